@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+namespace vos {
+
+// The full path of the entry in directory named fileName without regard to letter case (an exact
+// match wins), or an empty string when there is none.
+QString FindFileNoCase(const QString& directory, const QString& fileName);
+
+// The existing entry's path as FindFileNoCase finds it, else directory/fileName (for creating).
+QString ResolveFileNoCase(const QString& directory, const QString& fileName);
+
+} // namespace vos

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace vos {
+
+// $XDG_RUNTIME_DIR/velmora when XDG_RUNTIME_DIR is set and usable, else /tmp/velmora-<uid>.
+// Created with mode 0700. Throws std::runtime_error for a symlink, a non-directory, a directory
+// owned by another user, or group/other permissions that cannot be removed.
+QString PerUserBaseDirectory();
+
+// Where instance-guard lock files go; the same checks as PerUserBaseDirectory.
+QString RuntimeDirectory();
+
+} // namespace vos
