@@ -24,7 +24,8 @@ public:
     QString ReadString(const QString& section, const QString& key, const QString& defaultValue) const;
     // The default for a missing key or a value that is not a decimal integer.
     int ReadInteger(const QString& section, const QString& key, int defaultValue) const;
-    // A new key goes to the end of its section, a new section to the end of the file.
+    // A new key goes to the end of its section, a new section to the end of the file. Throws
+    // std::invalid_argument for a line break, a "]" in the section or an "=" in the key.
     void WriteString(const QString& section, const QString& key, const QString& value);
     void WriteInteger(const QString& section, const QString& key, int value);
     // The section's keys as "name=value" lines, values as ReadString gives them.
@@ -60,6 +61,7 @@ private:
     std::vector<Line> m_lines;
     QByteArray m_newLine = "\n";
     bool m_cp1252 = false;
+    bool m_bom = false;
 };
 
 } // namespace vos

@@ -9,7 +9,7 @@ namespace vos {
 // owned by another user, or group/other permissions that cannot be removed.
 QString PerUserBaseDirectory();
 
-// Where instance-guard lock files go; the same checks as PerUserBaseDirectory.
+// Where instance-guard lock files go: "locks" below PerUserBaseDirectory(), with the same checks.
 QString RuntimeDirectory();
 
 } // namespace vos

@@ -26,13 +26,15 @@ public:
     bool KeyExists(RegistryRoot root, const QString& key) const;
     // Opens the key, creating it and its parents when missing.
     void CreateKey(RegistryRoot root, const QString& key);
-    // Deletes the key with every subkey; false when it did not exist.
+    // Deletes the key with every subkey; false when it did not exist. A root cannot be deleted
+    // (std::invalid_argument).
     bool DeleteKey(RegistryRoot root, const QString& key);
     QStringList SubKeys(RegistryRoot root, const QString& key) const;
     QStringList ValueNames(RegistryRoot root, const QString& key) const;
 
     bool ValueExists(RegistryRoot root, const QString& key, const QString& name) const;
-    // A missing key or value, or one of another type, reads as the default.
+    // A missing key or value, or one of another type, reads as the default. Every call throws
+    // std::runtime_error when the store file cannot be read or is damaged.
     QString ReadString(RegistryRoot root, const QString& key, const QString& name,
                        const QString& defaultValue) const;
     int ReadInteger(RegistryRoot root, const QString& key, const QString& name, int defaultValue) const;

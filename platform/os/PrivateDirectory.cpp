@@ -1,0 +1,78 @@
+#include "platform/os/PrivateDirectory.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+namespace vos {
+namespace {
+
+[[noreturn]] void Refuse(const std::string& path, const std::string& reason)
+{
+    throw std::runtime_error("The private directory " + path + " cannot be used: " + reason);
+}
+
+// A parent the runtime directory standard allows: ours, a real directory, mode 0700 at most.
+bool UsableXdgRuntimeDir(const char* value)
+{
+    if (!value || value[0] != '/')
+        return false;
+    struct stat st{};
+    return lstat(value, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid()
+        && (st.st_mode & 077) == 0 && access(value, W_OK | X_OK) == 0;
+}
+
+// Creates path as 0700 when missing and insists it is a directory of ours that nobody else can
+// enter. The checks run on the opened directory, so a swap between check and use cannot slip in.
+QString EnsurePrivateDirectory(const std::string& path)
+{
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+        Refuse(path, std::strerror(errno));
+    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        struct stat st{};
+        if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+            Refuse(path, "it is a symbolic link");
+        if (errno == ENOTDIR)
+            Refuse(path, "it is not a directory");
+        Refuse(path, std::strerror(errno));
+    }
+    struct stat st{};
+    std::string problem;
+    if (fstat(fd, &st) != 0)
+        problem = std::strerror(errno);
+    else if (st.st_uid != geteuid())
+        problem = "it belongs to another user";
+    else if ((st.st_mode & 077) != 0 && fchmod(fd, 0700) != 0)
+        problem = std::string("its permissions cannot be restricted: ") + std::strerror(errno);
+    close(fd);
+    if (!problem.empty())
+        Refuse(path, problem);
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+} // namespace
+
+QString PerUserBaseDirectory()
+{
+    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+    if (UsableXdgRuntimeDir(xdg))
+        return EnsurePrivateDirectory(std::string(xdg) + "/velmora");
+    return EnsurePrivateDirectory("/tmp/velmora-" + std::to_string(geteuid()));
+}
+
+QString RuntimeDirectory()
+{
+    // Apart from the session directories, so clearing those never touches a held lock file.
+    return EnsurePrivateDirectory(QFile::encodeName(PerUserBaseDirectory()).toStdString() + "/locks");
+}
+
+} // namespace vos
