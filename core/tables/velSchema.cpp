@@ -1,0 +1,15 @@
+#include "core/tables/velSchema.h"
+
+#include "components/tables/velComponentTables.h"
+#include "core/tables/velCoreTables.h"
+
+const std::vector<vdb::TableDef>& VelmoraTables()
+{
+    static const std::vector<vdb::TableDef> tables = [] {
+        std::vector<vdb::TableDef> all;
+        for (const auto* catalogue : {&ComponentTables(), &CoreTables()})
+            all.insert(all.end(), catalogue->begin(), catalogue->end());
+        return all;
+    }();
+    return tables;
+}
