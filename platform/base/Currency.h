@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <compare>
+#include <concepts>
 #include <cstdint>
 
 namespace vbase {
@@ -36,6 +37,14 @@ public:
     Currency operator/(Currency other) const;   // raises std::domain_error on zero
     Currency operator/(double divisor) const;   // raises std::domain_error on zero
     Currency operator/(std::int64_t divisor) const;
+    // Any other whole number type (int, qint64, ...) would be ambiguous between the double and the
+    // std::int64_t forms above.
+    template <std::integral T>
+        requires(!std::same_as<T, bool>)
+    Currency operator*(T count) const { return *this * static_cast<std::int64_t>(count); }
+    template <std::integral T>
+        requires(!std::same_as<T, bool>)
+    Currency operator/(T divisor) const { return *this / static_cast<std::int64_t>(divisor); }
 
     constexpr auto operator<=>(const Currency&) const = default;
 

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <concepts>
 #include <variant>
 
 namespace vbase {
@@ -19,6 +20,10 @@ public:
     static Variant Empty();
     Variant(int value) : m_value(static_cast<qint64>(value)) {}
     Variant(qint64 value) : m_value(value) {}
+    // Other whole number types (std::int64_t is long here, qint64 long long) would be ambiguous.
+    template <std::integral T>
+        requires(!std::same_as<T, bool>)
+    Variant(T value) : m_value(static_cast<qint64>(value)) {}
     Variant(double value) : m_value(value) {}
     Variant(vbase::Currency value) : m_value(value) {}
     Variant(const QString& value) : m_value(value) {}
