@@ -16,7 +16,7 @@ const QByteArray kUtf8Bom("\xEF\xBB\xBF");
 bool IsValidUtf8(const QByteArray& bytes)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder(bytes);
+    const QString decoded = decoder(bytes); // decoding happens on conversion
     return !decoder.hasError();
 }
 

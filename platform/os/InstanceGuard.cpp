@@ -65,8 +65,8 @@ bool InstanceGuard::Held() const
 
 void InstanceGuard::Release()
 {
-    // The lock file stays: removing it would let a newcomer lock a fresh inode while a waiter
-    // still holds the old one.
+    // The lock file stays: unlinking it would let a newcomer lock a fresh file while another process
+    // that opened the old one locks that, and both would hold "the" guard.
     if (m_fd >= 0) {
         close(m_fd);
         m_fd = -1;
