@@ -2,12 +2,13 @@
 
 #include "components/tables/velComponentTables.h"
 #include "core/tables/velCoreTables.h"
+#include "orders/tables/velOrderTables.h"
 
 const std::vector<vdb::TableDef>& VelmoraTables()
 {
     static const std::vector<vdb::TableDef> tables = [] {
         std::vector<vdb::TableDef> all;
-        for (const auto* catalogue : {&ComponentTables(), &CoreTables()})
+        for (const auto* catalogue : {&ComponentTables(), &CoreTables(), &OrderTables()})
             all.insert(all.end(), catalogue->begin(), catalogue->end());
         return all;
     }();
