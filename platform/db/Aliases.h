@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <map>
+
+namespace vdb {
+
+// The alias file the installer writes: one section per alias, its parameters as keys (as the
+// database engine kept them), PATH naming the database directory:
+//   [Velmora]
+//   PATH=/srv/velmora/data
+// Alias and parameter names match without regard to letter case.
+class AliasFile final {
+public:
+    // A missing file has no aliases.
+    explicit AliasFile(QString fileName);
+
+    const QString& FileName() const { return m_fileName; }
+    QStringList Aliases() const;
+    bool Contains(const QString& alias) const;
+    // Parameter name (upper case) -> value; raises DatabaseError "Unknown alias 'X'." when absent.
+    std::map<QString, QString> Parameters(const QString& alias) const;
+    // The directory of the alias, trailing separator stripped; raises DatabaseError when the alias
+    // is unknown or names no PATH.
+    QString Resolve(const QString& alias) const;
+
+    void SetAlias(const QString& alias, const QString& directory);
+    void Save() const;
+
+private:
+    QString m_fileName;
+    std::map<QString, std::map<QString, QString>> m_aliases; // lower-cased alias -> parameters
+    std::map<QString, QString> m_spelling;                   // lower-cased alias -> alias as written
+};
+
+} // namespace vdb

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "platform/db/Schema.h"
+
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace vdb {
+
+class Backend;
+class RowLockSet;
+class StatementCache;
+
+// A database is a directory; its tables live in one file there ("velmora.sqlite"). Tables are
+// addressed by their file name ("OrderHeaders.DB"), letter case ignored. The catalogue of table
+// definitions is kept here (and stored in the file, so a database opened without a catalogue
+// still knows its tables).
+class Database final {
+public:
+    static constexpr const char* FileName = "velmora.sqlite";
+
+    // Opens the database of directory, creating the file when missing. Raises DatabaseError when
+    // the directory does not exist or the file cannot be opened.
+    explicit Database(const QString& directory, QString databaseName = {});
+    ~Database();
+
+    const QString& Directory() const { return m_directory; }
+    const QString& DatabaseName() const { return m_databaseName; }
+    QString FilePath() const;
+
+    // Creates every missing table with its indexes and adds missing fields and indexes to existing
+    // tables; rows are kept. The definitions become the catalogue entries of their tables.
+    void EnsureTables(const std::vector<TableDef>& tables);
+    bool TableExists(const QString& fileName) const;
+    const TableDef* FindTable(const QString& fileName) const;   // nullptr when unknown
+    const TableDef& Definition(const QString& fileName) const;   // raises TableNotFound
+    QStringList TableNames() const;                              // file names, catalogue order
+
+    // Nestable; a post outside a transaction is committed at once.
+    void BeginTransaction();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const { return m_transactionDepth > 0; }
+
+    // Changes whenever this database's connection writes or another connection commits.
+    quint64 ChangeStamp() const;
+
+    // The engine's own parts, for the cursors of this folder.
+    Backend& Storage() const { return *m_backend; }
+    StatementCache& Statements() const { return *m_statements; }
+    RowLockSet& RowLocks() const { return *m_rowLocks; }
+    void NoteWrite() { ++m_writeCount; }
+
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+private:
+    void LoadCatalogue();
+    void EnsureTable(const TableDef& def);
+    void StoreDefinition(const TableDef& def);
+
+    QString m_directory;
+    QString m_databaseName;
+    std::unique_ptr<Backend> m_backend;
+    std::unique_ptr<StatementCache> m_statements;
+    std::unique_ptr<RowLockSet> m_rowLocks;
+    std::vector<TableDef> m_catalogue;
+    std::map<QString, std::size_t> m_byStem;   // lower-cased stem -> catalogue position
+    int m_transactionDepth = 0;
+    quint64 m_writeCount = 0;
+};
+
+// Begins a transaction; rolls it back on destruction unless committed.
+class Transaction final {
+public:
+    explicit Transaction(Database& database);
+    ~Transaction();
+    void Commit();
+    void Rollback();
+
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+private:
+    Database& m_database;
+    bool m_open = true;
+};
+
+} // namespace vdb

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <stdexcept>
+
+namespace vdb {
+
+// Every failure of the dataset engine that a user can meet; the message is plain English.
+class DatabaseError : public std::runtime_error {
+public:
+    explicit DatabaseError(const QString& message);
+    QString Message() const { return QString::fromUtf8(what()); }
+};
+
+// "Key violation."
+class KeyViolation : public DatabaseError {
+public:
+    KeyViolation();
+};
+
+// "Record locked by <user>."
+class RecordLocked : public DatabaseError {
+public:
+    explicit RecordLocked(const QString& user);
+    const QString& User() const { return m_user; }
+
+private:
+    QString m_user;
+};
+
+// "Table 'X' not found."
+class TableNotFound : public DatabaseError {
+public:
+    explicit TableNotFound(const QString& tableName);
+};
+
+// "Field 'X' not found."
+class FieldNotFound : public DatabaseError {
+public:
+    explicit FieldNotFound(const QString& fieldName);
+};
+
+// "Index 'X' not found."
+class IndexNotFound : public DatabaseError {
+public:
+    explicit IndexNotFound(const QString& indexName);
+};
+
+// A filter text that cannot be read: "Invalid filter: <reason>."
+class FilterError : public DatabaseError {
+public:
+    explicit FilterError(const QString& reason);
+};
+
+// Cancels the operation under way without any message (handlers throw it to veto).
+class Abort : public std::exception {
+public:
+    const char* what() const noexcept override { return "Operation aborted"; }
+};
+
+} // namespace vdb
