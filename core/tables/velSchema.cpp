@@ -3,12 +3,13 @@
 #include "components/tables/velComponentTables.h"
 #include "core/tables/velCoreTables.h"
 #include "orders/tables/velOrderTables.h"
+#include "clients/tables/velClientTables.h"
 
 const std::vector<vdb::TableDef>& VelmoraTables()
 {
     static const std::vector<vdb::TableDef> tables = [] {
         std::vector<vdb::TableDef> all;
-        for (const auto* catalogue : {&ComponentTables(), &CoreTables(), &OrderTables()})
+        for (const auto* catalogue : {&ComponentTables(), &CoreTables(), &OrderTables(), &ClientTables()})
             all.insert(all.end(), catalogue->begin(), catalogue->end());
         return all;
     }();
