@@ -4,12 +4,13 @@
 #include "core/tables/velCoreTables.h"
 #include "orders/tables/velOrderTables.h"
 #include "clients/tables/velClientTables.h"
+#include "catalog/tables/velCatalogTables.h"
 
 const std::vector<vdb::TableDef>& VelmoraTables()
 {
     static const std::vector<vdb::TableDef> tables = [] {
         std::vector<vdb::TableDef> all;
-        for (const auto* catalogue : {&ComponentTables(), &CoreTables(), &OrderTables(), &ClientTables()})
+        for (const auto* catalogue : {&ComponentTables(), &CoreTables(), &OrderTables(), &ClientTables(), &CatalogTables()})
             all.insert(all.end(), catalogue->begin(), catalogue->end());
         return all;
     }();
