@@ -5,12 +5,13 @@
 #include "orders/tables/velOrderTables.h"
 #include "clients/tables/velClientTables.h"
 #include "catalog/tables/velCatalogTables.h"
+#include "rooms/tables/velRoomTables.h"
 
 const std::vector<vdb::TableDef>& VelmoraTables()
 {
     static const std::vector<vdb::TableDef> tables = [] {
         std::vector<vdb::TableDef> all;
-        for (const auto* catalogue : {&ComponentTables(), &CoreTables(), &OrderTables(), &ClientTables(), &CatalogTables()})
+        for (const auto* catalogue : {&ComponentTables(), &CoreTables(), &OrderTables(), &ClientTables(), &CatalogTables(), &RoomTables()})
             all.insert(all.end(), catalogue->begin(), catalogue->end());
         return all;
     }();
