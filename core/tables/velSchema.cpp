@@ -6,12 +6,13 @@
 #include "clients/tables/velClientTables.h"
 #include "catalog/tables/velCatalogTables.h"
 #include "rooms/tables/velRoomTables.h"
+#include "receivables/tables/velReceivableTables.h"
 
 const std::vector<vdb::TableDef>& VelmoraTables()
 {
     static const std::vector<vdb::TableDef> tables = [] {
         std::vector<vdb::TableDef> all;
-        for (const auto* catalogue : {&ComponentTables(), &CoreTables(), &OrderTables(), &ClientTables(), &CatalogTables(), &RoomTables()})
+        for (const auto* catalogue : {&ComponentTables(), &CoreTables(), &OrderTables(), &ClientTables(), &CatalogTables(), &RoomTables(), &ReceivableTables()})
             all.insert(all.end(), catalogue->begin(), catalogue->end());
         return all;
     }();

@@ -216,7 +216,7 @@ vdb::TableDef OrderHeadersRegister()
             .subsystem = "orders",
             .purpose = "mirror of every order ever saved, with its state, void and invoice",
             .fields = Join({HeaderFields(Header::Order), RegisterStateFields(), InvoiceFields()}),
-            .primaryKey = {"Transaction Number"},
+            .primaryKey = {"Order Number", "Transaction Number"},
             .indexes = RegisterIndexes()};
 }
 
@@ -226,7 +226,7 @@ vdb::TableDef QuoteHeadersRegister()
             .subsystem = "orders",
             .purpose = "mirror of every quote ever saved, with its state and void",
             .fields = Join({HeaderFields(Header::Quote), RegisterStateFields()}),
-            .primaryKey = {"Transaction Number"},
+            .primaryKey = {"Quote Number", "Transaction Number"},
             .indexes = RegisterIndexes()};
 }
 
