@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QRect>
+
+class QWidget;
+
+namespace vui {
+
+// The desktop rectangle left free by panels and task bars on the screen that holds the widget (the
+// primary screen without a widget, or when the widget is on no screen). Empty without any screen.
+QRect DesktopWorkArea(const QWidget* widget = nullptr);
+
+// Moves the window, at its current size, to the middle of the area; halves truncate toward zero.
+void CenterInRect(QWidget& window, const QRect& area);
+
+// Moves the window the least distance that brings it inside the area; a window larger than the area
+// is shrunk to it first.
+void KeepInsideRect(QWidget& window, const QRect& area);
+
+} // namespace vui

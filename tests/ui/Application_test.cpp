@@ -1,0 +1,78 @@
+#include "platform/ui/Application.h"
+
+#include "platform/ui/Form.h"
+#include "platform/ui/Timer.h"
+#include "tests/ui/EventLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QStyle>
+#include <QToolTip>
+
+namespace {
+
+TEST(Application, UsesTheFusionLook)
+{
+    EXPECT_EQ(QApplication::style()->name().toLower(), "fusion");
+}
+
+// The start-up handshake: the loop starts with the main form hidden, the splash timer shows it, and
+// closing the main form ends the loop; the only test that runs the loop, since it ends it for good.
+TEST(Application, SplashTimerReleasesTheMainFormAndClosingItEndsTheProgram)
+{
+    vui::Application& application = *vui::Application::Current();
+    vui::Form mainForm;
+    application.SetMainForm(&mainForm);
+    application.SetTag(1);
+    application.SetShowMainForm(false);
+
+    bool visibleBeforeSplash = true;
+    vui::Timer splash;
+    splash.SetSingleShot(true);
+    splash.OnTimer = [&] {
+        visibleBeforeSplash = mainForm.isVisible();
+        if (application.Tag() == 1)
+            application.MainForm()->Show();
+        else
+            application.SetTag(2);
+    };
+    splash.SetInterval(1);
+
+    vui::Timer closer;
+    closer.OnTimer = [&] {
+        if (mainForm.isVisible())
+            mainForm.close();
+    };
+    closer.SetInterval(1);
+
+    application.Run();
+    EXPECT_FALSE(visibleBeforeSplash);
+    EXPECT_FALSE(mainForm.isVisible());
+    EXPECT_TRUE(application.Terminated());
+
+    application.SetShowMainForm(true);
+    application.Run();   // terminated: returns at once without showing the form
+    EXPECT_FALSE(mainForm.isVisible());
+    application.SetMainForm(nullptr);
+}
+
+TEST(Application, HintHidePauseDecidesHowLongToolTipsStay)
+{
+    vui::Application& application = *vui::Application::Current();
+    QLabel widget("Stick-On Notes");
+    widget.setToolTip("Push to see errors");
+    widget.show();
+    application.SetHintHidePause(1);
+
+    QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), widget.mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(&widget, &help);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), "Push to see errors");
+    EXPECT_TRUE(vuitest::ProcessEventsUntil([] { return !QToolTip::isVisible(); }));
+    application.SetHintHidePause(0);
+}
+
+} // namespace

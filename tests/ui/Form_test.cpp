@@ -1,0 +1,185 @@
+#include "platform/ui/Form.h"
+
+#include "platform/ui/PostedMessages.h"
+#include "tests/ui/EventLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using vui::CloseAction;
+using vui::ModalResult;
+
+bool Activate(QWidget& window)
+{
+    window.activateWindow();
+    return vuitest::ProcessEventsUntil([&] { return window.isActiveWindow(); });
+}
+
+class KeyPreviewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto* layout = new QVBoxLayout(&form);
+        edit = new QLineEdit(&form);
+        layout->addWidget(edit);
+        form.OnKeyDown = [this](const QKeyEvent& key) {
+            seen.push_back(key.key());
+            return key.key() == Qt::Key_A || key.key() == Qt::Key_F3;
+        };
+        form.Show();
+        ASSERT_TRUE(Activate(form));
+        edit->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), edit);
+    }
+
+    vui::Form form;
+    QLineEdit* edit = nullptr;
+    std::vector<int> seen;
+};
+
+TEST_F(KeyPreviewTest, TheFormSeesKeysBeforeTheFocusedControl)
+{
+    form.SetKeyPreview(true);
+    QTest::keyClick(edit, Qt::Key_A);
+    QTest::keyClick(edit, Qt::Key_B);
+    QTest::keyClick(edit, Qt::Key_F3);
+    QTest::keyClick(edit, Qt::Key_F7);   // not consumed and not used by the edit either
+
+    EXPECT_EQ(seen, (std::vector<int>{Qt::Key_A, Qt::Key_B, Qt::Key_F3, Qt::Key_F7}));
+    EXPECT_EQ(edit->text(), "b");
+}
+
+TEST_F(KeyPreviewTest, WithoutKeyPreviewTheControlsKeysStayTheirs)
+{
+    QTest::keyClick(edit, Qt::Key_A);
+    QTest::keyClick(edit, Qt::Key_F7);
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(edit->text(), "a");
+
+    form.SetKeyPreview(true);
+    form.SetKeyPreview(false);
+    QTest::keyClick(edit, Qt::Key_B);
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(edit->text(), "ab");
+}
+
+TEST_F(KeyPreviewTest, EscapeDoesNotCloseTheForm)
+{
+    QTest::keyClick(edit, Qt::Key_Escape);
+    form.setFocus();
+    QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_TRUE(form.isVisible());
+}
+
+TEST(Form, CloseQueryAndCloseActionDecideWhatClosingDoes)
+{
+    auto* form = new vui::Form;
+    const QPointer<vui::Form> alive(form);
+    bool canClose = false;
+    CloseAction action = CloseAction::None;
+    form->OnCloseQuery = [&](bool& can) { can = canClose; };
+    form->OnClose = [&](CloseAction& chosen) {
+        EXPECT_EQ(chosen, CloseAction::Hide);
+        chosen = action;
+    };
+    form->Show();
+
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+
+    canClose = true;
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+
+    action = CloseAction::Hide;
+    EXPECT_TRUE(form->close());
+    EXPECT_FALSE(form->isVisible());
+
+    form->Show();
+    action = CloseAction::Free;
+    EXPECT_TRUE(form->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+}
+
+TEST(Form, ShowModalReturnsTheResultThatClosedIt)
+{
+    vui::Form form;
+    int closeQueries = 0;
+    std::vector<ModalResult> seenByCloseQuery;
+    form.OnCloseQuery = [&](bool& canClose) {
+        seenByCloseQuery.push_back(form.GetModalResult());
+        canClose = ++closeQueries > 1;
+    };
+    constexpr int Save = vui::WM_USER + 1;
+    vui::SetMessageHandler(form, Save, [&](const vui::Message&) {
+        form.SetModalResult(ModalResult::Ok);
+        if (form.GetModalResult() == ModalResult::None)   // refused: try again later
+            vui::PostMessage(&form, Save);
+    });
+    vui::PostMessage(&form, Save);
+
+    EXPECT_EQ(form.ShowModal(), ModalResult::Ok);
+    EXPECT_EQ(seenByCloseQuery, (std::vector<ModalResult>{ModalResult::Ok, ModalResult::Ok}));
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(form.ShowingModal());
+    EXPECT_FALSE(form.isModal());
+}
+
+TEST(Form, ClosingAModalFormOtherwiseGivesCancel)
+{
+    vui::Form form;
+    QTimer::singleShot(0, &form, [&form] { form.close(); });
+    EXPECT_EQ(form.ShowModal(), ModalResult::Cancel);
+
+    QTimer::singleShot(0, &form, [&form] { form.hide(); });
+    EXPECT_EQ(form.ShowModal(), ModalResult::Cancel);
+}
+
+TEST(Form, AModalFormMayCloseItselfWhileBeingShown)
+{
+    vui::Form form;
+    form.OnShow = [&form] { form.SetModalResult(ModalResult::Abort); };
+    EXPECT_EQ(form.ShowModal(), ModalResult::Abort);
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST(Form, AVisibleFormCannotBeMadeModal)
+{
+    vui::Form form;
+    form.Show();
+    EXPECT_THROW(form.ShowModal(), std::logic_error);
+}
+
+TEST(Form, ActivationHooksFollowTheActiveWindow)
+{
+    vui::Form first;
+    vui::Form second;
+    std::vector<QString> log;
+    first.OnActivate = [&] { log.push_back("first on"); };
+    first.OnDeactivate = [&] { log.push_back("first off"); };
+    second.OnActivate = [&] { log.push_back("second on"); };
+    first.Show();
+    ASSERT_TRUE(Activate(first));
+    second.Show();
+    ASSERT_TRUE(Activate(second));
+
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[log.size() - 3], "first on");
+    EXPECT_EQ(log[log.size() - 2], "first off");
+    EXPECT_EQ(log[log.size() - 1], "second on");
+}
+
+} // namespace

@@ -1,0 +1,117 @@
+#include "platform/ui/WorkArea.h"
+
+#include "platform/ui/WindowPlacement.h"
+#include "tests/ui/EventLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace {
+
+TEST(WorkArea, IsTheAvailableAreaOfTheWidgetsScreen)
+{
+    const QRect area = vui::DesktopWorkArea();
+    EXPECT_FALSE(area.isEmpty());
+    EXPECT_EQ(area, QGuiApplication::primaryScreen()->availableGeometry());
+    QWidget window;
+    EXPECT_EQ(vui::DesktopWorkArea(&window), area);
+}
+
+struct CentreCase {
+    QRect area;
+    int width;
+    int expectedLeft;
+};
+
+class CentreInRect : public ::testing::TestWithParam<CentreCase> {};
+
+TEST_P(CentreInRect, HalvesTruncateTowardZero)
+{
+    const CentreCase c = GetParam();
+    QWidget window;
+    window.resize(c.width, 100);
+    vui::CenterInRect(window, c.area);
+    EXPECT_EQ(window.x(), c.expectedLeft);
+    EXPECT_EQ(window.y(), c.area.top() + (c.area.height() - 100) / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Widths, CentreInRect,
+    ::testing::Values(CentreCase{QRect(0, 0, 904, 768), 600, 152},   // beside a 120-wide panel
+                      CentreCase{QRect(0, 0, 905, 768), 600, 152},
+                      CentreCase{QRect(120, 0, 904, 768), 600, 272},
+                      CentreCase{QRect(0, 0, 799, 600), 1000, -100}));
+
+TEST(KeepInsideRect, MovesTheLeastAndShrinksWhatDoesNotFit)
+{
+    const QRect area(0, 0, 800, 600);
+    QWidget window;
+    window.setGeometry(700, -20, 300, 200);
+    vui::KeepInsideRect(window, area);
+    EXPECT_EQ(window.geometry(), QRect(500, 0, 300, 200));
+
+    window.setGeometry(50, 60, 300, 200);
+    vui::KeepInsideRect(window, area);
+    EXPECT_EQ(window.geometry(), QRect(50, 60, 300, 200));
+
+    window.setGeometry(-10, 10, 1000, 200);
+    vui::KeepInsideRect(window, area);
+    EXPECT_EQ(window.geometry(), QRect(0, 10, 800, 200));
+}
+
+TEST(WindowPlacement, RoundTripsThroughText)
+{
+    QWidget saved;
+    saved.setGeometry(30, 40, 300, 200);
+    const QString text = vui::SaveWindowPlacement(saved);
+    EXPECT_EQ(text, "30,40,300,200,normal");
+
+    QWidget restored;
+    ASSERT_TRUE(vui::RestoreWindowPlacement(restored, text));
+    EXPECT_EQ(restored.geometry(), QRect(30, 40, 300, 200));
+    EXPECT_FALSE(restored.isMaximized());
+}
+
+TEST(WindowPlacement, AMaximizedWindowKeepsItsNormalBounds)
+{
+    QWidget saved;
+    saved.setGeometry(30, 40, 300, 200);
+    saved.show();
+    saved.showMaximized();
+    ASSERT_TRUE(vuitest::ProcessEventsUntil([&] { return saved.isMaximized(); }));
+    const QString text = vui::SaveWindowPlacement(saved);
+    EXPECT_EQ(text, "30,40,300,200,maximized");
+
+    QWidget restored;
+    ASSERT_TRUE(vui::RestoreWindowPlacement(restored, text));
+    EXPECT_TRUE(restored.isMaximized());
+    EXPECT_EQ(restored.normalGeometry(), QRect(30, 40, 300, 200));
+}
+
+TEST(WindowPlacement, APlacementOffTheScreenComesBackInside)
+{
+    QWidget window;
+    ASSERT_TRUE(vui::RestoreWindowPlacement(window, "5000,-300,300,200,normal"));
+    EXPECT_TRUE(vui::DesktopWorkArea(&window).contains(window.frameGeometry()));
+    EXPECT_EQ(window.size(), QSize(300, 200));
+}
+
+class DamagedPlacement : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DamagedPlacement, IsRefusedAndLeavesTheWindowAlone)
+{
+    QWidget window;
+    window.setGeometry(10, 20, 200, 100);
+    EXPECT_FALSE(vui::RestoreWindowPlacement(window, GetParam()));
+    EXPECT_EQ(window.geometry(), QRect(10, 20, 200, 100));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, DamagedPlacement,
+                         ::testing::Values("", "1,2,3,4", "a,2,300,200,normal",
+                                           "1,2,0,200,normal", "1,2,300,200,sideways",
+                                           "1,2,300,200,normal,extra"));
+
+} // namespace
