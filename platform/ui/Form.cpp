@@ -75,6 +75,7 @@ ModalResult Form::ShowModal()
         return ModalResult::Cancel;
     m_modalLoop = nullptr;
     m_showingModal = false;
+    m_closingModal = false;
     hide();
     setWindowModality(modality);
     if (m_modalResult == ModalResult::None)
@@ -171,24 +172,27 @@ void Form::closeEvent(QCloseEvent* event)
         return;
     }
     const CloseAction action = AskCloseAction();
-    switch (action) {
-    case CloseAction::None:
+    if (action == CloseAction::None) {
         event->ignore();
         return;
+    }
+    if (IsMainForm()) {
+        event->accept();
+        Application::Current()->Terminate();
+        return;
+    }
+    switch (action) {
     case CloseAction::Minimize:
         event->ignore();
         showMinimized();
-        return;
-    case CloseAction::Hide:
-        event->accept();
         break;
     case CloseAction::Free:
         event->accept();
         deleteLater();
         break;
+    case CloseAction::None:
+    case CloseAction::Hide: event->accept(); break;
     }
-    if (IsMainForm())
-        Application::Current()->Terminate();
 }
 
 void Form::keyPressEvent(QKeyEvent* event)

@@ -66,6 +66,20 @@ TEST_F(AttachedLabelTest, IsShownWhileTheControlIs)
     EXPECT_TRUE(label->isHidden());
 }
 
+TEST(AttachedLabel, PlacedOnAFormBuiltBeforeItShows)
+{
+    QWidget page;
+    page.resize(400, 300);
+    QLineEdit edit(&page);
+    vui::AttachedLabel label(edit, "Start Date");
+    edit.setGeometry(30, 60, 90, 22);
+    page.show();
+    EXPECT_TRUE(label.isVisible());
+    EXPECT_EQ(label.geometry().left(), 30);
+    EXPECT_EQ(label.geometry().bottom() + 1, 60);
+    EXPECT_EQ(label.width(), 90);
+}
+
 TEST_F(AttachedLabelTest, GoesAwayWithTheControl)
 {
     const QPointer<vui::AttachedLabel> alive(label);

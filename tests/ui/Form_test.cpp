@@ -75,11 +75,14 @@ TEST_F(KeyPreviewTest, WithoutKeyPreviewTheControlsKeysStayTheirs)
     EXPECT_EQ(edit->text(), "ab");
 }
 
-TEST_F(KeyPreviewTest, EscapeDoesNotCloseTheForm)
+TEST_F(KeyPreviewTest, KeysToTheFormItselfReachItWithoutPreviewAndEscapeDoesNotCloseIt)
 {
     QTest::keyClick(edit, Qt::Key_Escape);
     form.setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), &form);
+    QTest::keyClick(&form, Qt::Key_F3);
     QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_EQ(seen, (std::vector<int>{Qt::Key_F3, Qt::Key_Escape}));
     EXPECT_TRUE(form.isVisible());
 }
 
@@ -154,6 +157,18 @@ TEST(Form, AModalFormMayCloseItselfWhileBeingShown)
     form.OnShow = [&form] { form.SetModalResult(ModalResult::Abort); };
     EXPECT_EQ(form.ShowModal(), ModalResult::Abort);
     EXPECT_FALSE(form.isVisible());
+}
+
+TEST(Form, AModalFormClosedWithFreeIsDeletedAfterwards)
+{
+    auto* form = new vui::Form;
+    const QPointer<vui::Form> alive(form);
+    form->OnClose = [](CloseAction& action) { action = CloseAction::Free; };
+    QTimer::singleShot(0, form, [form] { form->SetModalResult(ModalResult::Ok); });
+    EXPECT_EQ(form->ShowModal(), ModalResult::Ok);
+    ASSERT_FALSE(alive.isNull());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
 }
 
 TEST(Form, AVisibleFormCannotBeMadeModal)
