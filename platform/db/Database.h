@@ -35,7 +35,7 @@ public:
     // tables; rows are kept. The definitions become the catalogue entries of their tables.
     void EnsureTables(const std::vector<TableDef>& tables);
     bool TableExists(const QString& fileName) const;
-    const TableDef* FindTable(const QString& fileName) const;   // nullptr when unknown
+    const TableDef* FindTable(const QString& fileName) const;   // nullptr when unknown; stays valid
     const TableDef& Definition(const QString& fileName) const;   // raises TableNotFound
     QStringList TableNames() const;                              // file names, catalogue order
 
@@ -67,10 +67,12 @@ private:
     std::unique_ptr<Backend> m_backend;
     std::unique_ptr<StatementCache> m_statements;
     std::unique_ptr<RowLockSet> m_rowLocks;
-    std::vector<TableDef> m_catalogue;
+    std::vector<std::unique_ptr<TableDef>> m_catalogue;
     std::map<QString, std::size_t> m_byStem;   // lower-cased stem -> catalogue position
     int m_transactionDepth = 0;
     quint64 m_writeCount = 0;
+    mutable quint64 m_changeStamp = 0;
+    mutable quint64 m_dataVersion = 0;
 };
 
 // Begins a transaction; rolls it back on destruction unless committed.

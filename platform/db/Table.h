@@ -208,10 +208,9 @@ private:
     void WriteValue(int field, vbase::Variant value);
     void CheckActive() const;
     void CheckBrowseMode();
-    void BeginInsert(bool append);
-    void InternalPost();
-    void LoadCurrent();
-    void Notify(DataChange change);
+    void Scrolled();
+    void BeginInsert();
+    void BeginKeyEntry(int kind, bool clear);
 
     std::unique_ptr<Data> m_d;
 };

@@ -1,0 +1,80 @@
+#include "platform/db/Aliases.h"
+#include "platform/db/Errors.h"
+#include "platform/os/IniFile.h"
+
+namespace vdb {
+namespace {
+
+const QString PathKey = QStringLiteral("PATH");
+
+QString StripSeparator(QString directory)
+{
+    while (directory.size() > 1 && (directory.endsWith(QLatin1Char('/')) || directory.endsWith(QLatin1Char('\\'))))
+        directory.chop(1);
+    return directory;
+}
+
+} // namespace
+
+AliasFile::AliasFile(QString fileName) : m_fileName(std::move(fileName))
+{
+    const vos::IniFile ini(m_fileName);
+    for (const QString& section : ini.Sections()) {
+        auto& parameters = m_aliases[section.toLower()];
+        m_spelling[section.toLower()] = section;
+        for (const QString& line : ini.ReadSection(section)) {
+            const int equals = line.indexOf(QLatin1Char('='));
+            if (equals > 0)
+                parameters[line.left(equals).trimmed().toUpper()] = line.mid(equals + 1);
+        }
+    }
+}
+
+QStringList AliasFile::Aliases() const
+{
+    QStringList names;
+    for (const auto& [key, spelling] : m_spelling)
+        names << spelling;
+    return names;
+}
+
+bool AliasFile::Contains(const QString& alias) const
+{
+    return m_aliases.count(alias.toLower()) > 0;
+}
+
+std::map<QString, QString> AliasFile::Parameters(const QString& alias) const
+{
+    const auto it = m_aliases.find(alias.toLower());
+    if (it == m_aliases.end())
+        throw DatabaseError(QStringLiteral("Unknown alias '%1'.").arg(alias));
+    return it->second;
+}
+
+QString AliasFile::Resolve(const QString& alias) const
+{
+    const std::map<QString, QString> parameters = Parameters(alias);
+    const auto it = parameters.find(PathKey);
+    if (it == parameters.end() || it->second.trimmed().isEmpty())
+        throw DatabaseError(QStringLiteral("Alias '%1' names no directory.").arg(alias));
+    return StripSeparator(it->second.trimmed());
+}
+
+void AliasFile::SetAlias(const QString& alias, const QString& directory)
+{
+    m_aliases[alias.toLower()][PathKey] = directory;
+    if (!m_spelling.count(alias.toLower()))
+        m_spelling[alias.toLower()] = alias;
+}
+
+void AliasFile::Save() const
+{
+    vos::IniFile ini(m_fileName);
+    for (const auto& [key, parameters] : m_aliases) {
+        for (const auto& [name, value] : parameters)
+            ini.WriteString(m_spelling.at(key), name, value);
+    }
+    ini.Save();
+}
+
+} // namespace vdb

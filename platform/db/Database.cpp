@@ -1,0 +1,257 @@
+#include "platform/db/Database.h"
+#include "platform/db/Backend.h"
+#include "platform/db/Errors.h"
+#include "platform/db/IndexOrder.h"
+#include "platform/db/RowLocks.h"
+#include "platform/db/SchemaJson.h"
+#include "platform/db/StatementCache.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+namespace vdb {
+namespace {
+
+const QString MetadataTable = QStringLiteral("_vdb_tables");
+
+QString StripSeparator(QString directory)
+{
+    while (directory.size() > 1 && (directory.endsWith(QLatin1Char('/')) || directory.endsWith(QLatin1Char('\\'))))
+        directory.chop(1);
+    return directory;
+}
+
+void Validate(const TableDef& def, const Backend& backend)
+{
+    if (TableStem(def.fileName).isEmpty())
+        throw DatabaseError(QStringLiteral("A table definition has no file name."));
+    QSet<QString> names;
+    for (const FieldDef& field : def.fields) {
+        const QString key = field.name.toLower();
+        if (field.name.isEmpty() || key == backend.RowIdColumn() || names.contains(key))
+            throw DatabaseError(QStringLiteral("Table '%1' has a bad or repeated field name '%2'.").arg(def.fileName, field.name));
+        names.insert(key);
+    }
+    QSet<QString> indexNames;
+    for (const IndexDef& index : def.indexes) {
+        if (index.name.isEmpty() || index.fields.isEmpty() || indexNames.contains(index.name.toLower()))
+            throw DatabaseError(QStringLiteral("Table '%1' has a bad or repeated index '%2'.").arg(def.fileName, index.name));
+        indexNames.insert(index.name.toLower());
+    }
+}
+
+} // namespace
+
+Database::Database(const QString& directory, QString databaseName)
+    : m_directory(StripSeparator(directory)), m_databaseName(std::move(databaseName))
+{
+    if (!QFileInfo(m_directory).isDir())
+        throw DatabaseError(QStringLiteral("The database directory '%1' does not exist.").arg(m_directory));
+    m_backend = OpenSqliteBackend(FilePath());
+    m_statements = std::make_unique<StatementCache>(*m_backend);
+    m_rowLocks = std::make_unique<InProcessRowLocks>(QFileInfo(FilePath()).canonicalFilePath());
+    m_backend->Execute(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (stem TEXT PRIMARY KEY, definition TEXT NOT NULL)")
+                           .arg(m_backend->Quote(MetadataTable)));
+    m_dataVersion = m_backend->DataVersion();
+    LoadCatalogue();
+}
+
+Database::~Database()
+{
+    m_statements.reset();
+    m_backend.reset();
+}
+
+QString Database::FilePath() const
+{
+    return QDir(m_directory).filePath(QLatin1String(FileName));
+}
+
+void Database::LoadCatalogue()
+{
+    auto stmt = m_backend->Prepare(QStringLiteral("SELECT definition FROM %1 ORDER BY rowid").arg(m_backend->Quote(MetadataTable)));
+    while (stmt->Step()) {
+        const StoredValue value = stmt->Column(0);
+        const QByteArray json = std::holds_alternative<QString>(value) ? std::get<QString>(value).toUtf8()
+                                                                       : std::get<QByteArray>(value);
+        TableDef def = TableDefFromJson(json);
+        m_byStem[TableStem(def.fileName).toLower()] = m_catalogue.size();
+        m_catalogue.push_back(std::make_unique<TableDef>(std::move(def)));
+    }
+}
+
+void Database::EnsureTables(const std::vector<TableDef>& tables)
+{
+    Transaction transaction(*this);
+    for (const TableDef& def : tables)
+        EnsureTable(def);
+    transaction.Commit();
+}
+
+void Database::EnsureTable(const TableDef& def)
+{
+    Validate(def, *m_backend);
+    const QString stem = TableStem(def.fileName);
+    const QString table = m_backend->Quote(stem);
+    if (!m_backend->TableExists(stem)) {
+        QStringList columns{m_backend->RowIdDeclaration()};
+        for (const FieldDef& field : def.fields)
+            columns << m_backend->Quote(field.name) + QLatin1Char(' ') + m_backend->ColumnType(field.type);
+        m_backend->Execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(table, columns.join(QStringLiteral(", "))));
+    } else {
+        QSet<QString> existing;
+        for (const QString& column : m_backend->ColumnNames(stem))
+            existing.insert(column.toLower());
+        for (const FieldDef& field : def.fields) {
+            if (!existing.contains(field.name.toLower())) {
+                m_backend->Execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                                       .arg(table, m_backend->Quote(field.name), m_backend->ColumnType(field.type)));
+            }
+        }
+    }
+
+    // Our SQL indexes are named "<stem>$<index name>"; the primary index is "<stem>$".
+    std::map<QString, QString> wanted;   // name -> creating statement
+    const auto want = [&](const QString& name, bool unique, const QString& columns) {
+        wanted[name] = QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                           .arg(unique ? QStringLiteral("UNIQUE ") : QString(), m_backend->Quote(name), table, columns);
+    };
+    if (!def.primaryKey.isEmpty())
+        want(stem + QLatin1Char('$'), true, IndexOrder(*m_backend, def, nullptr).KeyColumns());
+    for (const IndexDef& index : def.indexes) {
+        const IndexOrder order(*m_backend, def, &index);
+        want(stem + QLatin1Char('$') + index.name, false, order.IndexColumns());
+        if (index.unique)
+            want(stem + QLatin1Char('$') + index.name + QStringLiteral("$unique"), true, order.KeyColumns());
+    }
+    const QString prefix = stem.toLower() + QLatin1Char('$');
+    for (const auto& [name, sql] : m_backend->Indexes(stem)) {
+        if (!name.toLower().startsWith(prefix))
+            continue;
+        const auto it = wanted.find(name);
+        if (it != wanted.end() && it->second == sql) {
+            wanted.erase(it);
+            continue;
+        }
+        m_backend->Execute(QStringLiteral("DROP INDEX %1").arg(m_backend->Quote(name)));
+    }
+    for (const auto& [name, sql] : wanted)
+        m_backend->Execute(sql);
+
+    StoreDefinition(def);
+    NoteWrite();
+}
+
+void Database::StoreDefinition(const TableDef& def)
+{
+    const QString stem = TableStem(def.fileName);
+    StatementLease stmt = m_statements->Acquire(
+        QStringLiteral("INSERT OR REPLACE INTO %1 (stem, definition) VALUES (?, ?)").arg(m_backend->Quote(MetadataTable)));
+    stmt->Bind(1, stem.toLower());
+    stmt->Bind(2, QString::fromUtf8(ToJson(def)));
+    stmt->Step();
+
+    const QString key = stem.toLower();
+    const auto it = m_byStem.find(key);
+    if (it != m_byStem.end()) {
+        *m_catalogue[it->second] = def;
+    } else {
+        m_byStem[key] = m_catalogue.size();
+        m_catalogue.push_back(std::make_unique<TableDef>(def));
+    }
+}
+
+bool Database::TableExists(const QString& fileName) const
+{
+    return FindTable(fileName) != nullptr;
+}
+
+const TableDef* Database::FindTable(const QString& fileName) const
+{
+    const auto it = m_byStem.find(TableStem(fileName).toLower());
+    return it == m_byStem.end() ? nullptr : m_catalogue[it->second].get();
+}
+
+const TableDef& Database::Definition(const QString& fileName) const
+{
+    if (const TableDef* def = FindTable(fileName))
+        return *def;
+    throw TableNotFound(fileName);
+}
+
+QStringList Database::TableNames() const
+{
+    QStringList names;
+    for (const auto& def : m_catalogue)
+        names << def->fileName;
+    return names;
+}
+
+void Database::BeginTransaction()
+{
+    m_backend->Execute(m_backend->BeginSql(m_transactionDepth));
+    ++m_transactionDepth;
+}
+
+void Database::Commit()
+{
+    if (m_transactionDepth == 0)
+        throw DatabaseError(QStringLiteral("No transaction is active."));
+    --m_transactionDepth;
+    try {
+        m_backend->Execute(m_backend->CommitSql(m_transactionDepth));
+    } catch (...) {
+        m_backend->Execute(m_backend->RollbackSql(m_transactionDepth));
+        NoteWrite();
+        throw;
+    }
+}
+
+void Database::Rollback()
+{
+    if (m_transactionDepth == 0)
+        throw DatabaseError(QStringLiteral("No transaction is active."));
+    --m_transactionDepth;
+    m_backend->Execute(m_backend->RollbackSql(m_transactionDepth));
+    NoteWrite();
+}
+
+quint64 Database::ChangeStamp() const
+{
+    const quint64 version = m_backend->DataVersion();
+    if (version != m_dataVersion) {
+        m_dataVersion = version;
+        ++m_changeStamp;
+    }
+    return m_changeStamp + m_writeCount;
+}
+
+Transaction::Transaction(Database& database) : m_database(database)
+{
+    m_database.BeginTransaction();
+}
+
+Transaction::~Transaction()
+{
+    if (m_open) {
+        try {
+            m_database.Rollback();
+        } catch (...) {
+        }
+    }
+}
+
+void Transaction::Commit()
+{
+    m_open = false;
+    m_database.Commit();
+}
+
+void Transaction::Rollback()
+{
+    m_open = false;
+    m_database.Rollback();
+}
+
+} // namespace vdb

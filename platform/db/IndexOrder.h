@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/db/Backend.h"
+#include "platform/db/Schema.h"
+#include "platform/db/SqlFragment.h"
+
+#include <QString>
+#include <vector>
+
+namespace vdb {
+
+// The row order of one index and the key conditions on it. A secondary index orders by its own
+// fields, then by the primary key fields, then by row id; a descending index is the exact reverse
+// of that order. Null sorts before every value (after every value when descending), as blank did.
+class IndexOrder final {
+public:
+    struct Column {
+        int field;          // position in the table's fields
+        QString name;       // quoted column
+        QString sql;        // quoted column with its collation for text
+        FieldType type;
+    };
+
+    // index nullptr: the primary index (insertion order for a table without primary key).
+    // Raises DatabaseError when the index names a field the table lacks.
+    IndexOrder(const Backend& backend, const TableDef& table, const IndexDef* index);
+
+    int KeyCount() const { return int(m_keys.size()); }
+    const Column& Key(int position) const { return m_keys[std::size_t(position)]; }
+    bool Descending() const { return m_descending; }
+
+    QString OrderBy() const;         // the terms, without "ORDER BY"
+    QString IndexColumns() const;    // the columns of the ordering SQL index (ascending)
+    QString KeyColumns() const;      // the index's own columns (for a uniqueness index)
+
+    // Conditions on the leading key fields; values are in storage form, as many as given.
+    SqlFragment Equal(const std::vector<StoredValue>& key) const;
+    SqlFragment AtOrAfter(const std::vector<StoredValue>& key) const;    // index order, prefix
+    SqlFragment AtOrBefore(const std::vector<StoredValue>& key) const;   // prefix included
+    SqlFragment Range(const std::vector<StoredValue>& start, const std::vector<StoredValue>& end) const;
+
+private:
+    enum class Cmp { Less, LessEqual, Equal, GreaterEqual, Greater };
+    SqlFragment Compare(int position, Cmp cmp, const StoredValue& value) const;
+    SqlFragment Lexicographic(const std::vector<StoredValue>& key, std::size_t from, bool after) const;
+
+    std::vector<Column> m_keys;
+    std::vector<Column> m_tail;      // primary key fields not among the keys
+    QString m_rowId;
+    bool m_descending = false;
+};
+
+int FieldPosition(const TableDef& table, const QString& name);   // -1 when absent
+
+} // namespace vdb

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/base/DateTime.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace vdb {
+
+class LockFile;
+
+struct SessionInfo {
+    QString id;
+    QString userName;
+    qint64 processId = 0;
+    QString hostName;
+    QString sessionName;
+    vbase::TDateTime startedAt = 0;
+};
+
+// Proof of life of one session of a program on a database directory: a session file in
+// "<database>/.sessions" that stays locked while the session lives. The OS drops the lock when the
+// process dies, so a crashed program leaves no live session behind; two sessions of one process
+// are distinct.
+class LiveSession final {
+public:
+    LiveSession(const QString& databaseDirectory, const QString& sessionName);
+    // userName stands in for the account name (a second user in tests).
+    LiveSession(const QString& databaseDirectory, const QString& sessionName, const QString& userName);
+    ~LiveSession();
+    LiveSession(const LiveSession&) = delete;
+    LiveSession& operator=(const LiveSession&) = delete;
+
+    const SessionInfo& Info() const { return m_info; }
+    const QString& Id() const { return m_info.id; }
+    const QString& UserName() const { return m_info.userName; }
+    const QString& DatabaseDirectory() const { return m_databaseDirectory; }
+
+    // False for an id that no live session of the directory holds, malformed ids included.
+    static bool IsAlive(const QString& databaseDirectory, const QString& sessionId);
+    // The live sessions in no particular order; session files of dead ones are removed on the way.
+    static std::vector<SessionInfo> LiveSessions(const QString& databaseDirectory);
+    // Distinct user names among the live sessions: two copies run by one user count once.
+    static int CountDatabaseUsers(const QString& databaseDirectory);
+
+private:
+    QString m_databaseDirectory;
+    SessionInfo m_info;
+    std::unique_ptr<LockFile> m_file;
+};
+
+} // namespace vdb

@@ -1,0 +1,222 @@
+#include "platform/db/RecordLocks.h"
+
+#include "platform/base/DateTime.h"
+#include "platform/db/LiveSession.h"
+#include "platform/db/Errors.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+
+namespace vdb {
+namespace {
+
+// One wait of SQLite's busy handler, and the budget for retrying a whole transaction.
+constexpr int kBusyTimeoutMs = 1000;
+constexpr auto kBusyBudget = std::chrono::seconds(5);
+
+struct Busy {};
+
+[[noreturn]] void Fail(sqlite3* connection, int rc)
+{
+    if (rc == SQLITE_BUSY)
+        throw Busy{};
+    throw DatabaseError(QStringLiteral("Record lock table: %1").arg(QString::fromUtf8(sqlite3_errmsg(connection))));
+}
+
+void Exec(sqlite3* connection, const char* sql)
+{
+    const int rc = sqlite3_exec(connection, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        Fail(connection, rc);
+}
+
+class LockStatement final {
+public:
+    LockStatement(sqlite3* connection, const char* sql)
+        : m_connection(connection)
+    {
+        const int rc = sqlite3_prepare_v2(connection, sql, -1, &m_statement, nullptr);
+        if (rc != SQLITE_OK)
+            Fail(connection, rc);
+    }
+    ~LockStatement() { sqlite3_finalize(m_statement); }
+    LockStatement(const LockStatement&) = delete;
+    LockStatement& operator=(const LockStatement&) = delete;
+
+    LockStatement& Bind(int index, const QString& value)
+    {
+        const QByteArray text = value.toUtf8();
+        sqlite3_bind_text(m_statement, index, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    LockStatement& Bind(int index, qint64 value)
+    {
+        sqlite3_bind_int64(m_statement, index, value);
+        return *this;
+    }
+    LockStatement& Bind(int index, double value)
+    {
+        sqlite3_bind_double(m_statement, index, value);
+        return *this;
+    }
+
+    // True while a row is there to read.
+    bool Step()
+    {
+        const int rc = sqlite3_step(m_statement);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            Fail(m_connection, rc);
+        return false;
+    }
+
+    qint64 Integer(int column) const { return sqlite3_column_int64(m_statement, column); }
+
+    QString Text(int column) const
+    {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column)),
+                                 sqlite3_column_bytes(m_statement, column));
+    }
+
+private:
+    sqlite3* m_connection;
+    sqlite3_stmt* m_statement = nullptr;
+};
+
+template <typename Work>
+auto InSavepoint(sqlite3* connection, Work& work)
+{
+    Exec(connection, "SAVEPOINT record_locks");
+    try {
+        auto result = work();
+        Exec(connection, "RELEASE record_locks");
+        return result;
+    } catch (...) {
+        sqlite3_exec(connection, "ROLLBACK TO record_locks; RELEASE record_locks", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+template <typename Work>
+auto InImmediateTransaction(sqlite3* connection, Work& work)
+{
+    Exec(connection, "BEGIN IMMEDIATE");
+    try {
+        auto result = work();
+        Exec(connection, "COMMIT");
+        return result;
+    } catch (...) {
+        sqlite3_exec(connection, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+template <typename Work>
+auto InWriteTransaction(sqlite3* connection, Work work)
+{
+    try {
+        // Inside the caller's transaction what we write is published with its commit, and a busy
+        // database cannot be waited out without giving up the caller's work.
+        if (!sqlite3_get_autocommit(connection))
+            return InSavepoint(connection, work);
+        const auto deadline = std::chrono::steady_clock::now() + kBusyBudget;
+        for (;;) {
+            try {
+                return InImmediateTransaction(connection, work);
+            } catch (const Busy&) {
+                if (std::chrono::steady_clock::now() >= deadline)
+                    throw;
+            }
+        }
+    } catch (const Busy&) {
+        throw DatabaseError(RecordLocks::BusyMessage());
+    }
+}
+
+} // namespace
+
+RecordLocks::RecordLocks(sqlite3* connection, const LiveSession& session)
+    : m_connection(connection)
+    , m_session(session)
+{
+    sqlite3_busy_timeout(connection, kBusyTimeoutMs);
+    InWriteTransaction(m_connection, [this] {
+        Exec(m_connection,
+             "CREATE TABLE IF NOT EXISTS \"__RecordLocks\" ("
+             "table_name TEXT NOT NULL, row_id INTEGER NOT NULL, session_id TEXT NOT NULL, "
+             "holder INTEGER NOT NULL, user_name TEXT NOT NULL, taken_at REAL NOT NULL, "
+             "PRIMARY KEY (table_name, row_id)) WITHOUT ROWID");
+        return true;
+    });
+}
+
+RecordLockAttempt RecordLocks::TryLock(const QString& tableStem, qint64 rowId, Holder holder)
+{
+    const QString table = tableStem.toLower();
+    const qint64 holderId = static_cast<qint64>(holder);
+    return InWriteTransaction(m_connection, [&] {
+        LockStatement current(m_connection,
+                          "SELECT session_id, holder, user_name FROM \"__RecordLocks\" "
+                          "WHERE table_name = ?1 AND row_id = ?2");
+        current.Bind(1, table).Bind(2, rowId);
+        if (current.Step()) {
+            const QString sessionId = current.Text(0);
+            if (sessionId == m_session.Id() && current.Integer(1) == holderId)
+                return RecordLockAttempt{true, {}};
+            if (sessionId == m_session.Id() || LiveSession::IsAlive(m_session.DatabaseDirectory(), sessionId))
+                return RecordLockAttempt{false, current.Text(2)};
+        }
+        // A holder that is gone left its row behind: ours replaces it.
+        LockStatement(m_connection,
+                  "INSERT OR REPLACE INTO \"__RecordLocks\" "
+                  "(table_name, row_id, session_id, holder, user_name, taken_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
+            .Bind(1, table).Bind(2, rowId).Bind(3, m_session.Id()).Bind(4, holderId)
+            .Bind(5, m_session.UserName()).Bind(6, vbase::Clock::Now()).Step();
+        return RecordLockAttempt{true, {}};
+    });
+}
+
+void RecordLocks::Lock(const QString& tableStem, qint64 rowId, Holder holder)
+{
+    const RecordLockAttempt attempt = TryLock(tableStem, rowId, holder);
+    if (!attempt.acquired)
+        throw RecordLocked(attempt.holderUserName);
+}
+
+void RecordLocks::Unlock(const QString& tableStem, qint64 rowId, Holder holder)
+{
+    const QString table = tableStem.toLower();
+    InWriteTransaction(m_connection, [&] {
+        LockStatement(m_connection,
+                  "DELETE FROM \"__RecordLocks\" "
+                  "WHERE table_name = ?1 AND row_id = ?2 AND session_id = ?3 AND holder = ?4")
+            .Bind(1, table).Bind(2, rowId).Bind(3, m_session.Id()).Bind(4, static_cast<qint64>(holder)).Step();
+        return true;
+    });
+}
+
+void RecordLocks::UnlockAll(Holder holder)
+{
+    InWriteTransaction(m_connection, [&] {
+        LockStatement(m_connection, "DELETE FROM \"__RecordLocks\" WHERE session_id = ?1 AND holder = ?2")
+            .Bind(1, m_session.Id()).Bind(2, static_cast<qint64>(holder)).Step();
+        return true;
+    });
+}
+
+void RecordLocks::UnlockSession()
+{
+    InWriteTransaction(m_connection, [&] {
+        LockStatement(m_connection, "DELETE FROM \"__RecordLocks\" WHERE session_id = ?1").Bind(1, m_session.Id()).Step();
+        return true;
+    });
+}
+
+QString RecordLocks::BusyMessage()
+{
+    return QStringLiteral("The database is busy, try again later.");
+}
+
+} // namespace vdb

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/db/RowLocks.h"
+
+#include <QString>
+
+struct sqlite3;
+
+namespace vdb {
+
+class LiveSession;
+
+struct RecordLockAttempt {
+    bool acquired = false;
+    QString holderUserName;   // who holds the row when it was refused
+};
+
+// Row locks every process on the database sees: rows of the table "__RecordLocks" in the database
+// file, each naming the live session and the holder (a cursor) inside it. A row whose session is no
+// longer alive counts as free and is taken over. Taking a lock the same holder already has
+// succeeds; one Unlock releases it. Another holder, of this session or any other, is refused.
+// Every change is one short write transaction on the caller's connection (a savepoint when the
+// caller is inside a transaction of its own: then the change is published with the caller's
+// commit). SQLite's busy state is waited out for a bounded time; past that DatabaseError with
+// BusyMessage(). Table stems are matched without regard to letter case.
+class RecordLocks final : public RowLockSet {
+public:
+    // Creates the lock table when missing. Both must outlive this object.
+    RecordLocks(sqlite3* connection, const LiveSession& session);
+
+    RecordLockAttempt TryLock(const QString& tableStem, qint64 rowId, Holder holder);
+    // Raises RecordLocked ("Record locked by <user>.") when refused.
+    void Lock(const QString& tableStem, qint64 rowId, Holder holder) override;
+    void Unlock(const QString& tableStem, qint64 rowId, Holder holder) override;
+    void UnlockAll(Holder holder) override;
+    // Every row of the session, whichever holder took it (closing the database).
+    void UnlockSession();
+
+    static QString BusyMessage();
+
+private:
+    sqlite3* m_connection;
+    const LiveSession& m_session;
+};
+
+} // namespace vdb

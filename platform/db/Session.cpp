@@ -1,0 +1,78 @@
+#include "platform/db/Session.h"
+#include "platform/db/Errors.h"
+
+#include <QDir>
+#include <algorithm>
+
+namespace vdb {
+namespace {
+
+std::vector<Session*>& Registry()
+{
+    static std::vector<Session*> sessions;
+    return sessions;
+}
+
+} // namespace
+
+Session::Session(QString name) : m_name(std::move(name))
+{
+    if (Find(m_name))
+        throw DatabaseError(QStringLiteral("A session named '%1' already exists.").arg(m_name));
+    Registry().push_back(this);
+}
+
+Session::~Session()
+{
+    auto& sessions = Registry();
+    sessions.erase(std::remove(sessions.begin(), sessions.end(), this), sessions.end());
+}
+
+Session& Session::Default()
+{
+    static Session session{QString()};
+    return session;
+}
+
+Session* Session::Find(const QString& name)
+{
+    if (name.isEmpty())
+        return &Default();
+    for (Session* session : Registry()) {
+        if (session->m_name.compare(name, Qt::CaseInsensitive) == 0)
+            return session;
+    }
+    return nullptr;
+}
+
+Database& Session::OpenDatabase(const QString& databaseName, const QString& directory)
+{
+    if (Database* open = FindDatabase(databaseName)) {
+        if (QDir(open->Directory()) != QDir(directory)) {
+            throw DatabaseError(QStringLiteral("Database '%1' is already open on another directory.").arg(databaseName));
+        }
+        return *open;
+    }
+    m_databases.push_back(std::make_unique<Database>(directory, databaseName));
+    return *m_databases.back();
+}
+
+Database* Session::FindDatabase(const QString& databaseName) const
+{
+    for (const auto& database : m_databases) {
+        if (database->DatabaseName().compare(databaseName, Qt::CaseInsensitive) == 0)
+            return database.get();
+    }
+    return nullptr;
+}
+
+void Session::CloseDatabase(const QString& databaseName)
+{
+    m_databases.erase(std::remove_if(m_databases.begin(), m_databases.end(),
+                                     [&](const auto& database) {
+                                         return database->DatabaseName().compare(databaseName, Qt::CaseInsensitive) == 0;
+                                     }),
+                      m_databases.end());
+}
+
+} // namespace vdb

@@ -1,0 +1,255 @@
+#include "platform/db/Backend.h"
+#include "platform/db/Collation.h"
+#include "platform/db/Errors.h"
+
+#include <sqlite3.h>
+
+namespace vdb {
+namespace {
+
+constexpr int BusyTimeoutMs = 10000;
+
+[[noreturn]] void Fail(sqlite3* db, int rc, const QString& context)
+{
+    const int extended = db ? sqlite3_extended_errcode(db) : rc;
+    if (extended == SQLITE_CONSTRAINT_UNIQUE || extended == SQLITE_CONSTRAINT_PRIMARYKEY)
+        throw KeyViolation();
+    if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED)
+        throw DatabaseError(QStringLiteral("The database is busy; try again."));
+    const QString reason = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    throw DatabaseError(QStringLiteral("Database error: %1 (%2).").arg(reason, context));
+}
+
+int CompareCaseSensitive(void*, int aLength, const void* a, int bLength, const void* b)
+{
+    return CompareText(static_cast<const char*>(a), aLength, static_cast<const char*>(b), bLength, false);
+}
+
+int CompareCaseInsensitive(void*, int aLength, const void* a, int bLength, const void* b)
+{
+    return CompareText(static_cast<const char*>(a), aLength, static_cast<const char*>(b), bLength, true);
+}
+
+class SqliteStatement final : public Statement {
+public:
+    SqliteStatement(sqlite3* db, sqlite3_stmt* stmt) : m_db(db), m_stmt(stmt) {}
+    ~SqliteStatement() override { sqlite3_finalize(m_stmt); }
+
+    void Bind(int position, const StoredValue& value) override
+    {
+        int rc = SQLITE_OK;
+        if (std::holds_alternative<std::monostate>(value)) {
+            rc = sqlite3_bind_null(m_stmt, position);
+        } else if (const auto* i = std::get_if<qint64>(&value)) {
+            rc = sqlite3_bind_int64(m_stmt, position, *i);
+        } else if (const auto* d = std::get_if<double>(&value)) {
+            rc = sqlite3_bind_double(m_stmt, position, *d);
+        } else if (const auto* s = std::get_if<QString>(&value)) {
+            const QByteArray utf8 = s->toUtf8();
+            rc = sqlite3_bind_text(m_stmt, position, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        } else {
+            const QByteArray& bytes = std::get<QByteArray>(value);
+            rc = sqlite3_bind_blob(m_stmt, position, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        }
+        if (rc != SQLITE_OK)
+            Fail(m_db, rc, QStringLiteral("bind"));
+    }
+
+    bool Step() override
+    {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        const QString sql = QString::fromUtf8(sqlite3_sql(m_stmt));
+        sqlite3_reset(m_stmt);
+        Fail(m_db, rc, sql);
+    }
+
+    void Reset() override
+    {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
+
+    StoredValue Column(int column) const override
+    {
+        switch (sqlite3_column_type(m_stmt, column)) {
+        case SQLITE_INTEGER:
+            return qint64(sqlite3_column_int64(m_stmt, column));
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(m_stmt, column);
+        case SQLITE_TEXT: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+            return QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, column));
+        }
+        case SQLITE_BLOB: {
+            const auto* data = static_cast<const char*>(sqlite3_column_blob(m_stmt, column));
+            return QByteArray(data, sqlite3_column_bytes(m_stmt, column));
+        }
+        default:
+            return std::monostate{};
+        }
+    }
+
+    qint64 ColumnInt64(int column) const override { return sqlite3_column_int64(m_stmt, column); }
+
+private:
+    sqlite3* m_db;
+    sqlite3_stmt* m_stmt;
+};
+
+class SqliteBackend final : public Backend {
+public:
+    explicit SqliteBackend(const QString& path)
+    {
+        const QByteArray file = path.toUtf8();
+        const int rc = sqlite3_open_v2(file.constData(), &m_db,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK) {
+            const QString reason = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
+            sqlite3_close(m_db);
+            throw DatabaseError(QStringLiteral("Unable to open database '%1': %2.").arg(path, reason));
+        }
+        sqlite3_extended_result_codes(m_db, 1);
+        sqlite3_busy_timeout(m_db, BusyTimeoutMs);
+        sqlite3_create_collation_v2(m_db, "vtext", SQLITE_UTF8, nullptr, CompareCaseSensitive, nullptr);
+        sqlite3_create_collation_v2(m_db, "vtext_nocase", SQLITE_UTF8, nullptr, CompareCaseInsensitive, nullptr);
+        try {
+            Execute(QStringLiteral("PRAGMA journal_mode=WAL"));
+            Execute(QStringLiteral("PRAGMA synchronous=FULL"));
+            Execute(QStringLiteral("PRAGMA foreign_keys=OFF"));
+        } catch (...) {
+            sqlite3_close(m_db);
+            throw;
+        }
+        m_dataVersion = Prepare(QStringLiteral("PRAGMA data_version"));
+    }
+
+    ~SqliteBackend() override
+    {
+        m_dataVersion.reset();
+        sqlite3_close_v2(m_db);
+    }
+
+    std::unique_ptr<Statement> Prepare(const QString& sql) override
+    {
+        const QByteArray utf8 = sql.toUtf8();
+        sqlite3_stmt* stmt = nullptr;
+        const int rc = sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
+                                          &stmt, nullptr);
+        if (rc != SQLITE_OK)
+            Fail(m_db, rc, sql);
+        return std::make_unique<SqliteStatement>(m_db, stmt);
+    }
+
+    void Execute(const QString& sql) override
+    {
+        const QByteArray utf8 = sql.toUtf8();
+        const int rc = sqlite3_exec(m_db, utf8.constData(), nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            Fail(m_db, rc, sql);
+    }
+
+    qint64 LastInsertId() const override { return sqlite3_last_insert_rowid(m_db); }
+
+    quint64 DataVersion() override
+    {
+        m_dataVersion->Step();
+        const auto version = quint64(m_dataVersion->ColumnInt64(0));
+        m_dataVersion->Reset();
+        return version;
+    }
+
+    bool TableExists(const QString& table) override
+    {
+        auto stmt = Prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"));
+        stmt->Bind(1, table);
+        return stmt->Step();
+    }
+
+    QStringList ColumnNames(const QString& table) override
+    {
+        auto stmt = Prepare(QStringLiteral("SELECT name FROM pragma_table_info(?)"));
+        stmt->Bind(1, table);
+        QStringList names;
+        while (stmt->Step())
+            names << std::get<QString>(stmt->Column(0));
+        return names;
+    }
+
+    QList<QPair<QString, QString>> Indexes(const QString& table) override
+    {
+        auto stmt = Prepare(QStringLiteral(
+            "SELECT name, sql FROM sqlite_master WHERE type='index' AND tbl_name=? COLLATE NOCASE AND sql IS NOT NULL"));
+        stmt->Bind(1, table);
+        QList<QPair<QString, QString>> indexes;
+        while (stmt->Step())
+            indexes.append({std::get<QString>(stmt->Column(0)), std::get<QString>(stmt->Column(1))});
+        return indexes;
+    }
+
+    QString Quote(const QString& identifier) const override
+    {
+        QString quoted = identifier;
+        quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        return QLatin1Char('"') + quoted + QLatin1Char('"');
+    }
+
+    QString ColumnType(FieldType type) const override
+    {
+        switch (type) {
+        case FieldType::String:
+        case FieldType::Memo:
+            return QStringLiteral("TEXT");
+        case FieldType::Float:
+        case FieldType::Date:
+        case FieldType::Time:
+        case FieldType::DateTime:
+            return QStringLiteral("REAL");
+        case FieldType::FormattedMemo:
+        case FieldType::Graphic:
+        case FieldType::Blob:
+        case FieldType::Bytes:
+            return QStringLiteral("BLOB");
+        default:
+            return QStringLiteral("INTEGER");
+        }
+    }
+
+    QString TextCollation(bool caseInsensitive) const override
+    {
+        return caseInsensitive ? QStringLiteral("vtext_nocase") : QStringLiteral("vtext");
+    }
+
+    QString RowIdColumn() const override { return QStringLiteral("_vrow"); }
+    QString RowIdDeclaration() const override { return QStringLiteral("_vrow INTEGER PRIMARY KEY"); }
+
+    QString BeginSql(int depth) const override
+    {
+        return depth == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT v%1").arg(depth);
+    }
+    QString CommitSql(int depth) const override
+    {
+        return depth == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE v%1").arg(depth);
+    }
+    QString RollbackSql(int depth) const override
+    {
+        return depth == 0 ? QStringLiteral("ROLLBACK")
+                          : QStringLiteral("ROLLBACK TO v%1; RELEASE v%1").arg(depth);
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+    std::unique_ptr<Statement> m_dataVersion;
+};
+
+} // namespace
+
+std::unique_ptr<Backend> OpenSqliteBackend(const QString& path)
+{
+    return std::make_unique<SqliteBackend>(path);
+}
+
+} // namespace vdb

@@ -1,0 +1,952 @@
+#include "platform/db/Table.h"
+#include "platform/db/Database.h"
+#include "platform/db/FilterExpression.h"
+#include "platform/db/StatementCache.h"
+#include "platform/db/TableData.h"
+#include "platform/db/Values.h"
+
+#include <algorithm>
+
+namespace vdb {
+
+using vbase::Variant;
+
+Table::Table() : m_d(std::make_unique<Data>(*this)) {}
+
+Table::Table(Database& database, const QString& tableName) : Table()
+{
+    m_d->db = &database;
+    m_d->tableName = tableName;
+}
+
+Table::~Table()
+{
+    // Closed without events: a derived table's handlers are gone by now.
+    if (m_d->state != DataSetState::Inactive && m_d->db) {
+        try {
+            m_d->db->RowLocks().UnlockAll(m_d->holder);
+        } catch (...) {
+        }
+    }
+}
+
+namespace {
+
+void CheckClosed(const Table& table, const char* what)
+{
+    if (table.Active())
+        throw DatabaseError(QStringLiteral("Cannot change the %1 of an open table.").arg(QLatin1String(what)));
+}
+
+} // namespace
+
+void Table::SetDatabase(Database* database)
+{
+    CheckClosed(*this, "database");
+    m_d->db = database;
+}
+
+Database* Table::GetDatabase() const
+{
+    return m_d->db;
+}
+
+void Table::SetTableName(const QString& fileName)
+{
+    CheckClosed(*this, "table name");
+    m_d->tableName = fileName;
+}
+
+const QString& Table::TableName() const
+{
+    return m_d->tableName;
+}
+
+void Table::AddCalculatedField(const FieldDef& def)
+{
+    CheckClosed(*this, "fields");
+    m_d->calculated.push_back(def);
+}
+
+// ---- Opening and state
+
+void Table::Open()
+{
+    Data& d = *m_d;
+    if (d.state != DataSetState::Inactive)
+        return;
+    if (!d.db)
+        throw DatabaseError(QStringLiteral("Table '%1' has no database.").arg(d.tableName));
+    d.Bind();
+    d.state = DataSetState::Browse;
+    d.current = 0;
+    d.posHint = 0;
+    d.modified = false;
+    d.EnsureRows();
+    if (d.rows.empty())
+        d.ClearCurrent();
+    else
+        d.SetCurrentAt(0);
+    d.bof = true;
+    d.eof = d.rows.empty();
+    DoAfterOpen();
+    if (!d.rows.empty())
+        DoAfterScroll();
+    d.Notify(DataChange::DataSetChanged);
+}
+
+void Table::Close()
+{
+    Data& d = *m_d;
+    if (d.state == DataSetState::Inactive)
+        return;
+    d.db->RowLocks().UnlockAll(d.holder);
+    d.lockedRow = 0;
+    d.state = DataSetState::Inactive;
+    d.rows.clear();
+    d.Invalidate();
+    d.current = 0;
+    d.eof = d.bof = true;
+    d.modified = false;
+    DoAfterClose();
+    d.Notify(DataChange::DataSetChanged);
+}
+
+void Table::SetActive(bool active)
+{
+    if (active)
+        Open();
+    else
+        Close();
+}
+
+bool Table::Active() const
+{
+    return m_d->state != DataSetState::Inactive;
+}
+
+DataSetState Table::State() const
+{
+    return m_d->state;
+}
+
+bool Table::Modified() const
+{
+    return m_d->modified;
+}
+
+const TableDef& Table::Definition() const
+{
+    if (Active())
+        return m_d->def;
+    if (!m_d->db)
+        throw DatabaseError(QStringLiteral("Table '%1' has no database.").arg(m_d->tableName));
+    return m_d->db->Definition(m_d->tableName);
+}
+
+// ---- Fields
+
+int Table::FieldCount() const
+{
+    return int(m_d->fields.size());
+}
+
+Field& Table::Fields(int index) const
+{
+    if (index < 0 || index >= FieldCount())
+        throw DatabaseError(QStringLiteral("Table '%1' has no field number %2.").arg(m_d->tableName).arg(index));
+    return *m_d->fields[std::size_t(index)];
+}
+
+Field* Table::FindField(const QString& name) const
+{
+    for (const auto& field : m_d->fields) {
+        if (field->FieldName().compare(name, Qt::CaseInsensitive) == 0)
+            return field.get();
+    }
+    return nullptr;
+}
+
+Field& Table::FieldByName(const QString& name) const
+{
+    if (Field* field = FindField(name))
+        return *field;
+    throw FieldNotFound(name);
+}
+
+const Variant& Table::ReadValue(int field) const
+{
+    const Data& d = *m_d;
+    if (d.state == DataSetState::Inactive)
+        throw DatabaseError(QStringLiteral("Table '%1' is not open.").arg(d.tableName));
+    if (d.state == DataSetState::SetKey)
+        return d.keys[std::size_t(d.keyKind)][std::size_t(field)];
+    if (d.state == DataSetState::Filter && d.candidate)
+        return (*d.candidate)[std::size_t(field)];
+    return d.record[std::size_t(field)];
+}
+
+void Table::WriteValue(int field, Variant value)
+{
+    Data& d = *m_d;
+    const Field& target = *d.fields[std::size_t(field)];
+    switch (d.state) {
+    case DataSetState::Edit:
+    case DataSetState::Insert:
+        if (target.ReadOnly())
+            throw DatabaseError(QStringLiteral("Field '%1' cannot be modified.").arg(target.FieldName()));
+        d.record[std::size_t(field)] = std::move(value);
+        d.changed[std::size_t(field)] = 1;
+        d.modified = true;
+        d.Notify(DataChange::RecordChanged);
+        return;
+    case DataSetState::SetKey:
+        d.keys[std::size_t(d.keyKind)][std::size_t(field)] = std::move(value);
+        d.assigned[std::size_t(d.keyKind)][std::size_t(field)] = 1;
+        return;
+    case DataSetState::CalcFields:
+        if (!target.IsCalculated())
+            throw DatabaseError(QStringLiteral("Field '%1' cannot be modified.").arg(target.FieldName()));
+        d.record[std::size_t(field)] = std::move(value);
+        return;
+    case DataSetState::Inactive:
+        throw DatabaseError(QStringLiteral("Table '%1' is not open.").arg(d.tableName));
+    default:
+        throw DatabaseError(QStringLiteral("Table '%1' is not in edit or insert mode.").arg(d.tableName));
+    }
+}
+
+// ---- Indexes
+
+std::vector<IndexDef> Table::Indexes() const
+{
+    const TableDef& def = Definition();
+    std::vector<IndexDef> result;
+    if (!def.primaryKey.isEmpty())
+        result.push_back(IndexDef{QString(), def.primaryKey, false, false, true});
+    result.insert(result.end(), def.indexes.begin(), def.indexes.end());
+    return result;
+}
+
+void Table::SetIndexName(const QString& name)
+{
+    Data& d = *m_d;
+    if (!Active()) {
+        d.indexName = name;
+        return;
+    }
+    if (d.index ? d.index->name.compare(name, Qt::CaseInsensitive) == 0 : name.isEmpty()) {
+        d.indexName = name;
+        return;
+    }
+    CheckBrowseMode();
+    d.ResolveIndex(name);
+    d.indexName = name;
+    d.rangeActive = false;
+    d.ResetWhere();
+    d.ResolvePos();
+    d.Notify(DataChange::DataSetChanged);
+}
+
+const QString& Table::IndexName() const
+{
+    return m_d->indexName;
+}
+
+IndexDef Table::CurrentIndex() const
+{
+    if (Active() && m_d->index)
+        return *m_d->index;
+    if (!Active() && !m_d->indexName.isEmpty()) {
+        if (const IndexDef* index = Definition().Index(m_d->indexName))
+            return *index;
+        throw IndexNotFound(m_d->indexName);
+    }
+    return IndexDef{QString(), Definition().primaryKey, false, false, true};
+}
+
+int Table::IndexFieldCount() const
+{
+    return Active() ? m_d->order->KeyCount() : int(CurrentIndex().fields.size());
+}
+
+Field& Table::IndexFields(int position) const
+{
+    CheckActive();
+    if (position < 0 || position >= m_d->order->KeyCount())
+        throw DatabaseError(QStringLiteral("The index has no field number %1.").arg(position));
+    return Fields(m_d->order->Key(position).field);
+}
+
+// ---- Navigation
+
+void Table::CheckActive() const
+{
+    if (!Active())
+        throw DatabaseError(QStringLiteral("Table '%1' is not open.").arg(m_d->tableName));
+}
+
+void Table::CheckBrowseMode()
+{
+    CheckActive();
+    switch (m_d->state) {
+    case DataSetState::Edit:
+    case DataSetState::Insert:
+        if (m_d->modified)
+            Post();
+        else
+            Cancel();
+        break;
+    case DataSetState::SetKey:
+        Post();
+        break;
+    default:
+        break;
+    }
+}
+
+void Table::Scrolled()
+{
+    DoAfterScroll();
+    m_d->Notify(DataChange::Scrolled);
+}
+
+void Table::First()
+{
+    CheckBrowseMode();
+    Data& d = *m_d;
+    d.EnsureRows();
+    if (d.rows.empty())
+        d.ClearCurrent();
+    else
+        d.SetCurrentAt(0);
+    d.bof = true;
+    d.eof = d.rows.empty();
+    Scrolled();
+}
+
+void Table::Last()
+{
+    CheckBrowseMode();
+    Data& d = *m_d;
+    d.EnsureRows();
+    if (d.rows.empty())
+        d.ClearCurrent();
+    else
+        d.SetCurrentAt(int(d.rows.size()) - 1);
+    d.eof = true;
+    d.bof = d.rows.empty();
+    Scrolled();
+}
+
+void Table::Next()
+{
+    MoveBy(1);
+}
+
+void Table::Prior()
+{
+    MoveBy(-1);
+}
+
+int Table::MoveBy(int distance)
+{
+    CheckBrowseMode();
+    Data& d = *m_d;
+    if (distance == 0 || (distance > 0 && d.eof) || (distance < 0 && d.bof))
+        return 0;
+    d.ResolvePos();
+    const int count = int(d.rows.size());
+    if (count == 0) {
+        d.ClearCurrent();
+        return 0;
+    }
+    d.eof = d.bof = false;
+    const int from = d.pos < 0 ? (distance > 0 ? -1 : count) : d.pos;
+    int to = from + distance;
+    if (to >= count) {
+        to = count - 1;
+        d.eof = true;
+    }
+    if (to < 0) {
+        to = 0;
+        d.bof = true;
+    }
+    d.SetCurrentAt(to);
+    Scrolled();
+    return to - from;
+}
+
+bool Table::Eof() const
+{
+    return m_d->eof;
+}
+
+bool Table::Bof() const
+{
+    return m_d->bof;
+}
+
+bool Table::IsEmpty() const
+{
+    if (!Active())
+        return true;
+    if (m_d->state == DataSetState::Insert)
+        return false;
+    m_d->EnsureRows();
+    return m_d->rows.empty();
+}
+
+int Table::RecNo() const
+{
+    if (!Active() || m_d->state == DataSetState::Insert)
+        return -1;
+    m_d->ResolvePos();
+    return m_d->pos < 0 ? -1 : m_d->pos + 1;
+}
+
+void Table::SetRecNo(int recNo)
+{
+    CheckBrowseMode();
+    Data& d = *m_d;
+    d.EnsureRows();
+    if (d.rows.empty())
+        return;
+    d.SetCurrentAt(std::clamp(recNo - 1, 0, int(d.rows.size()) - 1));
+    d.eof = d.bof = false;
+    Scrolled();
+}
+
+int Table::RecordCount() const
+{
+    if (!Active())
+        return 0;
+    m_d->EnsureRows();
+    return int(m_d->rows.size());
+}
+
+Bookmark Table::GetBookmark() const
+{
+    if (!Active() || m_d->state == DataSetState::Insert || m_d->current == 0)
+        return Bookmark();
+    return Bookmark(m_d->current);
+}
+
+bool Table::BookmarkValid(const Bookmark& bookmark) const
+{
+    if (bookmark.IsNull() || !Active())
+        return false;
+    return m_d->RowQualifies(bookmark.m_rowId);
+}
+
+void Table::GotoBookmark(const Bookmark& bookmark)
+{
+    CheckBrowseMode();
+    if (!BookmarkValid(bookmark))
+        throw DatabaseError(QStringLiteral("The bookmarked record was not found."));
+    m_d->GoToRow(bookmark.m_rowId);
+    Scrolled();
+}
+
+void Table::Refresh()
+{
+    CheckBrowseMode();
+    Data& d = *m_d;
+    if (!d.rowsValid || d.rowsStamp != d.db->ChangeStamp())
+        d.Invalidate();
+    d.ResolvePos();
+    d.LoadRecord();
+    if (d.rows.empty())
+        d.eof = d.bof = true;
+    d.Notify(DataChange::DataSetChanged);
+}
+
+// ---- Editing
+
+void Table::Insert()
+{
+    BeginInsert();
+}
+
+void Table::Append()
+{
+    BeginInsert();
+}
+
+void Table::BeginInsert()
+{
+    CheckBrowseMode();
+    Data& d = *m_d;
+    DoBeforeInsert();
+    d.rowBeforeInsert = d.current;
+    std::fill(d.record.begin(), d.record.end(), Variant());
+    std::fill(d.changed.begin(), d.changed.end(), 0);
+    d.state = DataSetState::Insert;
+    try {
+        DoOnNewRecord();
+    } catch (...) {
+        d.state = DataSetState::Browse;
+        d.current = d.rowBeforeInsert;
+        d.LoadRecord();
+        throw;
+    }
+    d.modified = false;
+    d.Notify(DataChange::DataSetChanged);
+    DoAfterInsert();
+    Scrolled();
+}
+
+void Table::Edit()
+{
+    CheckActive();
+    Data& d = *m_d;
+    if (d.state == DataSetState::Edit || d.state == DataSetState::Insert)
+        return;
+    CheckBrowseMode();
+    if (IsEmpty()) {
+        Insert();
+        return;
+    }
+    d.ResolvePos();
+    DoBeforeEdit();
+    d.db->RowLocks().Lock(d.stem, d.current, d.holder);
+    d.lockedRow = d.current;
+    if (!d.ReadRow(d.current, d.record)) {
+        d.Unlock();
+        d.Invalidate();
+        d.ResolvePos();
+        d.LoadRecord();
+        throw DatabaseError(QStringLiteral("The record was deleted by another user."));
+    }
+    d.CalcFields();
+    std::fill(d.changed.begin(), d.changed.end(), 0);
+    d.modified = false;
+    d.state = DataSetState::Edit;
+    d.Notify(DataChange::RecordChanged);
+}
+
+void Table::Post()
+{
+    CheckActive();
+    Data& d = *m_d;
+    if (d.state == DataSetState::SetKey) {
+        d.state = DataSetState::Browse;
+        return;
+    }
+    if (d.state != DataSetState::Edit && d.state != DataSetState::Insert)
+        return;
+    DoBeforePost();
+    for (;;) {
+        try {
+            d.WriteRecord();
+            break;
+        } catch (const DatabaseError& error) {
+            PostErrorAction action = PostErrorAction::Fail;
+            if (OnPostError)
+                OnPostError(*this, error, action);
+            if (action == PostErrorAction::Fail)
+                throw;
+            if (action == PostErrorAction::Abort)
+                throw Abort();
+        }
+    }
+    d.Unlock();
+    d.state = DataSetState::Browse;
+    std::fill(d.changed.begin(), d.changed.end(), 0);
+    d.modified = false;
+    d.eof = d.bof = false;
+    d.LoadRecord();
+    DoAfterPost();
+    d.Notify(DataChange::DataSetChanged);
+}
+
+void Table::Cancel()
+{
+    CheckActive();
+    Data& d = *m_d;
+    if (d.state == DataSetState::SetKey) {
+        d.keys[std::size_t(d.keyKind)] = d.savedKey;
+        d.assigned[std::size_t(d.keyKind)] = d.savedAssigned;
+        d.state = DataSetState::Browse;
+        return;
+    }
+    if (d.state != DataSetState::Edit && d.state != DataSetState::Insert)
+        return;
+    const bool inserting = d.state == DataSetState::Insert;
+    d.Unlock();
+    d.state = DataSetState::Browse;
+    std::fill(d.changed.begin(), d.changed.end(), 0);
+    d.modified = false;
+    if (inserting) {
+        d.current = d.rowBeforeInsert;
+        d.pos = -1;
+    }
+    d.LoadRecord();
+    DoAfterCancel();
+    d.Notify(DataChange::DataSetChanged);
+}
+
+void Table::Delete()
+{
+    CheckActive();
+    Data& d = *m_d;
+    if (d.state == DataSetState::Insert || d.state == DataSetState::SetKey) {
+        Cancel();
+        return;
+    }
+    if (IsEmpty())
+        throw DatabaseError(QStringLiteral("Cannot perform this operation on an empty table."));
+    d.ResolvePos();
+    DoBeforeDelete();
+    const qint64 row = d.current;
+    d.db->RowLocks().Lock(d.stem, row, d.holder);
+    try {
+        StatementLease stmt = d.db->Statements().Acquire(
+            QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(d.TableSql(), d.Storage().RowIdColumn()));
+        stmt->Bind(1, row);
+        stmt->Step();
+    } catch (...) {
+        if (d.lockedRow != row)
+            d.db->RowLocks().Unlock(d.stem, row, d.holder);
+        throw;
+    }
+    d.db->NoteWrite();
+    d.db->RowLocks().Unlock(d.stem, row, d.holder);
+    d.lockedRow = 0;
+    d.state = DataSetState::Browse;
+    d.modified = false;
+    if (d.pos >= 0 && d.pos < int(d.rows.size()) && d.rows[std::size_t(d.pos)] == row)
+        d.rows.erase(d.rows.begin() + d.pos);
+    else
+        d.RebuildRows();
+    if (d.rows.empty()) {
+        d.ClearCurrent();
+    } else {
+        d.SetCurrentAt(std::clamp(d.posHint, 0, int(d.rows.size()) - 1));
+        d.eof = d.bof = false;
+    }
+    DoAfterDelete();
+    Scrolled();
+    d.Notify(DataChange::DataSetChanged);
+}
+
+// ---- Search
+
+bool Table::Locate(const QString& fieldNames, const std::vector<Variant>& values, LocateOptions options)
+{
+    CheckBrowseMode();
+    Data& d = *m_d;
+    QStringList names = fieldNames.split(QLatin1Char(';'));
+    for (QString& name : names)
+        name = name.trimmed();
+    if (names.size() != int(values.size()))
+        throw DatabaseError(QStringLiteral("Locate needs one value for each field."));
+    SqlFragment condition = SqlFragment::True();
+    for (int i = 0; i < names.size(); ++i) {
+        const Field& field = FieldByName(names[i]);
+        if (field.IsCalculated())
+            throw DatabaseError(QStringLiteral("Cannot locate on the calculated field '%1'.").arg(field.FieldName()));
+        const FieldDef& def = field.Definition();
+        const QString column = d.Quoted(def.name);
+        const StoredValue value = ToStored(def.type, Coerce(def, values[std::size_t(i)]));
+        if (std::holds_alternative<std::monostate>(value)) {
+            if (!(options.partialKey && IsTextType(def.type)))
+                condition = SqlFragment::And(condition, SqlFragment(column + QStringLiteral(" IS NULL")));
+            continue;
+        }
+        if (!IsTextType(def.type)) {
+            condition = SqlFragment::And(condition, SqlFragment(column + QStringLiteral(" = ?"), {value}));
+            continue;
+        }
+        const QString collate = options.caseInsensitive
+                                    ? QStringLiteral(" COLLATE ") + d.Storage().TextCollation(true)
+                                    : QString();
+        if (options.partialKey) {
+            const qint64 length = std::get<QString>(value).size();
+            condition = SqlFragment::And(
+                condition, SqlFragment(QStringLiteral("substr(%1, 1, ?)%2 = ?").arg(column, collate), {length, value}));
+        } else {
+            condition = SqlFragment::And(condition, SqlFragment(column + collate + QStringLiteral(" = ?"), {value}));
+        }
+    }
+    const qint64 row = d.SeekFirst(condition);
+    if (row == 0)
+        return false;
+    d.GoToRow(row);
+    Scrolled();
+    return true;
+}
+
+bool Table::Locate(const QString& fieldName, const Variant& value, LocateOptions options)
+{
+    return Locate(fieldName, std::vector<Variant>{value}, options);
+}
+
+bool Table::FindKey(const std::vector<Variant>& key)
+{
+    CheckBrowseMode();
+    Data& d = *m_d;
+    const qint64 row = d.SeekFirst(d.order->Equal(d.KeyToStored(key)));
+    if (row == 0)
+        return false;
+    d.GoToRow(row);
+    Scrolled();
+    return true;
+}
+
+void Table::FindNearest(const std::vector<Variant>& key)
+{
+    CheckBrowseMode();
+    Data& d = *m_d;
+    const qint64 row = d.SeekFirst(d.order->AtOrAfter(d.KeyToStored(key)));
+    if (row != 0) {
+        d.GoToRow(row);
+    } else {
+        d.EnsureRows();
+        if (d.rows.empty()) {
+            d.ClearCurrent();
+        } else {
+            d.SetCurrentAt(int(d.rows.size()) - 1);
+            d.eof = true;
+            d.bof = false;
+        }
+    }
+    Scrolled();
+}
+
+void Table::BeginKeyEntry(int kind, bool clear)
+{
+    CheckBrowseMode();
+    Data& d = *m_d;
+    d.keyKind = kind;
+    auto& buffer = d.keys[std::size_t(kind)];
+    auto& assigned = d.assigned[std::size_t(kind)];
+    d.savedKey = buffer;
+    d.savedAssigned = assigned;
+    if (clear) {
+        std::fill(buffer.begin(), buffer.end(), Variant());
+        std::fill(assigned.begin(), assigned.end(), 0);
+    }
+    d.state = DataSetState::SetKey;
+}
+
+void Table::SetKey()
+{
+    BeginKeyEntry(Data::SearchKey, true);
+}
+
+void Table::EditKey()
+{
+    BeginKeyEntry(Data::SearchKey, false);
+}
+
+bool Table::GotoKey()
+{
+    CheckBrowseMode();
+    return FindKey(m_d->KeyFromBuffer(Data::SearchKey));
+}
+
+void Table::GotoNearest()
+{
+    CheckBrowseMode();
+    FindNearest(m_d->KeyFromBuffer(Data::SearchKey));
+}
+
+// ---- Ranges
+
+void Table::SetRangeStart()
+{
+    BeginKeyEntry(Data::RangeStartKey, true);
+}
+
+void Table::SetRangeEnd()
+{
+    BeginKeyEntry(Data::RangeEndKey, true);
+}
+
+void Table::EditRangeStart()
+{
+    BeginKeyEntry(Data::RangeStartKey, false);
+}
+
+void Table::EditRangeEnd()
+{
+    BeginKeyEntry(Data::RangeEndKey, false);
+}
+
+void Table::ApplyRange()
+{
+    CheckBrowseMode();
+    Data& d = *m_d;
+    std::vector<StoredValue> start = d.KeyToStored(d.KeyFromBuffer(Data::RangeStartKey));
+    std::vector<StoredValue> end = d.KeyToStored(d.KeyFromBuffer(Data::RangeEndKey));
+    d.rangeStart = std::move(start);
+    d.rangeEnd = std::move(end);
+    d.rangeActive = true;
+    d.ResetWhere();
+    First();
+}
+
+void Table::SetRange(const std::vector<Variant>& start, const std::vector<Variant>& end)
+{
+    CheckBrowseMode();
+    Data& d = *m_d;
+    if (int(start.size()) > d.order->KeyCount() || int(end.size()) > d.order->KeyCount())
+        throw DatabaseError(QStringLiteral("The key has more values than the index has fields."));
+    const auto fill = [&](int kind, const std::vector<Variant>& values) {
+        auto& buffer = d.keys[std::size_t(kind)];
+        auto& assigned = d.assigned[std::size_t(kind)];
+        std::fill(buffer.begin(), buffer.end(), Variant());
+        std::fill(assigned.begin(), assigned.end(), 0);
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const int field = d.order->Key(int(i)).field;
+            buffer[std::size_t(field)] = Coerce(d.def.fields[std::size_t(field)], values[i]);
+            assigned[std::size_t(field)] = 1;
+        }
+    };
+    fill(Data::RangeStartKey, start);
+    fill(Data::RangeEndKey, end);
+    ApplyRange();
+}
+
+void Table::CancelRange()
+{
+    CheckBrowseMode();
+    Data& d = *m_d;
+    if (!d.rangeActive)
+        return;
+    d.rangeActive = false;
+    d.ResetWhere();
+    d.ResolvePos();
+    if (d.current == 0 && !d.rows.empty()) {
+        d.SetCurrentAt(0);
+        d.bof = true;
+        d.eof = false;
+    }
+    d.Notify(DataChange::DataSetChanged);
+}
+
+// ---- Filters
+
+void Table::SetFilter(const QString& text)
+{
+    Data& d = *m_d;
+    if (!Active()) {
+        d.filterText = text;
+        return;
+    }
+    std::optional<SqlFragment> parsed;
+    if (!text.trimmed().isEmpty())
+        parsed = ParseFilter(text, d.def, d.Storage());
+    CheckBrowseMode();
+    d.filterText = text;
+    d.filterSql = std::move(parsed);
+    if (d.filtered) {
+        d.ResetWhere();
+        First();
+    }
+}
+
+const QString& Table::Filter() const
+{
+    return m_d->filterText;
+}
+
+void Table::SetFiltered(bool filtered)
+{
+    Data& d = *m_d;
+    if (d.filtered == filtered)
+        return;
+    if (Active())
+        CheckBrowseMode();
+    d.filtered = filtered;
+    if (Active()) {
+        d.ResetWhere();
+        First();
+    }
+}
+
+bool Table::Filtered() const
+{
+    return m_d->filtered;
+}
+
+void Table::SetOnFilterRecord(FilterRecordEvent handler)
+{
+    Data& d = *m_d;
+    if (Active() && d.filtered)
+        CheckBrowseMode();
+    d.onFilter = std::move(handler);
+    if (Active() && d.filtered) {
+        d.ResetWhere();
+        First();
+    }
+}
+
+const Table::FilterRecordEvent& Table::OnFilterRecord() const
+{
+    return m_d->onFilter;
+}
+
+// ---- Controls
+
+void Table::DisableControls()
+{
+    ++m_d->disableCount;
+}
+
+void Table::EnableControls()
+{
+    Data& d = *m_d;
+    if (d.disableCount == 0)
+        return;
+    if (--d.disableCount == 0 && d.pendingChange) {
+        d.pendingChange = false;
+        d.Notify(DataChange::DataSetChanged);
+    }
+}
+
+bool Table::ControlsDisabled() const
+{
+    return m_d->disableCount > 0;
+}
+
+int Table::AddObserver(DataObserver observer)
+{
+    const int id = m_d->nextObserver++;
+    m_d->observers[id] = std::move(observer);
+    return id;
+}
+
+void Table::RemoveObserver(int id)
+{
+    m_d->observers.erase(id);
+}
+
+// ---- Events
+
+namespace {
+
+void Run(const Table::NotifyEvent& event, Table& table)
+{
+    if (event)
+        event(table);
+}
+
+} // namespace
+
+void Table::DoBeforeInsert() { Run(BeforeInsert, *this); }
+void Table::DoAfterInsert() { Run(AfterInsert, *this); }
+void Table::DoBeforeEdit() { Run(BeforeEdit, *this); }
+void Table::DoBeforePost() { Run(BeforePost, *this); }
+void Table::DoAfterPost() { Run(AfterPost, *this); }
+void Table::DoAfterCancel() { Run(AfterCancel, *this); }
+void Table::DoBeforeDelete() { Run(BeforeDelete, *this); }
+void Table::DoAfterDelete() { Run(AfterDelete, *this); }
+void Table::DoAfterScroll() { Run(AfterScroll, *this); }
+void Table::DoAfterOpen() { Run(AfterOpen, *this); }
+void Table::DoAfterClose() { Run(AfterClose, *this); }
+void Table::DoOnNewRecord() { Run(OnNewRecord, *this); }
+void Table::DoOnCalcFields() { Run(OnCalcFields, *this); }
+
+} // namespace vdb

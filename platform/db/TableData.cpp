@@ -1,0 +1,439 @@
+#include "platform/db/TableData.h"
+#include "platform/db/Errors.h"
+#include "platform/db/FilterExpression.h"
+#include "platform/db/StatementCache.h"
+#include "platform/db/Values.h"
+
+#include <algorithm>
+
+namespace vdb {
+
+using vbase::Variant;
+
+namespace {
+
+bool SameField(const FieldDef& a, const FieldDef& b)
+{
+    return a.name == b.name && a.type == b.type && a.size == b.size && a.required == b.required;
+}
+
+} // namespace
+
+void Table::Data::Bind()
+{
+    def = db->Definition(tableName);
+    stem = TableStem(def.fileName);
+
+    // Field objects survive a close and reopen of the same table, so references to them stay good.
+    const std::size_t count = def.fields.size() + calculated.size();
+    bool same = fields.size() == count;
+    for (std::size_t i = 0; same && i < count; ++i) {
+        const FieldDef& wantedDef = i < def.fields.size() ? def.fields[i] : calculated[i - def.fields.size()];
+        same = SameField(fields[i]->Definition(), wantedDef)
+               && fields[i]->IsCalculated() == (i >= def.fields.size());
+    }
+    if (!same) {
+        fields.clear();
+        for (std::size_t i = 0; i < count; ++i) {
+            const bool calc = i >= def.fields.size();
+            const FieldDef& fieldDef = calc ? calculated[i - def.fields.size()] : def.fields[i];
+            fields.push_back(std::unique_ptr<Field>(new Field(self, int(i), fieldDef, calc)));
+        }
+    }
+    storedCount = int(def.fields.size());
+
+    QStringList names;
+    for (const FieldDef& field : def.fields)
+        names << Quoted(field.name);
+    columns = names.join(QStringLiteral(", "));
+    selectRowSql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                       .arg(columns.isEmpty() ? QStringLiteral("1") : columns, TableSql(), Storage().RowIdColumn());
+
+    uniqueOrders.clear();
+    if (!def.primaryKey.isEmpty())
+        uniqueOrders.push_back(std::make_unique<IndexOrder>(Storage(), def, nullptr));
+    for (const IndexDef& secondary : def.indexes) {
+        if (secondary.unique)
+            uniqueOrders.push_back(std::make_unique<IndexOrder>(Storage(), def, &secondary));
+    }
+
+    ResolveIndex(indexName);
+    filterSql.reset();
+    if (!filterText.trimmed().isEmpty())
+        filterSql = ParseFilter(filterText, def, Storage());
+
+    record.assign(count, Variant());
+    changed.assign(count, 0);
+    for (int k = 0; k < 3; ++k) {
+        keys[std::size_t(k)].assign(count, Variant());
+        assigned[std::size_t(k)].assign(count, 0);
+    }
+    rangeActive = false;
+    ResetWhere();
+}
+
+void Table::Data::ResolveIndex(const QString& name)
+{
+    if (name.isEmpty()) {
+        order = std::make_unique<IndexOrder>(Storage(), def, nullptr);
+        index.reset();
+        return;
+    }
+    const IndexDef* found = def.Index(name);
+    if (!found)
+        throw IndexNotFound(name);
+    order = std::make_unique<IndexOrder>(Storage(), def, found);
+    index = *found;
+}
+
+const SqlFragment& Table::Data::Where()
+{
+    if (!where) {
+        SqlFragment condition = SqlFragment::True();
+        if (rangeActive)
+            condition = order->Range(rangeStart, rangeEnd);
+        if (filtered && filterSql)
+            condition = SqlFragment::And(condition, *filterSql);
+        where = condition;
+    }
+    return *where;
+}
+
+void Table::Data::ResetWhere()
+{
+    where.reset();
+    Invalidate();
+}
+
+void Table::Data::Invalidate()
+{
+    rowsValid = false;
+    pos = -1;
+}
+
+void Table::Data::EnsureRows()
+{
+    if (!rowsValid)
+        RebuildRows();
+}
+
+void Table::Data::RebuildRows()
+{
+    rowsStamp = db->ChangeStamp();
+    rows.clear();
+    pos = -1;
+    const SqlFragment& condition = Where();
+    if (!condition.IsFalse()) {
+        const bool withRecord = RecordFilterActive();
+        const QString sql = QStringLiteral("SELECT %1%2 FROM %3 WHERE %4 ORDER BY %5")
+                                .arg(Storage().RowIdColumn(),
+                                     withRecord && !columns.isEmpty() ? QStringLiteral(", ") + columns : QString(),
+                                     TableSql(), condition.Sql(), order->OrderBy());
+        StatementLease stmt = db->Statements().Acquire(sql);
+        stmt.BindAll(condition.Params());
+        std::vector<Variant> buffer(fields.size());
+        while (stmt->Step()) {
+            const qint64 rowId = stmt->ColumnInt64(0);
+            if (withRecord) {
+                for (int i = 0; i < storedCount; ++i)
+                    buffer[std::size_t(i)] = FromStored(def.fields[std::size_t(i)].type, stmt->Column(i + 1));
+                if (!Accept(buffer))
+                    continue;
+            }
+            rows.push_back(rowId);
+        }
+    }
+    rowsValid = true;
+}
+
+bool Table::Data::Accept(const std::vector<Variant>& buffer)
+{
+    const std::vector<Variant>* saved = candidate;
+    candidate = &buffer;
+    StateScope scope(state, DataSetState::Filter);
+    bool accept = true;
+    try {
+        onFilter(self, accept);
+    } catch (...) {
+        candidate = saved;
+        throw;
+    }
+    candidate = saved;
+    return accept;
+}
+
+int Table::Data::Find(qint64 rowId) const
+{
+    const auto it = std::find(rows.begin(), rows.end(), rowId);
+    return it == rows.end() ? -1 : int(it - rows.begin());
+}
+
+void Table::Data::ResolvePos()
+{
+    EnsureRows();
+    if (current == 0) {
+        pos = -1;
+        return;
+    }
+    if (pos >= 0 && pos < int(rows.size()) && rows[std::size_t(pos)] == current)
+        return;
+    pos = Find(current);
+    if (pos < 0 && rowsStamp != db->ChangeStamp()) {
+        RebuildRows();
+        pos = Find(current);
+    }
+    if (pos >= 0) {
+        posHint = pos;
+        return;
+    }
+    // The record has left the rows (deleted, or out of range or filter): stand on its neighbour.
+    if (rows.empty()) {
+        ClearCurrent();
+        return;
+    }
+    SetCurrentAt(std::clamp(posHint, 0, int(rows.size()) - 1));
+}
+
+void Table::Data::ClearCurrent()
+{
+    current = 0;
+    pos = -1;
+    eof = bof = true;
+    std::fill(record.begin(), record.end(), Variant());
+}
+
+void Table::Data::SetCurrentAt(int position)
+{
+    pos = position;
+    posHint = position;
+    current = rows[std::size_t(position)];
+    LoadRecord();
+}
+
+void Table::Data::GoToRow(qint64 rowId)
+{
+    current = rowId;
+    pos = -1;
+    eof = bof = false;
+    LoadRecord();
+}
+
+bool Table::Data::ReadRow(qint64 rowId, std::vector<Variant>& buffer)
+{
+    StatementLease stmt = db->Statements().Acquire(selectRowSql);
+    stmt->Bind(1, rowId);
+    if (!stmt->Step())
+        return false;
+    for (int i = 0; i < storedCount; ++i)
+        buffer[std::size_t(i)] = FromStored(def.fields[std::size_t(i)].type, stmt->Column(i));
+    return true;
+}
+
+void Table::Data::LoadRecord()
+{
+    while (current != 0 && !ReadRow(current, record)) {
+        // Deleted behind our back: read the rows again and stand where it was.
+        RebuildRows();
+        if (rows.empty()) {
+            ClearCurrent();
+            break;
+        }
+        pos = std::clamp(posHint, 0, int(rows.size()) - 1);
+        current = rows[std::size_t(pos)];
+    }
+    if (current == 0)
+        std::fill(record.begin(), record.end(), Variant());
+    CalcFields();
+}
+
+void Table::Data::CalcFields()
+{
+    if (calculated.empty())
+        return;
+    for (std::size_t i = std::size_t(storedCount); i < record.size(); ++i)
+        record[i] = Variant();
+    if (current == 0)
+        return;
+    StateScope scope(state, DataSetState::CalcFields);
+    self.DoOnCalcFields();
+}
+
+qint64 Table::Data::SeekFirst(const SqlFragment& extra)
+{
+    const SqlFragment condition = SqlFragment::And(Where(), extra);
+    if (condition.IsFalse())
+        return 0;
+    const bool withRecord = RecordFilterActive();
+    const QString sql = QStringLiteral("SELECT %1%2 FROM %3 WHERE %4 ORDER BY %5%6")
+                            .arg(Storage().RowIdColumn(),
+                                 withRecord && !columns.isEmpty() ? QStringLiteral(", ") + columns : QString(),
+                                 TableSql(), condition.Sql(), order->OrderBy(),
+                                 withRecord ? QString() : QStringLiteral(" LIMIT 1"));
+    StatementLease stmt = db->Statements().Acquire(sql);
+    stmt.BindAll(condition.Params());
+    std::vector<Variant> buffer(fields.size());
+    while (stmt->Step()) {
+        const qint64 rowId = stmt->ColumnInt64(0);
+        if (!withRecord)
+            return rowId;
+        for (int i = 0; i < storedCount; ++i)
+            buffer[std::size_t(i)] = FromStored(def.fields[std::size_t(i)].type, stmt->Column(i + 1));
+        if (Accept(buffer))
+            return rowId;
+    }
+    return 0;
+}
+
+bool Table::Data::RowQualifies(qint64 rowId)
+{
+    if (RecordFilterActive()) {
+        EnsureRows();
+        return Find(rowId) >= 0;
+    }
+    const SqlFragment& condition = Where();
+    if (condition.IsFalse())
+        return false;
+    const QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND %3")
+                            .arg(TableSql(), Storage().RowIdColumn(), condition.Sql());
+    StatementLease stmt = db->Statements().Acquire(sql);
+    stmt->Bind(1, rowId);
+    stmt.BindAll(condition.Params(), 2);
+    return stmt->Step();
+}
+
+std::vector<StoredValue> Table::Data::KeyToStored(const std::vector<Variant>& key) const
+{
+    if (int(key.size()) > order->KeyCount())
+        throw DatabaseError(QStringLiteral("The key has more values than the index has fields."));
+    std::vector<StoredValue> stored;
+    stored.reserve(key.size());
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        const FieldDef& field = def.fields[std::size_t(order->Key(int(i)).field)];
+        stored.push_back(ToStored(field.type, Coerce(field, key[i])));
+    }
+    return stored;
+}
+
+std::vector<Variant> Table::Data::KeyFromBuffer(int kind) const
+{
+    int count = 0;
+    for (int i = 0; i < order->KeyCount(); ++i) {
+        if (assigned[std::size_t(kind)][std::size_t(order->Key(i).field)])
+            count = i + 1;
+    }
+    std::vector<Variant> key;
+    for (int i = 0; i < count; ++i)
+        key.push_back(keys[std::size_t(kind)][std::size_t(order->Key(i).field)]);
+    return key;
+}
+
+void Table::Data::CheckRequired() const
+{
+    for (int i = 0; i < storedCount; ++i) {
+        const FieldDef& field = def.fields[std::size_t(i)];
+        if (field.required && field.type != FieldType::AutoInc && record[std::size_t(i)].IsNullOrEmpty())
+            throw DatabaseError(QStringLiteral("Field '%1' must have a value.").arg(field.name));
+    }
+}
+
+void Table::Data::CheckUniqueWithBlanks(qint64 rowId) const
+{
+    // SQL unique indexes let blanks repeat; a blank key part is a value like any other here.
+    for (const auto& unique : uniqueOrders) {
+        std::vector<StoredValue> key;
+        bool blank = false;
+        for (int i = 0; i < unique->KeyCount(); ++i) {
+            const int field = unique->Key(i).field;
+            key.push_back(ToStored(def.fields[std::size_t(field)].type, record[std::size_t(field)]));
+            blank = blank || std::holds_alternative<std::monostate>(key.back());
+        }
+        if (!blank)
+            continue;
+        const SqlFragment equal = unique->Equal(key);
+        const QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2 AND %3 <> ? LIMIT 1")
+                                .arg(TableSql(), equal.Sql(), Storage().RowIdColumn());
+        StatementLease stmt = db->Statements().Acquire(sql);
+        stmt.BindAll(equal.Params());
+        stmt->Bind(int(equal.Params().size()) + 1, rowId);
+        if (stmt->Step())
+            throw KeyViolation();
+    }
+}
+
+void Table::Data::AssignAutoIncrements()
+{
+    for (int i = 0; i < storedCount; ++i) {
+        const FieldDef& field = def.fields[std::size_t(i)];
+        if (field.type != FieldType::AutoInc || !record[std::size_t(i)].IsNullOrEmpty())
+            continue;
+        StatementLease stmt = db->Statements().Acquire(
+            QStringLiteral("SELECT coalesce(max(%1), 0) + 1 FROM %2").arg(Quoted(field.name), TableSql()));
+        stmt->Step();
+        record[std::size_t(i)] = Variant(stmt->ColumnInt64(0));
+    }
+}
+
+void Table::Data::WriteRecord()
+{
+    CheckRequired();
+    if (state == DataSetState::Insert) {
+        Transaction transaction(*db);   // the auto-increment value and the row go together
+        AssignAutoIncrements();
+        CheckUniqueWithBlanks(0);
+        QStringList marks;
+        for (int i = 0; i < storedCount; ++i)
+            marks << QStringLiteral("?");
+        const QString sql = columns.isEmpty()
+                                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(TableSql())
+                                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                      .arg(TableSql(), columns, marks.join(QStringLiteral(", ")));
+        StatementLease stmt = db->Statements().Acquire(sql);
+        for (int i = 0; i < storedCount; ++i)
+            stmt->Bind(i + 1, ToStored(def.fields[std::size_t(i)].type, record[std::size_t(i)]));
+        stmt->Step();
+        const qint64 rowId = Storage().LastInsertId();
+        transaction.Commit();
+        current = rowId;
+    } else {
+        CheckUniqueWithBlanks(current);
+        QStringList sets;
+        std::vector<StoredValue> values;
+        for (int i = 0; i < storedCount; ++i) {
+            if (!changed[std::size_t(i)])
+                continue;
+            sets << Quoted(def.fields[std::size_t(i)].name) + QStringLiteral(" = ?");
+            values.push_back(ToStored(def.fields[std::size_t(i)].type, record[std::size_t(i)]));
+        }
+        if (sets.isEmpty())
+            return;
+        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                .arg(TableSql(), sets.join(QStringLiteral(", ")), Storage().RowIdColumn());
+        StatementLease stmt = db->Statements().Acquire(sql);
+        stmt.BindAll(values);
+        stmt->Bind(int(values.size()) + 1, current);
+        stmt->Step();
+    }
+    db->NoteWrite();
+    Invalidate();
+}
+
+void Table::Data::Unlock()
+{
+    if (lockedRow != 0) {
+        db->RowLocks().Unlock(stem, lockedRow, holder);
+        lockedRow = 0;
+    }
+}
+
+void Table::Data::Notify(DataChange change)
+{
+    if (disableCount > 0) {
+        pendingChange = true;
+        return;
+    }
+    const std::map<int, DataObserver> copy = observers;
+    for (const auto& [id, observer] : copy)
+        observer(self, change);
+}
+
+} // namespace vdb

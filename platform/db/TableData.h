@@ -1,0 +1,133 @@
+#pragma once
+
+#include "platform/db/Database.h"
+#include "platform/db/IndexOrder.h"
+#include "platform/db/RowLocks.h"
+#include "platform/db/SqlFragment.h"
+#include "platform/db/Table.h"
+
+#include <array>
+#include <map>
+#include <optional>
+
+namespace vdb {
+
+// The inside of a cursor: its copy of the definition, buffers, range, filter and the keyset, the
+// ordered row ids within range and filter. The keyset is rebuilt lazily: a post only marks it
+// stale, so appending rows never costs a pass over the table.
+struct Table::Data {
+    enum KeyKind { SearchKey = 0, RangeStartKey = 1, RangeEndKey = 2 };
+
+    explicit Data(Table& owner) : self(owner), holder(RowLockSet::NewHolder()) {}
+
+    Table& self;
+    Database* db = nullptr;
+    QString tableName;
+    QString indexName;
+    std::vector<FieldDef> calculated;
+
+    // Valid while open.
+    TableDef def;
+    QString stem;
+    std::vector<std::unique_ptr<Field>> fields;   // stored fields, then calculated ones
+    int storedCount = 0;
+    DataSetState state = DataSetState::Inactive;
+    std::optional<IndexDef> index;                 // none: the primary index
+    std::unique_ptr<IndexOrder> order;
+    std::vector<std::unique_ptr<IndexOrder>> uniqueOrders;
+    QString columns;                               // the stored columns, quoted
+    QString selectRowSql;
+
+    std::vector<vbase::Variant> record;
+    std::vector<char> changed;
+    bool modified = false;
+    const std::vector<vbase::Variant>* candidate = nullptr;   // record offered to OnFilterRecord
+
+    std::array<std::vector<vbase::Variant>, 3> keys;
+    std::array<std::vector<char>, 3> assigned;
+    int keyKind = SearchKey;
+    std::vector<vbase::Variant> savedKey;
+    std::vector<char> savedAssigned;
+
+    bool rangeActive = false;
+    std::vector<StoredValue> rangeStart;
+    std::vector<StoredValue> rangeEnd;
+
+    QString filterText;
+    std::optional<SqlFragment> filterSql;
+    bool filtered = false;
+    FilterRecordEvent onFilter;
+    std::optional<SqlFragment> where;
+
+    std::vector<qint64> rows;                      // the keyset
+    bool rowsValid = false;
+    quint64 rowsStamp = 0;
+    qint64 current = 0;                            // row id of the current record, 0 none
+    int pos = -1;                                  // its place in rows, -1 not known yet
+    int posHint = 0;
+    bool eof = true;
+    bool bof = true;
+
+    RowLockSet::Holder holder;
+    qint64 lockedRow = 0;
+    qint64 rowBeforeInsert = 0;
+
+    int disableCount = 0;
+    bool pendingChange = false;
+    std::map<int, DataObserver> observers;
+    int nextObserver = 1;
+
+    // Opening.
+    void Bind();
+    void ResolveIndex(const QString& name);
+    Backend& Storage() const { return db->Storage(); }
+    QString Quoted(const QString& name) const { return Storage().Quote(name); }
+    QString TableSql() const { return Quoted(stem); }
+
+    // The keyset and the position.
+    bool RecordFilterActive() const { return filtered && bool(onFilter); }
+    const SqlFragment& Where();
+    void Invalidate();                             // the rows must be read again
+    void ResetWhere();
+    void EnsureRows();
+    void RebuildRows();
+    void ResolvePos();
+    void SetCurrentAt(int position);
+    void GoToRow(qint64 rowId);
+    void ClearCurrent();
+    int Find(qint64 rowId) const;
+    bool ReadRow(qint64 rowId, std::vector<vbase::Variant>& buffer);
+    void LoadRecord();
+    void CalcFields();
+    bool Accept(const std::vector<vbase::Variant>& buffer);
+    qint64 SeekFirst(const SqlFragment& condition);   // first row in index order, 0 none
+    bool RowQualifies(qint64 rowId);
+
+    // Keys.
+    std::vector<StoredValue> KeyToStored(const std::vector<vbase::Variant>& key) const;
+    std::vector<vbase::Variant> KeyFromBuffer(int kind) const;
+
+    // Writing.
+    void CheckRequired() const;
+    void CheckUniqueWithBlanks(qint64 self) const;
+    void AssignAutoIncrements();
+    void WriteRecord();                            // insert or update the current record
+    void Unlock();
+
+    void Notify(DataChange change);
+};
+
+// Restores the cursor's state on leaving a scope (calculated fields, record filter).
+class StateScope final {
+public:
+    StateScope(DataSetState& state, DataSetState inside) : m_state(state), m_saved(state) { m_state = inside; }
+    ~StateScope() { m_state = m_saved; }
+    StateScope(const StateScope&) = delete;
+    StateScope& operator=(const StateScope&) = delete;
+
+private:
+    DataSetState& m_state;
+    DataSetState m_saved;
+};
+
+} // namespace vdb
