@@ -1,6 +1,7 @@
 #include "components/mxCodeList.h"
 
 #include "components/mxRecordBytes.h"
+#include "platform/db/Database.h"
 #include "platform/os/FileNames.h"
 
 #include <QFile>
@@ -67,17 +68,18 @@ moxCodeList::moxCodeList(QObject* owner)
 {
 }
 
-void moxCodeList::SetDatabaseDirectory(const QString& directory)
+void moxCodeList::SetDatabase(const vdb::Database* database)
 {
-    m_directory = directory;
+    m_database = database;
     Reload();
 }
 
 QString moxCodeList::DatabasePath() const
 {
-    if (m_directory.isEmpty() || m_directory.endsWith(QLatin1Char('/')))
-        return m_directory;
-    return m_directory + QLatin1Char('/');
+    if (m_database == nullptr)
+        return {};
+    const QString& directory = m_database->Directory();
+    return directory.endsWith(QLatin1Char('/')) ? directory : directory + QLatin1Char('/');
 }
 
 void moxCodeList::SetFileName(const QString& fileName)
@@ -113,7 +115,7 @@ void moxCodeList::FailLoad(const QString& message)
 
 void moxCodeList::Load()
 {
-    if (m_loaded || m_directory.isEmpty())
+    if (m_loaded || m_database == nullptr)
         return;
     m_loaded = true;
     m_loadError.clear();

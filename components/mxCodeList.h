@@ -8,6 +8,10 @@
 #include <stdexcept>
 #include <vector>
 
+namespace vdb {
+class Database;
+}
+
 // File errors of a code list; the message names the full path in double quotation marks.
 class moxCodeListException : public std::runtime_error {
 public:
@@ -42,11 +46,11 @@ public:
 
     explicit moxCodeList(QObject* owner = nullptr);
 
-    // Placeholder until the dataset engine's database object exists: the list is given the
-    // directory its database alias names; empty stands for no connected database. Like setting
-    // the database, it clears the loaded flag and loads when FileName is set.
-    void SetDatabaseDirectory(const QString& directory);
-    // The directory with a trailing "/", empty without a database.
+    // Not owned: clear it before the database goes. Clears the loaded flag and loads when FileName
+    // is set.
+    void SetDatabase(const vdb::Database* database);
+    const vdb::Database* Database() const { return m_database; }
+    // The database's directory with a trailing "/", empty without a database.
     QString DatabasePath() const;
 
     QString FileName() const { return m_fileName; }
@@ -105,7 +109,7 @@ private:
     [[noreturn]] void FailLoad(const QString& message);
 
     std::vector<CodeListEntry> m_entries;
-    QString m_directory;
+    const vdb::Database* m_database = nullptr;
     QString m_fileName;
     QString m_codeList;
     QString m_userDefineablePrompt;

@@ -38,7 +38,8 @@ struct TDiscountSet {
 
     // What the totals engine asks for a category 0..255, or FlatDiscount: the per cent (the flat
     // amount for FlatDiscount), the category booked against and the text line. Outside -1..255 the
-    // per cent is 0 and category and text line are 1; a stored 0 of either reads as 1.
+    // per cent is 0 and category and text line are 1; a stored 0 of either reads as 1. Other stored
+    // values come back as they are: the engine raises the range error for one it cannot use.
     vbase::Currency GetPercent(int category) const;
     std::int32_t GetTargetCategory(int category) const;
     std::int32_t GetTextLine(int category) const;

@@ -1,6 +1,7 @@
 #include "components/mxCodeList.h"
 
 #include "RecordBytes.h"
+#include "platform/db/Database.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,7 +40,7 @@ protected:
         auto list = std::make_unique<moxCodeList>();
         list->SetMaxEntries(maxEntries);
         list->SetFileName(name);
-        list->SetDatabaseDirectory(m_dir.path());
+        list->SetDatabase(m_database.get());
         return list;
     }
     static void SetDescription(moxCodeList& list, int code, const QString& description)
@@ -50,7 +51,16 @@ protected:
         list.SetEntry(code, entry);
     }
 
+    // The list files beside the tables.
+    QStringList ListFiles() const
+    {
+        QStringList files = QDir(m_dir.path()).entryList(QDir::Files);
+        files.removeIf([](const QString& name) { return name.startsWith(vdb::Database::FileName); });
+        return files;
+    }
+
     QTemporaryDir m_dir;
+    std::unique_ptr<vdb::Database> m_database = std::make_unique<vdb::Database>(m_dir.path());
 };
 
 } // namespace
@@ -95,7 +105,7 @@ TEST_F(CodeListTest, EachSaveKeepsThePreviousFileAsTheOneBackup)
 
     SetDescription(*list, 2, QStringLiteral("Brunch"));
     EXPECT_EQ(ReadFile("clVoidReasons.BAK"), first);
-    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(ListFiles(), QStringList({"clVoidReasons.BAK", "clVoidReasons.DAT"}));
 }
 
 TEST_F(CodeListTest, MissingFileIsAnEmptyListAndSavingCreatesIt)
@@ -134,7 +144,7 @@ TEST_F(CodeListTest, DamagedFileGivesItsErrorAndIsNeverSavedOver)
         SCOPED_TRACE(c.name);
         WriteFile(c.name, c.contents);
         auto list = std::make_unique<moxCodeList>();
-        list->SetDatabaseDirectory(m_dir.path());
+        list->SetDatabase(m_database.get());
         const QString expected = QString(c.message).arg(Path(c.name));
         try {
             list->SetFileName(c.name);
@@ -230,7 +240,7 @@ TEST_F(CodeListTest, FileNameMatchesWithoutRegardToCase)
     EXPECT_EQ(list->GetDescription(0), QStringLiteral("Banquet"));
     SetDescription(*list, 1, QStringLiteral("Theatre"));
     EXPECT_EQ(ReadFile("CLSEATING"), Record(0) + Record(0, "Banquet") + Record(1, "Theatre"));
-    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList({"CLSEATING", "CLSEATING.BAK"}));
+    EXPECT_EQ(ListFiles(), QStringList({"CLSEATING", "CLSEATING.BAK"}));
 }
 
 TEST_F(CodeListTest, SavesWaitForTheEndOfAnUpdateOrForNeedsSave)
@@ -264,9 +274,11 @@ TEST_F(CodeListTest, DefaultFileNameIsTheComponentNameAndNoDatabaseMeansNoLoad)
     EXPECT_EQ(list.FileName(), QStringLiteral("clPhoneTypes.DAT"));
     EXPECT_EQ(list.GetDescription(0), QString());   // no database yet
     EXPECT_EQ(list.DatabasePath(), QString());
-    list.SetDatabaseDirectory(m_dir.path());
+    list.SetDatabase(m_database.get());
     EXPECT_EQ(list.DatabasePath(), m_dir.path() + "/");
     EXPECT_EQ(list.GetDescription(0), QStringLiteral("Office"));
+    list.SetDatabase(nullptr);
+    EXPECT_EQ(list.DatabasePath(), QString());
 }
 
 TEST_F(CodeListTest, PointerAccessorsEditInPlace)
