@@ -1,16 +1,11 @@
 #include "components/mxTypSup.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPalette>
-#include <QWidget>
 #include <algorithm>
 
 namespace {
-
-constexpr int HintHidePause = 5000;
 
 struct Users {
     QString name = QStringLiteral("<<NO ONE>>");
@@ -23,30 +18,7 @@ Users& CurrentUser()
     return users;
 }
 
-// Tool tips stay up for HintHidePause unless a widget sets its own duration.
-class HintPause final : public QObject {
-public:
-    using QObject::QObject;
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::ToolTip) {
-            if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->toolTipDuration() < 0)
-                widget->setToolTipDuration(HintHidePause);
-        }
-        return false;
-    }
-};
-
-void InstallHintPause()
-{
-    QCoreApplication* application = QCoreApplication::instance();
-    application->installEventFilter(new HintPause(application));
-}
-
 } // namespace
-
-Q_COREAPP_STARTUP_FUNCTION(InstallHintPause)
 
 const QString& CurrentUserName() { return CurrentUser().name; }
 void SetCurrentUserName(const QString& name) { CurrentUser().name = name; }

@@ -30,6 +30,10 @@ using moxValidationEvent = std::function<void(QObject* sender, const vbase::Vari
 using moxCellResolveAttributesEvent =
     std::function<void(QObject* sender, int rowNum, int colNum, moxCellAttributes& cellAttr)>;
 
+// How long tool tips stay up, in milliseconds: the program sets it on its application object at
+// start-up (vui::Application::SetHintHidePause).
+inline constexpr int HintHidePause = 5000;
+
 // The log-in name ("<<NO ONE>>" until the log-in) stamped into audit fields, and the full name.
 const QString& CurrentUserName();
 void SetCurrentUserName(const QString& name);
