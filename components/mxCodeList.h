@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/ui/ImageList.h"
+
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -86,6 +89,11 @@ public:
     void SetUserDefineable(bool value) { m_userDefineable = value; }
     QString UserDefineablePrompt() const { return m_userDefineablePrompt; }
     void SetUserDefineablePrompt(const QString& value) { m_userDefineablePrompt = value; }
+    // Offered to the controls that show the list; not owned, cleared when the list goes.
+    vui::ImageList* ImageListEnabled() const { return m_imageListEnabled; }
+    void SetImageListEnabled(vui::ImageList* images) { m_imageListEnabled = images; }
+    vui::ImageList* ImageListDisabled() const { return m_imageListDisabled; }
+    void SetImageListDisabled(vui::ImageList* images) { m_imageListDisabled = images; }
     int ImageMargin() const { return m_imageMargin; }
     void SetImageMargin(int value) { m_imageMargin = value; }
 
@@ -110,6 +118,8 @@ private:
 
     std::vector<CodeListEntry> m_entries;
     const vdb::Database* m_database = nullptr;
+    QPointer<vui::ImageList> m_imageListEnabled;
+    QPointer<vui::ImageList> m_imageListDisabled;
     QString m_fileName;
     QString m_codeList;
     QString m_userDefineablePrompt;
