@@ -72,7 +72,10 @@ auto Read(const FieldDef& def, const Variant& value, Convert convert)
 
 QString Field::AsString() const
 {
-    return Read(m_def, m_table.ReadValue(m_index), [](const Variant& v) { return v.AsString(); });
+    const Variant& value = m_table.ReadValue(m_index);
+    if (value.kind() == Variant::Kind::Bytes)
+        return QString::fromUtf8(value.AsBytes());
+    return Read(m_def, value, [](const Variant& v) { return v.AsString(); });
 }
 
 int Field::AsInteger() const

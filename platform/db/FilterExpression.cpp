@@ -262,16 +262,18 @@ private:
             op = Flip(op);
         }
         if (left.field < 0) {   // two literals
-            return SqlFragment(QStringLiteral("? %1 ?").arg(SqlOperator(op)),
-                               {ToStoredLiteral(left.literal), ToStoredLiteral(right.literal)});
+            const std::vector<StoredValue> values{ToStoredLiteral(left.literal), ToStoredLiteral(right.literal)};
+            if (op == Op::Equal || op == Op::NotEqual)
+                return SqlFragment(op == Op::Equal ? QStringLiteral("? IS ?") : QStringLiteral("? IS NOT ?"), values);
+            return SqlFragment(QStringLiteral("coalesce(? %1 ?, 0)").arg(SqlOperator(op)), values);
         }
         const FieldDef& field = m_table.fields[std::size_t(left.field)];
         const QString column = m_backend.Quote(field.name);
         if (right.field >= 0) {
             const QString other = m_backend.Quote(m_table.fields[std::size_t(right.field)].name);
-            const QString sqlOp = op == Op::Equal ? QStringLiteral("IS") : op == Op::NotEqual ? QStringLiteral("IS NOT")
-                                                                                               : SqlOperator(op);
-            return SqlFragment(QStringLiteral("%1 %2 %3").arg(column, sqlOp, other));
+            if (op == Op::Equal || op == Op::NotEqual)
+                return SqlFragment(QStringLiteral("%1 %2 %3").arg(column, op == Op::Equal ? QStringLiteral("IS") : QStringLiteral("IS NOT"), other));
+            return SqlFragment(QStringLiteral("coalesce(%1 %2 %3, 0)").arg(column, SqlOperator(op), other));
         }
         StoredValue value;
         try {
@@ -295,10 +297,14 @@ private:
         const auto orNull = [&](const QString& sql) {
             return SqlFragment(QLatin1Char('(') + sql + QStringLiteral(" OR ") + isNullSql + QLatin1Char(')'), {value});
         };
-        // Blank is the smallest value.
+        const auto notNull = [&](const QString& sql) {
+            return SqlFragment(QLatin1Char('(') + sql + QStringLiteral(" AND ") + notNullSql + QLatin1Char(')'), {value});
+        };
+        // Blank is the smallest value, and every comparison is true or false (never unknown), so
+        // "not" means what it says.
         switch (op) {
         case Op::Equal:
-            return isNull ? SqlFragment(isNullSql) : SqlFragment(column + QStringLiteral(" = ?"), {value});
+            return isNull ? SqlFragment(isNullSql) : SqlFragment(column + QStringLiteral(" IS ?"), {value});
         case Op::NotEqual:
             return isNull ? SqlFragment(notNullSql) : orNull(column + QStringLiteral(" <> ?"));
         case Op::Less:
@@ -306,9 +312,9 @@ private:
         case Op::LessEqual:
             return isNull ? SqlFragment(isNullSql) : orNull(ordered + QStringLiteral(" <= ?"));
         case Op::Greater:
-            return isNull ? SqlFragment(notNullSql) : SqlFragment(ordered + QStringLiteral(" > ?"), {value});
+            return isNull ? SqlFragment(notNullSql) : notNull(ordered + QStringLiteral(" > ?"));
         case Op::GreaterEqual:
-            return isNull ? SqlFragment::True() : SqlFragment(ordered + QStringLiteral(" >= ?"), {value});
+            return isNull ? SqlFragment::True() : notNull(ordered + QStringLiteral(" >= ?"));
         }
         return SqlFragment::False();
     }

@@ -13,11 +13,20 @@ std::vector<Session*>& Registry()
     return sessions;
 }
 
+Session* FindRegistered(const QString& name)
+{
+    for (Session* session : Registry()) {
+        if (session->Name().compare(name, Qt::CaseInsensitive) == 0)
+            return session;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 Session::Session(QString name) : m_name(std::move(name))
 {
-    if (Find(m_name))
+    if (FindRegistered(m_name))
         throw DatabaseError(QStringLiteral("A session named '%1' already exists.").arg(m_name));
     Registry().push_back(this);
 }
@@ -38,11 +47,7 @@ Session* Session::Find(const QString& name)
 {
     if (name.isEmpty())
         return &Default();
-    for (Session* session : Registry()) {
-        if (session->m_name.compare(name, Qt::CaseInsensitive) == 0)
-            return session;
-    }
-    return nullptr;
+    return FindRegistered(name);
 }
 
 Database& Session::OpenDatabase(const QString& databaseName, const QString& directory)

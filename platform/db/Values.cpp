@@ -56,6 +56,17 @@ QByteArray FixedBytes(const FieldDef& field, QByteArray bytes)
     return bytes;
 }
 
+// Bytes read as text are UTF-8 (a raw copy from a memo or blob).
+QString TextOf(const Variant& value)
+{
+    return value.kind() == Variant::Kind::Bytes ? QString::fromUtf8(value.AsBytes()) : value.AsString();
+}
+
+QByteArray BytesOf(const Variant& value)
+{
+    return value.kind() == Variant::Kind::String ? value.AsString().toUtf8() : value.AsBytes();
+}
+
 } // namespace
 
 bool IsTextType(FieldType type)
@@ -72,14 +83,13 @@ Variant Coerce(const FieldDef& field, const Variant& value)
     try {
         switch (field.type) {
         case FieldType::String: {
-            QString text = value.AsString();
+            QString text = TextOf(value);
             if (field.size > 0 && text.size() > field.size)
                 text.truncate(field.size);
             return text.isEmpty() ? Variant() : Variant(text);
         }
         case FieldType::Memo: {
-            const QString text = value.kind() == Variant::Kind::Bytes ? QString::fromUtf8(value.AsBytes())
-                                                                      : value.AsString();
+            const QString text = TextOf(value);
             return text.isEmpty() ? Variant() : Variant(text);
         }
         case FieldType::SmallInt:
@@ -101,11 +111,11 @@ Variant Coerce(const FieldDef& field, const Variant& value)
         case FieldType::Boolean:
             return Variant(value.AsBoolean());
         case FieldType::Bytes:
-            return Variant(FixedBytes(field, value.AsBytes()));
+            return Variant(FixedBytes(field, BytesOf(value)));
         case FieldType::FormattedMemo:
         case FieldType::Graphic:
         case FieldType::Blob: {
-            const QByteArray bytes = value.AsBytes();
+            const QByteArray bytes = BytesOf(value);
             return bytes.isEmpty() ? Variant() : Variant(bytes);
         }
         }

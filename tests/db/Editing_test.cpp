@@ -1,0 +1,263 @@
+#include "DbFixture.h"
+
+#include "platform/os/UserName.h"
+
+namespace vdbtest {
+namespace {
+
+// A table whose events write their names into a log.
+class LoggedTable final : public vdb::Table {
+public:
+    LoggedTable(vdb::Database& db, const QString& name, QStringList& log) : vdb::Table(db, name)
+    {
+        const auto logTo = [&log](const char* what) { return [&log, what](vdb::Table&) { log << QLatin1String(what); }; };
+        BeforeInsert = logTo("BeforeInsert");
+        AfterInsert = logTo("AfterInsert");
+        BeforeEdit = logTo("BeforeEdit");
+        BeforePost = logTo("BeforePost");
+        AfterPost = logTo("AfterPost");
+        AfterCancel = logTo("AfterCancel");
+        BeforeDelete = logTo("BeforeDelete");
+        AfterDelete = logTo("AfterDelete");
+        AfterScroll = logTo("AfterScroll");
+        AfterOpen = logTo("AfterOpen");
+        AfterClose = logTo("AfterClose");
+        OnNewRecord = logTo("OnNewRecord");
+    }
+};
+
+class EditingTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        Db().EnsureTables({PeopleTable()});
+        auto people = OpenTable(QStringLiteral("People.DB"));
+        for (int id = 1; id <= 3; ++id)
+            AddRow(*people, {{"Id", id}, {"Name", QStringLiteral("P%1").arg(id)}});
+    }
+};
+
+TEST_F(EditingTest, EventsComeInTheOrderOfTheDataAccessClasses)
+{
+    QStringList log;
+    LoggedTable table(Db(), QStringLiteral("People.DB"), log);
+    struct Step {
+        const char* name;
+        std::function<void()> action;
+        QStringList events;
+    };
+    const std::vector<Step> steps = {
+        {"open", [&] { table.Open(); }, {"AfterOpen", "AfterScroll"}},
+        {"insert", [&] { table.Insert(); }, {"BeforeInsert", "OnNewRecord", "AfterInsert", "AfterScroll"}},
+        {"post insert",
+         [&] {
+             table.FieldByName(QStringLiteral("Id")).SetAsInteger(10);
+             table.Post();
+         },
+         {"BeforePost", "AfterPost"}},
+        {"edit", [&] { table.Edit(); }, {"BeforeEdit"}},
+        {"edit again", [&] { table.Edit(); }, {}},
+        {"cancel", [&] { table.Cancel(); }, {"AfterCancel"}},
+        {"append and cancel",
+         [&] {
+             table.Append();
+             table.Cancel();
+         },
+         {"BeforeInsert", "OnNewRecord", "AfterInsert", "AfterScroll", "AfterCancel"}},
+        {"delete", [&] { table.Delete(); }, {"BeforeDelete", "AfterDelete", "AfterScroll"}},
+        {"post unmodified edit by moving",
+         [&] {
+             table.Edit();
+             table.Next();
+         },
+         {"BeforeEdit", "AfterCancel", "AfterScroll"}},
+        {"post modified edit by moving",
+         [&] {
+             table.Edit();
+             table.FieldByName(QStringLiteral("Name")).SetAsString(QStringLiteral("moved"));
+             table.First();
+         },
+         {"BeforeEdit", "BeforePost", "AfterPost", "AfterScroll"}},
+        {"post in browse state", [&] { table.Post(); }, {}},
+        {"close", [&] { table.Close(); }, {"AfterClose"}},
+    };
+    for (const Step& step : steps) {
+        log.clear();
+        step.action();
+        EXPECT_EQ(log, step.events) << step.name;
+    }
+}
+
+TEST_F(EditingTest, KeyViolationAtPostLeavesTheRowInInsertState)
+{
+    auto people = OpenTable(QStringLiteral("People.DB"));
+    people->Insert();
+    people->FieldByName(QStringLiteral("Id")).SetAsInteger(2);
+    people->FieldByName(QStringLiteral("Name")).SetAsString(QStringLiteral("dup"));
+    try {
+        people->Post();
+        FAIL() << "a duplicate key posted";
+    } catch (const vdb::KeyViolation& error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("Key violation."));
+    }
+    EXPECT_EQ(people->State(), vdb::DataSetState::Insert);
+    EXPECT_EQ(people->FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("dup"));
+    people->FieldByName(QStringLiteral("Id")).SetAsInteger(4);
+    people->Post();
+    EXPECT_EQ(people->State(), vdb::DataSetState::Browse);
+    EXPECT_EQ(people->RecordCount(), 4);
+    EXPECT_EQ(people->RecNo(), 4);
+}
+
+TEST_F(EditingTest, ABlankKeyIsAValueForUniqueness)
+{
+    auto people = OpenTable(QStringLiteral("People.DB"));
+    people->Insert();
+    EXPECT_THROW(people->Post(), vdb::DatabaseError) << "Id is required";
+
+    vdb::TableDef codes;
+    codes.fileName = QStringLiteral("Codes.DB");
+    codes.fields = {{QStringLiteral("Code"), FieldType::String, 4, false}, {QStringLiteral("N"), FieldType::Integer, 0, false}};
+    codes.primaryKey = {QStringLiteral("Code")};
+    Db().EnsureTables({codes});
+    auto table = OpenTable(QStringLiteral("Codes.DB"));
+    AddRow(*table, {{"N", 1}});
+    table->Append();
+    table->FieldByName(QStringLiteral("N")).SetAsInteger(2);
+    EXPECT_THROW(table->Post(), vdb::KeyViolation);
+    table->Cancel();
+    table->Edit();   // posting the blank-keyed row itself again is fine
+    table->FieldByName(QStringLiteral("N")).SetAsInteger(3);
+    table->Post();
+    EXPECT_EQ(table->FieldByName(QStringLiteral("N")).AsInteger(), 3);
+}
+
+TEST_F(EditingTest, PostErrorHandlerCanRetryOrAbort)
+{
+    auto people = OpenTable(QStringLiteral("People.DB"));
+    int calls = 0;
+    people->OnPostError = [&](vdb::Table& table, const vdb::DatabaseError& error, vdb::PostErrorAction& action) {
+        ++calls;
+        EXPECT_NE(dynamic_cast<const vdb::KeyViolation*>(&error), nullptr);
+        if (calls == 1) {
+            table.FieldByName(QStringLiteral("Id")).SetAsInteger(9);
+            action = vdb::PostErrorAction::Retry;
+        }
+    };
+    people->Insert();
+    people->FieldByName(QStringLiteral("Id")).SetAsInteger(1);
+    people->Post();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(people->FieldByName(QStringLiteral("Id")).AsInteger(), 9);
+
+    people->OnPostError = [](vdb::Table&, const vdb::DatabaseError&, vdb::PostErrorAction& action) {
+        action = vdb::PostErrorAction::Abort;
+    };
+    people->Insert();
+    people->FieldByName(QStringLiteral("Id")).SetAsInteger(1);
+    EXPECT_THROW(people->Post(), vdb::Abort);
+    EXPECT_EQ(people->State(), vdb::DataSetState::Insert);
+}
+
+TEST_F(EditingTest, SilentAbortInBeforePostWritesNothing)
+{
+    auto people = OpenTable(QStringLiteral("People.DB"));
+    people->BeforePost = [](vdb::Table&) { throw vdb::Abort(); };
+    people->Append();
+    people->FieldByName(QStringLiteral("Id")).SetAsInteger(50);
+    EXPECT_THROW(people->Post(), vdb::Abort);
+    EXPECT_EQ(people->State(), vdb::DataSetState::Insert);
+    people->Cancel();
+    EXPECT_EQ(people->RecordCount(), 3);
+}
+
+TEST_F(EditingTest, EditLocksTheRowUntilPostOrCancelAndReReadsIt)
+{
+    auto first = OpenTable(QStringLiteral("People.DB"));
+    auto second = OpenTable(QStringLiteral("People.DB"));
+    auto otherProgram = OtherConnection();
+    vdb::Table third(*otherProgram, QStringLiteral("People.DB"));
+    third.Open();
+
+    first->Edit();
+    first->FieldByName(QStringLiteral("Name")).SetAsString(QStringLiteral("First"));
+    const QString expected = QStringLiteral("Record locked by %1.").arg(vos::CurrentUserName());
+    for (vdb::Table* other : {second.get(), &third}) {
+        try {
+            other->Edit();
+            ADD_FAILURE() << "a locked row was edited";
+        } catch (const vdb::RecordLocked& error) {
+            EXPECT_EQ(error.Message(), expected);
+        }
+        EXPECT_EQ(other->State(), vdb::DataSetState::Browse);
+        EXPECT_THROW(other->Delete(), vdb::RecordLocked);
+    }
+    second->Next();
+    second->Edit();   // another row is free
+    second->Cancel();
+
+    first->Post();
+    second->First();
+    second->Edit();   // re-read on edit: sees the posted name without a refresh
+    EXPECT_EQ(second->FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("First"));
+    second->Cancel();
+    third.Edit();
+    third.Cancel();
+
+    first->Edit();
+    first->Close();   // closing releases the lock
+    second->Edit();
+    second->Cancel();
+}
+
+TEST_F(EditingTest, EditOnAnEmptyTableInsertsAndDeleteWhileInsertingCancels)
+{
+    auto people = OpenTable(QStringLiteral("People.DB"));
+    people->SetRange({100}, {200});
+    people->Edit();
+    EXPECT_EQ(people->State(), vdb::DataSetState::Insert);
+    people->Delete();
+    EXPECT_EQ(people->State(), vdb::DataSetState::Browse);
+    EXPECT_EQ(people->RecordCount(), 0);
+}
+
+TEST_F(EditingTest, DeleteMovesToTheNextRowOrThePreviousAtTheEnd)
+{
+    auto people = OpenTable(QStringLiteral("People.DB"));
+    people->SetRecNo(2);
+    people->Delete();
+    EXPECT_EQ(people->FieldByName(QStringLiteral("Id")).AsInteger(), 3);
+    people->Delete();
+    EXPECT_EQ(people->FieldByName(QStringLiteral("Id")).AsInteger(), 1);
+    people->Delete();
+    EXPECT_TRUE(people->IsEmpty());
+    EXPECT_TRUE(people->Eof());
+}
+
+TEST_F(EditingTest, TransactionsCommitOrRollBackManyRows)
+{
+    auto people = OpenTable(QStringLiteral("People.DB"));
+    {
+        vdb::Transaction transaction(Db());
+        AddRow(*people, {{"Id", 40}});
+        AddRow(*people, {{"Id", 41}});
+    }   // rolled back
+    people->Refresh();
+    EXPECT_EQ(people->RecordCount(), 3);
+    {
+        vdb::Transaction outer(Db());
+        AddRow(*people, {{"Id", 42}});
+        {
+            vdb::Transaction inner(Db());
+            AddRow(*people, {{"Id", 43}});
+            inner.Rollback();
+        }
+        outer.Commit();
+    }
+    auto reread = OpenTable(QStringLiteral("People.DB"));
+    EXPECT_EQ(Column(*reread, QStringLiteral("Id")), (QStringList{"1", "2", "3", "42"}));
+}
+
+} // namespace
+} // namespace vdbtest

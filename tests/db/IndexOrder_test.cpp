@@ -1,0 +1,71 @@
+#include "DbFixture.h"
+
+namespace vdbtest {
+namespace {
+
+class IndexOrderTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        Db().EnsureTables({PeopleTable()});
+        auto people = OpenTable(QStringLiteral("people.db"));
+        const std::vector<std::pair<int, const char*>> rows = {
+            {1, "bravo"}, {2, "Émile"}, {3, "alpha"}, {4, "Bravo"}, {5, "Eric"}, {6, "ALPHA"}, {7, "Zoë"}};
+        for (const auto& [id, name] : rows)
+            AddRow(*people, {{"Id", id}, {"Name", QString::fromUtf8(name)}});
+        AddRow(*people, {{"Id", 8}});   // blank name
+    }
+};
+
+struct OrderCase {
+    const char* index;
+    QStringList ids;
+};
+
+class IndexOrders : public IndexOrderTest, public ::testing::WithParamInterface<OrderCase> {};
+
+TEST_P(IndexOrders, RowsComeInIndexOrder)
+{
+    auto people = OpenTable(QStringLiteral("People.DB"), QString::fromUtf8(GetParam().index));
+    EXPECT_EQ(Column(*people, QStringLiteral("Id")), GetParam().ids);
+}
+
+// Case-sensitive: upper case first among equal letters; case-insensitive ties go by primary key.
+INSTANTIATE_TEST_SUITE_P(
+    Table, IndexOrders,
+    ::testing::Values(OrderCase{"", {"1", "2", "3", "4", "5", "6", "7", "8"}},
+                      OrderCase{"by Name", {"8", "6", "3", "4", "1", "2", "5", "7"}},
+                      OrderCase{"by Name NoCase", {"8", "3", "6", "1", "4", "2", "5", "7"}},
+                      OrderCase{"by Name Desc", {"7", "5", "2", "4", "1", "6", "3", "8"}}));
+
+TEST_F(IndexOrderTest, IndexSwitchesAtRunTimeAndKeepsTheRecord)
+{
+    auto people = OpenTable(QStringLiteral("People.DB"));
+    ASSERT_TRUE(people->Locate(QStringLiteral("Id"), 5));
+    EXPECT_EQ(people->RecNo(), 5);
+    people->SetIndexName(QStringLiteral("BY NAME"));
+    EXPECT_EQ(people->FieldByName(QStringLiteral("Id")).AsInteger(), 5);
+    EXPECT_EQ(people->RecNo(), 7);
+    people->SetIndexName(QString());
+    EXPECT_EQ(people->RecNo(), 5);
+    EXPECT_THROW(people->SetIndexName(QStringLiteral("by Nothing")), vdb::IndexNotFound);
+}
+
+TEST_F(IndexOrderTest, IndexListStartsWithThePrimaryIndex)
+{
+    auto people = OpenTable(QStringLiteral("People.DB"));
+    const std::vector<vdb::IndexDef> indexes = people->Indexes();
+    ASSERT_EQ(indexes.size(), 6u);
+    EXPECT_TRUE(indexes[0].name.isEmpty());
+    EXPECT_EQ(indexes[0].fields, QStringList{QStringLiteral("Id")});
+    EXPECT_EQ(indexes[3].name, QStringLiteral("by Name Desc"));
+    EXPECT_TRUE(indexes[3].descending);
+    EXPECT_TRUE(indexes[3].caseInsensitive);
+    people->SetIndexName(QStringLiteral("by State & Name"));
+    ASSERT_EQ(people->IndexFieldCount(), 2);
+    EXPECT_EQ(people->IndexFields(1).FieldName(), QStringLiteral("Name"));
+}
+
+} // namespace
+} // namespace vdbtest
