@@ -179,7 +179,7 @@ vdb::TableDef DepositRegister()
                              {"Locked", Boolean}},
                             AuditFields()}),
             .primaryKey = {"Order Number", "Transaction Number"},
-            .indexes = {}};
+            .indexes = {ByTransactionNumber()}};
 }
 
 vdb::TableDef InvoiceRegister()
