@@ -10,6 +10,7 @@ namespace {
 // A salted one-way hash: 16 bytes of salt followed by a 32-byte SHA-256 digest.
 constexpr int PasswordBytes = 48;
 constexpr int RightsBytes = 255;
+constexpr int SessionIdWidth = 32;   // the engine's live-session id: 128 random bits in hex
 
 vdb::TableDef UserList()
 {
@@ -33,11 +34,12 @@ vdb::TableDef UserList()
 
 vdb::TableDef Locks()
 {
-    // The unique key is the whole mutual exclusion between programs.
+    // The unique key is the whole mutual exclusion between programs. "Session Id" names the live
+    // session of the holder, so that a row left by a program that died can be recognised as stale.
     return {.fileName = "Locks.db",
             .subsystem = "core",
             .purpose = "named locks held by running programs, one row per upper-cased key",
-            .fields = Join({{{"Key", String, 40}}, AuditFields()}),
+            .fields = Join({{{"Key", String, 40}, {"Session Id", String, SessionIdWidth}}, AuditFields()}),
             .primaryKey = {"Key"},
             .indexes = {}};
 }
