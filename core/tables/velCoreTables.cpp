@@ -7,7 +7,7 @@ using enum vdb::FieldType;
 
 namespace {
 
-// A salted one-way hash: 16 bytes of salt followed by a 32-byte SHA-256 digest.
+// The stored PBKDF2 password value (version, iterations, salt, hash) of moxStoredPasswordSize bytes.
 constexpr int PasswordBytes = 48;
 constexpr int RightsBytes = 255;
 constexpr int SessionIdWidth = 32;   // the engine's live-session id: 128 random bits in hex
