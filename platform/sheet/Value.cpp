@@ -39,15 +39,6 @@ Value EmptyAs(ValueKind kind)
 
 QString ErrorText(ErrorCode code) { return QString::fromUtf16(ErrorTexts[size_t(code)]); }
 
-std::optional<ErrorCode> ErrorFromText(QStringView text)
-{
-    for (size_t i = 0; i < ErrorTexts.size(); ++i) {
-        if (text.compare(QStringView(ErrorTexts[i]), Qt::CaseInsensitive) == 0)
-            return ErrorCode(i);
-    }
-    return std::nullopt;
-}
-
 Value Value::Number(double number)
 {
     if (!std::isfinite(number))

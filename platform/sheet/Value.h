@@ -18,7 +18,6 @@ enum class ErrorCode : quint8 {
 };
 
 QString ErrorText(ErrorCode code);
-std::optional<ErrorCode> ErrorFromText(QStringView text);
 
 enum class ValueKind : quint8 { Empty, Number, Text, Boolean, Error };
 

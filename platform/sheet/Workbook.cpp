@@ -40,15 +40,6 @@ Sheet* Workbook::FindSheet(QStringView name)
 
 const Sheet* Workbook::FindSheet(QStringView name) const { return const_cast<Workbook*>(this)->FindSheet(name); }
 
-int Workbook::IndexOf(const Sheet& sheet) const
-{
-    for (size_t i = 0; i < m_sheets.size(); ++i) {
-        if (m_sheets[i].get() == &sheet)
-            return int(i);
-    }
-    return -1;
-}
-
 void Workbook::CheckNewName(const QString& name, const Sheet* renamed) const
 {
     if (!IsValidSheetName(name))

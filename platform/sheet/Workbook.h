@@ -25,7 +25,6 @@ public:
     const Sheet& SheetAt(int index) const;
     Sheet* FindSheet(QStringView name);     // letter case ignored; nullptr when there is none
     const Sheet* FindSheet(QStringView name) const;
-    int IndexOf(const Sheet& sheet) const;
     // SheetError for a name that is invalid (see IsValidSheetName) or taken, or too many sheets.
     Sheet& AddSheet(const QString& name);
     // Formulas that name the sheet follow it.
@@ -41,8 +40,10 @@ public:
     // when it returns, without calling it again.
     void SetOnEndRecalc(std::function<void()> callback) { m_onEndRecalc = std::move(callback); }
 
-    // The workbook as a byte block, and back. Read replaces the whole content and recalculates;
-    // on SheetError (damaged, too large, from a newer version) the workbook stays as it was.
+    // The workbook as a byte block, and back. Read replaces the whole content with new sheets
+    // (references to the old ones end) and recalculates; on SheetError (damaged, too large, from
+    // a newer version) the workbook stays as it was. Automatic recalculation and the callback
+    // belong to the program, not to the block, and are kept.
     QByteArray Write() const;
     void Read(const QByteArray& block);
     // Files hold the same block. SheetError naming the file when it cannot be written or read.
