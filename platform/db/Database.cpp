@@ -140,7 +140,7 @@ void Database::EnsureTable(const TableDef& def)
         m_backend->Execute(sql);
 
     StoreDefinition(def);
-    NoteWrite();
+    NoteWrite(stem);
 }
 
 void Database::StoreDefinition(const TableDef& def)
@@ -203,7 +203,7 @@ void Database::Commit()
         m_backend->Execute(m_backend->CommitSql(m_transactionDepth));
     } catch (...) {
         m_backend->Execute(m_backend->RollbackSql(m_transactionDepth));
-        NoteWrite();
+        NoteWrite(QString());
         throw;
     }
 }
@@ -214,17 +214,26 @@ void Database::Rollback()
         throw DatabaseError(QStringLiteral("No transaction is active."));
     --m_transactionDepth;
     m_backend->Execute(m_backend->RollbackSql(m_transactionDepth));
-    NoteWrite();
+    NoteWrite(QString());
 }
 
-quint64 Database::ChangeStamp() const
+void Database::NoteWrite(const QString& tableStem)
+{
+    if (tableStem.isEmpty())
+        ++m_writeCount;
+    else
+        ++m_tableWrites[tableStem.toLower()];
+}
+
+quint64 Database::ChangeStamp(const QString& tableStem) const
 {
     const quint64 version = m_backend->DataVersion();
     if (version != m_dataVersion) {
         m_dataVersion = version;
         ++m_changeStamp;
     }
-    return m_changeStamp + m_writeCount;
+    const auto it = m_tableWrites.find(tableStem.toLower());
+    return m_changeStamp + m_writeCount + (it == m_tableWrites.end() ? 0 : it->second);
 }
 
 Transaction::Transaction(Database& database) : m_database(database)

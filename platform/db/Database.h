@@ -45,14 +45,15 @@ public:
     void Rollback();
     bool InTransaction() const { return m_transactionDepth > 0; }
 
-    // Changes whenever this database's connection writes or another connection commits.
-    quint64 ChangeStamp() const;
+    // Changes whenever this connection writes to the table or rolls back, or another connection
+    // commits (to any table: the storage does not say which).
+    quint64 ChangeStamp(const QString& tableStem) const;
 
     // The engine's own parts, for the cursors of this folder.
     Backend& Storage() const { return *m_backend; }
     StatementCache& Statements() const { return *m_statements; }
     RowLockSet& RowLocks() const { return *m_rowLocks; }
-    void NoteWrite() { ++m_writeCount; }
+    void NoteWrite(const QString& tableStem);   // empty stem: every table
 
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -70,7 +71,8 @@ private:
     std::vector<std::unique_ptr<TableDef>> m_catalogue;
     std::map<QString, std::size_t> m_byStem;   // lower-cased stem -> catalogue position
     int m_transactionDepth = 0;
-    quint64 m_writeCount = 0;
+    quint64 m_writeCount = 0;                    // writes that may touch every table
+    std::map<QString, quint64> m_tableWrites;    // lower-cased stem -> writes
     mutable quint64 m_changeStamp = 0;
     mutable quint64 m_dataVersion = 0;
 };

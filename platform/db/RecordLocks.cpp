@@ -11,9 +11,10 @@
 namespace vdb {
 namespace {
 
-// One wait of SQLite's busy handler, and the budget for retrying a whole transaction.
-constexpr int kBusyTimeoutMs = 1000;
+// Each statement waits in the connection's own busy handler first; a transaction that still
+// finds the database busy is retried, with a short pause, until this budget is spent.
 constexpr auto kBusyBudget = std::chrono::seconds(5);
+constexpr int kRetryPauseMs = 2;
 
 struct Busy {};
 
@@ -128,6 +129,7 @@ auto InWriteTransaction(sqlite3* connection, Work work)
             } catch (const Busy&) {
                 if (std::chrono::steady_clock::now() >= deadline)
                     throw;
+                sqlite3_sleep(kRetryPauseMs);
             }
         }
     } catch (const Busy&) {
@@ -141,7 +143,6 @@ RecordLocks::RecordLocks(sqlite3* connection, const LiveSession& session)
     : m_connection(connection)
     , m_session(session)
 {
-    sqlite3_busy_timeout(connection, kBusyTimeoutMs);
     InWriteTransaction(m_connection, [this] {
         Exec(m_connection,
              "CREATE TABLE IF NOT EXISTS \"__RecordLocks\" ("

@@ -21,8 +21,9 @@ struct RecordLockAttempt {
 // succeeds; one Unlock releases it. Another holder, of this session or any other, is refused.
 // Every change is one short write transaction on the caller's connection (a savepoint when the
 // caller is inside a transaction of its own: then the change is published with the caller's
-// commit). SQLite's busy state is waited out for a bounded time; past that DatabaseError with
-// BusyMessage(). Table stems are matched without regard to letter case.
+// commit). SQLite's busy state is waited out: each statement in the connection's busy handler (the
+// engine's connection sets one), a whole transaction retried for a bounded time; past that
+// DatabaseError with BusyMessage(). Table stems are matched without regard to letter case.
 class RecordLocks final : public RowLockSet {
 public:
     // Creates the lock table when missing. Both must outlive this object.

@@ -80,17 +80,10 @@ void Table::Open()
     d.Bind();
     d.state = DataSetState::Browse;
     d.current = 0;
-    d.posHint = 0;
     d.modified = false;
-    d.EnsureRows();
-    if (d.rows.empty())
-        d.ClearCurrent();
-    else
-        d.SetCurrentAt(0);
-    d.bof = true;
-    d.eof = d.rows.empty();
+    d.GoFirst();   // the keyset waits until it is needed
     DoAfterOpen();
-    if (!d.rows.empty())
+    if (d.current != 0)
         DoAfterScroll();
     d.Notify(DataChange::DataSetChanged);
 }
@@ -314,14 +307,7 @@ void Table::Scrolled()
 void Table::First()
 {
     CheckBrowseMode();
-    Data& d = *m_d;
-    d.EnsureRows();
-    if (d.rows.empty())
-        d.ClearCurrent();
-    else
-        d.SetCurrentAt(0);
-    d.bof = true;
-    d.eof = d.rows.empty();
+    m_d->GoFirst();
     Scrolled();
 }
 
@@ -393,8 +379,7 @@ bool Table::IsEmpty() const
         return true;
     if (m_d->state == DataSetState::Insert)
         return false;
-    m_d->EnsureRows();
-    return m_d->rows.empty();
+    return !m_d->HasRows();
 }
 
 int Table::RecNo() const
@@ -452,12 +437,10 @@ void Table::Refresh()
 {
     CheckBrowseMode();
     Data& d = *m_d;
-    if (!d.rowsValid || d.rowsStamp != d.db->ChangeStamp())
+    if (!d.rowsValid || d.rowsStamp != d.db->ChangeStamp(d.stem))
         d.Invalidate();
     d.ResolvePos();
     d.LoadRecord();
-    if (d.rows.empty())
-        d.eof = d.bof = true;
     d.Notify(DataChange::DataSetChanged);
 }
 
@@ -507,7 +490,6 @@ void Table::Edit()
         Insert();
         return;
     }
-    d.ResolvePos();
     DoBeforeEdit();
     d.db->RowLocks().Lock(d.stem, d.current, d.holder);
     d.lockedRow = d.current;
@@ -610,7 +592,7 @@ void Table::Delete()
             d.db->RowLocks().Unlock(d.stem, row, d.holder);
         throw;
     }
-    d.db->NoteWrite();
+    d.db->NoteWrite(d.stem);
     d.db->RowLocks().Unlock(d.stem, row, d.holder);
     d.lockedRow = 0;
     d.state = DataSetState::Browse;
@@ -818,11 +800,6 @@ void Table::CancelRange()
     d.rangeActive = false;
     d.ResetWhere();
     d.ResolvePos();
-    if (d.current == 0 && !d.rows.empty()) {
-        d.SetCurrentAt(0);
-        d.bof = true;
-        d.eof = false;
-    }
     d.Notify(DataChange::DataSetChanged);
 }
 

@@ -41,6 +41,8 @@ void Table::Data::Bind()
         }
     }
     storedCount = int(def.fields.size());
+    hasAutoIncrement = std::any_of(def.fields.begin(), def.fields.end(),
+                                   [](const FieldDef& field) { return field.type == FieldType::AutoInc; });
 
     QStringList names;
     for (const FieldDef& field : def.fields)
@@ -119,7 +121,7 @@ void Table::Data::EnsureRows()
 
 void Table::Data::RebuildRows()
 {
-    rowsStamp = db->ChangeStamp();
+    rowsStamp = db->ChangeStamp(stem);
     rows.clear();
     pos = -1;
     const SqlFragment& condition = Where();
@@ -172,13 +174,20 @@ void Table::Data::ResolvePos()
 {
     EnsureRows();
     if (current == 0) {
-        pos = -1;
+        // Rows appeared in a table that had none: the first becomes current.
+        if (rows.empty()) {
+            pos = -1;
+        } else {
+            SetCurrentAt(0);
+            bof = true;
+            eof = false;
+        }
         return;
     }
     if (pos >= 0 && pos < int(rows.size()) && rows[std::size_t(pos)] == current)
         return;
     pos = Find(current);
-    if (pos < 0 && rowsStamp != db->ChangeStamp()) {
+    if (pos < 0 && rowsStamp != db->ChangeStamp(stem)) {
         RebuildRows();
         pos = Find(current);
     }
@@ -192,6 +201,32 @@ void Table::Data::ResolvePos()
         return;
     }
     SetCurrentAt(std::clamp(posHint, 0, int(rows.size()) - 1));
+}
+
+void Table::Data::GoFirst()
+{
+    qint64 first = 0;
+    if (rowsValid)
+        first = rows.empty() ? 0 : rows.front();
+    else
+        first = SeekFirst(SqlFragment::True());
+    if (first == 0) {
+        ClearCurrent();
+        return;
+    }
+    current = first;
+    pos = rowsValid ? 0 : -1;
+    posHint = 0;
+    LoadRecord();
+    bof = true;
+    eof = current == 0;
+}
+
+bool Table::Data::HasRows()
+{
+    if (rowsValid)
+        return !rows.empty();
+    return current != 0 || SeekFirst(SqlFragment::True()) != 0;
 }
 
 void Table::Data::ClearCurrent()
@@ -377,8 +412,12 @@ void Table::Data::WriteRecord()
 {
     CheckRequired();
     if (state == DataSetState::Insert) {
-        Transaction transaction(*db);   // the auto-increment value and the row go together
-        AssignAutoIncrements();
+        // An auto-increment value and its row are written together.
+        std::optional<Transaction> transaction;
+        if (hasAutoIncrement) {
+            transaction.emplace(*db);
+            AssignAutoIncrements();
+        }
         CheckUniqueWithBlanks(0);
         QStringList marks;
         for (int i = 0; i < storedCount; ++i)
@@ -392,7 +431,8 @@ void Table::Data::WriteRecord()
             stmt->Bind(i + 1, ToStored(def.fields[std::size_t(i)].type, record[std::size_t(i)]));
         stmt->Step();
         const qint64 rowId = Storage().LastInsertId();
-        transaction.Commit();
+        if (transaction)
+            transaction->Commit();
         current = rowId;
     } else {
         CheckUniqueWithBlanks(current);
@@ -413,7 +453,7 @@ void Table::Data::WriteRecord()
         stmt->Bind(int(values.size()) + 1, current);
         stmt->Step();
     }
-    db->NoteWrite();
+    db->NoteWrite(stem);
     Invalidate();
 }
 

@@ -31,6 +31,7 @@ struct Table::Data {
     QString stem;
     std::vector<std::unique_ptr<Field>> fields;   // stored fields, then calculated ones
     int storedCount = 0;
+    bool hasAutoIncrement = false;
     DataSetState state = DataSetState::Inactive;
     std::optional<IndexDef> index;                 // none: the primary index
     std::unique_ptr<IndexOrder> order;
@@ -92,6 +93,8 @@ struct Table::Data {
     void EnsureRows();
     void RebuildRows();
     void ResolvePos();
+    void GoFirst();                                // without reading every row
+    bool HasRows();
     void SetCurrentAt(int position);
     void GoToRow(qint64 rowId);
     void ClearCurrent();

@@ -1,0 +1,177 @@
+// Timings of the dataset engine on a 100,000-row table: appending through Append/Post, opening on
+// a secondary index, jumping to record numbers as a grid does, Locate on a field without index.
+#include "platform/db/Database.h"
+#include "platform/db/Table.h"
+
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+constexpr int RowCount = 100000;
+constexpr int Jumps = 1000;
+constexpr int Locates = 50;
+constexpr int DurablePosts = 200;
+
+vdb::TableDef ClientsTable()
+{
+    using vdb::FieldType;
+    vdb::TableDef def;
+    def.fileName = QStringLiteral("ClientList.DB");
+    def.fields = {
+        {QStringLiteral("Customer Number"), FieldType::Integer, 0, true},
+        {QStringLiteral("Company Name"), FieldType::String, 40, false},
+        {QStringLiteral("City"), FieldType::String, 30, false},
+        {QStringLiteral("Balance"), FieldType::Currency, 0, false},
+        {QStringLiteral("Since"), FieldType::Date, 0, false},
+        {QStringLiteral("Active"), FieldType::Boolean, 0, false},
+        {QStringLiteral("Notes"), FieldType::Memo, 0, false},
+    };
+    def.primaryKey = {QStringLiteral("Customer Number")};
+    def.indexes = {{QStringLiteral("by Company Name"), {QStringLiteral("Company Name")}, false, true, false}};
+    return def;
+}
+
+QString CompanyName(QRandomGenerator& random)
+{
+    static const char* const words[] = {"Acme", "Bäckerei", "Côté", "Delta", "Echo", "Fjord", "Grün", "Harbor",
+                                        "Iris", "Jade", "Kilo", "Lumen", "Müller", "Nova", "Orchid", "Pike"};
+    return QStringLiteral("%1 %2 %3")
+        .arg(QString::fromUtf8(words[random.bounded(16)]), QString::fromUtf8(words[random.bounded(16)]))
+        .arg(random.bounded(1000000));
+}
+
+double Ms(const QElapsedTimer& timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main()
+{
+    QTemporaryDir dir;
+    vdb::Database db(dir.path());
+    db.EnsureTables({ClientsTable()});
+    QRandomGenerator random(20240601);
+
+    std::printf("| step | time |\n|---|---|\n");
+    {
+        vdb::Table clients(db, QStringLiteral("ClientList.DB"));
+        clients.Open();
+        vdb::Transaction transaction(db);
+        QElapsedTimer total;
+        total.start();
+        QElapsedTimer chunk;
+        chunk.start();
+        for (int i = 1; i <= RowCount; ++i) {
+            clients.Append();
+            clients.FieldByName(QStringLiteral("Customer Number")).SetAsInteger(i);
+            clients.FieldByName(QStringLiteral("Company Name")).SetAsString(CompanyName(random));
+            clients.FieldByName(QStringLiteral("City")).SetAsString(QStringLiteral("City %1").arg(i % 5000));
+            clients.FieldByName(QStringLiteral("Balance")).SetAsCurrency(vbase::Currency::FromRaw(i * 137));
+            clients.FieldByName(QStringLiteral("Since")).SetAsDateTime(40000 + i % 3000);
+            clients.FieldByName(QStringLiteral("Active")).SetAsBoolean(i % 2 == 0);
+            clients.Post();
+            if (i == 10000 || i == RowCount) {
+                std::printf("| Append/Post, rows %d..%d (in one transaction) | %.1f us per post |\n",
+                            i == 10000 ? 1 : RowCount - 9999, i, Ms(chunk) * 1000.0 / 10000.0);
+            }
+            if (i == RowCount - 10000)
+                chunk.restart();
+        }
+        transaction.Commit();
+        std::printf("| Append/Post of %d rows, total | %.0f ms |\n", RowCount, Ms(total));
+    }
+
+    {
+        vdb::Table clients(db, QStringLiteral("ClientList.DB"));
+        QElapsedTimer timer;
+        for (int i = 0; i < DurablePosts; ++i) {
+            if (i == 0) {
+                clients.Open();
+                timer.start();
+            }
+            clients.Append();
+            clients.FieldByName(QStringLiteral("Customer Number")).SetAsInteger(RowCount + 1 + i);
+            clients.Post();
+        }
+        std::printf("| durable Append/Post, each committed alone (%d posts) | %.2f ms per post |\n", DurablePosts,
+                    Ms(timer) / DurablePosts);
+        clients.Close();
+    }
+
+    vdb::Table clients(db, QStringLiteral("ClientList.DB"));
+    clients.SetIndexName(QStringLiteral("by Company Name"));
+    QElapsedTimer timer;
+    timer.start();
+    clients.Open();
+    std::printf("| open on \"by Company Name\" (first row shown) | %.2f ms |\n", Ms(timer));
+    timer.restart();
+    const int count = clients.RecordCount();
+    std::printf("| first RecordCount (keyset of %d row ids in index order) | %.1f ms |\n", count, Ms(timer));
+
+    timer.restart();
+    qint64 checksum = 0;
+    for (int i = 0; i < Jumps; ++i) {
+        clients.SetRecNo(1 + int(random.bounded(count)));
+        checksum += clients.RecNo();
+        for (int f = 0; f < clients.FieldCount(); ++f)
+            checksum += clients.Fields(f).AsString().size();
+    }
+    std::printf("| %d jumps to random record numbers, reading RecNo and every field | %.1f us per jump |\n", Jumps,
+                Ms(timer) * 1000.0 / Jumps);
+
+    timer.restart();
+    for (int i = 0; i < Jumps; ++i) {
+        clients.SetRecNo(1 + (i % 40));
+        checksum += clients.FieldByName(QStringLiteral("Company Name")).AsString().size();
+    }
+    std::printf("| grid repaint pattern: 40 neighbouring rows, %d reads | %.1f us per row |\n", Jumps,
+                Ms(timer) * 1000.0 / Jumps);
+
+    timer.restart();
+    int found = 0;
+    for (int i = 0; i < Locates; ++i) {
+        const QString city = QStringLiteral("City %1").arg(random.bounded(5000));
+        found += clients.Locate(QStringLiteral("City"), city) ? 1 : 0;
+        checksum += clients.RecNo();
+    }
+    std::printf("| Locate on the unindexed \"City\" then RecNo (%d of %d found) | %.2f ms per locate |\n", found,
+                Locates, Ms(timer) / Locates);
+
+    timer.restart();
+    for (int i = 0; i < Locates; ++i)
+        clients.Locate(QStringLiteral("City"), QStringLiteral("nowhere"));
+    std::printf("| Locate on \"City\" without a match (whole table) | %.2f ms per locate |\n", Ms(timer) / Locates);
+
+    timer.restart();
+    for (int i = 0; i < Jumps; ++i)
+        clients.Refresh();
+    std::printf("| Refresh when nothing changed | %.1f us |\n", Ms(timer) * 1000.0 / Jumps);
+
+    {
+        vdb::Table other(db, QStringLiteral("ClientList.DB"));
+        other.Open();
+        other.Edit();
+        other.FieldByName(QStringLiteral("City")).SetAsString(QStringLiteral("Moved"));
+        other.Post();
+    }
+    timer.restart();
+    clients.Refresh();
+    checksum += clients.RecNo();
+    std::printf("| Refresh after another cursor's post (keyset read again) | %.1f ms |\n", Ms(timer));
+
+    timer.restart();
+    for (int i = 0; i < 100; ++i) {
+        vdb::Table probe(db, QStringLiteral("ClientList.DB"));
+        probe.Open();
+        probe.Locate(QStringLiteral("Customer Number"), int(random.bounded(RowCount)) + 1);
+    }
+    std::printf("| throw-away cursor: open, Locate on the primary key, close | %.2f ms |\n", Ms(timer) / 100);
+
+    std::fprintf(stderr, "checksum %lld\n", static_cast<long long>(checksum));
+    return 0;
+}
