@@ -33,8 +33,10 @@ protected:
         DbTest::SetUp();
         Db().EnsureTables({PeopleTable()});
         auto people = OpenTable(QStringLiteral("People.DB"));
+        vdb::Transaction transaction(Db());   // one sync for the fixture's rows
         for (int id = 1; id <= 3; ++id)
             AddRow(*people, {{"Id", id}, {"Name", QStringLiteral("P%1").arg(id)}});
+        transaction.Commit();
     }
 };
 

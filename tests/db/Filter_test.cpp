@@ -38,10 +38,12 @@ protected:
             {1, 1, 3, "Soup", true},      {2, 0, 3, "O'Brien", false}, {3, Variant(), 2, "soup", true},
             {4, 1, 2, Variant(), Variant()}, {5, 2, 3, "Salad", true},
         };
+        vdb::Transaction transaction(Db());   // one sync for the fixture's rows
         for (const Row& r : rows) {
             AddRow(*lines, {{"Transaction Number", r.tno}, {"State", r.state}, {"Contract Category", r.category},
                             {"Title", r.title}, {"Active Entry", r.active}});
         }
+        transaction.Commit();
     }
 
     QStringList Filtered(const QString& text)

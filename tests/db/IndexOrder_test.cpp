@@ -12,9 +12,11 @@ protected:
         auto people = OpenTable(QStringLiteral("people.db"));
         const std::vector<std::pair<int, const char*>> rows = {
             {1, "bravo"}, {2, "Émile"}, {3, "alpha"}, {4, "Bravo"}, {5, "Eric"}, {6, "ALPHA"}, {7, "Zoë"}};
+        vdb::Transaction transaction(Db());   // one sync for the fixture's rows
         for (const auto& [id, name] : rows)
             AddRow(*people, {{"Id", id}, {"Name", QString::fromUtf8(name)}});
         AddRow(*people, {{"Id", 8}});   // blank name
+        transaction.Commit();
     }
 };
 

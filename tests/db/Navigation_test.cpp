@@ -1,5 +1,8 @@
 #include "DbFixture.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace vdbtest {
 namespace {
 
@@ -11,8 +14,10 @@ protected:
         Db().EnsureTables({PeopleTable()});
         auto people = OpenTable(QStringLiteral("People.DB"));
         // Ids 1..12, State = id % 3, names "N01".."N12".
+        vdb::Transaction transaction(Db());   // one sync for the fixture's rows
         for (int id = 1; id <= 12; ++id)
             AddRow(*people, {{"Id", id}, {"Name", QStringLiteral("N%1").arg(id, 2, 10, QLatin1Char('0'))}, {"State", id % 3}});
+        transaction.Commit();
     }
 
     static int Id(vdb::Table& table) { return table.FieldByName(QStringLiteral("Id")).AsInteger(); }
@@ -159,6 +164,33 @@ TEST_F(NavigationTest, RefreshSeesOtherCursorsAndProgramsAndKeepsThePosition)
     remote.Post();
     list->Refresh();
     EXPECT_EQ(list->FieldByName(QStringLiteral("State")).AsInteger(), 77);
+}
+
+TEST_F(NavigationTest, RefreshSeesARowCommittedByAnotherProcess)
+{
+    auto list = OpenTable(QStringLiteral("People.DB"));
+    list->SetRecNo(3);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int status = 1;
+        try {
+            vdb::Database own(Dir());
+            vdb::Table people(own, QStringLiteral("People.DB"));
+            people.Open();
+            AddRow(people, {{"Id", 0}, {"Name", "From the child"}});
+            status = 0;
+        } catch (...) {
+        }
+        _exit(status);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    list->Refresh();
+    EXPECT_EQ(list->RecordCount(), 13);
+    EXPECT_EQ(Id(*list), 3);
+    EXPECT_EQ(list->RecNo(), 4);
 }
 
 TEST_F(NavigationTest, RefreshOnADeletedRowStandsOnItsNeighbour)

@@ -67,6 +67,7 @@ protected:
             AddRow(*lines, {{"Owner", owner}, {"Seq", seq}, {"Title", title}, {"Amount", amount}, {"When", when},
                             {"Rate", rate}, {"Flag", flag}, {"Count", count}});
         };
+        vdb::Transaction transaction(Db());   // one sync for the fixture's rows
         add(6, 1, "Zzz", vbase::Currency::FromInt(5), Variant::FromDateTime(40000), 1.0, true, 1);
         add(7, -200, "Éclair", vbase::Currency::FromInt(-1000000), Variant::FromDateTime(vbase::MinDateTime), -5e18, false, 0);
         add(7, 300, "Zoë", vbase::Currency::FromInt(1000000), Variant::FromDateTime(2958465.5), 5e18, true, 65535);
@@ -75,6 +76,7 @@ protected:
         add(7, 32767, Variant(), vbase::Currency::FromRaw(9223372036854765088LL),
             Variant::FromDateTime(vbase::MaxDateTime()), 1e19, true, 65535);
         add(8, 1, "Aaa", vbase::Currency::FromInt(1), Variant::FromDateTime(1), -1.0, false, 1);
+        transaction.Commit();
     }
 };
 

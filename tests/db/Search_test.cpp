@@ -21,11 +21,13 @@ protected:
         };
         const Row rows[] = {{1, "Baker", 2024, 1, 1},  {2, "adams", 2024, 7, 2}, {3, "Carter", 2023, 3, 1},
                             {4, "Adams", 2022, 5, 2},  {5, "baker", 2025, 2, 1}, {6, "Abbott", 2024, 7, 3}};
+        vdb::Transaction transaction(Db());   // one sync for the fixture's rows
         for (const Row& r : rows) {
             AddRow(*people, {{"Id", r.id}, {"Name", r.name},
                              {"Joined", Variant::FromDateTime(vbase::EncodeDate(r.year, r.month, 1))},
                              {"State", r.state}});
         }
+        transaction.Commit();
     }
 
     static int Id(vdb::Table& table) { return table.FieldByName(QStringLiteral("Id")).AsInteger(); }
