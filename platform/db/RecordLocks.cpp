@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <optional>
 
 namespace vdb {
 namespace {
@@ -157,22 +158,31 @@ RecordLockAttempt RecordLocks::TryLock(const QString& tableStem, qint64 rowId, H
 {
     const QString table = tableStem.toLower();
     const qint64 holderId = static_cast<qint64>(holder);
-    return InWriteTransaction(m_connection, [&] {
+    // The holder of the row, when it is someone else who is alive.
+    const auto rival = [&]() -> std::optional<QString> {
         LockStatement current(m_connection,
-                          "SELECT session_id, holder, user_name FROM \"__RecordLocks\" "
-                          "WHERE table_name = ?1 AND row_id = ?2");
+                              "SELECT session_id, holder, user_name FROM \"__RecordLocks\" "
+                              "WHERE table_name = ?1 AND row_id = ?2");
         current.Bind(1, table).Bind(2, rowId);
-        if (current.Step()) {
-            const QString sessionId = current.Text(0);
-            if (sessionId == m_session.Id() && current.Integer(1) == holderId)
-                return RecordLockAttempt{true, {}};
-            if (sessionId == m_session.Id() || LiveSession::IsAlive(m_session.DatabaseDirectory(), sessionId))
-                return RecordLockAttempt{false, current.Text(2)};
-        }
-        // A holder that is gone left its row behind: ours replaces it.
+        if (!current.Step())
+            return std::nullopt;
+        const QString sessionId = current.Text(0);
+        if (sessionId == m_session.Id() && current.Integer(1) == holderId)
+            return std::nullopt;
+        if (sessionId == m_session.Id() || LiveSession::IsAlive(m_session.DatabaseDirectory(), sessionId))
+            return current.Text(2);
+        return std::nullopt;
+    };
+    // A refusal needs no write lock, so retrying callers never hold up anybody's writes.
+    if (const std::optional<QString> holderName = rival())
+        return RecordLockAttempt{false, *holderName};
+    return InWriteTransaction(m_connection, [&] {
+        if (const std::optional<QString> holderName = rival())
+            return RecordLockAttempt{false, *holderName};
+        // Free, ours already, or left behind by a session that is gone: ours now.
         LockStatement(m_connection,
-                  "INSERT OR REPLACE INTO \"__RecordLocks\" "
-                  "(table_name, row_id, session_id, holder, user_name, taken_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
+                      "INSERT OR REPLACE INTO \"__RecordLocks\" "
+                      "(table_name, row_id, session_id, holder, user_name, taken_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
             .Bind(1, table).Bind(2, rowId).Bind(3, m_session.Id()).Bind(4, holderId)
             .Bind(5, m_session.UserName()).Bind(6, vbase::Clock::Now()).Step();
         return RecordLockAttempt{true, {}};

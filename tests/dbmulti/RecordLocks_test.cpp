@@ -1,0 +1,246 @@
+#include "platform/db/RecordLocks.h"
+
+#include "platform/db/Errors.h"
+#include "platform/db/LiveSession.h"
+
+#include "ForkedProcess.h"
+#include "SqliteConnection.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/mman.h>
+
+#include <atomic>
+#include <memory>
+#include <sstream>
+
+using vdb::LiveSession;
+using vdb::RecordLocks;
+
+namespace {
+
+constexpr RecordLocks::Holder kCursor = 1;
+constexpr RecordLocks::Holder kOtherCursor = 2;
+
+class RecordLocksTest : public ::testing::Test {
+protected:
+    QString Dir() const { return m_dir.path(); }
+    QString DatabasePath() const { return Dir() + QStringLiteral("/velmora.sqlite"); }
+
+    // A copy of the program run by userName that locks and unlocks rows for one cursor on command:
+    // "lock <table> <row>" answers "acquired" or "refused <holder>", "unlock <table> <row>" answers
+    // "done".
+    ForkedProcess StartCopy(const QString& userName) const
+    {
+        const QString dir = Dir();
+        const QString database = DatabasePath();
+        return ForkedProcess([dir, database, userName](ForkedProcess::Channel& channel) {
+            const LiveSession session(dir, QStringLiteral("MainSession_1"), userName);
+            SqliteConnection connection(database);
+            RecordLocks locks(connection.Handle(), session);
+            channel.Send("ready");
+            for (std::string command = channel.Receive(); !command.empty(); command = channel.Receive()) {
+                std::istringstream words(command);
+                std::string verb;
+                std::string table;
+                qint64 row = 0;
+                words >> verb >> table >> row;
+                if (verb == "lock") {
+                    const vdb::RecordLockAttempt attempt = locks.TryLock(QString::fromStdString(table), row, kCursor);
+                    channel.Send(attempt.acquired ? "acquired" : "refused " + attempt.holderUserName.toStdString());
+                } else {
+                    locks.Unlock(QString::fromStdString(table), row, kCursor);
+                    channel.Send("done");
+                }
+            }
+            return 0;
+        });
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(RecordLocksTest, HeldRowRefusesOtherUsersUntilUnlocked)
+{
+    ForkedProcess alice = StartCopy(QStringLiteral("alice"));
+    ASSERT_EQ(alice.Receive(), "ready");
+    ASSERT_EQ(alice.Ask("lock OrderHeaders 7"), "acquired");
+
+    const LiveSession bob(Dir(), QStringLiteral("MainSession_1"), QStringLiteral("bob"));
+    SqliteConnection connection(DatabasePath());
+    RecordLocks locks(connection.Handle(), bob);
+    const vdb::RecordLockAttempt refused = locks.TryLock(QStringLiteral("orderheaders"), 7, kCursor);
+    EXPECT_FALSE(refused.acquired);
+    EXPECT_EQ(refused.holderUserName, QStringLiteral("alice"));
+    try {
+        locks.Lock(QStringLiteral("OrderHeaders"), 7, kCursor);
+        ADD_FAILURE() << "the lock was granted";
+    } catch (const vdb::RecordLocked& error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("Record locked by alice."));
+    }
+    EXPECT_TRUE(locks.TryLock(QStringLiteral("OrderHeaders"), 8, kCursor).acquired);
+    EXPECT_TRUE(locks.TryLock(QStringLiteral("QuoteHeaders"), 7, kCursor).acquired);
+
+    EXPECT_EQ(alice.Ask("unlock OrderHeaders 7"), "done");
+    EXPECT_TRUE(locks.TryLock(QStringLiteral("OrderHeaders"), 7, kCursor).acquired);
+    EXPECT_EQ(alice.Ask("lock OrderHeaders 7"), "refused bob");
+    EXPECT_EQ(alice.Wait(), 0);
+}
+
+TEST_F(RecordLocksTest, KilledHolderLeavesNoLockBehind)
+{
+    ForkedProcess alice = StartCopy(QStringLiteral("alice"));
+    ASSERT_EQ(alice.Receive(), "ready");
+    ASSERT_EQ(alice.Ask("lock Counters 1"), "acquired");
+    alice.Kill();
+
+    const LiveSession bob(Dir(), QStringLiteral("MainSession_1"), QStringLiteral("bob"));
+    SqliteConnection connection(DatabasePath());
+    RecordLocks locks(connection.Handle(), bob);
+    EXPECT_TRUE(locks.TryLock(QStringLiteral("Counters"), 1, kCursor).acquired);
+
+    // The stale row now belongs to bob.
+    ForkedProcess carol = StartCopy(QStringLiteral("carol"));
+    ASSERT_EQ(carol.Receive(), "ready");
+    EXPECT_EQ(carol.Ask("lock Counters 1"), "refused bob");
+}
+
+TEST_F(RecordLocksTest, OnlyTheSameHolderMayTakeItsLockAgain)
+{
+    const LiveSession mine(Dir(), QStringLiteral("MainSession_1"), QStringLiteral("alice"));
+    const LiveSession reports(Dir(), QStringLiteral("sessReports"), QStringLiteral("alice"));
+    SqliteConnection connection(DatabasePath());
+    RecordLocks locks(connection.Handle(), mine);
+    RecordLocks reportLocks(connection.Handle(), reports);
+    ForkedProcess bob = StartCopy(QStringLiteral("bob"));
+    ASSERT_EQ(bob.Receive(), "ready");
+
+    ASSERT_TRUE(locks.TryLock(QStringLiteral("ClientList"), 3, kCursor).acquired);
+    ASSERT_TRUE(locks.TryLock(QStringLiteral("ClientList"), 3, kCursor).acquired);
+    // Another cursor of the session, and another session of the same process and user, are
+    // other holders.
+    const vdb::RecordLockAttempt otherCursor = locks.TryLock(QStringLiteral("ClientList"), 3, kOtherCursor);
+    EXPECT_FALSE(otherCursor.acquired);
+    EXPECT_EQ(otherCursor.holderUserName, QStringLiteral("alice"));
+    EXPECT_FALSE(reportLocks.TryLock(QStringLiteral("ClientList"), 3, kCursor).acquired);
+    EXPECT_EQ(bob.Ask("lock ClientList 3"), "refused alice");
+
+    // One unlock ends it, however often it was taken.
+    locks.Unlock(QStringLiteral("ClientList"), 3, kCursor);
+    EXPECT_EQ(bob.Ask("lock ClientList 3"), "acquired");
+    // Unlocking what another holder has changes nothing.
+    locks.Unlock(QStringLiteral("ClientList"), 3, kCursor);
+    EXPECT_FALSE(locks.TryLock(QStringLiteral("ClientList"), 3, kCursor).acquired);
+}
+
+TEST_F(RecordLocksTest, UnlockAllEndsOneHoldersRowsAndUnlockSessionEveryRowOfTheSession)
+{
+    const LiveSession mine(Dir(), QStringLiteral("MainSession_1"), QStringLiteral("alice"));
+    SqliteConnection connection(DatabasePath());
+    RecordLocks locks(connection.Handle(), mine);
+    ForkedProcess bob = StartCopy(QStringLiteral("bob"));
+    ASSERT_EQ(bob.Receive(), "ready");
+    ASSERT_EQ(bob.Ask("lock RoomBook 5"), "acquired");
+
+    for (const qint64 row : {1, 2})
+        ASSERT_TRUE(locks.TryLock(QStringLiteral("OrderHeaders"), row, kCursor).acquired);
+    ASSERT_TRUE(locks.TryLock(QStringLiteral("DetailLines"), 1, kOtherCursor).acquired);
+
+    locks.UnlockAll(kCursor);
+    EXPECT_EQ(bob.Ask("lock OrderHeaders 1"), "acquired");
+    EXPECT_EQ(bob.Ask("lock OrderHeaders 2"), "acquired");
+    EXPECT_EQ(bob.Ask("lock DetailLines 1"), "refused alice");
+
+    locks.UnlockSession();
+    EXPECT_EQ(bob.Ask("lock DetailLines 1"), "acquired");
+    EXPECT_FALSE(locks.TryLock(QStringLiteral("RoomBook"), 5, kCursor).acquired);
+}
+
+TEST_F(RecordLocksTest, LockTakenInsideATransactionIsPublishedWithItsCommit)
+{
+    const LiveSession mine(Dir(), QStringLiteral("MainSession_1"), QStringLiteral("alice"));
+    SqliteConnection connection(DatabasePath());
+    RecordLocks locks(connection.Handle(), mine);
+    ForkedProcess bob = StartCopy(QStringLiteral("bob"));
+    ASSERT_EQ(bob.Receive(), "ready");
+
+    connection.Exec("BEGIN");
+    ASSERT_TRUE(locks.TryLock(QStringLiteral("DepositRegister"), 9, kCursor).acquired);
+    ASSERT_TRUE(locks.TryLock(QStringLiteral("DepositRegister"), 10, kCursor).acquired);
+    locks.Unlock(QStringLiteral("DepositRegister"), 10, kCursor);
+    connection.Exec("COMMIT");
+    EXPECT_EQ(bob.Ask("lock DepositRegister 9"), "refused alice");
+    EXPECT_EQ(bob.Ask("lock DepositRegister 10"), "acquired");
+}
+
+// Memory the test and its copies share.
+struct SharedCounters {
+    std::atomic<int> holders{0};
+    std::atomic<int> mostHolders{0};
+    std::atomic<int> acquisitions{0};
+    std::atomic<int> attempts[2] = {0, 0};
+    std::atomic<bool> finished[2] = {false, false};
+};
+
+// Both copies hammer one row. A holder keeps the row until the other copy has tried to take it,
+// so every round tests the lock against a real rival; the count of holders lives in memory
+// shared by the processes.
+TEST_F(RecordLocksTest, TwoCopiesHammeringOneRowNeverHoldItTogether)
+{
+    constexpr int kRounds = 100;
+    void* memory = mmap(nullptr, sizeof(SharedCounters), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(memory, MAP_FAILED);
+    auto* shared = new (memory) SharedCounters;
+    {
+        // The table is created before the race, as the engine does when it opens the database.
+        const LiveSession session(Dir(), QStringLiteral("MainSession_1"));
+        SqliteConnection connection(DatabasePath());
+        RecordLocks locks(connection.Handle(), session);
+    }
+
+    const QString dir = Dir();
+    const QString database = DatabasePath();
+    auto hammer = [&](int me) {
+        return std::make_unique<ForkedProcess>([=](ForkedProcess::Channel& channel) {
+            const int rival = 1 - me;
+            const LiveSession session(dir, QStringLiteral("MainSession_1"), QStringLiteral("user%1").arg(me));
+            SqliteConnection connection(database);
+            RecordLocks locks(connection.Handle(), session);
+            channel.Receive();   // go
+            for (int round = 0; round < kRounds; ++round) {
+                for (;;) {
+                    const bool acquired = locks.TryLock(QStringLiteral("Counters"), 1, kCursor).acquired;
+                    ++shared->attempts[me];
+                    if (acquired)
+                        break;
+                }
+                const int holders = ++shared->holders;
+                int most = shared->mostHolders.load();
+                while (holders > most && !shared->mostHolders.compare_exchange_weak(most, holders)) {
+                }
+                const int rivalAttempts = shared->attempts[rival].load();
+                while (shared->attempts[rival].load() == rivalAttempts && !shared->finished[rival].load()) {
+                }
+                ++shared->acquisitions;
+                --shared->holders;
+                locks.Unlock(QStringLiteral("Counters"), 1, kCursor);
+            }
+            shared->finished[me] = true;
+            return 0;
+        });
+    };
+    auto first = hammer(0);
+    auto second = hammer(1);
+    first->Send("go");
+    second->Send("go");
+    EXPECT_EQ(first->Wait(), 0);
+    EXPECT_EQ(second->Wait(), 0);
+    EXPECT_EQ(shared->mostHolders.load(), 1);
+    EXPECT_EQ(shared->acquisitions.load(), 2 * kRounds);
+    shared->~SharedCounters();
+    munmap(memory, sizeof(SharedCounters));
+}
+
+} // namespace
