@@ -139,11 +139,6 @@ SqlFragment IndexOrder::AtOrAfter(const std::vector<StoredValue>& key) const
     return Lexicographic(key, 0, true);
 }
 
-SqlFragment IndexOrder::AtOrBefore(const std::vector<StoredValue>& key) const
-{
-    return Lexicographic(key, 0, false);
-}
-
 SqlFragment IndexOrder::Range(const std::vector<StoredValue>& start, const std::vector<StoredValue>& end) const
 {
     // Equal leading ends become equalities, which the SQL index can use directly.

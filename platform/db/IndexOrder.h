@@ -33,10 +33,10 @@ public:
     QString IndexColumns() const;    // the columns of the ordering SQL index (ascending)
     QString KeyColumns() const;      // the index's own columns (for a uniqueness index)
 
-    // Conditions on the leading key fields; values are in storage form, as many as given.
+    // Conditions on the leading key fields; values are in storage form, as many as given. A range
+    // end with fewer fields than the index takes in every row that begins with it.
     SqlFragment Equal(const std::vector<StoredValue>& key) const;
-    SqlFragment AtOrAfter(const std::vector<StoredValue>& key) const;    // index order, prefix
-    SqlFragment AtOrBefore(const std::vector<StoredValue>& key) const;   // prefix included
+    SqlFragment AtOrAfter(const std::vector<StoredValue>& key) const;    // in index order
     SqlFragment Range(const std::vector<StoredValue>& start, const std::vector<StoredValue>& end) const;
 
 private:

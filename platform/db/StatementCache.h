@@ -34,7 +34,6 @@ class StatementCache final {
 public:
     explicit StatementCache(Backend& backend) : m_backend(backend) {}
     StatementLease Acquire(const QString& sql);
-    void Clear() { m_free.clear(); }
 
 private:
     friend class StatementLease;

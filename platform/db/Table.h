@@ -75,7 +75,7 @@ public:
     Table(Database& database, const QString& tableName);
     virtual ~Table();
 
-    // Binding (while closed).
+    // Binding (while closed). The database must outlive the table.
     void SetDatabase(Database* database);
     Database* GetDatabase() const;
     void SetTableName(const QString& fileName);

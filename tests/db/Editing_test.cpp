@@ -237,6 +237,20 @@ TEST_F(EditingTest, DeleteMovesToTheNextRowOrThePreviousAtTheEnd)
     EXPECT_TRUE(people->Eof());
 }
 
+TEST_F(EditingTest, APostedKeyChangeMovesTheRecordInIndexOrder)
+{
+    auto people = OpenTable(QStringLiteral("People.DB"), QStringLiteral("by Name"));
+    people->First();
+    ASSERT_EQ(people->FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("P1"));
+    people->Edit();
+    people->FieldByName(QStringLiteral("Name")).SetAsString(QStringLiteral("Zed"));
+    people->Post();
+    EXPECT_EQ(people->FieldByName(QStringLiteral("Id")).AsInteger(), 1);
+    EXPECT_EQ(people->RecNo(), 3);
+    people->Prior();
+    EXPECT_EQ(people->FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("P3"));
+}
+
 TEST_F(EditingTest, TransactionsCommitOrRollBackManyRows)
 {
     auto people = OpenTable(QStringLiteral("People.DB"));
