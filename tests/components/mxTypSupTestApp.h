@@ -2,14 +2,8 @@
 
 #include <QApplication>
 
-// The test program's one QApplication, made by the first widget test that needs it.
+// The application object of the folder's test environment (GuiTestEnvironment.cpp).
 inline QApplication& TypSupTestApp()
 {
-    if (auto* running = qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return *running;
-    static int argc = 1;
-    static char name[] = "test_components";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    return *qobject_cast<QApplication*>(QCoreApplication::instance());
 }
