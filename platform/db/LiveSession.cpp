@@ -110,14 +110,16 @@ LiveSession::LiveSession(const QString& databaseDirectory, const QString& sessio
     const QString path = SessionPath(databaseDirectory, m_info.id);
     const QString draft = path + QStringLiteral(".new");
     std::optional<LockFile> file = LockFile::Open(draft, O_RDWR | O_CREAT | O_EXCL, mode & 0644);
-    if (!file || !file->TryLock(LockKind::Exclusive))
-        throw DatabaseError(QStringLiteral("Cannot lock the session file %1").arg(draft));
-    file->WriteAll(Encode(m_info));
-    if (rename(QFile::encodeName(draft).constData(), QFile::encodeName(path).constData()) != 0) {
-        const int error = errno;
+    try {
+        if (!file || !file->TryLock(LockKind::Exclusive))
+            throw DatabaseError(QStringLiteral("Cannot lock the session file %1").arg(draft));
+        file->WriteAll(Encode(m_info));
+        if (rename(QFile::encodeName(draft).constData(), QFile::encodeName(path).constData()) != 0)
+            throw DatabaseError(QStringLiteral("Cannot publish the session file %1: %2")
+                                    .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    } catch (...) {
         unlink(QFile::encodeName(draft).constData());
-        throw DatabaseError(QStringLiteral("Cannot publish the session file %1: %2")
-                                .arg(path, QString::fromLocal8Bit(std::strerror(error))));
+        throw;
     }
     m_file = std::make_unique<LockFile>(std::move(*file));
 }

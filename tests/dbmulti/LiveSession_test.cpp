@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using vdb::LiveSession;
@@ -116,6 +117,25 @@ TEST_F(LiveSessionTest, OnlyLockedSessionFilesOfOurOwnFormCountAsAlive)
     EXPECT_FALSE(LiveSession::IsAlive(Dir(), QString()));
     EXPECT_EQ(LiveSession::CountDatabaseUsers(Dir()), 1);
     EXPECT_FALSE(QFile::exists(stalePath));
+}
+
+TEST_F(LiveSessionTest, SessionFilesOpenToEveryUserOfTheDatabaseDirectory)
+{
+    // A group of users shares the directory; the umask of whoever comes first must not lock the
+    // others out of the session folder.
+    ASSERT_EQ(chmod(QFile::encodeName(Dir()).constData(), 0770), 0);
+    const mode_t previous = umask(077);
+    const LiveSession session(Dir(), QStringLiteral("MainSession_1"));
+    umask(previous);
+    struct stat folder{};
+    struct stat file{};
+    ASSERT_EQ(stat(QFile::encodeName(Dir() + QStringLiteral("/.sessions")).constData(), &folder), 0);
+    ASSERT_EQ(stat(QFile::encodeName(Dir() + QStringLiteral("/.sessions/") + session.Id() + QStringLiteral(".session"))
+                       .constData(),
+                   &file),
+              0);
+    EXPECT_EQ(folder.st_mode & 07777, 0770u);
+    EXPECT_EQ(file.st_mode & 07777, 0640u);
 }
 
 } // namespace

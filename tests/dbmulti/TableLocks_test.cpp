@@ -3,9 +3,12 @@
 
 #include "ForkedProcess.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <map>
 #include <sstream>
@@ -116,6 +119,17 @@ TEST_F(TableLocksTest, SharedOpensOfTwoProcessesCoexistAndClosingTheLastFreesThe
     EXPECT_EQ(TryOpen(locks, "Catalog.DB", TableOpenMode::Exclusive, holds), "Table Catalog.DB is in use by another user.");
     ASSERT_EQ(copy.Ask("close Catalog.DB"), "closed");
     EXPECT_EQ(TryOpen(locks, "Catalog.DB", TableOpenMode::Exclusive, holds), "opened");
+}
+
+TEST_F(TableLocksTest, LockFileOpensToEveryUserOfTheDatabaseDirectory)
+{
+    ASSERT_EQ(chmod(QFile::encodeName(Dir()).constData(), 0770), 0);
+    const mode_t previous = umask(077);
+    const TableLocks locks(Dir());
+    umask(previous);
+    struct stat file{};
+    ASSERT_EQ(stat(QFile::encodeName(Dir() + QStringLiteral("/.tables.lock")).constData(), &file), 0);
+    EXPECT_EQ(file.st_mode & 07777, 0660u);
 }
 
 TEST_F(TableLocksTest, SessionsOfOneProcessRefuseEachOther)
