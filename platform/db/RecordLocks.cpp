@@ -1,8 +1,8 @@
 #include "platform/db/RecordLocks.h"
 
 #include "platform/base/DateTime.h"
-#include "platform/db/LiveSession.h"
 #include "platform/db/Errors.h"
+#include "platform/db/LiveSession.h"
 
 #include <sqlite3.h>
 
@@ -21,7 +21,7 @@ struct Busy {};
 
 [[noreturn]] void Fail(sqlite3* connection, int rc)
 {
-    if (rc == SQLITE_BUSY)
+    if ((rc & 0xFF) == SQLITE_BUSY)
         throw Busy{};
     throw DatabaseError(QStringLiteral("Record lock table: %1").arg(QString::fromUtf8(sqlite3_errmsg(connection))));
 }
@@ -174,8 +174,12 @@ RecordLockAttempt RecordLocks::TryLock(const QString& tableStem, qint64 rowId, H
         return std::nullopt;
     };
     // A refusal needs no write lock, so retrying callers never hold up anybody's writes.
-    if (const std::optional<QString> holderName = rival())
-        return RecordLockAttempt{false, *holderName};
+    try {
+        if (const std::optional<QString> holderName = rival())
+            return RecordLockAttempt{false, *holderName};
+    } catch (const Busy&) {
+        // The transaction below waits and looks again.
+    }
     return InWriteTransaction(m_connection, [&] {
         if (const std::optional<QString> holderName = rival())
             return RecordLockAttempt{false, *holderName};
@@ -201,8 +205,8 @@ void RecordLocks::Unlock(const QString& tableStem, qint64 rowId, Holder holder)
     const QString table = tableStem.toLower();
     InWriteTransaction(m_connection, [&] {
         LockStatement(m_connection,
-                  "DELETE FROM \"__RecordLocks\" "
-                  "WHERE table_name = ?1 AND row_id = ?2 AND session_id = ?3 AND holder = ?4")
+                      "DELETE FROM \"__RecordLocks\" "
+                      "WHERE table_name = ?1 AND row_id = ?2 AND session_id = ?3 AND holder = ?4")
             .Bind(1, table).Bind(2, rowId).Bind(3, m_session.Id()).Bind(4, static_cast<qint64>(holder)).Step();
         return true;
     });
@@ -227,7 +231,7 @@ void RecordLocks::UnlockSession()
 
 QString RecordLocks::BusyMessage()
 {
-    return QStringLiteral("The database is busy, try again later.");
+    return QStringLiteral("The database is busy; try again.");
 }
 
 } // namespace vdb
