@@ -25,14 +25,14 @@ class Workbook;
 // One detail line as the totals engine sees it.
 struct TaxCalculatorLine {
     std::int32_t transactionNumber = 0;
-    vbase::Currency extendedPrice;
-    vbase::Currency extendedCost;
+    vbase::Currency extendedPrice{};
+    vbase::Currency extendedCost{};
     int salesCategory = 0;                  // 0..255
     int tax1Category = 0;                   // tax-1 class 0..4
     int tax2Category = 0;                   // tax-2 class 0..4
     bool addToPricePerPerson = false;
     bool calculateServiceCharge = false;
-    vbase::Currency unitPrice;              // formula lines: the price per person fed to the workbook
+    vbase::Currency unitPrice{};            // formula lines: the price per person fed to the workbook
     bool useFormula = false;
     int quantity = 0;                       // formula lines: how many of the per-person allocation
 };

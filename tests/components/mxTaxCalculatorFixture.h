@@ -1,0 +1,96 @@
+#pragma once
+
+#include "components/mxTaxCalculator.h"
+#include "platform/base/Currency.h"
+#include "platform/base/DateTime.h"
+#include "platform/db/Database.h"
+#include "platform/db/Field.h"
+#include "platform/db/Table.h"
+
+#include <QTemporaryDir>
+#include <array>
+#include <memory>
+#include <vector>
+
+inline vbase::Currency Money(const char* text) { return vbase::Currency::Parse(QString::fromLatin1(text)); }
+
+// One "TaxDefinitions.DB" record; the defaults are the rates most cases use.
+struct TaxDefinitionRow {
+    int number = 11;
+    vbase::TDateTime effectiveDate = vbase::EncodeDate(2024, 1, 1);
+    bool tax1Enabled = true;
+    std::array<const char*, 5> tax1Rates{"0", "7", "5", "0", "0"};
+    bool tax2Enabled = true;
+    std::array<const char*, 5> tax2Rates{"0", "6", "3", "0", "0"};
+    bool tax2OnTax1 = false;
+    const char* siteGratuityRate = "15";
+    int gratuityTax1Class = 1;
+    int gratuityTax2Class = 1;
+};
+
+// The fields and indexes of "TaxDefinitions.DB" that the totals engine reads.
+inline vdb::TableDef TaxDefinitionsTable()
+{
+    using vdb::FieldType;
+    vdb::TableDef def{.fileName = QStringLiteral("TaxDefinitions.DB"),
+                      .subsystem = QStringLiteral("catalog"),
+                      .purpose = QStringLiteral("tax definitions as the totals engine reads them"),
+                      .fields = {{QStringLiteral("Transaction Number"), FieldType::Integer},
+                                 {QStringLiteral("Effective Date"), FieldType::Date},
+                                 {QStringLiteral("Tax 1 Enabled"), FieldType::Boolean},
+                                 {QStringLiteral("Tax 2 Enabled"), FieldType::Boolean},
+                                 {QStringLiteral("Tax 2 Calc Method"), FieldType::Boolean},
+                                 {QStringLiteral("Site Gratuity Rate"), FieldType::Currency},
+                                 {QStringLiteral("Gratuity Tax 1 Rate"), FieldType::Integer},
+                                 {QStringLiteral("Gratuity Tax 2 Rate"), FieldType::Integer}},
+                      .primaryKey = {QStringLiteral("Effective Date")},
+                      .indexes = {{.name = QStringLiteral("by Reverse Effective Date"),
+                                   .fields = {QStringLiteral("Effective Date")},
+                                   .descending = true},
+                                  {.name = QStringLiteral("by Transaction Number"),
+                                   .fields = {QStringLiteral("Transaction Number")}}}};
+    for (int tax = 1; tax <= 2; ++tax)
+        for (int k = 0; k < 5; ++k)
+            def.fields.push_back({QStringLiteral("Tax %1 Rate %2").arg(tax).arg(k), FieldType::Currency});
+    return def;
+}
+
+// A database in a temporary directory with an open cursor on its tax definitions.
+class TaxDefinitionsFixture {
+public:
+    explicit TaxDefinitionsFixture(const std::vector<TaxDefinitionRow>& rows)
+    {
+        m_database->EnsureTables({TaxDefinitionsTable()});
+        m_table = std::make_unique<vdb::Table>(*m_database, QStringLiteral("TaxDefinitions.DB"));
+        m_table->Open();
+        for (const TaxDefinitionRow& row : rows)
+            Add(row);
+    }
+
+    vdb::Table& Table() { return *m_table; }
+
+    void Add(const TaxDefinitionRow& row)
+    {
+        vdb::Table& t = *m_table;
+        const auto field = [&t](const QString& name) -> vdb::Field& { return t.FieldByName(name); };
+        t.Append();
+        field(QStringLiteral("Transaction Number")).SetAsInteger(row.number);
+        field(QStringLiteral("Effective Date")).SetAsDateTime(row.effectiveDate);
+        field(QStringLiteral("Tax 1 Enabled")).SetAsBoolean(row.tax1Enabled);
+        field(QStringLiteral("Tax 2 Enabled")).SetAsBoolean(row.tax2Enabled);
+        for (int k = 0; k < 5; ++k) {
+            field(QStringLiteral("Tax 1 Rate %1").arg(k)).SetAsCurrency(Money(row.tax1Rates[std::size_t(k)]));
+            field(QStringLiteral("Tax 2 Rate %1").arg(k)).SetAsCurrency(Money(row.tax2Rates[std::size_t(k)]));
+        }
+        field(QStringLiteral("Tax 2 Calc Method")).SetAsBoolean(row.tax2OnTax1);
+        field(QStringLiteral("Site Gratuity Rate")).SetAsCurrency(Money(row.siteGratuityRate));
+        field(QStringLiteral("Gratuity Tax 1 Rate")).SetAsInteger(row.gratuityTax1Class);
+        field(QStringLiteral("Gratuity Tax 2 Rate")).SetAsInteger(row.gratuityTax2Class);
+        t.Post();
+    }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<vdb::Database> m_database = std::make_unique<vdb::Database>(m_dir.path());
+    std::unique_ptr<vdb::Table> m_table;
+};
