@@ -44,7 +44,8 @@ std::int64_t DivideHalfEven(__int128 dividend, std::int64_t divisor)
 }
 
 // The amount at a percentage: amount x percent / 100 to the nearest ten-thousandth, then to the
-// cent, each half to even. One division of the exact product, so no third rounding creeps in.
+// cent, each half to even. The exact product is divided once: rounding the product to the
+// ten-thousandth first could move a result that lands on a half cent.
 Currency RateOf(Currency amount, Currency percent)
 {
     const __int128 product = __int128(amount.Raw()) * percent.Raw();
