@@ -113,7 +113,8 @@ Correction CorrectionDialog::Chosen() const
 
 void CorrectionDialog::Choose(CorrectionAction action)
 {
-    const bool changes = action == CorrectionAction::Change || action == CorrectionAction::ChangeAll;
+    const bool changes =
+        action == CorrectionAction::Change || action == CorrectionAction::ChangeAll;
     if (changes && edtChangeTo->text().isEmpty())
         return;
     m_action = action;

@@ -8,14 +8,13 @@
 
 namespace vspell {
 
-enum class SpellResult {
-    Completed = 0,    // every word was settled; Text() is the corrected text
-    Cancelled = 1,    // the user cancelled (also before any check): Text() is the text as given
-    NoDictionary = 2, // the dictionary is unavailable; the user was told, Text() is the text as given
-};
+// Completed: every word was settled and Text() is the corrected text. Cancelled (also before any
+// check) and NoDictionary (the user was told): Text() is the text as given.
+enum class SpellResult { Completed = 0, Cancelled = 1, NoDictionary = 2 };
 
-// The spell check of one text: each misspelled word is reported through OnMisspelled and put to the
-// user (the correction dialog, or the installed correction source), and the corrections make Text().
+// The spell check of one text: each misspelled word is reported through OnMisspelled and put to
+// the user (the correction dialog, or the installed correction source); the corrections make
+// Text().
 class SpellChecker {
 public:
     explicit SpellChecker(Speller& speller = SessionSpeller());
@@ -25,8 +24,8 @@ public:
     // select it. Words changed by an earlier Change All are not reported.
     std::function<void(int WordOffset, int WordLength)> OnMisspelled;
 
-    // Ignore All holds for the rest of this check; Add puts the word in the speller for its lifetime
-    // (the session speller: the program's run). A replacement is not checked again.
+    // Ignore All holds for the rest of this check; Add puts the word in the speller for its
+    // lifetime (the session speller: the program's run). A replacement is not checked again.
     void CheckText(const QString& text);
     const QString& Text() const { return m_text; }
     SpellResult ResultCode() const { return m_resultCode; }
