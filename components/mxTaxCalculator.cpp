@@ -2,7 +2,6 @@
 
 #include "components/mxDiscountEditManager.h"
 #include "components/mxTaxCalculatorFormula.h"
-#include "platform/db/Table.h"
 #include "platform/sheet/Workbook.h"
 
 #include <QScopeGuard>
@@ -125,7 +124,7 @@ void moxTaxCalculator::Changed()
 
 void moxTaxCalculator::SetFunctionDate(vbase::TDateTime date)
 {
-    if (m_taxTable == nullptr || !m_taxTable->Active())
+    if (m_taxTable.isNull() || !m_taxTable->Active())
         return;
     if (date == m_definition.effectiveDate || date == m_functionDate)
         return;
@@ -286,7 +285,7 @@ void moxTaxCalculator::Recalculate()
     m_results = Results{};
     m_failed = false;
     m_lastError.clear();
-    if (m_taxTable == nullptr || !m_taxTable->Active()) {
+    if (m_taxTable.isNull() || !m_taxTable->Active()) {
         Fail(QStringLiteral("Tax definitions are not open."));
         return;
     }

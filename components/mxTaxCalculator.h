@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/mxTable.h"
 #include "components/mxTaxCalculatorDefinition.h"
 #include "components/mxTaxCalculatorList.h"
 #include "platform/base/Currency.h"
@@ -7,6 +8,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -15,9 +17,6 @@
 
 struct TDiscountSet;
 
-namespace vdb {
-class Table;
-}
 namespace vsheet {
 class Workbook;
 }
@@ -86,9 +85,10 @@ public:
     ~moxTaxCalculator() override;
 
     // Neither is owned. The tax table is a cursor on "TaxDefinitions.DB" with its index
-    // "by Reverse Effective Date"; the discount set is read at every calculation.
-    void SetTaxTable(vdb::Table* table) { m_taxTable = table; }
-    vdb::Table* TaxTable() const { return m_taxTable; }
+    // "by Reverse Effective Date" (cleared when the table goes); the discount set is read at every
+    // calculation.
+    void SetTaxTable(moxTable* table) { m_taxTable = table; }
+    moxTable* TaxTable() const { return m_taxTable; }
     void SetDiscounts(const TDiscountSet* discounts) { m_discounts = discounts; }
     const TDiscountSet* Discounts() const { return m_discounts; }
 
@@ -163,7 +163,7 @@ private:
     void FeedWorkbook(vbase::Currency pricePerPerson);
     void Fail(const QString& message);
 
-    vdb::Table* m_taxTable = nullptr;
+    QPointer<moxTable> m_taxTable;
     const TDiscountSet* m_discounts = nullptr;
 
     Results m_results;

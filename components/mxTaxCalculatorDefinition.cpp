@@ -1,7 +1,7 @@
 #include "components/mxTaxCalculatorDefinition.h"
 
+#include "components/mxTable.h"
 #include "platform/db/Field.h"
-#include "platform/db/Table.h"
 
 namespace {
 
@@ -40,17 +40,17 @@ TaxDefinition ReadDefinition(const vdb::Table& table)
 
 } // namespace
 
-TaxDefinition SelectTaxDefinition(vdb::Table& table, int fixedNumber, vbase::TDateTime functionDate)
+TaxDefinition SelectTaxDefinition(moxTable& table, int fixedNumber, vbase::TDateTime functionDate)
 {
     const QString indexName = table.IndexName();
     const vdb::Bookmark bookmark = table.GetBookmark();
-    table.DisableControls();
+    table.BeginUpdate();
     const auto restore = [&] {
         if (table.IndexName().compare(indexName, Qt::CaseInsensitive) != 0)
             table.SetIndexName(indexName);
         if (!bookmark.IsNull() && table.BookmarkValid(bookmark))
             table.GotoBookmark(bookmark);
-        table.EnableControls();
+        table.EndUpdate();
     };
     TaxDefinition def;
     try {

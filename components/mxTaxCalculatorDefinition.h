@@ -7,9 +7,7 @@
 #include <array>
 #include <stdexcept>
 
-namespace vdb {
-class Table;
-}
+class moxTable;
 
 // A failure of the totals engine that a user can meet, with the system's message text.
 class moxTaxCalculatorError : public std::runtime_error {
@@ -36,5 +34,5 @@ struct TaxDefinition {
 
 // The definition numbered fixedNumber, or for fixedNumber 0 or less the newest one effective on or
 // before functionDate; raises moxTaxCalculatorError "Unable to locate valid tax definition." when
-// there is none. The table keeps its index and current record and its controls are not told.
-TaxDefinition SelectTaxDefinition(vdb::Table& table, int fixedNumber, vbase::TDateTime functionDate);
+// there is none. The table keeps its index and current record, and its users are not told.
+TaxDefinition SelectTaxDefinition(moxTable& table, int fixedNumber, vbase::TDateTime functionDate);

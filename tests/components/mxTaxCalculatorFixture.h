@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/mxTable.h"
 #include "components/mxTaxCalculator.h"
 #include "platform/base/Currency.h"
 #include "platform/base/DateTime.h"
@@ -55,23 +56,27 @@ inline vdb::TableDef TaxDefinitionsTable()
     return def;
 }
 
-// A database in a temporary directory with an open cursor on its tax definitions.
+// A database in a temporary directory with its tax definitions, written through a plain cursor
+// and read by the engine through a moxTable.
 class TaxDefinitionsFixture {
 public:
     explicit TaxDefinitionsFixture(const std::vector<TaxDefinitionRow>& rows)
     {
         m_database->EnsureTables({TaxDefinitionsTable()});
-        m_table = std::make_unique<vdb::Table>(*m_database, QStringLiteral("TaxDefinitions.DB"));
-        m_table->Open();
+        m_writer = std::make_unique<vdb::Table>(*m_database, QStringLiteral("TaxDefinitions.DB"));
+        m_writer->Open();
         for (const TaxDefinitionRow& row : rows)
             Add(row);
+        m_table = std::make_unique<moxTable>(*m_database, QStringLiteral("TaxDefinitions.DB"));
+        m_table->Open();
     }
 
-    vdb::Table& Table() { return *m_table; }
+    moxTable& Table() { return *m_table; }
 
+private:
     void Add(const TaxDefinitionRow& row)
     {
-        vdb::Table& t = *m_table;
+        vdb::Table& t = *m_writer;
         const auto field = [&t](const QString& name) -> vdb::Field& { return t.FieldByName(name); };
         t.Append();
         field(QStringLiteral("Transaction Number")).SetAsInteger(row.number);
@@ -89,8 +94,8 @@ public:
         t.Post();
     }
 
-private:
     QTemporaryDir m_dir;
     std::unique_ptr<vdb::Database> m_database = std::make_unique<vdb::Database>(m_dir.path());
-    std::unique_ptr<vdb::Table> m_table;
+    std::unique_ptr<vdb::Table> m_writer;
+    std::unique_ptr<moxTable> m_table;
 };

@@ -339,11 +339,14 @@ TEST_P(TaxCalculatorDefinition, IsTheNewestOnOrBeforeTheFunctionDateOrTheFixedOn
     second.effectiveDate = EncodeDate(2024, 7, 1);
     second.tax1Rates[1] = "8";
     TaxDefinitionsFixture taxes({first, second});
-    vdb::Table& table = taxes.Table();
-    // The engine must leave the cursor where it found it.
+    moxTable& table = taxes.Table();
+    // The engine must leave the cursor where it found it, and its users undisturbed.
     table.SetIndexName(QStringLiteral("by Transaction Number"));
     table.First();
     ASSERT_EQ(table.FieldByName(QStringLiteral("Transaction Number")).AsInteger(), 21);
+    QObject user;
+    int scrolls = 0;
+    table.RegisterUser(&user, [&scrolls](moxTable&, bool&) { ++scrolls; }, {}, {}, {}, {}, {});
 
     moxTaxCalculator calc;
     calc.SetTaxTable(&table);
@@ -370,6 +373,8 @@ TEST_P(TaxCalculatorDefinition, IsTheNewestOnOrBeforeTheFunctionDateOrTheFixedOn
     }
     EXPECT_EQ(table.IndexName(), QStringLiteral("by Transaction Number"));
     EXPECT_EQ(table.FieldByName(QStringLiteral("Transaction Number")).AsInteger(), 21);
+    EXPECT_EQ(scrolls, 0);
+    table.UnregisterUser(&user);
 }
 
 INSTANTIATE_TEST_SUITE_P(
