@@ -72,7 +72,8 @@ struct TaxTotal {
 //
 // A calculation that fails leaves every total and amount 0 (GetTotal still gives 0 then), and
 // LastCalculationFailed() tells it, with LastError(), until the next calculation or Reset: a
-// caller about to store the totals must check it.
+// caller about to store the totals must check it. A tax table that is not open fails the same
+// way, without raising.
 class moxTaxCalculator final : public QObject {
     Q_OBJECT
 
