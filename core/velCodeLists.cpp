@@ -21,7 +21,6 @@ struct CodeListDesign {
 constexpr bool No = false;
 constexpr bool Yes = true;
 
-// clang-format off
 constexpr std::array<CodeListDesign, 53> Designs{{
     {&TCodeLists::clErrorsAndWarnings, "clErrorsAndWarnings", "clErrorsAndWarnings.CDL", 100, 0, No, No, No, "Errors and Warnings"},
     {&TCodeLists::clSalesCategory, "clSalesCategory", "clSalesCategory", 100, 10, Yes, No, Yes, "Sales Categories"},
@@ -77,7 +76,6 @@ constexpr std::array<CodeListDesign, 53> Designs{{
     {&TCodeLists::clSettlementType, "clSettlementType", "xclSettlementType", 100, 0, Yes, No, Yes, "Settlement Types"},
     {&TCodeLists::clSpecialAccounts, "clSpecialAccounts", "xclSpecialAccounts", 100, 0, No, No, No, ""},
 }};
-// clang-format on
 
 const CodeListDesign* FindDesign(const QString& componentName)
 {

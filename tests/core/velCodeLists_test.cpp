@@ -21,7 +21,6 @@ struct ExpectedDesign {
     const char* prompt;
 };
 
-// clang-format off
 const ExpectedDesign kDesigns[] = {
     {"clErrorsAndWarnings", "clErrorsAndWarnings.CDL", 100, 0, false, false, false, "Errors and Warnings"},
     {"clSalesCategory", "clSalesCategory", 100, 10, true, false, true, "Sales Categories"},
@@ -77,7 +76,6 @@ const ExpectedDesign kDesigns[] = {
     {"clSettlementType", "xclSettlementType", 100, 0, true, false, true, "Settlement Types"},
     {"clSpecialAccounts", "xclSpecialAccounts", 100, 0, false, false, false, ""},
 };
-// clang-format on
 
 class CodeListsTest : public ::testing::Test {
 protected:
