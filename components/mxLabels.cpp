@@ -98,7 +98,7 @@ moxTSLabel::moxTSLabel(QWidget* parent)
 bool moxTSLabel::event(QEvent* event)
 {
     const bool handled = moxLabel::event(event);
-    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Polish)
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
         ApplyDepthColour();
     return handled;
 }

@@ -53,8 +53,8 @@ public:
     int TabSheetDepth() const { return m_depth; }
 
 protected:
-    // The depth is taken again when the label changes parent and when it is first polished (shown),
-    // so pages put into their tab widgets after the label was made still colour it right.
+    // The depth is taken again when the label changes parent and whenever it is shown, so a form
+    // built from the innermost page outwards still colours it right.
     bool event(QEvent* event) override;
 
 private:

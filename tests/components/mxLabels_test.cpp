@@ -65,15 +65,19 @@ TEST(TSLabel, ColourFollowsTheTabSheetDepthModuloEight)
     EXPECT_EQ(colours[1], QColor(0, 0, 128));   // a page inside a page: navy
 }
 
-TEST(TSLabel, APageJoiningItsTabWidgetLaterColoursTheLabelWhenShown)
+TEST(TSLabel, APageBuiltFromTheInsideOutColoursTheLabelWhenShown)
 {
     TypSupTestApp();
-    QWidget window;
-    auto* inner = new moxPageControl(NestedPage(window, 1));
     auto* page = new QWidget;
-    auto* label = new moxTSLabel(page);
+    auto* label = new moxTSLabel;
+    (new QVBoxLayout(page))->addWidget(label);
+    auto* inner = new moxPageControl;
+    inner->addTab(page, QStringLiteral("Inner"));   // lays the page out (and polishes the label) already
     EXPECT_EQ(label->Color(), TabDepthColours()[0]);
-    inner->addTab(page, QStringLiteral("Inner"));
+    QWidget window;
+    auto* outerPage = new QWidget;
+    (new QVBoxLayout(outerPage))->addWidget(inner);
+    (new moxPageControl(&window))->addTab(outerPage, QStringLiteral("Outer"));
     window.show();
     EXPECT_EQ(label->TabSheetDepth(), 1);
     EXPECT_EQ(label->Color(), TabDepthColours()[1]);
