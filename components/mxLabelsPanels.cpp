@@ -4,6 +4,7 @@
 #include "components/mxTypSup.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <exception>
@@ -134,6 +135,10 @@ void moxAuditPanel::LoadEdit(const AuditEntry& entry)
 bool moxAuditPanel::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        // Another window or a pop-up taking the focus for a while neither enters nor leaves the edit.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return QWidget::eventFilter(watched, event);
         for (const AuditEntry& entry : m_entries) {
             if (entry.edit == watched)
                 ApplyStyle(*entry.caption, event->type() == QEvent::FocusIn ? moxMessageStates::msNormal

@@ -92,6 +92,13 @@ TEST(AuditPanel, CaptionTakesTheNormalColoursWhileItsEditHasTheFocus)
               QColor(0, 255, 0).rgb());
     EXPECT_NE(panel->AuditCaption(0)->palette().color(QPalette::Window), QColor(0, 255, 0));
 
+    // Another window coming to the front does not leave the edit.
+    QWidget dialog;
+    ASSERT_TRUE(ShowActive(dialog));
+    EXPECT_EQ(caption->palette().color(QPalette::Window), QColor(0, 255, 0));
+    dialog.hide();
+    ASSERT_TRUE(ShowActive(window));
+
     other->setFocus();
     EXPECT_EQ(caption->palette().color(QPalette::Window), none.background);
     EXPECT_EQ(caption->font(), none.font);
