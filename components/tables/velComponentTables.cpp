@@ -15,7 +15,8 @@ vdb::TableDef Counters()
             .purpose = "named counters from which every number of the system is drawn",
             .fields = {{"Name", String, 40}, {"Value", Integer}},
             .primaryKey = {"Name"},
-            .indexes = {}};
+            // Names are drawn without regard to letter case, so two spellings must not make two rows.
+            .indexes = {{.name = "by Name", .fields = {"Name"}, .caseInsensitive = true, .unique = true}}};
 }
 
 vdb::TableDef StickOnNotes()
