@@ -92,6 +92,7 @@ void moxDateEdit::focusInEvent(QFocusEvent* event)
     QLineEdit::focusInEvent(event);
     if (!Entering(*event))
         return;
+    EnterEditor();
     selectAll();
     m_button->setVisible(m_showButton);
 }

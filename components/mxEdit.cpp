@@ -62,6 +62,7 @@ void moxEdit::focusInEvent(QFocusEvent* event)
     QLineEdit::focusInEvent(event);
     if (!Entering(*event))
         return;
+    EnterEditor();
     selectAll();
     if (maxLength() == NoMaxLength) {
         if (vdb::Field* field = BoundField(); field && field->DataType() == vdb::FieldType::String && field->Size() > 0)

@@ -251,12 +251,16 @@ bool moxDataEditor::Entering(const QFocusEvent&)
     if (m_entered)
         return false;
     m_entered = true;
+    return true;
+}
+
+void moxDataEditor::EnterEditor()
+{
     if (m_state != moxMessageStates::msNone)
         NotifyToolBar(&m_editor, m_caption, m_caption + QStringLiteral(": ") + GetMessageText(), m_state,
                       moxToolBarNotice::Message);
     else
         SetMsgState(moxMessageStates::msNormal);
-    return true;
 }
 
 bool moxDataEditor::Leaving(const QFocusEvent& event)

@@ -115,8 +115,11 @@ protected:
     void EnsureEditMode();
 
     // True for a real entry into the editor (not its window being activated again or a pop-up
-    // closing); then the protocol's entry step runs.
+    // closing).
     bool Entering(const QFocusEvent& event);
+    // The protocol's entry step: the message line shows a standing message, else the state becomes
+    // msNormal.
+    void EnterEditor();
     // True when the editor is really left (not for a pop-up or another window taking the focus).
     bool Leaving(const QFocusEvent& event);
     // The protocol's leave: WriteToField (an error is shown in a box), then msNormal drops to msNone.

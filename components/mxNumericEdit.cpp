@@ -194,6 +194,7 @@ void moxNumericEdit::focusInEvent(QFocusEvent* event)
     QLineEdit::focusInEvent(event);
     if (!Entering(*event))
         return;
+    EnterEditor();
     selectAll();
     m_button->setVisible(m_showButton);
     m_valueAtEntry = GetAsCurrency();

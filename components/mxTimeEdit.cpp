@@ -129,6 +129,7 @@ void moxTimeEdit::focusInEvent(QFocusEvent* event)
     QLineEdit::focusInEvent(event);
     if (!Entering(*event))
         return;
+    EnterEditor();
     selectAll();
     setMaxLength(static_cast<int>(DateTimeSettings().amDesignator.size()) + 6);
 }
