@@ -10,6 +10,9 @@
 
 namespace vdb {
 
+class LiveSession;
+class RowLockSet;
+
 // A value as the storage holds it: null, integer, real, text or bytes.
 using StoredValue = std::variant<std::monostate, qint64, double, QString, QByteArray>;
 
@@ -23,6 +26,13 @@ public:
     virtual void Reset() = 0;                                        // clears the bindings too
     virtual StoredValue Column(int column) const = 0;                // 0-based
     virtual qint64 ColumnInt64(int column) const = 0;
+    virtual int ColumnCount() const = 0;
+    virtual QString ColumnName(int column) const = 0;
+    // The table and column a result column reads; empty for an expression.
+    virtual QPair<QString, QString> ColumnOrigin(int column) const = 0;
+    virtual int ParameterCount() const = 0;
+    // As written (":name", "?3"); empty for a plain "?".
+    virtual QString ParameterName(int position) const = 0;   // 1-based
 };
 
 // Everything the engine needs of a storage: statements, schema facts, the change counter and the
@@ -34,6 +44,7 @@ public:
     virtual std::unique_ptr<Statement> Prepare(const QString& sql) = 0;
     virtual void Execute(const QString& sql) = 0;
     virtual qint64 LastInsertId() const = 0;
+    virtual qint64 Changes() const = 0;   // rows changed by the last statement
     // Changes whenever another connection committed since the last call.
     virtual quint64 DataVersion() = 0;
 
@@ -41,6 +52,10 @@ public:
     virtual QStringList ColumnNames(const QString& table) = 0;
     // Index name -> its creating statement, for the indexes of a table.
     virtual QList<QPair<QString, QString>> Indexes(const QString& table) = 0;
+
+    // The record locks every program on the storage sees, for the session. The session must
+    // outlive them.
+    virtual std::unique_ptr<RowLockSet> OpenRowLocks(const LiveSession& session) = 0;
 
     // Dialect.
     virtual QString Quote(const QString& identifier) const = 0;
@@ -54,7 +69,9 @@ public:
 };
 
 // The SQLite backend over the file at path (created when missing): WAL journal with full syncs,
-// so every commit is durable at once.
+// so every commit is durable at once. Another connection's write lock is waited for (briefly
+// between tries, a few seconds at most) rather than reported; double-quoted text is always an
+// identifier, never a string.
 std::unique_ptr<Backend> OpenSqliteBackend(const QString& path);
 
 } // namespace vdb

@@ -2,9 +2,11 @@
 #include "platform/db/Backend.h"
 #include "platform/db/Errors.h"
 #include "platform/db/IndexOrder.h"
+#include "platform/db/LiveSession.h"
 #include "platform/db/RowLocks.h"
 #include "platform/db/SchemaJson.h"
 #include "platform/db/StatementCache.h"
+#include "platform/db/TableLocks.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -43,14 +45,16 @@ void Validate(const TableDef& def, const Backend& backend)
 
 } // namespace
 
-Database::Database(const QString& directory, QString databaseName)
+Database::Database(const QString& directory, QString databaseName, const QString& sessionName)
     : m_directory(StripSeparator(directory)), m_databaseName(std::move(databaseName))
 {
     if (!QFileInfo(m_directory).isDir())
         throw DatabaseError(QStringLiteral("The database directory '%1' does not exist.").arg(m_directory));
+    m_liveSession = std::make_unique<LiveSession>(m_directory, sessionName);
+    m_openModes = std::make_unique<TableLocks>(m_directory);
     m_backend = OpenSqliteBackend(FilePath());
     m_statements = std::make_unique<StatementCache>(*m_backend);
-    m_rowLocks = std::make_unique<InProcessRowLocks>(QFileInfo(FilePath()).canonicalFilePath());
+    m_rowLocks = m_backend->OpenRowLocks(*m_liveSession);
     m_backend->Execute(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (stem TEXT PRIMARY KEY, definition TEXT NOT NULL)")
                            .arg(m_backend->Quote(MetadataTable)));
     m_dataVersion = m_backend->DataVersion();
@@ -59,8 +63,41 @@ Database::Database(const QString& directory, QString databaseName)
 
 Database::~Database()
 {
+    try {
+        m_rowLocks->UnlockSession();
+    } catch (...) {
+        // The rows die with the session: nobody takes a dead session's lock for a live one.
+    }
+    m_rowLocks.reset();
     m_statements.reset();
     m_backend.reset();
+    m_openModes.reset();
+    m_liveSession.reset();
+}
+
+void Database::SetUserName(const QString& userName)
+{
+    m_liveSession->SetUserName(userName);
+}
+
+const QString& Database::UserName() const
+{
+    return m_liveSession->UserName();
+}
+
+const QString& Database::SessionId() const
+{
+    return m_liveSession->Id();
+}
+
+bool Database::IsSessionAlive(const QString& sessionId) const
+{
+    return sessionId == m_liveSession->Id() || LiveSession::IsAlive(m_directory, sessionId);
+}
+
+int Database::CountDatabaseUsers() const
+{
+    return LiveSession::CountDatabaseUsers(m_directory);
 }
 
 QString Database::FilePath() const

@@ -11,21 +11,30 @@
 namespace vdb {
 
 class Backend;
+class LiveSession;
 class RowLockSet;
 class StatementCache;
+class TableLocks;
 
 // A database is a directory; its tables live in one file there ("velmora.sqlite"). Tables are
 // addressed by their file name ("OrderHeaders.DB"), letter case ignored. The catalogue of table
 // definitions is kept here (and stored in the file, so a database opened without a catalogue
 // still knows its tables).
+//
+// Several programs (and several sessions of one program) may open one directory at once. Each
+// database object is a live session there, known to the others by its user name: record locks
+// name it ("Record locked by <user>.") and CountDatabaseUsers counts it, until the object is
+// destroyed or its process dies.
 class Database final {
 public:
     static constexpr const char* FileName = "velmora.sqlite";
 
-    // Opens the database of directory, creating the file when missing. Raises DatabaseError when
-    // the directory does not exist or the file cannot be opened.
-    explicit Database(const QString& directory, QString databaseName = {});
-    ~Database();
+    // Opens the database of directory, creating the file when missing, for the named session
+    // (informative only). Registers under the account name (vos::CurrentUserName) until
+    // SetUserName. Raises DatabaseError when the directory does not exist or the file cannot be
+    // opened.
+    explicit Database(const QString& directory, QString databaseName = {}, const QString& sessionName = {});
+    ~Database();   // releases every record lock of the session
 
     const QString& Directory() const { return m_directory; }
     const QString& DatabaseName() const { return m_databaseName; }
@@ -45,6 +54,17 @@ public:
     void Rollback();
     bool InTransaction() const { return m_transactionDepth > 0; }
 
+    // Who this connection is to the other programs.
+    void SetUserName(const QString& userName);   // the logged-in user, say
+    const QString& UserName() const;
+    // Names this connection's live session in shared tables (rows that must die with it).
+    const QString& SessionId() const;
+    // False once the session of that id has ended or its process died.
+    bool IsSessionAlive(const QString& sessionId) const;
+    // Distinct user names among the live sessions on the directory: two copies of the program
+    // run by one user count once.
+    int CountDatabaseUsers() const;
+
     // Changes whenever this connection writes to the table or rolls back, or another connection
     // commits (to any table: the storage does not say which).
     quint64 ChangeStamp(const QString& tableStem) const;
@@ -53,6 +73,7 @@ public:
     Backend& Storage() const { return *m_backend; }
     StatementCache& Statements() const { return *m_statements; }
     RowLockSet& RowLocks() const { return *m_rowLocks; }
+    TableLocks& OpenModes() const { return *m_openModes; }
     void NoteWrite(const QString& tableStem);   // empty stem: every table
 
     Database(const Database&) = delete;
@@ -65,6 +86,8 @@ private:
 
     QString m_directory;
     QString m_databaseName;
+    std::unique_ptr<LiveSession> m_liveSession;
+    std::unique_ptr<TableLocks> m_openModes;
     std::unique_ptr<Backend> m_backend;
     std::unique_ptr<StatementCache> m_statements;
     std::unique_ptr<RowLockSet> m_rowLocks;

@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace vdb {
 namespace {
@@ -102,26 +103,46 @@ LiveSession::LiveSession(const QString& databaseDirectory, const QString& sessio
     m_info.startedAt = vbase::Clock::Now();
 
     // Every user of the database must be able to add and clear session files.
-    const mode_t mode = DirectoryMode(databaseDirectory);
-    EnsureDirectory(SessionFolder(databaseDirectory), mode);
+    EnsureDirectory(SessionFolder(databaseDirectory), DirectoryMode(databaseDirectory));
+    m_file = Publish();
+}
 
-    // Written and locked under a name nobody reads, then renamed: a visible session file is
-    // always complete and locked, so an unlocked one is certainly stale.
-    const QString path = SessionPath(databaseDirectory, m_info.id);
+// Written and locked under a name nobody reads, then renamed over the session file: a visible
+// session file is always complete and locked, so an unlocked one is certainly stale.
+std::unique_ptr<LockFile> LiveSession::Publish() const
+{
+    const QString path = SessionPath(m_databaseDirectory, m_info.id);
     const QString draft = path + QStringLiteral(".new");
-    std::optional<LockFile> file = LockFile::Open(draft, O_RDWR | O_CREAT | O_EXCL, mode & 0644);
+    const QByteArray draftName = QFile::encodeName(draft);
+    unlink(draftName.constData());   // left by a publication of ours that failed
+    std::optional<LockFile> file = LockFile::Open(draft, O_RDWR | O_CREAT | O_EXCL, DirectoryMode(m_databaseDirectory) & 0644);
     try {
         if (!file || !file->TryLock(LockKind::Exclusive))
             throw DatabaseError(QStringLiteral("Cannot lock the session file %1").arg(draft));
         file->WriteAll(Encode(m_info));
-        if (rename(QFile::encodeName(draft).constData(), QFile::encodeName(path).constData()) != 0)
+        if (rename(draftName.constData(), QFile::encodeName(path).constData()) != 0)
             throw DatabaseError(QStringLiteral("Cannot publish the session file %1: %2")
                                     .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
     } catch (...) {
-        unlink(QFile::encodeName(draft).constData());
+        unlink(draftName.constData());
         throw;
     }
-    m_file = std::make_unique<LockFile>(std::move(*file));
+    return std::make_unique<LockFile>(std::move(*file));
+}
+
+void LiveSession::SetUserName(const QString& userName)
+{
+    if (userName == m_info.userName)
+        return;
+    const QString previous = std::exchange(m_info.userName, userName);
+    try {
+        // The old file stays locked until the new one has replaced it, so the session never
+        // looks dead.
+        m_file = Publish();
+    } catch (...) {
+        m_info.userName = previous;
+        throw;
+    }
 }
 
 LiveSession::~LiveSession()

@@ -37,6 +37,8 @@ public:
     const QString& Id() const { return m_info.id; }
     const QString& UserName() const { return m_info.userName; }
     const QString& DatabaseDirectory() const { return m_databaseDirectory; }
+    // The name other programs see from now on (the program's logged-in user).
+    void SetUserName(const QString& userName);
 
     // False for an id that no live session of the directory holds, malformed ids included.
     static bool IsAlive(const QString& databaseDirectory, const QString& sessionId);
@@ -46,6 +48,8 @@ public:
     static int CountDatabaseUsers(const QString& databaseDirectory);
 
 private:
+    std::unique_ptr<LockFile> Publish() const;
+
     QString m_databaseDirectory;
     SessionInfo m_info;
     std::unique_ptr<LockFile> m_file;

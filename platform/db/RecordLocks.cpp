@@ -229,6 +229,24 @@ void RecordLocks::UnlockSession()
     });
 }
 
+std::vector<LockedRow> RecordLocks::LockedRows(const QString& tableStem)
+{
+    std::vector<LockedRow> rows;
+    try {
+        LockStatement held(m_connection,
+                           "SELECT row_id, session_id, user_name FROM \"__RecordLocks\" WHERE table_name = ?1");
+        held.Bind(1, tableStem.toLower());
+        while (held.Step()) {
+            const QString sessionId = held.Text(1);
+            if (sessionId == m_session.Id() || LiveSession::IsAlive(m_session.DatabaseDirectory(), sessionId))
+                rows.push_back(LockedRow{held.Integer(0), held.Text(2)});
+        }
+    } catch (const Busy&) {
+        throw DatabaseError(BusyMessage());
+    }
+    return rows;
+}
+
 QString RecordLocks::BusyMessage()
 {
     return QStringLiteral("The database is busy; try again.");

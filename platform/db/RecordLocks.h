@@ -34,8 +34,9 @@ public:
     void Lock(const QString& tableStem, qint64 rowId, Holder holder) override;
     void Unlock(const QString& tableStem, qint64 rowId, Holder holder) override;
     void UnlockAll(Holder holder) override;
-    // Every row of the session, whichever holder took it (closing the database).
-    void UnlockSession();
+    void UnlockSession() override;
+    // Rows of dead sessions are left out.
+    std::vector<LockedRow> LockedRows(const QString& tableStem) override;
 
     static QString BusyMessage();
 

@@ -74,4 +74,24 @@ void InProcessRowLocks::UnlockAll(Holder holder)
     }
 }
 
+void InProcessRowLocks::UnlockSession()
+{
+    ProcessLocks& locks = Locks();
+    std::lock_guard guard(locks.mutex);
+    std::erase_if(locks.held, [this](const auto& entry) { return entry.first.file == m_databaseFile; });
+}
+
+std::vector<LockedRow> InProcessRowLocks::LockedRows(const QString& tableStem)
+{
+    ProcessLocks& locks = Locks();
+    std::lock_guard guard(locks.mutex);
+    std::vector<LockedRow> rows;
+    const QString table = tableStem.toLower();
+    for (const auto& [key, holder] : locks.held) {
+        if (key.file == m_databaseFile && key.table == table)
+            rows.push_back(LockedRow{key.rowId, vos::CurrentUserName()});
+    }
+    return rows;
+}
+
 } // namespace vdb

@@ -3,11 +3,18 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <vector>
+
 namespace vdb {
 
+// A row some live holder has locked.
+struct LockedRow {
+    qint64 rowId = 0;
+    QString userName;
+};
+
 // Record locks taken by Edit and Delete and released by Post, Cancel, Delete and Close. The holder
-// is one cursor; a lock held by another holder fails with RecordLocked. The multi-process lock
-// table implements this interface too.
+// is one cursor; a lock held by another holder fails with RecordLocked.
 class RowLockSet {
 public:
     using Holder = quint64;
@@ -17,12 +24,18 @@ public:
     virtual void Lock(const QString& tableStem, qint64 rowId, Holder holder) = 0;
     virtual void Unlock(const QString& tableStem, qint64 rowId, Holder holder) = 0;
     virtual void UnlockAll(Holder holder) = 0;
+    // Every lock of the set's own session, whichever holder took it (closing the database).
+    virtual void UnlockSession() = 0;
+    // The rows of the table that a live holder, of this session or another, has locked; a
+    // statement that changes rows must leave these alone.
+    virtual std::vector<LockedRow> LockedRows(const QString& tableStem) = 0;
 
     static Holder NewHolder();   // unique in the process
 };
 
-// Locks seen by every database object of this process on the same database file; a placeholder
-// for the multi-process lock table until that is integrated.
+// Locks seen by every database object of this process on the same database file. The engine's
+// databases use the multi-process lock table (RecordLocks); this set is no longer used by them
+// and stays only until the tests that probe for it are gone.
 class InProcessRowLocks final : public RowLockSet {
 public:
     explicit InProcessRowLocks(QString databaseFile);
@@ -30,6 +43,8 @@ public:
     void Lock(const QString& tableStem, qint64 rowId, Holder holder) override;
     void Unlock(const QString& tableStem, qint64 rowId, Holder holder) override;
     void UnlockAll(Holder holder) override;
+    void UnlockSession() override;
+    std::vector<LockedRow> LockedRows(const QString& tableStem) override;
 
 private:
     QString m_databaseFile;

@@ -1,5 +1,6 @@
 #include "platform/db/Session.h"
 #include "platform/db/Errors.h"
+#include "platform/db/SessionDirectory.h"
 
 #include <QDir>
 #include <algorithm>
@@ -24,10 +25,12 @@ Session* FindRegistered(const QString& name)
 
 } // namespace
 
-Session::Session(QString name) : m_name(std::move(name))
+Session::Session(QString name, int firstPrivateNumber) : m_name(std::move(name))
 {
     if (FindRegistered(m_name))
         throw DatabaseError(QStringLiteral("A session named '%1' already exists.").arg(m_name));
+    if (!m_name.isEmpty())
+        m_privateDirectory = std::make_unique<SessionDirectory>(m_name, firstPrivateNumber);
     Registry().push_back(this);
 }
 
@@ -35,6 +38,23 @@ Session::~Session()
 {
     auto& sessions = Registry();
     sessions.erase(std::remove(sessions.begin(), sessions.end(), this), sessions.end());
+}
+
+QString Session::PrivateDirectory() const
+{
+    return m_privateDirectory ? m_privateDirectory->Path() : QString();
+}
+
+int Session::PrivateDirectoryNumber() const
+{
+    return m_privateDirectory ? m_privateDirectory->Number() : 0;
+}
+
+void Session::SetUserName(const QString& userName)
+{
+    m_userName = userName;
+    for (const auto& database : m_databases)
+        database->SetUserName(userName);
 }
 
 Session& Session::Default()
@@ -58,7 +78,10 @@ Database& Session::OpenDatabase(const QString& databaseName, const QString& dire
         }
         return *open;
     }
-    m_databases.push_back(std::make_unique<Database>(directory, databaseName));
+    auto database = std::make_unique<Database>(directory, databaseName, m_name);
+    if (!m_userName.isEmpty())
+        database->SetUserName(m_userName);
+    m_databases.push_back(std::move(database));
     return *m_databases.back();
 }
 

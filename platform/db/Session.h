@@ -8,18 +8,33 @@
 
 namespace vdb {
 
+class SessionDirectory;
+
 // A named set of open databases, so that a table made at run time finds its database by session
 // name and database name. Names match without regard to letter case; the default session has the
 // empty name and always exists.
+//
+// A named session has its own private work directory, "<name>-<n>" in the per-user base directory,
+// n the first number from firstPrivateNumber on that no running copy of the program holds; it is
+// removed with the session. Its databases are connections of their own, so two sessions on one
+// directory are independent programs to each other: their cursors, record locks and exclusive
+// opens do not mix.
 class Session final {
 public:
-    explicit Session(QString name);   // registers the session in the process
+    // Registers the session in the process.
+    explicit Session(QString name, int firstPrivateNumber = 1);
     ~Session();
 
     static Session& Default();
     static Session* Find(const QString& name);   // empty name: the default session
 
     const QString& Name() const { return m_name; }
+    QString PrivateDirectory() const;   // empty for the default session
+    int PrivateDirectoryNumber() const;  // 0 for the default session
+
+    // The user name its databases register, from now on (those open already included); the
+    // account name until set.
+    void SetUserName(const QString& userName);
     // Opens the database under that name; a database of that name already open is returned as
     // it is when its directory is the same, else DatabaseError.
     Database& OpenDatabase(const QString& databaseName, const QString& directory);
@@ -32,6 +47,8 @@ public:
 
 private:
     QString m_name;
+    std::unique_ptr<SessionDirectory> m_privateDirectory;   // outlives the databases
+    QString m_userName;
     std::vector<std::unique_ptr<Database>> m_databases;
 };
 

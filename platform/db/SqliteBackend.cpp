@@ -1,13 +1,41 @@
 #include "platform/db/Backend.h"
 #include "platform/db/Collation.h"
 #include "platform/db/Errors.h"
+#include "platform/db/RecordLocks.h"
 
 #include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace vdb {
 namespace {
 
-constexpr int BusyTimeoutMs = 10000;
+// Another connection holds the write lock for the length of one commit, well under a
+// millisecond to a few: short pauses that grow, up to a bound past which the database is
+// reported busy.
+constexpr auto BusyBudget = std::chrono::seconds(5);
+constexpr auto FirstBusyPause = std::chrono::microseconds(50);
+constexpr auto LongestBusyPause = std::chrono::milliseconds(2);
+
+struct BusyWait {
+    std::chrono::steady_clock::time_point started;
+};
+
+int WaitWhileBusy(void* state, int attempt)
+{
+    auto& wait = *static_cast<BusyWait*>(state);
+    const auto now = std::chrono::steady_clock::now();
+    if (attempt == 0)
+        wait.started = now;
+    else if (now - wait.started >= BusyBudget)
+        return 0;
+    const auto pause = std::min<std::chrono::microseconds>(FirstBusyPause * (1 << std::min(attempt, 8)),
+                                                            LongestBusyPause);
+    std::this_thread::sleep_for(pause);
+    return 1;
+}
 
 [[noreturn]] void Fail(sqlite3* db, int rc, const QString& context)
 {
@@ -94,6 +122,23 @@ public:
     }
 
     qint64 ColumnInt64(int column) const override { return sqlite3_column_int64(m_stmt, column); }
+    int ColumnCount() const override { return sqlite3_column_count(m_stmt); }
+    QString ColumnName(int column) const override { return QString::fromUtf8(sqlite3_column_name(m_stmt, column)); }
+
+    QPair<QString, QString> ColumnOrigin(int column) const override
+    {
+        const char* table = sqlite3_column_table_name(m_stmt, column);
+        const char* origin = sqlite3_column_origin_name(m_stmt, column);
+        if (!table || !origin)
+            return {};
+        return {QString::fromUtf8(table), QString::fromUtf8(origin)};
+    }
+
+    int ParameterCount() const override { return sqlite3_bind_parameter_count(m_stmt); }
+    QString ParameterName(int position) const override
+    {
+        return QString::fromUtf8(sqlite3_bind_parameter_name(m_stmt, position));
+    }
 
 private:
     sqlite3* m_db;
@@ -113,7 +158,9 @@ public:
             throw DatabaseError(QStringLiteral("Unable to open database '%1': %2.").arg(path, reason));
         }
         sqlite3_extended_result_codes(m_db, 1);
-        sqlite3_busy_timeout(m_db, BusyTimeoutMs);
+        sqlite3_busy_handler(m_db, WaitWhileBusy, &m_busyWait);
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
         sqlite3_create_collation_v2(m_db, "vtext", SQLITE_UTF8, nullptr, CompareCaseSensitive, nullptr);
         sqlite3_create_collation_v2(m_db, "vtext_nocase", SQLITE_UTF8, nullptr, CompareCaseInsensitive, nullptr);
         try {
@@ -153,6 +200,7 @@ public:
     }
 
     qint64 LastInsertId() const override { return sqlite3_last_insert_rowid(m_db); }
+    qint64 Changes() const override { return sqlite3_changes64(m_db); }
 
     quint64 DataVersion() override
     {
@@ -188,6 +236,11 @@ public:
         while (stmt->Step())
             indexes.append({std::get<QString>(stmt->Column(0)), std::get<QString>(stmt->Column(1))});
         return indexes;
+    }
+
+    std::unique_ptr<RowLockSet> OpenRowLocks(const LiveSession& session) override
+    {
+        return std::make_unique<RecordLocks>(m_db, session);
     }
 
     QString Quote(const QString& identifier) const override
@@ -242,6 +295,7 @@ public:
 
 private:
     sqlite3* m_db = nullptr;
+    BusyWait m_busyWait;
     std::unique_ptr<Statement> m_dataVersion;
 };
 

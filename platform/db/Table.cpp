@@ -1,6 +1,7 @@
 #include "platform/db/Table.h"
 #include "platform/db/Database.h"
 #include "platform/db/FilterExpression.h"
+#include "platform/db/RowLocks.h"
 #include "platform/db/StatementCache.h"
 #include "platform/db/TableData.h"
 #include "platform/db/Values.h"
@@ -24,7 +25,7 @@ Table::~Table()
     // Closed without events: a derived table's handlers are gone by now.
     if (m_d->state != DataSetState::Inactive && m_d->db) {
         try {
-            m_d->db->RowLocks().UnlockAll(m_d->holder);
+            m_d->Unlock();
         } catch (...) {
         }
     }
@@ -68,6 +69,17 @@ void Table::AddCalculatedField(const FieldDef& def)
     m_d->calculated.push_back(def);
 }
 
+void Table::SetExclusive(bool exclusive)
+{
+    CheckClosed(*this, "exclusive setting");
+    m_d->exclusive = exclusive;
+}
+
+bool Table::Exclusive() const
+{
+    return m_d->exclusive;
+}
+
 // ---- Opening and state
 
 void Table::Open()
@@ -78,6 +90,7 @@ void Table::Open()
     if (!d.db)
         throw DatabaseError(QStringLiteral("Table '%1' has no database.").arg(d.tableName));
     d.Bind();
+    d.openMode = d.db->OpenModes().Open(d.tableName, d.exclusive ? TableOpenMode::Exclusive : TableOpenMode::Shared);
     d.state = DataSetState::Browse;
     d.current = 0;
     d.modified = false;
@@ -93,8 +106,8 @@ void Table::Close()
     Data& d = *m_d;
     if (d.state == DataSetState::Inactive)
         return;
-    d.db->RowLocks().UnlockAll(d.holder);
-    d.lockedRow = 0;
+    d.Unlock();
+    d.openMode.Release();
     d.state = DataSetState::Inactive;
     d.rows.clear();
     d.Invalidate();
@@ -520,7 +533,13 @@ void Table::Post()
     DoBeforePost();
     for (;;) {
         try {
+            // The row and the release of its lock are published together.
+            Transaction transaction(*d.db);
             d.WriteRecord();
+            if (d.lockedRow != 0)
+                d.db->RowLocks().Unlock(d.stem, d.lockedRow, d.holder);
+            transaction.Commit();
+            d.lockedRow = 0;
             break;
         } catch (const DatabaseError& error) {
             PostErrorAction action = PostErrorAction::Fail;
@@ -532,7 +551,6 @@ void Table::Post()
                 throw Abort();
         }
     }
-    d.Unlock();
     d.state = DataSetState::Browse;
     std::fill(d.changed.begin(), d.changed.end(), 0);
     d.modified = false;
@@ -581,19 +599,18 @@ void Table::Delete()
     d.ResolvePos();
     DoBeforeDelete();
     const qint64 row = d.current;
-    d.db->RowLocks().Lock(d.stem, row, d.holder);
-    try {
+    {
+        // Refused while another holder has the row; the delete and the release commit together.
+        Transaction transaction(*d.db);
+        d.db->RowLocks().Lock(d.stem, row, d.holder);
         StatementLease stmt = d.db->Statements().Acquire(
             QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(d.TableSql(), d.Storage().RowIdColumn()));
         stmt->Bind(1, row);
         stmt->Step();
-    } catch (...) {
-        if (d.lockedRow != row)
-            d.db->RowLocks().Unlock(d.stem, row, d.holder);
-        throw;
+        d.db->RowLocks().Unlock(d.stem, row, d.holder);
+        d.db->NoteWrite(d.stem);
+        transaction.Commit();
     }
-    d.db->NoteWrite(d.stem);
-    d.db->RowLocks().Unlock(d.stem, row, d.holder);
     d.lockedRow = 0;
     d.state = DataSetState::Browse;
     d.modified = false;
@@ -610,6 +627,31 @@ void Table::Delete()
     DoAfterDelete();
     Scrolled();
     d.Notify(DataChange::DataSetChanged);
+}
+
+void Table::EmptyTable()
+{
+    Data& d = *m_d;
+    if (!d.db)
+        throw DatabaseError(QStringLiteral("Table '%1' has no database.").arg(d.tableName));
+    if (Active())
+        CheckBrowseMode();
+    const QString stem = TableStem(d.db->Definition(d.tableName).fileName);
+    const TableLocks::Hold alone = d.db->OpenModes().Open(d.tableName, TableOpenMode::Exclusive);
+    {
+        Transaction transaction(*d.db);
+        const std::vector<LockedRow> locked = d.db->RowLocks().LockedRows(stem);
+        if (!locked.empty())
+            throw RecordLocked(locked.front().userName);
+        d.db->Storage().Execute(QStringLiteral("DELETE FROM %1").arg(d.Storage().Quote(stem)));
+        d.db->NoteWrite(stem);
+        transaction.Commit();
+    }
+    if (Active()) {
+        d.Invalidate();
+        d.ClearCurrent();
+        d.Notify(DataChange::DataSetChanged);
+    }
 }
 
 // ---- Search

@@ -82,8 +82,13 @@ public:
     const QString& TableName() const;
     // A calculated field, kept in the record buffer and written by OnCalcFields.
     void AddCalculatedField(const FieldDef& def);
+    // An exclusive open holds the table alone: refused while another session has it open, and
+    // refusing every other session's open until closed.
+    void SetExclusive(bool exclusive);
+    bool Exclusive() const;
 
-    // Opening and state.
+    // Opening and state. Open raises DatabaseError "Table <name> is opened exclusively by another
+    // user." (or, opening exclusively, "Table <name> is in use by another user.").
     void Open();
     void Close();
     void SetActive(bool active);
@@ -136,6 +141,10 @@ public:
     virtual void Post();    // browse state: nothing; key entry: ends it
     void Cancel();
     void Delete();          // while inserting: cancels
+    // Deletes every row, open or closed. Refused while another session has the table open
+    // ("Table <name> is in use by another user.") or while a row of it is held in edit
+    // (RecordLocked).
+    void EmptyTable();
 
     // Search. Locate lands on the first match in index order; field names are separated by ";".
     bool Locate(const QString& fieldNames, const std::vector<vbase::Variant>& values,

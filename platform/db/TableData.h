@@ -5,6 +5,7 @@
 #include "platform/db/RowLocks.h"
 #include "platform/db/SqlFragment.h"
 #include "platform/db/Table.h"
+#include "platform/db/TableLocks.h"
 
 #include <array>
 #include <map>
@@ -25,6 +26,7 @@ struct Table::Data {
     QString tableName;
     QString indexName;
     std::vector<FieldDef> calculated;
+    bool exclusive = false;
 
     // Valid while open.
     TableDef def;
@@ -33,6 +35,7 @@ struct Table::Data {
     int storedCount = 0;
     bool hasAutoIncrement = false;
     DataSetState state = DataSetState::Inactive;
+    TableLocks::Hold openMode;                     // the table held shared, or alone
     std::optional<IndexDef> index;                 // none: the primary index
     std::unique_ptr<IndexOrder> order;
     std::vector<std::unique_ptr<IndexOrder>> uniqueOrders;
@@ -115,7 +118,7 @@ struct Table::Data {
     void CheckUniqueWithBlanks(qint64 self) const;
     void AssignAutoIncrements();
     void WriteRecord();                            // insert or update the current record
-    void Unlock();
+    void Unlock();                                 // the row lock, when one is held
 
     void Notify(DataChange change);
 };
