@@ -1,0 +1,87 @@
+#include "core/velAboutForm.h"
+
+#include "components/mxLabels.h"
+#include "components/mxTable.h"
+#include "components/mxToolBar.h"
+#include "components/mxToolBarLinks.h"
+#include "core/VelmoraGlobals.h"
+#include "core/velGeneralSupport.h"
+#include "core/velStartUpDisplay.h"
+
+#include <QVBoxLayout>
+#include <QtGlobal>
+
+namespace {
+
+// The lines of the layers' versions. The dataset engine and the report engine do not report a
+// version yet: their lines end empty (a placeholder until platform/db and platform/report give
+// theirs). The labels, grid and settings layers are built on the Qt widgets they report.
+QStringList PlatformVersionLines()
+{
+    const QString toolkit = QString::fromLatin1(qVersion());
+    return {QStringLiteral("BDE Version "), QStringLiteral("Quillo Version "),
+            QStringLiteral("Essentials Version ") + toolkit, QStringLiteral("Orpheus Version ") + toolkit,
+            QStringLiteral("PSettings Version ") + toolkit};
+}
+
+} // namespace
+
+TAboutForm::TAboutForm(moxControlPanel* controlPanel, const VelmoraGlobals& globals)
+    : m_controlPanel(controlPanel)
+    , m_globals(globals)
+{
+    setWindowTitle(QStringLiteral("About"));
+    SetHelpContext(this, HelpContextNumber);
+
+    ToolBar = new moxToolBar(this);
+    ToolBar->SetShownButtons({moxToolBarButtonTypes::tbbHelp, moxToolBarButtonTypes::tbbClose});
+
+    Panel = new TBrandPanel(this);
+    Panel->setFixedSize(480, 270);
+    Panel->AddRectangle(QRect(20, 16, 436, 50));
+    Panel->AddRectangle(QRect(20, 82, 60, 166));
+
+    Label1 = new moxLabel(Panel);
+    Label1->setGeometry(92, 82, 364, 80);
+    Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Label1->SetTransparent(true);
+
+    Label5 = new moxLabel(Panel);
+    Label5->setGeometry(92, 168, 364, 80);
+    Label5->SetTransparent(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(ToolBar);
+    layout->addWidget(Panel);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    OnShow = [this] { FormShow(); };
+    OnClose = [this](vui::CloseAction& action) { FormClose(action); };
+    ToolBar->Loaded();
+    OpenFormTables(*this);
+}
+
+void TAboutForm::FormShow()
+{
+    if (m_controlPanel)
+        m_controlPanel->setEnabled(false);
+    if (!m_placed) {
+        m_placed = true;
+        CenterFormInWorkArea(this, m_controlPanel);
+    }
+    Label1->SetCaptionLines({m_globals.ProgramTitle + QStringLiteral(", Version ") + m_globals.ProgramVersion,
+                             m_globals.ProgramCopyright, QString()});
+    Label5->SetCaptionLines(PlatformVersionLines());
+}
+
+void TAboutForm::FormClose(vui::CloseAction& action)
+{
+    const TFormLaunchInfo* info = FormLaunchInfo(*this);
+    if (!info || !info->Modal)
+        action = vui::CloseAction::Free;
+    CloseFormTables(*this);
+    if (m_controlPanel)
+        m_controlPanel->setEnabled(true);
+}
