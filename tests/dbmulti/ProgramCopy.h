@@ -1,0 +1,48 @@
+#pragma once
+
+#include "ForkedProcess.h"
+
+#include "platform/db/Schema.h"
+
+#include <QString>
+
+#include <exception>
+#include <string>
+
+namespace vdb {
+class Database;
+class Table;
+} // namespace vdb
+
+// "People.DB" (Id, Name, Score) and "Counters.DB" (Name, Value) in a database directory, written
+// by a connection that is closed again: copies of the program must be forked while the test holds
+// no connection, since SQLite's per-process state of an open file does not survive a fork.
+void CreateTestTables(const QString& directory);
+
+// Edits the counter row, increments it, posts: the engine's counter primitive. A row held by
+// another copy is tried again at once, as the sequence allocator does.
+int DrawCounter(vdb::Table& counters, const QString& name);
+
+// A copy of the program on the database directory, driven by one-line commands; every command
+// answers one line ("ok", a value, or the text of the engine's error):
+//   open <user>             opens the database ("Work", session "MainSession_1") as that user
+//   table <file> [exclusive] opens a cursor on the table;   close   closes it
+//   edit <id> | set <name> | post | cancel                 record editing on People.DB
+//   empty                   EmptyTable on the cursor's table
+//   draw <count>            draws counter values of "Order Number", answered space-separated
+//   users                   CountDatabaseUsers
+//   session <name> [first]  creates a named session, answered "<number> <private directory>"
+//   endsession              destroys it
+ForkedProcess StartProgramCopy(const QString& directory);
+
+// "ok" or the error's text, for comparing with what a copy answers.
+template <typename Action>
+std::string Outcome(Action&& action)
+{
+    try {
+        action();
+        return "ok";
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+}

@@ -1,0 +1,92 @@
+#include "ProgramCopy.h"
+
+#include "platform/db/Database.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace {
+
+// The per-user base directory follows XDG_RUNTIME_DIR: each test gets a fresh one, and the copies
+// inherit it.
+class SessionsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid() && m_runtime.isValid());
+        const char* previous = std::getenv("XDG_RUNTIME_DIR");
+        m_previous = previous ? std::optional<std::string>(previous) : std::nullopt;
+        setenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()).constData(), 1);
+        CreateTestTables(Dir());
+    }
+    void TearDown() override
+    {
+        if (m_previous)
+            setenv("XDG_RUNTIME_DIR", m_previous->c_str(), 1);
+        else
+            unsetenv("XDG_RUNTIME_DIR");
+    }
+
+    QString Dir() const { return m_dir.path(); }
+    std::string Private(const char* name) const
+    {
+        return (m_runtime.path() + QStringLiteral("/velmora/") + QLatin1String(name)).toStdString();
+    }
+
+    QTemporaryDir m_dir;
+    QTemporaryDir m_runtime;
+    std::optional<std::string> m_previous;
+};
+
+TEST_F(SessionsTest, ConnectedUsersCountDistinctNamesAndDropWhenAProcessIsKilled)
+{
+    ForkedProcess first = StartProgramCopy(Dir());
+    ForkedProcess second = StartProgramCopy(Dir());
+    ForkedProcess bob = StartProgramCopy(Dir());
+    vdb::Database db(Dir(), QStringLiteral("Work"), QStringLiteral("MainSession_1"));
+    db.SetUserName(QStringLiteral("alice"));
+    EXPECT_EQ(db.CountDatabaseUsers(), 1);
+
+    ASSERT_EQ(first.Ask("open alice"), "ok");
+    ASSERT_EQ(second.Ask("open alice"), "ok");
+    EXPECT_EQ(db.CountDatabaseUsers(), 1);   // one user running three copies
+    ASSERT_EQ(bob.Ask("open bob"), "ok");
+    EXPECT_EQ(db.CountDatabaseUsers(), 2);
+    EXPECT_EQ(first.Ask("users"), "2");
+
+    bob.Kill();
+    EXPECT_EQ(db.CountDatabaseUsers(), 1);
+    db.SetUserName(QStringLiteral("carol"));   // the logged-in user, named after opening
+    EXPECT_EQ(first.Ask("users"), "2");
+    first.Kill();
+    EXPECT_EQ(second.Wait(), 0);
+    EXPECT_EQ(db.CountDatabaseUsers(), 1);
+}
+
+TEST_F(SessionsTest, PrivateDirectoriesOfTwoCopiesGetDifferentNumbersAndGoAtClose)
+{
+    ForkedProcess first = StartProgramCopy(Dir());
+    ForkedProcess second = StartProgramCopy(Dir());
+    EXPECT_EQ(first.Ask("session MainSession_1"), "1 " + Private("MainSession_1-1"));
+    EXPECT_EQ(second.Ask("session MainSession_1"), "2 " + Private("MainSession_1-2"));
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(Private("MainSession_1-2"))).isDir());
+
+    ASSERT_EQ(first.Ask("endsession"), "ok");
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(Private("MainSession_1-1"))));
+    // The reports session searches from the main session's number on.
+    EXPECT_EQ(first.Ask("session sessReports 2"), "2 " + Private("sessReports-2"));
+
+    EXPECT_EQ(second.Wait(), 0);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(Private("MainSession_1-2"))));
+    EXPECT_EQ(first.Wait(), 0);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(Private("sessReports-2"))));
+}
+
+} // namespace
