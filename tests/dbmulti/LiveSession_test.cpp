@@ -99,6 +99,24 @@ TEST_F(LiveSessionTest, CountsDistinctUserNames)
     }
 }
 
+TEST_F(LiveSessionTest, RenamedUserIsWhatOthersSeeAndTheSessionStaysAlive)
+{
+    LiveSession mine(Dir(), QStringLiteral("MainSession_1"), QStringLiteral("alice"));
+    const LiveSession other(Dir(), QStringLiteral("MainSession_1"), QStringLiteral("alice"));
+    EXPECT_EQ(LiveSession::CountDatabaseUsers(Dir()), 1);
+    mine.SetUserName(QStringLiteral("bob"));
+    EXPECT_EQ(mine.UserName(), QStringLiteral("bob"));
+    EXPECT_TRUE(LiveSession::IsAlive(Dir(), mine.Id()));
+    EXPECT_EQ(LiveSession::CountDatabaseUsers(Dir()), 2);
+    // Only the session file itself is left: the draft it was written under is gone.
+    EXPECT_EQ(QDir(Dir() + QStringLiteral("/.sessions")).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    ForkedProcess copy([dir = Dir(), id = mine.Id()](ForkedProcess::Channel& channel) {
+        channel.Send(LiveSession::IsAlive(dir, id) ? "alive" : "dead");
+        return 0;
+    });
+    EXPECT_EQ(copy.Receive(), "alive");
+}
+
 TEST_F(LiveSessionTest, OnlyLockedSessionFilesOfOurOwnFormCountAsAlive)
 {
     const LiveSession mine(Dir(), QStringLiteral("MainSession_1"));

@@ -1,0 +1,110 @@
+#include "DbFixture.h"
+
+#include "platform/db/Errors.h"
+#include "platform/db/Session.h"
+#include "platform/os/UserName.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace vdbtest {
+namespace {
+
+// Private directories go below a per-test XDG_RUNTIME_DIR.
+class SessionTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        Db().EnsureTables({PeopleTable()});
+        auto people = OpenTable(QStringLiteral("People.DB"));
+        for (int id = 1; id <= 3; ++id)
+            AddRow(*people, {{QStringLiteral("Id"), id}});
+        const char* previous = std::getenv("XDG_RUNTIME_DIR");
+        m_previous = previous ? std::optional<std::string>(previous) : std::nullopt;
+        setenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()).constData(), 1);
+    }
+    void TearDown() override
+    {
+        if (m_previous)
+            setenv("XDG_RUNTIME_DIR", m_previous->c_str(), 1);
+        else
+            unsetenv("XDG_RUNTIME_DIR");
+    }
+
+    QString Private(const QString& name) const { return m_runtime.path() + QStringLiteral("/velmora/") + name; }
+
+    QTemporaryDir m_runtime;
+    std::optional<std::string> m_previous;
+};
+
+TEST_F(SessionTest, NamedSessionsHaveNumberedPrivateDirectoriesRemovedWithThem)
+{
+    EXPECT_TRUE(vdb::Session::Default().PrivateDirectory().isEmpty());
+    QString mainDirectory;
+    {
+        vdb::Session main(QStringLiteral("MainSession_1"));
+        EXPECT_EQ(main.PrivateDirectory(), Private(QStringLiteral("MainSession_1-1")));
+        EXPECT_TRUE(QFileInfo(main.PrivateDirectory()).isDir());
+        vdb::Session reports(QStringLiteral("sessReports"), 2);
+        EXPECT_EQ(reports.PrivateDirectoryNumber(), 2);
+        EXPECT_EQ(reports.PrivateDirectory(), Private(QStringLiteral("sessReports-2")));
+        EXPECT_EQ(vdb::Session::Find(QStringLiteral("SESSREPORTS")), &reports);
+        EXPECT_THROW(vdb::Session{QStringLiteral("mainsession_1")}, vdb::DatabaseError);
+        mainDirectory = main.PrivateDirectory();
+    }
+    EXPECT_FALSE(QFileInfo::exists(mainDirectory));
+    EXPECT_FALSE(QFileInfo::exists(Private(QStringLiteral("sessReports-2"))));
+}
+
+TEST_F(SessionTest, TwoSessionsOnOneDirectoryAreIndependent)
+{
+    vdb::Session main(QStringLiteral("MainSession_1"));
+    vdb::Session reports(QStringLiteral("sessReports"), main.PrivateDirectoryNumber());
+    reports.SetUserName(QStringLiteral("alice"));   // before and after opening alike
+    vdb::Database& work = main.OpenDatabase(QStringLiteral("Work"), Dir());
+    vdb::Database& workReports = reports.OpenDatabase(QStringLiteral("WorkReports"), Dir());
+    main.SetUserName(QStringLiteral("alice"));
+    EXPECT_EQ(work.UserName(), QStringLiteral("alice"));
+    EXPECT_NE(work.SessionId(), workReports.SessionId());
+    EXPECT_TRUE(work.IsSessionAlive(workReports.SessionId()));
+    EXPECT_EQ(work.CountDatabaseUsers(), 2);   // alice, and the fixture's own connection
+    EXPECT_EQ(Db().UserName(), vos::CurrentUserName());
+
+    vdb::Table form(work, QStringLiteral("People.DB"));
+    vdb::Table report(workReports, QStringLiteral("People.DB"));
+    form.Open();
+    report.Open();
+    form.Last();
+    report.First();
+    report.Next();
+    EXPECT_EQ(form.RecNo(), 3);
+    EXPECT_EQ(report.RecNo(), 2);
+
+    form.Edit();
+    try {
+        report.Last();
+        report.Edit();
+        ADD_FAILURE() << "the report session edited the form's row";
+    } catch (const vdb::RecordLocked& error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("Record locked by alice."));
+    }
+    form.FieldByName(QStringLiteral("Name")).SetAsString(QStringLiteral("Posted"));
+    form.Post();
+    report.Refresh();
+    EXPECT_EQ(report.FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("Posted"));
+    EXPECT_EQ(form.RecNo(), 3);
+
+    const QString reportSession = workReports.SessionId();
+    report.Close();
+    reports.CloseDatabase(QStringLiteral("workreports"));
+    EXPECT_FALSE(work.IsSessionAlive(reportSession));
+    form.Close();
+}
+
+} // namespace
+} // namespace vdbtest
