@@ -224,6 +224,8 @@ void moxCTEdit::LoadFromField()
 {
     SetMsgState(moxMessageStates::msNormal);
     if (m_codeList) {
+        // A code without an item must not go on showing the previous record's entry.
+        setCurrentIndex(-1);
         vdb::Field* field = BoundField();
         try {
             if (!field || field->IsNull())

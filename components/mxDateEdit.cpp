@@ -1,6 +1,5 @@
 #include "components/mxDateEdit.h"
 
-#include "components/mxDateEditCalendar.h"
 #include "components/mxDateEditText.h"
 
 #include <QAction>

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "components/mxDateEditCalendar.h"
 #include "components/mxEditProtocol.h"
 
 #include <QLineEdit>
 #include <QPointer>
 
 class QAction;
-class moxCalendarPopup;
 
 // A date typed in the short date format (day, month and year required, four-digit years shown)
 // or picked from a pop-up calendar; the date 0 is no date and shows empty. A typed text that is no

@@ -63,11 +63,12 @@ void moxEdit::focusInEvent(QFocusEvent* event)
     if (!Entering(*event))
         return;
     EnterEditor();
-    selectAll();
+    // Before the selection: setting the length drops it.
     if (maxLength() == NoMaxLength) {
         if (vdb::Field* field = BoundField(); field && field->DataType() == vdb::FieldType::String && field->Size() > 0)
             setMaxLength(field->Size());
     }
+    selectAll();
 }
 
 void moxEdit::focusOutEvent(QFocusEvent* event)

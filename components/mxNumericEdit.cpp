@@ -1,6 +1,5 @@
 #include "components/mxNumericEdit.h"
 
-#include "components/mxNumericEditCalculator.h"
 #include "components/mxNumericEditText.h"
 #include "components/mxTable.h"
 #include "platform/ui/MessageBoxes.h"

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "components/mxEditProtocol.h"
+#include "components/mxNumericEditCalculator.h"
 #include "components/mxTypSupFormat.h"
 
 #include <QLineEdit>
 #include <QPointer>
 
 class QAction;
-class moxCalculatorPopup;
 
 // The data-aware editor of every number: integers, percentages, money and quantities, each kind
 // with its display format and its permitted range. The value is its text: every read parses it,

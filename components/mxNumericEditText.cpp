@@ -1,5 +1,7 @@
 #include "components/mxNumericEditText.h"
 
+#include <QRegularExpression>
+
 QString CleanNumericText(const QString& text, const moxFormatSettings& settings)
 {
     QString cleaned = text.trimmed();
@@ -37,8 +39,9 @@ vbase::Currency NumericTextAsCurrency(const QString& text, const moxFormatSettin
         cleaned.replace(settings.decimalSeparator, QStringLiteral("."));
     if (cleaned.startsWith(u'+'))
         cleaned.remove(0, 1);
-    // Parse reads "," and "(...)" too; what reaches it here carries neither.
-    if (cleaned.contains(u','))
+    // Parse also reads "$", "," and "(...)": only a plain number may reach it.
+    static const QRegularExpression plain(QStringLiteral("^-?[0-9]*\\.?[0-9]*$"));
+    if (!plain.match(cleaned).hasMatch())
         return {};
     try {
         return vbase::Currency::Parse(cleaned);

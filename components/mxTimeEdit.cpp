@@ -130,8 +130,9 @@ void moxTimeEdit::focusInEvent(QFocusEvent* event)
     if (!Entering(*event))
         return;
     EnterEditor();
-    selectAll();
+    // Before the selection: setting the length drops it.
     setMaxLength(static_cast<int>(DateTimeSettings().amDesignator.size()) + 6);
+    selectAll();
 }
 
 void moxTimeEdit::focusOutEvent(QFocusEvent* event)

@@ -1,0 +1,69 @@
+#include "components/mxDateEditText.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using vbase::EncodeDate;
+
+moxDateTimeSettings DayFirst()
+{
+    moxDateTimeSettings settings;
+    settings.shortDateFormat = QStringLiteral("dd.MM.yy");
+    return settings;
+}
+
+TEST(DateEditTextTest, TypedDatesNeedDayMonthAndYearInTheFormatsOrder)
+{
+    const vbase::FixedClock clock(EncodeDate(2025, 3, 14) + 0.5);
+    const moxDateTimeSettings us;
+    const struct {
+        const char* text;
+        std::optional<vbase::TDateTime> date;
+    } cases[] = {
+        {"", 0.0},
+        {"  ", 0.0},
+        {"6/1/2024", EncodeDate(2024, 6, 1)},
+        {"06-01-2024", EncodeDate(2024, 6, 1)},
+        {" 12/31/1999 ", EncodeDate(1999, 12, 31)},
+        {"2/29/2024", EncodeDate(2024, 2, 29)},
+        {"1/2/24", EncodeDate(2024, 1, 2)},
+        {"1/2/74", EncodeDate(2074, 1, 2)},
+        {"1/2/75", EncodeDate(1975, 1, 2)},
+        {"2/29/2023", std::nullopt},
+        {"13/1/2024", std::nullopt},
+        {"6/1", std::nullopt},
+        {"6/1/2024/5", std::nullopt},
+        {"6/1/202", std::nullopt},
+        {"June 1 2024", std::nullopt},
+        {"6/1/2024x", std::nullopt},
+        {"-", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseEditDate(QString::fromLatin1(c.text), us), c.date) << c.text;
+
+    EXPECT_EQ(ParseEditDate(QStringLiteral("1.6.2024"), DayFirst()), EncodeDate(2024, 6, 1));
+    EXPECT_EQ(ParseEditDate(QStringLiteral("-"), us, QStringLiteral("-")), EncodeDate(2025, 3, 14));
+}
+
+TEST(DateEditTextTest, DatesShowWithTheCenturyAndNoDateShowsEmpty)
+{
+    EXPECT_EQ(FormatEditDate(EncodeDate(2024, 6, 1), moxDateTimeSettings{}), QStringLiteral("6/1/2024"));
+    EXPECT_EQ(FormatEditDate(EncodeDate(2024, 6, 1), DayFirst()), QStringLiteral("01.06.2024"));
+    EXPECT_EQ(EditDateFormat(DayFirst()), QStringLiteral("dd.MM.yyyy"));
+    EXPECT_EQ(FormatEditDate(0, moxDateTimeSettings{}), QString());
+}
+
+TEST(DateEditTextTest, SettingsComeFromTheLocale)
+{
+    const moxDateTimeSettings us = moxDateTimeSettings::FromLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(us.timeSeparator, QStringLiteral(":"));
+    EXPECT_EQ(us.amDesignator, QStringLiteral("AM"));
+    EXPECT_EQ(us.pmDesignator, QStringLiteral("PM"));
+    const moxDateTimeSettings german = moxDateTimeSettings::FromLocale(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(german.amDesignator, QString());   // a 24-hour clock
+    EXPECT_EQ(german.timeSeparator, QStringLiteral(":"));
+    EXPECT_EQ(EditDateFormat(german), QStringLiteral("dd.MM.yyyy"));
+}
+
+} // namespace

@@ -1,0 +1,224 @@
+#pragma once
+
+#include "components/mxCodeList.h"
+#include "components/mxDateEditText.h"
+#include "components/mxTable.h"
+#include "components/mxTypSup.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Form.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <vector>
+
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace editortest {
+
+using vbase::Currency;
+using vbase::Variant;
+using vdb::FieldType;
+
+// The toolbar double: keeps every notice the editors of its form send.
+class RecordingToolBar final : public QWidget, public moxToolBarSink {
+    Q_OBJECT
+    Q_INTERFACES(moxToolBarSink)
+public:
+    struct Status {
+        QWidget* control;
+        QString caption;
+        moxMessageStates state;
+        QString message;
+    };
+    struct Message {
+        QString text;
+        moxMessageStates state;
+    };
+
+    using QWidget::QWidget;
+    void SetControlStatus(QWidget* control, const QString& caption, moxMessageStates state,
+                          const QString& message) override
+    {
+        statuses.push_back({control, caption, state, message});
+    }
+    void SetMessage(const QString& text, moxMessageStates state) override { messages.push_back({text, state}); }
+    void ResetCounts() override {}
+    bool IsLoading() const override { return false; }
+
+    std::vector<Status> statuses;
+    std::vector<Message> messages;
+};
+
+// A container that keeps the keys its children let through.
+class KeyCatcher final : public QWidget {
+public:
+    using QWidget::QWidget;
+    std::vector<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        keys.push_back(event->key());
+        event->accept();
+    }
+};
+
+inline vdb::TableDef BookingsTable()
+{
+    vdb::TableDef def;
+    def.fileName = QStringLiteral("Bookings.DB");
+    def.subsystem = QStringLiteral("tests");
+    def.fields = {
+        {QStringLiteral("Id"), FieldType::Integer, 0, true},
+        {QStringLiteral("Name"), FieldType::String, 30},
+        {QStringLiteral("Guests"), FieldType::Integer},
+        {QStringLiteral("Price"), FieldType::Currency},
+        {QStringLiteral("Service Rate"), FieldType::Currency},
+        {QStringLiteral("Function Date"), FieldType::Date},
+        {QStringLiteral("Start Time"), FieldType::Time},
+        {QStringLiteral("Function Type"), FieldType::Integer},
+        {QStringLiteral("Confirmed"), FieldType::Boolean},
+    };
+    def.primaryKey = {QStringLiteral("Id")};
+    return def;
+}
+
+// Settings pinned for every editor test: "." decimals, "," thousands, "$1" / "($1)", M/d/yyyy and
+// h:mm AP with AM and PM.
+struct PinnedRegionalSettings {
+    PinnedRegionalSettings()
+    {
+        SetFormatSettings(moxFormatSettings{});
+        SetDateTimeSettings(moxDateTimeSettings{});
+    }
+};
+
+// Three bookings in a temporary database, opened through a moxTable, and a shown, active form
+// holding a toolbar double and a plain edit to move the focus to.
+//   1: "Smith wedding", 120 guests, $1,234.50, 15%, 6/1/2024, 6:30 PM, type 2, confirmed
+//   2: "Jones lunch", 40 guests, $20,000,000,000 (beyond a currency editor), the rest null, type 0
+//   3: everything null but the id
+class EditorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_db = std::make_unique<vdb::Database>(m_dir.path());
+        m_db->EnsureTables({BookingsTable()});
+        {
+            vdb::Table rows(*m_db, QStringLiteral("Bookings.DB"));
+            rows.Open();
+            vdb::Transaction transaction(*m_db);
+            AddRow(rows, {{"Id", 1}, {"Name", "Smith wedding"}, {"Guests", 120},
+                          {"Price", Currency::FromRaw(12345000)}, {"Service Rate", Currency::FromInt(15)},
+                          {"Function Date", Variant::FromDateTime(vbase::EncodeDate(2024, 6, 1))},
+                          {"Start Time", Variant::FromDateTime(vbase::EncodeTime(18, 30))}, {"Function Type", 2},
+                          {"Confirmed", true}});
+            AddRow(rows, {{"Id", 2}, {"Name", "Jones lunch"}, {"Guests", 40},
+                          {"Price", Currency::FromInt(20000000000)}, {"Function Type", 0}, {"Confirmed", false}});
+            AddRow(rows, {{"Id", 3}});
+            transaction.Commit();
+        }
+        table = std::make_unique<moxTable>(*m_db, QStringLiteral("Bookings.DB"));
+        table->Open();
+
+        form = std::make_unique<vui::Form>();
+        form->resize(420, 300);
+        toolBar = new RecordingToolBar(form.get());
+        toolBar->setGeometry(0, 0, 420, 20);
+        other = new QLineEdit(form.get());
+        other->setGeometry(10, 260, 100, 22);
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    void TearDown() override
+    {
+        form.reset();
+        table.reset();
+    }
+
+    static void AddRow(vdb::Table& rows, const std::vector<std::pair<const char*, Variant>>& values)
+    {
+        rows.Append();
+        for (const auto& [name, value] : values)
+            rows.FieldByName(QString::fromLatin1(name)).SetAsVariant(value);
+        rows.Post();
+    }
+
+    // Places an editor on the form and binds it to the field, table first.
+    template <class Editor>
+    Editor* Bind(Editor* editor, const char* field, QRect bounds = QRect(10, 40, 180, 22))
+    {
+        editor->setGeometry(bounds);
+        editor->show();
+        editor->SetDataTable(table.get());
+        editor->SetDataField(QString::fromLatin1(field));
+        return editor;
+    }
+
+    void Enter(QWidget* editor)
+    {
+        editor->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(editor->hasFocus());
+    }
+    void Leave() { other->setFocus(Qt::TabFocusReason); }
+
+    // The stored value of the field in the record with that id, read by a cursor of its own.
+    Variant Stored(int id, const char* field)
+    {
+        vdb::Table rows(*m_db, QStringLiteral("Bookings.DB"));
+        rows.Open();
+        EXPECT_TRUE(rows.Locate(QStringLiteral("Id"), id));
+        return rows.FieldByName(QString::fromLatin1(field)).AsVariant();
+    }
+    Variant Current(const char* field) { return table->FieldByName(QString::fromLatin1(field)).AsVariant(); }
+
+    // Posts and says whether the post went through (an editor in msError refuses it).
+    bool TryPost()
+    {
+        try {
+            table->Post();
+            return true;
+        } catch (const vdb::Abort&) {
+            return false;
+        }
+    }
+
+    // The label's background as the message-state style paints it.
+    static QColor LabelBackground(const QWidget& label) { return label.palette().color(QPalette::Window); }
+
+    PinnedRegionalSettings m_settings;
+    QTemporaryDir m_dir;
+    std::unique_ptr<vdb::Database> m_db;
+    std::unique_ptr<moxTable> table;
+    std::unique_ptr<vui::Form> form;
+    RecordingToolBar* toolBar = nullptr;
+    QLineEdit* other = nullptr;
+};
+
+// A code list held in memory: MaxEntries entries with the given descriptions by code.
+inline std::unique_ptr<moxCodeList> MakeCodeList(int maxEntries, const std::vector<std::pair<int, QString>>& entries)
+{
+    auto list = std::make_unique<moxCodeList>();
+    list->SetMaxEntries(maxEntries);
+    for (int code = 0; code < maxEntries; ++code) {
+        CodeListEntry entry;
+        entry.code = code;
+        for (const auto& [listed, description] : entries) {
+            if (listed == code)
+                entry.description = description;
+        }
+        list->SetEntry(code, entry);
+    }
+    return list;
+}
+
+} // namespace editortest

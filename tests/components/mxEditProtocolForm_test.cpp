@@ -1,0 +1,76 @@
+#include "components/mxCTEdit.h"
+#include "components/mxCheckBox.h"
+#include "components/mxDateEdit.h"
+#include "components/mxEdit.h"
+#include "components/mxNumericEdit.h"
+#include "components/mxTimeEdit.h"
+
+#include "mxEditProtocolFixture.h"
+
+#include <QFileInfo>
+
+namespace editortest {
+namespace {
+
+using enum moxMessageStates;
+
+// One editor of each kind on one form, bound to the first booking; the picture is saved for
+// people to look at (/tmp/velmora-editors.png).
+TEST_F(EditorTest, AFormWithEveryKindOfEditorShowsEachWithItsLabel)
+{
+    auto types = MakeCodeList(8, {{1, "Wedding"}, {2, "Corporate & Gala"}, {4, "Birthday"}});
+    form->resize(420, 330);
+    other->move(10, 296);
+    std::vector<moxDataEditor*> editors;
+    const auto place = [&](auto* editor, const char* field, const char* caption, QRect bounds) {
+        editor->setGeometry(bounds);
+        editor->show();
+        editor->SetDataTable(table.get());
+        editor->SetDataField(QString::fromLatin1(field));
+        editor->SetEsLabelCaption(QString::fromLatin1(caption));
+        editor->SetEsLabelVisible(true);
+        editors.push_back(editor);
+        return editor;
+    };
+    place(new moxEdit(form.get()), "Name", "Name", {10, 50, 190, 22});
+    place(new moxIntIdEdit(form.get()), "Id", "Booking #", {220, 50, 90, 22});
+    auto* guests = new moxNumericEdit(form.get());
+    place(guests, "Guests", "Guests", {10, 110, 90, 22});
+    auto* price = new moxNumericEdit(form.get());
+    price->SetNumericType(moxNumericTypes::ntCurrency);
+    place(price, "Price", "Price", {120, 110, 120, 22});
+    auto* rate = new moxNumericEdit(form.get());
+    rate->SetNumericType(moxNumericTypes::ntPercent);
+    place(rate, "Service Rate", "Service", {260, 110, 90, 22});
+    auto* date = place(new moxDateEdit(form.get()), "Function Date", "Function Date", {10, 170, 120, 22});
+    place(new moxTimeEdit(form.get()), "Start Time", "Start", {150, 170, 90, 22});
+    auto* type = new moxCTEdit(form.get());
+    type->SetCodeList(types.get());
+    place(type, "Function Type", "Function Type", {260, 170, 150, 24});
+    auto* confirmed = new moxCheckBox(form.get());
+    confirmed->SetCaption(QStringLiteral("Confirmed"));
+    place(confirmed, "Confirmed", "Status", {10, 230, 120, 20});
+    auto* pending = new moxCheckBox(form.get());
+    pending->SetCaption(QStringLiteral("Deposit received"));
+    pending->setGeometry(150, 230, 160, 20);
+
+    guests->SetMsgState(msWarn);
+    date->SetMsgState(msError);
+    price->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(price->hasFocus());
+
+    for (moxDataEditor* editor : editors) {
+        ASSERT_NE(editor->EsLabel(), nullptr);
+        EXPECT_TRUE(editor->EsLabel()->isVisible());
+    }
+    EXPECT_EQ(LabelBackground(*guests->EsLabel()), QColor(255, 255, 0));
+    EXPECT_EQ(LabelBackground(*date->EsLabel()), QColor(255, 0, 0));
+    EXPECT_EQ(LabelBackground(*price->EsLabel()), QColor(0, 255, 0));
+
+    const QString path = QStringLiteral("/tmp/velmora-editors.png");
+    ASSERT_TRUE(form->grab().save(path));
+    EXPECT_GT(QFileInfo(path).size(), 0);
+}
+
+} // namespace
+} // namespace editortest
