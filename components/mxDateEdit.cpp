@@ -5,13 +5,12 @@
 #include <QAction>
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QStyle>
 
 moxDateEdit::moxDateEdit(QWidget* parent)
     : QLineEdit(parent)
     , moxDataEditor(*this, {true, true, moxLabelStyling::StateFont})
 {
-    m_button = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    m_button = addAction(moxDropDownButtonIcon(*this), QLineEdit::TrailingPosition);
     m_button->setVisible(false);
     connect(m_button, &QAction::triggered, this, &moxDateEdit::DropDown);
     connect(this, &QLineEdit::textEdited, this, [this] {

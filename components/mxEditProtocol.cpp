@@ -7,11 +7,27 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
 #include <QWidget>
 
 using vdb::DataSetState;
 
 QString moxTableFieldName(const QString& name) { return name.left(moxTableFieldNameLength); }
+
+QIcon moxDropDownButtonIcon(const QWidget& editor)
+{
+    QPixmap arrow(12, 12);
+    arrow.fill(Qt::transparent);
+    QPainter painter(&arrow);
+    QStyleOption option;
+    option.initFrom(&editor);
+    option.rect = arrow.rect();
+    editor.style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &option, &painter, &editor);
+    return QIcon(arrow);
+}
 
 moxDataEditor::moxDataEditor(QWidget& editor, moxEditorRules rules) : m_editor(editor), m_rules(rules) {}
 

@@ -5,6 +5,7 @@
 #include "components/mxTypSup.h"
 #include "platform/ui/AttachedLabel.h"
 
+#include <QIcon>
 #include <QMetaObject>
 #include <QPointer>
 #include <QString>
@@ -19,6 +20,9 @@ inline constexpr int moxTableFieldNameLength = 45;
 QString moxTableFieldName(const QString& name);
 
 using moxNotifyEvent = std::function<void(QObject* sender)>;
+
+// The arrow of the drop-down button inside the numeric and date editors, in the editor's style.
+QIcon moxDropDownButtonIcon(const QWidget& editor);
 
 // Whether the attached label is shown, and where: its left at the editor's left plus offsetX, its
 // bottom at the editor's top plus offsetY.

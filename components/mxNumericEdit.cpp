@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QStyle>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -66,7 +65,7 @@ moxNumericEdit::moxNumericEdit(QWidget* parent)
     , m_rangeHi(DefaultRangeHi(moxNumericTypes::ntInteger))
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_button = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    m_button = addAction(moxDropDownButtonIcon(*this), QLineEdit::TrailingPosition);
     m_button->setVisible(false);
     connect(m_button, &QAction::triggered, this, &moxNumericEdit::DropDown);
     connect(this, &QLineEdit::textEdited, this, [this] { UserChangedValue(); });

@@ -14,10 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <ostream>
 #include <vector>
-
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace editortest {
 
@@ -97,6 +94,17 @@ struct PinnedRegionalSettings {
         SetFormatSettings(moxFormatSettings{});
         SetDateTimeSettings(moxDateTimeSettings{});
     }
+    ~PinnedRegionalSettings()
+    {
+        SetFormatSettings(m_numbers);
+        SetDateTimeSettings(m_dates);
+    }
+    PinnedRegionalSettings(const PinnedRegionalSettings&) = delete;
+    PinnedRegionalSettings& operator=(const PinnedRegionalSettings&) = delete;
+
+private:
+    const moxFormatSettings m_numbers = FormatSettings();
+    const moxDateTimeSettings m_dates = DateTimeSettings();
 };
 
 // Three bookings in a temporary database, opened through a moxTable, and a shown, active form

@@ -53,6 +53,7 @@ TEST_F(EditorTest, AFormWithEveryKindOfEditorShowsEachWithItsLabel)
     auto* pending = new moxCheckBox(form.get());
     pending->SetCaption(QStringLiteral("Deposit received"));
     pending->setGeometry(150, 230, 160, 20);
+    pending->show();
 
     guests->SetMsgState(msWarn);
     date->SetMsgState(msError);
