@@ -1,0 +1,77 @@
+#pragma once
+
+#include "components/mxTable.h"
+#include "core/VelmoraGlobals.h"
+#include "core/velMainDatabase.h"
+#include "platform/base/DateTime.h"
+#include "platform/db/Aliases.h"
+#include "platform/db/Database.h"
+#include "platform/db/Table.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace vtest {
+
+// A new site: an alias whose path ends with a separator, the module opened on it, the site
+// settings restored afterwards, today fixed.
+class MainDatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_savedSettings = VelmoraGlobals::Instance();
+        m_aliases = std::make_unique<vdb::AliasFile>(m_dir.filePath(QStringLiteral("aliases.ini")));
+        m_aliases->SetAlias(QStringLiteral("Velmora"), m_dir.path() + QStringLiteral("/"));
+        m_module = std::make_unique<TMainDatabase>(*m_aliases, QStringList{});
+    }
+
+    void TearDown() override
+    {
+        m_module.reset();
+        VelmoraGlobals::Instance() = m_savedSettings;
+    }
+
+    TMainDatabase& Module() { return *m_module; }
+    vdb::Database& Db() { return m_module->db(); }
+
+    // A form's own table on the file of the central table, which it names as its monitor.
+    std::unique_ptr<moxTable> FormTable(moxTable& central)
+    {
+        auto table = std::make_unique<moxTable>(Db(), central.TableName());
+        table->SetMonitor(&central);
+        table->Open();
+        return table;
+    }
+
+    // The counter's next draw gives value.
+    void SetCounter(const QString& name, int value)
+    {
+        vdb::Table counters(Db(), QStringLiteral("Counters.DB"));
+        counters.Open();
+        if (counters.Locate(QStringLiteral("Name"), name, {.caseInsensitive = true})) {
+            counters.Edit();
+        } else {
+            counters.Insert();
+            counters.FieldByName(QStringLiteral("Name")).SetAsString(name);
+        }
+        counters.FieldByName(QStringLiteral("Value")).SetAsInteger(value);
+        counters.Post();
+    }
+
+    int RowCount(const QString& tableFileName)
+    {
+        vdb::Table rows(Db(), tableFileName);
+        rows.Open();
+        return rows.RecordCount();
+    }
+
+    QTemporaryDir m_dir;
+    vbase::FixedClock m_clock{vbase::EncodeDate(2024, 5, 14) + vbase::EncodeTime(9, 30)};
+    VelmoraGlobals m_savedSettings;
+    std::unique_ptr<vdb::AliasFile> m_aliases;
+    std::unique_ptr<TMainDatabase> m_module;
+};
+
+} // namespace vtest
