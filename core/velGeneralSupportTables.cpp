@@ -3,7 +3,6 @@
 #include "components/mxTable.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
-#include "platform/db/LiveSession.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -110,5 +109,5 @@ QString DoubleAmpersands(const QString& text)
 
 int CountDatabaseUsers(const vdb::Database& database)
 {
-    return vdb::LiveSession::CountDatabaseUsers(database.Directory());
+    return database.CountDatabaseUsers();
 }

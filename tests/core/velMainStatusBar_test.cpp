@@ -1,0 +1,56 @@
+#include "core/velMainStatusBar.h"
+
+#include "components/mxToolBarStatusBar.h"
+#include "components/mxTypSup.h"
+#include "core/velGeneralSupport.h"
+#include "platform/ui/Application.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(MainStatusBarTest, CarriesTheProgressTextsOfLongOperations)
+{
+    TMainStatusBarForm form;
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Status Panel"));
+    ShowStatusMessage(QStringLiteral("Posting batch . . ."));
+    EXPECT_EQ(form.MainStatusBar->ProgressText(), QStringLiteral("Posting batch . . ."));
+    ShowStatusMessage(QString());
+    EXPECT_TRUE(form.MainStatusBar->ProgressText().isEmpty());
+}
+
+TEST(MainStatusBarTest, SitsAlongTheBottomOfTheScreenShowingTheUser)
+{
+    const QString previous = CurrentUserName();
+    SetCurrentUserName(QStringLiteral("CHEF"));
+    TMainStatusBarForm form;
+    form.Show();
+    const QRect screen = FullScreenClientArea();
+    EXPECT_EQ(form.geometry(), QRect(screen.left(), screen.bottom() + 1, screen.width(), MainStatusBarHeight));
+    EXPECT_EQ(form.MainStatusBar->height(), MainStatusBarHeight);
+    EXPECT_EQ(form.MainStatusBar->UserText(), QStringLiteral("CHEF"));
+    SetCurrentUserName(previous);
+}
+
+TEST(MainStatusBarTest, ADoubleClickClosesTheMainWindowThroughItsClosingSteps)
+{
+    vui::Application& application = *vui::Application::Current();
+    vui::Form mainForm;
+    int asked = 0;
+    mainForm.OnCloseQuery = [&](bool& canClose) {
+        ++asked;
+        canClose = false;
+    };
+    mainForm.Show();
+    application.SetMainForm(&mainForm);
+    TMainStatusBarForm form;
+    form.Show();
+    QTest::mouseDClick(form.MainStatusBar, Qt::LeftButton);
+    application.SetMainForm(nullptr);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(mainForm.isVisible());
+    EXPECT_FALSE(application.Terminated());
+}
+
+} // namespace
