@@ -57,7 +57,7 @@ struct TFormClass {
     std::function<std::unique_ptr<vui::Form>()> Create;
 };
 
-// The class FormType, made with these constructor arguments (copied).
+// The class FormType, made with these constructor arguments (copied: pass std::cref for a reference).
 template <class FormType, class... Args>
 TFormClass FormClassOf(Args... args)
 {
@@ -102,8 +102,9 @@ void CenterFormInWorkArea(QWidget* form, const moxControlPanel* controlPanel);
 
 // Opens a modeless form listed in the window menu, or, when the menu already lists a form of that
 // class and Id, brings that one forward and returns nullptr. Returns nullptr and opens nothing
-// without a window menu. The entry leaves the list and the callback runs when the form closes:
-// launched forms do not release their record themselves.
+// without a window menu. The entry leaves the list and the callback runs when the form closes,
+// after the form's own OnClose (set in its constructor): launched forms do not release their
+// record themselves.
 TFormLaunchInfo* ShowFormInWindowMenu(const TFormClass& formClass, const TFormLaunchOptions& options);
 // Brings forward the form of a window-list entry.
 void WindowMenuItemClick(QAction* entry);
