@@ -316,7 +316,9 @@ void moxFormattedText::PlacePicker()
         top = at.y() - m_picker->height() - height() - 2;
     if (left + m_picker->width() > screenArea.right())
         left = screenArea.width() - m_picker->width() - 1;
-    m_picker->move(left, top);
+    // The client geometry: a pop-up has no frame, and a window not yet shown would be moved by a
+    // guessed one.
+    m_picker->setGeometry(left, top, m_picker->width(), m_picker->height());
 }
 
 void moxFormattedText::AcceptPicker()
