@@ -30,8 +30,9 @@ bool TLoginThrottle::Ready() const
 
 int TLoginThrottle::RemainingMs() const
 {
-    const double remaining = (m_retryAt - vbase::Clock::Now()) * MsPerDay;
-    return remaining > 0 ? static_cast<int>(std::ceil(remaining)) : 0;
+    // Rounded: day fractions carry no exact milliseconds.
+    const long remaining = std::lround((m_retryAt - vbase::Clock::Now()) * MsPerDay);
+    return remaining > 0 ? static_cast<int>(remaining) : 0;
 }
 
 void TLoginThrottle::Failed()
