@@ -69,6 +69,17 @@ ModalResult Form::ShowModal()
     if (alive && isVisible() && !m_closingModal) {
         QEventLoop loop;
         m_modalLoop = &loop;
+        // An exception leaving the loop must not leave the form pointing at the dead loop.
+        struct LoopReset {
+            const QPointer<Form>& form;
+            ~LoopReset()
+            {
+                if (form) {
+                    form->m_modalLoop = nullptr;
+                    form->m_showingModal = false;
+                }
+            }
+        } reset{alive};
         loop.exec(QEventLoop::DialogExec);
     }
     if (!alive)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/ImageList.h"
+
 #include <QColor>
 #include <QFont>
 #include <QMenu>
@@ -9,7 +11,6 @@ class QAction;
 
 namespace vui {
 
-class ImageList;
 
 enum class BannerJustification { Top, Center, Bottom };
 
