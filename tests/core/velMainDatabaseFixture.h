@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace vtest {
 
@@ -29,6 +30,7 @@ protected:
 
     void TearDown() override
     {
+        m_forms.clear();
         m_module.reset();
         VelmoraGlobals::Instance() = m_savedSettings;
     }
@@ -36,13 +38,14 @@ protected:
     TMainDatabase& Module() { return *m_module; }
     vdb::Database& Db() { return m_module->db(); }
 
-    // A form's own table on the file of the central table, which it names as its monitor.
-    std::unique_ptr<moxTable> FormTable(moxTable& central)
+    // A form's own table on the file of the central table, which it names as its monitor; it goes
+    // before the module does.
+    moxTable* FormTable(moxTable& central)
     {
         auto table = std::make_unique<moxTable>(Db(), central.TableName());
         table->SetMonitor(&central);
         table->Open();
-        return table;
+        return m_forms.emplace_back(std::move(table)).get();
     }
 
     // The counter's next draw gives value.
@@ -72,6 +75,7 @@ protected:
     VelmoraGlobals m_savedSettings;
     std::unique_ptr<vdb::AliasFile> m_aliases;
     std::unique_ptr<TMainDatabase> m_module;
+    std::vector<std::unique_ptr<moxTable>> m_forms;
 };
 
 } // namespace vtest
