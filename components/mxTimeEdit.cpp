@@ -150,7 +150,7 @@ void moxTimeEdit::keyPressEvent(QKeyEvent* event)
     if (HandleEscape(*event))
         return;
     const QString typed = event->text();
-    if (!typed.isEmpty() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+    if (event->key() != Qt::Key_Escape && !typed.isEmpty() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
         !m_accepted.contains(typed.at(0))) {
         event->accept();
         return;

@@ -97,12 +97,18 @@ TEST_F(TimeEditTest, EscapeRestoresTheStoredTime)
     EXPECT_EQ(table->State(), vdb::DataSetState::Browse);
 }
 
-TEST_F(TimeEditTest, OnlyTimeCharactersAreTyped)
+TEST_F(TimeEditTest, OnlyTimeCharactersAreTypedAndEscapeInAnUnboundEditorPassesOn)
 {
-    auto* time = new moxTimeEdit(form.get());
+    auto* catcher = new KeyCatcher(form.get());
+    catcher->setGeometry(0, 30, 300, 100);
+    catcher->show();
+    auto* time = new moxTimeEdit(catcher);
     time->show();
     QTest::keyClicks(time, QStringLiteral("7x:3q0 pM"));
     EXPECT_EQ(time->text(), QStringLiteral("7:30 pM"));
+    EXPECT_TRUE(catcher->keys.empty());
+    QTest::keyClick(time, Qt::Key_Escape);
+    EXPECT_EQ(catcher->keys, std::vector<int>{Qt::Key_Escape});
 }
 
 TEST_F(TimeEditTest, TheAccessorsConvertMinutesAndTexts)
