@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/ui/PostedMessages.h"
-
 #include <QString>
 #include <QtPlugin>
 #include <functional>
@@ -27,10 +25,6 @@ public:
     virtual void EndCellEdit() {}
 };
 Q_DECLARE_INTERFACE(moxToolBarControl, "Velmora.moxToolBarControl/1")
-
-// Posted to a data-aware grid with the row to make active in WParam (0 keeps the active row): the
-// grid re-reads its record count and scrolls that row into view.
-inline constexpr int WM_GRIDRESYNC = vui::WM_USER + 305;
 
 // The widget's toolbar role; nullptr for a widget that has none.
 moxToolBarControl* ToolBarControl(QWidget* widget);

@@ -5,6 +5,7 @@
 #include "platform/ui/HourGlass.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/PopupMenu.h"
+#include "platform/ui/PostedMessages.h"
 
 #include <QAction>
 #include <QToolButton>
@@ -14,6 +15,9 @@ using T = moxToolBarButtonTypes;
 using S = moxMessageStates;
 
 namespace {
+
+// The data-aware grid's resync (WM_GRIDRESYNC), WParam 0 keeping its active row.
+constexpr int GridResync = vui::WM_USER + 305;
 
 QObject* EntryControl(const QAction* entry)
 {
@@ -42,7 +46,7 @@ void ReloadControls(QWidget& container)
     }
     for (QWidget* child : children)
         if (IsBaseGrid(child))
-            vui::PostMessage(child, WM_GRIDRESYNC, 0);
+            vui::PostMessage(child, GridResync, 0);
 }
 
 } // namespace

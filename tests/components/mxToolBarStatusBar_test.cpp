@@ -1,0 +1,196 @@
+#include "components/mxToolBar.h"
+
+#include "mxLabelsEventLoop.h"
+#include "mxTypSupTestApp.h"
+#include "platform/base/DateTime.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QImage>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+using S = moxMessageStates;
+using Panel = moxStatusBarPanel;
+
+// 15 March 2023, a Wednesday.
+constexpr vbase::TDateTime Noon = 45000.5;
+
+class PaintCounter final : public QObject {
+public:
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+class StatusBarTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TypSupTestApp();
+        m_user = CurrentUserName();
+        SetCurrentUserName(QStringLiteral("mgarcia"));
+    }
+    void TearDown() override { SetCurrentUserName(m_user); }
+
+    // The colour in the middle of the message panel as painted.
+    static QColor MessageColour(moxStatusBar& bar)
+    {
+        const QImage image = bar.grab().toImage();
+        const QRect panel = bar.PanelRect(Panel::sbpMessage);
+        return image.pixelColor(panel.center().x(), 2);
+    }
+
+    vbase::FixedClock m_clock{Noon};
+    QString m_user;
+};
+
+TEST_F(StatusBarTest, FourPanelsShowTheDateAndTheUserSizedToTheirTexts)
+{
+    moxStatusBar bar;
+    bar.resize(900, bar.sizeHint().height());
+    EXPECT_EQ(bar.DateText(), QStringLiteral("Wednesday, March 15, 2023"));
+    EXPECT_EQ(bar.UserText(), QStringLiteral("mgarcia"));
+    const QFontMetrics metrics = bar.fontMetrics();
+    EXPECT_EQ(bar.PanelWidth(Panel::sbpIcons), moxStatusBar::IconsPanelWidth);
+    EXPECT_EQ(bar.PanelWidth(Panel::sbpDate), metrics.horizontalAdvance(QStringLiteral("Wednesday, March 15, 2023WW")));
+    EXPECT_EQ(bar.PanelWidth(Panel::sbpUser), metrics.horizontalAdvance(QStringLiteral("mgarciaWW")));
+    EXPECT_EQ(bar.PanelRect(Panel::sbpMessage).left(), bar.PanelRect(Panel::sbpUser).right() + 1);
+    EXPECT_EQ(bar.PanelRect(Panel::sbpMessage).right(), 899);
+
+    SetCurrentUserName(QStringLiteral("jlee"));
+    m_clock.SetNow(Noon + 1);
+    bar.SetEnabledPanels(moxStatusBarPanelSet{Panel::sbpIcons, Panel::sbpUser, Panel::sbpMessage});
+    EXPECT_EQ(bar.PanelWidth(Panel::sbpDate), 0);
+    EXPECT_EQ(bar.PanelRect(Panel::sbpUser).left(), moxStatusBar::IconsPanelWidth);
+    EXPECT_EQ(bar.UserText(), QStringLiteral("jlee"));
+    EXPECT_EQ(bar.DateText(), QStringLiteral("Thursday, March 16, 2023"));
+}
+
+TEST_F(StatusBarTest, TheMessagePanelIsPaintedInTheStatesStyleAndProgressTextsGoOverIt)
+{
+    moxStatusBar bar;
+    bar.resize(900, bar.sizeHint().height());
+    for (const S state : {S::msNone, S::msNormal, S::msWarn, S::msError}) {
+        bar.SetMessage(QStringLiteral("Name: Required"), state);
+        EXPECT_EQ(MessageColour(bar), MessageStateStyles(state).background);
+    }
+
+    bar.SetProgressText(QStringLiteral("Recalculating order 1001"));
+    EXPECT_EQ(MessageColour(bar), bar.palette().color(QPalette::ToolTipBase));
+    bar.SetMessage(QStringLiteral("Count: Too many"), S::msWarn);   // kept while hidden
+    EXPECT_EQ(MessageColour(bar), bar.palette().color(QPalette::ToolTipBase));
+    bar.SetProgressText(QString());
+    EXPECT_EQ(bar.MessageText(), QStringLiteral("Count: Too many"));
+    EXPECT_EQ(MessageColour(bar), MessageStateStyles(S::msWarn).background);
+
+    bar.SetMessageText(QStringLiteral("Ready"));
+    EXPECT_EQ(bar.MessageState(), S::msNone);
+
+    bar.SetEnabledPanels(moxStatusBarPanelSet{Panel::sbpDate});
+    bar.SetMessage(QStringLiteral("ignored"), S::msError);
+    bar.SetProgressText(QStringLiteral("ignored"));
+    EXPECT_EQ(bar.MessageText(), QStringLiteral("Ready"));
+    EXPECT_EQ(bar.ProgressText(), QString());
+}
+
+TEST_F(StatusBarTest, TheSameMessageAgainDoesNotRepaint)
+{
+    moxStatusBar bar;
+    moxMessageBar line;
+    for (QWidget* widget : {static_cast<QWidget*>(&bar), static_cast<QWidget*>(&line)})
+        ASSERT_TRUE(mxlabelstest::ShowExposed(*widget));
+    bar.SetMessage(QStringLiteral("Saved"), S::msNormal);
+    line.SetMessage(QStringLiteral("Saved"), S::msNormal);
+    QCoreApplication::processEvents();
+    PaintCounter barPaints(bar);
+    PaintCounter linePaints(line);
+
+    bar.SetMessage(QStringLiteral("Saved"), S::msNormal);
+    line.SetMessage(QStringLiteral("Saved"), S::msNormal);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(barPaints.paints, 0);
+    EXPECT_EQ(linePaints.paints, 0);
+
+    bar.SetMessage(QStringLiteral("Saved"), S::msWarn);
+    line.SetMessage(QStringLiteral("Saved again"), S::msNormal);
+    EXPECT_TRUE(mxlabelstest::ProcessEventsUntil([&] { return barPaints.paints > 0 && linePaints.paints > 0; }));
+}
+
+TEST_F(StatusBarTest, TheMessageBarPaintsItsTextInTheStatesColours)
+{
+    moxMessageBar line;
+    line.resize(300, line.sizeHint().height());
+    line.SetMessage(QStringLiteral("Subject: Required"), S::msError);
+    const QImage image = line.grab().toImage();
+    EXPECT_EQ(image.pixelColor(image.width() - 5, 2), MessageStateStyles(S::msError).background);
+    bool textDrawn = false;
+    for (int x = 0; x < image.width() / 2 && !textDrawn; ++x)
+        for (int y = 0; y < image.height() && !textDrawn; ++y)
+            textDrawn = image.pixelColor(x, y) == MessageStateStyles(S::msError).fontColour;
+    EXPECT_TRUE(textDrawn);
+}
+
+TEST_F(StatusBarTest, TheFirstStatusBarTakesTheProgressTextsUntilItGoes)
+{
+    {
+        moxStatusBar first;
+        moxStatusBar second;
+        ShowStatusMessage(QStringLiteral("Posting invoices"));
+        EXPECT_EQ(first.ProgressText(), QStringLiteral("Posting invoices"));
+        EXPECT_EQ(second.ProgressText(), QString());
+        ShowStatusMessage(QString());
+        EXPECT_EQ(first.ProgressText(), QString());
+    }
+    moxStatusBar later;
+    ShowStatusMessage(QStringLiteral("Rebuilding"));
+    EXPECT_EQ(later.ProgressText(), QStringLiteral("Rebuilding"));
+    ShowStatusMessage(QString());
+}
+
+TEST(BaseToolBar, EnablingTheBarAgainGivesEachButtonItsOwnState)
+{
+    TypSupTestApp();
+    moxToolBar toolBar;
+    toolBar.SetShownButtons(moxToolBarButtonSet::All());
+    toolBar.Loaded();
+    toolBar.SetEnabledButtons(moxToolBarButtonSet::All() - moxToolBarButtonTypes::tbbSave);
+    QToolButton* save = toolBar.Button(moxToolBarButtonTypes::tbbSave);
+    QToolButton* help = toolBar.Button(moxToolBarButtonTypes::tbbHelp);
+
+    toolBar.setEnabled(false);
+    EXPECT_FALSE(help->isEnabled());
+    toolBar.setEnabled(true);
+    EXPECT_TRUE(help->isEnabled());
+    EXPECT_FALSE(save->isEnabled());
+}
+
+TEST(ControlPanel, ToolBarsAttachOnceAndLeaveEmptySlots)
+{
+    TypSupTestApp();
+    moxControlPanel panel;
+    auto first = std::make_unique<moxToolBar>();
+    moxToolBar second;
+    panel.AttachToolBar(first.get());
+    panel.AttachToolBar(first.get());
+    second.SetControlPanel(&panel);
+    ASSERT_EQ(panel.ToolBars().size(), 2u);
+    second.SetControlPanel(nullptr);
+    EXPECT_EQ(panel.ToolBars()[1], nullptr);
+    first.reset();
+    EXPECT_EQ(panel.ToolBars()[0], nullptr);
+    panel.ToggleVisible();   // empty slots are passed over
+    EXPECT_TRUE(panel.isVisible());
+    panel.hide();
+}
+
+} // namespace
