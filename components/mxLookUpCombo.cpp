@@ -15,6 +15,9 @@ using vdb::FieldType;
 
 namespace {
 
+// Blank pixels after each column of the drop-down list.
+constexpr int ColumnGap = 12;
+
 bool IsNumeric(FieldType type)
 {
     switch (type) {
@@ -179,7 +182,7 @@ void moxLookUpCombo::ReadList()
     m_readingList = false;
     if (auto* tree = qobject_cast<QTreeView*>(view())) {
         for (int column = 0; column < m_rows->columnCount(); ++column)
-            tree->resizeColumnToContents(column);
+            tree->setColumnWidth(column, view()->sizeHintForColumn(column) + ColumnGap);
     }
 }
 
