@@ -168,6 +168,9 @@ void moxToolBar::UpdateNoteLabel(moxToolBarPicture picture)
         auto* label = new QLabel(this);
         label->setAlignment(Qt::AlignCenter);
         label->setAutoFillBackground(true);
+        // Its own roles: a child of a tool bar would paint in the bar's button colours.
+        label->setBackgroundRole(QPalette::Window);
+        label->setForegroundRole(QPalette::WindowText);
         label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         QFont bold = label->font();
         bold.setBold(true);

@@ -41,6 +41,18 @@ protected:
         AddRow(QStringLiteral("StickOnNotes.DB"), values);
     }
 
+    // The label as painted: its background at a corner, and whether any pixel has the text colour.
+    QColor LabelColour() const { return toolBar->NoteLabel()->grab().toImage().pixelColor(1, 1); }
+    bool TextIn(const QColor& colour) const
+    {
+        const QImage image = toolBar->NoteLabel()->grab().toImage();
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                if (image.pixelColor(x, y) == colour)
+                    return true;
+        return false;
+    }
+
     QStringList NoteItems() const
     {
         QStringList texts;
@@ -87,8 +99,9 @@ TEST_F(ToolBarNotesTest, TheNotesOfTheRecordAreListedWithTheirTickleDatesAndTime
     EXPECT_EQ(toolBar->ButtonPicture(T::tbbNote), P::NoteHave);
     ASSERT_NE(toolBar->NoteLabel(), nullptr);
     EXPECT_EQ(toolBar->NoteLabel()->text(), QStringLiteral("       Note       "));
-    EXPECT_EQ(toolBar->NoteLabel()->palette().color(QPalette::Window), QColor(0, 128, 0));
-    EXPECT_EQ(toolBar->NoteLabel()->palette().color(QPalette::WindowText), QColor(Qt::white));
+    EXPECT_EQ(LabelColour(), QColor(0, 128, 0));
+    EXPECT_TRUE(toolBar->NoteLabel()->font().bold());
+    EXPECT_TRUE(TextIn(QColor(Qt::white)));
 }
 
 TEST_F(ToolBarNotesTest, ANoteTickledTodayAsksToBeReadAndScrollingFollowsTheRecord)
@@ -101,7 +114,7 @@ TEST_F(ToolBarNotesTest, ANoteTickledTodayAsksToBeReadAndScrollingFollowsTheReco
     EXPECT_EQ(toolBar->ButtonPicture(T::tbbNote), P::NoteToday);
     ASSERT_NE(toolBar->NoteLabel(), nullptr);
     EXPECT_EQ(toolBar->NoteLabel()->text(), QStringLiteral("       Read Note       "));
-    EXPECT_EQ(toolBar->NoteLabel()->palette().color(QPalette::Window), QColor(255, 0, 0));
+    EXPECT_EQ(LabelColour(), QColor(255, 0, 0));
     const QAction* item = toolBar->NotesMenu()->actions().last();
     EXPECT_EQ(vui::PopupMenu::ImageIndex(item), PictureIndex(P::NoteToday));
     EXPECT_EQ(item->data().toInt(), 902);
