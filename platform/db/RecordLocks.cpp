@@ -101,9 +101,45 @@ auto InSavepoint(sqlite3* connection, Work& work)
     }
 }
 
+// A lock row need not survive a power failure (every session dies with it), so its commits skip
+// the journal sync; the next ordinary commit syncs them along with its own.
+class UnsyncedCommits final {
+public:
+    explicit UnsyncedCommits(sqlite3* connection) : m_connection(connection)
+    {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(connection, "PRAGMA synchronous", -1, &statement, nullptr) == SQLITE_OK
+            && sqlite3_step(statement) == SQLITE_ROW)
+            m_level = sqlite3_column_int(statement, 0);
+        sqlite3_finalize(statement);
+        if (m_level > kNormal)
+            Set(kNormal);
+    }
+    ~UnsyncedCommits()
+    {
+        if (m_level > kNormal)
+            Set(m_level);
+    }
+    UnsyncedCommits(const UnsyncedCommits&) = delete;
+    UnsyncedCommits& operator=(const UnsyncedCommits&) = delete;
+
+private:
+    static constexpr int kNormal = 1;
+
+    void Set(int level)
+    {
+        const QByteArray sql = "PRAGMA synchronous=" + QByteArray::number(level);
+        sqlite3_exec(m_connection, sql.constData(), nullptr, nullptr, nullptr);
+    }
+
+    sqlite3* m_connection;
+    int m_level = kNormal;
+};
+
 template <typename Work>
 auto InImmediateTransaction(sqlite3* connection, Work& work)
 {
+    const UnsyncedCommits unsynced(connection);
     Exec(connection, "BEGIN IMMEDIATE");
     try {
         auto result = work();

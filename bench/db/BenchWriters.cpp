@@ -1,0 +1,165 @@
+// Posts per second on one table with one and with four programs writing at once: appends, edits
+// of each program's own rows (record lock, write, release), and draws from one shared counter row
+// (edit, increment, post; a locked row is tried again at once).
+#include "platform/db/Database.h"
+#include "platform/db/Errors.h"
+#include "platform/db/Table.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int PostsPerWriter = 500;
+constexpr int RowsPerWriter = 20;
+constexpr int MostWriters = 4;
+
+enum class Work { Append, Edit, Counter };
+
+void CreateTables(const QString& directory)
+{
+    using vdb::FieldType;
+    vdb::TableDef postings;
+    postings.fileName = QStringLiteral("Postings.DB");
+    postings.fields = {{QStringLiteral("Writer"), FieldType::Integer, 0, true},
+                       {QStringLiteral("Serial"), FieldType::Integer, 0, true},
+                       {QStringLiteral("Amount"), FieldType::Currency, 0, false},
+                       {QStringLiteral("Note"), FieldType::String, 40, false}};
+    postings.primaryKey = {QStringLiteral("Writer"), QStringLiteral("Serial")};
+    vdb::TableDef counters;
+    counters.fileName = QStringLiteral("Counters.DB");
+    counters.fields = {{QStringLiteral("Name"), FieldType::String, 40, true},
+                       {QStringLiteral("Value"), FieldType::Integer, 0, false}};
+    counters.primaryKey = {QStringLiteral("Name")};
+
+    vdb::Database db(directory);
+    db.EnsureTables({postings, counters});
+    vdb::Transaction transaction(db);
+    vdb::Table table(db, postings.fileName);
+    table.Open();
+    for (int writer = 0; writer < MostWriters; ++writer) {
+        for (int serial = 0; serial < RowsPerWriter; ++serial) {
+            table.Append();
+            table.FieldByName(QStringLiteral("Writer")).SetAsInteger(writer);
+            table.FieldByName(QStringLiteral("Serial")).SetAsInteger(serial);
+            table.Post();
+        }
+    }
+    vdb::Table counter(db, counters.fileName);
+    counter.Open();
+    counter.Append();
+    counter.FieldByName(QStringLiteral("Name")).SetAsString(QStringLiteral("Transaction Number"));
+    counter.FieldByName(QStringLiteral("Value")).SetAsInteger(1);
+    counter.Post();
+    transaction.Commit();
+}
+
+void Write(const QString& directory, Work work, int writer, int round)
+{
+    vdb::Database db(directory);
+    if (work == Work::Counter) {
+        vdb::Table counters(db, QStringLiteral("Counters.DB"));
+        counters.Open();
+        for (int done = 0; done < PostsPerWriter;) {
+            counters.Refresh();
+            counters.Locate(QStringLiteral("Name"), QStringLiteral("Transaction Number"));
+            try {
+                counters.Edit();
+            } catch (const vdb::RecordLocked&) {
+                continue;
+            }
+            vdb::Field& value = counters.FieldByName(QStringLiteral("Value"));
+            value.SetAsInteger(value.AsInteger() + 1);
+            counters.Post();
+            ++done;
+        }
+        return;
+    }
+    vdb::Table postings(db, QStringLiteral("Postings.DB"));
+    postings.Open();
+    for (int i = 0; i < PostsPerWriter; ++i) {
+        if (work == Work::Append) {
+            postings.Append();
+            postings.FieldByName(QStringLiteral("Writer")).SetAsInteger(writer);
+            postings.FieldByName(QStringLiteral("Serial")).SetAsInteger(RowsPerWriter + round * PostsPerWriter + i);
+        } else {
+            postings.FindKey({writer, i % RowsPerWriter});
+            postings.Edit();
+        }
+        postings.FieldByName(QStringLiteral("Amount")).SetAsCurrency(vbase::Currency::FromRaw(i * 100));
+        postings.FieldByName(QStringLiteral("Note")).SetAsString(QStringLiteral("posting %1").arg(i));
+        postings.Post();
+    }
+}
+
+// Forks the writers (the parent holds no connection), starts them together, and returns the
+// posts per second of all of them.
+double Run(const QString& directory, Work work, int writers, int round)
+{
+    int start[2];
+    if (pipe(start) != 0)
+        return 0;
+    std::fflush(nullptr);
+    std::vector<pid_t> children;
+    for (int writer = 0; writer < writers; ++writer) {
+        const pid_t child = fork();
+        if (child == 0) {
+            close(start[1]);
+            char go = 0;
+            int status = read(start[0], &go, 1) == 1 ? 0 : 2;
+            try {
+                Write(directory, work, writer, round);
+            } catch (const std::exception& error) {
+                std::fprintf(stderr, "writer %d: %s\n", writer, error.what());
+                status = 1;
+            }
+            _exit(status);
+        }
+        children.push_back(child);
+    }
+    close(start[0]);
+    QElapsedTimer timer;
+    timer.start();
+    const std::vector<char> go(std::size_t(writers), 'g');
+    if (write(start[1], go.data(), go.size()) != ssize_t(go.size()))
+        return 0;
+    close(start[1]);
+    bool failed = false;
+    for (const pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        failed = failed || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+    }
+    if (failed)
+        return 0;
+    return writers * PostsPerWriter / (double(timer.nsecsElapsed()) / 1e9);
+}
+
+} // namespace
+
+int main()
+{
+    QTemporaryDir dir;
+    CreateTables(dir.path());
+    std::printf("| posts (%d per program, each committed alone) | 1 program | %d programs |\n|---|---|---|\n",
+                PostsPerWriter, MostWriters);
+    const struct {
+        Work work;
+        const char* label;
+    } kinds[] = {{Work::Append, "Append/Post of new rows"},
+                 {Work::Edit, "Edit/Post of each program's own rows"},
+                 {Work::Counter, "counter draws: Edit/Post of one shared row"}};
+    int round = 0;
+    for (const auto& kind : kinds) {
+        const double one = Run(dir.path(), kind.work, 1, round++);
+        const double four = Run(dir.path(), kind.work, MostWriters, round++);
+        std::printf("| %s | %.0f posts/s | %.0f posts/s |\n", kind.label, one, four);
+    }
+    return 0;
+}
