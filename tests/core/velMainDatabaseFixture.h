@@ -8,6 +8,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -22,6 +24,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
+        // A copy of one new site made once: making the tables and code-list files is the slow part.
+        const QDir site(NewSite());
+        for (const QString& file : site.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(site.filePath(file), m_dir.filePath(file)));
         m_savedSettings = VelmoraGlobals::Instance();
         m_aliases = std::make_unique<vdb::AliasFile>(m_dir.filePath(QStringLiteral("aliases.ini")));
         m_aliases->SetAlias(QStringLiteral("Velmora"), m_dir.path() + QStringLiteral("/"));
@@ -33,6 +39,18 @@ protected:
         m_forms.clear();
         m_module.reset();
         VelmoraGlobals::Instance() = m_savedSettings;
+    }
+
+    static QString NewSite()
+    {
+        static QTemporaryDir site;
+        static const bool made = [] {
+            vdb::AliasFile aliases(site.filePath(QStringLiteral("aliases.ini")));
+            aliases.SetAlias(QStringLiteral("Velmora"), site.path());
+            TMainDatabase module(aliases, QStringList{});
+            return true;
+        }();
+        return made ? site.path() : QString();
     }
 
     TMainDatabase& Module() { return *m_module; }

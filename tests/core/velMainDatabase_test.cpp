@@ -66,10 +66,16 @@ TEST_F(MainDatabaseTest, BothSessionsOpenEveryCentralTableWithItsPrivateDirector
 
 TEST_F(MainDatabaseTest, ANewSiteStartsWithEveryTableAndTheCodeListFiles)
 {
+    QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    m_module.reset();
+    m_aliases->SetAlias(QStringLiteral("NEW"), empty.path());
+    m_module = std::make_unique<TMainDatabase>(*m_aliases, QStringList{QStringLiteral("NEW")});
     for (const vdb::TableDef& def : VelmoraTables())
         EXPECT_TRUE(Db().TableExists(def.fileName)) << def.fileName.toStdString();
-    const QString voidReasons = m_dir.filePath(Module().CodeLists().clVoidReasons.FileName());
+    const QString voidReasons = QDir(empty.path()).filePath(Module().CodeLists().clVoidReasons.FileName());
     EXPECT_TRUE(QFileInfo::exists(voidReasons)) << voidReasons.toStdString();
+    EXPECT_GT(Module().CodeLists().clVoidReasons.UsedEntries(), 0);
 }
 
 TEST_F(MainDatabaseTest, ClosingReleasesTheSessionsAndTheirDirectories)
