@@ -120,9 +120,19 @@ void Database::LoadCatalogue()
 
 void Database::EnsureTables(const std::vector<TableDef>& tables)
 {
+    // A table stored under the same definition is complete: a program that starts while another
+    // holds a long transaction only reads.
+    std::vector<const TableDef*> changed;
+    for (const TableDef& def : tables) {
+        const TableDef* known = FindTable(def.fileName);
+        if (!known || ToJson(*known) != ToJson(def))
+            changed.push_back(&def);
+    }
+    if (changed.empty())
+        return;
     Transaction transaction(*this);
-    for (const TableDef& def : tables)
-        EnsureTable(def);
+    for (const TableDef* def : changed)
+        EnsureTable(*def);
     transaction.Commit();
 }
 

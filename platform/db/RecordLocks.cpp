@@ -180,6 +180,13 @@ RecordLocks::RecordLocks(sqlite3* connection, const LiveSession& session)
     : m_connection(connection)
     , m_session(session)
 {
+    // Looked for first: opening a database must not wait for another program's long transaction.
+    try {
+        if (LockStatement(m_connection, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = '__RecordLocks'").Step())
+            return;
+    } catch (const Busy&) {
+        throw DatabaseError(BusyMessage());
+    }
     InWriteTransaction(m_connection, [this] {
         Exec(m_connection,
              "CREATE TABLE IF NOT EXISTS \"__RecordLocks\" ("

@@ -89,6 +89,26 @@ TEST_F(MultiUserTest, RowHeldInEditByAnotherProcessIsRefusedUntilPostedCancelled
     EXPECT_EQ(carol.Ask("edit 1"), "ok");
 }
 
+// The storage's own write lock is waited for, never reported.
+TEST_F(MultiUserTest, WriterHoldingTheDatabaseMakesOthersWaitRatherThanFail)
+{
+    ForkedProcess alice = StartProgramCopy(Dir());
+    for (const char* command : {"open alice", "table People.DB", "begin", "edit 3", "set Alice", "post"})
+        ASSERT_EQ(alice.Ask(command), "ok") << command;
+    // Opening reads only: the tables are there as declared.
+    vdb::Database& db = Open(QStringLiteral("bob"));
+    db.EnsureTables(TestTables());
+    auto bob = OnRow(db, 1);
+    alice.Send("commit");
+    bob->Edit();
+    bob->FieldByName(QStringLiteral("Name")).SetAsString(QStringLiteral("Bob"));
+    bob->Post();
+    EXPECT_EQ(alice.Receive(), "ok");
+    bob->Refresh();
+    bob->Last();
+    EXPECT_EQ(bob->FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("Alice"));
+}
+
 TEST_F(MultiUserTest, TwoProcessesDrawingFromOneCounterNeverHandOutANumberTwice)
 {
     constexpr int PerCopy = 1000;

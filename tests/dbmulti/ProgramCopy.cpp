@@ -9,7 +9,7 @@
 
 using vdb::FieldType;
 
-void CreateTestTables(const QString& directory)
+std::vector<vdb::TableDef> TestTables()
 {
     vdb::TableDef people;
     people.fileName = QStringLiteral("People.DB");
@@ -22,9 +22,13 @@ void CreateTestTables(const QString& directory)
     counters.fields = {{QStringLiteral("Name"), FieldType::String, 40, true},
                        {QStringLiteral("Value"), FieldType::Integer, 0, false}};
     counters.primaryKey = {QStringLiteral("Name")};
+    return {people, counters};
+}
 
+void CreateTestTables(const QString& directory)
+{
     vdb::Database db(directory);
-    db.EnsureTables({people, counters});
+    db.EnsureTables(TestTables());
     vdb::Transaction transaction(db);
     vdb::Table table(db, QStringLiteral("People.DB"));
     table.Open();
@@ -96,6 +100,10 @@ public:
             m_table->Post();
         } else if (verb == "cancel") {
             m_table->Cancel();
+        } else if (verb == "begin") {
+            m_db->BeginTransaction();
+        } else if (verb == "commit") {
+            m_db->Commit();
         } else if (verb == "empty") {
             m_table->EmptyTable();
         } else if (verb == "draw") {

@@ -8,13 +8,17 @@
 
 #include <exception>
 #include <string>
+#include <vector>
 
 namespace vdb {
 class Database;
 class Table;
 } // namespace vdb
 
-// "People.DB" (Id, Name, Score) and "Counters.DB" (Name, Value) in a database directory, written
+// "People.DB" (Id, Name, Score) and "Counters.DB" (Name, Value).
+std::vector<vdb::TableDef> TestTables();
+
+// The test tables in a database directory, with three people and the counter "Order Number", written
 // by a connection that is closed again: copies of the program must be forked while the test holds
 // no connection, since SQLite's per-process state of an open file does not survive a fork.
 void CreateTestTables(const QString& directory);
@@ -28,6 +32,7 @@ int DrawCounter(vdb::Table& counters, const QString& name);
 //   open <user>             opens the database ("Work", session "MainSession_1") as that user
 //   table <file> [exclusive] opens a cursor on the table;   close   closes it
 //   edit <id> | set <name> | post | cancel                 record editing on People.DB
+//   begin | commit          a transaction: once it has written, it holds the database's write lock
 //   empty                   EmptyTable on the cursor's table
 //   draw <count>            draws counter values of "Order Number", answered space-separated
 //   users                   CountDatabaseUsers
