@@ -1,5 +1,6 @@
 #include "core/velMainDatabase.h"
 
+#include "components/mxTypSupPrompts.h"
 #include "core/tables/velSchema.h"
 #include "core/velCodeLists.h"
 #include "platform/db/Query.h"
@@ -31,6 +32,17 @@ TEST_F(MainDatabaseTest, TheFirstParameterNamesTheAlias)
     m_module = std::make_unique<TMainDatabase>(*m_aliases, QStringList{QStringLiteral("SITE2"), QStringLiteral("x")});
     EXPECT_EQ(Module().DatabaseDirectory(), other.path());
     EXPECT_EQ(QDir(Module().dbReports().Directory()), QDir(other.path()));
+}
+
+TEST_F(MainDatabaseTest, FieldPromptsComeFromTheDatabaseDirectory)
+{
+    m_module.reset();
+    QFile file(m_dir.filePath(QStringLiteral("FieldInfo.INI")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Prompts]\nCustomer Number=Member No\n");
+    file.close();
+    m_module = std::make_unique<TMainDatabase>(*m_aliases, QStringList{});
+    EXPECT_EQ(GetFieldPrompt(QStringLiteral("Customer Number"), QStringLiteral("Customer #")), QStringLiteral("Member No"));
 }
 
 TEST_F(MainDatabaseTest, AnUnknownAliasIsRefused)
