@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
 
 moxMessageStates moxCellStates::GetState(int row) const
 {
@@ -284,6 +286,31 @@ void moxBaseTableCell::ResolveAttributes(int row, int col, moxCellAttributes& at
     m_msgState = saved;
 }
 
+void moxBaseTableCell::DressEditor(QWidget& editor, const moxCellAttributes& attributes)
+{
+    QPalette palette = editor.palette();
+    palette.setColor(QPalette::Base, attributes.color);
+    palette.setColor(QPalette::Window, attributes.color);
+    palette.setColor(QPalette::Text, attributes.fontColor);
+    palette.setColor(QPalette::WindowText, attributes.fontColor);
+    editor.setPalette(palette);
+    editor.setFont(attributes.font);
+}
+
+bool moxBaseTableCell::IsActiveCellOfFocusedGrid(int row, int col) const
+{
+    const vui::TableGrid* grid = Table();
+    return grid && grid->hasFocus() && row == grid->ActiveRow() && col == grid->ActiveCol();
+}
+
+void moxBaseTableCell::Highlight(QPainter& canvas, const QRect& rect, moxCellAttributes& attributes)
+{
+    const QPalette palette = QApplication::palette();
+    attributes.color = palette.highlight().color();
+    attributes.fontColor = palette.highlightedText().color();
+    canvas.fillRect(rect, attributes.color);
+}
+
 int moxBaseTableCell::AlignmentFlags(vui::CellAdjust adjust)
 {
     using vui::CellAdjust;
@@ -344,4 +371,19 @@ bool moxCellEditorLink::EndEdit() const
     if (grid && grid->InEditingState() && QApplication::focusWidget())
         grid->RunUserAction([grid] { grid->StopEditingState(true); });
     return true;
+}
+
+bool moxCellEditorLink::AtStart(const QLineEdit& editor)
+{
+    return !editor.hasSelectedText() && editor.cursorPosition() == 0;
+}
+
+bool moxCellEditorLink::AtEnd(const QLineEdit& editor)
+{
+    return !editor.hasSelectedText() && editor.cursorPosition() >= editor.text().length();
+}
+
+bool moxCellEditorLink::AllSelected(const QLineEdit& editor)
+{
+    return editor.hasSelectedText() && editor.selectedText().length() == editor.text().length();
 }

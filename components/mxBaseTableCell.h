@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 class QKeyEvent;
+class QLineEdit;
 class moxBaseGrid;
 
 // The message state last judged for each row of one column; an entry exists once a row has been
@@ -103,6 +104,11 @@ protected:
     void Judge(const vbase::Variant& value, moxHandlerErrors errors);
     // The editor settings that follow the cell's.
     virtual moxDataEditor* BoundEditor() const { return nullptr; }
+    // The editor takes the cell's font and colours (the grid's editing colour) and is placed.
+    static void DressEditor(QWidget& editor, const moxCellAttributes& attributes);
+    bool IsActiveCellOfFocusedGrid(int row, int col) const;
+    // Fills the cell in the highlight colours and makes the text colour the highlighted one.
+    static void Highlight(QPainter& canvas, const QRect& rect, moxCellAttributes& attributes);
     // Applies the colours of msWarn and msError from MessageStateStyles.
     static void ApplyStateColours(moxMessageStates state, moxCellAttributes& attributes);
     // The text flags the cells draw with for an adjust.
@@ -143,6 +149,11 @@ public:
     bool KeepsTab() const;
     // The editor's end of an in-place edit: asks the grid to stop editing and keep the value.
     bool EndEdit() const;
+
+    // The caret of a line editor.
+    static bool AtStart(const QLineEdit& editor);
+    static bool AtEnd(const QLineEdit& editor);
+    static bool AllSelected(const QLineEdit& editor);
 
 private:
     QPointer<moxBaseTableCell> m_cell;

@@ -10,6 +10,8 @@
 #include "tests/components/mxTypSupTestApp.h"
 
 #include <QCoreApplication>
+#include <QFontInfo>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -120,36 +122,81 @@ protected:
         return table;
     }
 
-    // A grid of a selector column and one recording column over the table, shown in a window.
-    moxBaseGrid& ShowGrid(moxTable& table, int height = 300)
+    // The window grids and cells of a test live in (their owner).
+    QWidget& Window()
     {
-        m_window = std::make_unique<QWidget>();
-        m_window->resize(400, height);
-        auto* layout = new QVBoxLayout(m_window.get());
+        if (!m_window) {
+            m_window = std::make_unique<QWidget>();
+            m_window->resize(400, 300);
+        }
+        return *m_window;
+    }
+
+    // A grid of a selector column and the cells, each bound to its field, shown in the window.
+    moxBaseGrid& ShowCells(moxTable& table, const std::vector<std::pair<moxBaseTableCell*, QString>>& cells,
+                           int height = 300, bool active = false)
+    {
+        Window().resize(std::max(400, 80 + 120 * int(cells.size())), height);
+        auto* layout = new QVBoxLayout(&Window());
         layout->setContentsMargins(0, 0, 0, 0);
-        m_grid = new moxBaseGrid(m_window.get());
+        m_grid = new moxBaseGrid(&Window());
         layout->addWidget(m_grid);
-        m_headings = new moxColumnHeadings(m_window.get());
-        m_selector = new moxSelectionColumnCell(m_window.get());
+        m_headings = new moxColumnHeadings(&Window());
+        m_selector = new moxSelectionColumnCell(&Window());
         m_selector->setObjectName(QStringLiteral("mgcSelector"));
-        m_cell = new RecordingCell(m_window.get());
-        m_cell->setObjectName(QStringLiteral("mgcName"));
+        m_grid->SetColCount(int(cells.size()) + 1);
         m_grid->SetLockedRowsCell(m_headings);
         m_grid->SetColDefaultCell(0, m_selector);
-        m_grid->SetColDefaultCell(1, m_cell);
-        m_grid->SetColWidth(1, 200);
-        m_cell->SetDataTable(&table);
-        m_cell->SetDataField(QStringLiteral("Name"));
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const int col = int(i) + 1;
+            m_grid->SetColDefaultCell(col, cells[i].first);
+            m_grid->SetColWidth(col, col == 1 && cells.size() == 1 ? 200 : 120);
+            cells[i].first->SetDataTable(&table);
+            cells[i].first->SetDataField(cells[i].second);
+        }
         m_grid->SetDataTable(&table);
-        EXPECT_TRUE(mxlabelstest::ShowExposed(*m_window));
+        if (active)
+            EXPECT_TRUE(mxlabelstest::ShowActive(Window()));
+        else
+            EXPECT_TRUE(mxlabelstest::ShowExposed(Window()));
         return *m_grid;
+    }
+
+    // A grid of a selector column and one recording column over the table, shown in the window.
+    moxBaseGrid& ShowGrid(moxTable& table, int height = 300)
+    {
+        m_cell = new RecordingCell(&Window());
+        m_cell->setObjectName(QStringLiteral("mgcName"));
+        return ShowCells(table, {{m_cell, QStringLiteral("Name")}}, height);
     }
 
     // Paints the grid now; the drawn rows are recorded afresh.
     void Paint()
     {
-        m_cell->drawn.clear();
+        if (m_cell)
+            m_cell->drawn.clear();
         m_grid->viewport()->repaint();
+    }
+
+    // True when the cell shows anything but its background.
+    bool CellHasInk(int row, int col)
+    {
+        const QImage image = m_grid->viewport()->grab().toImage();
+        const QRect rect = m_grid->CellRect(row, col).adjusted(1, 1, -2, -2);
+        const QRgb background = image.pixel(rect.topLeft());
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                if (image.pixel(x, y) != background)
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    QColor CellBackground(int row, int col)
+    {
+        const QImage image = m_grid->viewport()->grab().toImage();
+        return image.pixelColor(m_grid->CellRect(row, col).topLeft() + QPoint(1, 1));
     }
 
     static void DeliverPosted()
