@@ -1,5 +1,5 @@
 #include "tests/support/GuiTestEnvironment.h"
 
 namespace {
-[[maybe_unused]] ::testing::Environment* const g_environment = vtest::RegisterGuiTestEnvironment();
+[[maybe_unused]] ::testing::Environment* const g_environment = vtest::RegisterGuiTestEnvironment(false);
 }
