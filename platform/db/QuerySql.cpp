@@ -242,7 +242,8 @@ private:
         std::vector<bool> fromList{false};   // per depth: inside a FROM list
         bool expectTable = false;
         bool expectAlias = false;
-        std::optional<bool> pendingAs;   // after AS: true for a table alias
+        enum class AfterAs { No, ColumnAlias, TableAlias };
+        AfterAs pendingAs = AfterAs::No;
         for (std::size_t i = 0; i < m_tokens.size(); ++i) {
             Token& token = m_tokens[i];
             const Token* next = TokenAt(i + 1);
@@ -270,7 +271,7 @@ private:
                     expectTable = true;
                     fromList.back() = word != "UPDATE";
                 } else if (word == "AS") {
-                    pendingAs = expectAlias;
+                    pendingAs = expectAlias ? AfterAs::TableAlias : AfterAs::ColumnAlias;
                 } else if (word != "LEFT" && word != "RIGHT" && word != "FULL" && word != "INNER" && word != "OUTER"
                            && word != "CROSS" && word != "NATURAL") {
                     fromList.back() = false;
@@ -284,13 +285,15 @@ private:
                 continue;
             }
             const bool qualifies = next && IsSymbol(*next, ".");
-            if (pendingAs && !*pendingAs && token.kind == TokenKind::Word && SoftKeywords().contains(token.text.toUpper())) {
+            if (pendingAs == AfterAs::ColumnAlias && token.kind == TokenKind::Word
+                && SoftKeywords().contains(token.text.toUpper())) {
                 token.role = Role::Field;   // the type of a CAST, resolved as such
-                pendingAs.reset();
-            } else if (pendingAs) {
-                token.role = *pendingAs ? Role::TableAlias : Role::ColumnAlias;
-                m_aliases.push_back({token.text, *pendingAs ? LastTable(i) : nullptr});
-                pendingAs.reset();
+                pendingAs = AfterAs::No;
+            } else if (pendingAs != AfterAs::No) {
+                const bool tableAlias = pendingAs == AfterAs::TableAlias;
+                token.role = tableAlias ? Role::TableAlias : Role::ColumnAlias;
+                m_aliases.push_back({token.text, tableAlias ? LastTable(i) : nullptr});
+                pendingAs = AfterAs::No;
             } else if (expectTable) {
                 token.role = Role::Table;
                 token.table = &m_database.Definition(token.text);
