@@ -2,6 +2,7 @@
 
 #include "components/mxBaseGrid.h"
 #include "components/mxBaseTableCell.h"
+#include "components/mxCodeList.h"
 #include "components/mxTable.h"
 #include "platform/base/DateTime.h"
 #include "platform/db/Database.h"
@@ -203,6 +204,31 @@ protected:
     {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
+    }
+
+    // A code list in the database directory holding the descriptions as codes 0, 1, ...
+    std::unique_ptr<moxCodeList> MakeCodeList(const QString& fileName, const QStringList& descriptions,
+                                              int maxEntries = 20)
+    {
+        auto list = std::make_unique<moxCodeList>();
+        list->SetMaxEntries(maxEntries);
+        list->SetFileName(fileName);
+        list->SetDatabase(m_db.get());
+        for (int code = 0; code < descriptions.size(); ++code) {
+            CodeListEntry entry;
+            list->GetEntry(code, entry);
+            entry.description = descriptions.at(code);
+            list->SetEntry(code, entry);
+        }
+        return list;
+    }
+
+    void SetField(moxTable& table, int recNo, const QString& field, const Variant& value)
+    {
+        table.SetRecNo(recNo);
+        table.Edit();
+        table.FieldByName(field).SetAsVariant(value);
+        table.Post();
     }
 
     static QString NameOf(int n) { return QStringLiteral("Name %1").arg(n, 6, 10, QLatin1Char('0')); }
