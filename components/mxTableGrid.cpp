@@ -335,6 +335,10 @@ void TableGrid::SetLockedRows(int rows)
     rows = std::max(rows, 0);
     if (rows == m_lockedRows)
         return;
+    if (m_topRow == m_lockedRows)
+        m_topRow = rows;
+    if (m_activeRow == m_lockedRows)
+        m_activeRow = rows;
     m_lockedRows = rows;
     m_rowLimit = std::max(m_rowLimit, rows + 1);
     m_topRow = std::max(m_topRow, rows);
@@ -362,6 +366,11 @@ void TableGrid::SetLockedCols(int cols)
     cols = std::clamp(cols, 0, ColCount() - 1);
     if (cols == m_lockedCols)
         return;
+    // A grid scrolled to its first scrollable column stays there.
+    if (m_leftCol == m_lockedCols)
+        m_leftCol = cols;
+    if (m_activeCol == m_lockedCols)
+        m_activeCol = cols;
     m_lockedCols = cols;
     m_leftCol = std::max(m_leftCol, cols);
     m_activeCol = std::max(m_activeCol, cols);
@@ -490,14 +499,18 @@ void TableGrid::SetActiveCell(int row, int col)
     m_activeCol = col;
     ScrollIntoView(row, col);
     if (row != oldRow || col != oldCol) {
-        InvalidateCell(oldRow, oldCol);
-        InvalidateCell(row, col);
+        // Whole rows: a row's other cells may mark the active row.
+        InvalidateRow(oldRow);
+        InvalidateRow(row);
         DoActiveCellChanged(row, col);
     }
 }
 
 void TableGrid::ScrollIntoView(int row, int col)
 {
+    // Before the grid is shown it has no size to scroll within.
+    if (!isVisible())
+        return;
     if (row >= m_lockedRows && !RowHidden(row)) {
         if (row < m_topRow) {
             SetTopRow(row);
@@ -988,6 +1001,13 @@ void TableGrid::scrollContentsBy(int, int)
 void TableGrid::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
+    // Room gained at the end shows the rows and columns before the first shown.
+    RunUserAction([this] {
+        if (m_topRow > MaxTopRow())
+            SetTopRow(MaxTopRow());
+        if (m_leftCol > MaxLeftCol())
+            SetLeftCol(MaxLeftCol());
+    });
     UpdateScrollBars();
 }
 

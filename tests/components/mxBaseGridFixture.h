@@ -176,14 +176,15 @@ protected:
     {
         if (m_cell)
             m_cell->drawn.clear();
-        m_grid->viewport()->repaint();
+        if (m_grid)
+            m_grid->viewport()->repaint();
     }
 
     // True when the cell shows anything but its background.
-    bool CellHasInk(int row, int col)
+    static bool CellHasInk(vui::TableGrid& grid, int row, int col)
     {
-        const QImage image = m_grid->viewport()->grab().toImage();
-        const QRect rect = m_grid->CellRect(row, col).adjusted(1, 1, -2, -2);
+        const QImage image = grid.viewport()->grab().toImage();
+        const QRect rect = grid.CellRect(row, col).adjusted(1, 1, -2, -2);
         const QRgb background = image.pixel(rect.topLeft());
         for (int y = rect.top(); y <= rect.bottom(); ++y) {
             for (int x = rect.left(); x <= rect.right(); ++x) {
@@ -193,6 +194,7 @@ protected:
         }
         return false;
     }
+    bool CellHasInk(int row, int col) { return CellHasInk(*m_grid, row, col); }
 
     QColor CellBackground(int row, int col)
     {
