@@ -335,9 +335,13 @@ bool moxBaseGrid::PrepareReadCursor()
     // the offset on.
     const vdb::Bookmark mark = bound->GetBookmark();
     const int boundRecNo = bound->RecNo();
-    if (!mark.IsNull() && boundRecNo > 0 && cursor.BookmarkValid(mark)) {
-        if (cursor.GetBookmark() != mark)
-            cursor.GotoBookmark(mark);
+    if (mark.IsNull() || boundRecNo <= 0)
+        return true;
+    // Most often the stretch has not moved: one read confirms it, without looking the row up.
+    if (PlaceReadCursor(boundRecNo) && cursor.GetBookmark() == mark)
+        return true;
+    if (cursor.BookmarkValid(mark)) {
+        cursor.GotoBookmark(mark);
         m_readOffset = cursor.RecNo() - boundRecNo;
     }
     return true;

@@ -1,5 +1,7 @@
 #include "tests/components/mxBaseGridFixture.h"
 
+#include "tests/components/mxEditProtocolFixture.h"
+
 #include "platform/ui/PostedMessages.h"
 
 #include <QApplication>
@@ -415,6 +417,46 @@ TEST_F(BaseGrid, IndexChangeForgetsStatesAndStartsAtTheFirstRow)
     EXPECT_EQ(table->RecNo(), 1);
     Paint();
     EXPECT_GT(judged, first);
+}
+
+TEST_F(BaseGrid, TheGridsStateGoesToItsLabelAndTheToolbar)
+{
+    AddRows(3);
+    auto table = OpenTable();
+    auto* toolbar = new editortest::RecordingToolBar(&Window());
+    auto* other = new QLineEdit(&Window());
+    moxBaseGrid& grid = ShowGrid(*table);
+    grid.Status().SetEsLabelVisible(true);
+    grid.SetEsLabelCaption(QStringLiteral("Clients"));
+    ASSERT_NE(grid.Status().EsLabel(), nullptr);
+    ASSERT_TRUE(mxlabelstest::ShowActive(Window()));
+    int validated = 0;
+    grid.OnValidate = [&](QObject* sender) {
+        EXPECT_EQ(sender, &grid);
+        ++validated;
+        throw std::runtime_error("swallowed");
+    };
+    grid.setFocus();
+    ASSERT_TRUE(mxlabelstest::ProcessEventsUntil([&] { return grid.hasFocus(); }));
+    EXPECT_EQ(grid.MsgState(), moxMessageStates::msNormal);
+    ASSERT_FALSE(toolbar->statuses.empty());
+    EXPECT_EQ(toolbar->statuses.back().control, &grid);
+    EXPECT_EQ(toolbar->statuses.back().caption, QStringLiteral("Clients"));
+    EXPECT_EQ(grid.Status().EsLabel()->palette().color(QPalette::Window),
+              MessageStateStyles(moxMessageStates::msNormal).background);
+    other->setFocus();
+    ASSERT_TRUE(mxlabelstest::ProcessEventsUntil([&] { return other->hasFocus(); }));
+    EXPECT_EQ(validated, 1);
+    EXPECT_EQ(grid.MsgState(), moxMessageStates::msNone);
+
+    grid.SetMsgState(moxMessageStates::msError);
+    EXPECT_EQ(toolbar->statuses.back().state, moxMessageStates::msError);
+    grid.setFocus();
+    ASSERT_TRUE(mxlabelstest::ProcessEventsUntil([&] { return grid.hasFocus(); }));
+    ASSERT_FALSE(toolbar->messages.empty());
+    EXPECT_EQ(toolbar->messages.back().text, QStringLiteral("Clients"));
+    EXPECT_EQ(toolbar->messages.back().state, moxMessageStates::msError);
+    EXPECT_EQ(grid.MsgState(), moxMessageStates::msError);
 }
 
 } // namespace
