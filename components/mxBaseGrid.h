@@ -118,6 +118,8 @@ private:
 // moves the table to that row's record.
 class moxBaseGrid : public vui::TableGrid {
     Q_OBJECT
+    // Kept per user by the form settings.
+    Q_PROPERTY(QString ColumnFormatInfo READ ColumnFormatInfo WRITE SetColumnFormatInfo)
 public:
     explicit moxBaseGrid(QWidget* parent = nullptr);
     ~moxBaseGrid() override;
