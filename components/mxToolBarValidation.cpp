@@ -1,5 +1,6 @@
 #include "components/mxToolBar.h"
 
+#include "components/mxBaseGrid.h"
 #include "components/mxEditProtocol.h"
 #include "components/mxToolBarLinks.h"
 #include "platform/ui/HourGlass.h"
@@ -15,9 +16,6 @@ using T = moxToolBarButtonTypes;
 using S = moxMessageStates;
 
 namespace {
-
-// The data-aware grid's resync (WM_GRIDRESYNC), WParam 0 keeping its active row.
-constexpr int GridResync = vui::WM_USER + 305;
 
 QObject* EntryControl(const QAction* entry)
 {
@@ -46,7 +44,7 @@ void ReloadControls(QWidget& container)
     }
     for (QWidget* child : children)
         if (IsBaseGrid(child))
-            vui::PostMessage(child, GridResync, 0);
+            vui::PostMessage(child, WM_GRIDRESYNC, 0);   // 0 keeps the active row
 }
 
 } // namespace
