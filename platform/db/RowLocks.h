@@ -33,21 +33,4 @@ public:
     static Holder NewHolder();   // unique in the process
 };
 
-// Locks seen by every database object of this process on the same database file. The engine's
-// databases use the multi-process lock table (RecordLocks); this set is no longer used by them
-// and stays only until the tests that probe for it are gone.
-class InProcessRowLocks final : public RowLockSet {
-public:
-    explicit InProcessRowLocks(QString databaseFile);
-    ~InProcessRowLocks() override;
-    void Lock(const QString& tableStem, qint64 rowId, Holder holder) override;
-    void Unlock(const QString& tableStem, qint64 rowId, Holder holder) override;
-    void UnlockAll(Holder holder) override;
-    void UnlockSession() override;
-    std::vector<LockedRow> LockedRows(const QString& tableStem) override;
-
-private:
-    QString m_databaseFile;
-};
-
 } // namespace vdb

@@ -1,7 +1,6 @@
 #include "mxTableTestSupport.h"
 
 #include "platform/db/Errors.h"
-#include "platform/db/RowLocks.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
 
 #include <sys/wait.h>
@@ -152,8 +151,6 @@ TEST_F(NextSequenceValueTest, DrawStartedWhileOneRunsIsRefused)
 // none is skipped.
 TEST_F(NextSequenceValueTest, TwoProcessesNeverDrawTheSameNumber)
 {
-    if (dynamic_cast<vdb::InProcessRowLocks*>(&Db().RowLocks()))
-        GTEST_SKIP() << "the engine's record locks do not reach other processes yet";
     constexpr int PerProcess = 1000;
     const QString directory = m_dir.path();
     int pipeEnds[2];
