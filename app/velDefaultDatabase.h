@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace vdb {
+class AliasFile;
+}
+
+// The user's alias file: where the installer names the database directories.
+QString DefaultAliasFileName();
+
+// A first start without an installed site: when the file names no "Velmora" alias, a database
+// directory in the user's data folder becomes it, so the program starts on an empty database.
+// Other aliases are never invented: a missing one is the site's error to see.
+void EnsureDefaultDatabase(vdb::AliasFile& aliases);

@@ -1,0 +1,233 @@
+#include "app/velMainStartup.h"
+
+#include "app/velWindowClasses.h"
+#include "clients/velClientImport.h"
+#include "components/mxTypSup.h"
+#include "core/VelmoraGlobals.h"
+#include "core/velGeneralSupport.h"
+#include "core/velGlobalImages.h"
+#include "core/velLogin.h"
+#include "core/velMainControlPanel.h"
+#include "core/velMainDatabase.h"
+#include "core/velMainStatusBar.h"
+#include "core/velStartUpDisplay.h"
+#include "core/velUserRights.h"
+#include "platform/db/Aliases.h"
+#include "platform/os/InstanceGuard.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/HourGlass.h"
+#include "platform/ui/MessageBoxes.h"
+
+#include <QFileInfo>
+#include <QPointer>
+#include <QtDebug>
+
+#include <memory>
+
+namespace {
+
+constexpr char ExclusiveSystemKey[] = "EXCLUSIVE SYSTEM";
+
+// One running copy per alias: the alias is the first parameter, letter case ignored.
+QString InstanceName(const QStringList& parameters)
+{
+    return parameters.isEmpty() ? QStringLiteral("VELMORA") : parameters.first().toUpper();
+}
+
+vui::Application& App()
+{
+    return *vui::Application::Current();
+}
+
+// The long-lived objects of one run. The shut-down frees the windows before the data module,
+// since their tables live on its databases; the module's end releases every named lock of this
+// copy and its sessions remove their private directories.
+class TMainProgram final {
+public:
+    explicit TMainProgram(const TStartupEnvironment& environment)
+        : m_environment(environment), m_aliases(environment.AliasFileName)
+    {
+    }
+    ~TMainProgram() { ShutDown(); }
+
+    TMainProgram(const TMainProgram&) = delete;
+    TMainProgram& operator=(const TMainProgram&) = delete;
+
+    // Everything up to the message loop; false when the start-up ended on the way (the user has
+    // been told why).
+    bool Start()
+    {
+        OpenDatabase();
+        ChooseSettingsFile();
+        if (!LoadSettings())
+            return false;
+        ShowSplash();
+        CreateMainWindows();
+        if (!StartupLogin(m_module->UserList, m_environment.AccountName)) {
+            vui::ShowMessage(QStringLiteral("Invalid login"));
+            return false;
+        }
+        m_statusBar->MainStatusBar->LayoutPanels();
+        if (!RunExclusivePhase())
+            return false;
+        ReleaseMainWindow();
+        return true;
+    }
+
+    void RunMessageLoop()
+    {
+        if (m_environment.RunMessageLoop)
+            m_environment.RunMessageLoop();
+        else
+            App().Run();
+    }
+
+    void ShutDown()
+    {
+        if (!m_module && !m_controlPanel)
+            return;
+        const vui::HourGlass hourGlass;
+        delete m_splash.data();
+        App().SetMainForm(nullptr);
+        m_controlPanel.reset();
+        m_statusBar.reset();
+        m_module.reset();
+    }
+
+private:
+    void OpenDatabase()
+    {
+        try {
+            m_module = std::make_unique<TMainDatabase>(m_aliases, m_environment.Parameters);
+        } catch (const std::exception& error) {
+            qWarning().noquote() << "Velmora: the database could not be opened:" << error.what();
+            throw velmoraException(QStringLiteral("Unable to open database, cannot continue.\n\n") +
+                                   QString::fromUtf8(error.what()));
+        }
+        if (!m_module->DatabasesOpened())
+            throw velmoraException(QStringLiteral("Unable to open database, cannot continue."));
+    }
+
+    void ChooseSettingsFile()
+    {
+        VelmoraGlobals& globals = VelmoraGlobals::Instance();
+        globals.SettingsFileName = SettingsFileNameForExecutable(m_environment.ExecutablePath);
+        if (globals.SettingsFileName != QLatin1String("Velmora.INI"))
+            App().SetTitle(QStringLiteral("Velmora"));
+    }
+
+    bool LoadSettings()
+    {
+        VelmoraGlobals& globals = VelmoraGlobals::Instance();
+        globals.InitSettings(m_aliases, m_environment.Parameters);
+        if (globals.ExeVersion != VelmoraGlobals::RequiredExeVersion) {
+            vui::MessageDlg(QString::fromLatin1(IncompatibleVersionMessage), vui::MessageIcon::Information,
+                            vui::MessageButtons::Ok);
+            m_module.reset();
+            return false;
+        }
+        return true;
+    }
+
+    void ShowSplash()
+    {
+        const vui::HourGlass hourGlass;
+        App().ProcessMessages();
+        m_splash = new TStartUpDisplay(VelmoraGlobals::Instance());
+        m_splash->Show();
+        m_splash->repaint();
+        App().ProcessMessages();
+    }
+
+    // The control panel is the first window made, so it is the main window: closing it ends the
+    // loop. The client, room-book and recipe support modules and the void-reason dialog join here
+    // when their subsystems come.
+    void CreateMainWindows()
+    {
+        const vui::HourGlass hourGlass;
+        GlobalImages();
+        RegisterVelmoraWindowClasses();
+        m_controlPanel = std::make_unique<TMainControlPanelForm>();
+        App().SetMainForm(m_controlPanel.get());
+        m_statusBar = std::make_unique<TMainStatusBarForm>();
+        m_controlPanel->SetStatusBarForm(m_statusBar.get());
+        App().ProcessMessages();
+    }
+
+    // The start-up's chance to work alone on the database: the client import runs only while no
+    // other user is connected. Being unable to hold the system alone ends the start-up only when
+    // somebody else is really working on it.
+    bool RunExclusivePhase()
+    {
+        const QString key = QString::fromLatin1(ExclusiveSystemKey);
+        const bool acquired = m_module->AcquireSemaphore(nullptr, key, key);
+        if (!acquired && CountDatabaseUsers(m_module->db()) > 1) {
+            vui::ShowMessage(QStringLiteral("System is busy, try again later."));
+            return false;
+        }
+        try {
+            OfferClientImport();
+        } catch (...) {
+            m_module->ReleaseSemaphore(key);
+            throw;
+        }
+        m_module->ReleaseSemaphore(key);
+        return true;
+    }
+
+    void OfferClientImport()
+    {
+        const VelmoraGlobals& globals = VelmoraGlobals::Instance();
+        if (!globals.ClientImportAutoRun || CountDatabaseUsers(m_module->db()) > 1 ||
+            !UserHasRight(QStringLiteral("Client Import"), 3) || globals.ClientImportFileName.isEmpty() ||
+            !QFileInfo::exists(globals.ClientImportFileName))
+            return;
+        if (!vui::Confirm(QStringLiteral("Updates to client list are available. Load them now?"),
+                          vui::MessageButtons::YesNo))
+            return;
+        ImportClientUpdates(globals.ClientImportFileFormat, globals.ClientImportFileName);
+    }
+
+    // The main window shows no earlier than the splash's end: while the splash still shows, its
+    // timer releases the window.
+    void ReleaseMainWindow()
+    {
+        if (App().Tag() != 2) {
+            App().SetTag(1);
+            App().SetShowMainForm(false);
+        }
+    }
+
+    const TStartupEnvironment& m_environment;
+    vdb::AliasFile m_aliases;
+    std::unique_ptr<TMainDatabase> m_module;
+    QPointer<TStartUpDisplay> m_splash;
+    std::unique_ptr<TMainControlPanelForm> m_controlPanel;
+    std::unique_ptr<TMainStatusBarForm> m_statusBar;
+};
+
+} // namespace
+
+void MainStartup(const TStartupEnvironment& environment)
+{
+    try {
+        vos::InstanceGuard instance;
+        if (!instance.TryAcquire(InstanceName(environment.Parameters)))
+            return;
+        // The dataset engine has no settings of its own to check here.
+        {
+            const vui::HourGlass hourGlass;
+            App().ProcessMessages();
+        }
+        TMainProgram program(environment);
+        try {
+            if (program.Start())
+                program.RunMessageLoop();
+        } catch (...) {
+            program.ShutDown();
+            throw;
+        }
+    } catch (const std::exception& error) {
+        vui::ShowMessage(QString::fromUtf8(error.what()));
+    }
+}

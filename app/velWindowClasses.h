@@ -1,0 +1,5 @@
+#pragma once
+
+// Puts every window class the program has into the window registry, so that the control panel's
+// commands open them; a command whose window is not registered stays disabled.
+void RegisterVelmoraWindowClasses();

@@ -1,0 +1,291 @@
+#include "app/velMainStartup.h"
+
+#include "components/mxTypSup.h"
+#include "components/mxToolBarStatusBar.h"
+#include "core/VelmoraGlobals.h"
+#include "core/velGeneralSupport.h"
+#include "core/velMainControlPanel.h"
+#include "core/velMainDatabase.h"
+#include "core/velMainStatusBar.h"
+#include "core/velStartUpDisplay.h"
+#include "platform/db/Aliases.h"
+#include "platform/db/Database.h"
+#include "platform/db/Session.h"
+#include "platform/db/Table.h"
+#include "platform/os/IniFile.h"
+#include "platform/os/InstanceGuard.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ScriptedMessageBoxes.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <functional>
+
+namespace {
+
+using vui::ModalResult;
+
+// Everything one start saw from inside its message loop.
+struct SeenInLoop {
+    bool ran = false;
+    QString userName;
+    QString statusBarUser;
+    int tag = 0;
+    bool showMainForm = true;
+    bool panelVisibleBeforeSplashEnded = false;
+    bool panelVisibleAfterSplashEnded = false;
+    QStringList privateDirectories;
+};
+
+TStartUpDisplay* OpenSplash()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* splash = qobject_cast<TStartUpDisplay*>(widget); splash && splash->isVisible())
+            return splash;
+    }
+    return nullptr;
+}
+
+// A site on an alias of its own, started in-process with an injected message loop that looks
+// around and then closes the control panel as the user would.
+class MainStartupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(QDir().mkpath(SiteDirectory()));
+        const QDir site(NewSite());
+        for (const QString& file : site.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(site.filePath(file), QDir(SiteDirectory()).filePath(file)));
+        vdb::AliasFile aliases(AliasFileName());
+        aliases.SetAlias(m_alias, SiteDirectory());
+        aliases.Save();
+
+        m_savedSettings = VelmoraGlobals::Instance();
+        VelmoraGlobals::Instance() = VelmoraGlobals{};
+        vui::Application::Current()->SetTag(0);
+        vui::Application::Current()->SetShowMainForm(true);
+        SetCurrentUserName(QStringLiteral("<<NO ONE>>"));
+    }
+
+    void TearDown() override
+    {
+        VelmoraGlobals::Instance() = m_savedSettings;
+        vui::Application::Current()->SetTag(0);
+        vui::Application::Current()->SetShowMainForm(true);
+    }
+
+    static QString NewSite()
+    {
+        static QTemporaryDir site;
+        static const bool made = [] {
+            vdb::AliasFile aliases(site.filePath(QStringLiteral("aliases.ini")));
+            aliases.SetAlias(QStringLiteral("Velmora"), site.path());
+            TMainDatabase module(aliases, QStringList{});
+            return true;
+        }();
+        return made ? site.path() : QString();
+    }
+
+    QString SiteDirectory() const { return m_dir.filePath(QStringLiteral("site")); }
+    QString AliasFileName() const { return m_dir.filePath(QStringLiteral("aliases.ini")); }
+
+    void WriteSetting(const QString& section, const QString& key, const QString& value)
+    {
+        vos::IniFile ini(QDir(SiteDirectory()).filePath(QStringLiteral("VELMORA.INI")));
+        ini.WriteString(section, key, value);
+        ini.Save();
+    }
+
+    // Starts the program on the alias (or on the given parameters); the loop records what it sees,
+    // runs the test's extra look, and closes the panel.
+    void Start(const QStringList& parameters, const std::function<void()>& inLoop = {})
+    {
+        TStartupEnvironment environment;
+        environment.Parameters = parameters;
+        environment.ExecutablePath = QStringLiteral("/opt/velmora/bin/Velmora");
+        environment.AliasFileName = AliasFileName();
+        environment.AccountName = QStringLiteral("tester");
+        environment.RunMessageLoop = [this, inLoop] {
+            m_seen.ran = true;
+            m_seen.userName = CurrentUserName();
+            m_seen.tag = vui::Application::Current()->Tag();
+            m_seen.showMainForm = vui::Application::Current()->ShowMainForm();
+            TMainDatabase* module = MainDatabase();
+            m_seen.privateDirectories = {module->MainSession_1().PrivateDirectory(),
+                                         module->ReportsSession().PrivateDirectory()};
+            TMainControlPanelForm* panel = MainControlPanel();
+            m_seen.panelVisibleBeforeSplashEnded = panel->isVisible();
+            if (TStartUpDisplay* splash = OpenSplash())
+                splash->ShowTimerTimer();
+            m_seen.panelVisibleAfterSplashEnded = panel->isVisible();
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* statusBar = qobject_cast<TMainStatusBarForm*>(widget))
+                    m_seen.statusBarUser = statusBar->MainStatusBar->UserText();
+            }
+            if (inLoop)
+                inLoop();
+            panel->close();
+        };
+        MainStartup(environment);
+    }
+
+    void Start(const std::function<void()>& inLoop = {}) { Start({m_alias}, inLoop); }
+
+    int LockRows()
+    {
+        vdb::Database db(SiteDirectory(), QStringLiteral("Check"));
+        vdb::Table locks(db, QStringLiteral("Locks.db"));
+        locks.Open();
+        return locks.RecordCount();
+    }
+
+    QTemporaryDir m_dir;
+    const QString m_alias = QStringLiteral("StartupTest%1").arg(getpid());
+    VelmoraGlobals m_savedSettings;
+    SeenInLoop m_seen;
+};
+
+TEST_F(MainStartupTest, StartsAsTheAccountUserAndLeavesNothingBehind)
+{
+    vui::ScriptedMessageBoxes boxes;
+    Start();
+
+    ASSERT_TRUE(m_seen.ran);
+    EXPECT_TRUE(boxes.Shown().empty()) << boxes.LastText().toStdString();
+    EXPECT_EQ(m_seen.userName, QStringLiteral("tester"));
+    EXPECT_EQ(m_seen.statusBarUser, QStringLiteral("tester"));
+    // The default splash time outlasts this start: the panel waits for the splash's end.
+    EXPECT_EQ(m_seen.tag, 1);
+    EXPECT_FALSE(m_seen.showMainForm);
+    EXPECT_FALSE(m_seen.panelVisibleBeforeSplashEnded);
+    EXPECT_TRUE(m_seen.panelVisibleAfterSplashEnded);
+
+    EXPECT_EQ(MainDatabase(), nullptr);
+    EXPECT_EQ(MainControlPanel(), nullptr);
+    EXPECT_EQ(LockRows(), 0);
+    for (const QString& directory : m_seen.privateDirectories) {
+        EXPECT_FALSE(directory.isEmpty());
+        EXPECT_FALSE(QDir(directory).exists()) << directory.toStdString();
+    }
+    vdb::Database db(SiteDirectory(), QStringLiteral("Check"));
+    EXPECT_EQ(CountDatabaseUsers(db), 1);   // the check itself
+}
+
+TEST_F(MainStartupTest, ASplashThatEndedFirstLetsTheLoopShowThePanel)
+{
+    WriteSetting(QStringLiteral("System"), QStringLiteral("Copyright Delay"), QStringLiteral("0"));
+    vui::ScriptedMessageBoxes boxes;
+    Start();
+
+    ASSERT_TRUE(m_seen.ran);
+    EXPECT_EQ(m_seen.tag, 2);
+    EXPECT_TRUE(m_seen.showMainForm);
+}
+
+TEST_F(MainStartupTest, ASecondCopyOnTheSameAliasInAnyCaseEndsSilently)
+{
+    vos::InstanceGuard running;
+    ASSERT_TRUE(running.TryAcquire(m_alias.toUpper()));
+    vui::ScriptedMessageBoxes boxes;
+
+    Start({m_alias.toLower()});
+
+    EXPECT_FALSE(m_seen.ran);
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_EQ(MainDatabase(), nullptr);
+}
+
+TEST_F(MainStartupTest, RefusalsEndTheStartWithTheirMessage)
+{
+    struct Case {
+        const char* name;
+        std::function<void(MainStartupTest&)> arrange;
+        QStringList parameters;   // empty: the test's alias
+        QString message;          // the box's text begins with it
+        vui::MessageIcon icon;
+    };
+    const Case cases[] = {
+        {"unknown alias", {}, {QStringLiteral("NoSuchSite")},
+         QStringLiteral("Unable to open database, cannot continue."), vui::MessageIcon::None},
+        {"settings of another version",
+         [](MainStartupTest& test) {
+             test.WriteSetting(QStringLiteral("System"), QStringLiteral("EXE Version"), QStringLiteral("123"));
+         },
+         {}, QStringLiteral("Incompatible program version, unable to continue . . ."),
+         vui::MessageIcon::Information},
+        {"log-in refused",
+         [](MainStartupTest& test) {
+             test.WriteSetting(QStringLiteral("Site"), QStringLiteral("Use Security"), QStringLiteral("1"));
+             vdb::Database db(test.SiteDirectory(), QStringLiteral("Users"));
+             vdb::Table users(db, QStringLiteral("UserList.DB"));
+             users.Open();
+             users.Append();
+             users.FieldByName(QStringLiteral("Username")).SetAsString(QStringLiteral("tester"));
+             users.FieldByName(QStringLiteral("Transaction Number")).SetAsInteger(1);
+             users.FieldByName(QStringLiteral("Allow Login")).SetAsBoolean(false);
+             users.Post();
+         },
+         {}, QStringLiteral("Invalid login"), vui::MessageIcon::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        m_seen = {};
+        if (c.arrange)
+            c.arrange(*this);
+        vui::ScriptedMessageBoxes boxes;
+
+        Start(c.parameters.isEmpty() ? QStringList{m_alias} : c.parameters);
+
+        EXPECT_FALSE(m_seen.ran);
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_TRUE(boxes.Shown().front().Text.startsWith(c.message)) << boxes.LastText().toStdString();
+        EXPECT_EQ(boxes.Shown().front().Icon, c.icon);
+        EXPECT_EQ(MainDatabase(), nullptr);
+        EXPECT_EQ(MainControlPanel(), nullptr);
+        EXPECT_EQ(LockRows(), 0);
+    }
+}
+
+TEST_F(MainStartupTest, TheClientImportIsOfferedOnlyToAUserAloneOnTheSystem)
+{
+    const QString memberFile = m_dir.filePath(QStringLiteral("members.dat"));
+    {
+        QFile file(memberFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    WriteSetting(QStringLiteral("Import/Export"), QStringLiteral("Client Import Auto Run"), QStringLiteral("1"));
+    WriteSetting(QStringLiteral("Import/Export"), QStringLiteral("Client Import File Name"), memberFile);
+
+    {
+        vui::ScriptedMessageBoxes boxes;
+        boxes.Answer(ModalResult::No);
+        Start();
+        ASSERT_TRUE(m_seen.ran);
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown().front().Text, QStringLiteral("Updates to client list are available. Load them now?"));
+        EXPECT_EQ(boxes.Shown().front().Buttons, vui::MessageButtons::YesNo);
+        EXPECT_TRUE(QFile::exists(memberFile));
+    }
+
+    // Another user's program on the same database.
+    vdb::Session other(QStringLiteral("OtherUser"));
+    other.SetUserName(QStringLiteral("someone"));
+    other.OpenDatabase(QStringLiteral("Other"), SiteDirectory());
+    m_seen = {};
+    VelmoraGlobals::Instance() = VelmoraGlobals{};
+    vui::ScriptedMessageBoxes boxes;
+    Start();
+    ASSERT_TRUE(m_seen.ran);
+    EXPECT_TRUE(boxes.Shown().empty()) << boxes.LastText().toStdString();
+}
+
+} // namespace
