@@ -189,7 +189,7 @@ vui::CellData moxCodeListGrid::DoGetCellData(int row, int col)
 void moxCodeListGrid::DoActiveCellChanged(int row, int col)
 {
     vui::TableGrid::DoActiveCellChanged(row, col);
-    if (col != 0 || row < LockedRows() || !m_codeList)
+    if (col != 0 || row < LockedRows() || !m_codeList || Access() == vui::CellAccess::otxReadOnly)
         return;
     const int code = row - LockedRows();
     const QString* description = m_codeList->GetDescriptionPtr(code);

@@ -25,7 +25,8 @@ public:
 
 // The grid in which a site edits the descriptions of a code list and picks its default: row r shows
 // the entry of code r - 1, every entry up to the list's capacity. Column 0 marks the default code
-// and the active row; moving into it on an entry with a description makes that entry the default.
+// and the active row; moving into it on an entry with a description makes that entry the default,
+// unless the grid is read-only.
 class moxCodeListGrid : public vui::TableGrid {
     Q_OBJECT
 public:
