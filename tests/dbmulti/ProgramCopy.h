@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ForkedProcess.h"
+#include "tests/support/ForkedProcess.h"
 
 #include "platform/db/Schema.h"
 

@@ -3,7 +3,7 @@
 #include "platform/db/Errors.h"
 #include "platform/db/LiveSession.h"
 
-#include "ForkedProcess.h"
+#include "tests/support/ForkedProcess.h"
 #include "SqliteConnection.h"
 
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "platform/db/SessionDirectory.h"
 
-#include "ForkedProcess.h"
+#include "tests/support/ForkedProcess.h"
 
 #include <QDir>
 #include <QFile>

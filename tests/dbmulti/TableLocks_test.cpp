@@ -1,7 +1,7 @@
 #include "platform/db/TableLocks.h"
 #include "platform/db/Errors.h"
 
-#include "ForkedProcess.h"
+#include "tests/support/ForkedProcess.h"
 
 #include <QFile>
 #include <QTemporaryDir>

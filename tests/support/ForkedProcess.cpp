@@ -1,4 +1,4 @@
-#include "ForkedProcess.h"
+#include "tests/support/ForkedProcess.h"
 
 #include <poll.h>
 #include <signal.h>
