@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+class TMainDatabase;
+class moxCodeList;
+
+namespace vdb {
+class Table;
+}
+
+// Applies the member file of the outside membership product to the client list, through the
+// central tables of the running module (MainDatabase()), so that the central client rules apply.
+// A missing file is told in an error box and nothing else happens. A format other than 0, and a
+// file that cannot be opened for this program alone, raise velmoraException to the caller with no
+// client changed. A failure while the lines are applied ends the run with "TALLIS Client import
+// failed." and the line and reason; lines applied before it stay applied and the file stays for the
+// next start. The file is deleted only after every line was applied. Shows TClientImportStatus
+// while it runs and keeps the windows alive between lines.
+void ImportClientUpdates(int fileFormat, const QString& fileName);
+
+// One name record: the member's client is found by its "External Customer Id", or made (price list
+// membersPriceList), and takes the member's name, contact and address; action "D" removes it.
+void ImportNameRecord(TMainDatabase& module, const QString& line, int membersPriceList);
+// One misc record: phone numbers, e-mail address, user key, balance, hold and member class of a
+// client made by an earlier name record; action "D" removes it.
+void ImportMiscRecord(TMainDatabase& module, const QString& line);
+// Deletes every client without history, also clients entered by hand.
+void RemoveClientsWithoutHistory(TMainDatabase& module);
+
+// True when the client's "Customer Number" stands in none of the order, quote, group, room-book,
+// sales-credit, deposit and invoice registers.
+bool ClientHasNoHistory(TMainDatabase& module, const vdb::Table& client);
+// Deletes the client's phone numbers, its mailing-list entries and then the client, without the
+// void check: the client table need not stand on the client afterwards.
+void DeleteClientWithOwnedRows(TMainDatabase& module, const vdb::Table& client);
+
+// The code of the entry with that description (letter case ignored), appended at the list's next
+// free code when missing. Raises velmoraException when the list has no room left.
+int EnsureCodeListEntry(moxCodeList& list, const QString& description);
