@@ -147,6 +147,65 @@ public:
     void RoomBookRegisterAssignDefaults(moxTable& dataSet);
     void ReportLayoutsAssignDefaults(moxTable& dataSet);
 
+    // Change cascades. Each form table through which clients, catalog items, templates, rooms,
+    // units, ingredients or recipes are edited calls the before-edit and before-insert captures with
+    // itself; the after-post cascades compare what it captured with what it posted and carry
+    // changed keys and names into the referring tables. A cascade that failed part-way keeps the
+    // captured values for that row, so that its next save carries the change through.
+    void ClientsBeforeEdit(vdb::Table& dataSet);
+    void ClientsBeforeInsert(vdb::Table& dataSet);
+    void ClientsAfterPost(vdb::Table& sender);   // never raises
+    void CatalogBeforeEdit(vdb::Table& dataSet);
+    void CatalogBeforeInsert(vdb::Table& dataSet);
+    void CatalogAfterPost(vdb::Table& sender);
+    void TemplatesBeforeEdit(vdb::Table& dataSet);
+    void TemplatesBeforeInsert(vdb::Table& dataSet);
+    void TemplatesAfterPost(vdb::Table& sender);
+    void RoomsBeforeEdit(vdb::Table& dataSet);
+    void RoomsBeforeInsert(vdb::Table& dataSet);
+    void RoomsAfterPost(vdb::Table& sender);
+    void UnitsOfMeasureBeforeEdit(vdb::Table& dataSet);
+    void UnitsOfMeasureBeforeInsert(vdb::Table& dataSet);
+    void UnitsOfMeasureAfterPost(vdb::Table& sender);
+    void IngredientsBeforeEdit(vdb::Table& dataSet);
+    void IngredientsBeforeInsert(vdb::Table& dataSet);
+    void IngredientsAfterPost(vdb::Table& sender);   // reports its own failure
+    void RecipesBeforeEdit(vdb::Table& dataSet);
+    void RecipesBeforeInsert(vdb::Table& dataSet);
+    void RecipesAfterPost(vdb::Table& sender);
+    // Every row of target whose keyField holds oldValue (exactly; a blank value selects none) takes
+    // source's sourceField in targetField, and its format block when both tables have a companion
+    // "Fmt" field; each row is posted through target, so target's own rules run. The walk uses the
+    // index named (the primary one when empty) and restores target's index and position after.
+    void RenameKeyInTable(const vdb::Table& source, moxTable& target, const vbase::Variant& oldValue,
+                          const QString& targetField, const QString& sourceField, const QString& keyField,
+                          const QString& indexName);
+
+    // Note descriptions. Every table that can own notes describes its records through
+    // OnGetNoteDescription; "Attached To" of tblNotes is the owner table's description of the
+    // note's record, "**Unknown**" for a file the module lacks or a description that fails.
+    void tblNotesCalcFields(vdb::Table& dataSet);
+
+    // Per-user display settings: one row of UserDisplaySettings per user and setting name, the
+    // value stored as its text and a zero byte. Failures reach the caller; a failed save leaves
+    // the table in browse state. A restore without a row leaves the setting as it is.
+    void AppSettingsUserSave(const TAppSetting& setting);
+    void AppSettingsUserRestore(TAppSetting& setting);
+
+    // Named locks.
+    // True when this program now holds the upper-cased key (a row of "Locks.db"). A key this
+    // program holds already is granted at once to a lock list, which does not get it added; a
+    // row whose holder's session is gone is cleared. Otherwise waits behind the wait window until
+    // the key is free (true) or the user stops waiting (false).
+    bool AcquireSemaphore(QStringList* lockList, const QString& key, const QString& waitText);
+    // Deletes the key's row when this program stored it or its holder is gone; forgets the key.
+    void ReleaseSemaphore(const QString& key);
+    // Releases the list's holdings, those granted to it again included, and empties it; a row
+    // goes with the last holding this program has of its key.
+    void ReleaseSemaphores(QStringList& lockList);
+    // The wait window and the pause between tries (tests give one that does not wait).
+    void SetLockWaiter(std::unique_ptr<TLockWaiter> waiter);
+
     moxTable Clients{this};
     moxTable ClientContacts{this};
     moxTable PhoneNumbers{this};
@@ -220,6 +279,9 @@ private:
     void UpdateGuestListOfOrder(vdb::Table& order);
     void UpdateEventBarsOfOrder(vdb::Table& order);
     void AssignOrderOrQuoteDefaults(moxTable& dataSet, const QString& numberField);
+    // Binds the captures and after-post cascades of the master tables; after-post handlers bound
+    // before run first.
+    void BindCascades();
 
     QString m_directory;
     std::unique_ptr<vdb::Session> m_mainSession;

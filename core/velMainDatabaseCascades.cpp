@@ -1,0 +1,148 @@
+#include "core/velMainDatabaseCascades.h"
+
+#include "core/velMainDatabase.h"
+#include "platform/db/Field.h"
+#include "platform/db/Values.h"
+
+#include <utility>
+
+namespace velCascade {
+
+namespace {
+
+constexpr int KeptCell = 4;
+
+int RowNumber(const vdb::Table& table)
+{
+    const vdb::Field* field = table.FindField(QStringLiteral("Transaction Number"));
+    return field ? field->AsInteger() : 0;
+}
+
+bool SameValue(const vdb::Field& field, const vbase::Variant& value, bool ignoreCase)
+{
+    if (field.IsNull())
+        return false;
+    if (vdb::IsTextType(field.DataType()))
+        return field.AsString().compare(value.AsString(), ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0;
+    return field.AsVariant() == vdb::Coerce(field.Definition(), value);
+}
+
+} // namespace
+
+bool HoldsValue(const vbase::Variant& cell)
+{
+    return !cell.IsNullOrEmpty();
+}
+
+bool IsBlank(const vbase::Variant& value)
+{
+    return value.IsNullOrEmpty() || (value.kind() == vbase::Variant::Kind::String && value.AsString().isEmpty());
+}
+
+bool Changed(const vbase::Variant& oldCell, const vbase::Variant& posted)
+{
+    return HoldsValue(oldCell) && !(oldCell == posted);
+}
+
+void KeepOldValues(moxTable& table)
+{
+    table.OldValues[KeptCell] = RowNumber(table);
+}
+
+bool OldValuesKept(const moxTable& table)
+{
+    const vbase::Variant& kept = table.OldValues[KeptCell];
+    return HoldsValue(kept) && kept.AsInteger() == RowNumber(table);
+}
+
+void ReleaseOldValues(moxTable& table)
+{
+    table.OldValues[KeptCell] = vbase::Variant::Empty();
+}
+
+std::vector<vdb::Bookmark> RowsHolding(vdb::Table& table, const QString& fieldName, const vbase::Variant& value,
+                                       bool ignoreCase)
+{
+    std::vector<vdb::Bookmark> rows;
+    if (IsBlank(value))
+        return rows;
+    const vdb::Field& field = table.FieldByName(fieldName);
+    for (table.First(); !table.Eof(); table.Next()) {
+        if (SameValue(field, value, ignoreCase))
+            rows.push_back(table.GetBookmark());
+    }
+    return rows;
+}
+
+TablePositionScope::TablePositionScope(moxTable& table)
+    : m_table(table), m_bookmark(table.GetBookmark()), m_update(table)
+{
+}
+
+TablePositionScope::~TablePositionScope()
+{
+    try {
+        if (!m_bookmark.IsNull() && m_table.BookmarkValid(m_bookmark))
+            m_table.GotoBookmark(m_bookmark);
+    } catch (...) {
+        // The position is a courtesy; the cascade's own error, if any, is what the caller hears.
+    }
+}
+
+IndexScope::IndexScope(vdb::Table& table, const QString& indexName) : m_table(table), m_previous(table.IndexName())
+{
+    m_table.SetIndexName(indexName);
+}
+
+IndexScope::~IndexScope()
+{
+    try {
+        m_table.CancelRange();
+        m_table.SetIndexName(m_previous);
+    } catch (...) {
+    }
+}
+
+} // namespace velCascade
+
+namespace {
+
+using Handler = void (TMainDatabase::*)(vdb::Table&);
+
+// Runs the handler after whatever the event already does.
+void Chain(TMainDatabase& module, vdb::Table::NotifyEvent& event, Handler handler)
+{
+    vdb::Table::NotifyEvent next = [&module, handler](vdb::Table& dataSet) { (module.*handler)(dataSet); };
+    if (!event) {
+        event = std::move(next);
+        return;
+    }
+    event = [first = std::move(event), next = std::move(next)](vdb::Table& dataSet) {
+        first(dataSet);
+        next(dataSet);
+    };
+}
+
+struct MasterRules {
+    moxTable TMainDatabase::*table;
+    Handler beforeEdit;
+    Handler beforeInsert;
+    Handler afterPost;
+};
+
+} // namespace
+
+void TMainDatabase::BindCascades()
+{
+    using T = TMainDatabase;
+    const MasterRules masters[] = {
+        {&T::Clients, &T::ClientsBeforeEdit, &T::ClientsBeforeInsert, &T::ClientsAfterPost},
+        {&T::Rooms, &T::RoomsBeforeEdit, &T::RoomsBeforeInsert, &T::RoomsAfterPost},
+    };
+    for (const MasterRules& rules : masters) {
+        moxTable& table = this->*rules.table;
+        Chain(*this, table.BeforeEdit, rules.beforeEdit);
+        Chain(*this, table.BeforeInsert, rules.beforeInsert);
+        Chain(*this, table.AfterPost, rules.afterPost);
+    }
+}

@@ -1,0 +1,102 @@
+#include "core/velMainDatabase.h"
+#include "core/velMainDatabaseCascades.h"
+#include "platform/db/Field.h"
+#include "platform/ui/HourGlass.h"
+
+namespace {
+
+const QString RoomShortName = QStringLiteral("Room Short Name");
+
+struct RoomReference {
+    moxTable TMainDatabase::*table;
+    const char* field;       // rewritten and searched
+    const char* indexName;   // empty: the primary index
+};
+
+// In the order they are walked.
+constexpr RoomReference References[] = {
+    {&TMainDatabase::Orders, "Room Short Name", "by Room Short Name"},
+    {&TMainDatabase::OrderHistory, "Room Short Name", "by Room Short Name"},
+    {&TMainDatabase::OrderRegister, "Room Short Name", "by Room Short Name"},
+    {&TMainDatabase::Quotes, "Room Short Name", "by Room Short Name"},
+    {&TMainDatabase::QuoteRegister, "Room Short Name", "by Room Short Name"},
+    {&TMainDatabase::AlsoBooks, "Owner Room Short Name", ""},
+    {&TMainDatabase::AlsoBooks, "Books Out Room", "by Books Out Room"},
+    {&TMainDatabase::Bookings, "Room Short Name", "by Room and Date"},
+    {&TMainDatabase::RoomBookRegister, "Room Short Name", "by Room and Date"},
+    {&TMainDatabase::BookVector, "Room Short Name", "by Room"},
+    {&TMainDatabase::WaitListEntries, "Room Short Name", "by Desired Room & Date"},
+    {&TMainDatabase::SeatingCapacities, "Room Short Name", ""},
+    {&TMainDatabase::SalesCredits, "Room Short Name", "by Room Short Name"},
+    {&TMainDatabase::SalesCreditsHistory, "Room Short Name", "by Room Short Name"},
+    {&TMainDatabase::SalesCreditsRegister, "Room Short Name", "by Room Short Name"},
+    {&TMainDatabase::SalesHistory, "Room Short Name", "by Room Short Name"},
+    {&TMainDatabase::EventBars, "Room Short Name", "by Room Short Name"},
+    {&TMainDatabase::EventBarHistory, "Room Short Name", "by Room Short Name"},
+    {&TMainDatabase::InvoiceRegister, "Room Short Name", "by Room Short Name"},
+};
+
+constexpr int NameCell = 0;
+
+} // namespace
+
+void TMainDatabase::RoomsBeforeEdit(vdb::Table& dataSet)
+{
+    auto* table = dynamic_cast<moxTable*>(&dataSet);
+    if (table && !velCascade::OldValuesKept(*table))
+        table->OldValues[NameCell] = dataSet.FieldByName(RoomShortName).AsVariant();
+}
+
+void TMainDatabase::RoomsBeforeInsert(vdb::Table& dataSet)
+{
+    auto* table = dynamic_cast<moxTable*>(&dataSet);
+    if (!table)
+        return;
+    table->OldValues[NameCell] = vbase::Variant();
+    velCascade::ReleaseOldValues(*table);
+}
+
+void TMainDatabase::RoomsAfterPost(vdb::Table& sender)
+{
+    auto* table = dynamic_cast<moxTable*>(&sender);
+    if (!table)
+        return;
+    const vbase::Variant oldName = table->OldValues[NameCell];
+    const vbase::Variant posted = sender.FieldByName(RoomShortName).AsVariant();
+    if (velCascade::Changed(oldName, posted)) {
+        try {
+            const vui::HourGlass hourGlass;
+            for (const RoomReference& reference : References) {
+                const QString field = QString::fromLatin1(reference.field);
+                RenameKeyInTable(sender, this->*reference.table, oldName, field, RoomShortName, field,
+                                 QString::fromLatin1(reference.indexName));
+            }
+        } catch (...) {
+            // The rows not yet rewritten still name the old room; the next save of it goes on.
+            velCascade::KeepOldValues(*table);
+            throw;
+        }
+    }
+    table->OldValues[NameCell] = posted;
+    velCascade::ReleaseOldValues(*table);
+}
+
+void TMainDatabase::RenameKeyInTable(const vdb::Table& source, moxTable& target, const vbase::Variant& oldValue,
+                                     const QString& targetField, const QString& sourceField, const QString& keyField,
+                                     const QString& indexName)
+{
+    const velCascade::TablePositionScope position(target);
+    const vdb::Field* sourceFormat = source.FindField(sourceField + QStringLiteral("Fmt"));
+    vdb::Field* targetFormat = target.FindField(targetField + QStringLiteral("Fmt"));
+    const velCascade::IndexScope index(target, indexName);
+    target.Refresh();
+    const vdb::Field& newValue = source.FieldByName(sourceField);
+    for (const vdb::Bookmark& row : velCascade::RowsHolding(target, keyField, oldValue, false)) {
+        target.GotoBookmark(row);
+        velCascade::EditAndPost(target, [&] {
+            target.FieldByName(targetField).SetAsVariant(newValue.AsVariant());
+            if (sourceFormat && targetFormat)
+                targetFormat->CopyBlobFrom(*sourceFormat);
+        });
+    }
+}
