@@ -181,31 +181,6 @@ public:
                           const QString& targetField, const QString& sourceField, const QString& keyField,
                           const QString& indexName);
 
-    // Note descriptions. Every table that can own notes describes its records through
-    // OnGetNoteDescription; "Attached To" of tblNotes is the owner table's description of the
-    // note's record, "**Unknown**" for a file the module lacks or a description that fails.
-    void tblNotesCalcFields(vdb::Table& dataSet);
-
-    // Per-user display settings: one row of UserDisplaySettings per user and setting name, the
-    // value stored as its text and a zero byte. Failures reach the caller; a failed save leaves
-    // the table in browse state. A restore without a row leaves the setting as it is.
-    void AppSettingsUserSave(const TAppSetting& setting);
-    void AppSettingsUserRestore(TAppSetting& setting);
-
-    // Named locks.
-    // True when this program now holds the upper-cased key (a row of "Locks.db"). A key this
-    // program holds already is granted at once to a lock list, which does not get it added; a
-    // row whose holder's session is gone is cleared. Otherwise waits behind the wait window until
-    // the key is free (true) or the user stops waiting (false).
-    bool AcquireSemaphore(QStringList* lockList, const QString& key, const QString& waitText);
-    // Deletes the key's row when this program stored it or its holder is gone; forgets the key.
-    void ReleaseSemaphore(const QString& key);
-    // Releases the list's holdings, those granted to it again included, and empties it; a row
-    // goes with the last holding this program has of its key.
-    void ReleaseSemaphores(QStringList& lockList);
-    // The wait window and the pause between tries (tests give one that does not wait).
-    void SetLockWaiter(std::unique_ptr<TLockWaiter> waiter);
-
     moxTable Clients{this};
     moxTable ClientContacts{this};
     moxTable PhoneNumbers{this};
