@@ -2,7 +2,8 @@
 
 #include "app/velWindowClasses.h"
 #include "clients/velClientImport.h"
-#include "components/mxTypSup.h"
+#include "components/mxToolBarBase.h"
+#include "components/mxToolBarStatusBar.h"
 #include "core/VelmoraGlobals.h"
 #include "core/velGeneralSupport.h"
 #include "core/velGlobalImages.h"
@@ -150,7 +151,7 @@ private:
         m_controlPanel = std::make_unique<TMainControlPanelForm>();
         App().SetMainForm(m_controlPanel.get());
         m_statusBar = std::make_unique<TMainStatusBarForm>();
-        m_controlPanel->SetStatusBarForm(m_statusBar.get());
+        m_controlPanel->MainControlPanel->SetStatusBar(m_statusBar->MainStatusBar);
         App().ProcessMessages();
     }
 

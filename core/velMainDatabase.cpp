@@ -332,4 +332,5 @@ void TMainDatabase::BindRules()
     // Before-insert events do not travel the monitor chain: only rows inserted here get these.
     SpecialEvents.OnNewRecord = SpecialEventsBeforeInsert;
     BindCascades();
+    BindNoteDescriptions();
 }

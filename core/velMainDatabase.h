@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
+class TAppSetting;
 class TCodeLists;
 
 namespace vdb {
@@ -181,6 +182,17 @@ public:
                           const QString& targetField, const QString& sourceField, const QString& keyField,
                           const QString& indexName);
 
+    // Note descriptions. Every table that can own notes describes its records through
+    // OnGetNoteDescription; "Attached To" of tblNotes is the owner table's description of the
+    // note's record, "**Unknown**" for a file the module lacks or a description that fails.
+    void tblNotesCalcFields(vdb::Table& dataSet);
+
+    // Per-user display settings: one row of UserDisplaySettings per user and setting name, the
+    // value stored as its text and a zero byte. Failures reach the caller; a failed save leaves
+    // the table in browse state. A restore without a row leaves the setting as it is.
+    void AppSettingsUserSave(const TAppSetting& setting);
+    void AppSettingsUserRestore(TAppSetting& setting);
+
     moxTable Clients{this};
     moxTable ClientContacts{this};
     moxTable PhoneNumbers{this};
@@ -242,6 +254,7 @@ public:
 private:
     void BindTables();
     void BindRules();
+    void BindNoteDescriptions();
     // The tables first: they must not outlive their databases.
     void CloseDatabases();
     // Gives the record being posted the first number of the counter that no row of its own file
