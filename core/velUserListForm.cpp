@@ -1,0 +1,239 @@
+#include "core/velUserListForm.h"
+
+#include "components/mxBaseGrid.h"
+#include "components/mxCheckBoxCell.h"
+#include "components/mxEditCell.h"
+#include "components/mxLabels.h"
+#include "components/mxTable.h"
+#include "components/mxToolBar.h"
+#include "components/mxToolBarLinks.h"
+#include "components/mxTypSup.h"
+#include "core/velGeneralSupport.h"
+#include "core/velGlobalImages.h"
+#include "core/velMainDatabase.h"
+#include "core/velUserEnterEdit.h"
+#include "platform/ui/MessageBoxes.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace {
+
+using T = moxToolBarButtonTypes;
+
+const QString TransactionNumberField = QStringLiteral("Transaction Number");
+
+TMainDatabase& CentralModule()
+{
+    TMainDatabase* module = MainDatabase();
+    if (!module)
+        throw std::logic_error("The list of users needs the central data module");
+    return *module;
+}
+
+template <class Cell>
+Cell* AddColumn(moxBaseGrid& grid, int col, int width, const QString& field, moxTable* table)
+{
+    auto* cell = new Cell(&grid);
+    cell->setObjectName(QStringLiteral("mgc") + QString(field).remove(QLatin1Char(' ')));
+    cell->SetDataTable(table);
+    cell->SetDataField(field);
+    cell->SetColumnHeading(field);
+    grid.SetColDefaultCell(col, cell);
+    grid.SetColWidth(col, width);
+    return cell;
+}
+
+} // namespace
+
+TUserListForm::TUserListForm(QWidget* parent) : vui::Form(parent)
+{
+    TMainDatabase& module = CentralModule();
+    setWindowTitle(QStringLiteral("List Of Users"));
+    SetHelpContext(this, HelpContextNumber);
+
+    tblUsers = new moxTable(module.db(), QStringLiteral("UserList.DB"), this);
+    tblUsers->setObjectName(QStringLiteral("tblUsers"));
+    tblUsers->SetMonitor(&module.UserList);
+
+    ToolBar = new moxToolBar(this);
+    ToolBar->SetShownButtons(
+        {T::tbbHelp, T::tbbZoomIn, T::tbbInsert, T::tbbVoid, T::tbbRefresh, T::tbbClose, T::tbbStatus});
+    ToolBar->SetEnabledButtons(moxToolBarButtonSet::All() - T::tbbZoomIn - T::tbbInsert - T::tbbVoid);
+
+    grdUsers = new moxBaseGrid(this);
+    grdUsers->setObjectName(QStringLiteral("grdUsers"));
+    Headings = new moxColumnHeadings(grdUsers);
+    mgcSelector = new moxSelectionColumnCell(grdUsers);
+    mgcSelector->setObjectName(QStringLiteral("mgcSelector"));
+    mgcSelector->SetImageList(GlobalImages().iList);
+    mgcSelector->SetImageIndexCurrent(0);
+    grdUsers->SetColCount(7);
+    grdUsers->SetLockedRowsCell(Headings);
+    grdUsers->SetColDefaultCell(0, mgcSelector);
+    grdUsers->SetColWidth(0, 20);
+    mgcUsername = AddColumn<moxEditCell>(*grdUsers, 1, 110, QStringLiteral("Username"), tblUsers);
+    mgcName = AddColumn<moxEditCell>(*grdUsers, 2, 170, QStringLiteral("Name"), tblUsers);
+    mgcAllowLogin = AddColumn<moxCheckBoxCell>(*grdUsers, 3, 70, QStringLiteral("Allow Login"), tblUsers);
+    mgcRequirePassword = AddColumn<moxCheckBoxCell>(*grdUsers, 4, 80, QStringLiteral("Require Password"), tblUsers);
+    mgcCanEMail = AddColumn<moxCheckBoxCell>(*grdUsers, 5, 70, QStringLiteral("Can EMail"), tblUsers);
+    mgcEMail = AddColumn<moxEditCell>(*grdUsers, 6, 190, QStringLiteral("EMail"), tblUsers);
+    grdUsers->SetDataTable(tblUsers);
+    grdUsers->installEventFilter(this);
+    grdUsers->OnDoneEdit = [this](vui::TableGrid&, int, int col) { GridDoneEdit(col); };
+
+    // A placeholder until the index selector "Order List" and the searcher "Search For" are built:
+    // the panel keeps their place below the grid.
+    OrganizerPanel = new moxOrganizerPanel(this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(ToolBar);
+    layout->addWidget(grdUsers, 1);
+    layout->addWidget(OrganizerPanel);
+    resize(740, 420);
+
+    ToolBar->OnZoomIn = [this](moxToolBar&) { ZoomIn(); };
+    ToolBar->OnInsert = [this](moxToolBar&) { InsertNew(); };
+    ToolBar->OnVoid = [this](moxToolBar&) { Void(); };
+    ToolBar->OnRefresh = [this](moxToolBar&) { RefreshList(); };
+    OnShow = [this] { FormShow(); };
+
+    ToolBar->Loaded();
+    grdUsers->Loaded();
+    OpenFormTables(*this);
+}
+
+TUserListForm::~TUserListForm()
+{
+    grdUsers->removeEventFilter(this);
+}
+
+void TUserListForm::SetControlPanel(moxControlPanel* panel)
+{
+    ToolBar->SetControlPanel(panel);
+}
+
+void TUserListForm::FormShow()
+{
+    if (!m_placed) {
+        m_placed = true;
+        FitFormToWorkArea(this, ToolBar->ControlPanel());
+    }
+    grdUsers->SetAccess(UserListLevelAtLeast(2) ? vui::CellAccess::otxNormal : vui::CellAccess::otxReadOnly);
+}
+
+bool TUserListForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == grdUsers) {
+        if (event->type() == QEvent::FocusIn) {
+            GridEnter();
+        } else if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            // The grid's own cell editor taking the focus, another window or a pop-up is no leaving.
+            const QWidget* focus = QApplication::focusWidget();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+                !(focus && grdUsers->isAncestorOf(focus)))
+                GridExit();
+        }
+    }
+    return vui::Form::eventFilter(watched, event);
+}
+
+void TUserListForm::GridEnter()
+{
+    const bool hasRows = tblUsers->Active() && tblUsers->RecordCount() > 0;
+    const bool mayChange = UserListLevelAtLeast(2);
+    moxToolBarButtonSet enabled = ToolBar->EnabledButtons() + T::tbbInsert;
+    enabled = hasRows ? enabled + T::tbbZoomIn + T::tbbVoid : enabled - T::tbbZoomIn - T::tbbVoid;
+    if (!mayChange)
+        enabled = enabled - T::tbbInsert;
+    if (!UserListLevelAtLeast(3))
+        enabled = enabled - T::tbbVoid;
+    ToolBar->SetEnabledButtons(enabled);
+    grdUsers->SetAccess(mayChange ? vui::CellAccess::otxNormal : vui::CellAccess::otxReadOnly);
+}
+
+void TUserListForm::GridExit()
+{
+    ToolBar->SetEnabledButtons(ToolBar->EnabledButtons() - T::tbbZoomIn - T::tbbInsert - T::tbbVoid);
+}
+
+bool TUserListForm::MoveToActiveUser()
+{
+    if (!tblUsers->Active() || tblUsers->RecordCount() == 0)
+        return false;
+    const int recNo = grdUsers->ActiveRow() - grdUsers->LockedRows() + 1;
+    if (recNo >= 1 && recNo != tblUsers->RecNo())
+        tblUsers->SetRecNo(recNo);
+    return true;
+}
+
+void TUserListForm::ResyncTo(int recNo)
+{
+    grdUsers->PostResync(recNo > 0 ? recNo + grdUsers->LockedRows() - 1 : 0);
+}
+
+void TUserListForm::EditUser(int id)
+{
+    TFormLaunchOptions options;
+    options.Caller = this;
+    options.Id = id;
+    options.MonitorTable = &CentralModule().UserList;
+    const int result = ShowModalForm(FormClassOf<TUserEnterEdit>(), options);
+    tblUsers->Refresh();
+    if (result > 0)
+        ResyncTo(tblUsers->Locate(TransactionNumberField, result) ? tblUsers->RecNo() : 0);
+    if (grdUsers->hasFocus())
+        GridEnter();
+}
+
+void TUserListForm::ZoomIn()
+{
+    if (MoveToActiveUser())
+        EditUser(tblUsers->FieldByName(TransactionNumberField).AsInteger());
+}
+
+void TUserListForm::InsertNew()
+{
+    if (UserListLevelAtLeast(2))
+        EditUser(-1);
+}
+
+void TUserListForm::Void()
+{
+    if (!UserListLevelAtLeast(3) || !MoveToActiveUser())
+        return;
+    const QString username = tblUsers->FieldByName(QStringLiteral("Username")).AsString();
+    if (username.compare(CurrentUserName(), Qt::CaseInsensitive) == 0) {
+        vui::MessageDlg(QStringLiteral("You cannot remove yourself."), vui::MessageIcon::Information,
+                        vui::MessageButtons::Ok);
+        return;
+    }
+    tblUsers->Delete();
+    grdUsers->PostResync(0);
+    if (grdUsers->hasFocus())
+        GridEnter();
+}
+
+void TUserListForm::RefreshList()
+{
+    tblUsers->Refresh();
+    ResyncTo(tblUsers->RecNo());
+}
+
+void TUserListForm::GridDoneEdit(int col)
+{
+    vui::TableCell* cell = grdUsers->ColDefaultCell(col);
+    auto* editor = cell ? dynamic_cast<moxDataEditor*>(cell->EditorControl()) : nullptr;
+    grdUsers->RunUserAction([&] {
+        if (editor)
+            editor->WriteToField();
+        if (tblUsers->State() == vdb::DataSetState::Edit)
+            tblUsers->Post();
+    });
+}
