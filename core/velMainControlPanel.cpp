@@ -249,7 +249,7 @@ void TMainControlPanelForm::ResizeButtons()
 {
     const int margin = MainControlPanel->style()->pixelMetric(QStyle::PM_ToolBarFrameWidth, nullptr, MainControlPanel)
                        + MainControlPanel->style()->pixelMetric(QStyle::PM_ToolBarItemMargin, nullptr, MainControlPanel);
-    const int width = std::max(0, MainControlPanel->contentsRect().width() - 2 * margin);
+    const int width = std::max(0, MainControlPanel->width() - 2 * margin);
     for (QToolButton* button : m_buttons)
         button->setFixedWidth(width);
 }
