@@ -137,6 +137,8 @@ void TMainDatabase::BindCascades()
     using T = TMainDatabase;
     const MasterRules masters[] = {
         {&T::Clients, &T::ClientsBeforeEdit, &T::ClientsBeforeInsert, &T::ClientsAfterPost},
+        {&T::Catalog, &T::CatalogBeforeEdit, &T::CatalogBeforeInsert, &T::CatalogAfterPost},
+        {&T::Templates, &T::TemplatesBeforeEdit, &T::TemplatesBeforeInsert, &T::TemplatesAfterPost},
         {&T::Rooms, &T::RoomsBeforeEdit, &T::RoomsBeforeInsert, &T::RoomsAfterPost},
     };
     for (const MasterRules& rules : masters) {
