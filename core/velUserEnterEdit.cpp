@@ -155,7 +155,7 @@ TUserEnterEdit::TUserEnterEdit(QWidget* parent) : vui::Form(parent)
     edtUsername = PlaceEditor(new moxEdit(entries), UsernameField, QStringLiteral("Username"),
                               QRect(10, 26, 160, 22), tblUsers);
     edtFullName = PlaceEditor(new moxEdit(entries), QStringLiteral("Name"), QStringLiteral("Full Name"),
-                              QRect(180, 26, 270, 22), tblUsers);
+                              QRect(180, 26, 336, 22), tblUsers);
     cbxAllowLogin = PlaceCheckBox(entries, QStringLiteral("Allow Login"), QStringLiteral("Allow Login"),
                                   QRect(10, 58, 130, 20), tblUsers);
     cbxRequirePassword = PlaceCheckBox(entries, QStringLiteral("Require Password"),
@@ -166,10 +166,10 @@ TUserEnterEdit::TUserEnterEdit(QWidget* parent) : vui::Form(parent)
                            QRect(10, 108, 250, 22), tblUsers);
     btnClearPassword = new QPushButton(QStringLiteral("Clear Password"), entries);
     btnClearPassword->setFlat(true);
-    btnClearPassword->setGeometry(270, 106, 88, 26);
+    btnClearPassword->setGeometry(270, 106, 120, 26);
     btnSetPassword = new QPushButton(QStringLiteral("Set Password"), entries);
     btnSetPassword->setFlat(true);
-    btnSetPassword->setGeometry(362, 106, 88, 26);
+    btnSetPassword->setGeometry(396, 106, 120, 26);
 
     edtUsername->SetMsgTable(&lists.clErrorsAndWarnings);
     edtUsername->SetMsgError(UsernameMessage);
@@ -192,7 +192,7 @@ TUserEnterEdit::TUserEnterEdit(QWidget* parent) : vui::Form(parent)
     layout->addWidget(entries);
     layout->addWidget(grdRights, 1);
     layout->addWidget(AuditPanel);
-    resize(470, 560);
+    resize(560, 580);
 
     connect(btnClearPassword, &QPushButton::clicked, this, [this] { ClearPassword(); });
     connect(btnSetPassword, &QPushButton::clicked, this, [this] { SetPassword(); });

@@ -77,9 +77,9 @@ TUserListForm::TUserListForm(QWidget* parent) : vui::Form(parent)
     grdUsers->SetColWidth(0, 20);
     mgcUsername = AddColumn<moxEditCell>(*grdUsers, 1, 110, QStringLiteral("Username"), tblUsers);
     mgcName = AddColumn<moxEditCell>(*grdUsers, 2, 170, QStringLiteral("Name"), tblUsers);
-    mgcAllowLogin = AddColumn<moxCheckBoxCell>(*grdUsers, 3, 70, QStringLiteral("Allow Login"), tblUsers);
-    mgcRequirePassword = AddColumn<moxCheckBoxCell>(*grdUsers, 4, 80, QStringLiteral("Require Password"), tblUsers);
-    mgcCanEMail = AddColumn<moxCheckBoxCell>(*grdUsers, 5, 70, QStringLiteral("Can EMail"), tblUsers);
+    mgcAllowLogin = AddColumn<moxCheckBoxCell>(*grdUsers, 3, 80, QStringLiteral("Allow Login"), tblUsers);
+    mgcRequirePassword = AddColumn<moxCheckBoxCell>(*grdUsers, 4, 115, QStringLiteral("Require Password"), tblUsers);
+    mgcCanEMail = AddColumn<moxCheckBoxCell>(*grdUsers, 5, 80, QStringLiteral("Can EMail"), tblUsers);
     mgcEMail = AddColumn<moxEditCell>(*grdUsers, 6, 190, QStringLiteral("EMail"), tblUsers);
     grdUsers->SetDataTable(tblUsers);
     grdUsers->installEventFilter(this);
@@ -95,7 +95,7 @@ TUserListForm::TUserListForm(QWidget* parent) : vui::Form(parent)
     layout->addWidget(ToolBar);
     layout->addWidget(grdUsers, 1);
     layout->addWidget(OrganizerPanel);
-    resize(740, 420);
+    resize(800, 420);
 
     ToolBar->OnZoomIn = [this](moxToolBar&) { ZoomIn(); };
     ToolBar->OnInsert = [this](moxToolBar&) { InsertNew(); };

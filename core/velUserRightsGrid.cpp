@@ -7,6 +7,7 @@
 #include "platform/ui/MessageBoxes.h"
 
 #include <QApplication>
+#include <QResizeEvent>
 
 #include <algorithm>
 
@@ -56,6 +57,12 @@ TUserRightsGrid::~TUserRightsGrid()
 {
     if (m_table)
         m_table->UnregisterUser(this);
+}
+
+void TUserRightsGrid::resizeEvent(QResizeEvent* event)
+{
+    vui::TableGrid::resizeEvent(event);
+    SetColWidth(1, std::max(LevelWidth, ClientWidth() - ColWidth(0)));
 }
 
 void TUserRightsGrid::SetCodeLists(moxCodeList* securityFlags, moxCodeList* accessRights)

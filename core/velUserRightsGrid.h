@@ -45,6 +45,10 @@ public:
     moxEditCell* mgcArea = nullptr;
     moxCTEditCell* mgcAccessRights = nullptr;
 
+protected:
+    // "Access Rights" takes the width the areas leave.
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     vui::CellData CellDataOf(int row, int col);
     void WriteLevel(int row);

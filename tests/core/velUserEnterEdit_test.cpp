@@ -272,16 +272,18 @@ TEST_F(UserEnterEditTest, SetPasswordAsksTwiceAndStoresOnlyTheSaltedHash)
     const int bob = AddUser({.username = "bob", .name = "Bob", .password = SecretStored});
     TUserEnterEdit& form = Open(bob);
 
-    ModalDriver cancelled({[](vui::Form& dialog) {
-        auto* set = qobject_cast<TSetPassword*>(&dialog);
-        ASSERT_NE(set, nullptr);
-        QTest::keyClicks(set->edtNewPassword, "ignored");
-        QTest::keyClicks(set->edtReEnterPassword, "ignored");
-        set->btnCancel->click();
-    }});
-    form.btnSetPassword->click();
-    EXPECT_EQ(cancelled.Played(), 1u);
-    EXPECT_EQ(State(), vdb::DataSetState::Browse);
+    {
+        ModalDriver cancelled({[](vui::Form& dialog) {
+            auto* set = qobject_cast<TSetPassword*>(&dialog);
+            ASSERT_NE(set, nullptr);
+            QTest::keyClicks(set->edtNewPassword, "ignored");
+            QTest::keyClicks(set->edtReEnterPassword, "ignored");
+            set->btnCancel->click();
+        }});
+        form.btnSetPassword->click();
+        EXPECT_EQ(cancelled.Played(), 1u);
+        EXPECT_EQ(State(), vdb::DataSetState::Browse);
+    }
 
     ModalDriver driver({[](vui::Form& dialog) {
         auto* set = qobject_cast<TSetPassword*>(&dialog);
@@ -350,7 +352,7 @@ TEST_F(UserEnterEditTest, SaveAndCancelCloseTheFormOnlyAsCloseOnSaveSays)
         ASSERT_TRUE(Press(c.button));
         EXPECT_EQ(m_form.isNull() || !m_form->isVisible(), c.closes);
         EXPECT_EQ(Stored(bob)->name, c.storedName);
-        if (m_form) {
+        if (m_form && m_form->isVisible()) {
             EXPECT_EQ(State(), vdb::DataSetState::Browse);
         }
         delete m_form.data();

@@ -221,6 +221,18 @@ TEST_F(UserListFormTest, VoidRemovesAnotherUserAtOnceButNeverTheLoggedInOne)
     EXPECT_EQ(Grid().RowLimit(), 3);
 }
 
+TEST_F(UserListFormTest, RefreshShowsTheUsersAddedElsewhere)
+{
+    LogInAdmin(2);
+    TUserListForm& form = Show();
+    ASSERT_EQ(Users().RecordCount(), 1);
+    AddUser({.username = "ann", .name = "Ann"});
+    ASSERT_TRUE(form.ToolBar->ClickButton(T::tbbRefresh));
+    Settle();
+    EXPECT_EQ(Users().RecordCount(), 2);
+    EXPECT_EQ(Grid().RowLimit(), 3);
+}
+
 TEST_F(UserListFormTest, ACellEditedInTheGridIsPostedAndKeepsTheGridsButtons)
 {
     LogInAdmin(2);
@@ -255,7 +267,8 @@ TEST_F(UserListFormTest, Screenshot)
     AddUser({.username = "ann", .name = "Ann Lee", .requirePassword = false});
     AddUser({.username = "bob", .name = "Robert Banner", .allowLogin = false});
     TUserListForm& form = Show();
-    form.resize(760, 300);
+    m_elsewhere->hide();
+    form.resize(800, 300);
     const QString path = QStringLiteral("/tmp/velmora-user-list.png");
     ASSERT_TRUE(form.grab().save(path));
     EXPECT_GT(QFileInfo(path).size(), 0);
