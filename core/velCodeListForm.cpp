@@ -179,11 +179,9 @@ bool TCodeListForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == lbxCodeLists) {
         switch (event->type()) {
-        case QEvent::FocusIn:
-            // The edit belongs to the list shown now, so it ends before another list can be chosen.
-            EndGridEdit();
-            SetListBoxLabelFocused(true);
-            break;
+        // The grid's in-place editor ends its edit as the focus leaves it, so an edit under way is
+        // saved to the list shown before another list can be chosen.
+        case QEvent::FocusIn: SetListBoxLabelFocused(true); break;
         case QEvent::FocusOut: SetListBoxLabelFocused(false); break;
         case QEvent::KeyRelease: ShowSelectedCodeList(); break;
         default: break;
