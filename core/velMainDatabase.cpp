@@ -5,6 +5,7 @@
 #include "core/velCodeLists.h"
 #include "core/velCodeListsDefaults.h"
 #include "core/velMainDatabaseRules.h"
+#include "core/velNamedLocks.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/Database.h"
 #include "platform/db/Errors.h"
@@ -151,6 +152,7 @@ void TMainDatabase::CloseDatabases()
 {
     if (g_mainDatabase == this)
         g_mainDatabase = nullptr;
+    ReleaseAllLocks();
     CloseAllTables();
     for (moxTable* table : AllTables())
         table->SetDatabase(nullptr);

@@ -12,6 +12,8 @@
 
 class TAppSetting;
 class TCodeLists;
+class THeldLocks;
+class TLockWaiter;
 
 namespace vdb {
 class AliasFile;
@@ -193,6 +195,19 @@ public:
     void AppSettingsUserSave(const TAppSetting& setting);
     void AppSettingsUserRestore(TAppSetting& setting);
 
+    // Named locks.
+    // True when this program now holds the upper-cased key (a row of "Locks.db"); the key is
+    // added to the list. A key this program holds already is granted at once to a list; a row
+    // whose holder's session is gone is cleared. Otherwise waits behind the wait window until the
+    // key is free (true) or the user stops waiting (false).
+    bool AcquireSemaphore(QStringList* lockList, const QString& key, const QString& waitText);
+    // Deletes the key's row when this program stored it or its holder is gone; forgets the key.
+    void ReleaseSemaphore(const QString& key);
+    // Releases the list's keys and empties it; a row goes with the last list holding its key.
+    void ReleaseSemaphores(QStringList& lockList);
+    // The wait window and the pause between tries (tests give one that does not wait).
+    void SetLockWaiter(std::unique_ptr<TLockWaiter> waiter);
+
     moxTable Clients{this};
     moxTable ClientContacts{this};
     moxTable PhoneNumbers{this};
@@ -279,6 +294,15 @@ private:
     std::unique_ptr<vdb::Query> m_query1;
     std::unique_ptr<TCodeLists> m_codeLists;
     bool m_databasesOpened = false;
+    enum class LockRowsDeleted { StaleOnly, OwnOrStale };
+    std::unique_ptr<THeldLocks> m_heldLocks;   // made at the first acquisition
+    std::unique_ptr<TLockWaiter> m_lockWaiter;
+    TLockWaiter& LockWaiter();
+    // True when the key's row was there and deleted.
+    bool DeleteLockRow(const QString& key, LockRowsDeleted rows);
+    // Every key this program still holds, before the tables close; never raises.
+    void ReleaseAllLocks();
+    QString LockHolderText(const QString& key);
 };
 
 // The module of the run; nullptr before it is made and once it is gone.
