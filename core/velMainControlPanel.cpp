@@ -22,6 +22,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -153,16 +154,20 @@ TMainControlPanelForm::TMainControlPanelForm(const TWindowRegistry& registry, QW
     MainControlPanel = new moxControlPanel(this);
     MainControlPanel->setObjectName(QStringLiteral("MainControlPanel"));
     MainControlPanel->setOrientation(Qt::Vertical);
-    MainControlPanel->setFixedWidth(BarWidth);
     BuildBar();
     BuildMenus();
+    // Wider than the least width where the captions need it in the desktop's font.
+    int widest = 0;
+    for (const QToolButton* button : m_buttons)
+        widest = std::max(widest, button->sizeHint().width());
+    MainControlPanel->setFixedWidth(std::max(BarWidth, widest + 2 * BarMargin()));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(bannerPanel);
     layout->addWidget(MainControlPanel, 1);
-    resize(BarWidth, sizeHint().height());
+    resize(MainControlPanel->width(), sizeHint().height());
 
     setMouseTracking(true);
     installEventFilter(this);
@@ -225,7 +230,6 @@ void TMainControlPanelForm::BuildBar()
     connect(btnNotes, &QToolButton::clicked, this, [this] { NotesClick(); });
     connect(btnCloseExit, &QToolButton::clicked, this, [this] { close(); });
     connect(btnChangeFont, &QToolButton::clicked, this, [this] { ChangeFontClick(); });
-    ResizeButtons();
 }
 
 void TMainControlPanelForm::BuildMenus()
@@ -245,11 +249,16 @@ void TMainControlPanelForm::BuildMenus()
     }
 }
 
+int TMainControlPanelForm::BarMargin() const
+{
+    const QStyle* style = MainControlPanel->style();
+    return style->pixelMetric(QStyle::PM_ToolBarFrameWidth, nullptr, MainControlPanel)
+           + style->pixelMetric(QStyle::PM_ToolBarItemMargin, nullptr, MainControlPanel);
+}
+
 void TMainControlPanelForm::ResizeButtons()
 {
-    const int margin = MainControlPanel->style()->pixelMetric(QStyle::PM_ToolBarFrameWidth, nullptr, MainControlPanel)
-                       + MainControlPanel->style()->pixelMetric(QStyle::PM_ToolBarItemMargin, nullptr, MainControlPanel);
-    const int width = std::max(0, MainControlPanel->width() - 2 * margin);
+    const int width = std::max(0, MainControlPanel->width() - 2 * BarMargin());
     for (QToolButton* button : m_buttons)
         button->setFixedWidth(width);
 }
@@ -264,7 +273,9 @@ void TMainControlPanelForm::FormShow()
     ComputeWorkArea(this);
     if (moxStatusBar* statusBar = MainControlPanel->StatusBar())
         statusBar->window()->show();
-    Banner->setText(VelmoraGlobals::Instance().ProgramBanner);
+    // A banner of spaced-out letters breaks into lines at its word gaps, not inside a word.
+    static const QRegularExpression wordGap(QStringLiteral(" {2,}"));
+    Banner->setText(QString(VelmoraGlobals::Instance().ProgramBanner).replace(wordGap, QStringLiteral("\n")));
     const bool notesAvailable = m_registry.HasWindowClass(QString::fromLatin1(NotesListClass));
     btnNotes->setEnabled(notesAvailable);
     btnNotes->setToolTip(notesAvailable ? QString() : QString::fromLatin1(NotAvailableYetText));

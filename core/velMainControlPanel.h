@@ -28,7 +28,7 @@ class TMainControlPanelForm : public vui::Form {
     Q_OBJECT
 public:
     static constexpr int HelpContextNumber = 1000;
-    static constexpr int BarWidth = 95;
+    static constexpr int BarWidth = 95;   // the least; wider where the captions need it
     static constexpr int ButtonHeight = 22;
 
     // Opens its windows through the program's registry.
@@ -100,6 +100,7 @@ private:
     void ChangeFontClick();
     bool CanCloseProgram();
     void CloseProgram(vui::CloseAction& action);
+    int BarMargin() const;
     void ResizeButtons();
     bool HidesPickers(const QObject* watched) const;
 

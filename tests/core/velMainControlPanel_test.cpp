@@ -123,7 +123,7 @@ protected:
 TEST_F(ControlPanelTest, StandsAtTheRightEdgeUnderTheBannerWithTheStatusBarShown)
 {
     const QString banner = VelmoraGlobals::Instance().ProgramBanner;
-    VelmoraGlobals::Instance().ProgramBanner = QStringLiteral("V E L M O R A");
+    VelmoraGlobals::Instance().ProgramBanner = QStringLiteral("V E L M O R A  E V E N T   M A N A G E R");
     TMainStatusBarForm statusBar;
     m_panel->MainControlPanel->SetStatusBar(statusBar.MainStatusBar);
     EXPECT_EQ(m_panel->windowTitle(), QStringLiteral("CP"));
@@ -135,9 +135,10 @@ TEST_F(ControlPanelTest, StandsAtTheRightEdgeUnderTheBannerWithTheStatusBarShown
     EXPECT_EQ(frame.right(), screen.right());
     EXPECT_EQ(frame.top(), screen.top());
     EXPECT_EQ(frame.height(), screen.height());
-    EXPECT_EQ(m_panel->width(), TMainControlPanelForm::BarWidth);
+    EXPECT_EQ(m_panel->width(), m_panel->MainControlPanel->width());
+    EXPECT_GE(m_panel->width(), TMainControlPanelForm::BarWidth);
     EXPECT_TRUE(m_panel->windowTitle().isEmpty());
-    EXPECT_EQ(m_panel->Banner->text(), QStringLiteral("V E L M O R A"));
+    EXPECT_EQ(m_panel->Banner->text(), QStringLiteral("V E L M O R A\nE V E N T\nM A N A G E R"));
     EXPECT_TRUE(statusBar.isVisible());
     EXPECT_EQ(HelpContext(m_panel.get()), 1000);
     // The work area is what the panel leaves to its left.
@@ -162,7 +163,7 @@ TEST_F(ControlPanelTest, TheButtonsRunTopToBottomAsWideAsTheBar)
         EXPECT_EQ(button->height(), TMainControlPanelForm::ButtonHeight);
         EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
         EXPECT_EQ(button->width(), m_panel->btnAbout->width());
-        EXPECT_GE(button->width(), TMainControlPanelForm::BarWidth - 10);
+        EXPECT_GE(button->width(), button->sizeHint().width()) << "the caption shows whole";
         EXPECT_GE(button->x(), 0);
         EXPECT_LT(button->geometry().right(), m_panel->MainControlPanel->width());
         if (index > 0) {
@@ -175,7 +176,7 @@ TEST_F(ControlPanelTest, TheButtonsRunTopToBottomAsWideAsTheBar)
 
     // The buttons follow the bar's width.
     const int narrow = m_panel->btnAbout->width();
-    m_panel->MainControlPanel->setFixedWidth(TMainControlPanelForm::BarWidth + 30);
+    m_panel->MainControlPanel->setFixedWidth(m_panel->MainControlPanel->width() + 30);
     EXPECT_EQ(m_panel->btnAbout->width(), narrow + 30);
     EXPECT_EQ(m_panel->MenuButton(TPanelMenu::Calendar)->width(), narrow + 30);
 }
