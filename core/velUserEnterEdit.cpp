@@ -53,10 +53,10 @@ TMainDatabase& CentralModule()
     return *module;
 }
 
-template <class Editor>
-Editor* PlaceEditor(Editor* editor, const QString& field, const QString& caption, const QRect& bounds,
-                    moxTable* table)
+moxEdit* PlaceEdit(QWidget* parent, const QString& field, const QString& caption, const QRect& bounds,
+                   moxTable* table)
 {
+    auto* editor = new moxEdit(parent);
     editor->setGeometry(bounds);
     editor->SetDataTable(table);
     editor->SetDataField(field);
@@ -152,18 +152,17 @@ TUserEnterEdit::TUserEnterEdit(QWidget* parent) : vui::Form(parent)
 
     auto* entries = new QWidget(this);
     entries->setFixedHeight(148);
-    edtUsername = PlaceEditor(new moxEdit(entries), UsernameField, QStringLiteral("Username"),
-                              QRect(10, 26, 160, 22), tblUsers);
-    edtFullName = PlaceEditor(new moxEdit(entries), QStringLiteral("Name"), QStringLiteral("Full Name"),
-                              QRect(180, 26, 336, 22), tblUsers);
+    edtUsername = PlaceEdit(entries, UsernameField, QStringLiteral("Username"), QRect(10, 26, 160, 22), tblUsers);
+    edtFullName = PlaceEdit(entries, QStringLiteral("Name"), QStringLiteral("Full Name"), QRect(180, 26, 336, 22),
+                            tblUsers);
     cbxAllowLogin = PlaceCheckBox(entries, QStringLiteral("Allow Login"), QStringLiteral("Allow Login"),
                                   QRect(10, 58, 130, 20), tblUsers);
     cbxRequirePassword = PlaceCheckBox(entries, QStringLiteral("Require Password"),
                                        QStringLiteral("Must enter password"), QRect(150, 58, 180, 20), tblUsers);
     cbxCanEMail = PlaceCheckBox(entries, QStringLiteral("Can EMail"), QStringLiteral("Can E-Mail"),
                                 QRect(340, 58, 110, 20), tblUsers);
-    edtEMail = PlaceEditor(new moxEdit(entries), QStringLiteral("EMail"), QStringLiteral("E-Mail Address"),
-                           QRect(10, 108, 250, 22), tblUsers);
+    edtEMail = PlaceEdit(entries, QStringLiteral("EMail"), QStringLiteral("E-Mail Address"), QRect(10, 108, 250, 22),
+                         tblUsers);
     btnClearPassword = new QPushButton(QStringLiteral("Clear Password"), entries);
     btnClearPassword->setFlat(true);
     btnClearPassword->setGeometry(270, 106, 120, 26);
