@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -150,6 +151,9 @@ void TCodeListForm::FillCodeLists()
         auto* item = new QListWidgetItem(list->UserDefineablePrompt(), lbxCodeLists);
         item->setData(ComponentNameRole, list->objectName());
     }
+    // Wide enough for the longest prompt beside the scroll bar.
+    lbxCodeLists->setMinimumWidth(lbxCodeLists->sizeHintForColumn(0) + 2 * lbxCodeLists->frameWidth() +
+                                  lbxCodeLists->verticalScrollBar()->sizeHint().width() + 4);
 }
 
 void TCodeListForm::ShowSelectedCodeList()
