@@ -19,7 +19,7 @@
 
 namespace vtest {
 
-struct UserSpec {
+struct NewUser {
     QString username{};
     QString name{};
     bool allowLogin = true;
@@ -72,18 +72,18 @@ protected:
     }
 
     // The new row's "Transaction Number".
-    int AddUser(const UserSpec& spec)
+    int AddUser(const NewUser& user)
     {
         moxTable& users = *FormTable(Module().UserList);
         users.Append();
-        users.FieldByName("Username").SetAsString(spec.username);
-        users.FieldByName("Name").SetAsString(spec.name);
-        users.FieldByName("Allow Login").SetAsBoolean(spec.allowLogin);
-        users.FieldByName("Require Password").SetAsBoolean(spec.requirePassword);
-        if (!spec.password.isEmpty())
-            users.FieldByName("Password").SetAsBytes(spec.password);
-        if (!spec.rights.isEmpty())
-            users.FieldByName("Rights").SetAsBytes(spec.rights);
+        users.FieldByName("Username").SetAsString(user.username);
+        users.FieldByName("Name").SetAsString(user.name);
+        users.FieldByName("Allow Login").SetAsBoolean(user.allowLogin);
+        users.FieldByName("Require Password").SetAsBoolean(user.requirePassword);
+        if (!user.password.isEmpty())
+            users.FieldByName("Password").SetAsBytes(user.password);
+        if (!user.rights.isEmpty())
+            users.FieldByName("Rights").SetAsBytes(user.rights);
         users.Post();
         return users.FieldByName("Transaction Number").AsInteger();
     }
