@@ -76,8 +76,9 @@ public:
     void ChooseCommand(const TPanelCommand& command);
     TSingleWindows& SingleWindows() { return m_singleWindows; }
 
-    // The pickers of the business subsystems add how to hide themselves: moving the mouse onto the
-    // panel (but for the Calendar and Notes buttons) hides every one.
+    // The pickers and legend windows of the business subsystems (none is built yet) add how to hide
+    // themselves here: moving the mouse onto the panel, but for the Calendar and Notes buttons,
+    // hides every one.
     void AddPickerHider(std::function<void()> hide);
 
     // How an accepted close ends the program: the application's Terminate unless replaced (tests

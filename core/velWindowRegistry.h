@@ -24,8 +24,9 @@ public:
     virtual void SetCurrentOnly(bool currentOnly) = 0;
 };
 
-// The report parameters the report window receives as its launch data. The reporting subsystem's
-// parameter component derives from it; the control panel's own parameters carry only the class.
+// The report parameters the report window receives as its launch data (TFormLaunchInfo::Data
+// points to one). The reporting subsystem's parameter component derives from it; the control
+// panel's own parameters carry only the class.
 class TReportParameters {
 public:
     virtual ~TReportParameters() = default;
