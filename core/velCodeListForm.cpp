@@ -116,10 +116,6 @@ moxCodeList* TCodeListForm::SelectedCodeList() const
 
 void TCodeListForm::FormShow()
 {
-    if (!m_placed) {
-        m_placed = true;
-        CenterFormInWorkArea(this, m_controlPanel);
-    }
     grdCodeList->SetAccess(UserHasRight(SecurityArea(), 2) ? vui::CellAccess::otxNormal
                                                           : vui::CellAccess::otxReadOnly);
     if (lbxCodeLists->count() == 0) {
@@ -128,6 +124,12 @@ void TCodeListForm::FormShow()
             lbxCodeLists->setCurrentRow(0);
             ShowSelectedCodeList();
         }
+    }
+    if (!m_placed) {
+        m_placed = true;
+        // Centred at the size the filled list box gives it.
+        layout()->activate();
+        CenterFormInWorkArea(this, m_controlPanel);
     }
 }
 
