@@ -200,7 +200,7 @@ void TMainDatabase::ReleaseSemaphores(QStringList& lockList)
 
 void TMainDatabase::ReleaseAllLocks()
 {
-    if (!m_heldLocks)
+    if (!m_heldLocks || m_heldLocks->IsEmpty())
         return;
     try {
         const OpenForRelease open(Semaphors);

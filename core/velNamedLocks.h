@@ -22,7 +22,7 @@ public:
     // After each later failed try, before Pause: the user pressed "Stop Waiting".
     virtual bool StopRequested() = 0;
     virtual void Pause() = 0;
-    // Frees the wait window; nothing when none was shown.
+    // Frees the window the wait showed.
     virtual void CloseWaitWindow() = 0;
 };
 

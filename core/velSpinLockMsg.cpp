@@ -177,17 +177,19 @@ void TSpinLockWait::ProcessMessages()
 
 void TSpinLockWait::ShowWaitWindow(const QString& waitText, const QString& userText)
 {
-    m_window = std::make_unique<TSpinLockMsg>();
-    m_window->WaitText = waitText;
-    m_window->SetAnimating(true);
-    m_window->SetUserText(userText);
-    m_window->setAttribute(Qt::WA_ShowWithoutActivating);
-    m_window->show();
+    auto window = std::make_unique<TSpinLockMsg>();
+    window->WaitText = waitText;
+    window->SetAnimating(true);
+    window->SetUserText(userText);
+    window->setAttribute(Qt::WA_ShowWithoutActivating);
+    window->show();
+    m_windows.push_back(std::move(window));
 }
 
 bool TSpinLockWait::StopRequested()
 {
-    return m_window && m_window->StopRequested;
+    const TSpinLockMsg* window = Window();
+    return window && window->StopRequested;
 }
 
 void TSpinLockWait::Pause()
@@ -205,8 +207,8 @@ void TSpinLockWait::Pause()
 
 void TSpinLockWait::CloseWaitWindow()
 {
-    if (!m_window)
+    if (m_windows.empty())
         return;
-    m_window->hide();
-    m_window.reset();
+    m_windows.back()->hide();
+    m_windows.pop_back();
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class QFrame;
 class QHideEvent;
@@ -50,7 +51,9 @@ private:
 };
 
 // The program's own wait: the real window, window messages handled between tries and during the
-// pause, which is slept in short steps so that "Stop Waiting" is seen at once.
+// pause, which is slept in short steps so that "Stop Waiting" is seen at once. While a wait handles
+// window messages the user may start another one (open an order from another window); the waits
+// nest, each with its own window, the latest answering.
 class TSpinLockWait final : public TLockWaiter {
 public:
     TSpinLockWait();
@@ -62,9 +65,9 @@ public:
     void Pause() override;
     void CloseWaitWindow() override;
 
-    // nullptr while no wait window is shown.
-    TSpinLockMsg* Window() const { return m_window.get(); }
+    // The window of the latest wait; nullptr while none is shown.
+    TSpinLockMsg* Window() const { return m_windows.empty() ? nullptr : m_windows.back().get(); }
 
 private:
-    std::unique_ptr<TSpinLockMsg> m_window;
+    std::vector<std::unique_ptr<TSpinLockMsg>> m_windows;
 };

@@ -92,33 +92,47 @@ public:
         ++pauses;
         m_wait.Pause();
     }
-    void CloseWaitWindow() override
-    {
-        m_wait.CloseWaitWindow();
-        closedWindow = m_wait.Window() == nullptr;
-    }
+    void CloseWaitWindow() override { m_wait.CloseWaitWindow(); }
 
-    bool closedWindow = false;
+    TSpinLockMsg* Window() const { return m_wait.Window(); }
 
 private:
     TSpinLockWait m_wait;
 };
 
-class SpinLockWait : public NamedLocksTest {};
+class SpinLockWait : public NamedLocksTest {
+protected:
+    // Rows of another program, alive on the same database, for the keys.
+    void HeldByAlice(const QStringList& keys)
+    {
+        vdb::Table rows(*m_other, QStringLiteral("Locks.db"));
+        rows.Open();
+        for (const QString& key : keys) {
+            rows.Insert();
+            rows.FieldByName(QStringLiteral("Key")).SetAsString(key);
+            rows.FieldByName(QStringLiteral("Created By")).SetAsString(QStringLiteral("ALICE"));
+            rows.FieldByName(QStringLiteral("Session Id")).SetAsString(m_other->SessionId());
+            rows.Post();
+        }
+    }
+
+    void SetUp() override
+    {
+        NamedLocksTest::SetUp();
+        m_other = std::make_unique<vdb::Database>(m_dir.path(), QStringLiteral("Work"));
+    }
+    void TearDown() override
+    {
+        m_other.reset();
+        NamedLocksTest::TearDown();
+    }
+
+    std::unique_ptr<vdb::Database> m_other;
+};
 
 TEST_F(SpinLockWait, WindowShowsTheWaitAndStopWaitingEndsIt)
 {
-    // Another program on the same database holds the key: a live session of its own.
-    vdb::Database other(m_dir.path(), QStringLiteral("Work"));
-    {
-        vdb::Table rows(other, QStringLiteral("Locks.db"));
-        rows.Open();
-        rows.Insert();
-        rows.FieldByName(QStringLiteral("Key")).SetAsString(QStringLiteral("TNO1234"));
-        rows.FieldByName(QStringLiteral("Created By")).SetAsString(QStringLiteral("ALICE"));
-        rows.FieldByName(QStringLiteral("Session Id")).SetAsString(other.SessionId());
-        rows.Post();
-    }
+    HeldByAlice({QStringLiteral("TNO1234")});
 
     auto wait = std::make_unique<StoppingWait>();
     StoppingWait& stopping = *wait;
@@ -140,9 +154,35 @@ TEST_F(SpinLockWait, WindowShowsTheWaitAndStopWaitingEndsIt)
                                            QStringLiteral("Attempting to aquire exclusive access to object #1234")));
     EXPECT_TRUE(shown);
     EXPECT_EQ(stopping.pauses, 0) << "the stop is seen at the next try";
-    EXPECT_TRUE(stopping.closedWindow);
+    EXPECT_EQ(stopping.Window(), nullptr) << "closed";
     EXPECT_TRUE(list.isEmpty());
-    EXPECT_EQ(Rows(), (std::vector<LockRow>{{QStringLiteral("TNO1234"), QStringLiteral("ALICE"), other.SessionId()}}));
+    EXPECT_EQ(Rows(), (std::vector<LockRow>{{QStringLiteral("TNO1234"), QStringLiteral("ALICE"), m_other->SessionId()}}));
+}
+
+TEST_F(SpinLockWait, WaitStartedWhileWaitingHasItsOwnWindowAndTheFirstCanStillBeStopped)
+{
+    HeldByAlice({QStringLiteral("TNO1"), QStringLiteral("TNO2")});
+    auto wait = std::make_unique<StoppingWait>();
+    StoppingWait& stopping = *wait;
+    QStringList shown;
+    stopping.OnShown = [&](TSpinLockMsg& window) {
+        shown << window.msgText->text();
+        if (shown.size() == 1) {
+            // The user opens another order from another window while the first wait goes on.
+            QStringList other;
+            EXPECT_FALSE(Module().AcquireSemaphore(&other, QStringLiteral("TNO2"), QStringLiteral("#2")));
+            EXPECT_EQ(stopping.Window(), &window) << "the first wait's window answers again";
+            EXPECT_TRUE(window.isVisible());
+            EXPECT_FALSE(window.StopRequested);
+        }
+        QTest::mouseClick(window.btnStop, Qt::LeftButton);
+    };
+    Module().SetLockWaiter(std::move(wait));
+
+    QStringList list;
+    EXPECT_FALSE(Module().AcquireSemaphore(&list, QStringLiteral("TNO1"), QStringLiteral("#1")));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("#1"), QStringLiteral("#2")}));
+    EXPECT_EQ(stopping.Window(), nullptr);
 }
 
 } // namespace
