@@ -140,6 +140,10 @@ void TMainDatabase::BindCascades()
         {&T::Catalog, &T::CatalogBeforeEdit, &T::CatalogBeforeInsert, &T::CatalogAfterPost},
         {&T::Templates, &T::TemplatesBeforeEdit, &T::TemplatesBeforeInsert, &T::TemplatesAfterPost},
         {&T::Rooms, &T::RoomsBeforeEdit, &T::RoomsBeforeInsert, &T::RoomsAfterPost},
+        {&T::UnitsOfMeasure, &T::UnitsOfMeasureBeforeEdit, &T::UnitsOfMeasureBeforeInsert,
+         &T::UnitsOfMeasureAfterPost},
+        {&T::Ingredients, &T::IngredientsBeforeEdit, &T::IngredientsBeforeInsert, &T::IngredientsAfterPost},
+        {&T::Recipes, &T::RecipesBeforeEdit, &T::RecipesBeforeInsert, &T::RecipesAfterPost},
     };
     for (const MasterRules& rules : masters) {
         moxTable& table = this->*rules.table;
