@@ -11,6 +11,7 @@
 #include "core/velMainControlPanel.h"
 #include "core/velMainDatabase.h"
 #include "core/velMainStatusBar.h"
+#include "core/velNamedLocks.h"
 #include "core/velStartUpDisplay.h"
 #include "core/velUserRights.h"
 #include "platform/db/Aliases.h"
@@ -107,6 +108,8 @@ private:
         }
         if (!m_module->DatabasesOpened())
             throw velmoraException(QStringLiteral("Unable to open database, cannot continue."));
+        if (m_environment.MakeLockWaiter)
+            m_module->SetLockWaiter(m_environment.MakeLockWaiter());
     }
 
     void ChooseSettingsFile()

@@ -6,6 +6,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+
+class TLockWaiter;
 
 // What the start-up takes from the process, so that tests can start the program in-process.
 struct TStartupEnvironment {
@@ -15,6 +18,8 @@ struct TStartupEnvironment {
     QString AccountName = vos::CurrentUserName();
     // Runs the control panel's message loop until it closes; the application's own loop when empty.
     std::function<void()> RunMessageLoop;
+    // How the start-up waits for the system held by another program; the wait window when empty.
+    std::function<std::unique_ptr<TLockWaiter>()> MakeLockWaiter;
 };
 
 // The main program from its start to the end of its shut-down: one copy per database alias, the

@@ -7,6 +7,7 @@
 #include "core/velMainControlPanel.h"
 #include "core/velMainDatabase.h"
 #include "core/velMainStatusBar.h"
+#include "core/velNamedLocks.h"
 #include "core/velStartUpDisplay.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/Database.h"
@@ -40,7 +41,7 @@ struct SeenInLoop {
     bool showMainForm = true;
     bool panelVisibleBeforeSplashEnded = false;
     bool panelVisibleAfterSplashEnded = false;
-    QStringList privateDirectories;
+    QStringList privateDirectoryMarks;
 };
 
 TStartUpDisplay* OpenSplash()
@@ -52,6 +53,24 @@ TStartUpDisplay* OpenSplash()
     return nullptr;
 }
 
+// The wait for a held system: records the window it would show and gives up at once, as a user
+// pressing "Stop Waiting" would.
+class GiveUpWaiting final : public TLockWaiter {
+public:
+    explicit GiveUpWaiting(QStringList& windows) : m_windows(windows) {}
+    void ProcessMessages() override {}
+    void ShowWaitWindow(const QString& waitText, const QString& userText) override
+    {
+        m_windows << waitText + QStringLiteral(" | ") + userText;
+    }
+    bool StopRequested() override { return true; }
+    void Pause() override {}
+    void CloseWaitWindow() override {}
+
+private:
+    QStringList& m_windows;
+};
+
 // A site on an alias of its own, started in-process with an injected message loop that looks
 // around and then closes the control panel as the user would.
 class MainStartupTest : public ::testing::Test {
@@ -59,19 +78,26 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
+        m_savedSettings = VelmoraGlobals::Instance();
+        vdb::AliasFile aliases(AliasFileName());
+        aliases.SetAlias(m_alias, SiteDirectory());
+        aliases.Save();
+        MakeSite();
+    }
+
+    // A new site, as no program has seen it yet.
+    void MakeSite()
+    {
+        QDir(SiteDirectory()).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(SiteDirectory()));
         const QDir site(NewSite());
         for (const QString& file : site.entryList(QDir::Files))
             ASSERT_TRUE(QFile::copy(site.filePath(file), QDir(SiteDirectory()).filePath(file)));
-        vdb::AliasFile aliases(AliasFileName());
-        aliases.SetAlias(m_alias, SiteDirectory());
-        aliases.Save();
-
-        m_savedSettings = VelmoraGlobals::Instance();
         VelmoraGlobals::Instance() = VelmoraGlobals{};
         vui::Application::Current()->SetTag(0);
         vui::Application::Current()->SetShowMainForm(true);
         SetCurrentUserName(QStringLiteral("<<NO ONE>>"));
+        m_seen = {};
     }
 
     void TearDown() override
@@ -112,14 +138,21 @@ protected:
         environment.ExecutablePath = QStringLiteral("/opt/velmora/bin/Velmora");
         environment.AliasFileName = AliasFileName();
         environment.AccountName = QStringLiteral("tester");
+        environment.MakeLockWaiter = [this] { return std::make_unique<GiveUpWaiting>(m_waitWindows); };
         environment.RunMessageLoop = [this, inLoop] {
             m_seen.ran = true;
             m_seen.userName = CurrentUserName();
             m_seen.tag = vui::Application::Current()->Tag();
             m_seen.showMainForm = vui::Application::Current()->ShowMainForm();
             TMainDatabase* module = MainDatabase();
-            m_seen.privateDirectories = {module->MainSession_1().PrivateDirectory(),
-                                         module->ReportsSession().PrivateDirectory()};
+            // A mark in each private directory: another program may reuse a freed number, but
+            // not this directory's content.
+            for (const QString& directory :
+                 {module->MainSession_1().PrivateDirectory(), module->ReportsSession().PrivateDirectory()}) {
+                QFile mark(QDir(directory).filePath(QStringLiteral("startup-test.mark")));
+                if (mark.open(QIODevice::WriteOnly))
+                    m_seen.privateDirectoryMarks << mark.fileName();
+            }
             TMainControlPanelForm* panel = MainControlPanel();
             m_seen.panelVisibleBeforeSplashEnded = panel->isVisible();
             if (TStartUpDisplay* splash = OpenSplash())
@@ -138,6 +171,19 @@ protected:
 
     void Start(const std::function<void()>& inLoop = {}) { Start({m_alias}, inLoop); }
 
+    // Another program's session on the site holds "EXCLUSIVE SYSTEM"; sessionId overrides the
+    // holder's proof of life (a dead one when it names no live session).
+    void HoldExclusiveSystem(vdb::Database& holder, const QString& sessionId = {})
+    {
+        vdb::Table locks(holder, QStringLiteral("Locks.db"));
+        locks.Open();
+        locks.Append();
+        locks.FieldByName(QStringLiteral("Key")).SetAsString(QStringLiteral("EXCLUSIVE SYSTEM"));
+        locks.FieldByName(QStringLiteral("Session Id")).SetAsString(sessionId.isEmpty() ? holder.SessionId() : sessionId);
+        locks.FieldByName(QStringLiteral("Created By")).SetAsString(QStringLiteral("someone"));
+        locks.Post();
+    }
+
     int LockRows()
     {
         vdb::Database db(SiteDirectory(), QStringLiteral("Check"));
@@ -150,6 +196,7 @@ protected:
     const QString m_alias = QStringLiteral("StartupTest%1").arg(getpid());
     VelmoraGlobals m_savedSettings;
     SeenInLoop m_seen;
+    QStringList m_waitWindows;
 };
 
 TEST_F(MainStartupTest, StartsAsTheAccountUserAndLeavesNothingBehind)
@@ -170,10 +217,9 @@ TEST_F(MainStartupTest, StartsAsTheAccountUserAndLeavesNothingBehind)
     EXPECT_EQ(MainDatabase(), nullptr);
     EXPECT_EQ(MainControlPanel(), nullptr);
     EXPECT_EQ(LockRows(), 0);
-    for (const QString& directory : m_seen.privateDirectories) {
-        EXPECT_FALSE(directory.isEmpty());
-        EXPECT_FALSE(QDir(directory).exists()) << directory.toStdString();
-    }
+    EXPECT_EQ(m_seen.privateDirectoryMarks.size(), 2);
+    for (const QString& mark : m_seen.privateDirectoryMarks)
+        EXPECT_FALSE(QFile::exists(mark)) << mark.toStdString();
     vdb::Database db(SiteDirectory(), QStringLiteral("Check"));
     EXPECT_EQ(CountDatabaseUsers(db), 1);   // the check itself
 }
@@ -206,7 +252,7 @@ TEST_F(MainStartupTest, RefusalsEndTheStartWithTheirMessage)
 {
     struct Case {
         const char* name;
-        std::function<void(MainStartupTest&)> arrange;
+        std::function<void()> arrange;
         QStringList parameters;   // empty: the test's alias
         QString message;          // the box's text begins with it
         vui::MessageIcon icon;
@@ -215,15 +261,15 @@ TEST_F(MainStartupTest, RefusalsEndTheStartWithTheirMessage)
         {"unknown alias", {}, {QStringLiteral("NoSuchSite")},
          QStringLiteral("Unable to open database, cannot continue."), vui::MessageIcon::None},
         {"settings of another version",
-         [](MainStartupTest& test) {
-             test.WriteSetting(QStringLiteral("System"), QStringLiteral("EXE Version"), QStringLiteral("123"));
+         [this] {
+             WriteSetting(QStringLiteral("System"), QStringLiteral("EXE Version"), QStringLiteral("123"));
          },
          {}, QStringLiteral("Incompatible program version, unable to continue . . ."),
          vui::MessageIcon::Information},
         {"log-in refused",
-         [](MainStartupTest& test) {
-             test.WriteSetting(QStringLiteral("Site"), QStringLiteral("Use Security"), QStringLiteral("1"));
-             vdb::Database db(test.SiteDirectory(), QStringLiteral("Users"));
+         [this] {
+             WriteSetting(QStringLiteral("Site"), QStringLiteral("Use Security"), QStringLiteral("1"));
+             vdb::Database db(SiteDirectory(), QStringLiteral("Users"));
              vdb::Table users(db, QStringLiteral("UserList.DB"));
              users.Open();
              users.Append();
@@ -236,11 +282,9 @@ TEST_F(MainStartupTest, RefusalsEndTheStartWithTheirMessage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        m_seen = {};
+        MakeSite();
         if (c.arrange)
-            c.arrange(*this);
+            c.arrange();
         vui::ScriptedMessageBoxes boxes;
 
         Start(c.parameters.isEmpty() ? QStringList{m_alias} : c.parameters);
@@ -282,10 +326,60 @@ TEST_F(MainStartupTest, TheClientImportIsOfferedOnlyToAUserAloneOnTheSystem)
     other.OpenDatabase(QStringLiteral("Other"), SiteDirectory());
     m_seen = {};
     VelmoraGlobals::Instance() = VelmoraGlobals{};
+    vui::Application::Current()->SetTag(0);
     vui::ScriptedMessageBoxes boxes;
     Start();
     ASSERT_TRUE(m_seen.ran);
     EXPECT_TRUE(boxes.Shown().empty()) << boxes.LastText().toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainStartupTest, TheExclusivePhaseStopsOnlyWhenAnotherUserReallyHoldsTheSystem)
+{
+    {
+        SCOPED_TRACE("a row left by a program that ended");
+        {
+            vdb::Database gone(SiteDirectory(), QStringLiteral("Gone"));
+            HoldExclusiveSystem(gone, QStringLiteral("no-such-session"));
+        }
+        vui::ScriptedMessageBoxes boxes;
+        Start();
+        EXPECT_TRUE(m_seen.ran);
+        EXPECT_TRUE(m_waitWindows.isEmpty()) << m_waitWindows.join(';').toStdString();
+        EXPECT_EQ(LockRows(), 0);
+    }
+    {
+        SCOPED_TRACE("held by another user's running program");
+        MakeSite();
+        m_waitWindows.clear();
+        vdb::Session other(QStringLiteral("OtherUser"));
+        other.SetUserName(QStringLiteral("someone"));
+        HoldExclusiveSystem(other.OpenDatabase(QStringLiteral("Other"), SiteDirectory()));
+        vui::ScriptedMessageBoxes boxes;
+        Start();
+        EXPECT_FALSE(m_seen.ran);
+        EXPECT_EQ(m_waitWindows, QStringList{QStringLiteral("EXCLUSIVE SYSTEM | User someone")});
+        EXPECT_EQ(boxes.LastText(), QStringLiteral("System is busy, try again later."));
+        EXPECT_EQ(LockRows(), 1);   // the holder's, never ours to delete
+        EXPECT_EQ(MainDatabase(), nullptr);
+    }
+    {
+        SCOPED_TRACE("held by a running utility of the same user");
+        MakeSite();
+        m_waitWindows.clear();
+        vdb::Session utility(QStringLiteral("Utility"));
+        utility.SetUserName(vos::CurrentUserName());   // the name our own sessions register
+        HoldExclusiveSystem(utility.OpenDatabase(QStringLiteral("Utility"), SiteDirectory()));
+        vui::ScriptedMessageBoxes boxes;
+        Start();
+        EXPECT_TRUE(m_seen.ran);
+        EXPECT_EQ(m_waitWindows.size(), 1);
+        EXPECT_TRUE(boxes.Shown().empty()) << boxes.LastText().toStdString();
+        EXPECT_EQ(LockRows(), 1);
+    }
 }
 
 } // namespace
