@@ -7,19 +7,20 @@
 #include "core/VelmoraGlobals.h"
 #include "core/velGeneralSupport.h"
 #include "core/velStartUpDisplay.h"
+#include "platform/db/Database.h"
 
 #include <QVBoxLayout>
 #include <QtGlobal>
 
 namespace {
 
-// The lines of the layers' versions. The dataset engine and the report engine do not report a
-// version yet: their lines end empty (a placeholder until platform/db and platform/report give
-// theirs). The labels, grid and settings layers are built on the Qt widgets they report.
+// The lines of the layers' versions. The report engine does not report a version yet: its line
+// ends empty (a placeholder until platform/report gives its own). The labels, grid and settings
+// layers are built on the Qt widgets they report.
 QStringList PlatformVersionLines()
 {
     const QString toolkit = QString::fromLatin1(qVersion());
-    return {QStringLiteral("BDE Version "), QStringLiteral("Quillo Version "),
+    return {QStringLiteral("BDE Version ") + vdb::EngineVersion(), QStringLiteral("Quillo Version "),
             QStringLiteral("Essentials Version ") + toolkit, QStringLiteral("Orpheus Version ") + toolkit,
             QStringLiteral("PSettings Version ") + toolkit};
 }

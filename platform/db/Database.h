@@ -16,6 +16,9 @@ class RowLockSet;
 class StatementCache;
 class TableLocks;
 
+// The storage engine under the databases, by name and version ("SQLite 3.45.1").
+QString EngineVersion();
+
 // A database is a directory; its tables live in one file there ("velmora.sqlite"). Tables are
 // addressed by their file name ("OrderHeaders.DB"), letter case ignored. The catalogue of table
 // definitions is kept here (and stored in the file, so a database opened without a catalogue

@@ -1,4 +1,5 @@
 #include "platform/db/Backend.h"
+#include "platform/db/Database.h"
 #include "platform/db/Collation.h"
 #include "platform/db/Errors.h"
 #include "platform/db/RecordLocks.h"
@@ -300,6 +301,11 @@ private:
 };
 
 } // namespace
+
+QString EngineVersion()
+{
+    return QStringLiteral("SQLite ") + QString::fromLatin1(sqlite3_libversion());
+}
 
 std::unique_ptr<Backend> OpenSqliteBackend(const QString& path)
 {

@@ -49,6 +49,7 @@ TEST_F(AboutFormTest, ShowsTheProgramIdentityAndTheLayersVersions)
                              QStringLiteral("PSettings Version ")};
     for (int line = 0; line < 5; ++line)
         EXPECT_TRUE(versions.at(line).startsWith(starts.at(line))) << versions.at(line).toStdString();
+    EXPECT_TRUE(versions.front().startsWith(QStringLiteral("BDE Version SQLite 3."))) << versions.front().toStdString();
     EXPECT_EQ(about->ToolBar->ShownButtons(),
               (moxToolBarButtonSet{moxToolBarButtonTypes::tbbHelp, moxToolBarButtonTypes::tbbClose}));
 
