@@ -5,7 +5,9 @@
 #include "core/velMainDatabase.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
+#include "platform/ui/HourGlass.h"
 
+#include <QLocale>
 #include <cmath>
 #include <stdexcept>
 #include <vector>
@@ -161,20 +163,29 @@ struct BookingTimes {
     }
 };
 
+QStringList BooksOutRoomsOf(TMainDatabase& module, const QString& room)
+{
+    vdb::Table alsoBooks(module.db(), module.AlsoBooks.TableName());
+    alsoBooks.Open();
+    alsoBooks.SetRange({room}, {room});
+    QStringList rooms;
+    for (alsoBooks.First(); !alsoBooks.Eof(); alsoBooks.Next())
+        rooms << alsoBooks.FieldByName(QStringLiteral("Books Out Room")).AsString();
+    return rooms;
+}
+
 // Private cursors of the engine, each monitored by the central table of its file so that new
 // vector records get their number and zeroed arrays.
 class RoomBookTables final {
 public:
     explicit RoomBookTables(TMainDatabase& module)
-        : m_vectors(module.db(), module.BookVector.TableName()), m_bookings(module.db(), module.Bookings.TableName()),
-          m_alsoBooks(module.db(), module.AlsoBooks.TableName())
+        : m_module(module), m_vectors(module.db(), module.BookVector.TableName()),
+          m_bookings(module.db(), module.Bookings.TableName())
     {
         m_vectors.SetMonitor(&module.BookVector);
         m_bookings.SetMonitor(&module.Bookings);
-        m_alsoBooks.SetMonitor(&module.AlsoBooks);
         m_vectors.Open();
         m_bookings.Open();
-        m_alsoBooks.Open();
     }
 
     moxTable& Bookings() { return m_bookings; }
@@ -215,17 +226,6 @@ public:
         record.Post();
     }
 
-    QStringList BooksOutRooms(const QString& room)
-    {
-        QStringList rooms;
-        m_alsoBooks.Refresh();
-        m_alsoBooks.SetRange({room}, {room});
-        for (m_alsoBooks.First(); !m_alsoBooks.Eof(); m_alsoBooks.Next())
-            rooms << m_alsoBooks.FieldByName(QStringLiteral("Books Out Room")).AsString();
-        m_alsoBooks.CancelRange();
-        return rooms;
-    }
-
     // No conflict check: the caller has checked, or rewrites a booking that is there already.
     void MarkBooking(const vdb::Table& booking)
     {
@@ -261,7 +261,7 @@ public:
             mark(day, TearDownStretch, t.clientOut, t.end - 1);
         }
 
-        const QStringList shadowed = BooksOutRooms(room);
+        const QStringList shadowed = BooksOutRoomsOf(m_module, room);
         ForEachDay(t, [&](vbase::TDateTime date, int from, int to) {
             for (const QString& other : shadowed)
                 MarkRange(other, date, ShadowStretch, from, to, 0, 0, false);
@@ -277,7 +277,7 @@ public:
             return;
         const BookingTimes t = BookingTimes::Of(m_bookings);
         const QString room = m_bookings.FieldByName(RoomShortName).AsString();
-        const QStringList shadowed = BooksOutRooms(room);
+        const QStringList shadowed = BooksOutRoomsOf(m_module, room);
         ForEachDay(t, [&](vbase::TDateTime date, int from, int to) {
             ClearRange(room, date, false, from, to);
             for (const QString& other : shadowed)
@@ -298,9 +298,82 @@ private:
         }
     }
 
+    TMainDatabase& m_module;
     moxTable m_vectors;
     moxTable m_bookings;
-    moxTable m_alsoBooks;
+};
+
+// Keys taken for one all-or-nothing step: handed to the caller's list when every one was had,
+// released together otherwise.
+class TemporaryLocks final {
+public:
+    explicit TemporaryLocks(TMainDatabase& module) : m_module(module) {}
+    ~TemporaryLocks()
+    {
+        try {
+            if (!m_keys.isEmpty())
+                m_module.ReleaseSemaphores(m_keys);
+        } catch (...) {
+        }
+    }
+    TemporaryLocks(const TemporaryLocks&) = delete;
+    TemporaryLocks& operator=(const TemporaryLocks&) = delete;
+
+    QStringList& Keys() { return m_keys; }
+    bool HandTo(QStringList& lockList, bool taken)
+    {
+        if (taken) {
+            lockList += m_keys;
+            m_keys.clear();
+        }
+        return taken;
+    }
+
+private:
+    TMainDatabase& m_module;
+    QStringList m_keys;
+};
+
+TMainDatabase& Module()
+{
+    TMainDatabase* module = MainDatabase();
+    if (!module)
+        throw std::logic_error("The central data module is not open.");
+    return *module;
+}
+
+// Every header of the file that carries the booking.
+bool LockBookingHeaders(TMainDatabase& module, const QString& headerFile, int bookingNumber, QStringList& lockList)
+{
+    vdb::Table headers(module.db(), headerFile);
+    headers.SetIndexName(QStringLiteral("by Booking Number"));
+    headers.Open();
+    headers.SetRange({bookingNumber}, {bookingNumber});
+    for (headers.First(); !headers.Eof(); headers.Next()) {
+        if (!LockHeaderNumber(headers.FieldByName(QStringLiteral("Transaction Number")).AsInteger(), lockList))
+            return false;
+    }
+    return true;
+}
+
+// Releases whatever one re-marking took, however it ends.
+class LockListScope final {
+public:
+    explicit LockListScope(TMainDatabase& module) : m_module(module) {}
+    ~LockListScope()
+    {
+        try {
+            m_module.ReleaseSemaphores(m_keys);
+        } catch (...) {
+        }
+    }
+    LockListScope(const LockListScope&) = delete;
+    LockListScope& operator=(const LockListScope&) = delete;
+    QStringList& Keys() { return m_keys; }
+
+private:
+    TMainDatabase& m_module;
+    QStringList m_keys;
 };
 
 } // namespace
@@ -333,13 +406,82 @@ BookingSpan ComputeBookingSpan(vbase::TDateTime functionDate, double timeStart, 
     return span;
 }
 
+bool LockRoomDays(const QString& room, int days, QStringList& lockList, vbase::TDateTime firstDate)
+{
+    TMainDatabase& module = Module();
+    const QLocale english = QLocale::c();
+    for (int day = 0; day < std::max(days, 1); ++day) {
+        const QDate date = vbase::ToQDate(firstDate + day);
+        const QString key = date.toString(QStringLiteral("yyyyMMdd")) + room;
+        const QString waitText = QStringLiteral("Attempting to secure exclusive access to room ") + room +
+                                 QStringLiteral(" on ") + english.toString(date, QStringLiteral("d-MMM-yyyy"));
+        if (!module.AcquireSemaphore(&lockList, key, waitText))
+            return false;
+    }
+    return true;
+}
+
+bool LockRoomSpan(const QString& room, int days, QStringList& lockList, vbase::TDateTime firstDate)
+{
+    const vui::HourGlass hourGlass;
+    TMainDatabase& module = Module();
+    vdb::Table rooms(module.db(), module.Rooms.TableName());
+    rooms.Open();
+    if (room.isEmpty() || !rooms.Locate(RoomShortName, room))
+        return false;
+    TemporaryLocks taken(module);
+    bool all = LockRoomDays(room, days, taken.Keys(), firstDate);
+    for (const QString& other : BooksOutRoomsOf(module, room)) {
+        if (!all)
+            break;
+        all = LockRoomDays(other, days, taken.Keys(), firstDate);
+    }
+    return taken.HandTo(lockList, all);
+}
+
+bool LockHeaderNumber(int transactionNumber, QStringList& lockList)
+{
+    const vui::HourGlass hourGlass;
+    TMainDatabase& module = Module();
+    TemporaryLocks taken(module);
+    const QString number = QString::number(transactionNumber);
+    return taken.HandTo(lockList, module.AcquireSemaphore(&taken.Keys(), QStringLiteral("TNO") + number,
+                                                          QStringLiteral("Attempting to aquire exclusive access to object #") +
+                                                              number));
+}
+
+bool LockBooking(int bookingNumber, QStringList& lockList)
+{
+    const vui::HourGlass hourGlass;
+    TMainDatabase& module = Module();
+    TemporaryLocks taken(module);
+    const QString number = QString::number(bookingNumber);
+    const bool all =
+        module.AcquireSemaphore(&taken.Keys(), QStringLiteral("BK") + number,
+                                QStringLiteral("Attempting to aquire exclusive access to booking #") + number) &&
+        LockBookingHeaders(module, module.Orders.TableName(), bookingNumber, taken.Keys()) &&
+        LockBookingHeaders(module, module.Quotes.TableName(), bookingNumber, taken.Keys());
+    return taken.HandTo(lockList, all);
+}
+
 void RemarkBooking(const vdb::Table& booking)
 {
-    TMainDatabase* module = MainDatabase();
-    if (!module)
-        return;
-    RoomBookTables tables(*module);
+    TMainDatabase& module = Module();
+    LockListScope locks(module);
+    const BookingSpan span = BookingTimes::Of(booking).Span();
     const int number = booking.FieldByName(QStringLiteral("Booking Number")).AsInteger();
+    if (!LockRoomSpan(booking.FieldByName(RoomShortName).AsString(), span.days, locks.Keys(), span.firstDate) ||
+        !LockBooking(number, locks.Keys()))
+        return;
+    RoomBookTables tables(module);
+    moxTable& stored = tables.Bookings();
+    stored.Refresh();
+    if (!stored.Locate(QStringLiteral("Booking Number"), number))
+        return;
+    const BookingSpan storedSpan = BookingTimes::Of(stored).Span();
+    if (!LockRoomSpan(stored.FieldByName(RoomShortName).AsString(), storedSpan.days, locks.Keys(),
+                      storedSpan.firstDate))
+        return;
     tables.UnmarkBooking(number);
     tables.MarkBooking(booking);
 }
