@@ -9,6 +9,7 @@
 #include "core/velMainStatusBar.h"
 #include "core/velNamedLocks.h"
 #include "core/velStartUpDisplay.h"
+#include "tests/core/velMainDatabaseFixture.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/Database.h"
 #include "platform/db/Session.h"
@@ -90,7 +91,7 @@ protected:
     {
         QDir(SiteDirectory()).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(SiteDirectory()));
-        const QDir site(NewSite());
+        const QDir site(vtest::NewSiteDirectory());
         for (const QString& file : site.entryList(QDir::Files))
             ASSERT_TRUE(QFile::copy(site.filePath(file), QDir(SiteDirectory()).filePath(file)));
         VelmoraGlobals::Instance() = VelmoraGlobals{};
@@ -105,18 +106,6 @@ protected:
         VelmoraGlobals::Instance() = m_savedSettings;
         vui::Application::Current()->SetTag(0);
         vui::Application::Current()->SetShowMainForm(true);
-    }
-
-    static QString NewSite()
-    {
-        static QTemporaryDir site;
-        static const bool made = [] {
-            vdb::AliasFile aliases(site.filePath(QStringLiteral("aliases.ini")));
-            aliases.SetAlias(QStringLiteral("Velmora"), site.path());
-            TMainDatabase module(aliases, QStringList{});
-            return true;
-        }();
-        return made ? site.path() : QString();
     }
 
     QString SiteDirectory() const { return m_dir.filePath(QStringLiteral("site")); }

@@ -17,6 +17,20 @@
 
 namespace vtest {
 
+// The files of one new site, made once per test program: making the tables and code-list files is
+// the slow part, so tests copy them.
+inline QString NewSiteDirectory()
+{
+    static QTemporaryDir site;
+    static const bool made = [] {
+        vdb::AliasFile aliases(site.filePath(QStringLiteral("aliases.ini")));
+        aliases.SetAlias(QStringLiteral("Velmora"), site.path());
+        TMainDatabase module(aliases, QStringList{});
+        return true;
+    }();
+    return made ? site.path() : QString();
+}
+
 // A new site: an alias whose path ends with a separator, the module opened on it, the site
 // settings restored afterwards, today fixed.
 class MainDatabaseTest : public ::testing::Test {
@@ -24,8 +38,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        // A copy of one new site made once: making the tables and code-list files is the slow part.
-        const QDir site(NewSite());
+        const QDir site(NewSiteDirectory());
         for (const QString& file : site.entryList(QDir::Files))
             ASSERT_TRUE(QFile::copy(site.filePath(file), m_dir.filePath(file)));
         m_savedSettings = VelmoraGlobals::Instance();
@@ -39,18 +52,6 @@ protected:
         m_forms.clear();
         m_module.reset();
         VelmoraGlobals::Instance() = m_savedSettings;
-    }
-
-    static QString NewSite()
-    {
-        static QTemporaryDir site;
-        static const bool made = [] {
-            vdb::AliasFile aliases(site.filePath(QStringLiteral("aliases.ini")));
-            aliases.SetAlias(QStringLiteral("Velmora"), site.path());
-            TMainDatabase module(aliases, QStringList{});
-            return true;
-        }();
-        return made ? site.path() : QString();
     }
 
     TMainDatabase& Module() { return *m_module; }
