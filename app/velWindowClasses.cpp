@@ -2,6 +2,7 @@
 
 #include "core/velCodeListForm.h"
 #include "core/velLockMonitorForm.h"
+#include "core/velMainControlPanel.h"
 #include "core/velUserListForm.h"
 #include "core/velWindowRegistry.h"
 
@@ -9,17 +10,28 @@
 
 namespace {
 
-template <class FormType>
-void Register(const char* className)
+// The panel's bar, which the list windows' toolbars return to.
+moxControlPanel* PanelBar()
 {
-    RegisterWindowClass(QString::fromLatin1(className), [] { return std::make_unique<FormType>(); });
+    TMainControlPanelForm* panel = MainControlPanel();
+    return panel ? panel->MainControlPanel : nullptr;
+}
+
+template <class FormType>
+void RegisterListWindow(const char* className)
+{
+    RegisterWindowClass(QString::fromLatin1(className), [] {
+        auto form = std::make_unique<FormType>();
+        form->SetControlPanel(PanelBar());
+        return form;
+    });
 }
 
 } // namespace
 
 void RegisterVelmoraWindowClasses()
 {
-    Register<TCodeListForm>("TCodeListForm");
-    Register<TLockMonitor>("TLockMonitor");
-    Register<TUserListForm>("TUserListForm");
+    RegisterListWindow<TCodeListForm>("TCodeListForm");
+    RegisterListWindow<TUserListForm>("TUserListForm");
+    RegisterWindowClass(QStringLiteral("TLockMonitor"), [] { return std::make_unique<TLockMonitor>(); });
 }

@@ -5,6 +5,7 @@
 #include "core/VelmoraGlobals.h"
 #include "core/velGeneralSupport.h"
 #include "core/velMainControlPanel.h"
+#include "core/velMainControlPanelMenus.h"
 #include "core/velMainDatabase.h"
 #include "core/velMainStatusBar.h"
 #include "core/velNamedLocks.h"
@@ -369,6 +370,42 @@ TEST_F(MainStartupTest, TheExclusivePhaseStopsOnlyWhenAnotherUserReallyHoldsTheS
         EXPECT_TRUE(boxes.Shown().empty()) << boxes.LastText().toStdString();
         EXPECT_EQ(LockRows(), 1);
     }
+}
+
+} // namespace
+
+namespace {
+
+const TPanelCommand& CommandOpening(const char* windowClass)
+{
+    for (const TPanelCommand& command : PanelCommands()) {
+        if (QLatin1String(command.Target) == QLatin1String(windowClass))
+            return command;
+    }
+    throw std::logic_error(std::string("no command opens ") + windowClass);
+}
+
+TEST_F(MainStartupTest, ThePanelOpensTheWindowsTheProgramHas)
+{
+    vui::ScriptedMessageBoxes boxes;
+    QStringList opened;
+    Start([&] {
+        TMainControlPanelForm* panel = MainControlPanel();
+        for (const char* windowClass : {"TCodeListForm", "TLockMonitor", "TUserListForm"}) {
+            const TPanelCommand& command = CommandOpening(windowClass);
+            EXPECT_TRUE(PrepareCommand(command, WindowRegistry()).Available) << windowClass;
+            panel->ChooseCommand(command);
+            if (vui::Form* window = panel->SingleWindows().Window(QString::fromLatin1(windowClass)))
+                opened << window->windowTitle();
+        }
+        // Not built yet: offered, never opened.
+        EXPECT_FALSE(PrepareCommand(CommandOpening("TClientListForm"), WindowRegistry()).Enabled);
+    });
+    ASSERT_TRUE(m_seen.ran);
+    EXPECT_TRUE(boxes.Shown().empty()) << boxes.LastText().toStdString();
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("Site Defined Types"), QStringLiteral("Lock Monitor"),
+                                   QStringLiteral("List Of Users")}));
+    EXPECT_EQ(LockRows(), 0);
 }
 
 } // namespace
