@@ -2,16 +2,14 @@
 
 #include "components/mxCodeList.h"
 #include "components/mxDiscountEditManager.h"
+#include "components/mxFormattedTextFormat.h"
 #include "components/mxOrderBlobs.h"
 #include "core/VelmoraGlobals.h"
 #include "core/velCodeLists.h"
-#include "platform/base/Cp1252.h"
 #include "platform/base/DateTime.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
 
-#include <QtEndian>
-#include <cstring>
 #include <initializer_list>
 
 namespace {
@@ -68,22 +66,18 @@ void PrintFlags(vdb::Table& table)
         table.FieldByName(QStringLiteral("Print On Flag ") + QString::number(flag)).SetAsBoolean(true);
 }
 
-// The 68-byte format record of a formatted text with the site's default format and no text.
-// The minimal form until the formatted-text unit lands with its own codec of the record.
+// The format record of a formatted text with the site's default format and no text.
 QByteArray SiteTextFormat()
 {
     const VelmoraGlobals& site = Site();
-    QByteArray record(68, '\0');
-    char* bytes = record.data();
-    const QByteArray name = vbase::ToCp1252(site.DefaultDetailFont.Name.left(40));
-    bytes[4] = char(name.size());
-    std::memcpy(bytes + 5, name.constData(), std::size_t(name.size()));
-    qToLittleEndian<qint32>(site.DefaultDetailFont.Size, bytes + 48);
-    bytes[52] = char(site.DefaultDetailFont.Style);
-    qToLittleEndian<qint32>(site.DefaultDetailFont.Color, bytes + 56);
-    bytes[60] = char(site.DefaultDetailAlignment);
-    qToLittleEndian<qint32>(site.DefaultDetailBackground, bytes + 64);
-    return record;
+    TextFormatRecord format;
+    format.FontName = site.DefaultDetailFont.Name;
+    format.FontSize = site.DefaultDetailFont.Size;
+    format.FontStyle = site.DefaultDetailFont.Style;
+    format.FontColor = site.DefaultDetailFont.Color;
+    format.Alignment = static_cast<moxTextAlignment>(site.DefaultDetailAlignment);
+    format.BackColor = site.DefaultDetailBackground;
+    return EncodeTextFormat(format);
 }
 
 void Format(vdb::Table& table, Names names)
