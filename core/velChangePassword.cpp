@@ -33,12 +33,27 @@ void Warn(const char* text)
 
 } // namespace
 
-TChangePassword::TChangePassword(vdb::Table& userList, TLoginThrottle& throttle, QWidget* parent)
-    : vui::Form(parent), m_userList(userList), m_throttle(throttle)
+void SetStoredPassword(vdb::Table& userList, const QString& password)
 {
-    setWindowTitle(QStringLiteral("Change Password"));
+    vdb::Field& field = userList.FieldByName(QStringLiteral("Password"));
+    const QByteArray stored = EncodePassword(password);
+    if (stored.isEmpty())
+        field.Clear();
+    else
+        field.SetAsBytes(stored);
+}
 
-    edtOldPassword = PasswordEdit(this);
+// ---- TPasswordEntryForm
+
+TPasswordEntryForm::TPasswordEntryForm(const QString& caption, TOldPassword old, TEmptyPassword empty,
+                                       QWidget* parent)
+    : vui::Form(parent), m_empty(empty)
+{
+    setWindowTitle(caption);
+
+    // Made in the order of the entries, which is the order the focus moves in.
+    if (old == TOldPassword::Asked)
+        edtOldPassword = PasswordEdit(this);
     edtNewPassword = PasswordEdit(this);
     edtReEnterPassword = PasswordEdit(this);
     btnSave = new QPushButton(QStringLiteral("Save"), this);
@@ -50,7 +65,8 @@ TChangePassword::TChangePassword(vdb::Table& userList, TLoginThrottle& throttle,
     buttons->addWidget(btnCancel);
     buttons->addStretch();
     auto* fields = new QFormLayout;
-    fields->addRow(QStringLiteral("Old Password"), edtOldPassword);
+    if (edtOldPassword)
+        fields->addRow(QStringLiteral("Old Password"), edtOldPassword);
     fields->addRow(QStringLiteral("New Password"), edtNewPassword);
     fields->addRow(QStringLiteral("Re-Enter New Password"), edtReEnterPassword);
     auto* layout = new QVBoxLayout(this);
@@ -59,13 +75,24 @@ TChangePassword::TChangePassword(vdb::Table& userList, TLoginThrottle& throttle,
 
     connect(edtNewPassword, &QLineEdit::textChanged, this, [this] { EntriesChanged(); });
     connect(edtReEnterPassword, &QLineEdit::textChanged, this, [this] { EntriesChanged(); });
-    connect(btnSave, &QPushButton::clicked, this, [this] { Save(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { SetModalResult(vui::ModalResult::Cancel); });
+    EntriesChanged();
 }
 
-void TChangePassword::EntriesChanged()
+void TPasswordEntryForm::EntriesChanged()
 {
-    btnSave->setEnabled(edtNewPassword->text().compare(edtReEnterPassword->text(), Qt::CaseInsensitive) == 0);
+    const QString password = edtNewPassword->text();
+    const bool allowed = m_empty == TEmptyPassword::Accepted || !password.isEmpty();
+    btnSave->setEnabled(allowed && password.compare(edtReEnterPassword->text(), Qt::CaseInsensitive) == 0);
+}
+
+// ---- TChangePassword
+
+TChangePassword::TChangePassword(vdb::Table& userList, TLoginThrottle& throttle, QWidget* parent)
+    : TPasswordEntryForm(QStringLiteral("Change Password"), TOldPassword::Asked, TEmptyPassword::Accepted, parent),
+      m_userList(userList), m_throttle(throttle)
+{
+    connect(btnSave, &QPushButton::clicked, this, [this] { Save(); });
 }
 
 void TChangePassword::Save()
@@ -105,12 +132,7 @@ void TChangePassword::StorePassword(const QString& password)
 {
     m_userList.Edit();
     try {
-        vdb::Field& field = m_userList.FieldByName(QStringLiteral("Password"));
-        const QByteArray stored = EncodePassword(password);
-        if (stored.isEmpty())
-            field.Clear();
-        else
-            field.SetAsBytes(stored);
+        SetStoredPassword(m_userList, password);
         m_userList.Post();
     } catch (...) {
         m_userList.Cancel();

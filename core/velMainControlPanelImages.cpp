@@ -35,6 +35,15 @@ void Person(QPainter& p, double x, double scale, const QColor& colour)
     p.drawChord(QRectF(x - 5 * scale, 8.5 * scale, 10 * scale, 12 * scale), 0, 180 * 16);
 }
 
+// A round badge; its mark is drawn after, with the pen left for it.
+void Badge(QPainter& p, const QColor& colour)
+{
+    p.setPen(QPen(Outline, 1));
+    p.setBrush(colour);
+    p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+    p.setPen(QPen(Paper, 2));
+}
+
 void Draw(QPainter& p, TPanelPicture picture)
 {
     switch (picture) {
@@ -137,10 +146,7 @@ void Draw(QPainter& p, TPanelPicture picture)
         p.drawLine(QPointF(12, 8), QPointF(12, 11));
         break;
     case TPanelPicture::About:
-        p.setPen(QPen(Outline, 1));
-        p.setBrush(Blue);
-        p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
-        p.setPen(QPen(Paper, 2));
+        Badge(p, Blue);
         p.drawPoint(QPointF(8, 4.5));
         p.drawLine(QPointF(8, 7), QPointF(8, 12));
         break;
@@ -160,10 +166,7 @@ void Draw(QPainter& p, TPanelPicture picture)
         break;
     }
     case TPanelPicture::CloseExit:
-        p.setPen(QPen(Outline, 1));
-        p.setBrush(Red);
-        p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
-        p.setPen(QPen(Paper, 2));
+        Badge(p, Red);
         p.drawLine(QPointF(5, 5), QPointF(11, 11));
         p.drawLine(QPointF(11, 5), QPointF(5, 11));
         break;

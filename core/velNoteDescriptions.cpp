@@ -135,16 +135,21 @@ QString GroupText(TMainDatabase&, const vdb::Table& row, int)
     return "Group #" + Number(row, "Group Number") + ", " + Reversed(row, "Customer Company Name");
 }
 
+// Orders and quotes are described alike, each by its own number.
+QString EventHeaderText(const vdb::Table& row, const char* kind, const char* numberField)
+{
+    return QString::fromLatin1(kind) + " #" + Number(row, numberField) + " " + ShortDate(row, "Function Date") + ", "
+           + Reversed(row, "Customer Company Name");
+}
+
 QString OrderText(TMainDatabase&, const vdb::Table& row, int)
 {
-    return "Order #" + Number(row, "Order Number") + " " + ShortDate(row, "Function Date") + ", "
-           + Reversed(row, "Customer Company Name");
+    return EventHeaderText(row, "Order", "Order Number");
 }
 
 QString QuoteText(TMainDatabase&, const vdb::Table& row, int)
 {
-    return "Quote #" + Number(row, "Quote Number") + " " + ShortDate(row, "Function Date") + ", "
-           + Reversed(row, "Customer Company Name");
+    return EventHeaderText(row, "Quote", "Quote Number");
 }
 
 QString RoomText(TMainDatabase&, const vdb::Table& row, int)

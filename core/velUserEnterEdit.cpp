@@ -3,7 +3,6 @@
 #include "components/mxCheckBox.h"
 #include "components/mxEdit.h"
 #include "components/mxLabels.h"
-#include "components/mxPassword.h"
 #include "components/mxTable.h"
 #include "components/mxToolBar.h"
 #include "components/mxToolBarLinks.h"
@@ -17,8 +16,6 @@
 #include "platform/db/Errors.h"
 #include "platform/ui/MessageBoxes.h"
 
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -36,14 +33,6 @@ const QString PasswordField = QStringLiteral("Password");
 constexpr char ErrorsQuestion[] = "There are errors on the form, any edits will be lost. Is this what you want?";
 constexpr int RightsSize = 255;
 constexpr char NewUserLevel = 3;
-
-QLineEdit* PasswordEdit(QWidget* parent)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setEchoMode(QLineEdit::Password);
-    edit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
-    return edit;
-}
 
 TMainDatabase& CentralModule()
 {
@@ -89,46 +78,18 @@ bool UserListLevelAtLeast(quint8 level)
 
 // ---- TSetPassword
 
-TSetPassword::TSetPassword(QWidget* parent) : vui::Form(parent)
+TSetPassword::TSetPassword(QWidget* parent)
+    : TPasswordEntryForm(QStringLiteral("Set Password"), TOldPassword::NotAsked, TEmptyPassword::Refused, parent)
 {
-    setWindowTitle(QStringLiteral("Set Password"));
-    edtNewPassword = PasswordEdit(this);
-    edtReEnterPassword = PasswordEdit(this);
-    btnSave = new QPushButton(QStringLiteral("Save"), this);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnSave->setDefault(true);
-    btnSave->setEnabled(false);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnCancel);
-    buttons->addStretch();
-    auto* fields = new QFormLayout;
-    fields->addRow(QStringLiteral("New Password"), edtNewPassword);
-    fields->addRow(QStringLiteral("Re-Enter New Password"), edtReEnterPassword);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(buttons);
-    layout->addLayout(fields);
-
-    connect(edtNewPassword, &QLineEdit::textChanged, this, [this] { EntriesChanged(); });
-    connect(edtReEnterPassword, &QLineEdit::textChanged, this, [this] { EntriesChanged(); });
     connect(btnSave, &QPushButton::clicked, this, [this] {
         if (btnSave->isEnabled())
             SetModalResult(vui::ModalResult::Ok);
     });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { SetModalResult(vui::ModalResult::Cancel); });
 }
 
 QString TSetPassword::Password() const
 {
     return edtNewPassword->text();
-}
-
-void TSetPassword::EntriesChanged()
-{
-    const QString password = edtNewPassword->text();
-    btnSave->setEnabled(!password.isEmpty() &&
-                        password.compare(edtReEnterPassword->text(), Qt::CaseInsensitive) == 0);
 }
 
 // ---- TUserEnterEdit
@@ -289,15 +250,11 @@ bool TUserEnterEdit::Editing() const
     return state == vdb::DataSetState::Edit || state == vdb::DataSetState::Insert;
 }
 
-void TUserEnterEdit::StorePassword(const QByteArray& stored)
+void TUserEnterEdit::StorePassword(const QString& password)
 {
     if (!Editing())
         tblUsers->Edit();
-    vdb::Field& field = tblUsers->FieldByName(PasswordField);
-    if (stored.isEmpty())
-        field.Clear();
-    else
-        field.SetAsBytes(stored);
+    SetStoredPassword(*tblUsers, password);
 }
 
 void TUserEnterEdit::ClearPassword()
@@ -305,7 +262,7 @@ void TUserEnterEdit::ClearPassword()
     if (m_readOnly)
         return;
     try {
-        StorePassword({});
+        StorePassword(QString());
     } catch (const std::exception& error) {
         vui::ShowError(error);
     }
@@ -319,7 +276,7 @@ void TUserEnterEdit::SetPassword()
     if (dialog.ShowModal() != vui::ModalResult::Ok)
         return;
     try {
-        StorePassword(EncodePassword(dialog.Password()));
+        StorePassword(dialog.Password());
     } catch (const std::exception& error) {
         vui::ShowError(error);
     }

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "platform/ui/Form.h"
+#include "core/velChangePassword.h"
 
 #include <QString>
 #include <QtGlobal>
 
-class QLineEdit;
 class QPushButton;
 class TUserRightsGrid;
 class moxAuditPanel;
@@ -18,23 +17,14 @@ class moxToolBar;
 // "Use Security" says: who may change users never depends on the site switch.
 bool UserListLevelAtLeast(quint8 level);
 
-// Asks an administrator for a user's new password, twice. Save is enabled while both entries are
-// equal (letter case ignored, as passwords are) and not empty.
-class TSetPassword final : public vui::Form {
+// Asks an administrator for a user's new password, twice; it may not be empty.
+class TSetPassword final : public TPasswordEntryForm {
     Q_OBJECT
 public:
     explicit TSetPassword(QWidget* parent = nullptr);
 
     // The new password once the dialog ended with Ok.
     QString Password() const;
-
-    QLineEdit* edtNewPassword = nullptr;
-    QLineEdit* edtReEnterPassword = nullptr;
-    QPushButton* btnSave = nullptr;
-    QPushButton* btnCancel = nullptr;
-
-private:
-    void EntriesChanged();
 };
 
 // The user editor ("User "), opened through the form launchers: a launch Id above 0 is the
@@ -81,7 +71,7 @@ private:
     bool UsernameTakenElsewhere(const QString& username);
     void ClearPassword();
     void SetPassword();
-    void StorePassword(const QByteArray& stored);
+    void StorePassword(const QString& password);
     void Save();
     void Cancel();
     bool Editing() const;

@@ -276,6 +276,14 @@ protected:
 
     int CurrentNumber(const moxTable& table) { return table.FieldByName(TransactionNumber).AsInteger(); }
 
+    // Still on the first record, its users told nothing and their updates no longer suspended.
+    void ExpectLeftAsItWas(const moxTable& table)
+    {
+        EXPECT_EQ(CurrentNumber(table), Owner);
+        EXPECT_EQ(m_scrolls, 0);
+        EXPECT_EQ(table.UpdateCount(), 0);
+    }
+
     QObject m_control;
     int m_scrolls = 0;
 };
@@ -287,9 +295,7 @@ TEST_F(PositionTest, AnOrderIsDescribedWithoutMovingTheTableOrTellingItsUsers)
                {{"Order Number", 1002}, {"Function Date", Date(2024, 6, 2)}, {"Customer Company Name", "Acme"}});
 
     EXPECT_EQ(Describe(orders, Owner + 1), QStringLiteral("Order #1002 6/2/2024, Acme"));
-    EXPECT_EQ(CurrentNumber(orders), Owner);
-    EXPECT_EQ(m_scrolls, 0);
-    EXPECT_EQ(orders.UpdateCount(), 0);
+    ExpectLeftAsItWas(orders);
 }
 
 TEST_F(PositionTest, AFailedDescriptionStillRestoresThePositionAndEndsTheSuspension)
@@ -300,9 +306,7 @@ TEST_F(PositionTest, AFailedDescriptionStillRestoresThePositionAndEndsTheSuspens
                {{"Order Number", 1002}, {"Function Date", Date(2024, 6, 2)}});
 
     EXPECT_EQ(Describe(orders, Owner + 1), QStringLiteral("Transaction #502"));
-    EXPECT_EQ(CurrentNumber(orders), Owner);
-    EXPECT_EQ(m_scrolls, 0);
-    EXPECT_EQ(orders.UpdateCount(), 0);
+    ExpectLeftAsItWas(orders);
 }
 
 TEST_F(PositionTest, ABookingIsDescribedFromItsOwnRecord)
