@@ -22,6 +22,9 @@ const QString TemplateShortName = QStringLiteral("Template Short Name");
 const QString SubTemplateShortName = QStringLiteral("Sub Template Short Name");
 const QString ByCatalogShortName = QStringLiteral("by Catalog Short Name");
 
+const velCascade::OldValueCells CatalogCells({CatalogShortName, UnitCost, Title});
+const velCascade::OldValueCells TemplateCells({TemplateShortName, Title});
+
 struct CatalogValues {
     vbase::Variant shortName;
     vbase::Variant unitCost;
@@ -35,12 +38,6 @@ struct CatalogValues {
     static CatalogValues Remembered(const moxTable& table)
     {
         return {table.OldValues[0], table.OldValues[1], table.OldValues[2]};
-    }
-    void RememberIn(moxTable& table) const
-    {
-        table.OldValues[0] = shortName;
-        table.OldValues[1] = unitCost;
-        table.OldValues[2] = title;
     }
 };
 
@@ -206,18 +203,12 @@ private:
 
 void TMainDatabase::CatalogBeforeEdit(vdb::Table& dataSet)
 {
-    auto* table = dynamic_cast<moxTable*>(&dataSet);
-    if (table && !velCascade::OldValuesKept(*table))
-        CatalogValues::Of(dataSet).RememberIn(*table);
+    CatalogCells.Capture(dataSet);
 }
 
 void TMainDatabase::CatalogBeforeInsert(vdb::Table& dataSet)
 {
-    auto* table = dynamic_cast<moxTable*>(&dataSet);
-    if (!table)
-        return;
-    CatalogValues{}.RememberIn(*table);
-    velCascade::ReleaseOldValues(*table);
+    CatalogCells.Clear(dataSet);
 }
 
 void TMainDatabase::CatalogAfterPost(vdb::Table& sender)
@@ -234,27 +225,17 @@ void TMainDatabase::CatalogAfterPost(vdb::Table& sender)
         velCascade::KeepOldValues(*table);
         throw;
     }
-    posted.RememberIn(*table);
-    velCascade::ReleaseOldValues(*table);
+    CatalogCells.Settle(*table, {posted.shortName, posted.unitCost, posted.title});
 }
 
 void TMainDatabase::TemplatesBeforeEdit(vdb::Table& dataSet)
 {
-    auto* table = dynamic_cast<moxTable*>(&dataSet);
-    if (!table || velCascade::OldValuesKept(*table))
-        return;
-    table->OldValues[0] = dataSet.FieldByName(TemplateShortName).AsVariant();
-    table->OldValues[1] = dataSet.FieldByName(Title).AsVariant();
+    TemplateCells.Capture(dataSet);
 }
 
 void TMainDatabase::TemplatesBeforeInsert(vdb::Table& dataSet)
 {
-    auto* table = dynamic_cast<moxTable*>(&dataSet);
-    if (!table)
-        return;
-    table->OldValues[0] = vbase::Variant();
-    table->OldValues[1] = vbase::Variant();
-    velCascade::ReleaseOldValues(*table);
+    TemplateCells.Clear(dataSet);
 }
 
 void TMainDatabase::TemplatesAfterPost(vdb::Table& sender)
@@ -290,7 +271,5 @@ void TMainDatabase::TemplatesAfterPost(vdb::Table& sender)
         velCascade::KeepOldValues(*table);
         throw;
     }
-    table->OldValues[0] = postedName;
-    table->OldValues[1] = postedTitle;
-    velCascade::ReleaseOldValues(*table);
+    TemplateCells.Settle(*table, {postedName, postedTitle});
 }

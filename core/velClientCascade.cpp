@@ -23,6 +23,8 @@ const QString MailingList = QStringLiteral("Mailing List");
 constexpr int NumberCell = 0;
 constexpr int CompanyCell = 1;
 constexpr int ContactCell = 3;
+// In the cells above; cell 2 is not used.
+const velCascade::OldValueCells Cells({CustomerNumber, CompanyName, QString(), PrimaryContact});
 
 // A table that refers to a client by number and keeps a copy of its company name (nullptr: none).
 struct ClientReference {
@@ -84,18 +86,7 @@ struct ClientValues {
     {
         return {table.OldValues[NumberCell], table.OldValues[CompanyCell], table.OldValues[ContactCell]};
     }
-    void RememberIn(moxTable& table) const
-    {
-        table.OldValues[NumberCell] = number;
-        table.OldValues[CompanyCell] = company;
-        table.OldValues[ContactCell] = contact;
-    }
 };
-
-bool Editing(const vdb::Table& table)
-{
-    return table.State() == vdb::DataSetState::Edit || table.State() == vdb::DataSetState::Insert;
-}
 
 bool FirstSave(const vdb::Table& client)
 {
@@ -123,7 +114,7 @@ bool PutOnEveryoneList(moxTable& lists, const ClientValues& posted, const vbase:
         return true;
     } catch (const std::exception& error) {
         // Before the position goes back, which would post the half-written entry again.
-        if (Editing(lists))
+        if (velCascade::Editing(lists))
             lists.Cancel();
         vui::ShowError(error, QStringLiteral("Unable to add to Everyone mailing list. Error \""), QStringLiteral("\""));
         return false;
@@ -189,19 +180,12 @@ bool UpdateContactNames(TMainDatabase& module, const ClientValues& posted, const
 
 void TMainDatabase::ClientsBeforeEdit(vdb::Table& dataSet)
 {
-    auto* table = dynamic_cast<moxTable*>(&dataSet);
-    if (table && !velCascade::OldValuesKept(*table))
-        ClientValues::Of(dataSet).RememberIn(*table);
+    Cells.Capture(dataSet);
 }
 
 void TMainDatabase::ClientsBeforeInsert(vdb::Table& dataSet)
 {
-    auto* table = dynamic_cast<moxTable*>(&dataSet);
-    if (!table)
-        return;
-    for (int cell = 0; cell <= ContactCell; ++cell)
-        table->OldValues[cell] = vbase::Variant();
-    velCascade::ReleaseOldValues(*table);
+    Cells.Clear(dataSet);
 }
 
 void TMainDatabase::ClientsAfterPost(vdb::Table& sender)
@@ -244,12 +228,10 @@ void TMainDatabase::ClientsAfterPost(vdb::Table& sender)
             lostRelations = QString();
         }
     }
-    if (done) {
-        posted.RememberIn(*table);
-        velCascade::ReleaseOldValues(*table);
-    } else {
+    if (done)
+        Cells.Settle(*table, {posted.number, posted.company, posted.contact});
+    else
         velCascade::KeepOldValues(*table);
-    }
     if (lostRelations)
         vui::MessageDlg(QStringLiteral("Unable to update all relations. Error: \"") + *lostRelations +
                             QStringLiteral("\""),

@@ -4,6 +4,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/Values.h"
 
+#include <stdexcept>
 #include <utility>
 
 namespace velCascade {
@@ -58,6 +59,54 @@ bool OldValuesKept(const moxTable& table)
 void ReleaseOldValues(moxTable& table)
 {
     table.OldValues[KeptCell] = vbase::Variant::Empty();
+}
+
+OldValueCells::OldValueCells(QStringList fields, vbase::Variant blank)
+    : m_fields(std::move(fields)), m_blank(std::move(blank))
+{
+    if (m_fields.size() > KeptCell)
+        throw std::logic_error("The old-value cells of a master table end before the kept cell.");
+}
+
+void OldValueCells::Capture(vdb::Table& dataSet) const
+{
+    auto* table = dynamic_cast<moxTable*>(&dataSet);
+    if (!table || OldValuesKept(*table))
+        return;
+    for (qsizetype cell = 0; cell < m_fields.size(); ++cell) {
+        if (!m_fields[cell].isEmpty())
+            table->OldValues[cell] = dataSet.FieldByName(m_fields[cell]).AsVariant();
+    }
+}
+
+void OldValueCells::Clear(vdb::Table& dataSet) const
+{
+    auto* table = dynamic_cast<moxTable*>(&dataSet);
+    if (!table)
+        return;
+    for (qsizetype cell = 0; cell < m_fields.size(); ++cell)
+        table->OldValues[cell] = m_blank;
+    ReleaseOldValues(*table);
+}
+
+void OldValueCells::Settle(moxTable& table, std::initializer_list<vbase::Variant> posted) const
+{
+    const vbase::Variant* value = posted.begin();
+    for (qsizetype cell = 0; cell < m_fields.size(); ++cell) {
+        if (m_fields[cell].isEmpty())
+            continue;
+        if (value == posted.end())
+            throw std::logic_error("A posted value is missing for an old-value cell.");
+        table.OldValues[cell] = *value++;
+    }
+    if (value != posted.end())
+        throw std::logic_error("More posted values than old-value cells.");
+    ReleaseOldValues(table);
+}
+
+bool Editing(const vdb::Table& table)
+{
+    return table.State() == vdb::DataSetState::Edit || table.State() == vdb::DataSetState::Insert;
 }
 
 std::vector<vdb::Bookmark> RowsHolding(vdb::Table& table, const QString& fieldName, const vbase::Variant& value,

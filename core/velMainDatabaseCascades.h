@@ -5,6 +5,8 @@
 #include "platform/db/Table.h"
 
 #include <QString>
+#include <QStringList>
+#include <initializer_list>
 #include <vector>
 
 // What the change cascades of the central data module share: how old-value cells are compared,
@@ -25,6 +27,29 @@ bool Changed(const vbase::Variant& oldCell, const vbase::Variant& posted);
 void KeepOldValues(moxTable& table);
 bool OldValuesKept(const moxTable& table);
 void ReleaseOldValues(moxTable& table);
+
+// The fields a master table remembers in its old-value cells from an edit to the cascade after
+// its save: field i in cell i, an empty name leaving its cell alone.
+class OldValueCells final {
+public:
+    // blank: what a new row leaves in the cells.
+    explicit OldValueCells(QStringList fields, vbase::Variant blank = vbase::Variant());
+
+    // Before an edit: the row's values, unless a failed cascade keeps the cells for this row.
+    void Capture(vdb::Table& dataSet) const;
+    // Before an insert: blank in every cell up to the last field's, and none kept.
+    void Clear(vdb::Table& dataSet) const;
+    // After a cascade that ran to its end: the posted values, one a field in the fields' order,
+    // and none kept.
+    void Settle(moxTable& table, std::initializer_list<vbase::Variant> posted) const;
+
+private:
+    QStringList m_fields;
+    vbase::Variant m_blank;
+};
+
+// The table is in edit or insert.
+bool Editing(const vdb::Table& table);
 
 // The rows of the table's current index and range whose field equals value, exactly or ignoring
 // letter case, in index order; a blank value matches none. Collected before any is rewritten, so a

@@ -21,6 +21,11 @@ const QString RecipeShortName = QStringLiteral("Recipe Short Name");
 const QString Name = QStringLiteral("Name");
 const QString Title = QStringLiteral("Title");
 
+const velCascade::OldValueCells UnitCells({UnitName});
+const velCascade::OldValueCells IngredientCells({IngredientShortName, Name});
+// Empty text, not no value: the first save of a recipe propagates its cost.
+const velCascade::OldValueCells RecipeCells({RecipeShortName, Title}, QString());
+
 struct UnitReferences {
     moxTable TMainDatabase::*table;
     std::vector<const char*> fields;
@@ -44,11 +49,6 @@ const UnitReferences UnitTables[] = {
       "Equivalent Avoir du Pois"},
      false},
 };
-
-bool Editing(const vdb::Table& table)
-{
-    return table.State() == vdb::DataSetState::Edit || table.State() == vdb::DataSetState::Insert;
-}
 
 // When the field holds exactly oldText, the row goes into edit with newText there; not posted. A
 // field that cannot be replaced (its row held by another user) is left as it is, without a
@@ -84,11 +84,11 @@ bool ReplaceUnitIn(moxTable& table, const UnitReferences& references, const QStr
                 continue;
             for (const char* field : references.fields)
                 complete = ReplaceFieldValue(table, QString::fromLatin1(field), oldName, newName) && complete;
-            if (Editing(table))
+            if (velCascade::Editing(table))
                 table.Post();
         }
     } catch (...) {
-        if (Editing(table))
+        if (velCascade::Editing(table))
             table.Cancel();
         throw;
     }
@@ -115,18 +115,12 @@ bool Rename(TMainDatabase& module, const QString& sql, const vbase::Variant& old
 
 void TMainDatabase::UnitsOfMeasureBeforeEdit(vdb::Table& dataSet)
 {
-    auto* table = dynamic_cast<moxTable*>(&dataSet);
-    if (table && !velCascade::OldValuesKept(*table))
-        table->OldValues[0] = dataSet.FieldByName(UnitName).AsVariant();
+    UnitCells.Capture(dataSet);
 }
 
 void TMainDatabase::UnitsOfMeasureBeforeInsert(vdb::Table& dataSet)
 {
-    auto* table = dynamic_cast<moxTable*>(&dataSet);
-    if (!table)
-        return;
-    table->OldValues[0] = vbase::Variant();
-    velCascade::ReleaseOldValues(*table);
+    UnitCells.Clear(dataSet);
 }
 
 void TMainDatabase::UnitsOfMeasureAfterPost(vdb::Table& sender)
@@ -155,27 +149,17 @@ void TMainDatabase::UnitsOfMeasureAfterPost(vdb::Table& sender)
         velCascade::KeepOldValues(*table);
         return;
     }
-    table->OldValues[0] = posted;
-    velCascade::ReleaseOldValues(*table);
+    UnitCells.Settle(*table, {posted});
 }
 
 void TMainDatabase::IngredientsBeforeEdit(vdb::Table& dataSet)
 {
-    auto* table = dynamic_cast<moxTable*>(&dataSet);
-    if (!table || velCascade::OldValuesKept(*table))
-        return;
-    table->OldValues[0] = dataSet.FieldByName(IngredientShortName).AsVariant();
-    table->OldValues[1] = dataSet.FieldByName(Name).AsVariant();
+    IngredientCells.Capture(dataSet);
 }
 
 void TMainDatabase::IngredientsBeforeInsert(vdb::Table& dataSet)
 {
-    auto* table = dynamic_cast<moxTable*>(&dataSet);
-    if (!table)
-        return;
-    table->OldValues[0] = vbase::Variant();
-    table->OldValues[1] = vbase::Variant();
-    velCascade::ReleaseOldValues(*table);
+    IngredientCells.Clear(dataSet);
 }
 
 void TMainDatabase::IngredientsAfterPost(vdb::Table& sender)
@@ -214,29 +198,17 @@ void TMainDatabase::IngredientsAfterPost(vdb::Table& sender)
         velCascade::KeepOldValues(*table);
         return;
     }
-    table->OldValues[0] = shortName;
-    table->OldValues[1] = name;
-    velCascade::ReleaseOldValues(*table);
+    IngredientCells.Settle(*table, {shortName, name});
 }
 
 void TMainDatabase::RecipesBeforeEdit(vdb::Table& dataSet)
 {
-    auto* table = dynamic_cast<moxTable*>(&dataSet);
-    if (!table || velCascade::OldValuesKept(*table))
-        return;
-    table->OldValues[0] = dataSet.FieldByName(RecipeShortName).AsVariant();
-    table->OldValues[1] = dataSet.FieldByName(Title).AsVariant();
+    RecipeCells.Capture(dataSet);
 }
 
 void TMainDatabase::RecipesBeforeInsert(vdb::Table& dataSet)
 {
-    auto* table = dynamic_cast<moxTable*>(&dataSet);
-    if (!table)
-        return;
-    // Empty text, not no value: the first save of a recipe propagates its cost.
-    table->OldValues[0] = QString();
-    table->OldValues[1] = QString();
-    velCascade::ReleaseOldValues(*table);
+    RecipeCells.Clear(dataSet);
 }
 
 void TMainDatabase::RecipesAfterPost(vdb::Table& sender)
@@ -275,7 +247,5 @@ void TMainDatabase::RecipesAfterPost(vdb::Table& sender)
         velCascade::KeepOldValues(*table);
         return;
     }
-    table->OldValues[0] = shortName;
-    table->OldValues[1] = title;
-    velCascade::ReleaseOldValues(*table);
+    RecipeCells.Settle(*table, {shortName, title});
 }

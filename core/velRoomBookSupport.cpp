@@ -304,7 +304,7 @@ private:
 };
 
 // Keys taken for one all-or-nothing step: handed to the caller's list when every one was had,
-// released together otherwise.
+// released together otherwise, however the step ends.
 class TemporaryLocks final {
 public:
     explicit TemporaryLocks(TMainDatabase& module) : m_module(module) {}
@@ -355,26 +355,6 @@ bool LockBookingHeaders(TMainDatabase& module, const QString& headerFile, int bo
     }
     return true;
 }
-
-// Releases whatever one re-marking took, however it ends.
-class LockListScope final {
-public:
-    explicit LockListScope(TMainDatabase& module) : m_module(module) {}
-    ~LockListScope()
-    {
-        try {
-            m_module.ReleaseSemaphores(m_keys);
-        } catch (...) {
-        }
-    }
-    LockListScope(const LockListScope&) = delete;
-    LockListScope& operator=(const LockListScope&) = delete;
-    QStringList& Keys() { return m_keys; }
-
-private:
-    TMainDatabase& m_module;
-    QStringList m_keys;
-};
 
 } // namespace
 
@@ -467,7 +447,8 @@ bool LockBooking(int bookingNumber, QStringList& lockList)
 void RemarkBooking(const vdb::Table& booking)
 {
     TMainDatabase& module = Module();
-    LockListScope locks(module);
+    // Never handed on: whatever one re-marking took goes when it ends.
+    TemporaryLocks locks(module);
     const BookingSpan span = BookingTimes::Of(booking).Span();
     const int number = booking.FieldByName(QStringLiteral("Booking Number")).AsInteger();
     if (!LockRoomSpan(booking.FieldByName(RoomShortName).AsString(), span.days, locks.Keys(), span.firstDate) ||

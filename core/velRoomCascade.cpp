@@ -37,23 +37,18 @@ constexpr RoomReference References[] = {
 };
 
 constexpr int NameCell = 0;
+const velCascade::OldValueCells Cells({RoomShortName});
 
 } // namespace
 
 void TMainDatabase::RoomsBeforeEdit(vdb::Table& dataSet)
 {
-    auto* table = dynamic_cast<moxTable*>(&dataSet);
-    if (table && !velCascade::OldValuesKept(*table))
-        table->OldValues[NameCell] = dataSet.FieldByName(RoomShortName).AsVariant();
+    Cells.Capture(dataSet);
 }
 
 void TMainDatabase::RoomsBeforeInsert(vdb::Table& dataSet)
 {
-    auto* table = dynamic_cast<moxTable*>(&dataSet);
-    if (!table)
-        return;
-    table->OldValues[NameCell] = vbase::Variant();
-    velCascade::ReleaseOldValues(*table);
+    Cells.Clear(dataSet);
 }
 
 void TMainDatabase::RoomsAfterPost(vdb::Table& sender)
@@ -77,8 +72,7 @@ void TMainDatabase::RoomsAfterPost(vdb::Table& sender)
             throw;
         }
     }
-    table->OldValues[NameCell] = posted;
-    velCascade::ReleaseOldValues(*table);
+    Cells.Settle(*table, {posted});
 }
 
 void TMainDatabase::RenameKeyInTable(const vdb::Table& source, moxTable& target, const vbase::Variant& oldValue,

@@ -1,11 +1,32 @@
 #pragma once
 
+#include "platform/base/Currency.h"
 #include "tests/core/velMainDatabaseFixture.h"
 
 #include <QList>
+#include <QStringList>
+#include <initializer_list>
 #include <utility>
 
 namespace vtest {
+
+using RowValues = QList<std::pair<QString, vbase::Variant>>;
+
+inline void AssignFields(vdb::Table& table, const RowValues& values)
+{
+    for (const auto& [name, value] : values)
+        table.FieldByName(name).SetAsVariant(value);
+}
+
+// A row written past every rule.
+inline void StoreRow(vdb::Database& database, const QString& tableFileName, const RowValues& values)
+{
+    vdb::Table rows(database, tableFileName);
+    rows.Open();
+    rows.Append();
+    AssignFields(rows, values);
+    rows.Post();
+}
 
 // A new site with the editing paths of the master tables: form tables that forward their captures
 // as the editors do, rows stored past the rules, and a clock moved on between saves (the client
@@ -13,7 +34,9 @@ namespace vtest {
 class CascadeTest : public MainDatabaseTest {
 protected:
     using Capture = void (TMainDatabase::*)(vdb::Table&);
-    using Values = QList<std::pair<QString, vbase::Variant>>;
+    using Values = RowValues;
+
+    static vbase::Currency Money(const char* text) { return vbase::Currency::Parse(QString::fromLatin1(text)); }
 
     moxTable* EditorTable(moxTable& central, Capture beforeEdit, Capture beforeInsert)
     {
@@ -27,7 +50,7 @@ protected:
     void InsertRow(moxTable& table, const Values& values)
     {
         table.Insert();
-        Assign(table, values);
+        AssignFields(table, values);
         table.Post();
         Later();
     }
@@ -35,20 +58,12 @@ protected:
     void EditRow(moxTable& table, const Values& values)
     {
         table.Edit();
-        Assign(table, values);
+        AssignFields(table, values);
         table.Post();
         Later();
     }
 
-    // A row written past every rule.
-    void StoreRow(const QString& tableFileName, const Values& values)
-    {
-        vdb::Table rows(Db(), tableFileName);
-        rows.Open();
-        rows.Append();
-        Assign(rows, values);
-        rows.Post();
-    }
+    void StoreRow(const QString& tableFileName, const Values& values) { vtest::StoreRow(Db(), tableFileName, values); }
 
     // The field of the first row whose keyField holds key; Empty when there is none.
     vbase::Variant ValueOf(const QString& tableFileName, const QString& keyField, const vbase::Variant& key,
@@ -61,16 +76,29 @@ protected:
         return rows.FieldByName(fieldName).AsVariant();
     }
 
+    // The field of the row with that transaction number; Empty when there is none.
+    vbase::Variant Value(const char* tableFileName, int tno, const QString& fieldName)
+    {
+        return ValueOf(QString::fromLatin1(tableFileName), QStringLiteral("Transaction Number"), tno, fieldName);
+    }
+
+    // The candidates the file has, in their order.
+    QStringList FieldsOf(const QString& tableFileName, std::initializer_list<const char*> candidates)
+    {
+        vdb::Table probe(Db(), tableFileName);
+        probe.Open();
+        QStringList fields;
+        for (const char* candidate : candidates) {
+            if (probe.FindField(QString::fromLatin1(candidate)))
+                fields << QString::fromLatin1(candidate);
+        }
+        return fields;
+    }
+
     void Later()
     {
         m_now += vbase::EncodeTime(0, 1);
         m_clock.SetNow(m_now);
-    }
-
-    static void Assign(vdb::Table& table, const Values& values)
-    {
-        for (const auto& [name, value] : values)
-            table.FieldByName(name).SetAsVariant(value);
     }
 
     vbase::TDateTime m_now = vbase::EncodeDate(2024, 5, 14) + vbase::EncodeTime(9, 30);

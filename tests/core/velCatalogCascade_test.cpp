@@ -8,7 +8,6 @@
 
 namespace {
 
-using vbase::Currency;
 using vbase::Variant;
 
 const QString CatalogShortName = QStringLiteral("Catalog Short Name");
@@ -16,11 +15,6 @@ const QString Title = QStringLiteral("Title");
 const QString UnitCost = QStringLiteral("Unit Cost");
 const QString ExtendedCost = QStringLiteral("Extended Cost");
 const QString TransactionNumber = QStringLiteral("Transaction Number");
-
-Currency Money(const char* text)
-{
-    return Currency::Parse(QString::fromLatin1(text));
-}
 
 class CatalogCascadeTest : public vtest::CascadeTest {
 protected:
@@ -49,12 +43,8 @@ protected:
         costs.values[13] = Money("1.13");
         Values values{{TransactionNumber, tno}, {QString::fromLatin1(totalField), Money(total)},
                       {QStringLiteral("Costs"), costs.ToBytes()}};
-        for (const char* number : {"Order Number", "Quote Number", "Bar Number"}) {
-            vdb::Table probe(Db(), tableFileName);
-            probe.Open();
-            if (probe.FindField(QString::fromLatin1(number)))
-                values.append({QString::fromLatin1(number), tno});
-        }
+        for (const QString& number : FieldsOf(tableFileName, {"Order Number", "Quote Number", "Bar Number"}))
+            values.append({number, tno});
         StoreRow(tableFileName, values);
     }
 
@@ -82,14 +72,9 @@ protected:
                                                         {UnitCost, Money("2.00")}});
     }
 
-    Variant Line(const char* tableFileName, int tno, const QString& field)
-    {
-        return ValueOf(QString::fromLatin1(tableFileName), TransactionNumber, tno, field);
-    }
-
     SalesCategoryAmounts Costs(const char* tableFileName, int tno)
     {
-        return SalesCategoryAmounts::FromBytes(Line(tableFileName, tno, QStringLiteral("Costs")).AsBytes());
+        return SalesCategoryAmounts::FromBytes(Value(tableFileName, tno, QStringLiteral("Costs")).AsBytes());
     }
 
     // The header's total and its category 12 rose by the difference; the other categories stayed.
@@ -97,7 +82,7 @@ protected:
                             const char* by)
     {
         SCOPED_TRACE(tableFileName);
-        EXPECT_EQ(Line(tableFileName, tno, QString::fromLatin1(totalField)), Variant(Money(from) + Money(by)));
+        EXPECT_EQ(Value(tableFileName, tno, QString::fromLatin1(totalField)), Variant(Money(from) + Money(by)));
         SalesCategoryAmounts expected;
         expected.values[11] = Money("1.11");
         expected.values[12] = Money(from) + Money(by);
@@ -117,14 +102,13 @@ TEST_F(CatalogCascadeTest, ARenameFindsTemplateLinesInAnyCaseButOrderLinesOnlyEx
 
     EditRow(*item, {{CatalogShortName, QStringLiteral("CHICKEN")}});
 
-    EXPECT_EQ(Line("TemplateDetails.DB", 1, CatalogShortName), Variant(QStringLiteral("CHICKEN")));
-    EXPECT_EQ(Line("DetailLines.DB", 2, CatalogShortName), Variant(QStringLiteral("chix")));
-    EXPECT_EQ(Line("DetailLines.DB", 3, CatalogShortName), Variant(QStringLiteral("CHICKEN")));
-    EXPECT_EQ(Line("EventBarDetailLines.DB", 4, CatalogShortName), Variant(QStringLiteral("CHICKEN")));
+    EXPECT_EQ(Value("TemplateDetails.DB", 1, CatalogShortName), Variant(QStringLiteral("CHICKEN")));
+    EXPECT_EQ(Value("DetailLines.DB", 2, CatalogShortName), Variant(QStringLiteral("chix")));
+    EXPECT_EQ(Value("DetailLines.DB", 3, CatalogShortName), Variant(QStringLiteral("CHICKEN")));
+    EXPECT_EQ(Value("EventBarDetailLines.DB", 4, CatalogShortName), Variant(QStringLiteral("CHICKEN")));
     // Posted through the central table: the register row follows.
-    EXPECT_EQ(ValueOf(QStringLiteral("DetailLinesRegister.DB"), TransactionNumber, 3, CatalogShortName),
-              Variant(QStringLiteral("CHICKEN")));
-    EXPECT_EQ(Line("DetailLines.DB", 3, ExtendedCost), Variant(Money("20.00")));
+    EXPECT_EQ(Value("DetailLinesRegister.DB", 3, CatalogShortName), Variant(QStringLiteral("CHICKEN")));
+    EXPECT_EQ(Value("DetailLines.DB", 3, ExtendedCost), Variant(Money("20.00")));
 }
 
 TEST_F(CatalogCascadeTest, ARenameThatOnlyChangesLetterCaseEnds)
@@ -136,9 +120,9 @@ TEST_F(CatalogCascadeTest, ARenameThatOnlyChangesLetterCaseEnds)
 
     EditRow(*item, {{CatalogShortName, QStringLiteral("Chix")}});
 
-    EXPECT_EQ(Line("TemplateDetails.DB", 1, CatalogShortName), Variant(QStringLiteral("Chix")));
-    EXPECT_EQ(Line("TemplateDetails.DB", 2, CatalogShortName), Variant(QStringLiteral("Chix")));
-    EXPECT_EQ(Line("DetailLines.DB", 3, CatalogShortName), Variant(QStringLiteral("Chix")));
+    EXPECT_EQ(Value("TemplateDetails.DB", 1, CatalogShortName), Variant(QStringLiteral("Chix")));
+    EXPECT_EQ(Value("TemplateDetails.DB", 2, CatalogShortName), Variant(QStringLiteral("Chix")));
+    EXPECT_EQ(Value("DetailLines.DB", 3, CatalogShortName), Variant(QStringLiteral("Chix")));
 }
 
 TEST_F(CatalogCascadeTest, ARenameWithANewTitleKeepsTitlesTheUserRetyped)
@@ -151,10 +135,10 @@ TEST_F(CatalogCascadeTest, ARenameWithANewTitleKeepsTitlesTheUserRetyped)
 
     EditRow(*item, {{CatalogShortName, QStringLiteral("CHICKEN")}, {Title, QStringLiteral("Roast chicken")}});
 
-    EXPECT_EQ(Line("TemplateDetails.DB", 1, Title), Variant(QStringLiteral("Roast chicken")));
-    EXPECT_EQ(Line("DetailLines.DB", 2, Title), Variant(QStringLiteral("Roast chicken")));
-    EXPECT_EQ(Line("DetailLines.DB", 3, Title), Variant(QStringLiteral("Roast chicken")));
-    EXPECT_EQ(Line("DetailLines.DB", 4, Title), Variant(QStringLiteral("Roast bird")));
+    EXPECT_EQ(Value("TemplateDetails.DB", 1, Title), Variant(QStringLiteral("Roast chicken")));
+    EXPECT_EQ(Value("DetailLines.DB", 2, Title), Variant(QStringLiteral("Roast chicken")));
+    EXPECT_EQ(Value("DetailLines.DB", 3, Title), Variant(QStringLiteral("Roast chicken")));
+    EXPECT_EQ(Value("DetailLines.DB", 4, Title), Variant(QStringLiteral("Roast bird")));
 }
 
 TEST_F(CatalogCascadeTest, ANewTitleAloneReachesTheItemsLinesOnly)
@@ -169,12 +153,12 @@ TEST_F(CatalogCascadeTest, ANewTitleAloneReachesTheItemsLinesOnly)
 
     EditRow(*item, {{Title, QStringLiteral("Roast chicken")}});
 
-    EXPECT_EQ(Line("TemplateDetails.DB", 1, Title), Variant(QStringLiteral("Roast chicken")));
-    EXPECT_EQ(Line("TemplateDetails.DB", 2, Title), Variant(QStringLiteral("Chicken")));
-    EXPECT_EQ(Line("DetailLines.DB", 3, Title), Variant(QStringLiteral("Roast chicken")));
-    EXPECT_EQ(Line("DetailLines.DB", 4, Title), Variant(QStringLiteral("Chicken")));
-    EXPECT_EQ(Line("EventBarDetailLines.DB", 5, Title), Variant(QStringLiteral("Roast chicken")));
-    EXPECT_EQ(Line("DetailLines.DB", 3, UnitCost), Variant(Money("2.00")));
+    EXPECT_EQ(Value("TemplateDetails.DB", 1, Title), Variant(QStringLiteral("Roast chicken")));
+    EXPECT_EQ(Value("TemplateDetails.DB", 2, Title), Variant(QStringLiteral("Chicken")));
+    EXPECT_EQ(Value("DetailLines.DB", 3, Title), Variant(QStringLiteral("Roast chicken")));
+    EXPECT_EQ(Value("DetailLines.DB", 4, Title), Variant(QStringLiteral("Chicken")));
+    EXPECT_EQ(Value("EventBarDetailLines.DB", 5, Title), Variant(QStringLiteral("Roast chicken")));
+    EXPECT_EQ(Value("DetailLines.DB", 3, UnitCost), Variant(Money("2.00")));
 }
 
 TEST_F(CatalogCascadeTest, ANewUnitCostReExtendsLinesAndMovesTheirHeadersCosts)
@@ -191,23 +175,21 @@ TEST_F(CatalogCascadeTest, ANewUnitCostReExtendsLinesAndMovesTheirHeadersCosts)
 
     EditRow(*item, {{UnitCost, Money("2.50")}});
 
-    EXPECT_EQ(Line("TemplateDetails.DB", 1, UnitCost), Variant(Money("2.50")));
+    EXPECT_EQ(Value("TemplateDetails.DB", 1, UnitCost), Variant(Money("2.50")));
     for (const char* table : {"DetailLines.DB", "EventBarDetailLines.DB"}) {
         for (int line : {2, 3, 4}) {
-            if (Line(table, line, UnitCost).IsEmpty())
+            if (Value(table, line, UnitCost).IsEmpty())
                 continue;
             SCOPED_TRACE(line);
-            EXPECT_EQ(Line(table, line, UnitCost), Variant(Money("2.50")));
-            EXPECT_EQ(Line(table, line, ExtendedCost), Variant(Money("25.00")));
+            EXPECT_EQ(Value(table, line, UnitCost), Variant(Money("2.50")));
+            EXPECT_EQ(Value(table, line, ExtendedCost), Variant(Money("25.00")));
         }
     }
     ExpectCostsMovedBy("OrderHeaders.DB", 50, "Amount Total Cost", "100.00", "5.00");
     ExpectCostsMovedBy("QuoteHeaders.DB", 51, "Amount Total Cost", "70.00", "5.00");
     ExpectCostsMovedBy("EventBarHeaders.DB", 60, "Total Costs", "40.00", "5.00");
     // The headers went through their central tables, so their registers follow.
-    EXPECT_EQ(ValueOf(QStringLiteral("OrderHeadersRegister.DB"), TransactionNumber, 50,
-                      QStringLiteral("Amount Total Cost")),
-              Variant(Money("105.00")));
+    EXPECT_EQ(Value("OrderHeadersRegister.DB", 50, QStringLiteral("Amount Total Cost")), Variant(Money("105.00")));
 }
 
 TEST_F(CatalogCascadeTest, ALineOfNoOrderOrQuoteKeepsItsCostUnlessTheItemIsAlsoRenamed)
@@ -216,13 +198,13 @@ TEST_F(CatalogCascadeTest, ALineOfNoOrderOrQuoteKeepsItsCostUnlessTheItemIsAlsoR
     StoreLine(QStringLiteral("DetailLines.DB"), 2, 77, QStringLiteral("CHIX"), QStringLiteral("Chicken"));
 
     EditRow(*item, {{UnitCost, Money("2.50")}});
-    EXPECT_EQ(Line("DetailLines.DB", 2, UnitCost), Variant(Money("2.00")));
+    EXPECT_EQ(Value("DetailLines.DB", 2, UnitCost), Variant(Money("2.00")));
     // Posted again all the same: its register row is written.
-    EXPECT_EQ(ValueOf(QStringLiteral("DetailLinesRegister.DB"), TransactionNumber, 2, UnitCost), Variant(Money("2.00")));
+    EXPECT_EQ(Value("DetailLinesRegister.DB", 2, UnitCost), Variant(Money("2.00")));
 
     EditRow(*item, {{CatalogShortName, QStringLiteral("CHICKEN")}, {UnitCost, Money("3.00")}});
-    EXPECT_EQ(Line("DetailLines.DB", 2, UnitCost), Variant(Money("3.00")));
-    EXPECT_EQ(Line("DetailLines.DB", 2, ExtendedCost), Variant(Money("30.00")));
+    EXPECT_EQ(Value("DetailLines.DB", 2, UnitCost), Variant(Money("3.00")));
+    EXPECT_EQ(Value("DetailLines.DB", 2, ExtendedCost), Variant(Money("30.00")));
 }
 
 TEST_F(CatalogCascadeTest, ACostCascadeStoppedByABadCategoryIsFinishedByTheNextSaveWithoutCountingTwice)
@@ -238,9 +220,9 @@ TEST_F(CatalogCascadeTest, ACostCascadeStoppedByABadCategoryIsFinishedByTheNextS
     item->FieldByName(UnitCost).SetAsCurrency(Money("2.50"));
     EXPECT_THROW(item->Post(), std::out_of_range);
     Later();
-    EXPECT_EQ(Line("DetailLines.DB", 2, ExtendedCost), Variant(Money("25.00")));
-    EXPECT_EQ(Line("DetailLines.DB", 3, UnitCost), Variant(Money("2.00")));
-    EXPECT_EQ(Line("OrderHeaders.DB", 51, QStringLiteral("Amount Total Cost")), Variant(Money("100.00")));
+    EXPECT_EQ(Value("DetailLines.DB", 2, ExtendedCost), Variant(Money("25.00")));
+    EXPECT_EQ(Value("DetailLines.DB", 3, UnitCost), Variant(Money("2.00")));
+    EXPECT_EQ(Value("OrderHeaders.DB", 51, QStringLiteral("Amount Total Cost")), Variant(Money("100.00")));
     EXPECT_EQ(Module().DetailLines.State(), vdb::DataSetState::Browse);
     EXPECT_EQ(Module().Orders.State(), vdb::DataSetState::Browse);
     {
@@ -255,7 +237,7 @@ TEST_F(CatalogCascadeTest, ACostCascadeStoppedByABadCategoryIsFinishedByTheNextS
     EditRow(*item, {{Title, QStringLiteral("Chicken")}});
 
     for (int line : {2, 3})
-        EXPECT_EQ(Line("DetailLines.DB", line, ExtendedCost), Variant(Money("25.00"))) << line;
+        EXPECT_EQ(Value("DetailLines.DB", line, ExtendedCost), Variant(Money("25.00"))) << line;
     ExpectCostsMovedBy("OrderHeaders.DB", 50, "Amount Total Cost", "100.00", "5.00");
     ExpectCostsMovedBy("OrderHeaders.DB", 51, "Amount Total Cost", "100.00", "5.00");
 }
@@ -270,9 +252,9 @@ TEST_F(CatalogCascadeTest, ANewItemOrTemplateChangesNothingOutsideItsRow)
                                                     {Title, QStringLiteral("Old")}});
     NewItem(QStringLiteral("CHIX"), "9.00", QStringLiteral("New"));
     NewTemplate(QStringLiteral("MENU"), QStringLiteral("New"));
-    EXPECT_EQ(Line("TemplateDetails.DB", 1, Title), Variant(QStringLiteral("Old")));
-    EXPECT_EQ(Line("TemplateDetails.DB", 1, UnitCost), Variant(Money("2.00")));
-    EXPECT_EQ(Line("TemplateDetails.DB", 2, Title), Variant(QStringLiteral("Old")));
+    EXPECT_EQ(Value("TemplateDetails.DB", 1, Title), Variant(QStringLiteral("Old")));
+    EXPECT_EQ(Value("TemplateDetails.DB", 1, UnitCost), Variant(Money("2.00")));
+    EXPECT_EQ(Value("TemplateDetails.DB", 2, Title), Variant(QStringLiteral("Old")));
 }
 
 TEST_F(CatalogCascadeTest, ARenamedSubTemplateIsRenamedAndRetitledInEveryTemplateUsingIt)
@@ -293,19 +275,19 @@ TEST_F(CatalogCascadeTest, ARenamedSubTemplateIsRenamedAndRetitledInEveryTemplat
 
     EditRow(*menu, {{QStringLiteral("Template Short Name"), QStringLiteral("DINNER")}, {Title, QStringLiteral("Dinner")}});
     for (int tno : {1, 2}) {
-        EXPECT_EQ(Line("TemplateDetails.DB", tno, QStringLiteral("Sub Template Short Name")), Variant(QStringLiteral("DINNER")));
-        EXPECT_EQ(Line("TemplateDetails.DB", tno, Title), Variant(QStringLiteral("Dinner")));
+        EXPECT_EQ(Value("TemplateDetails.DB", tno, QStringLiteral("Sub Template Short Name")), Variant(QStringLiteral("DINNER")));
+        EXPECT_EQ(Value("TemplateDetails.DB", tno, Title), Variant(QStringLiteral("Dinner")));
     }
-    EXPECT_EQ(Line("TemplateDetails.DB", 3, QStringLiteral("Sub Template Short Name")), Variant(QStringLiteral("menu")));
+    EXPECT_EQ(Value("TemplateDetails.DB", 3, QStringLiteral("Sub Template Short Name")), Variant(QStringLiteral("menu")));
 
     // A new title alone follows the lines whatever the letter case of their sub-template name.
     EditRow(*menu, {{Title, QStringLiteral("Dinner menu")}});
-    EXPECT_EQ(Line("TemplateDetails.DB", 1, Title), Variant(QStringLiteral("Dinner menu")));
+    EXPECT_EQ(Value("TemplateDetails.DB", 1, Title), Variant(QStringLiteral("Dinner menu")));
 
     EditRow(*menu, {{QStringLiteral("Template Short Name"), QStringLiteral("MENU")}});
     EditRow(*menu, {{Title, QStringLiteral("Supper")}});
     for (int tno : {1, 2, 3})
-        EXPECT_EQ(Line("TemplateDetails.DB", tno, Title), Variant(QStringLiteral("Supper"))) << tno;
+        EXPECT_EQ(Value("TemplateDetails.DB", tno, Title), Variant(QStringLiteral("Supper"))) << tno;
 }
 
 } // namespace

@@ -101,15 +101,8 @@ protected:
 
     QStringList KeyFields(const QString& table)
     {
-        vdb::Table probe(Db(), table);
-        probe.Open();
-        QStringList fields;
-        for (const char* keyField : {"Transaction Number", "Invoice Number", "Year", "Order Number", "Quote Number",
-                                     "Booking Number", "Date"}) {
-            if (probe.FindField(QString::fromLatin1(keyField)))
-                fields << QString::fromLatin1(keyField);
-        }
-        return fields;
+        return FieldsOf(table, {"Transaction Number", "Invoice Number", "Year", "Order Number", "Quote Number",
+                                "Booking Number", "Date"});
     }
 
     Variant Field(const Reference& reference, int key, const char* field)

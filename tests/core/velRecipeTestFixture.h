@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/base/Currency.h"
 #include "tests/core/velCascadeTestFixture.h"
 
 namespace vtest {
@@ -10,8 +9,6 @@ namespace vtest {
 class RecipeTest : public CascadeTest {
 protected:
     enum MeasureType { Counts = 0, Volume = 1, Weight = 2, Length = 3 };
-
-    static vbase::Currency Money(const char* text) { return vbase::Currency::Parse(QString::fromLatin1(text)); }
 
     void StoreUnit(int tno, const QString& name, int type, double baseUnits, const Values& more = {})
     {
@@ -75,11 +72,6 @@ protected:
                                                 {QStringLiteral("Unit Cost"), Money(unitCost)}});
     }
 
-    vbase::Variant Value(const char* tableFileName, int tno, const char* fieldName)
-    {
-        return ValueOf(QString::fromLatin1(tableFileName), QStringLiteral("Transaction Number"), tno,
-                       QString::fromLatin1(fieldName));
-    }
     vbase::Variant MoneyValue(const char* text) { return vbase::Variant(Money(text)); }
 };
 

@@ -1,6 +1,7 @@
 #include "core/velRoomBookSupport.h"
 
 #include "platform/db/Field.h"
+#include "tests/core/velCascadeTestFixture.h"
 #include "tests/core/velNamedLocksTestSupport.h"
 
 #include <QtEndian>
@@ -31,14 +32,9 @@ class RoomBookSupportTest : public vtest::NamedLocksTest {
 protected:
     const vbase::TDateTime m_date = EncodeDate(2024, 6, 12);
 
-    void Store(const QString& tableFileName, const QList<std::pair<QString, Variant>>& values)
+    void Store(const QString& tableFileName, const vtest::RowValues& values)
     {
-        vdb::Table rows(Db(), tableFileName);
-        rows.Open();
-        rows.Append();
-        for (const auto& [name, value] : values)
-            rows.FieldByName(name).SetAsVariant(value);
-        rows.Post();
+        vtest::StoreRow(Db(), tableFileName, values);
     }
 
     void StoreRoom(const QString& room, const QStringList& booksOut = {})

@@ -52,14 +52,11 @@ protected:
         for (const Target& target : Targets) {
             const QString table = QString::fromLatin1(target.table);
             Values values{{QString::fromLatin1(target.field), room}};
-            vdb::Table probe(Db(), table);
-            probe.Open();
-            for (const char* keyField : {"Transaction Number", "Order Number", "Quote Number", "Booking Number",
-                                         "Credit Number", "Invoice Number", "Bar Number", "Seating Style"}) {
-                if (probe.FindField(QString::fromLatin1(keyField)))
-                    values.append({QString::fromLatin1(keyField), key});
-            }
-            if (probe.FindField(QStringLiteral("Date")))
+            for (const QString& keyField :
+                 FieldsOf(table, {"Transaction Number", "Order Number", "Quote Number", "Booking Number",
+                                  "Credit Number", "Invoice Number", "Bar Number", "Seating Style"}))
+                values.append({keyField, key});
+            if (!FieldsOf(table, {"Date"}).isEmpty())
                 values.append({QStringLiteral("Date"), Variant::FromDateTime(EncodeDate(2024, 6, key))});
             StoreRow(table, values);
         }
@@ -67,8 +64,7 @@ protected:
 
     Variant RoomOf(const Target& target, int key)
     {
-        return ValueOf(QString::fromLatin1(target.table), QStringLiteral("Transaction Number"), key,
-                       QString::fromLatin1(target.field));
+        return Value(target.table, key, QString::fromLatin1(target.field));
     }
 
     int AlsoBooksRows(const QString& owner, const QString& booksOut)
@@ -152,8 +148,7 @@ TEST_F(RoomCascadeTest, AKeyViolationStopsTheWalkAndTheNextSaveCarriesTheRestThr
     EXPECT_THROW(room->Post(), vdb::KeyViolation);
     Later();
 
-    EXPECT_EQ(ValueOf(QStringLiteral("RoomList.DB"), QStringLiteral("Transaction Number"),
-                      room->FieldByName(QStringLiteral("Transaction Number")).AsInteger(), RoomShortName),
+    EXPECT_EQ(Value("RoomList.DB", room->FieldByName(QStringLiteral("Transaction Number")).AsInteger(), RoomShortName),
               Variant(QStringLiteral("BALLROOM")));
     EXPECT_EQ(RoomOf(Targets[0], 1), Variant(QStringLiteral("BALLROOM")));                // walked before
     EXPECT_EQ(RoomOf(Targets[7], 1), Variant(QStringLiteral("BALL")));                    // the vector
@@ -190,10 +185,8 @@ TEST_F(RoomCascadeTest, TheKeyWalkCopiesTheFormatBlockWhenBothTablesHaveOne)
     Module().RenameKeyInTable(source, Module().TemplateLines, QStringLiteral("Old"), QStringLiteral("Title"),
                               QStringLiteral("Title"), QStringLiteral("Title"), QString());
 
-    EXPECT_EQ(ValueOf(QStringLiteral("TemplateDetails.DB"), QStringLiteral("Transaction Number"), 1, QStringLiteral("Title")),
-              Variant(QStringLiteral("New")));
-    EXPECT_EQ(ValueOf(QStringLiteral("TemplateDetails.DB"), QStringLiteral("Transaction Number"), 1, QStringLiteral("TitleFmt")),
-              Variant(format));
+    EXPECT_EQ(Value("TemplateDetails.DB", 1, QStringLiteral("Title")), Variant(QStringLiteral("New")));
+    EXPECT_EQ(Value("TemplateDetails.DB", 1, QStringLiteral("TitleFmt")), Variant(format));
 }
 
 } // namespace
