@@ -264,16 +264,16 @@ bool moxFormSettings::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_owner && !event->spontaneous()) {
         if (event->type() == QEvent::Show) {
-            m_shown = true;
             m_shownAs = m_owner->metaObject();
             if (!m_restored) {
                 m_restored = true;
                 LoadFromTable();
             }
-        } else if (event->type() == QEvent::Hide && m_shown) {
-            m_shown = false;
+        } else if (event->type() == QEvent::Hide) {
             // Hidden by its own destruction, the form's parts are already gone: nothing to read.
-            if (m_owner->metaObject() == m_shownAs)
+            const bool whole = m_owner->metaObject() == m_shownAs;
+            m_shownAs = nullptr;
+            if (whole)
                 SaveToTable();
         }
     }

@@ -60,7 +60,7 @@ private:
     QStringList m_settings;
     moxFormSaveOpts m_formSaveOpt = moxAllFormSaveOpts;
     bool m_restored = false;
-    bool m_shown = false;
-    // The form's class when shown; a hide seen under another is the form being destroyed.
+    // The form's class while shown, else nullptr; a hide seen under another class is the form
+    // being destroyed.
     const QMetaObject* m_shownAs = nullptr;
 };
