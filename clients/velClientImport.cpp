@@ -364,10 +364,8 @@ void ImportClientUpdates(int fileFormat, const QString& fileName)
                         vui::MessageIcon::Error, vui::MessageButtons::Ok);
         return;
     }
-    TMainDatabase* module = MainDatabase();
-    if (module == nullptr)
-        throw std::logic_error("the member file is imported through the central data module");
-    TCodeLists& lists = module->CodeLists();
+    TMainDatabase& module = RequireMainDatabase();
+    TCodeLists& lists = module.CodeLists();
     for (const QString& phoneType : ImportPhoneTypes)
         EnsureCodeListEntry(lists.clPhoneTypes, phoneType);
     if (fileFormat != 0)
@@ -386,7 +384,7 @@ void ImportClientUpdates(int fileFormat, const QString& fileName)
         const std::vector<TMemberFileLine> lines = MemberFileLines(DecodeMemberFile(file.ReadAll()));
         status->pbProgress->setRange(0, int(lines.size()));
         ProcessMessages();
-        failure = ApplyLines(*module, lines, membersPriceList, *status);
+        failure = ApplyLines(module, lines, membersPriceList, *status);
     }
     if (failure)
         vui::ShowMessage(QStringLiteral("TALLIS Client import failed.\n\n") + *failure);

@@ -111,6 +111,13 @@ TMainDatabase* MainDatabase()
     return g_mainDatabase;
 }
 
+TMainDatabase& RequireMainDatabase()
+{
+    if (!g_mainDatabase)
+        throw std::logic_error("The central data module is not open.");
+    return *g_mainDatabase;
+}
+
 TMainDatabase::TMainDatabase(const vdb::AliasFile& aliases, const QStringList& parameters, QObject* owner)
     : QObject(owner)
 {

@@ -307,3 +307,6 @@ private:
 
 // The module of the run; nullptr before it is made and once it is gone.
 TMainDatabase* MainDatabase();
+// The module of the run for the windows and routines made only while it lives: raises
+// std::logic_error when there is none, which is a program error.
+TMainDatabase& RequireMainDatabase();

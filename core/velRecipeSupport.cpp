@@ -27,14 +27,6 @@ const QString UseUOM = QStringLiteral("Use UOM");
 const QString CostExtended = QStringLiteral("Cost Extended");
 const QString CostPerUOM = QStringLiteral("Cost Per UOM");
 
-TMainDatabase& Module()
-{
-    TMainDatabase* module = MainDatabase();
-    if (!module)
-        throw std::logic_error("The central data module is not open.");
-    return *module;
-}
-
 // An empty field reads as 0.
 double Number(const vdb::Table& table, const QString& fieldName)
 {
@@ -335,13 +327,13 @@ void Propagate(TMainDatabase& module, CostingViews& costing, QStringList names)
 
 double UnitToBase(const QString& unitName, int& measureType, double quantity)
 {
-    CostingViews costing(Module());
+    CostingViews costing(RequireMainDatabase());
     return costing.UnitToBase(unitName, measureType, quantity);
 }
 
 double EquivalenceFactor(const vdb::Table& item, int typeA, int typeB)
 {
-    CostingViews costing(Module());
+    CostingViews costing(RequireMainDatabase());
     return costing.EquivalenceFactor(item, typeA, typeB);
 }
 
@@ -355,19 +347,19 @@ void ApplyCaseSize(double& quantity, QString& unitName, const QString& caseUnit,
 
 double IngredientCostPerUOM(const QString& ingredientShortName, const QString& useUOM, double useQuantity)
 {
-    CostingViews costing(Module());
+    CostingViews costing(RequireMainDatabase());
     return costing.IngredientCost(ingredientShortName, useUOM, useQuantity);
 }
 
 double RecipeCostPerUOM(const QString& recipeShortName, const QString& useUOM, double useQuantity)
 {
-    CostingViews costing(Module());
+    CostingViews costing(RequireMainDatabase());
     return costing.RecipeCost(recipeShortName, useUOM, useQuantity);
 }
 
 void PropagateRecipeCosts(const QStringList& recipeShortNames)
 {
-    TMainDatabase& module = Module();
+    TMainDatabase& module = RequireMainDatabase();
     CostingViews costing(module);
     Propagate(module, costing, recipeShortNames);
 }
@@ -381,7 +373,7 @@ void PropagateIngredientCost(const QString& ingredientShortName)
 {
     try {
         const vui::HourGlass hourGlass;
-        TMainDatabase& module = Module();
+        TMainDatabase& module = RequireMainDatabase();
         CostingViews costing(module);
         NameSet owners;
         moxTable headers(module.db(), module.Recipes.TableName());

@@ -334,14 +334,6 @@ private:
     QStringList m_keys;
 };
 
-TMainDatabase& Module()
-{
-    TMainDatabase* module = MainDatabase();
-    if (!module)
-        throw std::logic_error("The central data module is not open.");
-    return *module;
-}
-
 // Every header of the file that carries the booking.
 bool LockBookingHeaders(TMainDatabase& module, const QString& headerFile, int bookingNumber, QStringList& lockList)
 {
@@ -388,7 +380,7 @@ BookingSpan ComputeBookingSpan(vbase::TDateTime functionDate, double timeStart, 
 
 bool LockRoomDays(const QString& room, int days, QStringList& lockList, vbase::TDateTime firstDate)
 {
-    TMainDatabase& module = Module();
+    TMainDatabase& module = RequireMainDatabase();
     const QLocale english = QLocale::c();
     for (int day = 0; day < std::max(days, 1); ++day) {
         const QDate date = vbase::ToQDate(firstDate + day);
@@ -404,7 +396,7 @@ bool LockRoomDays(const QString& room, int days, QStringList& lockList, vbase::T
 bool LockRoomSpan(const QString& room, int days, QStringList& lockList, vbase::TDateTime firstDate)
 {
     const vui::HourGlass hourGlass;
-    TMainDatabase& module = Module();
+    TMainDatabase& module = RequireMainDatabase();
     vdb::Table rooms(module.db(), module.Rooms.TableName());
     rooms.Open();
     if (room.isEmpty() || !rooms.Locate(RoomShortName, room))
@@ -422,7 +414,7 @@ bool LockRoomSpan(const QString& room, int days, QStringList& lockList, vbase::T
 bool LockHeaderNumber(int transactionNumber, QStringList& lockList)
 {
     const vui::HourGlass hourGlass;
-    TMainDatabase& module = Module();
+    TMainDatabase& module = RequireMainDatabase();
     TemporaryLocks taken(module);
     const QString number = QString::number(transactionNumber);
     return taken.HandTo(lockList, module.AcquireSemaphore(&taken.Keys(), QStringLiteral("TNO") + number,
@@ -433,7 +425,7 @@ bool LockHeaderNumber(int transactionNumber, QStringList& lockList)
 bool LockBooking(int bookingNumber, QStringList& lockList)
 {
     const vui::HourGlass hourGlass;
-    TMainDatabase& module = Module();
+    TMainDatabase& module = RequireMainDatabase();
     TemporaryLocks taken(module);
     const QString number = QString::number(bookingNumber);
     const bool all =
@@ -446,7 +438,7 @@ bool LockBooking(int bookingNumber, QStringList& lockList)
 
 void RemarkBooking(const vdb::Table& booking)
 {
-    TMainDatabase& module = Module();
+    TMainDatabase& module = RequireMainDatabase();
     // Never handed on: whatever one re-marking took goes when it ends.
     TemporaryLocks locks(module);
     const BookingSpan span = BookingTimes::Of(booking).Span();

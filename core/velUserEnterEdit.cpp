@@ -34,14 +34,6 @@ constexpr char ErrorsQuestion[] = "There are errors on the form, any edits will 
 constexpr int RightsSize = 255;
 constexpr char NewUserLevel = 3;
 
-TMainDatabase& CentralModule()
-{
-    TMainDatabase* module = MainDatabase();
-    if (!module)
-        throw std::logic_error("The user editor needs the central data module");
-    return *module;
-}
-
 moxEdit* PlaceEdit(QWidget* parent, const QString& field, const QString& caption, const QRect& bounds,
                    moxTable* table)
 {
@@ -96,7 +88,7 @@ QString TSetPassword::Password() const
 
 TUserEnterEdit::TUserEnterEdit(QWidget* parent) : vui::Form(parent)
 {
-    TMainDatabase& module = CentralModule();
+    TMainDatabase& module = RequireMainDatabase();
     TCodeLists& lists = module.CodeLists();
     setWindowTitle(QStringLiteral("User "));
     SetHelpContext(this, HelpContextNumber);

@@ -26,14 +26,6 @@ using T = moxToolBarButtonTypes;
 
 const QString TransactionNumberField = QStringLiteral("Transaction Number");
 
-TMainDatabase& CentralModule()
-{
-    TMainDatabase* module = MainDatabase();
-    if (!module)
-        throw std::logic_error("The list of users needs the central data module");
-    return *module;
-}
-
 template <class Cell>
 Cell* AddColumn(moxBaseGrid& grid, int col, int width, const QString& field, moxTable* table)
 {
@@ -51,7 +43,7 @@ Cell* AddColumn(moxBaseGrid& grid, int col, int width, const QString& field, mox
 
 TUserListForm::TUserListForm(QWidget* parent) : vui::Form(parent)
 {
-    TMainDatabase& module = CentralModule();
+    TMainDatabase& module = RequireMainDatabase();
     setWindowTitle(QStringLiteral("List Of Users"));
     SetHelpContext(this, HelpContextNumber);
 
@@ -183,7 +175,7 @@ void TUserListForm::EditUser(int id)
     TFormLaunchOptions options;
     options.Caller = this;
     options.Id = id;
-    options.MonitorTable = &CentralModule().UserList;
+    options.MonitorTable = &RequireMainDatabase().UserList;
     const int result = ShowModalForm(FormClassOf<TUserEnterEdit>(), options);
     tblUsers->Refresh();
     if (result > 0)
