@@ -94,7 +94,7 @@ private:
 
 void CancelPending(vdb::Table& table)
 {
-    if (table.State() != vdb::DataSetState::Edit && table.State() != vdb::DataSetState::Insert)
+    if (!table.Editing())
         return;
     try {
         table.Cancel();

@@ -114,7 +114,7 @@ bool PutOnEveryoneList(moxTable& lists, const ClientValues& posted, const vbase:
         return true;
     } catch (const std::exception& error) {
         // Before the position goes back, which would post the half-written entry again.
-        if (velCascade::Editing(lists))
+        if (lists.Editing())
             lists.Cancel();
         vui::ShowError(error, QStringLiteral("Unable to add to Everyone mailing list. Error \""), QStringLiteral("\""));
         return false;

@@ -18,11 +18,6 @@ bool IsBound(const moxTable& table)
     return table.GetDatabase() && !table.TableName().isEmpty();
 }
 
-bool IsEditing(const moxTable& table)
-{
-    return table.State() == vdb::DataSetState::Edit || table.State() == vdb::DataSetState::Insert;
-}
-
 } // namespace
 
 QString GetTransactionDescription(moxTable& table, const QString& newRecordText)
@@ -48,7 +43,7 @@ void CloseFormTables(QObject& form)
         try {
             if (!IsBound(**table) || !(*table)->Active())
                 continue;
-            if (IsEditing(**table))
+            if ((*table)->Editing())
                 (*table)->Cancel();
             (*table)->Close();
         } catch (...) {
@@ -60,7 +55,7 @@ void RefreshFormTables(QObject& form)
 {
     for (moxTable* table : form.findChildren<moxTable*>()) {
         try {
-            if (IsBound(*table) && table->Active() && !IsEditing(*table))
+            if (IsBound(*table) && table->Active() && !table->Editing())
                 table->Refresh();
         } catch (...) {
         }

@@ -98,10 +98,7 @@ bool LosesChanges(const vui::Form& form)
     if (std::any_of(toolBars.cbegin(), toolBars.cend(), [](const moxToolBar* bar) { return bar->ErrorCount() > 0; }))
         return true;
     const QList<moxTable*> tables = form.findChildren<moxTable*>();
-    return std::any_of(tables.cbegin(), tables.cend(), [](const moxTable* table) {
-        const vdb::DataSetState state = table->State();
-        return state == vdb::DataSetState::Edit || state == vdb::DataSetState::Insert;
-    });
+    return std::any_of(tables.cbegin(), tables.cend(), [](const moxTable* table) { return table->Editing(); });
 }
 
 QIcon PanelIcon(const vui::ImageList& active, const vui::ImageList& inactive, TPanelPicture picture)

@@ -104,11 +104,6 @@ void OldValueCells::Settle(moxTable& table, std::initializer_list<vbase::Variant
     ReleaseOldValues(table);
 }
 
-bool Editing(const vdb::Table& table)
-{
-    return table.State() == vdb::DataSetState::Edit || table.State() == vdb::DataSetState::Insert;
-}
-
 std::vector<vdb::Bookmark> RowsHolding(vdb::Table& table, const QString& fieldName, const vbase::Variant& value,
                                        bool ignoreCase)
 {

@@ -48,9 +48,6 @@ private:
     vbase::Variant m_blank;
 };
 
-// The table is in edit or insert.
-bool Editing(const vdb::Table& table);
-
 // The rows of the table's current index and range whose field equals value, exactly or ignoring
 // letter case, in index order; a blank value matches none. Collected before any is rewritten, so a
 // walk that changes the field (even only its letter case) visits each row once.

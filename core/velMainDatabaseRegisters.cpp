@@ -16,16 +16,11 @@ namespace {
 const QString TransactionNumber = QStringLiteral("Transaction Number");
 const QString OrderNumber = QStringLiteral("Order Number");
 
-bool Editing(const vdb::Table& table)
-{
-    return table.State() == vdb::DataSetState::Edit || table.State() == vdb::DataSetState::Insert;
-}
-
 // Cancels a row the failing step left half-written, so that the next navigation of the module's
 // table cannot post it.
 void CancelHalfWritten(vdb::Table& table)
 {
-    if (Editing(table))
+    if (table.Editing())
         table.Cancel();
 }
 
@@ -120,7 +115,7 @@ void TMainDatabase::UpdateGuestListOfOrder(vdb::Table& order)
     if (!GuestLists.Locate(OrderNumber, orderNumber))
         return;
     CopyChangedFields(order, GuestLists, {{"Function Date", "Function Date"}, {"Function Name", "Function Name"}});
-    if (Editing(GuestLists))
+    if (GuestLists.Editing())
         GuestLists.Post();
 }
 
@@ -156,7 +151,7 @@ void TMainDatabase::UpdateEventBarsOfOrder(vdb::Table& order)
                            {"Price List", "Price List"},
                            {"Room Facility", "Room Facility"},
                            {"Room Short Name", "Room Short Name"}});
-        if (Editing(EventBars))
+        if (EventBars.Editing())
             EventBars.Post();
     }
 }

@@ -84,11 +84,11 @@ bool ReplaceUnitIn(moxTable& table, const UnitReferences& references, const QStr
                 continue;
             for (const char* field : references.fields)
                 complete = ReplaceFieldValue(table, QString::fromLatin1(field), oldName, newName) && complete;
-            if (velCascade::Editing(table))
+            if (table.Editing())
                 table.Post();
         }
     } catch (...) {
-        if (velCascade::Editing(table))
+        if (table.Editing())
             table.Cancel();
         throw;
     }

@@ -195,7 +195,7 @@ public:
     {
         if (room.isEmpty() || date == 0)
             throw std::invalid_argument("Invalid parameters passed to Find Vector.");
-        if (m_vectors.State() == vdb::DataSetState::Edit || m_vectors.State() == vdb::DataSetState::Insert)
+        if (m_vectors.Editing())
             m_vectors.Cancel();
         m_vectors.Refresh();
         if (m_vectors.RecordCount() >= 1 && m_vectors.RecNo() >= 1 &&

@@ -238,8 +238,7 @@ bool TUserEnterEdit::UsernameTakenElsewhere(const QString& username)
 
 bool TUserEnterEdit::Editing() const
 {
-    const vdb::DataSetState state = tblUsers->State();
-    return state == vdb::DataSetState::Edit || state == vdb::DataSetState::Insert;
+    return tblUsers->Editing();
 }
 
 void TUserEnterEdit::StorePassword(const QString& password)

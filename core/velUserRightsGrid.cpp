@@ -162,7 +162,7 @@ void TUserRightsGrid::WriteLevel(int row)
     if (level == StoredLevel(code))
         return;
     try {
-        if (m_table->State() != vdb::DataSetState::Edit && m_table->State() != vdb::DataSetState::Insert)
+        if (!m_table->Editing())
             m_table->Edit();
         vdb::Field& field = m_table->FieldByName(RightsField);
         QByteArray rights = field.IsNull() ? QByteArray() : field.AsBytes();

@@ -136,6 +136,11 @@ DataSetState Table::State() const
     return m_d->state;
 }
 
+bool Table::Editing() const
+{
+    return m_d->state == DataSetState::Edit || m_d->state == DataSetState::Insert;
+}
+
 bool Table::Modified() const
 {
     return m_d->modified;

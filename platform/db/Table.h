@@ -94,6 +94,8 @@ public:
     void SetActive(bool active);
     bool Active() const;
     DataSetState State() const;
+    // In edit or insert state: a record is being changed and waits for Post or Cancel.
+    bool Editing() const;
     bool Modified() const;
     const TableDef& Definition() const;   // raises DatabaseError when not bound to a known table
 
