@@ -190,7 +190,7 @@ bool moxFormSettings::LoadFromStream(const QByteArray& stream)
         placement = PlacementFields(content->placement);
         if (!placement)
             return false;
-        RestorePlacement(*m_owner, *placement, content->windowOptions & m_formSaveOpt);
+        RestorePlacement(*m_owner, *placement, content->windowOptions);
     }
     for (const QString& setting : m_settings) {
         const auto entry = std::find_if(content->entries.begin(), content->entries.end(),

@@ -29,6 +29,7 @@ public:
     const QStringList& Settings() const { return m_settings; }
     void SetSettings(const QStringList& settings) { m_settings = settings; }
 
+    // The window properties saved; a restore applies those the stream was saved with.
     moxFormSaveOpts FormSaveOpt() const { return m_formSaveOpt; }
     void SetFormSaveOpt(moxFormSaveOpts options) { m_formSaveOpt = options; }
 

@@ -345,10 +345,38 @@ TEST_F(FormSettingsTest, SavedOncePerShowingAndRestoredOnce)
     EXPECT_EQ(saves, 3);
     EXPECT_EQ(Reopen(QStringLiteral("tester")).first, mine);
 
-    // Destroyed while shown: nothing is read from a form half torn down, and nothing breaks.
-    Show(*form);
-    form.reset();
-    EXPECT_EQ(Reopen(QStringLiteral("tester")).first, mine);
+}
+
+// A form holding its table by value, as the data modules do.
+class TJournalForm : public vui::Form {
+public:
+    TJournalForm(vdb::Database& db, moxTable& settingsTable) : Journal(db, JournalFile, this)
+    {
+        setObjectName(QStringLiteral("JournalForm"));
+        Journal.setObjectName(QStringLiteral("Journal"));
+        Journal.Open();
+        FormSettings = new moxFormSettings(this);
+        FormSettings->SetSettings({QStringLiteral("Journal.IndexName")});
+        FormSettings->SetDataSet(&settingsTable);
+    }
+
+    moxTable Journal;
+    moxFormSettings* FormSettings = nullptr;
+};
+
+TEST_F(FormSettingsTest, AFormDestroyedWhileShownKeepsTheRowOfItsLastClose)
+{
+    {
+        TJournalForm form(Db(), *m_settings);
+        Show(form);
+        form.Journal.SetIndexName(QStringLiteral("by Amount"));
+        form.close();
+        // Shown again and destroyed: its table is gone before the window hides.
+        Show(form);
+    }
+    TJournalForm form(Db(), *m_settings);
+    Show(form);
+    EXPECT_EQ(form.Journal.IndexName(), QStringLiteral("by Amount"));
 }
 
 TEST_F(FormSettingsTest, FormSaveOptChoosesWhatOfThePlacementComesBack)
