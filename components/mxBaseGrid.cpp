@@ -195,9 +195,13 @@ void moxBaseGrid::SyncRowCount()
 
 void moxBaseGrid::CommitEdit()
 {
-    if (!m_dataTable || !m_dataTable->Active() || !InEditingState())
-        return;
-    if (!StopEditingState(true))
+    if (m_dataTable && m_dataTable->Active())
+        EndCellEdit();
+}
+
+void moxBaseGrid::EndCellEdit()
+{
+    if (InEditingState() && !StopEditingState(true))
         StopEditingState(false);
 }
 

@@ -3,6 +3,7 @@
 #include "components/mxEditProtocol.h"
 #include "components/mxTable.h"
 #include "components/mxTableGrid.h"
+#include "components/mxToolBarLinks.h"
 #include "components/mxTypSup.h"
 #include "platform/ui/AttachedLabel.h"
 #include "platform/ui/ImageList.h"
@@ -116,8 +117,9 @@ private:
 // filter. Rows are drawn and measured through a read cursor of their own on the same table, so
 // drawing never moves the bound table nor posts it; entering another row posts a pending edit and
 // moves the table to that row's record.
-class moxBaseGrid : public vui::TableGrid {
+class moxBaseGrid : public vui::TableGrid, public moxToolBarControl {
     Q_OBJECT
+    Q_INTERFACES(moxToolBarControl)
     // Kept per user by the form settings.
     Q_PROPERTY(QString ColumnFormatInfo READ ColumnFormatInfo WRITE SetColumnFormatInfo)
 public:
@@ -143,7 +145,7 @@ public:
 
     // Re-reads the record count and re-measures from the top row (not while a cell is edited).
     void SyncRowCount();
-    // Ends a cell edit keeping the value, or discarding it when the cell refuses.
+    // With the table open: ends a cell edit keeping the value, or discarding it when the cell refuses.
     void CommitEdit();
     // After the table's index changed: states and heights forgotten, the first data row active.
     void IndexChanged();
@@ -171,6 +173,14 @@ public:
     const QString& EsLabelCaption() const { return m_status.EsLabelCaption(); }
     // End of the form's set-up: label prompt, toolbar report, colours and pens.
     void Loaded();
+
+    // What the form's toolbar asks: Ins, Ctrl+Ins and Del act in the focused grid, and leaving the
+    // form ends its cell edit.
+    moxToolBarControlKind ToolBarControlKind() const override { return moxToolBarControlKind::BaseGrid; }
+    bool EditingCell() const override { return InEditingState(); }
+    // Ends a cell edit keeping the value, or discarding it when the cell refuses; with or without a
+    // table.
+    void EndCellEdit() override;
 
     std::function<void(QObject* sender)> OnResetColumns;
     std::function<void(QObject* sender)> OnValidate;

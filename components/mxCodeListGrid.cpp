@@ -149,15 +149,24 @@ void moxCodeListGrid::SetCodeList(moxCodeList* list)
 {
     if (list == m_codeList)
         return;
+    // The edit reads and writes the entry of the list shown: the typed text belongs to this one.
+    EndCellEdit();
     QObject::disconnect(m_listDestroyed);
     m_codeList = list;
     if (list) {
         m_listDestroyed = connect(list, &QObject::destroyed, this, [this] {
             m_codeList = nullptr;
+            StopEditingState(false);
             Rebuild();
         });
     }
     Rebuild();
+}
+
+void moxCodeListGrid::EndCellEdit()
+{
+    if (InEditingState() && !StopEditingState(true))
+        StopEditingState(false);
 }
 
 void moxCodeListGrid::SetShowSelector(bool show)

@@ -4,6 +4,7 @@
 #include "components/mxCodeList.h"
 #include "components/mxEditCell.h"
 #include "components/mxTableGrid.h"
+#include "components/mxToolBarLinks.h"
 
 #include <QPixmap>
 #include <QPointer>
@@ -27,14 +28,16 @@ public:
 // the entry of code r - 1, every entry up to the list's capacity. Column 0 marks the default code
 // and the active row; moving into it on an entry with a description makes that entry the default,
 // unless the grid is read-only.
-class moxCodeListGrid : public vui::TableGrid {
+class moxCodeListGrid : public vui::TableGrid, public moxToolBarControl {
     Q_OBJECT
+    Q_INTERFACES(moxToolBarControl)
 public:
     explicit moxCodeListGrid(QWidget* parent = nullptr);
     ~moxCodeListGrid() override;
 
     moxCodeList* CodeList() const { return m_codeList; }
-    // Rebuilds the grid; a list that goes away leaves the grid rebuilt without one.
+    // Ends a description edit under way in the list it was typed for, then rebuilds the grid. A list
+    // that goes away drops the edit and leaves the grid rebuilt without one.
     void SetCodeList(moxCodeList* list);
     bool ShowSelector() const { return m_showSelector; }
     void SetShowSelector(bool show);
@@ -54,6 +57,13 @@ public:
     void Validate();
     // End of the form's set-up.
     void Loaded();
+
+    // What the form's toolbar asks: leaving the form ends the description edit. Ins and Del are the
+    // grid's own.
+    moxToolBarControlKind ToolBarControlKind() const override { return moxToolBarControlKind::CodeListGrid; }
+    bool EditingCell() const override { return InEditingState(); }
+    // Ends a description edit keeping the text, or discarding it when the cell refuses.
+    void EndCellEdit() override;
 
     std::function<void(QObject* sender)> OnValidate;
 

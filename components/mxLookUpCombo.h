@@ -1,6 +1,7 @@
 #pragma once
 
 #include "components/mxEditProtocol.h"
+#include "components/mxToolBarLinks.h"
 #include "platform/base/Variant.h"
 
 #include <QComboBox>
@@ -16,8 +17,9 @@ class QStandardItemModel;
 // and keeps the list table on that record, so forms read the chosen record from it. It carries the
 // message states, the attached label and OnValidate of the editors, but it is not one of the
 // editors a toolbar commits: the choice is written when the user makes it.
-class moxLookUpCombo : public QComboBox, private moxDataEditor {
+class moxLookUpCombo : public QComboBox, private moxDataEditor, public moxToolBarControl {
     Q_OBJECT
+    Q_INTERFACES(moxToolBarControl)
 public:
     explicit moxLookUpCombo(QWidget* parent = nullptr);
     ~moxLookUpCombo() override;
@@ -69,6 +71,9 @@ public:
 
     // Runs OnValidate when there is no data source or it is open.
     void Validate() override;
+
+    // What the form's toolbar asks: Ins and Ctrl+Ins act in the focused combo; Delete stays its own.
+    moxToolBarControlKind ToolBarControlKind() const override { return moxToolBarControlKind::LookUpCombo; }
 
     // The user cleared the choice with the Delete key.
     moxNotifyEvent OnClear;
