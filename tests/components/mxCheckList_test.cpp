@@ -1,6 +1,7 @@
 #include "components/mxCheckList.h"
 
 #include "components/mxCheckBoxGlyphs.h"
+#include "components/mxToolBar.h"
 #include "mxCheckListFixture.h"
 
 #include <stdexcept>
@@ -124,10 +125,8 @@ TEST_F(CheckListTest, EqualDescriptionsShareTheHigherCode)
     list->ToggleSelected();
     list->WriteToField();
     ASSERT_TRUE(TryPost());
-    // The later item in list order is written last.
-    const QByteArray stored = Stored(2, "Categories").AsBytes();
-    EXPECT_EQ(stored[2], '\0');
-    EXPECT_EQ(stored[6], list->ItemChecked(list->count() - 1) ? '\x01' : '\0');
+    // "WINE" comes after "Wine" in the list, so its flag is the one stored.
+    EXPECT_EQ(Stored(2, "Categories").AsBytes(), Flags({{6, 1}}));
 }
 
 TEST_F(CheckListTest, CodesFrom255OnAreShownButNeitherLoadedNorStored)
@@ -342,6 +341,29 @@ TEST_F(CheckListTest, MessageCodesAtOrAboveTheTablesSizeAreRefused)
     delete list;
 }
 
+TEST_F(CheckListTest, TheFormsToolBarCommitsTheFocusedListAndReloadsEveryList)
+{
+    auto* bar = new moxToolBar(form.get());
+    moxCheckList* list = PlainList();
+    auto* flags = new moxCheckListFields(form.get());
+    flags->AddItem("Kitchen");
+    Bind(flags, "Print On Flag 0", QRect(260, 40, 150, 100));
+    Store(1, "Print On Flag 0", Variant(true));
+
+    Enter(list);
+    Select(*list, {2});
+    QTest::keyClick(list, Qt::Key_Space);
+    bar->CommitActiveEditor();
+    EXPECT_EQ(Current("Categories").AsBytes(), Flags({{2, 1}}));
+    table->Cancel();
+
+    list->SetItemChecked(0, true);
+    flags->SetItemChecked(0, false);
+    bar->ReloadFormControls(*form);
+    EXPECT_EQ(Tags(*list), std::vector<int>(5, 0));
+    EXPECT_TRUE(flags->ItemChecked(0));
+}
+
 // ---- Drawing and measuring
 
 class CheckListLookTest : public CheckListTest {
@@ -424,6 +446,11 @@ TEST_F(CheckListLookTest, ItemHeightsFollowTheWrappedTextAndTheWidth)
     const int textWidth = list->viewport()->width() - (16 + 2 * 3) - 18;
     EXPECT_GE(textWidth, list->fontMetrics().horizontalAdvance(words));
     EXPECT_EQ(wide, std::max(list->fontMetrics().height(), 16) + 2 * 3 + 1);
+
+    // The text has to fit 18 pixels short of the client width, room for a scroll bar.
+    const int fits = list->fontMetrics().horizontalAdvance(words) + (16 + 2 * 3) + 10;
+    list->resize(list->width() - list->viewport()->width() + fits, 200);
+    EXPECT_GT(list->visualItemRect(list->item(2)).height(), wide);
 }
 
 // ---- A family of Boolean fields

@@ -1,6 +1,7 @@
 #include "components/mxStateList.h"
 
 #include "components/mxCheckBoxGlyphs.h"
+#include "components/mxToolBar.h"
 #include "mxCheckListFixture.h"
 
 #include <stdexcept>
@@ -239,6 +240,22 @@ TEST_F(StateListTest, LoadedAppliesTheDescriptorTextAndLoadsTheRecord)
     list->Loaded();
     EXPECT_EQ(list->StateDescriptors(), (QStringList{"Cold,0,0", "Hot,1,1"}));
     EXPECT_EQ(list->ItemState(0), 1);
+}
+
+TEST_F(StateListTest, TheFormsToolBarCommitsTheFocusedListAndReloadsIt)
+{
+    auto* bar = new moxToolBar(form.get());
+    moxStateList* list = Drinks();
+    Enter(list);
+    Select(*list, {1});
+    QTest::keyClick(list, Qt::Key_Space);
+    bar->CommitActiveEditor();
+    EXPECT_EQ(Current("Drinks").AsString(), "Coffee|0|Tea|1||0|");
+    table->Cancel();
+
+    list->SetItemState(0, 2);
+    bar->ReloadFormControls(*form);
+    EXPECT_EQ(States(*list), (std::vector<int>{0, 0, 0}));
 }
 
 // ---- Drawing and measuring
