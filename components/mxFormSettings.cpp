@@ -137,8 +137,6 @@ private:
 
 void RestorePlacement(QWidget& form, const QStringList& stored, moxFormSaveOpts keep)
 {
-    if (!keep)
-        return;
     std::optional<QStringList> fields = PlacementFields(vui::SaveWindowPlacement(form));
     if (!fields)
         return;
@@ -169,10 +167,6 @@ QByteArray moxFormSettings::SaveToStream() const
         content.placement = vui::SaveWindowPlacement(*m_owner);
     }
     for (const QString& setting : m_settings) {
-        const bool written = std::any_of(content.entries.begin(), content.entries.end(),
-                                         [&](const moxFormSettingEntry& entry) { return entry.name == setting; });
-        if (written)
-            continue;
         if (const std::optional<SettingTarget> target = SettingTarget::Find(*m_owner, setting))
             if (std::optional<moxFormSettingValue> value = target->Read())
                 content.entries.push_back({setting, std::move(*value)});
@@ -185,9 +179,8 @@ bool moxFormSettings::LoadFromStream(const QByteArray& stream)
     const std::optional<moxFormSettingsContent> content = ReadFormSettingsStream(stream);
     if (!content || !m_owner)
         return false;
-    std::optional<QStringList> placement;
     if (content->windowOptions.toInt() != 0) {
-        placement = PlacementFields(content->placement);
+        const std::optional<QStringList> placement = PlacementFields(content->placement);
         if (!placement)
             return false;
         RestorePlacement(*m_owner, *placement, content->windowOptions);

@@ -13,9 +13,6 @@ constexpr quint16 LayoutVersion = 1;
 
 enum class ValueKind : quint8 { Bool, Integer, Float, Text };
 
-// The smallest entry: an empty name, its kind and a one-byte value.
-constexpr qsizetype SmallestEntryBytes = 4 + 1 + 1;
-
 class StreamWriter {
 public:
     template <typename T>
@@ -166,8 +163,7 @@ std::optional<moxFormSettingsContent> ReadFormSettingsStream(QByteArrayView stre
     moxFormSettingsContent content;
     content.windowOptions = moxFormSaveOpts::fromInt(options);
     quint32 count = 0;
-    if (!in.GetText(content.placement) || !in.Get(count) || count > moxFormSettingsMaxEntries
-        || qsizetype(count) * SmallestEntryBytes > in.Left())
+    if (!in.GetText(content.placement) || !in.Get(count) || count > moxFormSettingsMaxEntries)
         return std::nullopt;
     content.entries.reserve(count);
     for (quint32 i = 0; i < count; ++i) {

@@ -536,6 +536,10 @@ TEST(FormSettingsStream, ForeignAndForgedStreamsAreRefused)
         qToLittleEndian(value, bytes.data());
         return bytes;
     };
+    // A well-formed stream whose one text runs past the size limit.
+    QByteArray oversized = WriteFormSettingsStream({{}, {}, {{QStringLiteral("a.B"), QStringLiteral("x")}}});
+    oversized.replace(kind + 1, 4, le32(moxFormSettingsMaxBytes));
+    oversized.append(moxFormSettingsMaxBytes - 1, 'x');
     const struct {
         const char* what;
         QByteArray stream;
@@ -552,7 +556,7 @@ TEST(FormSettingsStream, ForeignAndForgedStreamsAreRefused)
         {"truth value not 0 or 1", patched(kind + 1, QByteArray("\x02", 1))},
         {"bytes after the last entry", good + QByteArray(1, '\0')},
         {"another format altogether", QByteArray("000003mgcSelector,32,0|")},
-        {"over the size limit", good + QByteArray(moxFormSettingsMaxBytes, '\0')},
+        {"over the size limit", oversized},
     };
     for (const auto& c : cases)
         EXPECT_FALSE(ReadFormSettingsStream(c.stream)) << c.what;
