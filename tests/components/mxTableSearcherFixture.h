@@ -24,7 +24,7 @@ using vbase::Variant;
 using vdb::FieldType;
 
 // Contacts.DB: a primary key on "Transaction Number" and secondary indexes on a name (ascending and
-// descending), a date (both ways) and an owner with the name.
+// descending), a date (both ways) and an owner with the name or the date.
 inline vdb::TableDef ContactsTable()
 {
     vdb::TableDef def;
@@ -42,7 +42,8 @@ inline vdb::TableDef ContactsTable()
                    index("by Descending Company", {QStringLiteral("Company Name")}, true),
                    index("by Tickle Date", {QStringLiteral("Tickle Date")}),
                    index("by Descending Date", {QStringLiteral("Tickle Date")}, true),
-                   index("by Owner", {QStringLiteral("Owner Transaction Number"), QStringLiteral("Company Name")})};
+                   index("by Owner", {QStringLiteral("Owner Transaction Number"), QStringLiteral("Company Name")}),
+                   index("by Owner Date", {QStringLiteral("Owner Transaction Number"), QStringLiteral("Tickle Date")})};
     return def;
 }
 
