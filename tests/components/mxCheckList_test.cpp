@@ -186,6 +186,41 @@ TEST_F(CheckListTest, ClicksLeftOfTheTextsToggleEverySelectedItem)
     EXPECT_TRUE(list->Modified());
 }
 
+TEST_F(CheckListTest, TheSecondPressOfADoubleClickTogglesAgain)
+{
+    moxCheckList* list = PlainList();
+    Enter(list);
+    // A double click: a click, then the second press arriving as a double click.
+    const auto doubleClick = [list](QPoint at) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+    };
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, ItemPoint(*list, 0, 10));
+    ASSERT_TRUE(list->ItemChecked(0));
+    doubleClick(ItemPoint(*list, 0, 10));
+    EXPECT_TRUE(list->ItemChecked(0));
+    EXPECT_EQ(list->ItemTag(0), 1);
+    doubleClick(ItemPoint(*list, 1, 10));
+    EXPECT_FALSE(list->ItemChecked(1));
+    EXPECT_TRUE(list->Selected(1));
+    doubleClick(ItemPoint(*list, 1, 60));   // on the text
+    EXPECT_FALSE(list->ItemChecked(1));
+}
+
+TEST_F(CheckListTest, EnteringAndLeavingReportTheStateToTheToolBar)
+{
+    moxCheckList* list = PlainList();
+    list->SetEsLabelCaption(QStringLiteral("Courses"));
+    Enter(list);
+    ASSERT_FALSE(toolBar->statuses.empty());
+    EXPECT_EQ(toolBar->statuses.back().control, list);
+    EXPECT_EQ(toolBar->statuses.back().state, msNormal);
+    Leave();
+    EXPECT_EQ(toolBar->statuses.back().caption, QStringLiteral("Courses"));
+    EXPECT_EQ(toolBar->statuses.back().state, msNone);
+}
+
 TEST_F(CheckListTest, ARightClickMovesTheFocusItemAndTogglesTheSelection)
 {
     moxCheckList* list = PlainList();
