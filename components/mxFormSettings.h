@@ -24,8 +24,9 @@ public:
     explicit moxFormSettings(QWidget* owner);
 
     // Each "Component.Property": a child of the form by object name and one of its Qt properties
-    // (letter case ignored, as the form's designer wrote them) or a dynamic property it already
-    // has. Values kept: bool, integers and enums, floating point, text. Applied in this order.
+    // (letter case ignored, as the form's designer wrote them), a dynamic property it already has,
+    // or a table's IndexName. Values kept: bool, integers, floating point, text. Applied in this
+    // order, after the placement.
     const QStringList& Settings() const { return m_settings; }
     void SetSettings(const QStringList& settings) { m_settings = settings; }
 
