@@ -410,7 +410,7 @@ void moxBaseGrid::DoEnteringRow(int row)
     moxTable* table = m_dataTable;
     if (table && table->Active() && table->RecordCount() > 0 && row >= LockedRows() &&
         table->RecNo() != row - LockedRows() + 1) {
-        if (table->State() == vdb::DataSetState::Edit || table->State() == vdb::DataSetState::Insert) {
+        if (table->Editing()) {
             const int before = table->RecNo();
             table->Post();
             if (table->RecNo() != before)

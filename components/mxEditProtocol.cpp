@@ -107,8 +107,7 @@ bool moxDataEditor::CanWrite() const { return IsBoundToOpenTable() && !ReadOnly(
 
 void moxDataEditor::EnsureEditMode()
 {
-    const DataSetState state = m_table->State();
-    if (state != DataSetState::Edit && state != DataSetState::Insert)
+    if (!m_table->Editing())
         m_table->Edit();
 }
 

@@ -44,8 +44,7 @@ bool SameKey(const Variant& a, const Variant& b)
 
 void EditRecord(vdb::Table& table)
 {
-    const vdb::DataSetState state = table.State();
-    if (state != vdb::DataSetState::Edit && state != vdb::DataSetState::Insert)
+    if (!table.Editing())
         table.Edit();
 }
 

@@ -53,7 +53,7 @@ vdb::Field* moxOrderedTable::SequenceField() const
 
 void moxOrderedTable::PostPending()
 {
-    if (State() == DataSetState::Edit || State() == DataSetState::Insert)
+    if (Editing())
         Post();
 }
 

@@ -204,7 +204,7 @@ void moxSubTable::CopyOwnerKey()
 
 void moxSubTable::Post()
 {
-    if (State() == DataSetState::Edit || State() == DataSetState::Insert)
+    if (Editing())
         CopyOwnerKey();
     moxTable::Post();
 }
