@@ -28,8 +28,6 @@ moxCheckList::moxCheckList(QWidget* parent)
 {
 }
 
-moxCheckList::~moxCheckList() = default;
-
 // ---- Flags
 
 bool moxCheckList::ItemChecked(int index) const { return (ItemTag(index) & 0xFF) != 0; }

@@ -26,7 +26,6 @@ public:
     static constexpr int FlagBytes = 255;
 
     explicit moxCheckList(QWidget* parent = nullptr);
-    ~moxCheckList() override;
 
     // An item is checked when the low byte of its tag is not zero; the list writes 1 and 0, a load
     // from a blob the stored byte. Setting it from code does not mark the list modified.
