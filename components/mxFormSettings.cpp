@@ -72,7 +72,7 @@ public:
         if (!component)
             return std::nullopt;
         SettingTarget target(*component, setting.sliced(point + 1));
-        if (!target.m_tableIndex && !target.m_property.isValid() && !target.m_dynamic)
+        if (!target.m_property.isValid() && !target.m_dynamic)
             return std::nullopt;
         return target;
     }
@@ -89,9 +89,7 @@ public:
         QVariant wanted = ToVariant(value);
         if (!wanted.convert(current.metaType()))
             return;
-        if (m_tableIndex)
-            static_cast<moxTable&>(m_component).SetIndexName(wanted.toString());
-        else if (m_property.isValid())
+        if (m_property.isValid())
             m_property.write(&m_component, wanted);
         else
             m_component.setProperty(m_name.constData(), wanted);
@@ -102,11 +100,6 @@ private:
         : m_component(component)
         , m_name(property.toLatin1())
     {
-        // moxTable declares no Qt property for its sort order; its own accessors keep it.
-        m_tableIndex = qobject_cast<moxTable*>(&component)
-                       && property.compare(QLatin1String("IndexName"), Qt::CaseInsensitive) == 0;
-        if (m_tableIndex)
-            return;
         const QMetaObject& meta = *component.metaObject();
         int index = meta.indexOfProperty(m_name.constData());
         for (int i = 0; index < 0 && i < meta.propertyCount(); ++i) {
@@ -121,8 +114,6 @@ private:
 
     QVariant ReadVariant() const
     {
-        if (m_tableIndex)
-            return static_cast<const moxTable&>(m_component).IndexName();
         if (m_property.isValid())
             return m_property.read(&m_component);
         return m_component.property(m_name.constData());
@@ -131,7 +122,6 @@ private:
     QObject& m_component;
     QByteArray m_name;
     QMetaProperty m_property;
-    bool m_tableIndex = false;
     bool m_dynamic = false;
 };
 

@@ -48,6 +48,8 @@ struct moxTableUsingControl {
 // comes back to a table already visited ends there (a table may name itself as its monitor).
 class moxTable : public QObject, public vdb::Table {
     Q_OBJECT
+    // The sort order, as the form settings keep it per user.
+    Q_PROPERTY(QString IndexName READ IndexName WRITE SetIndexName)
 
 public:
     explicit moxTable(QObject* owner = nullptr);

@@ -77,16 +77,14 @@ TUserListForm::TUserListForm(QWidget* parent) : vui::Form(parent)
     grdUsers->installEventFilter(this);
     grdUsers->OnDoneEdit = [this](vui::TableGrid&, int, int col) { GridDoneEdit(col); };
 
-    // A placeholder until the index selector "Order List" and the searcher "Search For" are built:
-    // the panel keeps their place below the grid.
-    OrganizerPanel = new moxOrganizerPanel(this);
+    Organizer = MakeListOrganizer(this, *tblUsers, *grdUsers);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(ToolBar);
     layout->addWidget(grdUsers, 1);
-    layout->addWidget(OrganizerPanel);
+    layout->addWidget(Organizer.Panel);
     resize(800, 420);
 
     ToolBar->OnZoomIn = [this](moxToolBar&) { ZoomIn(); };
@@ -97,6 +95,7 @@ TUserListForm::TUserListForm(QWidget* parent) : vui::Form(parent)
 
     ToolBar->Loaded();
     grdUsers->Loaded();
+    Organizer.Loaded();
     OpenFormTables(*this);
 }
 

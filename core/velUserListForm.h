@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/mxListOrganizer.h"
 #include "platform/ui/Form.h"
 
 class moxBaseGrid;
@@ -7,7 +8,6 @@ class moxCheckBoxCell;
 class moxColumnHeadings;
 class moxControlPanel;
 class moxEditCell;
-class moxOrganizerPanel;
 class moxSelectionColumnCell;
 class moxTable;
 class moxToolBar;
@@ -37,7 +37,7 @@ public:
     moxCheckBoxCell* mgcRequirePassword = nullptr;
     moxCheckBoxCell* mgcCanEMail = nullptr;
     moxEditCell* mgcEMail = nullptr;
-    moxOrganizerPanel* OrganizerPanel = nullptr;
+    moxListOrganizer Organizer;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -5,6 +5,7 @@
 #include "components/mxEditCell.h"
 #include "components/mxIndexSelector.h"
 #include "components/mxLabels.h"
+#include "components/mxListOrganizer.h"
 #include "components/mxTableSearcher.h"
 #include "platform/db/Database.h"
 #include "tests/components/mxEditProtocolFixture.h"
@@ -123,22 +124,10 @@ protected:
         AddColumn(new moxEditCell(grid), 3, 130, QStringLiteral("Transaction Number"));
         grid->SetDataTable(table.get());
 
-        organizer = new moxOrganizerPanel(window.get());
-        selector = new moxIndexSelector(organizer);
-        selector->setObjectName(QStringLiteral("moxIndexSelector1"));
-        selector->setGeometry(8, 17, 190, 22);
-        selector->SetEsLabelVisible(true);
-        selector->SetEsLabelCaption(QStringLiteral("Order List"));
-        searcher = new moxTableSearcher(organizer);
-        searcher->setObjectName(QStringLiteral("moxTableSearcher1"));
-        searcher->setGeometry(210, 17, 240, 22);
-        searcher->SetEsLabelVisible(true);
-        searcher->SetEsLabelCaption(QStringLiteral("Search For"));
-        selector->SetDataTable(table.get());
-        selector->SetLinkedGrid(grid);
-        selector->SetLinkedSearcher(searcher);
-        searcher->SetDataTable(table.get());
-        searcher->SetLinkedGrid(grid);
+        moxListOrganizer list = MakeListOrganizer(window.get(), *table, *grid);
+        organizer = list.Panel;
+        selector = list.OrderList;
+        searcher = list.SearchFor;
 
         auto* layout = new QVBoxLayout(window.get());
         layout->setContentsMargins(0, 0, 0, 0);
@@ -146,8 +135,7 @@ protected:
         layout->addWidget(toolBar);
         layout->addWidget(grid, 1);
         layout->addWidget(organizer);
-        selector->Loaded();
-        searcher->Loaded();
+        list.Loaded();
         grid->Loaded();
         table->Open();
         window->show();
