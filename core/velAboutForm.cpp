@@ -1,5 +1,6 @@
 #include "core/velAboutForm.h"
 
+#include "components/mxFormSettings.h"
 #include "components/mxLabels.h"
 #include "components/mxTable.h"
 #include "components/mxToolBar.h"
@@ -15,14 +16,14 @@
 namespace {
 
 // The lines of the layers' versions. The report engine does not report a version yet: its line
-// ends empty (a placeholder until platform/report gives its own). The labels, grid and settings
-// layers are built on the Qt widgets they report.
+// ends empty (a placeholder until platform/report gives its own). The labels and grid layers are
+// built on the Qt widgets they report.
 QStringList PlatformVersionLines()
 {
     const QString toolkit = QString::fromLatin1(qVersion());
     return {QStringLiteral("BDE Version ") + vdb::EngineVersion(), QStringLiteral("Quillo Version "),
             QStringLiteral("Essentials Version ") + toolkit, QStringLiteral("Orpheus Version ") + toolkit,
-            QStringLiteral("PSettings Version ") + toolkit};
+            QStringLiteral("PSettings Version ") + moxFormSettings::GetVersion()};
 }
 
 } // namespace
