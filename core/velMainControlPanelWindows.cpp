@@ -35,8 +35,12 @@ TSingleWindows::TSingleWindows(const TWindowRegistry& registry)
 
 TSingleWindows::~TSingleWindows()
 {
-    for (auto& [className, window] : m_windows)
+    // Hidden first, so that each window keeps its user's layout as it does when closed.
+    for (auto& [className, window] : m_windows) {
+        if (window)
+            window->hide();
         delete window.data();
+    }
 }
 
 vui::Form* TSingleWindows::Window(const QString& className) const

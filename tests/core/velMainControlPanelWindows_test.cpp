@@ -149,3 +149,35 @@ TEST_F(SingleWindowsTest, AModalWindowInItsSlotIsThereOnlyWhileItShows)
 }
 
 } // namespace
+
+namespace {
+
+// A window that tells when it is hidden, which is when the form settings keep its layout.
+class HideReporting final : public vui::Form {
+public:
+    explicit HideReporting(std::vector<bool>& hiddenWhileAlive) : m_hidden(hiddenWhileAlive) {}
+
+protected:
+    void hideEvent(QHideEvent* event) override
+    {
+        m_hidden.push_back(true);
+        vui::Form::hideEvent(event);
+    }
+
+private:
+    std::vector<bool>& m_hidden;
+};
+
+TEST_F(SingleWindowsTest, WindowsStillShownAtTheEndAreHiddenBeforeTheyGo)
+{
+    std::vector<bool> hidden;
+    m_registry.RegisterWindowClass("TMailingListForm", [&] { return std::make_unique<HideReporting>(hidden); });
+    {
+        TSingleWindows windows(m_registry);
+        windows.Show(QStringLiteral("TMailingListForm"), TSingleWindowMode::Plain);
+        ASSERT_TRUE(hidden.empty());
+    }
+    EXPECT_EQ(hidden, std::vector<bool>{true});
+}
+
+} // namespace
