@@ -3,8 +3,6 @@
 #include "components/mxCheckBoxGlyphs.h"
 #include "platform/db/Field.h"
 
-#include <QFocusEvent>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -21,7 +19,6 @@ constexpr int CodeRole = Qt::UserRole + 1;   // the entry an item was filled fro
 
 moxCheckList::moxCheckList(QWidget* parent)
     : moxListBox(parent)
-    , moxDataEditor(*this, {true, false, moxLabelStyling::EditorFontUnrefreshed})
     , m_defaultImages(CreateCheckBoxImages())
     , m_imageList(m_defaultImages.get())
     , m_imageListDisabled(m_defaultImages.get())
@@ -39,7 +36,7 @@ void moxCheckList::ToggleSelected()
     for (int i = 0; i < Count(); ++i) {
         if (!Selected(i))
             continue;
-        m_modified = true;
+        SetModified(true);
         SetItemChecked(i, !ItemChecked(i));
         RedrawItem(i);
     }
@@ -156,36 +153,19 @@ void moxCheckList::SetUseStrikeout(bool on)
     viewport()->update();
 }
 
-QSize moxCheckList::ImageSize(const vui::ImageList* images)
-{
-    return images && images->Count() > 0 ? images->Picture(0).size() : QSize(0, 0);
-}
-
 // ---- Drawing
 
 void moxCheckList::DrawItem(QPainter& canvas, const QRect& bounds, int index, ItemDrawState state)
 {
-    const QPalette& colours = palette();
-    QColor background = colours.color(QPalette::Base);
-    QColor textColour = colours.color(QPalette::Text);
+    QColor textColour = DrawItemBackground(canvas, bounds, state);
     QFont font = this->font();
     const QString text = ItemText(index);
-    if (hasFocus() && state.selected) {
-        background = colours.color(QPalette::Highlight);
-        textColour = colours.color(QPalette::HighlightedText);
-    }
     const bool grey = (state.grey || !isEnabled()) && !state.selected;
     const vui::ImageList* images = grey ? m_imageListDisabled.data() : m_imageList.data();
     const int glyph = grey ? m_imageIndexDisabled : m_imageIndexEnabled;
     if (grey)
-        textColour = colours.color(QPalette::Disabled, QPalette::Text);
+        textColour = palette().color(QPalette::Disabled, QPalette::Text);
 
-    canvas.fillRect(bounds, background);
-    if (state.focusRect) {
-        canvas.setPen(colours.color(QPalette::WindowText));
-        canvas.setBrush(Qt::NoBrush);
-        canvas.drawRect(bounds.adjusted(0, 0, -1, -1));
-    }
     const bool checked = ItemChecked(index);
     if (!checked && m_useStrikeout)
         font.setStrikeOut(true);
@@ -229,10 +209,8 @@ int moxCheckList::MeasureItem(int index) const
 
 // ---- Input
 
-void moxCheckList::PressToggle(const QMouseEvent& event, bool hadFocus)
+void moxCheckList::ItemPressed(const QMouseEvent& event)
 {
-    if (!hadFocus || m_readOnly)
-        return;
     const QPoint position = event.position().toPoint();
     const QListWidgetItem* pressed = itemAt(position);
     if (!pressed)
@@ -246,56 +224,12 @@ void moxCheckList::PressToggle(const QMouseEvent& event, bool hadFocus)
     }
 }
 
-void moxCheckList::mousePressEvent(QMouseEvent* event)
-{
-    const bool hadFocus = HasFocusForPress(*event);
-    // The right button leaves the selection alone.
-    if (event->button() != Qt::RightButton)
-        moxListBox::mousePressEvent(event);
-    PressToggle(*event, hadFocus);
-}
+void moxCheckList::mouseDoubleClickEvent(QMouseEvent* event) { HandlePress(*event, true); }
 
-void moxCheckList::mouseDoubleClickEvent(QMouseEvent* event)
+void moxCheckList::UpdateItemsOnEntry()
 {
-    // The second press of a double click toggles again, as every press does.
-    const bool hadFocus = HasFocusForPress(*event);
-    if (event->button() != Qt::RightButton)
-        moxListBox::mouseDoubleClickEvent(event);
-    PressToggle(*event, hadFocus);
-}
-
-void moxCheckList::keyPressEvent(QKeyEvent* event)
-{
-    // Qt's own Space would first add the focus item to the selection.
-    if (event->key() == Qt::Key_Space && !m_readOnly) {
-        ToggleSelected();
-        event->accept();
-        return;
-    }
-    // An unbound list lets Escape through to the form (a dialog's Cancel).
-    if (event->key() == Qt::Key_Escape && DataTable() && !DataField().isEmpty()) {
-        LoadIfBound();
-        event->accept();
-        return;
-    }
-    moxListBox::keyPressEvent(event);
-}
-
-void moxCheckList::focusInEvent(QFocusEvent* event)
-{
-    moxListBox::focusInEvent(event);
-    if (!Entering(*event))
-        return;
     if (ItemsOutOfDate())
         RefillFromCodeList();
-    EnterEditor();
-}
-
-void moxCheckList::focusOutEvent(QFocusEvent* event)
-{
-    moxListBox::focusOutEvent(event);
-    if (Leaving(*event))
-        LeaveWrite();
 }
 
 // ---- Protocol
@@ -303,7 +237,7 @@ void moxCheckList::focusOutEvent(QFocusEvent* event)
 void moxCheckList::FinishLoad()
 {
     Validate();
-    m_modified = false;
+    SetModified(false);
     viewport()->repaint();
 }
 
@@ -335,7 +269,7 @@ void moxCheckList::WriteToField()
     Validate();
     if (OnCheckForSave)
         OnCheckForSave(this);
-    if (!CanWrite() || !m_modified || MsgState() == moxMessageStates::msError)
+    if (!CanWrite() || !Modified() || MsgState() == moxMessageStates::msError)
         return;
     QByteArray flags(FlagBytes, '\0');
     for (int i = 0; i < Count(); ++i) {
@@ -351,7 +285,7 @@ void moxCheckList::WriteToField()
     }
     EnsureEditMode();
     BoundField()->SetAsBytes(flags);
-    m_modified = false;
+    SetModified(false);
 }
 
 void moxCheckList::LoadIfBound()

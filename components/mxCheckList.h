@@ -1,6 +1,5 @@
 #pragma once
 
-#include "components/mxEditProtocol.h"
 #include "components/mxListBox.h"
 #include "platform/ui/ImageList.h"
 
@@ -20,7 +19,7 @@ class Field;
 //
 // CheckListFlags: 255 bytes; byte n is the flag of code n (with a code list) or of item n
 // (without); 0 unchecked, any other byte checked. A shorter blob reads as zero-filled.
-class moxCheckList : public moxListBox, public moxDataEditor {
+class moxCheckList : public moxListBox {
     Q_OBJECT
 public:
     static constexpr int FlagBytes = 255;
@@ -58,10 +57,6 @@ public:
     bool UseStrikeout() const { return m_useStrikeout; }
     void SetUseStrikeout(bool on);
 
-    bool ReadOnly() const override { return m_readOnly; }
-    void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
-    bool Modified() const override { return m_modified; }
-    void SetModified(bool modified) { m_modified = modified; }
     // Without a code list a bound list holds at most 255 items: with more, a load stops with
     // std::out_of_range after the first 255 flags and a write before anything is written.
     void LoadFromField() override;
@@ -78,19 +73,18 @@ protected:
 
     void DrawItem(QPainter& canvas, const QRect& bounds, int index, ItemDrawState state) override;
     int MeasureItem(int index) const override;
-    void mousePressEvent(QMouseEvent* event) override;
+    void StepSelected() override { ToggleSelected(); }
+    // Toggles at a right click, and at a left click left of the texts.
+    void ItemPressed(const QMouseEvent& event) override;
+    // The second press of a double click toggles again, as every press does.
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
+    void UpdateItemsOnEntry() override;
 
 private:
     bool ItemsOutOfDate() const;
     // Fills again, keeping each code's flag.
     void RefillFromCodeList();
-    void PressToggle(const QMouseEvent& event, bool hadFocus);
     void DropDefaultImages();
-    static QSize ImageSize(const vui::ImageList* images);
 
     std::unique_ptr<vui::ImageList> m_defaultImages;
     QPointer<vui::ImageList> m_imageList;
@@ -100,8 +94,6 @@ private:
     int m_imageIndexEnabled = 0;
     int m_imageIndexDisabled = 0;
     int m_loadedChangeCount = -1;
-    bool m_modified = false;
-    bool m_readOnly = false;
     bool m_useStrikeout = true;
 };
 

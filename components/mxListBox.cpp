@@ -1,7 +1,10 @@
 #include "components/mxListBox.h"
 
+#include "platform/ui/ImageList.h"
+
 #include <QAbstractItemDelegate>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -42,7 +45,8 @@ private:
     moxListBox& m_list;
 };
 
-moxListBox::moxListBox(QWidget* parent) : QListWidget(parent)
+moxListBox::moxListBox(QWidget* parent)
+    : QListWidget(parent), moxDataEditor(*this, {true, false, moxLabelStyling::EditorFontUnrefreshed})
 {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -149,6 +153,24 @@ void moxListBox::RedrawItem(int index)
 
 void moxListBox::RemeasureItems() { scheduleDelayedItemsLayout(); }
 
+QColor moxListBox::DrawItemBackground(QPainter& canvas, const QRect& bounds, ItemDrawState state) const
+{
+    const QPalette& colours = palette();
+    const bool highlighted = hasFocus() && state.selected;
+    canvas.fillRect(bounds, colours.color(highlighted ? QPalette::Highlight : QPalette::Base));
+    if (state.focusRect) {
+        canvas.setPen(colours.color(QPalette::WindowText));
+        canvas.setBrush(Qt::NoBrush);
+        canvas.drawRect(bounds.adjusted(0, 0, -1, -1));
+    }
+    return colours.color(highlighted ? QPalette::HighlightedText : QPalette::Text);
+}
+
+QSize moxListBox::ImageSize(const vui::ImageList* images)
+{
+    return images && images->Count() > 0 ? images->Picture(0).size() : QSize(0, 0);
+}
+
 void moxListBox::resizeEvent(QResizeEvent* event)
 {
     QListWidget::resizeEvent(event);
@@ -163,7 +185,7 @@ void moxListBox::changeEvent(QEvent* event)
         RemeasureItems();
 }
 
-// ---- Focus
+// ---- Focus and input
 
 void moxListBox::focusInEvent(QFocusEvent* event)
 {
@@ -171,6 +193,10 @@ void moxListBox::focusInEvent(QFocusEvent* event)
     QListWidget::focusInEvent(event);
     // Selected items are highlighted only while the list has the focus.
     viewport()->update();
+    if (!Entering(*event))
+        return;
+    UpdateItemsOnEntry();
+    EnterEditor();
 }
 
 void moxListBox::focusOutEvent(QFocusEvent* event)
@@ -178,10 +204,45 @@ void moxListBox::focusOutEvent(QFocusEvent* event)
     m_focusedByPress = false;
     QListWidget::focusOutEvent(event);
     viewport()->update();
+    if (Leaving(*event))
+        LeaveWrite();
 }
 
 bool moxListBox::HasFocusForPress(const QMouseEvent& event)
 {
     const bool focusedNow = std::exchange(m_focusedByPress, false);
     return hasFocus() && !(focusedNow && event.button() == Qt::RightButton);
+}
+
+void moxListBox::HandlePress(QMouseEvent& event, bool doubleClick)
+{
+    const bool hadFocus = HasFocusForPress(event);
+    // The right button leaves the selection to the list.
+    if (event.button() != Qt::RightButton) {
+        if (doubleClick)
+            QListWidget::mouseDoubleClickEvent(&event);
+        else
+            QListWidget::mousePressEvent(&event);
+    }
+    if (hadFocus && !m_readOnly)
+        ItemPressed(event);
+}
+
+void moxListBox::mousePressEvent(QMouseEvent* event) { HandlePress(*event, false); }
+
+void moxListBox::keyPressEvent(QKeyEvent* event)
+{
+    // Qt's own Space would first add the focus item to the selection.
+    if (event->key() == Qt::Key_Space && !m_readOnly) {
+        StepSelected();
+        event->accept();
+        return;
+    }
+    // An unbound list lets Escape through to the form (a dialog's Cancel).
+    if (event->key() == Qt::Key_Escape && DataTable() && !DataField().isEmpty()) {
+        LoadIfBound();
+        event->accept();
+        return;
+    }
+    QListWidget::keyPressEvent(event);
 }

@@ -1,14 +1,22 @@
 #pragma once
 
+#include "components/mxEditProtocol.h"
+
+#include <QColor>
 #include <QListWidget>
 
 class QMouseEvent;
 class QPainter;
 
+namespace vui {
+class ImageList;
+}
+
 // The list box under the check and state lists: several items selectable (extended selection),
 // each item carrying an integer tag beside its text, drawn and measured by the list itself at a
-// height that follows its word-wrapped text in the list's width.
-class moxListBox : public QListWidget {
+// height that follows its word-wrapped text in the list's width. On the editor protocol: Space
+// steps the selected items, Escape reloads a bound list, leaving it writes.
+class moxListBox : public QListWidget, public moxDataEditor {
     Q_OBJECT
 public:
     explicit moxListBox(QWidget* parent = nullptr);
@@ -34,6 +42,11 @@ public:
     bool Selected(int index) const;
     void SetSelected(int index, bool selected);
 
+    bool ReadOnly() const override { return m_readOnly; }
+    void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool Modified() const override { return m_modified; }
+    void SetModified(bool modified) { m_modified = modified; }
+
 protected:
     struct ItemDrawState {
         bool selected = false;
@@ -43,6 +56,20 @@ protected:
     // Paints one item into an off-screen picture of the item's size (bounds at 0, 0).
     virtual void DrawItem(QPainter& canvas, const QRect& bounds, int index, ItemDrawState state) = 0;
     virtual int MeasureItem(int index) const = 0;
+    // The item's background, highlighted while it is selected in the focused list, and its focus
+    // rectangle; returns the text colour that goes with the background.
+    QColor DrawItemBackground(QPainter& canvas, const QRect& bounds, ItemDrawState state) const;
+    // The size of the list's first glyph; 0 by 0 for none.
+    static QSize ImageSize(const vui::ImageList* images);
+
+    // What Space does to the selected items.
+    virtual void StepSelected() = 0;
+    // A press (or the second press of a double click) in a list that had the focus and may be
+    // changed, after Qt's own handling of it.
+    virtual void ItemPressed(const QMouseEvent& event) = 0;
+    // Entering the list brings its items up to date before the protocol's entry step.
+    virtual void UpdateItemsOnEntry() {}
+    void HandlePress(QMouseEvent& event, bool doubleClick);
 
     // The width the items have to fit in.
     int ClientWidth() const;
@@ -57,6 +84,8 @@ protected:
     void changeEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     friend class moxListBoxDelegate;
@@ -65,4 +94,6 @@ private:
 
     bool m_sorted = false;
     bool m_focusedByPress = false;
+    bool m_modified = false;
+    bool m_readOnly = false;
 };

@@ -2,9 +2,7 @@
 
 #include "platform/db/Field.h"
 
-#include <QFocusEvent>
 #include <QFontMetrics>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
@@ -37,10 +35,7 @@ int GlyphIndex(const QString& field)
 
 } // namespace
 
-moxStateList::moxStateList(QWidget* parent)
-    : moxListBox(parent), moxDataEditor(*this, {true, false, moxLabelStyling::EditorFontUnrefreshed})
-{
-}
+moxStateList::moxStateList(QWidget* parent) : moxListBox(parent) {}
 
 // ---- States
 
@@ -77,7 +72,7 @@ void moxStateList::CycleSelected()
     for (int i = 0; i < Count(); ++i) {
         if (!Selected(i))
             continue;
-        m_modified = true;
+        SetModified(true);
         const int state = ItemState(i);
         // Only states of the list come out, whatever number a load put in.
         SetItemState(i, state >= 0 && state < last ? state + 1 : 0);
@@ -116,34 +111,17 @@ void moxStateList::SetShowTextStates(bool show)
     viewport()->update();
 }
 
-QSize moxStateList::ImageSize(const vui::ImageList* images)
-{
-    return images && images->Count() > 0 ? images->Picture(0).size() : QSize(0, 0);
-}
-
 // ---- Drawing
 
 void moxStateList::DrawItem(QPainter& canvas, const QRect& bounds, int index, ItemDrawState state)
 {
-    const QPalette& colours = palette();
-    QColor background = colours.color(QPalette::Base);
-    QColor textColour = colours.color(QPalette::Text);
+    QColor textColour = DrawItemBackground(canvas, bounds, state);
     QFont font = this->font();
     const bool enabled = isEnabled();
-    if (hasFocus() && state.selected) {
-        background = colours.color(QPalette::Highlight);
-        textColour = colours.color(QPalette::HighlightedText);
-    }
     if (state.grey || !enabled) {
-        textColour = colours.color(QPalette::Disabled, QPalette::Text);
+        textColour = palette().color(QPalette::Disabled, QPalette::Text);
         if (enabled)
             font.setStrikeOut(true);
-    }
-    canvas.fillRect(bounds, background);
-    if (state.focusRect) {
-        canvas.setPen(colours.color(QPalette::WindowText));
-        canvas.setBrush(Qt::NoBrush);
-        canvas.drawRect(bounds.adjusted(0, 0, -1, -1));
     }
 
     const int shown = ShownState(index);
@@ -207,53 +185,16 @@ bool moxStateList::HasPopupMenu() const
            (contextMenuPolicy() == Qt::ActionsContextMenu && !actions().isEmpty());
 }
 
-void moxStateList::mousePressEvent(QMouseEvent* event)
+void moxStateList::ItemPressed(const QMouseEvent& event)
 {
-    const bool hadFocus = HasFocusForPress(*event);
-    if (event->button() != Qt::RightButton) {
-        moxListBox::mousePressEvent(event);
+    if (event.button() != Qt::RightButton)
         return;
-    }
-    // The right button leaves the selection to this list.
-    if (!hadFocus || m_readOnly)
-        return;
-    if (const QListWidgetItem* pressed = itemAt(event->position().toPoint())) {
+    if (const QListWidgetItem* pressed = itemAt(event.position().toPoint())) {
         SetItemIndex(row(pressed));
         SetSelected(row(pressed), true);
     }
     if (!HasPopupMenu())
         CycleSelected();
-}
-
-void moxStateList::keyPressEvent(QKeyEvent* event)
-{
-    // Qt's own Space would first add the focus item to the selection.
-    if (event->key() == Qt::Key_Space && !m_readOnly) {
-        CycleSelected();
-        event->accept();
-        return;
-    }
-    // An unbound list lets Escape through to the form (a dialog's Cancel).
-    if (event->key() == Qt::Key_Escape && DataTable() && !DataField().isEmpty()) {
-        LoadIfBound();
-        event->accept();
-        return;
-    }
-    moxListBox::keyPressEvent(event);
-}
-
-void moxStateList::focusInEvent(QFocusEvent* event)
-{
-    moxListBox::focusInEvent(event);
-    if (Entering(*event))
-        EnterEditor();
-}
-
-void moxStateList::focusOutEvent(QFocusEvent* event)
-{
-    moxListBox::focusOutEvent(event);
-    if (Leaving(*event))
-        LeaveWrite();
 }
 
 // ---- Protocol
@@ -319,18 +260,18 @@ void moxStateList::LoadFromField()
         }
     }
     Validate();
-    m_modified = false;
+    SetModified(false);
     viewport()->update();
 }
 
 void moxStateList::WriteToField()
 {
     Validate();
-    if (!CanWrite() || !m_modified || MsgState() == moxMessageStates::msError)
+    if (!CanWrite() || !Modified() || MsgState() == moxMessageStates::msError)
         return;
     EnsureEditMode();
     BoundField()->SetAsString(EncodeStates());
-    m_modified = false;
+    SetModified(false);
 }
 
 void moxStateList::Loaded()

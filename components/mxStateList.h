@@ -1,6 +1,5 @@
 #pragma once
 
-#include "components/mxEditProtocol.h"
 #include "components/mxListBox.h"
 #include "platform/ui/ImageList.h"
 
@@ -16,7 +15,7 @@
 //
 // StateListText: for every item in list order its text, "|", its state number in decimal, "|"
 // ("Coffee|2|Tea|0|"). Item texts must not hold "|".
-class moxStateList : public moxListBox, public moxDataEditor {
+class moxStateList : public moxListBox {
     Q_OBJECT
 public:
     explicit moxStateList(QWidget* parent = nullptr);
@@ -49,10 +48,6 @@ public:
     bool ShowTextStates() const { return m_showTextStates; }
     void SetShowTextStates(bool show);
 
-    bool ReadOnly() const override { return m_readOnly; }
-    void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
-    bool Modified() const override { return m_modified; }
-    void SetModified(bool modified) { m_modified = modified; }
     // Runs OnValidate whenever it is set, bound or not.
     void Validate() override;
     // A field that cannot be read leaves the states as they are and says so in the list's hint.
@@ -64,10 +59,9 @@ public:
 protected:
     void DrawItem(QPainter& canvas, const QRect& bounds, int index, ItemDrawState state) override;
     int MeasureItem(int index) const override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
+    void StepSelected() override { CycleSelected(); }
+    // A right click adds the item to the selection and, without a popup menu, steps the selection.
+    void ItemPressed(const QMouseEvent& event) override;
 
 private:
     struct Descriptor {
@@ -80,7 +74,6 @@ private:
     // The state an item is drawn in: -1 for none.
     int ShownState(int index) const;
     bool HasPopupMenu() const;
-    static QSize ImageSize(const vui::ImageList* images);
 
     std::vector<Descriptor> m_descriptors;
     QString m_infoAsText;
@@ -89,6 +82,4 @@ private:
     int m_widestStateText = 0;   // never shrinks, so the column keeps its width
     int m_imageMargin = 2;
     bool m_showTextStates = true;
-    bool m_modified = false;
-    bool m_readOnly = false;
 };
