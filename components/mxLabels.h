@@ -12,6 +12,11 @@
 
 class QLineEdit;
 class moxTable;
+enum class moxMessageStates;
+
+// Gives a caption the font, text colour and background of the message state; the background shows
+// only on a caption that fills it (autoFillBackground).
+void ApplyMessageStateStyle(QLabel& caption, moxMessageStates state);
 
 // A label that draws its CaptionLines, never its text, inside margin() pixels of its edges:
 // horizontally as alignment() says, vertically at the top, centre or bottom (the vertical flags of

@@ -22,7 +22,9 @@ constexpr int EditDateWidth = 140;
 constexpr int EditHeight = 21;
 constexpr int CaptionHeight = 14;
 
-void ApplyStyle(QLabel& caption, moxMessageStates state)
+} // namespace
+
+void ApplyMessageStateStyle(QLabel& caption, moxMessageStates state)
 {
     const moxMessageStateStyle& style = MessageStateStyles(state);
     QPalette colours = caption.palette();
@@ -31,8 +33,6 @@ void ApplyStyle(QLabel& caption, moxMessageStates state)
     caption.setPalette(colours);
     caption.setFont(style.font);
 }
-
-} // namespace
 
 moxAuditPanel::moxAuditPanel(QWidget* parent)
     : QWidget(parent)
@@ -141,8 +141,8 @@ bool moxAuditPanel::eventFilter(QObject* watched, QEvent* event)
             return QWidget::eventFilter(watched, event);
         for (const AuditEntry& entry : m_entries) {
             if (entry.edit == watched)
-                ApplyStyle(*entry.caption, event->type() == QEvent::FocusIn ? moxMessageStates::msNormal
-                                                                            : moxMessageStates::msNone);
+                ApplyMessageStateStyle(*entry.caption, event->type() == QEvent::FocusIn ? moxMessageStates::msNormal
+                                                                                        : moxMessageStates::msNone);
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -1,6 +1,7 @@
 #include "core/velCodeListForm.h"
 
 #include "components/mxCodeListGrid.h"
+#include "components/mxLabels.h"
 #include "components/mxToolBar.h"
 #include "components/mxToolBarLinks.h"
 #include "components/mxTypSup.h"
@@ -24,17 +25,6 @@ namespace {
 constexpr int ComponentNameRole = Qt::UserRole;
 constexpr int GridHeight = 330;
 
-void ApplyLabelStyle(QLabel& label, moxMessageStates state)
-{
-    const moxMessageStateStyle& style = MessageStateStyles(state);
-    QPalette colours = label.palette();
-    colours.setColor(QPalette::Window, style.background);
-    colours.setColor(QPalette::WindowText, style.fontColour);
-    label.setPalette(colours);
-    label.setFont(style.font);
-    label.setAutoFillBackground(true);
-}
-
 } // namespace
 
 TCodeListForm::TCodeListForm(QWidget* parent)
@@ -46,7 +36,8 @@ TCodeListForm::TCodeListForm(QWidget* parent)
     ToolBar = new moxToolBar(this);
 
     lblSiteDefinedTypes = new QLabel(QStringLiteral("Site Defined Types"), this);
-    ApplyLabelStyle(*lblSiteDefinedTypes, moxMessageStates::msNone);
+    lblSiteDefinedTypes->setAutoFillBackground(true);
+    ApplyMessageStateStyle(*lblSiteDefinedTypes, moxMessageStates::msNone);
     lbxCodeLists = new QListWidget(this);
     lbxCodeLists->setSelectionMode(QAbstractItemView::SingleSelection);
     lbxCodeLists->installEventFilter(this);
@@ -178,7 +169,7 @@ void TCodeListForm::EndGridEdit()
 
 void TCodeListForm::SetListBoxLabelFocused(bool focused)
 {
-    ApplyLabelStyle(*lblSiteDefinedTypes, focused ? moxMessageStates::msNormal : moxMessageStates::msNone);
+    ApplyMessageStateStyle(*lblSiteDefinedTypes, focused ? moxMessageStates::msNormal : moxMessageStates::msNone);
 }
 
 bool TCodeListForm::eventFilter(QObject* watched, QEvent* event)
