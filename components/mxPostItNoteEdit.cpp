@@ -134,7 +134,8 @@ TPostItNoteEdit::TPostItNoteEdit(QWidget* parent) : vui::Form(parent)
     OnClose = [this](vui::CloseAction& action) { FormClose(action); };
 
     ToolBar->Loaded();
-    for (moxDataEditor* editor : std::initializer_list<moxDataEditor*>{edtTickleDate, edtTickleTime, edtSubject, edtNote})
+    for (moxDataEditor* editor :
+         std::initializer_list<moxDataEditor*>{edtTickleDate, edtTickleTime, edtSubject, edtNote})
         editor->Loaded();
     UpdatePrint();
 }

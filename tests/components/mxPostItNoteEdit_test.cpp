@@ -154,7 +154,10 @@ protected:
                             notes.FieldByName(QStringLiteral("Created By")).AsString()};
     }
 
-    bool Enabled(const TPostItNoteEdit& form, T button) const { return form.ToolBar->ButtonAction(button)->isEnabled(); }
+    static bool Enabled(const TPostItNoteEdit& form, T button)
+    {
+        return form.ToolBar->ButtonAction(button)->isEnabled();
+    }
 
     editortest::PinnedRegionalSettings regional;
     vui::ScriptedMessageBoxes boxes;
