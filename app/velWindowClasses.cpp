@@ -1,9 +1,11 @@
 #include "app/velWindowClasses.h"
 
+#include "components/mxPostItNoteEdit.h"
 #include "core/velCodeListForm.h"
 #include "core/velLockMonitorForm.h"
 #include "core/velMainControlPanel.h"
 #include "core/velUserListForm.h"
+#include "core/velViewNotesList.h"
 #include "core/velWindowRegistry.h"
 
 #include <memory>
@@ -31,7 +33,9 @@ void RegisterListWindow(const char* className)
 
 void RegisterVelmoraWindowClasses()
 {
+    InstallPostItNoteEditor();
     RegisterListWindow<TCodeListForm>("TCodeListForm");
     RegisterListWindow<TUserListForm>("TUserListForm");
+    RegisterListWindow<TViewNotesList>("TViewNotesList");
     RegisterWindowClass(QStringLiteral("TLockMonitor"), [] { return std::make_unique<TLockMonitor>(); });
 }

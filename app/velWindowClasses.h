@@ -1,5 +1,6 @@
 #pragma once
 
 // Puts every window class the program has into the window registry, so that the control panel's
-// commands open them; a command whose window is not registered stays disabled.
+// commands open them (a command whose window is not registered stays disabled), and installs the
+// note editor that the form toolbars' notes menus open.
 void RegisterVelmoraWindowClasses();

@@ -1,5 +1,6 @@
 #include "app/velMainStartup.h"
 
+#include "components/mxToolBarLinks.h"
 #include "components/mxTypSup.h"
 #include "components/mxToolBarStatusBar.h"
 #include "core/VelmoraGlobals.h"
@@ -24,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -398,13 +400,18 @@ TEST_F(MainStartupTest, ThePanelOpensTheWindowsTheProgramHas)
             if (vui::Form* window = panel->SingleWindows().Window(QString::fromLatin1(windowClass)))
                 opened << window->windowTitle();
         }
+        EXPECT_TRUE(panel->btnNotes->isEnabled());
+        panel->btnNotes->click();
+        if (vui::Form* notes = panel->SingleWindows().Window(QStringLiteral("TViewNotesList")))
+            opened << notes->windowTitle();
         // Not built yet: offered, never opened.
         EXPECT_FALSE(PrepareCommand(CommandOpening("TClientListForm"), WindowRegistry()).Enabled);
     });
     ASSERT_TRUE(m_seen.ran);
     EXPECT_TRUE(boxes.Shown().empty()) << boxes.LastText().toStdString();
     EXPECT_EQ(opened, (QStringList{QStringLiteral("Site Defined Types"), QStringLiteral("Lock Monitor"),
-                                   QStringLiteral("List Of Users")}));
+                                   QStringLiteral("List Of Users"), QStringLiteral("Stick-On Notes")}));
+    EXPECT_TRUE(static_cast<bool>(NoteEditor()));
     EXPECT_EQ(LockRows(), 0);
 }
 
