@@ -4,6 +4,7 @@
 #include "components/mxTable.h"
 #include "components/mxToolBarLinks.h"
 #include "platform/base/DateTime.h"
+#include "platform/ui/DisabledScope.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/PopupMenu.h"
@@ -36,31 +37,6 @@ public:
 private:
     moxTable& m_notes;
     vdb::Bookmark m_position;
-};
-
-// Disables the widgets for a scope and gives each its own state back afterwards.
-class DisabledScope final {
-public:
-    explicit DisabledScope(std::initializer_list<QWidget*> widgets)
-    {
-        for (QWidget* widget : widgets) {
-            if (!widget)
-                continue;
-            m_widgets.push_back({widget, widget->isEnabled()});
-            widget->setEnabled(false);
-        }
-    }
-    ~DisabledScope()
-    {
-        for (const auto& [widget, enabled] : m_widgets)
-            if (widget)
-                widget->setEnabled(enabled);
-    }
-    DisabledScope(const DisabledScope&) = delete;
-    DisabledScope& operator=(const DisabledScope&) = delete;
-
-private:
-    std::vector<std::pair<QPointer<QWidget>, bool>> m_widgets;
 };
 
 // "d-MMM-yyyy " of a tickle date above 0, the time of a tickle time above 0 and a blank, then the
@@ -204,7 +180,7 @@ void moxToolBar::NoteMenuClick(int tag)
             m_monitorTable->GetNoteDescription(request.ownerTransactionNumber, request.ownerDescription);
             request.returnForm = window();
             {
-                const DisabledScope disabled{this, m_controlPanel.data()};
+                const vui::DisabledScope disabled{this, m_controlPanel.data()};
                 editor(request);
             }
             try {

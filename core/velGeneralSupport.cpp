@@ -2,6 +2,7 @@
 
 #include "components/mxTable.h"
 #include "components/mxToolBar.h"
+#include "platform/ui/DisabledScope.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/PopupMenu.h"
@@ -134,42 +135,6 @@ void ReleaseOnClose(vui::Form& form)
     };
 }
 
-// The caller's toolbar and control-panel bar stay disabled while the modal form runs.
-class CallerDisabled final {
-public:
-    explicit CallerDisabled(vui::Form* caller)
-    {
-        moxToolBar* toolBar = caller ? LastToolBar(*caller) : nullptr;
-        if (!toolBar)
-            return;
-        Disable(toolBar, 0);
-        Disable(toolBar->ControlPanel(), 1);
-    }
-    ~CallerDisabled()
-    {
-        for (const Saved& saved : m_saved)
-            if (saved.bar)
-                saved.bar->setEnabled(saved.enabled);
-    }
-    CallerDisabled(const CallerDisabled&) = delete;
-    CallerDisabled& operator=(const CallerDisabled&) = delete;
-
-private:
-    struct Saved {
-        QPointer<QWidget> bar;
-        bool enabled = true;
-    };
-    void Disable(QWidget* bar, int slot)
-    {
-        if (!bar)
-            return;
-        m_saved[slot] = {bar, !bar->testAttribute(Qt::WA_ForceDisabled)};
-        bar->setEnabled(false);
-    }
-
-    Saved m_saved[2];
-};
-
 int RunModalForm(const TFormClass& formClass, const TFormLaunchOptions& options, bool detail)
 {
     std::unique_ptr<vui::Form> form = formClass.Create();
@@ -185,7 +150,9 @@ int RunModalForm(const TFormClass& formClass, const TFormLaunchOptions& options,
     int result = -1;
     const QPointer<vui::Form> alive(form.get());
     {
-        const CallerDisabled disabled(options.Caller);
+        // The caller's toolbar and control-panel bar stay disabled while the modal form runs.
+        moxToolBar* callerBar = options.Caller ? LastToolBar(*options.Caller) : nullptr;
+        const vui::DisabledScope disabled{callerBar, callerBar ? callerBar->ControlPanel() : nullptr};
         try {
             form->ShowModal();
             result = info.Result;

@@ -11,6 +11,7 @@
 #include "core/velMainControlPanelMenus.h"
 #include "core/velProgramClosing.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DisabledScope.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/PopupMenu.h"
@@ -52,28 +53,6 @@ protected:
         gradient.setColorAt(1, QColor(0, 64, 80));
         painter.fillRect(rect(), gradient);
     }
-};
-
-// The bar stays disabled while a modal window runs over the panel, and comes back as it was.
-class BarDisabled final {
-public:
-    explicit BarDisabled(QWidget* bar)
-        : m_bar(bar)
-        , m_enabled(!bar->testAttribute(Qt::WA_ForceDisabled))
-    {
-        bar->setEnabled(false);
-    }
-    ~BarDisabled()
-    {
-        if (m_bar)
-            m_bar->setEnabled(m_enabled);
-    }
-    BarDisabled(const BarDisabled&) = delete;
-    BarDisabled& operator=(const BarDisabled&) = delete;
-
-private:
-    QPointer<QWidget> m_bar;
-    bool m_enabled;
 };
 
 // The editor that has the focus of the window, or holds the widget that has it (a combo's edit).
@@ -336,7 +315,7 @@ void TMainControlPanelForm::ShowModalWithBarDisabled(const QString& className)
     if (!form)
         throw std::runtime_error(NotAvailableYetText);
     const QPointer<vui::Form> alive(form.get());
-    const BarDisabled disabled(MainControlPanel);
+    const vui::DisabledScope disabled{MainControlPanel};
     form->ShowModal();
     if (!alive)
         (void)form.release();   // it freed itself
@@ -346,7 +325,7 @@ void TMainControlPanelForm::LaunchWithBarDisabled(const QString& className)
 {
     if (!m_registry.HasWindowClass(className))
         throw std::runtime_error(NotAvailableYetText);
-    const BarDisabled disabled(MainControlPanel);
+    const vui::DisabledScope disabled{MainControlPanel};
     // A modal launch never compares form classes, so the registry's factory stands for the class.
     TFormLaunchOptions options;
     options.Caller = this;

@@ -15,6 +15,7 @@
 #include "core/velMainDatabase.h"
 #include "core/velWindowRegistry.h"
 #include "platform/base/DateTime.h"
+#include "platform/ui/DisabledScope.h"
 #include "platform/ui/MessageBoxes.h"
 
 #include <QAction>
@@ -254,7 +255,6 @@ void TViewNotesList::ZoomIn()
     // Whatever the editor did, the list shows the notes as they now are.
     struct Afterwards {
         TViewNotesList& list;
-        QWidget* panel;
         ~Afterwards()
         {
             try {
@@ -262,14 +262,9 @@ void TViewNotesList::ZoomIn()
             } catch (const std::exception&) {
             }
             list.NoteList->PostResync(0);
-            list.ToolBar->setEnabled(true);
-            if (panel)
-                panel->setEnabled(true);
         }
-    } afterwards{*this, ToolBar->ControlPanel()};
-    ToolBar->setEnabled(false);
-    if (afterwards.panel)
-        afterwards.panel->setEnabled(false);
+    } afterwards{*this};
+    const vui::DisabledScope disabled{ToolBar, ToolBar->ControlPanel()};
     m_noteEditor->EditNote(request);
 }
 
