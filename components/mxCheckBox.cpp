@@ -8,12 +8,34 @@
 #include <QPainter>
 #include <algorithm>
 
+moxCheckGlyphLists::moxCheckGlyphLists()
+    : m_own(CreateCheckBoxImages()), m_enabled(m_own.get()), m_disabled(m_own.get())
+{
+}
+
+void moxCheckGlyphLists::DropOwn()
+{
+    if (!m_own)
+        return;
+    m_enabled = nullptr;
+    m_disabled = nullptr;
+    m_own.reset();
+}
+
+void moxCheckGlyphLists::SetEnabled(vui::ImageList* images)
+{
+    DropOwn();
+    m_enabled = images;
+}
+
+void moxCheckGlyphLists::SetDisabled(vui::ImageList* images)
+{
+    DropOwn();
+    m_disabled = images;
+}
+
 moxCheckBox::moxCheckBox(QWidget* parent)
-    : QWidget(parent)
-    , moxDataEditor(*this, {true, false, moxLabelStyling::EditorFontUnrefreshed})
-    , m_defaultImages(CreateCheckBoxImages())
-    , m_imageList(m_defaultImages.get())
-    , m_imageListDisabled(m_defaultImages.get())
+    : QWidget(parent), moxDataEditor(*this, {true, false, moxLabelStyling::EditorFontUnrefreshed})
 {
     resize(60, 16);
     // Not Qt::StrongFocus: a press on a box without the focus must only focus it.
@@ -47,30 +69,19 @@ void moxCheckBox::SetAlignment(moxCheckBoxAlignment alignment)
     update();
 }
 
-void moxCheckBox::DropDefaultImages()
-{
-    if (!m_defaultImages)
-        return;
-    m_imageList = nullptr;
-    m_imageListDisabled = nullptr;
-    m_defaultImages.reset();
-}
-
 void moxCheckBox::SetImageList(vui::ImageList* images)
 {
-    if (images == m_imageList)
+    if (images == m_glyphs.Enabled())
         return;
-    DropDefaultImages();
-    m_imageList = images;
+    m_glyphs.SetEnabled(images);
     update();
 }
 
 void moxCheckBox::SetImageListDisabled(vui::ImageList* images)
 {
-    if (images == m_imageListDisabled)
+    if (images == m_glyphs.Disabled())
         return;
-    DropDefaultImages();
-    m_imageListDisabled = images;
+    m_glyphs.SetDisabled(images);
     update();
 }
 
@@ -104,7 +115,7 @@ bool moxCheckBox::AdjustHeight()
 {
     int textLeft = 0;
     int imageHeight = 0;
-    for (const vui::ImageList* images : {m_imageList.data(), m_imageListDisabled.data()}) {
+    for (const vui::ImageList* images : {m_glyphs.Enabled(), m_glyphs.Disabled()}) {
         if (!images)
             continue;
         const QSize size = ImageSize(images);
@@ -124,7 +135,7 @@ bool moxCheckBox::AdjustHeight()
 
 QSize moxCheckBox::sizeHint() const
 {
-    const QSize image = ImageSize(m_imageList);
+    const QSize image = ImageSize(m_glyphs.Enabled());
     const int glyph = image.isValid() ? image.width() + 2 * m_imageMargin : 0;
     const QFontMetrics metrics = fontMetrics();
     return {std::max(60, glyph + metrics.horizontalAdvance(m_caption) + m_imageMargin),
@@ -151,7 +162,7 @@ void moxCheckBox::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), focused ? palette().color(QPalette::Highlight) : palette().color(backgroundRole()));
 
     const bool enabled = isEnabled();
-    const vui::ImageList* images = enabled ? m_imageList.data() : m_imageListDisabled.data();
+    const vui::ImageList* images = enabled ? m_glyphs.Enabled() : m_glyphs.Disabled();
     const int index = enabled ? (m_checked ? m_indexChecked : m_indexNotChecked)
                               : (m_checked ? m_indexCheckedDisabled : m_indexNotCheckedDisabled);
     if (images && !m_checked)
@@ -208,11 +219,11 @@ void moxCheckBox::mousePressEvent(QMouseEvent* event)
     }
     if (m_readOnly)
         return;
-    if (!m_imageList) {
+    if (!m_glyphs.Enabled()) {
         Toggle();
         return;
     }
-    const int imageWidth = ImageSize(m_imageList).width();
+    const int imageWidth = ImageSize(m_glyphs.Enabled()).width();
     const int hotWidth = 2 * m_imageMargin + imageWidth;
     int left = 0;
     switch (m_alignment) {

@@ -9,6 +9,26 @@
 
 enum class moxCheckBoxAlignment { Left, Right, Centre };
 
+// The enabled and disabled glyph lists of a check box or check list. Both start as an own list of
+// the check box glyphs; giving either another list drops the own one from both first.
+class moxCheckGlyphLists {
+public:
+    moxCheckGlyphLists();
+
+    vui::ImageList* Enabled() const { return m_enabled; }
+    void SetEnabled(vui::ImageList* images);
+    vui::ImageList* Disabled() const { return m_disabled; }
+    void SetDisabled(vui::ImageList* images);
+    bool OwnsDefault() const { return m_own != nullptr; }
+
+private:
+    void DropOwn();
+
+    std::unique_ptr<vui::ImageList> m_own;
+    QPointer<vui::ImageList> m_enabled;
+    QPointer<vui::ImageList> m_disabled;
+};
+
 // The yes/no editor: a glyph (green tick, red cross; grey when disabled) beside a word-wrapped
 // caption that is struck through while the box is not checked. The first click on a box without
 // the focus only focuses it; then a click on the glyph or Space toggles it.
@@ -30,11 +50,11 @@ public:
 
     // Both start as the box's own list of the four glyphs. Assigning either another list while the
     // box still owns its own drops its own list from both first.
-    vui::ImageList* ImageList() const { return m_imageList; }
+    vui::ImageList* ImageList() const { return m_glyphs.Enabled(); }
     void SetImageList(vui::ImageList* images);
-    vui::ImageList* ImageListDisabled() const { return m_imageListDisabled; }
+    vui::ImageList* ImageListDisabled() const { return m_glyphs.Disabled(); }
     void SetImageListDisabled(vui::ImageList* images);
-    bool OwnsDefaultImages() const { return m_defaultImages != nullptr; }
+    bool OwnsDefaultImages() const { return m_glyphs.OwnsDefault(); }
     int ImageMargin() const { return m_imageMargin; }
     void SetImageMargin(int margin);
     // Negative indexes are ignored.
@@ -74,16 +94,13 @@ protected:
 private:
     void Toggle();
     void SetIndex(int& index, int value);
-    void DropDefaultImages();
     // Where the glyph goes for an image of that width.
     int GlyphLeft(int imageWidth) const;
     static QSize ImageSize(const vui::ImageList* images);
 
     moxCheckBoxAlignment m_alignment = moxCheckBoxAlignment::Left;
-    std::unique_ptr<vui::ImageList> m_defaultImages;
+    moxCheckGlyphLists m_glyphs;
     bool m_checked = false;
-    QPointer<vui::ImageList> m_imageList;
-    QPointer<vui::ImageList> m_imageListDisabled;
     int m_imageMargin = 3;
     int m_indexChecked = 0;
     int m_indexNotChecked = 1;

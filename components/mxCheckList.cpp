@@ -1,6 +1,5 @@
 #include "components/mxCheckList.h"
 
-#include "components/mxCheckBoxGlyphs.h"
 #include "platform/db/Field.h"
 
 #include <QMouseEvent>
@@ -17,13 +16,7 @@ constexpr int CodeRole = Qt::UserRole + 1;   // the entry an item was filled fro
 
 } // namespace
 
-moxCheckList::moxCheckList(QWidget* parent)
-    : moxListBox(parent)
-    , m_defaultImages(CreateCheckBoxImages())
-    , m_imageList(m_defaultImages.get())
-    , m_imageListDisabled(m_defaultImages.get())
-{
-}
+moxCheckList::moxCheckList(QWidget* parent) : moxListBox(parent) {}
 
 // ---- Flags
 
@@ -99,31 +92,20 @@ int moxCheckList::ItemCode(int index) const
 
 // ---- Glyphs
 
-void moxCheckList::DropDefaultImages()
-{
-    if (!m_defaultImages)
-        return;
-    m_imageList = nullptr;
-    m_imageListDisabled = nullptr;
-    m_defaultImages.reset();
-}
-
 void moxCheckList::SetImageList(vui::ImageList* images)
 {
-    if (images == m_imageList || (!images && m_defaultImages))
+    if (images == m_glyphs.Enabled() || (!images && m_glyphs.OwnsDefault()))
         return;
-    DropDefaultImages();
-    m_imageList = images;
+    m_glyphs.SetEnabled(images);
     RemeasureItems();
     viewport()->update();
 }
 
 void moxCheckList::SetImageListDisabled(vui::ImageList* images)
 {
-    if (images == m_imageListDisabled || (!images && m_defaultImages))
+    if (images == m_glyphs.Disabled() || (!images && m_glyphs.OwnsDefault()))
         return;
-    DropDefaultImages();
-    m_imageListDisabled = images;
+    m_glyphs.SetDisabled(images);
     RemeasureItems();
     viewport()->update();
 }
@@ -161,7 +143,7 @@ void moxCheckList::DrawItem(QPainter& canvas, const QRect& bounds, int index, It
     QFont font = this->font();
     const QString text = ItemText(index);
     const bool grey = (state.grey || !isEnabled()) && !state.selected;
-    const vui::ImageList* images = grey ? m_imageListDisabled.data() : m_imageList.data();
+    const vui::ImageList* images = grey ? m_glyphs.Disabled() : m_glyphs.Enabled();
     const int glyph = grey ? m_imageIndexDisabled : m_imageIndexEnabled;
     if (grey)
         textColour = palette().color(QPalette::Disabled, QPalette::Text);
@@ -193,7 +175,7 @@ int moxCheckList::MeasureItem(int index) const
 {
     int imageWidth = 0;
     int imageHeight = 0;
-    for (const vui::ImageList* images : {m_imageList.data(), m_imageListDisabled.data()}) {
+    for (const vui::ImageList* images : {m_glyphs.Enabled(), m_glyphs.Disabled()}) {
         const QSize size = ImageSize(images);
         imageWidth = std::max(imageWidth, size.width());
         imageHeight = std::max(imageHeight, size.height());
@@ -219,7 +201,7 @@ void moxCheckList::ItemPressed(const QMouseEvent& event)
     if (event.button() == Qt::RightButton) {
         SetItemIndex(index);
         ToggleSelected();
-    } else if (m_imageList && position.x() < 2 * m_imageMargin + ImageSize(m_imageList).width()) {
+    } else if (m_glyphs.Enabled() && position.x() < 2 * m_imageMargin + ImageSize(m_glyphs.Enabled()).width()) {
         ToggleSelected();
     }
 }

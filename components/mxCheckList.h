@@ -1,10 +1,9 @@
 #pragma once
 
+#include "components/mxCheckBox.h"
 #include "components/mxListBox.h"
-#include "platform/ui/ImageList.h"
 
 #include <QPointer>
-#include <memory>
 #include <vector>
 
 namespace vdb {
@@ -42,12 +41,12 @@ public:
 
     // Both start as the list's own glyphs (the check box's); assigning another list while the list
     // still owns its own drops its own from both first. Assigning none keeps the own list.
-    vui::ImageList* ImageList() const { return m_imageList; }
+    vui::ImageList* ImageList() const { return m_glyphs.Enabled(); }
     void SetImageList(vui::ImageList* images);
     // Glyphs of checked items drawn grey.
-    vui::ImageList* ImageListDisabled() const { return m_imageListDisabled; }
+    vui::ImageList* ImageListDisabled() const { return m_glyphs.Disabled(); }
     void SetImageListDisabled(vui::ImageList* images);
-    bool OwnsDefaultImages() const { return m_defaultImages != nullptr; }
+    bool OwnsDefaultImages() const { return m_glyphs.OwnsDefault(); }
     int ImageIndexEnabled() const { return m_imageIndexEnabled; }
     void SetImageIndexEnabled(int index);
     int ImageIndexDisabled() const { return m_imageIndexDisabled; }
@@ -84,11 +83,8 @@ private:
     bool ItemsOutOfDate() const;
     // Fills again, keeping each code's flag.
     void RefillFromCodeList();
-    void DropDefaultImages();
 
-    std::unique_ptr<vui::ImageList> m_defaultImages;
-    QPointer<vui::ImageList> m_imageList;
-    QPointer<vui::ImageList> m_imageListDisabled;
+    moxCheckGlyphLists m_glyphs;
     QPointer<moxCodeList> m_codeList;
     int m_imageMargin = 3;
     int m_imageIndexEnabled = 0;

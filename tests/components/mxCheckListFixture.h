@@ -1,17 +1,15 @@
 #pragma once
 
+#include "components/mxCheckBoxGlyphs.h"
 #include "components/mxCodeList.h"
 #include "components/mxTable.h"
 #include "mxEditProtocolFixture.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Form.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -20,7 +18,6 @@
 
 namespace listtest {
 
-using editortest::RecordingToolBar;
 using vbase::Variant;
 using vdb::FieldType;
 
@@ -43,44 +40,28 @@ inline vdb::TableDef MenusTable()
     return def;
 }
 
-// Menus 1 to 3 with every field null but the id, in a temporary database opened through a
-// moxTable, and a shown, active form holding a toolbar double and a plain edit to move the focus
-// to.
-class ListTest : public ::testing::Test {
+// Menus 1 to 3 with every field null but the id; lists placed at 10, 40 and 240 by 200.
+class ListTest : public editortest::TableFormTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        m_db = std::make_unique<vdb::Database>(m_dir.path());
-        m_db->EnsureTables({MenusTable()});
-        {
-            vdb::Table rows(*m_db, QStringLiteral("Menus.DB"));
-            rows.Open();
+        bindBounds = QRect(10, 40, 240, 200);
+        OpenTable(MenusTable(), [](vdb::Table& rows) {
             for (int id = 1; id <= 3; ++id) {
                 rows.Append();
                 rows.FieldByName(QStringLiteral("Id")).SetAsInteger(id);
                 rows.Post();
             }
-        }
-        table = std::make_unique<moxTable>(*m_db, QStringLiteral("Menus.DB"));
-        table->Open();
-
-        form = std::make_unique<vui::Form>();
-        form->resize(420, 320);
-        toolBar = new RecordingToolBar(form.get());
-        toolBar->setGeometry(0, 0, 420, 20);
-        other = new QLineEdit(form.get());
-        other->setGeometry(10, 290, 100, 22);
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        });
+        if (!HasFatalFailure())
+            ShowForm(320, 290);
     }
 
     void TearDown() override
     {
         form.reset();
         codeLists.clear();
-        table.reset();
+        TableFormTest::TearDown();
     }
 
     // Stores the value in the field of the record with that id, through a cursor of its own, and
@@ -98,24 +79,6 @@ protected:
         table->Refresh();
         ASSERT_TRUE(table->Locate(QStringLiteral("Id"), id));
         table->RefreshControls();
-    }
-    Variant Stored(int id, const char* field)
-    {
-        vdb::Table rows(*m_db, QStringLiteral("Menus.DB"));
-        rows.Open();
-        EXPECT_TRUE(rows.Locate(QStringLiteral("Id"), id));
-        return rows.FieldByName(QString::fromLatin1(field)).AsVariant();
-    }
-    Variant Current(const char* field) { return table->FieldByName(QString::fromLatin1(field)).AsVariant(); }
-
-    bool TryPost()
-    {
-        try {
-            table->Post();
-            return true;
-        } catch (const vdb::Abort&) {
-            return false;
-        }
     }
 
     // A code list read from its file in the database directory: entry k of the file for each
@@ -141,23 +104,18 @@ protected:
         return codeLists.back().get();
     }
 
-    // Places a list on the form and binds it to the field, table first.
-    template <class List>
-    List* Bind(List* list, const char* field, QRect bounds = QRect(10, 40, 240, 200))
+    // With a change pending in record 1, validation setting msError: the write stops, the change
+    // stays pending and the post is vetoed.
+    void ExpectAnErrorStopsTheWriteAndVetoesThePost(moxDataEditor& list, const char* field)
     {
-        list->setGeometry(bounds);
-        list->show();
-        list->SetDataTable(table.get());
-        list->SetDataField(QString::fromLatin1(field));
-        return list;
+        list.OnValidate = [&list](QObject*) { list.SetMsgState(moxMessageStates::msError); };
+        list.WriteToField();
+        EXPECT_TRUE(list.Modified());
+        table->Edit();
+        EXPECT_FALSE(TryPost());
+        table->Cancel();
+        EXPECT_TRUE(Stored(1, field).IsNull());
     }
-
-    void Enter(QWidget* list)
-    {
-        list->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(list->hasFocus());
-    }
-    void Leave() { other->setFocus(Qt::TabFocusReason); }
 
     static void Select(QListWidget& list, std::initializer_list<int> rows)
     {
@@ -189,14 +147,34 @@ protected:
         }
         return false;
     }
+    // Whether the check box glyph of that name is drawn at the glyph's place of the item.
+    template <class List>
+    static bool ShowsGlyph(List& list, int row, const QString& name)
+    {
+        const QImage face = ItemImage(list, row);
+        const QImage glyph = CheckBoxGlyph(name).toImage();
+        const int top = (face.height() - glyph.height()) / 2;
+        for (int y = 0; y < glyph.height(); ++y) {
+            for (int x = 0; x < glyph.width(); ++x) {
+                const QColor mark = glyph.pixelColor(x, y);
+                if (mark.alpha() == 255 && face.pixelColor(list.ImageMargin() + x, top + y) != mark)
+                    return false;
+            }
+        }
+        return true;
+    }
+    // Whether the gap between the two words of an "i        i" item after a 16-pixel glyph is
+    // crossed.
+    template <class List>
+    static bool StruckThrough(List& list, int row)
+    {
+        const int left = 2 * list.ImageMargin() + 16;
+        const QFontMetrics metrics(list.font());
+        return DrawnBetween(ItemImage(list, row), left + metrics.horizontalAdvance("i") + 2,
+                            left + metrics.horizontalAdvance("i        ") - 2);
+    }
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<vdb::Database> m_db;
-    std::unique_ptr<moxTable> table;
     std::vector<std::unique_ptr<moxCodeList>> codeLists;
-    std::unique_ptr<vui::Form> form;
-    RecordingToolBar* toolBar = nullptr;
-    QLineEdit* other = nullptr;
 };
 
 } // namespace listtest

@@ -300,15 +300,9 @@ TEST_F(CheckListTest, EscapeUndoesTogglesInABoundListAndReachesTheFormFromAnUnbo
 TEST_F(CheckListTest, AnErrorStopsTheWriteAndVetoesThePost)
 {
     moxCheckList* list = PlainList();
-    list->OnValidate = [list](QObject*) { list->SetMsgState(msError); };
     Select(*list, {0});
     list->ToggleSelected();
-    list->WriteToField();
-    EXPECT_TRUE(list->Modified());
-    table->Edit();
-    EXPECT_FALSE(TryPost());
-    table->Cancel();
-    EXPECT_TRUE(Stored(1, "Categories").IsNull());
+    ExpectAnErrorStopsTheWriteAndVetoesThePost(*list, "Categories");
 }
 
 TEST_F(CheckListTest, APostCommitsAPendingToggle)
@@ -413,57 +407,34 @@ protected:
         list->SetItemChecked(0, true);
         list->show();
     }
-    // Whether the tick is drawn at the glyph's place of the item.
-    bool ShowsGlyph(int row, const QString& name)
-    {
-        const QImage face = ItemImage(*list, row);
-        const QImage glyph = CheckBoxGlyph(name).toImage();
-        const int top = (face.height() - glyph.height()) / 2;
-        for (int y = 0; y < glyph.height(); ++y) {
-            for (int x = 0; x < glyph.width(); ++x) {
-                const QColor mark = glyph.pixelColor(x, y);
-                if (mark.alpha() == 255 && face.pixelColor(list->ImageMargin() + x, top + y) != mark)
-                    return false;
-            }
-        }
-        return true;
-    }
-    // The gap between the two words of the item.
-    bool StruckThrough(int row)
-    {
-        const int left = 2 * list->ImageMargin() + 16;
-        const QFontMetrics metrics(list->font());
-        return DrawnBetween(ItemImage(*list, row), left + metrics.horizontalAdvance("i") + 2,
-                            left + metrics.horizontalAdvance("i        ") - 2);
-    }
 
     moxCheckList* list = nullptr;
 };
 
 TEST_F(CheckListLookTest, ACheckedItemShowsTheTickAndAnUncheckedOneStruckText)
 {
-    EXPECT_TRUE(ShowsGlyph(0, QStringLiteral("CHECKBOXCHECKEDE")));
-    EXPECT_FALSE(StruckThrough(0));
-    EXPECT_FALSE(ShowsGlyph(1, QStringLiteral("CHECKBOXCHECKEDE")));
-    EXPECT_TRUE(StruckThrough(1));
+    EXPECT_TRUE(ShowsGlyph(*list, 0, QStringLiteral("CHECKBOXCHECKEDE")));
+    EXPECT_FALSE(StruckThrough(*list, 0));
+    EXPECT_FALSE(ShowsGlyph(*list, 1, QStringLiteral("CHECKBOXCHECKEDE")));
+    EXPECT_TRUE(StruckThrough(*list, 1));
 
     list->SetUseStrikeout(false);
-    EXPECT_FALSE(StruckThrough(1));
-    EXPECT_FALSE(ShowsGlyph(1, QStringLiteral("CHECKBOXCHECKEDE")));
+    EXPECT_FALSE(StruckThrough(*list, 1));
+    EXPECT_FALSE(ShowsGlyph(*list, 1, QStringLiteral("CHECKBOXCHECKEDE")));
 }
 
 TEST_F(CheckListLookTest, GreyItemsTakeTheDisabledGlyphUnlessSelected)
 {
     list->SetImageIndexDisabled(2);
     list->item(0)->setFlags(list->item(0)->flags() & ~Qt::ItemIsEnabled);
-    EXPECT_TRUE(ShowsGlyph(0, QStringLiteral("CHECKBOXCHECKEDD")));
+    EXPECT_TRUE(ShowsGlyph(*list, 0, QStringLiteral("CHECKBOXCHECKEDD")));
     list->item(0)->setFlags(list->item(0)->flags() | Qt::ItemIsEnabled);
-    EXPECT_TRUE(ShowsGlyph(0, QStringLiteral("CHECKBOXCHECKEDE")));
+    EXPECT_TRUE(ShowsGlyph(*list, 0, QStringLiteral("CHECKBOXCHECKEDE")));
 
     list->setEnabled(false);
-    EXPECT_TRUE(ShowsGlyph(0, QStringLiteral("CHECKBOXCHECKEDD")));
+    EXPECT_TRUE(ShowsGlyph(*list, 0, QStringLiteral("CHECKBOXCHECKEDD")));
     list->item(0)->setSelected(true);
-    EXPECT_TRUE(ShowsGlyph(0, QStringLiteral("CHECKBOXCHECKEDE")));
+    EXPECT_TRUE(ShowsGlyph(*list, 0, QStringLiteral("CHECKBOXCHECKEDE")));
 }
 
 TEST_F(CheckListLookTest, ItemHeightsFollowTheWrappedTextAndTheWidth)

@@ -13,7 +13,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace editortest {
@@ -66,6 +68,98 @@ protected:
     }
 };
 
+// A table in a temporary database, opened through a moxTable, and a shown, active form holding a
+// toolbar double and a plain edit to move the focus to.
+class TableFormTest : public ::testing::Test {
+protected:
+    // Creates the table, lets fill add its rows through a cursor of its own and opens it.
+    void OpenTable(const vdb::TableDef& def, const std::function<void(vdb::Table& rows)>& fill)
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_tableName = def.fileName;
+        m_db = std::make_unique<vdb::Database>(m_dir.path());
+        m_db->EnsureTables({def});
+        {
+            vdb::Table rows(*m_db, m_tableName);
+            rows.Open();
+            fill(rows);
+        }
+        table = std::make_unique<moxTable>(*m_db, m_tableName);
+        table->Open();
+    }
+
+    // 420 pixels wide, the toolbar double along the top, the plain edit at otherTop.
+    void ShowForm(int height, int otherTop)
+    {
+        form = std::make_unique<vui::Form>();
+        form->resize(420, height);
+        toolBar = new RecordingToolBar(form.get());
+        toolBar->setGeometry(0, 0, 420, 20);
+        other = new QLineEdit(form.get());
+        other->setGeometry(10, otherTop, 100, 22);
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    void TearDown() override
+    {
+        form.reset();
+        table.reset();
+    }
+
+    // Places an editor on the form, at bindBounds unless told, and binds it to the field, table
+    // first.
+    template <class Editor>
+    Editor* Bind(Editor* editor, const char* field, std::optional<QRect> bounds = {})
+    {
+        editor->setGeometry(bounds.value_or(bindBounds));
+        editor->show();
+        editor->SetDataTable(table.get());
+        editor->SetDataField(QString::fromLatin1(field));
+        return editor;
+    }
+
+    void Enter(QWidget* editor)
+    {
+        editor->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(editor->hasFocus());
+    }
+    void Leave() { other->setFocus(Qt::TabFocusReason); }
+
+    // The stored value of the field in the record with that id, read by a cursor of its own.
+    Variant Stored(int id, const char* field)
+    {
+        vdb::Table rows(*m_db, m_tableName);
+        rows.Open();
+        EXPECT_TRUE(rows.Locate(QStringLiteral("Id"), id));
+        return rows.FieldByName(QString::fromLatin1(field)).AsVariant();
+    }
+    Variant Current(const char* field) { return table->FieldByName(QString::fromLatin1(field)).AsVariant(); }
+
+    // Posts and says whether the post went through (an editor in msError refuses it).
+    bool TryPost()
+    {
+        try {
+            table->Post();
+            return true;
+        } catch (const vdb::Abort&) {
+            return false;
+        }
+    }
+
+    QRect bindBounds;
+    QTemporaryDir m_dir;
+    std::unique_ptr<vdb::Database> m_db;
+    std::unique_ptr<moxTable> table;
+    std::unique_ptr<vui::Form> form;
+    RecordingToolBar* toolBar = nullptr;
+    QLineEdit* other = nullptr;
+
+private:
+    QString m_tableName;
+};
+
 inline vdb::TableDef BookingsTable()
 {
     vdb::TableDef def;
@@ -107,21 +201,16 @@ private:
     const moxDateTimeSettings m_dates = DateTimeSettings();
 };
 
-// Three bookings in a temporary database, opened through a moxTable, and a shown, active form
-// holding a toolbar double and a plain edit to move the focus to.
+// Three bookings, editors placed at 10, 40 and 180 by 22:
 //   1: "Smith wedding", 120 guests, $1,234.50, 15%, 6/1/2024, 6:30 PM, type 2, confirmed
 //   2: "Jones lunch", 40 guests, $20,000,000,000 (beyond a currency editor), the rest null, type 0
 //   3: everything null but the id
-class EditorTest : public ::testing::Test {
+class EditorTest : public TableFormTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        m_db = std::make_unique<vdb::Database>(m_dir.path());
-        m_db->EnsureTables({BookingsTable()});
-        {
-            vdb::Table rows(*m_db, QStringLiteral("Bookings.DB"));
-            rows.Open();
+        bindBounds = QRect(10, 40, 180, 22);
+        OpenTable(BookingsTable(), [this](vdb::Table& rows) {
             vdb::Transaction transaction(*m_db);
             AddRow(rows, {{"Id", 1}, {"Name", "Smith wedding"}, {"Guests", 120},
                           {"Price", Currency::FromRaw(12345000)}, {"Service Rate", Currency::FromInt(15)},
@@ -132,25 +221,9 @@ protected:
                           {"Price", Currency::FromInt(20000000000)}, {"Function Type", 0}, {"Confirmed", false}});
             AddRow(rows, {{"Id", 3}});
             transaction.Commit();
-        }
-        table = std::make_unique<moxTable>(*m_db, QStringLiteral("Bookings.DB"));
-        table->Open();
-
-        form = std::make_unique<vui::Form>();
-        form->resize(420, 300);
-        toolBar = new RecordingToolBar(form.get());
-        toolBar->setGeometry(0, 0, 420, 20);
-        other = new QLineEdit(form.get());
-        other->setGeometry(10, 260, 100, 22);
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    }
-
-    void TearDown() override
-    {
-        form.reset();
-        table.reset();
+        });
+        if (!HasFatalFailure())
+            ShowForm(300, 260);
     }
 
     static void AddRow(vdb::Table& rows, const std::vector<std::pair<const char*, Variant>>& values)
@@ -161,55 +234,10 @@ protected:
         rows.Post();
     }
 
-    // Places an editor on the form and binds it to the field, table first.
-    template <class Editor>
-    Editor* Bind(Editor* editor, const char* field, QRect bounds = QRect(10, 40, 180, 22))
-    {
-        editor->setGeometry(bounds);
-        editor->show();
-        editor->SetDataTable(table.get());
-        editor->SetDataField(QString::fromLatin1(field));
-        return editor;
-    }
-
-    void Enter(QWidget* editor)
-    {
-        editor->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(editor->hasFocus());
-    }
-    void Leave() { other->setFocus(Qt::TabFocusReason); }
-
-    // The stored value of the field in the record with that id, read by a cursor of its own.
-    Variant Stored(int id, const char* field)
-    {
-        vdb::Table rows(*m_db, QStringLiteral("Bookings.DB"));
-        rows.Open();
-        EXPECT_TRUE(rows.Locate(QStringLiteral("Id"), id));
-        return rows.FieldByName(QString::fromLatin1(field)).AsVariant();
-    }
-    Variant Current(const char* field) { return table->FieldByName(QString::fromLatin1(field)).AsVariant(); }
-
-    // Posts and says whether the post went through (an editor in msError refuses it).
-    bool TryPost()
-    {
-        try {
-            table->Post();
-            return true;
-        } catch (const vdb::Abort&) {
-            return false;
-        }
-    }
-
     // The label's background as the message-state style paints it.
     static QColor LabelBackground(const QWidget& label) { return label.palette().color(QPalette::Window); }
 
     PinnedRegionalSettings m_settings;
-    QTemporaryDir m_dir;
-    std::unique_ptr<vdb::Database> m_db;
-    std::unique_ptr<moxTable> table;
-    std::unique_ptr<vui::Form> form;
-    RecordingToolBar* toolBar = nullptr;
-    QLineEdit* other = nullptr;
 };
 
 // A code list held in memory: MaxEntries entries with the given descriptions by code.

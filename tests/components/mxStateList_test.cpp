@@ -9,8 +9,6 @@
 namespace listtest {
 namespace {
 
-using enum moxMessageStates;
-
 std::vector<int> States(const moxStateList& list)
 {
     std::vector<int> states;
@@ -216,15 +214,9 @@ TEST_F(StateListTest, ValidationRunsBoundOrNotAndAnErrorVetoesThePost)
     EXPECT_EQ(validations, 1);
 
     moxStateList* list = Drinks();
-    list->OnValidate = [list](QObject*) { list->SetMsgState(msError); };
     Select(*list, {0});
     list->CycleSelected();
-    list->WriteToField();
-    EXPECT_TRUE(list->Modified());
-    table->Edit();
-    EXPECT_FALSE(TryPost());
-    table->Cancel();
-    EXPECT_TRUE(Stored(1, "Drinks").IsNull());
+    ExpectAnErrorStopsTheWriteAndVetoesThePost(*list, "Drinks");
 }
 
 TEST_F(StateListTest, LoadedAppliesTheDescriptorTextAndLoadsTheRecord)
@@ -275,27 +267,6 @@ protected:
         list->SetImageListDisabled(&glyphs);
         list->show();
     }
-    bool StruckThrough()
-    {
-        const int left = 2 * list->ImageMargin() + 16;
-        const QFontMetrics metrics(list->font());
-        return DrawnBetween(ItemImage(*list, 0), left + metrics.horizontalAdvance("i") + 2,
-                            left + metrics.horizontalAdvance("i        ") - 2);
-    }
-    bool ShowsGlyph(const QString& name)
-    {
-        const QImage face = ItemImage(*list, 0);
-        const QImage glyph = CheckBoxGlyph(name).toImage();
-        const int top = (face.height() - glyph.height()) / 2;
-        for (int y = 0; y < glyph.height(); ++y) {
-            for (int x = 0; x < glyph.width(); ++x) {
-                const QColor mark = glyph.pixelColor(x, y);
-                if (mark.alpha() == 255 && face.pixelColor(list->ImageMargin() + x, top + y) != mark)
-                    return false;
-            }
-        }
-        return true;
-    }
 
     vui::ImageList glyphs;
     moxStateList* list = nullptr;
@@ -303,18 +274,18 @@ protected:
 
 TEST_F(StateListLookTest, AGreyItemIsStruckThroughAndADisabledListIsNot)
 {
-    EXPECT_FALSE(StruckThrough());
-    EXPECT_TRUE(ShowsGlyph(QStringLiteral("CHECKBOXCHECKEDE")));
+    EXPECT_FALSE(StruckThrough(*list, 0));
+    EXPECT_TRUE(ShowsGlyph(*list, 0, QStringLiteral("CHECKBOXCHECKEDE")));
     list->item(0)->setFlags(list->item(0)->flags() & ~Qt::ItemIsEnabled);
-    EXPECT_TRUE(StruckThrough());
+    EXPECT_TRUE(StruckThrough(*list, 0));
     list->item(0)->setFlags(list->item(0)->flags() | Qt::ItemIsEnabled);
     list->setEnabled(false);
-    EXPECT_FALSE(StruckThrough());
+    EXPECT_FALSE(StruckThrough(*list, 0));
     // The disabled index of the state.
-    EXPECT_TRUE(ShowsGlyph(QStringLiteral("CHECKBOXCHECKEDD")));
+    EXPECT_TRUE(ShowsGlyph(*list, 0, QStringLiteral("CHECKBOXCHECKEDD")));
     list->setEnabled(true);
     list->SetItemState(0, 1);
-    EXPECT_TRUE(ShowsGlyph(QStringLiteral("CHECKBOXCHECKEDNOTE")));
+    EXPECT_TRUE(ShowsGlyph(*list, 0, QStringLiteral("CHECKBOXCHECKEDNOTE")));
 }
 
 TEST_F(StateListLookTest, TheStateTextColumnKeepsTheWidestTextEverSet)
