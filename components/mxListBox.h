@@ -69,6 +69,7 @@ protected:
     virtual void ItemPressed(const QMouseEvent& event) = 0;
     // Entering the list brings its items up to date before the protocol's entry step.
     virtual void UpdateItemsOnEntry() {}
+    // Qt's own handling of a press, or of a double click's second press, then ItemPressed.
     void HandlePress(QMouseEvent& event, bool doubleClick);
 
     // The width the items have to fit in.
@@ -76,9 +77,6 @@ protected:
     void RedrawItem(int index);
     // The heights are measured again before the next paint.
     void RemeasureItems();
-    // Whether the list had the focus for this press. A right-button press that only gave it the
-    // focus does not count: the list's own platform never focused on that button.
-    bool HasFocusForPress(const QMouseEvent& event);
 
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -91,6 +89,9 @@ private:
     friend class moxListBoxDelegate;
 
     int SortedPosition(const QString& text) const;
+    // Whether the list had the focus for this press. A right-button press that only gave it the
+    // focus does not count: the list's own platform never focused on that button.
+    bool HasFocusForPress(const QMouseEvent& event);
 
     bool m_sorted = false;
     bool m_focusedByPress = false;
