@@ -1,5 +1,6 @@
 #include "core/velMainDatabase.h"
 
+#include "components/mxPostItNotes.h"
 #include "components/mxTypSupPrompts.h"
 #include "core/tables/velSchema.h"
 #include "core/velCodeLists.h"
@@ -160,6 +161,8 @@ void TMainDatabase::CloseDatabases()
     if (g_mainDatabase == this)
         g_mainDatabase = nullptr;
     ReleaseAllLocks();
+    // The toolbars' shared notes table lives on these databases.
+    ReleaseNotesTable();
     CloseAllTables();
     for (moxTable* table : AllTables())
         table->SetDatabase(nullptr);

@@ -1,5 +1,6 @@
 #include "core/velMainDatabase.h"
 
+#include "components/mxPostItNotes.h"
 #include "components/mxTypSupPrompts.h"
 #include "core/tables/velSchema.h"
 #include "core/velCodeLists.h"
@@ -232,6 +233,15 @@ TEST_F(MainDatabaseTest, ExecUpdateQueryRunsTheStatementAndShowsAFailure)
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_TRUE(boxes.LastText().startsWith(QStringLiteral("Query update failure. \""))) << boxes.LastText().toStdString();
     EXPECT_TRUE(boxes.LastText().endsWith(QStringLiteral("\"")));
+}
+
+TEST_F(MainDatabaseTest, TheSharedNotesTableGoesWithTheModule)
+{
+    EXPECT_TRUE(NotesTable(Db()).Active());
+    m_module.reset();
+    // A next module (the next run, or a test) gets a notes table of its own database.
+    m_module = std::make_unique<TMainDatabase>(*m_aliases, QStringList{});
+    EXPECT_NO_THROW(EXPECT_TRUE(NotesTable(Db()).Active()));
 }
 
 } // namespace
