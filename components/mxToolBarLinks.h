@@ -41,8 +41,8 @@ struct moxNoteEditRequest {
     QWidget* returnForm = nullptr;       // the form the editor returns to
 };
 
-// Shows the note editor modally. Installed by the stick-on notes forms; until they exist none is
-// installed and the notes menu's items open nothing (a placeholder until the note editor comes).
+// Shows the note editor modally; the program installs it at start-up (InstallPostItNoteEditor).
+// Without one the notes menu's items open nothing.
 using moxNoteEditor = std::function<void(const moxNoteEditRequest& request)>;
 void SetNoteEditor(moxNoteEditor editor);
 const moxNoteEditor& NoteEditor();
