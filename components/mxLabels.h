@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/mxEdit.h"
 #include "platform/base/DateTime.h"
 
 #include <QColor>
@@ -10,7 +11,6 @@
 #include <QWidget>
 #include <array>
 
-class QLineEdit;
 class moxTable;
 enum class moxMessageStates;
 
@@ -98,7 +98,8 @@ private:
 // The strip at the bottom of editor forms: who created the current record of DataTable and when,
 // who changed it last and when, in four read-only edits outside the tab order, each under its
 // caption; a caption turns the msNormal colours while its edit has the focus, msNone after.
-// 44 pixels high; a lowered outer and a raised inner bevel.
+// 44 pixels high with the four in one row; a panel too narrow for that grows a row for each pair
+// that no longer fits. A lowered outer and a raised inner bevel.
 class moxAuditPanel final : public QWidget {
     Q_OBJECT
 public:
@@ -111,27 +112,26 @@ public:
 
     // The edit and the caption of "Created By", "Created On", "Last Modified By", "Last Modified On",
     // in that order (0 to 3).
-    QLineEdit* AuditEdit(int index) const { return m_entries.at(index).edit; }
+    moxEdit* AuditEdit(int index) const { return m_entries.at(index).edit; }
     QLabel* AuditCaption(int index) const { return m_entries.at(index).caption; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct AuditEntry {
         QString fieldName;   // also the caption
-        QLineEdit* edit = nullptr;
+        int width = 0;
+        moxEdit* edit = nullptr;
         QLabel* caption = nullptr;
     };
 
     void BuildControls();
     void AddCaption(AuditEntry& entry);
-    // Placeholder until moxEdit joins the library: the panel registers its read-only line edits
-    // with the table itself and loads them; moxEdit's binding will take this over.
-    void BindEdits();
-    void UnbindEdits();
-    void LoadEdit(const AuditEntry& entry);
+    void PlaceControls();
+    void ClearEdits();
 
     std::array<AuditEntry, 4> m_entries;
     moxTable* m_dataTable = nullptr;

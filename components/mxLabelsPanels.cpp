@@ -5,8 +5,8 @@
 
 #include <QEvent>
 #include <QFocusEvent>
-#include <QLineEdit>
 #include <QPainter>
+#include <QResizeEvent>
 #include <exception>
 #include <qdrawutil.h>
 
@@ -14,6 +14,7 @@ namespace {
 
 constexpr int AuditPanelHeight = 44;
 constexpr int OrganizerPanelHeight = 43;
+constexpr int EditLeft = 4;
 constexpr int EditTop = 18;
 constexpr int EditGap = 8;
 constexpr int EditDefaultWidth = 121;
@@ -21,6 +22,29 @@ constexpr int EditDateWidth = 140;
 // Leaves the panel's bevels clear below the edits.
 constexpr int EditHeight = 21;
 constexpr int CaptionHeight = 14;
+// A wrapped row: its caption, its edit and the gap above the next caption.
+constexpr int RowPitch = CaptionHeight + EditHeight + 4;
+
+// A stamp of 0 is a record not posted yet, which has no date: it shows empty as in the date
+// editors, not as 30 Dec 1899.
+class moxAuditEdit final : public moxEdit {
+public:
+    using moxEdit::moxEdit;
+
+    void LoadFromField() override
+    {
+        moxEdit::LoadFromField();
+        try {
+            const vdb::Field* field = BoundField();
+            if (field && !field->IsNull()
+                && (field->DataType() == vdb::FieldType::DateTime || field->DataType() == vdb::FieldType::Date)
+                && field->AsDateTime() == 0)
+                clear();
+        } catch (const std::exception&) {
+            // moxEdit has shown what it could read.
+        }
+    }
+};
 
 } // namespace
 
@@ -42,11 +66,7 @@ moxAuditPanel::moxAuditPanel(QWidget* parent)
     BuildControls();
 }
 
-moxAuditPanel::~moxAuditPanel()
-{
-    disconnect(m_tableDestroyed);
-    UnbindEdits();
-}
+moxAuditPanel::~moxAuditPanel() { disconnect(m_tableDestroyed); }
 
 void moxAuditPanel::BuildControls()
 {
@@ -54,28 +74,56 @@ void moxAuditPanel::BuildControls()
                                                             {QStringLiteral("Created On"), EditDateWidth},
                                                             {QStringLiteral("Last Modified By"), EditDefaultWidth},
                                                             {QStringLiteral("Last Modified On"), EditDateWidth}}};
-    int left = 4;
     for (std::size_t i = 0; i < layout.size(); ++i) {
         AuditEntry& entry = m_entries[i];
         entry.fieldName = layout[i].first;
-        entry.edit = new QLineEdit(this);
+        entry.width = layout[i].second;
+        entry.edit = new moxAuditEdit(this);
         entry.edit->setReadOnly(true);
         // Out of the tab order, still entered by a click.
         entry.edit->setFocusPolicy(Qt::ClickFocus);
-        entry.edit->setGeometry(left, EditTop, layout[i].second, EditHeight);
         entry.edit->installEventFilter(this);
-        left += layout[i].second + EditGap;
     }
     for (AuditEntry& entry : m_entries)
         AddCaption(entry);
+    PlaceControls();
 }
 
 void moxAuditPanel::AddCaption(AuditEntry& entry)
 {
     entry.caption = new QLabel(entry.fieldName, this);
     entry.caption->setAutoFillBackground(true);
-    const QRect edit = entry.edit->geometry();
-    entry.caption->setGeometry(edit.left(), edit.top() - CaptionHeight, edit.width(), CaptionHeight);
+}
+
+void moxAuditPanel::PlaceControls()
+{
+    // One row as long as all four fit; a narrow form (a note editor) would cut the last ones off,
+    // so there the entries wrap, who and when of a stamp staying side by side while they fit.
+    const auto rowWidth = [this](std::size_t count) {
+        int right = EditLeft - EditGap;
+        for (std::size_t i = 0; i < count; ++i)
+            right += EditGap + m_entries[i].width;
+        return right + EditLeft;
+    };
+    const std::size_t perRow = rowWidth(4) <= width() ? 4 : rowWidth(2) <= width() ? 2 : 1;
+    int left = EditLeft;
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        const AuditEntry& entry = m_entries[i];
+        if (i % perRow == 0)
+            left = EditLeft;
+        const int top = EditTop + int(i / perRow) * RowPitch;
+        entry.edit->setGeometry(left, top, entry.width, EditHeight);
+        entry.caption->setGeometry(left, top - CaptionHeight, entry.width, CaptionHeight);
+        left += entry.width + EditGap;
+    }
+    const int rows = int((m_entries.size() + perRow - 1) / perRow);
+    setFixedHeight(AuditPanelHeight + (rows - 1) * RowPitch);
+}
+
+void moxAuditPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    PlaceControls();
 }
 
 void moxAuditPanel::SetDataTable(moxTable* table)
@@ -83,53 +131,27 @@ void moxAuditPanel::SetDataTable(moxTable* table)
     if (table == m_dataTable)
         return;
     disconnect(m_tableDestroyed);
-    UnbindEdits();
     m_dataTable = table;
+    // An edit left unbound (a table without the field) must not go on showing the old record.
+    ClearEdits();
+    for (const AuditEntry& entry : m_entries) {
+        entry.edit->SetDataTable(table);
+        if (table)
+            entry.edit->SetDataField(entry.fieldName);
+    }
     if (m_dataTable) {
         m_tableDestroyed = connect(m_dataTable, &QObject::destroyed, this, [this] {
-            // The table is past unregistering its users by now.
+            // The edits have let go of the table by themselves.
             m_dataTable = nullptr;
-            for (const AuditEntry& entry : m_entries)
-                entry.edit->clear();
+            ClearEdits();
         });
-        BindEdits();
     }
 }
 
-void moxAuditPanel::BindEdits()
+void moxAuditPanel::ClearEdits()
 {
-    for (const AuditEntry& entry : m_entries) {
-        const auto reload = [this, &entry](moxTable&, bool&) { LoadEdit(entry); };
-        // Read-only edits write nothing and never veto a post.
-        m_dataTable->RegisterUser(entry.edit, reload, {}, reload, reload,
-                                  [this, &entry](moxTable&) { LoadEdit(entry); }, {});
-        LoadEdit(entry);
-    }
-}
-
-void moxAuditPanel::UnbindEdits()
-{
-    if (!m_dataTable)
-        return;
-    for (const AuditEntry& entry : m_entries) {
-        m_dataTable->UnregisterUser(entry.edit);
+    for (const AuditEntry& entry : m_entries)
         entry.edit->clear();
-    }
-}
-
-void moxAuditPanel::LoadEdit(const AuditEntry& entry)
-{
-    QString text;
-    try {
-        if (m_dataTable && m_dataTable->Active()) {
-            if (const vdb::Field* field = m_dataTable->FindFieldByName(entry.fieldName); field && !field->IsNull())
-                text = field->AsString();
-        }
-    } catch (const std::exception&) {
-        // A value that cannot be read shows empty.
-        text.clear();
-    }
-    entry.edit->setText(text);
 }
 
 bool moxAuditPanel::eventFilter(QObject* watched, QEvent* event)
