@@ -98,8 +98,8 @@ private:
 // The strip at the bottom of editor forms: who created the current record of DataTable and when,
 // who changed it last and when, in four read-only edits outside the tab order, each under its
 // caption; a caption turns the msNormal colours while its edit has the focus, msNone after.
-// 44 pixels high with the four in one row; a panel too narrow for that grows a row for each pair
-// that no longer fits. A lowered outer and a raised inner bevel.
+// 44 pixels high with the four in one row; too narrow for that, the entries wrap and the panel
+// grows to hold the rows. A lowered outer and a raised inner bevel.
 class moxAuditPanel final : public QWidget {
     Q_OBJECT
 public:
@@ -114,6 +114,9 @@ public:
     // in that order (0 to 3).
     moxEdit* AuditEdit(int index) const { return m_entries.at(index).edit; }
     QLabel* AuditCaption(int index) const { return m_entries.at(index).caption; }
+
+    // 44, and a row more for each wrapped row.
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -130,7 +133,11 @@ private:
 
     void BuildControls();
     void AddCaption(AuditEntry& entry);
-    void PlaceControls();
+    std::size_t EntriesPerRow(int panelWidth) const;
+    // Left and right margins included.
+    int RowWidth(std::size_t count) const;
+    int RowCount(std::size_t perRow) const;
+    void PlaceControls(std::size_t perRow);
     void ClearEdits();
 
     std::array<AuditEntry, 4> m_entries;

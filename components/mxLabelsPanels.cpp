@@ -86,7 +86,7 @@ void moxAuditPanel::BuildControls()
     }
     for (AuditEntry& entry : m_entries)
         AddCaption(entry);
-    PlaceControls();
+    PlaceControls(m_entries.size());
 }
 
 void moxAuditPanel::AddCaption(AuditEntry& entry)
@@ -95,17 +95,23 @@ void moxAuditPanel::AddCaption(AuditEntry& entry)
     entry.caption->setAutoFillBackground(true);
 }
 
-void moxAuditPanel::PlaceControls()
+std::size_t moxAuditPanel::EntriesPerRow(int panelWidth) const
 {
-    // One row as long as all four fit; a narrow form (a note editor) would cut the last ones off,
-    // so there the entries wrap, who and when of a stamp staying side by side while they fit.
-    const auto rowWidth = [this](std::size_t count) {
-        int right = EditLeft - EditGap;
-        for (std::size_t i = 0; i < count; ++i)
-            right += EditGap + m_entries[i].width;
-        return right + EditLeft;
-    };
-    const std::size_t perRow = rowWidth(4) <= width() ? 4 : rowWidth(2) <= width() ? 2 : 1;
+    // All four in one row where they fit; a narrow form (a note editor) would cut the last ones off,
+    // so there they wrap, the who and the when of a stamp side by side while the two fit.
+    return RowWidth(4) <= panelWidth ? 4 : RowWidth(2) <= panelWidth ? 2 : 1;
+}
+
+int moxAuditPanel::RowWidth(std::size_t count) const
+{
+    int right = EditLeft - EditGap;
+    for (std::size_t i = 0; i < count; ++i)
+        right += EditGap + m_entries[i].width;
+    return right + EditLeft;
+}
+
+void moxAuditPanel::PlaceControls(std::size_t perRow)
+{
     int left = EditLeft;
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
         const AuditEntry& entry = m_entries[i];
@@ -116,14 +122,20 @@ void moxAuditPanel::PlaceControls()
         entry.caption->setGeometry(left, top - CaptionHeight, entry.width, CaptionHeight);
         left += entry.width + EditGap;
     }
-    const int rows = int((m_entries.size() + perRow - 1) / perRow);
-    setFixedHeight(AuditPanelHeight + (rows - 1) * RowPitch);
+}
+
+int moxAuditPanel::RowCount(std::size_t perRow) const { return int((m_entries.size() + perRow - 1) / perRow); }
+
+int moxAuditPanel::heightForWidth(int width) const
+{
+    return AuditPanelHeight + (RowCount(EntriesPerRow(width)) - 1) * RowPitch;
 }
 
 void moxAuditPanel::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    PlaceControls();
+    PlaceControls(EntriesPerRow(width()));
+    setFixedHeight(heightForWidth(width()));
 }
 
 void moxAuditPanel::SetDataTable(moxTable* table)

@@ -110,6 +110,77 @@ TEST(AuditPanel, CaptionTakesTheNormalColoursWhileItsEditHasTheFocus)
         EXPECT_NE(QApplication::focusWidget(), panel->AuditEdit(i));
 }
 
+// Each entry's caption right above its edit, all inside the panel and clear of one another.
+void ExpectEveryEntryVisible(const moxAuditPanel& panel)
+{
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const QRect edit = panel.AuditEdit(i)->geometry();
+        const QRect caption = panel.AuditCaption(i)->geometry();
+        EXPECT_TRUE(panel.rect().contains(edit)) << edit.x() << "," << edit.y() << " " << edit.width();
+        EXPECT_EQ(caption, QRect(edit.left(), edit.top() - 14, edit.width(), 14));
+        for (int j = 0; j < i; ++j) {
+            EXPECT_FALSE(edit.intersects(panel.AuditEdit(j)->geometry())) << j;
+            EXPECT_FALSE(caption.intersects(panel.AuditCaption(j)->geometry())) << j;
+        }
+    }
+}
+
+TEST(AuditPanel, KeepsOneRowWhereItFitsAndWrapsInPairsOrSinglyWhereNot)
+{
+    TypSupTestApp();
+    struct Case {
+        int width;
+        int height;
+        std::vector<QPoint> topLefts;
+    };
+    const std::vector<QPoint> oneRow = {{4, 18}, {133, 18}, {281, 18}, {410, 18}};
+    const std::vector<QPoint> pairs = {{4, 18}, {133, 18}, {4, 57}, {133, 57}};
+    const std::vector<QPoint> single = {{4, 18}, {4, 57}, {4, 96}, {4, 135}};
+    const std::vector<Case> cases = {{800, 44, oneRow}, {554, 44, oneRow}, {553, 83, pairs},
+                                     {284, 83, pairs},  {277, 83, pairs},  {276, 161, single}};
+    moxAuditPanel panel;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        EXPECT_EQ(panel.heightForWidth(c.width), c.height);
+        panel.resize(c.width, 44);
+        panel.grab(); // delivers the pending resize
+        QCoreApplication::processEvents();
+        EXPECT_EQ(panel.height(), c.height);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(panel.AuditEdit(i)->pos(), c.topLefts[i]) << i;
+        ExpectEveryEntryVisible(panel);
+    }
+}
+
+TEST(AuditPanel, InANarrowFormEveryEntryStaysInSight)
+{
+    TypSupTestApp();
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* above = new QWidget;   // takes what the panel leaves
+    auto* panel = new moxAuditPanel;
+    layout->addWidget(above, 1);
+    layout->addWidget(panel);
+    window.resize(284, 200);
+    ASSERT_TRUE(ShowActive(window));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel->width(), 284);
+    EXPECT_EQ(panel->height(), 83);
+    EXPECT_EQ(panel->geometry().bottom(), window.height() - 1);
+    ExpectEveryEntryVisible(*panel);
+    const QString grabTo = qEnvironmentVariable("VELMORA_AUDIT_GRAB");
+    if (!grabTo.isEmpty())
+        window.grab().save(grabTo);
+
+    // Made wide again, the panel goes back to its one row.
+    window.resize(700, 200);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel->height(), 44);
+    EXPECT_EQ(panel->AuditEdit(3)->pos(), QPoint(410, 18));
+}
+
 TEST(AuditPanel, DrawsALoweredOuterAndARaisedInnerBevel)
 {
     TypSupTestApp();
@@ -215,6 +286,49 @@ TEST_F(AuditPanelTableTest, ShowsTheAuditFieldsOfTheCurrentRecord)
     panel.SetDataTable(nullptr);
     EXPECT_EQ(table->IndexOfUser(panel.AuditEdit(0)), -1);
     EXPECT_EQ(Shown(panel), QStringList(4, QString()));
+}
+
+TEST_F(AuditPanelTableTest, TheEditsAreBoundToTheAuditFields)
+{
+    moxAuditPanel panel;
+    panel.SetDataTable(table.get());
+    const QStringList fields = {"Created By", "Created On", "Last Modified By", "Last Modified On"};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(panel.AuditEdit(i)->DataTable(), table.get());
+        EXPECT_EQ(panel.AuditEdit(i)->DataField(), fields[i]);
+        EXPECT_TRUE(panel.AuditEdit(i)->ReadOnly());
+        EXPECT_GE(table->IndexOfUser(panel.AuditEdit(i)), 0);
+    }
+
+    // Bound while the table is closed, the edits show the record once it opens.
+    AddRecord(QStringLiteral("reopened"));
+    table->Close();
+    moxAuditPanel late;
+    late.SetDataTable(table.get());
+    EXPECT_EQ(Shown(late), QStringList(4, QString()));
+    table->Open();
+    table->Last();
+    EXPECT_EQ(Shown(late), Stamps());
+    EXPECT_EQ(Shown(late).front(), QStringLiteral("ann"));
+}
+
+TEST_F(AuditPanelTableTest, ARecordNotStampedYetShowsNoDates)
+{
+    AddRecord(QStringLiteral("stamped"));
+    moxAuditPanel panel;
+    panel.SetDataTable(table.get());
+    ASSERT_FALSE(Shown(panel)[1].isEmpty());
+
+    // A new record whose stamps hold 0 (defaults copied into it, say): no 30 Dec 1899.
+    const QStringList stamped = Shown(panel);
+    table->Append();
+    table->FieldByName(QStringLiteral("Created On")).SetAsDateTime(0);
+    table->FieldByName(QStringLiteral("Last Modified On")).SetAsDateTime(0);
+    table->RefreshControls();
+    EXPECT_EQ(Shown(panel), QStringList(4, QString()));
+    table->Cancel();
+    EXPECT_EQ(Shown(panel), stamped);
 }
 
 TEST_F(AuditPanelTableTest, ADestroyedTableUnbindsThePanel)
