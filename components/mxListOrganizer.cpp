@@ -5,6 +5,8 @@
 #include "components/mxLabels.h"
 #include "components/mxTableSearcher.h"
 
+#include <QVBoxLayout>
+
 void moxListOrganizer::Loaded()
 {
     OrderList->Loaded();
@@ -34,4 +36,14 @@ moxListOrganizer MakeListOrganizer(QWidget* form, moxTable& table, moxBaseGrid& 
     organizer.SearchFor->SetDataTable(&table);
     organizer.SearchFor->SetLinkedGrid(&grid);
     return organizer;
+}
+
+void LayOutListWindow(QWidget& form, QWidget& toolBar, QWidget& grid, const moxListOrganizer& organizer)
+{
+    auto* layout = new QVBoxLayout(&form);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(&toolBar);
+    layout->addWidget(&grid, 1);
+    layout->addWidget(organizer.Panel);
 }

@@ -21,3 +21,7 @@ struct moxListOrganizer {
 };
 
 moxListOrganizer MakeListOrganizer(QWidget* form, moxTable& table, moxBaseGrid& grid);
+
+// A list window's layout: its toolbar along the top, the grid taking the rest, the organizer panel
+// along the bottom.
+void LayOutListWindow(QWidget& form, QWidget& toolBar, QWidget& grid, const moxListOrganizer& organizer);

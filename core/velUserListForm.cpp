@@ -16,7 +16,6 @@
 
 #include <QApplication>
 #include <QFocusEvent>
-#include <QVBoxLayout>
 
 #include <stdexcept>
 
@@ -79,12 +78,7 @@ TUserListForm::TUserListForm(QWidget* parent) : vui::Form(parent)
 
     Organizer = MakeListOrganizer(this, *tblUsers, *grdUsers);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(ToolBar);
-    layout->addWidget(grdUsers, 1);
-    layout->addWidget(Organizer.Panel);
+    LayOutListWindow(*this, *ToolBar, *grdUsers, Organizer);
     resize(800, 420);
 
     ToolBar->OnZoomIn = [this](moxToolBar&) { ZoomIn(); };

@@ -21,7 +21,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QFocusEvent>
-#include <QVBoxLayout>
 
 #include <stdexcept>
 
@@ -121,12 +120,7 @@ TViewNotesList::TViewNotesList(QWidget* parent) : vui::Form(parent)
     FormSettings->SetSettings({QStringLiteral("NoteList.ColumnFormatInfo"), QStringLiteral("Notes.IndexName"),
                                QStringLiteral("moxIndexSelector1.ItemIndex")});
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(ToolBar);
-    layout->addWidget(NoteList, 1);
-    layout->addWidget(Organizer.Panel);
+    LayOutListWindow(*this, *ToolBar, *NoteList, Organizer);
     resize(544, 375);
 
     ToolBar->OnPrint = [this](moxToolBar&) { Print(); };
