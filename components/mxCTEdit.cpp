@@ -203,13 +203,13 @@ void moxCTEdit::SelectDefault()
 
 void moxCTEdit::SelectionChanged()
 {
-    if (m_readOnly) {
+    if (ReadOnly()) {
         if (m_codeList)
             SetCode(m_atEntry);
         return;
     }
     const int key = SelectedKey();
-    m_modified = key != m_atEntry;
+    SetModified(key != m_atEntry);
     if (!m_codeList)
         return;
     if (key != 0)
@@ -237,7 +237,7 @@ void moxCTEdit::LoadFromField()
         }
     }
     Validate();
-    m_modified = false;
+    SetModified(false);
     repaint();
 }
 
@@ -246,7 +246,7 @@ void moxCTEdit::WriteToField()
     Validate();
     if (OnCheckForSave)
         OnCheckForSave(this);
-    if (!CanWrite() || !m_modified || MsgState() == moxMessageStates::msError)
+    if (!CanWrite() || !Modified() || MsgState() == moxMessageStates::msError)
         return;
     EnsureEditMode();
     vdb::Field* field = BoundField();
@@ -256,7 +256,7 @@ void moxCTEdit::WriteToField()
         field->SetAsString(GetSelectedText());
     else
         field->SetAsInteger(currentIndex());
-    m_modified = false;
+    SetModified(false);
 }
 
 void moxCTEdit::Loaded()

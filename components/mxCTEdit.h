@@ -18,7 +18,7 @@ public:
     bool Sorted() const { return m_sorted; }
     // Sorts the items now and at every refill.
     void SetSorted(bool sorted);
-    void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    using moxDataEditor::SetReadOnly;
 
     // 0 when nothing is selected.
     int GetSelectedCode() const;
@@ -30,8 +30,6 @@ public:
     void SelectDefault();
     void ReloadItems();
 
-    bool ReadOnly() const override { return m_readOnly; }
-    bool Modified() const override { return m_modified; }
     void LoadFromField() override;
     void WriteToField() override;
     void Loaded() override;
@@ -53,8 +51,6 @@ private:
 
     QPointer<moxCodeList> m_codeList;
     bool m_sorted = false;
-    bool m_readOnly = false;
-    bool m_modified = false;
     int m_atEntry = 0;   // the code at entry, or the position without a code list
 };
 

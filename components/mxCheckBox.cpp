@@ -204,7 +204,7 @@ void moxCheckBox::paintEvent(QPaintEvent*)
 void moxCheckBox::Toggle()
 {
     SetChecked(!m_checked);
-    m_modified = true;
+    SetModified(true);
     repaint();
 }
 
@@ -217,7 +217,7 @@ void moxCheckBox::mousePressEvent(QMouseEvent* event)
         setFocus(Qt::MouseFocusReason);
         return;
     }
-    if (m_readOnly)
+    if (ReadOnly())
         return;
     if (!m_glyphs.Enabled()) {
         Toggle();
@@ -238,7 +238,7 @@ void moxCheckBox::mousePressEvent(QMouseEvent* event)
 
 void moxCheckBox::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Space && !m_readOnly) {
+    if (event->key() == Qt::Key_Space && !ReadOnly()) {
         Toggle();
         event->accept();
         return;
@@ -273,7 +273,7 @@ void moxCheckBox::LoadFromField()
     if (OnStateChange)
         OnStateChange(this);
     Validate();
-    m_modified = false;
+    SetModified(false);
     repaint();
 }
 
@@ -282,11 +282,11 @@ void moxCheckBox::WriteToField()
     Validate();
     if (OnCheckForSave)
         OnCheckForSave(this);
-    if (!CanWrite() || !m_modified || MsgState() == moxMessageStates::msError)
+    if (!CanWrite() || !Modified() || MsgState() == moxMessageStates::msError)
         return;
     EnsureEditMode();
     BoundField()->SetAsBoolean(m_checked);
-    m_modified = false;
+    SetModified(false);
 }
 
 void moxCheckBox::Loaded()

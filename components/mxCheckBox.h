@@ -73,10 +73,8 @@ public:
     // True when the height changed.
     bool AdjustHeight();
 
-    bool ReadOnly() const override { return m_readOnly; }
-    void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
-    bool Modified() const override { return m_modified; }
-    void SetModified(bool modified) { m_modified = modified; }
+    using moxDataEditor::SetModified;
+    using moxDataEditor::SetReadOnly;
     // Errors while reading reach the caller.
     void LoadFromField() override;
     void WriteToField() override;
@@ -106,8 +104,6 @@ private:
     int m_indexNotChecked = 1;
     int m_indexCheckedDisabled = 2;
     int m_indexNotCheckedDisabled = 3;
-    bool m_modified = false;
-    bool m_readOnly = false;
     bool m_autoSize = false;
     QString m_caption;
 };

@@ -45,12 +45,12 @@ void moxColorComboBox::SetSelectedColor(moxColor color)
 
 void moxColorComboBox::Chosen(int index)
 {
-    if (m_readOnly) {
+    if (ReadOnly()) {
         SetSelectedColor(m_atEntry);
         return;
     }
     SetSelectedColor(itemData(index).toInt());
-    m_modified = m_selected != m_atEntry;
+    SetModified(m_selected != m_atEntry);
 }
 
 void moxColorComboBox::LoadFromField()
@@ -67,7 +67,7 @@ void moxColorComboBox::LoadFromField()
     // A change the user makes after this reload is measured against the loaded colour.
     m_atEntry = color;
     Validate();
-    m_modified = false;
+    SetModified(false);
     repaint();
 }
 
@@ -76,11 +76,11 @@ void moxColorComboBox::WriteToField()
     Validate();
     if (OnCheckForSave)
         OnCheckForSave(this);
-    if (!CanWrite() || !m_modified || MsgState() == moxMessageStates::msError)
+    if (!CanWrite() || !Modified() || MsgState() == moxMessageStates::msError)
         return;
     EnsureEditMode();
     BoundField()->SetAsInteger(m_selected);
-    m_modified = false;
+    SetModified(false);
 }
 
 void moxColorComboBox::Loaded()
@@ -110,7 +110,7 @@ void moxColorComboBox::focusOutEvent(QFocusEvent* event)
 
 void moxColorComboBox::keyPressEvent(QKeyEvent* event)
 {
-    if (m_readOnly || !HandleEscape(*event))
+    if (ReadOnly() || !HandleEscape(*event))
         QComboBox::keyPressEvent(event);
 }
 

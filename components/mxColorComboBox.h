@@ -16,12 +16,10 @@ public:
     moxColor SelectedColor() const { return m_selected; }
     // Selects the colour; does not mark the combo modified.
     void SetSelectedColor(moxColor color);
-    void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
-    void SetModified(bool modified) { m_modified = modified; }
+    // Modified: the user's selection differs from the colour at entry.
+    using moxDataEditor::SetModified;
+    using moxDataEditor::SetReadOnly;
 
-    bool ReadOnly() const override { return m_readOnly; }
-    // The user's selection differs from the colour at entry.
-    bool Modified() const override { return m_modified; }
     void LoadFromField() override;
     void WriteToField() override;
     void Loaded() override;
@@ -40,6 +38,4 @@ private:
 
     moxColor m_selected = moxColors::Black;
     moxColor m_atEntry = moxColors::Black;
-    bool m_readOnly = false;
-    bool m_modified = false;
 };

@@ -33,13 +33,13 @@ void moxDateEdit::SetDate(vbase::TDateTime date)
 
 bool moxDateEdit::TextIsDate() const { return ParseEditDate(text(), DateTimeSettings(), m_todayString).has_value(); }
 
-void moxDateEdit::UpdateModified() { m_modified = !TextIsDate() || Date() != m_loadedDate; }
+void moxDateEdit::UpdateModified() { SetModified(!TextIsDate() || Date() != m_loadedDate); }
 
 void moxDateEdit::ConvertTypedText()
 {
     if (!TextIsDate()) {
         SetValueFault(true);
-        m_modified = true;
+        SetModified(true);
         return;
     }
     SetDate(Date());
@@ -65,7 +65,7 @@ void moxDateEdit::LoadFromField()
     SetDate(date);
     SetValueFault(unshown);
     Validate();
-    m_modified = false;
+    SetModified(false);
     m_loadedDate = date;
     if (hasFocus())
         selectAll();
@@ -82,7 +82,7 @@ void moxDateEdit::WriteToField()
         return;
     EnsureEditMode();
     BoundField()->SetAsDateTime(Date());
-    m_modified = false;
+    SetModified(false);
 }
 
 void moxDateEdit::focusInEvent(QFocusEvent* event)

@@ -33,8 +33,7 @@ public:
     moxCalendarPopup* Calendar() const { return m_calendar; }
 
     bool ReadOnly() const override { return isReadOnly(); }
-    // The date differs from the one last loaded, or the text is no date.
-    bool Modified() const override { return m_modified; }
+    // Modified: the date differs from the one last loaded, or the text is no date.
     void LoadFromField() override;
     void WriteToField() override;
 
@@ -51,7 +50,6 @@ private:
     void CalendarChosen(const QDate& date);
 
     vbase::TDateTime m_loadedDate = 0;
-    bool m_modified = false;
     bool m_isTimeStamp = false;
     bool m_showButton = true;
     QString m_todayString;

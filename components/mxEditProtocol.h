@@ -90,8 +90,10 @@ public:
     const QString& UserFieldName() const { return m_userFieldName; }
     void SetUserFieldName(const QString& name) { m_userFieldName = name; }
 
-    virtual bool ReadOnly() const = 0;
-    virtual bool Modified() const = 0;
+    // Kept here for editors whose widget has no such state of its own; those whose widget has one
+    // answer from it instead.
+    virtual bool ReadOnly() const { return m_readOnly; }
+    virtual bool Modified() const { return m_modified; }
 
     // Runs OnValidate when the editor is unbound or its table is open.
     virtual void Validate();
@@ -110,6 +112,10 @@ protected:
     moxDataEditor(QWidget& editor, moxEditorRules rules);
 
     QWidget& Editor() const { return m_editor; }
+    // Editors answering ReadOnly and Modified from the flags kept here; each publishes the setters
+    // its users need.
+    void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    void SetModified(bool modified) { m_modified = modified; }
     bool IsBoundToOpenTable() const;
     // The bound field of the open table, nullptr otherwise.
     vdb::Field* BoundField() const;
@@ -165,4 +171,6 @@ private:
     QString m_userFieldName;
     bool m_entered = false;
     bool m_valueFault = false;
+    bool m_readOnly = false;
+    bool m_modified = false;
 };

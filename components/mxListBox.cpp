@@ -224,7 +224,7 @@ void moxListBox::HandlePress(QMouseEvent& event, bool doubleClick)
         else
             QListWidget::mousePressEvent(&event);
     }
-    if (hadFocus && !m_readOnly)
+    if (hadFocus && !ReadOnly())
         ItemPressed(event);
 }
 
@@ -233,7 +233,7 @@ void moxListBox::mousePressEvent(QMouseEvent* event) { HandlePress(*event, false
 void moxListBox::keyPressEvent(QKeyEvent* event)
 {
     // Qt's own Space would first add the focus item to the selection.
-    if (event->key() == Qt::Key_Space && !m_readOnly) {
+    if (event->key() == Qt::Key_Space && !ReadOnly()) {
         StepSelected();
         event->accept();
         return;

@@ -42,10 +42,8 @@ public:
     bool Selected(int index) const;
     void SetSelected(int index, bool selected);
 
-    bool ReadOnly() const override { return m_readOnly; }
-    void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
-    bool Modified() const override { return m_modified; }
-    void SetModified(bool modified) { m_modified = modified; }
+    using moxDataEditor::SetModified;
+    using moxDataEditor::SetReadOnly;
 
 protected:
     struct ItemDrawState {
@@ -95,6 +93,4 @@ private:
 
     bool m_sorted = false;
     bool m_focusedByPress = false;
-    bool m_modified = false;
-    bool m_readOnly = false;
 };

@@ -231,7 +231,7 @@ void moxLookUpCombo::Chosen(int row)
 {
     if (row < 0 || row >= static_cast<int>(m_keys.size()))
         return;
-    if (m_readOnly) {
+    if (ReadOnly()) {
         ShowKey();
         return;
     }
@@ -255,7 +255,7 @@ void moxLookUpCombo::Chosen(int row)
 bool moxLookUpCombo::ClearKey()
 {
     vdb::Field* field = KeyFieldOfRecord();
-    if (!field || m_readOnly)
+    if (!field || ReadOnly())
         return false;
     const bool numeric = IsNumeric(field->DataType());
     const bool clear = numeric ? !field->IsNull() && field->AsFloat() == 0 : field->IsNull();

@@ -41,8 +41,8 @@ public:
     // The first list column of the record shown; empty when the key matches no record.
     QString Text() const { return currentText(); }
 
-    bool ReadOnly() const override { return m_readOnly; }
-    void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    using moxDataEditor::ReadOnly;
+    using moxDataEditor::SetReadOnly;
     // Width of the drop-down list; the combo's own width when narrower.
     int DropDownWidth() const { return m_dropDownWidth; }
     void SetDropDownWidth(int width) { m_dropDownWidth = width; }
@@ -115,6 +115,5 @@ private:
     std::vector<vbase::Variant> m_keys;   // the key of each listed row
     QStandardItemModel* m_rows = nullptr;
     bool m_readingList = false;
-    bool m_readOnly = false;
     int m_dropDownWidth = 0;
 };
