@@ -75,26 +75,39 @@ protected:
     // Creates the table, lets fill add its rows through a cursor of its own and opens it.
     void OpenTable(const vdb::TableDef& def, const std::function<void(vdb::Table& rows)>& fill)
     {
-        ASSERT_TRUE(m_dir.isValid());
-        m_tableName = def.fileName;
-        m_db = std::make_unique<vdb::Database>(m_dir.path());
-        m_db->EnsureTables({def});
+        CreateTables({def});
+        if (HasFatalFailure())
+            return;
         {
-            vdb::Table rows(*m_db, m_tableName);
+            vdb::Table rows(*m_db, def.fileName);
             rows.Open();
             fill(rows);
         }
+        OpenBoundTable(def.fileName);
+    }
+
+    void CreateTables(const std::vector<vdb::TableDef>& defs)
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_db = std::make_unique<vdb::Database>(m_dir.path());
+        m_db->EnsureTables(defs);
+    }
+
+    // The table the editors bind to, Stored reads and TryPost posts.
+    void OpenBoundTable(const QString& name)
+    {
+        m_tableName = name;
         table = std::make_unique<moxTable>(*m_db, m_tableName);
         table->Open();
     }
 
-    // 420 pixels wide, the toolbar double along the top, the plain edit at otherTop.
-    void ShowForm(int height, int otherTop)
+    // The toolbar double along the top, the plain edit at otherTop.
+    void ShowForm(int height, int otherTop, int width = 420)
     {
         form = std::make_unique<vui::Form>();
-        form->resize(420, height);
+        form->resize(width, height);
         toolBar = new RecordingToolBar(form.get());
-        toolBar->setGeometry(0, 0, 420, 20);
+        toolBar->setGeometry(0, 0, width, 20);
         other = new QLineEdit(form.get());
         other->setGeometry(10, otherTop, 100, 22);
         form->show();
