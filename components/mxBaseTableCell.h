@@ -158,3 +158,17 @@ public:
 private:
     QPointer<moxBaseTableCell> m_cell;
 };
+
+// The in-cell editor of a cell: the data-aware editor Editor inside the grid, whose Tab and end of
+// edit go to the grid through its link. Each cell's editor adds which keys it hands to the grid.
+template <class Editor>
+class moxCellEditor : public Editor {
+public:
+    moxCellEditor(moxBaseTableCell& cell, QWidget* parent) : Editor(parent), m_link(cell) {}
+
+protected:
+    bool focusNextPrevChild(bool next) override { return m_link.KeepsTab() ? false : Editor::focusNextPrevChild(next); }
+    bool EndInPlaceEdit() override { return m_link.EndEdit(); }
+
+    moxCellEditorLink m_link;
+};

@@ -10,7 +10,7 @@
 
 // ---- moxCTEditCellEdit
 
-moxCTEditCellEdit::moxCTEditCellEdit(moxCTEditCell& cell, QWidget* parent) : moxCTEdit(parent), m_link(cell) {}
+moxCTEditCellEdit::moxCTEditCellEdit(moxCTEditCell& cell, QWidget* parent) : moxCellEditor(cell, parent) {}
 
 void moxCTEditCellEdit::keyPressEvent(QKeyEvent* event)
 {
@@ -28,11 +28,6 @@ void moxCTEditCellEdit::keyPressEvent(QKeyEvent* event)
     });
     if (!toGrid)
         moxCTEdit::keyPressEvent(event);
-}
-
-bool moxCTEditCellEdit::focusNextPrevChild(bool next)
-{
-    return m_link.KeepsTab() ? false : moxCTEdit::focusNextPrevChild(next);
 }
 
 // ---- moxCTEditCell

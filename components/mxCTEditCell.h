@@ -8,18 +8,13 @@
 class moxCTEditCell;
 
 // The code-table cell's in-cell editor.
-class moxCTEditCellEdit : public moxCTEdit {
+class moxCTEditCellEdit : public moxCellEditor<moxCTEdit> {
     Q_OBJECT
 public:
     moxCTEditCellEdit(moxCTEditCell& cell, QWidget* parent);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    bool focusNextPrevChild(bool next) override;
-    bool EndInPlaceEdit() override { return m_link.EndEdit(); }
-
-private:
-    moxCellEditorLink m_link;
 };
 
 // A code of a code list shown as its description (blank codes coloured by the list's blank rules),

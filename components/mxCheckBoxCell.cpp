@@ -8,18 +8,13 @@
 
 // ---- moxCheckBoxEdit
 
-moxCheckBoxEdit::moxCheckBoxEdit(moxCheckBoxCell& cell, QWidget* parent) : moxCheckBox(parent), m_link(cell) {}
+moxCheckBoxEdit::moxCheckBoxEdit(moxCheckBoxCell& cell, QWidget* parent) : moxCellEditor(cell, parent) {}
 
 void moxCheckBoxEdit::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Escape ||
         !m_link.RouteKey(*event, [](const QKeyEvent&) { return true; }))
         moxCheckBox::keyPressEvent(event);
-}
-
-bool moxCheckBoxEdit::focusNextPrevChild(bool next)
-{
-    return m_link.KeepsTab() ? false : moxCheckBox::focusNextPrevChild(next);
 }
 
 // ---- moxCheckBoxCell

@@ -10,18 +10,13 @@ class moxCheckBoxCell;
 
 // The check-box cell's in-cell editor: Space and Escape stay with it, other keys the grid takes go
 // to the grid.
-class moxCheckBoxEdit : public moxCheckBox {
+class moxCheckBoxEdit : public moxCellEditor<moxCheckBox> {
     Q_OBJECT
 public:
     moxCheckBoxEdit(moxCheckBoxCell& cell, QWidget* parent);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    bool focusNextPrevChild(bool next) override;
-    bool EndInPlaceEdit() override { return m_link.EndEdit(); }
-
-private:
-    moxCellEditorLink m_link;
 };
 
 // A Boolean shown as a tick on checked rows only; the active cell shows a framed box, ticked or

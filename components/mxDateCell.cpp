@@ -43,18 +43,13 @@ void DrawLine(QPainter& canvas, const QRect& rect, const moxCellAttributes& attr
 
 // ---- moxDateCellEdit
 
-moxDateCellEdit::moxDateCellEdit(moxDateCell& cell, QWidget* parent) : moxDateEdit(parent), m_link(cell) {}
+moxDateCellEdit::moxDateCellEdit(moxDateCell& cell, QWidget* parent) : moxCellEditor(cell, parent) {}
 
 void moxDateCellEdit::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down ||
         !m_link.RouteKey(*event, [this](const QKeyEvent& key) { return AtAnEdge(*this, key); }))
         moxDateEdit::keyPressEvent(event);
-}
-
-bool moxDateCellEdit::focusNextPrevChild(bool next)
-{
-    return m_link.KeepsTab() ? false : moxDateEdit::focusNextPrevChild(next);
 }
 
 // ---- moxDateCell
@@ -160,7 +155,7 @@ void moxDateCell::ValidateCell(QObject* sender)
 
 // ---- moxTimeCellEdit
 
-moxTimeCellEdit::moxTimeCellEdit(moxTimeCell& cell, QWidget* parent) : moxTimeEdit(parent), m_link(cell) {}
+moxTimeCellEdit::moxTimeCellEdit(moxTimeCell& cell, QWidget* parent) : moxCellEditor(cell, parent) {}
 
 void moxTimeCellEdit::keyPressEvent(QKeyEvent* event)
 {
@@ -169,11 +164,6 @@ void moxTimeCellEdit::keyPressEvent(QKeyEvent* event)
     });
     if (!toGrid)
         moxTimeEdit::keyPressEvent(event);
-}
-
-bool moxTimeCellEdit::focusNextPrevChild(bool next)
-{
-    return m_link.KeepsTab() ? false : moxTimeEdit::focusNextPrevChild(next);
 }
 
 // ---- moxTimeCell

@@ -8,18 +8,13 @@ class moxDateCell;
 class moxTimeCell;
 
 // The date cell's in-cell editor.
-class moxDateCellEdit : public moxDateEdit {
+class moxDateCellEdit : public moxCellEditor<moxDateEdit> {
     Q_OBJECT
 public:
     moxDateCellEdit(moxDateCell& cell, QWidget* parent);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    bool focusNextPrevChild(bool next) override;
-    bool EndInPlaceEdit() override { return m_link.EndEdit(); }
-
-private:
-    moxCellEditorLink m_link;
 };
 
 // A date in the short date format, or with IsTimeStamp a read-only date and time
@@ -57,18 +52,13 @@ private:
 };
 
 // The time cell's in-cell editor: the time edit with its quick entry.
-class moxTimeCellEdit : public moxTimeEdit {
+class moxTimeCellEdit : public moxCellEditor<moxTimeEdit> {
     Q_OBJECT
 public:
     moxTimeCellEdit(moxTimeCell& cell, QWidget* parent);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    bool focusNextPrevChild(bool next) override;
-    bool EndInPlaceEdit() override { return m_link.EndEdit(); }
-
-private:
-    moxCellEditorLink m_link;
 };
 
 // A time of day in the short time format, right-aligned; 0 shows empty. Data: double (a TDateTime).

@@ -19,7 +19,7 @@ bool UpOrDown(const QKeyEvent& key)
 
 // ---- moxEditCellEdit
 
-moxEditCellEdit::moxEditCellEdit(moxEditCell& cell, QWidget* parent) : moxEdit(parent), m_link(cell) {}
+moxEditCellEdit::moxEditCellEdit(moxEditCell& cell, QWidget* parent) : moxCellEditor(cell, parent) {}
 
 void moxEditCellEdit::keyPressEvent(QKeyEvent* event)
 {
@@ -42,11 +42,6 @@ void moxEditCellEdit::keyPressEvent(QKeyEvent* event)
     }
     moxEdit::keyPressEvent(&key);
     event->setAccepted(key.isAccepted());
-}
-
-bool moxEditCellEdit::focusNextPrevChild(bool next)
-{
-    return m_link.KeepsTab() ? false : moxEdit::focusNextPrevChild(next);
 }
 
 // ---- moxEditCell
@@ -182,7 +177,7 @@ int moxEditCell::RowHeightFor(const moxCellAttributes& attributes, int width)
 
 // ---- moxIntIdCellEdit
 
-moxIntIdCellEdit::moxIntIdCellEdit(moxIntIdCell& cell, QWidget* parent) : moxIntIdEdit(parent), m_link(cell) {}
+moxIntIdCellEdit::moxIntIdCellEdit(moxIntIdCell& cell, QWidget* parent) : moxCellEditor(cell, parent) {}
 
 void moxIntIdCellEdit::keyPressEvent(QKeyEvent* event)
 {
@@ -198,11 +193,6 @@ void moxIntIdCellEdit::keyPressEvent(QKeyEvent* event)
     });
     if (!toGrid)
         moxIntIdEdit::keyPressEvent(event);
-}
-
-bool moxIntIdCellEdit::focusNextPrevChild(bool next)
-{
-    return m_link.KeepsTab() ? false : moxIntIdEdit::focusNextPrevChild(next);
 }
 
 // ---- moxIntIdCell

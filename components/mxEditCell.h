@@ -8,18 +8,13 @@ class moxIntIdCell;
 
 // The text cell's in-cell editor. Enter counts as Left: at the start of the text it moves to the
 // previous column, elsewhere it moves the caret one character left.
-class moxEditCellEdit : public moxEdit {
+class moxEditCellEdit : public moxCellEditor<moxEdit> {
     Q_OBJECT
 public:
     moxEditCellEdit(moxEditCell& cell, QWidget* parent);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    bool focusNextPrevChild(bool next) override;
-    bool EndInPlaceEdit() override { return m_link.EndEdit(); }
-
-private:
-    moxCellEditorLink m_link;
 };
 
 // Free text, drawn word-wrapped from the top left; rows grow to the wrapped text. Data: QString.
@@ -61,18 +56,13 @@ private:
 };
 
 // The integer-id cell's in-cell editor.
-class moxIntIdCellEdit : public moxIntIdEdit {
+class moxIntIdCellEdit : public moxCellEditor<moxIntIdEdit> {
     Q_OBJECT
 public:
     moxIntIdCellEdit(moxIntIdCell& cell, QWidget* parent);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    bool focusNextPrevChild(bool next) override;
-    bool EndInPlaceEdit() override { return m_link.EndEdit(); }
-
-private:
-    moxCellEditorLink m_link;
 };
 
 // Whole-number identifiers, right-aligned, 0 blank. Leaving an editor whose typed value is in error

@@ -26,10 +26,7 @@ QString TextOfData(const QByteArray& bytes)
 
 // ---- moxFormattedTextCellEdit
 
-moxFormattedTextCellEdit::moxFormattedTextCellEdit(moxFormattedTextCell& cell, QWidget* parent)
-    : moxFormattedText(parent), m_link(cell)
-{
-}
+moxFormattedTextCellEdit::moxFormattedTextCellEdit(moxFormattedTextCell& cell, QWidget* parent) : moxCellEditor(cell, parent) {}
 
 void moxFormattedTextCellEdit::keyPressEvent(QKeyEvent* event)
 {
@@ -58,11 +55,6 @@ void moxFormattedTextCellEdit::keyPressEvent(QKeyEvent* event)
     });
     if (!toGrid)
         moxFormattedText::keyPressEvent(event);
-}
-
-bool moxFormattedTextCellEdit::focusNextPrevChild(bool next)
-{
-    return m_link.KeepsTab() ? false : moxFormattedText::focusNextPrevChild(next);
 }
 
 // ---- moxFormattedTextCell

@@ -7,18 +7,13 @@ class moxFormattedTextCell;
 
 // The formatted-text cell's in-cell editor: Enter types a new line; the arrows leave it only from
 // the edge of the text they point out of.
-class moxFormattedTextCellEdit : public moxFormattedText {
+class moxFormattedTextCellEdit : public moxCellEditor<moxFormattedText> {
     Q_OBJECT
 public:
     moxFormattedTextCellEdit(moxFormattedTextCell& cell, QWidget* parent);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    bool focusNextPrevChild(bool next) override;
-    bool EndInPlaceEdit() override { return m_link.EndEdit(); }
-
-private:
-    moxCellEditorLink m_link;
 };
 
 // A text drawn word-wrapped in its own format, kept in the companion blob field DataField + "Fmt".

@@ -41,7 +41,7 @@ RangeLimits CellLimits(moxNumericTypes type)
 
 // ---- moxNumericCellEdit
 
-moxNumericCellEdit::moxNumericCellEdit(moxNumericCell& cell, QWidget* parent) : moxNumericEdit(parent), m_link(cell) {}
+moxNumericCellEdit::moxNumericCellEdit(moxNumericCell& cell, QWidget* parent) : moxCellEditor(cell, parent) {}
 
 void moxNumericCellEdit::keyPressEvent(QKeyEvent* event)
 {
@@ -60,11 +60,6 @@ void moxNumericCellEdit::keyPressEvent(QKeyEvent* event)
     });
     if (!toGrid)
         moxNumericEdit::keyPressEvent(event);
-}
-
-bool moxNumericCellEdit::focusNextPrevChild(bool next)
-{
-    return m_link.KeepsTab() ? false : moxNumericEdit::focusNextPrevChild(next);
 }
 
 // ---- moxNumericCell

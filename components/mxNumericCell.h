@@ -6,18 +6,13 @@
 class moxNumericCell;
 
 // The numeric cell's in-cell editor.
-class moxNumericCellEdit : public moxNumericEdit {
+class moxNumericCellEdit : public moxCellEditor<moxNumericEdit> {
     Q_OBJECT
 public:
     moxNumericCellEdit(moxNumericCell& cell, QWidget* parent);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    bool focusNextPrevChild(bool next) override;
-    bool EndInPlaceEdit() override { return m_link.EndEdit(); }
-
-private:
-    moxCellEditorLink m_link;
 };
 
 // Integers, percentages, money and quantities, right-aligned in the kind's format with
