@@ -236,3 +236,18 @@ private:
     int m_resyncTarget = 0;
     std::set<const vui::TableCell*> m_layoutHidden;   // hidden by a layout, not by the form
 };
+
+// A column of a list window: a cell of the given class on the field of the table, headed with the
+// field's name and named "mgc" + the name without blanks, as the form settings find it.
+template <class Cell>
+Cell* AddGridColumn(moxBaseGrid& grid, int col, int width, const QString& field, moxTable* table)
+{
+    auto* cell = new Cell(&grid);
+    cell->setObjectName(QStringLiteral("mgc") + QString(field).remove(QLatin1Char(' ')));
+    cell->SetDataTable(table);
+    cell->SetDataField(field);
+    cell->SetColumnHeading(field);
+    grid.SetColDefaultCell(col, cell);
+    grid.SetColWidth(col, width);
+    return cell;
+}

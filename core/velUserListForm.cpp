@@ -25,19 +25,6 @@ using T = moxToolBarButtonTypes;
 
 const QString TransactionNumberField = QStringLiteral("Transaction Number");
 
-template <class Cell>
-Cell* AddColumn(moxBaseGrid& grid, int col, int width, const QString& field, moxTable* table)
-{
-    auto* cell = new Cell(&grid);
-    cell->setObjectName(QStringLiteral("mgc") + QString(field).remove(QLatin1Char(' ')));
-    cell->SetDataTable(table);
-    cell->SetDataField(field);
-    cell->SetColumnHeading(field);
-    grid.SetColDefaultCell(col, cell);
-    grid.SetColWidth(col, width);
-    return cell;
-}
-
 } // namespace
 
 TUserListForm::TUserListForm(QWidget* parent) : vui::Form(parent)
@@ -66,12 +53,12 @@ TUserListForm::TUserListForm(QWidget* parent) : vui::Form(parent)
     grdUsers->SetLockedRowsCell(Headings);
     grdUsers->SetColDefaultCell(0, mgcSelector);
     grdUsers->SetColWidth(0, 20);
-    mgcUsername = AddColumn<moxEditCell>(*grdUsers, 1, 110, QStringLiteral("Username"), tblUsers);
-    mgcName = AddColumn<moxEditCell>(*grdUsers, 2, 170, QStringLiteral("Name"), tblUsers);
-    mgcAllowLogin = AddColumn<moxCheckBoxCell>(*grdUsers, 3, 80, QStringLiteral("Allow Login"), tblUsers);
-    mgcRequirePassword = AddColumn<moxCheckBoxCell>(*grdUsers, 4, 115, QStringLiteral("Require Password"), tblUsers);
-    mgcCanEMail = AddColumn<moxCheckBoxCell>(*grdUsers, 5, 80, QStringLiteral("Can EMail"), tblUsers);
-    mgcEMail = AddColumn<moxEditCell>(*grdUsers, 6, 190, QStringLiteral("EMail"), tblUsers);
+    mgcUsername = AddGridColumn<moxEditCell>(*grdUsers, 1, 110, QStringLiteral("Username"), tblUsers);
+    mgcName = AddGridColumn<moxEditCell>(*grdUsers, 2, 170, QStringLiteral("Name"), tblUsers);
+    mgcAllowLogin = AddGridColumn<moxCheckBoxCell>(*grdUsers, 3, 80, QStringLiteral("Allow Login"), tblUsers);
+    mgcRequirePassword = AddGridColumn<moxCheckBoxCell>(*grdUsers, 4, 115, QStringLiteral("Require Password"), tblUsers);
+    mgcCanEMail = AddGridColumn<moxCheckBoxCell>(*grdUsers, 5, 80, QStringLiteral("Can EMail"), tblUsers);
+    mgcEMail = AddGridColumn<moxEditCell>(*grdUsers, 6, 190, QStringLiteral("EMail"), tblUsers);
     grdUsers->SetDataTable(tblUsers);
     grdUsers->installEventFilter(this);
     grdUsers->OnDoneEdit = [this](vui::TableGrid&, int, int col) { GridDoneEdit(col); };

@@ -32,19 +32,6 @@ const QString TransactionNumber = QStringLiteral("Transaction Number");
 const QString TickleDate = QStringLiteral("Tickle Date");
 const QString AttachedTo = QStringLiteral("Attached To");
 
-template <class Cell>
-Cell* AddColumn(moxBaseGrid& grid, int col, int width, const QString& field, moxTable* table)
-{
-    auto* cell = new Cell(&grid);
-    cell->setObjectName(QStringLiteral("mgc") + QString(field).remove(QLatin1Char(' ')));
-    cell->SetDataTable(table);
-    cell->SetDataField(field);
-    cell->SetColumnHeading(field);
-    grid.SetColDefaultCell(col, cell);
-    grid.SetColWidth(col, width);
-    return cell;
-}
-
 bool DueToday(const vdb::Table& note)
 {
     const vdb::Field& tickle = note.FieldByName(TickleDate);
@@ -96,14 +83,14 @@ TViewNotesList::TViewNotesList(QWidget* parent) : vui::Form(parent)
     NoteList->SetLockedRowsCell(Headings);
     NoteList->SetColDefaultCell(0, mgcSelector);
     NoteList->SetColWidth(0, 24);
-    mgcTickleDate = AddColumn<moxDateCell>(*NoteList, 1, 75, TickleDate, Notes);
-    mgcTickleTime = AddColumn<moxTimeCell>(*NoteList, 2, 69, QStringLiteral("Tickle Time"), Notes);
-    mgcAttachedTo = AddColumn<moxEditCell>(*NoteList, 3, 303, AttachedTo, Notes);
-    mgcSubject = AddColumn<moxEditCell>(*NoteList, 4, 252, QStringLiteral("Subject"), Notes);
-    mgcCreatedBy = AddColumn<moxEditCell>(*NoteList, 5, 91, QStringLiteral("Created By"), Notes);
-    mgcCreatedOn = AddColumn<moxDateCell>(*NoteList, 6, 103, QStringLiteral("Created On"), Notes);
-    mgcLastModifiedBy = AddColumn<moxEditCell>(*NoteList, 7, 105, QStringLiteral("Last Modified By"), Notes);
-    mgcLastModifiedOn = AddColumn<moxDateCell>(*NoteList, 8, 103, QStringLiteral("Last Modified On"), Notes);
+    mgcTickleDate = AddGridColumn<moxDateCell>(*NoteList, 1, 75, TickleDate, Notes);
+    mgcTickleTime = AddGridColumn<moxTimeCell>(*NoteList, 2, 69, QStringLiteral("Tickle Time"), Notes);
+    mgcAttachedTo = AddGridColumn<moxEditCell>(*NoteList, 3, 303, AttachedTo, Notes);
+    mgcSubject = AddGridColumn<moxEditCell>(*NoteList, 4, 252, QStringLiteral("Subject"), Notes);
+    mgcCreatedBy = AddGridColumn<moxEditCell>(*NoteList, 5, 91, QStringLiteral("Created By"), Notes);
+    mgcCreatedOn = AddGridColumn<moxDateCell>(*NoteList, 6, 103, QStringLiteral("Created On"), Notes);
+    mgcLastModifiedBy = AddGridColumn<moxEditCell>(*NoteList, 7, 105, QStringLiteral("Last Modified By"), Notes);
+    mgcLastModifiedOn = AddGridColumn<moxDateCell>(*NoteList, 8, 103, QStringLiteral("Last Modified On"), Notes);
     for (moxEditCell* cell : {mgcAttachedTo, mgcCreatedBy, mgcLastModifiedBy})
         cell->SetAccess(vui::CellAccess::otxReadOnly);
     mgcCreatedOn->SetIsTimeStamp(true);
