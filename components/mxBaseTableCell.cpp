@@ -196,6 +196,15 @@ bool moxBaseTableCell::CanStopEditing(bool)
     return m_msgState != moxMessageStates::msError;
 }
 
+void moxBaseTableCell::StopEditing(bool save, vui::CellData data)
+{
+    if (save)
+        SaveEditedData(data);
+    if (const auto* editor = dynamic_cast<const moxDataEditor*>(EditorControl()))
+        StoreEditState(editor->MsgState());
+    EditHide();
+}
+
 void moxBaseTableCell::BeginEdit(int row, int col)
 {
     m_editRow = row;

@@ -84,6 +84,8 @@ public:
 
     // Refused while the stored value of the record is in error.
     bool CanStopEditing(bool save) override;
+    // Saves the edit when asked, keeps the in-cell editor's message state for the row and hides it.
+    void StopEditing(bool save, vui::CellData data) override;
     void ResolveAttributes(int row, int col, moxCellAttributes& attributes) override;
 
 protected:

@@ -155,15 +155,6 @@ void moxCTEditCell::SaveEditedData(vui::CellData data)
         **given = m_codeList ? m_editor->GetSelectedCode() : m_editor->currentIndex();
 }
 
-void moxCTEditCell::StopEditing(bool save, vui::CellData data)
-{
-    if (save)
-        SaveEditedData(data);
-    if (m_editor)
-        StoreEditState(m_editor->MsgState());
-    EditHide();
-}
-
 moxMessageStates moxCTEditCell::BlankState() const
 {
     if (!m_codeList->BlankAllow())

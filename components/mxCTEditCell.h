@@ -44,7 +44,6 @@ public:
     void StartEditing(int row, int col, const QRect& rect, const moxCellAttributes& attributes,
                       vui::CellData data) override;
     void SaveEditedData(vui::CellData data) override;
-    void StopEditing(bool save, vui::CellData data) override;
     void ResolveAttributes(int row, int col, moxCellAttributes& attributes) override;
     void ValidateCell(QObject* sender) override;
     int RowHeightFor(const moxCellAttributes& attributes, int width) override;

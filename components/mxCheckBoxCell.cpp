@@ -120,15 +120,6 @@ void moxCheckBoxCell::SaveEditedData(vui::CellData data)
         **given = m_editor->Checked();
 }
 
-void moxCheckBoxCell::StopEditing(bool save, vui::CellData data)
-{
-    if (save)
-        SaveEditedData(data);
-    if (m_editor)
-        StoreEditState(m_editor->MsgState());
-    EditHide();
-}
-
 void moxCheckBoxCell::ValidateCell(QObject* sender)
 {
     if (!OnValidate)

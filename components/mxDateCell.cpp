@@ -132,15 +132,6 @@ void moxDateCell::SaveEditedData(vui::CellData data)
         **given = m_editor->Date();
 }
 
-void moxDateCell::StopEditing(bool save, vui::CellData data)
-{
-    if (save)
-        SaveEditedData(data);
-    if (m_editor)
-        StoreEditState(m_editor->MsgState());
-    EditHide();
-}
-
 void moxDateCell::ValidateCell(QObject* sender)
 {
     if (!OnValidate)
@@ -222,15 +213,6 @@ void moxTimeCell::SaveEditedData(vui::CellData data)
 {
     if (double** given = std::get_if<double*>(&data); given && *given && m_editor)
         **given = m_editor->GetAsTime();
-}
-
-void moxTimeCell::StopEditing(bool save, vui::CellData data)
-{
-    if (save)
-        SaveEditedData(data);
-    if (m_editor)
-        StoreEditState(m_editor->MsgState());
-    EditHide();
 }
 
 void moxTimeCell::ValidateCell(QObject* sender)

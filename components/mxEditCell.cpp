@@ -141,15 +141,6 @@ void moxEditCell::SaveEditedData(vui::CellData data)
         **given = m_editor->text();
 }
 
-void moxEditCell::StopEditing(bool save, vui::CellData data)
-{
-    if (save)
-        SaveEditedData(data);
-    if (m_editor)
-        StoreEditState(m_editor->MsgState());
-    EditHide();
-}
-
 void moxEditCell::ValidateCell(QObject* sender)
 {
     moxMessageStates rslt = moxMessageStates::msNormal;
@@ -259,15 +250,6 @@ void moxIntIdCell::SaveEditedData(vui::CellData data)
 {
     if (int** given = std::get_if<int*>(&data); given && *given && m_editor)
         **given = m_editor->GetAsInteger();
-}
-
-void moxIntIdCell::StopEditing(bool save, vui::CellData data)
-{
-    if (save)
-        SaveEditedData(data);
-    if (m_editor)
-        StoreEditState(m_editor->MsgState());
-    EditHide();
 }
 
 bool moxIntIdCell::CanStopEditing(bool)

@@ -39,7 +39,6 @@ public:
     void StartEditing(int row, int col, const QRect& rect, const moxCellAttributes& attributes,
                       vui::CellData data) override;
     void SaveEditedData(vui::CellData data) override;
-    void StopEditing(bool save, vui::CellData data) override;
     void ValidateCell(QObject* sender) override;
     int RowHeightFor(const moxCellAttributes& attributes, int width) override;
 
@@ -81,7 +80,6 @@ public:
     void StartEditing(int row, int col, const QRect& rect, const moxCellAttributes& attributes,
                       vui::CellData data) override;
     void SaveEditedData(vui::CellData data) override;
-    void StopEditing(bool save, vui::CellData data) override;
     // The typed value is judged, not the stored one.
     bool CanStopEditing(bool save) override;
     void ValidateCell(QObject* sender) override;

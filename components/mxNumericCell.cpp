@@ -221,15 +221,6 @@ void moxNumericCell::SaveEditedData(vui::CellData data)
         **amount = m_editor->GetAsCurrency();
 }
 
-void moxNumericCell::StopEditing(bool save, vui::CellData data)
-{
-    if (save)
-        SaveEditedData(data);
-    if (m_editor)
-        StoreEditState(m_editor->MsgState());
-    EditHide();
-}
-
 void moxNumericCell::ValidateCell(QObject* sender)
 {
     moxMessageStates rslt = moxMessageStates::msNormal;

@@ -46,7 +46,6 @@ public:
     void StartEditing(int row, int col, const QRect& rect, const moxCellAttributes& attributes,
                       vui::CellData data) override;
     void SaveEditedData(vui::CellData data) override;
-    void StopEditing(bool save, vui::CellData data) override;
     void EditMove(const QRect& rect) override;
     void ValidateCell(QObject* sender) override;
 
