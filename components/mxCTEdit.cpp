@@ -243,10 +243,7 @@ void moxCTEdit::LoadFromField()
 
 void moxCTEdit::WriteToField()
 {
-    Validate();
-    if (OnCheckForSave)
-        OnCheckForSave(this);
-    if (!CanWrite() || !Modified() || MsgState() == moxMessageStates::msError)
+    if (!ReadyToWrite())
         return;
     EnsureEditMode();
     vdb::Field* field = BoundField();

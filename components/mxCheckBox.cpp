@@ -279,10 +279,7 @@ void moxCheckBox::LoadFromField()
 
 void moxCheckBox::WriteToField()
 {
-    Validate();
-    if (OnCheckForSave)
-        OnCheckForSave(this);
-    if (!CanWrite() || !Modified() || MsgState() == moxMessageStates::msError)
+    if (!ReadyToWrite())
         return;
     EnsureEditMode();
     BoundField()->SetAsBoolean(m_checked);

@@ -248,10 +248,7 @@ void moxCheckList::LoadFromField()
 
 void moxCheckList::WriteToField()
 {
-    Validate();
-    if (OnCheckForSave)
-        OnCheckForSave(this);
-    if (!CanWrite() || !Modified() || MsgState() == moxMessageStates::msError)
+    if (!ReadyToWrite())
         return;
     QByteArray flags(FlagBytes, '\0');
     for (int i = 0; i < Count(); ++i) {
@@ -334,10 +331,7 @@ void moxCheckListFields::LoadFromField()
 
 void moxCheckListFields::WriteToField()
 {
-    Validate();
-    if (OnCheckForSave)
-        OnCheckForSave(this);
-    if (!CanWrite() || !Modified() || MsgState() == moxMessageStates::msError)
+    if (!ReadyToWrite())
         return;
     CollectFields();
     if (m_fields.empty())

@@ -73,10 +73,7 @@ void moxColorComboBox::LoadFromField()
 
 void moxColorComboBox::WriteToField()
 {
-    Validate();
-    if (OnCheckForSave)
-        OnCheckForSave(this);
-    if (!CanWrite() || !Modified() || MsgState() == moxMessageStates::msError)
+    if (!ReadyToWrite())
         return;
     EnsureEditMode();
     BoundField()->SetAsInteger(m_selected);

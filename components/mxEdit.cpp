@@ -47,10 +47,7 @@ void moxEdit::LoadFromField()
 
 void moxEdit::WriteToField()
 {
-    Validate();
-    if (OnCheckForSave)
-        OnCheckForSave(this);
-    if (!CanWrite() || !isModified() || MsgState() == moxMessageStates::msError)
+    if (!ReadyToWrite())
         return;
     EnsureEditMode();
     BoundField()->SetAsString(text());

@@ -105,6 +105,14 @@ vdb::Field* moxDataEditor::BoundField() const { return IsBoundToOpenTable() ? m_
 
 bool moxDataEditor::CanWrite() const { return IsBoundToOpenTable() && !ReadOnly(); }
 
+bool moxDataEditor::ReadyToWrite()
+{
+    Validate();
+    if (OnCheckForSave)
+        OnCheckForSave(&Editor());
+    return CanWrite() && Modified() && MsgState() != moxMessageStates::msError;
+}
+
 void moxDataEditor::EnsureEditMode()
 {
     if (!m_table->Editing())

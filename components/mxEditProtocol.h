@@ -121,6 +121,9 @@ protected:
     vdb::Field* BoundField() const;
     // Table and field set, table open, editor not read-only: the first write conditions.
     bool CanWrite() const;
+    // The start of a write of the editor's value: validates it, lets the form check it, and says
+    // whether a changed value free of errors may go to the bound field.
+    bool ReadyToWrite();
     // Puts the table into edit mode unless it already edits or inserts.
     void EnsureEditMode();
 

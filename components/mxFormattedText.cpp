@@ -204,10 +204,7 @@ void moxFormattedText::LoadFromField()
 
 void moxFormattedText::WriteToField()
 {
-    Validate();
-    if (OnCheckForSave)
-        OnCheckForSave(this);
-    if (!CanWrite() || !Modified() || MsgState() == moxMessageStates::msError)
+    if (!ReadyToWrite())
         return;
     const QString text = toPlainText();
     const auto formatField = [this]() -> vdb::Field* {

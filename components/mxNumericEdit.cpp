@@ -174,10 +174,7 @@ void moxNumericEdit::LoadFromField()
 
 void moxNumericEdit::WriteToField()
 {
-    Validate();
-    if (OnCheckForSave)
-        OnCheckForSave(this);
-    if (!CanWrite() || MsgState() == moxMessageStates::msError || !Modified())
+    if (!ReadyToWrite())
         return;
     EnsureEditMode();
     if (m_kind == moxNumericTypes::ntInteger)

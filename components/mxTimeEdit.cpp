@@ -114,10 +114,7 @@ void moxTimeEdit::LoadFromField()
 void moxTimeEdit::WriteToField()
 {
     ConvertTypedText();
-    Validate();
-    if (OnCheckForSave)
-        OnCheckForSave(this);
-    if (!CanWrite() || !isModified() || MsgState() == moxMessageStates::msError)
+    if (!ReadyToWrite())
         return;
     EnsureEditMode();
     BoundField()->SetAsDateTime(GetAsTime());
