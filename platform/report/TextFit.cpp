@@ -70,6 +70,10 @@ TextFit FitText(const QString& text, const FontSpec& font, int width, int start,
     option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     int position = std::clamp(start, 0, static_cast<int>(text.size()));
     fit.end = position;
+    if (position == text.size()) {   // nothing (more) to print
+        fit.complete = true;
+        return fit;
+    }
     auto fits = [&] { return height < 0 || fit.height + lineHeight <= height; };
     while (position <= text.size()) {
         qsizetype breakAt = text.indexOf(QLatin1Char('\n'), position);
