@@ -1,5 +1,6 @@
 #include "ReportFixture.h"
 
+#include "platform/report/ExportDevices.h"
 #include "platform/report/PageViewer.h"
 #include "platform/report/PagePainter.h"
 #include "platform/report/PreviewWindow.h"
@@ -98,8 +99,23 @@ TEST_F(PreviewTest, ThePreviewWindowPagesAndZoomsFromTheKeyboard)
 TEST_F(PreviewTest, PagesOfPdfAndJpegLookRight)
 {
     const vrep::Document document = TwoPageReport()->Generate();
-    Keep(vrep::RenderPage(document.pages[0], 100), "page-1.png");
     EXPECT_EQ(AllTexts(document, "pages"), (QStringList{"Page 1 of 2", "Page 2 of 2"}));
+    const QString jpegName = m_dir.filePath("Page .jpg");
+    vrep::JpegDevice jpeg(jpegName, 100);
+    jpeg.Print(document);
+    const QImage fromJpeg(vrep::JpegDevice::PageFileName(jpegName, 1));
+    const QImage rendered = vrep::RenderPage(document.pages[0], 100);
+    ASSERT_EQ(fromJpeg.size(), rendered.size());
+    // The same page, up to the JPEG's loss.
+    int differing = 0;
+    for (int y = 0; y < rendered.height(); y += 3)
+        for (int x = 0; x < rendered.width(); x += 3)
+            differing += std::abs(qGray(fromJpeg.pixel(x, y)) - qGray(rendered.pixel(x, y))) > 96;
+    EXPECT_LT(differing, 50);
+    Keep(fromJpeg, "page-1-jpeg.png");
+    const QString shots = qEnvironmentVariable("VELMORA_REPORT_SHOTS");
+    if (!shots.isEmpty())
+        vrep::PdfDevice(QDir(shots).filePath("list.pdf")).Print(document);
 }
 
 } // namespace
