@@ -46,6 +46,25 @@ void ImageComponent::Read(const LayoutNode& node)
     m_picture = node.Bytes(QStringLiteral("picture"));
 }
 
+void PenComponent::Write(LayoutNode& node) const
+{
+    Component::Write(node);
+    node.Set(QStringLiteral("penWidth"), m_penWidth);
+}
+
+void PenComponent::Read(const LayoutNode& node)
+{
+    Component::Read(node);
+    m_penWidth = node.Int(QStringLiteral("penWidth"), 265);
+}
+
+DrawCommand PenComponent::PenCommand(DrawCommand::Kind kind, const QRect& rect) const
+{
+    DrawCommand command = Command(kind, rect);
+    command.penWidth = m_penWidth;
+    return command;
+}
+
 Piece LineComponent::Generate(PrintContext&, const Slot&)
 {
     Piece piece;
@@ -57,8 +76,7 @@ Piece LineComponent::Generate(PrintContext&, const Slot&)
     case Position::Left: line = QRect(0, 0, 0, Height()); break;
     case Position::Right: line = QRect(Width(), 0, 0, Height()); break;
     }
-    DrawCommand command = Command(DrawCommand::Kind::Line, line);
-    command.penWidth = m_penWidth;
+    DrawCommand command = PenCommand(DrawCommand::Kind::Line, line);
     command.fill = 0;
     piece.commands.push_back(std::move(command));
     return piece;
@@ -66,16 +84,14 @@ Piece LineComponent::Generate(PrintContext&, const Slot&)
 
 void LineComponent::Write(LayoutNode& node) const
 {
-    Component::Write(node);
+    PenComponent::Write(node);
     node.Set(QStringLiteral("edge"), EdgeNames[static_cast<size_t>(m_position)]);
-    node.Set(QStringLiteral("penWidth"), m_penWidth);
 }
 
 void LineComponent::Read(const LayoutNode& node)
 {
-    Component::Read(node);
+    PenComponent::Read(node);
     m_position = static_cast<Position>(ReadChoice(node, "edge", EdgeNames));
-    m_penWidth = node.Int(QStringLiteral("penWidth"), 265);
 }
 
 Piece ShapeComponent::Generate(PrintContext&, const Slot&)
@@ -84,24 +100,20 @@ Piece ShapeComponent::Generate(PrintContext&, const Slot&)
     piece.height = Height();
     constexpr std::array<DrawCommand::Kind, 3> kinds{DrawCommand::Kind::Rect, DrawCommand::Kind::RoundRect,
                                                      DrawCommand::Kind::Ellipse};
-    DrawCommand command = Command(kinds[static_cast<size_t>(m_shape)], QRect(0, 0, Width(), Height()));
-    command.penWidth = m_penWidth;
-    piece.commands.push_back(std::move(command));
+    piece.commands.push_back(PenCommand(kinds[static_cast<size_t>(m_shape)], QRect(0, 0, Width(), Height())));
     return piece;
 }
 
 void ShapeComponent::Write(LayoutNode& node) const
 {
-    Component::Write(node);
+    PenComponent::Write(node);
     node.Set(QStringLiteral("shape"), ShapeNames[static_cast<size_t>(m_shape)]);
-    node.Set(QStringLiteral("penWidth"), m_penWidth);
 }
 
 void ShapeComponent::Read(const LayoutNode& node)
 {
-    Component::Read(node);
+    PenComponent::Read(node);
     m_shape = static_cast<Shape>(ReadChoice(node, "shape", ShapeNames));
-    m_penWidth = node.Int(QStringLiteral("penWidth"), 265);
 }
 
 } // namespace vrep

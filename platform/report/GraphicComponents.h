@@ -22,15 +22,30 @@ private:
     QByteArray m_picture;
 };
 
-// A straight line along one edge of the component.
-class LineComponent : public Component {
+// A component drawn with a pen: lines and shapes.
+class PenComponent : public Component {
 public:
-    enum class Position { Top, Bottom, Left, Right };
-    LineComponent() : Component(QStringLiteral("Line")) {}
-    Position Edge() const { return m_position; }
-    void SetEdge(Position position) { m_position = position; }
+    using Component::Component;
     int PenWidth() const { return m_penWidth; }
     void SetPenWidth(int units) { m_penWidth = units; }
+    void Write(LayoutNode& node) const override;
+    void Read(const LayoutNode& node) override;
+
+protected:
+    // A command of this component's kind with its pen.
+    DrawCommand PenCommand(DrawCommand::Kind kind, const QRect& rect) const;
+
+private:
+    int m_penWidth = 265;   // 3/4 point
+};
+
+// A straight line along one edge of the component.
+class LineComponent : public PenComponent {
+public:
+    enum class Position { Top, Bottom, Left, Right };
+    LineComponent() : PenComponent(QStringLiteral("Line")) {}
+    Position Edge() const { return m_position; }
+    void SetEdge(Position position) { m_position = position; }
     void Write(LayoutNode& node) const override;
     void Read(const LayoutNode& node) override;
 
@@ -39,18 +54,15 @@ protected:
 
 private:
     Position m_position = Position::Top;
-    int m_penWidth = 265;   // 3/4 point
 };
 
 // A rectangle, rounded rectangle or ellipse, outlined and (unless transparent) filled.
-class ShapeComponent : public Component {
+class ShapeComponent : public PenComponent {
 public:
     enum class Shape { Rectangle, RoundRect, Ellipse };
-    ShapeComponent() : Component(QStringLiteral("Shape")) {}
+    ShapeComponent() : PenComponent(QStringLiteral("Shape")) {}
     Shape Form() const { return m_shape; }
     void SetForm(Shape shape) { m_shape = shape; }
-    int PenWidth() const { return m_penWidth; }
-    void SetPenWidth(int units) { m_penWidth = units; }
     void Write(LayoutNode& node) const override;
     void Read(const LayoutNode& node) override;
 
@@ -59,7 +71,6 @@ protected:
 
 private:
     Shape m_shape = Shape::Rectangle;
-    int m_penWidth = 265;
 };
 
 } // namespace vrep
