@@ -37,6 +37,19 @@ qint64 RowKey(qint64 rowId)
     return rowId;
 }
 
+// A lock of a program that just died is freed when the server notices, a moment later: a refused
+// lock is waited for that long before it counts as held (outside a transaction only, where a
+// timeout would spoil the caller's work).
+bool TakeAfterAMoment(PgConnection& connection, const QString& lockCall, const std::vector<PgParam>& params)
+{
+    try {
+        connection.Run(QStringLiteral("SELECT set_config('lock_timeout', '200ms', true), %1").arg(lockCall), params);
+        return true;
+    } catch (const DatabaseError&) {
+        return false;
+    }
+}
+
 void Quietly(const std::function<void()>& work)
 {
     try {
@@ -119,6 +132,14 @@ PgSessionPresence::PgSessionPresence(PgConnection& connection, const QString& se
                       PgText(sessionName), PgParam{false, false, QByteArray::number(vbase::Clock::Now(), 'g', 17)}});
 }
 
+PgSessionPresence::~PgSessionPresence()
+{
+    Quietly([this] {
+        m_connection.Execute(QStringLiteral("SELECT pg_advisory_unlock_all()"));
+        m_connection.Run(QStringLiteral("DELETE FROM \"_vdb_sessions\" WHERE id = $1"), {PgText(m_id)});
+    });
+}
+
 void PgSessionPresence::SetUserName(const QString& userName)
 {
     m_connection.Run(QStringLiteral("UPDATE \"_vdb_sessions\" SET user_name = $1 WHERE id = $2"), {PgText(userName), PgText(m_id)});
@@ -171,6 +192,10 @@ void PgRecordLocks::Lock(const QString& tableStem, qint64 rowId, Holder holder)
                            "SELECT pg_try_advisory_lock(CAST($1 AS integer), CAST($2 AS integer)) FROM w"),
             {PgNumber(key.first), PgNumber(key.second)});
         if (taken.Text(0, 0) == QLatin1String("t"))
+            break;
+        if (m_transactions.Level() == 0
+            && TakeAfterAMoment(m_connection, QStringLiteral("pg_advisory_lock(CAST($1 AS integer), CAST($2 AS integer))"),
+                                {PgNumber(key.first), PgNumber(key.second)}))
             break;
         const PgResult holderName = m_connection.Run(
             QStringLiteral("SELECT s.user_name FROM pg_locks r "
@@ -246,10 +271,15 @@ std::vector<LockedRow> PgRecordLocks::LockedRows(const QString& tableStem)
 
 bool PgKeyLocks::Take(LockKind kind, qint64 key)
 {
-    const PgResult taken = m_connection.Run(kind == LockKind::Exclusive ? QStringLiteral("SELECT pg_try_advisory_lock($1)")
-                                                                        : QStringLiteral("SELECT pg_try_advisory_lock_shared($1)"),
+    const bool exclusive = kind == LockKind::Exclusive;
+    const PgResult taken = m_connection.Run(exclusive ? QStringLiteral("SELECT pg_try_advisory_lock($1)")
+                                                      : QStringLiteral("SELECT pg_try_advisory_lock_shared($1)"),
                                             {PgNumber(key)});
-    return taken.Text(0, 0) == QLatin1String("t");
+    if (taken.Text(0, 0) == QLatin1String("t"))
+        return true;
+    return m_transactions.Level() == 0
+           && TakeAfterAMoment(m_connection, exclusive ? QStringLiteral("pg_advisory_lock($1)") : QStringLiteral("pg_advisory_lock_shared($1)"),
+                               {PgNumber(key)});
 }
 
 void PgKeyLocks::Drop(LockKind kind, qint64 key)

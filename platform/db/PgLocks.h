@@ -39,6 +39,9 @@ private:
 class PgSessionPresence final : public SessionPresence {
 public:
     PgSessionPresence(PgConnection& connection, const QString& sessionName);
+    // Ends it at once, with every lock of the connection, rather than when the server notices the
+    // closed connection.
+    ~PgSessionPresence() override;
 
     qint64 Number() const { return m_number; }
     const QString& Id() const override { return m_id; }
@@ -83,7 +86,10 @@ private:
 // Open modes as shared and exclusive session advisory locks.
 class PgKeyLocks final : public KeyLocks {
 public:
-    explicit PgKeyLocks(PgConnection& connection) : m_connection(connection) {}
+    PgKeyLocks(PgConnection& connection, const PgTransactionEnd& transactions)
+        : m_connection(connection), m_transactions(transactions)
+    {
+    }
     bool TryLock(LockKind kind, qint64 key) override;
     void Unlock(qint64 key) override;
     std::optional<LockKind> Conflict(LockKind kind, qint64 key) const override;
@@ -93,6 +99,7 @@ private:
     void Drop(LockKind kind, qint64 key);
 
     PgConnection& m_connection;
+    const PgTransactionEnd& m_transactions;
     std::map<qint64, LockKind> m_held;
 };
 

@@ -172,7 +172,7 @@ public:
         EnsureSetup();
         m_presence = std::make_unique<PgSessionPresence>(m_connection, sessionName);
         m_rowLocks = std::make_unique<PgRecordLocks>(m_connection, m_transactions, *m_presence);
-        m_openModes = std::make_unique<TableLocks>(std::make_unique<PgKeyLocks>(m_connection));
+        m_openModes = std::make_unique<TableLocks>(std::make_unique<PgKeyLocks>(m_connection, m_transactions));
     }
 
     PgConnection& Connection() { return m_connection; }
@@ -451,7 +451,7 @@ private:
 
     PgConnection m_connection;
     PgTransactionEnd m_transactions;
-    std::unique_ptr<PgSessionPresence> m_presence;
+    std::unique_ptr<PgSessionPresence> m_presence;   // goes last: it ends every lock
     std::unique_ptr<PgRecordLocks> m_rowLocks;
     std::unique_ptr<TableLocks> m_openModes;
     qint64 m_changes = 0;

@@ -2,7 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
-#include "tests/support/PgTestServer.h"
+#include "tests/support/TestStorage.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -22,28 +22,9 @@ namespace vdbtest {
 using vbase::Variant;
 using vdb::FieldType;
 
-// The storages every case of the engine runs on.
-enum class Storage { Sqlite, Postgres };
-
-inline auto Storages()
-{
-    return ::testing::Values(Storage::Sqlite, Storage::Postgres);
-}
-
-inline std::string StorageName(Storage storage)
-{
-    return storage == Storage::Sqlite ? "Sqlite" : "Postgres";
-}
-
-// Names the cases "Sqlite" / "Postgres", or "<case>_Sqlite" with a table of cases.
-struct CaseName {
-    std::string operator()(const ::testing::TestParamInfo<Storage>& info) const { return StorageName(info.param); }
-    template <typename Case>
-    std::string operator()(const ::testing::TestParamInfo<std::tuple<Storage, Case>>& info) const
-    {
-        return std::string(std::get<1>(info.param).name) + '_' + StorageName(std::get<0>(info.param));
-    }
-};
+using vtest::CaseName;
+using vtest::Storage;
+using vtest::Storages;
 
 // A fresh database: a temporary directory, with its own database on the test server for
 // PostgreSQL (skipped, saying why, when there is no server). Param is the storage, or the storage
@@ -54,13 +35,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        m_location = vdb::DatabaseLocation(m_dir.path());
-        if (Kind() == Storage::Postgres) {
-            vtest::PgTestServer* server = vtest::PgTestServer::Instance();
-            if (!server)
-                GTEST_SKIP() << vtest::PgTestServer::UnavailableReason().toStdString();
-            m_location.server = server->NewDatabase();
-        }
+        const std::optional<vdb::DatabaseLocation> location = vtest::NewTestDatabase(Kind(), m_dir.path());
+        if (!location)
+            GTEST_SKIP() << vtest::PgTestServer::UnavailableReason().toStdString();
+        m_location = *location;
         m_db = std::make_unique<vdb::Database>(m_location, QStringLiteral("Work"));
     }
 
