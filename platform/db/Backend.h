@@ -17,6 +17,14 @@ class TableLocks;
 // A value as the storage holds it: null, integer, real, text or bytes.
 using StoredValue = std::variant<std::monostate, qint64, double, QString, QByteArray>;
 
+// "name" with inner quotes doubled: SQL's quoted identifier, on every backend.
+inline QString QuoteIdentifier(const QString& identifier)
+{
+    QString quoted = identifier;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
 // One prepared statement of a backend. Failures raise DatabaseError (KeyViolation for a
 // uniqueness conflict).
 class Statement {

@@ -320,12 +320,7 @@ public:
     RowLockSet& RowLocks() override { return *m_rowLocks; }
     TableLocks& OpenModes() override { return *m_openModes; }
 
-    QString Quote(const QString& identifier) const override
-    {
-        QString quoted = identifier;
-        quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-        return QLatin1Char('"') + quoted + QLatin1Char('"');
-    }
+    QString Quote(const QString& identifier) const override { return QuoteIdentifier(identifier); }
 
     QString ColumnType(FieldType type) const override
     {
