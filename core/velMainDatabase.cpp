@@ -132,10 +132,11 @@ TMainDatabase::TMainDatabase(const vdb::AliasFile& aliases, const QStringList& p
                                                       m_mainSession->PrivateDirectoryNumber());
     SetFieldInfoFile(m_directory + QStringLiteral("/FieldInfo.INI"));
 
-    m_db = &m_mainSession->OpenDatabase(QStringLiteral("Work"), m_directory);
+    const vdb::DatabaseLocation location = aliases.Location(alias);
+    m_db = &m_mainSession->OpenDatabase(QStringLiteral("Work"), location);
     m_db->EnsureTables(VelmoraTables());
     WriteMissingCodeListFiles(*m_db);
-    m_dbReports = &m_reportsSession->OpenDatabase(QStringLiteral("WorkReports"), m_directory);
+    m_dbReports = &m_reportsSession->OpenDatabase(QStringLiteral("WorkReports"), location);
     m_query1 = std::make_unique<vdb::Query>(*m_db);
     m_codeLists = std::make_unique<TCodeLists>(*m_db);
 

@@ -20,6 +20,8 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        if (IsSkipped())
+            return;
         Db().EnsureTables({PeopleTable()});
         auto people = OpenTable(QStringLiteral("People.DB"));
         for (int id = 1; id <= 3; ++id)
@@ -42,7 +44,7 @@ protected:
     std::optional<std::string> m_previous;
 };
 
-TEST_F(SessionTest, NamedSessionsHaveNumberedPrivateDirectoriesRemovedWithThem)
+TEST_P(SessionTest, NamedSessionsHaveNumberedPrivateDirectoriesRemovedWithThem)
 {
     EXPECT_TRUE(vdb::Session::Default().PrivateDirectory().isEmpty());
     QString mainDirectory;
@@ -61,13 +63,13 @@ TEST_F(SessionTest, NamedSessionsHaveNumberedPrivateDirectoriesRemovedWithThem)
     EXPECT_FALSE(QFileInfo::exists(Private(QStringLiteral("sessReports-2"))));
 }
 
-TEST_F(SessionTest, TwoSessionsOnOneDirectoryAreIndependent)
+TEST_P(SessionTest, TwoSessionsOnOneDirectoryAreIndependent)
 {
     vdb::Session main(QStringLiteral("MainSession_1"));
     vdb::Session reports(QStringLiteral("sessReports"), main.PrivateDirectoryNumber());
     reports.SetUserName(QStringLiteral("alice"));   // before and after opening alike
-    vdb::Database& work = main.OpenDatabase(QStringLiteral("Work"), Dir());
-    vdb::Database& workReports = reports.OpenDatabase(QStringLiteral("WorkReports"), Dir());
+    vdb::Database& work = main.OpenDatabase(QStringLiteral("Work"), Location());
+    vdb::Database& workReports = reports.OpenDatabase(QStringLiteral("WorkReports"), Location());
     main.SetUserName(QStringLiteral("alice"));
     EXPECT_EQ(work.UserName(), QStringLiteral("alice"));
     EXPECT_NE(work.SessionId(), workReports.SessionId());
@@ -107,4 +109,7 @@ TEST_F(SessionTest, TwoSessionsOnOneDirectoryAreIndependent)
 }
 
 } // namespace
+
+INSTANTIATE_TEST_SUITE_P(Storages, SessionTest, Storages(), CaseName());
+
 } // namespace vdbtest
