@@ -1,6 +1,6 @@
 #include "core/velMainDatabase.h"
 #include "core/velMainDatabaseCascades.h"
-#include "core/velRoomBookSupport.h"
+#include "rooms/velRoomBookSupport.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/ui/HourGlass.h"

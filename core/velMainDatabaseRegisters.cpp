@@ -1,6 +1,6 @@
 #include "core/velMainDatabase.h"
 
-#include "core/velClientSupport.h"
+#include "clients/velClientSupport.h"
 #include "core/velMainDatabaseRules.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"

@@ -1,6 +1,6 @@
 #include "core/velMainDatabase.h"
 
-#include "core/velRoomBookSupport.h"
+#include "rooms/velRoomBookSupport.h"
 #include "platform/db/Field.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
 #include "tests/core/velCascadeTestFixture.h"

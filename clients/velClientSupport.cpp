@@ -1,4 +1,4 @@
-#include "core/velClientSupport.h"
+#include "clients/velClientSupport.h"
 
 #include "components/mxTypSup.h"
 #include "platform/base/DateTime.h"

@@ -1,4 +1,4 @@
-#include "core/velRoomBookSupport.h"
+#include "rooms/velRoomBookSupport.h"
 
 #include "components/mxRecordBytes.h"
 #include "components/mxTable.h"

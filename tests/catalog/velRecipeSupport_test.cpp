@@ -1,4 +1,4 @@
-#include "core/velRecipeSupport.h"
+#include "catalog/velRecipeSupport.h"
 
 #include "core/velMainDatabase.h"
 #include "platform/db/Field.h"

@@ -1,4 +1,4 @@
-#include "core/velRoomBookSupport.h"
+#include "rooms/velRoomBookSupport.h"
 
 #include "platform/db/Field.h"
 #include "tests/core/velCascadeTestFixture.h"

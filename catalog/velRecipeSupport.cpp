@@ -1,4 +1,4 @@
-#include "core/velRecipeSupport.h"
+#include "catalog/velRecipeSupport.h"
 
 #include "components/mxTable.h"
 #include "core/velMainDatabase.h"
