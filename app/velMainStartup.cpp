@@ -144,12 +144,13 @@ private:
     }
 
     // The control panel is the first window made, so it is the main window: closing it ends the
-    // loop. The client, room-book and recipe support modules and the void-reason dialog join here
-    // when their subsystems come.
+    // loop. The subsystems hand their routines to the core's rules here, before the client import
+    // can post; the void-reason dialog joins when its subsystem comes.
     void CreateMainWindows()
     {
         const vui::HourGlass hourGlass;
         GlobalImages();
+        InstallVelmoraHooks();
         RegisterVelmoraWindowClasses();
         m_controlPanel = std::make_unique<TMainControlPanelForm>();
         App().SetMainForm(m_controlPanel.get());

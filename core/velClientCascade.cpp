@@ -1,6 +1,6 @@
+#include "core/SubsystemHooks.h"
 #include "core/velMainDatabase.h"
 #include "core/velMainDatabaseCascades.h"
-#include "rooms/velRoomBookSupport.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/ui/HourGlass.h"
@@ -162,7 +162,7 @@ void RemarkBookingsOf(moxTable& bookings, const vbase::Variant& number)
     bookings.Refresh();
     bookings.SetRange({number}, {number});
     for (bookings.First(); !bookings.Eof(); bookings.Next())
-        RemarkBooking(bookings);
+        vcore::RoomBook().RemarkBooking(bookings);
 }
 
 bool UpdateContactNames(TMainDatabase& module, const ClientValues& posted, const vbase::Variant& oldNumber)

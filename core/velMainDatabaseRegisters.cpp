@@ -1,6 +1,6 @@
 #include "core/velMainDatabase.h"
 
-#include "clients/velClientSupport.h"
+#include "core/SubsystemHooks.h"
 #include "core/velMainDatabaseRules.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
@@ -228,9 +228,9 @@ void TMainDatabase::GuestListsBeforeDelete(vdb::Table& dataSet)
     Guests.Refresh();
 }
 
-// CanVoidClient has told the user why.
+// The client records have told the user why.
 void TMainDatabase::ClientsBeforeDelete(vdb::Table& dataSet)
 {
-    if (!CanVoidClient(dataSet))
+    if (!vcore::ClientRecords().CanVoidClient(dataSet))
         throw vdb::Abort();
 }

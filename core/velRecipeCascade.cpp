@@ -1,6 +1,6 @@
+#include "core/SubsystemHooks.h"
 #include "core/velMainDatabase.h"
 #include "core/velMainDatabaseCascades.h"
-#include "catalog/velRecipeSupport.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/ui/HourGlass.h"
@@ -188,7 +188,7 @@ void TMainDatabase::IngredientsAfterPost(vdb::Table& sender)
                               shortName, {{"Title", name}}) &&
                        done;
             }
-            PropagateIngredientCost(shortName.AsString());
+            vcore::CatalogCosting().PropagateIngredientCost(shortName.AsString());
         } catch (const std::exception& error) {
             done = false;
             vui::ShowError(error, QStringLiteral("Unable to update name/title change. ("), QStringLiteral(")"));
@@ -238,7 +238,7 @@ void TMainDatabase::RecipesAfterPost(vdb::Table& sender)
                        done;
             }
         }
-        PropagateRecipeCost(shortName.AsString());
+        vcore::CatalogCosting().PropagateRecipeCost(shortName.AsString());
     } catch (...) {
         velCascade::KeepOldValues(*table);
         throw;
