@@ -2,6 +2,7 @@
 
 #include "components/mxRecordBytes.h"
 #include "components/mxTable.h"
+#include "core/NamedLocks.h"
 #include "core/velMainDatabase.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
@@ -28,7 +29,7 @@ const QString BookingTypes = QStringLiteral("Booking Types");
 const QString Confirmed = QStringLiteral("Confirmed");
 const QString RoomShortName = QStringLiteral("Room Short Name");
 
-// Windows colour values, blue-green-red from the high byte down.
+// Colour values as the vectors store them: blue, green, red from the high byte down.
 std::int32_t StretchColour(int type)
 {
     switch (type) {
@@ -312,7 +313,7 @@ public:
     {
         try {
             if (!m_keys.isEmpty())
-                m_module.ReleaseSemaphores(m_keys);
+                m_module.Locks().ReleaseSemaphores(m_keys);
         } catch (...) {
         }
     }
@@ -387,7 +388,7 @@ bool LockRoomDays(const QString& room, int days, QStringList& lockList, vbase::T
         const QString key = date.toString(QStringLiteral("yyyyMMdd")) + room;
         const QString waitText = QStringLiteral("Attempting to secure exclusive access to room ") + room +
                                  QStringLiteral(" on ") + english.toString(date, QStringLiteral("d-MMM-yyyy"));
-        if (!module.AcquireSemaphore(&lockList, key, waitText))
+        if (!module.Locks().AcquireSemaphore(&lockList, key, waitText))
             return false;
     }
     return true;
@@ -417,7 +418,7 @@ bool LockHeaderNumber(int transactionNumber, QStringList& lockList)
     TMainDatabase& module = RequireMainDatabase();
     TemporaryLocks taken(module);
     const QString number = QString::number(transactionNumber);
-    return taken.HandTo(lockList, module.AcquireSemaphore(&taken.Keys(), QStringLiteral("TNO") + number,
+    return taken.HandTo(lockList, module.Locks().AcquireSemaphore(&taken.Keys(), QStringLiteral("TNO") + number,
                                                           QStringLiteral("Attempting to aquire exclusive access to object #") +
                                                               number));
 }
@@ -429,7 +430,7 @@ bool LockBooking(int bookingNumber, QStringList& lockList)
     TemporaryLocks taken(module);
     const QString number = QString::number(bookingNumber);
     const bool all =
-        module.AcquireSemaphore(&taken.Keys(), QStringLiteral("BK") + number,
+        module.Locks().AcquireSemaphore(&taken.Keys(), QStringLiteral("BK") + number,
                                 QStringLiteral("Attempting to aquire exclusive access to booking #") + number) &&
         LockBookingHeaders(module, module.Orders.TableName(), bookingNumber, taken.Keys()) &&
         LockBookingHeaders(module, module.Quotes.TableName(), bookingNumber, taken.Keys());

@@ -9,9 +9,10 @@
 #include <initializer_list>
 #include <vector>
 
-// What the change cascades of the central data module share: how old-value cells are compared,
-// how a failed cascade keeps them, and how the rows to rewrite are found.
-namespace velCascade {
+// What the change cascades of the central data module, and the recipe costing that follows them,
+// share: how old-value cells are compared, how a failed cascade keeps them, and how the rows to
+// rewrite are found.
+namespace vcore {
 
 // The cell remembers a value: Null and Empty remember none (empty text does).
 bool HoldsValue(const vbase::Variant& cell);
@@ -98,4 +99,4 @@ private:
     QString m_previous;
 };
 
-} // namespace velCascade
+} // namespace vcore

@@ -1,7 +1,8 @@
-#include "core/velAppSettings.h"
-#include "core/velMainDatabase.h"
+#include "core/UserSettings.h"
 
 #include "components/mxTypSup.h"
+#include "core/velAppSettings.h"
+#include "core/velMainDatabase.h"
 #include "tests/core/velMainDatabaseFixture.h"
 
 #include <stdexcept>
@@ -68,7 +69,7 @@ protected:
     QString Restored(const QString& name)
     {
         TextSetting setting(name, QStringLiteral("as designed"));
-        Module().AppSettingsUserRestore(setting);
+        Module().Settings().AppSettingsUserRestore(setting);
         return setting.AsText();
     }
 
@@ -77,7 +78,7 @@ protected:
 
 TEST_F(UserDisplaySettingsTest, ASaveWritesTheTextAndAZeroByteIntoOneRowThatLaterSavesRewrite)
 {
-    Module().AppSettingsUserSave(TextSetting(QStringLiteral("Grid Layout"), QStringLiteral("3,1,2")));
+    Module().Settings().AppSettingsUserSave(TextSetting(QStringLiteral("Grid Layout"), QStringLiteral("3,1,2")));
     auto rows = Rows();
     ASSERT_EQ(rows.size(), 1U);
     EXPECT_EQ(rows[0].user, QStringLiteral("ANN"));
@@ -86,21 +87,21 @@ TEST_F(UserDisplaySettingsTest, ASaveWritesTheTextAndAZeroByteIntoOneRowThatLate
     EXPECT_EQ(rows[0].createdBy, QStringLiteral("ANN"));
 
     // Text beyond plain ASCII is kept as UTF-8.
-    Module().AppSettingsUserSave(TextSetting(QStringLiteral("Grid Layout"), QStringLiteral("Caf\u00e9 \u2713")));
+    Module().Settings().AppSettingsUserSave(TextSetting(QStringLiteral("Grid Layout"), QStringLiteral("Caf\u00e9 \u2713")));
     rows = Rows();
     ASSERT_EQ(rows.size(), 1U);
     EXPECT_EQ(rows[0].value, QStringLiteral("Caf\u00e9 \u2713").toUtf8() + QByteArray(1, '\0'));
     EXPECT_EQ(Restored(QStringLiteral("Grid Layout")), QStringLiteral("Caf\u00e9 \u2713"));
 
     // An empty value is a value: it is restored as empty.
-    Module().AppSettingsUserSave(TextSetting(QStringLiteral("Grid Layout"), QString()));
+    Module().Settings().AppSettingsUserSave(TextSetting(QStringLiteral("Grid Layout"), QString()));
     EXPECT_EQ(Rows().at(0).value, QByteArray(1, '\0'));
     EXPECT_EQ(Restored(QStringLiteral("Grid Layout")), QString());
 }
 
 TEST_F(UserDisplaySettingsTest, ARestoreWithoutARowOfThisUserAndNameLeavesTheValue)
 {
-    Module().AppSettingsUserSave(TextSetting(QStringLiteral("Grid Layout"), QStringLiteral("saved")));
+    Module().Settings().AppSettingsUserSave(TextSetting(QStringLiteral("Grid Layout"), QStringLiteral("saved")));
 
     EXPECT_EQ(Restored(QStringLiteral("Sort Order")), QStringLiteral("as designed"));
     EXPECT_EQ(Restored(QStringLiteral("grid layout")), QStringLiteral("as designed"));
@@ -126,10 +127,10 @@ TEST_F(UserDisplaySettingsTest, TheRestoredTextEndsAtTheFirstZeroByte)
 
 TEST_F(UserDisplaySettingsTest, TwoUsersKeepTheirOwnRowsOfOneSetting)
 {
-    Module().AppSettingsUserSave(TextSetting(QStringLiteral("Grid Layout"), QStringLiteral("ann's")));
+    Module().Settings().AppSettingsUserSave(TextSetting(QStringLiteral("Grid Layout"), QStringLiteral("ann's")));
     SetCurrentUserName(QStringLiteral("BOB"));
-    Module().AppSettingsUserSave(TextSetting(QStringLiteral("Grid Layout"), QStringLiteral("bob's")));
-    Module().AppSettingsUserSave(TextSetting(QStringLiteral("Grid Layout"), QStringLiteral("bob's again")));
+    Module().Settings().AppSettingsUserSave(TextSetting(QStringLiteral("Grid Layout"), QStringLiteral("bob's")));
+    Module().Settings().AppSettingsUserSave(TextSetting(QStringLiteral("Grid Layout"), QStringLiteral("bob's again")));
 
     EXPECT_EQ(Rows().size(), 2U);
     EXPECT_EQ(Restored(QStringLiteral("Grid Layout")), QStringLiteral("bob's again"));
@@ -139,11 +140,11 @@ TEST_F(UserDisplaySettingsTest, TwoUsersKeepTheirOwnRowsOfOneSetting)
 
 TEST_F(UserDisplaySettingsTest, AFailedSaveReachesTheCallerAndLeavesTheTableUsable)
 {
-    EXPECT_THROW(Module().AppSettingsUserSave(UnreadableSetting()), std::runtime_error);
+    EXPECT_THROW(Module().Settings().AppSettingsUserSave(UnreadableSetting()), std::runtime_error);
     EXPECT_EQ(Module().UserDisplaySettings.State(), vdb::DataSetState::Browse);
     EXPECT_TRUE(Rows().empty());
 
-    Module().AppSettingsUserSave(TextSetting(QStringLiteral("Grid Layout"), QStringLiteral("saved")));
+    Module().Settings().AppSettingsUserSave(TextSetting(QStringLiteral("Grid Layout"), QStringLiteral("saved")));
     EXPECT_EQ(Rows().size(), 1U);
 }
 

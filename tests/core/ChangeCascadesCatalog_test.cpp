@@ -21,7 +21,7 @@ protected:
     moxTable* NewItem(const QString& shortName, const char* cost, const Variant& title)
     {
         moxTable* item =
-            EditorTable(Module().Catalog, &TMainDatabase::CatalogBeforeEdit, &TMainDatabase::CatalogBeforeInsert);
+            EditorTable(Module().Catalog, &vcore::ChangeCascades::CatalogBeforeEdit, &vcore::ChangeCascades::CatalogBeforeInsert);
         InsertRow(*item, {{CatalogShortName, shortName}, {UnitCost, Money(cost)}, {Title, title}});
         return item;
     }
@@ -29,7 +29,7 @@ protected:
     moxTable* NewTemplate(const QString& shortName, const QString& title)
     {
         moxTable* header =
-            EditorTable(Module().Templates, &TMainDatabase::TemplatesBeforeEdit, &TMainDatabase::TemplatesBeforeInsert);
+            EditorTable(Module().Templates, &vcore::ChangeCascades::TemplatesBeforeEdit, &vcore::ChangeCascades::TemplatesBeforeInsert);
         InsertRow(*header, {{QStringLiteral("Template Short Name"), shortName}, {Title, title}});
         return header;
     }

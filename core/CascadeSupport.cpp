@@ -1,13 +1,12 @@
-#include "core/velMainDatabaseCascades.h"
+#include "core/CascadeSupport.h"
 
-#include "core/velMainDatabase.h"
 #include "platform/db/Field.h"
 #include "platform/db/Values.h"
 
 #include <stdexcept>
 #include <utility>
 
-namespace velCascade {
+namespace vcore {
 
 namespace {
 
@@ -147,52 +146,4 @@ IndexScope::~IndexScope()
     }
 }
 
-} // namespace velCascade
-
-namespace {
-
-using Handler = void (TMainDatabase::*)(vdb::Table&);
-
-// Runs the handler after whatever the event already does.
-void Chain(TMainDatabase& module, vdb::Table::NotifyEvent& event, Handler handler)
-{
-    vdb::Table::NotifyEvent next = [&module, handler](vdb::Table& dataSet) { (module.*handler)(dataSet); };
-    if (!event) {
-        event = std::move(next);
-        return;
-    }
-    event = [first = std::move(event), next = std::move(next)](vdb::Table& dataSet) {
-        first(dataSet);
-        next(dataSet);
-    };
-}
-
-struct MasterRules {
-    moxTable TMainDatabase::*table;
-    Handler beforeEdit;
-    Handler beforeInsert;
-    Handler afterPost;
-};
-
-} // namespace
-
-void TMainDatabase::BindCascades()
-{
-    using T = TMainDatabase;
-    const MasterRules masters[] = {
-        {&T::Clients, &T::ClientsBeforeEdit, &T::ClientsBeforeInsert, &T::ClientsAfterPost},
-        {&T::Catalog, &T::CatalogBeforeEdit, &T::CatalogBeforeInsert, &T::CatalogAfterPost},
-        {&T::Templates, &T::TemplatesBeforeEdit, &T::TemplatesBeforeInsert, &T::TemplatesAfterPost},
-        {&T::Rooms, &T::RoomsBeforeEdit, &T::RoomsBeforeInsert, &T::RoomsAfterPost},
-        {&T::UnitsOfMeasure, &T::UnitsOfMeasureBeforeEdit, &T::UnitsOfMeasureBeforeInsert,
-         &T::UnitsOfMeasureAfterPost},
-        {&T::Ingredients, &T::IngredientsBeforeEdit, &T::IngredientsBeforeInsert, &T::IngredientsAfterPost},
-        {&T::Recipes, &T::RecipesBeforeEdit, &T::RecipesBeforeInsert, &T::RecipesAfterPost},
-    };
-    for (const MasterRules& rules : masters) {
-        moxTable& table = this->*rules.table;
-        Chain(*this, table.BeforeEdit, rules.beforeEdit);
-        Chain(*this, table.BeforeInsert, rules.beforeInsert);
-        Chain(*this, table.AfterPost, rules.afterPost);
-    }
-}
+} // namespace vcore

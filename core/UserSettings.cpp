@@ -1,9 +1,12 @@
+#include "core/UserSettings.h"
+
+#include "components/mxTypSup.h"
 #include "core/velAppSettings.h"
 #include "core/velMainDatabase.h"
 
-#include "components/mxTypSup.h"
-
 #include <QByteArray>
+
+namespace vcore {
 
 namespace {
 
@@ -17,9 +20,9 @@ bool LocateSettingRow(moxTable& rows, const QString& settingName)
 
 } // namespace
 
-void TMainDatabase::AppSettingsUserSave(const TAppSetting& setting)
+void UserSettings::AppSettingsUserSave(const TAppSetting& setting)
 {
-    moxTable& rows = UserDisplaySettings;
+    moxTable& rows = m_module.UserDisplaySettings;
     const QString name = setting.UniqueName();
     if (LocateSettingRow(rows, name)) {
         rows.Edit();
@@ -40,11 +43,13 @@ void TMainDatabase::AppSettingsUserSave(const TAppSetting& setting)
     }
 }
 
-void TMainDatabase::AppSettingsUserRestore(TAppSetting& setting)
+void UserSettings::AppSettingsUserRestore(TAppSetting& setting)
 {
-    if (!LocateSettingRow(UserDisplaySettings, setting.UniqueName()))
+    if (!LocateSettingRow(m_module.UserDisplaySettings, setting.UniqueName()))
         return;
-    const QByteArray value = UserDisplaySettings.FieldByName(SettingValue).AsBytes();
+    const QByteArray value = m_module.UserDisplaySettings.FieldByName(SettingValue).AsBytes();
     const qsizetype end = value.indexOf('\0');
     setting.SetFromText(QString::fromUtf8(end < 0 ? value : value.first(end)));
 }
+
+} // namespace vcore

@@ -35,17 +35,17 @@ class RecipeCascadeTest : public vtest::RecipeTest {
 protected:
     moxTable* UnitEditor()
     {
-        return EditorTable(Module().UnitsOfMeasure, &TMainDatabase::UnitsOfMeasureBeforeEdit,
-                           &TMainDatabase::UnitsOfMeasureBeforeInsert);
+        return EditorTable(Module().UnitsOfMeasure, &vcore::ChangeCascades::UnitsOfMeasureBeforeEdit,
+                           &vcore::ChangeCascades::UnitsOfMeasureBeforeInsert);
     }
     moxTable* IngredientEditor()
     {
-        return EditorTable(Module().Ingredients, &TMainDatabase::IngredientsBeforeEdit,
-                           &TMainDatabase::IngredientsBeforeInsert);
+        return EditorTable(Module().Ingredients, &vcore::ChangeCascades::IngredientsBeforeEdit,
+                           &vcore::ChangeCascades::IngredientsBeforeInsert);
     }
     moxTable* RecipeEditor()
     {
-        return EditorTable(Module().Recipes, &TMainDatabase::RecipesBeforeEdit, &TMainDatabase::RecipesBeforeInsert);
+        return EditorTable(Module().Recipes, &vcore::ChangeCascades::RecipesBeforeEdit, &vcore::ChangeCascades::RecipesBeforeInsert);
     }
 
     // The editor standing on the stored row of that transaction number.

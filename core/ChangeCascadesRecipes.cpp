@@ -1,6 +1,8 @@
+#include "core/ChangeCascades.h"
+
+#include "core/CascadeSupport.h"
 #include "core/SubsystemHooks.h"
 #include "core/velMainDatabase.h"
-#include "core/velMainDatabaseCascades.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/ui/HourGlass.h"
@@ -9,9 +11,7 @@
 #include <optional>
 #include <vector>
 
-using velCascade::Changed;
-using velCascade::HoldsValue;
-using velCascade::IsBlank;
+namespace vcore {
 
 namespace {
 
@@ -21,10 +21,10 @@ const QString RecipeShortName = QStringLiteral("Recipe Short Name");
 const QString Name = QStringLiteral("Name");
 const QString Title = QStringLiteral("Title");
 
-const velCascade::OldValueCells UnitCells({UnitName});
-const velCascade::OldValueCells IngredientCells({IngredientShortName, Name});
+const OldValueCells UnitCells({UnitName});
+const OldValueCells IngredientCells({IngredientShortName, Name});
 // Empty text, not no value: the first save of a recipe propagates its cost.
-const velCascade::OldValueCells RecipeCells({RecipeShortName, Title}, QString());
+const OldValueCells RecipeCells({RecipeShortName, Title}, QString());
 
 struct UnitReferences {
     moxTable TMainDatabase::*table;
@@ -74,7 +74,7 @@ bool ReplaceUnitIn(moxTable& table, const UnitReferences& references, const QStr
 {
     bool complete = true;
     const vui::HourGlass hourGlass;
-    std::optional<velCascade::TablePositionScope> position;
+    std::optional<TablePositionScope> position;
     if (keepPosition)
         position.emplace(table);
     try {
@@ -113,17 +113,17 @@ bool Rename(TMainDatabase& module, const QString& sql, const vbase::Variant& old
 
 } // namespace
 
-void TMainDatabase::UnitsOfMeasureBeforeEdit(vdb::Table& dataSet)
+void ChangeCascades::UnitsOfMeasureBeforeEdit(vdb::Table& dataSet)
 {
     UnitCells.Capture(dataSet);
 }
 
-void TMainDatabase::UnitsOfMeasureBeforeInsert(vdb::Table& dataSet)
+void ChangeCascades::UnitsOfMeasureBeforeInsert(vdb::Table& dataSet)
 {
     UnitCells.Clear(dataSet);
 }
 
-void TMainDatabase::UnitsOfMeasureAfterPost(vdb::Table& sender)
+void ChangeCascades::UnitsOfMeasureAfterPost(vdb::Table& sender)
 {
     auto* table = dynamic_cast<moxTable*>(&sender);
     if (!table)
@@ -135,34 +135,34 @@ void TMainDatabase::UnitsOfMeasureAfterPost(vdb::Table& sender)
     bool complete = true;
     try {
         for (const UnitReferences& references : UnitTables) {
-            moxTable& central = this->*references.table;
+            moxTable& central = m_module.*references.table;
             complete = ReplaceUnitIn(central, references, oldName.AsString(), posted.AsString(),
-                                     &central == &UnitsOfMeasure) &&
+                                     &central == &m_module.UnitsOfMeasure) &&
                        complete;
         }
     } catch (...) {
-        velCascade::KeepOldValues(*table);
+        KeepOldValues(*table);
         throw;
     }
     // A reference skipped because its row was held waits for the unit's next save.
     if (!complete) {
-        velCascade::KeepOldValues(*table);
+        KeepOldValues(*table);
         return;
     }
     UnitCells.Settle(*table, {posted});
 }
 
-void TMainDatabase::IngredientsBeforeEdit(vdb::Table& dataSet)
+void ChangeCascades::IngredientsBeforeEdit(vdb::Table& dataSet)
 {
     IngredientCells.Capture(dataSet);
 }
 
-void TMainDatabase::IngredientsBeforeInsert(vdb::Table& dataSet)
+void ChangeCascades::IngredientsBeforeInsert(vdb::Table& dataSet)
 {
     IngredientCells.Clear(dataSet);
 }
 
-void TMainDatabase::IngredientsAfterPost(vdb::Table& sender)
+void ChangeCascades::IngredientsAfterPost(vdb::Table& sender)
 {
     auto* table = dynamic_cast<moxTable*>(&sender);
     if (!table)
@@ -176,42 +176,42 @@ void TMainDatabase::IngredientsAfterPost(vdb::Table& sender)
         const vui::HourGlass hourGlass;
         try {
             if (Changed(oldShortName, shortName)) {
-                done = Rename(*this,
+                done = Rename(m_module,
                               QStringLiteral("UPDATE \"RecipeLines\" SET \"Ingredient Short Name\" = :New "
                                              "WHERE \"Ingredient Short Name\" = :Old"),
                               oldShortName, {{"New", shortName}});
             }
             if (HoldsValue(oldName) && name.AsString() != oldName.AsString()) {
-                done = Rename(*this,
+                done = Rename(m_module,
                               QStringLiteral("UPDATE \"RecipeLines\" SET \"Line Title\" = :Title "
                                              "WHERE \"Ingredient Short Name\" = :Old"),
                               shortName, {{"Title", name}}) &&
                        done;
             }
-            vcore::CatalogCosting().PropagateIngredientCost(shortName.AsString());
+            CatalogCosting().PropagateIngredientCost(shortName.AsString());
         } catch (const std::exception& error) {
             done = false;
             vui::ShowError(error, QStringLiteral("Unable to update name/title change. ("), QStringLiteral(")"));
         }
     }
     if (!done) {
-        velCascade::KeepOldValues(*table);
+        KeepOldValues(*table);
         return;
     }
     IngredientCells.Settle(*table, {shortName, name});
 }
 
-void TMainDatabase::RecipesBeforeEdit(vdb::Table& dataSet)
+void ChangeCascades::RecipesBeforeEdit(vdb::Table& dataSet)
 {
     RecipeCells.Capture(dataSet);
 }
 
-void TMainDatabase::RecipesBeforeInsert(vdb::Table& dataSet)
+void ChangeCascades::RecipesBeforeInsert(vdb::Table& dataSet)
 {
     RecipeCells.Clear(dataSet);
 }
 
-void TMainDatabase::RecipesAfterPost(vdb::Table& sender)
+void ChangeCascades::RecipesAfterPost(vdb::Table& sender)
 {
     auto* table = dynamic_cast<moxTable*>(&sender);
     if (!table || !HoldsValue(table->OldValues[0]))
@@ -226,26 +226,28 @@ void TMainDatabase::RecipesAfterPost(vdb::Table& sender)
         const bool renamed = !(oldShortName == shortName);
         if (renamed || (HoldsValue(oldTitle) && !(title == oldTitle))) {
             // Lines using the recipe as a sub-recipe always show its current title.
-            done = Rename(*this,
+            done = Rename(m_module,
                           QStringLiteral("UPDATE \"RecipeLines\" SET \"Sub-Recipe Short Name\" = :New, "
                                          "\"Line Title\" = :Title WHERE \"Sub-Recipe Short Name\" = :Old"),
                           oldShortName, {{"New", shortName}, {"Title", title}});
             if (renamed) {
-                done = Rename(*this,
+                done = Rename(m_module,
                               QStringLiteral("UPDATE \"Catalog\" SET \"Recipe Short Name\" = :New "
                                              "WHERE \"Recipe Short Name\" = :Old"),
                               oldShortName, {{"New", shortName}}) &&
                        done;
             }
         }
-        vcore::CatalogCosting().PropagateRecipeCost(shortName.AsString());
+        CatalogCosting().PropagateRecipeCost(shortName.AsString());
     } catch (...) {
-        velCascade::KeepOldValues(*table);
+        KeepOldValues(*table);
         throw;
     }
     if (!done) {
-        velCascade::KeepOldValues(*table);
+        KeepOldValues(*table);
         return;
     }
     RecipeCells.Settle(*table, {shortName, title});
 }
+
+} // namespace vcore

@@ -1,9 +1,12 @@
-#include "core/velMainDatabase.h"
+#include "core/NewRecordDefaults.h"
 
 #include "components/mxDiscountEditManager.h"
 #include "components/mxOrderBlobs.h"
+#include "core/tables/velSchema.h"
 #include "core/velCodeLists.h"
+#include "core/velMainDatabase.h"
 #include "platform/db/Values.h"
+#include "tests/core/DatabaseFileFixture.h"
 #include "tests/core/velMainDatabaseFixture.h"
 
 #include <QtEndian>
@@ -583,6 +586,30 @@ TEST_F(DefaultsTest, TheFormsOwnDefaultsComeLast)
     form->Insert();
     EXPECT_EQ(form->FieldByName(QStringLiteral("Price List")).AsInteger(), 9);
     EXPECT_EQ(form->FieldByName(QStringLiteral("Service Charge")).AsCurrency(), Currency::FromInt(17));
+}
+
+using SpecialEventsTest = vtest::DatabaseFileTest;
+
+TEST_F(SpecialEventsTest, ANewSpecialEventStartsWithZerosAndBlanks)
+{
+    for (const vdb::TableDef& def : VelmoraTables()) {
+        if (def.fileName.compare("SpecialEvents.db", Qt::CaseInsensitive) == 0)
+            m_db->EnsureTables({def});
+    }
+    vdb::Table events(*m_db, "SpecialEvents.db");
+    events.OnNewRecord = vcore::NewRecordDefaults::SpecialEventsBeforeInsert;
+    events.Open();
+
+    events.Insert();
+    for (const char* field : {"Event Number", "Customer Number", "Event Type", "Date", "Time In", "Time Out",
+                              "Guests"}) {
+        SCOPED_TRACE(field);
+        EXPECT_FALSE(events.FieldByName(field).IsNull());
+        EXPECT_EQ(events.FieldByName(field).AsFloat(), 0.0);
+    }
+    for (const char* field : {"Company Name", "Event Name", "Event Notes"})
+        EXPECT_TRUE(events.FieldByName(field).IsNull()) << field;
+    events.Cancel();
 }
 
 } // namespace

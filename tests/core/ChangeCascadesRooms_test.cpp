@@ -41,7 +41,7 @@ class RoomCascadeTest : public vtest::CascadeTest {
 protected:
     moxTable* NewRoom(const Variant& name)
     {
-        moxTable* room = EditorTable(Module().Rooms, &TMainDatabase::RoomsBeforeEdit, &TMainDatabase::RoomsBeforeInsert);
+        moxTable* room = EditorTable(Module().Rooms, &vcore::ChangeCascades::RoomsBeforeEdit, &vcore::ChangeCascades::RoomsBeforeInsert);
         InsertRow(*room, {{RoomShortName, name}});
         return room;
     }
@@ -129,7 +129,7 @@ TEST_F(RoomCascadeTest, TheKeyWalkSelectsNoRowForABlankOldValue)
     rooms.Refresh();
     ASSERT_TRUE(rooms.Locate(RoomShortName, QStringLiteral("NEW")));
     for (const Variant& blank : {Variant(), Variant(QString()), Variant::Empty()})
-        Module().RenameKeyInTable(rooms, Module().Orders, blank, RoomShortName, RoomShortName, RoomShortName,
+        Module().Cascades().RenameKeyInTable(rooms, Module().Orders, blank, RoomShortName, RoomShortName, RoomShortName,
                                   QStringLiteral("by Room Short Name"));
     EXPECT_TRUE(RoomOf(Targets[0], 1).IsNull());
 }
@@ -182,7 +182,7 @@ TEST_F(RoomCascadeTest, TheKeyWalkCopiesTheFormatBlockWhenBothTablesHaveOne)
     source.Open();
     ASSERT_TRUE(source.Locate(QStringLiteral("Transaction Number"), 2));
 
-    Module().RenameKeyInTable(source, Module().TemplateLines, QStringLiteral("Old"), QStringLiteral("Title"),
+    Module().Cascades().RenameKeyInTable(source, Module().TemplateLines, QStringLiteral("Old"), QStringLiteral("Title"),
                               QStringLiteral("Title"), QStringLiteral("Title"), QString());
 
     EXPECT_EQ(Value("TemplateDetails.DB", 1, QStringLiteral("Title")), Variant(QStringLiteral("New")));

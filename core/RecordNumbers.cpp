@@ -1,8 +1,11 @@
-#include "core/velMainDatabase.h"
+#include "core/RecordNumbers.h"
 
 #include "components/mxSeqNo.h"
+#include "core/velMainDatabase.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
+
+namespace vcore {
 
 namespace {
 
@@ -16,7 +19,7 @@ void SingleDraw(vdb::Table& dataSet, const QString& fieldName, const QString& co
 
 } // namespace
 
-void TMainDatabase::SearchedDraw(vdb::Table& dataSet, const QString& fieldName, const QString& counterName)
+void RecordNumbers::SearchedDraw(vdb::Table& dataSet, const QString& fieldName, const QString& counterName)
 {
     vdb::Field& number = dataSet.FieldByName(fieldName);
     if (number.AsInteger() > 0)
@@ -36,47 +39,47 @@ void TMainDatabase::SearchedDraw(vdb::Table& dataSet, const QString& fieldName, 
     throw velmoraException(QStringLiteral("Unable to allocate ") + counterName);
 }
 
-void TMainDatabase::ClientsBeforePost(vdb::Table& dataSet)
+void RecordNumbers::ClientsBeforePost(vdb::Table& dataSet)
 {
     SearchedDraw(dataSet, QStringLiteral("Customer Number"), QStringLiteral("Customer Number"));
 }
 
-void TMainDatabase::OrdersBeforePost(vdb::Table& dataSet)
+void RecordNumbers::OrdersBeforePost(vdb::Table& dataSet)
 {
     SearchedDraw(dataSet, QStringLiteral("Order Number"), QStringLiteral("Order Number"));
 }
 
-void TMainDatabase::QuotesBeforePost(vdb::Table& dataSet)
+void RecordNumbers::QuotesBeforePost(vdb::Table& dataSet)
 {
     SearchedDraw(dataSet, QStringLiteral("Quote Number"), QStringLiteral("Quote Number"));
 }
 
-void TMainDatabase::BookingsBeforePost(vdb::Table& dataSet)
+void RecordNumbers::BookingsBeforePost(vdb::Table& dataSet)
 {
     SearchedDraw(dataSet, QStringLiteral("Booking Number"), QStringLiteral("Room Booking Number"));
 }
 
-void TMainDatabase::GroupsBeforePost(vdb::Table& dataSet)
+void RecordNumbers::GroupsBeforePost(vdb::Table& dataSet)
 {
     SearchedDraw(dataSet, QStringLiteral("Group Number"), QStringLiteral("Group Number"));
 }
 
-void TMainDatabase::SalesCreditsBeforePost(vdb::Table& dataSet)
+void RecordNumbers::SalesCreditsBeforePost(vdb::Table& dataSet)
 {
     SearchedDraw(dataSet, QStringLiteral("Credit Number"), QStringLiteral("Sales Credit Number"));
 }
 
-void TMainDatabase::EventBarsBeforePost(vdb::Table& dataSet)
+void RecordNumbers::EventBarsBeforePost(vdb::Table& dataSet)
 {
     SingleDraw(dataSet, QStringLiteral("Bar Number"), QStringLiteral("Event Bar Number"));
 }
 
-void TMainDatabase::SpecialEventsBeforePost(vdb::Table& dataSet)
+void RecordNumbers::SpecialEventsBeforePost(vdb::Table& dataSet)
 {
     SingleDraw(dataSet, QStringLiteral("Event Number"), QStringLiteral("Special Event Number"));
 }
 
-void TMainDatabase::CatalogBeforePost(vdb::Table& dataSet)
+void RecordNumbers::CatalogBeforePost(vdb::Table& dataSet)
 {
     try {
         dataSet.FieldByName(QStringLiteral("TitleString")).SetAsString(dataSet.FieldByName(QStringLiteral("Title")).AsString());
@@ -84,3 +87,5 @@ void TMainDatabase::CatalogBeforePost(vdb::Table& dataSet)
         // The one-line copy only serves the lists; it must not stop the save.
     }
 }
+
+} // namespace vcore

@@ -1,13 +1,16 @@
-#include "core/velMainDatabase.h"
+#include "core/NoteDescriptions.h"
 
 #include "components/mxDateEditText.h"
 #include "components/mxTypSup.h"
+#include "core/velMainDatabase.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Field.h"
 
 #include <QLocale>
 #include <cstdlib>
 #include <optional>
+
+namespace vcore {
 
 namespace {
 
@@ -368,24 +371,24 @@ moxTable* NoteOwnerTable(TMainDatabase& module, const QString& tableFileName)
 
 } // namespace
 
-void TMainDatabase::BindNoteDescriptions()
+void NoteDescriptions::Bind()
 {
     for (const NoteRule& rule : NoteRules) {
-        (this->*rule.owner).OnGetNoteDescription = [this, &rule](int tNo, QString& text) {
-            DescribeNoteOwner(*this, rule, tNo, text);
+        (m_module.*rule.owner).OnGetNoteDescription = [this, &rule](int tNo, QString& text) {
+            DescribeNoteOwner(m_module, rule, tNo, text);
         };
     }
-    Guests.OnGetNoteDescription = [](int, QString& text) { text = QStringLiteral("Guest on Guest List"); };
+    m_module.Guests.OnGetNoteDescription = [](int, QString& text) { text = QStringLiteral("Guest on Guest List"); };
 
-    tblNotes.AddCalculatedField({.name = AttachedTo, .type = vdb::FieldType::String, .size = 60});
-    tblNotes.OnCalcFields = [this](vdb::Table& dataSet) { tblNotesCalcFields(dataSet); };
+    m_module.tblNotes.AddCalculatedField({.name = AttachedTo, .type = vdb::FieldType::String, .size = 60});
+    m_module.tblNotes.OnCalcFields = [this](vdb::Table& dataSet) { tblNotesCalcFields(dataSet); };
 }
 
-void TMainDatabase::tblNotesCalcFields(vdb::Table& dataSet)
+void NoteDescriptions::tblNotesCalcFields(vdb::Table& dataSet)
 {
     QString text = UnknownOwner;
     const vdb::Field& ownerTable = dataSet.FieldByName(QStringLiteral("Owner Table"));
-    moxTable* owner = ownerTable.IsNull() ? nullptr : NoteOwnerTable(*this, ownerTable.AsString());
+    moxTable* owner = ownerTable.IsNull() ? nullptr : NoteOwnerTable(m_module, ownerTable.AsString());
     if (owner && owner->OnGetNoteDescription) {
         // The notes list must stay usable whatever the owner's record holds.
         try {
@@ -397,3 +400,5 @@ void TMainDatabase::tblNotesCalcFields(vdb::Table& dataSet)
     }
     dataSet.FieldByName(AttachedTo).SetAsString(text);
 }
+
+} // namespace vcore

@@ -1,4 +1,4 @@
-#include "core/velMainDatabase.h"
+#include "core/NewRecordDefaults.h"
 
 #include "components/mxCodeList.h"
 #include "components/mxDiscountEditManager.h"
@@ -6,11 +6,14 @@
 #include "components/mxOrderBlobs.h"
 #include "core/VelmoraGlobals.h"
 #include "core/velCodeLists.h"
+#include "core/velMainDatabase.h"
 #include "platform/base/DateTime.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
 
 #include <initializer_list>
+
+namespace vcore {
 
 namespace {
 
@@ -117,9 +120,14 @@ void EquivalentMeasures(vdb::Table& table)
 
 } // namespace
 
+TCodeLists& NewRecordDefaults::CodeLists() const
+{
+    return m_module.CodeLists();
+}
+
 // Clients, contacts, phones, mailing lists.
 
-void TMainDatabase::ClientsAssignDefaults(moxTable& dataSet)
+void NewRecordDefaults::ClientsAssignDefaults(moxTable& dataSet)
 {
     TCodeLists& lists = CodeLists();
     Zero(dataSet, {"Customer Number"});
@@ -140,20 +148,20 @@ void TMainDatabase::ClientsAssignDefaults(moxTable& dataSet)
     Bytes(dataSet, "Default Discount", NewDiscountSet());
 }
 
-void TMainDatabase::ClientContactsAssignDefaults(moxTable& dataSet)
+void NewRecordDefaults::ClientContactsAssignDefaults(moxTable& dataSet)
 {
     Set(dataSet, "Date", vbase::Variant::FromDateTime(vbase::Clock::Today()));
     Code(dataSet, "Contact Type", CodeLists().clClientContact);
     Code(dataSet, "Contact Response", CodeLists().clClientResponse);
 }
 
-void TMainDatabase::PhoneNumbersAssignDefaults(moxTable& dataSet)
+void NewRecordDefaults::PhoneNumbersAssignDefaults(moxTable& dataSet)
 {
     Code(dataSet, "Phone Type", CodeLists().clPhoneTypes);
     Empty(dataSet, {"Phone Number", "Note"});
 }
 
-void TMainDatabase::MailingListsAssignDefaults(moxTable& dataSet)
+void NewRecordDefaults::MailingListsAssignDefaults(moxTable& dataSet)
 {
     Empty(dataSet, {"Company Name"});
     Zero(dataSet, {"Customer Number"});
@@ -163,7 +171,7 @@ void TMainDatabase::MailingListsAssignDefaults(moxTable& dataSet)
 
 // Orders and quotes.
 
-void TMainDatabase::AssignOrderOrQuoteDefaults(moxTable& dataSet, const QString& numberField)
+void NewRecordDefaults::AssignOrderOrQuoteDefaults(moxTable& dataSet, const QString& numberField)
 {
     TCodeLists& lists = CodeLists();
     const VelmoraGlobals& site = Site();
@@ -205,19 +213,19 @@ void TMainDatabase::AssignOrderOrQuoteDefaults(moxTable& dataSet, const QString&
     Bytes(dataSet, "Costs", ZeroAmounts());
 }
 
-void TMainDatabase::OrdersAssignDefaults(moxTable& dataSet)
+void NewRecordDefaults::OrdersAssignDefaults(moxTable& dataSet)
 {
     AssignOrderOrQuoteDefaults(dataSet, QStringLiteral("Order Number"));
 }
 
-void TMainDatabase::QuotesAssignDefaults(moxTable& dataSet)
+void NewRecordDefaults::QuotesAssignDefaults(moxTable& dataSet)
 {
     AssignOrderOrQuoteDefaults(dataSet, QStringLiteral("Quote Number"));
 }
 
 // Lines.
 
-void TMainDatabase::DetailLinesAssignDefaults(moxTable& dataSet)
+void NewRecordDefaults::DetailLinesAssignDefaults(moxTable& dataSet)
 {
     TCodeLists& lists = CodeLists();
     const VelmoraGlobals& site = Site();
@@ -246,7 +254,7 @@ void TMainDatabase::DetailLinesAssignDefaults(moxTable& dataSet)
     Format(dataSet, {"TitleFmt", "DescriptionFmt"});
 }
 
-void TMainDatabase::TemplateLinesAssignDefaults(moxTable& dataSet)
+void NewRecordDefaults::TemplateLinesAssignDefaults(moxTable& dataSet)
 {
     TCodeLists& lists = CodeLists();
     const VelmoraGlobals& site = Site();
@@ -269,7 +277,7 @@ void TMainDatabase::TemplateLinesAssignDefaults(moxTable& dataSet)
     Format(dataSet, {"TitleFmt", "DescriptionFmt"});
 }
 
-void TMainDatabase::EventBarLinesAssignDefaults(moxTable& dataSet)
+void NewRecordDefaults::EventBarLinesAssignDefaults(moxTable& dataSet)
 {
     TCodeLists& lists = CodeLists();
     const VelmoraGlobals& site = Site();
@@ -294,7 +302,7 @@ void TMainDatabase::EventBarLinesAssignDefaults(moxTable& dataSet)
 
 // Catalog and menus.
 
-void TMainDatabase::CatalogAssignDefaults(moxTable& dataSet)
+void NewRecordDefaults::CatalogAssignDefaults(moxTable& dataSet)
 {
     TCodeLists& lists = CodeLists();
     const VelmoraGlobals& site = Site();
@@ -320,25 +328,25 @@ void TMainDatabase::CatalogAssignDefaults(moxTable& dataSet)
     Format(dataSet, {"TitleFmt", "DescriptionFmt"});
 }
 
-void TMainDatabase::PriceListDefinitionsAssignDefaults(moxTable& dataSet)
+void NewRecordDefaults::PriceListDefinitionsAssignDefaults(moxTable& dataSet)
 {
     Zero(dataSet, {"Method Of Calculation", "Method Of Rounding", "Based On", "Premium", "Percentage"});
     Empty(dataSet, {"Note"});
 }
 
-void TMainDatabase::TemplatesAssignDefaults(moxTable& dataSet)
+void NewRecordDefaults::TemplatesAssignDefaults(moxTable& dataSet)
 {
     Empty(dataSet, {"Template Short Name", "Title", "Description"});
     Code(dataSet, "Template Type", CodeLists().clTemplateTypes);
     Set(dataSet, "Show In Pick List", true);
 }
 
-void TMainDatabase::PackageFormulasAssignDefaults(moxTable& dataSet)
+void NewRecordDefaults::PackageFormulasAssignDefaults(moxTable& dataSet)
 {
     Empty(dataSet, {"Name"});
 }
 
-void TMainDatabase::TaxDefsAssignDefaults(moxTable& dataSet)
+void NewRecordDefaults::TaxDefsAssignDefaults(moxTable& dataSet)
 {
     const VelmoraGlobals& site = Site();
     Null(dataSet, "Effective Date");
@@ -358,7 +366,7 @@ void TMainDatabase::TaxDefsAssignDefaults(moxTable& dataSet)
 
 // Rooms and bookings.
 
-void TMainDatabase::RoomsAssignDefaults(moxTable& dataSet)
+void NewRecordDefaults::RoomsAssignDefaults(moxTable& dataSet)
 {
     Empty(dataSet, {"Room Short Name"});
     Code(dataSet, "Facility", CodeLists().clFacilities);
@@ -370,7 +378,7 @@ void TMainDatabase::RoomsAssignDefaults(moxTable& dataSet)
     Empty(dataSet, {"Features"});
 }
 
-void TMainDatabase::SeatingCapacitiesAssignDefaults(moxTable& dataSet)
+void NewRecordDefaults::SeatingCapacitiesAssignDefaults(moxTable& dataSet)
 {
     Empty(dataSet, {"Room Short Name"});
     Zero(dataSet, {"Seating Style", "Seating Capacity"});
@@ -378,7 +386,7 @@ void TMainDatabase::SeatingCapacitiesAssignDefaults(moxTable& dataSet)
     Zero(dataSet, {"Setup Time", "Tear Down Time"});
 }
 
-void TMainDatabase::BookingsAssignDefaults(moxTable& dataSet)
+void NewRecordDefaults::BookingsAssignDefaults(moxTable& dataSet)
 {
     Zero(dataSet, {"Booking Number"});
     Empty(dataSet, {"Room Short Name"});
@@ -394,7 +402,7 @@ void TMainDatabase::BookingsAssignDefaults(moxTable& dataSet)
     Empty(dataSet, {"Comment", "Salesperson"});
 }
 
-void TMainDatabase::BookVectorAssignDefaults(moxTable& dataSet)
+void NewRecordDefaults::BookVectorAssignDefaults(moxTable& dataSet)
 {
     Null(dataSet, "Date");
     Empty(dataSet, {"Room Short Name"});
@@ -403,7 +411,7 @@ void TMainDatabase::BookVectorAssignDefaults(moxTable& dataSet)
         Bytes(dataSet, name, vector);
 }
 
-void TMainDatabase::WaitListEntriesAssignDefaults(moxTable& dataSet)
+void NewRecordDefaults::WaitListEntriesAssignDefaults(moxTable& dataSet)
 {
     TCodeLists& lists = CodeLists();
     const QString oneSpace = QStringLiteral(" ");
@@ -423,7 +431,7 @@ void TMainDatabase::WaitListEntriesAssignDefaults(moxTable& dataSet)
 
 // Guest lists.
 
-void TMainDatabase::GuestListsAssignDefaults(moxTable& dataSet)
+void NewRecordDefaults::GuestListsAssignDefaults(moxTable& dataSet)
 {
     Zero(dataSet, {"Order Number"});
     Null(dataSet, "Function Date");
@@ -434,7 +442,7 @@ void TMainDatabase::GuestListsAssignDefaults(moxTable& dataSet)
     Empty(dataSet, {"Notes"});
 }
 
-void TMainDatabase::HostsAssignDefaults(moxTable& dataSet)
+void NewRecordDefaults::HostsAssignDefaults(moxTable& dataSet)
 {
     Zero(dataSet, {"Status", "Owner Transaction Number", "Customer Number"});
     Empty(dataSet, {"Host Name"});
@@ -443,7 +451,7 @@ void TMainDatabase::HostsAssignDefaults(moxTable& dataSet)
     Zero(dataSet, {"Order Number"});
 }
 
-void TMainDatabase::GuestsAssignDefaults(moxTable& dataSet)
+void NewRecordDefaults::GuestsAssignDefaults(moxTable& dataSet)
 {
     Zero(dataSet, {"Owner Transaction Number", "Host Transaction Number"});
     Empty(dataSet, {"Host Name", "Guest Name"});
@@ -451,7 +459,7 @@ void TMainDatabase::GuestsAssignDefaults(moxTable& dataSet)
     Empty(dataSet, {"Note"});
 }
 
-void TMainDatabase::TablesAssignDefaults(moxTable& dataSet)
+void NewRecordDefaults::TablesAssignDefaults(moxTable& dataSet)
 {
     Zero(dataSet, {"Owner Transaction Number", "Table Number"});
     Empty(dataSet, {"Description"});
@@ -460,7 +468,7 @@ void TMainDatabase::TablesAssignDefaults(moxTable& dataSet)
 
 // Production.
 
-void TMainDatabase::UnitsOfMeasureAssignDefaults(moxTable& dataSet)
+void NewRecordDefaults::UnitsOfMeasureAssignDefaults(moxTable& dataSet)
 {
     Empty(dataSet, {"Unit Name"});
     Zero(dataSet, {"Base Units"});
@@ -470,12 +478,12 @@ void TMainDatabase::UnitsOfMeasureAssignDefaults(moxTable& dataSet)
                     "Equivalent Imperial Unit", "Equivalent Avoir du Pois"});
 }
 
-void TMainDatabase::SuppliersAssignDefaults(moxTable& dataSet)
+void NewRecordDefaults::SuppliersAssignDefaults(moxTable& dataSet)
 {
     Empty(dataSet, {"Supplier Short Name", "Company Name", "Address", "Salesperson", "Accounting Contact", "Notes"});
 }
 
-void TMainDatabase::IngredientsAssignDefaults(moxTable& dataSet)
+void NewRecordDefaults::IngredientsAssignDefaults(moxTable& dataSet)
 {
     Empty(dataSet, {"Ingredient Short Name", "Name"});
     Code(dataSet, "Ingredient Type", CodeLists().clIngredientTypes);
@@ -490,7 +498,7 @@ void TMainDatabase::IngredientsAssignDefaults(moxTable& dataSet)
     Format(dataSet, {"NameFmt", "Preparation NotesFmt"});
 }
 
-void TMainDatabase::RecipesAssignDefaults(moxTable& dataSet)
+void NewRecordDefaults::RecipesAssignDefaults(moxTable& dataSet)
 {
     TCodeLists& lists = CodeLists();
     const VelmoraGlobals& site = Site();
@@ -509,7 +517,7 @@ void TMainDatabase::RecipesAssignDefaults(moxTable& dataSet)
     EquivalentMeasures(dataSet);
 }
 
-void TMainDatabase::RecipeLinesAssignDefaults(moxTable& dataSet)
+void NewRecordDefaults::RecipeLinesAssignDefaults(moxTable& dataSet)
 {
     Zero(dataSet, {"Owner Transaction Number", "Sequence Number", "Line Type"});
     Empty(dataSet, {"Line Title", "Ingredient Short Name", "Sub-Recipe Short Name"});
@@ -521,7 +529,7 @@ void TMainDatabase::RecipeLinesAssignDefaults(moxTable& dataSet)
     Format(dataSet, {"Line TitleFmt", "Preparation NotesFmt"});
 }
 
-void TMainDatabase::EventBarsAssignDefaults(moxTable& dataSet)
+void NewRecordDefaults::EventBarsAssignDefaults(moxTable& dataSet)
 {
     const VelmoraGlobals& site = Site();
     Zero(dataSet, {"Order Number", "Bar Number"});
@@ -546,7 +554,7 @@ void TMainDatabase::EventBarsAssignDefaults(moxTable& dataSet)
 
 // Money, registers and others.
 
-void TMainDatabase::DepositsAssignDefaults(moxTable& dataSet)
+void NewRecordDefaults::DepositsAssignDefaults(moxTable& dataSet)
 {
     Zero(dataSet, {"Order Number"});
     Null(dataSet, "Deposit Date");
@@ -555,12 +563,12 @@ void TMainDatabase::DepositsAssignDefaults(moxTable& dataSet)
     Set(dataSet, "Locked", false);
 }
 
-void TMainDatabase::SalesCreditsAssignDefaults(moxTable& dataSet)
+void NewRecordDefaults::SalesCreditsAssignDefaults(moxTable& dataSet)
 {
     Zero(dataSet, {"Credit Number"});
 }
 
-void TMainDatabase::OrderRegisterAssignDefaults(moxTable& dataSet)
+void NewRecordDefaults::OrderRegisterAssignDefaults(moxTable& dataSet)
 {
     Zero(dataSet, {"State", "Void Reason"});
     Empty(dataSet, {"Void Notes"});
@@ -568,23 +576,39 @@ void TMainDatabase::OrderRegisterAssignDefaults(moxTable& dataSet)
     Null(dataSet, "Invoice Date");
 }
 
-void TMainDatabase::QuoteRegisterAssignDefaults(moxTable& dataSet)
+void NewRecordDefaults::QuoteRegisterAssignDefaults(moxTable& dataSet)
 {
     Zero(dataSet, {"State", "Void Reason"});
     Empty(dataSet, {"Void Notes"});
 }
 
-void TMainDatabase::RoomBookRegisterAssignDefaults(moxTable& dataSet)
+void NewRecordDefaults::RoomBookRegisterAssignDefaults(moxTable& dataSet)
 {
     Code(dataSet, "Void Reason", CodeLists().clVoidReasons);
     Empty(dataSet, {"Void Notes"});
     Set(dataSet, "Voided", false);
 }
 
-void TMainDatabase::ReportLayoutsAssignDefaults(moxTable& dataSet)
+void NewRecordDefaults::ReportLayoutsAssignDefaults(moxTable& dataSet)
 {
     Empty(dataSet, {"Report Class", "Report Name", "Report Layout", "Report Description"});
     Set(dataSet, "Copies", 1);
     Set(dataSet, "Read Only", false);
     Empty(dataSet, {"Unique Name"});
 }
+
+void NewRecordDefaults::SpecialEventsBeforeInsert(vdb::Table& dataSet)
+{
+    dataSet.FieldByName(QStringLiteral("Event Number")).SetAsInteger(0);
+    dataSet.FieldByName(QStringLiteral("Customer Number")).SetAsInteger(0);
+    dataSet.FieldByName(QStringLiteral("Company Name")).Clear();
+    dataSet.FieldByName(QStringLiteral("Event Type")).SetAsInteger(0);
+    dataSet.FieldByName(QStringLiteral("Event Name")).Clear();
+    dataSet.FieldByName(QStringLiteral("Date")).SetAsDateTime(0.0);
+    dataSet.FieldByName(QStringLiteral("Event Notes")).Clear();
+    dataSet.FieldByName(QStringLiteral("Time In")).SetAsDateTime(0.0);
+    dataSet.FieldByName(QStringLiteral("Time Out")).SetAsDateTime(0.0);
+    dataSet.FieldByName(QStringLiteral("Guests")).SetAsInteger(0);
+}
+
+} // namespace vcore

@@ -1,6 +1,8 @@
-#include "core/velMainDatabase.h"
-#include "core/velMainDatabaseCascades.h"
+#include "core/ChangeCascades.h"
+
 #include "components/mxOrderBlobs.h"
+#include "core/CascadeSupport.h"
+#include "core/velMainDatabase.h"
 #include "platform/db/Field.h"
 #include "platform/ui/HourGlass.h"
 
@@ -9,8 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
-using velCascade::Changed;
-using velCascade::HoldsValue;
+namespace vcore {
 
 namespace {
 
@@ -22,8 +23,8 @@ const QString TemplateShortName = QStringLiteral("Template Short Name");
 const QString SubTemplateShortName = QStringLiteral("Sub Template Short Name");
 const QString ByCatalogShortName = QStringLiteral("by Catalog Short Name");
 
-const velCascade::OldValueCells CatalogCells({CatalogShortName, UnitCost, Title});
-const velCascade::OldValueCells TemplateCells({TemplateShortName, Title});
+const OldValueCells CatalogCells({CatalogShortName, UnitCost, Title});
+const OldValueCells TemplateCells({TemplateShortName, Title});
 
 struct CatalogValues {
     vbase::Variant shortName;
@@ -143,7 +144,7 @@ private:
         const int category = line.FieldByName(QStringLiteral("Sales Category")).AsInteger();
         if (category < 0 || category >= SalesCategoryAmounts::Count)
             throw std::out_of_range("Sales category " + std::to_string(category) + " lies outside 0 to 255.");
-        velCascade::EditAndPost(*owner, [&] {
+        EditAndPost(*owner, [&] {
             vdb::Field& total = owner->FieldByName(QString::fromLatin1(kind.totalCostField));
             total.SetAsCurrency(total.AsCurrency() - oldExtension + newExtension);
             vdb::Field& costs = owner->FieldByName(QStringLiteral("Costs"));
@@ -161,9 +162,9 @@ private:
         moxTable lines(m_module.db(), m_module.TemplateLines.TableName());
         lines.SetIndexName(ByCatalogShortName);
         lines.Open();
-        for (const vdb::Bookmark& row : velCascade::RowsHolding(lines, CatalogShortName, name, ignoreCase)) {
+        for (const vdb::Bookmark& row : RowsHolding(lines, CatalogShortName, name, ignoreCase)) {
             lines.GotoBookmark(row);
-            velCascade::EditAndPost(lines, [&] { change(lines); });
+            EditAndPost(lines, [&] { change(lines); });
         }
     }
 
@@ -173,9 +174,9 @@ private:
     void WalkLines(const LineKind& kind, const vbase::Variant& name, bool byItem, Change change)
     {
         moxTable& lines = m_module.*kind.lines;
-        const velCascade::TablePositionScope position(lines);
+        const TablePositionScope position(lines);
         {
-            std::optional<velCascade::IndexScope> index;
+            std::optional<IndexScope> index;
             if (byItem) {
                 index.emplace(lines, ByCatalogShortName);
                 lines.Refresh();
@@ -183,9 +184,9 @@ private:
             } else {
                 lines.Refresh();
             }
-            for (const vdb::Bookmark& row : velCascade::RowsHolding(lines, CatalogShortName, name, false)) {
+            for (const vdb::Bookmark& row : RowsHolding(lines, CatalogShortName, name, false)) {
                 lines.GotoBookmark(row);
-                velCascade::EditAndPost(lines, [&] { change(lines); });
+                EditAndPost(lines, [&] { change(lines); });
             }
         }
         lines.Refresh();
@@ -201,17 +202,17 @@ private:
 
 } // namespace
 
-void TMainDatabase::CatalogBeforeEdit(vdb::Table& dataSet)
+void ChangeCascades::CatalogBeforeEdit(vdb::Table& dataSet)
 {
     CatalogCells.Capture(dataSet);
 }
 
-void TMainDatabase::CatalogBeforeInsert(vdb::Table& dataSet)
+void ChangeCascades::CatalogBeforeInsert(vdb::Table& dataSet)
 {
     CatalogCells.Clear(dataSet);
 }
 
-void TMainDatabase::CatalogAfterPost(vdb::Table& sender)
+void ChangeCascades::CatalogAfterPost(vdb::Table& sender)
 {
     auto* table = dynamic_cast<moxTable*>(&sender);
     if (!table)
@@ -219,26 +220,26 @@ void TMainDatabase::CatalogAfterPost(vdb::Table& sender)
     const CatalogValues posted = CatalogValues::Of(sender);
     try {
         const vui::HourGlass hourGlass;
-        CatalogCascade(*this, CatalogValues::Remembered(*table), posted).Run();
+        CatalogCascade(m_module, CatalogValues::Remembered(*table), posted).Run();
     } catch (...) {
         // Lines already rewritten stay so; the next save of the item carries the change to the rest.
-        velCascade::KeepOldValues(*table);
+        KeepOldValues(*table);
         throw;
     }
     CatalogCells.Settle(*table, {posted.shortName, posted.unitCost, posted.title});
 }
 
-void TMainDatabase::TemplatesBeforeEdit(vdb::Table& dataSet)
+void ChangeCascades::TemplatesBeforeEdit(vdb::Table& dataSet)
 {
     TemplateCells.Capture(dataSet);
 }
 
-void TMainDatabase::TemplatesBeforeInsert(vdb::Table& dataSet)
+void ChangeCascades::TemplatesBeforeInsert(vdb::Table& dataSet)
 {
     TemplateCells.Clear(dataSet);
 }
 
-void TMainDatabase::TemplatesAfterPost(vdb::Table& sender)
+void ChangeCascades::TemplatesAfterPost(vdb::Table& sender)
 {
     auto* table = dynamic_cast<moxTable*>(&sender);
     if (!table)
@@ -249,27 +250,29 @@ void TMainDatabase::TemplatesAfterPost(vdb::Table& sender)
     const vbase::Variant postedTitle = sender.FieldByName(Title).AsVariant();
     try {
         const vui::HourGlass hourGlass;
-        moxTable lines(db(), TemplateLines.TableName());
+        moxTable lines(m_module.db(), m_module.TemplateLines.TableName());
         lines.SetIndexName(QStringLiteral("by Sub Template Name"));
         lines.Open();
         const auto retitle = [&](const vdb::Bookmark& row, bool rename) {
             lines.GotoBookmark(row);
-            velCascade::EditAndPost(lines, [&] {
+            EditAndPost(lines, [&] {
                 lines.FieldByName(Title).SetAsVariant(postedTitle);
                 if (rename)
                     lines.FieldByName(SubTemplateShortName).SetAsVariant(postedName);
             });
         };
         if (Changed(oldName, postedName)) {
-            for (const vdb::Bookmark& row : velCascade::RowsHolding(lines, SubTemplateShortName, oldName, false))
+            for (const vdb::Bookmark& row : RowsHolding(lines, SubTemplateShortName, oldName, false))
                 retitle(row, true);
         } else if (HoldsValue(oldName) && HoldsValue(oldTitle) && !(postedTitle == oldTitle)) {
-            for (const vdb::Bookmark& row : velCascade::RowsHolding(lines, SubTemplateShortName, oldName, true))
+            for (const vdb::Bookmark& row : RowsHolding(lines, SubTemplateShortName, oldName, true))
                 retitle(row, false);
         }
     } catch (...) {
-        velCascade::KeepOldValues(*table);
+        KeepOldValues(*table);
         throw;
     }
     TemplateCells.Settle(*table, {postedName, postedTitle});
 }
+
+} // namespace vcore

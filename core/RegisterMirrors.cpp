@@ -1,7 +1,7 @@
-#include "core/velMainDatabase.h"
+#include "core/RegisterMirrors.h"
 
 #include "core/SubsystemHooks.h"
-#include "core/velMainDatabaseRules.h"
+#include "core/velMainDatabase.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
 #include "platform/ui/HourGlass.h"
@@ -10,6 +10,25 @@
 #include <initializer_list>
 #include <utility>
 #include <vector>
+
+double ShiftedTimeOfDay(double time, double delta)
+{
+    double shifted = time + delta;
+    if (shifted < 0.0)
+        shifted += 1.0;
+    // Also catches a sum a hair below 0 that rounded up to exactly 1 when the day was added.
+    if (shifted >= 1.0)
+        shifted -= 1.0;
+    return shifted;
+}
+
+void ShiftTimeOfDay(vdb::Table& table, const QString& fieldName, double delta)
+{
+    vdb::Field& field = table.FieldByName(fieldName);
+    field.SetAsDateTime(ShiftedTimeOfDay(field.AsFloat(), delta));
+}
+
+namespace vcore {
 
 namespace {
 
@@ -56,7 +75,7 @@ std::vector<int> TransactionNumbersOf(vdb::Database& database, const QString& ta
 
 } // namespace
 
-void TMainDatabase::Mirror(vdb::Table& dataSet, moxTable& registerTable, bool newRowIsOpen)
+void RegisterMirrors::Mirror(vdb::Table& dataSet, moxTable& registerTable, bool newRowIsOpen)
 {
     const int transactionNumber = dataSet.FieldByName(TransactionNumber).AsInteger();
     try {
@@ -68,7 +87,7 @@ void TMainDatabase::Mirror(vdb::Table& dataSet, moxTable& registerTable, bool ne
             if (newRowIsOpen)
                 registerTable.FieldByName(QStringLiteral("State")).SetAsInteger(0);
         }
-        CopyRecordFields(dataSet, registerTable);
+        TMainDatabase::CopyRecordFields(dataSet, registerTable);
         registerTable.Post();
     } catch (...) {
         CancelHalfWritten(registerTable);
@@ -76,73 +95,75 @@ void TMainDatabase::Mirror(vdb::Table& dataSet, moxTable& registerTable, bool ne
     }
 }
 
-void TMainDatabase::DeleteRegisterRow(vdb::Table& dataSet, moxTable& registerTable)
+void RegisterMirrors::DeleteRegisterRow(vdb::Table& dataSet, moxTable& registerTable)
 {
     registerTable.Refresh();
     if (registerTable.Locate(TransactionNumber, dataSet.FieldByName(TransactionNumber).AsInteger()))
         registerTable.Delete();
 }
 
-void TMainDatabase::OrdersAfterPost(vdb::Table& dataSet)
+void RegisterMirrors::OrdersAfterPost(vdb::Table& dataSet)
 {
     const vui::HourGlass hourGlass;
     try {
-        Mirror(dataSet, OrderRegister);
+        Mirror(dataSet, m_module.OrderRegister);
     } catch (const std::exception& error) {
         vui::ShowError(error, QStringLiteral("Error trying to update order register. "));
     }
     try {
         UpdateGuestListOfOrder(dataSet);
     } catch (const std::exception& error) {
-        CancelHalfWritten(GuestLists);
+        CancelHalfWritten(m_module.GuestLists);
         vui::ShowError(error, QStringLiteral("Error trying to update guest list. "));
     }
     try {
         UpdateEventBarsOfOrder(dataSet);
     } catch (const std::exception& error) {
-        CancelHalfWritten(EventBars);
+        CancelHalfWritten(m_module.EventBars);
         vui::ShowError(error, QStringLiteral("Error trying to update related event bars. "));
     }
 }
 
-void TMainDatabase::UpdateGuestListOfOrder(vdb::Table& order)
+void RegisterMirrors::UpdateGuestListOfOrder(vdb::Table& order)
 {
     const int orderNumber = order.FieldByName(OrderNumber).AsInteger();
     // Stand-alone guest lists carry no order number.
     if (orderNumber <= 0)
         return;
-    GuestLists.Refresh();
-    if (!GuestLists.Locate(OrderNumber, orderNumber))
+    m_module.GuestLists.Refresh();
+    if (!m_module.GuestLists.Locate(OrderNumber, orderNumber))
         return;
-    CopyChangedFields(order, GuestLists, {{"Function Date", "Function Date"}, {"Function Name", "Function Name"}});
-    if (GuestLists.Editing())
-        GuestLists.Post();
+    CopyChangedFields(order, m_module.GuestLists,
+                      {{"Function Date", "Function Date"}, {"Function Name", "Function Name"}});
+    if (m_module.GuestLists.Editing())
+        m_module.GuestLists.Post();
 }
 
-void TMainDatabase::UpdateEventBarsOfOrder(vdb::Table& order)
+void RegisterMirrors::UpdateEventBarsOfOrder(vdb::Table& order)
 {
     const int orderNumber = order.FieldByName(OrderNumber).AsInteger();
     // Stand-alone bars carry no order number.
     if (orderNumber <= 0)
         return;
-    EventBars.Refresh();
+    moxTable& eventBars = m_module.EventBars;
+    eventBars.Refresh();
     // Found by their own index, so bars of this order that another order's bar separates in the
     // module's bar-type order are all reached.
-    const std::vector<int> bars = TransactionNumbersOf(*EventBars.GetDatabase(), EventBars.TableName(),
+    const std::vector<int> bars = TransactionNumbersOf(*eventBars.GetDatabase(), eventBars.TableName(),
                                                        QStringLiteral("by Order Number"), orderNumber);
     const vdb::Field& serviceTime = order.FieldByName(QStringLiteral("Bar Service Time"));
     for (const int bar : bars) {
-        if (!EventBars.Locate(TransactionNumber, bar))
+        if (!eventBars.Locate(TransactionNumber, bar))
             continue;
-        vdb::Field& barServiceTime = EventBars.FieldByName(QStringLiteral("Bar Service Time"));
+        vdb::Field& barServiceTime = eventBars.FieldByName(QStringLiteral("Bar Service Time"));
         if (barServiceTime.AsVariant() != serviceTime.AsVariant()) {
             // Set-up keeps its distance from service.
             const double delta = serviceTime.AsFloat() - barServiceTime.AsFloat();
-            EventBars.Edit();
+            eventBars.Edit();
             barServiceTime.SetAsVariant(serviceTime.AsVariant());
-            ShiftTimeOfDay(EventBars, QStringLiteral("Bar Set-Up Time"), delta);
+            ShiftTimeOfDay(eventBars, QStringLiteral("Bar Set-Up Time"), delta);
         }
-        CopyChangedFields(order, EventBars,
+        CopyChangedFields(order, eventBars,
                           {{"Bar", "Bar Type"},
                            {"Customer Company Name", "Company Name"},
                            {"Customer Number", "Customer Number"},
@@ -151,86 +172,88 @@ void TMainDatabase::UpdateEventBarsOfOrder(vdb::Table& order)
                            {"Price List", "Price List"},
                            {"Room Facility", "Room Facility"},
                            {"Room Short Name", "Room Short Name"}});
-        if (EventBars.Editing())
-            EventBars.Post();
+        if (eventBars.Editing())
+            eventBars.Post();
     }
 }
 
-void TMainDatabase::QuotesAfterPost(vdb::Table& dataSet)
+void RegisterMirrors::QuotesAfterPost(vdb::Table& dataSet)
 {
     const vui::HourGlass hourGlass;
-    Mirror(dataSet, QuoteRegister);
+    Mirror(dataSet, m_module.QuoteRegister);
 }
 
 // The line is stored already; a register that could not follow is reported, not hidden.
-void TMainDatabase::DetailLinesAfterPost(vdb::Table& dataSet)
+void RegisterMirrors::DetailLinesAfterPost(vdb::Table& dataSet)
 {
-    Mirror(dataSet, DetailLinesRegister);
+    Mirror(dataSet, m_module.DetailLinesRegister);
 }
 
-void TMainDatabase::BookingsAfterPost(vdb::Table& dataSet)
+void RegisterMirrors::BookingsAfterPost(vdb::Table& dataSet)
 {
-    Mirror(dataSet, RoomBookRegister);
+    Mirror(dataSet, m_module.RoomBookRegister);
 }
 
-void TMainDatabase::GroupsAfterPost(vdb::Table& dataSet)
+void RegisterMirrors::GroupsAfterPost(vdb::Table& dataSet)
 {
-    Mirror(dataSet, GroupRegister);
+    Mirror(dataSet, m_module.GroupRegister);
 }
 
-void TMainDatabase::SalesCreditsAfterPost(vdb::Table& dataSet)
+void RegisterMirrors::SalesCreditsAfterPost(vdb::Table& dataSet)
 {
-    Mirror(dataSet, SalesCreditsRegister);
+    Mirror(dataSet, m_module.SalesCreditsRegister);
 }
 
-void TMainDatabase::EventBarsAfterPost(vdb::Table& dataSet)
+void RegisterMirrors::EventBarsAfterPost(vdb::Table& dataSet)
 {
-    Mirror(dataSet, EventBarsRegister, true);
+    Mirror(dataSet, m_module.EventBarsRegister, true);
 }
 
-void TMainDatabase::EventBarLinesAfterPost(vdb::Table& dataSet)
+void RegisterMirrors::EventBarLinesAfterPost(vdb::Table& dataSet)
 {
-    Mirror(dataSet, EventBarLinesRegister);
+    Mirror(dataSet, m_module.EventBarLinesRegister);
 }
 
-void TMainDatabase::DetailLinesBeforeDelete(vdb::Table& dataSet)
+void RegisterMirrors::DetailLinesBeforeDelete(vdb::Table& dataSet)
 {
-    DeleteRegisterRow(dataSet, DetailLinesRegister);
+    DeleteRegisterRow(dataSet, m_module.DetailLinesRegister);
 }
 
-void TMainDatabase::EventBarLinesBeforeDelete(vdb::Table& dataSet)
+void RegisterMirrors::EventBarLinesBeforeDelete(vdb::Table& dataSet)
 {
-    DeleteRegisterRow(dataSet, EventBarLinesRegister);
+    DeleteRegisterRow(dataSet, m_module.EventBarLinesRegister);
 }
 
 // The order's register row stays.
-void TMainDatabase::OrdersBeforeDelete(vdb::Table& dataSet)
+void RegisterMirrors::OrdersBeforeDelete(vdb::Table& dataSet)
 {
     const vui::HourGlass hourGlass;
     const int orderNumber = dataSet.FieldByName(OrderNumber).AsInteger();
     if (orderNumber <= 0)
         return;
-    EventBars.Refresh();
-    while (EventBars.Locate(OrderNumber, orderNumber))
-        EventBars.Delete();
-    GuestLists.Refresh();
-    if (GuestLists.Locate(OrderNumber, orderNumber))
-        GuestLists.Delete();
+    m_module.EventBars.Refresh();
+    while (m_module.EventBars.Locate(OrderNumber, orderNumber))
+        m_module.EventBars.Delete();
+    m_module.GuestLists.Refresh();
+    if (m_module.GuestLists.Locate(OrderNumber, orderNumber))
+        m_module.GuestLists.Delete();
 }
 
-void TMainDatabase::GuestListsBeforeDelete(vdb::Table& dataSet)
+void RegisterMirrors::GuestListsBeforeDelete(vdb::Table& dataSet)
 {
     const vui::HourGlass hourGlass;
     const int owner = dataSet.FieldByName(TransactionNumber).AsInteger();
     vdb::Database& database = *dataSet.GetDatabase();
     for (const char* fileName : {"GuestListGuests.DB", "GuestListHosts.DB", "GuestListTables.DB"})
-        DeleteOwnedRows(database, QString::fromLatin1(fileName), owner);
-    Guests.Refresh();
+        TMainDatabase::DeleteOwnedRows(database, QString::fromLatin1(fileName), owner);
+    m_module.Guests.Refresh();
 }
 
 // The client records have told the user why.
-void TMainDatabase::ClientsBeforeDelete(vdb::Table& dataSet)
+void RegisterMirrors::ClientsBeforeDelete(vdb::Table& dataSet)
 {
     if (!vcore::ClientRecords().CanVoidClient(dataSet))
         throw vdb::Abort();
 }
+
+} // namespace vcore

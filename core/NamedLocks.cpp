@@ -1,4 +1,4 @@
-#include "core/velNamedLocks.h"
+#include "core/NamedLocks.h"
 
 #include "core/velMainDatabase.h"
 #include "core/velSpinLockMsg.h"
@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+
 
 namespace {
 
@@ -104,19 +105,25 @@ void THeldLocks::Forget(const QString& key)
     m_holdings.erase(key);
 }
 
-void TMainDatabase::SetLockWaiter(std::unique_ptr<TLockWaiter> waiter)
+namespace vcore {
+
+NamedLocks::NamedLocks(TMainDatabase& module) : m_module(module) {}
+
+NamedLocks::~NamedLocks() = default;
+
+void NamedLocks::SetLockWaiter(std::unique_ptr<TLockWaiter> waiter)
 {
     m_lockWaiter = std::move(waiter);
 }
 
-TLockWaiter& TMainDatabase::LockWaiter()
+TLockWaiter& NamedLocks::LockWaiter()
 {
     if (!m_lockWaiter)
         m_lockWaiter = std::make_unique<TSpinLockWait>();
     return *m_lockWaiter;
 }
 
-bool TMainDatabase::AcquireSemaphore(QStringList* lockList, const QString& key, const QString& waitText)
+bool NamedLocks::AcquireSemaphore(QStringList* lockList, const QString& key, const QString& waitText)
 {
     const ArrowPointer pointer;
     if (!m_heldLocks)
@@ -137,21 +144,21 @@ bool TMainDatabase::AcquireSemaphore(QStringList* lockList, const QString& key, 
     bool acquired = false;
     for (;;) {
         try {
-            Semaphors.Refresh();
-            Semaphors.Insert();
-            Semaphors.FieldByName(KeyField).SetAsString(name);
-            Semaphors.FieldByName(SessionIdField).SetAsString(m_db->SessionId());
+            m_module.Semaphors.Refresh();
+            m_module.Semaphors.Insert();
+            m_module.Semaphors.FieldByName(KeyField).SetAsString(name);
+            m_module.Semaphors.FieldByName(SessionIdField).SetAsString(m_module.db().SessionId());
         } catch (...) {
-            if (Semaphors.State() == vdb::DataSetState::Insert)
-                Semaphors.Cancel();
+            if (m_module.Semaphors.State() == vdb::DataSetState::Insert)
+                m_module.Semaphors.Cancel();
             throw;
         }
         try {
-            Semaphors.Post();
+            m_module.Semaphors.Post();
             acquired = true;
             break;
         } catch (const std::exception&) {
-            Semaphors.Cancel();
+            m_module.Semaphors.Cancel();
         }
         waiter.ProcessMessages();
         if (DeleteLockRow(name, LockRowsDeleted::StaleOnly))
@@ -176,7 +183,7 @@ bool TMainDatabase::AcquireSemaphore(QStringList* lockList, const QString& key, 
     return acquired;
 }
 
-void TMainDatabase::ReleaseSemaphore(const QString& key)
+void NamedLocks::ReleaseSemaphore(const QString& key)
 {
     const QString name = key.toUpper();
     DeleteLockRow(name, LockRowsDeleted::OwnOrStale);
@@ -184,9 +191,9 @@ void TMainDatabase::ReleaseSemaphore(const QString& key)
         m_heldLocks->Forget(name);
 }
 
-void TMainDatabase::ReleaseSemaphores(QStringList& lockList)
+void NamedLocks::ReleaseSemaphores(QStringList& lockList)
 {
-    const OpenForRelease open(Semaphors);
+    const OpenForRelease open(m_module.Semaphors);
     const vui::HourGlass hourGlass;
     for (const QString& entry : std::as_const(lockList)) {
         const QString key = entry.toUpper();
@@ -198,12 +205,12 @@ void TMainDatabase::ReleaseSemaphores(QStringList& lockList)
     lockList.clear();
 }
 
-void TMainDatabase::ReleaseAllLocks()
+void NamedLocks::ReleaseAllLocks()
 {
     if (!m_heldLocks || m_heldLocks->IsEmpty())
         return;
     try {
-        const OpenForRelease open(Semaphors);
+        const OpenForRelease open(m_module.Semaphors);
         for (const QString& key : m_heldLocks->Keys())
             DeleteLockRow(key, LockRowsDeleted::OwnOrStale);
     } catch (const std::exception& error) {
@@ -212,37 +219,39 @@ void TMainDatabase::ReleaseAllLocks()
     m_heldLocks.reset();
 }
 
-bool TMainDatabase::DeleteLockRow(const QString& key, LockRowsDeleted rows)
+bool NamedLocks::DeleteLockRow(const QString& key, LockRowsDeleted rows)
 {
-    Semaphors.Refresh();
-    if (!Semaphors.Locate(KeyField, key, vdb::LocateOptions{.caseInsensitive = true}))
+    m_module.Semaphors.Refresh();
+    if (!m_module.Semaphors.Locate(KeyField, key, vdb::LocateOptions{.caseInsensitive = true}))
         return false;
     const auto deletable = [&] {
-        const QString holder = Semaphors.FieldByName(SessionIdField).AsString();
-        if (rows == LockRowsDeleted::OwnOrStale && holder == m_db->SessionId())
+        const QString holder = m_module.Semaphors.FieldByName(SessionIdField).AsString();
+        if (rows == LockRowsDeleted::OwnOrStale && holder == m_module.db().SessionId())
             return true;
-        return !m_db->IsSessionAlive(holder);
+        return !m_module.db().IsSessionAlive(holder);
     };
     if (!deletable())
         return false;
     // Edit locks the row and reads it again: another copy clearing the same stale row, or one
     // that has just stored its own row in its place, is not deleted from under it.
     try {
-        Semaphors.Edit();
+        m_module.Semaphors.Edit();
     } catch (const vdb::DatabaseError&) {
         return false;
     }
     if (!deletable()) {
-        Semaphors.Cancel();
+        m_module.Semaphors.Cancel();
         return false;
     }
-    Semaphors.Delete();
+    m_module.Semaphors.Delete();
     return true;
 }
 
-QString TMainDatabase::LockHolderText(const QString& key)
+QString NamedLocks::LockHolderText(const QString& key)
 {
-    if (!Semaphors.Locate(KeyField, key, vdb::LocateOptions{.caseInsensitive = true}))
+    if (!m_module.Semaphors.Locate(KeyField, key, vdb::LocateOptions{.caseInsensitive = true}))
         return {};
-    return QStringLiteral("User ") + Semaphors.FieldByName(CreatedByField).AsString();
+    return QStringLiteral("User ") + m_module.Semaphors.FieldByName(CreatedByField).AsString();
 }
+
+} // namespace vcore

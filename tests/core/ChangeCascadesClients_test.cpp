@@ -1,8 +1,8 @@
 #include "core/velMainDatabase.h"
 
-#include "rooms/velRoomBookSupport.h"
 #include "platform/db/Field.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
+#include "rooms/velRoomBookSupport.h"
 #include "tests/core/velCascadeTestFixture.h"
 
 #include <QtEndian>
@@ -61,7 +61,7 @@ class ClientCascadeTest : public vtest::CascadeTest {
 protected:
     moxTable* ClientEditor()
     {
-        return EditorTable(Module().Clients, &TMainDatabase::ClientsBeforeEdit, &TMainDatabase::ClientsBeforeInsert);
+        return EditorTable(Module().Clients, &vcore::ChangeCascades::ClientsBeforeEdit, &vcore::ChangeCascades::ClientsBeforeInsert);
     }
 
     moxTable* NewClient(int number, const QString& company, const QString& contact)

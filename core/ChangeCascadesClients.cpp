@@ -1,6 +1,8 @@
+#include "core/ChangeCascades.h"
+
+#include "core/CascadeSupport.h"
 #include "core/SubsystemHooks.h"
 #include "core/velMainDatabase.h"
-#include "core/velMainDatabaseCascades.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/ui/HourGlass.h"
@@ -8,9 +10,7 @@
 
 #include <optional>
 
-using velCascade::Changed;
-using velCascade::HoldsValue;
-using velCascade::IsBlank;
+namespace vcore {
 
 namespace {
 
@@ -24,7 +24,7 @@ constexpr int NumberCell = 0;
 constexpr int CompanyCell = 1;
 constexpr int ContactCell = 3;
 // In the cells above; cell 2 is not used.
-const velCascade::OldValueCells Cells({CustomerNumber, CompanyName, QString(), PrimaryContact});
+const OldValueCells Cells({CustomerNumber, CompanyName, QString(), PrimaryContact});
 
 // A table that refers to a client by number and keeps a copy of its company name (nullptr: none).
 struct ClientReference {
@@ -98,7 +98,7 @@ bool FirstSave(const vdb::Table& client)
 bool PutOnEveryoneList(moxTable& lists, const ClientValues& posted, const vbase::Variant& oldNumber)
 {
     const QString keys = CustomerNumber + QLatin1Char(';') + MailingList;
-    const velCascade::TablePositionScope position(lists);
+    const TablePositionScope position(lists);
     try {
         lists.Refresh();
         if (HoldsValue(oldNumber) && lists.Locate(keys, {oldNumber, 0}))
@@ -157,12 +157,12 @@ bool RenameReferences(TMainDatabase& module, const ClientValues& posted, const v
 // The minute vectors of the room book carry client numbers too.
 void RemarkBookingsOf(moxTable& bookings, const vbase::Variant& number)
 {
-    const velCascade::TablePositionScope position(bookings);
-    const velCascade::IndexScope index(bookings, QStringLiteral("by Customer Number"));
+    const TablePositionScope position(bookings);
+    const IndexScope index(bookings, QStringLiteral("by Customer Number"));
     bookings.Refresh();
     bookings.SetRange({number}, {number});
     for (bookings.First(); !bookings.Eof(); bookings.Next())
-        vcore::RoomBook().RemarkBooking(bookings);
+        RoomBook().RemarkBooking(bookings);
 }
 
 bool UpdateContactNames(TMainDatabase& module, const ClientValues& posted, const vbase::Variant& oldNumber)
@@ -178,17 +178,17 @@ bool UpdateContactNames(TMainDatabase& module, const ClientValues& posted, const
 
 } // namespace
 
-void TMainDatabase::ClientsBeforeEdit(vdb::Table& dataSet)
+void ChangeCascades::ClientsBeforeEdit(vdb::Table& dataSet)
 {
     Cells.Capture(dataSet);
 }
 
-void TMainDatabase::ClientsBeforeInsert(vdb::Table& dataSet)
+void ChangeCascades::ClientsBeforeInsert(vdb::Table& dataSet)
 {
     Cells.Clear(dataSet);
 }
 
-void TMainDatabase::ClientsAfterPost(vdb::Table& sender)
+void ChangeCascades::ClientsAfterPost(vdb::Table& sender)
 {
     auto* table = dynamic_cast<moxTable*>(&sender);
     if (!table)
@@ -201,19 +201,19 @@ void TMainDatabase::ClientsAfterPost(vdb::Table& sender)
         try {
             posted = ClientValues::Of(sender);
             const ClientValues old = ClientValues::Remembered(*table);
-            done = PutOnEveryoneList(MailingLists, posted, old.number);
+            done = PutOnEveryoneList(m_module.MailingLists, posted, old.number);
             // Nothing refers to a client saved for the first time; a blank old number selects nothing.
             if (!FirstSave(sender) && !IsBlank(old.number)) {
-                Query1().Close();
+                m_module.Query1().Close();
                 const bool numberChanged = Changed(old.number, posted.number);
                 const bool companyChanged = Changed(old.company, posted.company);
                 if (numberChanged || companyChanged)
-                    done = RenameReferences(*this, posted, old.number, numberChanged, companyChanged) && done;
+                    done = RenameReferences(m_module, posted, old.number, numberChanged, companyChanged) && done;
                 if (numberChanged)
-                    RemarkBookingsOf(Bookings, posted.number);
+                    RemarkBookingsOf(m_module.Bookings, posted.number);
                 try {
                     if (HoldsValue(old.contact) && !IsBlank(posted.contact) && !(old.contact == posted.contact))
-                        done = UpdateContactNames(*this, posted, old.number) && done;
+                        done = UpdateContactNames(m_module, posted, old.number) && done;
                 } catch (const std::exception& error) {
                     done = false;
                     vui::ShowError(error, QStringLiteral("Non-fatal error updating mailing lists. \""),
@@ -231,9 +231,11 @@ void TMainDatabase::ClientsAfterPost(vdb::Table& sender)
     if (done)
         Cells.Settle(*table, {posted.number, posted.company, posted.contact});
     else
-        velCascade::KeepOldValues(*table);
+        KeepOldValues(*table);
     if (lostRelations)
         vui::MessageDlg(QStringLiteral("Unable to update all relations. Error: \"") + *lostRelations +
                             QStringLiteral("\""),
                         vui::MessageIcon::Error, vui::MessageButtons::Ok);
 }
+
+} // namespace vcore

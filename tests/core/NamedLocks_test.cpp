@@ -16,19 +16,19 @@ TEST_F(NamedLocks, KeyIsStoredUpperCaseAndReleasedWhateverItsCase)
         std::function<void(TMainDatabase&, QStringList&)> release;
     };
     const std::vector<Case> cases{
-        {"by name in lower case", [](TMainDatabase& m, QStringList&) { m.ReleaseSemaphore(QStringLiteral("tno1234")); }},
-        {"by name in mixed case", [](TMainDatabase& m, QStringList&) { m.ReleaseSemaphore(QStringLiteral("Tno1234")); }},
-        {"through its list", [](TMainDatabase& m, QStringList& list) { m.ReleaseSemaphores(list); }},
+        {"by name in lower case", [](TMainDatabase& m, QStringList&) { m.Locks().ReleaseSemaphore(QStringLiteral("tno1234")); }},
+        {"by name in mixed case", [](TMainDatabase& m, QStringList&) { m.Locks().ReleaseSemaphore(QStringLiteral("Tno1234")); }},
+        {"through its list", [](TMainDatabase& m, QStringList& list) { m.Locks().ReleaseSemaphores(list); }},
         {"through a list naming it in lower case",
          [](TMainDatabase& m, QStringList&) {
              QStringList other{QStringLiteral("tno1234")};
-             m.ReleaseSemaphores(other);
+             m.Locks().ReleaseSemaphores(other);
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QStringList list;
-        ASSERT_TRUE(Module().AcquireSemaphore(&list, QStringLiteral("tNo1234"), QStringLiteral("wait")));
+        ASSERT_TRUE(Module().Locks().AcquireSemaphore(&list, QStringLiteral("tNo1234"), QStringLiteral("wait")));
         EXPECT_EQ(list, QStringList{QStringLiteral("TNO1234")});
         EXPECT_EQ(Rows(), RowList{Mine(QStringLiteral("TNO1234"))});
 
@@ -36,9 +36,9 @@ TEST_F(NamedLocks, KeyIsStoredUpperCaseAndReleasedWhateverItsCase)
         EXPECT_TRUE(Rows().empty());
         // Forgotten as well: a new list gets a row of its own, not a grant.
         QStringList again;
-        ASSERT_TRUE(Module().AcquireSemaphore(&again, QStringLiteral("TNO1234"), {}));
+        ASSERT_TRUE(Module().Locks().AcquireSemaphore(&again, QStringLiteral("TNO1234"), {}));
         EXPECT_EQ(again, QStringList{QStringLiteral("TNO1234")});
-        Module().ReleaseSemaphores(again);
+        Module().Locks().ReleaseSemaphores(again);
     }
     EXPECT_TRUE(m_wait.waitTexts.isEmpty());
 }
@@ -49,23 +49,23 @@ TEST_F(NamedLocks, KeyGrantedAgainToASecondListKeepsItsRowUntilTheLastListReleas
         SCOPED_TRACE(firstListReleasesFirst ? "first list released first" : "second list released first");
         QStringList editor;
         QStringList booking;
-        ASSERT_TRUE(Module().AcquireSemaphore(&editor, QStringLiteral("BK77"), {}));
-        ASSERT_TRUE(Module().AcquireSemaphore(&booking, QStringLiteral("bk77"), {}));
-        ASSERT_TRUE(Module().AcquireSemaphore(&booking, QStringLiteral("BK77"), {}));
+        ASSERT_TRUE(Module().Locks().AcquireSemaphore(&editor, QStringLiteral("BK77"), {}));
+        ASSERT_TRUE(Module().Locks().AcquireSemaphore(&booking, QStringLiteral("bk77"), {}));
+        ASSERT_TRUE(Module().Locks().AcquireSemaphore(&booking, QStringLiteral("BK77"), {}));
         EXPECT_EQ(booking, QStringList{QStringLiteral("BK77")}) << "once, however often it asks";
         EXPECT_EQ(Rows(), RowList{Mine(QStringLiteral("BK77"))});
 
-        Module().ReleaseSemaphores(firstListReleasesFirst ? editor : booking);
+        Module().Locks().ReleaseSemaphores(firstListReleasesFirst ? editor : booking);
         EXPECT_EQ(Rows(), RowList{Mine(QStringLiteral("BK77"))}) << "the other list still holds it";
         // A temporary list's keys handed on to the caller's list are released through that list.
         QStringList temporary;
         QStringList caller;
-        EXPECT_TRUE(Module().AcquireSemaphore(&temporary, QStringLiteral("BK77"), {}));
+        EXPECT_TRUE(Module().Locks().AcquireSemaphore(&temporary, QStringLiteral("BK77"), {}));
         caller += temporary;
 
-        Module().ReleaseSemaphores(firstListReleasesFirst ? booking : editor);
+        Module().Locks().ReleaseSemaphores(firstListReleasesFirst ? booking : editor);
         EXPECT_EQ(Rows(), RowList{Mine(QStringLiteral("BK77"))}) << "the caller's list holds it too";
-        Module().ReleaseSemaphores(caller);
+        Module().Locks().ReleaseSemaphores(caller);
         EXPECT_TRUE(Rows().empty());
         EXPECT_TRUE(editor.isEmpty());
         EXPECT_TRUE(booking.isEmpty());
@@ -86,16 +86,16 @@ TEST_F(NamedLocks, KeyAskedAgainWithoutAListWaitsOnItsOwnRowUntilTheUserStops)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown.toStdString());
         m_wait = {};
-        ASSERT_TRUE(Module().AcquireSemaphore(nullptr, QStringLiteral("exclusive system"), c.waitText));
+        ASSERT_TRUE(Module().Locks().AcquireSemaphore(nullptr, QStringLiteral("exclusive system"), c.waitText));
         Wait(2);
-        EXPECT_FALSE(Module().AcquireSemaphore(nullptr, QStringLiteral("EXCLUSIVE SYSTEM"), c.waitText));
+        EXPECT_FALSE(Module().Locks().AcquireSemaphore(nullptr, QStringLiteral("EXCLUSIVE SYSTEM"), c.waitText));
         EXPECT_EQ(m_wait.waitTexts, QStringList{c.shown});
         EXPECT_EQ(m_wait.userTexts, QStringList{QStringLiteral("User BOB")});
         EXPECT_EQ(m_wait.pauses, 2);
         EXPECT_EQ(m_wait.closed, 1);
         EXPECT_EQ(Rows(), RowList{Mine(QStringLiteral("EXCLUSIVE SYSTEM"))}) << "the first hold stands";
 
-        Module().ReleaseSemaphore(QStringLiteral("EXCLUSIVE SYSTEM"));
+        Module().Locks().ReleaseSemaphore(QStringLiteral("EXCLUSIVE SYSTEM"));
         EXPECT_TRUE(Rows().empty());
     }
 }
@@ -103,22 +103,22 @@ TEST_F(NamedLocks, KeyAskedAgainWithoutAListWaitsOnItsOwnRowUntilTheUserStops)
 TEST_F(NamedLocks, ReleasingAnEmptyListChangesNothingButOpensAndClosesAClosedTable)
 {
     QStringList held;
-    ASSERT_TRUE(Module().AcquireSemaphore(&held, QStringLiteral("TNO1"), {}));
+    ASSERT_TRUE(Module().Locks().AcquireSemaphore(&held, QStringLiteral("TNO1"), {}));
     int opens = 0;
     Module().Semaphors.AfterOpen = [&](vdb::Table&) { ++opens; };
 
     QStringList empty;
-    Module().ReleaseSemaphores(empty);
+    Module().Locks().ReleaseSemaphores(empty);
     EXPECT_EQ(opens, 0) << "an open table is used as it is";
     EXPECT_TRUE(Module().Semaphors.Active());
 
     Module().Semaphors.Close();
-    Module().ReleaseSemaphores(empty);
+    Module().Locks().ReleaseSemaphores(empty);
     EXPECT_EQ(opens, 1);
     EXPECT_FALSE(Module().Semaphors.Active());
     EXPECT_EQ(Rows(), RowList{Mine(QStringLiteral("TNO1"))});
 
-    Module().ReleaseSemaphores(held);
+    Module().Locks().ReleaseSemaphores(held);
     EXPECT_FALSE(Module().Semaphors.Active());
     EXPECT_TRUE(Rows().empty());
     EXPECT_TRUE(held.isEmpty());
@@ -139,14 +139,14 @@ TEST_F(NamedLocks, RowOfASessionThatIsGoneIsTakenOverAtOnceAndReleasable)
 
     leaveRow(QStringLiteral("20240514BALLROOM"));
     QStringList list;
-    EXPECT_TRUE(Module().AcquireSemaphore(&list, QStringLiteral("20240514ballroom"), QStringLiteral("wait")));
+    EXPECT_TRUE(Module().Locks().AcquireSemaphore(&list, QStringLiteral("20240514ballroom"), QStringLiteral("wait")));
     EXPECT_TRUE(m_wait.waitTexts.isEmpty()) << "no wait for a program that is gone";
     EXPECT_EQ(Rows(), RowList{Mine(QStringLiteral("20240514BALLROOM"))});
-    Module().ReleaseSemaphores(list);
+    Module().Locks().ReleaseSemaphores(list);
 
     // The start-up's release clears a row left by a copy that died.
     leaveRow(QStringLiteral("EXCLUSIVE SYSTEM"));
-    Module().ReleaseSemaphore(QStringLiteral("EXCLUSIVE SYSTEM"));
+    Module().Locks().ReleaseSemaphore(QStringLiteral("EXCLUSIVE SYSTEM"));
     EXPECT_TRUE(Rows().empty());
 }
 
@@ -158,11 +158,11 @@ TEST_F(NamedLocks, DestructionDeletesEveryRowThisProgramHolds)
             m_module = std::make_unique<TMainDatabase>(*m_aliases, QStringList{});
         QStringList editor;
         QStringList booking;
-        ASSERT_TRUE(Module().AcquireSemaphore(&editor, QStringLiteral("TNO5"), {}));
-        ASSERT_TRUE(Module().AcquireSemaphore(&editor, QStringLiteral("BK5"), {}));
-        ASSERT_TRUE(Module().AcquireSemaphore(&booking, QStringLiteral("BK5"), {}));
-        ASSERT_TRUE(Module().AcquireSemaphore(nullptr, QStringLiteral("EXCLUSIVE SYSTEM"), {}));
-        Module().ReleaseSemaphore(QStringLiteral("TNO5"));
+        ASSERT_TRUE(Module().Locks().AcquireSemaphore(&editor, QStringLiteral("TNO5"), {}));
+        ASSERT_TRUE(Module().Locks().AcquireSemaphore(&editor, QStringLiteral("BK5"), {}));
+        ASSERT_TRUE(Module().Locks().AcquireSemaphore(&booking, QStringLiteral("BK5"), {}));
+        ASSERT_TRUE(Module().Locks().AcquireSemaphore(nullptr, QStringLiteral("EXCLUSIVE SYSTEM"), {}));
+        Module().Locks().ReleaseSemaphore(QStringLiteral("TNO5"));
         ASSERT_EQ(Rows().size(), 2u);
         if (tablesClosedFirst)
             Module().CloseAllTables();
@@ -221,7 +221,7 @@ TEST_F(NamedLocksBetweenPrograms, SecondProgramWaitsWithTheHoldersNameAndGetsThe
     };
 
     QStringList list;
-    EXPECT_TRUE(Module().AcquireSemaphore(&list, QStringLiteral("TNO1234"),
+    EXPECT_TRUE(Module().Locks().AcquireSemaphore(&list, QStringLiteral("TNO1234"),
                                           QStringLiteral("Attempting to aquire exclusive access to object #1234")));
     EXPECT_EQ(m_wait.waitTexts, QStringList{QStringLiteral("Attempting to aquire exclusive access to object #1234")});
     EXPECT_EQ(m_wait.userTexts, QStringList{QStringLiteral("User ALICE")});
@@ -232,7 +232,7 @@ TEST_F(NamedLocksBetweenPrograms, SecondProgramWaitsWithTheHoldersNameAndGetsThe
 
     // Now the copy waits for us, and gives up.
     EXPECT_EQ(m_copy->Ask("acquire TNO1234"), "false");
-    Module().ReleaseSemaphores(list);
+    Module().Locks().ReleaseSemaphores(list);
     EXPECT_TRUE(Rows().empty());
 }
 
@@ -241,7 +241,7 @@ TEST_F(NamedLocksBetweenPrograms, StopWaitingGivesFalseAndLeavesNoRowOrHoldOfIts
     ASSERT_EQ(m_copy->Ask("acquire BK77"), "true");
     Wait(1);
     QStringList list;
-    EXPECT_FALSE(Module().AcquireSemaphore(&list, QStringLiteral("BK77"),
+    EXPECT_FALSE(Module().Locks().AcquireSemaphore(&list, QStringLiteral("BK77"),
                                            QStringLiteral("Attempting to aquire exclusive access to booking #77")));
     EXPECT_EQ(m_wait.pauses, 1);
     EXPECT_EQ(m_wait.closed, 1);
@@ -251,16 +251,16 @@ TEST_F(NamedLocksBetweenPrograms, StopWaitingGivesFalseAndLeavesNoRowOrHoldOfIts
     // Nothing was kept for a later list to be granted: it waits again.
     m_wait = {};
     QStringList later;
-    EXPECT_FALSE(Module().AcquireSemaphore(&later, QStringLiteral("BK77"), {}));
+    EXPECT_FALSE(Module().Locks().AcquireSemaphore(&later, QStringLiteral("BK77"), {}));
     EXPECT_EQ(m_wait.userTexts, QStringList{QStringLiteral("User ALICE")});
 }
 
 TEST_F(NamedLocksBetweenPrograms, ReleaseNeverDeletesTheRowOfALiveOtherProgram)
 {
     ASSERT_EQ(m_copy->Ask("acquire EXCLUSIVE SYSTEM"), "true");
-    Module().ReleaseSemaphore(QStringLiteral("EXCLUSIVE SYSTEM"));
+    Module().Locks().ReleaseSemaphore(QStringLiteral("EXCLUSIVE SYSTEM"));
     QStringList list{QStringLiteral("EXCLUSIVE SYSTEM")};
-    Module().ReleaseSemaphores(list);
+    Module().Locks().ReleaseSemaphores(list);
     EXPECT_TRUE(list.isEmpty());
     EXPECT_EQ(Rows(), RowList{Alices(QStringLiteral("EXCLUSIVE SYSTEM"))});
 }
@@ -273,9 +273,9 @@ TEST_F(NamedLocksBetweenPrograms, RowOfAKilledHolderIsClearedByTheNextAcquirer)
     ASSERT_EQ(Rows().size(), 2u) << "a killed program releases nothing";
 
     QStringList list;
-    EXPECT_TRUE(Module().AcquireSemaphore(&list, QStringLiteral("TNO42"), QStringLiteral("wait")));
+    EXPECT_TRUE(Module().Locks().AcquireSemaphore(&list, QStringLiteral("TNO42"), QStringLiteral("wait")));
     EXPECT_TRUE(m_wait.waitTexts.isEmpty());
-    Module().ReleaseSemaphore(QStringLiteral("EXCLUSIVE SYSTEM"));
+    Module().Locks().ReleaseSemaphore(QStringLiteral("EXCLUSIVE SYSTEM"));
     EXPECT_EQ(Rows(), RowList{Mine(QStringLiteral("TNO42"))});
 }
 

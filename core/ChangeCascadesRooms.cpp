@@ -1,7 +1,11 @@
+#include "core/ChangeCascades.h"
+
+#include "core/CascadeSupport.h"
 #include "core/velMainDatabase.h"
-#include "core/velMainDatabaseCascades.h"
 #include "platform/db/Field.h"
 #include "platform/ui/HourGlass.h"
+
+namespace vcore {
 
 namespace {
 
@@ -37,60 +41,62 @@ constexpr RoomReference References[] = {
 };
 
 constexpr int NameCell = 0;
-const velCascade::OldValueCells Cells({RoomShortName});
+const OldValueCells Cells({RoomShortName});
 
 } // namespace
 
-void TMainDatabase::RoomsBeforeEdit(vdb::Table& dataSet)
+void ChangeCascades::RoomsBeforeEdit(vdb::Table& dataSet)
 {
     Cells.Capture(dataSet);
 }
 
-void TMainDatabase::RoomsBeforeInsert(vdb::Table& dataSet)
+void ChangeCascades::RoomsBeforeInsert(vdb::Table& dataSet)
 {
     Cells.Clear(dataSet);
 }
 
-void TMainDatabase::RoomsAfterPost(vdb::Table& sender)
+void ChangeCascades::RoomsAfterPost(vdb::Table& sender)
 {
     auto* table = dynamic_cast<moxTable*>(&sender);
     if (!table)
         return;
     const vbase::Variant oldName = table->OldValues[NameCell];
     const vbase::Variant posted = sender.FieldByName(RoomShortName).AsVariant();
-    if (velCascade::Changed(oldName, posted)) {
+    if (Changed(oldName, posted)) {
         try {
             const vui::HourGlass hourGlass;
             for (const RoomReference& reference : References) {
                 const QString field = QString::fromLatin1(reference.field);
-                RenameKeyInTable(sender, this->*reference.table, oldName, field, RoomShortName, field,
+                RenameKeyInTable(sender, m_module.*reference.table, oldName, field, RoomShortName, field,
                                  QString::fromLatin1(reference.indexName));
             }
         } catch (...) {
             // The rows not yet rewritten still name the old room; the next save of it goes on.
-            velCascade::KeepOldValues(*table);
+            KeepOldValues(*table);
             throw;
         }
     }
     Cells.Settle(*table, {posted});
 }
 
-void TMainDatabase::RenameKeyInTable(const vdb::Table& source, moxTable& target, const vbase::Variant& oldValue,
+void ChangeCascades::RenameKeyInTable(const vdb::Table& source, moxTable& target, const vbase::Variant& oldValue,
                                      const QString& targetField, const QString& sourceField, const QString& keyField,
                                      const QString& indexName)
 {
-    const velCascade::TablePositionScope position(target);
+    const TablePositionScope position(target);
     const vdb::Field* sourceFormat = source.FindField(sourceField + QStringLiteral("Fmt"));
     vdb::Field* targetFormat = target.FindField(targetField + QStringLiteral("Fmt"));
-    const velCascade::IndexScope index(target, indexName);
+    const IndexScope index(target, indexName);
     target.Refresh();
     const vdb::Field& newValue = source.FieldByName(sourceField);
-    for (const vdb::Bookmark& row : velCascade::RowsHolding(target, keyField, oldValue, false)) {
+    for (const vdb::Bookmark& row : RowsHolding(target, keyField, oldValue, false)) {
         target.GotoBookmark(row);
-        velCascade::EditAndPost(target, [&] {
+        EditAndPost(target, [&] {
             target.FieldByName(targetField).SetAsVariant(newValue.AsVariant());
             if (sourceFormat && targetFormat)
                 targetFormat->CopyBlobFrom(*sourceFormat);
         });
     }
 }
+
+} // namespace vcore
