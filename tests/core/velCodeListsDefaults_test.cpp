@@ -5,17 +5,17 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace {
 
-// The shipped files, beside this test in the source tree.
+// The shipped files in the source tree; the build names the folder, since a compiler cache may
+// hand __FILE__ over as a relative path.
 QString ShippedDirectory()
 {
-    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../data/codelists"));
+    return QStringLiteral(VELMORA_SHIPPED_CODELISTS);
 }
 
 QByteArray Contents(const QString& path)
