@@ -1,5 +1,7 @@
 #include "app/velWindowClasses.h"
 
+#include "catalog/CatalogHooks.h"
+#include "clients/ClientHooks.h"
 #include "components/mxPostItNoteEdit.h"
 #include "core/velCodeListForm.h"
 #include "core/velLockMonitorForm.h"
@@ -7,6 +9,7 @@
 #include "core/velUserListForm.h"
 #include "core/velViewNotesList.h"
 #include "core/velWindowRegistry.h"
+#include "rooms/RoomBookHooks.h"
 
 #include <memory>
 
@@ -38,4 +41,11 @@ void RegisterVelmoraWindowClasses()
     RegisterListWindow<TUserListForm>("TUserListForm");
     RegisterListWindow<TViewNotesList>("TViewNotesList");
     RegisterWindowClass(QStringLiteral("TLockMonitor"), [] { return std::make_unique<TLockMonitor>(); });
+}
+
+void InstallVelmoraHooks()
+{
+    InstallRoomBookHooks();
+    InstallCatalogHooks();
+    InstallClientHooks();
 }

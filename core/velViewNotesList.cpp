@@ -9,6 +9,7 @@
 #include "components/mxTable.h"
 #include "components/mxToolBar.h"
 #include "components/mxToolBarLinks.h"
+#include "core/NoteDescriptions.h"
 #include "core/velGeneralSupport.h"
 #include "core/velGlobalImages.h"
 #include "core/velMainControlPanel.h"
@@ -65,7 +66,7 @@ TViewNotesList::TViewNotesList(QWidget* parent) : vui::Form(parent)
     Notes->SetIndexName(QStringLiteral("by Tickle Date"));
     Notes->AddCalculatedField({.name = AttachedTo, .type = vdb::FieldType::String, .size = 60});
     // Described as the central notes table describes its notes.
-    Notes->OnCalcFields = [&module](vdb::Table& dataSet) { module.tblNotesCalcFields(dataSet); };
+    Notes->OnCalcFields = [&module](vdb::Table& dataSet) { module.Notes().tblNotesCalcFields(dataSet); };
 
     ToolBar = new moxToolBar(this);
     ToolBar->SetShownButtons({T::tbbHelp, T::tbbPrint, T::tbbZoomIn, T::tbbVoid, T::tbbRefresh, T::tbbClose,

@@ -9,7 +9,7 @@
 #include "core/velMainControlPanelMenus.h"
 #include "core/velMainDatabase.h"
 #include "core/velMainStatusBar.h"
-#include "core/velNamedLocks.h"
+#include "core/NamedLocks.h"
 #include "core/velStartUpDisplay.h"
 #include "tests/core/velMainDatabaseFixture.h"
 #include "platform/db/Aliases.h"

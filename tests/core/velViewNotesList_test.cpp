@@ -8,6 +8,7 @@
 #include "components/mxPostItNoteEdit.h"
 #include "components/mxTable.h"
 #include "components/mxToolBar.h"
+#include "core/NoteDescriptions.h"
 #include "core/velMainControlPanel.h"
 #include "platform/ui/PostedMessages.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
