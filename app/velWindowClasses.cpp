@@ -1,6 +1,6 @@
 #include "app/velWindowClasses.h"
 
-#include "components/mxPostItNoteEdit.h"
+#include "components/notes/mxPostItNoteEdit.h"
 #include "core/velCodeListForm.h"
 #include "core/velLockMonitorForm.h"
 #include "core/velMainControlPanel.h"

@@ -1,6 +1,6 @@
+#include "components/data/mxOrderBlobs.h"
 #include "core/velMainDatabase.h"
 #include "core/velMainDatabaseCascades.h"
-#include "components/mxOrderBlobs.h"
 #include "platform/db/Field.h"
 #include "platform/ui/HourGlass.h"
 

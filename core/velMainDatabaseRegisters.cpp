@@ -2,6 +2,7 @@
 
 #include "core/velClientSupport.h"
 #include "core/velMainDatabaseRules.h"
+#include "platform/base/Abort.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
 #include "platform/ui/HourGlass.h"
@@ -232,5 +233,5 @@ void TMainDatabase::GuestListsBeforeDelete(vdb::Table& dataSet)
 void TMainDatabase::ClientsBeforeDelete(vdb::Table& dataSet)
 {
     if (!CanVoidClient(dataSet))
-        throw vdb::Abort();
+        throw vbase::Abort();
 }

@@ -1,6 +1,6 @@
 #include "core/velRecipeSupport.h"
 
-#include "components/mxTable.h"
+#include "components/data/mxTable.h"
 #include "core/velMainDatabase.h"
 #include "core/velMainDatabaseCascades.h"
 #include "platform/base/Currency.h"

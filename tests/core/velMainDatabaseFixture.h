@@ -1,6 +1,6 @@
 #pragma once
 
-#include "components/mxTable.h"
+#include "components/data/mxTable.h"
 #include "core/VelmoraGlobals.h"
 #include "core/velMainDatabase.h"
 #include "platform/base/DateTime.h"

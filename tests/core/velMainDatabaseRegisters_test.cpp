@@ -1,5 +1,6 @@
 #include "core/velMainDatabase.h"
 
+#include "platform/base/Abort.h"
 #include "platform/db/Errors.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
 #include "tests/core/velMainDatabaseFixture.h"
@@ -357,7 +358,7 @@ TEST_F(ClientDeleteTest, AClientWithABalanceIsRefusedWithOneMessage)
     m_clients->Edit();
     m_clients->FieldByName(QStringLiteral("Account Balance")).SetAsCurrency(vbase::Currency::FromInt(-5));
     m_clients->Post();
-    EXPECT_THROW(m_clients->Delete(), vdb::Abort);
+    EXPECT_THROW(m_clients->Delete(), vbase::Abort);
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.LastText(), QStringLiteral("Client #%1 has a non-zero account balance, cannot void/remove.").arg(m_number));
     EXPECT_EQ(RowCount(QStringLiteral("ClientList.DB")), 1);
@@ -366,7 +367,7 @@ TEST_F(ClientDeleteTest, AClientWithABalanceIsRefusedWithOneMessage)
 TEST_F(ClientDeleteTest, TheUserIsAskedAndOnlyYesDeletes)
 {
     m_boxes.Answer(vui::ModalResult::No);
-    EXPECT_THROW(m_clients->Delete(), vdb::Abort);
+    EXPECT_THROW(m_clients->Delete(), vbase::Abort);
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.LastText(),
               QStringLiteral("Void client #%1, Jane Smith?  NOTE: voiding this client will remove their contract, and other history.")
@@ -386,14 +387,14 @@ TEST_F(ClientDeleteTest, AClientWithHistoryCannotBeRemoved)
     StoreRow(QStringLiteral("RoomBook.DB"), {{"Transaction Number", 3}, {"Booking Number", 3}, {"Customer Number", m_number},
                                              {"Function Date", vbase::Variant::FromDateTime(EncodeDate(2024, 5, 1))}});
     m_boxes.Answer(vui::ModalResult::Yes);
-    EXPECT_THROW(m_clients->Delete(), vdb::Abort);
+    EXPECT_THROW(m_clients->Delete(), vbase::Abort);
     EXPECT_EQ(m_boxes.LastText(), QStringLiteral("Warning: Client has Pending Orders (Contracts), Groups. You cannot remove them."));
 
     // A booking from today on counts.
     StoreRow(QStringLiteral("RoomBook.DB"), {{"Transaction Number", 4}, {"Booking Number", 4}, {"Customer Number", m_number},
                                              {"Function Date", vbase::Variant::FromDateTime(vbase::Clock::Today())}});
     m_boxes.Answer(vui::ModalResult::Yes);
-    EXPECT_THROW(m_clients->Delete(), vdb::Abort);
+    EXPECT_THROW(m_clients->Delete(), vbase::Abort);
     EXPECT_EQ(m_boxes.LastText(),
               QStringLiteral("Warning: Client has Pending Orders (Contracts), Groups, Future Room Bookings. You cannot remove them."));
     EXPECT_EQ(RowCount(QStringLiteral("ClientList.DB")), 1);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "components/mxTypSup.h"
+#include "components/forms/mxTypSup.h"
 #include "core/velMainDatabase.h"
 #include "core/velNamedLocks.h"
 #include "platform/db/Aliases.h"

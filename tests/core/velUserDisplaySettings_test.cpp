@@ -1,7 +1,7 @@
 #include "core/velAppSettings.h"
 #include "core/velMainDatabase.h"
 
-#include "components/mxTypSup.h"
+#include "components/forms/mxTypSup.h"
 #include "tests/core/velMainDatabaseFixture.h"
 
 #include <stdexcept>

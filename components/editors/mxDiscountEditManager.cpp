@@ -1,0 +1,218 @@
+#include "components/editors/mxDiscountEditManager.h"
+
+#include "components/data/mxRecordBytes.h"
+#include "components/data/mxTable.h"
+
+#include <exception>
+
+using namespace mxRecordBytes;
+
+namespace {
+
+constexpr int EntrySize = 16;
+constexpr int FlatAmountOffset = 4096;
+constexpr int FlatCategoryOffset = 4104;
+constexpr int FlatTextLineOffset = 4108;
+constexpr int TextsOffset = 4112;
+constexpr int TextSlot = 61;
+
+bool InRange(int category)
+{
+    return category >= TDiscountSet::FlatDiscount && category < TDiscountSet::CategoryCount;
+}
+
+std::int32_t ZeroReadsAsOne(std::int32_t stored) { return stored == 0 ? 1 : stored; }
+
+} // namespace
+
+TDiscountSet TDiscountSet::FromBytes(const QByteArray& bytes) { return FromBytes(bytes, TDiscountSet{}); }
+
+TDiscountSet TDiscountSet::FromBytes(const QByteArray& bytes, const TDiscountSet& beyondEnd)
+{
+    const QByteArray full = Overlay(bytes, beyondEnd.ToBytes());
+    const char* data = full.constData();
+    TDiscountSet set;
+    for (int c = 0; c < CategoryCount; ++c) {
+        const char* entry = data + EntrySize * c;
+        set.entries[c].percent = ReadCurrency(entry);
+        set.entries[c].targetCategory = ReadInt32(entry + 8);
+        set.entries[c].textLine = static_cast<std::uint8_t>(entry[12]);
+    }
+    set.flatAmount = ReadCurrency(data + FlatAmountOffset);
+    set.flatCategory = ReadInt32(data + FlatCategoryOffset);
+    set.flatTextLine = ReadInt32(data + FlatTextLineOffset);
+    for (int k = 0; k < TextCount; ++k)
+        set.texts[k] = ReadText(data + TextsOffset + TextSlot * k, TextSlot);
+    return set;
+}
+
+QByteArray TDiscountSet::ToBytes() const
+{
+    QByteArray bytes(Size, '\0');
+    char* data = bytes.data();
+    for (int c = 0; c < CategoryCount; ++c) {
+        char* entry = data + EntrySize * c;
+        WriteCurrency(entry, entries[c].percent);
+        WriteInt32(entry + 8, entries[c].targetCategory);
+        entry[12] = static_cast<char>(entries[c].textLine);
+    }
+    WriteCurrency(data + FlatAmountOffset, flatAmount);
+    WriteInt32(data + FlatCategoryOffset, flatCategory);
+    WriteInt32(data + FlatTextLineOffset, flatTextLine);
+    for (int k = 0; k < TextCount; ++k)
+        WriteText(data + TextsOffset + TextSlot * k, texts[k], MaxTextLength, TextSlot);
+    return bytes;
+}
+
+vbase::Currency TDiscountSet::GetPercent(int category) const
+{
+    if (!InRange(category))
+        return {};
+    return category == FlatDiscount ? flatAmount : entries[category].percent;
+}
+
+std::int32_t TDiscountSet::GetTargetCategory(int category) const
+{
+    if (!InRange(category))
+        return 1;
+    return ZeroReadsAsOne(category == FlatDiscount ? flatCategory : entries[category].targetCategory);
+}
+
+std::int32_t TDiscountSet::GetTextLine(int category) const
+{
+    if (!InRange(category))
+        return 1;
+    return ZeroReadsAsOne(category == FlatDiscount ? flatTextLine : entries[category].textLine);
+}
+
+void FillDiscountSet(TDiscountSet& set, std::int32_t flatCategory, std::uint8_t textLine, const QString& text)
+{
+    set = TDiscountSet{};
+    for (int c = 0; c < TDiscountSet::CategoryCount; ++c) {
+        set.entries[c].targetCategory = c;
+        set.entries[c].textLine = textLine;
+    }
+    set.flatCategory = flatCategory;
+    set.flatTextLine = textLine;
+    set.texts.fill(text);
+}
+
+void DefaultDiscountSet(TDiscountSet& set, std::int32_t discountCategory)
+{
+    FillDiscountSet(set, discountCategory, 1, QStringLiteral("Less Discount"));
+}
+
+moxDiscountEditManager::moxDiscountEditManager(std::int32_t discountCategory, QObject* owner)
+    : QObject(owner), m_discountCategory(discountCategory), m_set(std::make_unique<TDiscountSet>())
+{
+}
+
+moxDiscountEditManager::~moxDiscountEditManager()
+{
+    disconnect(m_tableDestroyed);
+    if (m_dataTable && !m_dataField.isEmpty())
+        m_dataTable->UnregisterUser(this);
+}
+
+void moxDiscountEditManager::SetDataTable(moxTable* table)
+{
+    if (table == m_dataTable)
+        return;
+    const bool keepField = table && !m_dataField.isEmpty() && (!table->Active() || table->FindField(m_dataField));
+    Bind(table, keepField ? m_dataField : QString());
+}
+
+void moxDiscountEditManager::SetDataField(const QString& name)
+{
+    const QString field = moxTableFieldName(name);
+    if (field.compare(m_dataField, Qt::CaseInsensitive) == 0) {
+        m_dataField = field;
+        LoadIfOpen();
+        return;
+    }
+    const bool keepField = m_dataTable && !field.isEmpty() && (!m_dataTable->Active() || m_dataTable->FindField(field));
+    Bind(m_dataTable, keepField ? field : QString());
+}
+
+void moxDiscountEditManager::Bind(moxTable* table, const QString& field)
+{
+    if (m_dataTable && !m_dataField.isEmpty())
+        m_dataTable->UnregisterUser(this);
+    if (table != m_dataTable) {
+        disconnect(m_tableDestroyed);
+        m_tableDestroyed = {};
+        if (table) {
+            // A table going away takes the field name with it.
+            m_tableDestroyed = connect(table, &QObject::destroyed, this, [this] {
+                m_dataTable = nullptr;
+                m_dataField.clear();
+            });
+        }
+    }
+    m_dataTable = table;
+    m_dataField = field;
+    if (table && !field.isEmpty()) {
+        const auto load = [this](moxTable&, bool&) { LoadDiscountSet(); };
+        table->RegisterUser(this, load, load, load, {}, [this](moxTable&) { Reload(); }, {});
+    }
+    LoadIfOpen();
+}
+
+void moxDiscountEditManager::LoadIfOpen()
+{
+    if (m_dataTable && !m_dataField.isEmpty() && m_dataTable->Active())
+        LoadDiscountSet();
+}
+
+vdb::Field* moxDiscountEditManager::BoundField() const
+{
+    if (!m_dataTable || m_dataField.isEmpty() || !m_dataTable->Active())
+        return nullptr;
+    return m_dataTable->FindField(m_dataField);
+}
+
+void moxDiscountEditManager::Reload()
+{
+    if (BoundField())
+        LoadDiscountSet();
+}
+
+void moxDiscountEditManager::LoadDiscountSet()
+{
+    TDiscountSet defaults;
+    DefaultDiscountSet(defaults, m_discountCategory);
+    try {
+        const vdb::Field* field = BoundField();
+        *m_set = field ? TDiscountSet::FromBytes(field->AsBytes(), defaults) : defaults;
+    } catch (const std::exception&) {
+        *m_set = defaults;
+    }
+    FireReCalcRequired();
+}
+
+void moxDiscountEditManager::SaveDiscountSet()
+{
+    if (vdb::Field* field = BoundField()) {
+        TDiscountSet stored;
+        DefaultDiscountSet(stored, m_discountCategory);
+        try {
+            stored = TDiscountSet::FromBytes(field->AsBytes(), stored);
+        } catch (const std::exception&) {
+        }
+        if (stored != *m_set) {
+            // Going into edit may reload the set from the record; the change must survive that.
+            const TDiscountSet changed = *m_set;
+            m_dataTable->Edit();
+            *m_set = changed;
+            if (vdb::Field* editing = BoundField())
+                editing->SetAsBytes(changed.ToBytes());
+        }
+    }
+    FireReCalcRequired();
+}
+
+void moxDiscountEditManager::FireReCalcRequired()
+{
+    if (OnReCalcRequired)
+        OnReCalcRequired(this);
+}
