@@ -1,8 +1,8 @@
 #include "core/velMainDatabase.h"
 
 #include "components/data/mxCodeList.h"
+#include "components/data/mxDiscountSet.h"
 #include "components/data/mxOrderBlobs.h"
-#include "components/editors/mxDiscountEditManager.h"
 #include "components/textformats/mxFormattedTextFormat.h"
 #include "core/VelmoraGlobals.h"
 #include "core/velCodeLists.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "components/editors/mxDiscountEditManager.h"
+#include "components/data/mxDiscountSet.h"
 #include "platform/base/Currency.h"
 #include "platform/base/DateTime.h"
 

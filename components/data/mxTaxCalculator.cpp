@@ -1,7 +1,7 @@
 #include "components/data/mxTaxCalculator.h"
 
+#include "components/data/mxDiscountSet.h"
 #include "components/data/mxTaxCalculatorFormula.h"
-#include "components/editors/mxDiscountEditManager.h"
 #include "platform/sheet/Workbook.h"
 
 #include <QScopeGuard>

@@ -1,5 +1,5 @@
+#include "components/data/mxDiscountSet.h"
 #include "components/data/mxTaxCalculator.h"
-#include "components/editors/mxDiscountEditManager.h"
 #include "mxTaxCalculatorFixture.h"
 #include "platform/sheet/Workbook.h"
 

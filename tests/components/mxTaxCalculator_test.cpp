@@ -1,6 +1,6 @@
+#include "components/data/mxDiscountSet.h"
 #include "components/data/mxOrderBlobs.h"
 #include "components/data/mxTaxCalculator.h"
-#include "components/editors/mxDiscountEditManager.h"
 #include "mxTaxCalculatorFixture.h"
 #include "platform/sheet/Workbook.h"
 

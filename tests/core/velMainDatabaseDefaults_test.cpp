@@ -1,7 +1,7 @@
 #include "core/velMainDatabase.h"
 
+#include "components/data/mxDiscountSet.h"
 #include "components/data/mxOrderBlobs.h"
-#include "components/editors/mxDiscountEditManager.h"
 #include "core/velCodeLists.h"
 #include "platform/db/Values.h"
 #include "tests/core/velMainDatabaseFixture.h"

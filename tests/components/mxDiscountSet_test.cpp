@@ -1,4 +1,4 @@
-#include "components/editors/mxDiscountEditManager.h"
+#include "components/data/mxDiscountSet.h"
 
 #include "RecordBytes.h"
 
