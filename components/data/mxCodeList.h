@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/ui/ImageList.h"
-
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
@@ -13,6 +11,9 @@
 
 namespace vdb {
 class Database;
+}
+namespace vui {
+class ImageList;
 }
 
 // File errors of a code list; the message names the full path in double quotation marks.
@@ -89,11 +90,12 @@ public:
     void SetUserDefineable(bool value) { m_userDefineable = value; }
     QString UserDefineablePrompt() const { return m_userDefineablePrompt; }
     void SetUserDefineablePrompt(const QString& value) { m_userDefineablePrompt = value; }
-    // Offered to the controls that show the list; not owned, cleared when the list goes.
-    vui::ImageList* ImageListEnabled() const { return m_imageListEnabled; }
-    void SetImageListEnabled(vui::ImageList* images) { m_imageListEnabled = images; }
-    vui::ImageList* ImageListDisabled() const { return m_imageListDisabled; }
-    void SetImageListDisabled(vui::ImageList* images) { m_imageListDisabled = images; }
+    // Offered to the controls that show the list; not owned, cleared when the list goes. Defined
+    // with the controls (mxCodeListImages.cpp), since pictures are no part of the data library.
+    vui::ImageList* ImageListEnabled() const;
+    void SetImageListEnabled(vui::ImageList* images);
+    vui::ImageList* ImageListDisabled() const;
+    void SetImageListDisabled(vui::ImageList* images);
     int ImageMargin() const { return m_imageMargin; }
     void SetImageMargin(int value) { m_imageMargin = value; }
 

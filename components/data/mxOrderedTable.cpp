@@ -1,7 +1,7 @@
 #include "components/data/mxOrderedTable.h"
 
 #include "components/data/mxSeqNo.h"
-#include "platform/ui/HourGlass.h"
+#include "platform/base/Feedback.h"
 
 #include <vector>
 
@@ -92,7 +92,7 @@ void moxOrderedTable::InsertBefore()
 {
     if (!Active())
         return;
-    const vui::HourGlass hourGlass;
+    const vbase::BusyScope busy;
     PostPending();
     const moxUpdateScope suspended(*this);
     vdb::Field* sequence = SequenceField();
@@ -125,7 +125,7 @@ void moxOrderedTable::InsertAfter()
 {
     if (!Active())
         return;
-    const vui::HourGlass hourGlass;
+    const vbase::BusyScope busy;
     PostPending();
     const moxUpdateScope suspended(*this);
     vdb::Field* sequence = SequenceField();
@@ -157,7 +157,7 @@ void moxOrderedTable::InsertAfter()
 
 void moxOrderedTable::Renumber()
 {
-    const vui::HourGlass hourGlass;
+    const vbase::BusyScope busy;
     vdb::Field* sequence = SequenceField();
     if (!sequence)
         return;
@@ -231,7 +231,7 @@ void moxOrderedTable::AppendLinesFrom(moxOrderedTable& source)
 {
     if (!Active() || !source.Active() || source.IsEmpty())
         return;
-    const vui::HourGlass hourGlass;
+    const vbase::BusyScope busy;
     PostPending();
     source.PostPending();
     const moxUpdateScope suspended(*this);

@@ -1,8 +1,8 @@
 #include "components/data/mxSeqNo.h"
 
+#include "platform/base/Feedback.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Table.h"
-#include "platform/ui/MessageBoxes.h"
 
 #include <algorithm>
 #include <limits>
@@ -99,8 +99,7 @@ void SetSequenceWait(moxSequenceWait wait)
 int NextSequenceValue(vdb::Database& database, const QString& counterName)
 {
     if (g_busy) {
-        vui::MessageDlg(QStringLiteral("SeqNo reentrancy problem."), vui::MessageIcon::Information,
-                        vui::MessageButtons::Ok);
+        vbase::Inform(QStringLiteral("SeqNo reentrancy problem."));
         throw std::runtime_error("Rentrancy problem");
     }
     const BusyFlag busy;

@@ -2,7 +2,7 @@
 
 #include "components/data/mxPostItNotes.h"
 #include "components/data/mxSeqNo.h"
-#include "components/forms/mxTypSup.h"
+#include "components/data/mxTypSupUser.h"
 #include "platform/base/Abort.h"
 #include "platform/base/DateTime.h"
 

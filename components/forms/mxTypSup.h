@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/data/mxTypSupUser.h"
 #include "components/forms/mxPassword.h"
 #include "components/forms/mxTypSupFormat.h"
 #include "components/forms/mxTypSupPrompts.h"
@@ -33,12 +34,6 @@ using moxCellResolveAttributesEvent =
 // How long tool tips stay up, in milliseconds: the program sets it on its application object at
 // start-up (vui::Application::SetHintHidePause).
 inline constexpr int HintHidePause = 5000;
-
-// The log-in name ("<<NO ONE>>" until the log-in) stamped into audit fields, and the full name.
-const QString& CurrentUserName();
-void SetCurrentUserName(const QString& name);
-const QString& CurrentUserFullName();
-void SetCurrentUserFullName(const QString& name);
 
 // How editors' labels, grid cells and the bars show a message state.
 struct moxMessageStateStyle {
