@@ -5,7 +5,6 @@
 #include "platform/sheet/Workbook.h"
 
 #include <QScopeGuard>
-#include <limits>
 #include <stdexcept>
 
 using vbase::Currency;
@@ -30,25 +29,10 @@ std::size_t Category(int category) { return std::size_t(Checked(category, 0, mox
 std::size_t TaxClass(int taxClass) { return std::size_t(Checked(taxClass, 0, TaxDefinition::ClassCount - 1)); }
 std::size_t TextLine(int line) { return std::size_t(Checked(line, 1, moxTaxCalculator::TextLineCount) - 1); }
 
-std::int64_t DivideHalfEven(__int128 dividend, std::int64_t divisor)
-{
-    __int128 quotient = dividend / divisor;
-    const __int128 remainder = dividend % divisor;
-    const __int128 twice = 2 * (remainder < 0 ? -remainder : remainder);
-    if (twice > divisor || (twice == divisor && quotient % 2 != 0))
-        quotient += dividend < 0 ? -1 : 1;
-    if (quotient > std::numeric_limits<std::int64_t>::max() || quotient < std::numeric_limits<std::int64_t>::min())
-        throw std::overflow_error("Currency overflow");
-    return std::int64_t(quotient);
-}
-
-// The amount at a percentage: amount x percent / 100 to the nearest ten-thousandth, then to the
-// cent, each half to even. The exact product is divided once: rounding the product to the
-// ten-thousandth first could move a result that lands on a half cent.
+// The amount at a percentage, to the cent half to even.
 Currency RateOf(Currency amount, Currency percent)
 {
-    const __int128 product = __int128(amount.Raw()) * percent.Raw();
-    return vbase::RoundToCents(Currency::FromRaw(DivideHalfEven(product, Currency::Scale * 100)));
+    return vbase::RoundToCents(amount.AtPercent(percent));
 }
 
 template <std::size_t N>
