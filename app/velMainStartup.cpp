@@ -2,8 +2,8 @@
 
 #include "app/velWindowClasses.h"
 #include "clients/velClientImport.h"
-#include "components/mxToolBarBase.h"
-#include "components/mxToolBarStatusBar.h"
+#include "components/toolbar/mxToolBarBase.h"
+#include "components/toolbar/mxToolBarStatusBar.h"
 #include "core/NamedLocks.h"
 #include "core/VelmoraGlobals.h"
 #include "core/velGeneralSupport.h"

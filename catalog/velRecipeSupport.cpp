@@ -1,6 +1,6 @@
 #include "catalog/velRecipeSupport.h"
 
-#include "components/mxTable.h"
+#include "components/data/mxTable.h"
 #include "core/CascadeSupport.h"
 #include "core/velMainDatabase.h"
 #include "platform/base/Currency.h"

@@ -5,11 +5,21 @@ function(velmora_warnings target)
   endif()
 endfunction()
 
-# velmora_folder_library(NAME DEPS ...): the folder's one static library, from every .cpp in it.
+# velmora_folder_library(NAME [FOLDERS ...] DEPS ...): the folder's one static library, from every
+# .cpp in it, or in each of the FOLDERS below it when given (a folder split into families).
 function(velmora_folder_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
-  file(GLOB headers CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  cmake_parse_arguments(ARG "" "" "FOLDERS;DEPS" ${ARGN})
+  if(NOT ARG_FOLDERS)
+    set(ARG_FOLDERS ".")
+  endif()
+  set(sources "")
+  set(headers "")
+  foreach(folder IN LISTS ARG_FOLDERS)
+    file(GLOB folder_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
+    file(GLOB folder_headers CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h")
+    list(APPEND sources ${folder_sources})
+    list(APPEND headers ${folder_headers})
+  endforeach()
   if(NOT sources)
     # A folder of headers only (or one still being written) still configures.
     add_library(${name} INTERFACE)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "components/mxTable.h"
+#include "components/data/mxTable.h"
 #include "platform/base/Variant.h"
 #include "platform/db/Table.h"
 

@@ -1,6 +1,6 @@
 #include "core/ChangeCascades.h"
 
-#include "components/mxOrderBlobs.h"
+#include "components/data/mxOrderBlobs.h"
 #include "core/CascadeSupport.h"
 #include "core/velMainDatabase.h"
 #include "platform/db/Field.h"

@@ -1,9 +1,9 @@
 #include "core/NewRecordDefaults.h"
 
-#include "components/mxCodeList.h"
-#include "components/mxDiscountEditManager.h"
-#include "components/mxFormattedTextFormat.h"
-#include "components/mxOrderBlobs.h"
+#include "components/data/mxCodeList.h"
+#include "components/data/mxDiscountSet.h"
+#include "components/data/mxOrderBlobs.h"
+#include "components/textformats/mxFormattedTextFormat.h"
 #include "core/VelmoraGlobals.h"
 #include "core/velCodeLists.h"
 #include "core/velMainDatabase.h"

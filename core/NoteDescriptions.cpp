@@ -1,7 +1,7 @@
 #include "core/NoteDescriptions.h"
 
-#include "components/mxDateEditText.h"
-#include "components/mxTypSup.h"
+#include "components/editors/mxDateEditText.h"
+#include "components/forms/mxTypSup.h"
 #include "core/velMainDatabase.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Field.h"

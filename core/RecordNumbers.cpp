@@ -1,6 +1,6 @@
 #include "core/RecordNumbers.h"
 
-#include "components/mxSeqNo.h"
+#include "components/data/mxSeqNo.h"
 #include "core/velMainDatabase.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"

@@ -2,6 +2,7 @@
 
 #include "core/SubsystemHooks.h"
 #include "core/velMainDatabase.h"
+#include "platform/base/Abort.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
 #include "platform/ui/HourGlass.h"
@@ -253,7 +254,7 @@ void RegisterMirrors::GuestListsBeforeDelete(vdb::Table& dataSet)
 void RegisterMirrors::ClientsBeforeDelete(vdb::Table& dataSet)
 {
     if (!vcore::ClientRecords().CanVoidClient(dataSet))
-        throw vdb::Abort();
+        throw vbase::Abort();
 }
 
 } // namespace vcore

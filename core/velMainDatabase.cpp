@@ -1,7 +1,7 @@
 #include "core/velMainDatabase.h"
 
-#include "components/mxPostItNotes.h"
-#include "components/mxTypSupPrompts.h"
+#include "components/data/mxPostItNotes.h"
+#include "components/forms/mxTypSupPrompts.h"
 #include "core/ChangeCascades.h"
 #include "core/NamedLocks.h"
 #include "core/NewRecordDefaults.h"

@@ -1,7 +1,7 @@
 #include "rooms/velRoomBookSupport.h"
 
-#include "components/mxRecordBytes.h"
-#include "components/mxTable.h"
+#include "components/data/mxRecordBytes.h"
+#include "components/data/mxTable.h"
 #include "core/NamedLocks.h"
 #include "core/velMainDatabase.h"
 #include "platform/db/Field.h"

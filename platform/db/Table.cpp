@@ -1,8 +1,9 @@
-#include "platform/db/Table.h"
+#include "platform/base/Abort.h"
 #include "platform/db/Database.h"
 #include "platform/db/FilterExpression.h"
 #include "platform/db/RowLocks.h"
 #include "platform/db/StatementCache.h"
+#include "platform/db/Table.h"
 #include "platform/db/TableData.h"
 #include "platform/db/Values.h"
 
@@ -553,7 +554,7 @@ void Table::Post()
             if (action == PostErrorAction::Fail)
                 throw;
             if (action == PostErrorAction::Abort)
-                throw Abort();
+                throw vbase::Abort();
         }
     }
     d.state = DataSetState::Browse;

@@ -1,4 +1,4 @@
-#include "components/mxAnimatedBitmap.h"
+#include "components/editors/mxAnimatedBitmap.h"
 
 #include "tests/components/mxLabelsEventLoop.h"
 #include "tests/components/mxTypSupTestApp.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "components/mxBaseGrid.h"
-#include "components/mxBaseTableCell.h"
-#include "components/mxCodeList.h"
-#include "components/mxTable.h"
+#include "components/data/mxCodeList.h"
+#include "components/data/mxTable.h"
+#include "components/grid/mxBaseGrid.h"
+#include "components/grid/mxBaseTableCell.h"
 #include "platform/base/DateTime.h"
 #include "platform/db/Database.h"
 #include "platform/ui/ScriptedMessageBoxes.h"

@@ -1,5 +1,6 @@
 #include "tests/components/mxBaseGridFixture.h"
 
+#include "platform/base/Abort.h"
 #include "tests/components/mxEditProtocolFixture.h"
 
 #include "platform/ui/PostedMessages.h"
@@ -194,7 +195,7 @@ TEST_F(BaseGrid, APostThatIsRefusedKeepsTheRow)
                         nullptr);
     table->Edit();
     table->FieldByName("Name").SetAsString(QStringLiteral("Refused"));
-    EXPECT_THROW(grid.SetActiveRow(6), vdb::Abort);
+    EXPECT_THROW(grid.SetActiveRow(6), vbase::Abort);
     EXPECT_EQ(grid.ActiveRow(), 2);
     EXPECT_EQ(table->State(), vdb::DataSetState::Edit);
     // The keys go through the same path; a silent veto shows nothing.

@@ -1,4 +1,4 @@
-#include "components/mxCodeListGrid.h"
+#include "components/grid/mxCodeListGrid.h"
 
 #include "tests/components/mxBaseGridFixture.h"
 

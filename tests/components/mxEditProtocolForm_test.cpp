@@ -1,9 +1,9 @@
-#include "components/mxCTEdit.h"
-#include "components/mxCheckBox.h"
-#include "components/mxDateEdit.h"
-#include "components/mxEdit.h"
-#include "components/mxNumericEdit.h"
-#include "components/mxTimeEdit.h"
+#include "components/editors/mxCTEdit.h"
+#include "components/editors/mxCheckBox.h"
+#include "components/editors/mxDateEdit.h"
+#include "components/editors/mxEdit.h"
+#include "components/editors/mxNumericEdit.h"
+#include "components/editors/mxTimeEdit.h"
 
 #include "mxEditProtocolFixture.h"
 

@@ -1,7 +1,7 @@
-#include "components/mxLabels.h"
+#include "components/editors/mxLabels.h"
 
-#include "components/mxTable.h"
-#include "components/mxTypSup.h"
+#include "components/data/mxTable.h"
+#include "components/forms/mxTypSup.h"
 #include "components/tables/velFieldGroups.h"
 #include "platform/base/DateTime.h"
 #include "platform/db/Database.h"

@@ -1,6 +1,6 @@
-#include "components/mxLabels.h"
+#include "components/editors/mxLabels.h"
 
-#include "components/mxTypSup.h"
+#include "components/forms/mxTypSup.h"
 #include "platform/base/DateTime.h"
 #include "tests/components/mxLabelsEventLoop.h"
 #include "tests/components/mxTypSupTestApp.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "components/mxEdit.h"
-#include "components/mxToolBar.h"
-#include "components/mxToolBarLinks.h"
+#include "components/editors/mxEdit.h"
+#include "components/toolbar/mxToolBar.h"
+#include "components/toolbar/mxToolBarLinks.h"
 #include "mxLabelsEventLoop.h"
 #include "mxTableTestSupport.h"
 #include "platform/ui/Form.h"

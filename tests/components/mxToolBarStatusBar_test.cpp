@@ -1,4 +1,4 @@
-#include "components/mxToolBar.h"
+#include "components/toolbar/mxToolBar.h"
 
 #include "mxLabelsEventLoop.h"
 #include "mxTypSupTestApp.h"

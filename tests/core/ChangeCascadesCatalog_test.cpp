@@ -1,6 +1,6 @@
 #include "core/velMainDatabase.h"
 
-#include "components/mxOrderBlobs.h"
+#include "components/data/mxOrderBlobs.h"
 #include "platform/db/Field.h"
 #include "tests/core/velCascadeTestFixture.h"
 

@@ -1,7 +1,7 @@
 #include "core/NewRecordDefaults.h"
 
-#include "components/mxDiscountEditManager.h"
-#include "components/mxOrderBlobs.h"
+#include "components/editors/mxDiscountEditManager.h"
+#include "components/data/mxOrderBlobs.h"
 #include "core/tables/velSchema.h"
 #include "core/velCodeLists.h"
 #include "core/velMainDatabase.h"

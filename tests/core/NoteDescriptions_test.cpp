@@ -1,6 +1,6 @@
 #include "core/velMainDatabase.h"
 
-#include "components/mxDateEditText.h"
+#include "components/editors/mxDateEditText.h"
 #include "tests/core/velMainDatabaseFixture.h"
 
 #include <QObject>

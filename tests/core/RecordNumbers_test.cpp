@@ -1,6 +1,6 @@
 #include "core/velMainDatabase.h"
 
-#include "components/mxSeqNo.h"
+#include "components/data/mxSeqNo.h"
 #include "tests/core/velMainDatabaseFixture.h"
 
 #include <chrono>

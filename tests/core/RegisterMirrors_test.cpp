@@ -1,6 +1,7 @@
 #include "core/RegisterMirrors.h"
 
 #include "core/velMainDatabase.h"
+#include "platform/base/Abort.h"
 #include "platform/db/Errors.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
 #include "tests/core/DatabaseFileFixture.h"
@@ -359,7 +360,7 @@ TEST_F(ClientDeleteTest, AClientWithABalanceIsRefusedWithOneMessage)
     m_clients->Edit();
     m_clients->FieldByName(QStringLiteral("Account Balance")).SetAsCurrency(vbase::Currency::FromInt(-5));
     m_clients->Post();
-    EXPECT_THROW(m_clients->Delete(), vdb::Abort);
+    EXPECT_THROW(m_clients->Delete(), vbase::Abort);
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.LastText(), QStringLiteral("Client #%1 has a non-zero account balance, cannot void/remove.").arg(m_number));
     EXPECT_EQ(RowCount(QStringLiteral("ClientList.DB")), 1);
@@ -368,7 +369,7 @@ TEST_F(ClientDeleteTest, AClientWithABalanceIsRefusedWithOneMessage)
 TEST_F(ClientDeleteTest, TheUserIsAskedAndOnlyYesDeletes)
 {
     m_boxes.Answer(vui::ModalResult::No);
-    EXPECT_THROW(m_clients->Delete(), vdb::Abort);
+    EXPECT_THROW(m_clients->Delete(), vbase::Abort);
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.LastText(),
               QStringLiteral("Void client #%1, Jane Smith?  NOTE: voiding this client will remove their contract, and other history.")
@@ -388,14 +389,14 @@ TEST_F(ClientDeleteTest, AClientWithHistoryCannotBeRemoved)
     StoreRow(QStringLiteral("RoomBook.DB"), {{"Transaction Number", 3}, {"Booking Number", 3}, {"Customer Number", m_number},
                                              {"Function Date", vbase::Variant::FromDateTime(EncodeDate(2024, 5, 1))}});
     m_boxes.Answer(vui::ModalResult::Yes);
-    EXPECT_THROW(m_clients->Delete(), vdb::Abort);
+    EXPECT_THROW(m_clients->Delete(), vbase::Abort);
     EXPECT_EQ(m_boxes.LastText(), QStringLiteral("Warning: Client has Pending Orders (Contracts), Groups. You cannot remove them."));
 
     // A booking from today on counts.
     StoreRow(QStringLiteral("RoomBook.DB"), {{"Transaction Number", 4}, {"Booking Number", 4}, {"Customer Number", m_number},
                                              {"Function Date", vbase::Variant::FromDateTime(vbase::Clock::Today())}});
     m_boxes.Answer(vui::ModalResult::Yes);
-    EXPECT_THROW(m_clients->Delete(), vdb::Abort);
+    EXPECT_THROW(m_clients->Delete(), vbase::Abort);
     EXPECT_EQ(m_boxes.LastText(),
               QStringLiteral("Warning: Client has Pending Orders (Contracts), Groups, Future Room Bookings. You cannot remove them."));
     EXPECT_EQ(RowCount(QStringLiteral("ClientList.DB")), 1);

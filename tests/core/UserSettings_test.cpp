@@ -1,6 +1,6 @@
 #include "core/UserSettings.h"
 
-#include "components/mxTypSup.h"
+#include "components/forms/mxTypSup.h"
 #include "core/velAppSettings.h"
 #include "core/velMainDatabase.h"
 #include "tests/core/velMainDatabaseFixture.h"

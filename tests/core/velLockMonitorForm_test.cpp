@@ -1,7 +1,7 @@
 #include "core/velLockMonitorForm.h"
 
-#include "components/mxBaseGrid.h"
-#include "components/mxEditCell.h"
+#include "components/grid/mxBaseGrid.h"
+#include "components/grid/mxEditCell.h"
 #include "core/velGeneralSupport.h"
 #include "core/velProgramClosing.h"
 #include "platform/ui/Timer.h"

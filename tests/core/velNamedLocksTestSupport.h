@@ -1,6 +1,6 @@
 #pragma once
 
-#include "components/mxTypSup.h"
+#include "components/forms/mxTypSup.h"
 #include "core/NamedLocks.h"
 #include "core/velMainDatabase.h"
 #include "platform/db/Aliases.h"

@@ -1,8 +1,8 @@
 #include "core/velUserListForm.h"
 
-#include "components/mxBaseGrid.h"
-#include "components/mxEditCell.h"
-#include "components/mxToolBar.h"
+#include "components/grid/mxBaseGrid.h"
+#include "components/grid/mxEditCell.h"
+#include "components/toolbar/mxToolBar.h"
 #include "core/velUserEnterEdit.h"
 #include "platform/ui/PostedMessages.h"
 #include "tests/core/velLoginTestSupport.h"

@@ -1,5 +1,6 @@
 #include "DbFixture.h"
 
+#include "platform/base/Abort.h"
 #include "platform/os/UserName.h"
 
 namespace vdbtest {
@@ -160,17 +161,17 @@ TEST_P(EditingTest, PostErrorHandlerCanRetryOrAbort)
     };
     people->Insert();
     people->FieldByName(QStringLiteral("Id")).SetAsInteger(1);
-    EXPECT_THROW(people->Post(), vdb::Abort);
+    EXPECT_THROW(people->Post(), vbase::Abort);
     EXPECT_EQ(people->State(), vdb::DataSetState::Insert);
 }
 
 TEST_P(EditingTest, SilentAbortInBeforePostWritesNothing)
 {
     auto people = OpenTable(QStringLiteral("People.DB"));
-    people->BeforePost = [](vdb::Table&) { throw vdb::Abort(); };
+    people->BeforePost = [](vdb::Table&) { throw vbase::Abort(); };
     people->Append();
     people->FieldByName(QStringLiteral("Id")).SetAsInteger(50);
-    EXPECT_THROW(people->Post(), vdb::Abort);
+    EXPECT_THROW(people->Post(), vbase::Abort);
     EXPECT_EQ(people->State(), vdb::DataSetState::Insert);
     people->Cancel();
     EXPECT_EQ(people->RecordCount(), 3);
