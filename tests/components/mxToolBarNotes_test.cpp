@@ -1,5 +1,7 @@
 #include "mxToolBarFixture.h"
 
+#include "tests/support/ImagePixels.h"
+
 #include <QLabel>
 
 namespace toolbartest {
@@ -41,16 +43,13 @@ protected:
         AddRow(QStringLiteral("StickOnNotes.DB"), values);
     }
 
-    // The label as painted: its background at a corner, and whether any pixel has the text colour.
+    // The label as painted: its background at a corner, and whether any pixel has (near enough,
+    // for anti-aliasing) the text colour.
     QColor LabelColour() const { return toolBar->NoteLabel()->grab().toImage().pixelColor(1, 1); }
     bool TextIn(const QColor& colour) const
     {
         const QImage image = toolBar->NoteLabel()->grab().toImage();
-        for (int x = 0; x < image.width(); ++x)
-            for (int y = 0; y < image.height(); ++y)
-                if (image.pixelColor(x, y) == colour)
-                    return true;
-        return false;
+        return vtest::CountPixelsNear(image, image.rect(), colour) > 0;
     }
 
     QStringList NoteItems() const

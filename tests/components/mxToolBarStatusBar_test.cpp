@@ -1,8 +1,9 @@
 #include "components/mxToolBar.h"
 
-#include "mxLabelsEventLoop.h"
 #include "mxTypSupTestApp.h"
 #include "platform/base/DateTime.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/ImagePixels.h"
 
 #include <QAction>
 #include <QEvent>
@@ -108,7 +109,7 @@ TEST_F(StatusBarTest, TheSameMessageAgainDoesNotRepaint)
     moxStatusBar bar;
     moxMessageBar line;
     for (QWidget* widget : {static_cast<QWidget*>(&bar), static_cast<QWidget*>(&line)})
-        ASSERT_TRUE(mxlabelstest::ShowExposed(*widget));
+        ASSERT_TRUE(vtest::ShowExposed(*widget));
     bar.SetMessage(QStringLiteral("Saved"), S::msNormal);
     line.SetMessage(QStringLiteral("Saved"), S::msNormal);
     QCoreApplication::processEvents();
@@ -123,7 +124,7 @@ TEST_F(StatusBarTest, TheSameMessageAgainDoesNotRepaint)
 
     bar.SetMessage(QStringLiteral("Saved"), S::msWarn);
     line.SetMessage(QStringLiteral("Saved again"), S::msNormal);
-    EXPECT_TRUE(mxlabelstest::ProcessEventsUntil([&] { return barPaints.paints > 0 && linePaints.paints > 0; }));
+    EXPECT_TRUE(vtest::ProcessEventsUntil([&] { return barPaints.paints > 0 && linePaints.paints > 0; }));
 }
 
 TEST_F(StatusBarTest, TheMessageBarPaintsItsTextInTheStatesColours)
@@ -133,11 +134,8 @@ TEST_F(StatusBarTest, TheMessageBarPaintsItsTextInTheStatesColours)
     line.SetMessage(QStringLiteral("Subject: Required"), S::msError);
     const QImage image = line.grab().toImage();
     EXPECT_EQ(image.pixelColor(image.width() - 5, 2), MessageStateStyles(S::msError).background);
-    bool textDrawn = false;
-    for (int x = 0; x < image.width() / 2 && !textDrawn; ++x)
-        for (int y = 0; y < image.height() && !textDrawn; ++y)
-            textDrawn = image.pixelColor(x, y) == MessageStateStyles(S::msError).fontColour;
-    EXPECT_TRUE(textDrawn);
+    const QRect leftHalf(0, 0, image.width() / 2, image.height());
+    EXPECT_GT(vtest::CountPixelsNear(image, leftHalf, MessageStateStyles(S::msError).fontColour), 0);
 }
 
 TEST_F(StatusBarTest, TheFirstStatusBarTakesTheProgressTextsUntilItGoes)

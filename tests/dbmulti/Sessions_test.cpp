@@ -1,5 +1,7 @@
 #include "ProgramCopy.h"
 
+#include "tests/support/ScopedEnv.h"
+
 #include "platform/db/Database.h"
 
 #include <QFile>
@@ -8,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 
 namespace {
@@ -21,17 +21,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid() && m_runtime.isValid());
-        const char* previous = std::getenv("XDG_RUNTIME_DIR");
-        m_previous = previous ? std::optional<std::string>(previous) : std::nullopt;
-        setenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()).constData(), 1);
         CreateTestTables(Dir());
-    }
-    void TearDown() override
-    {
-        if (m_previous)
-            setenv("XDG_RUNTIME_DIR", m_previous->c_str(), 1);
-        else
-            unsetenv("XDG_RUNTIME_DIR");
     }
 
     QString Dir() const { return m_dir.path(); }
@@ -42,7 +32,7 @@ protected:
 
     QTemporaryDir m_dir;
     QTemporaryDir m_runtime;
-    std::optional<std::string> m_previous;
+    ScopedEnv m_env{"XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()).toStdString()};
 };
 
 TEST_F(SessionsTest, ConnectedUsersCountDistinctNamesAndDropWhenAProcessIsKilled)
