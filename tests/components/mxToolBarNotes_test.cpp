@@ -88,9 +88,12 @@ TEST_F(ToolBarNotesTest, TheNotesOfTheRecordAreListedWithTheirTickleDatesAndTime
     AddNote(902, 102, QStringLiteral("Other record"), Today);
     toolBar->SetMonitorTable(table.get());
 
-    const QString time = QLocale::system().toString(QTime(9, 30), QLocale::ShortFormat);
+    // Month name and time in the user's language.
+    const QLocale user = QLocale::system();
+    const QString time = user.toString(QTime(9, 30), QLocale::ShortFormat);
+    const QString march = user.monthName(3, QLocale::ShortFormat);
     QStringList expected{QStringLiteral("New Note"), QStringLiteral("-"), QStringLiteral("Note"),
-                         QStringLiteral("18-Mar-2023 ") + time + QStringLiteral(" Order linen")};
+                         QStringLiteral("18-") + march + QStringLiteral("-2023 ") + time + QStringLiteral(" Order linen")};
     QStringList items = NoteItems();
     std::sort(items.begin() + 2, items.end());
     std::sort(expected.begin() + 2, expected.end());

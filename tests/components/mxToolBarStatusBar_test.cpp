@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QEvent>
 #include <QImage>
+#include <QLocale>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -59,11 +60,14 @@ TEST_F(StatusBarTest, FourPanelsShowTheDateAndTheUserSizedToTheirTexts)
 {
     moxStatusBar bar;
     bar.resize(900, bar.sizeHint().height());
-    EXPECT_EQ(bar.DateText(), QStringLiteral("Wednesday, March 15, 2023"));
+    // Day and month names in the user's language ("Wednesday, March 15, 2023" in English).
+    const QLocale user = QLocale::system();
+    const QString wednesday = user.dayName(3) + QStringLiteral(", ") + user.monthName(3) + QStringLiteral(" 15, 2023");
+    EXPECT_EQ(bar.DateText(), wednesday);
     EXPECT_EQ(bar.UserText(), QStringLiteral("mgarcia"));
     const QFontMetrics metrics = bar.fontMetrics();
     EXPECT_EQ(bar.PanelWidth(Panel::sbpIcons), moxStatusBar::IconsPanelWidth);
-    EXPECT_EQ(bar.PanelWidth(Panel::sbpDate), metrics.horizontalAdvance(QStringLiteral("Wednesday, March 15, 2023WW")));
+    EXPECT_EQ(bar.PanelWidth(Panel::sbpDate), metrics.horizontalAdvance(wednesday + QStringLiteral("WW")));
     EXPECT_EQ(bar.PanelWidth(Panel::sbpUser), metrics.horizontalAdvance(QStringLiteral("mgarciaWW")));
     EXPECT_EQ(bar.PanelRect(Panel::sbpMessage).left(), bar.PanelRect(Panel::sbpUser).right() + 1);
     EXPECT_EQ(bar.PanelRect(Panel::sbpMessage).right(), 899);
@@ -74,7 +78,7 @@ TEST_F(StatusBarTest, FourPanelsShowTheDateAndTheUserSizedToTheirTexts)
     EXPECT_EQ(bar.PanelWidth(Panel::sbpDate), 0);
     EXPECT_EQ(bar.PanelRect(Panel::sbpUser).left(), moxStatusBar::IconsPanelWidth);
     EXPECT_EQ(bar.UserText(), QStringLiteral("jlee"));
-    EXPECT_EQ(bar.DateText(), QStringLiteral("Thursday, March 16, 2023"));
+    EXPECT_EQ(bar.DateText(), user.dayName(4) + QStringLiteral(", ") + user.monthName(3) + QStringLiteral(" 16, 2023"));
 }
 
 TEST_F(StatusBarTest, TheMessagePanelIsPaintedInTheStatesStyleAndProgressTextsGoOverIt)
