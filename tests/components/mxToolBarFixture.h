@@ -3,7 +3,7 @@
 #include "components/editors/mxEdit.h"
 #include "components/toolbar/mxToolBar.h"
 #include "components/toolbar/mxToolBarLinks.h"
-#include "mxLabelsEventLoop.h"
+#include "tests/support/EventLoop.h"
 #include "mxTableTestSupport.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/ImageList.h"
@@ -103,7 +103,7 @@ protected:
         toolBar->Loaded();
         name->Loaded();
         count->Loaded();
-        ASSERT_TRUE(mxlabelstest::ShowActive(*form));
+        ASSERT_TRUE(vtest::ShowActive(*form));
     }
 
     void TearDown() override

@@ -1,15 +1,13 @@
 #include "DbFixture.h"
 
+#include "tests/support/ScopedEnv.h"
+
 #include "platform/db/Errors.h"
 #include "platform/db/Session.h"
 #include "platform/os/UserName.h"
 
 #include <QFile>
 #include <QFileInfo>
-
-#include <cstdlib>
-#include <optional>
-#include <string>
 
 namespace vdbtest {
 namespace {
@@ -26,22 +24,12 @@ protected:
         auto people = OpenTable(QStringLiteral("People.DB"));
         for (int id = 1; id <= 3; ++id)
             AddRow(*people, {{QStringLiteral("Id"), id}});
-        const char* previous = std::getenv("XDG_RUNTIME_DIR");
-        m_previous = previous ? std::optional<std::string>(previous) : std::nullopt;
-        setenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()).constData(), 1);
-    }
-    void TearDown() override
-    {
-        if (m_previous)
-            setenv("XDG_RUNTIME_DIR", m_previous->c_str(), 1);
-        else
-            unsetenv("XDG_RUNTIME_DIR");
     }
 
     QString Private(const QString& name) const { return m_runtime.path() + QStringLiteral("/velmora/") + name; }
 
     QTemporaryDir m_runtime;
-    std::optional<std::string> m_previous;
+    ScopedEnv m_env{"XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()).toStdString()};
 };
 
 TEST_P(SessionTest, NamedSessionsHaveNumberedPrivateDirectoriesRemovedWithThem)

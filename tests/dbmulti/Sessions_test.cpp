@@ -1,5 +1,7 @@
 #include "ProgramCopy.h"
 
+#include "tests/support/ScopedEnv.h"
+
 #include "platform/db/Database.h"
 #include "tests/support/TestStorage.h"
 
@@ -9,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 
 namespace {
@@ -22,21 +22,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid() && m_runtime.isValid());
-        const char* previous = std::getenv("XDG_RUNTIME_DIR");
-        m_previous = previous ? std::optional<std::string>(previous) : std::nullopt;
-        setenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()).constData(), 1);
         const std::optional<vdb::DatabaseLocation> location = vtest::NewTestDatabase(GetParam(), m_dir.path());
         if (!location)
             GTEST_SKIP() << vtest::PgTestServer::UnavailableReason().toStdString();
         m_location = *location;
         CreateTestTables(m_location);
-    }
-    void TearDown() override
-    {
-        if (m_previous)
-            setenv("XDG_RUNTIME_DIR", m_previous->c_str(), 1);
-        else
-            unsetenv("XDG_RUNTIME_DIR");
     }
 
     const vdb::DatabaseLocation& Dir() const { return m_location; }
@@ -48,7 +38,7 @@ protected:
     QTemporaryDir m_dir;
     vdb::DatabaseLocation m_location;
     QTemporaryDir m_runtime;
-    std::optional<std::string> m_previous;
+    ScopedEnv m_env{"XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()).toStdString()};
 };
 
 TEST_P(SessionsTest, ConnectedUsersCountDistinctNamesAndDropWhenAProcessIsKilled)

@@ -119,6 +119,26 @@ QString PgTestServer::UnavailableReason()
     return g_reason;
 }
 
+namespace {
+
+// The tests' private folders are closed to other accounts; the server's account needs to pass
+// through them (not to list them) to reach its own folder.
+void LetOtherAccountsPassThrough(const QString& directory)
+{
+    for (QDir dir(directory);; ) {
+        struct stat info{};
+        const QByteArray path = QFile::encodeName(dir.absolutePath());
+        if (stat(path.constData(), &info) != 0 || info.st_uid != geteuid() || (info.st_mode & S_IXOTH))
+            return;
+        if (chmod(path.constData(), (info.st_mode & 07777) | S_IXOTH) != 0)
+            throw std::runtime_error("cannot open the temporary directory to the postgres account");
+        if (!dir.cdUp())
+            return;
+    }
+}
+
+} // namespace
+
 void PgTestServer::Start()
 {
     m_ownerPid = getpid();
@@ -132,6 +152,8 @@ void PgTestServer::Start()
     m_directory = QFile::decodeName(pattern);
     if (account && chown(pattern.constData(), account->pw_uid, account->pw_gid) != 0)
         throw std::runtime_error("cannot hand the temporary directory to the postgres account");
+    if (account)
+        LetOtherAccountsPassThrough(QDir::tempPath());
 
     const QString log = m_directory + QStringLiteral("/server.log");
     const pid_t initdb = Spawn(account, m_binaries + QStringLiteral("/initdb"),

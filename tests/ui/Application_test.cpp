@@ -5,7 +5,7 @@
 #include "platform/ui/HourGlass.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
 #include "platform/ui/Timer.h"
-#include "tests/ui/EventLoop.h"
+#include "tests/support/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +90,7 @@ TEST(Application, HintHidePauseDecidesHowLongToolTipsStay)
     QApplication::sendEvent(&widget, &help);
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), "Push to see errors");
-    EXPECT_TRUE(vuitest::ProcessEventsUntil([] { return !QToolTip::isVisible(); }));
+    EXPECT_TRUE(vtest::ProcessEventsUntil([] { return !QToolTip::isVisible(); }));
     application.SetHintHidePause(0);
 }
 

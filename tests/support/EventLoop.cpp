@@ -1,9 +1,11 @@
-#include "tests/ui/EventLoop.h"
+#include "tests/support/EventLoop.h"
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <QWidget>
+#include <QWindow>
 
-namespace vuitest {
+namespace vtest {
 
 bool ProcessEventsUntil(const std::function<bool()>& done, int rounds)
 {
@@ -23,4 +25,17 @@ void ProcessEventsFor(int ticks)
     ProcessEventsUntil([&] { return seen >= ticks; });
 }
 
-} // namespace vuitest
+bool ShowExposed(QWidget& window)
+{
+    window.show();
+    return ProcessEventsUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); });
+}
+
+bool ShowActive(QWidget& window)
+{
+    window.show();
+    window.activateWindow();
+    return ProcessEventsUntil([&] { return window.isActiveWindow(); });
+}
+
+} // namespace vtest
