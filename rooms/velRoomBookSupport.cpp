@@ -168,12 +168,12 @@ SetupAndTearDown ApplySetupAndTearDown(const QString& room, int seatingStyle, do
     const vdb::Field& setup = capacities.FieldByName(QStringLiteral("Setup Time"));
     if (!setup.IsNull() && setup.AsInteger() > 0) {
         const int s = setup.AsInteger();
-        const int m = static_cast<int>(timeClientIn * LastMinute);
+        const int m = MinuteOfDay(timeClientIn);
         result.timeStart = (m >= s ? m - s : LastMinute - s + m) / double(LastMinute);
     }
     const vdb::Field& tearDown = capacities.FieldByName(QStringLiteral("Tear Down Time"));
     if (!tearDown.IsNull() && tearDown.AsInteger() > 0) {
-        const int n = static_cast<int>(timeClientOut * LastMinute) + tearDown.AsInteger();
+        const int n = MinuteOfDay(timeClientOut) + tearDown.AsInteger();
         result.timeEnd = (n <= LastMinute ? n : n - LastMinute) / double(LastMinute);
     }
     return result;

@@ -1,17 +1,13 @@
 #include "rooms/velRoomBookSupport.h"
 
-#include "platform/db/Field.h"
-#include "tests/core/velCascadeTestFixture.h"
-#include "tests/core/velNamedLocksTestSupport.h"
-
-#include <QtEndian>
-#include <gtest/gtest.h>
+#include "tests/rooms/RoomBookTestFixture.h"
 
 namespace {
 
 using vbase::EncodeDate;
-using vbase::EncodeTime;
 using vbase::Variant;
+using vtest::At;
+using vtest::Times;
 
 constexpr std::int32_t Gray = 0x808080;
 constexpr std::int32_t Blue = 0xFF0000;   // booking type 1
@@ -19,78 +15,7 @@ constexpr std::int32_t Blue = 0xFF0000;   // booking type 1
 const QString RoomShortName = QStringLiteral("Room Short Name");
 const QString BookingNumber = QStringLiteral("Booking Number");
 
-struct Times {
-    double start, clientIn, clientOut, end;
-};
-
-double At(int hour, int minute = 0)
-{
-    return EncodeTime(hour, minute);
-}
-
-class RoomBookSupportTest : public vtest::NamedLocksTest {
-protected:
-    const vbase::TDateTime m_date = EncodeDate(2024, 6, 12);
-
-    void Store(const QString& tableFileName, const vtest::RowValues& values)
-    {
-        vtest::StoreRow(Db(), tableFileName, values);
-    }
-
-    void StoreRoom(const QString& room, const QStringList& booksOut = {})
-    {
-        Store(QStringLiteral("RoomList.DB"), {{QStringLiteral("Transaction Number"), ++m_rooms}, {RoomShortName, room}});
-        for (const QString& other : booksOut)
-            Store(QStringLiteral("RoomAlsoBooksList.db"),
-                  {{QStringLiteral("Owner Room Short Name"), room}, {QStringLiteral("Books Out Room"), other}});
-    }
-
-    void StoreBooking(int number, const QString& room, const Times& t, int customer = 100)
-    {
-        Store(QStringLiteral("RoomBook.DB"), {{QStringLiteral("Transaction Number"), 1000 + number},
-                                              {BookingNumber, number},
-                                              {RoomShortName, room},
-                                              {QStringLiteral("Function Date"), Variant::FromDateTime(m_date)},
-                                              {QStringLiteral("Time Start"), Variant::FromDateTime(t.start)},
-                                              {QStringLiteral("Time Client In"), Variant::FromDateTime(t.clientIn)},
-                                              {QStringLiteral("Time Client Out"), Variant::FromDateTime(t.clientOut)},
-                                              {QStringLiteral("Time End"), Variant::FromDateTime(t.end)},
-                                              {QStringLiteral("Booking Type"), 1},
-                                              {QStringLiteral("Confirmed"), true},
-                                              {QStringLiteral("Customer Number"), customer}});
-    }
-
-    void SetCustomer(int number, int customer)
-    {
-        vdb::Table bookings(Db(), QStringLiteral("RoomBook.DB"));
-        bookings.Open();
-        ASSERT_TRUE(bookings.Locate(BookingNumber, number));
-        bookings.Edit();
-        bookings.FieldByName(QStringLiteral("Customer Number")).SetAsInteger(customer);
-        bookings.Post();
-    }
-
-    void Remark(int number)
-    {
-        vdb::Table bookings(Db(), QStringLiteral("RoomBook.DB"));
-        bookings.Open();
-        ASSERT_TRUE(bookings.Locate(BookingNumber, number));
-        RemarkBooking(bookings);
-    }
-
-    // The minute of the room's vector on the day dayOffset from the function date; 0 without one.
-    std::int32_t Minute(const QString& room, int dayOffset, const char* vector, int minute)
-    {
-        vdb::Table vectors(Db(), QStringLiteral("RoomBookVectors.DB"));
-        vectors.Open();
-        if (!vectors.Locate(QStringLiteral("Date;Room Short Name"), {Variant::FromDateTime(m_date + dayOffset), room}))
-            return 0;
-        const QByteArray bytes = vectors.FieldByName(QString::fromLatin1(vector)).AsBytes();
-        return bytes.size() >= 4 * (minute + 1) ? qFromLittleEndian<qint32>(bytes.constData() + 4 * minute) : 0;
-    }
-
-    int m_rooms = 0;
-};
+using RoomBookSupportTest = vtest::RoomBookTest;
 
 struct MarkCase {
     const char* name;
