@@ -147,8 +147,8 @@ protected:
         return marked;
     }
 
-    // Every row of the tables the engine writes, field by field, blobs as hex.
-    QStringList Snapshot()
+    // Every row of the tables the engine writes, a line each, field by field, blobs as hex.
+    std::string Snapshot()
     {
         QStringList rows;
         for (const char* file : {"RoomBookVectors.DB", "RoomBook.DB", "RoomBookRegister.DB", "OrderHeaders.DB",
@@ -157,6 +157,10 @@ protected:
             vdb::Table table(Db(), QString::fromLatin1(file));
             table.Open();
             for (table.First(); !table.Eof(); table.Next()) {
+                // Drawn by the callers' new records themselves, not by the engine.
+                if (table.FindField(QStringLiteral("Name")) &&
+                    table.FieldByName(QStringLiteral("Name")).AsString() == QLatin1String("Transaction Number"))
+                    continue;
                 QString row = QString::fromLatin1(file);
                 for (int i = 0; i < table.FieldCount(); ++i) {
                     const vdb::Field& field = table.Fields(i);
@@ -165,7 +169,7 @@ protected:
                 rows << row;
             }
         }
-        return rows;
+        return rows.join(QLatin1Char('\n')).toStdString();
     }
 
     int m_rooms = 0;
