@@ -40,6 +40,8 @@ protected:
                   {{QStringLiteral("Owner Room Short Name"), room}, {QStringLiteral("Books Out Room"), other}});
     }
 
+public:
+    // The fields of a booking of the room on the date.
     static RowValues BookingValues(int number, const QString& room, const Times& t, int customer,
                                    vbase::TDateTime date)
     {
@@ -56,6 +58,7 @@ protected:
                 {QStringLiteral("Customer Number"), customer}};
     }
 
+protected:
     // Stored past every rule, without marks.
     void StoreBooking(int number, const QString& room, const Times& t, int customer = 100)
     {
