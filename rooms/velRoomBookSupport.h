@@ -8,6 +8,9 @@
 #include <optional>
 #include <vector>
 
+class moxOrderedTable;
+class moxTable;
+
 namespace vdb {
 class Table;
 }
@@ -147,6 +150,9 @@ void CopySharedFieldsToHeader(const vdb::Table& booking, vdb::Table& header);
 // Carries a booking change into its headers; false, with nothing written, when a header lock is
 // refused.
 bool UpdateBookingHeaders(const vdb::Table& newBooking, const vdb::Table& storedBooking, vdb::Table* exceptHeader);
+// The seating style's template lines and the room rental ("~Room Rental" once, then its price
+// updated; none at a rental price of 0) for a posted header and its ordered lines.
+void AddBookingLines(const vdb::Table& booking, moxTable& header, moxOrderedTable& lines);
 // A new posted order or quote with the seating style's template lines, the room rental and its
 // stored totals; answers its "Transaction Number".
 int CreateOrderFromBooking(const vdb::Table& booking);

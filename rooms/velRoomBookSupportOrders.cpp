@@ -87,8 +87,13 @@ std::unique_ptr<moxTable> HeadersOf(moxTable& headers, int bookingNumber)
     return range;
 }
 
-void AddBookingLines(const vdb::Table& booking, moxTable& header, moxOrderedTable& lines, const QString& alias)
+} // namespace
+
+void AddBookingLines(const vdb::Table& booking, moxTable& header, moxOrderedTable& lines)
 {
+    // Merge fields in line texts address the header's own table.
+    const QString alias = header.TableName().contains(QLatin1String("Quote"), Qt::CaseInsensitive) ? QStringLiteral("Quotes")
+                                                                                                     : QStringLiteral("Orders");
     TRoomBookSupportTables& tables = RequireRoomBookSupportTables();
     OrderSide& orders = RoomBookOrderSide();
     const int guests = header.FieldByName(QStringLiteral("Expected Guest Total")).AsInteger();
@@ -128,8 +133,10 @@ void AddBookingLines(const vdb::Table& booking, moxTable& header, moxOrderedTabl
     lines.Post();
 }
 
+namespace {
+
 int CreateHeaderFromBooking(const vdb::Table& booking, moxTable& header, moxOrderedTable& lines,
-                            moxTaxCalculator& calculator, const QString& alias)
+                            moxTaxCalculator& calculator)
 {
     TRoomBookSupportTables& tables = RequireRoomBookSupportTables();
     int number = 0;
@@ -144,7 +151,7 @@ int CreateHeaderFromBooking(const vdb::Table& booking, moxTable& header, moxOrde
         calculator.Reset();
         RoomBookOrderSide().FeedHeader(calculator, header);
         calculator.SetUpdating(true);
-        AddBookingLines(booking, header, lines, alias);
+        AddBookingLines(booking, header, lines);
         calculator.SetUpdating(false);
         header.Locate(TransactionNumber, number);
         header.Edit();
@@ -279,13 +286,13 @@ bool UpdateBookingHeaders(const vdb::Table& newBooking, const vdb::Table& stored
 int CreateOrderFromBooking(const vdb::Table& booking)
 {
     TRoomBookSupportTables& tables = RequireRoomBookSupportTables();
-    return CreateHeaderFromBooking(booking, tables.Orders, tables.OrderLines, tables.OrderTaxes, QStringLiteral("Orders"));
+    return CreateHeaderFromBooking(booking, tables.Orders, tables.OrderLines, tables.OrderTaxes);
 }
 
 int CreateQuoteFromBooking(const vdb::Table& booking)
 {
     TRoomBookSupportTables& tables = RequireRoomBookSupportTables();
-    return CreateHeaderFromBooking(booking, tables.Quotes, tables.QuoteLines, tables.QuoteTaxes, QStringLiteral("Quotes"));
+    return CreateHeaderFromBooking(booking, tables.Quotes, tables.QuoteLines, tables.QuoteTaxes);
 }
 
 void DuplicateBookingHeaders(int oldBookingNumber, const vdb::Table& newBooking)
