@@ -10,7 +10,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "rooms/RoomBookHooks.h"
-#include "rooms/velRoomBookSupportTables.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,13 +52,11 @@ protected:
         m_aliases = std::make_unique<vdb::AliasFile>(m_dir.filePath(QStringLiteral("aliases.ini")));
         m_aliases->SetAlias(QStringLiteral("Velmora"), m_dir.path() + QStringLiteral("/"));
         m_module = std::make_unique<TMainDatabase>(*m_aliases, QStringList{});
-        m_roomBook = std::make_unique<TRoomBookSupportTables>(*m_module);
     }
 
     void TearDown() override
     {
         m_forms.clear();
-        m_roomBook.reset();
         m_module.reset();
         VelmoraGlobals::Instance() = m_savedSettings;
     }
@@ -104,7 +101,6 @@ protected:
     VelmoraGlobals m_savedSettings;
     std::unique_ptr<vdb::AliasFile> m_aliases;
     std::unique_ptr<TMainDatabase> m_module;
-    std::unique_ptr<TRoomBookSupportTables> m_roomBook;
     std::vector<std::unique_ptr<moxTable>> m_forms;
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/db/Field.h"
 #include "rooms/velRoomBookSupport.h"
+#include "rooms/velRoomBookSupportTables.h"
 #include "tests/core/velCascadeTestFixture.h"
 #include "tests/core/velNamedLocksTestSupport.h"
 
@@ -25,6 +26,19 @@ inline double At(int hour, int minute = 0)
 class RoomBookTest : public NamedLocksTest {
 protected:
     const vbase::TDateTime m_date = vbase::EncodeDate(2024, 6, 12);
+
+    void SetUp() override
+    {
+        NamedLocksTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_support = std::make_unique<TRoomBookSupportTables>(Module());
+    }
+    void TearDown() override
+    {
+        m_support.reset();
+        NamedLocksTest::TearDown();
+    }
 
     void Store(const QString& tableFileName, const RowValues& values) { StoreRow(Db(), tableFileName, values); }
 
@@ -175,6 +189,7 @@ protected:
         return rows.join(QLatin1Char('\n')).toStdString();
     }
 
+    std::unique_ptr<TRoomBookSupportTables> m_support;
     int m_rooms = 0;
     moxTable* m_bookings = nullptr;
 };
