@@ -5,6 +5,7 @@
 #include "rooms/velRoomBookSupport.h"
 
 #include <QLocale>
+#include <functional>
 
 using namespace vrooms;
 
@@ -68,6 +69,22 @@ QString BusyMessage(const vdb::Table& booking)
            QStringLiteral("). Unable to gain exclusive access.");
 }
 
+// Runs an operation on the caller's booking record; when it fails the record is put back as it
+// was, and an error on the way fails it with "Database error".
+bool OperateOnRecord(vdb::Table& booking, QString& message, const std::function<bool()>& operation)
+{
+    message.clear();
+    BookingRecordState original(booking);
+    try {
+        if (operation())
+            return true;
+    } catch (...) {
+        message = DatabaseError;
+    }
+    original.Restore();
+    return false;
+}
+
 bool Differ(const vdb::Table& a, const vdb::Table& b, std::initializer_list<const char*> fields)
 {
     for (const char* name : fields) {
@@ -98,19 +115,16 @@ bool OthersChange(const vdb::Table& edited, const vdb::Table& stored)
 
 bool AddRoomBooking(vdb::Table& booking, QString& message)
 {
-    message.clear();
-    BookingRecordState original(booking);
-    try {
+    return OperateOnRecord(booking, message, [&] {
         TRoomBookSupportTables& tables = RequireRoomBookSupportTables();
         TemporaryLocks locks;
         TakeRoomSpelling(tables, booking);
         const BookingSpan span = BookingTimes::Of(booking).Span();
         if (!LockRoomSpan(booking.FieldByName(RoomShortName).AsString(), span.days, locks.Keys(), span.firstDate)) {
-            original.Restore();
             message = QStringLiteral("Room/Date is busy, unable to gain exclusive access.");
             return false;
         }
-        const bool placed = InOneTransaction([&] {
+        return InOneTransaction([&] {
             if (booking.FieldByName(BookingNumber).AsInteger() <= 0) {
                 Edit(booking);
                 tables.Module().BookingsBeforePost(booking);
@@ -122,21 +136,12 @@ bool AddRoomBooking(vdb::Table& booking, QString& message)
             MarkBooking(booking);
             return true;
         });
-        if (!placed)
-            original.Restore();
-        return placed;
-    } catch (...) {
-        original.Restore();
-        message = DatabaseError;
-        return false;
-    }
+    });
 }
 
 bool ChangeRoomBooking(vdb::Table& booking, vdb::Table* exceptHeader, QString& message)
 {
-    message.clear();
-    BookingRecordState original(booking);
-    try {
+    return OperateOnRecord(booking, message, [&] {
         TRoomBookSupportTables& tables = RequireRoomBookSupportTables();
         TemporaryLocks locks;
         tables.Bookings.Refresh();
@@ -149,18 +154,16 @@ bool ChangeRoomBooking(vdb::Table& booking, vdb::Table* exceptHeader, QString& m
             return true;
         // A change of client fields only re-marks too, so it takes the same locks as a move.
         if (!LockSpanAndBooking(booking, locks.Keys())) {
-            original.Restore();
             message = BusyMessage(booking);
             return false;
         }
         const BookingSpan storedSpan = BookingTimes::Of(*stored).Span();
         if (!LockRoomSpan(stored->FieldByName(RoomShortName).AsString(), storedSpan.days, locks.Keys(),
                           storedSpan.firstDate)) {
-            original.Restore();
             message = BusyMessage(*stored);
             return false;
         }
-        const bool changed = InOneTransaction([&] {
+        return InOneTransaction([&] {
             UnmarkBooking(number);
             if (!CanPlaceBooking(booking)) {
                 message = QStringLiteral("Booking conflict.");
@@ -173,14 +176,7 @@ bool ChangeRoomBooking(vdb::Table& booking, vdb::Table* exceptHeader, QString& m
             }
             return true;
         });
-        if (!changed)
-            original.Restore();
-        return changed;
-    } catch (...) {
-        original.Restore();
-        message = DatabaseError;
-        return false;
-    }
+    });
 }
 
 void RemarkBooking(const vdb::Table& booking)
