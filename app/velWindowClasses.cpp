@@ -2,7 +2,7 @@
 
 #include "catalog/CatalogHooks.h"
 #include "clients/ClientHooks.h"
-#include "components/mxPostItNoteEdit.h"
+#include "components/notes/mxPostItNoteEdit.h"
 #include "core/velCodeListForm.h"
 #include "core/velLockMonitorForm.h"
 #include "core/velMainControlPanel.h"

@@ -1,8 +1,8 @@
 #include "catalog/velRecipeSupport.h"
 
-#include "components/mxTable.h"
+#include "components/data/mxTable.h"
+#include "core/CascadeSupport.h"
 #include "core/velMainDatabase.h"
-#include "core/velMainDatabaseCascades.h"
 #include "platform/base/Currency.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
@@ -242,7 +242,7 @@ void Retotal(moxTable& headers, moxTable& lines)
     const Currency other = Allowance(total, headers, "Allowance Other");
     total += spice + garnish + other;
 
-    velCascade::EditAndPost(headers, [&] {
+    vcore::EditAndPost(headers, [&] {
         headers.FieldByName(QStringLiteral("Cost Spice")).SetAsCurrency(spice);
         headers.FieldByName(QStringLiteral("Cost Garnish")).SetAsCurrency(garnish);
         headers.FieldByName(QStringLiteral("Cost Other")).SetAsCurrency(other);
@@ -282,10 +282,10 @@ void Propagate(TMainDatabase& module, CostingViews& costing, QStringList names)
     for (qsizetype i = 0; i < names.size(); ++i) {
         const QString name = names[i];
         lines.Refresh();
-        for (const vdb::Bookmark& row : velCascade::RowsHolding(lines, SubRecipeShortName, name, true)) {
+        for (const vdb::Bookmark& row : vcore::RowsHolding(lines, SubRecipeShortName, name, true)) {
             lines.GotoBookmark(row);
             if (HasQuantityAndUnit(lines, UseQuantity, UseUOM)) {
-                velCascade::EditAndPost(lines, [&] {
+                vcore::EditAndPost(lines, [&] {
                     SetLineCost(lines, costing.RecipeCost(name, Text(lines, UseUOM), Number(lines, UseQuantity)));
                 });
             }
@@ -310,11 +310,11 @@ void Propagate(TMainDatabase& module, CostingViews& costing, QStringList names)
     items.SetIndexName(QStringLiteral("by Recipe Short Name"));
     items.Open();
     for (const QString& name : pending.Names()) {
-        for (const vdb::Bookmark& row : velCascade::RowsHolding(items, RecipeShortName, name, true)) {
+        for (const vdb::Bookmark& row : vcore::RowsHolding(items, RecipeShortName, name, true)) {
             items.GotoBookmark(row);
             if (!HasQuantityAndUnit(items, QStringLiteral("Recipe Quantity"), QStringLiteral("Recipe Quantity UOM")))
                 continue;
-            velCascade::EditAndPost(items, [&] {
+            vcore::EditAndPost(items, [&] {
                 const double cost = costing.RecipeCost(name, Text(items, QStringLiteral("Recipe Quantity UOM")),
                                                        Number(items, QStringLiteral("Recipe Quantity")));
                 items.FieldByName(QStringLiteral("Unit Cost")).SetAsCurrency(Currency::FromDouble(cost));
@@ -382,10 +382,10 @@ void PropagateIngredientCost(const QString& ingredientShortName)
         moxTable lines(module.db(), module.RecipeLines.TableName());
         lines.SetIndexName(QStringLiteral("by Ingredient Short Name"));
         lines.Open();
-        for (const vdb::Bookmark& row : velCascade::RowsHolding(lines, IngredientShortName, ingredientShortName, true)) {
+        for (const vdb::Bookmark& row : vcore::RowsHolding(lines, IngredientShortName, ingredientShortName, true)) {
             lines.GotoBookmark(row);
             if (HasQuantityAndUnit(lines, UseQuantity, UseUOM)) {
-                velCascade::EditAndPost(lines, [&] {
+                vcore::EditAndPost(lines, [&] {
                     SetLineCost(lines, costing.IngredientCost(ingredientShortName, Text(lines, UseUOM),
                                                               Number(lines, UseQuantity)));
                 });

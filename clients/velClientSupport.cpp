@@ -1,6 +1,6 @@
 #include "clients/velClientSupport.h"
 
-#include "components/mxTypSup.h"
+#include "components/forms/mxTypSup.h"
 #include "platform/base/DateTime.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"

@@ -1,5 +1,6 @@
 #include "rooms/RoomBookEngine.h"
 
+#include "core/NamedLocks.h"
 #include "core/velMainDatabase.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
@@ -68,7 +69,7 @@ TemporaryLocks::~TemporaryLocks()
 {
     try {
         if (!m_keys.isEmpty())
-            RequireMainDatabase().ReleaseSemaphores(m_keys);
+            RequireMainDatabase().Locks().ReleaseSemaphores(m_keys);
     } catch (...) {
     }
 }

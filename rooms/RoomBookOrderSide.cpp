@@ -1,8 +1,8 @@
 #include "rooms/RoomBookOrderSide.h"
 
-#include "components/mxOrderBlobs.h"
-#include "components/mxOrderedTable.h"
-#include "components/mxTaxCalculator.h"
+#include "components/data/mxOrderBlobs.h"
+#include "components/data/mxOrderedTable.h"
+#include "components/data/mxTaxCalculator.h"
 #include "core/velMainDatabase.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"

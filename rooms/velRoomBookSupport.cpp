@@ -1,6 +1,6 @@
 #include "rooms/velRoomBookSupport.h"
 
-#include "components/mxRecordBytes.h"
+#include "components/data/mxRecordBytes.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
 #include "rooms/RoomBookEngine.h"

@@ -1,3 +1,4 @@
+#include "core/NamedLocks.h"
 #include "core/velMainDatabase.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
@@ -36,7 +37,7 @@ bool LockRoomDays(const QString& room, int days, QStringList& lockList, vbase::T
         const QString key = date.toString(QStringLiteral("yyyyMMdd")) + room;
         const QString waitText = QStringLiteral("Attempting to secure exclusive access to room ") + room +
                                  QStringLiteral(" on ") + english.toString(date, QStringLiteral("d-MMM-yyyy"));
-        if (!module.AcquireSemaphore(&lockList, key, waitText))
+        if (!module.Locks().AcquireSemaphore(&lockList, key, waitText))
             return false;
     }
     return true;
@@ -64,7 +65,7 @@ bool LockHeaderNumber(int transactionNumber, QStringList& lockList)
     const vui::HourGlass hourGlass;
     TemporaryLocks taken;
     const QString number = QString::number(transactionNumber);
-    return taken.HandTo(lockList, RequireMainDatabase().AcquireSemaphore(
+    return taken.HandTo(lockList, RequireMainDatabase().Locks().AcquireSemaphore(
                                       &taken.Keys(), QStringLiteral("TNO") + number,
                                       QStringLiteral("Attempting to aquire exclusive access to object #") + number));
 }
@@ -77,7 +78,7 @@ bool LockBooking(int bookingNumber, QStringList& lockList)
     const QString number = QString::number(bookingNumber);
     tables.Orders.Refresh();
     tables.Quotes.Refresh();
-    const bool all = RequireMainDatabase().AcquireSemaphore(
+    const bool all = RequireMainDatabase().Locks().AcquireSemaphore(
                          &taken.Keys(), QStringLiteral("BK") + number,
                          QStringLiteral("Attempting to aquire exclusive access to booking #") + number) &&
                      LockBookingHeaders(tables.Orders, bookingNumber, taken.Keys()) &&

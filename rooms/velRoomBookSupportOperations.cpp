@@ -1,3 +1,4 @@
+#include "core/RecordNumbers.h"
 #include "core/velMainDatabase.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
@@ -127,7 +128,7 @@ bool AddRoomBooking(vdb::Table& booking, QString& message)
         return InOneTransaction([&] {
             if (booking.FieldByName(BookingNumber).AsInteger() <= 0) {
                 Edit(booking);
-                tables.Module().BookingsBeforePost(booking);
+                vcore::RecordNumbers::BookingsBeforePost(booking);
             }
             if (!CanPlaceBooking(booking)) {
                 message = QStringLiteral("Booking conflict");

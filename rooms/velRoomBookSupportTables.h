@@ -1,10 +1,10 @@
 #pragma once
 
-#include "components/mxDiscountEditManager.h"
-#include "components/mxOrderedTable.h"
-#include "components/mxSubTable.h"
-#include "components/mxTable.h"
-#include "components/mxTaxCalculator.h"
+#include "components/editors/mxDiscountEditManager.h"
+#include "components/data/mxOrderedTable.h"
+#include "components/data/mxSubTable.h"
+#include "components/data/mxTable.h"
+#include "components/data/mxTaxCalculator.h"
 
 #include <QObject>
 #include <vector>

@@ -5,17 +5,16 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace {
 
-// The shipped files, beside this test in the source tree.
+// The shipped files in the source tree (whatever directory the test runs in).
 QString ShippedDirectory()
 {
-    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../data/codelists"));
+    return QStringLiteral(VELMORA_SOURCE_DIR "/data/codelists");
 }
 
 QByteArray Contents(const QString& path)

@@ -2,7 +2,7 @@
 
 #include "catalog/CatalogHooks.h"
 #include "clients/ClientHooks.h"
-#include "components/mxTable.h"
+#include "components/data/mxTable.h"
 #include "core/VelmoraGlobals.h"
 #include "core/velMainDatabase.h"
 #include "platform/base/DateTime.h"

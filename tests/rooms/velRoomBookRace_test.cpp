@@ -26,7 +26,7 @@ std::unique_ptr<ForkedProcess> StartBookingProgram(const QString& directory, vba
             try {
                 if (line == "open") {
                     module = std::make_unique<TMainDatabase>(aliases, QStringList{});
-                    module->SetLockWaiter(std::make_unique<vtest::ScriptedLockWait>(record));
+                    module->Locks().SetLockWaiter(std::make_unique<vtest::ScriptedLockWait>(record));
                     support = std::make_unique<TRoomBookSupportTables>(*module);
                     bookings = std::make_unique<moxTable>(module->db(), module->Bookings.TableName());
                     bookings->SetMonitor(&module->Bookings);

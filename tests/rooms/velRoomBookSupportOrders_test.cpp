@@ -1,9 +1,9 @@
 #include "rooms/velRoomBookSupport.h"
 #include "rooms/velRoomBookSupportTables.h"
 
-#include "components/mxDiscountEditManager.h"
-#include "components/mxOrderBlobs.h"
-#include "components/mxOrderedTable.h"
+#include "components/data/mxDiscountSet.h"
+#include "components/data/mxOrderBlobs.h"
+#include "components/data/mxOrderedTable.h"
 #include "tests/rooms/RoomBookTestFixture.h"
 
 namespace {

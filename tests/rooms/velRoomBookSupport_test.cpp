@@ -141,8 +141,8 @@ TEST_F(RoomBookSupportTest, LocksNameTheDayAndRoomTheHeadersAndTheBooking)
     EXPECT_EQ(booking, (QStringList{QStringLiteral("BK5"), QStringLiteral("TNO71"), QStringLiteral("TNO72"),
                                     QStringLiteral("TNO73")}));
 
-    Module().ReleaseSemaphores(list);
-    Module().ReleaseSemaphores(booking);
+    Module().Locks().ReleaseSemaphores(list);
+    Module().Locks().ReleaseSemaphores(booking);
     EXPECT_TRUE(Rows().empty());
 
     QStringList none;
