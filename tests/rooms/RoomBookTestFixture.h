@@ -5,10 +5,13 @@
 #include "rooms/velRoomBookSupportTables.h"
 #include "tests/core/velCascadeTestFixture.h"
 #include "tests/core/velNamedLocksTestSupport.h"
+#include "tests/support/TestStorage.h"
 
 #include <QtEndian>
 #include <gtest/gtest.h>
 #include <map>
+#include <tuple>
+#include <type_traits>
 
 namespace vtest {
 
@@ -21,19 +24,30 @@ inline double At(int hour, int minute = 0)
     return vbase::EncodeTime(hour, minute);
 }
 
-// A site with rooms, bookings and their vectors, built in code; the engine's named locks wait
-// the scripted way.
-class RoomBookTest : public NamedLocksTest {
+// A site with rooms, bookings and their vectors, built in code, on the storage of the parameter
+// (the storage, or the storage and a case of a table of cases); the engine's named locks wait the
+// scripted way.
+template <typename Param = Storage>
+class RoomBookTestOn : public NamedLocksTest, public ::testing::WithParamInterface<Param> {
 protected:
     const vbase::TDateTime m_date = vbase::EncodeDate(2024, 6, 12);
 
     void SetUp() override
     {
         NamedLocksTest::SetUp();
-        if (HasFatalFailure())
+        if (HasFatalFailure() || IsSkipped())
             return;
         m_support = std::make_unique<TRoomBookSupportTables>(Module());
     }
+
+    Storage SiteStorage() const override
+    {
+        if constexpr (std::is_same_v<Param, Storage>)
+            return this->GetParam();
+        else
+            return std::get<0>(this->GetParam());
+    }
+    const auto& Case() const { return std::get<1>(this->GetParam()); }
     void TearDown() override
     {
         m_support.reset();
@@ -193,5 +207,7 @@ protected:
     int m_rooms = 0;
     moxTable* m_bookings = nullptr;
 };
+
+using RoomBookTest = RoomBookTestOn<>;
 
 } // namespace vtest

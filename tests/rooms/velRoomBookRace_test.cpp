@@ -12,11 +12,11 @@ const vtest::Times Evening{At(18), At(18), At(23), At(23)};
 // A second program on the same database that places bookings through its own engine; its lock
 // waits retry until the key is free. Commands: "open", "book <days from the test date>" (answers
 // the booking number or the message), "close".
-std::unique_ptr<ForkedProcess> StartBookingProgram(const QString& directory, vbase::TDateTime date)
+std::unique_ptr<ForkedProcess> StartBookingProgram(const vdb::DatabaseLocation& site, vbase::TDateTime date)
 {
-    return std::make_unique<ForkedProcess>([directory, date](ForkedProcess::Channel& channel) {
-        vdb::AliasFile aliases(directory + QStringLiteral("/copy-aliases.ini"));
-        aliases.SetAlias(QStringLiteral("Velmora"), directory);
+    return std::make_unique<ForkedProcess>([site, date](ForkedProcess::Channel& channel) {
+        vdb::AliasFile aliases(site.directory + QStringLiteral("/copy-aliases.ini"));
+        aliases.SetAlias(QStringLiteral("Velmora"), site);
         std::unique_ptr<TMainDatabase> module;
         std::unique_ptr<TRoomBookSupportTables> support;
         std::unique_ptr<moxTable> bookings;
@@ -62,10 +62,10 @@ class RoomBookRaceTest : public vtest::RoomBookTest {
 protected:
     void SetUp() override
     {
-        m_booker = StartBookingProgram(m_dir.path(), m_date);
-        m_locker = vtest::StartProgramCopy(m_dir.path());
-        RoomBookTest::SetUp();
-        if (HasFatalFailure())
+        m_booker = StartBookingProgram(SiteLocation(), m_date);
+        m_locker = vtest::StartProgramCopy(SiteLocation());
+        vtest::RoomBookTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
             return;
         Wait(-1);   // both programs wait for a held key until it is free
         StoreRoom(QStringLiteral("HALL"), {QStringLiteral("EAST")});
@@ -82,14 +82,14 @@ protected:
             }
             copy->reset();
         }
-        RoomBookTest::TearDown();
+        vtest::RoomBookTest::TearDown();
     }
 
     std::unique_ptr<ForkedProcess> m_booker;
     std::unique_ptr<ForkedProcess> m_locker;
 };
 
-TEST_F(RoomBookRaceTest, TwoProgramsBookingOneRoomAndDayAtOnceGetOneBooking)
+TEST_P(RoomBookRaceTest, TwoProgramsBookingOneRoomAndDayAtOnceGetOneBooking)
 {
     for (int day = 0; day < 6; ++day) {
         SCOPED_TRACE(testing::Message() << "day " << day);
@@ -111,7 +111,7 @@ TEST_F(RoomBookRaceTest, TwoProgramsBookingOneRoomAndDayAtOnceGetOneBooking)
     EXPECT_EQ(RowCount(QStringLiteral("RoomBook.DB")), 6);
 }
 
-TEST_F(RoomBookRaceTest, AProgramKilledWhileHoldingRoomDaysBlocksNoLaterBooking)
+TEST_P(RoomBookRaceTest, AProgramKilledWhileHoldingRoomDaysBlocksNoLaterBooking)
 {
     ASSERT_EQ(m_locker->Ask("acquire 20240612HALL"), "true");
     ASSERT_EQ(m_locker->Ask("acquire 20240612EAST"), "true");
@@ -120,5 +120,7 @@ TEST_F(RoomBookRaceTest, AProgramKilledWhileHoldingRoomDaysBlocksNoLaterBooking)
     EXPECT_GT(Add(QStringLiteral("HALL"), Evening), 0);
     EXPECT_TRUE(Rows().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Storages, RoomBookRaceTest, vtest::Storages(), vtest::CaseName());
 
 } // namespace

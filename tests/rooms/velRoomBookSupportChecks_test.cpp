@@ -12,8 +12,8 @@ class RoomBookChecksTest : public vtest::RoomBookTest {
 protected:
     void SetUp() override
     {
-        RoomBookTest::SetUp();
-        if (HasFatalFailure())
+        vtest::RoomBookTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
             return;
         // HALL books out the two halves of itself; OUT is not in the room book.
         StoreRoom(QStringLiteral("HALL"), {QStringLiteral("EAST"), QStringLiteral("WEST")});
@@ -33,7 +33,7 @@ protected:
     }
 };
 
-TEST_F(RoomBookChecksTest, DateTimesAndSpansCoverEveryDayTheMarksTouch)
+TEST_P(RoomBookChecksTest, DateTimesAndSpansCoverEveryDayTheMarksTouch)
 {
     struct Case {
         const char* name;
@@ -66,7 +66,7 @@ TEST_F(RoomBookChecksTest, DateTimesAndSpansCoverEveryDayTheMarksTouch)
         ASSERT_EQ(MinuteOfDay(minute / 1440.0), minute);
 }
 
-TEST_F(RoomBookChecksTest, SetupAndTearDownComeFromTheSeatingStyle)
+TEST_P(RoomBookChecksTest, SetupAndTearDownComeFromTheSeatingStyle)
 {
     Store(QStringLiteral("RoomSeatingCapacities.DB"), {{QStringLiteral("Room Short Name"), QStringLiteral("HALL")},
                                                        {QStringLiteral("Seating Style"), 2},
@@ -93,7 +93,7 @@ TEST_F(RoomBookChecksTest, SetupAndTearDownComeFromTheSeatingStyle)
     }
 }
 
-TEST_F(RoomBookChecksTest, MarkAndUnmarkLeaveAFreeVectorAndNeverEraseAnotherBooking)
+TEST_P(RoomBookChecksTest, MarkAndUnmarkLeaveAFreeVectorAndNeverEraseAnotherBooking)
 {
     const int first = Add(QStringLiteral("HALL"), {At(22), At(22), At(1), At(0, 30)}, 0);
     ASSERT_GT(first, 0);
@@ -126,7 +126,7 @@ TEST_F(RoomBookChecksTest, MarkAndUnmarkLeaveAFreeVectorAndNeverEraseAnotherBook
         EXPECT_EQ(MarkedMinutes(QString::fromLatin1(room)), 0) << room;
 }
 
-TEST_F(RoomBookChecksTest, AvailabilityInTheOwnRoomAndTheRoomsItBooksOut)
+TEST_P(RoomBookChecksTest, AvailabilityInTheOwnRoomAndTheRoomsItBooksOut)
 {
     StoreRoom(QStringLiteral("SIDE"));
     const int east = Add(QStringLiteral("EAST"), {At(9), At(9), At(10), At(10)}, 0);
@@ -161,7 +161,7 @@ TEST_F(RoomBookChecksTest, AvailabilityInTheOwnRoomAndTheRoomsItBooksOut)
     EXPECT_TRUE(IsVectorRangeFree(vectors, false, 540, 599, east));
 }
 
-TEST_F(RoomBookChecksTest, TheJoinSearchFindsTheClientsOneBooking)
+TEST_P(RoomBookChecksTest, TheJoinSearchFindsTheClientsOneBooking)
 {
     StoreRoom(QStringLiteral("SIDE"));
     const int seven = Add(QStringLiteral("SIDE"), {At(12), At(12), At(14), At(14)}, 7);
@@ -191,5 +191,7 @@ TEST_F(RoomBookChecksTest, TheJoinSearchFindsTheClientsOneBooking)
     bookings[5] = -1;
     EXPECT_EQ(ScanClientWindow(0, 7, 0, 10, bookings, customers), -1) << "a shadow is nobody's booking";
 }
+
+INSTANTIATE_TEST_SUITE_P(Storages, RoomBookChecksTest, vtest::Storages(), vtest::CaseName());
 
 } // namespace

@@ -28,8 +28,8 @@ class RoomBookOperationsTest : public vtest::RoomBookTest {
 protected:
     void SetUp() override
     {
-        RoomBookTest::SetUp();
-        if (HasFatalFailure())
+        vtest::RoomBookTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
             return;
         StoreRoom(QStringLiteral("Hall"), {QStringLiteral("EAST")});
         StoreRoom(QStringLiteral("EAST"));
@@ -72,7 +72,7 @@ protected:
     ScriptedVoidReasons m_reasons;
 };
 
-TEST_F(RoomBookOperationsTest, AddingDrawsANumberTakesTheRoomsSpellingAndMarksItsMinutes)
+TEST_P(RoomBookOperationsTest, AddingDrawsANumberTakesTheRoomsSpellingAndMarksItsMinutes)
 {
     SetCounter(QStringLiteral("Room Booking Number"), 5);
     StoreBooking(5, QStringLiteral("WEST"), {At(1), At(1), At(2), At(2)});   // a number already used
@@ -94,7 +94,7 @@ TEST_F(RoomBookOperationsTest, AddingDrawsANumberTakesTheRoomsSpellingAndMarksIt
     EXPECT_EQ(message, QStringLiteral("Booking conflict"));
 }
 
-TEST_F(RoomBookOperationsTest, ChangesMoveTheMarksAndCarryTheBookingIntoItsHeaders)
+TEST_P(RoomBookOperationsTest, ChangesMoveTheMarksAndCarryTheBookingIntoItsHeaders)
 {
     const int number = Add(QStringLiteral("Hall"), {At(9), At(9), At(10), At(10)});
     const int order = StoreHeader("OrderHeaders.DB", number);
@@ -135,9 +135,9 @@ class RoomBookFailuresTest : public RoomBookOperationsTest {
 protected:
     void SetUp() override
     {
-        m_copy = vtest::StartProgramCopy(m_dir.path());
+        m_copy = vtest::StartProgramCopy(SiteLocation());
         RoomBookOperationsTest::SetUp();
-        if (HasFatalFailure())
+        if (HasFatalFailure() || IsSkipped())
             return;
         ASSERT_EQ(m_copy->Ask("open ALICE"), "ok");
         Wait(0);   // a refused lock gives up at once
@@ -172,7 +172,7 @@ protected:
     int m_other = 0;
 };
 
-TEST_F(RoomBookFailuresTest, AddAndChangeFailuresLeaveEveryTableAsItWas)
+TEST_P(RoomBookFailuresTest, AddAndChangeFailuresLeaveEveryTableAsItWas)
 {
     const std::string before = Snapshot();
     QString message;
@@ -217,7 +217,7 @@ TEST_F(RoomBookFailuresTest, AddAndChangeFailuresLeaveEveryTableAsItWas)
     EXPECT_TRUE(Rows().empty()) << "no lock of this program is left";
 }
 
-TEST_F(RoomBookFailuresTest, RefusedRemovalsAndVoidsChangeNothing)
+TEST_P(RoomBookFailuresTest, RefusedRemovalsAndVoidsChangeNothing)
 {
     const std::string before = Snapshot();
     ASSERT_EQ(m_copy->Ask("acquire 20240612EAST"), "true");
@@ -257,7 +257,7 @@ TEST_F(RoomBookFailuresTest, RefusedRemovalsAndVoidsChangeNothing)
     EXPECT_EQ(Snapshot(), before);
 }
 
-TEST_F(RoomBookOperationsTest, AVoidTakesTheBookingWithEveryHeaderIntoTheRegisters)
+TEST_P(RoomBookOperationsTest, AVoidTakesTheBookingWithEveryHeaderIntoTheRegisters)
 {
     const int number = Add(QStringLiteral("Hall"), {At(9), At(9), At(10), At(10)});
     const int quote1 = StoreHeader("QuoteHeaders.DB", number);
@@ -290,7 +290,7 @@ TEST_F(RoomBookOperationsTest, AVoidTakesTheBookingWithEveryHeaderIntoTheRegiste
     EXPECT_TRUE(Rows().empty());
 }
 
-TEST_F(RoomBookOperationsTest, VoidingAHeaderAsksOnlyWhenItsBookingHasOthers)
+TEST_P(RoomBookOperationsTest, VoidingAHeaderAsksOnlyWhenItsBookingHasOthers)
 {
     vui::ScriptedMessageBoxes boxes;
     const int alone = Add(QStringLiteral("Hall"), {At(9), At(9), At(10), At(10)});
@@ -335,5 +335,8 @@ TEST_F(RoomBookOperationsTest, VoidingAHeaderAsksOnlyWhenItsBookingHasOthers)
     EXPECT_EQ(bookingRegister.FieldByName(QStringLiteral("Void Notes")).AsString(), QStringLiteral("left"));
     EXPECT_EQ(MarkedMinutes(QStringLiteral("WEST")), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Storages, RoomBookOperationsTest, vtest::Storages(), vtest::CaseName());
+INSTANTIATE_TEST_SUITE_P(Storages, RoomBookFailuresTest, vtest::Storages(), vtest::CaseName());
 
 } // namespace

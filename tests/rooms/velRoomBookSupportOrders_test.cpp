@@ -19,8 +19,8 @@ class RoomBookOrdersTest : public vtest::RoomBookTest {
 protected:
     void SetUp() override
     {
-        RoomBookTest::SetUp();
-        if (HasFatalFailure())
+        vtest::RoomBookTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
             return;
         StoreRoom(QStringLiteral("HALL"), {}, {{QStringLiteral("Rental Price"), Currency::Parse(QStringLiteral("250"))},
                                                {QStringLiteral("Rental Cost"), Currency::Parse(QStringLiteral("40"))}});
@@ -125,7 +125,7 @@ protected:
     int m_bookingNumbers = 0;
 };
 
-TEST_F(RoomBookOrdersTest, AnOrderFromABookingTakesTheClientsDefaultsTheTemplateAndTheRental)
+TEST_P(RoomBookOrdersTest, AnOrderFromABookingTakesTheClientsDefaultsTheTemplateAndTheRental)
 {
     const int number = StoreBookingIn(QStringLiteral("HALL"), 100);
     const int order = CreateOrderFromBooking(BookingRow(number));
@@ -176,7 +176,7 @@ TEST_F(RoomBookOrdersTest, AnOrderFromABookingTakesTheClientsDefaultsTheTemplate
     EXPECT_TRUE(Lines(quote).isEmpty());
 }
 
-TEST_F(RoomBookOrdersTest, DuplicatingABookingCopiesEveryHeaderWithItsLinesAndPhones)
+TEST_P(RoomBookOrdersTest, DuplicatingABookingCopiesEveryHeaderWithItsLinesAndPhones)
 {
     const int number = StoreBookingIn(QStringLiteral("HALL"), 100);
     const int first = CreateOrderFromBooking(BookingRow(number));
@@ -211,5 +211,7 @@ TEST_F(RoomBookOrdersTest, DuplicatingABookingCopiesEveryHeaderWithItsLinesAndPh
     }
     EXPECT_EQ(headers, 3);
 }
+
+INSTANTIATE_TEST_SUITE_P(Storages, RoomBookOrdersTest, vtest::Storages(), vtest::CaseName());
 
 } // namespace

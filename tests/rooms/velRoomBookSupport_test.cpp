@@ -28,11 +28,11 @@ struct MarkCase {
     std::vector<Probe> probes;
 };
 
-class MarkingTest : public RoomBookSupportTest, public ::testing::WithParamInterface<MarkCase> {};
+using MarkingTest = vtest::RoomBookTestOn<std::tuple<vtest::Storage, MarkCase>>;
 
 TEST_P(MarkingTest, MarksSetupClientTimeAndTearDownMinutes)
 {
-    const MarkCase& c = GetParam();
+    const MarkCase& c = Case();
     StoreRoom(QStringLiteral("HALL"));
     StoreBooking(12, QStringLiteral("HALL"), c.times);
     Remark(12);
@@ -49,7 +49,7 @@ TEST_P(MarkingTest, MarksSetupClientTimeAndTearDownMinutes)
 
 INSTANTIATE_TEST_SUITE_P(
     Bookings, MarkingTest,
-    ::testing::Values(
+    ::testing::Combine(vtest::Storages(), ::testing::Values(
         MarkCase{"WithinTheDay",
                  {At(8, 30), At(9), At(17), At(18)},
                  {{0, 509, 0}, {0, 510, Gray}, {0, 539, Gray}, {0, 540, Blue}, {0, 1019, Blue}, {0, 1020, Gray},
@@ -62,10 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {{-1, 1379, 0}, {-1, 1380, Gray}, {-1, 1440, Gray}, {0, 0, Gray}, {0, 29, Gray}, {0, 30, Blue}}},
         MarkCase{"TearDownOverMidnight",
                  {At(20), At(20), At(23), At(0, 30)},
-                 {{0, 1379, Blue}, {0, 1380, Gray}, {0, 1440, Gray}, {1, 0, Gray}, {1, 29, Gray}, {1, 30, 0}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+                 {{0, 1379, Blue}, {0, 1380, Gray}, {0, 1440, Gray}, {1, 0, Gray}, {1, 29, Gray}, {1, 30, 0}}})),
+    vtest::CaseName());
 
-TEST_F(RoomBookSupportTest, ARemarkCarriesTheClientNumberAndShadowsBookedOutRoomsOnce)
+TEST_P(RoomBookSupportTest, ARemarkCarriesTheClientNumberAndShadowsBookedOutRoomsOnce)
 {
     StoreRoom(QStringLiteral("A"), {QStringLiteral("B")});
     StoreRoom(QStringLiteral("B"));
@@ -93,7 +93,7 @@ TEST_F(RoomBookSupportTest, ARemarkCarriesTheClientNumberAndShadowsBookedOutRoom
     EXPECT_EQ(Minute(QStringLiteral("B"), 0, "Booking Numbers", 600), 0);
 }
 
-TEST_F(RoomBookSupportTest, TheSpanCountsEveryDayTheBookingMarks)
+TEST_P(RoomBookSupportTest, TheSpanCountsEveryDayTheBookingMarks)
 {
     struct Case {
         const char* name;
@@ -120,7 +120,7 @@ TEST_F(RoomBookSupportTest, TheSpanCountsEveryDayTheBookingMarks)
     EXPECT_EQ(MinuteOfDay(At(9, 1) + 0.5 / 1440), 542);
 }
 
-TEST_F(RoomBookSupportTest, LocksNameTheDayAndRoomTheHeadersAndTheBooking)
+TEST_P(RoomBookSupportTest, LocksNameTheDayAndRoomTheHeadersAndTheBooking)
 {
     StoreRoom(QStringLiteral("Ballroom"), {QStringLiteral("EAST"), QStringLiteral("WEST")});
     QStringList list;
@@ -156,9 +156,9 @@ class RoomBookLocksBetweenPrograms : public RoomBookSupportTest {
 protected:
     void SetUp() override
     {
-        m_copy = vtest::StartProgramCopy(m_dir.path());
+        m_copy = vtest::StartProgramCopy(SiteLocation());
         RoomBookSupportTest::SetUp();
-        if (HasFatalFailure())
+        if (HasFatalFailure() || IsSkipped())
             return;
         ASSERT_EQ(m_copy->Ask("open ALICE"), "ok");
     }
@@ -175,7 +175,7 @@ protected:
     std::unique_ptr<ForkedProcess> m_copy;
 };
 
-TEST_F(RoomBookLocksBetweenPrograms, ARefusedDayReleasesEveryKeyAndARemarkThenChangesNothing)
+TEST_P(RoomBookLocksBetweenPrograms, ARefusedDayReleasesEveryKeyAndARemarkThenChangesNothing)
 {
     StoreRoom(QStringLiteral("Ballroom"), {QStringLiteral("EAST"), QStringLiteral("WEST")});
     ASSERT_EQ(m_copy->Ask("acquire 20010208WEST"), "true");
@@ -195,5 +195,8 @@ TEST_F(RoomBookLocksBetweenPrograms, ARefusedDayReleasesEveryKeyAndARemarkThenCh
     EXPECT_EQ(Minute(QStringLiteral("HALL"), 0, "Booking Numbers", 540), 0);
     EXPECT_EQ(Rows().size(), 2u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Storages, RoomBookSupportTest, vtest::Storages(), vtest::CaseName());
+INSTANTIATE_TEST_SUITE_P(Storages, RoomBookLocksBetweenPrograms, vtest::Storages(), vtest::CaseName());
 
 } // namespace
