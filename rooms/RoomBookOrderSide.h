@@ -13,8 +13,10 @@ class Table;
 
 namespace vrooms {
 
-// What the room book needs of the orders engine to make an order or quote from a booking: line
-// filling from catalog items and templates, the client's phone rows and the header's totals.
+// Placeholder seam for the orders engine, which lands separately and is wired in here with
+// SetRoomBookOrderSide: what the room book needs of it to make an order or quote from a booking
+// (line filling from catalog items and templates, the client's phone rows, the header's totals).
+// Until then PlaceholderOrderSide stands in.
 class OrderSide {
 public:
     virtual ~OrderSide() = default;
@@ -47,7 +49,7 @@ public:
     void StoreHeaderTotals(moxTaxCalculator& calculator, vdb::Table& header) override;
 };
 
-// The orders engine as the room book reaches it; the placeholder until one is set.
+// The orders engine as the room book reaches it; PlaceholderOrderSide until one is set.
 OrderSide& RoomBookOrderSide();
 void SetRoomBookOrderSide(std::unique_ptr<OrderSide> side);
 

@@ -24,7 +24,7 @@ const QString CustomerNumbers = QStringLiteral("Customer Numbers");
 const QString BookingTypes = QStringLiteral("Booking Types");
 const QString Confirmed = QStringLiteral("Confirmed");
 
-// Windows colour values, blue-green-red from the high byte down.
+// Colour values as the vectors store them: blue, green, red from the high byte down.
 std::int32_t StretchColour(int type)
 {
     switch (type) {

@@ -34,10 +34,15 @@ protected:
 
     void SetUp() override
     {
+        if (WithProgramCopy())
+            m_copy = StartProgramCopy(SiteLocation());
         NamedLocksTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
         m_support = std::make_unique<TRoomBookSupportTables>(Module());
+        if (m_copy) {
+            ASSERT_EQ(m_copy->Ask("open ALICE"), "ok");
+        }
     }
 
     Storage SiteStorage() const override
@@ -50,9 +55,17 @@ protected:
     const auto& Case() const { return std::get<1>(this->GetParam()); }
     void TearDown() override
     {
+        if (m_copy) {
+            EXPECT_EQ(m_copy->Ask("close"), "ok");
+            EXPECT_EQ(m_copy->Wait(), 0);
+            m_copy.reset();
+        }
         m_support.reset();
         NamedLocksTest::TearDown();
     }
+
+    // A second copy of the program on the site (m_copy, see StartProgramCopy), open as ALICE.
+    virtual bool WithProgramCopy() const { return false; }
 
     void Store(const QString& tableFileName, const RowValues& values) { StoreRow(Db(), tableFileName, values); }
 
@@ -203,6 +216,7 @@ protected:
         return rows.join(QLatin1Char('\n')).toStdString();
     }
 
+    std::unique_ptr<ForkedProcess> m_copy;
     std::unique_ptr<TRoomBookSupportTables> m_support;
     int m_rooms = 0;
     moxTable* m_bookings = nullptr;

@@ -60,10 +60,11 @@ std::unique_ptr<ForkedProcess> StartBookingProgram(const vdb::DatabaseLocation& 
 
 class RoomBookRaceTest : public vtest::RoomBookTest {
 protected:
+    bool WithProgramCopy() const override { return true; }
+
     void SetUp() override
     {
         m_booker = StartBookingProgram(SiteLocation(), m_date);
-        m_locker = vtest::StartProgramCopy(SiteLocation());
         vtest::RoomBookTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
@@ -71,22 +72,16 @@ protected:
         StoreRoom(QStringLiteral("HALL"), {QStringLiteral("EAST")});
         StoreRoom(QStringLiteral("EAST"));
         ASSERT_EQ(m_booker->Ask("open"), "ok");
-        ASSERT_EQ(m_locker->Ask("open ALICE"), "ok");
     }
     void TearDown() override
     {
-        for (auto* copy : {&m_booker, &m_locker}) {
-            if (*copy) {
-                EXPECT_EQ((*copy)->Ask("close"), "ok");
-                EXPECT_EQ((*copy)->Wait(), 0);
-            }
-            copy->reset();
-        }
+        EXPECT_EQ(m_booker->Ask("close"), "ok");
+        EXPECT_EQ(m_booker->Wait(), 0);
+        m_booker.reset();
         vtest::RoomBookTest::TearDown();
     }
 
     std::unique_ptr<ForkedProcess> m_booker;
-    std::unique_ptr<ForkedProcess> m_locker;
 };
 
 TEST_P(RoomBookRaceTest, TwoProgramsBookingOneRoomAndDayAtOnceGetOneBooking)
@@ -113,10 +108,10 @@ TEST_P(RoomBookRaceTest, TwoProgramsBookingOneRoomAndDayAtOnceGetOneBooking)
 
 TEST_P(RoomBookRaceTest, AProgramKilledWhileHoldingRoomDaysBlocksNoLaterBooking)
 {
-    ASSERT_EQ(m_locker->Ask("acquire 20240612HALL"), "true");
-    ASSERT_EQ(m_locker->Ask("acquire 20240612EAST"), "true");
-    m_locker->Kill();
-    m_locker.reset();
+    ASSERT_EQ(m_copy->Ask("acquire 20240612HALL"), "true");
+    ASSERT_EQ(m_copy->Ask("acquire 20240612EAST"), "true");
+    m_copy->Kill();
+    m_copy.reset();
     EXPECT_GT(Add(QStringLiteral("HALL"), Evening), 0);
     EXPECT_TRUE(Rows().empty());
 }

@@ -133,13 +133,13 @@ TEST_P(RoomBookOperationsTest, ChangesMoveTheMarksAndCarryTheBookingIntoItsHeade
 // Every failure of an operation gives its message and leaves the tables as they were.
 class RoomBookFailuresTest : public RoomBookOperationsTest {
 protected:
+    bool WithProgramCopy() const override { return true; }
+
     void SetUp() override
     {
-        m_copy = vtest::StartProgramCopy(SiteLocation());
         RoomBookOperationsTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        ASSERT_EQ(m_copy->Ask("open ALICE"), "ok");
         Wait(0);   // a refused lock gives up at once
         m_number = Add(QStringLiteral("Hall"), {At(9), At(9), At(10), At(10)}, 100);
         m_other = Add(QStringLiteral("WEST"), {At(9), At(9), At(10), At(10)}, 300);
@@ -147,16 +147,6 @@ protected:
         StoreHeader("OrderHeaders.DB", m_number);
         StoreHeader("QuoteHeaders.DB", m_number);
     }
-    void TearDown() override
-    {
-        if (m_copy) {
-            EXPECT_EQ(m_copy->Ask("close"), "ok");
-            EXPECT_EQ(m_copy->Wait(), 0);
-        }
-        m_copy.reset();
-        RoomBookOperationsTest::TearDown();
-    }
-
     // Another cursor of this program holds the vector row of the room and day in edit.
     std::unique_ptr<vdb::Table> HoldVectorRow(const QString& room)
     {
@@ -167,7 +157,6 @@ protected:
         return held;
     }
 
-    std::unique_ptr<ForkedProcess> m_copy;
     int m_number = 0;
     int m_other = 0;
 };

@@ -154,25 +154,7 @@ TEST_P(RoomBookSupportTest, LocksNameTheDayAndRoomTheHeadersAndTheBooking)
 // A second copy of the program holds a room-day lock.
 class RoomBookLocksBetweenPrograms : public RoomBookSupportTest {
 protected:
-    void SetUp() override
-    {
-        m_copy = vtest::StartProgramCopy(SiteLocation());
-        RoomBookSupportTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
-        ASSERT_EQ(m_copy->Ask("open ALICE"), "ok");
-    }
-    void TearDown() override
-    {
-        if (m_copy) {
-            EXPECT_EQ(m_copy->Ask("close"), "ok");
-            EXPECT_EQ(m_copy->Wait(), 0);
-        }
-        m_copy.reset();
-        RoomBookSupportTest::TearDown();
-    }
-
-    std::unique_ptr<ForkedProcess> m_copy;
+    bool WithProgramCopy() const override { return true; }
 };
 
 TEST_P(RoomBookLocksBetweenPrograms, ARefusedDayReleasesEveryKeyAndARemarkThenChangesNothing)
