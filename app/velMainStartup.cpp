@@ -19,6 +19,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/HourGlass.h"
 #include "platform/ui/MessageBoxes.h"
+#include "rooms/velRoomBookSupportTables.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -93,6 +94,7 @@ public:
         App().SetMainForm(nullptr);
         m_controlPanel.reset();
         m_statusBar.reset();
+        m_roomBookSupport.reset();
         m_module.reset();
     }
 
@@ -151,6 +153,7 @@ private:
         const vui::HourGlass hourGlass;
         GlobalImages();
         InstallVelmoraHooks();
+        m_roomBookSupport = std::make_unique<TRoomBookSupportTables>(*m_module);
         RegisterVelmoraWindowClasses();
         m_controlPanel = std::make_unique<TMainControlPanelForm>();
         App().SetMainForm(m_controlPanel.get());
@@ -206,6 +209,7 @@ private:
     const TStartupEnvironment& m_environment;
     vdb::AliasFile m_aliases;
     std::unique_ptr<TMainDatabase> m_module;
+    std::unique_ptr<TRoomBookSupportTables> m_roomBookSupport;
     QPointer<TStartUpDisplay> m_splash;
     std::unique_ptr<TMainControlPanelForm> m_controlPanel;
     std::unique_ptr<TMainStatusBarForm> m_statusBar;

@@ -1,9 +1,20 @@
 #include "rooms/RoomBookHooks.h"
 
 #include "core/SubsystemHooks.h"
+#include "core/velMainDatabase.h"
 #include "rooms/velRoomBookSupport.h"
+#include "rooms/velRoomBookSupportTables.h"
 
 void InstallRoomBookHooks()
 {
-    vcore::SetRoomBookHooks({.RemarkBooking = RemarkBooking});
+    vcore::SetRoomBookHooks({.RemarkBooking = [](const vdb::Table& booking) {
+        if (RoomBookSupportTables()) {
+            RemarkBooking(booking);
+            return;
+        }
+        // The core's rules also run without the program's start-up (their own tests): the
+        // support tables are then made for this one call.
+        const TRoomBookSupportTables tables(RequireMainDatabase());
+        RemarkBooking(booking);
+    }});
 }

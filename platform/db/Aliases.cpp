@@ -68,9 +68,14 @@ DatabaseLocation AliasFile::Location(const QString& alias) const
     return DatabaseLocation(Resolve(alias), server == parameters.end() ? QString() : server->second.trimmed());
 }
 
-void AliasFile::SetAlias(const QString& alias, const QString& directory)
+void AliasFile::SetAlias(const QString& alias, const DatabaseLocation& location)
 {
-    m_aliases[alias.toLower()][PathKey] = directory;
+    auto& parameters = m_aliases[alias.toLower()];
+    parameters[PathKey] = location.directory;
+    if (location.OnServer())
+        parameters[ServerKey] = location.server;
+    else
+        parameters.erase(ServerKey);
     if (!m_spelling.count(alias.toLower()))
         m_spelling[alias.toLower()] = alias;
 }
@@ -81,6 +86,8 @@ void AliasFile::Save() const
     for (const auto& [key, parameters] : m_aliases) {
         for (const auto& [name, value] : parameters)
             ini.WriteString(m_spelling.at(key), name, value);
+        if (!parameters.count(ServerKey))
+            ini.DeleteKey(m_spelling.at(key), ServerKey);
     }
     ini.Save();
 }

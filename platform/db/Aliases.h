@@ -31,7 +31,8 @@ public:
     // The directory and the server of the alias.
     DatabaseLocation Location(const QString& alias) const;
 
-    void SetAlias(const QString& alias, const QString& directory);
+    // PATH the location's directory, SERVER its server; a directory alone takes SERVER away.
+    void SetAlias(const QString& alias, const DatabaseLocation& location);
     void Save() const;
 
 private:

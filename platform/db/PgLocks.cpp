@@ -184,6 +184,19 @@ void PgRecordLocks::Lock(const QString& tableStem, qint64 rowId, Holder holder)
             return;
         throw RecordLocked(m_session.UserName());
     }
+    if (const auto givenUp = m_givenUp.find(key); givenUp != m_givenUp.end()) {
+        // Still ours on the server: taken over; a roll-back gives it back to where it was.
+        const Holder previous = givenUp->second;
+        m_givenUp.erase(givenUp);
+        m_held[key] = holder;
+        m_transactions.Defer({}, [this, key, holder, previous] {
+            if (const auto held = m_held.find(key); held != m_held.end() && held->second == holder) {
+                m_held.erase(held);
+                m_givenUp[key] = previous;
+            }
+        });
+        return;
+    }
     for (;;) {
         // Taken under the write lock, so no statement is between looking at the locks and
         // changing rows meanwhile.
@@ -216,22 +229,39 @@ void PgRecordLocks::Lock(const QString& tableStem, qint64 rowId, Holder holder)
 
 void PgRecordLocks::Release(const Key& key)
 {
-    if (m_held.erase(key) == 0)
+    if (m_held.erase(key) == 0 && m_givenUp.erase(key) == 0)
         return;
     m_connection.Run(QStringLiteral("SELECT pg_advisory_unlock(CAST($1 AS integer), CAST($2 AS integer))"),
                      {PgNumber(key.first), PgNumber(key.second)});
+}
+
+void PgRecordLocks::Unlock(const Key& key)
+{
+    const auto held = m_held.find(key);
+    if (m_transactions.Level() == 0) {
+        Release(key);
+        return;
+    }
+    const Holder holder = held->second;
+    m_held.erase(held);
+    m_givenUp[key] = holder;
+    m_transactions.Defer(
+        [this, key] {
+            if (m_givenUp.count(key))
+                Release(key);
+        },
+        [this, key, holder] {
+            if (m_givenUp.erase(key))
+                m_held[key] = holder;
+        });
 }
 
 void PgRecordLocks::Unlock(const QString& tableStem, qint64 rowId, Holder holder)
 {
     const Key key{TableKey(tableStem), rowId};
     const auto held = m_held.find(key);
-    if (held == m_held.end() || held->second != holder)
-        return;
-    if (m_transactions.Level() > 0)
-        m_transactions.Defer([this, key] { Release(key); }, {});
-    else
-        Release(key);
+    if (held != m_held.end() && held->second == holder)
+        Unlock(key);
 }
 
 void PgRecordLocks::UnlockAll(Holder holder)
@@ -249,6 +279,8 @@ void PgRecordLocks::UnlockSession()
 {
     while (!m_held.empty())
         Release(m_held.begin()->first);
+    while (!m_givenUp.empty())
+        Release(m_givenUp.begin()->first);
 }
 
 std::vector<LockedRow> PgRecordLocks::LockedRows(const QString& tableStem)
@@ -262,8 +294,10 @@ std::vector<LockedRow> PgRecordLocks::LockedRows(const QString& tableStem)
             .arg(PgSessionPresence::LiveSessionLock(QStringLiteral("l")), CurrentDatabase()),
         {PgNumber(TableKey(tableStem))});
     std::vector<LockedRow> locked;
-    for (int row = 0; row < rows.Rows(); ++row)
-        locked.push_back(LockedRow{rows.Integer(row, 0), rows.Text(row, 1)});
+    for (int row = 0; row < rows.Rows(); ++row) {
+        if (!m_givenUp.count({TableKey(tableStem), rows.Integer(row, 0)}))
+            locked.push_back(LockedRow{rows.Integer(row, 0), rows.Text(row, 1)});
+    }
     return locked;
 }
 

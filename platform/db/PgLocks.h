@@ -62,7 +62,9 @@ private:
 
 // Record locks as session advisory locks (the table's key, the row id): they go with their
 // holder's connection. The holders inside this session are told apart here; the user who holds a
-// row is found through the holder's session lock.
+// row is found through the holder's session lock. A lock given up inside a transaction is free at
+// once to the other holders of this session (as a lock row deleted in the transaction would be),
+// while other sessions wait for the commit.
 class PgRecordLocks final : public RowLockSet {
 public:
     PgRecordLocks(PgConnection& connection, PgTransactionEnd& transactions, const SessionPresence& session);
@@ -76,11 +78,14 @@ public:
 private:
     using Key = std::pair<qint64, qint64>;   // table key, row id
     void Release(const Key& key);
+    void Unlock(const Key& key);
 
     PgConnection& m_connection;
     PgTransactionEnd& m_transactions;
     const SessionPresence& m_session;
     std::map<Key, Holder> m_held;
+    // Given up inside the transaction under way; still locked on the server until it commits.
+    std::map<Key, Holder> m_givenUp;
 };
 
 // Open modes as shared and exclusive session advisory locks.

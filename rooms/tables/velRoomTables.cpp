@@ -28,7 +28,9 @@ vdb::TableDef RoomList()
                             AuditFields()}),
             .primaryKey = {"Transaction Number"},
             .indexes = {{.name = "by Facility", .fields = {"Facility", "Name"}},
-                        {.name = "by Name", .fields = {"Name"}}}};
+                        {.name = "by Name", .fields = {"Name"}},
+                        // Rooms are found by the name in whatever letter case it was typed.
+                        {.name = "by Room Short Name", .fields = {"Room Short Name"}, .caseInsensitive = true}}};
 }
 
 vdb::TableDef RoomSeatingCapacities()

@@ -10,12 +10,14 @@
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "rooms/RoomBookHooks.h"
+#include "tests/support/TestStorage.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vtest {
@@ -36,22 +38,43 @@ inline QString NewSiteDirectory()
 
 // A new site: an alias whose path ends with a separator, the module opened on it with the
 // subsystems' hooks installed as the program does, the site settings restored afterwards, today
-// fixed.
+// fixed. Its tables are in the directory's file unless a fixture puts them on PostgreSQL; without
+// a test server such a test is skipped.
 class MainDatabaseTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
+        const vdb::DatabaseLocation location = SiteLocation();
+        if (SiteStorage() == vtest::Storage::Postgres && !location.OnServer())
+            GTEST_SKIP() << PgTestServer::UnavailableReason().toStdString();
         InstallRoomBookHooks();
         InstallCatalogHooks();
         InstallClientHooks();
         const QDir site(NewSiteDirectory());
-        for (const QString& file : site.entryList(QDir::Files))
+        for (const QString& file : site.entryList(QDir::Files)) {
+            if (location.OnServer() && file.startsWith(QLatin1String(vdb::Database::FileName)))
+                continue;
             ASSERT_TRUE(QFile::copy(site.filePath(file), m_dir.filePath(file)));
+        }
         m_savedSettings = VelmoraGlobals::Instance();
         m_aliases = std::make_unique<vdb::AliasFile>(m_dir.filePath(QStringLiteral("aliases.ini")));
-        m_aliases->SetAlias(QStringLiteral("Velmora"), m_dir.path() + QStringLiteral("/"));
+        m_aliases->SetAlias(QStringLiteral("Velmora"),
+                            vdb::DatabaseLocation(m_dir.path() + QStringLiteral("/"), location.server));
         m_module = std::make_unique<TMainDatabase>(*m_aliases, QStringList{});
+    }
+
+    // The storage of the site's tables; fixtures on both storages give their parameter.
+    virtual vtest::Storage SiteStorage() const { return vtest::Storage::Sqlite; }
+
+    // Where the site's tables are: the directory, or for PostgreSQL a new database of the test
+    // server, made at the first ask so that program copies forked before the module opens reach
+    // it (the directory alone when there is no server).
+    const vdb::DatabaseLocation& SiteLocation()
+    {
+        if (!m_location)
+            m_location = vtest::NewTestDatabase(SiteStorage(), m_dir.path()).value_or(vdb::DatabaseLocation(m_dir.path()));
+        return *m_location;
     }
 
     void TearDown() override
@@ -97,6 +120,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    std::optional<vdb::DatabaseLocation> m_location;
     vbase::FixedClock m_clock{vbase::EncodeDate(2024, 5, 14) + vbase::EncodeTime(9, 30)};
     VelmoraGlobals m_savedSettings;
     std::unique_ptr<vdb::AliasFile> m_aliases;

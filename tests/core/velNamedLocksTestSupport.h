@@ -88,7 +88,7 @@ protected:
         m_savedUser = CurrentUserName();
         SetCurrentUserName(QStringLiteral("BOB"));
         MainDatabaseTest::SetUp();
-        if (HasFatalFailure())
+        if (HasFatalFailure() || IsSkipped())
             return;
         // A wait no test expects still ends.
         Wait(100);
@@ -124,11 +124,11 @@ protected:
 //   release <key>   ReleaseSemaphore
 //   session         the session id its lock rows carry
 //   close           destroys its module
-inline std::unique_ptr<ForkedProcess> StartProgramCopy(const QString& directory)
+inline std::unique_ptr<ForkedProcess> StartProgramCopy(const vdb::DatabaseLocation& site)
 {
-    return std::make_unique<ForkedProcess>([directory](ForkedProcess::Channel& channel) {
-        vdb::AliasFile aliases(directory + QStringLiteral("/copy-aliases.ini"));
-        aliases.SetAlias(QStringLiteral("Velmora"), directory);
+    return std::make_unique<ForkedProcess>([site](ForkedProcess::Channel& channel) {
+        vdb::AliasFile aliases(site.directory + QStringLiteral("/copy-aliases.ini"));
+        aliases.SetAlias(QStringLiteral("Velmora"), site);
         std::unique_ptr<TMainDatabase> module;
         ScriptedLockWait::Record record;
         for (std::string line = channel.Receive(); !line.empty(); line = channel.Receive()) {

@@ -38,10 +38,17 @@ TEST(Aliases, WrittenAliasesReadBack)
     vdb::AliasFile written(path);
     EXPECT_TRUE(written.Aliases().isEmpty());
     written.SetAlias(QStringLiteral("Velmora"), dir.path());
+    const vdb::DatabaseLocation server(dir.path(), QStringLiteral("host=db.example.org dbname=velmora"));
+    written.SetAlias(QStringLiteral("Server"), server);
+    written.SetAlias(QStringLiteral("Moved"), server);
+    written.Save();
+    written.SetAlias(QStringLiteral("Moved"), dir.path());
     written.Save();
     const vdb::AliasFile read(path);
-    EXPECT_EQ(read.Aliases(), QStringList{QStringLiteral("Velmora")});
+    EXPECT_EQ(read.Aliases(), (QStringList{QStringLiteral("Moved"), QStringLiteral("Server"), QStringLiteral("Velmora")}));
     EXPECT_EQ(read.Resolve(QStringLiteral("velmora")), dir.path());
+    EXPECT_EQ(read.Location(QStringLiteral("server")), server);
+    EXPECT_EQ(read.Location(QStringLiteral("Moved")), vdb::DatabaseLocation(dir.path())) << "set to a directory alone";
 }
 
 TEST(Sessions, DatabasesAreFoundBySessionAndDatabaseName)

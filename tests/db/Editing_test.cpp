@@ -278,6 +278,39 @@ TEST_P(EditingTest, TransactionsCommitOrRollBackManyRows)
     EXPECT_EQ(Column(*reread, QStringLiteral("Id")), (QStringList{"1", "2", "3", "42"}));
 }
 
+// As a lock row deleted inside the transaction would be: this program's other cursors may take
+// the row at once, other programs once the transaction has ended either way.
+TEST_P(EditingTest, ARowPostedInsideATransactionIsFreeAtOnceToTheSameProgram)
+{
+    auto first = OpenTable(QStringLiteral("People.DB"));
+    auto second = OpenTable(QStringLiteral("People.DB"));
+    auto otherProgram = OtherConnection();
+    vdb::Table third(*otherProgram, QStringLiteral("People.DB"));
+    third.Open();
+    for (const bool commit : {true, false}) {
+        SCOPED_TRACE(commit ? "committed" : "rolled back");
+        {
+            vdb::Transaction transaction(Db());
+            first->Edit();
+            first->Post();
+            second->Edit();
+            EXPECT_THROW(first->Edit(), vdb::RecordLocked) << "the second cursor holds it now";
+            second->FieldByName(QStringLiteral("Name")).SetAsString(QStringLiteral("Second"));
+            second->Post();
+            first->Edit();
+            first->Cancel();
+            if (commit)
+                transaction.Commit();
+        }
+        third.Refresh();
+        third.Edit();
+        EXPECT_EQ(third.FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("Second"));
+        third.Cancel();
+        first->Edit();
+        first->Cancel();
+    }
+}
+
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(Storages, EditingTest, Storages(), CaseName());

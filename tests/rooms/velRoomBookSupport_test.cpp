@@ -1,17 +1,13 @@
 #include "rooms/velRoomBookSupport.h"
 
-#include "platform/db/Field.h"
-#include "tests/core/velCascadeTestFixture.h"
-#include "tests/core/velNamedLocksTestSupport.h"
-
-#include <QtEndian>
-#include <gtest/gtest.h>
+#include "tests/rooms/RoomBookTestFixture.h"
 
 namespace {
 
 using vbase::EncodeDate;
-using vbase::EncodeTime;
 using vbase::Variant;
+using vtest::At;
+using vtest::Times;
 
 constexpr std::int32_t Gray = 0x808080;
 constexpr std::int32_t Blue = 0xFF0000;   // booking type 1
@@ -19,78 +15,7 @@ constexpr std::int32_t Blue = 0xFF0000;   // booking type 1
 const QString RoomShortName = QStringLiteral("Room Short Name");
 const QString BookingNumber = QStringLiteral("Booking Number");
 
-struct Times {
-    double start, clientIn, clientOut, end;
-};
-
-double At(int hour, int minute = 0)
-{
-    return EncodeTime(hour, minute);
-}
-
-class RoomBookSupportTest : public vtest::NamedLocksTest {
-protected:
-    const vbase::TDateTime m_date = EncodeDate(2024, 6, 12);
-
-    void Store(const QString& tableFileName, const vtest::RowValues& values)
-    {
-        vtest::StoreRow(Db(), tableFileName, values);
-    }
-
-    void StoreRoom(const QString& room, const QStringList& booksOut = {})
-    {
-        Store(QStringLiteral("RoomList.DB"), {{QStringLiteral("Transaction Number"), ++m_rooms}, {RoomShortName, room}});
-        for (const QString& other : booksOut)
-            Store(QStringLiteral("RoomAlsoBooksList.db"),
-                  {{QStringLiteral("Owner Room Short Name"), room}, {QStringLiteral("Books Out Room"), other}});
-    }
-
-    void StoreBooking(int number, const QString& room, const Times& t, int customer = 100)
-    {
-        Store(QStringLiteral("RoomBook.DB"), {{QStringLiteral("Transaction Number"), 1000 + number},
-                                              {BookingNumber, number},
-                                              {RoomShortName, room},
-                                              {QStringLiteral("Function Date"), Variant::FromDateTime(m_date)},
-                                              {QStringLiteral("Time Start"), Variant::FromDateTime(t.start)},
-                                              {QStringLiteral("Time Client In"), Variant::FromDateTime(t.clientIn)},
-                                              {QStringLiteral("Time Client Out"), Variant::FromDateTime(t.clientOut)},
-                                              {QStringLiteral("Time End"), Variant::FromDateTime(t.end)},
-                                              {QStringLiteral("Booking Type"), 1},
-                                              {QStringLiteral("Confirmed"), true},
-                                              {QStringLiteral("Customer Number"), customer}});
-    }
-
-    void SetCustomer(int number, int customer)
-    {
-        vdb::Table bookings(Db(), QStringLiteral("RoomBook.DB"));
-        bookings.Open();
-        ASSERT_TRUE(bookings.Locate(BookingNumber, number));
-        bookings.Edit();
-        bookings.FieldByName(QStringLiteral("Customer Number")).SetAsInteger(customer);
-        bookings.Post();
-    }
-
-    void Remark(int number)
-    {
-        vdb::Table bookings(Db(), QStringLiteral("RoomBook.DB"));
-        bookings.Open();
-        ASSERT_TRUE(bookings.Locate(BookingNumber, number));
-        RemarkBooking(bookings);
-    }
-
-    // The minute of the room's vector on the day dayOffset from the function date; 0 without one.
-    std::int32_t Minute(const QString& room, int dayOffset, const char* vector, int minute)
-    {
-        vdb::Table vectors(Db(), QStringLiteral("RoomBookVectors.DB"));
-        vectors.Open();
-        if (!vectors.Locate(QStringLiteral("Date;Room Short Name"), {Variant::FromDateTime(m_date + dayOffset), room}))
-            return 0;
-        const QByteArray bytes = vectors.FieldByName(QString::fromLatin1(vector)).AsBytes();
-        return bytes.size() >= 4 * (minute + 1) ? qFromLittleEndian<qint32>(bytes.constData() + 4 * minute) : 0;
-    }
-
-    int m_rooms = 0;
-};
+using RoomBookSupportTest = vtest::RoomBookTest;
 
 struct MarkCase {
     const char* name;
@@ -103,11 +28,11 @@ struct MarkCase {
     std::vector<Probe> probes;
 };
 
-class MarkingTest : public RoomBookSupportTest, public ::testing::WithParamInterface<MarkCase> {};
+using MarkingTest = vtest::RoomBookTestOn<std::tuple<vtest::Storage, MarkCase>>;
 
 TEST_P(MarkingTest, MarksSetupClientTimeAndTearDownMinutes)
 {
-    const MarkCase& c = GetParam();
+    const MarkCase& c = Case();
     StoreRoom(QStringLiteral("HALL"));
     StoreBooking(12, QStringLiteral("HALL"), c.times);
     Remark(12);
@@ -124,7 +49,7 @@ TEST_P(MarkingTest, MarksSetupClientTimeAndTearDownMinutes)
 
 INSTANTIATE_TEST_SUITE_P(
     Bookings, MarkingTest,
-    ::testing::Values(
+    ::testing::Combine(vtest::Storages(), ::testing::Values(
         MarkCase{"WithinTheDay",
                  {At(8, 30), At(9), At(17), At(18)},
                  {{0, 509, 0}, {0, 510, Gray}, {0, 539, Gray}, {0, 540, Blue}, {0, 1019, Blue}, {0, 1020, Gray},
@@ -137,10 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {{-1, 1379, 0}, {-1, 1380, Gray}, {-1, 1440, Gray}, {0, 0, Gray}, {0, 29, Gray}, {0, 30, Blue}}},
         MarkCase{"TearDownOverMidnight",
                  {At(20), At(20), At(23), At(0, 30)},
-                 {{0, 1379, Blue}, {0, 1380, Gray}, {0, 1440, Gray}, {1, 0, Gray}, {1, 29, Gray}, {1, 30, 0}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+                 {{0, 1379, Blue}, {0, 1380, Gray}, {0, 1440, Gray}, {1, 0, Gray}, {1, 29, Gray}, {1, 30, 0}}})),
+    vtest::CaseName());
 
-TEST_F(RoomBookSupportTest, ARemarkCarriesTheClientNumberAndShadowsBookedOutRoomsOnce)
+TEST_P(RoomBookSupportTest, ARemarkCarriesTheClientNumberAndShadowsBookedOutRoomsOnce)
 {
     StoreRoom(QStringLiteral("A"), {QStringLiteral("B")});
     StoreRoom(QStringLiteral("B"));
@@ -168,7 +93,7 @@ TEST_F(RoomBookSupportTest, ARemarkCarriesTheClientNumberAndShadowsBookedOutRoom
     EXPECT_EQ(Minute(QStringLiteral("B"), 0, "Booking Numbers", 600), 0);
 }
 
-TEST_F(RoomBookSupportTest, TheSpanCountsEveryDayTheBookingMarks)
+TEST_P(RoomBookSupportTest, TheSpanCountsEveryDayTheBookingMarks)
 {
     struct Case {
         const char* name;
@@ -195,7 +120,7 @@ TEST_F(RoomBookSupportTest, TheSpanCountsEveryDayTheBookingMarks)
     EXPECT_EQ(MinuteOfDay(At(9, 1) + 0.5 / 1440), 542);
 }
 
-TEST_F(RoomBookSupportTest, LocksNameTheDayAndRoomTheHeadersAndTheBooking)
+TEST_P(RoomBookSupportTest, LocksNameTheDayAndRoomTheHeadersAndTheBooking)
 {
     StoreRoom(QStringLiteral("Ballroom"), {QStringLiteral("EAST"), QStringLiteral("WEST")});
     QStringList list;
@@ -229,28 +154,10 @@ TEST_F(RoomBookSupportTest, LocksNameTheDayAndRoomTheHeadersAndTheBooking)
 // A second copy of the program holds a room-day lock.
 class RoomBookLocksBetweenPrograms : public RoomBookSupportTest {
 protected:
-    void SetUp() override
-    {
-        m_copy = vtest::StartProgramCopy(m_dir.path());
-        RoomBookSupportTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_EQ(m_copy->Ask("open ALICE"), "ok");
-    }
-    void TearDown() override
-    {
-        if (m_copy) {
-            EXPECT_EQ(m_copy->Ask("close"), "ok");
-            EXPECT_EQ(m_copy->Wait(), 0);
-        }
-        m_copy.reset();
-        RoomBookSupportTest::TearDown();
-    }
-
-    std::unique_ptr<ForkedProcess> m_copy;
+    bool WithProgramCopy() const override { return true; }
 };
 
-TEST_F(RoomBookLocksBetweenPrograms, ARefusedDayReleasesEveryKeyAndARemarkThenChangesNothing)
+TEST_P(RoomBookLocksBetweenPrograms, ARefusedDayReleasesEveryKeyAndARemarkThenChangesNothing)
 {
     StoreRoom(QStringLiteral("Ballroom"), {QStringLiteral("EAST"), QStringLiteral("WEST")});
     ASSERT_EQ(m_copy->Ask("acquire 20010208WEST"), "true");
@@ -270,5 +177,8 @@ TEST_F(RoomBookLocksBetweenPrograms, ARefusedDayReleasesEveryKeyAndARemarkThenCh
     EXPECT_EQ(Minute(QStringLiteral("HALL"), 0, "Booking Numbers", 540), 0);
     EXPECT_EQ(Rows().size(), 2u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Storages, RoomBookSupportTest, vtest::Storages(), vtest::CaseName());
+INSTANTIATE_TEST_SUITE_P(Storages, RoomBookLocksBetweenPrograms, vtest::Storages(), vtest::CaseName());
 
 } // namespace

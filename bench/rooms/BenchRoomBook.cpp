@@ -1,0 +1,153 @@
+// Timings of the room-book engine: an availability check of one day over 50 rooms, and adding,
+// changing and voiding one booking, on databases of 2,000 and 20,000 bookings.
+#include "core/velMainDatabase.h"
+#include "platform/db/Aliases.h"
+#include "platform/db/Database.h"
+#include "platform/db/Field.h"
+#include "platform/ui/Application.h"
+#include "rooms/velRoomBookSupport.h"
+#include "rooms/velRoomBookSupportTables.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int Rooms = 50;
+constexpr int Repeats = 7;
+const vbase::TDateTime FirstDay = vbase::EncodeDate(2025, 1, 1);
+
+class KeepReason final : public vrooms::VoidReasonProvider {
+public:
+    std::optional<vrooms::VoidReason> AskVoidReason() override { return vrooms::VoidReason{1, QStringLiteral("bench")}; }
+};
+
+QString Room(int i)
+{
+    return QStringLiteral("ROOM%1").arg(i, 2, 10, QLatin1Char('0'));
+}
+
+void SetBooking(vdb::Table& booking, int room, vbase::TDateTime day, int hour)
+{
+    const auto set = [&](const char* name, const vbase::Variant& value) {
+        booking.FieldByName(QString::fromLatin1(name)).SetAsVariant(value);
+    };
+    set("Room Short Name", Room(room));
+    set("Function Date", vbase::Variant::FromDateTime(day));
+    set("Time Start", vbase::Variant::FromDateTime(vbase::EncodeTime(hour, 0)));
+    set("Time Client In", vbase::Variant::FromDateTime(vbase::EncodeTime(hour, 30)));
+    set("Time Client Out", vbase::Variant::FromDateTime(vbase::EncodeTime(hour + 2, 0)));
+    set("Time End", vbase::Variant::FromDateTime(vbase::EncodeTime(hour + 2, 30)));
+    set("Booking Type", 1);
+    set("Customer Number", 100 + room);
+}
+
+// bookings spread over the rooms, one a room and day in the morning, marked in one transaction.
+void Fill(TMainDatabase& module, int bookings)
+{
+    vdb::Transaction transaction(module.db());
+    moxTable table(module.db(), module.Bookings.TableName());
+    table.SetMonitor(&module.Bookings);
+    table.Open();
+    for (int i = 0; i < bookings; ++i) {
+        table.Insert();
+        SetBooking(table, i % Rooms, FirstDay + i / Rooms, 8);
+        table.Post();
+        MarkBooking(table);
+    }
+    transaction.Commit();
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double Ms(const QElapsedTimer& timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+void Run(int bookings)
+{
+    QTemporaryDir dir;
+    vdb::AliasFile aliases(dir.filePath(QStringLiteral("aliases.ini")));
+    aliases.SetAlias(QStringLiteral("Velmora"), dir.path());
+    TMainDatabase module(aliases, QStringList{});
+    TRoomBookSupportTables support(module);
+    {
+        vdb::Transaction transaction(module.db());
+        moxTable rooms(module.db(), module.Rooms.TableName());
+        rooms.SetMonitor(&module.Rooms);
+        rooms.Open();
+        for (int i = 0; i < Rooms; ++i) {
+            rooms.Insert();
+            rooms.FieldByName(QStringLiteral("Room Short Name")).SetAsString(Room(i));
+            rooms.Post();
+        }
+        transaction.Commit();
+    }
+    Fill(module, bookings);
+    const int days = bookings / Rooms;
+
+    std::vector<double> check, add, change, voids;
+    moxTable table(module.db(), module.Bookings.TableName());
+    table.SetMonitor(&module.Bookings);
+    table.Open();
+    KeepReason reasons;
+    for (int r = 0; r < Repeats; ++r) {
+        const vbase::TDateTime day = FirstDay + (r * 37) % days;
+        QElapsedTimer timer;
+        timer.start();
+        int free = 0;
+        for (int i = 0; i < Rooms; ++i)
+            free += IsRoomAvailable(0, Room(i), day, vbase::EncodeTime(14, 0), vbase::EncodeTime(18, 0),
+                                    vbase::EncodeTime(14, 30), vbase::EncodeTime(17, 30))
+                        ? 1
+                        : 0;
+        check.push_back(Ms(timer));
+        if (free != Rooms)
+            std::fprintf(stderr, "unexpected busy rooms\n");
+
+        QString message;
+        table.Insert();
+        SetBooking(table, r % Rooms, day, 14);
+        timer.restart();
+        if (!AddRoomBooking(table, message))
+            std::fprintf(stderr, "add failed: %s\n", qPrintable(message));
+        table.Post();
+        add.push_back(Ms(timer));
+
+        table.Edit();
+        table.FieldByName(QStringLiteral("Time End")).SetAsFloat(vbase::EncodeTime(17, 0));
+        timer.restart();
+        if (!ChangeRoomBooking(table, nullptr, message))
+            std::fprintf(stderr, "change failed: %s\n", qPrintable(message));
+        table.Post();
+        change.push_back(Ms(timer));
+
+        timer.restart();
+        if (!VoidRoomBooking(table, reasons, vrooms::Allowed::Yes))
+            std::fprintf(stderr, "void failed\n");
+        voids.push_back(Ms(timer));
+    }
+    std::printf("| %d bookings | %.2f ms | %.2f ms | %.2f ms | %.2f ms |\n", bookings, Median(check), Median(add),
+                Median(change), Median(voids));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::printf("| database | availability of 50 rooms, one day | add | change | void |\n|---|---|---|---|---|\n");
+    for (const int bookings : {2000, 20000})
+        Run(bookings);
+    return 0;
+}
