@@ -13,6 +13,7 @@
 #include "tests/core/velMainDatabaseFixture.h"
 
 #include <QString>
+#include <QStringList>
 #include <initializer_list>
 #include <memory>
 #include <utility>
@@ -103,6 +104,92 @@ protected:
         Set(*table, fields);
         table->Post();
         return number;
+    }
+
+    // A catalog item priced 12.00 on list 0 (fixed), costing 5.00, with a title and a merge field.
+    int AddCatalogItem(const char* shortName, std::initializer_list<std::pair<const char*, vbase::Variant>> fields = {})
+    {
+        const int number = InsertRow("Catalog.DB", {{"Catalog Short Name", shortName},
+                                                    {"Title", "Item <Catalog.Title>"},
+                                                    {"Description", "About <Catalog.Description>"},
+                                                    {"Work Order Note", "Cook <Catalog.Note>"},
+                                                    {"Prices", Prices({{0, "12.00"}, {1, "10.00"}}).ToBytes()},
+                                                    {"Unit Cost", Money("5.00")},
+                                                    {"Sales Category", 4},
+                                                    {"Contract Category", 2},
+                                                    {"Work Order Category", 3},
+                                                    {"Item Type", 1},
+                                                    {"Tax 1 Category", 1},
+                                                    {"Tax 2 Category", 2},
+                                                    {"Apply Service Charge", true},
+                                                    {"Add To Price Per Person", true},
+                                                    {"Suppress Price/Quantity", true},
+                                                    {"Use Formula", true},
+                                                    {"Synchronize", true},
+                                                    {"Returnable Item", true},
+                                                    {"Print On Flag 3", true}});
+        auto catalog = Open("Catalog.DB");
+        catalog->Locate("Transaction Number", number);
+        catalog->Edit();
+        Set(*catalog, fields);
+        catalog->Post();
+        return number;
+    }
+
+    int AddTemplate(const char* shortName)
+    {
+        return InsertRow("TemplateHeaders.DB", {{"Template Short Name", shortName}, {"Title", shortName}});
+    }
+
+    // Line types: 0 direct, 1 sub-template, 2 catalog item.
+    int AddTemplateLine(int templateNumber, int sequence, int type,
+                        std::initializer_list<std::pair<const char*, vbase::Variant>> fields)
+    {
+        const int number = InsertRow("TemplateDetails.DB", {{"Owner Transaction Number", templateNumber},
+                                                            {"Sequence Number", sequence},
+                                                            {"Line Type", type}});
+        auto lines = Open("TemplateDetails.DB");
+        lines->Locate("Transaction Number", number);
+        lines->Edit();
+        Set(*lines, fields);
+        lines->Post();
+        return number;
+    }
+
+    // An order posted through a form table, and its lines as the editor has them.
+    moxTable* OrderForm()
+    {
+        moxTable* order = FormTable(Module().Orders);
+        order->Insert();
+        order->FieldByName("Function Date").SetAsDateTime(vbase::EncodeDate(2024, 6, 1));
+        order->FieldByName("Expected Guest Total").SetAsInteger(80);
+        order->Post();
+        return order;
+    }
+
+    moxOrderedTable* LinesOf(moxTable& header)
+    {
+        auto lines = std::make_unique<moxOrderedTable>(Db(), QStringLiteral("DetailLines.DB"));
+        lines->SetMonitor(&Module().DetailLines);
+        lines->SetLinkOwner(&header);
+        lines->SetLinkOwnerFields(QStringLiteral("Transaction Number"));
+        lines->Open();
+        lines->Relink();
+        auto* raw = lines.get();
+        m_forms.push_back(std::move(lines));
+        return raw;
+    }
+
+    // The titles of the table's rows in its order.
+    static QStringList Titles(vdb::Table& lines)
+    {
+        QStringList titles;
+        const vdb::Bookmark position = lines.GetBookmark();
+        for (lines.First(); !lines.Eof(); lines.Next())
+            titles << lines.FieldByName("Title").AsString();
+        if (!position.IsNull() && lines.BookmarkValid(position))
+            lines.GotoBookmark(position);
+        return titles;
     }
 
     int m_lastNumber = 900000;
