@@ -337,7 +337,7 @@ void TMainDatabase::BindRules()
 
     bind(Clients.BeforeDelete, &T::ClientsBeforeDelete);
     bind(Orders.BeforeDelete, &T::OrdersBeforeDelete);
-    bind(DetailLines.BeforeDelete, &T::DetailLinesBeforeDelete);
+    bind(DetailLines.WhileDeleting, &T::DetailLinesWhileDeleting);
     bind(EventBarLines.BeforeDelete, &T::EventBarLinesBeforeDelete);
     bind(GuestLists.BeforeDelete, &T::GuestListsBeforeDelete);
 

@@ -107,7 +107,8 @@ public:
     void SalesCreditsAfterPost(vdb::Table& dataSet);
     void EventBarsAfterPost(vdb::Table& dataSet);
     void EventBarLinesAfterPost(vdb::Table& dataSet);
-    void DetailLinesBeforeDelete(vdb::Table& dataSet);
+    // Inside the line's delete, so line and register copy go together.
+    void DetailLinesWhileDeleting(vdb::Table& dataSet);
     void EventBarLinesBeforeDelete(vdb::Table& dataSet);
     void OrdersBeforeDelete(vdb::Table& dataSet);
     void GuestListsBeforeDelete(vdb::Table& dataSet);

@@ -193,7 +193,7 @@ void TMainDatabase::EventBarLinesAfterPost(vdb::Table& dataSet)
     Mirror(dataSet, EventBarLinesRegister);
 }
 
-void TMainDatabase::DetailLinesBeforeDelete(vdb::Table& dataSet)
+void TMainDatabase::DetailLinesWhileDeleting(vdb::Table& dataSet)
 {
     DeleteRegisterRow(dataSet, DetailLinesRegister);
 }
