@@ -75,6 +75,30 @@ void PutInEditState(vdb::Table& line)
         line.Edit();
 }
 
+// A credit's line never follows the guests by itself.
+void SetGuestMultiplier(const vdb::Table& source, vdb::Table& line, const LineFill& fill, const char* multiplier,
+                        const char* rounding)
+{
+    const bool credit = fill.target == LineTarget::SalesCredit;
+    SetOrZero(line, "Guest Multiplier",
+              [&](vdb::Field& f) { f.SetAsCurrency(credit ? Currency{} : Read(source, multiplier)); });
+    SetOrZero(line, "Guest Multiplier Rounding", [&](vdb::Field& f) {
+        f.SetAsInteger(credit ? 0 : source.FieldByName(QString::fromLatin1(rounding)).AsInteger());
+    });
+}
+
+// Edit state, texts, print flags, list price and cost, multiplier: the start of every fill.
+void FillFromPricedSource(const vdb::Table& source, vdb::Table& line, const LineFill& fill, const QString& sourceAlias,
+                          const char* multiplier, const char* rounding)
+{
+    PutInEditState(line);
+    CopyTexts(source, line, fill, sourceAlias);
+    CopyPrintOnFlags(source, line);
+    SetOrZero(line, "Unit Price", [&](vdb::Field& f) { f.SetAsCurrency(Signed(fill, SourcePrice(source, fill))); });
+    SetOrZero(line, "Unit Cost", [&](vdb::Field& f) { f.SetAsCurrency(Signed(fill, Read(source, "Unit Cost"))); });
+    SetGuestMultiplier(source, line, fill, multiplier, rounding);
+}
+
 } // namespace
 
 void SetQuantityFromSource(const vdb::Table& source, vdb::Table& line, const LineFill& fill, const QuantityFields& names,
@@ -109,16 +133,8 @@ void SetQuantityFromSource(const vdb::Table& source, vdb::Table& line, const Lin
 void FillLineFromCatalog(const vdb::Table& catalog, vdb::Table& line, const LineFill& fill)
 {
     const bool credit = fill.target == LineTarget::SalesCredit;
-    PutInEditState(line);
-    CopyTexts(catalog, line, fill, QStringLiteral("Catalog"));
-    CopyPrintOnFlags(catalog, line);
-    SetOrZero(line, "Unit Price", [&](vdb::Field& f) { f.SetAsCurrency(Signed(fill, SourcePrice(catalog, fill))); });
-    SetOrZero(line, "Unit Cost", [&](vdb::Field& f) { f.SetAsCurrency(Signed(fill, Read(catalog, "Unit Cost"))); });
-    SetOrZero(line, "Guest Multiplier",
-              [&](vdb::Field& f) { f.SetAsCurrency(credit ? Currency{} : Read(catalog, "Default Guest Multiplier")); });
-    SetOrZero(line, "Guest Multiplier Rounding", [&](vdb::Field& f) {
-        f.SetAsInteger(credit ? 0 : catalog.FieldByName(QStringLiteral("Default Guest Mult Round")).AsInteger());
-    });
+    FillFromPricedSource(catalog, line, fill, QStringLiteral("Catalog"), "Default Guest Multiplier",
+                         "Default Guest Mult Round");
     SetQuantityFromSource(catalog, line, fill, {"Default Quantity", "Default Guest Multiplier", "Default Guest Mult Round"},
                           QuantityGuestsTest::TitleAndPrice);
     try {
@@ -152,16 +168,8 @@ void FillLineFromCatalog(const vdb::Table& catalog, vdb::Table& line, const Line
 void FillLineFromTemplateLine(const vdb::Table& templateLine, vdb::Table& line, const LineFill& fill)
 {
     const bool credit = fill.target == LineTarget::SalesCredit;
-    PutInEditState(line);
-    CopyTexts(templateLine, line, fill, QStringLiteral("Template"));
-    CopyPrintOnFlags(templateLine, line);
-    SetOrZero(line, "Unit Price", [&](vdb::Field& f) { f.SetAsCurrency(Signed(fill, SourcePrice(templateLine, fill))); });
-    SetOrZero(line, "Unit Cost", [&](vdb::Field& f) { f.SetAsCurrency(Signed(fill, Read(templateLine, "Unit Cost"))); });
-    SetOrZero(line, "Guest Multiplier",
-              [&](vdb::Field& f) { f.SetAsCurrency(credit ? Currency{} : Read(templateLine, "Guest Multiplier")); });
-    SetOrZero(line, "Guest Multiplier Rounding", [&](vdb::Field& f) {
-        f.SetAsInteger(credit ? 0 : templateLine.FieldByName(QStringLiteral("Guest Multiplier Rounding")).AsInteger());
-    });
+    FillFromPricedSource(templateLine, line, fill, QStringLiteral("Template"), "Guest Multiplier",
+                         "Guest Multiplier Rounding");
     SetQuantityFromSource(templateLine, line, fill, {"Quantity", "Guest Multiplier", "Guest Multiplier Rounding"},
                           credit ? QuantityGuestsTest::TitleOnly : QuantityGuestsTest::TitleAndPrice);
     try {
@@ -195,11 +203,7 @@ void OverrideFromTemplateCatalogLine(const vdb::Table& templateLine, vdb::Table&
             CopyValue(templateLine, line, "Work Order Category");
     } catch (const std::exception&) {
     }
-    SetOrZero(line, "Guest Multiplier",
-              [&](vdb::Field& f) { f.SetAsCurrency(credit ? Currency{} : Read(templateLine, "Guest Multiplier")); });
-    SetOrZero(line, "Guest Multiplier Rounding", [&](vdb::Field& f) {
-        f.SetAsInteger(credit ? 0 : templateLine.FieldByName(QStringLiteral("Guest Multiplier Rounding")).AsInteger());
-    });
+    SetGuestMultiplier(templateLine, line, fill, "Guest Multiplier", "Guest Multiplier Rounding");
     SetQuantityFromSource(templateLine, line, fill, {"Quantity", "Guest Multiplier", "Guest Multiplier Rounding"},
                           credit ? QuantityGuestsTest::TitleOnly : QuantityGuestsTest::TitleAndPrice);
     try {

@@ -49,7 +49,7 @@ QByteArray BlockFromWorkbook(const vsheet::Workbook& book, const QString& failur
     return block;
 }
 
-QString Fraction(vbase::Currency percent) { return QString::number(percent.ToDouble() / 100.0, 'g', 15); }
+double Fraction(vbase::Currency percent) { return percent.ToDouble() / 100.0; }
 
 QString TaxLabel(const QString& shortName, moxCodeList& classes, int taxClass)
 {
@@ -109,17 +109,16 @@ void LoadFormulaWorkbook(vsheet::Workbook& book, moxTaxCalculator* calculator, c
     for (int code = 0; code < categories; ++code)
         sheet.SetText({FirstCategoryRow + code, CategoryNameColumn}, lists.clSalesCategory.GetDescription(code));
     sheet.SetText({ServiceChargeRateRow, LabelColumn}, site.ShortGratuityName);
-    sheet.SetEntry({ServiceChargeRateRow, RateColumn},
-                   calculator ? Fraction(calculator->ServiceChargeRate()) : QStringLiteral("0"));
+    sheet.SetNumber({ServiceChargeRateRow, RateColumn}, calculator ? Fraction(calculator->ServiceChargeRate()) : 0.0);
     for (int k = 0; k < TaxDefinition::ClassCount; ++k) {
         sheet.SetText({FirstTax1RateRow + k, LabelColumn}, TaxLabel(site.ShortTax1Name, lists.clTax1Categories, k));
         sheet.SetText({FirstTax2RateRow + k, LabelColumn}, TaxLabel(site.ShortTax2Name, lists.clTax2Categories, k));
         const bool tax1 = calculator && !calculator->Tax1Exempt();
         const bool tax2 = calculator && !calculator->Tax2Exempt();
-        sheet.SetEntry({FirstTax1RateRow + k, RateColumn},
-                       tax1 ? Fraction(calculator->TaxDefinitionInUse().tax1Rates[std::size_t(k)]) : QStringLiteral("0"));
-        sheet.SetEntry({FirstTax2RateRow + k, RateColumn},
-                       tax2 ? Fraction(calculator->TaxDefinitionInUse().tax2Rates[std::size_t(k)]) : QStringLiteral("0"));
+        sheet.SetNumber({FirstTax1RateRow + k, RateColumn},
+                        tax1 ? Fraction(calculator->TaxDefinitionInUse().tax1Rates[std::size_t(k)]) : 0.0);
+        sheet.SetNumber({FirstTax2RateRow + k, RateColumn},
+                        tax2 ? Fraction(calculator->TaxDefinitionInUse().tax2Rates[std::size_t(k)]) : 0.0);
     }
     for (int k = 0; k < 5; ++k)
         sheet.SetText({FirstGuestCountRow + k, LabelColumn}, QString::fromLatin1(GuestCountLabels[k]));
@@ -133,11 +132,7 @@ void FillGuestCountCells(vsheet::Workbook& book, const vdb::Table& header)
     vsheet::Sheet& sheet = book.SheetAt(0);
     for (int k = 0; k < 5; ++k) {
         const vdb::Field& field = header.FieldByName(QString::fromLatin1(GuestCountFields[k]));
-        const CellRef cell{FirstGuestCountRow + k, RateColumn};
-        if (field.IsNull())
-            sheet.SetNumber(cell, 0);
-        else
-            sheet.SetEntry(cell, field.AsString());
+        sheet.SetNumber({FirstGuestCountRow + k, RateColumn}, field.IsNull() ? 0 : field.AsInteger());
     }
 }
 
