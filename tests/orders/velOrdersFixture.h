@@ -94,7 +94,9 @@ protected:
             table.FieldByName(QString::fromLatin1(name)).SetAsVariant(value);
     }
 
-    int InsertRow(const char* file, std::initializer_list<std::pair<const char*, vbase::Variant>> fields)
+    // The overrides are set after the fields, so a test changes what a helper gives by default.
+    int InsertRow(const char* file, std::initializer_list<std::pair<const char*, vbase::Variant>> fields,
+                  std::initializer_list<std::pair<const char*, vbase::Variant>> overrides = {})
     {
         auto table = Open(file);
         table->Append();
@@ -102,6 +104,7 @@ protected:
         if (table->FindField("Transaction Number"))
             table->FieldByName("Transaction Number").SetAsInteger(number);
         Set(*table, fields);
+        Set(*table, overrides);
         table->Post();
         return number;
     }
@@ -109,31 +112,26 @@ protected:
     // A catalog item priced 12.00 on list 0 (fixed), costing 5.00, with a title and a merge field.
     int AddCatalogItem(const char* shortName, std::initializer_list<std::pair<const char*, vbase::Variant>> fields = {})
     {
-        const int number = InsertRow("Catalog.DB", {{"Catalog Short Name", shortName},
-                                                    {"Title", "Item <Catalog.Title>"},
-                                                    {"Description", "About <Catalog.Description>"},
-                                                    {"Work Order Note", "Cook <Catalog.Note>"},
-                                                    {"Prices", Prices({{0, "12.00"}, {1, "10.00"}}).ToBytes()},
-                                                    {"Unit Cost", Money("5.00")},
-                                                    {"Sales Category", 4},
-                                                    {"Contract Category", 2},
-                                                    {"Work Order Category", 3},
-                                                    {"Item Type", 1},
-                                                    {"Tax 1 Category", 1},
-                                                    {"Tax 2 Category", 2},
-                                                    {"Apply Service Charge", true},
-                                                    {"Add To Price Per Person", true},
-                                                    {"Suppress Price/Quantity", true},
-                                                    {"Use Formula", true},
-                                                    {"Synchronize", true},
-                                                    {"Returnable Item", true},
-                                                    {"Print On Flag 3", true}});
-        auto catalog = Open("Catalog.DB");
-        catalog->Locate("Transaction Number", number);
-        catalog->Edit();
-        Set(*catalog, fields);
-        catalog->Post();
-        return number;
+        return InsertRow("Catalog.DB", {{"Catalog Short Name", shortName},
+                                         {"Title", "Item <Catalog.Title>"},
+                                         {"Description", "About <Catalog.Description>"},
+                                         {"Work Order Note", "Cook <Catalog.Note>"},
+                                         {"Prices", Prices({{0, "12.00"}, {1, "10.00"}}).ToBytes()},
+                                         {"Unit Cost", Money("5.00")},
+                                         {"Sales Category", 4},
+                                         {"Contract Category", 2},
+                                         {"Work Order Category", 3},
+                                         {"Item Type", 1},
+                                         {"Tax 1 Category", 1},
+                                         {"Tax 2 Category", 2},
+                                         {"Apply Service Charge", true},
+                                         {"Add To Price Per Person", true},
+                                         {"Suppress Price/Quantity", true},
+                                         {"Use Formula", true},
+                                         {"Synchronize", true},
+                                         {"Returnable Item", true},
+                                         {"Print On Flag 3", true}},
+                         fields);
     }
 
     int AddTemplate(const char* shortName)
@@ -145,15 +143,9 @@ protected:
     int AddTemplateLine(int templateNumber, int sequence, int type,
                         std::initializer_list<std::pair<const char*, vbase::Variant>> fields)
     {
-        const int number = InsertRow("TemplateDetails.DB", {{"Owner Transaction Number", templateNumber},
-                                                            {"Sequence Number", sequence},
-                                                            {"Line Type", type}});
-        auto lines = Open("TemplateDetails.DB");
-        lines->Locate("Transaction Number", number);
-        lines->Edit();
-        Set(*lines, fields);
-        lines->Post();
-        return number;
+        return InsertRow("TemplateDetails.DB",
+                         {{"Owner Transaction Number", templateNumber}, {"Sequence Number", sequence}, {"Line Type", type}},
+                         fields);
     }
 
     // An order posted through a form table, and its lines as the editor has them.
