@@ -2,8 +2,9 @@
 
 #include "app/velWindowClasses.h"
 #include "clients/velClientImport.h"
-#include "components/mxToolBarBase.h"
-#include "components/mxToolBarStatusBar.h"
+#include "components/toolbar/mxToolBarBase.h"
+#include "components/toolbar/mxToolBarStatusBar.h"
+#include "core/NamedLocks.h"
 #include "core/VelmoraGlobals.h"
 #include "core/velGeneralSupport.h"
 #include "core/velGlobalImages.h"
@@ -11,7 +12,6 @@
 #include "core/velMainControlPanel.h"
 #include "core/velMainDatabase.h"
 #include "core/velMainStatusBar.h"
-#include "core/velNamedLocks.h"
 #include "core/velStartUpDisplay.h"
 #include "core/velUserRights.h"
 #include "orders/velDetailLineRegister.h"
@@ -111,7 +111,7 @@ private:
             throw velmoraException(QStringLiteral("Unable to open database, cannot continue."));
         InstallDetailLineRegister(*m_module);
         if (m_environment.MakeLockWaiter)
-            m_module->SetLockWaiter(m_environment.MakeLockWaiter());
+            m_module->Locks().SetLockWaiter(m_environment.MakeLockWaiter());
     }
 
     void ChooseSettingsFile()
@@ -146,12 +146,13 @@ private:
     }
 
     // The control panel is the first window made, so it is the main window: closing it ends the
-    // loop. The client, room-book and recipe support modules and the void-reason dialog join here
-    // when their subsystems come.
+    // loop. The subsystems hand their routines to the core's rules here, before the client import
+    // can post; the void-reason dialog joins when its subsystem comes.
     void CreateMainWindows()
     {
         const vui::HourGlass hourGlass;
         GlobalImages();
+        InstallVelmoraHooks();
         RegisterVelmoraWindowClasses();
         m_controlPanel = std::make_unique<TMainControlPanelForm>();
         App().SetMainForm(m_controlPanel.get());
@@ -166,7 +167,7 @@ private:
     bool RunExclusivePhase()
     {
         const QString key = QString::fromLatin1(ExclusiveSystemKey);
-        const bool acquired = m_module->AcquireSemaphore(nullptr, key, key);
+        const bool acquired = m_module->Locks().AcquireSemaphore(nullptr, key, key);
         if (!acquired && CountDatabaseUsers(m_module->db()) > 1) {
             vui::ShowMessage(QStringLiteral("System is busy, try again later."));
             return false;
@@ -174,10 +175,10 @@ private:
         try {
             OfferClientImport();
         } catch (...) {
-            m_module->ReleaseSemaphore(key);
+            m_module->Locks().ReleaseSemaphore(key);
             throw;
         }
-        m_module->ReleaseSemaphore(key);
+        m_module->Locks().ReleaseSemaphore(key);
         return true;
     }
 

@@ -1,7 +1,7 @@
 #include "orders/velHeaderDetailSupport.h"
 
-#include "components/mxSubTable.h"
-#include "components/mxTypSup.h"
+#include "components/data/mxSubTable.h"
+#include "components/forms/mxTypSup.h"
 #include "core/velGeneralSupport.h"
 #include "core/velMainDatabase.h"
 #include "orders/velPriceListSupport.h"

@@ -1,8 +1,8 @@
 #include "orders/velHeaderTotals.h"
 
-#include "components/mxDiscountEditManager.h"
-#include "components/mxOrderBlobs.h"
-#include "components/mxTaxCalculator.h"
+#include "components/data/mxDiscountSet.h"
+#include "components/data/mxOrderBlobs.h"
+#include "components/data/mxTaxCalculator.h"
 #include "core/velCodeLists.h"
 #include "core/velMainDatabase.h"
 #include "orders/velPricePerPersonAllocation.h"

@@ -1,6 +1,6 @@
 #include "orders/velPriceListSupport.h"
 
-#include "components/mxTable.h"
+#include "components/data/mxTable.h"
 #include "core/velCodeLists.h"
 #include "core/velMainDatabase.h"
 #include "core/velUserRights.h"

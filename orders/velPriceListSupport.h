@@ -1,6 +1,6 @@
 #pragma once
 
-#include "components/mxOrderBlobs.h"
+#include "components/data/mxOrderBlobs.h"
 #include "platform/base/Currency.h"
 #include "platform/base/DateTime.h"
 

@@ -1,8 +1,8 @@
 #include "orders/velPriceListSupport.h"
 #include "orders/velPriceListSupportFill.h"
 
-#include "components/mxOrderedTable.h"
-#include "components/mxTable.h"
+#include "components/data/mxOrderedTable.h"
+#include "components/data/mxTable.h"
 #include "core/velGeneralSupport.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"

@@ -1,7 +1,7 @@
 #include "orders/velPricePerPersonAllocation.h"
 
-#include "components/mxTaxCalculator.h"
-#include "components/mxTaxCalculatorFormula.h"
+#include "components/data/mxTaxCalculator.h"
+#include "components/data/mxTaxCalculatorFormula.h"
 #include "core/VelmoraGlobals.h"
 #include "core/velCodeLists.h"
 #include "core/velMainDatabase.h"

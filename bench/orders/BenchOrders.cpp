@@ -1,7 +1,7 @@
 // Timings of the orders engine on a new site: the stored totals of headers of 25 lines each, and
 // the expansion of a template whose lines include sub-templates two levels deep.
-#include "components/mxOrderedTable.h"
-#include "components/mxTaxCalculator.h"
+#include "components/data/mxOrderedTable.h"
+#include "components/data/mxTaxCalculator.h"
 #include "core/velMainDatabase.h"
 #include "orders/velHeaderTotals.h"
 #include "orders/velPriceListSupport.h"

@@ -1,12 +1,17 @@
 #pragma once
 
-#include "components/mxTable.h"
+#include "catalog/CatalogHooks.h"
+#include "clients/ClientHooks.h"
+#include "components/data/mxTable.h"
 #include "core/VelmoraGlobals.h"
 #include "core/velMainDatabase.h"
 #include "platform/base/DateTime.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
+#include "platform/os/IniFile.h"
+#include "rooms/RoomBookHooks.h"
+#include "tests/support/TestStorage.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,19 +36,36 @@ inline QString NewSiteDirectory()
     return made ? site.path() : QString();
 }
 
-// A new site: an alias whose path ends with a separator, the module opened on it, the site
-// settings restored afterwards, today fixed.
+// A new site: an alias whose path ends with a separator, the module opened on it with the
+// subsystems' hooks installed as the program does, the site settings restored afterwards, today
+// fixed. The tables are in the site's file, or on a new database of the test server when
+// SiteStorage() says so; the alias file is saved, so a second program finds the same site.
 class MainDatabaseTest : public ::testing::Test {
 protected:
+    virtual Storage SiteStorage() const { return Storage::Sqlite; }
+
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        const QDir site(NewSiteDirectory());
-        for (const QString& file : site.entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(site.filePath(file), m_dir.filePath(file)));
+        InstallRoomBookHooks();
+        InstallCatalogHooks();
+        InstallClientHooks();
+        const QString aliasFile = m_dir.filePath(QStringLiteral("aliases.ini"));
+        vos::IniFile ini(aliasFile);
+        ini.WriteString(QStringLiteral("Velmora"), QStringLiteral("PATH"), m_dir.path() + QStringLiteral("/"));
+        if (SiteStorage() == Storage::Postgres) {
+            const std::optional<vdb::DatabaseLocation> location = NewTestDatabase(Storage::Postgres, m_dir.path());
+            if (!location)
+                GTEST_SKIP() << PgTestServer::UnavailableReason().toStdString();
+            ini.WriteString(QStringLiteral("Velmora"), QStringLiteral("SERVER"), location->server);
+        } else {
+            const QDir site(NewSiteDirectory());
+            for (const QString& file : site.entryList(QDir::Files))
+                ASSERT_TRUE(QFile::copy(site.filePath(file), m_dir.filePath(file)));
+        }
+        ini.Save();
         m_savedSettings = VelmoraGlobals::Instance();
-        m_aliases = std::make_unique<vdb::AliasFile>(m_dir.filePath(QStringLiteral("aliases.ini")));
-        m_aliases->SetAlias(QStringLiteral("Velmora"), m_dir.path() + QStringLiteral("/"));
+        m_aliases = std::make_unique<vdb::AliasFile>(aliasFile);
         m_module = std::make_unique<TMainDatabase>(*m_aliases, QStringList{});
     }
 

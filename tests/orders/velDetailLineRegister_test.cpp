@@ -1,6 +1,6 @@
 #include "orders/velDetailLineRegister.h"
 
-#include "components/mxTypSup.h"
+#include "components/forms/mxTypSup.h"
 #include "platform/db/Aliases.h"
 #include "tests/orders/velOrdersFixture.h"
 #include "tests/support/ForkedProcess.h"
@@ -63,6 +63,8 @@ protected:
     void SetUp() override
     {
         OrdersTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         InstallDetailLineRegister(Module());
         order = OrderForm();
         lines = LinesOf(*order);
@@ -83,7 +85,7 @@ protected:
     int owner = 0;
 };
 
-TEST_F(DetailLineRegisterTest, ADeletedLiveLineTakesItsRegisterCopy)
+TEST_P(DetailLineRegisterTest, ADeletedLiveLineTakesItsRegisterCopy)
 {
     ASSERT_EQ(Register(), Live());
     ASSERT_TRUE(lines->Locate("Title", "two"));
@@ -92,7 +94,7 @@ TEST_F(DetailLineRegisterTest, ADeletedLiveLineTakesItsRegisterCopy)
     EXPECT_EQ(Register(), Live());
 }
 
-TEST_F(DetailLineRegisterTest, ALineDeleteThatFailsKeepsTheRegisterCopy)
+TEST_P(DetailLineRegisterTest, ALineDeleteThatFailsKeepsTheRegisterCopy)
 {
     // The failure comes after the register copy has gone: both stay, as one transaction.
     Module().DetailLinesRegister.AfterDelete = [](vdb::Table&) { throw std::runtime_error("disk full"); };
@@ -107,7 +109,7 @@ TEST_F(DetailLineRegisterTest, ALineDeleteThatFailsKeepsTheRegisterCopy)
     EXPECT_EQ(Register(), Live());
 }
 
-TEST_F(DetailLineRegisterTest, AHeaderLeavingItsLiveTableLeavesNoLiveLineAndKeepsEveryRegisterCopy)
+TEST_P(DetailLineRegisterTest, AHeaderLeavingItsLiveTableLeavesNoLiveLineAndKeepsEveryRegisterCopy)
 {
     const std::set<int> copies = Register();
     ASSERT_EQ(copies.size(), 3u);
@@ -126,7 +128,7 @@ TEST_F(DetailLineRegisterTest, AHeaderLeavingItsLiveTableLeavesNoLiveLineAndKeep
     EXPECT_EQ(LineNumbers(Db(), "DetailLinesRegister.DB", quoteOwner).size(), 1u);
 }
 
-TEST_F(DetailLineRegisterTest, AHeaderDeleteThatFailsKeepsItsLines)
+TEST_P(DetailLineRegisterTest, AHeaderDeleteThatFailsKeepsItsLines)
 {
     moxTable& central = Module().Orders;
     const auto rule = central.WhileDeleting;
@@ -171,6 +173,8 @@ protected:
             return 0;
         });
         DetailLineRegisterTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ASSERT_EQ(m_copy->Ask("open"), "ok");
     }
 
@@ -185,7 +189,7 @@ protected:
     std::unique_ptr<ForkedProcess> m_copy;
 };
 
-TEST_F(DetailLineRegisterBetweenPrograms, TheRegisterStaysEqualToTheLiveLines)
+TEST_P(DetailLineRegisterBetweenPrograms, TheRegisterStaysEqualToTheLiveLines)
 {
     constexpr int Count = 40;
     m_copy->Send("work " + std::to_string(owner) + " " + std::to_string(Count));
@@ -195,5 +199,8 @@ TEST_F(DetailLineRegisterBetweenPrograms, TheRegisterStaysEqualToTheLiveLines)
     EXPECT_GT(Live().size(), 3u);
     EXPECT_EQ(Register(), Live());
 }
+
+INSTANTIATE_TEST_SUITE_P(Storages, DetailLineRegisterTest, vtest::Storages(), vtest::CaseName());
+INSTANTIATE_TEST_SUITE_P(Storages, DetailLineRegisterBetweenPrograms, vtest::Storages(), vtest::CaseName());
 
 } // namespace

@@ -15,6 +15,8 @@ protected:
     void SetUp() override
     {
         OrdersTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         AddPriceList(0, 0);
         order = OrderForm();
         lines = LinesOf(*order);
@@ -52,7 +54,7 @@ protected:
     std::unique_ptr<vdb::Table> templateLine;
 };
 
-TEST_F(DetailLinesFillTest, ACatalogItemFillsTheLineFieldByField)
+TEST_P(DetailLinesFillTest, ACatalogItemFillsTheLineFieldByField)
 {
     const int item = AddCatalogItem("WINE");
     FillDetailFromCatalog(CatalogAt(item), *lines, 0, 80, "Orders");
@@ -89,31 +91,31 @@ struct QuantityCase {
     const char* expected;
 };
 
-class CatalogQuantityTest : public DetailLinesFillTest, public ::testing::WithParamInterface<QuantityCase> {};
-
-TEST_P(CatalogQuantityTest, QuantityFollowsDefaultsAndGuests)
+TEST_P(DetailLinesFillTest, QuantityFollowsDefaultsAndGuests)
 {
-    const QuantityCase& c = GetParam();
+    const QuantityCase cases[] = {
+        {"QuoteOf80TakesGuests", "0", "0", 0, 0, "Soup", "80"},
+        {"QuoteOf80WithoutPrice", "0", "0", 0, 2, "Soup", "0"},
+        {"QuoteOf80WithoutTitle", "0", "0", 0, 0, "", "0"},
+        {"HalfPerGuestRoundedUp", "0", "0.5", 1, 0, "Soup", "13"},
+        {"DefaultQuantityWithoutMultiplier", "2", "0", 1, 0, "Soup", "2"},
+    };
     AddPriceList(1, 0);
-    AddPriceList(2, 0);   // the item has no price on list 2
-    const int item = AddCatalogItem("ITEM", {{"Default Quantity", Money(c.defaultQuantity)},
-                                             {"Default Guest Multiplier", Money(c.multiplier)},
-                                             {"Default Guest Mult Round", c.rounding},
-                                             {"Title", c.title}});
-    FillDetailFromCatalog(CatalogAt(item), *lines, c.priceList, c.name[0] == 'Q' ? 80 : 25, "Orders");
-    EXPECT_EQ(Amount("Quantity"), Money(c.expected));
+    AddPriceList(2, 0);   // the items have no price on list 2
+    int index = 0;
+    for (const QuantityCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray shortName = "ITEM" + QByteArray::number(++index);
+        const int item = AddCatalogItem(shortName.constData(), {{"Default Quantity", Money(c.defaultQuantity)},
+                                                                {"Default Guest Multiplier", Money(c.multiplier)},
+                                                                {"Default Guest Mult Round", c.rounding},
+                                                                {"Title", c.title}});
+        FillDetailFromCatalog(CatalogAt(item), *lines, c.priceList, c.name[0] == 'Q' ? 80 : 25, "Orders");
+        EXPECT_EQ(Amount("Quantity"), Money(c.expected));
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CatalogQuantityTest,
-    ::testing::Values(QuantityCase{"QuoteOf80TakesGuests", "0", "0", 0, 0, "Soup", "80"},
-                      QuantityCase{"QuoteOf80WithoutPrice", "0", "0", 0, 2, "Soup", "0"},
-                      QuantityCase{"QuoteOf80WithoutTitle", "0", "0", 0, 0, "", "0"},
-                      QuantityCase{"HalfPerGuestRoundedUp", "0", "0.5", 1, 0, "Soup", "13"},
-                      QuantityCase{"DefaultQuantityWithoutMultiplier", "2", "0", 1, 0, "Soup", "2"}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(DetailLinesFillTest, ASalesCreditLineIsNegatedAndKeepsNoOrderOnlyFields)
+TEST_P(DetailLinesFillTest, ASalesCreditLineIsNegatedAndKeepsNoOrderOnlyFields)
 {
     const int item = AddCatalogItem("WINE", {{"Default Quantity", Money("2")}});
     FillSalesCreditLineFromCatalog(CatalogAt(item), *lines, 0, 80);
@@ -128,7 +130,7 @@ TEST_F(DetailLinesFillTest, ASalesCreditLineIsNegatedAndKeepsNoOrderOnlyFields)
     EXPECT_TRUE(lines->FieldByName("Work Order Note").IsNull());
 }
 
-TEST_F(DetailLinesFillTest, ADirectTemplateLineFillsTheLine)
+TEST_P(DetailLinesFillTest, ADirectTemplateLineFillsTheLine)
 {
     const int menu = AddTemplate("MENU");
     const int direct = AddTemplateLine(menu, 1000000, 0,
@@ -198,6 +200,8 @@ protected:
     void SetUp() override
     {
         DetailLinesFillTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         lines->Edit();
         lines->FieldByName("Title").SetAsString("current");
         lines->Post();
@@ -234,7 +238,7 @@ protected:
     moxTable* headers = nullptr;
 };
 
-TEST_F(TemplateExpansionTest, LinesFollowTheCurrentLineInTemplateOrderWithSubTemplatesExpanded)
+TEST_P(TemplateExpansionTest, LinesFollowTheCurrentLineInTemplateOrderWithSubTemplatesExpanded)
 {
     InsertTemplate(TemplateNamed("MENU"), *lines, false, 0, 80, "Orders");
     EXPECT_EQ(Titles(*lines), QStringList({"current", "A", "S1", "S2", "Bread"}));
@@ -246,7 +250,7 @@ TEST_F(TemplateExpansionTest, LinesFollowTheCurrentLineInTemplateOrderWithSubTem
     EXPECT_EQ(LineCount("DetailLinesRegister.DB"), 5);
 }
 
-TEST_F(TemplateExpansionTest, DroppedBeforeALineItsLinesStillFollowASubTemplate)
+TEST_P(TemplateExpansionTest, DroppedBeforeALineItsLinesStillFollowASubTemplate)
 {
     const int first = AddTemplate("FIRST");
     AddTemplateLine(first, 1000000, 1, {{"Sub Template Short Name", "SIDE"}});
@@ -255,14 +259,14 @@ TEST_F(TemplateExpansionTest, DroppedBeforeALineItsLinesStillFollowASubTemplate)
     EXPECT_EQ(Titles(*lines), QStringList({"current", "S1", "S2", "B"}));
 }
 
-TEST_F(TemplateExpansionTest, AStoredSubTemplateCycleIsExpandedOnce)
+TEST_P(TemplateExpansionTest, AStoredSubTemplateCycleIsExpandedOnce)
 {
     AddTemplateLine(side, 3000000, 1, {{"Sub Template Short Name", "MENU"}});
     InsertTemplate(TemplateNamed("MENU"), *lines, false, 0, 80, "Orders");
     EXPECT_EQ(Titles(*lines), QStringList({"current", "A", "S1", "S2", "Bread"}));
 }
 
-TEST_F(TemplateExpansionTest, AFailurePartWayLeavesNoLine)
+TEST_P(TemplateExpansionTest, AFailurePartWayLeavesNoLine)
 {
     Module().DetailLines.BeforePost = [](vdb::Table& line) {
         if (line.FieldByName("Title").AsString() == "S2")
@@ -276,7 +280,7 @@ TEST_F(TemplateExpansionTest, AFailurePartWayLeavesNoLine)
     EXPECT_EQ(headers->UpdateCount(), 0);
 }
 
-TEST_F(TemplateExpansionTest, SalesCreditTwinNegatesEveryLine)
+TEST_P(TemplateExpansionTest, SalesCreditTwinNegatesEveryLine)
 {
     InsertTemplateIntoSalesCredit(TemplateNamed("MENU"), *lines, false, 0, 80);
     ASSERT_TRUE(lines->Locate("Title", "A"));
@@ -285,7 +289,7 @@ TEST_F(TemplateExpansionTest, SalesCreditTwinNegatesEveryLine)
     EXPECT_EQ(Amount("Extended Price"), Money("-36.00"));
 }
 
-TEST_F(TemplateExpansionTest, SubTemplateAllowedRefusesSelfInclusionAtAnyDepth)
+TEST_P(TemplateExpansionTest, SubTemplateAllowedRefusesSelfInclusionAtAnyDepth)
 {
     const int top = AddTemplate("TOP");
     AddTemplateLine(top, 1000000, 1, {{"Sub Template Short Name", "MENU"}});
@@ -299,7 +303,7 @@ TEST_F(TemplateExpansionTest, SubTemplateAllowedRefusesSelfInclusionAtAnyDepth)
     EXPECT_TRUE(SubTemplateAllowed(TemplateNamed("MENU"), "TOP"));
 }
 
-TEST_F(TemplateExpansionTest, TemplateEditorCopiesLinesAndMakesLinesFromCatalogAndTemplates)
+TEST_P(TemplateExpansionTest, TemplateEditorCopiesLinesAndMakesLinesFromCatalogAndTemplates)
 {
     moxTable* templateHeader = FormTable(Module().Templates);
     ASSERT_TRUE(templateHeader->Locate("Template Short Name", "SIDE"));
@@ -329,5 +333,8 @@ TEST_F(TemplateExpansionTest, TemplateEditorCopiesLinesAndMakesLinesFromCatalogA
     templateLines->Cancel();
     templateLines->Close();
 }
+
+INSTANTIATE_TEST_SUITE_P(Storages, DetailLinesFillTest, vtest::Storages(), vtest::CaseName());
+INSTANTIATE_TEST_SUITE_P(Storages, TemplateExpansionTest, vtest::Storages(), vtest::CaseName());
 
 } // namespace

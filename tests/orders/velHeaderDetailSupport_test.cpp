@@ -1,7 +1,7 @@
 #include "orders/velHeaderDetailSupport.h"
 
-#include "components/mxSubTable.h"
-#include "components/mxTypSup.h"
+#include "components/data/mxSubTable.h"
+#include "components/forms/mxTypSup.h"
 #include "tests/orders/velOrdersFixture.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +16,8 @@ protected:
     void SetUp() override
     {
         OrdersTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         SetCurrentUserFullName(QStringLiteral("Ann Smith"));
         order = OrderForm();
         auto phones = std::make_unique<moxSubTable>(Db(), QStringLiteral("PhoneNumbers.DB"));
@@ -70,7 +72,7 @@ protected:
     std::unique_ptr<vdb::Table> client;
 };
 
-TEST_F(HeaderDetailSupportTest, TheHeaderTakesTheClientsDefaults)
+TEST_P(HeaderDetailSupportTest, TheHeaderTakesTheClientsDefaults)
 {
     TDiscountSet discounts;
     discounts.flatAmount = Money("25.00");
@@ -106,26 +108,26 @@ struct SalespersonCase {
     const char* expected;
 };
 
-class SalespersonTest : public HeaderDetailSupportTest, public ::testing::WithParamInterface<SalespersonCase> {};
-
-TEST_P(SalespersonTest, ClientThenHeaderThenLoggedInUser)
+TEST_P(HeaderDetailSupportTest, SalespersonIsTheClientsThenTheHeadersThenTheLoggedInUsers)
 {
-    const SalespersonCase& c = GetParam();
-    AddClient(1, {{"Salesperson", c.client}});
-    order->Edit();
-    order->FieldByName("Salesperson").SetAsString(c.header);
-    ApplyClientDefaults(*order, *client, nullptr);
-    EXPECT_EQ(order->FieldByName("Salesperson").AsString(), c.expected);
-    order->Cancel();
+    const SalespersonCase cases[] = {
+        {"ClientHasOne", "Bob", "Carl", "Bob"},
+        {"HeaderKeepsItsOwn", "", "Carl", "Carl"},
+        {"NeitherHasOne", "", "", "Ann Smith"},
+    };
+    int customer = 0;
+    for (const SalespersonCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        AddClient(++customer, {{"Salesperson", c.client}});
+        order->Edit();
+        order->FieldByName("Salesperson").SetAsString(c.header);
+        ApplyClientDefaults(*order, *client, nullptr);
+        EXPECT_EQ(order->FieldByName("Salesperson").AsString(), c.expected);
+        order->Cancel();
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SalespersonTest,
-                         ::testing::Values(SalespersonCase{"ClientHasOne", "Bob", "Carl", "Bob"},
-                                           SalespersonCase{"HeaderKeepsItsOwn", "", "Carl", "Carl"},
-                                           SalespersonCase{"NeitherHasOne", "", "", "Ann Smith"}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(HeaderDetailSupportTest, PhonesAreReplacedByTheClients)
+TEST_P(HeaderDetailSupportTest, PhonesAreReplacedByTheClients)
 {
     const int owner = order->FieldByName("Transaction Number").AsInteger();
     AddPhone(owner, "old 1");
@@ -146,7 +148,7 @@ TEST_F(HeaderDetailSupportTest, PhonesAreReplacedByTheClients)
     order->Cancel();
 }
 
-TEST_F(HeaderDetailSupportTest, AFailureMidCopyLeavesTheOldPhones)
+TEST_P(HeaderDetailSupportTest, AFailureMidCopyLeavesTheOldPhones)
 {
     const int owner = order->FieldByName("Transaction Number").AsInteger();
     AddPhone(owner, "old 1");
@@ -165,7 +167,7 @@ TEST_F(HeaderDetailSupportTest, AFailureMidCopyLeavesTheOldPhones)
     EXPECT_EQ(headerPhones->State(), vdb::DataSetState::Browse);
 }
 
-TEST_F(HeaderDetailSupportTest, CopyDetailLineFollowsItsCopyTable)
+TEST_P(HeaderDetailSupportTest, CopyDetailLineFollowsItsCopyTable)
 {
     moxOrderedTable* source = LinesOf(*order);
     source->InsertAfter();
@@ -211,7 +213,7 @@ TEST_F(HeaderDetailSupportTest, CopyDetailLineFollowsItsCopyTable)
     destination->Cancel();
 }
 
-TEST_F(HeaderDetailSupportTest, TheBillingCustomerIsTheTopOfTheChain)
+TEST_P(HeaderDetailSupportTest, TheBillingCustomerIsTheTopOfTheChain)
 {
     AddClient(30, {{"Company Name", "Top"}});
     AddClient(20, {{"Company Name", "Middle"}, {"Invoice Parent", true}, {"Parent Customer", 30}});
@@ -227,7 +229,7 @@ TEST_F(HeaderDetailSupportTest, TheBillingCustomerIsTheTopOfTheChain)
     EXPECT_EQ(billing->FieldByName("Company Name").AsString(), before);
 }
 
-TEST_F(HeaderDetailSupportTest, TheBillingClimbEndsBeforeARepeat)
+TEST_P(HeaderDetailSupportTest, TheBillingClimbEndsBeforeARepeat)
 {
     AddClient(2, {{"Company Name", "B"}, {"Invoice Parent", true}, {"Parent Customer", 3}});
     AddClient(3, {{"Company Name", "C"}, {"Invoice Parent", true}, {"Parent Customer", 2}});
@@ -242,5 +244,7 @@ TEST_F(HeaderDetailSupportTest, TheBillingClimbEndsBeforeARepeat)
     EXPECT_TRUE(FindBillingCustomer(*client, *billing));
     EXPECT_EQ(billing->FieldByName("Company Name").AsString(), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(Storages, HeaderDetailSupportTest, vtest::Storages(), vtest::CaseName());
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "orders/velHeaderTotals.h"
 
-#include "components/mxDiscountEditManager.h"
-#include "components/mxTaxCalculator.h"
+#include "components/data/mxDiscountSet.h"
+#include "components/data/mxTaxCalculator.h"
 #include "tests/orders/velOrdersFixture.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +16,8 @@ protected:
     void SetUp() override
     {
         OrdersTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         // Tax 1 at 10 % in class 0 and 0 % in class 1, tax 2 at 5 % in class 0 from 2024; the service
         // charge is taxed in class 1, so it carries no tax.
         AddTaxDefinition(vbase::EncodeDate(2020, 1, 1), "8", "0");
@@ -82,7 +84,7 @@ protected:
     moxOrderedTable* lines = nullptr;
 };
 
-TEST_F(HeaderTotalsTest, TotalsWorkedOutByHandAreStored)
+TEST_P(HeaderTotalsTest, TotalsWorkedOutByHandAreStored)
 {
     AddTwoLines();
     order->Edit();
@@ -111,7 +113,7 @@ TEST_F(HeaderTotalsTest, TotalsWorkedOutByHandAreStored)
     EXPECT_EQ(costs.values[4], Money("10.00"));
 }
 
-TEST_F(HeaderTotalsTest, CategoriesAtOrAboveMaxEntriesStayZero)
+TEST_P(HeaderTotalsTest, CategoriesAtOrAboveMaxEntriesStayZero)
 {
     AddTwoLines();
     Module().CodeLists().clSalesCategory.SetMaxEntries(4);
@@ -122,7 +124,7 @@ TEST_F(HeaderTotalsTest, CategoriesAtOrAboveMaxEntriesStayZero)
     EXPECT_EQ(Stored("Amount Total"), Money("180.00"));
 }
 
-TEST_F(HeaderTotalsTest, PerPersonFieldsArePerExpectedGuest)
+TEST_P(HeaderTotalsTest, PerPersonFieldsArePerExpectedGuest)
 {
     AddLine(*lines, {{"Extended Price", Money("300.00")}, {"Extended Cost", Money("100.00")},
                      {"Add To Price Per Person", true}});
@@ -139,7 +141,7 @@ TEST_F(HeaderTotalsTest, PerPersonFieldsArePerExpectedGuest)
     EXPECT_EQ(Stored("Amount Calculated PPP"), Currency{});
 }
 
-TEST_F(HeaderTotalsTest, AGenuineZeroIsStored)
+TEST_P(HeaderTotalsTest, AGenuineZeroIsStored)
 {
     StoreTotal("1250.00");
     RecalculateHeaderTotals(*order, *lines, calculator);
@@ -147,7 +149,7 @@ TEST_F(HeaderTotalsTest, AGenuineZeroIsStored)
     EXPECT_EQ(Stored("Amount Balance"), Currency{});
 }
 
-TEST_F(HeaderTotalsTest, AFailedCalculationKeepsTheStoredTotalsAndReports)
+TEST_P(HeaderTotalsTest, AFailedCalculationKeepsTheStoredTotalsAndReports)
 {
     AddTwoLines();
     StoreTotal("1250.00");
@@ -164,7 +166,7 @@ TEST_F(HeaderTotalsTest, AFailedCalculationKeepsTheStoredTotalsAndReports)
     EXPECT_EQ(order->State(), vdb::DataSetState::Browse);
 }
 
-TEST_F(HeaderTotalsTest, AnEmptyFunctionDateIsRefused)
+TEST_P(HeaderTotalsTest, AnEmptyFunctionDateIsRefused)
 {
     AddTwoLines();
     StoreTotal("1250.00");
@@ -180,7 +182,7 @@ TEST_F(HeaderTotalsTest, AnEmptyFunctionDateIsRefused)
     EXPECT_EQ(Stored("Amount Total"), Money("1250.00"));
 }
 
-TEST_F(HeaderTotalsTest, FormulaLineQuantitiesAreRoundedHalfToEvenOnTheBlankWorkbook)
+TEST_P(HeaderTotalsTest, FormulaLineQuantitiesAreRoundedHalfToEvenOnTheBlankWorkbook)
 {
     order->Edit();
     order->FieldByName("Package Pricing").SetAsInteger(2);   // a formula without a workbook of its own
@@ -197,7 +199,7 @@ TEST_F(HeaderTotalsTest, FormulaLineQuantitiesAreRoundedHalfToEvenOnTheBlankWork
     ASSERT_NE(calculator.FormulaWorkbook(), nullptr);
 }
 
-TEST_F(HeaderTotalsTest, EachHeaderIsTotalledWithItsOwnDiscounts)
+TEST_P(HeaderTotalsTest, EachHeaderIsTotalledWithItsOwnDiscounts)
 {
     AddTwoLines();
     TDiscountSet discounts = TDiscountSet::FromBytes(order->FieldByName("Discounts").AsBytes());
@@ -222,7 +224,7 @@ TEST_F(HeaderTotalsTest, EachHeaderIsTotalledWithItsOwnDiscounts)
     EXPECT_EQ(calculator.Discounts(), nullptr);
 }
 
-TEST_F(HeaderTotalsTest, ACreditWithoutIssueDateIsTotalledWithTodaysDefinition)
+TEST_P(HeaderTotalsTest, ACreditWithoutIssueDateIsTotalledWithTodaysDefinition)
 {
     moxTable* credit = FormTable(Module().SalesCredits);
     credit->Insert();
@@ -238,7 +240,7 @@ TEST_F(HeaderTotalsTest, ACreditWithoutIssueDateIsTotalledWithTodaysDefinition)
     EXPECT_EQ(credit->FieldByName("Amount Total").AsCurrency(), Money("-130.00"));
 }
 
-TEST_F(HeaderTotalsTest, AnOldTableWithTheMisspeltFieldAndFewTotals)
+TEST_P(HeaderTotalsTest, AnOldTableWithTheMisspeltFieldAndFewTotals)
 {
     vdb::TableDef old{.fileName = "OldHeaders.DB",
                       .subsystem = "orders",
@@ -259,5 +261,7 @@ TEST_F(HeaderTotalsTest, AnOldTableWithTheMisspeltFieldAndFewTotals)
     EXPECT_EQ(headers->FieldByName("Amoutn Ex Net").AsCurrency(), calculator.GetTotal(TaxTotal::ExNet));
     headers->Cancel();
 }
+
+INSTANTIATE_TEST_SUITE_P(Storages, HeaderTotalsTest, vtest::Storages(), vtest::CaseName());
 
 } // namespace

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "components/mxOrderBlobs.h"
-#include "components/mxOrderedTable.h"
-#include "components/mxTable.h"
+#include "components/data/mxOrderBlobs.h"
+#include "components/data/mxOrderedTable.h"
+#include "components/data/mxTable.h"
 #include "core/VelmoraGlobals.h"
 #include "core/velCodeLists.h"
 #include "core/velMainDatabase.h"
@@ -22,12 +22,17 @@ namespace vtest {
 
 inline vbase::Currency Money(const char* text) { return vbase::Currency::Parse(QString::fromLatin1(text)); }
 
-// A new site with the price lists, catalog items, templates and clients the orders routines read.
-class OrdersTest : public MainDatabaseTest {
+// A new site with the price lists, catalog items, templates and clients the orders routines read,
+// on the storage the case names.
+class OrdersTest : public MainDatabaseTest, public ::testing::WithParamInterface<Storage> {
 protected:
+    Storage SiteStorage() const override { return GetParam(); }
+
     void SetUp() override
     {
         MainDatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         SetCodeListEntries(Module().CodeLists().clPriceList, 20);
         m_savedUser = LoggedInUser();
     }

@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, QuantityFromGuestsTest,
 
 class ListPriceTest : public vtest::OrdersTest {};
 
-TEST_F(ListPriceTest, MethodsOverCostAndOtherLists)
+TEST_P(ListPriceTest, MethodsOverCostAndOtherLists)
 {
     AddPriceList(0, 0);
     AddPriceList(1, 1, 0, 0, "120");
@@ -100,7 +100,7 @@ TEST_F(ListPriceTest, MethodsOverCostAndOtherLists)
     EXPECT_EQ(CalculateListPrice(&prices, 5, Money("10.00")), Money("4.44"));
 }
 
-TEST_F(ListPriceTest, OverrideMissingDefinitionAndUnusedListsGiveStoredPriceOrZero)
+TEST_P(ListPriceTest, OverrideMissingDefinitionAndUnusedListsGiveStoredPriceOrZero)
 {
     AddPriceList(1, 1, 0, 0, "120");
     const PriceListArray prices = Prices({{1, "8.00"}, {6, "6.00"}, {19, "19.00"}}, {1});
@@ -114,7 +114,7 @@ TEST_F(ListPriceTest, OverrideMissingDefinitionAndUnusedListsGiveStoredPriceOrZe
     EXPECT_EQ(CalculateListPrice(&prices, 6, Money("10.00")), Money("6.00"));
 }
 
-TEST_F(ListPriceTest, AStoredCycleGivesTheStoredPriceOfTheListMetAgain)
+TEST_P(ListPriceTest, AStoredCycleGivesTheStoredPriceOfTheListMetAgain)
 {
     AddPriceList(1, 2, 0, 2, "200");
     AddPriceList(2, 4, 0, 1, "100", "1.00");
@@ -124,7 +124,7 @@ TEST_F(ListPriceTest, AStoredCycleGivesTheStoredPriceOfTheListMetAgain)
     EXPECT_EQ(CalculateListPrice(&prices, 2, Money("10.00")), Money("7.00"));   // 3.00 x 2 + 1.00
 }
 
-TEST_F(ListPriceTest, ThePositionAndTheUsersOfTheDefinitionsAreRestored)
+TEST_P(ListPriceTest, ThePositionAndTheUsersOfTheDefinitionsAreRestored)
 {
     AddPriceList(0, 0);
     AddPriceList(1, 1, 0, 0, "120");
@@ -142,7 +142,7 @@ TEST_F(ListPriceTest, ThePositionAndTheUsersOfTheDefinitionsAreRestored)
     lists.UnregisterUser(&user);
 }
 
-TEST_F(ListPriceTest, CanEditListPriceAsksTheCatalogRight)
+TEST_P(ListPriceTest, CanEditListPriceAsksTheCatalogRight)
 {
     AddPriceList(0, 0);
     AddPriceList(1, 1, 0, 0, "120");
@@ -158,7 +158,7 @@ TEST_F(ListPriceTest, CanEditListPriceAsksTheCatalogRight)
     EXPECT_FALSE(CanEditListPrice(&prices, 25));
 }
 
-TEST_F(ListPriceTest, SetListPriceChangeStampsTheBasedOnTree)
+TEST_P(ListPriceTest, SetListPriceChangeStampsTheBasedOnTree)
 {
     AddPriceList(0, 0);
     AddPriceList(1, 2, 0, 0);
@@ -180,7 +180,7 @@ TEST_F(ListPriceTest, SetListPriceChangeStampsTheBasedOnTree)
     EXPECT_EQ(prices.entries[0].dateSet, 45000.0);
 }
 
-TEST_F(ListPriceTest, SetListPriceChangeEndsOnAStoredCycle)
+TEST_P(ListPriceTest, SetListPriceChangeEndsOnAStoredCycle)
 {
     AddPriceList(1, 2, 0, 2);
     AddPriceList(2, 4, 0, 1);
@@ -191,7 +191,7 @@ TEST_F(ListPriceTest, SetListPriceChangeEndsOnAStoredCycle)
         EXPECT_EQ(prices.entries[std::size_t(list)].dateSet, 45000.0) << list;
 }
 
-TEST_F(ListPriceTest, CanBasePriceListOnRefusesCyclesAndBrokenChains)
+TEST_P(ListPriceTest, CanBasePriceListOnRefusesCyclesAndBrokenChains)
 {
     AddPriceList(0, 0);
     AddPriceList(1, 1);
@@ -209,5 +209,7 @@ TEST_F(ListPriceTest, CanBasePriceListOnRefusesCyclesAndBrokenChains)
     EXPECT_FALSE(CanBasePriceListOn(-1, 0));
     EXPECT_TRUE(CanBasePriceListOn(7, 0));
 }
+
+INSTANTIATE_TEST_SUITE_P(Storages, ListPriceTest, vtest::Storages(), vtest::CaseName());
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "orders/velPricePerPersonAllocation.h"
 
-#include "components/mxTaxCalculator.h"
+#include "components/data/mxTaxCalculator.h"
 #include "platform/sheet/Workbook.h"
 #include "tests/orders/velOrdersFixture.h"
 
@@ -17,6 +17,8 @@ protected:
     void SetUp() override
     {
         OrdersTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         SetCodeListEntries(Module().CodeLists().clSalesCategory, 5, QStringLiteral("Category"));
         SetCodeListEntries(Module().CodeLists().clTax1Categories, 1, QStringLiteral("Food"));
         InsertRow("TaxDefinitions.DB", {{"Effective Date", vbase::EncodeDate(2020, 1, 1)},
@@ -52,7 +54,7 @@ protected:
     moxTable* order = nullptr;
 };
 
-TEST_F(PricePerPersonAllocationTest, LoadingWritesTheInputCells)
+TEST_P(PricePerPersonAllocationTest, LoadingWritesTheInputCells)
 {
     vsheet::Workbook book;
     book.Read(DesignedBlankWorkbook());
@@ -84,7 +86,7 @@ TEST_F(PricePerPersonAllocationTest, LoadingWritesTheInputCells)
     EXPECT_DOUBLE_EQ(book.SheetAt(0).Number({12, 5}), 0.0);
 }
 
-TEST_F(PricePerPersonAllocationTest, AWorkbookGoesThroughTheBlobAndBack)
+TEST_P(PricePerPersonAllocationTest, AWorkbookGoesThroughTheBlobAndBack)
 {
     vsheet::Workbook book;
     book.Read(DesignedBlankWorkbook());
@@ -112,7 +114,7 @@ TEST_F(PricePerPersonAllocationTest, AWorkbookGoesThroughTheBlobAndBack)
     order->Cancel();
 }
 
-TEST_F(PricePerPersonAllocationTest, ChoicesComeInTheirOrderAndTheComboKeepsItsText)
+TEST_P(PricePerPersonAllocationTest, ChoicesComeInTheirOrderAndTheComboKeepsItsText)
 {
     const int gala = AddFormula("Gala", 80);
     const int buffet = AddFormula("Buffet", 40);
@@ -144,7 +146,7 @@ TEST_F(PricePerPersonAllocationTest, ChoicesComeInTheirOrderAndTheComboKeepsItsT
     EXPECT_EQ(combo.currentIndex(), -1);
 }
 
-TEST_F(PricePerPersonAllocationTest, CopyPackageFormulaToHeaderCases)
+TEST_P(PricePerPersonAllocationTest, CopyPackageFormulaToHeaderCases)
 {
     const int gala = AddFormula("Gala", 80);
     vdb::Field& field = order->FieldByName("Package Formula");
@@ -165,7 +167,7 @@ TEST_F(PricePerPersonAllocationTest, CopyPackageFormulaToHeaderCases)
     order->Cancel();
 }
 
-TEST_F(PricePerPersonAllocationTest, AnEmptyFieldGivesTheEngineTheBlankWorkbookInFormulaMode)
+TEST_P(PricePerPersonAllocationTest, AnEmptyFieldGivesTheEngineTheBlankWorkbookInFormulaMode)
 {
     order->Edit();
     order->FieldByName("Expected Guest Total").SetAsInteger(10);
@@ -185,5 +187,7 @@ TEST_F(PricePerPersonAllocationTest, AnEmptyFieldGivesTheEngineTheBlankWorkbookI
     EXPECT_EQ(calculator.GetCategoryAmount(3), Money("769.20"));
     order->Cancel();
 }
+
+INSTANTIATE_TEST_SUITE_P(Storages, PricePerPersonAllocationTest, vtest::Storages(), vtest::CaseName());
 
 } // namespace
