@@ -180,9 +180,17 @@ void PgRecordLocks::Lock(const QString& tableStem, qint64 rowId, Holder holder)
 {
     const Key key{TableKey(tableStem), RowKey(rowId)};
     if (const auto held = m_held.find(key); held != m_held.end()) {
-        if (held->second == holder)
-            return;
-        throw RecordLocked(m_session.UserName());
+        if (!held->second.releasing) {
+            if (held->second.holder == holder)
+                return;
+            throw RecordLocked(m_session.UserName());
+        }
+        // Given up earlier in the open transaction: free to this session, as a deleted row of a
+        // lock table would be, while the server keeps it from the others until the commit.
+        const Entry before = held->second;
+        held->second = {holder, false};
+        m_transactions.Defer({}, [this, key, before] { m_held[key] = before; });
+        return;
     }
     for (;;) {
         // Taken under the write lock, so no statement is between looking at the locks and
@@ -209,7 +217,7 @@ void PgRecordLocks::Lock(const QString& tableStem, qint64 rowId, Holder holder)
             throw RecordLocked(holderName.Text(0, 0));
         // Its holder went between the two looks: try again.
     }
-    m_held[key] = holder;
+    m_held[key] = {holder, false};
     if (m_transactions.Level() > 0)
         m_transactions.Defer({}, [this, key] { Release(key); });
 }
@@ -226,19 +234,33 @@ void PgRecordLocks::Unlock(const QString& tableStem, qint64 rowId, Holder holder
 {
     const Key key{TableKey(tableStem), rowId};
     const auto held = m_held.find(key);
-    if (held == m_held.end() || held->second != holder)
+    if (held == m_held.end() || held->second.holder != holder || held->second.releasing)
         return;
-    if (m_transactions.Level() > 0)
-        m_transactions.Defer([this, key] { Release(key); }, {});
-    else
+    if (m_transactions.Level() == 0) {
         Release(key);
+        return;
+    }
+    held->second.releasing = true;
+    // Unless another holder of this session took it over meanwhile.
+    const auto stillReleasing = [this, key, holder] {
+        const auto entry = m_held.find(key);
+        return entry != m_held.end() && entry->second.holder == holder && entry->second.releasing;
+    };
+    m_transactions.Defer([this, key, stillReleasing] {
+        if (stillReleasing())
+            Release(key);
+    },
+                         [this, key, stillReleasing] {
+                             if (stillReleasing())
+                                 m_held[key].releasing = false;
+                         });
 }
 
 void PgRecordLocks::UnlockAll(Holder holder)
 {
     std::vector<Key> keys;
-    for (const auto& [key, owner] : m_held) {
-        if (owner == holder)
+    for (const auto& [key, entry] : m_held) {
+        if (entry.holder == holder)
             keys.push_back(key);
     }
     for (const Key& key : keys)

@@ -75,12 +75,16 @@ public:
 
 private:
     using Key = std::pair<qint64, qint64>;   // table key, row id
+    struct Entry {
+        Holder holder;
+        bool releasing = false;   // unlocked inside the open transaction, released when it commits
+    };
     void Release(const Key& key);
 
     PgConnection& m_connection;
     PgTransactionEnd& m_transactions;
     const SessionPresence& m_session;
-    std::map<Key, Holder> m_held;
+    std::map<Key, Entry> m_held;
 };
 
 // Open modes as shared and exclusive session advisory locks.
