@@ -14,6 +14,7 @@
 #include "core/velMainStatusBar.h"
 #include "core/velStartUpDisplay.h"
 #include "core/velUserRights.h"
+#include "orders/velDetailLineRegister.h"
 #include "platform/db/Aliases.h"
 #include "platform/os/InstanceGuard.h"
 #include "platform/ui/Application.h"
@@ -110,6 +111,7 @@ private:
         }
         if (!m_module->DatabasesOpened())
             throw velmoraException(QStringLiteral("Unable to open database, cannot continue."));
+        InstallDetailLineRegister(*m_module);
         if (m_environment.MakeLockWaiter)
             m_module->Locks().SetLockWaiter(m_environment.MakeLockWaiter());
     }

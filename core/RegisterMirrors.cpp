@@ -215,7 +215,7 @@ void RegisterMirrors::EventBarLinesAfterPost(vdb::Table& dataSet)
     Mirror(dataSet, m_module.EventBarLinesRegister);
 }
 
-void RegisterMirrors::DetailLinesBeforeDelete(vdb::Table& dataSet)
+void RegisterMirrors::DetailLinesWhileDeleting(vdb::Table& dataSet)
 {
     DeleteRegisterRow(dataSet, m_module.DetailLinesRegister);
 }

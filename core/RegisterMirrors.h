@@ -34,7 +34,7 @@ public:
     void SalesCreditsAfterPost(vdb::Table& dataSet);
     void EventBarsAfterPost(vdb::Table& dataSet);
     void EventBarLinesAfterPost(vdb::Table& dataSet);
-    void DetailLinesBeforeDelete(vdb::Table& dataSet);
+    void DetailLinesWhileDeleting(vdb::Table& dataSet);
     void EventBarLinesBeforeDelete(vdb::Table& dataSet);
     void OrdersBeforeDelete(vdb::Table& dataSet);
     void GuestListsBeforeDelete(vdb::Table& dataSet);

@@ -366,7 +366,7 @@ void TMainDatabase::BindRules()
     registers(SalesCredits.AfterPost, &R::SalesCreditsAfterPost);
     registers(Clients.BeforeDelete, &R::ClientsBeforeDelete);
     registers(Orders.BeforeDelete, &R::OrdersBeforeDelete);
-    registers(DetailLines.BeforeDelete, &R::DetailLinesBeforeDelete);
+    registers(DetailLines.WhileDeleting, &R::DetailLinesWhileDeleting);
     registers(EventBarLines.BeforeDelete, &R::EventBarLinesBeforeDelete);
     registers(GuestLists.BeforeDelete, &R::GuestListsBeforeDelete);
 

@@ -321,6 +321,15 @@ void moxTable::DoBeforeDelete()
     m_deletingNotesOf = m_transactionNumber ? std::optional<int>(m_transactionNumber->AsInteger()) : std::nullopt;
 }
 
+void moxTable::DoWhileDeleting()
+{
+    vdb::Table::DoWhileDeleting();
+    for (moxTable* monitor : MonitorChain()) {
+        if (monitor->WhileDeleting)
+            monitor->WhileDeleting(*this);
+    }
+}
+
 void moxTable::DoAfterDelete()
 {
     if (const std::optional<int> owner = std::exchange(m_deletingNotesOf, std::nullopt)) {

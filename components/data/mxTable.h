@@ -43,9 +43,9 @@ struct moxTableUsingControl {
 // cancels, opens and deletes.
 //
 // Monitor chain: defaults and before-post run on the deepest monitor first and on this table
-// last; after-post, before-delete and after-delete run here first and then on the monitors,
-// nearest first. Every handler of the chain receives this table as its DataSet. A chain that
-// comes back to a table already visited ends there (a table may name itself as its monitor).
+// last; after-post, before-delete, while-deleting and after-delete run here first and then on the
+// monitors, nearest first. Every handler of the chain receives this table as its DataSet. A chain
+// that comes back to a table already visited ends there (a table may name itself as its monitor).
 class moxTable : public QObject, public vdb::Table {
     Q_OBJECT
     // The sort order, as the form settings keep it per user.
@@ -109,6 +109,7 @@ protected:
     void DoAfterPost() override;
     void DoAfterCancel() override;
     void DoBeforeDelete() override;
+    void DoWhileDeleting() override;
     void DoAfterDelete() override;
     void DoAfterScroll() override;
     void DoAfterOpen() override;

@@ -609,6 +609,13 @@ void Table::Delete()
         // Refused while another holder has the row; the delete and the release commit together.
         Transaction transaction(*d.db);
         d.db->RowLocks().Lock(d.stem, row, d.holder);
+        try {
+            DoWhileDeleting();
+        } catch (...) {
+            if (d.lockedRow != row)
+                d.db->RowLocks().Unlock(d.stem, row, d.holder);
+            throw;
+        }
         StatementLease stmt = d.db->Statements().Acquire(
             QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(d.TableSql(), d.Storage().RowIdColumn()));
         stmt->Bind(1, row);
@@ -969,6 +976,7 @@ void Table::DoBeforePost() { Run(BeforePost, *this); }
 void Table::DoAfterPost() { Run(AfterPost, *this); }
 void Table::DoAfterCancel() { Run(AfterCancel, *this); }
 void Table::DoBeforeDelete() { Run(BeforeDelete, *this); }
+void Table::DoWhileDeleting() { Run(WhileDeleting, *this); }
 void Table::DoAfterDelete() { Run(AfterDelete, *this); }
 void Table::DoAfterScroll() { Run(AfterScroll, *this); }
 void Table::DoAfterOpen() { Run(AfterOpen, *this); }

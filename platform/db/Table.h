@@ -61,7 +61,8 @@ private:
 //   Edit:   BeforeEdit (then the row is locked and re-read)
 //   Post:   BeforePost, the write, AfterPost (OnPostError may retry or abort a failed write)
 //   Cancel: AfterCancel
-//   Delete: BeforeDelete, the delete, AfterDelete, AfterScroll
+//   Delete: BeforeDelete, then in one transaction the row's lock, WhileDeleting and the delete,
+//           then AfterDelete, AfterScroll
 //   Close:  AfterClose
 // Navigation, search and range changes post a modified edit first (or cancel an unmodified one).
 class Table {
@@ -190,6 +191,9 @@ public:
     // Events.
     NotifyEvent BeforeInsert, AfterInsert, BeforeEdit, BeforePost, AfterPost, AfterCancel,
         BeforeDelete, AfterDelete, AfterScroll, AfterOpen, AfterClose, OnNewRecord, OnCalcFields;
+    // Writes that must stand or fall with the delete: it runs inside the delete's transaction,
+    // holding the database's write lock, so it must not wait for a user. An error rolls all back.
+    NotifyEvent WhileDeleting;
     PostErrorEvent OnPostError;
 
     Table(const Table&) = delete;
@@ -204,6 +208,7 @@ protected:
     virtual void DoAfterPost();
     virtual void DoAfterCancel();
     virtual void DoBeforeDelete();
+    virtual void DoWhileDeleting();
     virtual void DoAfterDelete();
     virtual void DoAfterScroll();
     virtual void DoAfterOpen();

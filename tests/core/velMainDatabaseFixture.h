@@ -39,7 +39,7 @@ inline QString NewSiteDirectory()
 // A new site: an alias whose path ends with a separator, the module opened on it with the
 // subsystems' hooks installed as the program does, the site settings restored afterwards, today
 // fixed. Its tables are in the directory's file unless a fixture puts them on PostgreSQL; without
-// a test server such a test is skipped.
+// a test server such a test is skipped. The alias file is saved, so a second program finds the site.
 class MainDatabaseTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -61,6 +61,7 @@ protected:
         m_aliases = std::make_unique<vdb::AliasFile>(m_dir.filePath(QStringLiteral("aliases.ini")));
         m_aliases->SetAlias(QStringLiteral("Velmora"),
                             vdb::DatabaseLocation(m_dir.path() + QStringLiteral("/"), location.server));
+        m_aliases->Save();   // a second program finds the same site
         m_module = std::make_unique<TMainDatabase>(*m_aliases, QStringList{});
     }
 

@@ -216,6 +216,40 @@ TEST_P(EditingTest, EditLocksTheRowUntilPostOrCancelAndReReadsIt)
     second->Cancel();
 }
 
+// Inside a transaction a lock given up stays given up for the program: another of its cursors
+// edits the row before the commit (a routine drawing several numbers from one counter row), and
+// after the commit or a rollback no lock is left behind for another program.
+TEST_P(EditingTest, ARowPostedInsideATransactionCanBeEditedByAnotherCursorBeforeTheCommit)
+{
+    auto first = OpenTable(QStringLiteral("People.DB"));
+    auto second = OpenTable(QStringLiteral("People.DB"));
+    const auto rename = [](vdb::Table& table, const char* name) {
+        table.Refresh();
+        table.First();
+        table.Edit();
+        table.FieldByName(QStringLiteral("Name")).SetAsString(QString::fromLatin1(name));
+        table.Post();
+    };
+    {
+        vdb::Transaction transaction(Db());
+        rename(*first, "one");
+        rename(*second, "two");
+        rename(*first, "three");
+        transaction.Commit();
+    }
+    {
+        vdb::Transaction transaction(Db());
+        rename(*first, "four");
+        rename(*second, "five");
+    }   // rolled back
+    auto otherProgram = OtherConnection();
+    vdb::Table third(*otherProgram, QStringLiteral("People.DB"));
+    third.Open();
+    third.Edit();
+    EXPECT_EQ(third.FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("three"));
+    third.Cancel();
+}
+
 TEST_P(EditingTest, EditOnAnEmptyTableInsertsAndDeleteWhileInsertingCancels)
 {
     auto people = OpenTable(QStringLiteral("People.DB"));

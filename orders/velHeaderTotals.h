@@ -1,0 +1,24 @@
+#pragma once
+
+class moxTaxCalculator;
+
+namespace vdb {
+class Table;
+}
+
+// The stored totals of order, quote and sales-credit headers, worked out by the totals engine
+// outside the editors (rebuild, tax-definition change, headers made from bookings).
+
+// Writes the engine's totals into the header (in edit or insert state); does not post. The
+// calculated price and cost per person are stored per expected guest, rounded to cents (0 without
+// guests), and "Amount Balance", where the header has it, is the total less the deposits.
+void StoreHeaderTotals(moxTaxCalculator& calculator, vdb::Table& header);
+// Feeds the header, its discounts and its lines to the engine and, when the calculation
+// succeeded, stores the totals and posts the header, whatever the total. A failed calculation
+// stores nothing and raises the engine's error (velmoraException with its text when the engine
+// only reports it); an empty "Function Date" raises "Invalid function date". The caller
+// repositions the lines.
+void RecalculateHeaderTotals(vdb::Table& header, vdb::Table& lines, moxTaxCalculator& calculator);
+// The same for a sales credit: "Issue Date" (today when empty), the site gratuity, no package and
+// no guests.
+void RecalculateCreditTotals(vdb::Table& header, vdb::Table& lines, moxTaxCalculator& calculator);
