@@ -2,6 +2,9 @@
 #include "platform/db/Errors.h"
 #include "platform/db/Values.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace vdb {
 
 int FieldPosition(const TableDef& table, const QString& name)
@@ -26,8 +29,47 @@ IndexOrder::Column MakeColumn(const Backend& backend, const TableDef& table, con
     const FieldDef& field = table.fields[std::size_t(position)];
     const QString column = backend.Quote(field.name);
     if (IsTextType(field.type))
-        return {position, column, backend.Ordered(column, caseInsensitive), backend.Ordered(QStringLiteral("?"), caseInsensitive), field.type};
-    return {position, column, column, QStringLiteral("?"), field.type};
+        return {position, column, backend.Ordered(column, caseInsensitive), backend.Ordered(QStringLiteral("?"), caseInsensitive), field.type, caseInsensitive};
+    return {position, column, column, QStringLiteral("?"), field.type, false};
+}
+
+template <typename T>
+int Sign(const T& a, const T& b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// SQL's order of values: null, numbers, text, bytes.
+int CompareValues(const Backend& backend, const StoredValue& a, const StoredValue& b, bool caseInsensitive)
+{
+    const auto rank = [](const StoredValue& v) {
+        return v.index() == 0 ? 0 : (v.index() <= 2 ? 1 : int(v.index()) - 1);
+    };
+    if (rank(a) != rank(b))
+        return Sign(rank(a), rank(b));
+    switch (a.index()) {
+    case 0:
+        return 0;
+    case 1:
+    case 2: {
+        if (a.index() == 1 && b.index() == 1)
+            return Sign(std::get<qint64>(a), std::get<qint64>(b));
+        const auto number = [](const StoredValue& v) {
+            return v.index() == 1 ? double(std::get<qint64>(v)) : std::get<double>(v);
+        };
+        return Sign(number(a), number(b));
+    }
+    case 3: {
+        const int cmp = backend.CompareOrdered(std::get<QString>(a), std::get<QString>(b), caseInsensitive);
+        return Sign(cmp, 0);
+    }
+    default: {
+        const QByteArray& x = std::get<QByteArray>(a);
+        const QByteArray& y = std::get<QByteArray>(b);
+        const int cmp = std::memcmp(x.constData(), y.constData(), std::size_t(std::min(x.size(), y.size())));
+        return cmp != 0 ? Sign(cmp, 0) : Sign(x.size(), y.size());
+    }
+    }
 }
 
 } // namespace
@@ -76,6 +118,32 @@ QString IndexOrder::KeyColumns() const
     for (const Column& column : m_keys)
         terms << m_backend.IndexTerm(column.sql);
     return terms.join(QStringLiteral(", "));
+}
+
+std::vector<int> IndexOrder::OrderFields() const
+{
+    std::vector<int> fields;
+    for (const Column& column : m_keys)
+        fields.push_back(column.field);
+    for (const Column& column : m_tail)
+        fields.push_back(column.field);
+    return fields;
+}
+
+int IndexOrder::CompareRows(const std::vector<StoredValue>& a, qint64 rowA, const std::vector<StoredValue>& b,
+                            qint64 rowB) const
+{
+    int cmp = 0;
+    for (const auto* columns : {&m_keys, &m_tail}) {
+        for (const Column& column : *columns) {
+            cmp = CompareValues(m_backend, a[std::size_t(column.field)], b[std::size_t(column.field)],
+                                column.caseInsensitive);
+            if (cmp != 0)
+                return m_descending ? -cmp : cmp;
+        }
+    }
+    cmp = Sign(rowA, rowB);
+    return m_descending ? -cmp : cmp;
 }
 
 SqlFragment IndexOrder::Compare(int position, Cmp cmp, const StoredValue& value) const

@@ -20,6 +20,7 @@ public:
         QString sql;        // quoted column in the engine's order (text by its collation)
         QString value;      // a bound value in that order: "?" in the collation for text
         FieldType type;
+        bool caseInsensitive;
     };
 
     // index nullptr: the primary index (insertion order for a table without primary key).
@@ -33,6 +34,12 @@ public:
     QString OrderBy() const;         // the terms, without "ORDER BY"
     QString IndexColumns() const;    // the columns of the ordering SQL index (ascending)
     QString KeyColumns() const;      // the index's own columns (for a uniqueness index)
+
+    // The fields the order reads, and two rows (stored values by field position, row ids) compared
+    // in that order, as the storage orders them.
+    std::vector<int> OrderFields() const;
+    int CompareRows(const std::vector<StoredValue>& a, qint64 rowA, const std::vector<StoredValue>& b,
+                    qint64 rowB) const;
 
     // Conditions on the leading key fields; values are in storage form, as many as given. A range
     // end with fewer fields than the index takes in every row that begins with it.

@@ -456,8 +456,7 @@ void Table::Refresh()
 {
     CheckBrowseMode();
     Data& d = *m_d;
-    if (!d.rowsValid || d.rowsStamp != d.db->ChangeStamp(d.stem))
-        d.Invalidate();
+    d.SyncRows();
     d.ResolvePos();
     d.LoadRecord();
     d.Notify(DataChange::DataSetChanged);
@@ -609,21 +608,22 @@ void Table::Delete()
         // Refused while another holder has the row; the delete and the release commit together.
         Transaction transaction(*d.db);
         d.db->RowLocks().Lock(d.stem, row, d.holder);
-        StatementLease stmt = d.db->Statements().Acquire(
-            QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(d.TableSql(), d.Storage().RowIdColumn()));
-        stmt->Bind(1, row);
-        stmt->Step();
+        RowWrite write = d.WriteOf(row);
+        {
+            StatementLease stmt = d.db->Statements().Acquire(
+                QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(d.TableSql(), d.Storage().RowIdColumn()));
+            stmt->Bind(1, row);
+            stmt->Step();
+        }
         d.db->RowLocks().Unlock(d.stem, row, d.holder);
-        d.db->NoteWrite(d.stem);
+        d.db->NoteRowWrite(d.stem, std::move(write));
         transaction.Commit();
     }
     d.lockedRow = 0;
     d.state = DataSetState::Browse;
     d.modified = false;
-    if (d.pos >= 0 && d.pos < int(d.rows.size()) && d.rows[std::size_t(d.pos)] == row)
-        d.rows.erase(d.rows.begin() + d.pos);
-    else
-        d.RebuildRows();
+    d.rowsBehind = true;
+    d.EnsureRows();
     if (d.rows.empty()) {
         d.ClearCurrent();
     } else {
