@@ -16,6 +16,7 @@ constexpr int Jumps = 1000;
 constexpr int Locates = 50;
 constexpr int DurablePosts = 200;
 constexpr int EditPosts = 200;
+constexpr int RangeRows = 1000;
 
 vdb::TableDef ClientsTable()
 {
@@ -165,6 +166,25 @@ int main()
     clients.Refresh();
     checksum += clients.RecNo();
     std::printf("| Refresh after another cursor's post (keyset read again) | %.1f ms |\n", Ms(timer));
+
+    {
+        vdb::Table lines(db, QStringLiteral("ClientList.DB"));
+        lines.Open();
+        QElapsedTimer ranged;
+        ranged.start();
+        int seen = 0;
+        for (int i = 0; i < 10; ++i) {
+            const int from = 1 + int(random.bounded(RowCount - RangeRows));
+            lines.SetRange({from}, {from + RangeRows - 1});
+            for (lines.First(); !lines.Eof(); lines.Next()) {
+                for (int f = 0; f < lines.FieldCount(); ++f)
+                    checksum += lines.Fields(f).AsString().size();
+                ++seen;
+            }
+        }
+        std::printf("| SetRange over %d rows of the primary index, then every field of every row (%d rows) | %.2f ms per range |\n",
+                    RangeRows, seen, Ms(ranged) / 10);
+    }
 
     {
         // A form's cursor edits rows by record number while a grid's read cursor shows the same table.

@@ -146,7 +146,7 @@ int IndexOrder::CompareRows(const std::vector<StoredValue>& a, qint64 rowA, cons
     return m_descending ? -cmp : cmp;
 }
 
-SqlFragment IndexOrder::Compare(int position, Cmp cmp, const StoredValue& value) const
+SqlFragment IndexOrder::Compare(int position, Cmp cmp, const StoredValue& value, bool withNull) const
 {
     const Column& column = m_keys[std::size_t(position)];
     if (m_descending) {   // a descending index reverses the order of values
@@ -170,23 +170,28 @@ SqlFragment IndexOrder::Compare(int position, Cmp cmp, const StoredValue& value)
     case Cmp::GreaterEqual:
         return isNull ? SqlFragment::True() : SqlFragment(column.sql + QStringLiteral(" >= ") + column.value, {value});
     case Cmp::Less:
-        return isNull ? SqlFragment::False()
-                      : SqlFragment(QStringLiteral("(%1 < %2 OR %3)").arg(column.sql, column.value, isNullSql), {value});
+        if (isNull)
+            return SqlFragment::False();
+        return withNull ? SqlFragment(QStringLiteral("(%1 < %2 OR %3)").arg(column.sql, column.value, isNullSql), {value})
+                        : SqlFragment(column.sql + QStringLiteral(" < ") + column.value, {value});
     case Cmp::LessEqual:
-        return isNull ? SqlFragment(isNullSql)
-                      : SqlFragment(QStringLiteral("(%1 <= %2 OR %3)").arg(column.sql, column.value, isNullSql), {value});
+        if (isNull)
+            return withNull ? SqlFragment(isNullSql) : SqlFragment::False();
+        return withNull ? SqlFragment(QStringLiteral("(%1 <= %2 OR %3)").arg(column.sql, column.value, isNullSql), {value})
+                        : SqlFragment(column.sql + QStringLiteral(" <= ") + column.value, {value});
     }
     return SqlFragment::False();
 }
 
-SqlFragment IndexOrder::Lexicographic(const std::vector<StoredValue>& key, std::size_t from, bool after) const
+SqlFragment IndexOrder::Lexicographic(const std::vector<StoredValue>& key, std::size_t from, bool after,
+                                      bool withNull) const
 {
     if (from >= key.size())
         return SqlFragment::True();
     const int position = int(from);
     if (from + 1 == key.size())
-        return Compare(position, after ? Cmp::GreaterEqual : Cmp::LessEqual, key[from]);
-    return SqlFragment::Or(Compare(position, after ? Cmp::Greater : Cmp::Less, key[from]),
+        return Compare(position, after ? Cmp::GreaterEqual : Cmp::LessEqual, key[from], withNull);
+    return SqlFragment::Or(Compare(position, after ? Cmp::Greater : Cmp::Less, key[from], withNull),
                            SqlFragment::And(Compare(position, Cmp::Equal, key[from]),
                                             Lexicographic(key, from + 1, after)));
 }
@@ -212,8 +217,12 @@ SqlFragment IndexOrder::Range(const std::vector<StoredValue>& start, const std::
         ++prefix;
     const std::vector<StoredValue> equal(start.begin(), start.begin() + std::ptrdiff_t(prefix));
     SqlFragment result = Equal(equal);
-    result = SqlFragment::And(result, Lexicographic(start, prefix, true));
-    return SqlFragment::And(result, Lexicographic(end, prefix, false));
+    // Where both ends give a value, no null lies between them.
+    const auto valueAt = [&](const std::vector<StoredValue>& key) {
+        return prefix < key.size() && !std::holds_alternative<std::monostate>(key[prefix]);
+    };
+    result = SqlFragment::And(result, Lexicographic(start, prefix, true, !valueAt(end)));
+    return SqlFragment::And(result, Lexicographic(end, prefix, false, !valueAt(start)));
 }
 
 } // namespace vdb

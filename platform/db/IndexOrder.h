@@ -49,8 +49,11 @@ public:
 
 private:
     enum class Cmp { Less, LessEqual, Equal, GreaterEqual, Greater };
-    SqlFragment Compare(int position, Cmp cmp, const StoredValue& value) const;
-    SqlFragment Lexicographic(const std::vector<StoredValue>& key, std::size_t from, bool after) const;
+    // withNull: whether nulls, which sort at one end, may meet the bound (false when the other end
+    // of a range has a value there already), so a plain comparison bounds the SQL index.
+    SqlFragment Compare(int position, Cmp cmp, const StoredValue& value, bool withNull = true) const;
+    SqlFragment Lexicographic(const std::vector<StoredValue>& key, std::size_t from, bool after,
+                              bool withNull = true) const;
 
     std::vector<Column> m_keys;
     std::vector<Column> m_tail;      // primary key fields not among the keys

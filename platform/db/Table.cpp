@@ -701,10 +701,8 @@ bool Table::Locate(const QString& fieldNames, const std::vector<Variant>& values
             condition = SqlFragment::And(condition, SqlFragment(ordered(column) + QStringLiteral(" = ") + ordered(QStringLiteral("?")), {value}));
         }
     }
-    const qint64 row = d.SeekFirst(condition);
-    if (row == 0)
+    if (!d.SeekTo(condition))
         return false;
-    d.GoToRow(row);
     Scrolled();
     return true;
 }
@@ -718,10 +716,8 @@ bool Table::FindKey(const std::vector<Variant>& key)
 {
     CheckBrowseMode();
     Data& d = *m_d;
-    const qint64 row = d.SeekFirst(d.order->Equal(d.KeyToStored(key)));
-    if (row == 0)
+    if (!d.SeekTo(d.order->Equal(d.KeyToStored(key))))
         return false;
-    d.GoToRow(row);
     Scrolled();
     return true;
 }
@@ -730,10 +726,7 @@ void Table::FindNearest(const std::vector<Variant>& key)
 {
     CheckBrowseMode();
     Data& d = *m_d;
-    const qint64 row = d.SeekFirst(d.order->AtOrAfter(d.KeyToStored(key)));
-    if (row != 0) {
-        d.GoToRow(row);
-    } else {
+    if (!d.SeekTo(d.order->AtOrAfter(d.KeyToStored(key)))) {
         d.EnsureRows();
         if (d.rows.empty()) {
             d.ClearCurrent();

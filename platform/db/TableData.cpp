@@ -344,19 +344,13 @@ void Table::Data::GoFirst()
 {
     if (rowsValid && rowsBehind)
         SyncRows();
-    qint64 first = 0;
-    if (rowsValid)
-        first = rows.empty() ? 0 : rows.front();
-    else
-        first = SeekFirst(SqlFragment::True());
-    if (first == 0) {
+    if (rowsValid ? rows.empty() : !SeekTo(SqlFragment::True())) {
         ClearCurrent();
         return;
     }
-    current = first;
-    pos = rowsValid ? 0 : -1;
+    if (rowsValid)
+        SetCurrentAt(0);
     posHint = 0;
-    LoadRecord();
     bof = true;
     eof = current == 0;
 }
@@ -455,30 +449,49 @@ void Table::Data::CalcFields()
     self.DoOnCalcFields();
 }
 
-qint64 Table::Data::SeekFirst(const SqlFragment& extra)
+qint64 Table::Data::SeekFirst(const SqlFragment& extra, std::vector<Variant>* found)
 {
     const SqlFragment condition = SqlFragment::And(Where(), extra);
     if (condition.IsFalse())
         return 0;
-    const bool withRecord = RecordFilterActive();
+    const bool filter = RecordFilterActive();
+    const bool withRecord = filter || found;
     const QString sql = QStringLiteral("SELECT %1%2 FROM %3 WHERE %4 ORDER BY %5%6")
                             .arg(Storage().RowIdColumn(),
                                  withRecord && !columns.isEmpty() ? QStringLiteral(", ") + columns : QString(),
                                  TableSql(), condition.Sql(), order->OrderBy(),
-                                 withRecord ? QString() : QStringLiteral(" LIMIT 1"));
+                                 filter ? QString() : QStringLiteral(" LIMIT 1"));
     StatementLease stmt = db->Statements().Acquire(sql);
     stmt.BindAll(condition.Params());
-    std::vector<Variant> buffer(fields.size());
+    std::vector<Variant> buffer(withRecord ? fields.size() : 0);
     while (stmt->Step()) {
         const qint64 rowId = stmt->ColumnInt64(0);
         if (!withRecord)
             return rowId;
         for (int i = 0; i < storedCount; ++i)
             buffer[std::size_t(i)] = FromStored(def.fields[std::size_t(i)].type, stmt->Column(i + 1));
-        if (Accept(buffer))
+        if (!filter || Accept(buffer)) {
+            if (found)
+                *found = std::move(buffer);
             return rowId;
+        }
     }
     return 0;
+}
+
+bool Table::Data::SeekTo(const SqlFragment& condition)
+{
+    std::vector<Variant> found;
+    const qint64 rowId = SeekFirst(condition, &found);
+    if (rowId == 0)
+        return false;
+    current = rowId;
+    pos = -1;
+    eof = bof = false;
+    for (int i = 0; i < storedCount; ++i)
+        record[std::size_t(i)] = std::move(found[std::size_t(i)]);
+    CalcFields();
+    return true;
 }
 
 bool Table::Data::RowQualifies(qint64 rowId)

@@ -119,7 +119,10 @@ struct Table::Data {
     void LoadRecord();
     void CalcFields();
     bool Accept(const std::vector<vbase::Variant>& buffer);
-    qint64 SeekFirst(const SqlFragment& condition);   // first row in index order, 0 none
+    // The first row in index order, 0 none; found, when given, gets its stored fields.
+    qint64 SeekFirst(const SqlFragment& condition, std::vector<vbase::Variant>* found = nullptr);
+    // Makes that row current, read by the same statement; false when there is none.
+    bool SeekTo(const SqlFragment& condition);
     bool RowQualifies(qint64 rowId);
 
     // Keys.
