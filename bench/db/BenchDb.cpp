@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -14,6 +15,8 @@ constexpr int RowCount = 100000;
 constexpr int Jumps = 1000;
 constexpr int Locates = 50;
 constexpr int DurablePosts = 200;
+constexpr int EditPosts = 200;
+constexpr int RangeRows = 1000;
 
 vdb::TableDef ClientsTable()
 {
@@ -163,6 +166,61 @@ int main()
     clients.Refresh();
     checksum += clients.RecNo();
     std::printf("| Refresh after another cursor's post (keyset read again) | %.1f ms |\n", Ms(timer));
+
+    {
+        vdb::Table lines(db, QStringLiteral("ClientList.DB"));
+        lines.Open();
+        QElapsedTimer ranged;
+        ranged.start();
+        int seen = 0;
+        for (int i = 0; i < 10; ++i) {
+            const int from = 1 + int(random.bounded(RowCount - RangeRows));
+            lines.SetRange({from}, {from + RangeRows - 1});
+            for (lines.First(); !lines.Eof(); lines.Next()) {
+                for (int f = 0; f < lines.FieldCount(); ++f)
+                    checksum += lines.Fields(f).AsString().size();
+                ++seen;
+            }
+        }
+        std::printf("| SetRange over %d rows of the primary index, then every field of every row (%d rows) | %.2f ms per range |\n",
+                    RangeRows, seen, Ms(ranged) / 10);
+    }
+
+    {
+        // A form's cursor edits rows by record number while a grid's read cursor shows the same table.
+        vdb::Table grid(db, QStringLiteral("ClientList.DB"));
+        grid.SetIndexName(QStringLiteral("by Company Name"));
+        grid.Open();
+        checksum += grid.RecordCount();
+        const auto editMove = [&](bool withGrid, bool durable) {
+            std::optional<vdb::Transaction> transaction;
+            if (!durable)
+                transaction.emplace(db);
+            QElapsedTimer steps;
+            steps.start();
+            for (int i = 0; i < EditPosts; ++i) {
+                clients.SetRecNo(1 + int(random.bounded(count)));
+                clients.Edit();
+                clients.FieldByName(QStringLiteral("Company Name")).SetAsString(CompanyName(random));
+                clients.Post();
+                clients.Next();
+                checksum += clients.RecNo();
+                if (withGrid) {
+                    grid.Refresh();
+                    checksum += grid.RecNo();
+                }
+            }
+            const double perStep = Ms(steps) / EditPosts;
+            if (transaction)
+                transaction->Commit();
+            return perStep;
+        };
+        std::printf("| SetRecNo (random), Edit, Post of the indexed name, Next (%d posts, each committed alone) | %.2f ms |\n",
+                    EditPosts, editMove(false, true));
+        std::printf("| the same, and a second cursor's Refresh after each post | %.2f ms |\n", editMove(true, true));
+        std::printf("| the same, %d posts in one transaction (no sync: the engine's own cost) | %.3f ms |\n", EditPosts,
+                    editMove(true, false));
+    }
 
     timer.restart();
     for (int i = 0; i < 100; ++i) {

@@ -71,6 +71,11 @@ public:
     // Changes whenever another connection committed a change of the table since the last call
     // (a storage that cannot tell tables apart changes it for every commit).
     virtual quint64 DataVersion(const QString& tableStem) = 0;
+    // True when DataVersion also moves by one for each statement of this connection that changes
+    // the table.
+    virtual bool DataVersionCountsOwnWrites() const = 0;
+    // Orders two texts as Ordered() orders them in the storage.
+    virtual int CompareOrdered(const QString& a, const QString& b, bool caseInsensitive) const = 0;
 
     // depth 0: the outermost transaction, which holds the storage's write lock: one writer at a
     // time, waited for a few seconds at most.

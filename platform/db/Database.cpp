@@ -270,21 +270,64 @@ void Database::Rollback()
 
 void Database::NoteWrite(const QString& tableStem)
 {
-    if (tableStem.isEmpty())
+    if (tableStem.isEmpty()) {
         ++m_writeCount;
-    else
-        ++m_stamps[tableStem.toLower()].writes;
+        return;
+    }
+    Stamp& stamp = m_stamps[tableStem.toLower()];
+    ++stamp.writes;
+    if (m_backend->DataVersionCountsOwnWrites())
+        ++stamp.ownSteps;
+}
+
+namespace {
+
+constexpr std::size_t LoggedRowWrites = 64;   // beyond that a keyset is read again anyway
+
+} // namespace
+
+void Database::NoteRowWrite(const QString& tableStem, RowWrite write)
+{
+    NoteWrite(tableStem);
+    Stamp& stamp = m_stamps[tableStem.toLower()];
+    stamp.log.push_back({StampOf(stamp), std::move(write)});
+    if (stamp.log.size() > LoggedRowWrites)
+        stamp.log.pop_front();
+}
+
+std::optional<std::vector<RowWrite>> Database::RowWritesSince(const QString& tableStem, quint64 since) const
+{
+    // Every event moves the stamp by one, so the logged writes explain the change only when they
+    // are as many as the steps.
+    const quint64 now = ChangeStamp(tableStem);
+    if (now < since)
+        return std::nullopt;
+    const Stamp& stamp = m_stamps[tableStem.toLower()];
+    std::vector<RowWrite> writes;
+    for (const Stamp::Logged& logged : stamp.log) {
+        if (logged.stamp > since)
+            writes.push_back(logged.write);
+    }
+    if (writes.size() != now - since || (!writes.empty() && stamp.log.back().stamp != now))
+        return std::nullopt;
+    return writes;
+}
+
+void Database::SetWorkCounts(WorkCounts* counts)
+{
+    m_counts = counts;
+    m_statements->SetWorkCounts(counts);
 }
 
 quint64 Database::ChangeStamp(const QString& tableStem) const
 {
     Stamp& stamp = m_stamps[tableStem.toLower()];
     const quint64 version = m_backend->DataVersion(tableStem);
-    if (version != stamp.version) {
-        stamp.version = version;
+    if (version != stamp.version + stamp.ownSteps)
         ++stamp.changes;
-    }
-    return stamp.changes + m_writeCount + stamp.writes;
+    stamp.version = version;
+    stamp.ownSteps = 0;
+    return StampOf(stamp);
 }
 
 Transaction::Transaction(Database& database) : m_database(database)

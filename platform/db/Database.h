@@ -1,20 +1,35 @@
 #pragma once
 
+#include "platform/db/Backend.h"
 #include "platform/db/DatabaseLocation.h"
 #include "platform/db/Schema.h"
 
 #include <QString>
 #include <QStringList>
+#include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vdb {
 
-class Backend;
 class RowLockSet;
 class StatementCache;
 class TableLocks;
+
+// One row written by a cursor of this connection, with its stored values before the write (none
+// for a new row; only the fields of indexes are kept).
+struct RowWrite {
+    qint64 rowId = 0;
+    std::vector<StoredValue> before;
+};
+
+// Work done by the engine, counted for tests and benchmarks when handed to a database.
+struct WorkCounts {
+    quint64 statements = 0;    // statements run through the statement cache
+    quint64 keysetReads = 0;   // keysets read whole from the storage
+};
 
 // The storage engine under the databases, by name and version ("SQLite 3.45.1").
 QString EngineVersion();
@@ -80,6 +95,15 @@ public:
     RowLockSet& RowLocks() const;
     TableLocks& OpenModes() const;
     void NoteWrite(const QString& tableStem);   // empty stem: every table
+    // A write of one row, which other cursors of this connection can patch their keysets from.
+    void NoteRowWrite(const QString& tableStem, RowWrite write);
+    // This connection's row writes to the table after the change stamp since, in order; none when
+    // anything else changed the table since then or the log no longer reaches back so far.
+    std::optional<std::vector<RowWrite>> RowWritesSince(const QString& tableStem, quint64 since) const;
+
+    // Counts the work done into counts until set to nullptr; counts must outlive that.
+    void SetWorkCounts(WorkCounts* counts);
+    WorkCounts* Counts() const { return m_counts; }
 
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -99,8 +123,16 @@ private:
     struct Stamp {
         quint64 writes = 0;         // this connection's writes
         quint64 version = 0;        // the storage's data version last seen
-        quint64 changes = 0;        // times it differed
+        quint64 ownSteps = 0;       // steps of it our writes made since (storages that count them)
+        quint64 changes = 0;        // times it differed from what our own writes explain
+        struct Logged {
+            quint64 stamp;          // the change stamp the write made
+            RowWrite write;
+        };
+        std::deque<Logged> log;     // the last row writes
     };
+    quint64 StampOf(const Stamp& stamp) const { return stamp.changes + m_writeCount + stamp.writes; }
+    WorkCounts* m_counts = nullptr;
     quint64 m_writeCount = 0;                    // writes that may touch every table
     mutable std::map<QString, Stamp> m_stamps;   // lower-cased stem -> its stamp
 };

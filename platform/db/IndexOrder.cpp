@@ -2,6 +2,9 @@
 #include "platform/db/Errors.h"
 #include "platform/db/Values.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace vdb {
 
 int FieldPosition(const TableDef& table, const QString& name)
@@ -26,8 +29,47 @@ IndexOrder::Column MakeColumn(const Backend& backend, const TableDef& table, con
     const FieldDef& field = table.fields[std::size_t(position)];
     const QString column = backend.Quote(field.name);
     if (IsTextType(field.type))
-        return {position, column, backend.Ordered(column, caseInsensitive), backend.Ordered(QStringLiteral("?"), caseInsensitive), field.type};
-    return {position, column, column, QStringLiteral("?"), field.type};
+        return {position, column, backend.Ordered(column, caseInsensitive), backend.Ordered(QStringLiteral("?"), caseInsensitive), field.type, caseInsensitive};
+    return {position, column, column, QStringLiteral("?"), field.type, false};
+}
+
+template <typename T>
+int Sign(const T& a, const T& b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// SQL's order of values: null, numbers, text, bytes.
+int CompareValues(const Backend& backend, const StoredValue& a, const StoredValue& b, bool caseInsensitive)
+{
+    const auto rank = [](const StoredValue& v) {
+        return v.index() == 0 ? 0 : (v.index() <= 2 ? 1 : int(v.index()) - 1);
+    };
+    if (rank(a) != rank(b))
+        return Sign(rank(a), rank(b));
+    switch (a.index()) {
+    case 0:
+        return 0;
+    case 1:
+    case 2: {
+        if (a.index() == 1 && b.index() == 1)
+            return Sign(std::get<qint64>(a), std::get<qint64>(b));
+        const auto number = [](const StoredValue& v) {
+            return v.index() == 1 ? double(std::get<qint64>(v)) : std::get<double>(v);
+        };
+        return Sign(number(a), number(b));
+    }
+    case 3: {
+        const int cmp = backend.CompareOrdered(std::get<QString>(a), std::get<QString>(b), caseInsensitive);
+        return Sign(cmp, 0);
+    }
+    default: {
+        const QByteArray& x = std::get<QByteArray>(a);
+        const QByteArray& y = std::get<QByteArray>(b);
+        const int cmp = std::memcmp(x.constData(), y.constData(), std::size_t(std::min(x.size(), y.size())));
+        return cmp != 0 ? Sign(cmp, 0) : Sign(x.size(), y.size());
+    }
+    }
 }
 
 } // namespace
@@ -78,7 +120,33 @@ QString IndexOrder::KeyColumns() const
     return terms.join(QStringLiteral(", "));
 }
 
-SqlFragment IndexOrder::Compare(int position, Cmp cmp, const StoredValue& value) const
+std::vector<int> IndexOrder::OrderFields() const
+{
+    std::vector<int> fields;
+    for (const Column& column : m_keys)
+        fields.push_back(column.field);
+    for (const Column& column : m_tail)
+        fields.push_back(column.field);
+    return fields;
+}
+
+int IndexOrder::CompareRows(const std::vector<StoredValue>& a, qint64 rowA, const std::vector<StoredValue>& b,
+                            qint64 rowB) const
+{
+    int cmp = 0;
+    for (const auto* columns : {&m_keys, &m_tail}) {
+        for (const Column& column : *columns) {
+            cmp = CompareValues(m_backend, a[std::size_t(column.field)], b[std::size_t(column.field)],
+                                column.caseInsensitive);
+            if (cmp != 0)
+                return m_descending ? -cmp : cmp;
+        }
+    }
+    cmp = Sign(rowA, rowB);
+    return m_descending ? -cmp : cmp;
+}
+
+SqlFragment IndexOrder::Compare(int position, Cmp cmp, const StoredValue& value, bool withNull) const
 {
     const Column& column = m_keys[std::size_t(position)];
     if (m_descending) {   // a descending index reverses the order of values
@@ -102,23 +170,28 @@ SqlFragment IndexOrder::Compare(int position, Cmp cmp, const StoredValue& value)
     case Cmp::GreaterEqual:
         return isNull ? SqlFragment::True() : SqlFragment(column.sql + QStringLiteral(" >= ") + column.value, {value});
     case Cmp::Less:
-        return isNull ? SqlFragment::False()
-                      : SqlFragment(QStringLiteral("(%1 < %2 OR %3)").arg(column.sql, column.value, isNullSql), {value});
+        if (isNull)
+            return SqlFragment::False();
+        return withNull ? SqlFragment(QStringLiteral("(%1 < %2 OR %3)").arg(column.sql, column.value, isNullSql), {value})
+                        : SqlFragment(column.sql + QStringLiteral(" < ") + column.value, {value});
     case Cmp::LessEqual:
-        return isNull ? SqlFragment(isNullSql)
-                      : SqlFragment(QStringLiteral("(%1 <= %2 OR %3)").arg(column.sql, column.value, isNullSql), {value});
+        if (isNull)
+            return withNull ? SqlFragment(isNullSql) : SqlFragment::False();
+        return withNull ? SqlFragment(QStringLiteral("(%1 <= %2 OR %3)").arg(column.sql, column.value, isNullSql), {value})
+                        : SqlFragment(column.sql + QStringLiteral(" <= ") + column.value, {value});
     }
     return SqlFragment::False();
 }
 
-SqlFragment IndexOrder::Lexicographic(const std::vector<StoredValue>& key, std::size_t from, bool after) const
+SqlFragment IndexOrder::Lexicographic(const std::vector<StoredValue>& key, std::size_t from, bool after,
+                                      bool withNull) const
 {
     if (from >= key.size())
         return SqlFragment::True();
     const int position = int(from);
     if (from + 1 == key.size())
-        return Compare(position, after ? Cmp::GreaterEqual : Cmp::LessEqual, key[from]);
-    return SqlFragment::Or(Compare(position, after ? Cmp::Greater : Cmp::Less, key[from]),
+        return Compare(position, after ? Cmp::GreaterEqual : Cmp::LessEqual, key[from], withNull);
+    return SqlFragment::Or(Compare(position, after ? Cmp::Greater : Cmp::Less, key[from], withNull),
                            SqlFragment::And(Compare(position, Cmp::Equal, key[from]),
                                             Lexicographic(key, from + 1, after)));
 }
@@ -144,8 +217,12 @@ SqlFragment IndexOrder::Range(const std::vector<StoredValue>& start, const std::
         ++prefix;
     const std::vector<StoredValue> equal(start.begin(), start.begin() + std::ptrdiff_t(prefix));
     SqlFragment result = Equal(equal);
-    result = SqlFragment::And(result, Lexicographic(start, prefix, true));
-    return SqlFragment::And(result, Lexicographic(end, prefix, false));
+    // Where both ends give a value, no null lies between them.
+    const auto valueAt = [&](const std::vector<StoredValue>& key) {
+        return prefix < key.size() && !std::holds_alternative<std::monostate>(key[prefix]);
+    };
+    result = SqlFragment::And(result, Lexicographic(start, prefix, true, !valueAt(end)));
+    return SqlFragment::And(result, Lexicographic(end, prefix, false, !valueAt(start)));
 }
 
 } // namespace vdb

@@ -20,6 +20,7 @@ public:
         QString sql;        // quoted column in the engine's order (text by its collation)
         QString value;      // a bound value in that order: "?" in the collation for text
         FieldType type;
+        bool caseInsensitive;
     };
 
     // index nullptr: the primary index (insertion order for a table without primary key).
@@ -34,6 +35,12 @@ public:
     QString IndexColumns() const;    // the columns of the ordering SQL index (ascending)
     QString KeyColumns() const;      // the index's own columns (for a uniqueness index)
 
+    // The fields the order reads, and two rows (stored values by field position, row ids) compared
+    // in that order, as the storage orders them.
+    std::vector<int> OrderFields() const;
+    int CompareRows(const std::vector<StoredValue>& a, qint64 rowA, const std::vector<StoredValue>& b,
+                    qint64 rowB) const;
+
     // Conditions on the leading key fields; values are in storage form, as many as given. A range
     // end with fewer fields than the index takes in every row that begins with it.
     SqlFragment Equal(const std::vector<StoredValue>& key) const;
@@ -42,8 +49,11 @@ public:
 
 private:
     enum class Cmp { Less, LessEqual, Equal, GreaterEqual, Greater };
-    SqlFragment Compare(int position, Cmp cmp, const StoredValue& value) const;
-    SqlFragment Lexicographic(const std::vector<StoredValue>& key, std::size_t from, bool after) const;
+    // withNull: whether nulls, which sort at one end, may meet the bound (false when the other end
+    // of a range has a value there already), so a plain comparison bounds the SQL index.
+    SqlFragment Compare(int position, Cmp cmp, const StoredValue& value, bool withNull = true) const;
+    SqlFragment Lexicographic(const std::vector<StoredValue>& key, std::size_t from, bool after,
+                              bool withNull = true) const;
 
     std::vector<Column> m_keys;
     std::vector<Column> m_tail;      // primary key fields not among the keys

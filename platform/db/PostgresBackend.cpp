@@ -10,7 +10,10 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
+#include <cstring>
 #include <map>
+#include <string>
 
 namespace vdb {
 namespace {
@@ -99,6 +102,50 @@ StoredValue FromText(Oid type, const QByteArray& text)
     default:
         return QString::fromUtf8(text);
     }
+}
+
+// What vdb_key (vdb_key_ci) computes for a text on the server, so keys compare as the server
+// orders them: byte for byte, the shorter first.
+QByteArray OrderKey(const QString& text, bool caseInsensitive)
+{
+    struct Maps {
+        std::map<char32_t, char32_t> base, folded;
+    };
+    static const Maps maps = [] {
+        const TextWeights weights = CollationWeights();
+        const QList<uint> from = weights.from.toUcs4();
+        const QList<uint> base = weights.base.toUcs4();
+        const QList<uint> folded = weights.folded.toUcs4();
+        Maps m;
+        for (qsizetype i = 0; i < from.size(); ++i) {
+            m.base.emplace(from[i], base[i]);
+            m.folded.emplace(from[i], folded[i]);
+        }
+        return m;
+    }();
+    constexpr char32_t TildeWeight = 0x10FFFF;
+    const QList<uint> points = text.toUcs4();
+    const bool ascii = std::all_of(points.begin(), points.end(), [](uint c) { return c < 0x80; });
+    const auto level = [&](const std::map<char32_t, char32_t>& map) {
+        std::u32string out;
+        for (const uint c : points) {
+            if (ascii) {
+                const char32_t lower = c >= 'A' && c <= 'Z' ? char32_t(c + ('a' - 'A')) : char32_t(c);
+                out += lower == U'~' ? TildeWeight : lower;
+            } else {
+                const auto found = map.find(c);
+                out += found == map.end() ? char32_t(c) : found->second;
+            }
+        }
+        return QString::fromUcs4(out.data(), qsizetype(out.size())).toUtf8();
+    };
+    QByteArray key = level(maps.base) + '\0' + level(maps.folded);
+    if (!caseInsensitive) {
+        QString exact = text;
+        exact.replace(QLatin1Char('~'), QString::fromUcs4(&TildeWeight, 1));
+        key += '\0' + exact.toUtf8();
+    }
+    return key;
 }
 
 class PgBackend;
@@ -211,6 +258,20 @@ public:
         const PgResult stamp = m_connection.Run(QStringLiteral("SELECT stamp FROM \"_vdb_changes\" WHERE stem = $1"),
                                                 {PgText(tableStem)});
         return stamp.Rows() > 0 ? quint64(stamp.Integer(0, 0)) : 0;
+    }
+
+    // Every statement that changes a table moves its stamp, ours too.
+    bool DataVersionCountsOwnWrites() const override { return true; }
+
+    int CompareOrdered(const QString& a, const QString& b, bool caseInsensitive) const override
+    {
+        const QByteArray keyA = OrderKey(a, caseInsensitive);
+        const QByteArray keyB = OrderKey(b, caseInsensitive);
+        const int common = int(std::min(keyA.size(), keyB.size()));
+        const int cmp = std::memcmp(keyA.constData(), keyB.constData(), std::size_t(common));
+        if (cmp != 0)
+            return cmp < 0 ? -1 : 1;
+        return keyA.size() == keyB.size() ? 0 : (keyA.size() < keyB.size() ? -1 : 1);
     }
 
     void Begin(int depth) override

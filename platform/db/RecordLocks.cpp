@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <map>
 #include <optional>
 
 namespace vdb {
@@ -33,16 +34,53 @@ void Exec(sqlite3* connection, const char* sql)
         Fail(connection, rc);
 }
 
+} // namespace
+
+// The lock table's statements, prepared once per connection: an edit runs four of them.
+class RecordLocks::Prepared final {
+public:
+    explicit Prepared(sqlite3* connection) : m_connection(connection) {}
+    ~Prepared()
+    {
+        for (const auto& [sql, statement] : m_statements)
+            sqlite3_finalize(statement);
+    }
+    Prepared(const Prepared&) = delete;
+    Prepared& operator=(const Prepared&) = delete;
+
+    sqlite3* Connection() const { return m_connection; }
+    sqlite3_stmt* Get(const char* sql)
+    {
+        sqlite3_stmt*& statement = m_statements[sql];
+        if (!statement) {
+            const int rc = sqlite3_prepare_v2(m_connection, sql, -1, &statement, nullptr);
+            if (rc != SQLITE_OK) {
+                m_statements.erase(sql);
+                Fail(m_connection, rc);
+            }
+        }
+        return statement;
+    }
+
+private:
+    sqlite3* m_connection;
+    std::map<const char*, sqlite3_stmt*> m_statements;   // by the address of a literal
+};
+
+namespace {
+
+// One run of a prepared statement, reset and unbound when done.
 class LockStatement final {
 public:
-    LockStatement(sqlite3* connection, const char* sql)
-        : m_connection(connection)
+    LockStatement(RecordLocks::Prepared& prepared, const char* sql)
+        : m_connection(prepared.Connection()), m_statement(prepared.Get(sql))
     {
-        const int rc = sqlite3_prepare_v2(connection, sql, -1, &m_statement, nullptr);
-        if (rc != SQLITE_OK)
-            Fail(connection, rc);
     }
-    ~LockStatement() { sqlite3_finalize(m_statement); }
+    ~LockStatement()
+    {
+        sqlite3_reset(m_statement);
+        sqlite3_clear_bindings(m_statement);
+    }
     LockStatement(const LockStatement&) = delete;
     LockStatement& operator=(const LockStatement&) = delete;
 
@@ -176,13 +214,16 @@ auto InWriteTransaction(sqlite3* connection, Work work)
 
 } // namespace
 
+RecordLocks::~RecordLocks() = default;
+
 RecordLocks::RecordLocks(sqlite3* connection, const LiveSession& session)
     : m_connection(connection)
     , m_session(session)
+    , m_prepared(std::make_unique<Prepared>(connection))
 {
     // Looked for first: opening a database must not wait for another program's long transaction.
     try {
-        if (LockStatement(m_connection, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = '__RecordLocks'").Step())
+        if (LockStatement(*m_prepared, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = '__RecordLocks'").Step())
             return;
     } catch (const Busy&) {
         throw DatabaseError(BusyMessage());
@@ -203,7 +244,7 @@ RecordLockAttempt RecordLocks::TryLock(const QString& tableStem, qint64 rowId, H
     const qint64 holderId = static_cast<qint64>(holder);
     // The holder of the row, when it is someone else who is alive.
     const auto rival = [&]() -> std::optional<QString> {
-        LockStatement current(m_connection,
+        LockStatement current(*m_prepared,
                               "SELECT session_id, holder, user_name FROM \"__RecordLocks\" "
                               "WHERE table_name = ?1 AND row_id = ?2");
         current.Bind(1, table).Bind(2, rowId);
@@ -227,7 +268,7 @@ RecordLockAttempt RecordLocks::TryLock(const QString& tableStem, qint64 rowId, H
         if (const std::optional<QString> holderName = rival())
             return RecordLockAttempt{false, *holderName};
         // Free, ours already, or left behind by a session that is gone: ours now.
-        LockStatement(m_connection,
+        LockStatement(*m_prepared,
                       "INSERT OR REPLACE INTO \"__RecordLocks\" "
                       "(table_name, row_id, session_id, holder, user_name, taken_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
             .Bind(1, table).Bind(2, rowId).Bind(3, m_session.Id()).Bind(4, holderId)
@@ -247,7 +288,7 @@ void RecordLocks::Unlock(const QString& tableStem, qint64 rowId, Holder holder)
 {
     const QString table = tableStem.toLower();
     InWriteTransaction(m_connection, [&] {
-        LockStatement(m_connection,
+        LockStatement(*m_prepared,
                       "DELETE FROM \"__RecordLocks\" "
                       "WHERE table_name = ?1 AND row_id = ?2 AND session_id = ?3 AND holder = ?4")
             .Bind(1, table).Bind(2, rowId).Bind(3, m_session.Id()).Bind(4, static_cast<qint64>(holder)).Step();
@@ -258,7 +299,7 @@ void RecordLocks::Unlock(const QString& tableStem, qint64 rowId, Holder holder)
 void RecordLocks::UnlockAll(Holder holder)
 {
     InWriteTransaction(m_connection, [&] {
-        LockStatement(m_connection, "DELETE FROM \"__RecordLocks\" WHERE session_id = ?1 AND holder = ?2")
+        LockStatement(*m_prepared, "DELETE FROM \"__RecordLocks\" WHERE session_id = ?1 AND holder = ?2")
             .Bind(1, m_session.Id()).Bind(2, static_cast<qint64>(holder)).Step();
         return true;
     });
@@ -267,7 +308,7 @@ void RecordLocks::UnlockAll(Holder holder)
 void RecordLocks::UnlockSession()
 {
     InWriteTransaction(m_connection, [&] {
-        LockStatement(m_connection, "DELETE FROM \"__RecordLocks\" WHERE session_id = ?1").Bind(1, m_session.Id()).Step();
+        LockStatement(*m_prepared, "DELETE FROM \"__RecordLocks\" WHERE session_id = ?1").Bind(1, m_session.Id()).Step();
         return true;
     });
 }
@@ -276,7 +317,7 @@ std::vector<LockedRow> RecordLocks::LockedRows(const QString& tableStem)
 {
     std::vector<LockedRow> rows;
     try {
-        LockStatement held(m_connection,
+        LockStatement held(*m_prepared,
                            "SELECT row_id, session_id, user_name FROM \"__RecordLocks\" WHERE table_name = ?1");
         held.Bind(1, tableStem.toLower());
         while (held.Step()) {

@@ -3,6 +3,7 @@
 #include "platform/db/RowLocks.h"
 
 #include <QString>
+#include <memory>
 
 struct sqlite3;
 
@@ -28,6 +29,7 @@ class RecordLocks final : public RowLockSet {
 public:
     // Creates the lock table when missing. Both must outlive this object.
     RecordLocks(sqlite3* connection, const LiveSession& session);
+    ~RecordLocks() override;
 
     RecordLockAttempt TryLock(const QString& tableStem, qint64 rowId, Holder holder);
     // Raises RecordLocked ("Record locked by <user>.") when refused.
@@ -40,9 +42,12 @@ public:
 
     static QString BusyMessage();
 
+    class Prepared;
+
 private:
     sqlite3* m_connection;
     const LiveSession& m_session;
+    std::unique_ptr<Prepared> m_prepared;
 };
 
 } // namespace vdb

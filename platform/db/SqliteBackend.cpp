@@ -239,6 +239,13 @@ public:
         return version;
     }
 
+    bool DataVersionCountsOwnWrites() const override { return false; }
+
+    int CompareOrdered(const QString& a, const QString& b, bool caseInsensitive) const override
+    {
+        return CompareText(a, b, caseInsensitive);
+    }
+
     bool TableExists(const QString& table) override
     {
         auto stmt = Prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"));

@@ -1,4 +1,5 @@
 #include "platform/db/StatementCache.h"
+#include "platform/db/Database.h"
 
 namespace vdb {
 
@@ -23,6 +24,8 @@ void StatementLease::BindAll(const std::vector<StoredValue>& values, int first)
 
 StatementLease StatementCache::Acquire(const QString& sql)
 {
+    if (m_counts)
+        ++m_counts->statements;
     auto it = m_free.find(sql);
     if (it != m_free.end() && !it->second.empty()) {
         std::unique_ptr<Statement> statement = std::move(it->second.back());

@@ -10,6 +10,7 @@
 namespace vdb {
 
 class StatementCache;
+struct WorkCounts;
 
 // A prepared statement on loan from the cache; reset and returned when the lease ends.
 class StatementLease final {
@@ -34,12 +35,14 @@ class StatementCache final {
 public:
     explicit StatementCache(Backend& backend) : m_backend(backend) {}
     StatementLease Acquire(const QString& sql);
+    void SetWorkCounts(WorkCounts* counts) { m_counts = counts; }
 
 private:
     friend class StatementLease;
     void Release(QString sql, std::unique_ptr<Statement> statement);
 
     Backend& m_backend;
+    WorkCounts* m_counts = nullptr;
     std::unordered_map<QString, std::vector<std::unique_ptr<Statement>>> m_free;
 };
 

@@ -456,8 +456,7 @@ void Table::Refresh()
 {
     CheckBrowseMode();
     Data& d = *m_d;
-    if (!d.rowsValid || d.rowsStamp != d.db->ChangeStamp(d.stem))
-        d.Invalidate();
+    d.SyncRows();
     d.ResolvePos();
     d.LoadRecord();
     d.Notify(DataChange::DataSetChanged);
@@ -616,21 +615,22 @@ void Table::Delete()
                 d.db->RowLocks().Unlock(d.stem, row, d.holder);
             throw;
         }
-        StatementLease stmt = d.db->Statements().Acquire(
-            QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(d.TableSql(), d.Storage().RowIdColumn()));
-        stmt->Bind(1, row);
-        stmt->Step();
+        RowWrite write = d.WriteOf(row);
+        {
+            StatementLease stmt = d.db->Statements().Acquire(
+                QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(d.TableSql(), d.Storage().RowIdColumn()));
+            stmt->Bind(1, row);
+            stmt->Step();
+        }
         d.db->RowLocks().Unlock(d.stem, row, d.holder);
-        d.db->NoteWrite(d.stem);
+        d.db->NoteRowWrite(d.stem, std::move(write));
         transaction.Commit();
     }
     d.lockedRow = 0;
     d.state = DataSetState::Browse;
     d.modified = false;
-    if (d.pos >= 0 && d.pos < int(d.rows.size()) && d.rows[std::size_t(d.pos)] == row)
-        d.rows.erase(d.rows.begin() + d.pos);
-    else
-        d.RebuildRows();
+    d.rowsBehind = true;
+    d.EnsureRows();
     if (d.rows.empty()) {
         d.ClearCurrent();
     } else {
@@ -708,10 +708,8 @@ bool Table::Locate(const QString& fieldNames, const std::vector<Variant>& values
             condition = SqlFragment::And(condition, SqlFragment(ordered(column) + QStringLiteral(" = ") + ordered(QStringLiteral("?")), {value}));
         }
     }
-    const qint64 row = d.SeekFirst(condition);
-    if (row == 0)
+    if (!d.SeekTo(condition))
         return false;
-    d.GoToRow(row);
     Scrolled();
     return true;
 }
@@ -725,10 +723,8 @@ bool Table::FindKey(const std::vector<Variant>& key)
 {
     CheckBrowseMode();
     Data& d = *m_d;
-    const qint64 row = d.SeekFirst(d.order->Equal(d.KeyToStored(key)));
-    if (row == 0)
+    if (!d.SeekTo(d.order->Equal(d.KeyToStored(key))))
         return false;
-    d.GoToRow(row);
     Scrolled();
     return true;
 }
@@ -737,10 +733,7 @@ void Table::FindNearest(const std::vector<Variant>& key)
 {
     CheckBrowseMode();
     Data& d = *m_d;
-    const qint64 row = d.SeekFirst(d.order->AtOrAfter(d.KeyToStored(key)));
-    if (row != 0) {
-        d.GoToRow(row);
-    } else {
+    if (!d.SeekTo(d.order->AtOrAfter(d.KeyToStored(key)))) {
         d.EnsureRows();
         if (d.rows.empty()) {
             d.ClearCurrent();

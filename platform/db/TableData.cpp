@@ -5,6 +5,7 @@
 #include "platform/db/Values.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace vdb {
 
@@ -51,6 +52,19 @@ void Table::Data::Bind()
     selectRowSql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
                        .arg(columns.isEmpty() ? QStringLiteral("1") : columns, TableSql(), Storage().RowIdColumn());
 
+    indexedFields.clear();
+    const auto addIndexed = [&](const QStringList& names) {
+        for (const QString& name : names) {
+            const int position = FieldPosition(def, name);
+            if (position >= 0 && std::find(indexedFields.begin(), indexedFields.end(), position) == indexedFields.end())
+                indexedFields.push_back(position);
+        }
+    };
+    addIndexed(def.primaryKey);
+    for (const IndexDef& secondary : def.indexes)
+        addIndexed(secondary.fields);
+    selectIndexedSql = SelectFieldsSql(indexedFields);
+
     uniqueOrders.clear();
     if (!def.primaryKey.isEmpty())
         uniqueOrders.push_back(std::make_unique<IndexOrder>(Storage(), def, nullptr));
@@ -76,16 +90,29 @@ void Table::Data::Bind()
 
 void Table::Data::ResolveIndex(const QString& name)
 {
-    if (name.isEmpty()) {
-        order = std::make_unique<IndexOrder>(Storage(), def, nullptr);
-        index.reset();
-        return;
+    const IndexDef* found = nullptr;
+    if (!name.isEmpty()) {
+        found = def.Index(name);
+        if (!found)
+            throw IndexNotFound(name);
     }
-    const IndexDef* found = def.Index(name);
-    if (!found)
-        throw IndexNotFound(name);
     order = std::make_unique<IndexOrder>(Storage(), def, found);
-    index = *found;
+    if (found)
+        index = *found;
+    else
+        index.reset();
+    orderFields = order->OrderFields();
+    selectOrderSql = SelectFieldsSql(orderFields);
+}
+
+QString Table::Data::SelectFieldsSql(const std::vector<int>& positions) const
+{
+    QStringList names;
+    for (const int position : positions)
+        names << Quoted(def.fields[std::size_t(position)].name);
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+        .arg(names.isEmpty() ? QStringLiteral("1") : names.join(QStringLiteral(", ")), TableSql(),
+             Storage().RowIdColumn());
 }
 
 const SqlFragment& Table::Data::Where()
@@ -115,12 +142,118 @@ void Table::Data::Invalidate()
 
 void Table::Data::EnsureRows()
 {
-    if (!rowsValid)
+    if (!rowsValid || rowsBehind)
+        SyncRows();
+}
+
+void Table::Data::SyncRows()
+{
+    rowsBehind = false;
+    if (!rowsValid) {
         RebuildRows();
+        return;
+    }
+    const std::optional<std::vector<RowWrite>> writes = db->RowWritesSince(stem, rowsStamp);
+    if (writes && writes->empty())
+        return;
+    if (!writes || !PatchRows(*writes))
+        RebuildRows();
+}
+
+bool Table::Data::PatchRows(const std::vector<RowWrite>& writes)
+{
+    // The rows written, with the values the keyset still orders them by (the first write's
+    // "before"; none for a row that is new since).
+    std::map<qint64, const std::vector<StoredValue>*> touched;
+    for (const RowWrite& write : writes)
+        touched.emplace(write.rowId, write.before.empty() ? nullptr : &write.before);
+    std::unordered_map<qint64, std::vector<StoredValue>> stored;   // rows as the storage has them
+    const auto valuesOf = [&](qint64 rowId, bool removing) -> const std::vector<StoredValue>* {
+        if (removing) {
+            const auto it = touched.find(rowId);
+            if (it != touched.end() && it->second)
+                return it->second;
+        }
+        auto [it, added] = stored.try_emplace(rowId);
+        if (added && !ReadFields(rowId, selectOrderSql, orderFields, it->second)) {
+            stored.erase(it);
+            return nullptr;
+        }
+        return &it->second;
+    };
+    // The first place in the keyset at or after that row; none when a row of the keyset is gone.
+    const auto place = [&](const std::vector<StoredValue>& values, qint64 rowId, bool removing) -> std::optional<std::size_t> {
+        std::size_t low = 0;
+        std::size_t high = rows.size();
+        while (low < high) {
+            const std::size_t middle = low + (high - low) / 2;
+            const std::vector<StoredValue>* probe = valuesOf(rows[middle], removing);
+            if (!probe)
+                return std::nullopt;
+            if (order->CompareRows(*probe, rows[middle], values, rowId) < 0)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        return low;
+    };
+
+    for (const auto& [rowId, before] : touched) {
+        if (!before)
+            continue;
+        const std::optional<std::size_t> at = place(*before, rowId, true);
+        if (!at)
+            return false;
+        if (*at >= rows.size() || rows[*at] != rowId)
+            continue;   // it was not within range and filter
+        rows.erase(rows.begin() + std::ptrdiff_t(*at));
+        if (pos > int(*at))
+            --pos;
+        else if (pos == int(*at))
+            pos = -1;
+    }
+
+    const SqlFragment& condition = Where();
+    const QString sql = QStringLiteral("%1 AND %2").arg(selectRowSql, condition.Sql());
+    std::vector<Variant> buffer(fields.size());
+    for (const auto& [rowId, before] : touched) {
+        if (condition.IsFalse())
+            break;
+        std::vector<StoredValue> values(static_cast<std::size_t>(storedCount));
+        {
+            StatementLease stmt = db->Statements().Acquire(sql);
+            stmt->Bind(1, rowId);
+            stmt.BindAll(condition.Params(), 2);
+            if (!stmt->Step())
+                continue;   // deleted, or outside range and filter
+            for (int i = 0; i < storedCount; ++i)
+                values[std::size_t(i)] = stmt->Column(i);
+        }
+        if (RecordFilterActive()) {
+            for (int i = 0; i < storedCount; ++i)
+                buffer[std::size_t(i)] = FromStored(def.fields[std::size_t(i)].type, values[std::size_t(i)]);
+            if (!Accept(buffer))
+                continue;
+        }
+        const std::optional<std::size_t> at = place(values, rowId, false);
+        if (!at)
+            return false;
+        rows.insert(rows.begin() + std::ptrdiff_t(*at), rowId);
+        stored[rowId] = std::move(values);
+        if (rowId == current)
+            pos = int(*at);
+        else if (pos >= int(*at))
+            ++pos;
+    }
+    rowsStamp += writes.size();
+    return true;
 }
 
 void Table::Data::RebuildRows()
 {
+    if (WorkCounts* counts = db->Counts())
+        ++counts->keysetReads;
+    rowsBehind = false;
     rowsStamp = db->ChangeStamp(stem);
     rows.clear();
     pos = -1;
@@ -184,12 +317,16 @@ void Table::Data::ResolvePos()
         }
         return;
     }
-    if (pos >= 0 && pos < int(rows.size()) && rows[std::size_t(pos)] == current)
+    if (pos >= 0 && pos < int(rows.size()) && rows[std::size_t(pos)] == current) {
+        posHint = pos;
         return;
+    }
     pos = Find(current);
-    if (pos < 0 && rowsStamp != db->ChangeStamp(stem)) {
-        RebuildRows();
-        pos = Find(current);
+    if (pos < 0) {
+        const quint64 stamp = rowsStamp;
+        SyncRows();
+        if (rowsStamp != stamp)
+            pos = Find(current);
     }
     if (pos >= 0) {
         posHint = pos;
@@ -205,25 +342,23 @@ void Table::Data::ResolvePos()
 
 void Table::Data::GoFirst()
 {
-    qint64 first = 0;
-    if (rowsValid)
-        first = rows.empty() ? 0 : rows.front();
-    else
-        first = SeekFirst(SqlFragment::True());
-    if (first == 0) {
+    if (rowsValid && rowsBehind)
+        SyncRows();
+    if (rowsValid ? rows.empty() : !SeekTo(SqlFragment::True())) {
         ClearCurrent();
         return;
     }
-    current = first;
-    pos = rowsValid ? 0 : -1;
+    if (rowsValid)
+        SetCurrentAt(0);
     posHint = 0;
-    LoadRecord();
     bof = true;
     eof = current == 0;
 }
 
 bool Table::Data::HasRows()
 {
+    if (rowsValid && rowsBehind)
+        SyncRows();
     if (rowsValid)
         return !rows.empty();
     return current != 0 || SeekFirst(SqlFragment::True()) != 0;
@@ -264,6 +399,27 @@ bool Table::Data::ReadRow(qint64 rowId, std::vector<Variant>& buffer)
     return true;
 }
 
+bool Table::Data::ReadFields(qint64 rowId, const QString& sql, const std::vector<int>& positions,
+                             std::vector<StoredValue>& values)
+{
+    StatementLease stmt = db->Statements().Acquire(sql);
+    stmt->Bind(1, rowId);
+    if (!stmt->Step())
+        return false;
+    values.resize(std::size_t(storedCount));
+    for (std::size_t i = 0; i < positions.size(); ++i)
+        values[std::size_t(positions[i])] = stmt->Column(int(i));
+    return true;
+}
+
+RowWrite Table::Data::WriteOf(qint64 rowId)
+{
+    RowWrite write{rowId, {}};
+    if (!ReadFields(rowId, selectIndexedSql, indexedFields, write.before))
+        write.before.clear();
+    return write;
+}
+
 void Table::Data::LoadRecord()
 {
     while (current != 0 && !ReadRow(current, record)) {
@@ -293,30 +449,49 @@ void Table::Data::CalcFields()
     self.DoOnCalcFields();
 }
 
-qint64 Table::Data::SeekFirst(const SqlFragment& extra)
+qint64 Table::Data::SeekFirst(const SqlFragment& extra, std::vector<Variant>* found)
 {
     const SqlFragment condition = SqlFragment::And(Where(), extra);
     if (condition.IsFalse())
         return 0;
-    const bool withRecord = RecordFilterActive();
+    const bool filter = RecordFilterActive();
+    const bool withRecord = filter || found;
     const QString sql = QStringLiteral("SELECT %1%2 FROM %3 WHERE %4 ORDER BY %5%6")
                             .arg(Storage().RowIdColumn(),
                                  withRecord && !columns.isEmpty() ? QStringLiteral(", ") + columns : QString(),
                                  TableSql(), condition.Sql(), order->OrderBy(),
-                                 withRecord ? QString() : QStringLiteral(" LIMIT 1"));
+                                 filter ? QString() : QStringLiteral(" LIMIT 1"));
     StatementLease stmt = db->Statements().Acquire(sql);
     stmt.BindAll(condition.Params());
-    std::vector<Variant> buffer(fields.size());
+    std::vector<Variant> buffer(withRecord ? fields.size() : 0);
     while (stmt->Step()) {
         const qint64 rowId = stmt->ColumnInt64(0);
         if (!withRecord)
             return rowId;
         for (int i = 0; i < storedCount; ++i)
             buffer[std::size_t(i)] = FromStored(def.fields[std::size_t(i)].type, stmt->Column(i + 1));
-        if (Accept(buffer))
+        if (!filter || Accept(buffer)) {
+            if (found)
+                *found = std::move(buffer);
             return rowId;
+        }
     }
     return 0;
+}
+
+bool Table::Data::SeekTo(const SqlFragment& condition)
+{
+    std::vector<Variant> found;
+    const qint64 rowId = SeekFirst(condition, &found);
+    if (rowId == 0)
+        return false;
+    current = rowId;
+    pos = -1;
+    eof = bof = false;
+    for (int i = 0; i < storedCount; ++i)
+        record[std::size_t(i)] = std::move(found[std::size_t(i)]);
+    CalcFields();
+    return true;
 }
 
 bool Table::Data::RowQualifies(qint64 rowId)
@@ -436,9 +611,11 @@ void Table::Data::WriteRecord()
                 throw DatabaseError(QStringLiteral("The new record of table '%1' was not stored.").arg(def.fileName));
             rowId = stmt->ColumnInt64(0);
         }
+        db->NoteRowWrite(stem, RowWrite{rowId, {}});
         if (transaction)
             transaction->Commit();
         current = rowId;
+        pos = -1;
     } else {
         CheckUniqueWithBlanks(current);
         QStringList sets;
@@ -453,13 +630,16 @@ void Table::Data::WriteRecord()
             return;
         const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
                                 .arg(TableSql(), sets.join(QStringLiteral(", ")), Storage().RowIdColumn());
-        StatementLease stmt = db->Statements().Acquire(sql);
-        stmt.BindAll(values);
-        stmt->Bind(int(values.size()) + 1, current);
-        stmt->Step();
+        RowWrite write = WriteOf(current);
+        {
+            StatementLease stmt = db->Statements().Acquire(sql);
+            stmt.BindAll(values);
+            stmt->Bind(int(values.size()) + 1, current);
+            stmt->Step();
+        }
+        db->NoteRowWrite(stem, std::move(write));
     }
-    db->NoteWrite(stem);
-    Invalidate();
+    rowsBehind = true;
 }
 
 void Table::Data::Unlock()

@@ -14,8 +14,9 @@
 namespace vdb {
 
 // The inside of a cursor: its copy of the definition, buffers, range, filter and the keyset, the
-// ordered row ids within range and filter. The keyset is rebuilt lazily: a post only marks it
-// stale, so appending rows never costs a pass over the table.
+// ordered row ids within range and filter. The keyset is read lazily, and the writes of this
+// connection's cursors are patched into it (a binary search per row written), so neither
+// appending nor editing rows costs a pass over the table.
 struct Table::Data {
     enum KeyKind { SearchKey = 0, RangeStartKey = 1, RangeEndKey = 2 };
 
@@ -41,6 +42,10 @@ struct Table::Data {
     std::vector<std::unique_ptr<IndexOrder>> uniqueOrders;
     QString columns;                               // the stored columns, quoted
     QString selectRowSql;
+    std::vector<int> indexedFields;                // the fields of every index
+    QString selectIndexedSql;
+    std::vector<int> orderFields;                  // the fields of the current order
+    QString selectOrderSql;
 
     std::vector<vbase::Variant> record;
     std::vector<char> changed;
@@ -65,6 +70,7 @@ struct Table::Data {
 
     std::vector<qint64> rows;                      // the keyset
     bool rowsValid = false;
+    bool rowsBehind = false;                       // this cursor wrote: sync before the next use
     quint64 rowsStamp = 0;
     qint64 current = 0;                            // row id of the current record, 0 none
     int pos = -1;                                  // its place in rows, -1 not known yet
@@ -84,6 +90,7 @@ struct Table::Data {
     // Opening.
     void Bind();
     void ResolveIndex(const QString& name);
+    QString SelectFieldsSql(const std::vector<int>& positions) const;   // of one row by row id
     Backend& Storage() const { return db->Storage(); }
     QString Quoted(const QString& name) const { return Storage().Quote(name); }
     QString TableSql() const { return Quoted(stem); }
@@ -95,6 +102,8 @@ struct Table::Data {
     void ResetWhere();
     void EnsureRows();
     void RebuildRows();
+    void SyncRows();                               // up to the change stamp, patched when it can be
+    bool PatchRows(const std::vector<RowWrite>& writes);
     void ResolvePos();
     void GoFirst();                                // without reading every row
     bool HasRows();
@@ -103,10 +112,17 @@ struct Table::Data {
     void ClearCurrent();
     int Find(qint64 rowId) const;
     bool ReadRow(qint64 rowId, std::vector<vbase::Variant>& buffer);
+    // The fields the statement selects of the row, by field position; false when it is gone.
+    bool ReadFields(qint64 rowId, const QString& sql, const std::vector<int>& fields,
+                    std::vector<StoredValue>& values);
+    RowWrite WriteOf(qint64 rowId);                // the row before a write, for the other cursors
     void LoadRecord();
     void CalcFields();
     bool Accept(const std::vector<vbase::Variant>& buffer);
-    qint64 SeekFirst(const SqlFragment& condition);   // first row in index order, 0 none
+    // The first row in index order, 0 none; found, when given, gets its stored fields.
+    qint64 SeekFirst(const SqlFragment& condition, std::vector<vbase::Variant>* found = nullptr);
+    // Makes that row current, read by the same statement; false when there is none.
+    bool SeekTo(const SqlFragment& condition);
     bool RowQualifies(qint64 rowId);
 
     // Keys.

@@ -49,6 +49,38 @@ INSTANTIATE_TEST_SUITE_P(
                                          OrderCase{"byNameDesc", "by Name Desc", {"7", "5", "2", "4", "1", "6", "3", "8"}})),
     CaseName());
 
+struct RangeCase {
+    const char* name;
+    const char* index;
+    std::vector<Variant> start;
+    std::vector<Variant> end;
+    QStringList ids;
+};
+
+class IndexRanges : public IndexOrderOn<std::tuple<Storage, RangeCase>> {};
+
+// The blank name sorts first (last when descending): only an open or blank end on that side takes
+// it in.
+TEST_P(IndexRanges, RangesTakeInBlanksOnlyFromTheirEnd)
+{
+    auto people = OpenTable(QStringLiteral("People.DB"), QString::fromUtf8(Case().index));
+    people->SetRange(Case().start, Case().end);
+    EXPECT_EQ(Column(*people, QStringLiteral("Id")), Case().ids);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, IndexRanges,
+    ::testing::Combine(Storages(),
+                       ::testing::Values(RangeCase{"bothEnds", "by Name NoCase", {"b"}, {"f"}, {"1", "4", "2", "5"}},
+                                         RangeCase{"openStart", "by Name NoCase", {}, {"b"}, {"8", "3", "6"}},
+                                         RangeCase{"blankStart", "by Name NoCase", {Variant()}, {"alpha"}, {"8", "3", "6"}},
+                                         RangeCase{"blankEnd", "by Name NoCase", {"a"}, {Variant()}, {}},
+                                         RangeCase{"openEnd", "by Name NoCase", {"e"}, {}, {"2", "5", "7"}},
+                                         RangeCase{"descBothEnds", "by Name Desc", {"f"}, {"b"}, {"5", "2", "4", "1"}},
+                                         RangeCase{"descOpenEnd", "by Name Desc", {"b"}, {}, {"6", "3", "8"}},
+                                         RangeCase{"descOpenStart", "by Name Desc", {}, {"e"}, {"7", "5", "2"}})),
+    CaseName());
+
 TEST_P(IndexOrderTest, IndexSwitchesAtRunTimeAndKeepsTheRecord)
 {
     auto people = OpenTable(QStringLiteral("People.DB"));

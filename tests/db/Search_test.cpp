@@ -2,6 +2,8 @@
 
 #include "platform/base/DateTime.h"
 
+#include <functional>
+
 namespace vdbtest {
 namespace {
 
@@ -131,6 +133,31 @@ TEST_P(SearchTest, FindNearestOnADescendingDateIndexFindsTheLatestOnOrBefore)
 }
 
 } // namespace
+
+// A seek reads the row it lands on in the statement that finds it.
+TEST_P(SearchTest, EverySeekIsOneStatement)
+{
+    auto people = OpenTable(QStringLiteral("People.DB"), QStringLiteral("by Name NoCase"));
+    const std::vector<std::pair<const char*, std::function<void()>>> seeks = {
+        {"FindKey", [&] { EXPECT_TRUE(people->FindKey({"carter"})); }},
+        {"FindNearest", [&] { people->FindNearest({"b"}); }},
+        {"Locate", [&] { EXPECT_TRUE(people->Locate(QStringLiteral("State"), 3)); }},
+        {"First", [&] { people->First(); }},
+        {"Open", [&] { people->Close(); people->Open(); }},
+    };
+    for (const auto& [name, seek] : seeks) {
+        SCOPED_TRACE(name);
+        vdb::WorkCounts counts;
+        Db().SetWorkCounts(&counts);
+        seek();
+        Db().SetWorkCounts(nullptr);
+        EXPECT_EQ(counts.statements, 1u);
+        EXPECT_FALSE(people->FieldByName(QStringLiteral("Name")).IsNull());
+    }
+    people->FindNearest({"c"});
+    EXPECT_EQ(Id(*people), 3);
+    EXPECT_EQ(people->FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("Carter"));
+}
 
 INSTANTIATE_TEST_SUITE_P(Storages, SearchTest, Storages(), CaseName());
 
