@@ -323,7 +323,7 @@ QString velReportSelector::DescriptorText(const velRangeDescriptor* descriptor) 
            ThruPart(descriptor->RangeKind, descriptor->Thru, descriptor->Field->Size());
 }
 
-void velReportSelector::ReplaceLine(velRangeDescriptor* descriptor)
+void velReportSelector::RefreshLine(velRangeDescriptor* descriptor)
 {
     setUpdatesEnabled(false);
     for (int line = 0; line < count(); ++line) {
@@ -436,7 +436,7 @@ void velReportSelector::RemoveLimits()
     if (!descriptor)
         return;
     descriptor->ClearLimit();
-    ReplaceLine(descriptor);
+    RefreshLine(descriptor);
 }
 
 void velReportSelector::SetEditLimits(const QPoint& globalCentre)
@@ -451,7 +451,7 @@ void velReportSelector::SetEditLimits(const QPoint& globalCentre)
     case rkCoded: EditCoded(*descriptor); break;
     default: EditRange(*descriptor, globalCentre); break;
     }
-    ReplaceLine(descriptor);
+    RefreshLine(descriptor);
 }
 
 void velReportSelector::EditCoded(velRangeDescriptor& descriptor)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "components/mxTable.h"
+#include "reporting/mgCLModuleLink.h"
 #include "reporting/velRangeDescriptor.h"
 
 #include <QByteArray>
@@ -11,9 +13,6 @@
 #include <vector>
 
 class QMenu;
-class mogCLModuleLink;
-class moxCodeList;
-class moxTable;
 namespace vui {
 class Form;
 }
@@ -47,6 +46,8 @@ public:
     velRangeDescriptor* Descriptor(int line) const;
     // Searches from the last line to the first.
     velRangeDescriptor* FindDescriptor(const vdb::Field* field) const;
+    // The descriptor's line leaves and comes back with its new text at its sorted place, selected.
+    void RefreshLine(velRangeDescriptor* descriptor);
     // The text a descriptor's line shows.
     QString DescriptorText(const velRangeDescriptor* descriptor) const;
 
@@ -76,8 +77,6 @@ private:
     quint8 KindOf(const vdb::Field& field) const;
     bool Listed(moxTable* table, const QString& fieldName) const;
     void AddLine(velRangeDescriptor* descriptor);
-    // The descriptor's line leaves and comes back at its sorted place, selected.
-    void ReplaceLine(velRangeDescriptor* descriptor);
     void ShowMenuAt(const QPoint& globalPos);
     moxCodeList* CodeListOf(const velRangeDescriptor& descriptor) const;
     void EditCoded(velRangeDescriptor& descriptor);
