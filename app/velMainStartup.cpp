@@ -19,6 +19,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/HourGlass.h"
 #include "platform/ui/MessageBoxes.h"
+#include "reporting/velReportDefaults.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -110,6 +111,12 @@ private:
             throw velmoraException(QStringLiteral("Unable to open database, cannot continue."));
         if (m_environment.MakeLockWaiter)
             m_module->SetLockWaiter(m_environment.MakeLockWaiter());
+        // A new database starts with the shipped layouts.
+        try {
+            WriteMissingReportLayouts(m_module->ReportLayouts);
+        } catch (const std::exception& error) {
+            qWarning().noquote() << "Velmora: the shipped report layouts could not be written:" << error.what();
+        }
     }
 
     void ChooseSettingsFile()

@@ -7,6 +7,7 @@
 #include "core/velUserListForm.h"
 #include "core/velViewNotesList.h"
 #include "core/velWindowRegistry.h"
+#include "reporting/velRepRegistration.h"
 
 #include <memory>
 
@@ -38,4 +39,5 @@ void RegisterVelmoraWindowClasses()
     RegisterListWindow<TUserListForm>("TUserListForm");
     RegisterListWindow<TViewNotesList>("TViewNotesList");
     RegisterWindowClass(QStringLiteral("TLockMonitor"), [] { return std::make_unique<TLockMonitor>(); });
+    RegisterReportingWindows();
 }
