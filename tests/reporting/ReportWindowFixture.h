@@ -1,0 +1,124 @@
+#pragma once
+
+#include "components/mxTable.h"
+#include "components/mxTypSup.h"
+#include "core/VelmoraGlobals.h"
+#include "core/velGeneralSupport.h"
+#include "core/velMainDatabase.h"
+#include "platform/base/DateTime.h"
+#include "platform/db/Aliases.h"
+#include "platform/report/Archive.h"
+#include "platform/report/PrinterDevice.h"
+#include "reporting/velRepGeneralReportForm.h"
+#include "reporting/velReportDefaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace vtest {
+
+// The files of one new site with the shipped layouts, made once per test program.
+inline QString NewReportSiteDirectory()
+{
+    static QTemporaryDir site;
+    static const bool made = [] {
+        vdb::AliasFile aliases(site.filePath(QStringLiteral("aliases.ini")));
+        aliases.SetAlias(QStringLiteral("Velmora"), site.path());
+        TMainDatabase module(aliases, QStringList{});
+        WriteMissingReportLayouts(module.ReportLayouts);
+        return true;
+    }();
+    return made ? site.path() : QString();
+}
+
+// A new site with the central data module open, user "ANNA", a fixed clock and the printer's
+// choice the archive file "out.raf" of the test's directory.
+class ReportWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        const QDir site(NewReportSiteDirectory());
+        for (const QString& file : site.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(site.filePath(file), m_dir.filePath(file)));
+        m_savedSettings = VelmoraGlobals::Instance();
+        m_aliases = std::make_unique<vdb::AliasFile>(m_dir.filePath(QStringLiteral("aliases.ini")));
+        m_aliases->SetAlias(QStringLiteral("Velmora"), m_dir.path());
+        m_module = std::make_unique<TMainDatabase>(*m_aliases, QStringList{});
+        SetCurrentUserName(QStringLiteral("ANNA"));
+        TmogGeneralReportForm::SetPrinterChooser([this](vrep::PrinterDevice& printer) {
+            printer.SetShowCancelWindow(false);
+            printer.SetChooser([this](QPrinter&, vrep::PrintChoice& choice) {
+                choice.printToArchive = true;
+                choice.archiveFileName = ArchiveFile();
+                ++m_prints;
+                return true;
+            });
+        });
+    }
+
+    void TearDown() override
+    {
+        TmogGeneralReportForm::SetPrinterChooser({});
+        TmogGeneralReportForm::SetPreviewFactory({});
+        m_module.reset();
+        VelmoraGlobals::Instance() = m_savedSettings;
+    }
+
+    QString ArchiveFile() const { return m_dir.filePath(QStringLiteral("out.raf")); }
+    vrep::Document Printed() const { return vrep::LoadArchive(ArchiveFile()); }
+
+    // Every text line of the document, page by page.
+    static QStringList Texts(const vrep::Document& document)
+    {
+        QStringList texts;
+        for (const vrep::Page& page : document.pages) {
+            for (const vrep::DrawCommand& command : page.commands) {
+                if (command.kind == vrep::DrawCommand::Kind::Text)
+                    texts << command.text;
+            }
+        }
+        return texts;
+    }
+
+    void AddNote(const QString& subject, const QString& text, vbase::TDateTime tickle, int owner = 0)
+    {
+        moxTable& notes = m_module->tblNotes;
+        notes.Append();
+        notes.FieldByName(QStringLiteral("Subject")).SetAsString(subject);
+        notes.FieldByName(QStringLiteral("Note")).SetAsString(text);
+        notes.FieldByName(QStringLiteral("Owner Transaction Number")).SetAsInteger(owner);
+        if (tickle != 0)
+            notes.FieldByName(QStringLiteral("Tickle Date")).SetAsDateTime(tickle);
+        notes.Post();
+    }
+
+    // A layout row of the class, posted through the central table.
+    void AddLayout(const QString& reportClass, const QString& name, const vbase::Variant& hidden = {},
+                   const QByteArray& layout = {})
+    {
+        moxTable& layouts = m_module->ReportLayouts;
+        layouts.Append();
+        layouts.FieldByName(QStringLiteral("Report Class")).SetAsString(reportClass);
+        layouts.FieldByName(QStringLiteral("Report Name")).SetAsString(name);
+        layouts.FieldByName(QStringLiteral("Unique Name")).SetAsString(reportClass + ':' + name);
+        if (!hidden.IsNull())
+            layouts.FieldByName(QStringLiteral("Hidden")).SetAsVariant(hidden);
+        if (!layout.isEmpty())
+            layouts.FieldByName(QStringLiteral("Report Layout")).SetAsBytes(layout);
+        layouts.Post();
+    }
+
+    QTemporaryDir m_dir;
+    VelmoraGlobals m_savedSettings;
+    std::unique_ptr<vdb::AliasFile> m_aliases;
+    std::unique_ptr<TMainDatabase> m_module;
+    vbase::FixedClock m_clock{vbase::EncodeDateTime(QDate(2024, 5, 6), QTime(9, 30))};
+    int m_prints = 0;
+};
+
+} // namespace vtest
