@@ -114,7 +114,6 @@ TmogGeneralReportForm::TmogGeneralReportForm(QWidget* parent) : vui::Form(parent
     btnClose->setShortcut(QKeySequence(Qt::Key_F11));
     for (QPushButton* button : {btnPrint, btnPreview, btnEMail, btnModify, btnNew, btnClose})
         buttons->addWidget(button);
-    left->addStretch();
     left->addLayout(buttons);
     layout->addLayout(left, 1);
 
@@ -327,6 +326,7 @@ void TmogGeneralReportForm::NameChange()
     if (FindLayout()) {
         memReportDescription->setPlainText(Layouts->FieldByName(QStringLiteral("Report Description")).AsString());
         memReportDescription->show();
+        layout()->activate();
         SelectDefaultOrder();
     }
     ReportOrderChange();

@@ -28,7 +28,7 @@ const std::vector<ShippedLayout>& ShippedLayouts()
         {"ZZSYSTEM", "<EMPTY>", "EmptyTemplate.layout", {}},
         {"Letterheads", "Standard Letterhead", "StandardLetterhead.layout", "The site's name across the top"},
         {"Stick-On Notes", "Notes List", "StickOnNotesList.layout", "Every note with its tickle date, subject and text"},
-        {"Stick-On Notes", "Note", "StickOnNote.layout", "One note to a page"},
+        {"Stick-On Notes", "Note", "StickOnNote.layout", "Each note in full, with its owner and tickle time"},
     };
     return layouts;
 }
