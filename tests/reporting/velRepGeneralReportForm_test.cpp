@@ -56,8 +56,6 @@ TEST_F(NotesReportTest, PrintingTheNotesListGivesItsPagesAndLeavesTheSharedTable
         window.cbxSelectReport->setCurrentIndex(window.cbxSelectReport->findText("Notes List"));
         EXPECT_TRUE(window.btnPrint->isEnabled());
         window.btnPrint->click();
-        QImage shot = window.grab().toImage();
-        shot.save("/tmp/h-rep1-report-window.png");
         EXPECT_LE(window.width(), 1280);
         EXPECT_LE(window.height(), 720);
     });
