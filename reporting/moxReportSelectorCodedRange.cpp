@@ -2,8 +2,8 @@
 
 #include "components/mxCheckList.h"
 #include "components/mxCodeList.h"
+#include "reporting/moxReportSelectorRange.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -18,16 +18,7 @@ TvelReportSelectorCodedRange::TvelReportSelectorCodedRange(QWidget* parent) : vu
     valsSelected->setSelectionMode(QAbstractItemView::ExtendedSelection);
     layout->addWidget(label);
     layout->addWidget(valsSelected);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btnOK = new QPushButton(QStringLiteral("&OK"), this);
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    layout->addLayout(buttons);
-    connect(btnOK, &QPushButton::clicked, this, [this] { SetModalResult(vui::ModalResult::Ok); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { SetModalResult(vui::ModalResult::Cancel); });
+    AddOKCancelButtons(*this, *layout, btnOK, btnCancel);
     setFocusProxy(valsSelected);
 }
 

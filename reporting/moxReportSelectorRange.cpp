@@ -8,6 +8,20 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+void AddOKCancelButtons(vui::Form& form, QBoxLayout& layout, QPushButton*& ok, QPushButton*& cancel)
+{
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    ok = new QPushButton(QStringLiteral("&OK"), &form);
+    ok->setDefault(true);
+    cancel = new QPushButton(QStringLiteral("&Cancel"), &form);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout.addLayout(buttons);
+    QObject::connect(ok, &QPushButton::clicked, &form, [&form] { form.SetModalResult(vui::ModalResult::Ok); });
+    QObject::connect(cancel, &QPushButton::clicked, &form, [&form] { form.SetModalResult(vui::ModalResult::Cancel); });
+}
+
 TvelReportSelectorRange::TvelReportSelectorRange(QWidget* parent, const QString& fromHint, const QString& thruHint)
     : vui::Form(parent)
 {
@@ -27,16 +41,7 @@ TvelReportSelectorRange::TvelReportSelectorRange(QWidget* parent, const QString&
     hintLayout->addWidget(lblFromHint);
     hintLayout->addWidget(lblThruHint);
     layout->addWidget(hints);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btnOK = new QPushButton(QStringLiteral("&OK"), this);
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    layout->addLayout(buttons);
-    connect(btnOK, &QPushButton::clicked, this, [this] { SetModalResult(vui::ModalResult::Ok); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { SetModalResult(vui::ModalResult::Cancel); });
+    AddOKCancelButtons(*this, *layout, btnOK, btnCancel);
 }
 
 void TvelReportSelectorRange::SetEditors(QWidget* from, QWidget* thru)

@@ -3,10 +3,15 @@
 #include "platform/ui/Form.h"
 #include "reporting/velRangeDescriptor.h"
 
+class QBoxLayout;
 class QFormLayout;
 class QLabel;
 class QPushButton;
 class moxDataEditor;
+
+// The OK and Cancel buttons of the selection editors at the bottom of the layout: OK (the default
+// button) closes the form with OK, Cancel with Cancel.
+void AddOKCancelButtons(vui::Form& form, QBoxLayout& layout, QPushButton*& ok, QPushButton*& cancel);
 
 // The base of the from/thru range editors: the two editors with their labels, the two hints on an
 // info-coloured background, OK and Cancel. A subclass checks that Thru is not below From and says
