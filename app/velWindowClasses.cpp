@@ -1,6 +1,8 @@
 #include "app/velWindowClasses.h"
 
-#include "components/mxPostItNoteEdit.h"
+#include "catalog/CatalogHooks.h"
+#include "clients/ClientHooks.h"
+#include "components/notes/mxPostItNoteEdit.h"
 #include "core/velCodeListForm.h"
 #include "core/velLockMonitorForm.h"
 #include "core/velMainControlPanel.h"
@@ -8,6 +10,7 @@
 #include "core/velViewNotesList.h"
 #include "core/velWindowRegistry.h"
 #include "reporting/velRepRegistration.h"
+#include "rooms/RoomBookHooks.h"
 
 #include <memory>
 
@@ -40,4 +43,11 @@ void RegisterVelmoraWindowClasses()
     RegisterListWindow<TViewNotesList>("TViewNotesList");
     RegisterWindowClass(QStringLiteral("TLockMonitor"), [] { return std::make_unique<TLockMonitor>(); });
     RegisterReportingWindows();
+}
+
+void InstallVelmoraHooks()
+{
+    InstallRoomBookHooks();
+    InstallCatalogHooks();
+    InstallClientHooks();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "components/mxCodeList.h"
-#include "components/mxTable.h"
+#include "components/data/mxCodeList.h"
+#include "components/data/mxTable.h"
 #include "core/velCodeLists.h"
 
 #include <QObject>

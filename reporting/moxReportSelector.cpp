@@ -1,8 +1,8 @@
 #include "reporting/moxReportSelector.h"
 
-#include "components/mxCheckList.h"
-#include "components/mxCodeList.h"
-#include "components/mxTable.h"
+#include "components/editors/mxCheckList.h"
+#include "components/data/mxCodeList.h"
+#include "components/data/mxTable.h"
 #include "platform/db/Database.h"
 #include "platform/report/DisplayFormat.h"
 #include "reporting/mgCLModuleLink.h"

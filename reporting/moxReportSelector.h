@@ -1,6 +1,6 @@
 #pragma once
 
-#include "components/mxTable.h"
+#include "components/data/mxTable.h"
 #include "reporting/mgCLModuleLink.h"
 #include "reporting/velRangeDescriptor.h"
 

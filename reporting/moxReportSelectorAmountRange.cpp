@@ -1,6 +1,6 @@
 #include "reporting/moxReportSelectorAmountRange.h"
 
-#include "components/mxNumericEdit.h"
+#include "components/editors/mxNumericEdit.h"
 
 TvelReportSelectorAmountRange::TvelReportSelectorAmountRange(QWidget* parent, const Kind& kind,
                                                              const QString& fromHint, const QString& thruHint)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "components/mxTypSupFormat.h"
+#include "components/forms/mxTypSupFormat.h"
 #include "platform/base/Currency.h"
 #include "reporting/moxReportSelectorRange.h"
 

@@ -1,7 +1,7 @@
 #include "reporting/moxReportSelectorCodedRange.h"
 
-#include "components/mxCheckList.h"
-#include "components/mxCodeList.h"
+#include "components/editors/mxCheckList.h"
+#include "components/data/mxCodeList.h"
 #include "reporting/moxReportSelectorRange.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "reporting/moxReportSelectorDateRange.h"
 
-#include "components/mxDateEdit.h"
+#include "components/editors/mxDateEdit.h"
 
 #include <QPushButton>
 

@@ -1,6 +1,6 @@
 #include "reporting/moxReportSelectorIdRange.h"
 
-#include "components/mxEdit.h"
+#include "components/editors/mxEdit.h"
 
 TvelReportSelectorIdRange::TvelReportSelectorIdRange(QWidget* parent)
     : TvelReportSelectorRange(parent, QStringLiteral("Set From to 0 (zero) to include the first value on file"),

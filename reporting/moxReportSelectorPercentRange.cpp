@@ -1,6 +1,6 @@
 #include "reporting/moxReportSelectorPercentRange.h"
 
-#include "components/mxNumericEdit.h"
+#include "components/editors/mxNumericEdit.h"
 
 TvelReportSelectorPercentRange::TvelReportSelectorPercentRange(QWidget* parent)
     : TvelReportSelectorAmountRange(parent,

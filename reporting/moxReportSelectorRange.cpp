@@ -1,6 +1,6 @@
 #include "reporting/moxReportSelectorRange.h"
 
-#include "components/mxEditProtocol.h"
+#include "components/editors/mxEditProtocol.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "reporting/moxReportSelectorStringRange.h"
 
-#include "components/mxEdit.h"
+#include "components/editors/mxEdit.h"
 
 TvelReportSelectorStringRange::TvelReportSelectorStringRange(QWidget* parent)
     : TvelReportSelectorRange(parent, QStringLiteral("Set From to '' (blank) to include first value on file"),

@@ -1,6 +1,6 @@
 #include "reporting/moxReportSelectorTimeRange.h"
 
-#include "components/mxTimeEdit.h"
+#include "components/editors/mxTimeEdit.h"
 
 TvelReportSelectorTimeRange::TvelReportSelectorTimeRange(QWidget* parent)
     : TvelReportSelectorRange(parent, QStringLiteral("Set From to 0 (zero) to include first item on file"),

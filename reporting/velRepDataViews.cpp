@@ -1,7 +1,7 @@
 #include "reporting/velRepDataViews.h"
 
-#include "components/mxOrderedTable.h"
-#include "components/mxSubTable.h"
+#include "components/data/mxOrderedTable.h"
+#include "components/data/mxSubTable.h"
 #include "core/velMainDatabase.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "components/mxTable.h"
+#include "components/data/mxTable.h"
 #include "platform/report/DataPipeline.h"
 
 #include <functional>

@@ -1,9 +1,9 @@
 #include "reporting/velRepGeneralReportForm.h"
 
-#include "components/mxBaseGrid.h"
-#include "components/mxIndexSelector.h"
-#include "components/mxTableSearcher.h"
-#include "components/mxTypSup.h"
+#include "components/grid/mxBaseGrid.h"
+#include "components/grid/mxIndexSelector.h"
+#include "components/grid/mxTableSearcher.h"
+#include "components/forms/mxTypSup.h"
 #include "core/VelmoraGlobals.h"
 #include "core/velGeneralSupport.h"
 #include "core/velMainDatabase.h"

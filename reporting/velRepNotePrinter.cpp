@@ -1,7 +1,7 @@
 #include "reporting/velRepNotePrinter.h"
 
-#include "components/mxPostItNoteEdit.h"
-#include "components/mxTable.h"
+#include "components/notes/mxPostItNoteEdit.h"
+#include "components/data/mxTable.h"
 #include "core/velMainDatabase.h"
 #include "platform/report/DataPipeline.h"
 #include "platform/report/LayoutFormat.h"

@@ -1,6 +1,6 @@
 #include "reporting/velRepRegistration.h"
 
-#include "components/mxPostItNoteEdit.h"
+#include "components/notes/mxPostItNoteEdit.h"
 #include "core/velWindowRegistry.h"
 #include "platform/report/PreviewWindow.h"
 #include "platform/report/ScreenDevice.h"

@@ -1,6 +1,6 @@
 #include "reporting/velReportDefaults.h"
 
-#include "components/mxTable.h"
+#include "components/data/mxTable.h"
 
 #include <QFile>
 #include <QSet>

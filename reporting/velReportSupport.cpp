@@ -1,6 +1,6 @@
 #include "reporting/velReportSupport.h"
 
-#include "components/mxTable.h"
+#include "components/data/mxTable.h"
 #include "core/velMainDatabase.h"
 
 #include <QMenu>

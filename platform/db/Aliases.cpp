@@ -6,6 +6,7 @@ namespace vdb {
 namespace {
 
 const QString PathKey = QStringLiteral("PATH");
+const QString ServerKey = QStringLiteral("SERVER");
 
 QString StripSeparator(QString directory)
 {
@@ -58,6 +59,13 @@ QString AliasFile::Resolve(const QString& alias) const
     if (it == parameters.end() || it->second.trimmed().isEmpty())
         throw DatabaseError(QStringLiteral("Alias '%1' names no directory.").arg(alias));
     return StripSeparator(it->second.trimmed());
+}
+
+DatabaseLocation AliasFile::Location(const QString& alias) const
+{
+    const std::map<QString, QString> parameters = Parameters(alias);
+    const auto server = parameters.find(ServerKey);
+    return DatabaseLocation(Resolve(alias), server == parameters.end() ? QString() : server->second.trimmed());
 }
 
 void AliasFile::SetAlias(const QString& alias, const QString& directory)

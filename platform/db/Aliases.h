@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/DatabaseLocation.h"
+
 #include <QString>
 #include <QStringList>
 #include <map>
@@ -7,9 +9,11 @@
 namespace vdb {
 
 // The alias file the installer writes: one section per alias, its parameters as keys (as the
-// database engine kept them), PATH naming the database directory:
+// database engine kept them), PATH naming the site directory, and SERVER, when the tables live on
+// a PostgreSQL server, its libpq connection string or URI (never with a password):
 //   [Velmora]
 //   PATH=/srv/velmora/data
+//   SERVER=host=db.example.org dbname=velmora user=velmora
 // Alias and parameter names match without regard to letter case.
 class AliasFile final {
 public:
@@ -24,6 +28,8 @@ public:
     // The directory of the alias, trailing separator stripped; raises DatabaseError when the alias
     // is unknown or names no PATH.
     QString Resolve(const QString& alias) const;
+    // The directory and the server of the alias.
+    DatabaseLocation Location(const QString& alias) const;
 
     void SetAlias(const QString& alias, const QString& directory);
     void Save() const;

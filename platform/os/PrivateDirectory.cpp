@@ -1,5 +1,6 @@
 #include "platform/os/PrivateDirectory.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <fcntl.h>
@@ -59,6 +60,13 @@ QString EnsurePrivateDirectory(const std::string& path)
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
+// $TMPDIR when it names an existing directory, else /tmp.
+std::string TemporaryDirectory()
+{
+    const QString temp = QDir::tempPath();
+    return temp.startsWith(u'/') ? QFile::encodeName(temp).toStdString() : std::string("/tmp");
+}
+
 } // namespace
 
 QString PerUserBaseDirectory()
@@ -66,7 +74,7 @@ QString PerUserBaseDirectory()
     const char* xdg = std::getenv("XDG_RUNTIME_DIR");
     if (UsableXdgRuntimeDir(xdg))
         return EnsurePrivateDirectory(std::string(xdg) + "/velmora");
-    return EnsurePrivateDirectory("/tmp/velmora-" + std::to_string(geteuid()));
+    return EnsurePrivateDirectory(TemporaryDirectory() + "/velmora-" + std::to_string(geteuid()));
 }
 
 QString RuntimeDirectory()

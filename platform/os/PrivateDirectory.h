@@ -4,7 +4,8 @@
 
 namespace vos {
 
-// $XDG_RUNTIME_DIR/velmora when XDG_RUNTIME_DIR is set and usable, else /tmp/velmora-<uid>.
+// $XDG_RUNTIME_DIR/velmora when XDG_RUNTIME_DIR is set and usable, else velmora-<uid> in the
+// temporary directory ($TMPDIR, or /tmp).
 // Created with mode 0700. Throws std::runtime_error for a symlink, a non-directory, a directory
 // owned by another user, or group/other permissions that cannot be removed.
 QString PerUserBaseDirectory();

@@ -11,11 +11,10 @@
 
 namespace {
 
-// The shipped files in the source tree; the build names the folder, since a compiler cache may
-// hand __FILE__ over as a relative path.
+// The shipped files in the source tree (whatever directory the test runs in).
 QString ShippedDirectory()
 {
-    return QStringLiteral(VELMORA_SHIPPED_CODELISTS);
+    return QStringLiteral(VELMORA_SOURCE_DIR "/data/codelists");
 }
 
 QByteArray Contents(const QString& path)

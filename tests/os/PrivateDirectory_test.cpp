@@ -1,6 +1,6 @@
 #include "platform/os/PrivateDirectory.h"
 
-#include "ScopedEnv.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <QDir>
 #include <QFile>
@@ -81,7 +81,7 @@ TEST_F(PrivateDirectoryTest, DirectoryOfAnotherUserIsRefused)
 
 TEST_F(PrivateDirectoryTest, UnusableRuntimeDirectoryFallsBackToTmp)
 {
-    const QString fallback = QStringLiteral("/tmp/velmora-%1").arg(geteuid());
+    const QString fallback = QDir::tempPath() + QStringLiteral("/velmora-%1").arg(geteuid());
     ASSERT_EQ(chmod(QFile::encodeName(m_runtime.path()).constData(), 0755), 0);
     EXPECT_EQ(vos::PerUserBaseDirectory(), fallback);
     EXPECT_EQ(ModeOf(fallback), 0700u);

@@ -1,16 +1,18 @@
 #pragma once
 
-#include "components/mxTable.h"
-#include "components/mxTypSup.h"
+#include "components/data/mxTable.h"
+#include "components/forms/mxTypSup.h"
 #include "core/VelmoraGlobals.h"
 #include "core/velGeneralSupport.h"
 #include "core/velMainDatabase.h"
 #include "platform/base/DateTime.h"
 #include "platform/db/Aliases.h"
+#include "platform/os/IniFile.h"
 #include "platform/report/Archive.h"
 #include "platform/report/PrinterDevice.h"
 #include "reporting/velRepGeneralReportForm.h"
 #include "reporting/velReportDefaults.h"
+#include "tests/support/TestStorage.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,20 +37,36 @@ inline QString NewReportSiteDirectory()
     return made ? site.path() : QString();
 }
 
-// A new site with the central data module open, user "ANNA", a fixed clock and the printer's
-// choice the archive file "out.raf" of the test's directory.
-class ReportWindowTest : public ::testing::Test {
+// A new site of the storage with the central data module open, user "ANNA", a fixed clock and the
+// printer's choice the archive file "out.raf" of the test's directory. On SQLite the site's files
+// are copied; a PostgreSQL site is made on a new database of the test server.
+class ReportWindowTest : public ::testing::TestWithParam<Storage> {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        const QDir site(NewReportSiteDirectory());
-        for (const QString& file : site.entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(site.filePath(file), m_dir.filePath(file)));
         m_savedSettings = VelmoraGlobals::Instance();
-        m_aliases = std::make_unique<vdb::AliasFile>(m_dir.filePath(QStringLiteral("aliases.ini")));
-        m_aliases->SetAlias(QStringLiteral("Velmora"), m_dir.path());
+        const QString aliasFile = m_dir.filePath(QStringLiteral("aliases.ini"));
+        if (GetParam() == Storage::Sqlite) {
+            const QDir site(NewReportSiteDirectory());
+            for (const QString& file : site.entryList(QDir::Files))
+                ASSERT_TRUE(QFile::copy(site.filePath(file), m_dir.filePath(file)));
+            vdb::AliasFile aliases(aliasFile);
+            aliases.SetAlias(QStringLiteral("Velmora"), m_dir.path());
+            aliases.Save();
+        } else {
+            const std::optional<vdb::DatabaseLocation> location = NewTestDatabase(GetParam(), m_dir.path());
+            if (!location)
+                GTEST_SKIP() << PgTestServer::UnavailableReason().toStdString();
+            vos::IniFile ini(aliasFile);
+            ini.WriteString(QStringLiteral("Velmora"), QStringLiteral("PATH"), m_dir.path());
+            ini.WriteString(QStringLiteral("Velmora"), QStringLiteral("SERVER"), location->server);
+            ini.Save();
+        }
+        m_aliases = std::make_unique<vdb::AliasFile>(aliasFile);
         m_module = std::make_unique<TMainDatabase>(*m_aliases, QStringList{});
+        if (GetParam() == Storage::Postgres)
+            WriteMissingReportLayouts(m_module->ReportLayouts);
         SetCurrentUserName(QStringLiteral("ANNA"));
         TmogGeneralReportForm::SetPrinterChooser([this](vrep::PrinterDevice& printer) {
             printer.SetShowCancelWindow(false);

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "components/mxCodeList.h"
-#include "components/mxTable.h"
+#include "components/data/mxCodeList.h"
+#include "components/data/mxTable.h"
 #include "platform/db/Database.h"
 #include "reporting/moxReportSelector.h"
 #include "reporting/tables/velReportTables.h"
+#include "tests/support/TestStorage.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,12 +49,16 @@ inline vdb::TableDef LimitsTable()
                         {.name = "by Day", .fields = {"Day"}}}};
 }
 
-class SelectorTest : public ::testing::Test {
+// Runs on each storage: the ranges and filters are the backend's queries.
+class SelectorTest : public ::testing::TestWithParam<Storage> {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        m_db = std::make_unique<vdb::Database>(m_dir.path(), QStringLiteral("Work"));
+        const std::optional<vdb::DatabaseLocation> location = NewTestDatabase(GetParam(), m_dir.path());
+        if (!location)
+            GTEST_SKIP() << PgTestServer::UnavailableReason().toStdString();
+        m_db = std::make_unique<vdb::Database>(*location, QStringLiteral("Work"));
         m_db->EnsureTables({LimitsTable()});
         m_db->EnsureTables(ReportTables());
         m_coded = std::make_unique<moxTable>(*m_db, QStringLiteral("CodeListFields.db"));

@@ -1,7 +1,7 @@
 #include "SelectorFixture.h"
 
-#include "components/mxCheckList.h"
-#include "components/mxEdit.h"
+#include "components/editors/mxCheckList.h"
+#include "components/editors/mxEdit.h"
 #include "platform/base/DateTime.h"
 #include "reporting/mgCLModuleLink.h"
 #include "reporting/moxReportSelectorCodedRange.h"
@@ -37,7 +37,7 @@ protected:
     mogCLModuleLink m_link;
 };
 
-TEST_F(ReportSelectorTest, ChoosesEachFieldsKindFromItsTypeAndTheCodedAndPercentRows)
+TEST_P(ReportSelectorTest, ChoosesEachFieldsKindFromItsTypeAndTheCodedAndPercentRows)
 {
     auto selector = NewSelector();
     const struct {
@@ -56,7 +56,7 @@ TEST_F(ReportSelectorTest, ChoosesEachFieldsKindFromItsTypeAndTheCodedAndPercent
         EXPECT_LT(selector->LineText(line - 1).compare(selector->LineText(line), Qt::CaseInsensitive), 0);
 }
 
-TEST_F(ReportSelectorTest, LineTextsShowEachKindsLimitsAndLimitedLinesComeFirst)
+TEST_P(ReportSelectorTest, LineTextsShowEachKindsLimitsAndLimitedLinesComeFirst)
 {
     auto selector = LinkedSelector();
     using vsel::LimitDate;
@@ -98,7 +98,7 @@ TEST_F(ReportSelectorTest, LineTextsShowEachKindsLimitsAndLimitedLinesComeFirst)
     EXPECT_EQ(selector->DescriptorText(nullptr), "<nil>");
 }
 
-TEST_F(ReportSelectorTest, ABooleanLimitTogglesAndRemovingALimitPutsTheLineBack)
+TEST_P(ReportSelectorTest, ABooleanLimitTogglesAndRemovingALimitPutsTheLineBack)
 {
     auto selector = LinkedSelector();
     selector->setCurrentRow(LineOf(*selector, "Flag"));
@@ -115,7 +115,7 @@ TEST_F(ReportSelectorTest, ABooleanLimitTogglesAndRemovingALimitPutsTheLineBack)
     EXPECT_EQ(selector->LineText(0), "Amount");
 }
 
-TEST_F(ReportSelectorTest, TheRangeEditorSetsTheLimitsAndZeroOrBlankEndsStayOpen)
+TEST_P(ReportSelectorTest, TheRangeEditorSetsTheLimitsAndZeroOrBlankEndsStayOpen)
 {
     auto selector = LinkedSelector();
     selector->setCurrentRow(LineOf(*selector, "Name"));
@@ -139,7 +139,7 @@ TEST_F(ReportSelectorTest, TheRangeEditorSetsTheLimitsAndZeroOrBlankEndsStayOpen
     EXPECT_EQ(name.From, vsel::LimitValue(QStringLiteral("B")));
 }
 
-TEST_F(ReportSelectorTest, TheCodedEditorTicksTheChosenCodesAndNoneChosenIsNoLimit)
+TEST_P(ReportSelectorTest, TheCodedEditorTicksTheChosenCodesAndNoneChosenIsNoLimit)
 {
     auto selector = LinkedSelector();
     selector->setCurrentRow(LineOf(*selector, "Category"));
@@ -173,7 +173,7 @@ TEST_F(ReportSelectorTest, TheCodedEditorTicksTheChosenCodesAndNoneChosenIsNoLim
     EXPECT_FALSE(category.LimitSet());
 }
 
-TEST_F(ReportSelectorTest, LimitsSaveAndLoadAndARecordOfAnotherTypeOrAGoneFieldIsDropped)
+TEST_P(ReportSelectorTest, LimitsSaveAndLoadAndARecordOfAnotherTypeOrAGoneFieldIsDropped)
 {
     auto selector = LinkedSelector();
     EXPECT_EQ(selector->SaveLimits(), QByteArray());
@@ -205,7 +205,7 @@ TEST_F(ReportSelectorTest, LimitsSaveAndLoadAndARecordOfAnotherTypeOrAGoneFieldI
     ASSERT_TRUE(restored->LoadLimits({}));
 }
 
-TEST_F(ReportSelectorTest, AnotherTableClearsTheLimitsAndTheSameTableKeepsThem)
+TEST_P(ReportSelectorTest, AnotherTableClearsTheLimitsAndTheSameTableKeepsThem)
 {
     auto selector = LinkedSelector();
     DescriptorOf(*selector, "Name").From = QStringLiteral("A");
@@ -217,5 +217,7 @@ TEST_F(ReportSelectorTest, AnotherTableClearsTheLimitsAndTheSameTableKeepsThem)
     EXPECT_EQ(selector->LineCount(), 3);
     EXPECT_EQ(selector->LineText(0), "Code List Name");
 }
+
+INSTANTIATE_TEST_SUITE_P(Storages, ReportSelectorTest, vtest::Storages(), vtest::CaseName());
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "ReportWindowFixture.h"
 
-#include "components/mxPostItNoteEdit.h"
+#include "components/notes/mxPostItNoteEdit.h"
 #include "platform/report/Archive.h"
 #include "reporting/moxReportSelector.h"
 #include "reporting/velRepNotePrinter.h"
@@ -48,7 +48,7 @@ protected:
     }
 };
 
-TEST_F(NotesReportTest, PrintingTheNotesListGivesItsPagesAndLeavesTheSharedTableOpen)
+TEST_P(NotesReportTest, PrintingTheNotesListGivesItsPagesAndLeavesTheSharedTableOpen)
 {
     RunNotesReport([this](TmogGeneralReportForm& window) {
         EXPECT_EQ(window.ReportClass(), "Stick-On Notes");
@@ -71,7 +71,7 @@ TEST_F(NotesReportTest, PrintingTheNotesListGivesItsPagesAndLeavesTheSharedTable
     EXPECT_FALSE(m_module->tblNotes.Filtered());
 }
 
-TEST_F(NotesReportTest, ALimitNarrowsThePrintedNotesAndTheUsersChoiceIsKeptPerCallingForm)
+TEST_P(NotesReportTest, ALimitNarrowsThePrintedNotesAndTheUsersChoiceIsKeptPerCallingForm)
 {
     RunNotesReport([](TmogGeneralReportForm& window) {
         window.cbxSelectReport->setCurrentIndex(window.cbxSelectReport->findText("Notes List"));
@@ -97,7 +97,7 @@ TEST_F(NotesReportTest, ALimitNarrowsThePrintedNotesAndTheUsersChoiceIsKeptPerCa
     });
 }
 
-TEST_F(NotesReportTest, CopiesPrintEachCopyAndTheCopyNamesFollowTheCopyNumber)
+TEST_P(NotesReportTest, CopiesPrintEachCopyAndTheCopyNamesFollowTheCopyNumber)
 {
     moxTable& layouts = m_module->ReportLayouts;
     ASSERT_TRUE(layouts.Locate("Unique Name", "Stick-On Notes:Notes List"));
@@ -120,7 +120,7 @@ TEST_F(NotesReportTest, CopiesPrintEachCopyAndTheCopyNamesFollowTheCopyNumber)
     EXPECT_EQ(lastCopy, 2);
 }
 
-TEST_F(NotesReportTest, PreviewShowsTheChosenLayoutOnTheScreenDevice)
+TEST_P(NotesReportTest, PreviewShowsTheChosenLayoutOnTheScreenDevice)
 {
     class Recording final : public vrep::Device {
     public:
@@ -142,7 +142,7 @@ TEST_F(NotesReportTest, PreviewShowsTheChosenLayoutOnTheScreenDevice)
     EXPECT_EQ(m_prints, 0);
 }
 
-TEST_F(NotesReportTest, TheNoteEditorPrintsItsOneNote)
+TEST_P(NotesReportTest, TheNoteEditorPrintsItsOneNote)
 {
     TPostItNoteEdit editor;
     editor.tblNote->SetDatabase(&m_module->dbReports());
@@ -157,5 +157,7 @@ TEST_F(NotesReportTest, TheNoteEditorPrintsItsOneNote)
     EXPECT_FALSE(texts.contains("Call the florist"));
     EXPECT_EQ(Printed().pageCount, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Storages, NotesReportTest, vtest::Storages(), vtest::CaseName());
 
 } // namespace

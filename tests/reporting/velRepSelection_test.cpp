@@ -68,14 +68,14 @@ protected:
     std::unique_ptr<vsel::SelectionApplier> m_applier;
 };
 
-TEST_F(SelectionTest, WithoutLimitsTheFilterStaysOffAndEveryRecordIsSelected)
+TEST_P(SelectionTest, WithoutLimitsTheFilterStaysOffAndEveryRecordIsSelected)
 {
     EXPECT_EQ(Selected("by Small").size(), 6u);
     EXPECT_FALSE(m_table->Filtered());
     EXPECT_EQ(m_applier->LimitsText(), "");
 }
 
-TEST_F(SelectionTest, AnOpenEndOfARangeTakesInTheExtremesOfEachType)
+TEST_P(SelectionTest, AnOpenEndOfARangeTakesInTheExtremesOfEachType)
 {
     const struct {
         const char* what;
@@ -101,7 +101,7 @@ TEST_F(SelectionTest, AnOpenEndOfARangeTakesInTheExtremesOfEachType)
     }
 }
 
-TEST_F(SelectionTest, ACompositeIndexRangesAnEqualityPrefixAndOneFieldAndFiltersTheRest)
+TEST_P(SelectionTest, ACompositeIndexRangesAnEqualityPrefixAndOneFieldAndFiltersTheRest)
 {
     SetLimit("Category", std::vector<bool>{false, true});   // code 1 only
     SetLimit("Number", qint32(12), qint32(22));
@@ -116,7 +116,7 @@ TEST_F(SelectionTest, ACompositeIndexRangesAnEqualityPrefixAndOneFieldAndFilters
     EXPECT_EQ(m_applier->LimitsText(), "Category, Number: from 12 - thru 22");
 }
 
-TEST_F(SelectionTest, TheFilterIgnoresCaseLetsEmptyFieldsPassAndRunsTheCallersFilterFirst)
+TEST_P(SelectionTest, TheFilterIgnoresCaseLetsEmptyFieldsPassAndRunsTheCallersFilterFirst)
 {
     SetLimit("Name", QStringLiteral("abd"), QStringLiteral("BAKER"));
     EXPECT_EQ(Selected("by Small"), (std::vector<int>{20, 25, 15}));
@@ -136,10 +136,12 @@ TEST_F(SelectionTest, TheFilterIgnoresCaseLetsEmptyFieldsPassAndRunsTheCallersFi
     EXPECT_TRUE(m_table->Filtered());
 }
 
-TEST_F(SelectionTest, ACodedKeyLimitWithoutAChosenCodeSelectsNothing)
+TEST_P(SelectionTest, ACodedKeyLimitWithoutAChosenCodeSelectsNothing)
 {
     SetLimit("Category", std::vector<bool>{false, false});
     EXPECT_TRUE(Selected("by Category and Number").empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Storages, SelectionTest, vtest::Storages(), vtest::CaseName());
 
 } // namespace

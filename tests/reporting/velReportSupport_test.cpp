@@ -1,6 +1,6 @@
 #include "ReportWindowFixture.h"
 
-#include "components/mxOrderedTable.h"
+#include "components/data/mxOrderedTable.h"
 #include "core/velCodeLists.h"
 #include "reporting/mgGeneralPParameters.h"
 #include "reporting/velRepCodeListSupport.h"
@@ -14,7 +14,7 @@ namespace {
 
 using vtest::ReportWindowTest;
 
-TEST_F(ReportWindowTest, ANewDatabaseHasTheShippedLayoutsAndKeepsAClassThatHasItsOwn)
+TEST_P(ReportWindowTest, ANewDatabaseHasTheShippedLayoutsAndKeepsAClassThatHasItsOwn)
 {
     EXPECT_EQ(ReportNamesOfClass("zzsystem"), QStringList{"<EMPTY>"});
     EXPECT_EQ(ReportNamesOfClass("Letterheads"), QStringList{"Standard Letterhead"});
@@ -23,7 +23,7 @@ TEST_F(ReportWindowTest, ANewDatabaseHasTheShippedLayoutsAndKeepsAClassThatHasIt
     EXPECT_GT(m_module->ReportLayouts.FieldByName("Transaction Number").AsInteger(), 0);
 }
 
-TEST_F(ReportWindowTest, ReportNamesAreSortedInAnyCaseWithoutHiddenOnesAndTheCursorStays)
+TEST_P(ReportWindowTest, ReportNamesAreSortedInAnyCaseWithoutHiddenOnesAndTheCursorStays)
 {
     AddLayout("Clients", "zeta");
     AddLayout("CLIENTS", "Alpha");
@@ -57,7 +57,7 @@ TEST_F(ReportWindowTest, ReportNamesAreSortedInAnyCaseWithoutHiddenOnesAndTheCur
     EXPECT_EQ(clicked, QStringList{"Clients: Shown"});
 }
 
-TEST_F(ReportWindowTest, ACodedFieldFindsItsCodeListAndAMissingListRaisesItsMessage)
+TEST_P(ReportWindowTest, ACodedFieldFindsItsCodeListAndAMissingListRaisesItsMessage)
 {
     moxTable& coded = m_module->CodeListFields;
     for (const auto& [field, list] : {std::pair{"Category", "clSalesCategory"}, std::pair{"Kind", "clNoSuchList"}}) {
@@ -77,7 +77,7 @@ TEST_F(ReportWindowTest, ACodedFieldFindsItsCodeListAndAMissingListRaisesItsMess
     }
 }
 
-TEST_F(ReportWindowTest, DataViewsMakeATableOfEachTypeLinkTheDetailsAndRefuseAnUnknownType)
+TEST_P(ReportWindowTest, DataViewsMakeATableOfEachTypeLinkTheDetailsAndRefuseAnUnknownType)
 {
     moxTable& views = m_module->ReportDataViews;
     const struct {
@@ -156,5 +156,7 @@ TEST(InterfaceObjectTest, SanitizedNamesKeepLettersDigitsAndUnderscores)
     EXPECT_EQ(velReportSupportInterfaceObject::SanitizeComponentName("1st Course"), "_st_Course");
     EXPECT_EQ(velReportSupportInterfaceObject::SanitizeComponentName("Hors d'oeuvres_2"), "Hors_d_oeuvres_2");
 }
+
+INSTANTIATE_TEST_SUITE_P(Storages, ReportWindowTest, vtest::Storages(), vtest::CaseName());
 
 } // namespace
