@@ -370,13 +370,18 @@ void TmogGeneralReportForm::ReportOrderChange()
     SetReportParameters();
 }
 
+void TmogGeneralReportForm::SetLimitsText(const QString& text)
+{
+    lblReportLimits->setText(text);
+    Link->LimitsText = text;
+}
+
 void TmogGeneralReportForm::SetReportParameters()
 {
     if (m_parameters && reportOrder->currentIndex() >= 0 && MainPipeline() && m_parameters->ShowRangeSelectors()) {
         Guard(QStringLiteral("Error: "), {}, [this] {
             m_applier->Apply(*MainTable(), m_parameters->OnFilterRecord);
-            lblReportLimits->setText(m_applier->LimitsText());
-            Link->LimitsText = lblReportLimits->text();
+            SetLimitsText(m_applier->LimitsText());
         });
     }
     m_bookmarksUsed = false;
@@ -398,8 +403,7 @@ void TmogGeneralReportForm::SetReportParameters()
                 bookmarks.push_back(MainTable()->GetBookmark());
             }
             MainPipeline()->SetBookmarks(std::move(bookmarks));
-            lblReportLimits->setText(QStringLiteral("Selected Items"));
-            Link->LimitsText = lblReportLimits->text();
+            SetLimitsText(QStringLiteral("Selected Items"));
             m_bookmarksUsed = true;
         }
     }

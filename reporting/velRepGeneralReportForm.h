@@ -43,6 +43,8 @@ public:
     QString LastPrinterName = QStringLiteral("Default");
 
     void SetReportClass(const QString& reportClass);
+    // The "Report Limits" text, which the report components print through the link as well.
+    void SetLimitsText(const QString& text);
     // The report-order step: the limits on the order's key fields are marked, then the selection
     // is applied.
     void ReportOrderChange();

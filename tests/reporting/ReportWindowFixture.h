@@ -12,13 +12,17 @@
 #include "platform/report/PrinterDevice.h"
 #include "reporting/velRepGeneralReportForm.h"
 #include "reporting/velReportDefaults.h"
+#include "reporting/velReportSupportInterfaceObjects.h"
 #include "tests/support/TestStorage.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace vtest {
@@ -39,15 +43,16 @@ inline QString NewReportSiteDirectory()
 
 // A new site of the storage with the central data module open, user "ANNA", a fixed clock and the
 // printer's choice the archive file "out.raf" of the test's directory. On SQLite the site's files
-// are copied; a PostgreSQL site is made on a new database of the test server.
-class ReportWindowTest : public ::testing::TestWithParam<Storage> {
+// are copied; a PostgreSQL site is made on a new database of the test server. Tests with a table
+// of cases call SetUpSite with their storage.
+class ReportWindowBase : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUpSite(Storage storage)
     {
         ASSERT_TRUE(m_dir.isValid());
         m_savedSettings = VelmoraGlobals::Instance();
         const QString aliasFile = m_dir.filePath(QStringLiteral("aliases.ini"));
-        if (GetParam() == Storage::Sqlite) {
+        if (storage == Storage::Sqlite) {
             const QDir site(NewReportSiteDirectory());
             for (const QString& file : site.entryList(QDir::Files))
                 ASSERT_TRUE(QFile::copy(site.filePath(file), m_dir.filePath(file)));
@@ -55,7 +60,7 @@ protected:
             aliases.SetAlias(QStringLiteral("Velmora"), m_dir.path());
             aliases.Save();
         } else {
-            const std::optional<vdb::DatabaseLocation> location = NewTestDatabase(GetParam(), m_dir.path());
+            const std::optional<vdb::DatabaseLocation> location = NewTestDatabase(storage, m_dir.path());
             if (!location)
                 GTEST_SKIP() << PgTestServer::UnavailableReason().toStdString();
             vos::IniFile ini(aliasFile);
@@ -65,7 +70,7 @@ protected:
         }
         m_aliases = std::make_unique<vdb::AliasFile>(aliasFile);
         m_module = std::make_unique<TMainDatabase>(*m_aliases, QStringList{});
-        if (GetParam() == Storage::Postgres)
+        if (storage == Storage::Postgres)
             WriteMissingReportLayouts(m_module->ReportLayouts);
         SetCurrentUserName(QStringLiteral("ANNA"));
         TmogGeneralReportForm::SetPrinterChooser([this](vrep::PrinterDevice& printer) {
@@ -79,7 +84,7 @@ protected:
         });
     }
 
-    void TearDown() override
+    void TearDownSite()
     {
         TmogGeneralReportForm::SetPrinterChooser({});
         TmogGeneralReportForm::SetPreviewFactory({});
@@ -115,6 +120,40 @@ protected:
         notes.Post();
     }
 
+    // Runs the report for the caller and works the report window while it is shown; every table
+    // the report took is given back when the window closes.
+    static void RunInWindow(vui::Form& caller, velReportSupportInterfaceObject& report,
+                            const std::function<void(TmogGeneralReportForm&)>& work)
+    {
+        bool worked = false;
+        QTimer::singleShot(0, [&] {
+            auto* window = qobject_cast<TmogGeneralReportForm*>(QApplication::activeModalWidget());
+            if (!window) {
+                ADD_FAILURE() << "no report window";
+                return;
+            }
+            work(*window);
+            worked = true;
+            window->close();
+        });
+        report.RunReport(caller);
+        EXPECT_TRUE(worked);
+        EXPECT_EQ(report.UseCount, 0);
+    }
+
+    // A data-view row: the class reads the table under the pipeline name.
+    void AddDataView(const QString& reportClass, const QString& pipeline, const QString& tableName, bool main)
+    {
+        moxTable& views = m_module->ReportDataViews;
+        views.Append();
+        views.FieldByName(QStringLiteral("Report Class")).SetAsString(reportClass);
+        views.FieldByName(QStringLiteral("Table Type")).SetAsInteger(1);
+        views.FieldByName(QStringLiteral("Pipeline Name")).SetAsString(pipeline);
+        views.FieldByName(QStringLiteral("Table Name")).SetAsString(tableName);
+        views.FieldByName(QStringLiteral("Main Data Set")).SetAsBoolean(main);
+        views.Post();
+    }
+
     // A layout row of the class, posted through the central table.
     void AddLayout(const QString& reportClass, const QString& name, const vbase::Variant& hidden = {},
                    const QByteArray& layout = {})
@@ -137,6 +176,12 @@ protected:
     std::unique_ptr<TMainDatabase> m_module;
     vbase::FixedClock m_clock{vbase::EncodeDateTime(QDate(2024, 5, 6), QTime(9, 30))};
     int m_prints = 0;
+};
+
+class ReportWindowTest : public ReportWindowBase, public ::testing::WithParamInterface<Storage> {
+protected:
+    void SetUp() override { SetUpSite(GetParam()); }
+    void TearDown() override { TearDownSite(); }
 };
 
 } // namespace vtest

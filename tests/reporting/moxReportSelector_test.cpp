@@ -19,6 +19,8 @@ protected:
     void SetUp() override
     {
         SelectorTest::SetUp();
+        if (IsSkipped())
+            return;
         m_categories = CodeList("clTestCategories", {"Wedding", "Banquet", "Meeting", "Party", "Picnic"});
         m_link.OnFindCodeList = [this](const QString& table, const QString& field) -> moxCodeList* {
             return table == "Limits.DB" && field == "Category" ? m_categories : nullptr;

@@ -21,6 +21,8 @@ protected:
     void SetUp() override
     {
         ReportWindowTest::SetUp();
+        if (IsSkipped())
+            return;
         AddNote("Call the florist", "Roses for table 4", vbase::EncodeDate(2024, 5, 7));
         AddNote("Deposit", "Second half due", vbase::EncodeDate(2024, 6, 1));
     }
@@ -31,20 +33,7 @@ protected:
         vui::Form caller;
         caller.setObjectName("TViewNotesList");
         velRSIOStickOnNotes report(&caller, true);
-        bool worked = false;
-        QTimer::singleShot(0, [&] {
-            auto* window = qobject_cast<TmogGeneralReportForm*>(QApplication::activeModalWidget());
-            if (!window) {
-                ADD_FAILURE() << "no report window";
-                return;
-            }
-            work(*window);
-            worked = true;
-            window->close();
-        });
-        report.RunReport(caller);
-        EXPECT_TRUE(worked);
-        EXPECT_EQ(report.UseCount, 0);
+        RunInWindow(caller, report, work);
     }
 };
 

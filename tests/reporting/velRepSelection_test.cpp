@@ -20,6 +20,8 @@ protected:
     void SetUp() override
     {
         SelectorTest::SetUp();
+        if (IsSkipped())
+            return;
         const Row rows[] = {
             {"ABC", -32768, 1, 10, vbase::EncodeDate(2024, 1, 1)},
             {"abd", 4, 1, 25, vbase::EncodeDate(2024, 6, 1)},
