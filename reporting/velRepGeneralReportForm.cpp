@@ -31,6 +31,7 @@
 namespace {
 
 const QString LayoutsIndex = QStringLiteral("by Report Class and Name");
+const QString LetterheadsClass = QStringLiteral("Letterheads");
 const QString BlankReportsArea = QStringLiteral("Blank Reports");
 
 TmogGeneralReportForm::PrinterChooser& Chooser()
@@ -151,6 +152,23 @@ TmogGeneralReportForm::TmogGeneralReportForm(QWidget* parent) : vui::Form(parent
             .SetAsString(m_reportClass + QLatin1Char(':') + table.FieldByName(QStringLiteral("Report Name")).AsString());
     };
     Layouts->Open();
+    LetterheadLayouts = std::make_unique<moxTable>(module.dbReports(), QStringLiteral("ReportLayouts.DB"));
+    LetterheadLayouts->SetIndexName(LayoutsIndex);
+    LetterheadLayouts->BeforePost = [](vdb::Table& table) {
+        table.FieldByName(QStringLiteral("Report Class")).SetAsString(LetterheadsClass);
+        table.FieldByName(QStringLiteral("Unique Name"))
+            .SetAsString(LetterheadsClass + QLatin1Char(':') + table.FieldByName(QStringLiteral("Report Name")).AsString());
+    };
+    LetterheadLayouts->Open();
+    // The index ignores case, so the range takes in "Letterheads" as stored.
+    LetterheadLayouts->SetRange({QStringLiteral("LETTERHEADS")}, {QStringLiteral("LETTERHEADS")});
+    m_letterheads = std::make_unique<vrep::DataPipeline>(LetterheadsClass, *LetterheadLayouts);
+    m_letterheads->SetPrintWithoutRecords(true);
+    PhoneNumbers = std::make_unique<moxTable>(module.dbReports(), QStringLiteral("PhoneNumbers.DB"));
+    PhoneNumbers->SetIndexName(QStringLiteral("by Owner"));
+    PhoneNumbers->Open();
+    Link->PhoneTable = PhoneNumbers.get();
+    Link->PhoneTypeList = &module.CodeLists().clPhoneTypes;
     ReportDefaults = std::make_unique<moxTable>(module.db(), QStringLiteral("ReportDefaults.db"));
     ReportDefaults->Open();
 
@@ -193,6 +211,7 @@ void TmogGeneralReportForm::FirstShow()
 {
     Guard(QStringLiteral("Error: "), {}, [this] {
         Layouts->Refresh();
+        LetterheadLayouts->Refresh();
     });
     if (m_shown)
         return;
@@ -422,6 +441,7 @@ void TmogGeneralReportForm::LoadLayout()
     theReport.ClearPipelines();
     for (const auto& pipeline : m_views.Pipelines())
         theReport.AddPipeline(*pipeline);
+    theReport.AddPipeline(*m_letterheads);
     Guard(QStringLiteral("LoadRdy error ("), QStringLiteral(")"), [this] { theReport.ClearLayout(); });
     if (!FindLayout())
         throw std::runtime_error("Report layout not found.");

@@ -77,7 +77,10 @@ public:
     QPushButton* btnClose = nullptr;
 
     std::unique_ptr<moxTable> Layouts;
+    // The letterhead layouts, which the letterhead component reads through the "Letterheads" pipeline.
+    std::unique_ptr<moxTable> LetterheadLayouts;
     std::unique_ptr<moxTable> ReportDefaults;
+    std::unique_ptr<moxTable> PhoneNumbers;
     mogCLModuleLink* Link = nullptr;
     vrep::Report theReport;
 
@@ -102,6 +105,7 @@ private:
     std::unique_ptr<mogGeneralPParameters> m_ownParameters;
     TReportDataViews m_views;
     std::unique_ptr<vsel::SelectionApplier> m_applier;
+    std::unique_ptr<vrep::DataPipeline> m_letterheads;
     bool m_busy = false;
     bool m_shown = false;
     bool m_secondPass = false;

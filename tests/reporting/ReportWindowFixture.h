@@ -120,10 +120,8 @@ protected:
         notes.Post();
     }
 
-    // Runs the report for the caller and works the report window while it is shown; every table
-    // the report took is given back when the window closes.
-    static void RunInWindow(vui::Form& caller, velReportSupportInterfaceObject& report,
-                            const std::function<void(TmogGeneralReportForm&)>& work)
+    // Runs open, which shows a report window modally, and works that window while it is shown.
+    static void WorkReportWindow(const std::function<void()>& open, const std::function<void(TmogGeneralReportForm&)>& work)
     {
         bool worked = false;
         QTimer::singleShot(0, [&] {
@@ -136,8 +134,16 @@ protected:
             worked = true;
             window->close();
         });
-        report.RunReport(caller);
+        open();
         EXPECT_TRUE(worked);
+    }
+
+    // Runs the report for the caller and works its window; every table the report took is given
+    // back when the window closes.
+    static void RunInWindow(vui::Form& caller, velReportSupportInterfaceObject& report,
+                            const std::function<void(TmogGeneralReportForm&)>& work)
+    {
+        WorkReportWindow([&] { report.RunReport(caller); }, work);
         EXPECT_EQ(report.UseCount, 0);
     }
 

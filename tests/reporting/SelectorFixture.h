@@ -5,10 +5,9 @@
 #include "platform/db/Database.h"
 #include "reporting/moxReportSelector.h"
 #include "reporting/tables/velReportTables.h"
+#include "tests/support/CodeListFiles.h"
 #include "tests/support/TestStorage.h"
 
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -109,23 +108,10 @@ protected:
     // A code list in the database directory with the descriptions as codes 0, 1, ...
     moxCodeList* CodeList(const QString& name, const QStringList& descriptions)
     {
-        QByteArray bytes = CodeListEntry{}.ToBytes();
-        for (int code = 0; code < descriptions.size(); ++code) {
-            CodeListEntry entry;
-            entry.code = code;
-            entry.description = descriptions[code];
-            bytes += entry.ToBytes();
-        }
-        QFile file(QDir(m_dir.path()).filePath(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        file.close();
-        auto list = std::make_unique<moxCodeList>();
-        list->setObjectName(name);
-        list->SetMaxEntries(20);
-        list->SetFileName(name);
-        list->SetDatabase(m_db.get());
-        m_codeLists.push_back(std::move(list));
+        std::vector<std::pair<int, QString>> entries;
+        for (int code = 0; code < descriptions.size(); ++code)
+            entries.emplace_back(code, descriptions[code]);
+        m_codeLists.push_back(CodeListFromFile(*m_db, m_dir.path(), name, 20, entries));
         return m_codeLists.back().get();
     }
 

@@ -1,15 +1,21 @@
 #include "ReportWindowFixture.h"
 
+#include "components/grid/mxBaseGrid.h"
 #include "components/notes/mxPostItNoteEdit.h"
+#include "components/toolbar/mxToolBar.h"
+#include "core/velMainControlPanel.h"
+#include "core/velViewNotesList.h"
 #include "platform/report/Archive.h"
 #include "reporting/moxReportSelector.h"
 #include "reporting/velRepNotePrinter.h"
+#include "reporting/velRepRegistration.h"
 #include "reporting/velReportSupportInterfaceObjects.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -145,6 +151,41 @@ TEST_P(NotesReportTest, TheNoteEditorPrintsItsOneNote)
     EXPECT_TRUE(texts.contains("Second half due"));
     EXPECT_FALSE(texts.contains("Call the florist"));
     EXPECT_EQ(Printed().pageCount, 1);
+}
+
+TEST_P(NotesReportTest, TheNotesListsPrintButtonPrintsTheNotesThroughTheReportWindow)
+{
+    RegisterReportingWindows();
+    TMainControlPanelForm panel;
+    TViewNotesList list;
+    list.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+    list.NoteList->setFocus(Qt::TabFocusReason);   // Print is offered while the list has a note in focus
+    WorkReportWindow([&] { EXPECT_TRUE(list.ToolBar->ClickButton(moxToolBarButtonTypes::tbbPrint)); },
+                     [](TmogGeneralReportForm& window) {
+                         window.cbxSelectReport->setCurrentIndex(window.cbxSelectReport->findText("Notes List"));
+                         window.btnPrint->click();
+                     });
+    const QStringList texts = Texts(Printed());
+    EXPECT_TRUE(texts.contains("Call the florist"));
+    EXPECT_TRUE(texts.contains("Deposit"));
+}
+
+TEST_P(NotesReportTest, TheWindowsLetterheadsAreTheLetterheadRowsInAnyCaseAndPostAsLetterheads)
+{
+    AddLayout("LETTERHEADS", "Blue Banner");
+    AddLayout("Stick-On Notes", "Letterheads");
+    TmogGeneralReportForm window;
+    moxTable& letterheads = *window.LetterheadLayouts;
+    QStringList names;
+    for (letterheads.First(); !letterheads.Eof(); letterheads.Next())
+        names << letterheads.FieldByName("Report Name").AsString();
+    EXPECT_EQ(names, QStringList({"Blue Banner", "Standard Letterhead"}));
+    letterheads.Append();
+    letterheads.FieldByName("Report Name").SetAsString("Plain");
+    letterheads.Post();
+    EXPECT_EQ(letterheads.FieldByName("Report Class").AsString(), "Letterheads");
+    EXPECT_EQ(letterheads.FieldByName("Unique Name").AsString(), "Letterheads:Plain");
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, NotesReportTest, vtest::Storages(), vtest::CaseName());

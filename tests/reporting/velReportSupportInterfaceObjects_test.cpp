@@ -2,10 +2,13 @@
 
 #include "components/data/mxSubTable.h"
 #include "core/velCodeLists.h"
+#include "core/velMainControlPanel.h"
 #include "core/velWindowRegistry.h"
 #include "reporting/velRepRegistration.h"
 #include "reporting/velReportSupportInterfaceObjects.h"
 
+#include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
 
@@ -423,6 +426,26 @@ TEST_P(InterfaceObjectRunTest, VoidedOrdersAndPostedBarsKeepOnlyRecordsInState1)
                       mode == 1 ? QStringList({"1"}) : QStringList({"1", "2"}));
         });
     }
+}
+
+TEST_P(InterfaceObjectRunTest, TheControlPanelsReportsOpenTheReportWindowOfTheirClass)
+{
+    RegisterReportingWindows();
+    AddDataView("Event Bars Register", "Bars", "EventBarHeadersRegister.DB", true);
+    AddRows("EventBarHeadersRegister.DB", {{{"Transaction Number", 1}, {"Bar Number", 1}, {"State", 1}},
+                                           {{"Transaction Number", 2}, {"Bar Number", 2}}});
+    TMainControlPanelForm panel;
+    // The posted bars of the menu are the register's mode 1.
+    WorkReportWindow([&] { panel.RunReportInterface("velRSIOEventBarsRegister", 1); },
+                     [](TmogGeneralReportForm& window) {
+                         EXPECT_EQ(window.ReportClass(), "Event Bars Register");
+                         EXPECT_EQ(Column(*window.MainTable(), "Bar Number"), QStringList({"1"}));
+                         EXPECT_TRUE(window.grpSelectionCriteria->isVisible());
+                     });
+    WorkReportWindow([&] { panel.RunGeneralReport("Stick-On Notes"); }, [](TmogGeneralReportForm& window) {
+        EXPECT_EQ(window.ReportClass(), "Stick-On Notes");
+        EXPECT_EQ(window.cbxSelectReport->count(), 2);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, InterfaceObjectRunTest, vtest::Storages(), vtest::CaseName());
