@@ -21,6 +21,7 @@
 #include "platform/ui/HourGlass.h"
 #include "platform/ui/MessageBoxes.h"
 #include "rooms/velRoomBookSupportTables.h"
+#include "reporting/velReportDefaults.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -114,6 +115,12 @@ private:
         InstallDetailLineRegister(*m_module);
         if (m_environment.MakeLockWaiter)
             m_module->Locks().SetLockWaiter(m_environment.MakeLockWaiter());
+        // A new database starts with the shipped layouts.
+        try {
+            WriteMissingReportLayouts(m_module->ReportLayouts);
+        } catch (const std::exception& error) {
+            qWarning().noquote() << "Velmora: the shipped report layouts could not be written:" << error.what();
+        }
     }
 
     void ChooseSettingsFile()

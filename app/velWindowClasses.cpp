@@ -9,6 +9,7 @@
 #include "core/velUserListForm.h"
 #include "core/velViewNotesList.h"
 #include "core/velWindowRegistry.h"
+#include "reporting/velRepRegistration.h"
 #include "rooms/RoomBookHooks.h"
 
 #include <memory>
@@ -41,6 +42,7 @@ void RegisterVelmoraWindowClasses()
     RegisterListWindow<TUserListForm>("TUserListForm");
     RegisterListWindow<TViewNotesList>("TViewNotesList");
     RegisterWindowClass(QStringLiteral("TLockMonitor"), [] { return std::make_unique<TLockMonitor>(); });
+    RegisterReportingWindows();
 }
 
 void InstallVelmoraHooks()

@@ -6,9 +6,8 @@
 #include "mxEditProtocolFixture.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Form.h"
+#include "tests/support/CodeListFiles.h"
 
-#include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -85,22 +84,7 @@ protected:
     // (code, description), record 0 holding the default code 0.
     moxCodeList* CodeListFile(const QString& name, int maxEntries, const std::vector<std::pair<int, QString>>& entries)
     {
-        QByteArray bytes = CodeListEntry{}.ToBytes();
-        for (const auto& [code, description] : entries) {
-            CodeListEntry entry;
-            entry.code = code;
-            entry.description = description;
-            bytes += entry.ToBytes();
-        }
-        QFile file(QDir(m_dir.path()).filePath(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        file.close();
-        auto list = std::make_unique<moxCodeList>();
-        list->SetMaxEntries(maxEntries);
-        list->SetFileName(name);
-        list->SetDatabase(m_db.get());
-        codeLists.push_back(std::move(list));
+        codeLists.push_back(vtest::CodeListFromFile(*m_db, m_dir.path(), name, maxEntries, entries));
         return codeLists.back().get();
     }
 

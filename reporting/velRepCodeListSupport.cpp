@@ -1,0 +1,33 @@
+#include "reporting/velRepCodeListSupport.h"
+
+#include "core/velCodeLists.h"
+#include "core/velMainDatabase.h"
+
+moxCodeList* FindCodeList(const QString& name)
+{
+    const TCodeLists* codeLists = TCodeLists::Current();
+    if (!codeLists)
+        return nullptr;
+    const std::vector<moxCodeList*>& lists = codeLists->Lists();
+    for (auto list = lists.rbegin(); list != lists.rend(); ++list) {
+        if ((*list)->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return *list;
+    }
+    return nullptr;
+}
+
+moxCodeList* CodeListOfField(moxTable& codedFields, const QString& tableName, const QString& fieldName)
+{
+    if (!codedFields.Locate(QStringLiteral("Table Name;Field Name"), {tableName, fieldName}, {.caseInsensitive = true}))
+        return nullptr;
+    const QString name = codedFields.FieldByName(QStringLiteral("Code List Name")).AsString();
+    moxCodeList* list = FindCodeList(name);
+    if (!list)
+        throw velmoraException(QStringLiteral("Unable to locate code list \"%1\".").arg(name));
+    return list;
+}
+
+moxCodeList* CodeListOfField(const QString& tableName, const QString& fieldName)
+{
+    return CodeListOfField(RequireMainDatabase().CodeListFields, tableName, fieldName);
+}

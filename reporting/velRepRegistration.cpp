@@ -1,0 +1,56 @@
+#include "reporting/velRepRegistration.h"
+
+#include "components/notes/mxPostItNoteEdit.h"
+#include "core/velWindowRegistry.h"
+#include "platform/report/PreviewWindow.h"
+#include "platform/report/ScreenDevice.h"
+#include "reporting/velRepGeneralReportForm.h"
+#include "reporting/velRepNotePrinter.h"
+#include "reporting/velReportSupportInterfaceObjects.h"
+
+#include <memory>
+
+namespace {
+
+// The control panel makes its reports by class name, with the options shown when the switch is set.
+template <class Interface>
+void RegisterInterface(const char* className)
+{
+    RegisterReportInterface(QString::fromLatin1(className), [](vui::Form& owner, int selectorSwitch) {
+        return std::make_unique<Interface>(&owner, selectorSwitch != 0);
+    });
+}
+
+} // namespace
+
+void RegisterReportingWindows()
+{
+    RegisterWindowClass(QString::fromLatin1(GeneralReportWindowClass),
+                        [] { return std::make_unique<TmogGeneralReportForm>(); });
+    RegisterInterface<velRSIOGuestLists>("velRSIOGuestLists");
+    RegisterInterface<velRSIOOrders>("velRSIOOrders");
+    RegisterInterface<velRSIOOrderRegister>("velRSIOOrderRegister");
+    RegisterInterface<velRSIOVoidedOrders>("velRSIOVoidedOrders");
+    RegisterInterface<velRSIOInvoicedOrders>("velRSIOInvoicedOrders");
+    RegisterInterface<velRSIOQuotes>("velRSIOQuotes");
+    RegisterInterface<velRSIOQuoteRegister>("velRSIOQuoteRegister");
+    RegisterInterface<velRSIOVoidedQuotes>("velRSIOVoidedQuotes");
+    RegisterInterface<velRSIOInvoices>("velRSIOInvoices");
+    RegisterInterface<velRSIOSalesReports>("velRSIOSalesReports");
+    RegisterInterface<velRSIOARJournal>("velRSIOARJournal");
+    RegisterInterface<velRSIOEventBars>("velRSIOEventBars");
+    RegisterInterface<velRSIOEventBarsHistory>("velRSIOEventBarsHistory");
+    RegisterInterface<velRSIOEventBarsRegister>("velRSIOEventBarsRegister");
+    RegisterInterface<velRSIOGroups>("velRSIOGroups");
+    RegisterInterface<velRSIOGroupsRegister>("velRSIOGroupsRegister");
+    RegisterInterface<velRSIOGroupsHistory>("velRSIOGroupsHistory");
+    RegisterInterface<velRSIOSalesCredits>("velRSIOSalesCredits");
+    RegisterInterface<velRSIOSalesCreditsHistory>("velRSIOSalesCreditsHistory");
+    RegisterInterface<velRSIOSalesCreditRegister>("velRSIOSalesCreditRegister");
+    RegisterInterface<velRSIOStickOnNotes>("velRSIOStickOnNotes");
+    SetNotePrinter([](TPostItNoteEdit& editor) {
+        vrep::ScreenDevice preview(&editor);
+        preview.SetMaximized(true);
+        PrintStickOnNote(editor, preview);
+    });
+}

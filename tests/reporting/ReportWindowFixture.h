@@ -1,0 +1,193 @@
+#pragma once
+
+#include "components/data/mxTable.h"
+#include "components/forms/mxTypSup.h"
+#include "core/VelmoraGlobals.h"
+#include "core/velGeneralSupport.h"
+#include "core/velMainDatabase.h"
+#include "platform/base/DateTime.h"
+#include "platform/db/Aliases.h"
+#include "platform/os/IniFile.h"
+#include "platform/report/Archive.h"
+#include "platform/report/PrinterDevice.h"
+#include "reporting/velRepGeneralReportForm.h"
+#include "reporting/velReportDefaults.h"
+#include "reporting/velReportSupportInterfaceObjects.h"
+#include "tests/support/TestStorage.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace vtest {
+
+// The files of one new site with the shipped layouts, made once per test program.
+inline QString NewReportSiteDirectory()
+{
+    static QTemporaryDir site;
+    static const bool made = [] {
+        vdb::AliasFile aliases(site.filePath(QStringLiteral("aliases.ini")));
+        aliases.SetAlias(QStringLiteral("Velmora"), site.path());
+        TMainDatabase module(aliases, QStringList{});
+        WriteMissingReportLayouts(module.ReportLayouts);
+        return true;
+    }();
+    return made ? site.path() : QString();
+}
+
+// A new site of the storage with the central data module open, user "ANNA", a fixed clock and the
+// printer's choice the archive file "out.raf" of the test's directory. On SQLite the site's files
+// are copied; a PostgreSQL site is made on a new database of the test server. Tests with a table
+// of cases call SetUpSite with their storage.
+class ReportWindowBase : public ::testing::Test {
+protected:
+    void SetUpSite(Storage storage)
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_savedSettings = VelmoraGlobals::Instance();
+        const QString aliasFile = m_dir.filePath(QStringLiteral("aliases.ini"));
+        if (storage == Storage::Sqlite) {
+            const QDir site(NewReportSiteDirectory());
+            for (const QString& file : site.entryList(QDir::Files))
+                ASSERT_TRUE(QFile::copy(site.filePath(file), m_dir.filePath(file)));
+            vdb::AliasFile aliases(aliasFile);
+            aliases.SetAlias(QStringLiteral("Velmora"), m_dir.path());
+            aliases.Save();
+        } else {
+            const std::optional<vdb::DatabaseLocation> location = NewTestDatabase(storage, m_dir.path());
+            if (!location)
+                GTEST_SKIP() << PgTestServer::UnavailableReason().toStdString();
+            vos::IniFile ini(aliasFile);
+            ini.WriteString(QStringLiteral("Velmora"), QStringLiteral("PATH"), m_dir.path());
+            ini.WriteString(QStringLiteral("Velmora"), QStringLiteral("SERVER"), location->server);
+            ini.Save();
+        }
+        m_aliases = std::make_unique<vdb::AliasFile>(aliasFile);
+        m_module = std::make_unique<TMainDatabase>(*m_aliases, QStringList{});
+        if (storage == Storage::Postgres)
+            WriteMissingReportLayouts(m_module->ReportLayouts);
+        SetCurrentUserName(QStringLiteral("ANNA"));
+        TmogGeneralReportForm::SetPrinterChooser([this](vrep::PrinterDevice& printer) {
+            printer.SetShowCancelWindow(false);
+            printer.SetChooser([this](QPrinter&, vrep::PrintChoice& choice) {
+                choice.printToArchive = true;
+                choice.archiveFileName = ArchiveFile();
+                ++m_prints;
+                return true;
+            });
+        });
+    }
+
+    void TearDownSite()
+    {
+        TmogGeneralReportForm::SetPrinterChooser({});
+        TmogGeneralReportForm::SetPreviewFactory({});
+        m_module.reset();
+        VelmoraGlobals::Instance() = m_savedSettings;
+    }
+
+    QString ArchiveFile() const { return m_dir.filePath(QStringLiteral("out.raf")); }
+    vrep::Document Printed() const { return vrep::LoadArchive(ArchiveFile()); }
+
+    // Every text line of the document, page by page.
+    static QStringList Texts(const vrep::Document& document)
+    {
+        QStringList texts;
+        for (const vrep::Page& page : document.pages) {
+            for (const vrep::DrawCommand& command : page.commands) {
+                if (command.kind == vrep::DrawCommand::Kind::Text)
+                    texts << command.text;
+            }
+        }
+        return texts;
+    }
+
+    void AddNote(const QString& subject, const QString& text, vbase::TDateTime tickle, int owner = 0)
+    {
+        moxTable& notes = m_module->tblNotes;
+        notes.Append();
+        notes.FieldByName(QStringLiteral("Subject")).SetAsString(subject);
+        notes.FieldByName(QStringLiteral("Note")).SetAsString(text);
+        notes.FieldByName(QStringLiteral("Owner Transaction Number")).SetAsInteger(owner);
+        if (tickle != 0)
+            notes.FieldByName(QStringLiteral("Tickle Date")).SetAsDateTime(tickle);
+        notes.Post();
+    }
+
+    // Runs open, which shows a report window modally, and works that window while it is shown.
+    static void WorkReportWindow(const std::function<void()>& open, const std::function<void(TmogGeneralReportForm&)>& work)
+    {
+        bool worked = false;
+        QTimer::singleShot(0, [&] {
+            auto* window = qobject_cast<TmogGeneralReportForm*>(QApplication::activeModalWidget());
+            if (!window) {
+                ADD_FAILURE() << "no report window";
+                return;
+            }
+            work(*window);
+            worked = true;
+            window->close();
+        });
+        open();
+        EXPECT_TRUE(worked);
+    }
+
+    // Runs the report for the caller and works its window; every table the report took is given
+    // back when the window closes.
+    static void RunInWindow(vui::Form& caller, velReportSupportInterfaceObject& report,
+                            const std::function<void(TmogGeneralReportForm&)>& work)
+    {
+        WorkReportWindow([&] { report.RunReport(caller); }, work);
+        EXPECT_EQ(report.UseCount, 0);
+    }
+
+    // A data-view row: the class reads the table under the pipeline name.
+    void AddDataView(const QString& reportClass, const QString& pipeline, const QString& tableName, bool main)
+    {
+        moxTable& views = m_module->ReportDataViews;
+        views.Append();
+        views.FieldByName(QStringLiteral("Report Class")).SetAsString(reportClass);
+        views.FieldByName(QStringLiteral("Table Type")).SetAsInteger(1);
+        views.FieldByName(QStringLiteral("Pipeline Name")).SetAsString(pipeline);
+        views.FieldByName(QStringLiteral("Table Name")).SetAsString(tableName);
+        views.FieldByName(QStringLiteral("Main Data Set")).SetAsBoolean(main);
+        views.Post();
+    }
+
+    // A layout row of the class, posted through the central table.
+    void AddLayout(const QString& reportClass, const QString& name, const vbase::Variant& hidden = {},
+                   const QByteArray& layout = {})
+    {
+        moxTable& layouts = m_module->ReportLayouts;
+        layouts.Append();
+        layouts.FieldByName(QStringLiteral("Report Class")).SetAsString(reportClass);
+        layouts.FieldByName(QStringLiteral("Report Name")).SetAsString(name);
+        layouts.FieldByName(QStringLiteral("Unique Name")).SetAsString(reportClass + ':' + name);
+        if (!hidden.IsNull())
+            layouts.FieldByName(QStringLiteral("Hidden")).SetAsVariant(hidden);
+        if (!layout.isEmpty())
+            layouts.FieldByName(QStringLiteral("Report Layout")).SetAsBytes(layout);
+        layouts.Post();
+    }
+
+    QTemporaryDir m_dir;
+    VelmoraGlobals m_savedSettings;
+    std::unique_ptr<vdb::AliasFile> m_aliases;
+    std::unique_ptr<TMainDatabase> m_module;
+    vbase::FixedClock m_clock{vbase::EncodeDateTime(QDate(2024, 5, 6), QTime(9, 30))};
+    int m_prints = 0;
+};
+
+class ReportWindowTest : public ReportWindowBase, public ::testing::WithParamInterface<Storage> {
+protected:
+    void SetUp() override { SetUpSite(GetParam()); }
+    void TearDown() override { TearDownSite(); }
+};
+
+} // namespace vtest

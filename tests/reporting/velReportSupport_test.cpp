@@ -1,0 +1,162 @@
+#include "ReportWindowFixture.h"
+
+#include "components/data/mxOrderedTable.h"
+#include "core/velCodeLists.h"
+#include "reporting/mgGeneralPParameters.h"
+#include "reporting/velRepCodeListSupport.h"
+#include "reporting/velRepDataViews.h"
+#include "reporting/velReportSupport.h"
+#include "reporting/velReportSupportInterfaceObjects.h"
+
+#include <QMenu>
+
+namespace {
+
+using vtest::ReportWindowTest;
+
+TEST_P(ReportWindowTest, ANewDatabaseHasTheShippedLayoutsAndKeepsAClassThatHasItsOwn)
+{
+    EXPECT_EQ(ReportNamesOfClass("zzsystem"), QStringList{"<EMPTY>"});
+    EXPECT_EQ(ReportNamesOfClass("Letterheads"), QStringList{"Standard Letterhead"});
+    EXPECT_EQ(ReportNamesOfClass("Stick-On Notes"), (QStringList{"Note", "Notes List"}));
+    EXPECT_TRUE(WriteMissingReportLayouts(m_module->ReportLayouts).isEmpty());
+    EXPECT_GT(m_module->ReportLayouts.FieldByName("Transaction Number").AsInteger(), 0);
+}
+
+TEST_P(ReportWindowTest, ReportNamesAreSortedInAnyCaseWithoutHiddenOnesAndTheCursorStays)
+{
+    AddLayout("Clients", "zeta");
+    AddLayout("CLIENTS", "Alpha");
+    AddLayout("clients", "Hidden one", true);
+    AddLayout("Clients", "Shown", false);
+    AddLayout("Clients List", "Other class");
+    moxTable& layouts = m_module->ReportLayouts;
+    ASSERT_TRUE(layouts.Locate("Report Name", "Note"));
+    EXPECT_EQ(ReportNamesOfClass("clients"), (QStringList{"Alpha", "Shown", "zeta"}));
+    EXPECT_EQ(layouts.FieldByName("Report Name").AsString(), "Note");
+    EXPECT_TRUE(ReportNamesOfClass("Nothing").isEmpty());
+
+    const auto captions = [](QMenu* menu) {
+        QStringList texts;
+        for (const QAction* item : menu->actions())
+            texts << (item->isSeparator() ? "-" : item->text());
+        return texts;
+    };
+    QWidget owner;
+    QMenu* withBar = nullptr;
+    QMenu* withoutBar = nullptr;
+    QStringList clicked;
+    const velLayoutMenuClick click = [&clicked](QAction* item) { clicked << item->text(); };
+    BuildLayoutMenu(" Clients|Nothing|Letterheads| ", &owner, true, withBar, click);
+    BuildLayoutMenu("Clients|Nothing|Letterheads", &owner, true, withoutBar, click);
+    const QStringList expected{"Blank Report", "-", "Clients: Alpha", "Clients: Shown", "Clients: zeta",
+                               "-", "Letterheads: Standard Letterhead"};
+    EXPECT_EQ(captions(withBar), expected);
+    EXPECT_EQ(captions(withoutBar), expected);
+    withBar->actions().at(3)->trigger();
+    EXPECT_EQ(clicked, QStringList{"Clients: Shown"});
+}
+
+TEST_P(ReportWindowTest, ACodedFieldFindsItsCodeListAndAMissingListRaisesItsMessage)
+{
+    moxTable& coded = m_module->CodeListFields;
+    for (const auto& [field, list] : {std::pair{"Category", "clSalesCategory"}, std::pair{"Kind", "clNoSuchList"}}) {
+        coded.Append();
+        coded.FieldByName("Table Name").SetAsString("OrderHeaders.DB");
+        coded.FieldByName("Field Name").SetAsString(field);
+        coded.FieldByName("Code List Name").SetAsString(list);
+        coded.Post();
+    }
+    EXPECT_EQ(CodeListOfField("orderheaders.db", "CATEGORY"), m_module->CodeLists().FindCodeList("clSalesCategory"));
+    EXPECT_EQ(CodeListOfField("OrderHeaders.DB", "Total"), nullptr);
+    try {
+        CodeListOfField("OrderHeaders.DB", "Kind");
+        ADD_FAILURE() << "no error";
+    } catch (const velmoraException& error) {
+        EXPECT_EQ(error.Message(), "Unable to locate code list \"clNoSuchList\".");
+    }
+}
+
+TEST_P(ReportWindowTest, DataViewsMakeATableOfEachTypeLinkTheDetailsAndRefuseAnUnknownType)
+{
+    moxTable& views = m_module->ReportDataViews;
+    const struct {
+        const char* pipeline;
+        int type;
+        const char* table;
+        const char* owner;
+        bool main;
+    } rows[] = {{"Orders", 1, "OrderHeaders.DB", "", true},
+                {"Plain", 0, "RoomList.DB", "", false},
+                {"Lines", 2, "DetailLines.DB", "Orders", false},
+                {"Ordered", 3, "DetailLines.DB", "Orders", false},
+                {"Unlinked", 2, "DetailLines.DB", "", false}};
+    for (const auto& row : rows) {
+        views.Append();
+        views.FieldByName("Report Class").SetAsString("Test Orders");
+        views.FieldByName("Table Type").SetAsInteger(row.type);
+        views.FieldByName("Pipeline Name").SetAsString(row.pipeline);
+        views.FieldByName("Table Name").SetAsString(row.table);
+        views.FieldByName("Link Owner Name").SetAsString(row.owner);
+        views.FieldByName("Link Owner Fields").SetAsString("Transaction Number");
+        views.FieldByName("Main Data Set").SetAsBoolean(row.main);
+        views.Post();
+    }
+    TReportDataViews built;
+    int asked = 0;
+    built.Build("test orders", views, m_module->dbReports(), [&asked](moxTable*& main, std::vector<moxTable*>& tables) {
+        ++asked;
+        EXPECT_EQ(main->objectName(), "tblOrders");
+        EXPECT_EQ(tables.size(), 5u);
+    });
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(built.Pipelines().size(), 5u);
+    EXPECT_EQ(built.MainPipeline()->Name(), "Orders");
+    EXPECT_EQ(dynamic_cast<moxSubTable*>(built.FindTable("tbllines"))->LinkOwner(), built.MainTable());
+    EXPECT_NE(dynamic_cast<moxOrderedTable*>(built.FindTable("tblOrdered")), nullptr);
+    EXPECT_EQ(dynamic_cast<moxSubTable*>(built.FindTable("tblUnlinked"))->LinkOwner(), nullptr);
+    EXPECT_EQ(dynamic_cast<moxSubTable*>(built.FindTable("tblPlain")), nullptr);
+    for (moxTable* table : built.Tables())
+        EXPECT_TRUE(table->Active()) << table->objectName().toStdString();
+
+    views.Append();
+    views.FieldByName("Report Class").SetAsString("Test Orders");
+    views.FieldByName("Table Type").SetAsInteger(4);
+    views.FieldByName("Pipeline Name").SetAsString("Wrong");
+    views.Post();
+    TReportDataViews refused;
+    try {
+        refused.Build("Test Orders", views, m_module->dbReports(), {});
+        ADD_FAILURE() << "built";
+    } catch (const velmoraException& error) {
+        EXPECT_EQ(error.Message(), "Unknown Table Type");
+    }
+}
+
+TEST(ReportParametersTest, TheSettersCascadeOnlyOnAChange)
+{
+    mogGeneralPParameters parameters;
+    parameters.SetShowRangeSelectors(true);
+    EXPECT_TRUE(parameters.ShowIndexSelector());
+    parameters.SetShowRangePalette(true);
+    parameters.SetShowIndexSelector(false);
+    EXPECT_FALSE(parameters.ShowRangeSelectors());
+    EXPECT_TRUE(parameters.ShowRangePalette());
+    parameters.SetShowRangeSelectors(true);
+    parameters.SetShowRangePalette(false);
+    EXPECT_FALSE(parameters.ShowIndexSelector());
+    EXPECT_FALSE(parameters.ShowRangeSelectors());
+    parameters.SetShowRangeSelectors(true);
+    parameters.SetShowRangePalette(false);   // no change: the others stay
+    EXPECT_TRUE(parameters.ShowRangeSelectors());
+}
+
+TEST(InterfaceObjectTest, SanitizedNamesKeepLettersDigitsAndUnderscores)
+{
+    EXPECT_EQ(velReportSupportInterfaceObject::SanitizeComponentName("1st Course"), "_st_Course");
+    EXPECT_EQ(velReportSupportInterfaceObject::SanitizeComponentName("Hors d'oeuvres_2"), "Hors_d_oeuvres_2");
+}
+
+INSTANTIATE_TEST_SUITE_P(Storages, ReportWindowTest, vtest::Storages(), vtest::CaseName());
+
+} // namespace
