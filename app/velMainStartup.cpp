@@ -1,6 +1,7 @@
 #include "app/velMainStartup.h"
 
 #include "app/velWindowClasses.h"
+#include "catalog/velRecipeSupportFiles.h"
 #include "clients/velClientImport.h"
 #include "components/toolbar/mxToolBarBase.h"
 #include "components/toolbar/mxToolBarStatusBar.h"
@@ -93,6 +94,7 @@ public:
         App().SetMainForm(nullptr);
         m_controlPanel.reset();
         m_statusBar.reset();
+        m_recipeSupport.reset();
         m_module.reset();
     }
 
@@ -151,6 +153,7 @@ private:
         const vui::HourGlass hourGlass;
         GlobalImages();
         InstallVelmoraHooks();
+        m_recipeSupport = std::make_unique<TRecipeSupportFiles>(*m_module);
         RegisterVelmoraWindowClasses();
         m_controlPanel = std::make_unique<TMainControlPanelForm>();
         App().SetMainForm(m_controlPanel.get());
@@ -206,6 +209,7 @@ private:
     const TStartupEnvironment& m_environment;
     vdb::AliasFile m_aliases;
     std::unique_ptr<TMainDatabase> m_module;
+    std::unique_ptr<TRecipeSupportFiles> m_recipeSupport;
     QPointer<TStartUpDisplay> m_splash;
     std::unique_ptr<TMainControlPanelForm> m_controlPanel;
     std::unique_ptr<TMainStatusBarForm> m_statusBar;

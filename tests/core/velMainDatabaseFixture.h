@@ -10,6 +10,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "rooms/RoomBookHooks.h"
+#include "tests/support/TestStorage.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,12 +37,19 @@ inline QString NewSiteDirectory()
 
 // A new site: an alias whose path ends with a separator, the module opened on it with the
 // subsystems' hooks installed as the program does, the site settings restored afterwards, today
-// fixed.
+// fixed. The tables are in the site's own file unless a fixture chooses the server (skipped, saying
+// why, where the test server cannot run); a fixture that goes on in its own SetUp checks
+// IsSkipped() first.
 class MainDatabaseTest : public ::testing::Test {
 protected:
+    virtual Storage SiteStorage() const { return Storage::Sqlite; }
+
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
+        const std::optional<vdb::DatabaseLocation> location = NewTestDatabase(SiteStorage(), m_dir.path());
+        if (!location)
+            GTEST_SKIP() << PgTestServer::UnavailableReason().toStdString();
         InstallRoomBookHooks();
         InstallCatalogHooks();
         InstallClientHooks();
@@ -49,6 +57,8 @@ protected:
         for (const QString& file : site.entryList(QDir::Files))
             ASSERT_TRUE(QFile::copy(site.filePath(file), m_dir.filePath(file)));
         m_savedSettings = VelmoraGlobals::Instance();
+        if (location->OnServer())
+            WriteServerAlias(location->server);
         m_aliases = std::make_unique<vdb::AliasFile>(m_dir.filePath(QStringLiteral("aliases.ini")));
         m_aliases->SetAlias(QStringLiteral("Velmora"), m_dir.path() + QStringLiteral("/"));
         m_module = std::make_unique<TMainDatabase>(*m_aliases, QStringList{});
@@ -94,6 +104,13 @@ protected:
         vdb::Table rows(Db(), tableFileName);
         rows.Open();
         return rows.RecordCount();
+    }
+
+    void WriteServerAlias(const QString& server)
+    {
+        QFile aliases(m_dir.filePath(QStringLiteral("aliases.ini")));
+        ASSERT_TRUE(aliases.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        aliases.write(QStringLiteral("[Velmora]\nPATH=%1/\nSERVER=%2\n").arg(m_dir.path(), server).toUtf8());
     }
 
     QTemporaryDir m_dir;
