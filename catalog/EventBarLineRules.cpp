@@ -18,16 +18,6 @@ Currency MoneyOf(const vdb::Table& line, const char* field)
     return value.IsNull() ? Currency() : value.AsCurrency();
 }
 
-BarLineAmounts PricedLine(int rounding, Currency price, Currency cost, bool chargeCorkage)
-{
-    BarLineAmounts line;
-    line.GuestMultiplierRounding = rounding;
-    line.UnitPrice = price;
-    line.UnitCost = cost;
-    line.ChargeCorkage = chargeCorkage;
-    return line;
-}
-
 void StartWith(BarLineAmounts& line, Currency quantity, Currency multiplier)
 {
     line.QuantityStart = quantity;
@@ -36,6 +26,24 @@ void StartWith(BarLineAmounts& line, Currency quantity, Currency multiplier)
     line.QuantityClose = {};
     line.QuantityConsumed = quantity;
     ExtendBarLine(line);
+}
+
+// A new line opening with the quantity when it is not 0, else with the multiplier on the guests.
+BarLineAmounts NewLine(int rounding, Currency price, Currency cost, bool chargeCorkage, Currency quantity,
+                       Currency multiplier, int guests, const GuestQuantity& fromGuests)
+{
+    BarLineAmounts line;
+    line.GuestMultiplierRounding = rounding;
+    line.UnitPrice = price;
+    line.UnitCost = cost;
+    line.ChargeCorkage = chargeCorkage;
+    if (!quantity.IsZero())
+        StartWith(line, quantity, {});
+    else if (!multiplier.IsZero())
+        StartWith(line, fromGuests(rounding, guests, multiplier, {}), multiplier);
+    else
+        StartWith(line, {}, {});
+    return line;
 }
 
 } // namespace
@@ -137,53 +145,30 @@ void CopyBarLineQuantities(BarLineAmounts& line, int expectedGuests, const Guest
 BarLineAmounts BarLineFromCatalogItem(const CatalogItemDefaults& item, int expectedGuests, bool chargeCorkage,
                                       const GuestQuantity& fromGuests)
 {
-    BarLineAmounts line = PricedLine(item.DefaultGuestMultRound, item.ListPrice, item.UnitCost, chargeCorkage);
-    if (item.DefaultQuantity.IsZero()) {
-        const Currency multiplier = item.DefaultGuestMultiplier;
-        StartWith(line, fromGuests(line.GuestMultiplierRounding, expectedGuests, multiplier, {}), multiplier);
-    } else {
-        StartWith(line, item.DefaultQuantity, {});
-    }
-    return line;
+    return NewLine(item.DefaultGuestMultRound, item.ListPrice, item.UnitCost, chargeCorkage, item.DefaultQuantity,
+                   item.DefaultGuestMultiplier, expectedGuests, fromGuests);
 }
 
 BarLineAmounts BarLineFromTemplateLine(const TemplateLineValues& templateLine, int expectedGuests, bool chargeCorkage,
                                        const GuestQuantity& fromGuests)
 {
-    BarLineAmounts line = PricedLine(templateLine.GuestMultiplierRounding, templateLine.ListPrice,
-                                     templateLine.UnitCost, chargeCorkage);
-    if (templateLine.Quantity.IsZero()) {
-        const Currency multiplier = templateLine.GuestMultiplier;
-        StartWith(line, fromGuests(line.GuestMultiplierRounding, expectedGuests, multiplier, {}), multiplier);
-    } else {
-        StartWith(line, templateLine.Quantity, {});
-    }
-    return line;
+    return NewLine(templateLine.GuestMultiplierRounding, templateLine.ListPrice, templateLine.UnitCost,
+                   chargeCorkage, templateLine.Quantity, templateLine.GuestMultiplier, expectedGuests, fromGuests);
 }
 
 BarLineAmounts BarLineFromTemplateItem(const TemplateLineValues& templateLine, const CatalogItemDefaults* item,
                                        int expectedGuests, bool chargeCorkage, const GuestQuantity& fromGuests)
 {
     const CatalogItemDefaults defaults = item ? *item : CatalogItemDefaults{};
-    BarLineAmounts line = PricedLine(templateLine.GuestMultiplierRounding, defaults.ListPrice, defaults.UnitCost,
-                                     item && chargeCorkage);
-    const int rounding = line.GuestMultiplierRounding;
     Currency quantity = templateLine.Quantity;
-    Currency multiplier;
-    if (quantity.IsZero()) {
-        multiplier = templateLine.GuestMultiplier;
-        if (!multiplier.IsZero()) {
-            quantity = fromGuests(rounding, expectedGuests, multiplier, {});
-        } else {
-            quantity = defaults.DefaultQuantity;
-            if (!defaults.DefaultGuestMultiplier.IsZero()) {
-                multiplier = defaults.DefaultGuestMultiplier;
-                quantity = fromGuests(rounding, expectedGuests, multiplier, {});
-            }
-        }
+    Currency multiplier = templateLine.GuestMultiplier;
+    // Neither given on the template line: the item's multiplier goes before its default quantity.
+    if (quantity.IsZero() && multiplier.IsZero()) {
+        multiplier = defaults.DefaultGuestMultiplier;
+        quantity = multiplier.IsZero() ? defaults.DefaultQuantity : Currency();
     }
-    StartWith(line, quantity, multiplier);
-    return line;
+    return NewLine(templateLine.GuestMultiplierRounding, defaults.ListPrice, defaults.UnitCost, item && chargeCorkage,
+                   quantity, multiplier, expectedGuests, fromGuests);
 }
 
 BarHeaderTotals BarTotals(moxBarCalculator& calculator, int categoryCount)
