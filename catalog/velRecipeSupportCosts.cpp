@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -135,6 +136,8 @@ void PostItemCost(moxTable& item, moxTable* monitor, Currency cost)
     throw velmoraException(QStringLiteral("The sub-recipes of \"%1\" lead back to \"%2\".").arg(recipe, subRecipe));
 }
 
+// Recalculates recipes with views that live as long as it does: one header and one line view per
+// depth of sub-recipes, one catalog view.
 class Recalculation final {
 public:
     Recalculation(TMainDatabase& module, moxTable* monitor) : m_module(module), m_monitor(monitor) {}
@@ -142,13 +145,14 @@ public:
     // path: the upper-cased names of the recipes being recalculated above this one.
     void Run(const QString& name, QSet<QString> path)
     {
-        moxTable headers(m_module.db(), m_module.Recipes.TableName());
-        headers.Open();
+        Views& views = Level(path.size());
+        moxTable& headers = views.headers;
+        moxTable& lines = views.lines;
+        headers.Refresh();
         if (!headers.Locate(RecipeShortName, name, {.caseInsensitive = true}))
             return;
         path.insert(name.toUpper());
-        moxTable lines(m_module.db(), m_module.RecipeLines.TableName());
-        lines.Open();
+        lines.Refresh();
         moxRecipeCalculator calculator;
         calculator.Clear();
         calculator.SetUpdating(true);
@@ -178,6 +182,24 @@ public:
     }
 
 private:
+    struct Views {
+        explicit Views(TMainDatabase& module)
+            : headers(module.db(), module.Recipes.TableName()), lines(module.db(), module.RecipeLines.TableName())
+        {
+            headers.Open();
+            lines.Open();
+        }
+        moxTable headers;
+        moxTable lines;
+    };
+
+    Views& Level(qsizetype depth)
+    {
+        while (static_cast<qsizetype>(m_levels.size()) <= depth)
+            m_levels.push_back(std::make_unique<Views>(m_module));
+        return *m_levels[static_cast<std::size_t>(depth)];
+    }
+
     // The cost of one use unit of the line; none when it has no short name or cannot be worked out.
     std::optional<double> UnitCostOf(moxTable& lines, const QString& name, const QSet<QString>& path, moxTable& headers)
     {
@@ -201,10 +223,13 @@ private:
 
     void RefreshItems(const QString& name)
     {
-        moxTable items(m_module.db(), m_module.Catalog.TableName());
-        items.SetMonitor(m_monitor);
-        items.SetIndexName(QStringLiteral("by Recipe Short Name"));
-        items.Open();
+        if (!m_items) {
+            m_items = std::make_unique<moxTable>(m_module.db(), m_module.Catalog.TableName());
+            m_items->SetMonitor(m_monitor);
+            m_items->SetIndexName(QStringLiteral("by Recipe Short Name"));
+            m_items->Open();
+        }
+        moxTable& items = *m_items;
         for (const vdb::Bookmark& row : RowsNamed(items, name)) {
             items.GotoBookmark(row);
             const double quantity = Number(items, RecipeQuantity);
@@ -218,6 +243,8 @@ private:
 
     TMainDatabase& m_module;
     moxTable* m_monitor;
+    std::vector<std::unique_ptr<Views>> m_levels;
+    std::unique_ptr<moxTable> m_items;
 };
 
 // The upper-cased names of the recipes each recipe of a propagation step was reached from.
@@ -327,9 +354,10 @@ void RecalcAllRecipes(moxTable* catalogMonitor)
     TMainDatabase& module = files.Files().Module();
     moxTable headers(module.db(), module.Recipes.TableName());
     headers.Open();
+    Recalculation recalculation(module, catalogMonitor);
     for (headers.First(); !headers.Eof(); headers.Next()) {
         try {
-            RecalcRecipeCosts(Text(headers, RecipeShortName), catalogMonitor);
+            recalculation.Run(Text(headers, RecipeShortName), {});
         } catch (const std::exception& error) {
             vui::ShowError(error, QStringLiteral("Non-fatal error [RCAR] ("), QStringLiteral(")."));
         }
