@@ -14,12 +14,20 @@ namespace vtest {
 template <typename Param = Storage>
 class CatalogTestOn : public RecipeTest, public ::testing::WithParamInterface<Param> {
 protected:
-    Storage SiteStorage() const override
+    Storage SiteStorage() const
     {
         if constexpr (std::is_same_v<Param, Storage>)
             return this->GetParam();
         else
             return std::get<0>(this->GetParam());
+    }
+
+    std::optional<vdb::DatabaseLocation> SiteLocation(const QString& directory, std::string& whyNot) override
+    {
+        std::optional<vdb::DatabaseLocation> location = NewTestDatabase(SiteStorage(), directory);
+        if (!location)
+            whyNot = PgTestServer::UnavailableReason().toStdString();
+        return location;
     }
     const auto& Case() const { return std::get<1>(this->GetParam()); }
 

@@ -9,14 +9,16 @@
 #include "platform/db/Aliases.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
+#include "platform/db/DatabaseLocation.h"
 #include "rooms/RoomBookHooks.h"
-#include "tests/support/TestStorage.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace vtest {
@@ -37,19 +39,25 @@ inline QString NewSiteDirectory()
 
 // A new site: an alias whose path ends with a separator, the module opened on it with the
 // subsystems' hooks installed as the program does, the site settings restored afterwards, today
-// fixed. The tables are in the site's own file unless a fixture chooses the server (skipped, saying
-// why, where the test server cannot run); a fixture that goes on in its own SetUp checks
-// IsSkipped() first.
+// fixed. The tables are in the site's own file unless a fixture puts them on a server (the test
+// is skipped, saying why, where that server cannot run); a fixture that goes on in its own SetUp
+// checks IsSkipped() first.
 class MainDatabaseTest : public ::testing::Test {
 protected:
-    virtual Storage SiteStorage() const { return Storage::Sqlite; }
+    // Where the tables of the site in directory go; none, with whyNot, when they cannot go there.
+    virtual std::optional<vdb::DatabaseLocation> SiteLocation(const QString& directory, std::string& whyNot)
+    {
+        (void)whyNot;
+        return vdb::DatabaseLocation(directory);
+    }
 
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        const std::optional<vdb::DatabaseLocation> location = NewTestDatabase(SiteStorage(), m_dir.path());
+        std::string whyNot;
+        const std::optional<vdb::DatabaseLocation> location = SiteLocation(m_dir.path(), whyNot);
         if (!location)
-            GTEST_SKIP() << PgTestServer::UnavailableReason().toStdString();
+            GTEST_SKIP() << whyNot;
         InstallRoomBookHooks();
         InstallCatalogHooks();
         InstallClientHooks();
