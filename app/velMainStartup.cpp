@@ -1,6 +1,7 @@
 #include "app/velMainStartup.h"
 
 #include "app/velWindowClasses.h"
+#include "catalog/velRecipeSupportFiles.h"
 #include "clients/velClientImport.h"
 #include "components/toolbar/mxToolBarBase.h"
 #include "components/toolbar/mxToolBarStatusBar.h"
@@ -97,6 +98,7 @@ public:
         m_controlPanel.reset();
         m_statusBar.reset();
         m_roomBookSupport.reset();
+        m_recipeSupport.reset();
         m_module.reset();
     }
 
@@ -163,6 +165,7 @@ private:
         GlobalImages();
         InstallVelmoraHooks();
         m_roomBookSupport = std::make_unique<TRoomBookSupportTables>(*m_module);
+        m_recipeSupport = std::make_unique<TRecipeSupportFiles>(*m_module);
         RegisterVelmoraWindowClasses();
         m_controlPanel = std::make_unique<TMainControlPanelForm>();
         App().SetMainForm(m_controlPanel.get());
@@ -219,6 +222,7 @@ private:
     vdb::AliasFile m_aliases;
     std::unique_ptr<TMainDatabase> m_module;
     std::unique_ptr<TRoomBookSupportTables> m_roomBookSupport;
+    std::unique_ptr<TRecipeSupportFiles> m_recipeSupport;
     QPointer<TStartUpDisplay> m_splash;
     std::unique_ptr<TMainControlPanelForm> m_controlPanel;
     std::unique_ptr<TMainStatusBarForm> m_statusBar;

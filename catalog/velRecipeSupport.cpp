@@ -1,33 +1,16 @@
 #include "catalog/velRecipeSupport.h"
 
-#include "components/data/mxTable.h"
+#include "catalog/RecipeCosting.h"
+#include "catalog/velRecipeSupportFiles.h"
 #include "core/CascadeSupport.h"
-#include "core/velMainDatabase.h"
-#include "platform/base/Currency.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
-#include "platform/ui/HourGlass.h"
-#include "platform/ui/MessageBoxes.h"
 
 #include <algorithm>
-#include <stdexcept>
-#include <vector>
+#include <exception>
 
-using vbase::Currency;
+namespace vcatalog {
 
-namespace {
-
-const QString UnitName = QStringLiteral("Unit Name");
-const QString RecipeShortName = QStringLiteral("Recipe Short Name");
-const QString IngredientShortName = QStringLiteral("Ingredient Short Name");
-const QString SubRecipeShortName = QStringLiteral("Sub-Recipe Short Name");
-const QString TransactionNumber = QStringLiteral("Transaction Number");
-const QString UseQuantity = QStringLiteral("Use Quantity");
-const QString UseUOM = QStringLiteral("Use UOM");
-const QString CostExtended = QStringLiteral("Cost Extended");
-const QString CostPerUOM = QStringLiteral("Cost Per UOM");
-
-// An empty field reads as 0.
 double Number(const vdb::Table& table, const QString& fieldName)
 {
     const vdb::Field& field = table.FieldByName(fieldName);
@@ -39,302 +22,282 @@ QString Text(const vdb::Table& table, const QString& fieldName)
     return table.FieldByName(fieldName).AsString();
 }
 
-QString MeasureTypeName(int type)
+NameSet::NameSet(const QStringList& names)
 {
-    static const char* const names[] = {"Counts", "Volume", "Weight", "Length"};
-    if (type < 0 || type > 3)
-        throw std::out_of_range("Measure type outside 0 to 3.");
-    return QString::fromLatin1(names[type]);
+    for (const QString& name : names)
+        Add(name);
 }
 
-// Names ordered and compared without regard to letter case, each once.
-class NameSet final {
-public:
-    NameSet() = default;
-    explicit NameSet(const QStringList& names)
-    {
-        for (const QString& name : names)
-            Add(name);
-    }
-
-    void Add(const QString& name)
-    {
-        const auto at = Find(name);
-        if (at == m_names.end() || at->compare(name, Qt::CaseInsensitive) != 0)
-            m_names.insert(at, name);
-    }
-    void Remove(const QString& name)
-    {
-        const auto at = Find(name);
-        if (at != m_names.end() && at->compare(name, Qt::CaseInsensitive) == 0)
-            m_names.erase(at);
-    }
-    bool IsEmpty() const { return m_names.empty(); }
-    QStringList Names() const { return QStringList(m_names.begin(), m_names.end()); }
-
-private:
-    std::vector<QString>::iterator Find(const QString& name)
-    {
-        return std::lower_bound(m_names.begin(), m_names.end(), name, [](const QString& a, const QString& b) {
-            return a.compare(b, Qt::CaseInsensitive) < 0;
-        });
-    }
-
-    std::vector<QString> m_names;
-};
-
-// The unit, ingredient and recipe files the costing reads, refreshed before every search so that
-// costs posted a moment ago count.
-class CostingViews final {
-public:
-    explicit CostingViews(TMainDatabase& module)
-        : m_units(module.db(), module.UnitsOfMeasure.TableName()),
-          m_ingredients(module.db(), module.Ingredients.TableName()), m_recipes(module.db(), module.Recipes.TableName())
-    {
-        m_units.Open();
-        m_ingredients.Open();
-        m_recipes.Open();
-    }
-
-    double UnitToBase(const QString& name, int& type, double quantity)
-    {
-        type = 0;
-        try {
-            if (name.isEmpty())
-                return 0.0;
-            m_units.Refresh();
-            if (!m_units.Locate(UnitName, name))
-                return 0.0;
-            const vdb::Field& base = m_units.FieldByName(QStringLiteral("Base Units"));
-            const vdb::Field& measure = m_units.FieldByName(QStringLiteral("Measure Type"));
-            if (base.IsNull() || measure.IsNull())
-                return 0.0;
-            const double result = quantity * base.AsFloat();
-            type = measure.AsInteger();
-            return result;
-        } catch (const std::exception&) {
-            return 0.0;
-        }
-    }
-
-    double EquivalenceFactor(const vdb::Table& item, int a, int b)
-    {
-        if (a == b)
-            return 1.0;
-        double baseA = 0.0;
-        double baseB = 0.0;
-        try {
-            int ignored = 0;
-            const auto base = [&](int type) {
-                const QString prefix = QStringLiteral("Equivalent ") + MeasureTypeName(type);
-                return UnitToBase(Text(item, prefix + QStringLiteral(" UOM")), ignored,
-                                  Number(item, prefix + QStringLiteral(" Qty")));
-            };
-            baseA = base(a);
-            baseB = base(b);
-        } catch (const std::exception&) {
-            return 0.0;
-        }
-        return baseA != 0.0 && baseB != 0.0 ? baseB / baseA : 0.0;
-    }
-
-    double IngredientCost(const QString& name, const QString& useUOM, double useQuantity)
-    {
-        try {
-            if (name.isEmpty())
-                return 0.0;
-            m_ingredients.Refresh();
-            if (!m_ingredients.Locate(IngredientShortName, name))
-                return 0.0;
-            double costQuantity = Number(m_ingredients, QStringLiteral("Costing Qty"));
-            QString costUOM = Text(m_ingredients, QStringLiteral("Costing UOM"));
-            ApplyCaseSize(costQuantity, costUOM, Text(m_ingredients, QStringLiteral("Case Size UOM")),
-                          Number(m_ingredients, QStringLiteral("Case Size Qty")));
-            int costType = 0;
-            int useType = 0;
-            double costBase = UnitToBase(costUOM, costType, costQuantity);
-            const double useBase = UnitToBase(useUOM, useType, useQuantity);
-            if (costType != useType)
-                costBase *= EquivalenceFactor(m_ingredients, costType, useType);
-            const double cost = Number(m_ingredients, QStringLiteral("Cost"));
-            if (cost == 0.0 || costBase == 0.0 || useBase == 0.0)
-                return 0.0;
-            return cost * useBase / costBase;
-        } catch (const std::exception&) {
-            return 0.0;
-        }
-    }
-
-    double RecipeCost(const QString& name, QString useUOM, double useQuantity)
-    {
-        try {
-            if (name.isEmpty())
-                return 0.0;
-            m_recipes.Refresh();
-            if (!m_recipes.Locate(RecipeShortName, name))
-                return 0.0;
-            const double servingSize = Number(m_recipes, QStringLiteral("Serving Size Qty"));
-            const QString servingUOM = Text(m_recipes, QStringLiteral("Serving Size UOM"));
-            const double yieldQuantity = servingSize * Number(m_recipes, QStringLiteral("Yield Quantity"));
-            int yieldType = 0;
-            double yieldBase = yieldQuantity != 0.0 ? UnitToBase(servingUOM, yieldType, yieldQuantity) : 0.0;
-            if (useUOM.compare(QStringLiteral("Serving"), Qt::CaseInsensitive) == 0) {
-                useQuantity *= servingSize;
-                useUOM = servingUOM;
-            }
-            int useType = 0;
-            const double useBase = UnitToBase(useUOM, useType, useQuantity);
-            if (yieldType != useType)
-                yieldBase *= EquivalenceFactor(m_recipes, yieldType, useType);
-            const double total = Number(m_recipes, QStringLiteral("Cost Total"));
-            if (total == 0.0 || useBase == 0.0 || yieldBase == 0.0)
-                return 0.0;
-            return total * useBase / yieldBase;
-        } catch (const std::exception&) {
-            return 0.0;
-        }
-    }
-
-private:
-    vdb::Table m_units;
-    vdb::Table m_ingredients;
-    vdb::Table m_recipes;
-};
-
-bool HasQuantityAndUnit(const vdb::Table& line, const QString& quantityField, const QString& unitField)
+std::vector<QString>::const_iterator NameSet::Find(const QString& name) const
 {
-    return Number(line, quantityField) != 0.0 && !Text(line, unitField).isEmpty();
-}
-
-// The line (in edit) costs its quantity at the given cost; per unit 0 when the cost is 0.
-void SetLineCost(vdb::Table& line, double cost)
-{
-    const Currency extended = Currency::FromDouble(cost);
-    line.FieldByName(CostExtended).SetAsCurrency(extended);
-    line.FieldByName(CostPerUOM).SetAsCurrency(extended.IsZero() ? Currency() : extended / Number(line, UseQuantity));
-}
-
-Currency Allowance(Currency lines, const vdb::Table& recipe, const char* percentField)
-{
-    const vdb::Field& percent = recipe.FieldByName(QString::fromLatin1(percentField));
-    if (percent.IsNull() || percent.AsCurrency().IsZero())
-        return {};
-    return Currency::FromDouble(lines.ToDouble() * percent.AsCurrency().ToDouble() / 100.0);
-}
-
-// The recipe the header view stands on, totalled from its costed lines and its allowances, each
-// allowance a percentage of the lines alone.
-void Retotal(moxTable& headers, moxTable& lines)
-{
-    const int owner = headers.FieldByName(TransactionNumber).AsInteger();
-    Currency total;
-    lines.SetRange({owner}, {owner});
-    for (lines.First(); !lines.Eof(); lines.Next()) {
-        const vdb::Field& type = lines.FieldByName(QStringLiteral("Line Type"));
-        const vdb::Field& cost = lines.FieldByName(CostExtended);
-        if (type.IsNull() || type.AsInteger() == 2 || cost.IsNull() || cost.AsCurrency().IsZero())
-            continue;
-        total += cost.AsCurrency();
-    }
-    lines.CancelRange();
-    const Currency spice = Allowance(total, headers, "Allowance Spice");
-    const Currency garnish = Allowance(total, headers, "Allowance Garnish");
-    const Currency other = Allowance(total, headers, "Allowance Other");
-    total += spice + garnish + other;
-
-    vcore::EditAndPost(headers, [&] {
-        headers.FieldByName(QStringLiteral("Cost Spice")).SetAsCurrency(spice);
-        headers.FieldByName(QStringLiteral("Cost Garnish")).SetAsCurrency(garnish);
-        headers.FieldByName(QStringLiteral("Cost Other")).SetAsCurrency(other);
-        const double yield = Number(headers, QStringLiteral("Yield Quantity"));
-        const double serving = Number(headers, QStringLiteral("Serving Size Qty"));
-        Currency perServeUOM;
-        Currency perServing;
-        if (yield != 0.0 && !total.IsZero()) {
-            perServeUOM = serving == 0.0 ? Currency() : total / (yield * serving);
-            perServing = total / yield;
-        }
-        headers.FieldByName(QStringLiteral("Cost Per Serve UOM")).SetAsCurrency(perServeUOM);
-        headers.FieldByName(QStringLiteral("Cost Per Serving")).SetAsCurrency(perServing);
-        headers.FieldByName(QStringLiteral("Cost Total")).SetAsCurrency(total);
+    return std::lower_bound(m_names.begin(), m_names.end(), name, [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
     });
 }
 
-void Propagate(TMainDatabase& module, CostingViews& costing, QStringList names)
+void NameSet::Add(const QString& name)
 {
-    const vui::HourGlass hourGlass;
-    NameSet parents;
-    NameSet pending(names);
-    moxTable headers(module.db(), module.Recipes.TableName());
-    moxTable lines(module.db(), module.RecipeLines.TableName());
-    headers.Open();
-    lines.Open();
-    for (const QString& name : std::as_const(names)) {
-        if (headers.Locate(RecipeShortName, name, {.caseInsensitive = true}))
-            Retotal(headers, lines);
-    }
+    if (!Contains(name))
+        m_names.insert(Find(name), name);
+}
 
-    // Upwards: the lines using these recipes, and the recipes owning those lines.
-    lines.SetIndexName(QStringLiteral("by Sub-Recipe Short Name"));
-    moxTable owners(module.db(), module.Recipes.TableName());
-    owners.SetIndexName(QStringLiteral("by Transaction Number"));
-    owners.Open();
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        const QString name = names[i];
-        lines.Refresh();
-        for (const vdb::Bookmark& row : vcore::RowsHolding(lines, SubRecipeShortName, name, true)) {
-            lines.GotoBookmark(row);
-            if (HasQuantityAndUnit(lines, UseQuantity, UseUOM)) {
-                vcore::EditAndPost(lines, [&] {
-                    SetLineCost(lines, costing.RecipeCost(name, Text(lines, UseUOM), Number(lines, UseQuantity)));
-                });
-            }
-            owners.Refresh();
-            if (!owners.Locate(TransactionNumber, lines.FieldByName(QStringLiteral("Owner Transaction Number")).AsInteger()))
-                continue;
-            const QString parent = Text(owners, RecipeShortName);
-            parents.Add(parent);
-            for (qsizetype later = names.size() - 1; later > i; --later) {
-                if (names[later].compare(parent, Qt::CaseInsensitive) == 0)
-                    names.removeAt(later);
-            }
-            pending.Remove(parent);
-        }
-    }
-    if (!parents.IsEmpty())
-        Propagate(module, costing, parents.Names());
+void NameSet::Remove(const QString& name)
+{
+    if (Contains(name))
+        m_names.erase(Find(name));
+}
 
-    // A recipe handed on as a parent has its items refreshed where it was last re-totalled.
-    moxTable items(module.db(), module.Catalog.TableName());
-    items.SetMonitor(&module.Catalog);
-    items.SetIndexName(QStringLiteral("by Recipe Short Name"));
-    items.Open();
-    for (const QString& name : pending.Names()) {
-        for (const vdb::Bookmark& row : vcore::RowsHolding(items, RecipeShortName, name, true)) {
-            items.GotoBookmark(row);
-            if (!HasQuantityAndUnit(items, QStringLiteral("Recipe Quantity"), QStringLiteral("Recipe Quantity UOM")))
-                continue;
-            vcore::EditAndPost(items, [&] {
-                const double cost = costing.RecipeCost(name, Text(items, QStringLiteral("Recipe Quantity UOM")),
-                                                       Number(items, QStringLiteral("Recipe Quantity")));
-                items.FieldByName(QStringLiteral("Unit Cost")).SetAsCurrency(Currency::FromDouble(cost));
-            });
-        }
+bool NameSet::Contains(const QString& name) const
+{
+    const auto at = Find(name);
+    return at != m_names.end() && at->compare(name, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace vcatalog
+
+using namespace vcatalog;
+
+namespace {
+
+const QString UnitName = QStringLiteral("Unit Name");
+const QString BaseUnits = QStringLiteral("Base Units");
+const QString MeasureType = QStringLiteral("Measure Type");
+const QString CaseSizeQty = QStringLiteral("Case Size Qty");
+const QString CaseSizeUOM = QStringLiteral("Case Size UOM");
+const QString RecipeShortName = QStringLiteral("Recipe Short Name");
+
+// Moves the table to the row whose field holds the name in any letter case, seeing what was
+// posted a moment ago.
+bool Find(vdb::Table& table, const QString& fieldName, const QString& name)
+{
+    if (name.isEmpty())
+        return false;
+    table.Refresh();
+    return table.Locate(fieldName, name, {.caseInsensitive = true});
+}
+
+// The unit's measure type and the base units of one of it; false for a unit not listed or
+// without either value.
+bool UnitSize(vdb::Table& units, const QString& name, int& type, double& size)
+{
+    if (!Find(units, UnitName, name))
+        return false;
+    const vdb::Field& base = units.FieldByName(BaseUnits);
+    const vdb::Field& measure = units.FieldByName(MeasureType);
+    if (base.IsNull() || measure.IsNull())
+        return false;
+    type = measure.AsInteger();
+    size = base.AsFloat();
+    return true;
+}
+
+double UnitToBaseIn(vdb::Table& units, const QString& name, int& type, double quantity)
+{
+    type = 0;
+    try {
+        int measure = 0;
+        double size = 0.0;
+        if (!UnitSize(units, name, measure, size))
+            return 0.0;
+        type = measure;
+        return quantity * size;
+    } catch (const std::exception&) {
+        return 0.0;
     }
+}
+
+// The item's equivalent of one measure type in base units; 0 for a type whose fields the item
+// does not have.
+double EquivalentBase(vdb::Table& units, const vdb::Table& item, int type)
+{
+    QString word;
+    MeasureTypeName(type, word);
+    if (word.isEmpty())
+        return 0.0;
+    const QString prefix = QStringLiteral("Equivalent ") + word;
+    if (!item.FindField(prefix + QStringLiteral(" Qty")) || !item.FindField(prefix + QStringLiteral(" UOM")))
+        return 0.0;
+    int ignored = 0;
+    return UnitToBaseIn(units, Text(item, prefix + QStringLiteral(" UOM")), ignored,
+                        Number(item, prefix + QStringLiteral(" Qty")));
+}
+
+double EquivalenceFactorIn(vdb::Table& units, const vdb::Table& item, int a, int b)
+{
+    if (a == b)
+        return 1.0;
+    try {
+        const double baseA = EquivalentBase(units, item, a);
+        const double baseB = EquivalentBase(units, item, b);
+        return baseA != 0.0 && baseB != 0.0 ? baseB / baseA : 0.0;
+    } catch (const std::exception&) {
+        return 0.0;
+    }
+}
+
+// The measure type and base size of one of the unit for the item; "CASE" on an item with a case
+// size counts that many of its case unit. Type 0 and size 0 for a unit not listed.
+void ConversionSize(vdb::Table& units, const vdb::Table& item, const QString& unit, int& type, double& size)
+{
+    type = 0;
+    size = 0.0;
+    if (unit.compare(QStringLiteral("CASE"), Qt::CaseInsensitive) == 0 && item.FindField(CaseSizeQty)) {
+        const QString caseUnit = Text(item, CaseSizeUOM);
+        if (!caseUnit.isEmpty() && UnitSize(units, caseUnit, type, size))
+            size *= Number(item, CaseSizeQty);
+        return;
+    }
+    UnitSize(units, unit, type, size);
+}
+
+// The share of the cost that the used amount is of the whole, both in base units; none when
+// either came to 0 (a unit of 0 base units or not listed, a serving size or yield of 0).
+std::optional<double> Share(double cost, double used, double whole)
+{
+    if (whole == 0.0 || used == 0.0)
+        return std::nullopt;
+    return cost == 0.0 ? 0.0 : cost * used / whole;
+}
+
+// Walks down from the recipe with the path of names above it; the recipe and line cursors return
+// to their rows and their users resume on the way back.
+bool CycleFree(TRecipeSupportFiles& files, const QString& name, QString path)
+{
+    const QString segment = name.toUpper() + QLatin1Char('|');
+    if (path.contains(QLatin1Char('|') + segment))
+        return false;
+    path += segment;
+    QStringList subRecipes;
+    {
+        const vcore::TablePositionScope recipePosition(files.Recipes);
+        if (!Find(files.Recipes, RecipeShortName, name))
+            return true;
+        const int owner = files.Recipes.FieldByName(QStringLiteral("Transaction Number")).AsInteger();
+        const vcore::TablePositionScope linePosition(files.RecipeLines);
+        files.RecipeLines.Refresh();
+        files.RecipeLines.SetRange({owner}, {owner});
+        try {
+            for (files.RecipeLines.First(); !files.RecipeLines.Eof(); files.RecipeLines.Next()) {
+                const vdb::Field& type = files.RecipeLines.FieldByName(QStringLiteral("Line Type"));
+                if (!type.IsNull() && type.AsInteger() == 1)
+                    subRecipes << Text(files.RecipeLines, QStringLiteral("Sub-Recipe Short Name"));
+            }
+        } catch (...) {
+            files.RecipeLines.CancelRange();
+            throw;
+        }
+        files.RecipeLines.CancelRange();
+    }
+    return std::all_of(subRecipes.begin(), subRecipes.end(),
+                       [&](const QString& sub) { return sub.isEmpty() || CycleFree(files, sub, path); });
 }
 
 } // namespace
 
+namespace vcatalog {
+
+std::optional<double> KnownIngredientCost(const QString& shortName, const QString& useUOM, double useQuantity)
+{
+    try {
+        const RecipeSupportFilesScope scope;
+        TRecipeSupportFiles& files = scope.Files();
+        vdb::Table& ingredient = files.Ingredients;
+        if (!Find(ingredient, QStringLiteral("Ingredient Short Name"), shortName))
+            return 0.0;
+        double costQuantity = Number(ingredient, QStringLiteral("Costing Qty"));
+        QString costUOM = Text(ingredient, QStringLiteral("Costing UOM"));
+        ApplyCaseSize(costQuantity, costUOM, Text(ingredient, CaseSizeUOM), Number(ingredient, CaseSizeQty));
+        int costType = 0;
+        int useType = 0;
+        double costBase = UnitToBaseIn(files.UOM, costUOM, costType, costQuantity);
+        const double useBase = UnitToBaseIn(files.UOM, useUOM, useType, useQuantity);
+        if (costType != useType)
+            costBase *= EquivalenceFactorIn(files.UOM, ingredient, costType, useType);
+        return Share(Number(ingredient, QStringLiteral("Cost")), useBase, costBase);
+    } catch (const std::exception&) {
+        return 0.0;
+    }
+}
+
+std::optional<double> KnownRecipeCost(const QString& shortName, QString useUOM, double useQuantity)
+{
+    try {
+        const RecipeSupportFilesScope scope;
+        TRecipeSupportFiles& files = scope.Files();
+        vdb::Table& recipe = files.Recipes;
+        if (!Find(recipe, RecipeShortName, shortName))
+            return 0.0;
+        const double servingSize = Number(recipe, QStringLiteral("Serving Size Qty"));
+        const QString servingUOM = Text(recipe, QStringLiteral("Serving Size UOM"));
+        const double yieldQuantity = servingSize * Number(recipe, QStringLiteral("Yield Quantity"));
+        int yieldType = 0;
+        double yieldBase = yieldQuantity != 0.0 ? UnitToBaseIn(files.UOM, servingUOM, yieldType, yieldQuantity) : 0.0;
+        if (useUOM.compare(QStringLiteral("Serving"), Qt::CaseInsensitive) == 0) {
+            useQuantity *= servingSize;
+            useUOM = servingUOM;
+        }
+        int useType = 0;
+        const double useBase = UnitToBaseIn(files.UOM, useUOM, useType, useQuantity);
+        if (yieldType != useType)
+            yieldBase *= EquivalenceFactorIn(files.UOM, recipe, yieldType, useType);
+        return Share(Number(recipe, QStringLiteral("Cost Total")), useBase, yieldBase);
+    } catch (const std::exception&) {
+        return 0.0;
+    }
+}
+
+} // namespace vcatalog
+
 double UnitToBase(const QString& unitName, int& measureType, double quantity)
 {
-    CostingViews costing(RequireMainDatabase());
-    return costing.UnitToBase(unitName, measureType, quantity);
+    measureType = 0;
+    try {
+        const RecipeSupportFilesScope scope;
+        return UnitToBaseIn(scope.Files().UOM, unitName, measureType, quantity);
+    } catch (const std::exception&) {
+        return 0.0;
+    }
+}
+
+void MeasureTypeName(int code, QString& word)
+{
+    static const char* const names[] = {"Counts", "Volume", "Weight", "Length"};
+    if (code >= 0 && code <= 3)
+        word = QString::fromLatin1(names[code]);
 }
 
 double EquivalenceFactor(const vdb::Table& item, int typeA, int typeB)
 {
-    CostingViews costing(RequireMainDatabase());
-    return costing.EquivalenceFactor(item, typeA, typeB);
+    if (typeA == typeB)
+        return 1.0;
+    try {
+        const RecipeSupportFilesScope scope;
+        return EquivalenceFactorIn(scope.Files().UOM, item, typeA, typeB);
+    } catch (const std::exception&) {
+        return 0.0;
+    }
+}
+
+long double ConvertQuantity(const vdb::Table& item, const QString& fromUnit, const QString& toUnit, long double x)
+{
+    if (fromUnit.compare(toUnit, Qt::CaseInsensitive) == 0)
+        return x;
+    try {
+        const RecipeSupportFilesScope scope;
+        vdb::Table& units = scope.Files().UOM;
+        int typeFrom = 0;
+        int typeTo = 0;
+        double sizeFrom = 0.0;
+        double sizeTo = 0.0;
+        ConversionSize(units, item, fromUnit, typeFrom, sizeFrom);
+        ConversionSize(units, item, toUnit, typeTo, sizeTo);
+        long double r = static_cast<long double>(EquivalenceFactorIn(units, item, typeFrom, typeTo)) * x * sizeFrom;
+        if (r != 0.0L && sizeTo != 0.0)
+            r /= sizeTo;
+        return r;
+    } catch (const std::exception&) {
+        return 0.0L;
+    }
 }
 
 void ApplyCaseSize(double& quantity, QString& unitName, const QString& caseUnit, double caseQuantity)
@@ -347,55 +310,21 @@ void ApplyCaseSize(double& quantity, QString& unitName, const QString& caseUnit,
 
 double IngredientCostPerUOM(const QString& ingredientShortName, const QString& useUOM, double useQuantity)
 {
-    CostingViews costing(RequireMainDatabase());
-    return costing.IngredientCost(ingredientShortName, useUOM, useQuantity);
+    return KnownIngredientCost(ingredientShortName, useUOM, useQuantity).value_or(0.0);
 }
 
 double RecipeCostPerUOM(const QString& recipeShortName, const QString& useUOM, double useQuantity)
 {
-    CostingViews costing(RequireMainDatabase());
-    return costing.RecipeCost(recipeShortName, useUOM, useQuantity);
+    return KnownRecipeCost(recipeShortName, useUOM, useQuantity).value_or(0.0);
 }
 
-void PropagateRecipeCosts(const QStringList& recipeShortNames)
+bool CanUseAsSubRecipe(const QString& subRecipeShortName, const QString& parentShortName)
 {
-    TMainDatabase& module = RequireMainDatabase();
-    CostingViews costing(module);
-    Propagate(module, costing, recipeShortNames);
+    return SubRecipeCycleFree(subRecipeShortName, QLatin1Char('|') + parentShortName.toUpper() + QLatin1Char('|'));
 }
 
-void PropagateRecipeCost(const QString& recipeShortName)
+bool SubRecipeCycleFree(const QString& shortName, QString path)
 {
-    PropagateRecipeCosts({recipeShortName});
-}
-
-void PropagateIngredientCost(const QString& ingredientShortName)
-{
-    try {
-        const vui::HourGlass hourGlass;
-        TMainDatabase& module = RequireMainDatabase();
-        CostingViews costing(module);
-        NameSet owners;
-        moxTable headers(module.db(), module.Recipes.TableName());
-        headers.SetIndexName(QStringLiteral("by Transaction Number"));
-        headers.Open();
-        moxTable lines(module.db(), module.RecipeLines.TableName());
-        lines.SetIndexName(QStringLiteral("by Ingredient Short Name"));
-        lines.Open();
-        for (const vdb::Bookmark& row : vcore::RowsHolding(lines, IngredientShortName, ingredientShortName, true)) {
-            lines.GotoBookmark(row);
-            if (HasQuantityAndUnit(lines, UseQuantity, UseUOM)) {
-                vcore::EditAndPost(lines, [&] {
-                    SetLineCost(lines, costing.IngredientCost(ingredientShortName, Text(lines, UseUOM),
-                                                              Number(lines, UseQuantity)));
-                });
-            }
-            if (headers.Locate(TransactionNumber, lines.FieldByName(QStringLiteral("Owner Transaction Number")).AsInteger()))
-                owners.Add(Text(headers, RecipeShortName));
-        }
-        if (!owners.IsEmpty())
-            Propagate(module, costing, owners.Names());
-    } catch (const std::exception& error) {
-        vui::ShowError(error, QStringLiteral("Non-Fatal Error [PICC] (\""), QStringLiteral("\")."));
-    }
+    const RecipeSupportFilesScope scope;
+    return CycleFree(scope.Files(), shortName, std::move(path));
 }

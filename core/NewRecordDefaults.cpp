@@ -311,7 +311,7 @@ void NewRecordDefaults::CatalogAssignDefaults(moxTable& dataSet)
     Code(dataSet, "Contract Category", lists.clContractCategory);
     Code(dataSet, "Work Order Category", lists.clWorkOrderCats);
     Code(dataSet, "Sales Category", lists.clSalesCategory);
-    Zero(dataSet, {"Default Quantity"});
+    Zero(dataSet, {"Default Quantity", "Minimum Order Quantity"});
     Set(dataSet, "Default Guest Multiplier", site.DefaultGuestMultiplier);
     Code(dataSet, "Default Guest Mult Round", lists.clGuestMultiplierRounding);
     Code(dataSet, "Tax 1 Category", lists.clTax1Categories);
@@ -322,6 +322,7 @@ void NewRecordDefaults::CatalogAssignDefaults(moxTable& dataSet)
     Set(dataSet, "Apply Service Charge", site.DefaultApplyGratuity);
     Set(dataSet, "Suppress Price/Quantity", site.DefaultSuppressQuantity);
     Set(dataSet, "Add To Price Per Person", site.DefaultAddToPPP);
+    Set(dataSet, "Use Formula", false);
     Empty(dataSet, {"Recipe Short Name", "Sales Distribution", "Costs Distribution"});
     PrintFlags(dataSet);
     Bytes(dataSet, "Prices", ZeroPrices());

@@ -12,6 +12,12 @@ constexpr int UnitNameWidth = 20;
 vdb::IndexDef ByTransactionNumber() { return {.name = "by Transaction Number", .fields = {"Transaction Number"}}; }
 vdb::IndexDef ByCatalogShortName() { return {.name = "by Catalog Short Name", .fields = {"Catalog Short Name"}}; }
 
+// Short names are typed in any letter case and found in any.
+vdb::IndexDef NameIgnoringCase(const char* name, const char* field)
+{
+    return {.name = name, .fields = {field}, .caseInsensitive = true};
+}
+
 std::vector<vdb::FieldDef> RunId() { return {{"Run Id", Integer}}; }
 
 // "Equivalent Counts Qty" / "Equivalent Counts UOM" and the same for volume, weight and length.
@@ -45,7 +51,8 @@ vdb::TableDef UnitsOfMeasure()
                             AuditFields()}),
             .primaryKey = {"Transaction Number"},
             .indexes = {{.name = "by System Of Measure", .fields = {"System Of Measure", "Unit Name"}},
-                        {.name = "by Measure Type", .fields = {"Measure Type", "Unit Name"}}}};
+                        {.name = "by Measure Type", .fields = {"Measure Type", "Unit Name"}},
+                        NameIgnoringCase("by Unit Name", "Unit Name")}};
 }
 
 vdb::TableDef Ingredients()
@@ -74,7 +81,8 @@ vdb::TableDef Ingredients()
             .primaryKey = {"Transaction Number"},
             .indexes = {{.name = "by Primary Supplier", .fields = {"Primary Supplier"}},
                         {.name = "by Secondary Supplier", .fields = {"Secondary Supplier"}},
-                        {.name = "by Ingredient Type", .fields = {"Ingredient Type", "Ingredient Short Name"}}}};
+                        {.name = "by Ingredient Type", .fields = {"Ingredient Type", "Ingredient Short Name"}},
+                        NameIgnoringCase("by Ingredient Short Name", "Ingredient Short Name")}};
 }
 
 std::vector<vdb::FieldDef> RecipeHeaderFields()
@@ -132,7 +140,8 @@ vdb::TableDef RecipeHeaders()
             .fields = RecipeHeaderFields(),
             .primaryKey = {"Transaction Number"},
             .indexes = {ByTransactionNumber(),
-                        {.name = "by Type & Short Name", .fields = {"Recipe Type", "Recipe Short Name"}}}};
+                        {.name = "by Type & Short Name", .fields = {"Recipe Type", "Recipe Short Name"}},
+                        NameIgnoringCase("by Recipe Short Name", "Recipe Short Name")}};
 }
 
 vdb::TableDef RecipeLines()
@@ -142,8 +151,8 @@ vdb::TableDef RecipeLines()
             .purpose = "ordered ingredient, sub-recipe and comment lines of a recipe",
             .fields = RecipeLineFields(),
             .primaryKey = {"Owner Transaction Number", "Sequence Number"},
-            .indexes = {{.name = "by Ingredient Short Name", .fields = {"Ingredient Short Name"}},
-                        {.name = "by Sub-Recipe Short Name", .fields = {"Sub-Recipe Short Name"}}}};
+            .indexes = {NameIgnoringCase("by Ingredient Short Name", "Ingredient Short Name"),
+                        NameIgnoringCase("by Sub-Recipe Short Name", "Sub-Recipe Short Name")}};
 }
 
 vdb::TableDef RecipeHeadersScaled()
@@ -422,9 +431,9 @@ vdb::TableDef Catalog()
                              {"Costs Distribution", Blob}},
                             AuditFields()}),
             .primaryKey = {"Transaction Number"},
-            .indexes = {{.name = "by Short Name", .fields = {"Catalog Short Name"}},
+            .indexes = {NameIgnoringCase("by Short Name", "Catalog Short Name"),
                         {.name = "by Item Type", .fields = {"Item Type", "Catalog Short Name"}},
-                        {.name = "by Recipe Short Name", .fields = {"Recipe Short Name"}}}};
+                        NameIgnoringCase("by Recipe Short Name", "Recipe Short Name")}};
 }
 
 vdb::TableDef TaxDefinitions()
