@@ -2,6 +2,7 @@
 
 #include "app/velWindowClasses.h"
 #include "clients/velClientImport.h"
+#include "clients/velClientSupportFiles.h"
 #include "components/toolbar/mxToolBarBase.h"
 #include "components/toolbar/mxToolBarStatusBar.h"
 #include "core/NamedLocks.h"
@@ -92,6 +93,7 @@ public:
         delete m_splash.data();
         App().SetMainForm(nullptr);
         m_controlPanel.reset();
+        m_clientFiles.reset();
         m_statusBar.reset();
         m_module.reset();
     }
@@ -156,6 +158,7 @@ private:
         App().SetMainForm(m_controlPanel.get());
         m_statusBar = std::make_unique<TMainStatusBarForm>();
         m_controlPanel->MainControlPanel->SetStatusBar(m_statusBar->MainStatusBar);
+        m_clientFiles = std::make_unique<TcsFiles>(*m_module);
         App().ProcessMessages();
     }
 
@@ -209,6 +212,7 @@ private:
     QPointer<TStartUpDisplay> m_splash;
     std::unique_ptr<TMainControlPanelForm> m_controlPanel;
     std::unique_ptr<TMainStatusBarForm> m_statusBar;
+    std::unique_ptr<TcsFiles> m_clientFiles;
 };
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "clients/velClientImport.h"
 
 #include "clients/velClientImportStatus.h"
+#include "clients/velClientSupport.h"
+#include "clients/velClientSupportFiles.h"
 #include "clients/velMemberFile.h"
 #include "components/data/mxCodeList.h"
 #include "components/data/mxTable.h"
@@ -163,6 +165,26 @@ QSet<int> CustomersWithHistory(vdb::Database& database)
     return customers;
 }
 
+TcsFiles& ClientFiles()
+{
+    TcsFiles* files = csFiles();
+    if (!files)
+        throw std::logic_error("The client-support tables are not made.");
+    return *files;
+}
+
+// Business behind the client: a register row, a non-zero balance, anything that blocks its void,
+// or a logged contact.
+bool HasHistory(TMainDatabase& module, const QSet<int>& withHistory, moxTable& client)
+{
+    const int number = client.FieldByName(CustomerNumber).AsInteger();
+    if (withHistory.contains(number) || ClientHasBusiness(ClientFiles(), client))
+        return true;
+    vdb::Table contacts(module.db(), module.ClientContacts.TableName());
+    contacts.Open();
+    return contacts.Locate(CustomerNumber, number);
+}
+
 // Action "D": a client without history goes with its own rows; one with history stays, on hold,
 // with its id marked so that the member is not found again.
 void RemoveMember(TMainDatabase& module, const QString& memberId)
@@ -235,7 +257,9 @@ std::optional<QString> ApplyLines(TMainDatabase& module, const std::vector<TMemb
 {
     for (const TMemberFileLine& line : lines) {
         try {
+            vdb::Transaction transaction(module.db());
             ApplyLine(module, line.text, membersPriceList);
+            transaction.Commit();
         } catch (const std::exception& error) {
             return QStringLiteral("Line %1: %2").arg(QString::number(line.number), QString::fromUtf8(error.what()));
         }
@@ -259,27 +283,25 @@ int EnsureCodeListEntry(moxCodeList& list, const QString& description)
     return next;
 }
 
-bool ClientHasNoHistory(TMainDatabase& module, const vdb::Table& client)
+bool ClientHasNoHistory(TMainDatabase& module, moxTable& client)
 {
-    return !CustomersWithHistory(module.db()).contains(client.FieldByName(CustomerNumber).AsInteger());
+    return !HasHistory(module, CustomersWithHistory(module.db()), client);
 }
 
-void DeleteClientWithOwnedRows(TMainDatabase& module, const vdb::Table& client)
+void DeleteClientWithOwnedRows(TMainDatabase& module, moxTable& client)
 {
-    const int owner = client.FieldByName(TransactionNumber).AsInteger();
     const int number = client.FieldByName(CustomerNumber).AsInteger();
-    moxTable& phones = module.PhoneNumbers;
-    while (phones.Locate(QStringLiteral("Owner Transaction Number"), owner))
-        phones.Delete();
-    moxTable& entries = module.MailingLists;
-    while (entries.Locate(CustomerNumber, number))
-        entries.Delete();
-    // Through a table of its own: the central table's delete rule is the void check, which asks the
-    // user and refuses a member whose balance the membership product keeps.
-    moxTable row(module.db(), module.Clients.TableName());
-    row.Open();
-    if (row.Locate(CustomerNumber, number))
-        row.Delete();
+    {
+        vdb::Transaction transaction(module.db());
+        DeleteOwnedClientRows(ClientFiles(), client);
+        // Through a table of its own: the central table's delete rule is the void check, which asks
+        // the user.
+        moxTable row(module.db(), module.Clients.TableName());
+        row.Open();
+        if (row.Locate(CustomerNumber, number))
+            row.Delete();
+        transaction.Commit();
+    }
     module.Clients.Refresh();
 }
 
@@ -289,9 +311,8 @@ void RemoveClientsWithoutHistory(TMainDatabase& module)
     moxTable& clients = module.Clients;
     std::vector<int> doomed;
     for (clients.Last(); !clients.Bof(); clients.Prior()) {
-        const int number = clients.FieldByName(CustomerNumber).AsInteger();
-        if (!withHistory.contains(number))
-            doomed.push_back(number);
+        if (!HasHistory(module, withHistory, clients))
+            doomed.push_back(clients.FieldByName(CustomerNumber).AsInteger());
     }
     for (const int number : doomed) {
         if (clients.Locate(CustomerNumber, number))

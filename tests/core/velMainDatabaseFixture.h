@@ -2,6 +2,7 @@
 
 #include "catalog/CatalogHooks.h"
 #include "clients/ClientHooks.h"
+#include "clients/velClientSupportFiles.h"
 #include "components/data/mxTable.h"
 #include "core/VelmoraGlobals.h"
 #include "core/velMainDatabase.h"
@@ -52,11 +53,13 @@ protected:
         m_aliases = std::make_unique<vdb::AliasFile>(m_dir.filePath(QStringLiteral("aliases.ini")));
         m_aliases->SetAlias(QStringLiteral("Velmora"), m_dir.path() + QStringLiteral("/"));
         m_module = std::make_unique<TMainDatabase>(*m_aliases, QStringList{});
+        m_clientFiles = std::make_unique<TcsFiles>(*m_module);
     }
 
     void TearDown() override
     {
         m_forms.clear();
+        m_clientFiles.reset();
         m_module.reset();
         VelmoraGlobals::Instance() = m_savedSettings;
     }
@@ -101,6 +104,7 @@ protected:
     VelmoraGlobals m_savedSettings;
     std::unique_ptr<vdb::AliasFile> m_aliases;
     std::unique_ptr<TMainDatabase> m_module;
+    std::unique_ptr<TcsFiles> m_clientFiles;
     std::vector<std::unique_ptr<moxTable>> m_forms;
 };
 
