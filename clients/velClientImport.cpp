@@ -1,5 +1,6 @@
 #include "clients/velClientImport.h"
 
+#include "clients/velClientCSVImportFile.h"
 #include "clients/velClientImportStatus.h"
 #include "clients/velClientSupport.h"
 #include "clients/velClientSupportFiles.h"
@@ -205,29 +206,6 @@ void RemoveMember(TMainDatabase& module, const QString& memberId)
     });
 }
 
-// The client's one row of the phone type takes the number; an empty number removes the row.
-void SetClientPhone(TMainDatabase& module, int owner, int phoneType, const QString& number)
-{
-    moxTable& phones = module.PhoneNumbers;
-    const bool found = phones.Locate(QStringLiteral("Owner Transaction Number;Phone Type"), {owner, phoneType});
-    if (number.isEmpty()) {
-        if (found)
-            phones.Delete();
-        return;
-    }
-    Guarded(phones, [&] {
-        if (found) {
-            phones.Edit();
-        } else {
-            phones.Insert();
-            phones.FieldByName(QStringLiteral("Owner Transaction Number")).SetAsInteger(owner);
-        }
-        phones.FieldByName(QStringLiteral("Phone Type")).SetAsInteger(phoneType);
-        phones.FieldByName(QStringLiteral("Phone Number")).SetAsString(number);
-        phones.Post();
-    });
-}
-
 void ApplyLine(TMainDatabase& module, const QString& line, int membersPriceList)
 {
     const TMemberRecordHeader header = ReadMemberRecordHeader(line);
@@ -367,7 +345,8 @@ void ImportMiscRecord(TMainDatabase& module, const QString& line)
         const int owner = clients.FieldByName(TransactionNumber).AsInteger();
         for (std::size_t i = 0; i < MemberPhoneTypes.size(); ++i) {
             const int phoneType = EnsureCodeListEntry(lists.clPhoneTypes, QString::fromLatin1(MemberPhoneTypes[i]));
-            SetClientPhone(module, owner, phoneType, member.phones[i]);
+            Guarded(module.PhoneNumbers,
+                    [&] { UpsertImportPhone(module.PhoneNumbers, owner, phoneType, member.phones[i]); });
         }
         clients.FieldByName(QStringLiteral("User Key")).SetAsString(member.userKey);
         clients.FieldByName(QStringLiteral("Account Balance")).SetAsCurrency(member.balance);
