@@ -3,6 +3,7 @@
 #include "app/velWindowClasses.h"
 #include "catalog/velRecipeSupportFiles.h"
 #include "clients/velClientImport.h"
+#include "clients/velClientSupportFiles.h"
 #include "components/toolbar/mxToolBarBase.h"
 #include "components/toolbar/mxToolBarStatusBar.h"
 #include "core/NamedLocks.h"
@@ -96,6 +97,7 @@ public:
         delete m_splash.data();
         App().SetMainForm(nullptr);
         m_controlPanel.reset();
+        m_clientFiles.reset();
         m_statusBar.reset();
         m_roomBookSupport.reset();
         m_recipeSupport.reset();
@@ -171,6 +173,7 @@ private:
         App().SetMainForm(m_controlPanel.get());
         m_statusBar = std::make_unique<TMainStatusBarForm>();
         m_controlPanel->MainControlPanel->SetStatusBar(m_statusBar->MainStatusBar);
+        m_clientFiles = std::make_unique<TcsFiles>(*m_module);
         App().ProcessMessages();
     }
 
@@ -226,6 +229,7 @@ private:
     QPointer<TStartUpDisplay> m_splash;
     std::unique_ptr<TMainControlPanelForm> m_controlPanel;
     std::unique_ptr<TMainStatusBarForm> m_statusBar;
+    std::unique_ptr<TcsFiles> m_clientFiles;
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "catalog/CatalogHooks.h"
 #include "clients/ClientHooks.h"
+#include "clients/velClientList.h"
 #include "components/notes/mxPostItNoteEdit.h"
 #include "core/velCodeListForm.h"
 #include "core/velLockMonitorForm.h"
@@ -41,6 +42,7 @@ void RegisterVelmoraWindowClasses()
     RegisterListWindow<TCodeListForm>("TCodeListForm");
     RegisterListWindow<TUserListForm>("TUserListForm");
     RegisterListWindow<TViewNotesList>("TViewNotesList");
+    RegisterListWindow<TClientListForm>("TClientListForm");
     RegisterWindowClass(QStringLiteral("TLockMonitor"), [] { return std::make_unique<TLockMonitor>(); });
     RegisterReportingWindows();
 }

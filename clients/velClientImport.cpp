@@ -1,6 +1,9 @@
 #include "clients/velClientImport.h"
 
+#include "clients/velClientCSVImportFile.h"
 #include "clients/velClientImportStatus.h"
+#include "clients/velClientSupport.h"
+#include "clients/velClientSupportFiles.h"
 #include "clients/velMemberFile.h"
 #include "components/data/mxCodeList.h"
 #include "components/data/mxTable.h"
@@ -163,6 +166,26 @@ QSet<int> CustomersWithHistory(vdb::Database& database)
     return customers;
 }
 
+TcsFiles& ClientFiles()
+{
+    TcsFiles* files = csFiles();
+    if (!files)
+        throw std::logic_error("The client-support tables are not made.");
+    return *files;
+}
+
+// Business behind the client: a register row, a non-zero balance, anything that blocks its void,
+// or a logged contact.
+bool HasHistory(TMainDatabase& module, const QSet<int>& withHistory, moxTable& client)
+{
+    const int number = client.FieldByName(CustomerNumber).AsInteger();
+    if (withHistory.contains(number) || ClientHasBusiness(ClientFiles(), client))
+        return true;
+    vdb::Table contacts(module.db(), module.ClientContacts.TableName());
+    contacts.Open();
+    return contacts.Locate(CustomerNumber, number);
+}
+
 // Action "D": a client without history goes with its own rows; one with history stays, on hold,
 // with its id marked so that the member is not found again.
 void RemoveMember(TMainDatabase& module, const QString& memberId)
@@ -180,29 +203,6 @@ void RemoveMember(TMainDatabase& module, const QString& memberId)
         id.SetAsString(id.AsString() + QStringLiteral(" REMOVED"));
         clients.FieldByName(AccountHold).SetAsBoolean(true);
         clients.Post();
-    });
-}
-
-// The client's one row of the phone type takes the number; an empty number removes the row.
-void SetClientPhone(TMainDatabase& module, int owner, int phoneType, const QString& number)
-{
-    moxTable& phones = module.PhoneNumbers;
-    const bool found = phones.Locate(QStringLiteral("Owner Transaction Number;Phone Type"), {owner, phoneType});
-    if (number.isEmpty()) {
-        if (found)
-            phones.Delete();
-        return;
-    }
-    Guarded(phones, [&] {
-        if (found) {
-            phones.Edit();
-        } else {
-            phones.Insert();
-            phones.FieldByName(QStringLiteral("Owner Transaction Number")).SetAsInteger(owner);
-        }
-        phones.FieldByName(QStringLiteral("Phone Type")).SetAsInteger(phoneType);
-        phones.FieldByName(QStringLiteral("Phone Number")).SetAsString(number);
-        phones.Post();
     });
 }
 
@@ -235,7 +235,9 @@ std::optional<QString> ApplyLines(TMainDatabase& module, const std::vector<TMemb
 {
     for (const TMemberFileLine& line : lines) {
         try {
+            vdb::Transaction transaction(module.db());
             ApplyLine(module, line.text, membersPriceList);
+            transaction.Commit();
         } catch (const std::exception& error) {
             return QStringLiteral("Line %1: %2").arg(QString::number(line.number), QString::fromUtf8(error.what()));
         }
@@ -259,27 +261,25 @@ int EnsureCodeListEntry(moxCodeList& list, const QString& description)
     return next;
 }
 
-bool ClientHasNoHistory(TMainDatabase& module, const vdb::Table& client)
+bool ClientHasNoHistory(TMainDatabase& module, moxTable& client)
 {
-    return !CustomersWithHistory(module.db()).contains(client.FieldByName(CustomerNumber).AsInteger());
+    return !HasHistory(module, CustomersWithHistory(module.db()), client);
 }
 
-void DeleteClientWithOwnedRows(TMainDatabase& module, const vdb::Table& client)
+void DeleteClientWithOwnedRows(TMainDatabase& module, moxTable& client)
 {
-    const int owner = client.FieldByName(TransactionNumber).AsInteger();
     const int number = client.FieldByName(CustomerNumber).AsInteger();
-    moxTable& phones = module.PhoneNumbers;
-    while (phones.Locate(QStringLiteral("Owner Transaction Number"), owner))
-        phones.Delete();
-    moxTable& entries = module.MailingLists;
-    while (entries.Locate(CustomerNumber, number))
-        entries.Delete();
-    // Through a table of its own: the central table's delete rule is the void check, which asks the
-    // user and refuses a member whose balance the membership product keeps.
-    moxTable row(module.db(), module.Clients.TableName());
-    row.Open();
-    if (row.Locate(CustomerNumber, number))
-        row.Delete();
+    {
+        vdb::Transaction transaction(module.db());
+        DeleteOwnedClientRows(ClientFiles(), client);
+        // Through a table of its own: the central table's delete rule is the void check, which asks
+        // the user.
+        moxTable row(module.db(), module.Clients.TableName());
+        row.Open();
+        if (row.Locate(CustomerNumber, number))
+            row.Delete();
+        transaction.Commit();
+    }
     module.Clients.Refresh();
 }
 
@@ -289,9 +289,8 @@ void RemoveClientsWithoutHistory(TMainDatabase& module)
     moxTable& clients = module.Clients;
     std::vector<int> doomed;
     for (clients.Last(); !clients.Bof(); clients.Prior()) {
-        const int number = clients.FieldByName(CustomerNumber).AsInteger();
-        if (!withHistory.contains(number))
-            doomed.push_back(number);
+        if (!HasHistory(module, withHistory, clients))
+            doomed.push_back(clients.FieldByName(CustomerNumber).AsInteger());
     }
     for (const int number : doomed) {
         if (clients.Locate(CustomerNumber, number))
@@ -346,7 +345,8 @@ void ImportMiscRecord(TMainDatabase& module, const QString& line)
         const int owner = clients.FieldByName(TransactionNumber).AsInteger();
         for (std::size_t i = 0; i < MemberPhoneTypes.size(); ++i) {
             const int phoneType = EnsureCodeListEntry(lists.clPhoneTypes, QString::fromLatin1(MemberPhoneTypes[i]));
-            SetClientPhone(module, owner, phoneType, member.phones[i]);
+            Guarded(module.PhoneNumbers,
+                    [&] { UpsertImportPhone(module.PhoneNumbers, owner, phoneType, member.phones[i]); });
         }
         clients.FieldByName(QStringLiteral("User Key")).SetAsString(member.userKey);
         clients.FieldByName(QStringLiteral("Account Balance")).SetAsCurrency(member.balance);

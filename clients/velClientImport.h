@@ -4,6 +4,7 @@
 
 class TMainDatabase;
 class moxCodeList;
+class moxTable;
 
 namespace vdb {
 class Table;
@@ -13,9 +14,9 @@ class Table;
 // central tables of the running module (MainDatabase()), so that the central client rules apply.
 // A missing file is told in an error box and nothing else happens. A format other than 0, and a
 // file that cannot be opened for this program alone, raise velmoraException to the caller with no
-// client changed. A failure while the lines are applied ends the run with "TALLIS Client import
-// failed." and the line and reason; lines applied before it stay applied and the file stays for the
-// next start. The file is deleted only after every line was applied. Shows TClientImportStatus
+// client changed. Each line is applied in one transaction: a failure ends the run with "TALLIS
+// Client import failed." and the line and reason, the failing line leaves nothing of itself, lines
+// applied before it stay applied and the file stays for the next start. The file is deleted only after every line was applied. Shows TClientImportStatus
 // while it runs and keeps the windows alive between lines.
 void ImportClientUpdates(int fileFormat, const QString& fileName);
 
@@ -29,11 +30,13 @@ void ImportMiscRecord(TMainDatabase& module, const QString& line);
 void RemoveClientsWithoutHistory(TMainDatabase& module);
 
 // True when the client's "Customer Number" stands in none of the order, quote, group, room-book,
-// sales-credit, deposit and invoice registers.
-bool ClientHasNoHistory(TMainDatabase& module, const vdb::Table& client);
-// Deletes the client's phone numbers, its mailing-list entries and then the client, without the
-// void check: the client table need not stand on the client afterwards.
-void DeleteClientWithOwnedRows(TMainDatabase& module, const vdb::Table& client);
+// sales-credit, deposit and invoice registers, its balance is zero, nothing blocks its void (live
+// orders, quotes, groups, future bookings, A/R journal or batch entries) and it has no contacts.
+bool ClientHasNoHistory(TMainDatabase& module, moxTable& client);
+// Deletes the client with every row of its own (phones, mailing-list entries, contacts,
+// year-to-date sales, stick-on notes) in one transaction, without the void check: the client table
+// need not stand on the client afterwards.
+void DeleteClientWithOwnedRows(TMainDatabase& module, moxTable& client);
 
 // The code of the entry with that description (letter case ignored), appended at the list's next
 // free code when missing. Raises velmoraException when the list has no room left.

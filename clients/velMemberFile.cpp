@@ -1,5 +1,6 @@
 #include "clients/velMemberFile.h"
 
+#include "clients/velClientCSVImportFile.h"
 #include "platform/base/Cp1252.h"
 
 #include <QStringDecoder>
@@ -137,7 +138,11 @@ QString MemberField(const QString& line, int first, int last)
 
 QString NormalisedMemberId(const QString& rawId)
 {
-    return QString::number(WholeNumberOrZero(rawId.trimmed()));
+    const QString id = rawId.trimmed();
+    if (id.isEmpty())
+        return QStringLiteral("0");
+    const std::optional<qint64> value = WholeNumber(id);
+    return value ? QString::number(*value) : id;
 }
 
 int MemberIdCustomerNumber(const QString& rawId)
@@ -168,11 +173,7 @@ TMemberNameRecord ReadMemberNameRecord(const QString& line)
     record.surname = SurnamePart(name, givenOffset, surnameOffset);
     record.givenNames = GivenNamesPart(name, givenOffset, surnameOffset);
     record.salutation = Salutation(code);
-    record.companyName = record.surname;
-    if (!record.givenNames.isEmpty())
-        record.companyName += QLatin1Char('\\') + record.givenNames;
-    if (!record.salutation.isEmpty())
-        record.companyName += QLatin1Char('\\') + record.salutation;
+    record.companyName = ComposeImportName(record.surname, record.givenNames, record.salutation);
     record.contact = code == QLatin1String("F") ? record.givenNames
                                                  : record.salutation + QLatin1Char(' ') + record.surname;
     record.address = Address(line);

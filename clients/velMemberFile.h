@@ -40,7 +40,8 @@ struct TMemberRecordHeader {
 
 TMemberRecordHeader ReadMemberRecordHeader(const QString& line);
 
-// The decimal text of the id's whole-number value, "0" when it is not a whole number.
+// The decimal text of the id's whole-number value; an id that is not a whole number stays as its
+// trimmed text, so such members stay apart; "0" for an empty id.
 QString NormalisedMemberId(const QString& rawId);
 // The id's value as a customer number; 0 when it is not a positive whole number that fits one.
 int MemberIdCustomerNumber(const QString& rawId);

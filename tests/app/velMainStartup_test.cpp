@@ -393,7 +393,7 @@ TEST_F(MainStartupTest, ThePanelOpensTheWindowsTheProgramHas)
     QStringList opened;
     Start([&] {
         TMainControlPanelForm* panel = MainControlPanel();
-        for (const char* windowClass : {"TCodeListForm", "TLockMonitor", "TUserListForm"}) {
+        for (const char* windowClass : {"TCodeListForm", "TLockMonitor", "TUserListForm", "TClientListForm"}) {
             const TPanelCommand& command = CommandOpening(windowClass);
             EXPECT_TRUE(PrepareCommand(command, WindowRegistry()).Available) << windowClass;
             panel->ChooseCommand(command);
@@ -405,12 +405,13 @@ TEST_F(MainStartupTest, ThePanelOpensTheWindowsTheProgramHas)
         if (vui::Form* notes = panel->SingleWindows().Window(QStringLiteral("TViewNotesList")))
             opened << notes->windowTitle();
         // Not built yet: offered, never opened.
-        EXPECT_FALSE(PrepareCommand(CommandOpening("TClientListForm"), WindowRegistry()).Enabled);
+        EXPECT_FALSE(PrepareCommand(CommandOpening("TMailingListForm"), WindowRegistry()).Enabled);
     });
     ASSERT_TRUE(m_seen.ran);
     EXPECT_TRUE(boxes.Shown().empty()) << boxes.LastText().toStdString();
     EXPECT_EQ(opened, (QStringList{QStringLiteral("Site Defined Types"), QStringLiteral("Lock Monitor"),
-                                   QStringLiteral("List Of Users"), QStringLiteral("Stick-On Notes")}));
+                                   QStringLiteral("List Of Users"), QStringLiteral("Customer List"),
+                                   QStringLiteral("Stick-On Notes")}));
     EXPECT_TRUE(static_cast<bool>(NoteEditor()));
     EXPECT_EQ(LockRows(), 0);
 }

@@ -238,8 +238,8 @@ TEST_F(ClientImportTest, ANewMemberWhoseIdIsAnotherClientsNumberGetsANumberOfIts
 
     EXPECT_EQ(Client(QStringLiteral("Customer Number"), 500).companyName, QStringLiteral("Walk-in Party"));
     EXPECT_EQ(Member(QStringLiteral("500")).customerNumber, 501) << "the counter's first number no client has";
-    const ClientRow notANumber = Member(QStringLiteral("0"));
-    ASSERT_TRUE(notANumber.found) << "an id that is not a whole number is kept as 0";
+    const ClientRow notANumber = Member(QStringLiteral("ABC"));
+    ASSERT_TRUE(notANumber.found) << "an id that is not a whole number is kept as its text";
     EXPECT_EQ(notANumber.customerNumber, 502);
 }
 

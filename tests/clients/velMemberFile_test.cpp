@@ -79,7 +79,8 @@ TEST(MemberFileTest, MemberIdsAsStoredAndAsCustomerNumbers)
         {"99999999999999", "99999999999999", 0},
         {"0", "0", 0},
         {"-15", "-15", 0},
-        {"12A45", "0", 0},
+        {"12A45", "12A45", 0},
+        {" AB-7 ", "AB-7", 0},
         {"", "0", 0},
     };
     for (const Case& c : cases) {

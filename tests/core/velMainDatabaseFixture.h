@@ -2,6 +2,7 @@
 
 #include "catalog/CatalogHooks.h"
 #include "clients/ClientHooks.h"
+#include "clients/velClientSupportFiles.h"
 #include "components/data/mxTable.h"
 #include "core/VelmoraGlobals.h"
 #include "core/velMainDatabase.h"
@@ -63,6 +64,7 @@ protected:
                             vdb::DatabaseLocation(m_dir.path() + QStringLiteral("/"), location.server));
         m_aliases->Save();   // a second program finds the same site
         m_module = std::make_unique<TMainDatabase>(*m_aliases, QStringList{});
+        m_clientFiles = std::make_unique<TcsFiles>(*m_module);
     }
 
     // The storage of the site's tables; fixtures on both storages give their parameter.
@@ -81,6 +83,7 @@ protected:
     void TearDown() override
     {
         m_forms.clear();
+        m_clientFiles.reset();
         m_module.reset();
         VelmoraGlobals::Instance() = m_savedSettings;
     }
@@ -126,6 +129,7 @@ protected:
     VelmoraGlobals m_savedSettings;
     std::unique_ptr<vdb::AliasFile> m_aliases;
     std::unique_ptr<TMainDatabase> m_module;
+    std::unique_ptr<TcsFiles> m_clientFiles;
     std::vector<std::unique_ptr<moxTable>> m_forms;
 };
 

@@ -1,0 +1,83 @@
+#include "clients/velClientList.h"
+
+#include "clients/velClientCSVImport.h"
+#include "components/grid/mxBaseGrid.h"
+#include "platform/ui/ScriptedMessageBoxes.h"
+#include "tests/clients/ClientsFixture.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+using vui::ModalResult;
+
+class ClientListTest : public vtest::ClientsTest {
+protected:
+    void SetUp() override
+    {
+        vtest::ClientsTest::SetUp();
+        if (IsSkipped())
+            return;
+        moxTable& clients = ClientTable();
+        for (const char* name : {"Acme Ltd", "Smith\\Jane", "Owing Co"})
+            AddClient(clients, QString::fromLatin1(name));
+        clients.Edit();
+        clients.FieldByName(QStringLiteral("Account Balance")).SetAsCurrency(vbase::Currency::FromInt(250));
+        clients.FieldByName(QStringLiteral("Account Hold")).SetAsBoolean(true);
+        clients.Post();
+    }
+};
+
+TEST_P(ClientListTest, ListsVoidsAndRefusesTheClientWithABalance)
+{
+    TClientListForm list;
+    list.show();
+    EXPECT_EQ(list.windowTitle(), QStringLiteral("Customer List"));
+    EXPECT_EQ(list.Clients->RecordCount(), 3);
+    list.grab().save(QStringLiteral("/tmp/velmora-client-list-%1.png").arg(QString::fromStdString(vtest::StorageName(GetParam()))));
+
+    vui::ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(list.Clients->Locate(QStringLiteral("Company Name"), QStringLiteral("Owing Co")));
+    list.grdClients->SetActiveRow(list.Clients->RecNo() + list.grdClients->LockedRows() - 1);
+    list.Void();
+    EXPECT_TRUE(boxes.LastText().endsWith(QStringLiteral(" has a non-zero account balance, cannot void/remove.")));
+    EXPECT_EQ(RowCount(QStringLiteral("ClientList.DB")), 3);
+
+    ASSERT_TRUE(list.Clients->Locate(QStringLiteral("Company Name"), QStringLiteral("Acme Ltd")));
+    list.grdClients->SetActiveRow(list.Clients->RecNo() + list.grdClients->LockedRows() - 1);
+    boxes.Answer(ModalResult::Yes);
+    list.Void();
+    EXPECT_EQ(RowCount(QStringLiteral("ClientList.DB")), 2);
+    EXPECT_EQ(list.Clients->RecordCount(), 2);
+
+    // The client editor is not registered yet.
+    list.ZoomIn();
+    EXPECT_EQ(boxes.LastText(), QStringLiteral("Not available yet"));
+}
+
+TEST_P(ClientListTest, TheImportWindowBuildsItsFieldList)
+{
+    TClientCSVImport window;
+    window.show();
+    EXPECT_FALSE(window.btnImport->isEnabled());
+    for (const char* name : {"Customer Number", "Company Name, Full", " Skip Input Field"}) {
+        const auto found = window.lbAvailableFields->findItems(QString::fromLatin1(name), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << name;
+        found.front()->setSelected(true);
+    }
+    window.btnAddClick();
+    EXPECT_EQ(window.lbInputFields->count(), 3);
+    EXPECT_EQ(window.lbAvailableFields->count(), 39) << "the skip entry stays available";
+    window.lbInputFields->clearSelection();
+    window.lbInputFields->item(2)->setSelected(true);
+    window.lbInputFields->setCurrentRow(2, QItemSelectionModel::NoUpdate);
+    window.btnMoveUpClick();
+    EXPECT_EQ(window.lbInputFields->item(1)->data(Qt::UserRole).toString(), QStringLiteral("Customer Number"));
+    window.grab().save(QStringLiteral("/tmp/velmora-client-import-%1.png").arg(QString::fromStdString(vtest::StorageName(GetParam()))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Storages, ClientListTest, vtest::Storages(), vtest::CaseName());
+
+} // namespace
