@@ -2,11 +2,11 @@
 
 #include "components/mxRecordBytes.h"
 #include "platform/db/Database.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/os/FileNames.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 
 using namespace mxRecordBytes;
@@ -34,6 +34,32 @@ std::vector<CodeListEntry> NumberedEntries(std::size_t count)
     for (std::size_t k = 0; k < count; ++k)
         entries[k].code = static_cast<std::int32_t>(k);
     return entries;
+}
+
+// Runs a write of target (from source, for a copy) and reports its failure in the list's terms. The
+// record named is where the write stopped: record 0 is the default, record k + 1 the entry of code k.
+template <typename Write>
+void Reporting(const QString& source, const QString& target, Write write)
+{
+    try {
+        write();
+    } catch (const vos::AtomicWriteError& error) {
+        switch (error.FailedStep()) {
+        case vos::AtomicWriteError::Step::Read:
+            throw moxCodeListException(QStringLiteral("Unable to open file %1 for reading").arg(Quoted(source)));
+        case vos::AtomicWriteError::Step::Create:
+            throw moxCodeListException(QStringLiteral("Unable to open file %1 for writing").arg(Quoted(target)));
+        case vos::AtomicWriteError::Step::Write: {
+            const qint64 record = error.Written() / CodeListEntry::Size;
+            throw moxCodeListException(QStringLiteral("Unable to write record #%1 in file %2")
+                                           .arg(std::max<qint64>(record - 1, 0))
+                                           .arg(Quoted(target)));
+        }
+        case vos::AtomicWriteError::Step::Close:
+            break;
+        }
+        throw moxCodeListException(QStringLiteral("Unable to clsoe file %1").arg(Quoted(target)));
+    }
 }
 
 } // namespace
@@ -176,33 +202,25 @@ void moxCodeList::Save()
         }
     }
 
-    // The new contents go to a temporary file renamed over the old one only when complete.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw moxCodeListException(QStringLiteral("Unable to open file %1 for writing").arg(Quoted(path)));
     CodeListEntry header;
     header.code = m_defaultCode;
-    if (file.write(header.ToBytes()) != CodeListEntry::Size)
-        throw moxCodeListException(QStringLiteral("Unable to write record #0 in file %1").arg(Quoted(path)));
+    QByteArray contents = header.ToBytes();
     for (int k = 0; k < m_usedEntries; ++k) {
         CodeListEntry& entry = m_entries[k];
         if (entry.description.isEmpty())
             entry.description = NotUsedText();
         entry.code = k;
-        if (file.write(entry.ToBytes()) != CodeListEntry::Size)
-            throw moxCodeListException(
-                QStringLiteral("Unable to write record #%1 in file %2").arg(k).arg(Quoted(path)));
+        contents += entry.ToBytes();
     }
 
-    // As before, a backup that cannot be made does not hold up the save.
+    // The backup is a complete copy before the list is replaced, so a good backup is never lost
+    // and the list is never left part-written.
     if (QFileInfo::exists(path)) {
         const QFileInfo info(path);
         const QString backup = vos::ResolveFileNoCase(info.path(), BackupName(info.fileName()));
-        QFile::remove(backup);
-        QFile::copy(path, backup);
+        Reporting(path, backup, [&] { vos::CopyFileAtomically(path, backup); });
     }
-    if (!file.commit())
-        throw moxCodeListException(QStringLiteral("Unable to clsoe file %1").arg(Quoted(path)));
+    Reporting(path, path, [&] { vos::WriteFileAtomically(path, contents); });
     m_needsSave = false;
 }
 

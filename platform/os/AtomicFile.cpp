@@ -1,5 +1,7 @@
 #include "platform/os/AtomicFile.h"
 
+#include "platform/os/FileModes.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -9,86 +11,123 @@
 
 #include <cerrno>
 #include <cstring>
-#include <stdexcept>
 #include <string>
 
 namespace vos {
 namespace {
 
-[[noreturn]] void Fail(const QString& fileName, const char* step, int error)
+std::string Message(const QString& fileName, AtomicWriteError::Step step, const std::string& reason)
 {
-    throw std::runtime_error("Cannot save " + fileName.toStdString() + ": " + step + ": "
-                             + std::strerror(error));
+    const std::string name = fileName.toStdString();
+    switch (step) {
+    case AtomicWriteError::Step::Read: return "Cannot read " + name + ": " + reason;
+    case AtomicWriteError::Step::Create: return "Cannot save " + name + ": creating a temporary file: " + reason;
+    case AtomicWriteError::Step::Write: return "Cannot save " + name + ": writing: " + reason;
+    case AtomicWriteError::Step::Close: return "Cannot save " + name + ": closing: " + reason;
+    }
+    return name + ": " + reason;
 }
 
-bool WriteAll(int fd, const QByteArray& contents)
+// Stops at the first write that fails; a short write is followed by one that says why.
+qint64 WriteAll(int fd, const QByteArray& contents)
 {
     const char* data = contents.constData();
-    qsizetype left = contents.size();
-    while (left > 0) {
-        const ssize_t written = write(fd, data, static_cast<size_t>(left));
+    qint64 done = 0;
+    while (done < contents.size()) {
+        const ssize_t written = write(fd, data + done, static_cast<size_t>(contents.size() - done));
         if (written < 0) {
             if (errno == EINTR)
                 continue;
-            return false;
+            return done;
         }
-        data += written;
-        left -= written;
+        if (written == 0) {
+            errno = ENOSPC;
+            return done;
+        }
+        done += written;
     }
-    return true;
-}
-
-mode_t ModeForNewFile()
-{
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
+    return done;
 }
 
 } // namespace
 
+AtomicWriteError::AtomicWriteError(const QString& fileName, Step step, qint64 written, const std::string& reason)
+    : std::runtime_error(Message(fileName, step, reason))
+    , m_step(step)
+    , m_written(written)
+{
+}
+
 void WriteFileAtomically(const QString& fileName, const QByteArray& contents)
 {
+    using Step = AtomicWriteError::Step;
     const QFileInfo info(fileName);
     const QString target = info.isSymLink() && info.exists() ? info.canonicalFilePath() : fileName;
     const QByteArray targetPath = QFile::encodeName(target);
-    const QByteArray directory = QFile::encodeName(QFileInfo(target).absolutePath());
+    const QString directory = QFileInfo(target).absolutePath();
 
     struct stat existing{};
-    const mode_t mode = stat(targetPath.constData(), &existing) == 0 ? (existing.st_mode & 07777) : ModeForNewFile();
+    mode_t mode = 0;
+    try {
+        mode = stat(targetPath.constData(), &existing) == 0 ? (existing.st_mode & 07777) : NewFileMode(directory);
+    } catch (const std::runtime_error& error) {
+        throw AtomicWriteError(target, Step::Create, 0, error.what());
+    }
 
     QByteArray temporary = targetPath + ".XXXXXX";
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
-        Fail(target, "creating a temporary file", errno);
-    const auto abandon = [&](const char* step) {
-        const int error = errno;
+        throw AtomicWriteError(target, Step::Create, 0, std::strerror(errno));
+    qint64 written = 0;
+    const auto abandon = [&](Step step, const std::string& reason) {
         close(fd);
         unlink(temporary.constData());
-        Fail(target, step, error);
+        throw AtomicWriteError(target, step, written, reason);
     };
     if (fchmod(fd, mode) != 0)
-        abandon("setting permissions");
-    if (!WriteAll(fd, contents))
-        abandon("writing");
+        abandon(Step::Create, std::strerror(errno));
+    written = WriteAll(fd, contents);
+    if (written != contents.size())
+        abandon(Step::Write, std::strerror(errno));
+    // What the file holds, not what the writes reported, decides.
+    struct stat done{};
+    if (fstat(fd, &done) != 0)
+        abandon(Step::Write, std::strerror(errno));
+    if (done.st_size != contents.size()) {
+        written = std::min<qint64>(done.st_size, contents.size());
+        abandon(Step::Write, "the file holds " + std::to_string(done.st_size) + " of "
+                                 + std::to_string(contents.size()) + " bytes");
+    }
     if (fsync(fd) != 0)
-        abandon("flushing to disk");
+        abandon(Step::Close, std::strerror(errno));
     if (close(fd) != 0) {
         const int error = errno;
         unlink(temporary.constData());
-        Fail(target, "closing", error);
+        throw AtomicWriteError(target, Step::Close, written, std::strerror(error));
     }
     if (rename(temporary.constData(), targetPath.constData()) != 0) {
         const int error = errno;
         unlink(temporary.constData());
-        Fail(target, "renaming the temporary file", error);
+        throw AtomicWriteError(target, Step::Close, written, std::strerror(error));
     }
     // The rename itself is durable only once the directory is flushed.
-    const int dirFd = open(directory.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dirFd = open(QFile::encodeName(directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // The new contents are in place either way, so a failure here is not the caller's to handle.
     if (dirFd >= 0) {
         fsync(dirFd);
         close(dirFd);
     }
+}
+
+void CopyFileAtomically(const QString& source, const QString& target)
+{
+    QFile file(source);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AtomicWriteError(source, AtomicWriteError::Step::Read, 0, file.errorString().toStdString());
+    const QByteArray contents = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw AtomicWriteError(source, AtomicWriteError::Step::Read, 0, file.errorString().toStdString());
+    WriteFileAtomically(target, contents);
 }
 
 } // namespace vos

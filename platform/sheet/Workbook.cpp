@@ -1,5 +1,6 @@
 #include "platform/sheet/Workbook.h"
 
+#include "platform/os/AtomicFile.h"
 #include "platform/sheet/Limits.h"
 #include "platform/sheet/Recalc.h"
 #include "platform/sheet/SheetError.h"
@@ -7,7 +8,6 @@
 #include "platform/sheet/WorkbookFormat.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <stdexcept>
 
@@ -176,9 +176,11 @@ void Workbook::Read(const QByteArray& block)
 void Workbook::SaveToFile(const QString& fileName) const
 {
     const QByteArray block = Write();
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(block) != block.size() || !file.commit())
-        throw SheetError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
+    try {
+        vos::WriteFileAtomically(fileName, block);
+    } catch (const vos::AtomicWriteError& error) {
+        throw SheetError(QString::fromStdString(error.what()));
+    }
 }
 
 void Workbook::LoadFromFile(const QString& fileName)
