@@ -215,8 +215,8 @@ void moxCodeList::Save()
 
     // The backup is a complete copy before the list is replaced, so a good backup is never lost
     // and the list is never left part-written.
-    if (QFileInfo::exists(path)) {
-        const QFileInfo info(path);
+    const QFileInfo info(path);
+    if (info.isFile()) {
         const QString backup = vos::ResolveFileNoCase(info.path(), BackupName(info.fileName()));
         Reporting(path, backup, [&] { vos::CopyFileAtomically(path, backup); });
     }

@@ -60,6 +60,13 @@ QString AliasFile::Resolve(const QString& alias) const
     return StripSeparator(it->second.trimmed());
 }
 
+bool AliasFile::IsShared(const QString& alias) const
+{
+    const std::map<QString, QString> parameters = Parameters(alias);
+    const auto it = parameters.find(QStringLiteral("SHARED"));
+    return it != parameters.end() && it->second.trimmed().compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
+}
+
 void AliasFile::SetAlias(const QString& alias, const QString& directory)
 {
     m_aliases[alias.toLower()][PathKey] = directory;

@@ -7,9 +7,11 @@
 namespace vdb {
 
 // The alias file the installer writes: one section per alias, its parameters as keys (as the
-// database engine kept them), PATH naming the database directory:
+// database engine kept them), PATH naming the database directory, SHARED=TRUE when the users of
+// the directory's group share the database:
 //   [Velmora]
 //   PATH=/srv/velmora/data
+//   SHARED=TRUE
 // Alias and parameter names match without regard to letter case.
 class AliasFile final {
 public:
@@ -24,6 +26,9 @@ public:
     // The directory of the alias, trailing separator stripped; raises DatabaseError when the alias
     // is unknown or names no PATH.
     QString Resolve(const QString& alias) const;
+    // SHARED is "TRUE" (any letter case): the directory is made for its group (2770, its files
+    // 0660) rather than for its owner alone (0700, files 0600). Raises DatabaseError as Resolve.
+    bool IsShared(const QString& alias) const;
 
     void SetAlias(const QString& alias, const QString& directory);
     void Save() const;

@@ -45,6 +45,8 @@ public:
     virtual void Execute(const QString& sql) = 0;
     virtual qint64 LastInsertId() const = 0;
     virtual qint64 Changes() const = 0;   // rows changed by the last statement
+    // False once a failed statement or commit has ended the transaction on the storage's side.
+    virtual bool InTransaction() const = 0;
     // Changes whenever another connection committed since the last call.
     virtual quint64 DataVersion() = 0;
 

@@ -249,8 +249,12 @@ void Database::Commit()
     try {
         m_backend->Execute(m_backend->CommitSql(m_transactionDepth));
     } catch (...) {
-        m_backend->Execute(m_backend->RollbackSql(m_transactionDepth));
-        NoteWrite(QString());
+        // The commit's own error is the one to report: a rollback that fails as well (or finds
+        // the transaction already ended) must not replace it.
+        try {
+            RollBackStorage();
+        } catch (const DatabaseError&) {
+        }
         throw;
     }
 }
@@ -260,7 +264,14 @@ void Database::Rollback()
     if (m_transactionDepth == 0)
         throw DatabaseError(QStringLiteral("No transaction is active."));
     --m_transactionDepth;
-    m_backend->Execute(m_backend->RollbackSql(m_transactionDepth));
+    RollBackStorage();
+}
+
+void Database::RollBackStorage()
+{
+    // A failed commit or statement may have ended the whole transaction already.
+    if (m_backend->InTransaction())
+        m_backend->Execute(m_backend->RollbackSql(m_transactionDepth));
     NoteWrite(QString());
 }
 

@@ -131,26 +131,28 @@ private:
 
     SqlFragment ParseOr()
     {
-        SqlFragment result = ParseAnd();
+        std::vector<SqlFragment> terms{ParseAnd()};
         while (IsWord("or")) {
             Take();
-            result = SqlFragment::Or(result, ParseAnd());
+            terms.push_back(ParseAnd());
         }
-        return result;
+        return SqlFragment::AnyOf(std::move(terms));
     }
 
     SqlFragment ParseAnd()
     {
-        SqlFragment result = ParseNot();
+        std::vector<SqlFragment> terms{ParseNot()};
         while (IsWord("and")) {
             Take();
-            result = SqlFragment::And(result, ParseNot());
+            terms.push_back(ParseNot());
         }
-        return result;
+        return SqlFragment::AllOf(std::move(terms));
     }
 
+    // Each "not" and each parenthesis nests one level deeper, in the parser and in the SQL.
     SqlFragment ParseNot()
     {
+        const Nesting nesting(*this);
         if (IsWord("not")) {
             Take();
             return SqlFragment::Not(ParseNot());
@@ -164,6 +166,21 @@ private:
         }
         return ParseComparison();
     }
+
+    class Nesting {
+    public:
+        explicit Nesting(Parser& parser) : m_parser(parser)
+        {
+            if (++m_parser.m_depth > MaxNesting)
+                throw FilterError(QStringLiteral("parentheses and \"not\" are nested more than %1 deep").arg(MaxNesting));
+        }
+        ~Nesting() { --m_parser.m_depth; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        Parser& m_parser;
+    };
 
     SqlFragment ParseComparison()
     {
@@ -343,8 +360,12 @@ private:
         }
     }
 
+    // Far beyond any filter a person writes, well within what the storage parses.
+    static constexpr int MaxNesting = 32;
+
     std::vector<Token> m_tokens;
     std::size_t m_pos = 0;
+    int m_depth = 0;
     const TableDef& m_table;
     const Backend& m_backend;
 };

@@ -67,9 +67,13 @@ void WriteFileAtomically(const QString& fileName, const QByteArray& contents)
     const QString directory = QFileInfo(target).absolutePath();
 
     struct stat existing{};
-    mode_t mode = 0;
+    const bool exists = stat(targetPath.constData(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode))
+        throw AtomicWriteError(target, Step::Create, 0, std::strerror(EISDIR));
+    mode_t mode = existing.st_mode & 07777;
     try {
-        mode = stat(targetPath.constData(), &existing) == 0 ? (existing.st_mode & 07777) : NewFileMode(directory);
+        if (!exists)
+            mode = NewFileMode(directory);
     } catch (const std::runtime_error& error) {
         throw AtomicWriteError(target, Step::Create, 0, error.what());
     }

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,6 +60,32 @@ QString EnsurePrivateDirectory(const std::string& path)
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
+// $XDG_CACHE_HOME, else ~/.cache, made private when missing; it must be a directory of ours.
+std::string OwnCacheDirectory()
+{
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    std::string path;
+    if (xdg && xdg[0] == '/') {
+        path = xdg;
+    } else if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
+        path = std::string(home) + "/.cache";
+    } else if (const passwd* account = getpwuid(geteuid())) {
+        path = std::string(account->pw_dir) + "/.cache";
+    } else {
+        Refuse("~/.cache", "the home directory is not known");
+    }
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+        Refuse(path, std::strerror(errno));
+    struct stat st{};
+    if (lstat(path.c_str(), &st) != 0)
+        Refuse(path, std::strerror(errno));
+    if (!S_ISDIR(st.st_mode))
+        Refuse(path, "it is not a directory");
+    if (st.st_uid != geteuid())
+        Refuse(path, "it belongs to another user");
+    return path;
+}
+
 } // namespace
 
 QString PerUserBaseDirectory()
@@ -66,7 +93,8 @@ QString PerUserBaseDirectory()
     const char* xdg = std::getenv("XDG_RUNTIME_DIR");
     if (UsableXdgRuntimeDir(xdg))
         return EnsurePrivateDirectory(std::string(xdg) + "/velmora");
-    return EnsurePrivateDirectory("/tmp/velmora-" + std::to_string(geteuid()));
+    // Not the shared temporary directory: any account could make the name there first.
+    return EnsurePrivateDirectory(OwnCacheDirectory() + "/velmora");
 }
 
 QString RuntimeDirectory()

@@ -1,0 +1,71 @@
+#include "DbFixture.h"
+
+#include "platform/db/Errors.h"
+#include "tests/support/FileSizeLimit.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace vdbtest {
+namespace {
+
+vdb::TableDef NotesTable()
+{
+    vdb::TableDef def;
+    def.fileName = QStringLiteral("Notes.DB");
+    def.fields = {
+        {QStringLiteral("Id"), FieldType::Integer, 0, true},
+        {QStringLiteral("Note"), FieldType::Memo, 0, false},
+    };
+    return def;
+}
+
+class DiskFullTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        Db().EnsureTables({NotesTable()});
+        auto notes = OpenTable(QStringLiteral("Notes.DB"));
+        AddRow(*notes, {{"Id", 1}, {"Note", "short"}});
+    }
+
+    // Room for the small writes of opening and locking, not for a long note.
+    qint64 LimitAboveTheFiles() const
+    {
+        qint64 largest = 0;
+        for (const QFileInfo& file : QDir(Dir()).entryInfoList(QDir::Files | QDir::Hidden))
+            largest = std::max(largest, file.size());
+        return largest + 64 * 1024;
+    }
+};
+
+TEST_F(DiskFullTest, APostThatCannotBeCommittedReportsItsOwnErrorAndKeepsTheEditForARetry)
+{
+    const QString longNote(512 * 1024, u'n');
+    const std::string reply = UnderFileSizeLimit(rlim_t(LimitAboveTheFiles()), [&] {
+        vdb::Database database(Dir(), QStringLiteral("Work"), QStringLiteral("Poster"));
+        vdb::Table notes(database, QStringLiteral("Notes.DB"));
+        notes.Open();
+        notes.Edit();
+        notes.FieldByName(QStringLiteral("Note")).SetAsString(longNote);
+        std::string failure = "posted";
+        try {
+            notes.Post();
+        } catch (const vdb::DatabaseError& error) {
+            failure = error.what();
+        }
+        const std::string state = notes.Editing() ? "editing" : "browsing";
+        LiftFileSizeLimit();
+        notes.Post();
+        return failure + "|" + state + "|" + (notes.Editing() ? "editing" : "posted");
+    });
+
+    const std::string database = QDir(Dir()).filePath(QString::fromLatin1(vdb::Database::FileName)).toStdString();
+    EXPECT_EQ(reply, "The disk is full: the database " + database + " could not be written.|editing|posted");
+    auto notes = OpenTable(QStringLiteral("Notes.DB"));
+    EXPECT_EQ(notes->FieldByName(QStringLiteral("Note")).AsString(), longNote);
+}
+
+} // namespace
+} // namespace vdbtest
