@@ -2,6 +2,7 @@
 
 #include "components/mxPostItNotes.h"
 #include "components/mxTable.h"
+#include "components/mxTimeEditText.h"
 #include "components/mxToolBarLinks.h"
 #include "platform/base/DateTime.h"
 #include "platform/ui/DisabledScope.h"

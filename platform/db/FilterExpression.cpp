@@ -184,6 +184,9 @@ private:
 
     SqlFragment ParseComparison()
     {
+        // The storage's work to prepare a condition grows faster than its length.
+        if (++m_comparisons > MaxComparisons)
+            throw FilterError(QStringLiteral("the filter has more than %1 comparisons").arg(MaxComparisons));
         const Operand left = ParseOperand(true);
         if (IsWord("is")) {
             Take();
@@ -360,12 +363,14 @@ private:
         }
     }
 
-    // Far beyond any filter a person writes, well within what the storage parses.
+    // Far beyond any filter a person writes, well within what the storage parses and prepares at once.
     static constexpr int MaxNesting = 32;
+    static constexpr int MaxComparisons = 1000;
 
     std::vector<Token> m_tokens;
     std::size_t m_pos = 0;
     int m_depth = 0;
+    int m_comparisons = 0;
     const TableDef& m_table;
     const Backend& m_backend;
 };

@@ -55,12 +55,14 @@ int WaitWhileBusy(void* state, int attempt)
         throw KeyViolation();
     if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED)
         throw DatabaseError(QStringLiteral("The database is busy; try again."));
-    // A write the file system refused for want of room comes as SQLITE_FULL or as an I/O error.
-    const int system = (rc & 0xFF) == SQLITE_IOERR && db ? sqlite3_system_errno(db) : 0;
-    if (db && ((rc & 0xFF) == SQLITE_FULL || system == ENOSPC || system == EFBIG || system == EDQUOT))
+    const QString reason = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    // Writes that failed: the user must learn which database, to free room or fix the disk.
+    if (db && (rc & 0xFF) == SQLITE_FULL)
         throw DatabaseError(QStringLiteral("The disk is full: the database %1 could not be written.")
                                 .arg(QString::fromUtf8(sqlite3_db_filename(db, "main"))));
-    const QString reason = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    if (db && (rc & 0xFF) == SQLITE_IOERR)
+        throw DatabaseError(QStringLiteral("Database error: %1 in the database %2 (%3).")
+                                .arg(reason, QString::fromUtf8(sqlite3_db_filename(db, "main")), context));
     throw DatabaseError(QStringLiteral("Database error: %1 (%2).").arg(reason, context));
 }
 

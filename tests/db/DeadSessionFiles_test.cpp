@@ -15,17 +15,20 @@ QStringList SessionFiles(const QString& directory)
 TEST(DeadSessionFilesTest, AProgramThatStartsRemovesTheFilesOfKilledOnes)
 {
     QTemporaryDir dir;
-    for (int k = 0; k < 2; ++k) {
-        // Ended without its destructor, as a killed program ends.
+    // Ended without its destructor, as a killed program ends; its id comes back.
+    const auto startAndKill = [&] {
         ForkedProcess killed([&](ForkedProcess::Channel& channel) {
-            new vdb::LiveSession(dir.path(), QStringLiteral("Killed"));
-            channel.Send("started");
+            channel.Send((new vdb::LiveSession(dir.path(), QStringLiteral("Killed")))->Id().toStdString());
             return 0;
         });
-        ASSERT_EQ(killed.Receive(), "started");
-        ASSERT_EQ(killed.Wait(), 0);
-    }
-    ASSERT_EQ(SessionFiles(dir.path()).size(), 2);
+        const QString id = QString::fromStdString(killed.Receive());
+        EXPECT_EQ(killed.Wait(), 0);
+        return id + QStringLiteral(".session");
+    };
+    const QString first = startAndKill();
+    EXPECT_EQ(SessionFiles(dir.path()), QStringList{first});
+    const QString second = startAndKill();
+    EXPECT_EQ(SessionFiles(dir.path()), QStringList{second});
 
     const vdb::LiveSession later(dir.path(), QStringLiteral("Later"));
     EXPECT_EQ(SessionFiles(dir.path()), QStringList{later.Id() + QStringLiteral(".session")});

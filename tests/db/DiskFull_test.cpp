@@ -62,7 +62,8 @@ TEST_F(DiskFullTest, APostThatCannotBeCommittedReportsItsOwnErrorAndKeepsTheEdit
     });
 
     const std::string database = QDir(Dir()).filePath(QString::fromLatin1(vdb::Database::FileName)).toStdString();
-    EXPECT_EQ(reply, "The disk is full: the database " + database + " could not be written.|editing|posted");
+    // A file-size limit fails the write itself (SQLite's I/O error); a full disk gives "The disk is full".
+    EXPECT_EQ(reply, "Database error: disk I/O error in the database " + database + " (COMMIT).|editing|posted");
     auto notes = OpenTable(QStringLiteral("Notes.DB"));
     EXPECT_EQ(notes->FieldByName(QStringLiteral("Note")).AsString(), longNote);
 }

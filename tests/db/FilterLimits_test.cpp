@@ -44,7 +44,7 @@ protected:
         auto numbers = OpenTable(QStringLiteral("Numbers.DB"));
         vdb::Transaction transaction(Db());
         for (int n = 1; n <= 5; ++n)
-            AddRow(*numbers, {{"Number", n * 1000}, {"State", n % 2}});
+            AddRow(*numbers, {{"Number", n * 100}, {"State", n % 2}});
         transaction.Commit();
     }
 
@@ -61,8 +61,8 @@ protected:
 
 TEST_F(FilterLimitsTest, NestingBeyondTheLimitIsRefusedAndNestingWithinItIsEvaluated)
 {
-    const QString deepParentheses = QString(20000, u'(') + QStringLiteral("Number = 1000") + QString(20000, u')');
-    const QString deepNots = Repeated(QStringLiteral("not "), 20000) + QStringLiteral("Number = 1000");
+    const QString deepParentheses = QString(20000, u'(') + QStringLiteral("Number = 100") + QString(20000, u')');
+    const QString deepNots = QStringLiteral("not ").repeated(20000) + QStringLiteral("Number = 100");
     for (const QString& text : {deepParentheses, deepNots}) {
         try {
             Parse(text);
@@ -72,28 +72,37 @@ TEST_F(FilterLimitsTest, NestingBeyondTheLimitIsRefusedAndNestingWithinItIsEvalu
         }
     }
 
-    QString nested = QStringLiteral("Number = 1000");
+    QString nested = QStringLiteral("Number = 100");
     for (int level = 0; level < 30; ++level)
         nested = QStringLiteral("(State = 7 or %1)").arg(nested);
-    EXPECT_EQ(Filtered(nested), QStringList{"1000"});
-    EXPECT_EQ(Filtered(QStringLiteral("not not not not State = 1")), (QStringList{"1000", "3000", "5000"}));
+    EXPECT_EQ(Filtered(nested), QStringList{"100"});
+    EXPECT_EQ(Filtered(QStringLiteral("not not not not State = 1")), (QStringList{"100", "300", "500"}));
 }
 
-TEST_F(FilterLimitsTest, LongFlatChainsGiveFlatSqlThatIsEvaluated)
+TEST_F(FilterLimitsTest, LongFlatChainsGiveFlatSqlThatIsEvaluatedAndLongerOnesAreRefused)
 {
-    const QString anyOf = Repeated(QStringLiteral("Number = %1"), 20000, QStringLiteral(" or "));
-    const QString allOf = Repeated(QStringLiteral("Number <> %1"), 20000, QStringLiteral(" and "));
+    const QString anyOf = Repeated(QStringLiteral("Number = %1"), 1000, QStringLiteral(" or "));
+    const QString allOf = Repeated(QStringLiteral("Number <> %1"), 1000, QStringLiteral(" and "));
     for (const QString& text : {anyOf, allOf})
         EXPECT_LE(DeepestParenthesis(Parse(text).Sql()), 4) << text.left(40).toStdString();
-    EXPECT_EQ(Parse(anyOf).Params().size(), 20000u);
+    EXPECT_EQ(Parse(anyOf).Params().size(), 1000u);
 
-    EXPECT_EQ(Filtered(anyOf), (QStringList{"1000", "2000", "3000", "4000", "5000"}));
+    EXPECT_EQ(Filtered(anyOf), (QStringList{"100", "200", "300", "400", "500"}));
     EXPECT_EQ(Filtered(allOf), QStringList{});
     // The chains SQLite's parser refused when each term had its parenthesis.
     EXPECT_EQ(Filtered(Repeated(QStringLiteral("Number = %1"), 120, QStringLiteral(" or ")) + QStringLiteral(" or State = 0")),
-              (QStringList{"2000", "4000"}));
-    EXPECT_EQ(Filtered(QStringLiteral("State = 1 and (Number = 1000 or Number = 5000) and Number > 1000")),
-              QStringList{"5000"});
+              (QStringList{"100", "200", "400"}));
+    EXPECT_EQ(Filtered(QStringLiteral("State = 1 and (Number = 100 or Number = 500) and Number > 100")),
+              QStringList{"500"});
+
+    // Refused as soon as the count is passed: the rest of the text is never parsed.
+    const QString tooLong = Repeated(QStringLiteral("Number = %1"), 20000, QStringLiteral(" or "));
+    try {
+        Parse(tooLong);
+        ADD_FAILURE() << "20,000 comparisons accepted";
+    } catch (const vdb::FilterError& error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("Invalid filter: the filter has more than 1000 comparisons."));
+    }
 }
 
 } // namespace
