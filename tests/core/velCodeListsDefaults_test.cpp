@@ -15,7 +15,8 @@ namespace {
 // The shipped files, beside this test in the source tree.
 QString ShippedDirectory()
 {
-    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../data/codelists"));
+    // Not from __FILE__: with ccache's base_dir it is relative to the build directory.
+    return QStringLiteral(VELMORA_SOURCE_DIR "/data/codelists");
 }
 
 QByteArray Contents(const QString& path)
