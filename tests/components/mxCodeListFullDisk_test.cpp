@@ -1,6 +1,6 @@
 #include "components/mxCodeList.h"
 
-#include "RecordBytes.h"
+#include "mxCodeListRecords.h"
 #include "platform/db/Database.h"
 #include "tests/support/FileSizeLimit.h"
 
@@ -9,17 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using namespace testbytes;
-
 namespace {
 
-QByteArray Record(std::int32_t code, const QByteArray& description = {})
-{
-    QByteArray bytes(56, '\0');
-    PutInt32(bytes, 0, code);
-    bytes.replace(12, description.size(), description);
-    return bytes;
-}
 
 class CodeListFullDiskTest : public ::testing::Test {
 protected:
@@ -60,8 +51,8 @@ protected:
 
 TEST_F(CodeListFullDiskTest, ASaveCutShortIsReportedAndLeavesTheListAndAGoodBackup)
 {
-    const QByteArray older = Record(0) + Record(0, "Theatre");
-    const QByteArray current = older + Record(1, "Classroom");
+    const QByteArray older = CodeListRecord(0) + CodeListRecord(0, "Theatre");
+    const QByteArray current = older + CodeListRecord(1, "Classroom");
     WriteFile("clSeating.BAK", older);
     WriteFile("clSeating.DAT", current);
 
@@ -85,7 +76,7 @@ TEST_F(CodeListFullDiskTest, ASaveCutShortIsReportedAndLeavesTheListAndAGoodBack
     EXPECT_EQ(reloaded.GetDescription(1), QStringLiteral("Classroom"));
 
     EXPECT_EQ(AddThirdUnder(100000), "saved");
-    EXPECT_EQ(ReadFile("clSeating.DAT"), current + Record(2, "Banquet"));
+    EXPECT_EQ(ReadFile("clSeating.DAT"), current + CodeListRecord(2, "Banquet"));
     EXPECT_EQ(ReadFile("clSeating.BAK"), current);
 }
 
