@@ -2,8 +2,9 @@
 
 #include "app/velWindowClasses.h"
 #include "clients/velClientImport.h"
-#include "components/mxToolBarBase.h"
-#include "components/mxToolBarStatusBar.h"
+#include "components/toolbar/mxToolBarBase.h"
+#include "components/toolbar/mxToolBarStatusBar.h"
+#include "core/NamedLocks.h"
 #include "core/VelmoraGlobals.h"
 #include "core/velGeneralSupport.h"
 #include "core/velGlobalImages.h"
@@ -11,7 +12,6 @@
 #include "core/velMainControlPanel.h"
 #include "core/velMainDatabase.h"
 #include "core/velMainStatusBar.h"
-#include "core/velNamedLocks.h"
 #include "core/velStartUpDisplay.h"
 #include "core/velUserRights.h"
 #include "platform/db/Aliases.h"
@@ -109,7 +109,7 @@ private:
         if (!m_module->DatabasesOpened())
             throw velmoraException(QStringLiteral("Unable to open database, cannot continue."));
         if (m_environment.MakeLockWaiter)
-            m_module->SetLockWaiter(m_environment.MakeLockWaiter());
+            m_module->Locks().SetLockWaiter(m_environment.MakeLockWaiter());
     }
 
     void ChooseSettingsFile()
@@ -145,12 +145,13 @@ private:
     }
 
     // The control panel is the first window made, so it is the main window: closing it ends the
-    // loop. The client, room-book and recipe support modules and the void-reason dialog join here
-    // when their subsystems come.
+    // loop. The subsystems hand their routines to the core's rules here, before the client import
+    // can post; the void-reason dialog joins when its subsystem comes.
     void CreateMainWindows()
     {
         const vui::HourGlass hourGlass;
         GlobalImages();
+        InstallVelmoraHooks();
         RegisterVelmoraWindowClasses();
         m_controlPanel = std::make_unique<TMainControlPanelForm>();
         App().SetMainForm(m_controlPanel.get());
@@ -165,7 +166,7 @@ private:
     bool RunExclusivePhase()
     {
         const QString key = QString::fromLatin1(ExclusiveSystemKey);
-        const bool acquired = m_module->AcquireSemaphore(nullptr, key, key);
+        const bool acquired = m_module->Locks().AcquireSemaphore(nullptr, key, key);
         if (!acquired && CountDatabaseUsers(m_module->db()) > 1) {
             vui::ShowMessage(QStringLiteral("System is busy, try again later."));
             return false;
@@ -173,10 +174,10 @@ private:
         try {
             OfferClientImport();
         } catch (...) {
-            m_module->ReleaseSemaphore(key);
+            m_module->Locks().ReleaseSemaphore(key);
             throw;
         }
-        m_module->ReleaseSemaphore(key);
+        m_module->Locks().ReleaseSemaphore(key);
         return true;
     }
 

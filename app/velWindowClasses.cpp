@@ -1,12 +1,15 @@
 #include "app/velWindowClasses.h"
 
-#include "components/mxPostItNoteEdit.h"
+#include "catalog/CatalogHooks.h"
+#include "clients/ClientHooks.h"
+#include "components/notes/mxPostItNoteEdit.h"
 #include "core/velCodeListForm.h"
 #include "core/velLockMonitorForm.h"
 #include "core/velMainControlPanel.h"
 #include "core/velUserListForm.h"
 #include "core/velViewNotesList.h"
 #include "core/velWindowRegistry.h"
+#include "rooms/RoomBookHooks.h"
 
 #include <memory>
 
@@ -38,4 +41,11 @@ void RegisterVelmoraWindowClasses()
     RegisterListWindow<TUserListForm>("TUserListForm");
     RegisterListWindow<TViewNotesList>("TViewNotesList");
     RegisterWindowClass(QStringLiteral("TLockMonitor"), [] { return std::make_unique<TLockMonitor>(); });
+}
+
+void InstallVelmoraHooks()
+{
+    InstallRoomBookHooks();
+    InstallCatalogHooks();
+    InstallClientHooks();
 }

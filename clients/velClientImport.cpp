@@ -2,8 +2,8 @@
 
 #include "clients/velClientImportStatus.h"
 #include "clients/velMemberFile.h"
-#include "components/mxCodeList.h"
-#include "components/mxTable.h"
+#include "components/data/mxCodeList.h"
+#include "components/data/mxTable.h"
 #include "core/velCodeLists.h"
 #include "core/velMainDatabase.h"
 #include "platform/db/Database.h"

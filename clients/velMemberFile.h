@@ -12,7 +12,8 @@
 // the client import takes from its name (RE01) and misc (RE02) records. Columns count from 1; a
 // column past the end of a short line reads as empty.
 
-// UTF-8 when the bytes are valid UTF-8, else Windows-1252 (one column per byte).
+// UTF-8 when the bytes are valid UTF-8, else the Western European single-byte code page 1252
+// (one column per byte).
 QString DecodeMemberFile(const QByteArray& bytes);
 
 struct TMemberFileLine {

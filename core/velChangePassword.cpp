@@ -1,6 +1,6 @@
 #include "core/velChangePassword.h"
 
-#include "components/mxPassword.h"
+#include "components/forms/mxPassword.h"
 #include "core/velLogin.h"
 #include "platform/db/Table.h"
 #include "platform/ui/MessageBoxes.h"

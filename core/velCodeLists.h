@@ -1,6 +1,6 @@
 #pragma once
 
-#include "components/mxCodeList.h"
+#include "components/data/mxCodeList.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "core/velCodeListsDefaults.h"
 
-#include "components/mxCodeList.h"
+#include "components/data/mxCodeList.h"
 #include "core/velCodeLists.h"
 #include "platform/db/Database.h"
 #include "platform/os/FileNames.h"

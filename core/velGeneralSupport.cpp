@@ -1,7 +1,7 @@
 #include "core/velGeneralSupport.h"
 
-#include "components/mxTable.h"
-#include "components/mxToolBar.h"
+#include "components/data/mxTable.h"
+#include "components/toolbar/mxToolBar.h"
 #include "platform/ui/DisabledScope.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/ImageList.h"

@@ -1,6 +1,6 @@
 #include "core/velGeneralSupport.h"
 
-#include "components/mxTable.h"
+#include "components/data/mxTable.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 

@@ -1,8 +1,8 @@
 #include "core/velLockMonitorForm.h"
 
-#include "components/mxBaseGrid.h"
-#include "components/mxEditCell.h"
-#include "components/mxTable.h"
+#include "components/data/mxTable.h"
+#include "components/grid/mxBaseGrid.h"
+#include "components/grid/mxEditCell.h"
 #include "core/velGeneralSupport.h"
 #include "core/velMainDatabase.h"
 #include "core/velProgramClosing.h"

@@ -1,6 +1,6 @@
 #include "core/velLogin.h"
 
-#include "components/mxTypSup.h"
+#include "components/forms/mxTypSup.h"
 #include "core/VelmoraGlobals.h"
 #include "core/velLoginForm.h"
 #include "core/velUserRights.h"

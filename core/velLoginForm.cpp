@@ -1,6 +1,6 @@
 #include "core/velLoginForm.h"
 
-#include "components/mxPassword.h"
+#include "components/forms/mxPassword.h"
 #include "core/velChangePassword.h"
 #include "core/velUserRights.h"
 #include "platform/db/Table.h"

@@ -1,12 +1,17 @@
 #include "core/velMainDatabase.h"
 
-#include "components/mxPostItNotes.h"
-#include "components/mxTypSupPrompts.h"
+#include "components/data/mxPostItNotes.h"
+#include "components/forms/mxTypSupPrompts.h"
+#include "core/ChangeCascades.h"
+#include "core/NamedLocks.h"
+#include "core/NewRecordDefaults.h"
+#include "core/NoteDescriptions.h"
+#include "core/RecordNumbers.h"
+#include "core/RegisterMirrors.h"
+#include "core/UserSettings.h"
 #include "core/tables/velSchema.h"
 #include "core/velCodeLists.h"
 #include "core/velCodeListsDefaults.h"
-#include "core/velMainDatabaseRules.h"
-#include "core/velNamedLocks.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/Database.h"
 #include "platform/db/Errors.h"
@@ -18,6 +23,7 @@
 #include "platform/ui/MessageBoxes.h"
 
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -132,12 +138,19 @@ TMainDatabase::TMainDatabase(const vdb::AliasFile& aliases, const QStringList& p
                                                       m_mainSession->PrivateDirectoryNumber());
     SetFieldInfoFile(m_directory + QStringLiteral("/FieldInfo.INI"));
 
-    m_db = &m_mainSession->OpenDatabase(QStringLiteral("Work"), m_directory);
+    const vdb::DatabaseLocation location = aliases.Location(alias);
+    m_db = &m_mainSession->OpenDatabase(QStringLiteral("Work"), location);
     m_db->EnsureTables(VelmoraTables());
     WriteMissingCodeListFiles(*m_db);
-    m_dbReports = &m_reportsSession->OpenDatabase(QStringLiteral("WorkReports"), m_directory);
+    m_dbReports = &m_reportsSession->OpenDatabase(QStringLiteral("WorkReports"), location);
     m_query1 = std::make_unique<vdb::Query>(*m_db);
     m_codeLists = std::make_unique<TCodeLists>(*m_db);
+    m_registers = std::make_unique<vcore::RegisterMirrors>(*this);
+    m_defaults = std::make_unique<vcore::NewRecordDefaults>(*this);
+    m_cascades = std::make_unique<vcore::ChangeCascades>(*this);
+    m_locks = std::make_unique<vcore::NamedLocks>(*this);
+    m_notes = std::make_unique<vcore::NoteDescriptions>(*this);
+    m_settings = std::make_unique<vcore::UserSettings>(*this);
 
     BindTables();
     BindRules();
@@ -160,7 +173,7 @@ void TMainDatabase::CloseDatabases()
 {
     if (g_mainDatabase == this)
         g_mainDatabase = nullptr;
-    ReleaseAllLocks();
+    m_locks->ReleaseAllLocks();
     // The toolbars' shared notes table lives on these databases.
     ReleaseNotesTable();
     CloseAllTables();
@@ -270,79 +283,113 @@ void TMainDatabase::DeleteOwnedRows(vdb::Database& database, const QString& tabl
 
 void TMainDatabase::BindRules()
 {
-    const auto defaults = [this](moxTable& table, void (TMainDatabase::*handler)(moxTable&)) {
-        table.AssignDefaults = [this, handler](moxTable& dataSet) { (this->*handler)(dataSet); };
+    using D = vcore::NewRecordDefaults;
+    using N = vcore::RecordNumbers;
+    using R = vcore::RegisterMirrors;
+    using C = vcore::ChangeCascades;
+    const auto defaults = [this](moxTable& table, void (D::*handler)(moxTable&)) {
+        table.AssignDefaults = [this, handler](moxTable& dataSet) { (*m_defaults.*handler)(dataSet); };
     };
-    const auto bind = [this](vdb::Table::NotifyEvent& event, void (TMainDatabase::*handler)(vdb::Table&)) {
-        event = [this, handler](vdb::Table& dataSet) { (this->*handler)(dataSet); };
+    const auto registers = [this](vdb::Table::NotifyEvent& event, void (R::*handler)(vdb::Table&)) {
+        event = [this, handler](vdb::Table& dataSet) { (*m_registers.*handler)(dataSet); };
     };
-    using T = TMainDatabase;
+    // After whatever the event already does.
+    const auto cascade = [this](vdb::Table::NotifyEvent& event, void (C::*handler)(vdb::Table&)) {
+        vdb::Table::NotifyEvent next = [this, handler](vdb::Table& dataSet) { (*m_cascades.*handler)(dataSet); };
+        if (!event) {
+            event = std::move(next);
+            return;
+        }
+        event = [first = std::move(event), next = std::move(next)](vdb::Table& dataSet) {
+            first(dataSet);
+            next(dataSet);
+        };
+    };
 
-    defaults(Clients, &T::ClientsAssignDefaults);
-    defaults(ClientContacts, &T::ClientContactsAssignDefaults);
-    defaults(PhoneNumbers, &T::PhoneNumbersAssignDefaults);
-    defaults(Catalog, &T::CatalogAssignDefaults);
-    defaults(PriceListDefinitions, &T::PriceListDefinitionsAssignDefaults);
-    defaults(Templates, &T::TemplatesAssignDefaults);
-    defaults(MailingLists, &T::MailingListsAssignDefaults);
-    defaults(Orders, &T::OrdersAssignDefaults);
-    defaults(Quotes, &T::QuotesAssignDefaults);
-    defaults(TemplateLines, &T::TemplateLinesAssignDefaults);
-    defaults(DetailLines, &T::DetailLinesAssignDefaults);
-    defaults(Rooms, &T::RoomsAssignDefaults);
-    defaults(TaxDefs, &T::TaxDefsAssignDefaults);
-    defaults(Deposits, &T::DepositsAssignDefaults);
-    defaults(BookVector, &T::BookVectorAssignDefaults);
-    defaults(Bookings, &T::BookingsAssignDefaults);
-    defaults(WaitListEntries, &T::WaitListEntriesAssignDefaults);
-    defaults(GuestLists, &T::GuestListsAssignDefaults);
-    defaults(SeatingCapacities, &T::SeatingCapacitiesAssignDefaults);
-    defaults(Hosts, &T::HostsAssignDefaults);
-    defaults(Guests, &T::GuestsAssignDefaults);
-    defaults(Tables, &T::TablesAssignDefaults);
-    defaults(UnitsOfMeasure, &T::UnitsOfMeasureAssignDefaults);
-    defaults(Suppliers, &T::SuppliersAssignDefaults);
-    defaults(Ingredients, &T::IngredientsAssignDefaults);
-    defaults(Recipes, &T::RecipesAssignDefaults);
-    defaults(RecipeLines, &T::RecipeLinesAssignDefaults);
-    defaults(EventBars, &T::EventBarsAssignDefaults);
-    defaults(EventBarLines, &T::EventBarLinesAssignDefaults);
-    defaults(RoomBookRegister, &T::RoomBookRegisterAssignDefaults);
-    defaults(OrderRegister, &T::OrderRegisterAssignDefaults);
-    defaults(QuoteRegister, &T::QuoteRegisterAssignDefaults);
-    defaults(ReportLayouts, &T::ReportLayoutsAssignDefaults);
-    defaults(SalesCredits, &T::SalesCreditsAssignDefaults);
-    defaults(PackageFormulas, &T::PackageFormulasAssignDefaults);
-
-    bind(Clients.BeforePost, &T::ClientsBeforePost);
-    bind(Catalog.BeforePost, &T::CatalogBeforePost);
-    bind(Groups.BeforePost, &T::GroupsBeforePost);
-    bind(Orders.BeforePost, &T::OrdersBeforePost);
-    bind(OrderHistory.BeforePost, &T::OrdersBeforePost);
-    bind(Quotes.BeforePost, &T::QuotesBeforePost);
-    bind(Bookings.BeforePost, &T::BookingsBeforePost);
-    bind(EventBars.BeforePost, &T::EventBarsBeforePost);
-    bind(SalesCredits.BeforePost, &T::SalesCreditsBeforePost);
-    bind(SpecialEvents.BeforePost, &T::SpecialEventsBeforePost);
-
-    bind(Groups.AfterPost, &T::GroupsAfterPost);
-    bind(Orders.AfterPost, &T::OrdersAfterPost);
-    bind(OrderHistory.AfterPost, &T::OrdersAfterPost);
-    bind(Quotes.AfterPost, &T::QuotesAfterPost);
-    bind(DetailLines.AfterPost, &T::DetailLinesAfterPost);
-    bind(Bookings.AfterPost, &T::BookingsAfterPost);
-    bind(EventBars.AfterPost, &T::EventBarsAfterPost);
-    bind(EventBarLines.AfterPost, &T::EventBarLinesAfterPost);
-    bind(SalesCredits.AfterPost, &T::SalesCreditsAfterPost);
-
-    bind(Clients.BeforeDelete, &T::ClientsBeforeDelete);
-    bind(Orders.BeforeDelete, &T::OrdersBeforeDelete);
-    bind(DetailLines.BeforeDelete, &T::DetailLinesBeforeDelete);
-    bind(EventBarLines.BeforeDelete, &T::EventBarLinesBeforeDelete);
-    bind(GuestLists.BeforeDelete, &T::GuestListsBeforeDelete);
-
+    defaults(Clients, &D::ClientsAssignDefaults);
+    defaults(ClientContacts, &D::ClientContactsAssignDefaults);
+    defaults(PhoneNumbers, &D::PhoneNumbersAssignDefaults);
+    defaults(Catalog, &D::CatalogAssignDefaults);
+    defaults(PriceListDefinitions, &D::PriceListDefinitionsAssignDefaults);
+    defaults(Templates, &D::TemplatesAssignDefaults);
+    defaults(MailingLists, &D::MailingListsAssignDefaults);
+    defaults(Orders, &D::OrdersAssignDefaults);
+    defaults(Quotes, &D::QuotesAssignDefaults);
+    defaults(TemplateLines, &D::TemplateLinesAssignDefaults);
+    defaults(DetailLines, &D::DetailLinesAssignDefaults);
+    defaults(Rooms, &D::RoomsAssignDefaults);
+    defaults(TaxDefs, &D::TaxDefsAssignDefaults);
+    defaults(Deposits, &D::DepositsAssignDefaults);
+    defaults(BookVector, &D::BookVectorAssignDefaults);
+    defaults(Bookings, &D::BookingsAssignDefaults);
+    defaults(WaitListEntries, &D::WaitListEntriesAssignDefaults);
+    defaults(GuestLists, &D::GuestListsAssignDefaults);
+    defaults(SeatingCapacities, &D::SeatingCapacitiesAssignDefaults);
+    defaults(Hosts, &D::HostsAssignDefaults);
+    defaults(Guests, &D::GuestsAssignDefaults);
+    defaults(Tables, &D::TablesAssignDefaults);
+    defaults(UnitsOfMeasure, &D::UnitsOfMeasureAssignDefaults);
+    defaults(Suppliers, &D::SuppliersAssignDefaults);
+    defaults(Ingredients, &D::IngredientsAssignDefaults);
+    defaults(Recipes, &D::RecipesAssignDefaults);
+    defaults(RecipeLines, &D::RecipeLinesAssignDefaults);
+    defaults(EventBars, &D::EventBarsAssignDefaults);
+    defaults(EventBarLines, &D::EventBarLinesAssignDefaults);
+    defaults(RoomBookRegister, &D::RoomBookRegisterAssignDefaults);
+    defaults(OrderRegister, &D::OrderRegisterAssignDefaults);
+    defaults(QuoteRegister, &D::QuoteRegisterAssignDefaults);
+    defaults(ReportLayouts, &D::ReportLayoutsAssignDefaults);
+    defaults(SalesCredits, &D::SalesCreditsAssignDefaults);
+    defaults(PackageFormulas, &D::PackageFormulasAssignDefaults);
     // Before-insert events do not travel the monitor chain: only rows inserted here get these.
-    SpecialEvents.OnNewRecord = SpecialEventsBeforeInsert;
-    BindCascades();
-    BindNoteDescriptions();
+    SpecialEvents.OnNewRecord = D::SpecialEventsBeforeInsert;
+
+    Clients.BeforePost = N::ClientsBeforePost;
+    Catalog.BeforePost = N::CatalogBeforePost;
+    Groups.BeforePost = N::GroupsBeforePost;
+    Orders.BeforePost = N::OrdersBeforePost;
+    OrderHistory.BeforePost = N::OrdersBeforePost;
+    Quotes.BeforePost = N::QuotesBeforePost;
+    Bookings.BeforePost = N::BookingsBeforePost;
+    EventBars.BeforePost = N::EventBarsBeforePost;
+    SalesCredits.BeforePost = N::SalesCreditsBeforePost;
+    SpecialEvents.BeforePost = N::SpecialEventsBeforePost;
+
+    registers(Groups.AfterPost, &R::GroupsAfterPost);
+    registers(Orders.AfterPost, &R::OrdersAfterPost);
+    registers(OrderHistory.AfterPost, &R::OrdersAfterPost);
+    registers(Quotes.AfterPost, &R::QuotesAfterPost);
+    registers(DetailLines.AfterPost, &R::DetailLinesAfterPost);
+    registers(Bookings.AfterPost, &R::BookingsAfterPost);
+    registers(EventBars.AfterPost, &R::EventBarsAfterPost);
+    registers(EventBarLines.AfterPost, &R::EventBarLinesAfterPost);
+    registers(SalesCredits.AfterPost, &R::SalesCreditsAfterPost);
+    registers(Clients.BeforeDelete, &R::ClientsBeforeDelete);
+    registers(Orders.BeforeDelete, &R::OrdersBeforeDelete);
+    registers(DetailLines.BeforeDelete, &R::DetailLinesBeforeDelete);
+    registers(EventBarLines.BeforeDelete, &R::EventBarLinesBeforeDelete);
+    registers(GuestLists.BeforeDelete, &R::GuestListsBeforeDelete);
+
+    // The captures and after-post cascades of the master tables, after the registers' handlers.
+    struct MasterRules {
+        moxTable& table;
+        void (C::*beforeEdit)(vdb::Table&);
+        void (C::*beforeInsert)(vdb::Table&);
+        void (C::*afterPost)(vdb::Table&);
+    };
+    const MasterRules masters[] = {
+        {Clients, &C::ClientsBeforeEdit, &C::ClientsBeforeInsert, &C::ClientsAfterPost},
+        {Catalog, &C::CatalogBeforeEdit, &C::CatalogBeforeInsert, &C::CatalogAfterPost},
+        {Templates, &C::TemplatesBeforeEdit, &C::TemplatesBeforeInsert, &C::TemplatesAfterPost},
+        {Rooms, &C::RoomsBeforeEdit, &C::RoomsBeforeInsert, &C::RoomsAfterPost},
+        {UnitsOfMeasure, &C::UnitsOfMeasureBeforeEdit, &C::UnitsOfMeasureBeforeInsert, &C::UnitsOfMeasureAfterPost},
+        {Ingredients, &C::IngredientsBeforeEdit, &C::IngredientsBeforeInsert, &C::IngredientsAfterPost},
+        {Recipes, &C::RecipesBeforeEdit, &C::RecipesBeforeInsert, &C::RecipesAfterPost},
+    };
+    for (const MasterRules& rules : masters) {
+        cascade(rules.table.BeforeEdit, rules.beforeEdit);
+        cascade(rules.table.BeforeInsert, rules.beforeInsert);
+        cascade(rules.table.AfterPost, rules.afterPost);
+    }
+    m_notes->Bind();
 }

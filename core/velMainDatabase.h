@@ -1,6 +1,6 @@
 #pragma once
 
-#include "components/mxTable.h"
+#include "components/data/mxTable.h"
 #include "platform/base/Variant.h"
 
 #include <QObject>
@@ -10,10 +10,16 @@
 #include <stdexcept>
 #include <vector>
 
-class TAppSetting;
 class TCodeLists;
-class THeldLocks;
-class TLockWaiter;
+
+namespace vcore {
+class ChangeCascades;
+class NamedLocks;
+class NewRecordDefaults;
+class NoteDescriptions;
+class RegisterMirrors;
+class UserSettings;
+} // namespace vcore
 
 namespace vdb {
 class AliasFile;
@@ -34,15 +40,16 @@ public:
 bool HasField(const vdb::Table& dataSet, const QString& fieldName);
 
 // The data module every part of the main program shares: both sessions and databases, one table
-// per shared table file with the business rules of that file, the query for set-based updates and
-// the code lists. Forms open tables of their own on the same files and name the matching table of
-// this module as their monitor, so the rules run whichever form posts.
+// per shared table file, the query for set-based updates and the code lists. The business rules
+// of the files are families of their own (record numbers, registers, defaults of new records,
+// change cascades, named locks, note descriptions, per-user settings), each made with the module
+// and bound to its tables' events. Forms open tables of their own on the same files and name the
+// matching table of this module as their monitor, so the rules run whichever form posts.
 class TMainDatabase final : public QObject {
     Q_OBJECT
 
 public:
     static constexpr const char* DefaultAlias = "Velmora";
-    static constexpr int MaxNumberDraws = 300;
 
     // Opens the alias named by the first parameter ("Velmora" without one) in both sessions,
     // each with its private directory; creates the missing tables and code-list files, so a new
@@ -87,126 +94,11 @@ public:
     // Deletes every row of the named table whose "Owner Transaction Number" is the owner.
     static void DeleteOwnedRows(vdb::Database& database, const QString& tableFileName, int ownerTransactionNumber);
 
-    // Record numbers, before post.
-    void ClientsBeforePost(vdb::Table& dataSet);
-    void OrdersBeforePost(vdb::Table& dataSet);
-    void QuotesBeforePost(vdb::Table& dataSet);
-    void BookingsBeforePost(vdb::Table& dataSet);
-    void GroupsBeforePost(vdb::Table& dataSet);
-    void SalesCreditsBeforePost(vdb::Table& dataSet);
-    void EventBarsBeforePost(vdb::Table& dataSet);
-    void SpecialEventsBeforePost(vdb::Table& dataSet);
-    void CatalogBeforePost(vdb::Table& dataSet);
-
-    // Registers, after post and before delete.
-    void OrdersAfterPost(vdb::Table& dataSet);
-    void QuotesAfterPost(vdb::Table& dataSet);
-    void DetailLinesAfterPost(vdb::Table& dataSet);
-    void BookingsAfterPost(vdb::Table& dataSet);
-    void GroupsAfterPost(vdb::Table& dataSet);
-    void SalesCreditsAfterPost(vdb::Table& dataSet);
-    void EventBarsAfterPost(vdb::Table& dataSet);
-    void EventBarLinesAfterPost(vdb::Table& dataSet);
-    void DetailLinesBeforeDelete(vdb::Table& dataSet);
-    void EventBarLinesBeforeDelete(vdb::Table& dataSet);
-    void OrdersBeforeDelete(vdb::Table& dataSet);
-    void GuestListsBeforeDelete(vdb::Table& dataSet);
-    void ClientsBeforeDelete(vdb::Table& dataSet);
-
-    // Defaults of new records.
-    void ClientsAssignDefaults(moxTable& dataSet);
-    void ClientContactsAssignDefaults(moxTable& dataSet);
-    void PhoneNumbersAssignDefaults(moxTable& dataSet);
-    void MailingListsAssignDefaults(moxTable& dataSet);
-    void OrdersAssignDefaults(moxTable& dataSet);
-    void QuotesAssignDefaults(moxTable& dataSet);
-    void DetailLinesAssignDefaults(moxTable& dataSet);
-    void TemplateLinesAssignDefaults(moxTable& dataSet);
-    void EventBarLinesAssignDefaults(moxTable& dataSet);
-    void CatalogAssignDefaults(moxTable& dataSet);
-    void PriceListDefinitionsAssignDefaults(moxTable& dataSet);
-    void TemplatesAssignDefaults(moxTable& dataSet);
-    void PackageFormulasAssignDefaults(moxTable& dataSet);
-    void TaxDefsAssignDefaults(moxTable& dataSet);
-    void RoomsAssignDefaults(moxTable& dataSet);
-    void SeatingCapacitiesAssignDefaults(moxTable& dataSet);
-    void BookingsAssignDefaults(moxTable& dataSet);
-    void BookVectorAssignDefaults(moxTable& dataSet);
-    void WaitListEntriesAssignDefaults(moxTable& dataSet);
-    void GuestListsAssignDefaults(moxTable& dataSet);
-    void HostsAssignDefaults(moxTable& dataSet);
-    void GuestsAssignDefaults(moxTable& dataSet);
-    void TablesAssignDefaults(moxTable& dataSet);
-    void UnitsOfMeasureAssignDefaults(moxTable& dataSet);
-    void SuppliersAssignDefaults(moxTable& dataSet);
-    void IngredientsAssignDefaults(moxTable& dataSet);
-    void RecipesAssignDefaults(moxTable& dataSet);
-    void RecipeLinesAssignDefaults(moxTable& dataSet);
-    void EventBarsAssignDefaults(moxTable& dataSet);
-    void DepositsAssignDefaults(moxTable& dataSet);
-    void SalesCreditsAssignDefaults(moxTable& dataSet);
-    void OrderRegisterAssignDefaults(moxTable& dataSet);
-    void QuoteRegisterAssignDefaults(moxTable& dataSet);
-    void RoomBookRegisterAssignDefaults(moxTable& dataSet);
-    void ReportLayoutsAssignDefaults(moxTable& dataSet);
-
-    // Change cascades. Each form table through which clients, catalog items, templates, rooms,
-    // units, ingredients or recipes are edited calls the before-edit and before-insert captures with
-    // itself; the after-post cascades compare what it captured with what it posted and carry
-    // changed keys and names into the referring tables. A cascade that failed part-way keeps the
-    // captured values for that row, so that its next save carries the change through.
-    void ClientsBeforeEdit(vdb::Table& dataSet);
-    void ClientsBeforeInsert(vdb::Table& dataSet);
-    void ClientsAfterPost(vdb::Table& sender);   // never raises
-    void CatalogBeforeEdit(vdb::Table& dataSet);
-    void CatalogBeforeInsert(vdb::Table& dataSet);
-    void CatalogAfterPost(vdb::Table& sender);
-    void TemplatesBeforeEdit(vdb::Table& dataSet);
-    void TemplatesBeforeInsert(vdb::Table& dataSet);
-    void TemplatesAfterPost(vdb::Table& sender);
-    void RoomsBeforeEdit(vdb::Table& dataSet);
-    void RoomsBeforeInsert(vdb::Table& dataSet);
-    void RoomsAfterPost(vdb::Table& sender);
-    void UnitsOfMeasureBeforeEdit(vdb::Table& dataSet);
-    void UnitsOfMeasureBeforeInsert(vdb::Table& dataSet);
-    void UnitsOfMeasureAfterPost(vdb::Table& sender);
-    void IngredientsBeforeEdit(vdb::Table& dataSet);
-    void IngredientsBeforeInsert(vdb::Table& dataSet);
-    void IngredientsAfterPost(vdb::Table& sender);   // reports its own failure
-    void RecipesBeforeEdit(vdb::Table& dataSet);
-    void RecipesBeforeInsert(vdb::Table& dataSet);
-    void RecipesAfterPost(vdb::Table& sender);
-    // Every row of target whose keyField holds oldValue (exactly; a blank value selects none) takes
-    // source's sourceField in targetField, and its format block when both tables have a companion
-    // "Fmt" field; each row is posted through target, so target's own rules run. The walk uses the
-    // index named (the primary one when empty) and restores target's index and position after.
-    void RenameKeyInTable(const vdb::Table& source, moxTable& target, const vbase::Variant& oldValue,
-                          const QString& targetField, const QString& sourceField, const QString& keyField,
-                          const QString& indexName);
-
-    // Note descriptions. Every table that can own notes describes its records through
-    // OnGetNoteDescription; "Attached To" of tblNotes is the owner table's description of the
-    // note's record, "**Unknown**" for a file the module lacks or a description that fails.
-    void tblNotesCalcFields(vdb::Table& dataSet);
-
-    // Per-user display settings: one row of UserDisplaySettings per user and setting name, the
-    // value stored as its text and a zero byte. Failures reach the caller; a failed save leaves
-    // the table in browse state. A restore without a row leaves the setting as it is.
-    void AppSettingsUserSave(const TAppSetting& setting);
-    void AppSettingsUserRestore(TAppSetting& setting);
-
-    // Named locks.
-    // True when this program now holds the upper-cased key (a row of "Locks.db"); the key is
-    // added to the list. A key this program holds already is granted at once to a list; a row
-    // whose holder's session is gone is cleared. Otherwise waits behind the wait window until the
-    // key is free (true) or the user stops waiting (false).
-    bool AcquireSemaphore(QStringList* lockList, const QString& key, const QString& waitText);
-    // Deletes the key's row when this program stored it or its holder is gone; forgets the key.
-    void ReleaseSemaphore(const QString& key);
-    // Releases the list's keys and empties it; a row goes with the last list holding its key.
-    void ReleaseSemaphores(QStringList& lockList);
-    // The wait window and the pause between tries (tests give one that does not wait).
-    void SetLockWaiter(std::unique_ptr<TLockWaiter> waiter);
+    // The rule families of the tables, made with the module and bound to its tables' events.
+    vcore::NamedLocks& Locks() const { return *m_locks; }
+    vcore::ChangeCascades& Cascades() const { return *m_cascades; }
+    vcore::NoteDescriptions& Notes() const { return *m_notes; }
+    vcore::UserSettings& Settings() const { return *m_settings; }
 
     moxTable Clients{this};
     moxTable ClientContacts{this};
@@ -268,23 +160,10 @@ public:
 
 private:
     void BindTables();
+    // Ties the rule families to the events of the tables.
     void BindRules();
-    void BindNoteDescriptions();
     // The tables first: they must not outlive their databases.
     void CloseDatabases();
-    // Gives the record being posted the first number of the counter that no row of its own file
-    // holds; a positive number is kept.
-    void SearchedDraw(vdb::Table& dataSet, const QString& fieldName, const QString& counterName);
-    // The live row of dataSet into its register row of the same transaction number; the fields
-    // only the register has keep their values.
-    void Mirror(vdb::Table& dataSet, moxTable& registerTable, bool newRowIsOpen = false);
-    void DeleteRegisterRow(vdb::Table& dataSet, moxTable& registerTable);
-    void UpdateGuestListOfOrder(vdb::Table& order);
-    void UpdateEventBarsOfOrder(vdb::Table& order);
-    void AssignOrderOrQuoteDefaults(moxTable& dataSet, const QString& numberField);
-    // Binds the captures and after-post cascades of the master tables; after-post handlers bound
-    // before run first.
-    void BindCascades();
 
     QString m_directory;
     std::unique_ptr<vdb::Session> m_mainSession;
@@ -294,15 +173,12 @@ private:
     std::unique_ptr<vdb::Query> m_query1;
     std::unique_ptr<TCodeLists> m_codeLists;
     bool m_databasesOpened = false;
-    enum class LockRowsDeleted { StaleOnly, OwnOrStale };
-    std::unique_ptr<THeldLocks> m_heldLocks;   // made at the first acquisition
-    std::unique_ptr<TLockWaiter> m_lockWaiter;
-    TLockWaiter& LockWaiter();
-    // True when the key's row was there and deleted.
-    bool DeleteLockRow(const QString& key, LockRowsDeleted rows);
-    // Every key this program still holds, before the tables close; never raises.
-    void ReleaseAllLocks();
-    QString LockHolderText(const QString& key);
+    std::unique_ptr<vcore::RegisterMirrors> m_registers;
+    std::unique_ptr<vcore::NewRecordDefaults> m_defaults;
+    std::unique_ptr<vcore::ChangeCascades> m_cascades;
+    std::unique_ptr<vcore::NamedLocks> m_locks;
+    std::unique_ptr<vcore::NoteDescriptions> m_notes;
+    std::unique_ptr<vcore::UserSettings> m_settings;
 };
 
 // The module of the run; nullptr before it is made and once it is gone.

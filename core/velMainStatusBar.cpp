@@ -1,6 +1,6 @@
 #include "core/velMainStatusBar.h"
 
-#include "components/mxToolBarStatusBar.h"
+#include "components/toolbar/mxToolBarStatusBar.h"
 #include "core/velGeneralSupport.h"
 #include "platform/ui/Application.h"
 

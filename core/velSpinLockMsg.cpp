@@ -1,6 +1,6 @@
 #include "core/velSpinLockMsg.h"
 
-#include "components/mxAnimatedBitmap.h"
+#include "components/editors/mxAnimatedBitmap.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

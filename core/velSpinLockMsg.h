@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/velNamedLocks.h"
+#include "core/NamedLocks.h"
 #include "platform/ui/Form.h"
 
 #include <QString>

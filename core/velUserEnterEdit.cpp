@@ -1,18 +1,19 @@
 #include "core/velUserEnterEdit.h"
 
-#include "components/mxCheckBox.h"
-#include "components/mxEdit.h"
-#include "components/mxLabels.h"
-#include "components/mxTable.h"
-#include "components/mxToolBar.h"
-#include "components/mxToolBarLinks.h"
-#include "components/mxTypSup.h"
+#include "components/data/mxTable.h"
+#include "components/editors/mxCheckBox.h"
+#include "components/editors/mxEdit.h"
+#include "components/editors/mxLabels.h"
+#include "components/forms/mxTypSup.h"
+#include "components/toolbar/mxToolBar.h"
+#include "components/toolbar/mxToolBarLinks.h"
 #include "core/VelmoraGlobals.h"
 #include "core/velCodeLists.h"
 #include "core/velGeneralSupport.h"
 #include "core/velMainDatabase.h"
 #include "core/velUserRights.h"
 #include "core/velUserRightsGrid.h"
+#include "platform/base/Abort.h"
 #include "platform/db/Errors.h"
 #include "platform/ui/MessageBoxes.h"
 
@@ -304,7 +305,7 @@ void TUserEnterEdit::Save()
         }
         try {
             PostRow();
-        } catch (const vdb::Abort&) {
+        } catch (const vbase::Abort&) {
             // An editor in error vetoed the post.
             SetResult(-1);
             return;
@@ -358,7 +359,7 @@ void TUserEnterEdit::FormClose(vui::CloseAction& action)
         } else {
             try {
                 PostRow();
-            } catch (const vdb::Abort&) {
+            } catch (const vbase::Abort&) {
                 tblUsers->Cancel();
             } catch (const std::exception& error) {
                 vui::ShowError(error);

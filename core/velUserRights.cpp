@@ -1,6 +1,6 @@
 #include "core/velUserRights.h"
 
-#include "components/mxTypSup.h"
+#include "components/forms/mxTypSup.h"
 #include "core/VelmoraGlobals.h"
 #include "core/velCodeLists.h"
 #include "platform/db/Table.h"

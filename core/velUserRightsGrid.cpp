@@ -1,9 +1,9 @@
 #include "core/velUserRightsGrid.h"
 
-#include "components/mxCTEditCell.h"
-#include "components/mxCodeList.h"
-#include "components/mxEditCell.h"
-#include "components/mxTable.h"
+#include "components/data/mxCodeList.h"
+#include "components/data/mxTable.h"
+#include "components/grid/mxCTEditCell.h"
+#include "components/grid/mxEditCell.h"
 #include "platform/ui/MessageBoxes.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "components/mxTableGrid.h"
+#include "platform/ui/TableGrid.h"
 
 #include <QPointer>
 #include <QString>

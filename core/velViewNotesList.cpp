@@ -1,14 +1,15 @@
 #include "core/velViewNotesList.h"
 
-#include "components/mxBaseGrid.h"
-#include "components/mxDateCell.h"
-#include "components/mxEditCell.h"
-#include "components/mxFormSettings.h"
-#include "components/mxLabels.h"
-#include "components/mxPostItNoteEdit.h"
-#include "components/mxTable.h"
-#include "components/mxToolBar.h"
-#include "components/mxToolBarLinks.h"
+#include "components/grid/mxBaseGrid.h"
+#include "components/grid/mxDateCell.h"
+#include "components/grid/mxEditCell.h"
+#include "components/forms/mxFormSettings.h"
+#include "components/editors/mxLabels.h"
+#include "components/notes/mxPostItNoteEdit.h"
+#include "components/data/mxTable.h"
+#include "components/toolbar/mxToolBar.h"
+#include "components/toolbar/mxToolBarLinks.h"
+#include "core/NoteDescriptions.h"
 #include "core/velGeneralSupport.h"
 #include "core/velGlobalImages.h"
 #include "core/velMainControlPanel.h"
@@ -65,7 +66,7 @@ TViewNotesList::TViewNotesList(QWidget* parent) : vui::Form(parent)
     Notes->SetIndexName(QStringLiteral("by Tickle Date"));
     Notes->AddCalculatedField({.name = AttachedTo, .type = vdb::FieldType::String, .size = 60});
     // Described as the central notes table describes its notes.
-    Notes->OnCalcFields = [&module](vdb::Table& dataSet) { module.tblNotesCalcFields(dataSet); };
+    Notes->OnCalcFields = [&module](vdb::Table& dataSet) { module.Notes().tblNotesCalcFields(dataSet); };
 
     ToolBar = new moxToolBar(this);
     ToolBar->SetShownButtons({T::tbbHelp, T::tbbPrint, T::tbbZoomIn, T::tbbVoid, T::tbbRefresh, T::tbbClose,

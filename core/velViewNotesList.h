@@ -1,6 +1,6 @@
 #pragma once
 
-#include "components/mxListOrganizer.h"
+#include "components/grid/mxListOrganizer.h"
 #include "platform/ui/Form.h"
 
 #include <memory>

@@ -182,6 +182,11 @@ Currency Currency::operator/(std::int64_t divisor) const {
     return FromRaw(DivideRounded(Magnitude(m_raw), Magnitude(divisor), 0, (m_raw < 0) != (divisor < 0)));
 }
 
+Currency Currency::AtPercent(Currency percent) const {
+    const Int128 product = static_cast<Int128>(m_raw) * percent.m_raw;
+    return FromRaw(DivideRounded(Magnitude(product), Scale * 100, 0, product < 0));
+}
+
 Currency RoundToDecimals(Currency value, int decimals) {
     if (decimals < 0 || decimals > 4)
         throw std::invalid_argument("Currency decimals must be 0 to 4");

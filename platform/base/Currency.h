@@ -37,6 +37,9 @@ public:
     Currency operator/(Currency other) const;   // raises std::domain_error on zero
     Currency operator/(double divisor) const;   // raises std::domain_error on zero
     Currency operator/(std::int64_t divisor) const;
+    // The amount at a percentage (10.0000 = 10 %): amount x percent / 100 rounded once, half to
+    // even at the fourth decimal, so a result on a half cent is not moved by an earlier rounding.
+    Currency AtPercent(Currency percent) const;
     // Any other whole number type (int, qint64, ...) would be ambiguous between the double and the
     // std::int64_t forms above.
     template <std::integral T>

@@ -6,6 +6,8 @@ namespace vdb {
 namespace {
 
 const QString PathKey = QStringLiteral("PATH");
+const QString ServerKey = QStringLiteral("SERVER");
+const QString SharedKey = QStringLiteral("SHARED");
 
 QString StripSeparator(QString directory)
 {
@@ -63,8 +65,15 @@ QString AliasFile::Resolve(const QString& alias) const
 bool AliasFile::IsShared(const QString& alias) const
 {
     const std::map<QString, QString> parameters = Parameters(alias);
-    const auto it = parameters.find(QStringLiteral("SHARED"));
+    const auto it = parameters.find(SharedKey);
     return it != parameters.end() && it->second.trimmed().compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
+}
+
+DatabaseLocation AliasFile::Location(const QString& alias) const
+{
+    const std::map<QString, QString> parameters = Parameters(alias);
+    const auto server = parameters.find(ServerKey);
+    return DatabaseLocation(Resolve(alias), server == parameters.end() ? QString() : server->second.trimmed());
 }
 
 void AliasFile::SetAlias(const QString& alias, const QString& directory)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/DatabaseLocation.h"
+
 #include <QString>
 #include <QStringList>
 #include <map>
@@ -7,11 +9,13 @@
 namespace vdb {
 
 // The alias file the installer writes: one section per alias, its parameters as keys (as the
-// database engine kept them), PATH naming the database directory, SHARED=TRUE when the users of
-// the directory's group share the database:
+// database engine kept them), PATH naming the site directory, SHARED=TRUE when the users of the
+// directory's group share the database, and SERVER, when the tables live on a PostgreSQL server,
+// its libpq connection string or URI (never with a password):
 //   [Velmora]
 //   PATH=/srv/velmora/data
 //   SHARED=TRUE
+//   SERVER=host=db.example.org dbname=velmora user=velmora
 // Alias and parameter names match without regard to letter case.
 class AliasFile final {
 public:
@@ -29,6 +33,8 @@ public:
     // SHARED is "TRUE" (any letter case): the directory is made for its group (2770, its files
     // 0660) rather than for its owner alone (0700, files 0600). Raises DatabaseError as Resolve.
     bool IsShared(const QString& alias) const;
+    // The directory and the server of the alias.
+    DatabaseLocation Location(const QString& alias) const;
 
     void SetAlias(const QString& alias, const QString& directory);
     void Save() const;

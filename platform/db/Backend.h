@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/DatabaseLocation.h"
 #include "platform/db/Schema.h"
 
 #include <QByteArray>
@@ -10,11 +11,19 @@
 
 namespace vdb {
 
-class LiveSession;
 class RowLockSet;
+class TableLocks;
 
 // A value as the storage holds it: null, integer, real, text or bytes.
 using StoredValue = std::variant<std::monostate, qint64, double, QString, QByteArray>;
+
+// "name" with inner quotes doubled: SQL's quoted identifier, on every backend.
+inline QString QuoteIdentifier(const QString& identifier)
+{
+    QString quoted = identifier;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
 
 // One prepared statement of a backend. Failures raise DatabaseError (KeyViolation for a
 // uniqueness conflict).
@@ -35,45 +44,82 @@ public:
     virtual QString ParameterName(int position) const = 0;   // 1-based
 };
 
-// Everything the engine needs of a storage: statements, schema facts, the change counter and the
-// SQL dialect. Only platform/db sees it; SQLite is the first implementation.
+// Who this connection is to the other programs on the storage, and the proof of life of every
+// session there: a session whose program died or lost its connection is gone.
+class SessionPresence {
+public:
+    virtual ~SessionPresence() = default;
+    virtual const QString& Id() const = 0;
+    virtual const QString& UserName() const = 0;
+    virtual void SetUserName(const QString& userName) = 0;
+    // False once the session of that id has ended or its program died; malformed ids included.
+    virtual bool IsAlive(const QString& sessionId) const = 0;
+    // Distinct user names among the live sessions.
+    virtual int CountDatabaseUsers() const = 0;
+};
+
+// Everything the engine needs of a storage: statements, schema facts, change stamps, the
+// sessions and locks every program sees, and the SQL dialect. Only platform/db sees it.
 class Backend {
 public:
     virtual ~Backend() = default;
 
+    // "?" and ":name" mark parameters ("?3" too, as the query object writes them).
     virtual std::unique_ptr<Statement> Prepare(const QString& sql) = 0;
     virtual void Execute(const QString& sql) = 0;
-    virtual qint64 LastInsertId() const = 0;
     virtual qint64 Changes() const = 0;   // rows changed by the last statement
     // False once a failed statement or commit has ended the transaction on the storage's side.
     virtual bool InTransaction() const = 0;
-    // Changes whenever another connection committed since the last call.
-    virtual quint64 DataVersion() = 0;
+    // Changes whenever another connection committed a change of the table since the last call
+    // (a storage that cannot tell tables apart changes it for every commit).
+    virtual quint64 DataVersion(const QString& tableStem) = 0;
 
+    // depth 0: the outermost transaction, which holds the storage's write lock: one writer at a
+    // time, waited for a few seconds at most.
+    virtual void Begin(int depth) = 0;
+    virtual void Commit(int depth) = 0;
+    virtual void Rollback(int depth) = 0;
+
+    // columns: the declarations, row id first.
+    virtual void CreateTable(const QString& table, const QStringList& columns) = 0;
     virtual bool TableExists(const QString& table) = 0;
     virtual QStringList ColumnNames(const QString& table) = 0;
-    // Index name -> its creating statement, for the indexes of a table.
+    // Index name -> the statement that created it, for the indexes of a table.
     virtual QList<QPair<QString, QString>> Indexes(const QString& table) = 0;
+    virtual void CreateIndex(const QString& name, const QString& sql) = 0;
+    virtual void DropIndex(const QString& name) = 0;
 
-    // The record locks every program on the storage sees, for the session. The session must
-    // outlive them.
-    virtual std::unique_ptr<RowLockSet> OpenRowLocks(const LiveSession& session) = 0;
+    virtual SessionPresence& Presence() = 0;
+    // The record locks every program on the storage sees, for this session.
+    virtual RowLockSet& RowLocks() = 0;
+    virtual TableLocks& OpenModes() = 0;
 
     // Dialect.
     virtual QString Quote(const QString& identifier) const = 0;
     virtual QString ColumnType(FieldType type) const = 0;
-    virtual QString TextCollation(bool caseInsensitive) const = 0;
+    // A text expression (a column or "?") compared and ordered by the engine's collation.
+    virtual QString Ordered(const QString& textSql, bool caseInsensitive) const = 0;
+    // Null-safe equality of two expressions ("a IS b").
+    virtual QString Same(const QString& a, const QString& b, bool same) const = 0;
+    // One term of an ORDER BY or of an index, null first in ascending order.
+    virtual QString OrderTerm(const QString& sql, bool descending) const = 0;
+    virtual QString IndexTerm(const QString& sql) const = 0;
+    // The storage's spelling of a word of a query: a keyword, a CAST type, or NOCASE, the
+    // collation that ignores letter case as the engine's own indexes do.
+    virtual QString QueryWord(const QString& upperCaseWord) const = 0;
     virtual QString RowIdColumn() const = 0;
     virtual QString RowIdDeclaration() const = 0;
-    virtual QString BeginSql(int depth) const = 0;       // depth 0: outermost
-    virtual QString CommitSql(int depth) const = 0;
-    virtual QString RollbackSql(int depth) const = 0;
 };
 
-// The SQLite backend over the file at path (created when missing): WAL journal with full syncs,
-// so every commit is durable at once. Another connection's write lock is waited for (briefly
-// between tries, a few seconds at most) rather than reported; double-quoted text is always an
-// identifier, never a string.
-std::unique_ptr<Backend> OpenSqliteBackend(const QString& path);
+// The SQLite backend over the database file of a site directory (created when missing): WAL
+// journal with full syncs, so every commit is durable at once. Another connection's write lock
+// is waited for (briefly between tries, a few seconds at most) rather than reported;
+// double-quoted text is always an identifier, never a string. Sessions and open modes are lock
+// files in the directory.
+std::unique_ptr<Backend> OpenSqliteBackend(const QString& directory, const QString& fileName,
+                                           const QString& sessionName);
+
+// The PostgreSQL backend over the database that connection (libpq conninfo or URI) names.
+std::unique_ptr<Backend> OpenPostgresBackend(const QString& connection, const QString& sessionName);
 
 } // namespace vdb

@@ -115,6 +115,29 @@ int CompareText(const char* a, int aLength, const char* b, int bLength, bool cas
     return CompareAt(pa, ea, pb, eb, Level::Exact);
 }
 
+TextWeights CollationWeights()
+{
+    const auto append = [](QString& text, char32_t cp) { text += QString::fromUcs4(&cp, 1); };
+    const auto covered = [](char32_t cp) {
+        return (cp < 0x3000 && (cp < 0xD800 || cp > 0xDFFF)) || (cp >= 0xFF00 && cp < 0xFFF0);
+    };
+    TextWeights weights;
+    for (char32_t cp = 1; cp < 0x10000; ++cp) {
+        if (!covered(cp))
+            continue;
+        char32_t base = Weight(cp, Level::Base);
+        char32_t folded = Weight(cp, Level::Folded);
+        if (base == TildeWeight)
+            base = folded = 0x10FFFF;
+        else if (!covered(base) || !covered(folded) || (base == cp && folded == cp))
+            continue;
+        append(weights.from, cp);
+        append(weights.base, base);
+        append(weights.folded, folded);
+    }
+    return weights;
+}
+
 int CompareText(const QString& a, const QString& b, bool caseInsensitive)
 {
     const QByteArray ua = a.toUtf8();

@@ -2,7 +2,6 @@
 #include "platform/db/Backend.h"
 #include "platform/db/Errors.h"
 #include "platform/db/IndexOrder.h"
-#include "platform/db/LiveSession.h"
 #include "platform/db/RowLocks.h"
 #include "platform/db/SchemaJson.h"
 #include "platform/db/StatementCache.h"
@@ -45,64 +44,67 @@ void Validate(const TableDef& def, const Backend& backend)
 
 } // namespace
 
-Database::Database(const QString& directory, QString databaseName, const QString& sessionName)
-    : m_directory(StripSeparator(directory)), m_databaseName(std::move(databaseName))
+Database::Database(const DatabaseLocation& location, QString databaseName, const QString& sessionName)
+    : m_location(StripSeparator(location.directory), location.server), m_databaseName(std::move(databaseName))
 {
-    if (!QFileInfo(m_directory).isDir())
-        throw DatabaseError(QStringLiteral("The database directory '%1' does not exist.").arg(m_directory));
-    m_liveSession = std::make_unique<LiveSession>(m_directory, sessionName);
-    m_openModes = std::make_unique<TableLocks>(m_directory);
-    m_backend = OpenSqliteBackend(FilePath());
+    const QString& directory = m_location.directory;
+    if (m_location.OnServer()) {
+        m_backend = OpenPostgresBackend(m_location.server, sessionName);
+    } else {
+        if (!QFileInfo(directory).isDir())
+            throw DatabaseError(QStringLiteral("The database directory '%1' does not exist.").arg(directory));
+        m_backend = OpenSqliteBackend(directory, QLatin1String(FileName), sessionName);
+    }
     m_statements = std::make_unique<StatementCache>(*m_backend);
-    m_rowLocks = m_backend->OpenRowLocks(*m_liveSession);
     m_backend->Execute(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (stem TEXT PRIMARY KEY, definition TEXT NOT NULL)")
                            .arg(m_backend->Quote(MetadataTable)));
-    m_dataVersion = m_backend->DataVersion();
     LoadCatalogue();
 }
 
 Database::~Database()
 {
-    try {
-        m_rowLocks->UnlockSession();
-    } catch (...) {
-        // The rows die with the session: nobody takes a dead session's lock for a live one.
-    }
-    m_rowLocks.reset();
     m_statements.reset();
     m_backend.reset();
-    m_openModes.reset();
-    m_liveSession.reset();
+}
+
+RowLockSet& Database::RowLocks() const
+{
+    return m_backend->RowLocks();
+}
+
+TableLocks& Database::OpenModes() const
+{
+    return m_backend->OpenModes();
 }
 
 void Database::SetUserName(const QString& userName)
 {
-    m_liveSession->SetUserName(userName);
+    m_backend->Presence().SetUserName(userName);
 }
 
 const QString& Database::UserName() const
 {
-    return m_liveSession->UserName();
+    return m_backend->Presence().UserName();
 }
 
 const QString& Database::SessionId() const
 {
-    return m_liveSession->Id();
+    return m_backend->Presence().Id();
 }
 
 bool Database::IsSessionAlive(const QString& sessionId) const
 {
-    return sessionId == m_liveSession->Id() || LiveSession::IsAlive(m_directory, sessionId);
+    return m_backend->Presence().IsAlive(sessionId);
 }
 
 int Database::CountDatabaseUsers() const
 {
-    return LiveSession::CountDatabaseUsers(m_directory);
+    return m_backend->Presence().CountDatabaseUsers();
 }
 
 QString Database::FilePath() const
 {
-    return QDir(m_directory).filePath(QLatin1String(FileName));
+    return QDir(m_location.directory).filePath(QLatin1String(FileName));
 }
 
 void Database::LoadCatalogue()
@@ -145,7 +147,7 @@ void Database::EnsureTable(const TableDef& def)
         QStringList columns{m_backend->RowIdDeclaration()};
         for (const FieldDef& field : def.fields)
             columns << m_backend->Quote(field.name) + QLatin1Char(' ') + m_backend->ColumnType(field.type);
-        m_backend->Execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(table, columns.join(QStringLiteral(", "))));
+        m_backend->CreateTable(stem, columns);
     } else {
         QSet<QString> existing;
         for (const QString& column : m_backend->ColumnNames(stem))
@@ -181,10 +183,10 @@ void Database::EnsureTable(const TableDef& def)
             wanted.erase(it);
             continue;
         }
-        m_backend->Execute(QStringLiteral("DROP INDEX %1").arg(m_backend->Quote(name)));
+        m_backend->DropIndex(name);
     }
     for (const auto& [name, sql] : wanted)
-        m_backend->Execute(sql);
+        m_backend->CreateIndex(name, sql);
 
     StoreDefinition(def);
     NoteWrite(stem);
@@ -194,7 +196,9 @@ void Database::StoreDefinition(const TableDef& def)
 {
     const QString stem = TableStem(def.fileName);
     StatementLease stmt = m_statements->Acquire(
-        QStringLiteral("INSERT OR REPLACE INTO %1 (stem, definition) VALUES (?, ?)").arg(m_backend->Quote(MetadataTable)));
+        QStringLiteral("INSERT INTO %1 (stem, definition) VALUES (?, ?) "
+                       "ON CONFLICT (stem) DO UPDATE SET definition = excluded.definition")
+            .arg(m_backend->Quote(MetadataTable)));
     stmt->Bind(1, stem.toLower());
     stmt->Bind(2, QString::fromUtf8(ToJson(def)));
     stmt->Step();
@@ -237,7 +241,7 @@ QStringList Database::TableNames() const
 
 void Database::BeginTransaction()
 {
-    m_backend->Execute(m_backend->BeginSql(m_transactionDepth));
+    m_backend->Begin(m_transactionDepth);
     ++m_transactionDepth;
 }
 
@@ -247,7 +251,7 @@ void Database::Commit()
         throw DatabaseError(QStringLiteral("No transaction is active."));
     --m_transactionDepth;
     try {
-        m_backend->Execute(m_backend->CommitSql(m_transactionDepth));
+        m_backend->Commit(m_transactionDepth);
     } catch (...) {
         // The commit's own error is the one to report: a rollback that fails as well (or finds
         // the transaction already ended) must not replace it.
@@ -269,10 +273,10 @@ void Database::Rollback()
 
 void Database::RollBackStorage()
 {
+    NoteWrite(QString());
     // A failed commit or statement may have ended the whole transaction already.
     if (m_backend->InTransaction())
-        m_backend->Execute(m_backend->RollbackSql(m_transactionDepth));
-    NoteWrite(QString());
+        m_backend->Rollback(m_transactionDepth);
 }
 
 void Database::NoteWrite(const QString& tableStem)
@@ -280,18 +284,18 @@ void Database::NoteWrite(const QString& tableStem)
     if (tableStem.isEmpty())
         ++m_writeCount;
     else
-        ++m_tableWrites[tableStem.toLower()];
+        ++m_stamps[tableStem.toLower()].writes;
 }
 
 quint64 Database::ChangeStamp(const QString& tableStem) const
 {
-    const quint64 version = m_backend->DataVersion();
-    if (version != m_dataVersion) {
-        m_dataVersion = version;
-        ++m_changeStamp;
+    Stamp& stamp = m_stamps[tableStem.toLower()];
+    const quint64 version = m_backend->DataVersion(tableStem);
+    if (version != stamp.version) {
+        stamp.version = version;
+        ++stamp.changes;
     }
-    const auto it = m_tableWrites.find(tableStem.toLower());
-    return m_changeStamp + m_writeCount + (it == m_tableWrites.end() ? 0 : it->second);
+    return stamp.changes + m_writeCount + stamp.writes;
 }
 
 Transaction::Transaction(Database& database) : m_database(database)

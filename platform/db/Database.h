@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/DatabaseLocation.h"
 #include "platform/db/Schema.h"
 
 #include <QString>
@@ -11,7 +12,6 @@
 namespace vdb {
 
 class Backend;
-class LiveSession;
 class RowLockSet;
 class StatementCache;
 class TableLocks;
@@ -19,12 +19,13 @@ class TableLocks;
 // The storage engine under the databases, by name and version ("SQLite 3.45.1").
 QString EngineVersion();
 
-// A database is a directory; its tables live in one file there ("velmora.sqlite"). Tables are
+// A database is a site directory; its tables live in one file there ("velmora.sqlite") or, when
+// its location names a server, in that PostgreSQL database. Tables are
 // addressed by their file name ("OrderHeaders.DB"), letter case ignored. The catalogue of table
 // definitions is kept here (and stored in the file, so a database opened without a catalogue
 // still knows its tables).
 //
-// Several programs (and several sessions of one program) may open one directory at once. Each
+// Several programs (and several sessions of one program) may open one database at once. Each
 // database object is a live session there, known to the others by its user name: record locks
 // name it ("Record locked by <user>.") and CountDatabaseUsers counts it, until the object is
 // destroyed or its process dies.
@@ -32,14 +33,15 @@ class Database final {
 public:
     static constexpr const char* FileName = "velmora.sqlite";
 
-    // Opens the database of directory, creating the file when missing, for the named session
-    // (informative only). Registers under the account name (vos::CurrentUserName) until
-    // SetUserName. Raises DatabaseError when the directory does not exist or the file cannot be
-    // opened.
-    explicit Database(const QString& directory, QString databaseName = {}, const QString& sessionName = {});
+    // Opens the database at location (a directory alone converts), creating the file when
+    // missing, for the named session (informative only). Registers under the account name
+    // (vos::CurrentUserName) until SetUserName. Raises DatabaseError when the directory does not
+    // exist or the file or server cannot be opened.
+    explicit Database(const DatabaseLocation& location, QString databaseName = {}, const QString& sessionName = {});
     ~Database();   // releases every record lock of the session
 
-    const QString& Directory() const { return m_directory; }
+    const QString& Directory() const { return m_location.directory; }
+    const DatabaseLocation& Location() const { return m_location; }
     const QString& DatabaseName() const { return m_databaseName; }
     QString FilePath() const;
 
@@ -64,19 +66,19 @@ public:
     const QString& SessionId() const;
     // False once the session of that id has ended or its process died.
     bool IsSessionAlive(const QString& sessionId) const;
-    // Distinct user names among the live sessions on the directory: two copies of the program
+    // Distinct user names among the live sessions on the database: two copies of the program
     // run by one user count once.
     int CountDatabaseUsers() const;
 
     // Changes whenever this connection writes to the table or rolls back, or another connection
-    // commits (to any table: the storage does not say which).
+    // commits a change of it (SQLite: of any table, it does not say which).
     quint64 ChangeStamp(const QString& tableStem) const;
 
     // The engine's own parts, for the cursors of this folder.
     Backend& Storage() const { return *m_backend; }
     StatementCache& Statements() const { return *m_statements; }
-    RowLockSet& RowLocks() const { return *m_rowLocks; }
-    TableLocks& OpenModes() const { return *m_openModes; }
+    RowLockSet& RowLocks() const;
+    TableLocks& OpenModes() const;
     void NoteWrite(const QString& tableStem);   // empty stem: every table
 
     Database(const Database&) = delete;
@@ -88,20 +90,20 @@ private:
     void EnsureTable(const TableDef& def);
     void StoreDefinition(const TableDef& def);
 
-    QString m_directory;
+    DatabaseLocation m_location;
     QString m_databaseName;
-    std::unique_ptr<LiveSession> m_liveSession;
-    std::unique_ptr<TableLocks> m_openModes;
     std::unique_ptr<Backend> m_backend;
     std::unique_ptr<StatementCache> m_statements;
-    std::unique_ptr<RowLockSet> m_rowLocks;
     std::vector<std::unique_ptr<TableDef>> m_catalogue;
     std::map<QString, std::size_t> m_byStem;   // lower-cased stem -> catalogue position
     int m_transactionDepth = 0;
+    struct Stamp {
+        quint64 writes = 0;         // this connection's writes
+        quint64 version = 0;        // the storage's data version last seen
+        quint64 changes = 0;        // times it differed
+    };
     quint64 m_writeCount = 0;                    // writes that may touch every table
-    std::map<QString, quint64> m_tableWrites;    // lower-cased stem -> writes
-    mutable quint64 m_changeStamp = 0;
-    mutable quint64 m_dataVersion = 0;
+    mutable std::map<QString, Stamp> m_stamps;   // lower-cased stem -> its stamp
 };
 
 // Begins a transaction; rolls it back on destruction unless committed.

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <exception>
 #include <stdexcept>
 
 namespace vdb {
@@ -51,12 +50,6 @@ public:
 class FilterError : public DatabaseError {
 public:
     explicit FilterError(const QString& reason);
-};
-
-// Cancels the operation under way without any message (handlers throw it to veto).
-class Abort : public std::exception {
-public:
-    const char* what() const noexcept override { return "Operation aborted"; }
 };
 
 } // namespace vdb

@@ -284,16 +284,16 @@ private:
         if (left.field < 0) {   // two literals
             const std::vector<StoredValue> values{ToStoredLiteral(left.literal), ToStoredLiteral(right.literal)};
             if (op == Op::Equal || op == Op::NotEqual)
-                return SqlFragment(op == Op::Equal ? QStringLiteral("? IS ?") : QStringLiteral("? IS NOT ?"), values);
-            return SqlFragment(QStringLiteral("coalesce(? %1 ?, 0)").arg(SqlOperator(op)), values);
+                return SqlFragment(m_backend.Same(QStringLiteral("?"), QStringLiteral("?"), op == Op::Equal), values);
+            return SqlFragment(QStringLiteral("coalesce(? %1 ?, FALSE)").arg(SqlOperator(op)), values);
         }
         const FieldDef& field = m_table.fields[std::size_t(left.field)];
         const QString column = m_backend.Quote(field.name);
         if (right.field >= 0) {
             const QString other = m_backend.Quote(m_table.fields[std::size_t(right.field)].name);
             if (op == Op::Equal || op == Op::NotEqual)
-                return SqlFragment(QStringLiteral("%1 %2 %3").arg(column, op == Op::Equal ? QStringLiteral("IS") : QStringLiteral("IS NOT"), other));
-            return SqlFragment(QStringLiteral("coalesce(%1 %2 %3, 0)").arg(column, SqlOperator(op), other));
+                return SqlFragment(m_backend.Same(column, other, op == Op::Equal));
+            return SqlFragment(QStringLiteral("coalesce(%1 %2 %3, FALSE)").arg(column, SqlOperator(op), other));
         }
         StoredValue value;
         try {
@@ -312,8 +312,9 @@ private:
         const bool isNull = std::holds_alternative<std::monostate>(value);
         const QString isNullSql = column + QStringLiteral(" IS NULL");
         const QString notNullSql = column + QStringLiteral(" IS NOT NULL");
-        const QString ordered = IsTextType(field.type) ? column + QStringLiteral(" COLLATE ") + m_backend.TextCollation(false)
-                                                       : column;
+        const bool text = IsTextType(field.type);
+        const QString ordered = text ? m_backend.Ordered(column, false) : column;
+        const QString mark = text ? m_backend.Ordered(QStringLiteral("?"), false) : QStringLiteral("?");
         const auto orNull = [&](const QString& sql) {
             return SqlFragment(QLatin1Char('(') + sql + QStringLiteral(" OR ") + isNullSql + QLatin1Char(')'), {value});
         };
@@ -324,17 +325,17 @@ private:
         // "not" means what it says.
         switch (op) {
         case Op::Equal:
-            return isNull ? SqlFragment(isNullSql) : SqlFragment(column + QStringLiteral(" IS ?"), {value});
+            return isNull ? SqlFragment(isNullSql) : SqlFragment(m_backend.Same(column, QStringLiteral("?"), true), {value});
         case Op::NotEqual:
             return isNull ? SqlFragment(notNullSql) : orNull(column + QStringLiteral(" <> ?"));
         case Op::Less:
-            return isNull ? SqlFragment::False() : orNull(ordered + QStringLiteral(" < ?"));
+            return isNull ? SqlFragment::False() : orNull(ordered + QStringLiteral(" < ") + mark);
         case Op::LessEqual:
-            return isNull ? SqlFragment(isNullSql) : orNull(ordered + QStringLiteral(" <= ?"));
+            return isNull ? SqlFragment(isNullSql) : orNull(ordered + QStringLiteral(" <= ") + mark);
         case Op::Greater:
-            return isNull ? SqlFragment(notNullSql) : notNull(ordered + QStringLiteral(" > ?"));
+            return isNull ? SqlFragment(notNullSql) : notNull(ordered + QStringLiteral(" > ") + mark);
         case Op::GreaterEqual:
-            return isNull ? SqlFragment::True() : notNull(ordered + QStringLiteral(" >= ?"));
+            return isNull ? SqlFragment::True() : notNull(ordered + QStringLiteral(" >= ") + mark);
         }
         return SqlFragment::False();
     }

@@ -24,16 +24,16 @@ IndexOrder::Column MakeColumn(const Backend& backend, const TableDef& table, con
                                 .arg(indexName, table.fileName, name));
     }
     const FieldDef& field = table.fields[std::size_t(position)];
-    QString sql = backend.Quote(field.name);
+    const QString column = backend.Quote(field.name);
     if (IsTextType(field.type))
-        sql += QStringLiteral(" COLLATE ") + backend.TextCollation(caseInsensitive);
-    return {position, backend.Quote(field.name), sql, field.type};
+        return {position, column, backend.Ordered(column, caseInsensitive), backend.Ordered(QStringLiteral("?"), caseInsensitive), field.type};
+    return {position, column, column, QStringLiteral("?"), field.type};
 }
 
 } // namespace
 
 IndexOrder::IndexOrder(const Backend& backend, const TableDef& table, const IndexDef* index)
-    : m_rowId(backend.RowIdColumn())
+    : m_backend(backend), m_rowId(backend.RowIdColumn())
 {
     if (index) {
         m_descending = index->descending;
@@ -51,13 +51,12 @@ IndexOrder::IndexOrder(const Backend& backend, const TableDef& table, const Inde
 
 QString IndexOrder::OrderBy() const
 {
-    const QString direction = m_descending ? QStringLiteral(" DESC") : QString();
     QStringList terms;
     for (const Column& column : m_keys)
-        terms << column.sql + direction;
+        terms << m_backend.OrderTerm(column.sql, m_descending);
     for (const Column& column : m_tail)
-        terms << column.sql + direction;
-    terms << m_rowId + direction;
+        terms << m_backend.OrderTerm(column.sql, m_descending);
+    terms << m_backend.OrderTerm(m_rowId, m_descending);
     return terms.join(QStringLiteral(", "));
 }
 
@@ -65,9 +64,9 @@ QString IndexOrder::IndexColumns() const
 {
     QStringList terms;
     for (const Column& column : m_keys)
-        terms << column.sql;
+        terms << m_backend.IndexTerm(column.sql);
     for (const Column& column : m_tail)
-        terms << column.sql;
+        terms << m_backend.IndexTerm(column.sql);
     return terms.join(QStringLiteral(", "));
 }
 
@@ -75,7 +74,7 @@ QString IndexOrder::KeyColumns() const
 {
     QStringList terms;
     for (const Column& column : m_keys)
-        terms << column.sql;
+        terms << m_backend.IndexTerm(column.sql);
     return terms.join(QStringLiteral(", "));
 }
 
@@ -96,20 +95,18 @@ SqlFragment IndexOrder::Compare(int position, Cmp cmp, const StoredValue& value)
     // Null is the smallest value.
     switch (cmp) {
     case Cmp::Equal:
-        return isNull ? SqlFragment(isNullSql) : SqlFragment(column.sql + QStringLiteral(" = ?"), {value});
+        return isNull ? SqlFragment(isNullSql) : SqlFragment(column.sql + QStringLiteral(" = ") + column.value, {value});
     case Cmp::Greater:
         return isNull ? SqlFragment(column.name + QStringLiteral(" IS NOT NULL"))
-                      : SqlFragment(column.sql + QStringLiteral(" > ?"), {value});
+                      : SqlFragment(column.sql + QStringLiteral(" > ") + column.value, {value});
     case Cmp::GreaterEqual:
-        return isNull ? SqlFragment::True() : SqlFragment(column.sql + QStringLiteral(" >= ?"), {value});
+        return isNull ? SqlFragment::True() : SqlFragment(column.sql + QStringLiteral(" >= ") + column.value, {value});
     case Cmp::Less:
         return isNull ? SqlFragment::False()
-                      : SqlFragment(QLatin1Char('(') + column.sql + QStringLiteral(" < ? OR ") + isNullSql + QLatin1Char(')'),
-                                    {value});
+                      : SqlFragment(QStringLiteral("(%1 < %2 OR %3)").arg(column.sql, column.value, isNullSql), {value});
     case Cmp::LessEqual:
         return isNull ? SqlFragment(isNullSql)
-                      : SqlFragment(QLatin1Char('(') + column.sql + QStringLiteral(" <= ? OR ") + isNullSql + QLatin1Char(')'),
-                                    {value});
+                      : SqlFragment(QStringLiteral("(%1 <= %2 OR %3)").arg(column.sql, column.value, isNullSql), {value});
     }
     return SqlFragment::False();
 }

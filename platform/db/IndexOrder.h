@@ -17,7 +17,8 @@ public:
     struct Column {
         int field;          // position in the table's fields
         QString name;       // quoted column
-        QString sql;        // quoted column with its collation for text
+        QString sql;        // quoted column in the engine's order (text by its collation)
+        QString value;      // a bound value in that order: "?" in the collation for text
         FieldType type;
     };
 
@@ -46,6 +47,7 @@ private:
 
     std::vector<Column> m_keys;
     std::vector<Column> m_tail;      // primary key fields not among the keys
+    const Backend& m_backend;
     QString m_rowId;
     bool m_descending = false;
 };

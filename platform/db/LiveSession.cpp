@@ -37,23 +37,6 @@ QString SessionPath(const QString& databaseDirectory, const QString& id)
     return SessionFolder(databaseDirectory) + QLatin1Char('/') + id + kSuffix;
 }
 
-// Ids end up in file names and come back from shared tables: only our own form is accepted.
-bool IsSessionId(const QString& id)
-{
-    static const QRegularExpression form(QStringLiteral("^[0-9a-f]{32}$"));
-    return form.match(id).hasMatch();
-}
-
-QString NewSessionId()
-{
-    quint32 words[4];
-    QRandomGenerator::system()->fillRange(words);
-    QString id;
-    for (const quint32 word : words)
-        id += QStringLiteral("%1").arg(word, 8, 16, QLatin1Char('0'));
-    return id;
-}
-
 QByteArray Encode(const SessionInfo& info)
 {
     QJsonObject object;
@@ -87,6 +70,23 @@ bool HeldByOwner(const LockFile& file)
 
 } // namespace
 
+// Ids end up in file names too.
+bool LiveSession::IsId(const QString& id)
+{
+    static const QRegularExpression form(QStringLiteral("^[0-9a-f]{32}$"));
+    return form.match(id).hasMatch();
+}
+
+QString LiveSession::NewId()
+{
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    QString id;
+    for (const quint32 word : words)
+        id += QStringLiteral("%1").arg(word, 8, 16, QLatin1Char('0'));
+    return id;
+}
+
 LiveSession::LiveSession(const QString& databaseDirectory, const QString& sessionName)
     : LiveSession(databaseDirectory, sessionName, vos::CurrentUserName())
 {
@@ -95,7 +95,7 @@ LiveSession::LiveSession(const QString& databaseDirectory, const QString& sessio
 LiveSession::LiveSession(const QString& databaseDirectory, const QString& sessionName, const QString& userName)
     : m_databaseDirectory(databaseDirectory)
 {
-    m_info.id = NewSessionId();
+    m_info.id = NewId();
     m_info.userName = userName;
     m_info.processId = getpid();
     m_info.hostName = QSysInfo::machineHostName();
@@ -155,7 +155,7 @@ LiveSession::~LiveSession()
 
 bool LiveSession::IsAlive(const QString& databaseDirectory, const QString& sessionId)
 {
-    if (!IsSessionId(sessionId))
+    if (!IsId(sessionId))
         return false;
     const std::optional<LockFile> file = LockFile::Open(SessionPath(databaseDirectory, sessionId), O_RDONLY);
     return file && HeldByOwner(*file);
@@ -168,7 +168,7 @@ std::vector<SessionInfo> LiveSession::LiveSessions(const QString& databaseDirect
                                   .entryList({QStringLiteral("*") + kSuffix}, QDir::Files | QDir::Hidden);
     for (const QString& name : names) {
         const QString id = name.chopped(kSuffix.size());
-        if (!IsSessionId(id))
+        if (!IsId(id))
             continue;
         const QString path = SessionPath(databaseDirectory, id);
         std::optional<LockFile> file = LockFile::Open(path, O_RDONLY);

@@ -40,6 +40,11 @@ public:
     // The name other programs see from now on (the program's logged-in user).
     void SetUserName(const QString& userName);
 
+    // A fresh id (128 random bits in hex), and whether a text has that form; ids come back from
+    // shared tables, so only our own form is accepted.
+    static QString NewId();
+    static bool IsId(const QString& id);
+
     // False for an id that no live session of the directory holds, malformed ids included.
     static bool IsAlive(const QString& databaseDirectory, const QString& sessionId);
     // The live sessions in no particular order; session files of dead ones are removed on the way.

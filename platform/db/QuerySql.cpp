@@ -347,7 +347,7 @@ private:
         Token& token = m_tokens[i];
         switch (token.role) {
         case Role::Keyword:
-            return token.text.toUpper();
+            return m_backend.QueryWord(token.text.toUpper());
         case Role::Table:
             return m_backend.Quote(TableStem(token.table->fileName));
         case Role::TableAlias:
@@ -395,12 +395,8 @@ private:
         }
         if (const Alias* alias = FindAlias(token.text, false))
             return m_backend.Quote(alias->name);
-        if (token.kind == TokenKind::Word && SoftKeywords().contains(token.text.toUpper())) {
-            // Letter case ignored as the engine's own indexes ignore it.
-            if (token.text.compare(QLatin1String("NOCASE"), Qt::CaseInsensitive) == 0)
-                return m_backend.TextCollation(true);
-            return token.text.toUpper();
-        }
+        if (token.kind == TokenKind::Word && SoftKeywords().contains(token.text.toUpper()))
+            return m_backend.QueryWord(token.text.toUpper());
         throw FieldNotFound(token.text);
     }
 

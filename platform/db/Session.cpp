@@ -70,15 +70,15 @@ Session* Session::Find(const QString& name)
     return FindRegistered(name);
 }
 
-Database& Session::OpenDatabase(const QString& databaseName, const QString& directory)
+Database& Session::OpenDatabase(const QString& databaseName, const DatabaseLocation& location)
 {
     if (Database* open = FindDatabase(databaseName)) {
-        if (QDir(open->Directory()) != QDir(directory)) {
+        if (QDir(open->Directory()) != QDir(location.directory) || open->Location().server != location.server) {
             throw DatabaseError(QStringLiteral("Database '%1' is already open on another directory.").arg(databaseName));
         }
         return *open;
     }
-    auto database = std::make_unique<Database>(directory, databaseName, m_name);
+    auto database = std::make_unique<Database>(location, databaseName, m_name);
     if (!m_userName.isEmpty())
         database->SetUserName(m_userName);
     m_databases.push_back(std::move(database));

@@ -36,8 +36,8 @@ public:
     // account name until set.
     void SetUserName(const QString& userName);
     // Opens the database under that name; a database of that name already open is returned as
-    // it is when its directory is the same, else DatabaseError.
-    Database& OpenDatabase(const QString& databaseName, const QString& directory);
+    // it is when its location is the same, else DatabaseError.
+    Database& OpenDatabase(const QString& databaseName, const DatabaseLocation& location);
     Database* FindDatabase(const QString& databaseName) const;
     // Closes it; tables still open on it must have been closed first.
     void CloseDatabase(const QString& databaseName);

@@ -20,7 +20,7 @@ public:
 
     bool IsTrue() const { return m_kind == Kind::True; }
     bool IsFalse() const { return m_kind == Kind::False; }
-    QString Sql() const;   // "1" / "0" for the constants
+    QString Sql() const;   // "TRUE" / "FALSE" for the constants
     const std::vector<StoredValue>& Params() const { return m_params; }
 
     static SqlFragment And(const SqlFragment& a, const SqlFragment& b);
@@ -45,8 +45,8 @@ private:
 inline QString SqlFragment::Sql() const
 {
     switch (m_kind) {
-    case Kind::True: return QStringLiteral("1");
-    case Kind::False: return QStringLiteral("0");
+    case Kind::True: return QStringLiteral("TRUE");
+    case Kind::False: return QStringLiteral("FALSE");
     default: return m_sql;
     }
 }

@@ -2,7 +2,9 @@
 #include "platform/db/Database.h"
 #include "platform/db/Collation.h"
 #include "platform/db/Errors.h"
+#include "platform/db/LiveSession.h"
 #include "platform/db/RecordLocks.h"
+#include "platform/db/TableLocks.h"
 #include "platform/os/FileModes.h"
 
 #include <QFile>
@@ -185,9 +187,29 @@ void CreateMissingFile(const QString& path)
     }
 }
 
+// Sessions are lock files in the site directory.
+class FileSessionPresence final : public SessionPresence {
+public:
+    FileSessionPresence(const QString& directory, const QString& sessionName) : m_session(directory, sessionName) {}
+
+    const LiveSession& Session() const { return m_session; }
+    const QString& Id() const override { return m_session.Id(); }
+    const QString& UserName() const override { return m_session.UserName(); }
+    void SetUserName(const QString& userName) override { m_session.SetUserName(userName); }
+    bool IsAlive(const QString& sessionId) const override
+    {
+        return sessionId == m_session.Id() || LiveSession::IsAlive(m_session.DatabaseDirectory(), sessionId);
+    }
+    int CountDatabaseUsers() const override { return LiveSession::CountDatabaseUsers(m_session.DatabaseDirectory()); }
+
+private:
+    LiveSession m_session;
+};
+
 class SqliteBackend final : public Backend {
 public:
-    explicit SqliteBackend(const QString& path)
+    SqliteBackend(const QString& directory, const QString& path, const QString& sessionName)
+        : m_presence(directory, sessionName), m_openModes(directory)
     {
         CreateMissingFile(path);
         const QByteArray file = path.toUtf8();
@@ -213,10 +235,17 @@ public:
             throw;
         }
         m_dataVersion = Prepare(QStringLiteral("PRAGMA data_version"));
+        m_rowLocks = std::make_unique<RecordLocks>(m_db, m_presence.Session());
     }
 
     ~SqliteBackend() override
     {
+        try {
+            m_rowLocks->UnlockSession();
+        } catch (...) {
+            // The rows die with the session: nobody takes a dead session's lock for a live one.
+        }
+        m_rowLocks.reset();
         m_dataVersion.reset();
         sqlite3_close_v2(m_db);
     }
@@ -240,11 +269,10 @@ public:
             Fail(m_db, rc, sql);
     }
 
-    qint64 LastInsertId() const override { return sqlite3_last_insert_rowid(m_db); }
     qint64 Changes() const override { return sqlite3_changes64(m_db); }
     bool InTransaction() const override { return sqlite3_get_autocommit(m_db) == 0; }
 
-    quint64 DataVersion() override
+    quint64 DataVersion(const QString&) override
     {
         m_dataVersion->Step();
         const auto version = quint64(m_dataVersion->ColumnInt64(0));
@@ -280,17 +308,31 @@ public:
         return indexes;
     }
 
-    std::unique_ptr<RowLockSet> OpenRowLocks(const LiveSession& session) override
+    void CreateTable(const QString& table, const QStringList& columns) override
     {
-        return std::make_unique<RecordLocks>(m_db, session);
+        Execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(Quote(table), columns.join(QStringLiteral(", "))));
+    }
+    void CreateIndex(const QString&, const QString& sql) override { Execute(sql); }
+    void DropIndex(const QString& name) override { Execute(QStringLiteral("DROP INDEX ") + Quote(name)); }
+
+    void Begin(int depth) override
+    {
+        Execute(depth == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT v%1").arg(depth));
+    }
+    void Commit(int depth) override
+    {
+        Execute(depth == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE v%1").arg(depth));
+    }
+    void Rollback(int depth) override
+    {
+        Execute(depth == 0 ? QStringLiteral("ROLLBACK") : QStringLiteral("ROLLBACK TO v%1; RELEASE v%1").arg(depth));
     }
 
-    QString Quote(const QString& identifier) const override
-    {
-        QString quoted = identifier;
-        quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-        return QLatin1Char('"') + quoted + QLatin1Char('"');
-    }
+    SessionPresence& Presence() override { return m_presence; }
+    RowLockSet& RowLocks() override { return *m_rowLocks; }
+    TableLocks& OpenModes() override { return m_openModes; }
+
+    QString Quote(const QString& identifier) const override { return QuoteIdentifier(identifier); }
 
     QString ColumnType(FieldType type) const override
     {
@@ -313,32 +355,35 @@ public:
         }
     }
 
-    QString TextCollation(bool caseInsensitive) const override
+    QString Ordered(const QString& textSql, bool caseInsensitive) const override
     {
-        return caseInsensitive ? QStringLiteral("vtext_nocase") : QStringLiteral("vtext");
+        return textSql + (caseInsensitive ? QStringLiteral(" COLLATE vtext_nocase") : QStringLiteral(" COLLATE vtext"));
+    }
+    QString Same(const QString& a, const QString& b, bool same) const override
+    {
+        return a + (same ? QStringLiteral(" IS ") : QStringLiteral(" IS NOT ")) + b;
+    }
+    // SQLite puts null first in ascending order already.
+    QString OrderTerm(const QString& sql, bool descending) const override
+    {
+        return descending ? sql + QStringLiteral(" DESC") : sql;
+    }
+    QString IndexTerm(const QString& sql) const override { return sql; }
+    QString QueryWord(const QString& upperCaseWord) const override
+    {
+        return upperCaseWord == QLatin1String("NOCASE") ? QStringLiteral("vtext_nocase") : upperCaseWord;
     }
 
     QString RowIdColumn() const override { return QStringLiteral("_vrow"); }
     QString RowIdDeclaration() const override { return QStringLiteral("_vrow INTEGER PRIMARY KEY"); }
 
-    QString BeginSql(int depth) const override
-    {
-        return depth == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT v%1").arg(depth);
-    }
-    QString CommitSql(int depth) const override
-    {
-        return depth == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE v%1").arg(depth);
-    }
-    QString RollbackSql(int depth) const override
-    {
-        return depth == 0 ? QStringLiteral("ROLLBACK")
-                          : QStringLiteral("ROLLBACK TO v%1; RELEASE v%1").arg(depth);
-    }
-
 private:
+    FileSessionPresence m_presence;
+    TableLocks m_openModes;
     sqlite3* m_db = nullptr;
     BusyWait m_busyWait;
     std::unique_ptr<Statement> m_dataVersion;
+    std::unique_ptr<RecordLocks> m_rowLocks;
 };
 
 } // namespace
@@ -348,9 +393,10 @@ QString EngineVersion()
     return QStringLiteral("SQLite ") + QString::fromLatin1(sqlite3_libversion());
 }
 
-std::unique_ptr<Backend> OpenSqliteBackend(const QString& path)
+std::unique_ptr<Backend> OpenSqliteBackend(const QString& directory, const QString& fileName,
+                                           const QString& sessionName)
 {
-    return std::make_unique<SqliteBackend>(path);
+    return std::make_unique<SqliteBackend>(directory, directory + QLatin1Char('/') + fileName, sessionName);
 }
 
 } // namespace vdb

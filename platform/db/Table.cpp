@@ -1,8 +1,9 @@
-#include "platform/db/Table.h"
+#include "platform/base/Abort.h"
 #include "platform/db/Database.h"
 #include "platform/db/FilterExpression.h"
 #include "platform/db/RowLocks.h"
 #include "platform/db/StatementCache.h"
+#include "platform/db/Table.h"
 #include "platform/db/TableData.h"
 #include "platform/db/Values.h"
 
@@ -553,7 +554,7 @@ void Table::Post()
             if (action == PostErrorAction::Fail)
                 throw;
             if (action == PostErrorAction::Abort)
-                throw Abort();
+                throw vbase::Abort();
         }
     }
     d.state = DataSetState::Browse;
@@ -687,15 +688,17 @@ bool Table::Locate(const QString& fieldNames, const std::vector<Variant>& values
             condition = SqlFragment::And(condition, SqlFragment(column + QStringLiteral(" = ?"), {value}));
             continue;
         }
-        const QString collate = options.caseInsensitive
-                                    ? QStringLiteral(" COLLATE ") + d.Storage().TextCollation(true)
-                                    : QString();
+        const auto ordered = [&](const QString& sql) {
+            return options.caseInsensitive ? d.Storage().Ordered(sql, true) : sql;
+        };
         if (options.partialKey) {
             const qint64 length = std::get<QString>(value).size();
             condition = SqlFragment::And(
-                condition, SqlFragment(QStringLiteral("substr(%1, 1, ?)%2 = ?").arg(column, collate), {length, value}));
+                condition, SqlFragment(QStringLiteral("%1 = %2").arg(ordered(QStringLiteral("substr(%1, 1, ?)").arg(column)),
+                                                                      ordered(QStringLiteral("?"))),
+                                       {length, value}));
         } else {
-            condition = SqlFragment::And(condition, SqlFragment(column + collate + QStringLiteral(" = ?"), {value}));
+            condition = SqlFragment::And(condition, SqlFragment(ordered(column) + QStringLiteral(" = ") + ordered(QStringLiteral("?")), {value}));
         }
     }
     const qint64 row = d.SeekFirst(condition);

@@ -423,14 +423,19 @@ void Table::Data::WriteRecord()
         for (int i = 0; i < storedCount; ++i)
             marks << QStringLiteral("?");
         const QString sql = columns.isEmpty()
-                                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(TableSql())
-                                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                      .arg(TableSql(), columns, marks.join(QStringLiteral(", ")));
-        StatementLease stmt = db->Statements().Acquire(sql);
-        for (int i = 0; i < storedCount; ++i)
-            stmt->Bind(i + 1, ToStored(def.fields[std::size_t(i)].type, record[std::size_t(i)]));
-        stmt->Step();
-        const qint64 rowId = Storage().LastInsertId();
+                                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2").arg(TableSql(), Storage().RowIdColumn())
+                                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
+                                      .arg(TableSql(), columns, marks.join(QStringLiteral(", ")), Storage().RowIdColumn());
+        qint64 rowId = 0;
+        {
+            // Done with before the commit: SQLite commits no statement in progress.
+            StatementLease stmt = db->Statements().Acquire(sql);
+            for (int i = 0; i < storedCount; ++i)
+                stmt->Bind(i + 1, ToStored(def.fields[std::size_t(i)].type, record[std::size_t(i)]));
+            if (!stmt->Step())
+                throw DatabaseError(QStringLiteral("The new record of table '%1' was not stored.").arg(def.fileName));
+            rowId = stmt->ColumnInt64(0);
+        }
         if (transaction)
             transaction->Commit();
         current = rowId;

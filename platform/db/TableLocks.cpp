@@ -1,7 +1,6 @@
 #include "platform/db/TableLocks.h"
 
 #include "platform/db/Errors.h"
-#include "platform/db/LiveSessionLockFile.h"
 #include "platform/db/Schema.h"
 
 #include <QCryptographicHash>
@@ -14,12 +13,27 @@
 namespace vdb {
 namespace {
 
-// The same byte in every process: a stable 63-bit hash, never Qt's per-process seeded one.
-off_t Offset(const QString& key)
+// The same key in every process: a stable 63-bit hash, never Qt's per-process seeded one.
+qint64 Offset(const QString& key)
 {
     const QByteArray digest = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256);
-    return static_cast<off_t>(qFromBigEndian<quint64>(digest.constData()) >> 1);
+    return static_cast<qint64>(qFromBigEndian<quint64>(digest.constData()) >> 1);
 }
+
+// One byte of the lock file per key.
+class FileKeyLocks final : public KeyLocks {
+public:
+    explicit FileKeyLocks(LockFile file) : m_file(std::move(file)) {}
+    bool TryLock(LockKind kind, qint64 key) override { return m_file.TryLock(kind, off_t(key), 1); }
+    void Unlock(qint64 key) override { m_file.Unlock(off_t(key), 1); }
+    std::optional<LockKind> Conflict(LockKind kind, qint64 key) const override
+    {
+        return m_file.Conflict(kind, off_t(key), 1);
+    }
+
+private:
+    LockFile m_file;
+};
 
 LockKind KindOf(int exclusive)
 {
@@ -34,23 +48,25 @@ TableLocks::TableLocks(const QString& databaseDirectory)
     std::optional<LockFile> file = LockFile::Open(path, O_RDWR | O_CREAT, DirectoryMode(databaseDirectory) & 0666);
     if (!file)
         throw DatabaseError(QStringLiteral("Cannot open the table lock file %1").arg(path));
-    m_file = std::make_unique<LockFile>(std::move(*file));
+    m_locks = std::make_unique<FileKeyLocks>(std::move(*file));
 }
+
+TableLocks::TableLocks(std::unique_ptr<KeyLocks> locks) : m_locks(std::move(locks)) {}
 
 TableLocks::~TableLocks() = default;
 
 TableLocks::Hold TableLocks::Open(const QString& tableName, TableOpenMode mode)
 {
     const QString key = TableStem(tableName).toLower();
-    const off_t offset = Offset(key);
+    const qint64 offset = Offset(key);
     const Opens before = m_opens[key];
     Opens after = before;
     (mode == TableOpenMode::Exclusive ? after.exclusive : after.shared) += 1;
     const LockKind wanted = KindOf(after.exclusive);
     const bool held = before.shared + before.exclusive > 0;
     if (!held || KindOf(before.exclusive) != wanted) {
-        while (!m_file->TryLock(wanted, offset, 1)) {
-            const std::optional<LockKind> holder = m_file->Conflict(wanted, offset, 1);
+        while (!m_locks->TryLock(wanted, offset)) {
+            const std::optional<LockKind> holder = m_locks->Conflict(wanted, offset);
             if (!holder)
                 continue;   // released between the two calls
             if (!held)
@@ -73,15 +89,15 @@ void TableLocks::Release(const QString& key, TableOpenMode mode) noexcept
     Opens& opens = found->second;
     const bool wasExclusive = opens.exclusive > 0;
     (mode == TableOpenMode::Exclusive ? opens.exclusive : opens.shared) -= 1;
-    const off_t offset = Offset(key);
+    const qint64 offset = Offset(key);
     // Unlocking or downgrading our own range cannot be refused; the descriptor's close would
     // drop the lock at the latest.
     try {
         if (opens.shared + opens.exclusive == 0) {
             m_opens.erase(found);
-            m_file->Unlock(offset, 1);
+            m_locks->Unlock(offset);
         } else if (wasExclusive && opens.exclusive == 0) {
-            m_file->TryLock(LockKind::Shared, offset, 1);
+            m_locks->TryLock(LockKind::Shared, offset);
         }
     } catch (const std::exception&) {
     }

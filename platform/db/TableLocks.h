@@ -1,26 +1,40 @@
 #pragma once
 
+#include "platform/db/LiveSessionLockFile.h"
+
 #include <QString>
 
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace vdb {
 
-class LockFile;
-
 enum class TableOpenMode { Shared, Exclusive };
+
+// One lock per 63-bit key, shared or exclusive, that every other session on the storage sees and
+// that goes with its holder's process (or connection). A held lock converts to the other kind.
+class KeyLocks {
+public:
+    virtual ~KeyLocks() = default;
+    virtual bool TryLock(LockKind kind, qint64 key) = 0;
+    virtual void Unlock(qint64 key) = 0;
+    // The kind of another session's lock that refuses kind, if any.
+    virtual std::optional<LockKind> Conflict(LockKind kind, qint64 key) const = 0;
+};
 
 // Open modes of tables across processes, one object per session: every open cursor holds its table
 // shared, an exclusive open (a whole-database utility) holds it alone. Opens of one session never
 // refuse each other; another session's, in this process or another, are refused while they
-// conflict. The locks are byte ranges of a lock file in the database directory, so the OS frees
-// them when a process dies. Table names are matched by stem, letter case ignored.
+// conflict. The locks are the storage's key locks (byte ranges of a lock file in the database
+// directory, so the OS frees them when a process dies). Table names are matched by stem, letter
+// case ignored.
 class TableLocks final {
 public:
     class Hold;
 
     explicit TableLocks(const QString& databaseDirectory);
+    explicit TableLocks(std::unique_ptr<KeyLocks> locks);
     ~TableLocks();
     TableLocks(const TableLocks&) = delete;
     TableLocks& operator=(const TableLocks&) = delete;
@@ -37,7 +51,7 @@ private:
 
     void Release(const QString& key, TableOpenMode mode) noexcept;
 
-    std::unique_ptr<LockFile> m_file;
+    std::unique_ptr<KeyLocks> m_locks;
     std::map<QString, Opens> m_opens;   // by lower-case stem
 };
 

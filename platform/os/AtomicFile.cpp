@@ -68,12 +68,12 @@ void WriteFileAtomically(const QString& fileName, const QByteArray& contents)
 
     struct stat existing{};
     const bool exists = stat(targetPath.constData(), &existing) == 0;
-    if (exists && S_ISDIR(existing.st_mode))
+    // Only a file can be replaced; a folder in its place is refused before anything is written.
+    if (exists && !S_ISREG(existing.st_mode))
         throw AtomicWriteError(target, Step::Create, 0, std::strerror(EISDIR));
-    mode_t mode = existing.st_mode & 07777;
+    mode_t mode = 0;
     try {
-        if (!exists)
-            mode = NewFileMode(directory);
+        mode = exists ? (existing.st_mode & 07777) : NewFileMode(directory);
     } catch (const std::runtime_error& error) {
         throw AtomicWriteError(target, Step::Create, 0, error.what());
     }

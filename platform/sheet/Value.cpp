@@ -1,6 +1,7 @@
 #include "platform/sheet/Value.h"
 
 #include <array>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 
@@ -129,7 +130,12 @@ QString NumberText(double number)
         return QStringLiteral("0");
     char buffer[40];
     std::snprintf(buffer, sizeof buffer, "%.15G", number);
-    return QString::fromLatin1(buffer);
+    // printf writes the C library's decimal point, a comma once the application has taken a German
+    // locale; the text is always written with a point.
+    QString text = QString::fromLatin1(buffer);
+    if (const char point = *std::localeconv()->decimal_point; point != '.')
+        text.replace(QLatin1Char(point), u'.');
+    return text;
 }
 
 std::optional<double> ParseNumber(QStringView text)

@@ -1,5 +1,7 @@
 #include "platform/ui/Application.h"
 
+#include "platform/base/Feedback.h"
+#include "platform/ui/Feedback.h"
 #include "platform/ui/Form.h"
 
 #include <QApplication>
@@ -21,11 +23,13 @@ Application::Application(int& argc, char** argv)
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     // The splash closes before the main form shows; that must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
+    InstallFeedback();
     g_application = this;
 }
 
 Application::~Application()
 {
+    vbase::InstallFeedback({});
     g_application = nullptr;
 }
 

@@ -15,6 +15,7 @@ namespace vui {
 
 // The one application object of a program: owns Qt's application (Fusion style), runs the message
 // loop and ends it. Windows closing do not end the program; Terminate or closing the main form does.
+// For its lifetime the feedback of code without a user interface shows in boxes and the hourglass.
 class Application final : public QObject {
     Q_OBJECT
 public:

@@ -3,7 +3,7 @@
 #include "platform/db/Aliases.h"
 #include "platform/db/Database.h"
 #include "platform/os/IniFile.h"
-#include "tests/os/ScopedEnv.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <QDir>
 #include <QFile>

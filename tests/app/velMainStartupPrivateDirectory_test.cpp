@@ -1,7 +1,7 @@
 #include "app/velMainStartup.h"
 
 #include "platform/ui/ScriptedMessageBoxes.h"
-#include "tests/os/ScopedEnv.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,17 +1,16 @@
 #include "app/velMainStartup.h"
 
-#include "components/mxToolBarLinks.h"
-#include "components/mxTypSup.h"
-#include "components/mxToolBarStatusBar.h"
+#include "components/forms/mxTypSup.h"
+#include "components/toolbar/mxToolBarLinks.h"
+#include "components/toolbar/mxToolBarStatusBar.h"
 #include "core/VelmoraGlobals.h"
 #include "core/velGeneralSupport.h"
 #include "core/velMainControlPanel.h"
 #include "core/velMainControlPanelMenus.h"
 #include "core/velMainDatabase.h"
 #include "core/velMainStatusBar.h"
-#include "core/velNamedLocks.h"
+#include "core/NamedLocks.h"
 #include "core/velStartUpDisplay.h"
-#include "tests/core/velMainDatabaseFixture.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/Database.h"
 #include "platform/db/Session.h"
@@ -20,6 +19,7 @@
 #include "platform/os/InstanceGuard.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
+#include "tests/core/velMainDatabaseFixture.h"
 
 #include <QApplication>
 #include <QDir>

@@ -84,6 +84,18 @@ TEST(CurrencyArithmetic, ProductOverflowRaises) {
     EXPECT_EQ(Currency::FromRaw(MinRaw / 2) * 2, Currency::FromRaw(MinRaw));
 }
 
+TEST(CurrencyArithmetic, AtPercentRoundsOnceHalfEvenAtFourthDecimal) {
+    EXPECT_EQ(C("100").AtPercent(C("8.875")), C("8.875"));
+    EXPECT_EQ(C("-80").AtPercent(C("12.5")), C("-10"));
+    EXPECT_EQ(C("0.0150").AtPercent(C("1")), C("0.0002"));   // 0.00015 exactly
+    EXPECT_EQ(C("0.0050").AtPercent(C("1")), C("0"));        // 0.00005 exactly
+    // 0.000149999: a product rounded first (0.015) would land on a half and go up to 0.0002.
+    EXPECT_EQ(C("149.9999").AtPercent(C("0.0001")), C("0.0001"));
+    EXPECT_EQ(C("-149.9999").AtPercent(C("0.0001")), C("-0.0001"));
+    EXPECT_EQ(Currency::FromRaw(MaxRaw).AtPercent(C("100")), Currency::FromRaw(MaxRaw));
+    EXPECT_THROW(Currency::FromRaw(MaxRaw).AtPercent(C("200")), std::overflow_error);
+}
+
 TEST(CurrencyArithmetic, DivisionRoundsHalfEvenAndRejectsZero) {
     EXPECT_EQ(C("10") / 3, C("3.3333"));
     EXPECT_EQ(C("20") / 3, C("6.6667"));

@@ -122,8 +122,13 @@ TEST(ClockTest, SetInstallsAnySourceAndEmptyRestores) {
     EXPECT_EQ(Clock::Today(), 45000.0);
     EXPECT_EQ(calls, 2);
     Clock::Set({});
+    // Read between two readings of the system clock (a millisecond either side for rounding).
+    const TDateTime before = FromQDateTime(QDateTime::currentDateTime());
     const TDateTime system = Clock::Now();
-    EXPECT_NEAR(system, FromQDateTime(QDateTime::currentDateTime()), 1.0 / 86400);
+    const TDateTime after = FromQDateTime(QDateTime::currentDateTime());
+    const double millisecond = 1.0 / 86400000;
+    EXPECT_GE(system, before - millisecond);
+    EXPECT_LE(system, after + millisecond);
     EXPECT_EQ(calls, 2);
 }
 

@@ -1,6 +1,6 @@
-#include "components/mxAnimatedBitmap.h"
+#include "components/editors/mxAnimatedBitmap.h"
 
-#include "tests/components/mxLabelsEventLoop.h"
+#include "tests/support/EventLoop.h"
 #include "tests/components/mxTypSupTestApp.h"
 
 #include <QImage>
@@ -105,7 +105,7 @@ TEST_F(AnimatedBitmapTest, SettingThePicturePaintsAtOnce)
     animation.SetBitmap(Strip(2, 3));
     animation.SetRows(2);
     animation.SetColumns(3);
-    ASSERT_TRUE(mxlabelstest::ShowExposed(animation));
+    ASSERT_TRUE(vtest::ShowExposed(animation));
     animation.SetActivePicture(4);
     EXPECT_EQ(animation.SourceRect(), QRect(4, 4, 4, 4));
     animation.FrameTimer().OnTimer();
@@ -154,7 +154,7 @@ TEST_F(AnimatedBitmapTest, RunningTimerStepsTheFrames)
     animation.SetBitmap(Strip(1, 8));
     animation.SetColumns(8);
     animation.SetInterval(1);
-    EXPECT_TRUE(mxlabelstest::ProcessEventsUntil([&] { return animation.ActivePicture() >= 3; }));
+    EXPECT_TRUE(vtest::ProcessEventsUntil([&] { return animation.ActivePicture() >= 3; }));
     animation.SetInterval(0);
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 
-#include "components/mxBaseGrid.h"
-#include "components/mxBaseTableCell.h"
-#include "components/mxCodeList.h"
-#include "components/mxTable.h"
+#include "components/data/mxCodeList.h"
+#include "components/data/mxTable.h"
+#include "components/grid/mxBaseGrid.h"
+#include "components/grid/mxBaseTableCell.h"
 #include "platform/base/DateTime.h"
 #include "platform/db/Database.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
-#include "tests/components/mxLabelsEventLoop.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/ImagePixels.h"
 #include "tests/components/mxTypSupTestApp.h"
 
 #include <QCoreApplication>
@@ -157,9 +158,9 @@ protected:
         }
         m_grid->SetDataTable(&table);
         if (active)
-            EXPECT_TRUE(mxlabelstest::ShowActive(Window()));
+            EXPECT_TRUE(vtest::ShowActive(Window()));
         else
-            EXPECT_TRUE(mxlabelstest::ShowExposed(Window()));
+            EXPECT_TRUE(vtest::ShowExposed(Window()));
         return *m_grid;
     }
 
@@ -183,16 +184,7 @@ protected:
     // True when the cell shows anything but its background.
     static bool CellHasInk(vui::TableGrid& grid, int row, int col)
     {
-        const QImage image = grid.viewport()->grab().toImage();
-        const QRect rect = grid.CellRect(row, col).adjusted(1, 1, -2, -2);
-        const QRgb background = image.pixel(rect.topLeft());
-        for (int y = rect.top(); y <= rect.bottom(); ++y) {
-            for (int x = rect.left(); x <= rect.right(); ++x) {
-                if (image.pixel(x, y) != background)
-                    return true;
-            }
-        }
-        return false;
+        return vtest::HasInk(grid.viewport()->grab().toImage(), grid.CellRect(row, col).adjusted(1, 1, -2, -2));
     }
     bool CellHasInk(int row, int col) { return CellHasInk(*m_grid, row, col); }
 

@@ -1,11 +1,11 @@
 #include "tests/components/mxBaseGridFixture.h"
 
+#include "platform/base/Abort.h"
 #include "tests/components/mxEditProtocolFixture.h"
 
 #include "platform/ui/PostedMessages.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -122,18 +122,15 @@ TEST_F(BaseGrid, PaintingAHundredThousandRowsReadsOnlyTheVisibleOnesAndLeavesThe
     EXPECT_EQ(boundChanges, 0);
     EXPECT_EQ(posts, 0);
 
-    // Scrolling down a page at a time through a stretch of the table stays quick; the figure is
-    // printed for the record, not asserted.
-    QElapsedTimer timer;
-    timer.start();
-    int painted = 0;
-    for (int top = 1; top < 100000 && timer.elapsed() < 1000; top += 20) {
+    // Paging down through a stretch of the table reads each page's rows once (the rate is
+    // scripts/bench's).
+    for (int top = 1; top < 2000; top += 20) {
         grid.SetTopRow(top);
+        reads = 0;
         Paint();
-        painted += int(m_cell->drawn.size());
+        EXPECT_EQ(m_cell->drawn.contains(top) ? m_cell->drawn.at(top) : QString(), NameOf(top));
+        EXPECT_LE(reads, int(m_cell->drawn.size()) + 2) << top;
     }
-    std::printf("[ measure  ] %d rows painted in %lld ms (%.0f rows/s)\n", painted, timer.elapsed(),
-                painted * 1000.0 / std::max<qint64>(1, timer.elapsed()));
     EXPECT_EQ(table->RecNo(), 50000);
     EXPECT_EQ(posts, 0);
 }
@@ -194,7 +191,7 @@ TEST_F(BaseGrid, APostThatIsRefusedKeepsTheRow)
                         nullptr);
     table->Edit();
     table->FieldByName("Name").SetAsString(QStringLiteral("Refused"));
-    EXPECT_THROW(grid.SetActiveRow(6), vdb::Abort);
+    EXPECT_THROW(grid.SetActiveRow(6), vbase::Abort);
     EXPECT_EQ(grid.ActiveRow(), 2);
     EXPECT_EQ(table->State(), vdb::DataSetState::Edit);
     // The keys go through the same path; a silent veto shows nothing.
@@ -388,7 +385,7 @@ TEST(BaseGridLayout, ALayoutSetBeforeTheGridIsShownIsAppliedWhenItIs)
     grid->SetColumnFormatInfo(QStringLiteral("000003NIL,32,0|mgcB,70,0|mgcA,50,0|"));
     EXPECT_EQ(grid->ColDefaultCell(1), a);
     window.resize(300, 200);
-    ASSERT_TRUE(mxlabelstest::ShowExposed(window));
+    ASSERT_TRUE(vtest::ShowExposed(window));
     EXPECT_EQ(grid->ColumnFormatInfo(), QStringLiteral("000003NIL,32,0|mgcB,70,0|mgcA,50,0|"));
     EXPECT_EQ(grid->DesignLayout(), QStringLiteral("000003NIL,32,0|mgcA,60,0|mgcB,60,0|"));
 }
@@ -429,7 +426,7 @@ TEST_F(BaseGrid, TheGridsStateGoesToItsLabelAndTheToolbar)
     grid.Status().SetEsLabelVisible(true);
     grid.SetEsLabelCaption(QStringLiteral("Clients"));
     ASSERT_NE(grid.Status().EsLabel(), nullptr);
-    ASSERT_TRUE(mxlabelstest::ShowActive(Window()));
+    ASSERT_TRUE(vtest::ShowActive(Window()));
     int validated = 0;
     grid.OnValidate = [&](QObject* sender) {
         EXPECT_EQ(sender, &grid);
@@ -437,7 +434,7 @@ TEST_F(BaseGrid, TheGridsStateGoesToItsLabelAndTheToolbar)
         throw std::runtime_error("swallowed");
     };
     grid.setFocus();
-    ASSERT_TRUE(mxlabelstest::ProcessEventsUntil([&] { return grid.hasFocus(); }));
+    ASSERT_TRUE(vtest::ProcessEventsUntil([&] { return grid.hasFocus(); }));
     EXPECT_EQ(grid.MsgState(), moxMessageStates::msNormal);
     ASSERT_FALSE(toolbar->statuses.empty());
     EXPECT_EQ(toolbar->statuses.back().control, &grid);
@@ -445,14 +442,14 @@ TEST_F(BaseGrid, TheGridsStateGoesToItsLabelAndTheToolbar)
     EXPECT_EQ(grid.Status().EsLabel()->palette().color(QPalette::Window),
               MessageStateStyles(moxMessageStates::msNormal).background);
     other->setFocus();
-    ASSERT_TRUE(mxlabelstest::ProcessEventsUntil([&] { return other->hasFocus(); }));
+    ASSERT_TRUE(vtest::ProcessEventsUntil([&] { return other->hasFocus(); }));
     EXPECT_EQ(validated, 1);
     EXPECT_EQ(grid.MsgState(), moxMessageStates::msNone);
 
     grid.SetMsgState(moxMessageStates::msError);
     EXPECT_EQ(toolbar->statuses.back().state, moxMessageStates::msError);
     grid.setFocus();
-    ASSERT_TRUE(mxlabelstest::ProcessEventsUntil([&] { return grid.hasFocus(); }));
+    ASSERT_TRUE(vtest::ProcessEventsUntil([&] { return grid.hasFocus(); }));
     ASSERT_FALSE(toolbar->messages.empty());
     EXPECT_EQ(toolbar->messages.back().text, QStringLiteral("Clients"));
     EXPECT_EQ(toolbar->messages.back().state, moxMessageStates::msError);

@@ -1,6 +1,6 @@
-#include "components/mxBaseTableCell.h"
+#include "components/grid/mxBaseTableCell.h"
 
-#include "components/mxTypSupPrompts.h"
+#include "components/forms/mxTypSupPrompts.h"
 #include "tests/components/mxBaseGridFixture.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "components/mxCTEditCell.h"
+#include "components/grid/mxCTEditCell.h"
 
 #include "tests/components/mxBaseGridFixture.h"
 

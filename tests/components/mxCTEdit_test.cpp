@@ -1,4 +1,4 @@
-#include "components/mxCTEdit.h"
+#include "components/editors/mxCTEdit.h"
 
 #include "mxEditProtocolFixture.h"
 

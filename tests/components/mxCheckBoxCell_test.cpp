@@ -1,4 +1,4 @@
-#include "components/mxCheckBoxCell.h"
+#include "components/grid/mxCheckBoxCell.h"
 
 #include "tests/components/mxBaseGridFixture.h"
 

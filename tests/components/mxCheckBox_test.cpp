@@ -1,6 +1,6 @@
-#include "components/mxCheckBox.h"
+#include "components/editors/mxCheckBox.h"
 
-#include "components/mxCheckBoxGlyphs.h"
+#include "components/editors/mxCheckBoxGlyphs.h"
 #include "mxEditProtocolFixture.h"
 
 #include <QImage>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "components/mxCheckBoxGlyphs.h"
-#include "components/mxCodeList.h"
-#include "components/mxTable.h"
+#include "components/data/mxCodeList.h"
+#include "components/data/mxTable.h"
+#include "components/editors/mxCheckBoxGlyphs.h"
 #include "mxEditProtocolFixture.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Form.h"

@@ -1,7 +1,7 @@
-#include "components/mxCheckList.h"
+#include "components/editors/mxCheckList.h"
 
-#include "components/mxCheckBoxGlyphs.h"
-#include "components/mxToolBar.h"
+#include "components/editors/mxCheckBoxGlyphs.h"
+#include "components/toolbar/mxToolBar.h"
 #include "mxCheckListFixture.h"
 
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "components/mxCodeList.h"
+#include "components/data/mxCodeList.h"
 
 #include "mxCodeListRecords.h"
 #include "platform/db/Database.h"

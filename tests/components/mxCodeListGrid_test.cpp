@@ -1,4 +1,4 @@
-#include "components/mxCodeListGrid.h"
+#include "components/grid/mxCodeListGrid.h"
 
 #include "tests/components/mxBaseGridFixture.h"
 
@@ -22,7 +22,7 @@ protected:
         layout->addWidget(m_codeGrid);
         m_codeGrid->SetCodeList(m_list.get());
         Window().resize(300, 400);
-        ASSERT_TRUE(mxlabelstest::ShowActive(Window()));
+        ASSERT_TRUE(vtest::ShowActive(Window()));
         m_codeGrid->setFocus();
     }
 

@@ -1,4 +1,4 @@
-#include "components/mxColorComboBox.h"
+#include "components/editors/mxColorComboBox.h"
 
 #include "mxFormattedTextFixture.h"
 

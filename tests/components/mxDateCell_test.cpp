@@ -1,6 +1,6 @@
-#include "components/mxDateCell.h"
+#include "components/grid/mxDateCell.h"
 
-#include "components/mxDateEditText.h"
+#include "components/editors/mxDateEditText.h"
 #include "tests/components/mxBaseGridFixture.h"
 
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "components/mxDateEditText.h"
+#include "components/editors/mxDateEditText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "components/mxDateEdit.h"
+#include "components/editors/mxDateEdit.h"
 
-#include "components/mxDateEditCalendar.h"
-#include "components/mxEdit.h"
+#include "components/editors/mxDateEditCalendar.h"
+#include "components/editors/mxEdit.h"
 #include "mxEditProtocolFixture.h"
 
 #include <QCalendarWidget>

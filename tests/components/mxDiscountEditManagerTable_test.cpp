@@ -1,4 +1,4 @@
-#include "components/mxDiscountEditManager.h"
+#include "components/editors/mxDiscountEditManager.h"
 #include "mxTableTestSupport.h"
 
 #include <memory>

@@ -1,5 +1,6 @@
-#include "components/mxEditCell.h"
+#include "components/grid/mxEditCell.h"
 
+#include "platform/base/Abort.h"
 #include "tests/components/mxBaseGridFixture.h"
 
 #include <QFontMetrics>
@@ -201,7 +202,7 @@ TEST_F(EditCellGrid, ARepaintWhileAnEditorHoldsAnErrorPostsNothingAndTheRowChang
 
     // Entering another row posts through the editors' checks: the error vetoes it.
     grid.StopEditingState(false);
-    EXPECT_THROW(grid.SetActiveRow(5), vdb::Abort);
+    EXPECT_THROW(grid.SetActiveRow(5), vbase::Abort);
     EXPECT_EQ(posts, 0);
     EXPECT_EQ(grid.ActiveRow(), 2);
     m_table->Cancel();

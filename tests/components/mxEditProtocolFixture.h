@@ -1,9 +1,10 @@
 #pragma once
 
-#include "components/mxCodeList.h"
-#include "components/mxDateEditText.h"
-#include "components/mxTable.h"
-#include "components/mxTypSup.h"
+#include "components/data/mxCodeList.h"
+#include "components/data/mxTable.h"
+#include "components/editors/mxDateEditText.h"
+#include "components/forms/mxTypSup.h"
+#include "platform/base/Abort.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Form.h"
 
@@ -156,7 +157,7 @@ protected:
         try {
             table->Post();
             return true;
-        } catch (const vdb::Abort&) {
+        } catch (const vbase::Abort&) {
             return false;
         }
     }

@@ -1,21 +1,20 @@
-#include "components/mxCTEdit.h"
-#include "components/mxCheckBox.h"
-#include "components/mxDateEdit.h"
-#include "components/mxEdit.h"
-#include "components/mxNumericEdit.h"
-#include "components/mxTimeEdit.h"
+#include "components/editors/mxCTEdit.h"
+#include "components/editors/mxCheckBox.h"
+#include "components/editors/mxDateEdit.h"
+#include "components/editors/mxEdit.h"
+#include "components/editors/mxNumericEdit.h"
+#include "components/editors/mxTimeEdit.h"
 
 #include "mxEditProtocolFixture.h"
 
-#include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace editortest {
 namespace {
 
 using enum moxMessageStates;
 
-// One editor of each kind on one form, bound to the first booking; the picture is saved for
-// people to look at (/tmp/velmora-editors.png).
+// One editor of each kind on one form, bound to the first booking, as the form's picture shows it.
 TEST_F(EditorTest, AFormWithEveryKindOfEditorShowsEachWithItsLabel)
 {
     auto types = MakeCodeList(8, {{1, "Wedding"}, {2, "Corporate & Gala"}, {4, "Birthday"}});
@@ -68,9 +67,18 @@ TEST_F(EditorTest, AFormWithEveryKindOfEditorShowsEachWithItsLabel)
     EXPECT_EQ(LabelBackground(*date->EsLabel()), QColor(255, 0, 0));
     EXPECT_EQ(LabelBackground(*price->EsLabel()), QColor(0, 255, 0));
 
-    const QString path = QStringLiteral("/tmp/velmora-editors.png");
+    // The form's picture, saved and read back, shows the labels in those colours.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("editors.png"));
     ASSERT_TRUE(form->grab().save(path));
-    EXPECT_GT(QFileInfo(path).size(), 0);
+    const QImage shown(path);
+    ASSERT_FALSE(shown.isNull());
+    const auto labelColour = [&](const moxDataEditor* editor) {
+        return shown.pixelColor(editor->EsLabel()->mapTo(form.get(), QPoint(1, 1)));
+    };
+    EXPECT_EQ(labelColour(guests), QColor(255, 255, 0));
+    EXPECT_EQ(labelColour(date), QColor(255, 0, 0));
+    EXPECT_EQ(labelColour(price), QColor(0, 255, 0));
 }
 
 } // namespace

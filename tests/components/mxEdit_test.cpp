@@ -1,4 +1,4 @@
-#include "components/mxEdit.h"
+#include "components/editors/mxEdit.h"
 
 #include "mxEditProtocolFixture.h"
 

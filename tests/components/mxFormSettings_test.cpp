@@ -1,12 +1,12 @@
-#include "components/mxBaseGrid.h"
-#include "components/mxBaseTableCell.h"
-#include "components/mxFormSettings.h"
-#include "components/mxFormSettingsStream.h"
-#include "components/mxTable.h"
-#include "components/mxTypSup.h"
+#include "components/data/mxTable.h"
+#include "components/forms/mxFormSettings.h"
+#include "components/forms/mxFormSettingsStream.h"
+#include "components/forms/mxTypSup.h"
+#include "components/grid/mxBaseGrid.h"
+#include "components/grid/mxBaseTableCell.h"
 #include "components/tables/velFieldGroups.h"
 #include "platform/ui/Form.h"
-#include "tests/components/mxLabelsEventLoop.h"
+#include "tests/support/EventLoop.h"
 #include "tests/components/mxTableTestSupport.h"
 
 #include <QCheckBox>
@@ -152,7 +152,7 @@ protected:
         return std::make_unique<TNoteListForm>(Db(), m_settings.get(), name);
     }
 
-    static void Show(QWidget& form) { ASSERT_TRUE(mxlabelstest::ShowExposed(form)); }
+    static void Show(QWidget& form) { ASSERT_TRUE(vtest::ShowExposed(form)); }
 
     // Opens a form, lets the user arrange it and closes it; the designed form's kept text before.
     QString SaveArranged(const QString& user, int nameWidth, const QString& name = QStringLiteral("NoteListForm"))
@@ -247,7 +247,7 @@ TEST_F(FormSettingsTest, AMaximizedFormComesBackMaximizedOverItsNormalBounds)
         Show(*form);
         form->setGeometry(100, 70, 450, 320);
         form->showMaximized();
-        ASSERT_TRUE(mxlabelstest::ProcessEventsUntil([&] { return form->isMaximized(); }));
+        ASSERT_TRUE(vtest::ProcessEventsUntil([&] { return form->isMaximized(); }));
         form->close();
     }
     auto form = MakeForm();

@@ -1,4 +1,4 @@
-#include "components/mxFormattedTextCell.h"
+#include "components/textformats/mxFormattedTextCell.h"
 
 #include "tests/components/mxBaseGridFixture.h"
 

@@ -1,4 +1,4 @@
-#include "components/mxFormattedTextFormat.h"
+#include "components/textformats/mxFormattedTextFormat.h"
 
 #include "RecordBytes.h"
 

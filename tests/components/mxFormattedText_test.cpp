@@ -1,9 +1,9 @@
-#include "components/mxFormattedText.h"
+#include "components/textformats/mxFormattedText.h"
 
-#include "components/mxCTEdit.h"
-#include "components/mxCheckBox.h"
-#include "components/mxColorComboBox.h"
-#include "components/mxFormattedTextPicker.h"
+#include "components/editors/mxCTEdit.h"
+#include "components/editors/mxCheckBox.h"
+#include "components/editors/mxColorComboBox.h"
+#include "components/textformats/mxFormattedTextPicker.h"
 #include "mxFormattedTextFixture.h"
 
 #include <QScreen>

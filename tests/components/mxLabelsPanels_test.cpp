@@ -1,11 +1,11 @@
-#include "components/mxLabels.h"
+#include "components/editors/mxLabels.h"
 
-#include "components/mxTable.h"
-#include "components/mxTypSup.h"
+#include "components/data/mxTable.h"
+#include "components/forms/mxTypSup.h"
 #include "components/tables/velFieldGroups.h"
 #include "platform/base/DateTime.h"
 #include "platform/db/Database.h"
-#include "tests/components/mxLabelsEventLoop.h"
+#include "tests/support/EventLoop.h"
 #include "tests/components/mxTypSupTestApp.h"
 
 #include <QGuiApplication>
@@ -21,7 +21,7 @@
 
 namespace {
 
-using mxlabelstest::ShowActive;
+using vtest::ShowActive;
 
 QRgb PaletteColour(QPalette::ColorRole role) { return QGuiApplication::palette().color(role).rgb(); }
 

@@ -1,8 +1,8 @@
-#include "components/mxLabels.h"
+#include "components/editors/mxLabels.h"
 
-#include "components/mxTypSup.h"
+#include "components/forms/mxTypSup.h"
 #include "platform/base/DateTime.h"
-#include "tests/components/mxLabelsEventLoop.h"
+#include "tests/support/EventLoop.h"
 #include "tests/components/mxTypSupTestApp.h"
 
 #include <QFontInfo>
@@ -101,7 +101,7 @@ TEST(TSLabel, IsAWhiteSingleLineTitleOfOnePointSixFontHeights)
     EXPECT_FALSE(label->wordWrap());
     EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::white));
 
-    ASSERT_TRUE(mxlabelstest::ShowExposed(window));
+    ASSERT_TRUE(vtest::ShowExposed(window));
     EXPECT_EQ(label->width(), window.contentsRect().width() - layout->contentsMargins().left() -
                                   layout->contentsMargins().right());
     const QImage image = label->grab().toImage();

@@ -1,4 +1,4 @@
-#include "components/mxLookUpCombo.h"
+#include "components/editors/mxLookUpCombo.h"
 
 #include "mxFormattedTextFixture.h"
 

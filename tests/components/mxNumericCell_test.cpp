@@ -1,4 +1,4 @@
-#include "components/mxNumericCell.h"
+#include "components/grid/mxNumericCell.h"
 
 #include "tests/components/mxBaseGridFixture.h"
 

@@ -1,4 +1,4 @@
-#include "components/mxNumericEditCalculator.h"
+#include "components/editors/mxNumericEditCalculator.h"
 
 #include <gtest/gtest.h>
 

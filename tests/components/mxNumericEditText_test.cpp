@@ -1,4 +1,4 @@
-#include "components/mxNumericEditText.h"
+#include "components/editors/mxNumericEditText.h"
 
 #include <gtest/gtest.h>
 

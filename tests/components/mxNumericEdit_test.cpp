@@ -1,6 +1,6 @@
-#include "components/mxNumericEdit.h"
+#include "components/editors/mxNumericEdit.h"
 
-#include "components/mxNumericEditCalculator.h"
+#include "components/editors/mxNumericEditCalculator.h"
 #include "mxEditProtocolFixture.h"
 
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "components/mxOrderBlobs.h"
+#include "components/data/mxOrderBlobs.h"
 
 #include "RecordBytes.h"
 

@@ -1,6 +1,6 @@
 #include "mxTableTestSupport.h"
 
-#include "components/mxOrderedTable.h"
+#include "components/data/mxOrderedTable.h"
 #include "platform/db/Errors.h"
 
 namespace mxtabletest {

@@ -1,8 +1,8 @@
-#include "components/mxPostItNoteEdit.h"
+#include "components/notes/mxPostItNoteEdit.h"
 
-#include "components/mxDateEdit.h"
-#include "components/mxFormattedText.h"
-#include "components/mxLabels.h"
+#include "components/editors/mxDateEdit.h"
+#include "components/editors/mxLabels.h"
+#include "components/textformats/mxFormattedText.h"
 #include "mxEditProtocolFixture.h"
 #include "mxToolBarFixture.h"
 #include "platform/ui/ScriptedMessageBoxes.h"

@@ -1,6 +1,6 @@
 #include "mxTableTestSupport.h"
 
-#include "components/mxSubTable.h"
+#include "components/data/mxSubTable.h"
 #include "platform/db/Errors.h"
 
 namespace mxtabletest {

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "components/mxBaseGrid.h"
-#include "components/mxDateCell.h"
-#include "components/mxEditCell.h"
-#include "components/mxIndexSelector.h"
-#include "components/mxLabels.h"
-#include "components/mxListOrganizer.h"
-#include "components/mxTableSearcher.h"
+#include "components/editors/mxLabels.h"
+#include "components/grid/mxBaseGrid.h"
+#include "components/grid/mxDateCell.h"
+#include "components/grid/mxEditCell.h"
+#include "components/grid/mxIndexSelector.h"
+#include "components/grid/mxListOrganizer.h"
+#include "components/grid/mxTableSearcher.h"
 #include "platform/db/Database.h"
 #include "tests/components/mxEditProtocolFixture.h"
-#include "tests/components/mxLabelsEventLoop.h"
+#include "tests/support/EventLoop.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -100,6 +100,19 @@ protected:
         rows.FieldByName(QStringLiteral("Company Name")).SetAsString(QString::fromUtf8(contact.company));
         rows.FieldByName(QStringLiteral("Tickle Date")).SetAsDateTime(vbase::EncodeDate(contact.year, contact.month, contact.day));
         rows.Post();
+    }
+
+    // Companies "Company 000001" and on, one transaction for all.
+    void AddNumberedCompanies(int count)
+    {
+        vdb::Transaction transaction(*m_db);
+        vdb::Table rows(*m_db, QStringLiteral("Contacts.DB"));
+        rows.Open();
+        for (int n = 1; n <= count; ++n) {
+            const QByteArray name = QStringLiteral("Company %1").arg(n, 6, 10, QLatin1Char('0')).toUtf8();
+            AddContact(rows, {1000 + n, 9, name.constData(), 2020, 1, 1});
+        }
+        transaction.Commit();
     }
 
     // Builds the window on the index and shows it.

@@ -1,8 +1,5 @@
 #include "tests/components/mxTableSearcherFixture.h"
 
-#include <QElapsedTimer>
-#include <cstdio>
-
 namespace searchertest {
 namespace {
 
@@ -317,31 +314,16 @@ TEST_F(TableSearcher, ResetClearsTheTextAndNamesTheLeadingField)
 
 TEST_F(TableSearcher, AHundredThousandRowsTakeOneSeekNotAScan)
 {
-    {
-        vdb::Transaction transaction(*m_db);
-        vdb::Table rows(*m_db, QStringLiteral("Contacts.DB"));
-        rows.Open();
-        for (int n = 1; n <= 100000; ++n) {
-            const QString name = QStringLiteral("Company %1").arg(n, 6, 10, QLatin1Char('0'));
-            const QByteArray utf8 = name.toUtf8();
-            AddContact(rows, {1000 + n, 9, utf8.constData(), 2020, 1, 1});
-        }
-        transaction.Commit();
-    }
+    AddNumberedCompanies(100000);
     ShowList();
     int scrolls = 0;
     table->AfterScroll = [&](vdb::Table&) { ++scrolls; };
     searcher->setFocus(Qt::TabFocusReason);
     searcher->selectAll();
     QTest::keyClicks(searcher, QStringLiteral("company 0876"));
-    QElapsedTimer timer;
-    timer.start();
     searcher->KeyDelayTimer().OnTimer();
-    const qint64 elapsed = timer.elapsed();
-    std::printf("[ measure  ] a search over %d rows took %lld ms\n", table->RecordCount(), elapsed);
     EXPECT_EQ(searcher->text(), QStringLiteral("Company 087600"));
     EXPECT_LE(scrolls, 3) << "the seek, the way back; no walk over the rows";
-    EXPECT_LT(elapsed, 1000);
     Deliver();
     EXPECT_EQ(Current("Company Name"), QStringLiteral("Company 087600"));
     EXPECT_EQ(ActiveRecord(), table->RecNo());

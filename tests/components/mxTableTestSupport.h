@@ -1,9 +1,9 @@
 #pragma once
 
-#include "components/mxPostItNotes.h"
-#include "components/mxSeqNo.h"
-#include "components/mxTable.h"
-#include "components/mxTypSup.h"
+#include "components/data/mxPostItNotes.h"
+#include "components/data/mxSeqNo.h"
+#include "components/data/mxTable.h"
+#include "components/forms/mxTypSup.h"
 #include "components/tables/velComponentTables.h"
 #include "components/tables/velFieldGroups.h"
 #include "mxTypSupTestApp.h"

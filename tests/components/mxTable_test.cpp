@@ -1,5 +1,6 @@
 #include "mxTableTestSupport.h"
 
+#include "platform/base/Abort.h"
 #include "platform/db/Errors.h"
 
 #include <QObject>
@@ -240,7 +241,7 @@ TEST_F(moxTableTest, BeforePostVetoStopsThePostAndTheWalk)
     second.Register(*table);
     first.veto = true;
     table->Insert();
-    EXPECT_THROW(table->Post(), vdb::Abort);
+    EXPECT_THROW(table->Post(), vbase::Abort);
     EXPECT_EQ(first.beforePosts, 1);
     EXPECT_EQ(second.beforePosts, 0);
     EXPECT_EQ(table->State(), vdb::DataSetState::Insert);

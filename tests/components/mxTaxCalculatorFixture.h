@@ -1,7 +1,7 @@
 #pragma once
 
-#include "components/mxTable.h"
-#include "components/mxTaxCalculator.h"
+#include "components/data/mxTable.h"
+#include "components/data/mxTaxCalculator.h"
 #include "platform/base/Currency.h"
 #include "platform/base/DateTime.h"
 #include "platform/db/Database.h"

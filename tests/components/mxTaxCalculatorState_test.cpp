@@ -1,5 +1,5 @@
-#include "components/mxDiscountEditManager.h"
-#include "components/mxTaxCalculator.h"
+#include "components/data/mxDiscountSet.h"
+#include "components/data/mxTaxCalculator.h"
 #include "mxTaxCalculatorFixture.h"
 #include "platform/sheet/Workbook.h"
 

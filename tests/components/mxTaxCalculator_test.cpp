@@ -1,6 +1,6 @@
-#include "components/mxDiscountEditManager.h"
-#include "components/mxOrderBlobs.h"
-#include "components/mxTaxCalculator.h"
+#include "components/data/mxDiscountSet.h"
+#include "components/data/mxOrderBlobs.h"
+#include "components/data/mxTaxCalculator.h"
 #include "mxTaxCalculatorFixture.h"
 #include "platform/sheet/Workbook.h"
 

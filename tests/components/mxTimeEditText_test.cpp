@@ -1,4 +1,4 @@
-#include "components/mxTimeEditText.h"
+#include "components/editors/mxTimeEditText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "components/mxTimeEdit.h"
+#include "components/editors/mxTimeEdit.h"
 
 #include "mxEditProtocolFixture.h"
 

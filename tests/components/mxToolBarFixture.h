@@ -1,9 +1,9 @@
 #pragma once
 
-#include "components/mxEdit.h"
-#include "components/mxToolBar.h"
-#include "components/mxToolBarLinks.h"
-#include "mxLabelsEventLoop.h"
+#include "components/editors/mxEdit.h"
+#include "components/toolbar/mxToolBar.h"
+#include "components/toolbar/mxToolBarLinks.h"
+#include "tests/support/EventLoop.h"
 #include "mxTableTestSupport.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/ImageList.h"
@@ -103,7 +103,7 @@ protected:
         toolBar->Loaded();
         name->Loaded();
         count->Loaded();
-        ASSERT_TRUE(mxlabelstest::ShowActive(*form));
+        ASSERT_TRUE(vtest::ShowActive(*form));
     }
 
     void TearDown() override

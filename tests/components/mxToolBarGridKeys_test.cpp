@@ -1,11 +1,11 @@
-#include "components/mxBaseGrid.h"
-#include "components/mxCodeList.h"
-#include "components/mxCodeListGrid.h"
-#include "components/mxEdit.h"
-#include "components/mxEditCell.h"
-#include "components/mxLookUpCombo.h"
-#include "components/mxToolBar.h"
-#include "mxLabelsEventLoop.h"
+#include "components/grid/mxBaseGrid.h"
+#include "components/data/mxCodeList.h"
+#include "components/grid/mxCodeListGrid.h"
+#include "components/editors/mxEdit.h"
+#include "components/grid/mxEditCell.h"
+#include "components/editors/mxLookUpCombo.h"
+#include "components/toolbar/mxToolBar.h"
+#include "tests/support/EventLoop.h"
 #include "mxTableTestSupport.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
@@ -110,7 +110,7 @@ protected:
         cbxRoom->Loaded();
         grdLines->Loaded();
         grdTypes->Loaded();
-        ASSERT_TRUE(mxlabelstest::ShowActive(*form));
+        ASSERT_TRUE(vtest::ShowActive(*form));
     }
 
     void TearDown() override
@@ -240,7 +240,7 @@ protected:
     void LeaveForm()
     {
         other = std::make_unique<vui::Form>();
-        ASSERT_TRUE(mxlabelstest::ShowActive(*other));
+        ASSERT_TRUE(vtest::ShowActive(*other));
     }
 
     vui::ScriptedMessageBoxes boxes;
@@ -362,7 +362,7 @@ TEST_F(ToolBarGridKeys, LeavingTheFormEndsACellEditUnderWayKeepingItsValue)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.grid);
-        ASSERT_TRUE(mxlabelstest::ShowActive(*form));
+        ASSERT_TRUE(vtest::ShowActive(*form));
         c.edit();
         ASSERT_TRUE(c.control->EditingCell());
         LeaveForm();
@@ -406,7 +406,7 @@ TEST_F(ToolBarGridKeys, AReloadOfTheFormResyncsTheLinesGrid)
     QCoreApplication::processEvents();
     ASSERT_EQ(grdLines->RowLimit(), 5);
     toolBar->ReloadFormControls(*form);
-    ASSERT_TRUE(mxlabelstest::ProcessEventsUntil([this] { return grdLines->RowLimit() == 8; }));
+    ASSERT_TRUE(vtest::ProcessEventsUntil([this] { return grdLines->RowLimit() == 8; }));
     EXPECT_EQ(grdLines->ActiveRow(), 3);
     EXPECT_EQ(grdTypes->RowLimit(), 13) << "a code-list grid is not resynced";
 }

@@ -1,6 +1,6 @@
 #include "mxToolBarFixture.h"
 
-#include "components/mxDateEditText.h"
+#include "components/editors/mxDateEditText.h"
 
 namespace toolbartest {
 namespace {

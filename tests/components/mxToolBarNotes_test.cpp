@@ -1,5 +1,7 @@
 #include "mxToolBarFixture.h"
 
+#include "tests/support/ImagePixels.h"
+
 #include <QLabel>
 
 namespace toolbartest {
@@ -41,16 +43,13 @@ protected:
         AddRow(QStringLiteral("StickOnNotes.DB"), values);
     }
 
-    // The label as painted: its background at a corner, and whether any pixel has the text colour.
+    // The label as painted: its background at a corner, and whether any pixel has (near enough,
+    // for anti-aliasing) the text colour.
     QColor LabelColour() const { return toolBar->NoteLabel()->grab().toImage().pixelColor(1, 1); }
     bool TextIn(const QColor& colour) const
     {
         const QImage image = toolBar->NoteLabel()->grab().toImage();
-        for (int x = 0; x < image.width(); ++x)
-            for (int y = 0; y < image.height(); ++y)
-                if (image.pixelColor(x, y) == colour)
-                    return true;
-        return false;
+        return vtest::CountPixelsNear(image, image.rect(), colour) > 0;
     }
 
     QStringList NoteItems() const
@@ -89,9 +88,12 @@ TEST_F(ToolBarNotesTest, TheNotesOfTheRecordAreListedWithTheirTickleDatesAndTime
     AddNote(902, 102, QStringLiteral("Other record"), Today);
     toolBar->SetMonitorTable(table.get());
 
-    const QString time = QLocale::system().toString(QTime(9, 30), QLocale::ShortFormat);
+    // Month name and time in the user's language.
+    const QLocale user = QLocale::system();
+    const QString time = user.toString(QTime(9, 30), QLocale::ShortFormat);
+    const QString march = user.monthName(3, QLocale::ShortFormat);
     QStringList expected{QStringLiteral("New Note"), QStringLiteral("-"), QStringLiteral("Note"),
-                         QStringLiteral("18-Mar-2023 ") + time + QStringLiteral(" Order linen")};
+                         QStringLiteral("18-") + march + QStringLiteral("-2023 ") + time + QStringLiteral(" Order linen")};
     QStringList items = NoteItems();
     std::sort(items.begin() + 2, items.end());
     std::sort(expected.begin() + 2, expected.end());

@@ -1,12 +1,14 @@
-#include "components/mxToolBar.h"
+#include "components/toolbar/mxToolBar.h"
 
-#include "mxLabelsEventLoop.h"
 #include "mxTypSupTestApp.h"
 #include "platform/base/DateTime.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/ImagePixels.h"
 
 #include <QAction>
 #include <QEvent>
 #include <QImage>
+#include <QLocale>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -58,11 +60,14 @@ TEST_F(StatusBarTest, FourPanelsShowTheDateAndTheUserSizedToTheirTexts)
 {
     moxStatusBar bar;
     bar.resize(900, bar.sizeHint().height());
-    EXPECT_EQ(bar.DateText(), QStringLiteral("Wednesday, March 15, 2023"));
+    // Day and month names in the user's language ("Wednesday, March 15, 2023" in English).
+    const QLocale user = QLocale::system();
+    const QString wednesday = user.dayName(3) + QStringLiteral(", ") + user.monthName(3) + QStringLiteral(" 15, 2023");
+    EXPECT_EQ(bar.DateText(), wednesday);
     EXPECT_EQ(bar.UserText(), QStringLiteral("mgarcia"));
     const QFontMetrics metrics = bar.fontMetrics();
     EXPECT_EQ(bar.PanelWidth(Panel::sbpIcons), moxStatusBar::IconsPanelWidth);
-    EXPECT_EQ(bar.PanelWidth(Panel::sbpDate), metrics.horizontalAdvance(QStringLiteral("Wednesday, March 15, 2023WW")));
+    EXPECT_EQ(bar.PanelWidth(Panel::sbpDate), metrics.horizontalAdvance(wednesday + QStringLiteral("WW")));
     EXPECT_EQ(bar.PanelWidth(Panel::sbpUser), metrics.horizontalAdvance(QStringLiteral("mgarciaWW")));
     EXPECT_EQ(bar.PanelRect(Panel::sbpMessage).left(), bar.PanelRect(Panel::sbpUser).right() + 1);
     EXPECT_EQ(bar.PanelRect(Panel::sbpMessage).right(), 899);
@@ -73,7 +78,7 @@ TEST_F(StatusBarTest, FourPanelsShowTheDateAndTheUserSizedToTheirTexts)
     EXPECT_EQ(bar.PanelWidth(Panel::sbpDate), 0);
     EXPECT_EQ(bar.PanelRect(Panel::sbpUser).left(), moxStatusBar::IconsPanelWidth);
     EXPECT_EQ(bar.UserText(), QStringLiteral("jlee"));
-    EXPECT_EQ(bar.DateText(), QStringLiteral("Thursday, March 16, 2023"));
+    EXPECT_EQ(bar.DateText(), user.dayName(4) + QStringLiteral(", ") + user.monthName(3) + QStringLiteral(" 16, 2023"));
 }
 
 TEST_F(StatusBarTest, TheMessagePanelIsPaintedInTheStatesStyleAndProgressTextsGoOverIt)
@@ -108,7 +113,7 @@ TEST_F(StatusBarTest, TheSameMessageAgainDoesNotRepaint)
     moxStatusBar bar;
     moxMessageBar line;
     for (QWidget* widget : {static_cast<QWidget*>(&bar), static_cast<QWidget*>(&line)})
-        ASSERT_TRUE(mxlabelstest::ShowExposed(*widget));
+        ASSERT_TRUE(vtest::ShowExposed(*widget));
     bar.SetMessage(QStringLiteral("Saved"), S::msNormal);
     line.SetMessage(QStringLiteral("Saved"), S::msNormal);
     QCoreApplication::processEvents();
@@ -123,7 +128,7 @@ TEST_F(StatusBarTest, TheSameMessageAgainDoesNotRepaint)
 
     bar.SetMessage(QStringLiteral("Saved"), S::msWarn);
     line.SetMessage(QStringLiteral("Saved again"), S::msNormal);
-    EXPECT_TRUE(mxlabelstest::ProcessEventsUntil([&] { return barPaints.paints > 0 && linePaints.paints > 0; }));
+    EXPECT_TRUE(vtest::ProcessEventsUntil([&] { return barPaints.paints > 0 && linePaints.paints > 0; }));
 }
 
 TEST_F(StatusBarTest, TheMessageBarPaintsItsTextInTheStatesColours)
@@ -133,11 +138,8 @@ TEST_F(StatusBarTest, TheMessageBarPaintsItsTextInTheStatesColours)
     line.SetMessage(QStringLiteral("Subject: Required"), S::msError);
     const QImage image = line.grab().toImage();
     EXPECT_EQ(image.pixelColor(image.width() - 5, 2), MessageStateStyles(S::msError).background);
-    bool textDrawn = false;
-    for (int x = 0; x < image.width() / 2 && !textDrawn; ++x)
-        for (int y = 0; y < image.height() && !textDrawn; ++y)
-            textDrawn = image.pixelColor(x, y) == MessageStateStyles(S::msError).fontColour;
-    EXPECT_TRUE(textDrawn);
+    const QRect leftHalf(0, 0, image.width() / 2, image.height());
+    EXPECT_GT(vtest::CountPixelsNear(image, leftHalf, MessageStateStyles(S::msError).fontColour), 0);
 }
 
 TEST_F(StatusBarTest, TheFirstStatusBarTakesTheProgressTextsUntilItGoes)

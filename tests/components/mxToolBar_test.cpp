@@ -324,7 +324,7 @@ TEST_F(ToolBarTest, LeavingTheFormCommitsAndEndsCellEditsButPostsNothing)
     QTest::keyClicks(name, QStringLiteral(" and tables"));
 
     vui::Form other;
-    ASSERT_TRUE(mxlabelstest::ShowActive(other));
+    ASSERT_TRUE(vtest::ShowActive(other));
     EXPECT_EQ(formDeactivations, 1);
     EXPECT_EQ(table->State(), vdb::DataSetState::Edit);
     EXPECT_EQ(table->FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("Chairs and tables"));
@@ -334,10 +334,10 @@ TEST_F(ToolBarTest, LeavingTheFormCommitsAndEndsCellEditsButPostsNothing)
     EXPECT_EQ(statusBar.MessageText(), QString());
 
     // Back on the form, its own Save decides.
-    ASSERT_TRUE(mxlabelstest::ShowActive(*form));
+    ASSERT_TRUE(vtest::ShowActive(*form));
     grid->BeginCellEdit();
     grid->cellEditor->setText(QStringLiteral("42"));
-    ASSERT_TRUE(mxlabelstest::ShowActive(other));
+    ASSERT_TRUE(vtest::ShowActive(other));
     EXPECT_EQ(grid->keptValues, std::vector<QString>{QStringLiteral("42")});
     EXPECT_FALSE(grid->EditingCell());
     EXPECT_EQ(formDeactivations, 2);
@@ -349,7 +349,7 @@ TEST_F(ToolBarTest, LeavingTheFormWhileAPickerShowsDoesNothingButTheFormsOwnHand
     Focus(name);
     QTest::keyClicks(name, QStringLiteral("!"));
     vui::Form picker;
-    ASSERT_TRUE(mxlabelstest::ShowActive(picker));
+    ASSERT_TRUE(vtest::ShowActive(picker));
     EXPECT_EQ(formDeactivations, 1);
     EXPECT_EQ(table->State(), vdb::DataSetState::Browse);
     EXPECT_TRUE(name->isModified());
@@ -446,7 +446,7 @@ TEST_F(ToolBarTest, ReloadingTheFormReloadsItsEditorsAndResyncsItsGrids)
     toolBar->ReloadFormControls(*form);
     EXPECT_EQ(name->text(), QStringLiteral("Chairs"));
     EXPECT_EQ(count->text(), QStringLiteral("12"));
-    ASSERT_TRUE(mxlabelstest::ProcessEventsUntil([this] { return !grid->resyncs.empty(); }));
+    ASSERT_TRUE(vtest::ProcessEventsUntil([this] { return !grid->resyncs.empty(); }));
     EXPECT_EQ(grid->resyncs, std::vector<int>{0});
 }
 

@@ -1,4 +1,4 @@
-#include "components/mxTypSupFormat.h"
+#include "components/forms/mxTypSupFormat.h"
 
 #include <gtest/gtest.h>
 

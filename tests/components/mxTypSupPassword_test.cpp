@@ -1,4 +1,4 @@
-#include "components/mxPassword.h"
+#include "components/forms/mxPassword.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "components/mxTypSupPrompts.h"
+#include "components/forms/mxTypSupPrompts.h"
 
 #include <gtest/gtest.h>
 

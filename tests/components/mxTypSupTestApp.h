@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-// The application object of the folder's test environment (GuiTestEnvironment.cpp).
+// The application object of the GUI test environment (tests/support/GuiTestEnvironment).
 inline QApplication& TypSupTestApp()
 {
     return *qobject_cast<QApplication*>(QCoreApplication::instance());

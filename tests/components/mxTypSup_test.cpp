@@ -1,4 +1,4 @@
-#include "components/mxTypSup.h"
+#include "components/forms/mxTypSup.h"
 
 #include "tests/components/mxTypSupTestApp.h"
 

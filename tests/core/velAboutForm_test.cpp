@@ -1,9 +1,9 @@
 #include "core/velAboutForm.h"
 
-#include "components/mxLabels.h"
-#include "components/mxTable.h"
-#include "components/mxToolBar.h"
-#include "components/mxToolBarLinks.h"
+#include "components/data/mxTable.h"
+#include "components/editors/mxLabels.h"
+#include "components/toolbar/mxToolBar.h"
+#include "components/toolbar/mxToolBarLinks.h"
 #include "core/VelmoraGlobals.h"
 #include "core/velGeneralSupport.h"
 

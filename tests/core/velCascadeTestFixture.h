@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ChangeCascades.h"
 #include "platform/base/Currency.h"
 #include "tests/core/velMainDatabaseFixture.h"
 
@@ -33,7 +34,7 @@ inline void StoreRow(vdb::Database& database, const QString& tableFileName, cons
 // rules tell a first save by its equal creation and modification stamps).
 class CascadeTest : public MainDatabaseTest {
 protected:
-    using Capture = void (TMainDatabase::*)(vdb::Table&);
+    using Capture = void (vcore::ChangeCascades::*)(vdb::Table&);
     using Values = RowValues;
 
     static vbase::Currency Money(const char* text) { return vbase::Currency::Parse(QString::fromLatin1(text)); }
@@ -41,8 +42,8 @@ protected:
     moxTable* EditorTable(moxTable& central, Capture beforeEdit, Capture beforeInsert)
     {
         moxTable* table = FormTable(central);
-        table->BeforeEdit = [this, beforeEdit](vdb::Table& dataSet) { (Module().*beforeEdit)(dataSet); };
-        table->BeforeInsert = [this, beforeInsert](vdb::Table& dataSet) { (Module().*beforeInsert)(dataSet); };
+        table->BeforeEdit = [this, beforeEdit](vdb::Table& dataSet) { (Module().Cascades().*beforeEdit)(dataSet); };
+        table->BeforeInsert = [this, beforeInsert](vdb::Table& dataSet) { (Module().Cascades().*beforeInsert)(dataSet); };
         return table;
     }
 

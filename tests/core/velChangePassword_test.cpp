@@ -1,6 +1,6 @@
 #include "core/velChangePassword.h"
 
-#include "components/mxPassword.h"
+#include "components/forms/mxPassword.h"
 #include "core/velLogin.h"
 #include "core/velLoginForm.h"
 #include "tests/core/velLoginTestSupport.h"

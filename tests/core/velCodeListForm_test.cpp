@@ -1,9 +1,9 @@
 #include "core/velCodeListForm.h"
 
-#include "components/mxCodeListGrid.h"
-#include "components/mxEditCell.h"
-#include "components/mxToolBar.h"
-#include "components/mxToolBarLinks.h"
+#include "components/grid/mxCodeListGrid.h"
+#include "components/grid/mxEditCell.h"
+#include "components/toolbar/mxToolBar.h"
+#include "components/toolbar/mxToolBarLinks.h"
 #include "core/velGeneralSupport.h"
 #include "tests/core/velLoginTestSupport.h"
 

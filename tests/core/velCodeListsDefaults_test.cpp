@@ -5,17 +5,15 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace {
 
-// The shipped files, beside this test in the source tree.
+// The shipped files in the source tree (whatever directory the test runs in).
 QString ShippedDirectory()
 {
-    // Not from __FILE__: with ccache's base_dir it is relative to the build directory.
     return QStringLiteral(VELMORA_SOURCE_DIR "/data/codelists");
 }
 

@@ -1,12 +1,11 @@
 #include "core/velCodeLists.h"
 
 #include "platform/db/Database.h"
+#include "tests/core/DatabaseFileFixture.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
-#include <memory>
 
 namespace {
 
@@ -77,17 +76,7 @@ const ExpectedDesign kDesigns[] = {
     {"clSpecialAccounts", "xclSpecialAccounts", 100, 0, false, false, false, ""},
 };
 
-class CodeListsTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        m_db = std::make_unique<vdb::Database>(m_dir.path(), QStringLiteral("Velmora"));
-    }
-
-    QTemporaryDir m_dir;
-    std::unique_ptr<vdb::Database> m_db;
-};
+using CodeListsTest = vtest::DatabaseFileTest;
 
 TEST_F(CodeListsTest, EveryListHasItsDesignInTheModulesOrder)
 {

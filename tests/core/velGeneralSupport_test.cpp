@@ -1,8 +1,8 @@
 #include "core/velGeneralSupport.h"
 
-#include "components/mxTable.h"
-#include "components/mxToolBar.h"
+#include "components/data/mxTable.h"
 #include "components/tables/velComponentTables.h"
+#include "components/toolbar/mxToolBar.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/ui/Form.h"

@@ -1,7 +1,7 @@
 #include "core/velLockMonitorForm.h"
 
-#include "components/mxBaseGrid.h"
-#include "components/mxEditCell.h"
+#include "components/grid/mxBaseGrid.h"
+#include "components/grid/mxEditCell.h"
 #include "core/velGeneralSupport.h"
 #include "core/velProgramClosing.h"
 #include "platform/ui/Timer.h"
@@ -86,7 +86,7 @@ TEST_F(LockMonitor, UpDownSetsTheLabelAndTheInterval)
 TEST_F(LockMonitor, RefreshShowsTheRowsTakenSinceAndTheUsersConnected)
 {
     QStringList list;
-    ASSERT_TRUE(Module().AcquireSemaphore(&list, QStringLiteral("TNO1234"), {}));
+    ASSERT_TRUE(Module().Locks().AcquireSemaphore(&list, QStringLiteral("TNO1234"), {}));
     TLockMonitor monitor;
     monitor.resize(320, 240);
     monitor.show();
@@ -95,8 +95,8 @@ TEST_F(LockMonitor, RefreshShowsTheRowsTakenSinceAndTheUsersConnected)
     const int usersBefore = monitor.LoggedUsers->value();
 
     SetCurrentUserName(QStringLiteral("ALICE"));
-    ASSERT_TRUE(Module().AcquireSemaphore(&list, QStringLiteral("20240514BALLROOM"), {}));
-    ASSERT_TRUE(Module().AcquireSemaphore(nullptr, QStringLiteral("EXCLUSIVE SYSTEM"), {}));
+    ASSERT_TRUE(Module().Locks().AcquireSemaphore(&list, QStringLiteral("20240514BALLROOM"), {}));
+    ASSERT_TRUE(Module().Locks().AcquireSemaphore(nullptr, QStringLiteral("EXCLUSIVE SYSTEM"), {}));
     Module().db().SetUserName(QStringLiteral("ALICE"));   // a user the other session does not share
 
     monitor.Timer1->OnTimer();
@@ -108,7 +108,7 @@ TEST_F(LockMonitor, RefreshShowsTheRowsTakenSinceAndTheUsersConnected)
     EXPECT_EQ(monitor.LoggedUsers->value(), usersBefore + 1);
     EXPECT_TRUE(monitor.Timer1->Running()) << "restarted";
 
-    Module().ReleaseSemaphores(list);
+    Module().Locks().ReleaseSemaphores(list);
     monitor.Timer1->OnTimer();
     DeliverPosted();
     EXPECT_EQ(GridRows(*monitor.SemaphorGrid), QStringList{QStringLiteral("ALICE: EXCLUSIVE SYSTEM")});

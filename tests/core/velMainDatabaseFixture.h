@@ -1,12 +1,15 @@
 #pragma once
 
-#include "components/mxTable.h"
+#include "catalog/CatalogHooks.h"
+#include "clients/ClientHooks.h"
+#include "components/data/mxTable.h"
 #include "core/VelmoraGlobals.h"
 #include "core/velMainDatabase.h"
 #include "platform/base/DateTime.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
+#include "rooms/RoomBookHooks.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,13 +34,17 @@ inline QString NewSiteDirectory()
     return made ? site.path() : QString();
 }
 
-// A new site: an alias whose path ends with a separator, the module opened on it, the site
-// settings restored afterwards, today fixed.
+// A new site: an alias whose path ends with a separator, the module opened on it with the
+// subsystems' hooks installed as the program does, the site settings restored afterwards, today
+// fixed.
 class MainDatabaseTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
+        InstallRoomBookHooks();
+        InstallCatalogHooks();
+        InstallClientHooks();
         const QDir site(NewSiteDirectory());
         for (const QString& file : site.entryList(QDir::Files))
             ASSERT_TRUE(QFile::copy(site.filePath(file), m_dir.filePath(file)));

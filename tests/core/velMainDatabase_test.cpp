@@ -1,7 +1,7 @@
 #include "core/velMainDatabase.h"
 
-#include "components/mxPostItNotes.h"
-#include "components/mxTypSupPrompts.h"
+#include "components/data/mxPostItNotes.h"
+#include "components/forms/mxTypSupPrompts.h"
 #include "core/tables/velSchema.h"
 #include "core/velCodeLists.h"
 #include "platform/db/Query.h"

@@ -1,7 +1,7 @@
 #include "core/velMainStatusBar.h"
 
-#include "components/mxToolBarStatusBar.h"
-#include "components/mxTypSup.h"
+#include "components/forms/mxTypSup.h"
+#include "components/toolbar/mxToolBarStatusBar.h"
 #include "core/velGeneralSupport.h"
 #include "platform/ui/Application.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "components/mxTypSup.h"
+#include "components/forms/mxTypSup.h"
+#include "core/NamedLocks.h"
 #include "core/velMainDatabase.h"
-#include "core/velNamedLocks.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
@@ -104,7 +104,7 @@ protected:
     {
         auto wait = std::make_unique<ScriptedLockWait>(m_wait, stopAfterPauses);
         ScriptedLockWait& result = *wait;
-        Module().SetLockWaiter(std::move(wait));
+        Module().Locks().SetLockWaiter(std::move(wait));
         return result;
     }
 
@@ -140,11 +140,11 @@ inline std::unique_ptr<ForkedProcess> StartProgramCopy(const QString& directory)
                     SetCurrentUserName(argument);
                     module = std::make_unique<TMainDatabase>(aliases, QStringList{});
                     module->db().SetUserName(argument);
-                    module->SetLockWaiter(std::make_unique<ScriptedLockWait>(record, 0));
+                    module->Locks().SetLockWaiter(std::make_unique<ScriptedLockWait>(record, 0));
                 } else if (command == QLatin1String("acquire")) {
-                    answer = module->AcquireSemaphore(nullptr, argument, {}) ? "true" : "false";
+                    answer = module->Locks().AcquireSemaphore(nullptr, argument, {}) ? "true" : "false";
                 } else if (command == QLatin1String("release")) {
-                    module->ReleaseSemaphore(argument);
+                    module->Locks().ReleaseSemaphore(argument);
                 } else if (command == QLatin1String("session")) {
                     answer = module->db().SessionId().toStdString();
                 } else if (command == QLatin1String("close")) {

@@ -1,6 +1,6 @@
 #include "core/velSpinLockMsg.h"
 
-#include "components/mxAnimatedBitmap.h"
+#include "components/editors/mxAnimatedBitmap.h"
 #include "tests/core/velNamedLocksTestSupport.h"
 
 #include <QLabel>
@@ -147,10 +147,10 @@ TEST_F(SpinLockWait, WindowShowsTheWaitAndStopWaitingEndsIt)
         EXPECT_FALSE(window.StopRequested);
         QTest::mouseClick(window.btnStop, Qt::LeftButton);
     };
-    Module().SetLockWaiter(std::move(wait));
+    Module().Locks().SetLockWaiter(std::move(wait));
 
     QStringList list;
-    EXPECT_FALSE(Module().AcquireSemaphore(&list, QStringLiteral("TNO1234"),
+    EXPECT_FALSE(Module().Locks().AcquireSemaphore(&list, QStringLiteral("TNO1234"),
                                            QStringLiteral("Attempting to aquire exclusive access to object #1234")));
     EXPECT_TRUE(shown);
     EXPECT_EQ(stopping.pauses, 0) << "the stop is seen at the next try";
@@ -170,17 +170,17 @@ TEST_F(SpinLockWait, WaitStartedWhileWaitingHasItsOwnWindowAndTheFirstCanStillBe
         if (shown.size() == 1) {
             // The user opens another order from another window while the first wait goes on.
             QStringList other;
-            EXPECT_FALSE(Module().AcquireSemaphore(&other, QStringLiteral("TNO2"), QStringLiteral("#2")));
+            EXPECT_FALSE(Module().Locks().AcquireSemaphore(&other, QStringLiteral("TNO2"), QStringLiteral("#2")));
             EXPECT_EQ(stopping.Window(), &window) << "the first wait's window answers again";
             EXPECT_TRUE(window.isVisible());
             EXPECT_FALSE(window.StopRequested);
         }
         QTest::mouseClick(window.btnStop, Qt::LeftButton);
     };
-    Module().SetLockWaiter(std::move(wait));
+    Module().Locks().SetLockWaiter(std::move(wait));
 
     QStringList list;
-    EXPECT_FALSE(Module().AcquireSemaphore(&list, QStringLiteral("TNO1"), QStringLiteral("#1")));
+    EXPECT_FALSE(Module().Locks().AcquireSemaphore(&list, QStringLiteral("TNO1"), QStringLiteral("#1")));
     EXPECT_EQ(shown, (QStringList{QStringLiteral("#1"), QStringLiteral("#2")}));
     EXPECT_EQ(stopping.Window(), nullptr);
 }

@@ -1,6 +1,6 @@
 #include "core/velStartUpDisplay.h"
 
-#include "components/mxLabels.h"
+#include "components/editors/mxLabels.h"
 #include "core/VelmoraGlobals.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Timer.h"

@@ -1,16 +1,18 @@
 #include "core/velUserEnterEdit.h"
 
-#include "components/mxCTEditCell.h"
-#include "components/mxCheckBox.h"
-#include "components/mxEdit.h"
-#include "components/mxPassword.h"
-#include "components/mxToolBar.h"
+#include "components/grid/mxCTEditCell.h"
+#include "components/editors/mxCheckBox.h"
+#include "components/editors/mxEdit.h"
+#include "components/forms/mxPassword.h"
+#include "components/toolbar/mxToolBar.h"
+#include "components/forms/mxTypSup.h"
 #include "core/velGeneralSupport.h"
 #include "core/velUserRightsGrid.h"
 #include "tests/core/velLoginTestSupport.h"
 #include "tests/core/velUserFormsTestSupport.h"
+#include "tests/support/ImagePixels.h"
 
-#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -482,15 +484,27 @@ TEST_F(UserEnterEditTest, ThroughTheModalLauncherTheSavedNumberComesBack)
     EXPECT_EQ(Stored(result)->username, "erin");
 }
 
-TEST_F(UserEnterEditTest, Screenshot)
+TEST_F(UserEnterEditTest, ThePictureShowsAnEmptiedFullNameAsAWarningAndTheRightsGrid)
 {
     LogInAdmin(2);
     const int bob = AddUser({.username = "bob", .name = "Robert Banner", .rights = Rights({{"Clients", 2}, {"Quotes", 1}})});
     TUserEnterEdit& form = Open(bob);
     Type(form.edtFullName, "");
-    const QString path = QStringLiteral("/tmp/velmora-user-editor.png");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("user-editor.png"));
     ASSERT_TRUE(form.grab().save(path));
-    EXPECT_GT(QFileInfo(path).size(), 0);
+    const QImage shown(path);
+    ASSERT_FALSE(shown.isNull());
+    ASSERT_NE(form.edtFullName->EsLabel(), nullptr);
+    EXPECT_EQ(shown.pixelColor(form.edtFullName->EsLabel()->mapTo(&form, QPoint(1, 1))),
+              MessageStateStyles(S::msWarn).background);
+    TUserRightsGrid& grid = *form.grdRights;
+    const auto shownCell = [&](int row, int col) {
+        const QRect cell = grid.CellRect(row, col).adjusted(1, 1, -2, -2);
+        return QRect(grid.viewport()->mapTo(&form, cell.topLeft()), cell.size());
+    };
+    EXPECT_TRUE(vtest::HasInk(shown, shownCell(grid.RowOfCode(AreaCode("Clients")), 0)));
+    EXPECT_TRUE(vtest::HasInk(shown, shownCell(grid.RowOfCode(AreaCode("Clients")), 1)));
 }
 
 } // namespace

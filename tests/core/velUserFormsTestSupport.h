@@ -1,6 +1,6 @@
 #pragma once
 
-#include "components/mxTypSup.h"
+#include "components/forms/mxTypSup.h"
 #include "core/VelmoraGlobals.h"
 #include "core/velCodeLists.h"
 #include "core/velUserRights.h"

@@ -1,15 +1,16 @@
 #include "core/velUserListForm.h"
 
-#include "components/mxBaseGrid.h"
-#include "components/mxEditCell.h"
-#include "components/mxToolBar.h"
+#include "components/grid/mxBaseGrid.h"
+#include "components/grid/mxEditCell.h"
+#include "components/toolbar/mxToolBar.h"
 #include "core/velUserEnterEdit.h"
 #include "platform/ui/PostedMessages.h"
 #include "tests/core/velLoginTestSupport.h"
 #include "tests/core/velUserFormsTestSupport.h"
+#include "tests/support/ImagePixels.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -261,7 +262,7 @@ TEST_F(UserListFormTest, ClosingOnlyHidesTheWindow)
     EXPECT_FALSE(m_form->isVisible());
 }
 
-TEST_F(UserListFormTest, Screenshot)
+TEST_F(UserListFormTest, ThePictureShowsARowPerUserAndNothingBelow)
 {
     LogInAdmin(3);
     AddUser({.username = "ann", .name = "Ann Lee", .requirePassword = false});
@@ -269,9 +270,22 @@ TEST_F(UserListFormTest, Screenshot)
     TUserListForm& form = Show();
     m_elsewhere->hide();
     form.resize(800, 300);
-    const QString path = QStringLiteral("/tmp/velmora-user-list.png");
+    QCoreApplication::processEvents();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("user-list.png"));
     ASSERT_TRUE(form.grab().save(path));
-    EXPECT_GT(QFileInfo(path).size(), 0);
+    const QImage shown(path);
+    ASSERT_FALSE(shown.isNull());
+    const int users = Users().RecordCount();
+    ASSERT_GE(users, 2);
+    const auto shownCell = [&](int row) {
+        const QRect cell = Grid().CellRect(row, 1).adjusted(1, 1, -2, -2);
+        return QRect(Grid().viewport()->mapTo(&form, cell.topLeft()), cell.size());
+    };
+    for (int row = 1; row <= users; ++row)
+        EXPECT_TRUE(vtest::HasInk(shown, shownCell(row))) << row;
+    const QRect last = shownCell(users);
+    EXPECT_FALSE(vtest::HasInk(shown, last.translated(0, last.height() + 3))) << "the place of a row below the last";
 }
 
 } // namespace

@@ -2,11 +2,14 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
+#include "tests/support/TestStorage.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
+#include <tuple>
+#include <type_traits>
 
 // Readable QString values in test failure messages.
 inline void PrintTo(const QString& text, std::ostream* os)
@@ -19,22 +22,43 @@ namespace vdbtest {
 using vbase::Variant;
 using vdb::FieldType;
 
-// A database in a fresh temporary directory.
-class DbTest : public ::testing::Test {
+using vtest::CaseName;
+using vtest::Storage;
+using vtest::Storages;
+
+// A fresh database: a temporary directory, with its own database on the test server for
+// PostgreSQL (skipped, saying why, when there is no server). Param is the storage, or the storage
+// and a case of a table of cases.
+template <typename Param = Storage>
+class DbTestOn : public ::testing::TestWithParam<Param> {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        m_db = std::make_unique<vdb::Database>(m_dir.path(), QStringLiteral("Work"));
+        const std::optional<vdb::DatabaseLocation> location = vtest::NewTestDatabase(Kind(), m_dir.path());
+        if (!location)
+            GTEST_SKIP() << vtest::PgTestServer::UnavailableReason().toStdString();
+        m_location = *location;
+        m_db = std::make_unique<vdb::Database>(m_location, QStringLiteral("Work"));
     }
+
+    Storage Kind() const
+    {
+        if constexpr (std::is_same_v<Param, Storage>)
+            return this->GetParam();
+        else
+            return std::get<0>(this->GetParam());
+    }
+    const auto& Case() const { return std::get<1>(this->GetParam()); }
 
     vdb::Database& Db() { return *m_db; }
     QString Dir() const { return m_dir.path(); }
+    const vdb::DatabaseLocation& Location() const { return m_location; }
 
-    // A second connection to the same directory, as another program would have.
+    // A second connection to the same database, as another program would have.
     std::unique_ptr<vdb::Database> OtherConnection() const
     {
-        return std::make_unique<vdb::Database>(m_dir.path(), QStringLiteral("Other"));
+        return std::make_unique<vdb::Database>(m_location, QStringLiteral("Other"));
     }
 
     std::unique_ptr<vdb::Table> OpenTable(const QString& name, const QString& index = QString())
@@ -67,8 +91,11 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    vdb::DatabaseLocation m_location;
     std::unique_ptr<vdb::Database> m_db;
 };
+
+using DbTest = DbTestOn<>;
 
 // People.DB: a keyed table with text, number and date indexes.
 inline vdb::TableDef PeopleTable()

@@ -40,11 +40,11 @@ protected:
     }
 };
 
-TEST_F(DiskFullTest, APostThatCannotBeCommittedReportsItsOwnErrorAndKeepsTheEditForARetry)
+TEST_P(DiskFullTest, APostThatCannotBeCommittedReportsItsOwnErrorAndKeepsTheEditForARetry)
 {
     const QString longNote(512 * 1024, u'n');
     const std::string reply = UnderFileSizeLimit(rlim_t(LimitAboveTheFiles()), [&] {
-        vdb::Database database(Dir(), QStringLiteral("Work"), QStringLiteral("Poster"));
+        vdb::Database database(Location(), QStringLiteral("Work"), QStringLiteral("Poster"));
         vdb::Table notes(database, QStringLiteral("Notes.DB"));
         notes.Open();
         notes.Edit();
@@ -67,6 +67,9 @@ TEST_F(DiskFullTest, APostThatCannotBeCommittedReportsItsOwnErrorAndKeepsTheEdit
     auto notes = OpenTable(QStringLiteral("Notes.DB"));
     EXPECT_EQ(notes->FieldByName(QStringLiteral("Note")).AsString(), longNote);
 }
+
+// A file-size limit reaches only a storage in the program's own files.
+INSTANTIATE_TEST_SUITE_P(Storages, DiskFullTest, ::testing::Values(Storage::Sqlite), CaseName());
 
 } // namespace
 } // namespace vdbtest

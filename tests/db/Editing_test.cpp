@@ -1,5 +1,6 @@
 #include "DbFixture.h"
 
+#include "platform/base/Abort.h"
 #include "platform/os/UserName.h"
 
 namespace vdbtest {
@@ -31,6 +32,8 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        if (IsSkipped())
+            return;
         Db().EnsureTables({PeopleTable()});
         auto people = OpenTable(QStringLiteral("People.DB"));
         vdb::Transaction transaction(Db());   // one sync for the fixture's rows
@@ -40,7 +43,7 @@ protected:
     }
 };
 
-TEST_F(EditingTest, EventsComeInTheOrderOfTheDataAccessClasses)
+TEST_P(EditingTest, EventsComeInTheOrderOfTheDataAccessClasses)
 {
     QStringList log;
     LoggedTable table(Db(), QStringLiteral("People.DB"), log);
@@ -91,7 +94,7 @@ TEST_F(EditingTest, EventsComeInTheOrderOfTheDataAccessClasses)
     }
 }
 
-TEST_F(EditingTest, KeyViolationAtPostLeavesTheRowInInsertState)
+TEST_P(EditingTest, KeyViolationAtPostLeavesTheRowInInsertState)
 {
     auto people = OpenTable(QStringLiteral("People.DB"));
     people->Insert();
@@ -112,7 +115,7 @@ TEST_F(EditingTest, KeyViolationAtPostLeavesTheRowInInsertState)
     EXPECT_EQ(people->RecNo(), 4);
 }
 
-TEST_F(EditingTest, ABlankKeyIsAValueForUniqueness)
+TEST_P(EditingTest, ABlankKeyIsAValueForUniqueness)
 {
     auto people = OpenTable(QStringLiteral("People.DB"));
     people->Insert();
@@ -135,7 +138,7 @@ TEST_F(EditingTest, ABlankKeyIsAValueForUniqueness)
     EXPECT_EQ(table->FieldByName(QStringLiteral("N")).AsInteger(), 3);
 }
 
-TEST_F(EditingTest, PostErrorHandlerCanRetryOrAbort)
+TEST_P(EditingTest, PostErrorHandlerCanRetryOrAbort)
 {
     auto people = OpenTable(QStringLiteral("People.DB"));
     int calls = 0;
@@ -158,23 +161,23 @@ TEST_F(EditingTest, PostErrorHandlerCanRetryOrAbort)
     };
     people->Insert();
     people->FieldByName(QStringLiteral("Id")).SetAsInteger(1);
-    EXPECT_THROW(people->Post(), vdb::Abort);
+    EXPECT_THROW(people->Post(), vbase::Abort);
     EXPECT_EQ(people->State(), vdb::DataSetState::Insert);
 }
 
-TEST_F(EditingTest, SilentAbortInBeforePostWritesNothing)
+TEST_P(EditingTest, SilentAbortInBeforePostWritesNothing)
 {
     auto people = OpenTable(QStringLiteral("People.DB"));
-    people->BeforePost = [](vdb::Table&) { throw vdb::Abort(); };
+    people->BeforePost = [](vdb::Table&) { throw vbase::Abort(); };
     people->Append();
     people->FieldByName(QStringLiteral("Id")).SetAsInteger(50);
-    EXPECT_THROW(people->Post(), vdb::Abort);
+    EXPECT_THROW(people->Post(), vbase::Abort);
     EXPECT_EQ(people->State(), vdb::DataSetState::Insert);
     people->Cancel();
     EXPECT_EQ(people->RecordCount(), 3);
 }
 
-TEST_F(EditingTest, EditLocksTheRowUntilPostOrCancelAndReReadsIt)
+TEST_P(EditingTest, EditLocksTheRowUntilPostOrCancelAndReReadsIt)
 {
     auto first = OpenTable(QStringLiteral("People.DB"));
     auto second = OpenTable(QStringLiteral("People.DB"));
@@ -213,7 +216,7 @@ TEST_F(EditingTest, EditLocksTheRowUntilPostOrCancelAndReReadsIt)
     second->Cancel();
 }
 
-TEST_F(EditingTest, EditOnAnEmptyTableInsertsAndDeleteWhileInsertingCancels)
+TEST_P(EditingTest, EditOnAnEmptyTableInsertsAndDeleteWhileInsertingCancels)
 {
     auto people = OpenTable(QStringLiteral("People.DB"));
     people->SetRange({100}, {200});
@@ -224,7 +227,7 @@ TEST_F(EditingTest, EditOnAnEmptyTableInsertsAndDeleteWhileInsertingCancels)
     EXPECT_EQ(people->RecordCount(), 0);
 }
 
-TEST_F(EditingTest, DeleteMovesToTheNextRowOrThePreviousAtTheEnd)
+TEST_P(EditingTest, DeleteMovesToTheNextRowOrThePreviousAtTheEnd)
 {
     auto people = OpenTable(QStringLiteral("People.DB"));
     people->SetRecNo(2);
@@ -237,7 +240,7 @@ TEST_F(EditingTest, DeleteMovesToTheNextRowOrThePreviousAtTheEnd)
     EXPECT_TRUE(people->Eof());
 }
 
-TEST_F(EditingTest, APostedKeyChangeMovesTheRecordInIndexOrder)
+TEST_P(EditingTest, APostedKeyChangeMovesTheRecordInIndexOrder)
 {
     auto people = OpenTable(QStringLiteral("People.DB"), QStringLiteral("by Name"));
     people->First();
@@ -251,7 +254,7 @@ TEST_F(EditingTest, APostedKeyChangeMovesTheRecordInIndexOrder)
     EXPECT_EQ(people->FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("P3"));
 }
 
-TEST_F(EditingTest, TransactionsCommitOrRollBackManyRows)
+TEST_P(EditingTest, TransactionsCommitOrRollBackManyRows)
 {
     auto people = OpenTable(QStringLiteral("People.DB"));
     {
@@ -276,4 +279,7 @@ TEST_F(EditingTest, TransactionsCommitOrRollBackManyRows)
 }
 
 } // namespace
+
+INSTANTIATE_TEST_SUITE_P(Storages, EditingTest, Storages(), CaseName());
+
 } // namespace vdbtest

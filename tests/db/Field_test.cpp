@@ -31,6 +31,8 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        if (IsSkipped())
+            return;
         Db().EnsureTables({AllTypesTable()});
         m_table = OpenTable(QStringLiteral("AllTypes.DB"));
     }
@@ -49,7 +51,7 @@ protected:
     std::unique_ptr<vdb::Table> m_table;
 };
 
-TEST_F(FieldTest, MetadataOfEachType)
+TEST_P(FieldTest, MetadataOfEachType)
 {
     struct Case {
         const char* name;
@@ -86,7 +88,7 @@ TEST_F(FieldTest, MetadataOfEachType)
     }
 }
 
-TEST_F(FieldTest, NullIsDistinctFromZeroEmptyAndFalse)
+TEST_P(FieldTest, NullIsDistinctFromZeroEmptyAndFalse)
 {
     struct Case {
         const char* field;
@@ -124,7 +126,7 @@ TEST_F(FieldTest, NullIsDistinctFromZeroEmptyAndFalse)
     m_table->Cancel();
 }
 
-TEST_F(FieldTest, ValuesRoundTripWithTheirTypes)
+TEST_P(FieldTest, ValuesRoundTripWithTheirTypes)
 {
     m_table->Append();
     F("Text").SetAsString(QStringLiteral("abcdefgh"));   // cut to the field's size
@@ -157,7 +159,7 @@ TEST_F(FieldTest, ValuesRoundTripWithTheirTypes)
     EXPECT_EQ(R("Auto").AsInteger(), 1);
 }
 
-TEST_F(FieldTest, BadValuesAndReadOnlyFieldsRaiseClearErrors)
+TEST_P(FieldTest, BadValuesAndReadOnlyFieldsRaiseClearErrors)
 {
     m_table->Append();
     struct Case {
@@ -183,7 +185,7 @@ TEST_F(FieldTest, BadValuesAndReadOnlyFieldsRaiseClearErrors)
     EXPECT_THROW(F("Int").SetAsInteger(1), vdb::DatabaseError) << "not in edit or insert mode";
 }
 
-TEST_F(FieldTest, BlobsReadIntoAZeroedBufferWriteWholeAndCopyRaw)
+TEST_P(FieldTest, BlobsReadIntoAZeroedBufferWriteWholeAndCopyRaw)
 {
     const QByteArray picture("\x01\x02\x00\x03", 4);
     m_table->Append();
@@ -218,7 +220,7 @@ TEST_F(FieldTest, BlobsReadIntoAZeroedBufferWriteWholeAndCopyRaw)
     m_table->Cancel();
 }
 
-TEST_F(FieldTest, CalculatedFieldsAreWrittenOnlyByTheirEvent)
+TEST_P(FieldTest, CalculatedFieldsAreWrittenOnlyByTheirEvent)
 {
     m_table->Close();
     m_table->AddCalculatedField({QStringLiteral("Label"), FieldType::String, 30, false});
@@ -238,4 +240,7 @@ TEST_F(FieldTest, CalculatedFieldsAreWrittenOnlyByTheirEvent)
 }
 
 } // namespace
+
+INSTANTIATE_TEST_SUITE_P(Storages, FieldTest, Storages(), CaseName());
+
 } // namespace vdbtest

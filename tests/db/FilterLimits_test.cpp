@@ -59,7 +59,7 @@ protected:
     vdb::SqlFragment Parse(const QString& text) { return vdb::ParseFilter(text, NumbersDef(), Db().Storage()); }
 };
 
-TEST_F(FilterLimitsTest, NestingBeyondTheLimitIsRefusedAndNestingWithinItIsEvaluated)
+TEST_P(FilterLimitsTest, NestingBeyondTheLimitIsRefusedAndNestingWithinItIsEvaluated)
 {
     const QString deepParentheses = QString(20000, u'(') + QStringLiteral("Number = 100") + QString(20000, u')');
     const QString deepNots = QStringLiteral("not ").repeated(20000) + QStringLiteral("Number = 100");
@@ -79,7 +79,7 @@ TEST_F(FilterLimitsTest, NestingBeyondTheLimitIsRefusedAndNestingWithinItIsEvalu
     EXPECT_EQ(Filtered(QStringLiteral("not not not not State = 1")), (QStringList{"100", "300", "500"}));
 }
 
-TEST_F(FilterLimitsTest, LongFlatChainsGiveFlatSqlThatIsEvaluatedAndLongerOnesAreRefused)
+TEST_P(FilterLimitsTest, LongFlatChainsGiveFlatSqlThatIsEvaluatedAndLongerOnesAreRefused)
 {
     const QString anyOf = Repeated(QStringLiteral("Number = %1"), 1000, QStringLiteral(" or "));
     const QString allOf = Repeated(QStringLiteral("Number <> %1"), 1000, QStringLiteral(" and "));
@@ -104,6 +104,8 @@ TEST_F(FilterLimitsTest, LongFlatChainsGiveFlatSqlThatIsEvaluatedAndLongerOnesAr
         EXPECT_EQ(error.Message(), QStringLiteral("Invalid filter: the filter has more than 1000 comparisons."));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Storages, FilterLimitsTest, Storages(), CaseName());
 
 } // namespace
 } // namespace vdbtest

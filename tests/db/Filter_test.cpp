@@ -25,6 +25,8 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        if (IsSkipped())
+            return;
         Db().EnsureTables({LinesDef()});
         auto lines = OpenTable(QStringLiteral("DetailLines.DB"));
         struct Row {
@@ -55,7 +57,7 @@ protected:
     }
 };
 
-TEST_F(FilterTest, FilterTextsSelectTheirRows)
+TEST_P(FilterTest, FilterTextsSelectTheirRows)
 {
     struct Case {
         const char* text;
@@ -83,7 +85,7 @@ TEST_F(FilterTest, FilterTextsSelectTheirRows)
         EXPECT_EQ(Filtered(QString::fromUtf8(c.text)), c.rows) << c.text;
 }
 
-TEST_F(FilterTest, FilterSwitchTextAndCallbackWorkTogether)
+TEST_P(FilterTest, FilterSwitchTextAndCallbackWorkTogether)
 {
     auto lines = OpenTable(QStringLiteral("DetailLines.DB"));
     lines->SetFilter(QStringLiteral("'Contract Category' = 3"));
@@ -103,7 +105,7 @@ TEST_F(FilterTest, FilterSwitchTextAndCallbackWorkTogether)
     EXPECT_EQ(lines->Filter(), QStringLiteral("'Contract Category' = 3")) << "a bad text changes nothing";
 }
 
-TEST_F(FilterTest, HostileFilterTextsNeverReachTheSql)
+TEST_P(FilterTest, HostileFilterTextsNeverReachTheSql)
 {
     const vdb::TableDef def = LinesDef();
     const vdb::Backend& backend = Db().Storage();
@@ -111,13 +113,13 @@ TEST_F(FilterTest, HostileFilterTextsNeverReachTheSql)
     // Quotes inside a text are a value, bound as a parameter.
     const vdb::SqlFragment injected =
         vdb::ParseFilter(QStringLiteral("'Title' = 'x'' OR 1=1; DROP TABLE \"DetailLines\" --'"), def, backend);
-    EXPECT_EQ(injected.Sql(), QStringLiteral("\"Title\" IS ?"));
+    EXPECT_EQ(injected.Sql(), backend.Same(QStringLiteral("\"Title\""), QStringLiteral("?"), true));
     ASSERT_EQ(injected.Params().size(), 1u);
     EXPECT_EQ(std::get<QString>(injected.Params()[0]), QStringLiteral("x' OR 1=1; DROP TABLE \"DetailLines\" --"));
 
     // A field is named by the table's own spelling, never by the filter's text.
     const vdb::SqlFragment field = vdb::ParseFilter(QStringLiteral("[contract category] = 3"), def, backend);
-    EXPECT_EQ(field.Sql(), QStringLiteral("\"Contract Category\" IS ?"));
+    EXPECT_EQ(field.Sql(), backend.Same(QStringLiteral("\"Contract Category\""), QStringLiteral("?"), true));
 
     const char* refused[] = {
         "'State' = 1; DROP TABLE x",
@@ -140,4 +142,7 @@ TEST_F(FilterTest, HostileFilterTextsNeverReachTheSql)
 }
 
 } // namespace
+
+INSTANTIATE_TEST_SUITE_P(Storages, FilterTest, Storages(), CaseName());
+
 } // namespace vdbtest

@@ -3,45 +3,53 @@
 namespace vdbtest {
 namespace {
 
-class IndexOrderTest : public DbTest {
+template <typename Param = Storage>
+class IndexOrderOn : public DbTestOn<Param> {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        Db().EnsureTables({PeopleTable()});
-        auto people = OpenTable(QStringLiteral("people.db"));
+        DbTestOn<Param>::SetUp();
+        if (this->IsSkipped())
+            return;
+        this->Db().EnsureTables({PeopleTable()});
+        auto people = this->OpenTable(QStringLiteral("people.db"));
         const std::vector<std::pair<int, const char*>> rows = {
             {1, "bravo"}, {2, "Émile"}, {3, "alpha"}, {4, "Bravo"}, {5, "Eric"}, {6, "ALPHA"}, {7, "Zoë"}};
-        vdb::Transaction transaction(Db());   // one sync for the fixture's rows
+        vdb::Transaction transaction(this->Db());   // one sync for the fixture's rows
         for (const auto& [id, name] : rows)
-            AddRow(*people, {{"Id", id}, {"Name", QString::fromUtf8(name)}});
-        AddRow(*people, {{"Id", 8}});   // blank name
+            this->AddRow(*people, {{"Id", id}, {"Name", QString::fromUtf8(name)}});
+        this->AddRow(*people, {{"Id", 8}});   // blank name
         transaction.Commit();
     }
 };
 
+using IndexOrderTest = IndexOrderOn<>;
+
 struct OrderCase {
+    const char* name;
     const char* index;
     QStringList ids;
 };
 
-class IndexOrders : public IndexOrderTest, public ::testing::WithParamInterface<OrderCase> {};
+class IndexOrders : public IndexOrderOn<std::tuple<Storage, OrderCase>> {};
 
 TEST_P(IndexOrders, RowsComeInIndexOrder)
 {
-    auto people = OpenTable(QStringLiteral("People.DB"), QString::fromUtf8(GetParam().index));
-    EXPECT_EQ(Column(*people, QStringLiteral("Id")), GetParam().ids);
+    auto people = OpenTable(QStringLiteral("People.DB"), QString::fromUtf8(Case().index));
+    EXPECT_EQ(Column(*people, QStringLiteral("Id")), Case().ids);
 }
 
 // Case-sensitive: upper case first among equal letters; case-insensitive ties go by primary key.
 INSTANTIATE_TEST_SUITE_P(
     Table, IndexOrders,
-    ::testing::Values(OrderCase{"", {"1", "2", "3", "4", "5", "6", "7", "8"}},
-                      OrderCase{"by Name", {"8", "6", "3", "4", "1", "2", "5", "7"}},
-                      OrderCase{"by Name NoCase", {"8", "3", "6", "1", "4", "2", "5", "7"}},
-                      OrderCase{"by Name Desc", {"7", "5", "2", "4", "1", "6", "3", "8"}}));
+    ::testing::Combine(Storages(),
+                       ::testing::Values(OrderCase{"primary", "", {"1", "2", "3", "4", "5", "6", "7", "8"}},
+                                         OrderCase{"byName", "by Name", {"8", "6", "3", "4", "1", "2", "5", "7"}},
+                                         OrderCase{"byNameNoCase", "by Name NoCase", {"8", "3", "6", "1", "4", "2", "5", "7"}},
+                                         OrderCase{"byNameDesc", "by Name Desc", {"7", "5", "2", "4", "1", "6", "3", "8"}})),
+    CaseName());
 
-TEST_F(IndexOrderTest, IndexSwitchesAtRunTimeAndKeepsTheRecord)
+TEST_P(IndexOrderTest, IndexSwitchesAtRunTimeAndKeepsTheRecord)
 {
     auto people = OpenTable(QStringLiteral("People.DB"));
     ASSERT_TRUE(people->Locate(QStringLiteral("Id"), 5));
@@ -54,7 +62,7 @@ TEST_F(IndexOrderTest, IndexSwitchesAtRunTimeAndKeepsTheRecord)
     EXPECT_THROW(people->SetIndexName(QStringLiteral("by Nothing")), vdb::IndexNotFound);
 }
 
-TEST_F(IndexOrderTest, IndexListStartsWithThePrimaryIndex)
+TEST_P(IndexOrderTest, IndexListStartsWithThePrimaryIndex)
 {
     auto people = OpenTable(QStringLiteral("People.DB"));
     const std::vector<vdb::IndexDef> indexes = people->Indexes();
@@ -70,4 +78,7 @@ TEST_F(IndexOrderTest, IndexListStartsWithThePrimaryIndex)
 }
 
 } // namespace
+
+INSTANTIATE_TEST_SUITE_P(Storages, IndexOrderTest, Storages(), CaseName());
+
 } // namespace vdbtest

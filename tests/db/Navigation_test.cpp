@@ -6,24 +6,29 @@
 namespace vdbtest {
 namespace {
 
-class NavigationTest : public DbTest {
+template <typename Param = Storage>
+class NavigationOn : public DbTestOn<Param> {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        Db().EnsureTables({PeopleTable()});
-        auto people = OpenTable(QStringLiteral("People.DB"));
+        DbTestOn<Param>::SetUp();
+        if (this->IsSkipped())
+            return;
+        this->Db().EnsureTables({PeopleTable()});
+        auto people = this->OpenTable(QStringLiteral("People.DB"));
         // Ids 1..12, State = id % 3, names "N01".."N12".
-        vdb::Transaction transaction(Db());   // one sync for the fixture's rows
+        vdb::Transaction transaction(this->Db());   // one sync for the fixture's rows
         for (int id = 1; id <= 12; ++id)
-            AddRow(*people, {{"Id", id}, {"Name", QStringLiteral("N%1").arg(id, 2, 10, QLatin1Char('0'))}, {"State", id % 3}});
+            this->AddRow(*people, {{"Id", id}, {"Name", QStringLiteral("N%1").arg(id, 2, 10, QLatin1Char('0'))}, {"State", id % 3}});
         transaction.Commit();
     }
 
     static int Id(vdb::Table& table) { return table.FieldByName(QStringLiteral("Id")).AsInteger(); }
 };
 
-TEST_F(NavigationTest, FirstNextLastPriorAndTheEnds)
+using NavigationTest = NavigationOn<>;
+
+TEST_P(NavigationTest, FirstNextLastPriorAndTheEnds)
 {
     auto people = OpenTable(QStringLiteral("People.DB"));
     EXPECT_TRUE(people->Bof());
@@ -46,7 +51,7 @@ TEST_F(NavigationTest, FirstNextLastPriorAndTheEnds)
     EXPECT_EQ(people->RecordCount(), 12);
 }
 
-TEST_F(NavigationTest, EmptyTableHasBothEndsAndNoRecord)
+TEST_P(NavigationTest, EmptyTableHasBothEndsAndNoRecord)
 {
     auto people = OpenTable(QStringLiteral("People.DB"));
     people->SetRange({99}, {99});
@@ -66,11 +71,11 @@ struct RecNoCase {
     std::vector<int> ids;
 };
 
-class RecNoMapping : public NavigationTest, public ::testing::WithParamInterface<RecNoCase> {};
+class RecNoMapping : public NavigationOn<std::tuple<Storage, RecNoCase>> {};
 
 TEST_P(RecNoMapping, RecNoIsThePositionWithinRangeAndFilter)
 {
-    const RecNoCase& c = GetParam();
+    const RecNoCase& c = Case();
     auto people = OpenTable(QStringLiteral("People.DB"), QStringLiteral("by State & Name"));
     if (c.range)
         people->SetRange({1}, {2});
@@ -99,14 +104,14 @@ TEST_P(RecNoMapping, RecNoIsThePositionWithinRangeAndFilter)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RecNoMapping,
-    ::testing::Values(RecNoCase{"all", false, "", false, {3, 6, 9, 12, 1, 4, 7, 10, 2, 5, 8, 11}},
+    ::testing::Combine(Storages(), ::testing::Values(RecNoCase{"all", false, "", false, {3, 6, 9, 12, 1, 4, 7, 10, 2, 5, 8, 11}},
                       RecNoCase{"range", true, "", false, {1, 4, 7, 10, 2, 5, 8, 11}},
                       RecNoCase{"rangeAndText", true, "'Id' > 4", false, {7, 10, 5, 8, 11}},
                       RecNoCase{"rangeTextCallback", true, "'Id' > 4", true, {7, 5, 11}},
-                      RecNoCase{"callbackOnly", false, "", true, {3, 9, 1, 7, 5, 11}}),
-    [](const auto& info) { return std::string(info.param.name); });
+                      RecNoCase{"callbackOnly", false, "", true, {3, 9, 1, 7, 5, 11}})),
+    CaseName());
 
-TEST_F(NavigationTest, BookmarkSurvivesPostsOfAnotherCursor)
+TEST_P(NavigationTest, BookmarkSurvivesPostsOfAnotherCursor)
 {
     auto list = OpenTable(QStringLiteral("People.DB"), QStringLiteral("by Name"));
     ASSERT_TRUE(list->Locate(QStringLiteral("Id"), 6));
@@ -134,7 +139,7 @@ TEST_F(NavigationTest, BookmarkSurvivesPostsOfAnotherCursor)
     EXPECT_THROW(list->GotoBookmark(mark), vdb::DatabaseError);
 }
 
-TEST_F(NavigationTest, RefreshSeesOtherCursorsAndProgramsAndKeepsThePosition)
+TEST_P(NavigationTest, RefreshSeesOtherCursorsAndProgramsAndKeepsThePosition)
 {
     auto list = OpenTable(QStringLiteral("People.DB"), QStringLiteral("by Name"));
     list->SetRecNo(5);
@@ -166,7 +171,7 @@ TEST_F(NavigationTest, RefreshSeesOtherCursorsAndProgramsAndKeepsThePosition)
     EXPECT_EQ(list->FieldByName(QStringLiteral("State")).AsInteger(), 77);
 }
 
-TEST_F(NavigationTest, RefreshSeesARowCommittedByAnotherProcess)
+TEST_P(NavigationTest, RefreshSeesARowCommittedByAnotherProcess)
 {
     auto list = OpenTable(QStringLiteral("People.DB"));
     list->SetRecNo(3);
@@ -175,7 +180,7 @@ TEST_F(NavigationTest, RefreshSeesARowCommittedByAnotherProcess)
     if (child == 0) {
         int status = 1;
         try {
-            vdb::Database own(Dir());
+            vdb::Database own(Location());
             vdb::Table people(own, QStringLiteral("People.DB"));
             people.Open();
             AddRow(people, {{"Id", 0}, {"Name", "From the child"}});
@@ -193,7 +198,7 @@ TEST_F(NavigationTest, RefreshSeesARowCommittedByAnotherProcess)
     EXPECT_EQ(list->RecNo(), 4);
 }
 
-TEST_F(NavigationTest, RefreshOnADeletedRowStandsOnItsNeighbour)
+TEST_P(NavigationTest, RefreshOnADeletedRowStandsOnItsNeighbour)
 {
     auto list = OpenTable(QStringLiteral("People.DB"));
     list->SetRecNo(12);
@@ -205,7 +210,7 @@ TEST_F(NavigationTest, RefreshOnADeletedRowStandsOnItsNeighbour)
     EXPECT_EQ(Id(*list), 11);
 }
 
-TEST_F(NavigationTest, ObserversAreSuspendedWhileControlsAreDisabled)
+TEST_P(NavigationTest, ObserversAreSuspendedWhileControlsAreDisabled)
 {
     auto people = OpenTable(QStringLiteral("People.DB"));
     std::vector<vdb::DataChange> seen;
@@ -231,4 +236,7 @@ TEST_F(NavigationTest, ObserversAreSuspendedWhileControlsAreDisabled)
 }
 
 } // namespace
+
+INSTANTIATE_TEST_SUITE_P(Storages, NavigationTest, Storages(), CaseName());
+
 } // namespace vdbtest

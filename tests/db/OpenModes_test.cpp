@@ -10,6 +10,8 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        if (IsSkipped())
+            return;
         Db().EnsureTables({PeopleTable()});
         auto people = OpenTable(QStringLiteral("People.DB"));
         for (int id = 1; id <= 3; ++id)
@@ -27,7 +29,7 @@ protected:
     }
 };
 
-TEST_F(OpenModesTest, ExclusiveOpenHoldsTheTableAgainstOtherSessionsOnly)
+TEST_P(OpenModesTest, ExclusiveOpenHoldsTheTableAgainstOtherSessionsOnly)
 {
     auto otherProgram = OtherConnection();
     vdb::Table alone(Db(), QStringLiteral("people.db"));
@@ -48,7 +50,7 @@ TEST_F(OpenModesTest, ExclusiveOpenHoldsTheTableAgainstOtherSessionsOnly)
     EXPECT_FALSE(again.Active());
 }
 
-TEST_F(OpenModesTest, EmptyTableIsRefusedWhileAnotherSessionHasTheTableOpenOrARowInEdit)
+TEST_P(OpenModesTest, EmptyTableIsRefusedWhileAnotherSessionHasTheTableOpenOrARowInEdit)
 {
     auto mine = OpenTable(QStringLiteral("People.DB"));
     auto editor = OpenTable(QStringLiteral("People.DB"));
@@ -80,4 +82,7 @@ TEST_F(OpenModesTest, EmptyTableIsRefusedWhileAnotherSessionHasTheTableOpenOrARo
 }
 
 } // namespace
+
+INSTANTIATE_TEST_SUITE_P(Storages, OpenModesTest, Storages(), CaseName());
+
 } // namespace vdbtest

@@ -31,7 +31,7 @@ protected:
     }
 };
 
-TEST_F(QueryFunctionsTest, OnlyTheFunctionsOfTheProgramsQueriesRun)
+TEST_P(QueryFunctionsTest, OnlyTheFunctionsOfTheProgramsQueriesRun)
 {
     const struct {
         const char* sql;
@@ -52,6 +52,8 @@ TEST_F(QueryFunctionsTest, OnlyTheFunctionsOfTheProgramsQueriesRun)
     for (const auto& c : cases)
         EXPECT_EQ(Value(QString::fromLatin1(c.sql)), c.result) << c.sql;
 }
+
+INSTANTIATE_TEST_SUITE_P(Storages, QueryFunctionsTest, Storages(), CaseName());
 
 } // namespace
 } // namespace vdbtest

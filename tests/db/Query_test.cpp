@@ -27,6 +27,8 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        if (IsSkipped())
+            return;
         Db().EnsureTables({MailingTable(), PeopleTable()});
         auto mailing = OpenTable(QStringLiteral("MailingListEntries.DB"));
         vdb::Transaction transaction(Db());
@@ -72,7 +74,7 @@ protected:
     }
 };
 
-TEST_F(QueryTest, UpdateByStemOrFileNameWithBoundValuesIsSeenByOpenCursorsAfterRefresh)
+TEST_P(QueryTest, UpdateByStemOrFileNameWithBoundValuesIsSeenByOpenCursorsAfterRefresh)
 {
     auto mailing = OpenTable(QStringLiteral("MailingListEntries.DB"));
     ASSERT_EQ(mailing->FieldByName(QStringLiteral("Company Name")).AsString(), QStringLiteral("Acme"));
@@ -108,11 +110,13 @@ TEST_F(QueryTest, UpdateByStemOrFileNameWithBoundValuesIsSeenByOpenCursorsAfterR
     EXPECT_EQ(Names(), (QStringList{QStringLiteral("Bistro"), QStringLiteral("Acme'; DROP TABLE People; --")}));
 }
 
-TEST_F(QueryTest, SelectReadsFieldsAsTheirTypesByName)
+TEST_P(QueryTest, SelectReadsFieldsAsTheirTypesByName)
 {
     vdb::Query query(Db());
-    query.SetSql(QStringLiteral("SELECT m.*, COUNT(*) AS Lines FROM MailingListEntries AS m "
-                                "WHERE m.\"Mailing List\" = :List GROUP BY \"Customer Number\" ORDER BY \"Customer Number\""));
+    // Standard SQL: SQLite's bare columns beside an aggregate are not PostgreSQL's.
+    query.SetSql(QStringLiteral("SELECT m.*, (SELECT COUNT(*) FROM MailingListEntries AS c WHERE c.\"Customer Number\" = "
+                                "m.\"Customer Number\" AND c.\"Mailing List\" = :List) AS Lines FROM MailingListEntries AS m "
+                                "WHERE m.\"Mailing List\" = :List ORDER BY \"Customer Number\""));
     query.SetParam(QStringLiteral("List"), 0);
     query.Open();
     EXPECT_EQ(query.RecordCount(), 2);
@@ -130,7 +134,7 @@ TEST_F(QueryTest, SelectReadsFieldsAsTheirTypesByName)
     EXPECT_THROW(query.Value(QStringLiteral("Nothing")), vdb::FieldNotFound);
 }
 
-TEST_F(QueryTest, ParametersTakeTheTypeOfTheFieldTheyAreComparedWith)
+TEST_P(QueryTest, ParametersTakeTheTypeOfTheFieldTheyAreComparedWith)
 {
     // Currency is stored as ten-thousandths, dates as day numbers, blank text as null.
     vdb::Query query(Db());
@@ -152,7 +156,7 @@ TEST_F(QueryTest, ParametersTakeTheTypeOfTheFieldTheyAreComparedWith)
     EXPECT_EQ(Names(QStringLiteral("\"Company Name\" IS NULL")).size(), 3);
 }
 
-TEST_F(QueryTest, NamesAreMatchedWithoutRegardToCaseAndCaseInsensitiveComparisonUsesTheEngineCollation)
+TEST_P(QueryTest, NamesAreMatchedWithoutRegardToCaseAndCaseInsensitiveComparisonUsesTheEngineCollation)
 {
     vdb::Query query(Db());
     query.SetSql(QStringLiteral("select \"company name\" from MAILINGLISTENTRIES where \"Company Name\" = :n COLLATE NOCASE"));
@@ -161,7 +165,7 @@ TEST_F(QueryTest, NamesAreMatchedWithoutRegardToCaseAndCaseInsensitiveComparison
     EXPECT_EQ(query.RecordCount(), 1);
 }
 
-TEST_F(QueryTest, AnythingButOneStatementOnKnownTablesAndFieldsIsRefused)
+TEST_P(QueryTest, AnythingButOneStatementOnKnownTablesAndFieldsIsRefused)
 {
     const struct {
         QString sql;
@@ -198,7 +202,7 @@ TEST_F(QueryTest, AnythingButOneStatementOnKnownTablesAndFieldsIsRefused)
     EXPECT_THROW(query.Open(), vdb::DatabaseError);
 }
 
-TEST_F(QueryTest, ChangeOfARowInEditFailsNamingTheHolderWhileOtherRowsCanBeChanged)
+TEST_P(QueryTest, ChangeOfARowInEditFailsNamingTheHolderWhileOtherRowsCanBeChanged)
 {
     auto otherProgram = OtherConnection();
     otherProgram->SetUserName(QStringLiteral("alice"));
@@ -232,7 +236,7 @@ TEST_F(QueryTest, ChangeOfARowInEditFailsNamingTheHolderWhileOtherRowsCanBeChang
     EXPECT_EQ(update.RowsAffected(), 1);
 }
 
-TEST_F(QueryTest, TableHeldExclusivelyByAnotherSessionRefusesTheQuery)
+TEST_P(QueryTest, TableHeldExclusivelyByAnotherSessionRefusesTheQuery)
 {
     auto otherProgram = OtherConnection();
     vdb::Table alone(*otherProgram, QStringLiteral("People.DB"));
@@ -245,4 +249,7 @@ TEST_F(QueryTest, TableHeldExclusivelyByAnotherSessionRefusesTheQuery)
 }
 
 } // namespace
+
+INSTANTIATE_TEST_SUITE_P(Storages, QueryTest, Storages(), CaseName());
+
 } // namespace vdbtest

@@ -59,6 +59,8 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        if (IsSkipped())
+            return;
         Db().EnsureTables({LinesTable()});
         auto lines = OpenTable(QStringLiteral("Lines.DB"));
         // Owner 7 has extreme, ordinary and blank trailing values; owners 6 and 8 surround it.
@@ -80,7 +82,7 @@ protected:
     }
 };
 
-TEST_F(RangeTest, TypedOpenEndsShowExactlyTheOwnersRowsOnAscendingAndDescendingIndexes)
+TEST_P(RangeTest, TypedOpenEndsShowExactlyTheOwnersRowsOnAscendingAndDescendingIndexes)
 {
     for (const OpenEnds& ends : TypedOpenEnds()) {
         for (const bool descending : {false, true}) {
@@ -105,7 +107,7 @@ TEST_F(RangeTest, TypedOpenEndsShowExactlyTheOwnersRowsOnAscendingAndDescendingI
     }
 }
 
-TEST_F(RangeTest, StartAndEndMayHaveDifferentNumbersOfFields)
+TEST_P(RangeTest, StartAndEndMayHaveDifferentNumbersOfFields)
 {
     auto lines = OpenTable(QStringLiteral("Lines.DB"), QStringLiteral("by Seq"));
     lines->SetRange({7, 0}, {7});
@@ -124,7 +126,7 @@ TEST_F(RangeTest, StartAndEndMayHaveDifferentNumbersOfFields)
     EXPECT_EQ(Column(*lines, QStringLiteral("Seq")), (QStringList{"-200", "-32768"}));
 }
 
-TEST_F(RangeTest, TildeEndCoversAccentedNamesWithTheSamePrefix)
+TEST_P(RangeTest, TildeEndCoversAccentedNamesWithTheSamePrefix)
 {
     vdb::TableDef names;
     names.fileName = QStringLiteral("Names.DB");
@@ -139,7 +141,7 @@ TEST_F(RangeTest, TildeEndCoversAccentedNamesWithTheSamePrefix)
               (QStringList{"Cot", "COTÉ", "Côte", "Cote d'Or", "Cotton", "Cotÿ"}));
 }
 
-TEST_F(RangeTest, BlankSortsBeforeEveryValueSoOnlyANullStartIncludesBlanks)
+TEST_P(RangeTest, BlankSortsBeforeEveryValueSoOnlyANullStartIncludesBlanks)
 {
     auto lines = OpenTable(QStringLiteral("Lines.DB"));
     AddRow(*lines, {{"Owner", 7}, {"Seq", 5}});   // blank date
@@ -155,7 +157,7 @@ TEST_F(RangeTest, BlankSortsBeforeEveryValueSoOnlyANullStartIncludesBlanks)
     EXPECT_TRUE(lines->FieldByName(QStringLiteral("When")).IsNull()) << "and last when descending";
 }
 
-TEST_F(RangeTest, KeyEntryThroughTheRangeBuffersCanBeEditedAndCancelled)
+TEST_P(RangeTest, KeyEntryThroughTheRangeBuffersCanBeEditedAndCancelled)
 {
     auto lines = OpenTable(QStringLiteral("Lines.DB"), QStringLiteral("by Seq"));
     lines->SetRangeStart();
@@ -177,4 +179,7 @@ TEST_F(RangeTest, KeyEntryThroughTheRangeBuffersCanBeEditedAndCancelled)
 }
 
 } // namespace
+
+INSTANTIATE_TEST_SUITE_P(Storages, RangeTest, Storages(), CaseName());
+
 } // namespace vdbtest

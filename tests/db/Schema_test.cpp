@@ -5,7 +5,7 @@ namespace {
 
 class SchemaTest : public DbTest {};
 
-TEST_F(SchemaTest, TablesAreAddressedByFileNameWithoutRegardToCase)
+TEST_P(SchemaTest, TablesAreAddressedByFileNameWithoutRegardToCase)
 {
     Db().EnsureTables({PeopleTable()});
     EXPECT_TRUE(Db().TableExists(QStringLiteral("PEOPLE.db")));
@@ -22,7 +22,7 @@ TEST_F(SchemaTest, TablesAreAddressedByFileNameWithoutRegardToCase)
     EXPECT_FALSE(missing.Active());
 }
 
-TEST_F(SchemaTest, ATableGainsNewFieldsAndIndexesWithoutLosingRows)
+TEST_P(SchemaTest, ATableGainsNewFieldsAndIndexesWithoutLosingRows)
 {
     vdb::TableDef def = PeopleTable();
     Db().EnsureTables({def});
@@ -48,7 +48,7 @@ TEST_F(SchemaTest, ATableGainsNewFieldsAndIndexesWithoutLosingRows)
     EXPECT_EQ(Column(*people, QStringLiteral("Id")), (QStringList{"2", "1"}));
 }
 
-TEST_F(SchemaTest, ADatabaseOpenedWithoutACatalogueStillKnowsItsTables)
+TEST_P(SchemaTest, ADatabaseOpenedWithoutACatalogueStillKnowsItsTables)
 {
     Db().EnsureTables({PeopleTable()});
     {
@@ -70,7 +70,7 @@ TEST_F(SchemaTest, ADatabaseOpenedWithoutACatalogueStillKnowsItsTables)
     EXPECT_EQ(people.FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("Ann"));
 }
 
-TEST_F(SchemaTest, AUniqueSecondaryIndexRefusesDuplicatesWithoutRegardToCase)
+TEST_P(SchemaTest, AUniqueSecondaryIndexRefusesDuplicatesWithoutRegardToCase)
 {
     vdb::TableDef def;
     def.fileName = QStringLiteral("Rooms.db");
@@ -87,7 +87,7 @@ TEST_F(SchemaTest, AUniqueSecondaryIndexRefusesDuplicatesWithoutRegardToCase)
     rooms->Cancel();
 }
 
-TEST_F(SchemaTest, BadDefinitionsAreRefused)
+TEST_P(SchemaTest, BadDefinitionsAreRefused)
 {
     vdb::TableDef def = PeopleTable();
     def.indexes.push_back({QStringLiteral("by Ghost"), {QStringLiteral("Ghost")}, false, false, false});
@@ -99,4 +99,7 @@ TEST_F(SchemaTest, BadDefinitionsAreRefused)
 }
 
 } // namespace
+
+INSTANTIATE_TEST_SUITE_P(Storages, SchemaTest, Storages(), CaseName());
+
 } // namespace vdbtest

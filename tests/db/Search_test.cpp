@@ -10,6 +10,8 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        if (IsSkipped())
+            return;
         Db().EnsureTables({PeopleTable()});
         auto people = OpenTable(QStringLiteral("People.DB"));
         struct Row {
@@ -33,7 +35,7 @@ protected:
     static int Id(vdb::Table& table) { return table.FieldByName(QStringLiteral("Id")).AsInteger(); }
 };
 
-TEST_F(SearchTest, LocateExactOrCaseInsensitiveLandsOnTheFirstMatchInIndexOrder)
+TEST_P(SearchTest, LocateExactOrCaseInsensitiveLandsOnTheFirstMatchInIndexOrder)
 {
     struct Case {
         const char* index;
@@ -66,7 +68,7 @@ TEST_F(SearchTest, LocateExactOrCaseInsensitiveLandsOnTheFirstMatchInIndexOrder)
     }
 }
 
-TEST_F(SearchTest, LocateOnSeveralFieldsAndOnBlank)
+TEST_P(SearchTest, LocateOnSeveralFieldsAndOnBlank)
 {
     auto people = OpenTable(QStringLiteral("People.DB"), QStringLiteral("by Name"));
     EXPECT_TRUE(people->Locate(QStringLiteral("Name;State"), {QStringLiteral("baker"), 1}, {true, false}));
@@ -79,7 +81,7 @@ TEST_F(SearchTest, LocateOnSeveralFieldsAndOnBlank)
     EXPECT_THROW(people->Locate(QStringLiteral("Nmae"), 1), vdb::FieldNotFound);
 }
 
-TEST_F(SearchTest, FindKeyAndFindNearestOnFullAndPartialKeys)
+TEST_P(SearchTest, FindKeyAndFindNearestOnFullAndPartialKeys)
 {
     auto people = OpenTable(QStringLiteral("People.DB"), QStringLiteral("by State & Name"));
     EXPECT_TRUE(people->FindKey({2, QStringLiteral("ADAMS")}));   // case-insensitive index
@@ -109,7 +111,7 @@ TEST_F(SearchTest, FindKeyAndFindNearestOnFullAndPartialKeys)
     EXPECT_THROW(people->FindKey({1, QStringLiteral("x"), 3}), vdb::DatabaseError);
 }
 
-TEST_F(SearchTest, FindNearestOnADescendingDateIndexFindsTheLatestOnOrBefore)
+TEST_P(SearchTest, FindNearestOnADescendingDateIndexFindsTheLatestOnOrBefore)
 {
     auto people = OpenTable(QStringLiteral("People.DB"), QStringLiteral("by Reverse Joined"));
     struct Case {
@@ -129,4 +131,7 @@ TEST_F(SearchTest, FindNearestOnADescendingDateIndexFindsTheLatestOnOrBefore)
 }
 
 } // namespace
+
+INSTANTIATE_TEST_SUITE_P(Storages, SearchTest, Storages(), CaseName());
+
 } // namespace vdbtest

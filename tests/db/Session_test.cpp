@@ -1,15 +1,13 @@
 #include "DbFixture.h"
 
+#include "tests/support/ScopedEnv.h"
+
 #include "platform/db/Errors.h"
 #include "platform/db/Session.h"
 #include "platform/os/UserName.h"
 
 #include <QFile>
 #include <QFileInfo>
-
-#include <cstdlib>
-#include <optional>
-#include <string>
 
 namespace vdbtest {
 namespace {
@@ -20,29 +18,21 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        if (IsSkipped())
+            return;
         Db().EnsureTables({PeopleTable()});
         auto people = OpenTable(QStringLiteral("People.DB"));
         for (int id = 1; id <= 3; ++id)
             AddRow(*people, {{QStringLiteral("Id"), id}});
-        const char* previous = std::getenv("XDG_RUNTIME_DIR");
-        m_previous = previous ? std::optional<std::string>(previous) : std::nullopt;
-        setenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()).constData(), 1);
-    }
-    void TearDown() override
-    {
-        if (m_previous)
-            setenv("XDG_RUNTIME_DIR", m_previous->c_str(), 1);
-        else
-            unsetenv("XDG_RUNTIME_DIR");
     }
 
     QString Private(const QString& name) const { return m_runtime.path() + QStringLiteral("/velmora/") + name; }
 
     QTemporaryDir m_runtime;
-    std::optional<std::string> m_previous;
+    ScopedEnv m_env{"XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()).toStdString()};
 };
 
-TEST_F(SessionTest, NamedSessionsHaveNumberedPrivateDirectoriesRemovedWithThem)
+TEST_P(SessionTest, NamedSessionsHaveNumberedPrivateDirectoriesRemovedWithThem)
 {
     EXPECT_TRUE(vdb::Session::Default().PrivateDirectory().isEmpty());
     QString mainDirectory;
@@ -61,13 +51,13 @@ TEST_F(SessionTest, NamedSessionsHaveNumberedPrivateDirectoriesRemovedWithThem)
     EXPECT_FALSE(QFileInfo::exists(Private(QStringLiteral("sessReports-2"))));
 }
 
-TEST_F(SessionTest, TwoSessionsOnOneDirectoryAreIndependent)
+TEST_P(SessionTest, TwoSessionsOnOneDirectoryAreIndependent)
 {
     vdb::Session main(QStringLiteral("MainSession_1"));
     vdb::Session reports(QStringLiteral("sessReports"), main.PrivateDirectoryNumber());
     reports.SetUserName(QStringLiteral("alice"));   // before and after opening alike
-    vdb::Database& work = main.OpenDatabase(QStringLiteral("Work"), Dir());
-    vdb::Database& workReports = reports.OpenDatabase(QStringLiteral("WorkReports"), Dir());
+    vdb::Database& work = main.OpenDatabase(QStringLiteral("Work"), Location());
+    vdb::Database& workReports = reports.OpenDatabase(QStringLiteral("WorkReports"), Location());
     main.SetUserName(QStringLiteral("alice"));
     EXPECT_EQ(work.UserName(), QStringLiteral("alice"));
     EXPECT_NE(work.SessionId(), workReports.SessionId());
@@ -107,4 +97,7 @@ TEST_F(SessionTest, TwoSessionsOnOneDirectoryAreIndependent)
 }
 
 } // namespace
+
+INSTANTIATE_TEST_SUITE_P(Storages, SessionTest, Storages(), CaseName());
+
 } // namespace vdbtest

@@ -4,6 +4,7 @@
 #include "platform/db/Errors.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "tests/support/TestStorage.h"
 
 #include <QTemporaryDir>
 
@@ -15,15 +16,19 @@
 namespace {
 
 // Copies of the program are forked first; the test's own connection opens after them.
-class MultiUserTest : public ::testing::Test {
+class MultiUserTest : public ::testing::TestWithParam<vtest::Storage> {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        CreateTestTables(Dir());
+        const std::optional<vdb::DatabaseLocation> location = vtest::NewTestDatabase(GetParam(), m_dir.path());
+        if (!location)
+            GTEST_SKIP() << vtest::PgTestServer::UnavailableReason().toStdString();
+        m_location = *location;
+        CreateTestTables(m_location);
     }
 
-    QString Dir() const { return m_dir.path(); }
+    const vdb::DatabaseLocation& Dir() const { return m_location; }
 
     vdb::Database& Open(const QString& user)
     {
@@ -49,10 +54,11 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    vdb::DatabaseLocation m_location;
     std::unique_ptr<vdb::Database> m_db;
 };
 
-TEST_F(MultiUserTest, RowHeldInEditByAnotherProcessIsRefusedUntilPostedCancelledOrTheHolderDies)
+TEST_P(MultiUserTest, RowHeldInEditByAnotherProcessIsRefusedUntilPostedCancelledOrTheHolderDies)
 {
     ForkedProcess alice = StartProgramCopy(Dir());
     ForkedProcess carol = StartProgramCopy(Dir());
@@ -90,7 +96,7 @@ TEST_F(MultiUserTest, RowHeldInEditByAnotherProcessIsRefusedUntilPostedCancelled
 }
 
 // The storage's own write lock is waited for, never reported.
-TEST_F(MultiUserTest, WriterHoldingTheDatabaseMakesOthersWaitRatherThanFail)
+TEST_P(MultiUserTest, WriterHoldingTheDatabaseMakesOthersWaitRatherThanFail)
 {
     ForkedProcess alice = StartProgramCopy(Dir());
     for (const char* command : {"open alice", "table People.DB", "begin", "edit 3", "set Alice", "post"})
@@ -109,7 +115,7 @@ TEST_F(MultiUserTest, WriterHoldingTheDatabaseMakesOthersWaitRatherThanFail)
     EXPECT_EQ(bob->FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("Alice"));
 }
 
-TEST_F(MultiUserTest, TwoProcessesDrawingFromOneCounterNeverHandOutANumberTwice)
+TEST_P(MultiUserTest, TwoProcessesDrawingFromOneCounterNeverHandOutANumberTwice)
 {
     constexpr int PerCopy = 1000;
     ForkedProcess first = StartProgramCopy(Dir());
@@ -139,7 +145,7 @@ TEST_F(MultiUserTest, TwoProcessesDrawingFromOneCounterNeverHandOutANumberTwice)
     EXPECT_EQ(DrawCounter(counters, QStringLiteral("Order Number")), 2 * PerCopy + 1);
 }
 
-TEST_F(MultiUserTest, QueryChangingARowHeldByAnotherProcessFailsNamingTheHolderAndChangesNothing)
+TEST_P(MultiUserTest, QueryChangingARowHeldByAnotherProcessFailsNamingTheHolderAndChangesNothing)
 {
     ForkedProcess alice = StartProgramCopy(Dir());
     for (const char* command : {"open alice", "table People.DB", "edit 2"})
@@ -177,7 +183,7 @@ TEST_F(MultiUserTest, QueryChangingARowHeldByAnotherProcessFailsNamingTheHolderA
     EXPECT_EQ(people.FieldByName(QStringLiteral("Score")).AsInteger(), 7);
 }
 
-TEST_F(MultiUserTest, ExclusiveOpenIsRefusedWhileAnotherProcessHasTheTableOpen)
+TEST_P(MultiUserTest, ExclusiveOpenIsRefusedWhileAnotherProcessHasTheTableOpen)
 {
     ForkedProcess alice = StartProgramCopy(Dir());
     ASSERT_EQ(alice.Ask("open alice"), "ok");
@@ -207,5 +213,7 @@ TEST_F(MultiUserTest, ExclusiveOpenIsRefusedWhileAnotherProcessHasTheTableOpen)
     shared.Open();
     EXPECT_TRUE(shared.Active());
 }
+
+INSTANTIATE_TEST_SUITE_P(Storages, MultiUserTest, vtest::Storages(), vtest::CaseName());
 
 } // namespace

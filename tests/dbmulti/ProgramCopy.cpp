@@ -25,9 +25,9 @@ std::vector<vdb::TableDef> TestTables()
     return {people, counters};
 }
 
-void CreateTestTables(const QString& directory)
+void CreateTestTables(const vdb::DatabaseLocation& location)
 {
-    vdb::Database db(directory);
+    vdb::Database db(location);
     db.EnsureTables(TestTables());
     vdb::Transaction transaction(db);
     vdb::Table table(db, QStringLiteral("People.DB"));
@@ -71,7 +71,7 @@ namespace {
 
 class Copy {
 public:
-    explicit Copy(QString directory) : m_directory(std::move(directory)) {}
+    explicit Copy(vdb::DatabaseLocation location) : m_location(std::move(location)) {}
 
     std::string Run(const std::string& command)
     {
@@ -82,7 +82,7 @@ public:
         words >> verb >> argument >> option;
         const QString text = QString::fromStdString(argument);
         if (verb == "open") {
-            m_db = std::make_unique<vdb::Database>(m_directory, QStringLiteral("Work"), QStringLiteral("MainSession_1"));
+            m_db = std::make_unique<vdb::Database>(m_location, QStringLiteral("Work"), QStringLiteral("MainSession_1"));
             m_db->SetUserName(text);
         } else if (verb == "table") {
             m_table = std::make_unique<vdb::Table>(*m_db, text);
@@ -127,7 +127,7 @@ public:
     }
 
 private:
-    QString m_directory;
+    vdb::DatabaseLocation m_location;
     std::unique_ptr<vdb::Session> m_session;
     std::unique_ptr<vdb::Database> m_db;
     std::unique_ptr<vdb::Table> m_table;
@@ -135,10 +135,10 @@ private:
 
 } // namespace
 
-ForkedProcess StartProgramCopy(const QString& directory)
+ForkedProcess StartProgramCopy(const vdb::DatabaseLocation& location)
 {
-    return ForkedProcess([directory](ForkedProcess::Channel& channel) {
-        Copy copy(directory);
+    return ForkedProcess([location](ForkedProcess::Channel& channel) {
+        Copy copy(location);
         for (std::string command = channel.Receive(); !command.empty(); command = channel.Receive()) {
             std::string reply;
             try {

@@ -1,6 +1,7 @@
 #include "platform/db/SessionDirectory.h"
 
 #include "tests/support/ForkedProcess.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +12,6 @@
 
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <memory>
 #include <set>
 #include <vector>
@@ -24,21 +24,6 @@ namespace {
 // copies inherit it.
 class SessionDirectoryTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const char* previous = std::getenv("XDG_RUNTIME_DIR");
-        m_previous = previous ? previous : "";
-        m_hadPrevious = previous != nullptr;
-        setenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()).constData(), 1);
-    }
-    void TearDown() override
-    {
-        if (m_hadPrevious)
-            setenv("XDG_RUNTIME_DIR", m_previous.c_str(), 1);
-        else
-            unsetenv("XDG_RUNTIME_DIR");
-    }
-
     QString Base() const { return m_runtime.path() + QStringLiteral("/velmora"); }
     QString Candidate(const char* name) const { return Base() + QLatin1Char('/') + QLatin1String(name); }
 
@@ -67,8 +52,7 @@ protected:
     }
 
     QTemporaryDir m_runtime;
-    std::string m_previous;
-    bool m_hadPrevious = false;
+    ScopedEnv m_env{"XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()).toStdString()};
 };
 
 TEST_F(SessionDirectoryTest, TwoCopiesGetDifferentNumbersAndRemoveTheirDirectoriesAtClose)

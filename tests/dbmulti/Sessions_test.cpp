@@ -1,6 +1,9 @@
 #include "ProgramCopy.h"
 
+#include "tests/support/ScopedEnv.h"
+
 #include "platform/db/Database.h"
+#include "tests/support/TestStorage.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -8,44 +11,37 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 
 namespace {
 
 // The per-user base directory follows XDG_RUNTIME_DIR: each test gets a fresh one, and the copies
 // inherit it.
-class SessionsTest : public ::testing::Test {
+class SessionsTest : public ::testing::TestWithParam<vtest::Storage> {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid() && m_runtime.isValid());
-        const char* previous = std::getenv("XDG_RUNTIME_DIR");
-        m_previous = previous ? std::optional<std::string>(previous) : std::nullopt;
-        setenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()).constData(), 1);
-        CreateTestTables(Dir());
-    }
-    void TearDown() override
-    {
-        if (m_previous)
-            setenv("XDG_RUNTIME_DIR", m_previous->c_str(), 1);
-        else
-            unsetenv("XDG_RUNTIME_DIR");
+        const std::optional<vdb::DatabaseLocation> location = vtest::NewTestDatabase(GetParam(), m_dir.path());
+        if (!location)
+            GTEST_SKIP() << vtest::PgTestServer::UnavailableReason().toStdString();
+        m_location = *location;
+        CreateTestTables(m_location);
     }
 
-    QString Dir() const { return m_dir.path(); }
+    const vdb::DatabaseLocation& Dir() const { return m_location; }
     std::string Private(const char* name) const
     {
         return (m_runtime.path() + QStringLiteral("/velmora/") + QLatin1String(name)).toStdString();
     }
 
     QTemporaryDir m_dir;
+    vdb::DatabaseLocation m_location;
     QTemporaryDir m_runtime;
-    std::optional<std::string> m_previous;
+    ScopedEnv m_env{"XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()).toStdString()};
 };
 
-TEST_F(SessionsTest, ConnectedUsersCountDistinctNamesAndDropWhenAProcessIsKilled)
+TEST_P(SessionsTest, ConnectedUsersCountDistinctNamesAndDropWhenAProcessIsKilled)
 {
     ForkedProcess first = StartProgramCopy(Dir());
     ForkedProcess second = StartProgramCopy(Dir());
@@ -62,15 +58,15 @@ TEST_F(SessionsTest, ConnectedUsersCountDistinctNamesAndDropWhenAProcessIsKilled
     EXPECT_EQ(first.Ask("users"), "2");
 
     bob.Kill();
-    EXPECT_EQ(db.CountDatabaseUsers(), 1);
+    EXPECT_TRUE(SettlesAt(1, [&] { return db.CountDatabaseUsers(); }));
     db.SetUserName(QStringLiteral("carol"));   // the logged-in user, named after opening
     EXPECT_EQ(first.Ask("users"), "2");
     first.Kill();
     EXPECT_EQ(second.Wait(), 0);
-    EXPECT_EQ(db.CountDatabaseUsers(), 1);
+    EXPECT_TRUE(SettlesAt(1, [&] { return db.CountDatabaseUsers(); }));
 }
 
-TEST_F(SessionsTest, PrivateDirectoriesOfTwoCopiesGetDifferentNumbersAndGoAtClose)
+TEST_P(SessionsTest, PrivateDirectoriesOfTwoCopiesGetDifferentNumbersAndGoAtClose)
 {
     ForkedProcess first = StartProgramCopy(Dir());
     ForkedProcess second = StartProgramCopy(Dir());
@@ -88,5 +84,7 @@ TEST_F(SessionsTest, PrivateDirectoriesOfTwoCopiesGetDifferentNumbersAndGoAtClos
     EXPECT_EQ(first.Wait(), 0);
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(Private("sessReports-2"))));
 }
+
+INSTANTIATE_TEST_SUITE_P(Storages, SessionsTest, vtest::Storages(), vtest::CaseName());
 
 } // namespace

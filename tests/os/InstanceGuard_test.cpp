@@ -1,7 +1,7 @@
 #include "platform/os/InstanceGuard.h"
 
 #include "platform/os/PrivateDirectory.h"
-#include "ScopedEnv.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <QDir>
 #include <QFile>

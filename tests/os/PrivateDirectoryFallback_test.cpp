@@ -1,6 +1,6 @@
 #include "platform/os/PrivateDirectory.h"
 
-#include "ScopedEnv.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <QDir>
 #include <QFile>

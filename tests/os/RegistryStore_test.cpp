@@ -1,6 +1,6 @@
 #include "platform/os/RegistryStore.h"
 
-#include "ScopedEnv.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <QFile>
 #include <QTemporaryDir>

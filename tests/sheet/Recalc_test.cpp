@@ -1,8 +1,7 @@
 #include "SheetTestSupport.h"
 
+#include "platform/sheet/Limits.h"
 #include "platform/sheet/Workbook.h"
-
-#include <chrono>
 
 using namespace vsheet;
 using sheettest::At;
@@ -127,11 +126,23 @@ TEST(Recalculation, AWorkbookThatAsksTooMuchWorkStopsWithCalc)
         sheet.SetNumber(CellRef{row, 1}, 1);
         sheet.SetFormula(CellRef{row, 2}, QStringLiteral("=SUM(A1:A65536)"));
     }
-    const auto start = std::chrono::steady_clock::now();
     book.Recalc();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
     EXPECT_EQ(sheet.Number(At("B1")), rows);
     EXPECT_TRUE(sheettest::Matches(sheet.ValueAt(CellRef{rows, 2}), ErrorCode::Calc));
+
+    // Each sum visits the column's stored cells, every visit charged to the work limit: the cells
+    // that got a value are at most the limit's worth of such sums, and at least a tenth of it
+    // (the look-ups besides the visits cost a few steps a cell, not a walk over the empty rows).
+    qint64 computed = 0;
+    for (int row = 1; row <= rows; ++row) {
+        const Value value = sheet.ValueAt(CellRef{row, 2});
+        if (sheettest::Matches(value, ErrorCode::Calc))
+            continue;
+        EXPECT_EQ(sheet.Number(CellRef{row, 2}), rows) << row;
+        ++computed;
+    }
+    EXPECT_LE(computed * rows, limits::MaxRecalcSteps);
+    EXPECT_GE(computed * rows * 10, limits::MaxRecalcSteps);
 }
 
 } // namespace

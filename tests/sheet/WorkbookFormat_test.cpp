@@ -8,11 +8,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <clocale>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <random>
+#include <string>
 
 using namespace vsheet;
 using sheettest::Area;
@@ -163,6 +165,23 @@ TEST(WorkbookFormat, EveryKindOfCellSurvivesTheByteBlock)
     EXPECT_EQ(copy.SheetAt(0).Number(At("B7")), 8.98);
     EXPECT_EQ(copy.SheetAt(1).Entry(At("A3")), QStringLiteral("Café ✓\tzwei Zeilen\nhier"));
     EXPECT_EQ(copy.Write(), block);
+}
+
+// A GUI application takes the user's locale for the C library too; a German one must not turn the
+// point of a number inside a formula into a comma.
+TEST(WorkbookFormat, FormulasWithFractionsSurviveUnderAGermanLocale)
+{
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+        GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed (scripts/install-deps generates it)";
+    Workbook book;
+    book.SheetAt(0).SetNumber(At("B5"), 10);
+    book.SheetAt(0).SetFormula(At("B10"), QStringLiteral("=B5*0.5"));
+    const QByteArray block = book.Write();
+    Workbook read;
+    EXPECT_NO_THROW(read.Read(block));
+    std::setlocale(LC_NUMERIC, previous.c_str());
+    EXPECT_EQ(read.SheetAt(0).Number(At("B10")), 5);
 }
 
 TEST(WorkbookFormat, ABlockOfTheFirstVersionStillLoads)

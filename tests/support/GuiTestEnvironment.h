@@ -1,13 +1,16 @@
 #pragma once
 
-#include "platform/ui/Application.h"
 #include "platform/ui/MessageBoxes.h"
 
 #include <gtest/gtest.h>
 
-#include <QtGlobal>
+#include <QTemporaryDir>
 
 #include <memory>
+
+namespace vui {
+class Application;
+}
 
 namespace vtest {
 
@@ -15,48 +18,25 @@ namespace vtest {
 // answered as if closed with Escape.
 class UnexpectedMessageBoxes final : public vui::MessageBoxes {
 public:
-    vui::ModalResult Show(const vui::MessageRequest& request) override
-    {
-        ADD_FAILURE() << "unexpected message box: " << request.Text.toStdString();
-        return vui::EscapeAnswer(request.Buttons);
-    }
+    vui::ModalResult Show(const vui::MessageRequest& request) override;
 };
 
-// Every test of a folder runs inside one application object, made before the first test and
-// destroyed after the last, while Qt's thread storage still exists.
+// Every test of a GUI folder runs inside one application object, made before the first test and
+// destroyed after the last, while Qt's thread storage still exists. It draws with the test fonts
+// only, whatever the machine has installed.
 class GuiTestEnvironment final : public ::testing::Environment {
 public:
-    explicit GuiTestEnvironment(bool guardMessageBoxes) : m_guardMessageBoxes(guardMessageBoxes) {}
+    GuiTestEnvironment();
+    ~GuiTestEnvironment() override;
 
-    void SetUp() override
-    {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        m_application = std::make_unique<vui::Application>(s_argc, s_argv);
-        if (m_guardMessageBoxes)
-            m_previousBoxes = vui::InstallMessageBoxes(&m_unexpectedBoxes);
-    }
-    void TearDown() override
-    {
-        if (m_guardMessageBoxes)
-            vui::InstallMessageBoxes(m_previousBoxes);
-        m_application.reset();
-    }
+    void SetUp() override;
+    void TearDown() override;
 
 private:
-    static inline int s_argc = 1;
-    static inline char s_programName[] = "velmora_tests";
-    static inline char* s_argv[] = {s_programName, nullptr};
-    bool m_guardMessageBoxes;
+    std::unique_ptr<QTemporaryDir> m_fontConfig;   // lives while the application does
     std::unique_ptr<vui::Application> m_application;
     UnexpectedMessageBoxes m_unexpectedBoxes;
     vui::MessageBoxes* m_previousBoxes = nullptr;
 };
-
-// The widget layer's own tests show real boxes, so they go without the guard.
-inline ::testing::Environment* RegisterGuiTestEnvironment(bool guardMessageBoxes = true)
-{
-    return ::testing::AddGlobalTestEnvironment(new GuiTestEnvironment(guardMessageBoxes));
-}
 
 } // namespace vtest

@@ -1,8 +1,11 @@
 #include "platform/ui/Application.h"
 
+#include "platform/base/Feedback.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/HourGlass.h"
+#include "platform/ui/ScriptedMessageBoxes.h"
 #include "platform/ui/Timer.h"
-#include "tests/ui/EventLoop.h"
+#include "tests/support/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +20,22 @@ namespace {
 TEST(Application, UsesTheFusionLook)
 {
     EXPECT_EQ(QApplication::style()->name().toLower(), "fusion");
+}
+
+// Code without a user interface tells the user through the application's boxes and hourglass.
+TEST(Application, ShowsTheFeedbackOfCodeWithoutAUserInterface)
+{
+    vui::ScriptedMessageBoxes boxes;
+    vbase::Inform(QStringLiteral("Counter in use."));
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.LastText(), QStringLiteral("Counter in use."));
+    EXPECT_EQ(boxes.Shown().front().Icon, vui::MessageIcon::Information);
+    EXPECT_EQ(boxes.Shown().front().Buttons, vui::MessageButtons::Ok);
+    {
+        const vbase::BusyScope busy;
+        EXPECT_TRUE(vui::HourGlass::Showing());
+    }
+    EXPECT_FALSE(vui::HourGlass::Showing());
 }
 
 // The start-up handshake: the loop starts with the main form hidden, the splash timer shows it, and
@@ -71,7 +90,7 @@ TEST(Application, HintHidePauseDecidesHowLongToolTipsStay)
     QApplication::sendEvent(&widget, &help);
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), "Push to see errors");
-    EXPECT_TRUE(vuitest::ProcessEventsUntil([] { return !QToolTip::isVisible(); }));
+    EXPECT_TRUE(vtest::ProcessEventsUntil([] { return !QToolTip::isVisible(); }));
     application.SetHintHidePause(0);
 }
 

@@ -1,6 +1,6 @@
 #include "platform/ui/AttachedLabel.h"
 
-#include "tests/ui/EventLoop.h"
+#include "tests/support/EventLoop.h"
 
 #include <gtest/gtest.h>
 

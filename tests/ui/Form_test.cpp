@@ -1,7 +1,7 @@
 #include "platform/ui/Form.h"
 
 #include "platform/ui/PostedMessages.h"
-#include "tests/ui/EventLoop.h"
+#include "tests/support/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ using vui::ModalResult;
 bool Activate(QWidget& window)
 {
     window.activateWindow();
-    return vuitest::ProcessEventsUntil([&] { return window.isActiveWindow(); });
+    return vtest::ProcessEventsUntil([&] { return window.isActiveWindow(); });
 }
 
 class KeyPreviewTest : public ::testing::Test {

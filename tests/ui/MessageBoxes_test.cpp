@@ -2,7 +2,7 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
-#include "tests/ui/EventLoop.h"
+#include "tests/support/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -124,14 +124,24 @@ TEST(MessageBoxes, PlainBoxIsTitledAfterTheApplication)
 QMessageBox* WaitForBox()
 {
     QMessageBox* box = nullptr;
-    vuitest::ProcessEventsUntil([&box] {
+    vtest::ProcessEventsUntil([&box] {
         box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         return box && box->isVisible();
     });
     return box;
 }
 
-TEST(QtMessageBoxes, ButtonsAnswerAndEscapeCancels)
+// Qt's own dialogs for one test, in place of the test environment's guard against boxes.
+class QtMessageBoxes : public ::testing::Test {
+protected:
+    void SetUp() override { m_guard = vui::InstallMessageBoxes(nullptr); }
+    void TearDown() override { vui::InstallMessageBoxes(m_guard); }
+
+private:
+    vui::MessageBoxes* m_guard = nullptr;
+};
+
+TEST_F(QtMessageBoxes, ButtonsAnswerAndEscapeCancels)
 {
     struct Seen {
         QString text;

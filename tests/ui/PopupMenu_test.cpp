@@ -1,7 +1,8 @@
 #include "platform/ui/PopupMenu.h"
 
 #include "platform/ui/ImageList.h"
-#include "tests/ui/EventLoop.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/ImagePixels.h"
 
 #include <gtest/gtest.h>
 
@@ -23,19 +24,16 @@ QPixmap Swatch(const QColor& colour)
 QImage PopUpAndGrab(vui::PopupMenu& menu)
 {
     menu.popup(QPoint(50, 50));
-    EXPECT_TRUE(vuitest::ProcessEventsUntil([&] { return menu.isVisible(); }));
+    EXPECT_TRUE(vtest::ProcessEventsUntil([&] { return menu.isVisible(); }));
     QImage image = menu.grab().toImage();
     menu.close();
     return image;
 }
 
+// The band's fill has exactly its colour; only text is anti-aliased.
 int CountPixels(const QImage& image, const QRect& area, const QColor& colour)
 {
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            count += image.pixelColor(x, y) == colour ? 1 : 0;
-    return count;
+    return vtest::CountPixelsNear(image, area, colour, 0);
 }
 
 TEST(PopupMenu, PaintsItsBannerDownTheLeftWithTheTextAtTheBottom)
@@ -58,7 +56,7 @@ TEST(PopupMenu, PaintsItsBannerDownTheLeftWithTheTextAtTheBottom)
     const int tealBelow = CountPixels(image, lower, Teal);
     EXPECT_LT(tealBelow, lower.width() * lower.height());
     EXPECT_GT(tealBelow, lower.width() * lower.height() / 2);
-    EXPECT_GT(CountPixels(image, lower, menu.BannerFontColor()), 0);
+    EXPECT_GT(vtest::CountPixelsNear(image, lower, menu.BannerFontColor()), 0);
 
     // Items start right of the banner and the item area carries no teal.
     const QRect firstItem = menu.actionGeometry(menu.actions().front());

@@ -1,6 +1,6 @@
 #include "platform/ui/PostedMessages.h"
 
-#include "tests/ui/EventLoop.h"
+#include "tests/support/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +49,7 @@ TEST_F(PostedMessagesTest, DeliveredLaterInPostingOrderAcrossTargets)
     EXPECT_TRUE(vui::IsMessagePending(&editor, GroupTotals));
     EXPECT_FALSE(vui::IsMessagePending(&editor, WM_GRIDRESYNC));
 
-    ASSERT_TRUE(vuitest::ProcessEventsUntil([this] { return log.size() == 3; }));
+    ASSERT_TRUE(vtest::ProcessEventsUntil([this] { return log.size() == 3; }));
     EXPECT_EQ(log[0].target, "grid");
     EXPECT_EQ(log[0].wParam, 7);
     EXPECT_TRUE(log[0].samePending);
@@ -71,8 +71,8 @@ TEST_F(PostedMessagesTest, NothingReachesATargetDestroyedBeforeDelivery)
     vui::PostMessage(&survivor, WM_GRIDRESYNC, 2);
     doomed.reset();
 
-    ASSERT_TRUE(vuitest::ProcessEventsUntil([this] { return !log.empty(); }));
-    vuitest::ProcessEventsFor(5);
+    ASSERT_TRUE(vtest::ProcessEventsUntil([this] { return !log.empty(); }));
+    vtest::ProcessEventsFor(5);
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].target, "survivor");
 }
@@ -87,7 +87,7 @@ TEST_F(PostedMessagesTest, AHandlerCanPostToItsOwnTargetAgain)
             vui::PostMessage(&grid, WM_GRIDRESYNC, m.WParam - 1);
     });
     vui::PostMessage(&grid, WM_GRIDRESYNC, 2);
-    ASSERT_TRUE(vuitest::ProcessEventsUntil([&] { return handled == 3; }));
+    ASSERT_TRUE(vtest::ProcessEventsUntil([&] { return handled == 3; }));
     EXPECT_FALSE(vui::IsMessagePending(&grid, WM_GRIDRESYNC));
 }
 
@@ -111,7 +111,7 @@ TEST_F(PostedMessagesTest, AMessageWithoutAHandlerIsDroppedQuietly)
 {
     QObject grid;
     vui::PostMessage(&grid, WM_GRIDRESYNC, 1);
-    ASSERT_TRUE(vuitest::ProcessEventsUntil([&] { return !vui::IsMessagePending(&grid, WM_GRIDRESYNC); }));
+    ASSERT_TRUE(vtest::ProcessEventsUntil([&] { return !vui::IsMessagePending(&grid, WM_GRIDRESYNC); }));
     EXPECT_TRUE(log.empty());
 }
 

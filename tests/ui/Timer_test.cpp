@@ -1,6 +1,6 @@
 #include "platform/ui/Timer.h"
 
-#include "tests/ui/EventLoop.h"
+#include "tests/support/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@ TEST(Timer, SingleShotFiresOnceAndDisablesItself)
     timer.SetSingleShot(true);
     timer.SetInterval(1);
 
-    ASSERT_TRUE(vuitest::ProcessEventsUntil([&] { return fired > 0; }));
-    vuitest::ProcessEventsFor(20);
+    ASSERT_TRUE(vtest::ProcessEventsUntil([&] { return fired > 0; }));
+    vtest::ProcessEventsFor(20);
     EXPECT_EQ(fired, 1);
     EXPECT_FALSE(timer.Enabled());
     EXPECT_FALSE(timer.Running());
@@ -34,8 +34,8 @@ TEST(Timer, SingleShotEnabledAgainFromItsHandlerFiresAgain)
     timer.SetSingleShot(true);
     timer.SetInterval(1);
 
-    ASSERT_TRUE(vuitest::ProcessEventsUntil([&] { return fired == 3; }));
-    vuitest::ProcessEventsFor(20);
+    ASSERT_TRUE(vtest::ProcessEventsUntil([&] { return fired == 3; }));
+    vtest::ProcessEventsFor(20);
     EXPECT_EQ(fired, 3);
 }
 
@@ -49,8 +49,8 @@ TEST(Timer, RepeatingTimerKeepsFiringUntilDisabled)
     };
     timer.SetInterval(1);
 
-    ASSERT_TRUE(vuitest::ProcessEventsUntil([&] { return fired == 3; }));
-    vuitest::ProcessEventsFor(20);
+    ASSERT_TRUE(vtest::ProcessEventsUntil([&] { return fired == 3; }));
+    vtest::ProcessEventsFor(20);
     EXPECT_EQ(fired, 3);
 }
 
@@ -68,7 +68,7 @@ TEST(Timer, RunsOnlyWhenEnabledWithAnInterval)
     timer.SetInterval(1);
     timer.SetEnabled(false);
     EXPECT_FALSE(timer.Running());
-    vuitest::ProcessEventsFor(20);
+    vtest::ProcessEventsFor(20);
     EXPECT_EQ(fired, 0);
 }
 

@@ -1,7 +1,7 @@
 #include "platform/ui/WorkArea.h"
 
 #include "platform/ui/WindowPlacement.h"
-#include "tests/ui/EventLoop.h"
+#include "tests/support/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +81,7 @@ TEST(WindowPlacement, AMaximizedWindowKeepsItsNormalBounds)
     saved.setGeometry(30, 40, 300, 200);
     saved.show();
     saved.showMaximized();
-    ASSERT_TRUE(vuitest::ProcessEventsUntil([&] { return saved.isMaximized(); }));
+    ASSERT_TRUE(vtest::ProcessEventsUntil([&] { return saved.isMaximized(); }));
     const QString text = vui::SaveWindowPlacement(saved);
     EXPECT_EQ(text, "30,40,300,200,maximized");
 

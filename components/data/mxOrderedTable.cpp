@@ -1,0 +1,274 @@
+#include "components/data/mxOrderedTable.h"
+
+#include "components/data/mxSeqNo.h"
+#include "platform/base/Feedback.h"
+
+#include <vector>
+
+using vdb::DataSetState;
+
+namespace {
+
+const QString SequenceNumber = QStringLiteral("Sequence Number");
+const QString TransactionNumber = QStringLiteral("Transaction Number");
+const QString OwnerTransactionNumber = QStringLiteral("Owner Transaction Number");
+
+// Puts the source back on its remembered row, if it still has it, when the scope ends.
+class ReturnToBookmark final {
+public:
+    explicit ReturnToBookmark(vdb::Table& table) : m_table(table), m_mark(table.GetBookmark()) {}
+    ~ReturnToBookmark()
+    {
+        try {
+            if (m_table.BookmarkValid(m_mark))
+                m_table.GotoBookmark(m_mark);
+        } catch (...) {
+        }
+    }
+    ReturnToBookmark(const ReturnToBookmark&) = delete;
+    ReturnToBookmark& operator=(const ReturnToBookmark&) = delete;
+
+private:
+    vdb::Table& m_table;
+    vdb::Bookmark m_mark;
+};
+
+} // namespace
+
+moxOrderedTable::moxOrderedTable(QObject* owner) : moxSubTable(owner)
+{
+    SetDeleteWhenOwnerDeleted(true);
+}
+
+moxOrderedTable::moxOrderedTable(vdb::Database& database, const QString& tableName, QObject* owner)
+    : moxSubTable(database, tableName, owner)
+{
+    SetDeleteWhenOwnerDeleted(true);
+}
+
+vdb::Field* moxOrderedTable::SequenceField() const
+{
+    return FindField(SequenceNumber);
+}
+
+void moxOrderedTable::PostPending()
+{
+    if (Editing())
+        Post();
+}
+
+// The number of the line that many rows away, the cursor staying where it is; 0 without one.
+int moxOrderedTable::NeighbourNumber(int distance)
+{
+    const int here = RecNo();
+    const int there = here + distance;
+    if (there < 1 || there > RecordCount())
+        return 0;
+    SetRecNo(there);
+    const int number = SequenceField()->AsInteger();
+    SetRecNo(here);
+    return number;
+}
+
+void moxOrderedTable::AddLine(qint64 number, int step)
+{
+    const vbase::Variant ownerNumber = OpenLinkOwner().FieldByName(TransactionNumber).AsVariant();
+    Insert();
+    SequenceField()->SetAsVariant(number);
+    FieldByName(TransactionNumber).SetAsInteger(NextSequenceValue(*GetDatabase(), TransactionNumber));
+    FieldByName(OwnerTransactionNumber).SetAsVariant(ownerNumber);
+    // The registered controls see this post.
+    EndUpdate();
+    try {
+        PostWithRetry(step);
+    } catch (...) {
+        BeginUpdate();
+        throw;
+    }
+    BeginUpdate();
+}
+
+void moxOrderedTable::InsertBefore()
+{
+    if (!Active())
+        return;
+    const vbase::BusyScope busy;
+    PostPending();
+    const moxUpdateScope suspended(*this);
+    vdb::Field* sequence = SequenceField();
+    if (!sequence)
+        return;
+    Refresh();
+    qint64 number = LineSpacing;
+    if (!IsEmpty()) {
+        if (RecNo() < 1) {
+            First();
+            if (sequence->AsInteger() < 2)
+                Renumber();
+            number = sequence->AsInteger() / 2;
+        } else {
+            const qint64 current = sequence->AsInteger();
+            qint64 previous = NeighbourNumber(-1);
+            qint64 gap = current - previous;
+            if (gap < 2) {
+                Renumber();
+                previous = NeighbourNumber(-1);
+                gap = LineSpacing;
+            }
+            number = previous + gap / 2;
+        }
+    }
+    AddLine(number, -1);
+}
+
+void moxOrderedTable::InsertAfter()
+{
+    if (!Active())
+        return;
+    const vbase::BusyScope busy;
+    PostPending();
+    const moxUpdateScope suspended(*this);
+    vdb::Field* sequence = SequenceField();
+    if (!sequence)
+        return;
+    Refresh();
+    qint64 number = LineSpacing;
+    if (!IsEmpty()) {
+        if (RecNo() < 1) {
+            Last();
+            number = sequence->AsInteger() + qint64(LineSpacing);
+        } else if (RecNo() >= RecordCount()) {
+            number = sequence->AsInteger() + qint64(LineSpacing);
+        } else {
+            const qint64 current = sequence->AsInteger();
+            Next();
+            qint64 next = sequence->AsInteger();
+            qint64 gap = next - current;
+            if (gap < 2) {
+                Renumber();
+                next = sequence->AsInteger();
+                gap = LineSpacing;
+            }
+            number = next - gap / 2;
+        }
+    }
+    AddLine(number, +1);
+}
+
+void moxOrderedTable::Renumber()
+{
+    const vbase::BusyScope busy;
+    vdb::Field* sequence = SequenceField();
+    if (!sequence)
+        return;
+    const int remembered = RecNo();
+    {
+        const moxUpdateScope suspended(*this);
+        struct Line {
+            vdb::Bookmark mark;
+            qint64 from;
+            qint64 to;
+        };
+        std::vector<Line> lines;
+        for (First(); !Eof(); Next())
+            lines.push_back({GetBookmark(), sequence->AsInteger(), 0});
+        if (lines.empty())
+            return;
+        const qint64 count = qint64(lines.size());
+        qint64 top = (count + 1) * LineSpacing;
+        if (lines.back().from >= top)
+            top = lines.back().from + RenumberHeadroom;
+        for (qint64 i = 0; i < count; ++i)
+            lines[std::size_t(i)].to = top - (count - 1 - i) * LineSpacing;
+
+        const auto renumber = [&](const Line& line) {
+            GotoBookmark(line.mark);
+            Edit();
+            sequence->SetAsVariant(line.to);
+            PostWithRetry(-1);
+        };
+        // Lines moving up go first, from the last, then lines moving down, from the first: no line
+        // takes a number another line still holds, so the order holds at every step.
+        for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+            if (line->to > line->from)
+                renumber(*line);
+        }
+        for (const Line& line : lines) {
+            if (line.to < line.from)
+                renumber(line);
+        }
+    }
+    if (remembered >= 1)
+        SetRecNo(remembered);
+}
+
+void moxOrderedTable::PostWithRetry(int step)
+{
+    int retries = 0;
+    int shifts = 0;
+    for (;;) {
+        try {
+            Post();
+            return;
+        } catch (const std::exception&) {
+            if (retries < PostsPerNumber - 1) {
+                ++retries;
+                continue;
+            }
+            if (shifts == SequenceShifts) {
+                Cancel();
+                throw;
+            }
+            ++shifts;
+            retries = 0;
+            vdb::Field& sequence = FieldByName(SequenceNumber);
+            sequence.SetAsInteger(sequence.AsInteger() + step);
+        }
+    }
+}
+
+void moxOrderedTable::AppendLinesFrom(moxOrderedTable& source)
+{
+    if (!Active() || !source.Active() || source.IsEmpty())
+        return;
+    const vbase::BusyScope busy;
+    PostPending();
+    source.PostPending();
+    const moxUpdateScope suspended(*this);
+    const moxUpdateScope sourceSuspended(source);
+    const ReturnToBookmark sourcePosition(source);
+    vdb::Field* sequence = SequenceField();
+    if (!sequence)
+        return;
+    Refresh();
+    qint64 offset = LineSpacing;
+    if (!IsEmpty()) {
+        Last();
+        offset = sequence->AsInteger() + qint64(LineSpacing);
+    }
+    const vbase::Variant ownerNumber = OpenLinkOwner().FieldByName(TransactionNumber).AsVariant();
+    for (source.First(); !source.Eof(); source.Next()) {
+        Append();
+        CopyFieldsTo(source, *this);
+        sequence->SetAsVariant(offset);
+        FieldByName(TransactionNumber).SetAsInteger(NextSequenceValue(*GetDatabase(), TransactionNumber));
+        FieldByName(OwnerTransactionNumber).SetAsVariant(ownerNumber);
+        PostWithRetry(+1);
+        offset += LineSpacing;
+    }
+}
+
+void moxOrderedTable::CopyFieldsTo(const vdb::Table& source, vdb::Table& dest)
+{
+    for (int i = 0; i < dest.FieldCount(); ++i) {
+        vdb::Field& to = dest.Fields(i);
+        try {
+            const vdb::Field& from = source.FieldByName(to.FieldName());
+            if (to.IsBlob())
+                to.CopyBlobFrom(from);
+            else
+                to.SetAsVariant(from.AsVariant());
+        } catch (const std::exception&) {
+        }
+    }
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "components/data/mxSubTable.h"
+
+// The lines of one owner record in the order the user chose: each line carries a "Sequence
+// Number", 1,000,000 apart; a line put between two others takes the midpoint of their numbers,
+// and only when no number is free between them are all the owner's lines renumbered. The index
+// is expected to order the lines by "Owner Transaction Number", then "Sequence Number".
+// Without a "Sequence Number" field the line operations only post a pending edit.
+class moxOrderedTable : public moxSubTable {
+    Q_OBJECT
+
+public:
+    static constexpr int LineSpacing = 1'000'000;
+    static constexpr int RenumberHeadroom = 10'000'000;   // beyond the last line, when numbers are high
+    static constexpr int PostsPerNumber = 5;
+    static constexpr int SequenceShifts = 4;
+
+    explicit moxOrderedTable(QObject* owner = nullptr);
+    moxOrderedTable(vdb::Database& database, const QString& tableName, QObject* owner = nullptr);
+
+    // Add and post a new line just before or after the current one; it is then the current row.
+    void InsertBefore();
+    void InsertAfter();
+    // Copies every line of the source's range, in order, after this table's last line.
+    void AppendLinesFrom(moxOrderedTable& source);
+    // Numbers the lines of the range 1,000,000 apart, keeping their order, ending at
+    // (lines + 1) x 1,000,000 (or 10,000,000 past the last line when that is not above it).
+    void Renumber();
+    // Posts the line; after five failed posts at a number moves it by step (-1 or +1), at most
+    // four times; then cancels the line and raises the last error.
+    void PostWithRetry(int step);
+    // Same-named fields of the current rows, blobs byte for byte; a field that fails is skipped.
+    static void CopyFieldsTo(const vdb::Table& source, vdb::Table& dest);
+
+private:
+    vdb::Field* SequenceField() const;
+    int NeighbourNumber(int distance);
+    void AddLine(qint64 number, int step);
+    void PostPending();
+};

@@ -1,0 +1,155 @@
+#include "components/editors/mxDateEdit.h"
+
+#include "components/editors/mxDateEditText.h"
+
+#include <QAction>
+#include <QFocusEvent>
+#include <QKeyEvent>
+
+moxDateEdit::moxDateEdit(QWidget* parent)
+    : QLineEdit(parent)
+    , moxDataEditor(*this, {true, true, moxLabelStyling::StateFont})
+{
+    m_button = addAction(moxDropDownButtonIcon(*this), QLineEdit::TrailingPosition);
+    m_button->setVisible(false);
+    connect(m_button, &QAction::triggered, this, &moxDateEdit::DropDown);
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        UserChangedValue();
+        UpdateModified();
+    });
+}
+
+vbase::TDateTime moxDateEdit::Date() const
+{
+    return ParseEditDate(text(), DateTimeSettings(), m_todayString).value_or(0.0);
+}
+
+void moxDateEdit::SetDate(vbase::TDateTime date)
+{
+    const QString shown = FormatEditDate(date, DateTimeSettings());
+    if (shown != text())
+        setText(shown);
+}
+
+bool moxDateEdit::TextIsDate() const { return ParseEditDate(text(), DateTimeSettings(), m_todayString).has_value(); }
+
+void moxDateEdit::UpdateModified() { SetModified(!TextIsDate() || Date() != m_loadedDate); }
+
+void moxDateEdit::ConvertTypedText()
+{
+    if (!TextIsDate()) {
+        SetValueFault(true);
+        SetModified(true);
+        return;
+    }
+    SetDate(Date());
+    UpdateModified();
+}
+
+void moxDateEdit::LoadFromField()
+{
+    SetMsgState(moxMessageStates::msNormal);
+    vbase::TDateTime date = 0;
+    bool unshown = false;
+    if (vdb::Field* field = BoundField(); field && !field->IsNull()) {
+        try {
+            date = field->AsDateTime();
+        } catch (const std::exception&) {
+            unshown = true;
+        }
+        if (date != 0 && FormatEditDate(date, DateTimeSettings()).isEmpty()) {
+            date = 0;
+            unshown = true;
+        }
+    }
+    SetDate(date);
+    SetValueFault(unshown);
+    Validate();
+    SetModified(false);
+    m_loadedDate = date;
+    if (hasFocus())
+        selectAll();
+    repaint();
+}
+
+void moxDateEdit::WriteToField()
+{
+    ConvertTypedText();
+    Validate();
+    if (OnCheckForSave)
+        OnCheckForSave(this);
+    if (!CanWrite() || MsgState() == moxMessageStates::msError || Date() == m_loadedDate)
+        return;
+    EnsureEditMode();
+    BoundField()->SetAsDateTime(Date());
+    SetModified(false);
+}
+
+void moxDateEdit::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    if (!Entering(*event))
+        return;
+    EnterEditor();
+    selectAll();
+    m_button->setVisible(m_showButton);
+}
+
+void moxDateEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (!Leaving(*event))
+        return;
+    if (isReadOnly()) {
+        SetDate(m_loadedDate);
+        UpdateModified();
+    } else {
+        ConvertTypedText();
+    }
+    if (EndInPlaceEdit())
+        return;
+    m_button->setVisible(false);
+    LeaveWrite();
+}
+
+void moxDateEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (HandleEscape(*event))
+        return;
+    if (event->key() == Qt::Key_Down && event->modifiers() == Qt::AltModifier) {
+        DropDown();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void moxDateEdit::SetShowButton(bool show)
+{
+    m_showButton = show;
+    m_button->setVisible(show && hasFocus());
+}
+
+void moxDateEdit::DropDown()
+{
+    if (isReadOnly())
+        return;
+    if (!m_calendar) {
+        m_calendar = new moxCalendarPopup(this);
+        m_calendar->OnDateChosen = [this](const QDate& date) { CalendarChosen(date); };
+    }
+    m_calendar->setFont(font());
+    const vbase::TDateTime date = Date();
+    m_calendar->SetDate(date == 0 ? vbase::ToQDate(vbase::Clock::Today()) : vbase::ToQDate(date));
+    m_calendar->adjustSize();
+    m_calendar->move(mapToGlobal(QPoint(0, height())));
+    m_calendar->show();
+}
+
+void moxDateEdit::CalendarChosen(const QDate& date)
+{
+    SetDate(vbase::FromQDate(date));
+    UserChangedValue();
+    UpdateModified();
+    m_calendar->close();
+    setFocus(Qt::PopupFocusReason);
+}

@@ -1,0 +1,315 @@
+#include "components/editors/mxEditProtocol.h"
+
+#include "components/data/mxCodeList.h"
+#include "components/data/mxTable.h"
+#include "platform/ui/AttachedLabel.h"
+#include "platform/ui/MessageBoxes.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
+#include <QWidget>
+
+using vdb::DataSetState;
+
+QString moxTableFieldName(const QString& name) { return name.left(moxTableFieldNameLength); }
+
+QIcon moxDropDownButtonIcon(const QWidget& editor)
+{
+    QPixmap arrow(12, 12);
+    arrow.fill(Qt::transparent);
+    QPainter painter(&arrow);
+    QStyleOption option;
+    option.initFrom(&editor);
+    option.rect = arrow.rect();
+    editor.style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &option, &painter, &editor);
+    return QIcon(arrow);
+}
+
+moxDataEditor::moxDataEditor(QWidget& editor, moxEditorRules rules) : m_editor(editor), m_rules(rules) {}
+
+moxDataEditor::~moxDataEditor()
+{
+    QObject::disconnect(m_tableDestroyed);
+    if (m_table)
+        m_table->UnregisterUser(&m_editor);
+    delete m_label.data();
+}
+
+// ---- Binding
+
+void moxDataEditor::Register()
+{
+    m_table->RegisterUser(
+        &m_editor, [this](moxTable&, bool&) { LoadFromField(); },
+        [this](moxTable& table, bool& stopIt) { BeforePostCheck(table, stopIt); },
+        [this](moxTable&, bool&) { LoadFromField(); }, [this](moxTable&, bool&) { LoadFromField(); },
+        [this](moxTable&) { LoadIfBound(); }, nullptr);
+}
+
+void moxDataEditor::Unregister() { m_table->UnregisterUser(&m_editor); }
+
+void moxDataEditor::SetDataTable(moxTable* table)
+{
+    if (table != m_table) {
+        if (m_table && !m_field.isEmpty())
+            Unregister();
+        QObject::disconnect(m_tableDestroyed);
+        m_table = table;
+        if (table) {
+            m_tableDestroyed = QObject::connect(table, &QObject::destroyed, &m_editor, [this] {
+                m_table = nullptr;
+                m_field.clear();
+            });
+        }
+        if (!table || m_field.isEmpty())
+            m_field.clear();
+        else if (table->Active() && !table->FindField(m_field))
+            m_field.clear();
+        else
+            Register();
+    }
+    if (IsBoundToOpenTable())
+        LoadFromField();
+}
+
+void moxDataEditor::SetDataField(const QString& name)
+{
+    const QString field = moxTableFieldName(name);
+    if (field.compare(m_field, Qt::CaseInsensitive) != 0) {
+        if (!m_table) {
+            m_field.clear();
+        } else {
+            if (!m_field.isEmpty())
+                Unregister();
+            if (field.isEmpty() || (m_table->Active() && !m_table->FindField(field))) {
+                m_field.clear();
+            } else {
+                m_field = field;
+                Register();
+            }
+        }
+    } else {
+        m_field = field;
+    }
+    if (IsBoundToOpenTable())
+        LoadFromField();
+}
+
+bool moxDataEditor::IsBoundToOpenTable() const { return m_table && !m_field.isEmpty() && m_table->Active(); }
+
+vdb::Field* moxDataEditor::BoundField() const { return IsBoundToOpenTable() ? m_table->FindField(m_field) : nullptr; }
+
+bool moxDataEditor::CanWrite() const { return IsBoundToOpenTable() && !ReadOnly(); }
+
+bool moxDataEditor::ReadyToWrite()
+{
+    Validate();
+    if (OnCheckForSave)
+        OnCheckForSave(&Editor());
+    return CanWrite() && Modified() && MsgState() != moxMessageStates::msError;
+}
+
+void moxDataEditor::EnsureEditMode()
+{
+    if (!m_table->Editing())
+        m_table->Edit();
+}
+
+void moxDataEditor::LoadIfBound()
+{
+    if (m_table && !m_field.isEmpty())
+        LoadFromField();
+}
+
+void moxDataEditor::Validate()
+{
+    if ((!m_table || m_table->Active()) && OnValidate)
+        OnValidate(&m_editor);
+    if (m_valueFault)
+        SetMsgState(moxMessageStates::msError);
+}
+
+void moxDataEditor::BeforePostCheck(moxTable&, bool& stopIt)
+{
+    if (ReadOnly())
+        return;
+    if (Modified())
+        WriteToField();
+    stopIt = m_state == moxMessageStates::msError;
+}
+
+void moxDataEditor::UserChangedValue()
+{
+    if (!m_valueFault)
+        return;
+    m_valueFault = false;
+    SetMsgState(moxMessageStates::msNormal);
+}
+
+// ---- Message states
+
+void moxDataEditor::SetMsgState(moxMessageStates state)
+{
+    const bool focused = m_editor.hasFocus();
+    if (focused && state == moxMessageStates::msNone)
+        state = moxMessageStates::msNormal;
+    else if (!focused && state == moxMessageStates::msNormal)
+        state = moxMessageStates::msNone;
+    if (state == m_state)
+        return;
+    m_state = state;
+    NotifyToolBar(&m_editor, m_caption, GetMessageText(), m_state, moxToolBarNotice::ControlStatus);
+    RefreshLabel();
+}
+
+void moxDataEditor::SetMsgTable(moxCodeList* table) { m_msgTable = table; }
+
+void moxDataEditor::SetMsgCode(int& code, int value)
+{
+    if (!m_rules.refuseCodesAtMax || !m_msgTable || value < m_msgTable->MaxEntries())
+        code = value;
+    RefreshLabel();
+}
+
+void moxDataEditor::SetMsgNormal(int code) { SetMsgCode(m_msgNormal, code); }
+void moxDataEditor::SetMsgWarn(int code) { SetMsgCode(m_msgWarn, code); }
+void moxDataEditor::SetMsgError(int code) { SetMsgCode(m_msgError, code); }
+
+QString moxDataEditor::GetMessageText() const
+{
+    int code = -1;
+    switch (m_state) {
+    case moxMessageStates::msNone: return {};
+    case moxMessageStates::msNormal: code = m_msgNormal; break;
+    case moxMessageStates::msWarn: code = m_msgWarn; break;
+    case moxMessageStates::msError: code = m_msgError; break;
+    }
+    if (!m_msgTable || code < 0)
+        return {};
+    const int bound = m_rules.messageBoundUsedEntries ? m_msgTable->UsedEntries() : m_msgTable->MaxEntries();
+    return code < bound ? m_msgTable->GetDescription(code) : QString();
+}
+
+// ---- The attached label
+
+void moxDataEditor::SetEsLabelVisible(bool visible)
+{
+    if (visible == m_labelInfo.visible)
+        return;
+    m_labelInfo = {visible, 0, 0};
+    delete m_label.data();
+    if (!visible || !m_editor.parentWidget())
+        return;
+    m_label = new vui::AttachedLabel(m_editor, m_caption);
+    switch (m_rules.labelStyling) {
+    case moxLabelStyling::StateFont:
+    case moxLabelStyling::StateColourOnly: RefreshLabel(); break;
+    case moxLabelStyling::EditorFontFirst:
+        m_label->setFont(m_editor.font());
+        ApplyLabelStyle(false);
+        break;
+    case moxLabelStyling::EditorFontUnrefreshed: m_label->setFont(m_editor.font()); break;
+    }
+    m_label->Reposition();
+}
+
+void moxDataEditor::SetEsLabelOffsets(int offsetX, int offsetY)
+{
+    m_labelInfo.offsetX = offsetX;
+    m_labelInfo.offsetY = offsetY;
+    if (m_label)
+        m_label->SetOffsets(offsetX, offsetY);
+}
+
+void moxDataEditor::SetEsLabelCaption(const QString& caption)
+{
+    if (m_label)
+        m_label->setText(caption);
+    m_caption = caption;
+}
+
+void moxDataEditor::RefreshLabel()
+{
+    ApplyLabelStyle(m_rules.labelStyling != moxLabelStyling::StateColourOnly);
+    m_editor.setToolTip(GetMessageText());
+}
+
+void moxDataEditor::ApplyLabelStyle(bool withFont)
+{
+    if (!m_labelInfo.visible || !m_label || !m_label->parentWidget())
+        return;
+    const moxMessageStateStyle& style = MessageStateStyles(m_state);
+    QPalette palette = m_label->palette();
+    palette.setColor(QPalette::Window, style.background);
+    if (withFont) {
+        palette.setColor(QPalette::WindowText, style.fontColour);
+        m_label->setFont(style.font);
+    }
+    m_label->setAutoFillBackground(true);
+    m_label->setPalette(palette);
+    m_label->setToolTip(GetMessageText());
+    m_label->Reposition();
+}
+
+void moxDataEditor::Loaded()
+{
+    if (m_state != moxMessageStates::msNone)
+        m_editor.setToolTip(GetMessageText());
+    if (m_label && m_label->parentWidget()) {
+        RefreshLabel();
+        if (!m_userFieldName.isEmpty())
+            SetEsLabelCaption(GetFieldPrompt(m_userFieldName, m_caption));
+    }
+    NotifyToolBar(&m_editor, m_caption, GetMessageText(), m_state, moxToolBarNotice::ControlStatus);
+}
+
+// ---- Entering and leaving
+
+bool moxDataEditor::Entering(const QFocusEvent&)
+{
+    if (m_entered)
+        return false;
+    m_entered = true;
+    return true;
+}
+
+void moxDataEditor::EnterEditor()
+{
+    if (m_state != moxMessageStates::msNone)
+        NotifyToolBar(&m_editor, m_caption, m_caption + QStringLiteral(": ") + GetMessageText(), m_state,
+                      moxToolBarNotice::Message);
+    else
+        SetMsgState(moxMessageStates::msNormal);
+}
+
+bool moxDataEditor::Leaving(const QFocusEvent& event)
+{
+    if (!m_entered || event.reason() == Qt::ActiveWindowFocusReason || event.reason() == Qt::PopupFocusReason)
+        return false;
+    m_entered = false;
+    return true;
+}
+
+void moxDataEditor::LeaveWrite()
+{
+    try {
+        WriteToField();
+    } catch (const std::exception& error) {
+        vui::ShowError(error);
+    }
+    if (m_state == moxMessageStates::msNormal)
+        SetMsgState(moxMessageStates::msNone);
+}
+
+bool moxDataEditor::HandleEscape(QKeyEvent& event)
+{
+    if (event.key() != Qt::Key_Escape || !IsBoundToOpenTable())
+        return false;
+    LoadFromField();
+    event.accept();
+    return true;
+}

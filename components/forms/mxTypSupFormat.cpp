@@ -1,0 +1,227 @@
+#include "components/forms/mxTypSupFormat.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace {
+
+using Magnitude = std::uint64_t;
+
+constexpr std::array<Magnitude, 5> Pow10 = {1, 10, 100, 1000, 10000};
+constexpr int StoredDecimals = 4;
+
+constexpr int IntegerPrecision = 10;
+constexpr int PercentPrecision = 7;
+constexpr int CurrencyPrecision = 18;
+constexpr int QuantityPrecision = 9;
+constexpr int FractionDecimals = 4;
+
+const std::array<const char*, 4> PositiveCurrencyOrders = {"$1", "1$", "$ 1", "1 $"};
+const std::array<const char*, 16> NegativeCurrencyOrders = {
+    "($1)", "-$1", "$-1", "$1-", "(1$)", "-1$", "1-$", "1$-",
+    "-1 $", "-$ 1", "1 $-", "$ 1-", "$ -1", "1- $", "($ 1)", "(1 $)"};
+
+std::optional<moxFormatSettings>& Installed()
+{
+    static std::optional<moxFormatSettings> settings;
+    return settings;
+}
+
+// Also right for the lowest raw value, whose magnitude has no signed form.
+Magnitude Abs(std::int64_t raw)
+{
+    return raw < 0 ? Magnitude(0) - static_cast<Magnitude>(raw) : static_cast<Magnitude>(raw);
+}
+
+// Ten-thousandths to the given decimals (0..4); an exact half goes away from zero, as the
+// number-to-text conversion always did (unlike the half-to-even of money arithmetic).
+Magnitude RoundTo(Magnitude tenThousandths, int decimals)
+{
+    const Magnitude unit = Pow10[StoredDecimals - decimals];
+    return tenThousandths / unit + (tenThousandths % unit * 2 >= unit ? 1 : 0);
+}
+
+QString Grouped(Magnitude whole, const QString& separator)
+{
+    QString digits = QString::number(whole);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, separator);
+    return digits;
+}
+
+// "1.5E10": the magnitude to `precision` significant digits, trailing zeros dropped.
+QString ExponentText(Magnitude tenThousandths, int precision, const moxFormatSettings& settings)
+{
+    const QString digits = QString::number(tenThousandths);
+    int exponent = static_cast<int>(digits.size()) - StoredDecimals - 1;
+    Magnitude significant = digits.left(precision).toULongLong();
+    if (digits.at(precision) >= u'5')
+        ++significant;
+    QString mantissa = QString::number(significant);
+    if (mantissa.size() > precision) {
+        ++exponent;
+        mantissa.chop(1);
+    }
+    while (mantissa.size() > 1 && mantissa.endsWith(u'0'))
+        mantissa.chop(1);
+    if (mantissa.size() > 1)
+        mantissa.insert(1, settings.decimalSeparator);
+    return mantissa + u'E' + QString::number(exponent);
+}
+
+struct Unsigned {
+    QString text;
+    bool negative = false;  // false also for a negative value that rounds to zero
+};
+
+Unsigned NumberText(vbase::Currency value, int decimals, int precision, const moxFormatSettings& settings)
+{
+    const Magnitude magnitude = Abs(value.Raw());
+    const int kept = std::min(decimals, StoredDecimals);
+    const Magnitude rounded = RoundTo(magnitude, kept);
+    const Magnitude whole = rounded / Pow10[kept];
+    const int integerDigits = whole == 0 ? 0 : static_cast<int>(QString::number(whole).size());
+    if (integerDigits > precision)
+        return {ExponentText(magnitude, precision, settings), value.Raw() < 0};
+
+    QString text = Grouped(whole, settings.thousandSeparator);
+    if (decimals > 0) {
+        text += settings.decimalSeparator;
+        if (kept > 0)
+            text += QString::number(rounded % Pow10[kept]).rightJustified(kept, u'0');
+        text += QString(decimals - kept, u'0');
+    }
+    return {text, value.Raw() < 0 && rounded != 0};
+}
+
+QString Signed(const Unsigned& number) { return number.negative ? u'-' + number.text : number.text; }
+
+QString ApplyOrder(const char* order, const QString& symbol, const QString& number)
+{
+    QString text;
+    for (const char* at = order; *at; ++at) {
+        if (*at == '$')
+            text += symbol;
+        else if (*at == '1')
+            text += number;
+        else
+            text += QChar::fromLatin1(*at);
+    }
+    return text;
+}
+
+QString CurrencyText(vbase::Currency value, int decimals, const moxFormatSettings& settings)
+{
+    const Unsigned number = NumberText(value, decimals, CurrencyPrecision, settings);
+    if (number.negative) {
+        const auto code = static_cast<std::size_t>(settings.negCurrFormat);
+        return ApplyOrder(code < NegativeCurrencyOrders.size() ? NegativeCurrencyOrders[code] : NegativeCurrencyOrders[0],
+                          settings.currencyString, number.text);
+    }
+    const auto code = static_cast<std::size_t>(settings.currencyFormat);
+    return ApplyOrder(code < PositiveCurrencyOrders.size() ? PositiveCurrencyOrders[code] : PositiveCurrencyOrders[0],
+                      settings.currencyString, number.text);
+}
+
+// The locale's amounts with its own minus sign and non-breaking spaces written plainly, so they
+// can be matched against the orders above.
+QString Plain(QString text, const QLocale& locale)
+{
+    text.replace(locale.negativeSign(), QStringLiteral("-"));
+    text.replace(QChar(0x00A0), u' ');
+    text.replace(QChar(0x202F), u' ');
+    return text;
+}
+
+template <std::size_t N>
+std::optional<int> MatchOrder(const std::array<const char*, N>& orders, const QString& symbol,
+                              const QString& number, const QString& sample)
+{
+    for (std::size_t code = 0; code < N; ++code) {
+        if (ApplyOrder(orders[code], symbol, number) == sample)
+            return static_cast<int>(code);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+moxFormatSettings moxFormatSettings::FromLocale(const QLocale& locale)
+{
+    moxFormatSettings settings;
+    settings.decimalSeparator = locale.decimalPoint();
+    settings.thousandSeparator = locale.groupSeparator();
+    settings.currencyString = locale.currencySymbol(QLocale::CurrencySymbol);
+
+    const QString one = Plain(locale.toCurrencyString(1.0), locale);
+    const qsizetype point = one.indexOf(settings.decimalSeparator);
+    settings.currencyDecimals = 0;
+    if (point >= 0) {
+        while (point + 1 + settings.currencyDecimals < one.size() && one.at(point + 1 + settings.currencyDecimals).isDigit())
+            ++settings.currencyDecimals;
+    }
+
+    const QString number = locale.toString(1.0, 'f', settings.currencyDecimals);
+    settings.currencyFormat = MatchOrder(PositiveCurrencyOrders, settings.currencyString, number, one).value_or(0);
+    const QString minusOne = Plain(locale.toCurrencyString(-1.0), locale);
+    settings.negCurrFormat = MatchOrder(NegativeCurrencyOrders, settings.currencyString, number, minusOne).value_or(1);
+    return settings;
+}
+
+const moxFormatSettings& FormatSettings()
+{
+    if (!Installed())
+        Installed() = moxFormatSettings::FromLocale(QLocale::system());
+    return *Installed();
+}
+
+void SetFormatSettings(const moxFormatSettings& settings) { Installed() = settings; }
+
+QString FormatNumeric(moxNumericTypes kind, vbase::Currency value)
+{
+    const moxFormatSettings& settings = FormatSettings();
+    switch (kind) {
+    case moxNumericTypes::ntInteger:
+        return Signed(NumberText(value, 0, IntegerPrecision, settings));
+    case moxNumericTypes::ntPercent:
+        return TrimTrailingZeros(Signed(NumberText(value, FractionDecimals, PercentPrecision, settings))) + u'%';
+    case moxNumericTypes::ntCurrency:
+        return CurrencyText(value, settings.currencyDecimals, settings);
+    case moxNumericTypes::ntQuantity:
+        return TrimTrailingZeros(Signed(NumberText(value, FractionDecimals, QuantityPrecision, settings)));
+    }
+    return {};
+}
+
+QString FormatNumericDigits(moxNumericTypes kind, int decimals, vbase::Currency value)
+{
+    const moxFormatSettings& settings = FormatSettings();
+    decimals = std::max(decimals, 0);
+    switch (kind) {
+    case moxNumericTypes::ntInteger:
+        return Signed(NumberText(value, 0, IntegerPrecision, settings));
+    case moxNumericTypes::ntPercent:
+        return Signed(NumberText(value, decimals, PercentPrecision, settings)) + u'%';
+    case moxNumericTypes::ntCurrency:
+        return CurrencyText(value, decimals, settings);
+    case moxNumericTypes::ntQuantity:
+        return Signed(NumberText(value, decimals, QuantityPrecision, settings));
+    }
+    return {};
+}
+
+QString TrimTrailingZeros(const QString& text)
+{
+    const QString& separator = FormatSettings().decimalSeparator;
+    // Trimming "1.5E10" would change the exponent.
+    if (!text.contains(separator) || text.contains(u'E'))
+        return text;
+    QString trimmed = text;
+    while (trimmed.endsWith(u'0'))
+        trimmed.chop(1);
+    if (trimmed.endsWith(separator))
+        trimmed.chop(separator.size());
+    return trimmed;
+}

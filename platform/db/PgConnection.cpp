@@ -1,0 +1,212 @@
+#include "platform/db/PgConnection.h"
+
+#include "platform/db/Errors.h"
+
+#include <libpq-fe.h>
+
+#include <utility>
+
+namespace vdb {
+namespace {
+
+// A lock of another program that is not given up within this time is reported as busy.
+constexpr const char* LockTimeout = "5s";
+
+void IgnoreNotice(void*, const char*) {}
+
+struct ParamArrays {
+    explicit ParamArrays(const std::vector<PgParam>& params)
+    {
+        for (const PgParam& param : params) {
+            values.push_back(param.null ? nullptr : param.data.constData());
+            lengths.push_back(int(param.data.size()));
+            formats.push_back(param.binary ? 1 : 0);
+        }
+    }
+    int Count() const { return int(values.size()); }
+    std::vector<const char*> values;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+};
+
+} // namespace
+
+PgResult::~PgResult()
+{
+    PQclear(m_result);
+}
+
+PgResult::PgResult(PgResult&& other) noexcept : m_result(std::exchange(other.m_result, nullptr)) {}
+
+PgResult& PgResult::operator=(PgResult&& other) noexcept
+{
+    if (this != &other) {
+        PQclear(m_result);
+        m_result = std::exchange(other.m_result, nullptr);
+    }
+    return *this;
+}
+
+int PgResult::Rows() const
+{
+    return PQntuples(m_result);
+}
+
+int PgResult::Columns() const
+{
+    return PQnfields(m_result);
+}
+
+bool PgResult::IsNull(int row, int column) const
+{
+    return PQgetisnull(m_result, row, column) != 0;
+}
+
+QString PgResult::Text(int row, int column) const
+{
+    return QString::fromUtf8(PQgetvalue(m_result, row, column), PQgetlength(m_result, row, column));
+}
+
+qint64 PgResult::Integer(int row, int column) const
+{
+    return QByteArray(PQgetvalue(m_result, row, column), PQgetlength(m_result, row, column)).toLongLong();
+}
+
+qint64 PgResult::ChangedRows() const
+{
+    return QByteArray(PQcmdTuples(m_result)).toLongLong();
+}
+
+QByteArray PgResult::Status() const
+{
+    return QByteArray(PQcmdStatus(m_result));
+}
+
+PgConnection::PgConnection(const QString& connection)
+{
+    const QByteArray text = connection.toUtf8();
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(text.constData(), &error);
+    if (!options) {
+        const QString reason = error ? QString::fromUtf8(error).trimmed() : QString();
+        PQfreemem(error);
+        throw DatabaseError(QStringLiteral("The database server connection '%1' cannot be read: %2").arg(connection, reason));
+    }
+    bool hasPassword = false;
+    for (PQconninfoOption* option = options; option->keyword; ++option)
+        hasPassword = hasPassword || (QByteArray(option->keyword) == "password" && option->val && *option->val);
+    PQconninfoFree(options);
+    if (hasPassword) {
+        throw DatabaseError(QStringLiteral("The database server connection must not hold a password; "
+                                           "keep it in the PostgreSQL password file (~/.pgpass)."));
+    }
+
+    // Defaults first: what the connection string says wins. Keepalives notice a dead network.
+    const char* keywords[] = {"sslmode", "connect_timeout", "application_name", "keepalives", "keepalives_idle",
+                              "keepalives_interval", "keepalives_count", "dbname", nullptr};
+    const char* values[] = {"prefer", "10", "velmora", "1", "30", "10", "3", text.constData(), nullptr};
+    m_connection = PQconnectdbParams(keywords, values, 1);
+    if (PQstatus(m_connection) != CONNECTION_OK) {
+        const QString reason = QString::fromUtf8(PQerrorMessage(m_connection)).trimmed();
+        PQfinish(m_connection);
+        throw DatabaseError(QStringLiteral("Unable to connect to the database server: %1").arg(reason));
+    }
+    PQsetNoticeProcessor(m_connection, IgnoreNotice, nullptr);
+    try {
+        // The server notices a dead workstation within about a minute, and frees its locks.
+        Execute(QStringLiteral("SET lock_timeout = '%1'; SET tcp_keepalives_idle = 30; SET tcp_keepalives_interval = 10; "
+                               "SET tcp_keepalives_count = 3; SET client_encoding = 'UTF8'")
+                    .arg(QLatin1String(LockTimeout)));
+        const PgResult encoding = Execute(QStringLiteral("SHOW server_encoding"));
+        if (encoding.Text(0, 0) != QLatin1String("UTF8"))
+            throw DatabaseError(QStringLiteral("The database on the server must use the UTF8 encoding."));
+    } catch (...) {
+        PQfinish(m_connection);
+        throw;
+    }
+}
+
+PgConnection::~PgConnection()
+{
+    PQfinish(m_connection);
+}
+
+QString PgConnection::LostMessage()
+{
+    return QStringLiteral("The connection to the database server was lost; nothing since the last completed save "
+                          "was stored. Reconnect and try again.");
+}
+
+PgResult PgConnection::Check(pg_result* raw, const QString& context)
+{
+    ++m_roundTrips;
+    PgResult result(raw);
+    const ExecStatusType status = raw ? PQresultStatus(raw) : PGRES_FATAL_ERROR;
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+        return result;
+    if (PQstatus(m_connection) != CONNECTION_OK)
+        throw DatabaseError(LostMessage());
+    const QByteArray state = raw ? QByteArray(PQresultErrorField(raw, PG_DIAG_SQLSTATE)) : QByteArray();
+    if (state == "23505")
+        throw KeyViolation();
+    if (state == "55P03" || state == "40P01" || state == "40001")
+        throw DatabaseError(QStringLiteral("The database is busy; try again."));
+    const QString reason = QString::fromUtf8(raw ? PQresultErrorMessage(raw) : PQerrorMessage(m_connection)).trimmed();
+    throw DatabaseError(QStringLiteral("Database error: %1 (%2).").arg(reason, context));
+}
+
+bool PgConnection::InTransaction() const
+{
+    const PGTransactionStatusType status = PQtransactionStatus(m_connection);
+    return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
+}
+
+PgResult PgConnection::Execute(const QString& sql)
+{
+    return Check(PQexec(m_connection, sql.toUtf8().constData()), sql);
+}
+
+PgResult PgConnection::Run(const QString& sql, const std::vector<PgParam>& params)
+{
+    const ParamArrays arrays(params);
+    return Check(PQexecParams(m_connection, sql.toUtf8().constData(), arrays.Count(), nullptr, arrays.values.data(),
+                              arrays.lengths.data(), arrays.formats.data(), 0),
+                 sql);
+}
+
+void PgConnection::PrepareNamed(const QByteArray& name, const QString& sql, int parameterCount)
+{
+    Check(PQprepare(m_connection, name.constData(), sql.toUtf8().constData(), parameterCount, nullptr), sql);
+}
+
+PgResult PgConnection::Describe(const QByteArray& name)
+{
+    return Check(PQdescribePrepared(m_connection, name.constData()), QString::fromUtf8(name));
+}
+
+PgResult PgConnection::RunPrepared(const QByteArray& name, const std::vector<PgParam>& params)
+{
+    const ParamArrays arrays(params);
+    return Check(PQexecPrepared(m_connection, name.constData(), arrays.Count(), arrays.values.data(),
+                                arrays.lengths.data(), arrays.formats.data(), 0),
+                 QString::fromUtf8(name));
+}
+
+PgParam PgText(const QString& value)
+{
+    return PgParam{false, false, value.toUtf8()};
+}
+
+PgParam PgNumber(qint64 value)
+{
+    return PgParam{false, false, QByteArray::number(value)};
+}
+
+QString PgLiteral(const QString& text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+} // namespace vdb

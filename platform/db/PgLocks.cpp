@@ -1,0 +1,333 @@
+#include "platform/db/PgLocks.h"
+
+#include "platform/base/DateTime.h"
+#include "platform/db/Errors.h"
+#include "platform/db/LiveSession.h"
+#include "platform/db/PgConnection.h"
+#include "platform/os/UserName.h"
+
+#include <QCryptographicHash>
+#include <QSysInfo>
+#include <QtEndian>
+
+namespace vdb {
+namespace {
+
+// Advisory lock keys. Sessions and records use the two-number form (sessions the first number 1,
+// records their table's key, never below 2); open modes the 63-bit form of TableLocks.
+constexpr qint64 SessionSpace = 1;
+
+const QString& CurrentDatabase()
+{
+    static const QString sql = QStringLiteral("(SELECT oid FROM pg_database WHERE datname = current_database())");
+    return sql;
+}
+
+qint64 TableKey(const QString& tableStem)
+{
+    const QByteArray digest = QCryptographicHash::hash(tableStem.toLower().toUtf8(), QCryptographicHash::Sha256);
+    const qint64 key = qint64(qFromBigEndian<quint32>(digest.constData()) & 0x7FFFFFFF);
+    return key < 2 ? key + 2 : key;
+}
+
+qint64 RowKey(qint64 rowId)
+{
+    if (rowId <= 0 || rowId > 0x7FFFFFFF)
+        throw DatabaseError(QStringLiteral("Row %1 cannot be locked.").arg(rowId));
+    return rowId;
+}
+
+// A lock of a program that just died is freed when the server notices, a moment later: a refused
+// lock is waited for that long before it counts as held (outside a transaction only, where a
+// timeout would spoil the caller's work).
+bool TakeAfterAMoment(PgConnection& connection, const QString& lockCall, const std::vector<PgParam>& params)
+{
+    try {
+        connection.Run(QStringLiteral("SELECT set_config('lock_timeout', '200ms', true), %1").arg(lockCall), params);
+        return true;
+    } catch (const DatabaseError&) {
+        return false;
+    }
+}
+
+void Quietly(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const DatabaseError&) {
+        // The connection is gone, and its locks with it.
+    }
+}
+
+} // namespace
+
+// ---- Transaction end
+
+void PgTransactionEnd::Defer(std::function<void()> onCommit, std::function<void()> onRollback)
+{
+    m_pending.push_back({m_level, std::move(onCommit), std::move(onRollback)});
+}
+
+void PgTransactionEnd::Committed(int depth)
+{
+    m_level = depth;
+    std::vector<Pending> done;
+    for (auto it = m_pending.begin(); it != m_pending.end();) {
+        if (it->level <= depth) {
+            ++it;
+        } else if (depth > 0) {
+            (it++)->level = depth;
+        } else {
+            done.push_back(std::move(*it));
+            it = m_pending.erase(it);
+        }
+    }
+    for (const Pending& pending : done) {
+        if (pending.onCommit)
+            Quietly(pending.onCommit);
+    }
+}
+
+void PgTransactionEnd::RolledBack(int depth)
+{
+    m_level = depth;
+    std::vector<Pending> done;
+    for (auto it = m_pending.begin(); it != m_pending.end();) {
+        if (it->level > depth) {
+            done.push_back(std::move(*it));
+            it = m_pending.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = done.rbegin(); it != done.rend(); ++it) {
+        if (it->onRollback)
+            Quietly(it->onRollback);
+    }
+}
+
+// ---- Sessions
+
+QString PgSessionPresence::LiveSessionLock(const QString& alias)
+{
+    return QStringLiteral("%1.locktype = 'advisory' AND %1.database = %2 AND %1.classid = %3 AND %1.objsubid = 2 "
+                          "AND %1.granted")
+        .arg(alias, CurrentDatabase())
+        .arg(SessionSpace);
+}
+
+PgSessionPresence::PgSessionPresence(PgConnection& connection, const QString& sessionName)
+    : m_connection(connection), m_id(LiveSession::NewId()), m_userName(vos::CurrentUserName())
+{
+    const PgResult number = m_connection.Execute(QStringLiteral(
+        "WITH n AS MATERIALIZED (SELECT nextval('\"_vdb_session_numbers\"') AS number) "
+        "SELECT number, pg_advisory_lock(%1, CAST(number AS integer)) FROM n").arg(SessionSpace));
+    m_number = number.Integer(0, 0);
+    m_connection.Execute(QStringLiteral("DELETE FROM \"_vdb_sessions\" s WHERE NOT EXISTS "
+                                        "(SELECT 1 FROM pg_locks l WHERE %1 AND CAST(l.objid AS bigint) = s.number)")
+                             .arg(LiveSessionLock(QStringLiteral("l"))));
+    m_connection.Run(QStringLiteral("INSERT INTO \"_vdb_sessions\" (id, number, user_name, host, session_name, started) "
+                                    "VALUES ($1, $2, $3, $4, $5, $6)"),
+                     {PgText(m_id), PgNumber(m_number), PgText(m_userName), PgText(QSysInfo::machineHostName()),
+                      PgText(sessionName), PgParam{false, false, QByteArray::number(vbase::Clock::Now(), 'g', 17)}});
+}
+
+PgSessionPresence::~PgSessionPresence()
+{
+    Quietly([this] {
+        m_connection.Execute(QStringLiteral("SELECT pg_advisory_unlock_all()"));
+        m_connection.Run(QStringLiteral("DELETE FROM \"_vdb_sessions\" WHERE id = $1"), {PgText(m_id)});
+    });
+}
+
+void PgSessionPresence::SetUserName(const QString& userName)
+{
+    m_connection.Run(QStringLiteral("UPDATE \"_vdb_sessions\" SET user_name = $1 WHERE id = $2"), {PgText(userName), PgText(m_id)});
+    m_userName = userName;
+}
+
+bool PgSessionPresence::IsAlive(const QString& sessionId) const
+{
+    if (sessionId == m_id)
+        return true;
+    if (!LiveSession::IsId(sessionId))
+        return false;
+    const PgResult alive = m_connection.Run(
+        QStringLiteral("SELECT 1 FROM \"_vdb_sessions\" s JOIN pg_locks l ON %1 AND CAST(l.objid AS bigint) = s.number "
+                       "WHERE s.id = $1")
+            .arg(LiveSessionLock(QStringLiteral("l"))),
+        {PgText(sessionId)});
+    return alive.Rows() > 0;
+}
+
+int PgSessionPresence::CountDatabaseUsers() const
+{
+    const PgResult users = m_connection.Execute(
+        QStringLiteral("SELECT count(DISTINCT s.user_name) FROM \"_vdb_sessions\" s "
+                       "JOIN pg_locks l ON %1 AND CAST(l.objid AS bigint) = s.number")
+            .arg(LiveSessionLock(QStringLiteral("l"))));
+    return int(users.Integer(0, 0));
+}
+
+// ---- Record locks
+
+PgRecordLocks::PgRecordLocks(PgConnection& connection, PgTransactionEnd& transactions, const SessionPresence& session)
+    : m_connection(connection), m_transactions(transactions), m_session(session)
+{
+}
+
+void PgRecordLocks::Lock(const QString& tableStem, qint64 rowId, Holder holder)
+{
+    const Key key{TableKey(tableStem), RowKey(rowId)};
+    if (const auto held = m_held.find(key); held != m_held.end()) {
+        if (held->second == holder)
+            return;
+        throw RecordLocked(m_session.UserName());
+    }
+    for (;;) {
+        // Taken under the write lock, so no statement is between looking at the locks and
+        // changing rows meanwhile.
+        const PgResult taken = m_connection.Run(
+            QStringLiteral("WITH w AS MATERIALIZED (SELECT pg_advisory_xact_lock(1)) "
+                           "SELECT pg_try_advisory_lock(CAST($1 AS integer), CAST($2 AS integer)) FROM w"),
+            {PgNumber(key.first), PgNumber(key.second)});
+        if (taken.Text(0, 0) == QLatin1String("t"))
+            break;
+        if (m_transactions.Level() == 0
+            && TakeAfterAMoment(m_connection, QStringLiteral("pg_advisory_lock(CAST($1 AS integer), CAST($2 AS integer))"),
+                                {PgNumber(key.first), PgNumber(key.second)}))
+            break;
+        const PgResult holderName = m_connection.Run(
+            QStringLiteral("SELECT s.user_name FROM pg_locks r "
+                           "JOIN pg_locks l ON l.pid = r.pid AND %1 "
+                           "JOIN \"_vdb_sessions\" s ON s.number = CAST(l.objid AS bigint) "
+                           "WHERE r.locktype = 'advisory' AND r.database = %2 AND r.objsubid = 2 AND r.granted "
+                           "AND CAST(r.classid AS bigint) = $1 AND CAST(r.objid AS bigint) = $2 LIMIT 1")
+                .arg(PgSessionPresence::LiveSessionLock(QStringLiteral("l")), CurrentDatabase()),
+            {PgNumber(key.first), PgNumber(key.second)});
+        if (holderName.Rows() > 0)
+            throw RecordLocked(holderName.Text(0, 0));
+        // Its holder went between the two looks: try again.
+    }
+    m_held[key] = holder;
+    if (m_transactions.Level() > 0)
+        m_transactions.Defer({}, [this, key] { Release(key); });
+}
+
+void PgRecordLocks::Release(const Key& key)
+{
+    if (m_held.erase(key) == 0)
+        return;
+    m_connection.Run(QStringLiteral("SELECT pg_advisory_unlock(CAST($1 AS integer), CAST($2 AS integer))"),
+                     {PgNumber(key.first), PgNumber(key.second)});
+}
+
+void PgRecordLocks::Unlock(const QString& tableStem, qint64 rowId, Holder holder)
+{
+    const Key key{TableKey(tableStem), rowId};
+    const auto held = m_held.find(key);
+    if (held == m_held.end() || held->second != holder)
+        return;
+    if (m_transactions.Level() > 0)
+        m_transactions.Defer([this, key] { Release(key); }, {});
+    else
+        Release(key);
+}
+
+void PgRecordLocks::UnlockAll(Holder holder)
+{
+    std::vector<Key> keys;
+    for (const auto& [key, owner] : m_held) {
+        if (owner == holder)
+            keys.push_back(key);
+    }
+    for (const Key& key : keys)
+        Release(key);
+}
+
+void PgRecordLocks::UnlockSession()
+{
+    while (!m_held.empty())
+        Release(m_held.begin()->first);
+}
+
+std::vector<LockedRow> PgRecordLocks::LockedRows(const QString& tableStem)
+{
+    const PgResult rows = m_connection.Run(
+        QStringLiteral("SELECT CAST(r.objid AS bigint), s.user_name FROM pg_locks r "
+                       "JOIN pg_locks l ON l.pid = r.pid AND %1 "
+                       "JOIN \"_vdb_sessions\" s ON s.number = CAST(l.objid AS bigint) "
+                       "WHERE r.locktype = 'advisory' AND r.database = %2 AND r.objsubid = 2 AND r.granted "
+                       "AND CAST(r.classid AS bigint) = $1")
+            .arg(PgSessionPresence::LiveSessionLock(QStringLiteral("l")), CurrentDatabase()),
+        {PgNumber(TableKey(tableStem))});
+    std::vector<LockedRow> locked;
+    for (int row = 0; row < rows.Rows(); ++row)
+        locked.push_back(LockedRow{rows.Integer(row, 0), rows.Text(row, 1)});
+    return locked;
+}
+
+// ---- Open modes
+
+bool PgKeyLocks::Take(LockKind kind, qint64 key)
+{
+    const bool exclusive = kind == LockKind::Exclusive;
+    const PgResult taken = m_connection.Run(exclusive ? QStringLiteral("SELECT pg_try_advisory_lock($1)")
+                                                      : QStringLiteral("SELECT pg_try_advisory_lock_shared($1)"),
+                                            {PgNumber(key)});
+    if (taken.Text(0, 0) == QLatin1String("t"))
+        return true;
+    return m_transactions.Level() == 0
+           && TakeAfterAMoment(m_connection, exclusive ? QStringLiteral("pg_advisory_lock($1)") : QStringLiteral("pg_advisory_lock_shared($1)"),
+                               {PgNumber(key)});
+}
+
+void PgKeyLocks::Drop(LockKind kind, qint64 key)
+{
+    m_connection.Run(kind == LockKind::Exclusive ? QStringLiteral("SELECT pg_advisory_unlock($1)")
+                                                 : QStringLiteral("SELECT pg_advisory_unlock_shared($1)"),
+                     {PgNumber(key)});
+}
+
+bool PgKeyLocks::TryLock(LockKind kind, qint64 key)
+{
+    const auto held = m_held.find(key);
+    if (held != m_held.end() && held->second == kind)
+        return true;
+    if (!Take(kind, key))
+        return false;
+    if (held != m_held.end())
+        Drop(held->second, key);
+    m_held[key] = kind;
+    return true;
+}
+
+void PgKeyLocks::Unlock(qint64 key)
+{
+    const auto held = m_held.find(key);
+    if (held == m_held.end())
+        return;
+    const LockKind kind = held->second;
+    m_held.erase(held);
+    Drop(kind, key);
+}
+
+std::optional<LockKind> PgKeyLocks::Conflict(LockKind kind, qint64 key) const
+{
+    const PgResult modes = m_connection.Run(
+        QStringLiteral("SELECT mode FROM pg_locks WHERE locktype = 'advisory' AND database = %1 AND objsubid = 1 "
+                       "AND granted AND pid <> pg_backend_pid() AND CAST(classid AS bigint) = $1 "
+                       "AND CAST(objid AS bigint) = $2")
+            .arg(CurrentDatabase()),
+        {PgNumber(quint64(key) >> 32), PgNumber(key & 0xFFFFFFFF)});
+    std::optional<LockKind> conflict;
+    for (int row = 0; row < modes.Rows(); ++row) {
+        if (modes.Text(row, 0) == QLatin1String("ExclusiveLock"))
+            return LockKind::Exclusive;
+        if (kind == LockKind::Exclusive)
+            conflict = LockKind::Shared;
+    }
+    return conflict;
+}
+
+} // namespace vdb

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "platform/db/Backend.h"
+#include "platform/db/RowLocks.h"
+#include "platform/db/TableLocks.h"
+
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace vdb {
+
+class PgConnection;
+
+// Work that waits for the end of the transactions under way: a lock given up inside a
+// transaction is given up when it commits, and one taken inside goes again when it rolls back,
+// as the rows of a lock table would.
+class PgTransactionEnd final {
+public:
+    int Level() const { return m_level; }   // open transactions, 0 none
+    void Began(int depth) { m_level = depth + 1; }
+    void Defer(std::function<void()> onCommit, std::function<void()> onRollback);
+    void Committed(int depth);
+    void RolledBack(int depth);
+
+private:
+    struct Pending {
+        int level;
+        std::function<void()> onCommit;
+        std::function<void()> onRollback;
+    };
+    int m_level = 0;
+    std::vector<Pending> m_pending;
+};
+
+// Proof of life on the server: each session holds an advisory lock on its own number for as long
+// as its connection lives, and its row in "_vdb_sessions" names it; a row without its lock is a
+// dead session's and is cleared on the way.
+class PgSessionPresence final : public SessionPresence {
+public:
+    PgSessionPresence(PgConnection& connection, const QString& sessionName);
+    // Ends it at once, with every lock of the connection, rather than when the server notices the
+    // closed connection.
+    ~PgSessionPresence() override;
+
+    qint64 Number() const { return m_number; }
+    const QString& Id() const override { return m_id; }
+    const QString& UserName() const override { return m_userName; }
+    void SetUserName(const QString& userName) override;
+    bool IsAlive(const QString& sessionId) const override;
+    int CountDatabaseUsers() const override;
+
+    // The condition that a pg_locks row of that alias is a live session's lock.
+    static QString LiveSessionLock(const QString& alias);
+
+private:
+    PgConnection& m_connection;
+    QString m_id;
+    QString m_userName;
+    qint64 m_number = 0;
+};
+
+// Record locks as session advisory locks (the table's key, the row id): they go with their
+// holder's connection. The holders inside this session are told apart here; the user who holds a
+// row is found through the holder's session lock.
+class PgRecordLocks final : public RowLockSet {
+public:
+    PgRecordLocks(PgConnection& connection, PgTransactionEnd& transactions, const SessionPresence& session);
+
+    void Lock(const QString& tableStem, qint64 rowId, Holder holder) override;
+    void Unlock(const QString& tableStem, qint64 rowId, Holder holder) override;
+    void UnlockAll(Holder holder) override;
+    void UnlockSession() override;
+    std::vector<LockedRow> LockedRows(const QString& tableStem) override;
+
+private:
+    using Key = std::pair<qint64, qint64>;   // table key, row id
+    void Release(const Key& key);
+
+    PgConnection& m_connection;
+    PgTransactionEnd& m_transactions;
+    const SessionPresence& m_session;
+    std::map<Key, Holder> m_held;
+};
+
+// Open modes as shared and exclusive session advisory locks.
+class PgKeyLocks final : public KeyLocks {
+public:
+    PgKeyLocks(PgConnection& connection, const PgTransactionEnd& transactions)
+        : m_connection(connection), m_transactions(transactions)
+    {
+    }
+    bool TryLock(LockKind kind, qint64 key) override;
+    void Unlock(qint64 key) override;
+    std::optional<LockKind> Conflict(LockKind kind, qint64 key) const override;
+
+private:
+    bool Take(LockKind kind, qint64 key);
+    void Drop(LockKind kind, qint64 key);
+
+    PgConnection& m_connection;
+    const PgTransactionEnd& m_transactions;
+    std::map<qint64, LockKind> m_held;
+};
+
+} // namespace vdb

@@ -1,0 +1,511 @@
+#include "platform/db/Backend.h"
+
+#include "platform/db/Collation.h"
+#include "platform/db/Errors.h"
+#include "platform/db/PgConnection.h"
+#include "platform/db/PgLocks.h"
+#include "platform/db/TableLocks.h"
+
+#include <QCryptographicHash>
+
+#include <libpq-fe.h>
+
+#include <map>
+
+namespace vdb {
+namespace {
+
+// PostgreSQL type ids of the result columns we read.
+constexpr Oid BoolOid = 16;
+constexpr Oid ByteaOid = 17;
+constexpr Oid Int8Oid = 20;
+constexpr Oid Int2Oid = 21;
+constexpr Oid Int4Oid = 23;
+constexpr Oid OidOid = 26;
+constexpr Oid Float4Oid = 700;
+constexpr Oid Float8Oid = 701;
+constexpr Oid NumericOid = 1700;
+
+constexpr int MaxIdentifierBytes = 63;
+
+// The engine's statements name parameters "?", "?N" or ":name"; the server wants $1, $2, ... A
+// name used twice is one parameter, as in SQLite. Quoted names and texts are left alone.
+QString NumberParameters(const QString& sql, QStringList& names)
+{
+    QString out;
+    const int n = int(sql.size());
+    const auto isWord = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
+    for (int i = 0; i < n;) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            int end = i + 1;
+            while (end < n && sql[end] != c)
+                ++end;
+            out += sql.mid(i, end + 1 - i);
+            i = end + 1;
+            continue;
+        }
+        QString name;
+        int end = i + 1;
+        if (c == QLatin1Char(':') && end < n && sql[end] == QLatin1Char(':')) {
+            out += QStringLiteral("::");
+            i += 2;
+            continue;
+        }
+        if (c == QLatin1Char(':') && end < n && (sql[end].isLetter() || sql[end] == QLatin1Char('_'))) {
+            while (end < n && isWord(sql[end]))
+                ++end;
+            name = sql.mid(i, end - i);
+        } else if (c == QLatin1Char('?')) {
+            while (end < n && sql[end].isDigit())
+                ++end;
+            name = end > i + 1 ? sql.mid(i, end - i) : QString();
+        } else {
+            out += c;
+            ++i;
+            continue;
+        }
+        qsizetype position = name.isEmpty() ? -1 : names.indexOf(name);
+        if (position < 0) {
+            names << name;
+            position = names.size() - 1;
+        }
+        out += QLatin1Char('$') + QString::number(position + 1);
+        i = end;
+    }
+    return out;
+}
+
+StoredValue FromText(Oid type, const QByteArray& text)
+{
+    switch (type) {
+    case Int2Oid:
+    case Int4Oid:
+    case Int8Oid:
+    case OidOid:
+        return text.toLongLong();
+    case Float4Oid:
+    case Float8Oid:
+        return text.toDouble();
+    case NumericOid: {
+        bool whole = false;
+        const qint64 number = text.toLongLong(&whole);
+        return whole ? StoredValue(number) : StoredValue(text.toDouble());
+    }
+    case BoolOid:
+        return qint64(text == "t" ? 1 : 0);
+    case ByteaOid:
+        return QByteArray::fromHex(text.mid(2));   // "\x..." hex output
+    default:
+        return QString::fromUtf8(text);
+    }
+}
+
+class PgBackend;
+
+class PgStatement final : public Statement {
+public:
+    PgStatement(PgBackend& backend, QByteArray name, QStringList names)
+        : m_backend(backend), m_name(std::move(name)), m_names(std::move(names)), m_params(std::size_t(m_names.size()))
+    {
+    }
+    ~PgStatement() override;
+
+    void Bind(int position, const StoredValue& value) override
+    {
+        if (position < 1 || position > int(m_params.size()))
+            throw DatabaseError(QStringLiteral("Database error: parameter %1 out of range.").arg(position));
+        PgParam& param = m_params[std::size_t(position - 1)];
+        param = PgParam{};
+        if (const auto* i = std::get_if<qint64>(&value))
+            param = PgNumber(*i);
+        else if (const auto* d = std::get_if<double>(&value))
+            param = PgParam{false, false, QByteArray::number(*d, 'g', 17)};
+        else if (const auto* s = std::get_if<QString>(&value))
+            param = PgText(*s);
+        else if (const auto* b = std::get_if<QByteArray>(&value))
+            param = PgParam{false, true, *b};
+    }
+
+    bool Step() override;
+
+    void Reset() override
+    {
+        m_result = PgResult();
+        m_executed = false;
+        std::fill(m_params.begin(), m_params.end(), PgParam{});
+    }
+
+    StoredValue Column(int column) const override
+    {
+        if (m_result.IsNull(m_row, column))
+            return std::monostate{};
+        const char* text = PQgetvalue(m_result.Get(), m_row, column);
+        return FromText(PQftype(m_result.Get(), column), QByteArray(text, PQgetlength(m_result.Get(), m_row, column)));
+    }
+
+    qint64 ColumnInt64(int column) const override { return m_result.Integer(m_row, column); }
+    int ColumnCount() const override { return PQnfields(Described()); }
+    QString ColumnName(int column) const override { return QString::fromUtf8(PQfname(Described(), column)); }
+    QPair<QString, QString> ColumnOrigin(int column) const override;
+    int ParameterCount() const override { return int(m_names.size()); }
+    QString ParameterName(int position) const override { return m_names.value(position - 1); }
+
+private:
+    // The shape of the result: the result itself once run, else the server's description.
+    pg_result* Described() const;
+
+    PgBackend& m_backend;
+    QByteArray m_name;
+    QStringList m_names;
+    std::vector<PgParam> m_params;
+    PgResult m_result;
+    mutable PgResult m_description;
+    bool m_executed = false;
+    int m_row = -1;
+};
+
+class PgBackend final : public Backend {
+public:
+    PgBackend(const QString& connection, const QString& sessionName) : m_connection(connection)
+    {
+        EnsureSetup();
+        m_presence = std::make_unique<PgSessionPresence>(m_connection, sessionName);
+        m_rowLocks = std::make_unique<PgRecordLocks>(m_connection, m_transactions, *m_presence);
+        m_openModes = std::make_unique<TableLocks>(std::make_unique<PgKeyLocks>(m_connection, m_transactions));
+    }
+
+    PgConnection& Connection() { return m_connection; }
+    void NoteChanges(qint64 changes) { m_changes = changes; }
+
+    QPair<QString, QString> Origin(Oid table, int column)
+    {
+        const auto key = std::pair{table, column};
+        auto found = m_origins.find(key);
+        if (found == m_origins.end()) {
+            const PgResult names = m_connection.Run(
+                QStringLiteral("SELECT c.relname, a.attname FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+                               "WHERE a.attrelid = $1 AND a.attnum = $2"),
+                {PgNumber(table), PgNumber(column)});
+            const QPair<QString, QString> origin = names.Rows() > 0 ? qMakePair(names.Text(0, 0), names.Text(0, 1))
+                                                                    : QPair<QString, QString>();
+            found = m_origins.emplace(key, origin).first;
+        }
+        return found->second;
+    }
+
+    std::unique_ptr<Statement> Prepare(const QString& sql) override
+    {
+        QStringList names;
+        const QString numbered = NumberParameters(sql, names);
+        const QByteArray name = "v" + QByteArray::number(++m_statementCount);
+        m_connection.PrepareNamed(name, numbered, int(names.size()));
+        return std::make_unique<PgStatement>(*this, name, names);
+    }
+
+    void Execute(const QString& sql) override { m_changes = m_connection.Execute(sql).ChangedRows(); }
+    qint64 Changes() const override { return m_changes; }
+    bool InTransaction() const override { return m_connection.InTransaction(); }
+
+    quint64 DataVersion(const QString& tableStem) override
+    {
+        const PgResult stamp = m_connection.Run(QStringLiteral("SELECT stamp FROM \"_vdb_changes\" WHERE stem = $1"),
+                                                {PgText(tableStem)});
+        return stamp.Rows() > 0 ? quint64(stamp.Integer(0, 0)) : 0;
+    }
+
+    void Begin(int depth) override
+    {
+        if (depth > 0) {
+            m_connection.Execute(QStringLiteral("SAVEPOINT v%1").arg(depth));
+        } else {
+            try {
+                m_connection.Execute(QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(1)"));
+            } catch (...) {
+                try {
+                    m_connection.Execute(QStringLiteral("ROLLBACK"));
+                } catch (...) {
+                }
+                throw;
+            }
+        }
+        m_transactions.Began(depth);
+    }
+
+    void Commit(int depth) override
+    {
+        if (depth > 0) {
+            m_connection.Execute(QStringLiteral("RELEASE v%1").arg(depth));
+            m_transactions.Committed(depth);
+            return;
+        }
+        PgResult result;
+        try {
+            result = m_connection.Execute(QStringLiteral("COMMIT"));
+        } catch (...) {
+            // A commit the server refused, or a lost connection, ends the transaction there.
+            if (!m_connection.InTransaction())
+                m_transactions.RolledBack(0);
+            throw;
+        }
+        if (result.Status() == "ROLLBACK") {
+            // A statement failed inside it: the server has thrown the transaction away.
+            m_transactions.RolledBack(0);
+            throw DatabaseError(QStringLiteral("The transaction failed and nothing of it was stored."));
+        }
+        m_transactions.Committed(0);
+    }
+
+    void Rollback(int depth) override
+    {
+        try {
+            m_connection.Execute(depth == 0 ? QStringLiteral("ROLLBACK")
+                                            : QStringLiteral("ROLLBACK TO v%1; RELEASE v%1").arg(depth));
+        } catch (...) {
+            m_transactions.RolledBack(depth);
+            throw;
+        }
+        m_transactions.RolledBack(depth);
+    }
+
+    void CreateTable(const QString& table, const QStringList& columns) override
+    {
+        // Every change of its rows, by any program, moves its change stamp.
+        m_connection.Execute(QStringLiteral("CREATE TABLE %1 (%2); CREATE TRIGGER \"_vdb_changed\" AFTER INSERT OR "
+                                            "UPDATE OR DELETE OR TRUNCATE ON %1 FOR EACH STATEMENT EXECUTE FUNCTION "
+                                            "\"_vdb_changed\"()")
+                                 .arg(Quote(table), columns.join(QStringLiteral(", "))));
+    }
+
+    bool TableExists(const QString& table) override
+    {
+        return m_connection
+                   .Run(QStringLiteral("SELECT 1 FROM pg_tables WHERE schemaname = current_schema() AND lower(tablename) = lower($1)"),
+                        {PgText(table)})
+                   .Rows() > 0;
+    }
+
+    QStringList ColumnNames(const QString& table) override
+    {
+        const PgResult names = m_connection.Run(
+            QStringLiteral("SELECT attname FROM pg_attribute WHERE attrelid = to_regclass($1) AND attnum > 0 "
+                           "AND NOT attisdropped ORDER BY attnum"),
+            {PgText(Quote(table))});
+        QStringList columns;
+        for (int row = 0; row < names.Rows(); ++row)
+            columns << names.Text(row, 0);
+        return columns;
+    }
+
+    QList<QPair<QString, QString>> Indexes(const QString& table) override
+    {
+        const PgResult rows = m_connection.Run(
+            QStringLiteral("SELECT i.name, i.sql FROM \"_vdb_indexes\" i JOIN pg_indexes p ON p.indexname = i.physical "
+                           "AND p.schemaname = current_schema() WHERE p.tablename = $1"),
+            {PgText(table)});
+        QList<QPair<QString, QString>> indexes;
+        for (int row = 0; row < rows.Rows(); ++row)
+            indexes.append({rows.Text(row, 0), rows.Text(row, 1)});
+        return indexes;
+    }
+
+    void CreateIndex(const QString& name, const QString& sql) override
+    {
+        const QString physical = PhysicalName(name);
+        m_connection.Execute(QString(sql).replace(Quote(name), Quote(physical)));
+        m_connection.Run(QStringLiteral("INSERT INTO \"_vdb_indexes\" (name, physical, sql) VALUES ($1, $2, $3) "
+                                        "ON CONFLICT (name) DO UPDATE SET physical = excluded.physical, sql = excluded.sql"),
+                         {PgText(name), PgText(physical),
+                          PgText(sql)});
+    }
+
+    void DropIndex(const QString& name) override
+    {
+        m_connection.Execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(Quote(PhysicalName(name))));
+        m_connection.Run(QStringLiteral("DELETE FROM \"_vdb_indexes\" WHERE name = $1"), {PgText(name)});
+    }
+
+    SessionPresence& Presence() override { return *m_presence; }
+    RowLockSet& RowLocks() override { return *m_rowLocks; }
+    TableLocks& OpenModes() override { return *m_openModes; }
+
+    QString Quote(const QString& identifier) const override { return QuoteIdentifier(identifier); }
+
+    QString ColumnType(FieldType type) const override
+    {
+        switch (type) {
+        case FieldType::String:
+        case FieldType::Memo:
+            return QStringLiteral("TEXT COLLATE \"C\"");   // plain comparisons by code point, as in SQLite
+        case FieldType::Float:
+        case FieldType::Date:
+        case FieldType::Time:
+        case FieldType::DateTime:
+            return QStringLiteral("DOUBLE PRECISION");
+        case FieldType::FormattedMemo:
+        case FieldType::Graphic:
+        case FieldType::Blob:
+        case FieldType::Bytes:
+            return QStringLiteral("BYTEA");
+        default:
+            return QStringLiteral("BIGINT");
+        }
+    }
+
+    QString Ordered(const QString& textSql, bool caseInsensitive) const override
+    {
+        return (caseInsensitive ? QStringLiteral("vdb_key_ci(%1)") : QStringLiteral("vdb_key(%1)")).arg(textSql);
+    }
+
+    QString Same(const QString& a, const QString& b, bool same) const override
+    {
+        return a + (same ? QStringLiteral(" IS NOT DISTINCT FROM ") : QStringLiteral(" IS DISTINCT FROM ")) + b;
+    }
+
+    QString OrderTerm(const QString& sql, bool descending) const override
+    {
+        return sql + (descending ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" NULLS FIRST"));
+    }
+
+    QString IndexTerm(const QString& sql) const override { return sql + QStringLiteral(" NULLS FIRST"); }
+
+    QString QueryWord(const QString& upperCaseWord) const override
+    {
+        static const std::map<QString, QString> words = {
+            {QStringLiteral("NOCASE"), QStringLiteral("vtext_nocase")},
+            {QStringLiteral("LIKE"), QStringLiteral("ILIKE")},   // SQLite's LIKE ignores letter case
+            {QStringLiteral("INTEGER"), QStringLiteral("BIGINT")},
+            {QStringLiteral("REAL"), QStringLiteral("DOUBLE PRECISION")},
+            {QStringLiteral("BLOB"), QStringLiteral("BYTEA")},
+        };
+        const auto found = words.find(upperCaseWord);
+        return found == words.end() ? upperCaseWord : found->second;
+    }
+
+    QString RowIdColumn() const override { return QStringLiteral("_vrow"); }
+    QString RowIdDeclaration() const override
+    {
+        return QStringLiteral("_vrow BIGINT GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY");
+    }
+
+private:
+    // An index name the server keeps whole (63 bytes at most).
+    static QString PhysicalName(const QString& name)
+    {
+        if (name.toUtf8().size() <= MaxIdentifierBytes)
+            return name;
+        QString shortened;
+        for (const QChar c : name) {
+            if ((shortened + c).toUtf8().size() > MaxIdentifierBytes - 17)
+                break;
+            shortened += c;
+        }
+        const QByteArray digest = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256);
+        return shortened + QLatin1Char('$') + QString::fromLatin1(digest.toHex().left(16));
+    }
+
+    // The engine's own tables and functions, made once per database by whichever program comes
+    // first.
+    void EnsureSetup()
+    {
+        const PgResult present = m_connection.Execute(QStringLiteral(
+            "SELECT to_regprocedure('vdb_key_ci(text)') IS NOT NULL AND to_regclass('\"_vdb_indexes\"') IS NOT NULL"));
+        if (present.Text(0, 0) == QLatin1String("t"))
+            return;
+        const TextWeights weights = CollationWeights();
+        const QString from = PgLiteral(weights.from);
+        // An all-ASCII text (the most common) takes the quick way.
+        const QString levels =
+            QStringLiteral("CASE WHEN octet_length(t) = char_length(t) "
+                           "THEN convert_to(replace(lower(t COLLATE \"C\"), '~', E'\\U0010FFFF'), 'UTF8') || '\\x00'::bytea "
+                           "|| convert_to(replace(lower(t COLLATE \"C\"), '~', E'\\U0010FFFF'), 'UTF8') "
+                           "ELSE convert_to(translate(t, %1, %2), 'UTF8') || '\\x00'::bytea "
+                           "|| convert_to(translate(t, %1, %3), 'UTF8') END")
+                .arg(from, PgLiteral(weights.base), PgLiteral(weights.folded));
+        const QString exact = QStringLiteral("convert_to(replace(t, '~', E'\\U0010FFFF'), 'UTF8')");
+        const QString setup = QStringLiteral(
+            "BEGIN; SELECT pg_advisory_xact_lock(2);"
+            "CREATE TABLE IF NOT EXISTS \"_vdb_tables\" (rowid BIGINT GENERATED ALWAYS AS IDENTITY, "
+            "stem TEXT PRIMARY KEY, definition TEXT NOT NULL);"
+            "CREATE TABLE IF NOT EXISTS \"_vdb_changes\" (stem TEXT PRIMARY KEY, stamp BIGINT NOT NULL);"
+            "CREATE SEQUENCE IF NOT EXISTS \"_vdb_session_numbers\" MAXVALUE 2147483647 CYCLE;"
+            "CREATE TABLE IF NOT EXISTS \"_vdb_sessions\" (id TEXT PRIMARY KEY, number BIGINT NOT NULL, "
+            "user_name TEXT NOT NULL, host TEXT, session_name TEXT, started DOUBLE PRECISION);"
+            "CREATE OR REPLACE FUNCTION \"_vdb_changed\"() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN "
+            "INSERT INTO \"_vdb_changes\" (stem, stamp) VALUES (TG_TABLE_NAME, 1) "
+            "ON CONFLICT (stem) DO UPDATE SET stamp = \"_vdb_changes\".stamp + 1; RETURN NULL; END $f$;"
+            "CREATE OR REPLACE FUNCTION vdb_key(t text) RETURNS bytea LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE "
+            "AS $f$ SELECT %1 || '\\x00'::bytea || %2 $f$;"
+            "CREATE OR REPLACE FUNCTION vdb_key_ci(t text) RETURNS bytea LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE "
+            "AS $f$ SELECT %1 $f$;"
+            "CREATE COLLATION IF NOT EXISTS vtext_nocase (provider = icu, locale = 'und-u-ks-level2', deterministic = false);"
+            "CREATE TABLE IF NOT EXISTS \"_vdb_indexes\" (name TEXT PRIMARY KEY, physical TEXT NOT NULL, sql TEXT NOT NULL);"
+            "COMMIT")
+                                  .arg(levels, exact);
+        try {
+            m_connection.Execute(setup);
+        } catch (...) {
+            try {
+                m_connection.Execute(QStringLiteral("ROLLBACK"));
+            } catch (...) {
+            }
+            throw;
+        }
+    }
+
+    PgConnection m_connection;
+    PgTransactionEnd m_transactions;
+    std::unique_ptr<PgSessionPresence> m_presence;   // goes last: it ends every lock
+    std::unique_ptr<PgRecordLocks> m_rowLocks;
+    std::unique_ptr<TableLocks> m_openModes;
+    qint64 m_changes = 0;
+    quint64 m_statementCount = 0;
+    std::map<std::pair<Oid, int>, QPair<QString, QString>> m_origins;
+};
+
+PgStatement::~PgStatement()
+{
+    try {
+        m_backend.Connection().Execute(QStringLiteral("DEALLOCATE ") + QString::fromLatin1(m_name));
+    } catch (...) {
+        // Gone with a lost connection anyway.
+    }
+}
+
+bool PgStatement::Step()
+{
+    if (!m_executed) {
+        m_result = m_backend.Connection().RunPrepared(m_name, m_params);
+        m_executed = true;
+        m_row = -1;
+        m_backend.NoteChanges(m_result.ChangedRows());
+    }
+    return ++m_row < m_result.Rows();
+}
+
+pg_result* PgStatement::Described() const
+{
+    if (m_executed)
+        return m_result.Get();
+    if (!m_description.Get())
+        m_description = m_backend.Connection().Describe(m_name);
+    return m_description.Get();
+}
+
+QPair<QString, QString> PgStatement::ColumnOrigin(int column) const
+{
+    pg_result* shape = Described();
+    const Oid table = PQftable(shape, column);
+    if (table == InvalidOid)
+        return {};
+    return m_backend.Origin(table, PQftablecol(shape, column));
+}
+
+} // namespace
+
+std::unique_ptr<Backend> OpenPostgresBackend(const QString& connection, const QString& sessionName)
+{
+    return std::make_unique<PgBackend>(connection, sessionName);
+}
+
+} // namespace vdb

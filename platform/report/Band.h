@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/report/Component.h"
+
+#include <memory>
+#include <vector>
+
+namespace vrep {
+
+enum class BandKind { Title, Header, Detail, Footer, Summary, GroupHeader, GroupFooter };
+
+// A horizontal strip of a report printed as a whole: once (title, summary), on every page
+// (header, footer), per record (detail) or per group break.
+class Band final {
+public:
+    explicit Band(BandKind kind) : m_kind(kind) {}
+
+    BandKind Kind() const { return m_kind; }
+    int Height() const { return m_height; }
+    void SetHeight(int units) { m_height = units; }
+    bool Visible() const { return m_visible; }
+    void SetVisible(bool visible) { m_visible = visible; }
+
+    // Adds a component (the band owns it) and returns it.
+    template <class T>
+    T& Add(std::unique_ptr<T> component)
+    {
+        T& added = *component;
+        m_components.push_back(std::move(component));
+        return added;
+    }
+    const std::vector<std::unique_ptr<Component>>& Components() const { return m_components; }
+    Component* FindComponent(const QString& name) const;
+
+private:
+    BandKind m_kind;
+    int m_height = 0;
+    bool m_visible = true;
+    std::vector<std::unique_ptr<Component>> m_components;
+};
+
+// Records with the same value of the break field print between one group header and footer.
+class Group final {
+public:
+    Group(QString name, QString breakField)
+        : m_name(std::move(name)), m_breakField(std::move(breakField)) {}
+
+    const QString& Name() const { return m_name; }
+    const QString& BreakField() const { return m_breakField; }
+    Band& Header() { return m_header; }
+    Band& Footer() { return m_footer; }
+    const Band& Header() const { return m_header; }
+    const Band& Footer() const { return m_footer; }
+
+private:
+    QString m_name;
+    QString m_breakField;
+    Band m_header{BandKind::GroupHeader};
+    Band m_footer{BandKind::GroupFooter};
+};
+
+} // namespace vrep

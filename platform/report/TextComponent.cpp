@@ -1,0 +1,77 @@
+#include "platform/report/TextComponent.h"
+
+#include "platform/report/LayoutNode.h"
+#include "platform/report/TextFit.h"
+
+#include <algorithm>
+
+namespace vrep {
+
+bool TextComponent::TakesNoSpace(PrintContext&, const QString&)
+{
+    return false;
+}
+
+Piece TextComponent::Generate(PrintContext& context, const Slot& slot)
+{
+    const QString text = Text(context);
+    if (TakesNoSpace(context, text)) {
+        Piece none;
+        none.suppressed = true;
+        return none;
+    }
+    return LayOutText(text, slot);
+}
+
+Piece TextComponent::LayOutText(const QString& text, const Slot& slot) const
+{
+    Piece piece;
+    piece.value = text;
+    int width = Width();
+    if (AutoSize() && !WordWrap())
+        width = std::max(width, TextWidth(Font(), text));
+    TextFit fit;
+    if (Stretch()) {
+        const int start = slot.continuation ? ResumePosition() : 0;
+        fit = FitText(text, Font(), width, start, std::max(0, slot.available - BottomOffset()), WordWrap());
+        piece.height = fit.height;
+        if (!fit.complete) {
+            piece.overflow = true;
+            piece.resumeAt = fit.end;
+        }
+    } else {
+        fit = FitText(text, Font(), width, 0, std::max(Height(), LineHeight(Font())), WordWrap());
+        if (!WordWrap() && fit.lines.size() > 1)
+            fit.lines.resize(1);
+        piece.height = Height();
+    }
+    if (!Transparent())
+        piece.commands.push_back(Command(DrawCommand::Kind::Rect, QRect(0, 0, width, piece.height)));
+    const int lineHeight = LineHeight(Font());
+    int y = 0;
+    for (const TextLine& line : fit.lines) {
+        DrawCommand command = Command(DrawCommand::Kind::Text, QRect(0, y, width, lineHeight));
+        command.text = line.text;
+        command.start = line.start;
+        command.end = line.end;
+        command.fill = 0;
+        piece.commands.push_back(std::move(command));
+        y += lineHeight;
+    }
+    return piece;
+}
+
+void TextComponent::Write(LayoutNode& node) const
+{
+    Component::Write(node);
+    if (m_blankWhenZero)
+        node.Set(QStringLiteral("blankWhenZero"), true);
+}
+
+void TextComponent::Read(const LayoutNode& node)
+{
+    Component::Read(node);
+    m_blankWhenZero = node.Bool(QStringLiteral("blankWhenZero"));
+}
+
+} // namespace vrep

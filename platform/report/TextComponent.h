@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/report/Component.h"
+
+namespace vrep {
+
+// A component that prints a text: one line, or wrapped lines in its rectangle, or (stretching) as
+// many lines as the page has room for, going on from the remembered character on the next page.
+class TextComponent : public Component {
+public:
+    using Component::Component;
+
+    // Zero values print empty.
+    bool BlankWhenZero() const { return m_blankWhenZero; }
+    void SetBlankWhenZero(bool on) { m_blankWhenZero = on; }
+
+    // The text of the current record.
+    virtual QString Text(PrintContext& context) = 0;
+
+    void Write(LayoutNode& node) const override;
+    void Read(const LayoutNode& node) override;
+
+protected:
+    // Whether the component prints nothing and takes no space for this record.
+    virtual bool TakesNoSpace(PrintContext& context, const QString& text);
+    Piece Generate(PrintContext& context, const Slot& slot) override;
+    // The lines of text for the slot (the heart of every text component).
+    Piece LayOutText(const QString& text, const Slot& slot) const;
+
+private:
+    bool m_blankWhenZero = false;
+};
+
+} // namespace vrep

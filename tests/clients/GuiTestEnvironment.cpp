@@ -1,5 +1,0 @@
-#include "tests/support/GuiTestEnvironment.h"
-
-namespace {
-[[maybe_unused]] ::testing::Environment* const g_environment = vtest::RegisterGuiTestEnvironment();
-}

@@ -1,0 +1,283 @@
+#include "tests/core/velNamedLocksTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace vtest {
+namespace {
+
+using RowList = std::vector<LockRow>;
+
+class NamedLocks : public NamedLocksTest {};
+
+TEST_F(NamedLocks, KeyIsStoredUpperCaseAndReleasedWhateverItsCase)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TMainDatabase&, QStringList&)> release;
+    };
+    const std::vector<Case> cases{
+        {"by name in lower case", [](TMainDatabase& m, QStringList&) { m.Locks().ReleaseSemaphore(QStringLiteral("tno1234")); }},
+        {"by name in mixed case", [](TMainDatabase& m, QStringList&) { m.Locks().ReleaseSemaphore(QStringLiteral("Tno1234")); }},
+        {"through its list", [](TMainDatabase& m, QStringList& list) { m.Locks().ReleaseSemaphores(list); }},
+        {"through a list naming it in lower case",
+         [](TMainDatabase& m, QStringList&) {
+             QStringList other{QStringLiteral("tno1234")};
+             m.Locks().ReleaseSemaphores(other);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList list;
+        ASSERT_TRUE(Module().Locks().AcquireSemaphore(&list, QStringLiteral("tNo1234"), QStringLiteral("wait")));
+        EXPECT_EQ(list, QStringList{QStringLiteral("TNO1234")});
+        EXPECT_EQ(Rows(), RowList{Mine(QStringLiteral("TNO1234"))});
+
+        c.release(Module(), list);
+        EXPECT_TRUE(Rows().empty());
+        // Forgotten as well: a new list gets a row of its own, not a grant.
+        QStringList again;
+        ASSERT_TRUE(Module().Locks().AcquireSemaphore(&again, QStringLiteral("TNO1234"), {}));
+        EXPECT_EQ(again, QStringList{QStringLiteral("TNO1234")});
+        Module().Locks().ReleaseSemaphores(again);
+    }
+    EXPECT_TRUE(m_wait.waitTexts.isEmpty());
+}
+
+TEST_F(NamedLocks, KeyGrantedAgainToASecondListKeepsItsRowUntilTheLastListReleasesIt)
+{
+    for (const bool firstListReleasesFirst : {true, false}) {
+        SCOPED_TRACE(firstListReleasesFirst ? "first list released first" : "second list released first");
+        QStringList editor;
+        QStringList booking;
+        ASSERT_TRUE(Module().Locks().AcquireSemaphore(&editor, QStringLiteral("BK77"), {}));
+        ASSERT_TRUE(Module().Locks().AcquireSemaphore(&booking, QStringLiteral("bk77"), {}));
+        ASSERT_TRUE(Module().Locks().AcquireSemaphore(&booking, QStringLiteral("BK77"), {}));
+        EXPECT_EQ(booking, QStringList{QStringLiteral("BK77")}) << "once, however often it asks";
+        EXPECT_EQ(Rows(), RowList{Mine(QStringLiteral("BK77"))});
+
+        Module().Locks().ReleaseSemaphores(firstListReleasesFirst ? editor : booking);
+        EXPECT_EQ(Rows(), RowList{Mine(QStringLiteral("BK77"))}) << "the other list still holds it";
+        // A temporary list's keys handed on to the caller's list are released through that list.
+        QStringList temporary;
+        QStringList caller;
+        EXPECT_TRUE(Module().Locks().AcquireSemaphore(&temporary, QStringLiteral("BK77"), {}));
+        caller += temporary;
+
+        Module().Locks().ReleaseSemaphores(firstListReleasesFirst ? booking : editor);
+        EXPECT_EQ(Rows(), RowList{Mine(QStringLiteral("BK77"))}) << "the caller's list holds it too";
+        Module().Locks().ReleaseSemaphores(caller);
+        EXPECT_TRUE(Rows().empty());
+        EXPECT_TRUE(editor.isEmpty());
+        EXPECT_TRUE(booking.isEmpty());
+    }
+    EXPECT_TRUE(m_wait.waitTexts.isEmpty());
+}
+
+TEST_F(NamedLocks, KeyAskedAgainWithoutAListWaitsOnItsOwnRowUntilTheUserStops)
+{
+    struct Case {
+        QString waitText;
+        QString shown;
+    };
+    const std::vector<Case> cases{
+        {QStringLiteral("EXCLUSIVE SYSTEM"), QStringLiteral("EXCLUSIVE SYSTEM")},
+        {QString(), QStringLiteral("Waiting to aquire semaphore \"EXCLUSIVE SYSTEM\".")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown.toStdString());
+        m_wait = {};
+        ASSERT_TRUE(Module().Locks().AcquireSemaphore(nullptr, QStringLiteral("exclusive system"), c.waitText));
+        Wait(2);
+        EXPECT_FALSE(Module().Locks().AcquireSemaphore(nullptr, QStringLiteral("EXCLUSIVE SYSTEM"), c.waitText));
+        EXPECT_EQ(m_wait.waitTexts, QStringList{c.shown});
+        EXPECT_EQ(m_wait.userTexts, QStringList{QStringLiteral("User BOB")});
+        EXPECT_EQ(m_wait.pauses, 2);
+        EXPECT_EQ(m_wait.closed, 1);
+        EXPECT_EQ(Rows(), RowList{Mine(QStringLiteral("EXCLUSIVE SYSTEM"))}) << "the first hold stands";
+
+        Module().Locks().ReleaseSemaphore(QStringLiteral("EXCLUSIVE SYSTEM"));
+        EXPECT_TRUE(Rows().empty());
+    }
+}
+
+TEST_F(NamedLocks, ReleasingAnEmptyListChangesNothingButOpensAndClosesAClosedTable)
+{
+    QStringList held;
+    ASSERT_TRUE(Module().Locks().AcquireSemaphore(&held, QStringLiteral("TNO1"), {}));
+    int opens = 0;
+    Module().Semaphors.AfterOpen = [&](vdb::Table&) { ++opens; };
+
+    QStringList empty;
+    Module().Locks().ReleaseSemaphores(empty);
+    EXPECT_EQ(opens, 0) << "an open table is used as it is";
+    EXPECT_TRUE(Module().Semaphors.Active());
+
+    Module().Semaphors.Close();
+    Module().Locks().ReleaseSemaphores(empty);
+    EXPECT_EQ(opens, 1);
+    EXPECT_FALSE(Module().Semaphors.Active());
+    EXPECT_EQ(Rows(), RowList{Mine(QStringLiteral("TNO1"))});
+
+    Module().Locks().ReleaseSemaphores(held);
+    EXPECT_FALSE(Module().Semaphors.Active());
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_TRUE(held.isEmpty());
+}
+
+TEST_F(NamedLocks, RowOfASessionThatIsGoneIsTakenOverAtOnceAndReleasable)
+{
+    const QString deadSession = QStringLiteral("0123456789abcdef0123456789abcdef");
+    const auto leaveRow = [&](const QString& key) {
+        vdb::Table rows(Db(), QStringLiteral("Locks.db"));
+        rows.Open();
+        rows.Insert();
+        rows.FieldByName(QStringLiteral("Key")).SetAsString(key);
+        rows.FieldByName(QStringLiteral("Created By")).SetAsString(QStringLiteral("GHOST"));
+        rows.FieldByName(QStringLiteral("Session Id")).SetAsString(deadSession);
+        rows.Post();
+    };
+
+    leaveRow(QStringLiteral("20240514BALLROOM"));
+    QStringList list;
+    EXPECT_TRUE(Module().Locks().AcquireSemaphore(&list, QStringLiteral("20240514ballroom"), QStringLiteral("wait")));
+    EXPECT_TRUE(m_wait.waitTexts.isEmpty()) << "no wait for a program that is gone";
+    EXPECT_EQ(Rows(), RowList{Mine(QStringLiteral("20240514BALLROOM"))});
+    Module().Locks().ReleaseSemaphores(list);
+
+    // The start-up's release clears a row left by a copy that died.
+    leaveRow(QStringLiteral("EXCLUSIVE SYSTEM"));
+    Module().Locks().ReleaseSemaphore(QStringLiteral("EXCLUSIVE SYSTEM"));
+    EXPECT_TRUE(Rows().empty());
+}
+
+TEST_F(NamedLocks, DestructionDeletesEveryRowThisProgramHolds)
+{
+    for (const bool tablesClosedFirst : {false, true}) {
+        SCOPED_TRACE(tablesClosedFirst ? "tables closed first" : "tables open");
+        if (!m_module)
+            m_module = std::make_unique<TMainDatabase>(*m_aliases, QStringList{});
+        QStringList editor;
+        QStringList booking;
+        ASSERT_TRUE(Module().Locks().AcquireSemaphore(&editor, QStringLiteral("TNO5"), {}));
+        ASSERT_TRUE(Module().Locks().AcquireSemaphore(&editor, QStringLiteral("BK5"), {}));
+        ASSERT_TRUE(Module().Locks().AcquireSemaphore(&booking, QStringLiteral("BK5"), {}));
+        ASSERT_TRUE(Module().Locks().AcquireSemaphore(nullptr, QStringLiteral("EXCLUSIVE SYSTEM"), {}));
+        Module().Locks().ReleaseSemaphore(QStringLiteral("TNO5"));
+        ASSERT_EQ(Rows().size(), 2u);
+        if (tablesClosedFirst)
+            Module().CloseAllTables();
+
+        m_module.reset();
+        vdb::Database database(m_dir.path());
+        EXPECT_TRUE(LockRows(database).empty());
+    }
+}
+
+// Two copies of the program: the test's own (user BOB) and a forked one (user ALICE).
+class NamedLocksBetweenPrograms : public NamedLocksTest {
+protected:
+    void SetUp() override
+    {
+        m_copy = StartProgramCopy(m_dir.path());
+        NamedLocksTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(m_copy->Ask("open ALICE"), "ok");
+        m_copySession = QString::fromStdString(m_copy->Ask("session"));
+    }
+    void TearDown() override
+    {
+        if (m_copy && m_copyRunning) {
+            EXPECT_EQ(m_copy->Ask("close"), "ok");
+            EXPECT_EQ(m_copy->Wait(), 0);
+        }
+        m_copy.reset();
+        NamedLocksTest::TearDown();
+    }
+
+    void KillCopy()
+    {
+        m_copy->Kill();
+        m_copyRunning = false;
+    }
+
+    LockRow Alices(const QString& key) const { return {key, QStringLiteral("ALICE"), m_copySession}; }
+
+    std::unique_ptr<ForkedProcess> m_copy;
+    bool m_copyRunning = true;
+    QString m_copySession;
+};
+
+TEST_F(NamedLocksBetweenPrograms, SecondProgramWaitsWithTheHoldersNameAndGetsTheKeyOnceReleased)
+{
+    ASSERT_EQ(m_copy->Ask("acquire TNO1234"), "true");
+    ASSERT_EQ(Rows(), RowList{Alices(QStringLiteral("TNO1234"))});
+    ScriptedLockWait& wait = Wait(-1);
+    wait.OnPause = [&](int pause) {
+        EXPECT_EQ(Rows(), RowList{Alices(QStringLiteral("TNO1234"))}) << "still ALICE's at pause " << pause;
+        if (pause == 3) {
+            EXPECT_EQ(m_copy->Ask("release TNO1234"), "ok");
+        }
+    };
+
+    QStringList list;
+    EXPECT_TRUE(Module().Locks().AcquireSemaphore(&list, QStringLiteral("TNO1234"),
+                                          QStringLiteral("Attempting to aquire exclusive access to object #1234")));
+    EXPECT_EQ(m_wait.waitTexts, QStringList{QStringLiteral("Attempting to aquire exclusive access to object #1234")});
+    EXPECT_EQ(m_wait.userTexts, QStringList{QStringLiteral("User ALICE")});
+    EXPECT_EQ(m_wait.pauses, 3) << "the next try after the release succeeds";
+    EXPECT_EQ(m_wait.closed, 1);
+    EXPECT_EQ(list, QStringList{QStringLiteral("TNO1234")});
+    EXPECT_EQ(Rows(), RowList{Mine(QStringLiteral("TNO1234"))});
+
+    // Now the copy waits for us, and gives up.
+    EXPECT_EQ(m_copy->Ask("acquire TNO1234"), "false");
+    Module().Locks().ReleaseSemaphores(list);
+    EXPECT_TRUE(Rows().empty());
+}
+
+TEST_F(NamedLocksBetweenPrograms, StopWaitingGivesFalseAndLeavesNoRowOrHoldOfItsOwn)
+{
+    ASSERT_EQ(m_copy->Ask("acquire BK77"), "true");
+    Wait(1);
+    QStringList list;
+    EXPECT_FALSE(Module().Locks().AcquireSemaphore(&list, QStringLiteral("BK77"),
+                                           QStringLiteral("Attempting to aquire exclusive access to booking #77")));
+    EXPECT_EQ(m_wait.pauses, 1);
+    EXPECT_EQ(m_wait.closed, 1);
+    EXPECT_TRUE(list.isEmpty());
+    EXPECT_EQ(Rows(), RowList{Alices(QStringLiteral("BK77"))});
+
+    // Nothing was kept for a later list to be granted: it waits again.
+    m_wait = {};
+    QStringList later;
+    EXPECT_FALSE(Module().Locks().AcquireSemaphore(&later, QStringLiteral("BK77"), {}));
+    EXPECT_EQ(m_wait.userTexts, QStringList{QStringLiteral("User ALICE")});
+}
+
+TEST_F(NamedLocksBetweenPrograms, ReleaseNeverDeletesTheRowOfALiveOtherProgram)
+{
+    ASSERT_EQ(m_copy->Ask("acquire EXCLUSIVE SYSTEM"), "true");
+    Module().Locks().ReleaseSemaphore(QStringLiteral("EXCLUSIVE SYSTEM"));
+    QStringList list{QStringLiteral("EXCLUSIVE SYSTEM")};
+    Module().Locks().ReleaseSemaphores(list);
+    EXPECT_TRUE(list.isEmpty());
+    EXPECT_EQ(Rows(), RowList{Alices(QStringLiteral("EXCLUSIVE SYSTEM"))});
+}
+
+TEST_F(NamedLocksBetweenPrograms, RowOfAKilledHolderIsClearedByTheNextAcquirer)
+{
+    ASSERT_EQ(m_copy->Ask("acquire TNO42"), "true");
+    ASSERT_EQ(m_copy->Ask("acquire EXCLUSIVE SYSTEM"), "true");
+    KillCopy();
+    ASSERT_EQ(Rows().size(), 2u) << "a killed program releases nothing";
+
+    QStringList list;
+    EXPECT_TRUE(Module().Locks().AcquireSemaphore(&list, QStringLiteral("TNO42"), QStringLiteral("wait")));
+    EXPECT_TRUE(m_wait.waitTexts.isEmpty());
+    Module().Locks().ReleaseSemaphore(QStringLiteral("EXCLUSIVE SYSTEM"));
+    EXPECT_EQ(Rows(), RowList{Mine(QStringLiteral("TNO42"))});
+}
+
+} // namespace
+} // namespace vtest

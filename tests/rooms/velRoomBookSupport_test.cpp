@@ -1,0 +1,274 @@
+#include "rooms/velRoomBookSupport.h"
+
+#include "platform/db/Field.h"
+#include "tests/core/velCascadeTestFixture.h"
+#include "tests/core/velNamedLocksTestSupport.h"
+
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+namespace {
+
+using vbase::EncodeDate;
+using vbase::EncodeTime;
+using vbase::Variant;
+
+constexpr std::int32_t Gray = 0x808080;
+constexpr std::int32_t Blue = 0xFF0000;   // booking type 1
+
+const QString RoomShortName = QStringLiteral("Room Short Name");
+const QString BookingNumber = QStringLiteral("Booking Number");
+
+struct Times {
+    double start, clientIn, clientOut, end;
+};
+
+double At(int hour, int minute = 0)
+{
+    return EncodeTime(hour, minute);
+}
+
+class RoomBookSupportTest : public vtest::NamedLocksTest {
+protected:
+    const vbase::TDateTime m_date = EncodeDate(2024, 6, 12);
+
+    void Store(const QString& tableFileName, const vtest::RowValues& values)
+    {
+        vtest::StoreRow(Db(), tableFileName, values);
+    }
+
+    void StoreRoom(const QString& room, const QStringList& booksOut = {})
+    {
+        Store(QStringLiteral("RoomList.DB"), {{QStringLiteral("Transaction Number"), ++m_rooms}, {RoomShortName, room}});
+        for (const QString& other : booksOut)
+            Store(QStringLiteral("RoomAlsoBooksList.db"),
+                  {{QStringLiteral("Owner Room Short Name"), room}, {QStringLiteral("Books Out Room"), other}});
+    }
+
+    void StoreBooking(int number, const QString& room, const Times& t, int customer = 100)
+    {
+        Store(QStringLiteral("RoomBook.DB"), {{QStringLiteral("Transaction Number"), 1000 + number},
+                                              {BookingNumber, number},
+                                              {RoomShortName, room},
+                                              {QStringLiteral("Function Date"), Variant::FromDateTime(m_date)},
+                                              {QStringLiteral("Time Start"), Variant::FromDateTime(t.start)},
+                                              {QStringLiteral("Time Client In"), Variant::FromDateTime(t.clientIn)},
+                                              {QStringLiteral("Time Client Out"), Variant::FromDateTime(t.clientOut)},
+                                              {QStringLiteral("Time End"), Variant::FromDateTime(t.end)},
+                                              {QStringLiteral("Booking Type"), 1},
+                                              {QStringLiteral("Confirmed"), true},
+                                              {QStringLiteral("Customer Number"), customer}});
+    }
+
+    void SetCustomer(int number, int customer)
+    {
+        vdb::Table bookings(Db(), QStringLiteral("RoomBook.DB"));
+        bookings.Open();
+        ASSERT_TRUE(bookings.Locate(BookingNumber, number));
+        bookings.Edit();
+        bookings.FieldByName(QStringLiteral("Customer Number")).SetAsInteger(customer);
+        bookings.Post();
+    }
+
+    void Remark(int number)
+    {
+        vdb::Table bookings(Db(), QStringLiteral("RoomBook.DB"));
+        bookings.Open();
+        ASSERT_TRUE(bookings.Locate(BookingNumber, number));
+        RemarkBooking(bookings);
+    }
+
+    // The minute of the room's vector on the day dayOffset from the function date; 0 without one.
+    std::int32_t Minute(const QString& room, int dayOffset, const char* vector, int minute)
+    {
+        vdb::Table vectors(Db(), QStringLiteral("RoomBookVectors.DB"));
+        vectors.Open();
+        if (!vectors.Locate(QStringLiteral("Date;Room Short Name"), {Variant::FromDateTime(m_date + dayOffset), room}))
+            return 0;
+        const QByteArray bytes = vectors.FieldByName(QString::fromLatin1(vector)).AsBytes();
+        return bytes.size() >= 4 * (minute + 1) ? qFromLittleEndian<qint32>(bytes.constData() + 4 * minute) : 0;
+    }
+
+    int m_rooms = 0;
+};
+
+struct MarkCase {
+    const char* name;
+    Times times;
+    struct Probe {
+        int day;
+        int minute;
+        std::int32_t type;
+    };
+    std::vector<Probe> probes;
+};
+
+class MarkingTest : public RoomBookSupportTest, public ::testing::WithParamInterface<MarkCase> {};
+
+TEST_P(MarkingTest, MarksSetupClientTimeAndTearDownMinutes)
+{
+    const MarkCase& c = GetParam();
+    StoreRoom(QStringLiteral("HALL"));
+    StoreBooking(12, QStringLiteral("HALL"), c.times);
+    Remark(12);
+    for (const MarkCase::Probe& probe : c.probes) {
+        SCOPED_TRACE(testing::Message() << "day " << probe.day << " minute " << probe.minute);
+        EXPECT_EQ(Minute(QStringLiteral("HALL"), probe.day, "Booking Types", probe.minute), probe.type);
+        const bool marked = probe.type != 0;
+        EXPECT_EQ(Minute(QStringLiteral("HALL"), probe.day, "Booking Numbers", probe.minute), marked ? 12 : 0);
+        EXPECT_EQ(Minute(QStringLiteral("HALL"), probe.day, "Customer Numbers", probe.minute), marked ? 100 : 0);
+        EXPECT_EQ(Minute(QStringLiteral("HALL"), probe.day, "Confirmed", probe.minute), marked ? 1 : 0);
+    }
+    EXPECT_TRUE(Rows().empty()) << "every lock taken is released";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bookings, MarkingTest,
+    ::testing::Values(
+        MarkCase{"WithinTheDay",
+                 {At(8, 30), At(9), At(17), At(18)},
+                 {{0, 509, 0}, {0, 510, Gray}, {0, 539, Gray}, {0, 540, Blue}, {0, 1019, Blue}, {0, 1020, Gray},
+                  {0, 1079, Gray}, {0, 1080, 0}}},
+        MarkCase{"ClientTimeOverMidnight",
+                 {At(22), At(22), At(2), At(2)},
+                 {{0, 1319, 0}, {0, 1320, Blue}, {0, 1440, Blue}, {1, 0, Blue}, {1, 119, Blue}, {1, 120, 0}}},
+        MarkCase{"SetupFromTheDayBefore",
+                 {At(23), At(0, 30), At(2), At(2)},
+                 {{-1, 1379, 0}, {-1, 1380, Gray}, {-1, 1440, Gray}, {0, 0, Gray}, {0, 29, Gray}, {0, 30, Blue}}},
+        MarkCase{"TearDownOverMidnight",
+                 {At(20), At(20), At(23), At(0, 30)},
+                 {{0, 1379, Blue}, {0, 1380, Gray}, {0, 1440, Gray}, {1, 0, Gray}, {1, 29, Gray}, {1, 30, 0}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RoomBookSupportTest, ARemarkCarriesTheClientNumberAndShadowsBookedOutRoomsOnce)
+{
+    StoreRoom(QStringLiteral("A"), {QStringLiteral("B")});
+    StoreRoom(QStringLiteral("B"));
+    StoreRoom(QStringLiteral("C"), {QStringLiteral("B")});
+    StoreBooking(1, QStringLiteral("A"), {At(9), At(9), At(10), At(10)});
+    StoreBooking(2, QStringLiteral("C"), {At(9), At(9), At(10), At(10)});
+    // B as the room book has it: both bookings shadow it from 9:00 to 10:00.
+    QByteArray shadows(5764, '\0');
+    for (int minute = 540; minute < 600; ++minute)
+        qToLittleEndian<qint32>(-2, shadows.data() + 4 * minute);
+    Store(QStringLiteral("RoomBookVectors.DB"), {{QStringLiteral("Transaction Number"), 1},
+                                                 {QStringLiteral("Date"), Variant::FromDateTime(m_date)},
+                                                 {RoomShortName, QStringLiteral("B")},
+                                                 {QStringLiteral("Booking Numbers"), shadows}});
+
+    SetCustomer(1, 205);
+    Remark(1);
+    Remark(2);
+    for (int minute : {540, 599}) {
+        EXPECT_EQ(Minute(QStringLiteral("B"), 0, "Booking Numbers", minute), -2) << "shadows cleared before marked again";
+        EXPECT_EQ(Minute(QStringLiteral("B"), 0, "Customer Numbers", minute), 0);
+        EXPECT_EQ(Minute(QStringLiteral("A"), 0, "Customer Numbers", minute), 205);
+        EXPECT_EQ(Minute(QStringLiteral("C"), 0, "Customer Numbers", minute), 100);
+    }
+    EXPECT_EQ(Minute(QStringLiteral("B"), 0, "Booking Numbers", 600), 0);
+}
+
+TEST_F(RoomBookSupportTest, TheSpanCountsEveryDayTheBookingMarks)
+{
+    struct Case {
+        const char* name;
+        Times times;
+        int firstDay;
+        int days;
+    };
+    const Case cases[] = {
+        {"within the day", {At(8), At(9), At(17), At(18)}, 0, 1},
+        {"client time over midnight", {At(22), At(22), At(2), At(2)}, 0, 2},
+        {"setup from the day before", {At(23), At(0, 30), At(2), At(2)}, -1, 2},
+        {"tear-down over midnight", {At(20), At(20), At(23), At(0, 30)}, 0, 2},
+        {"tear-down ending at the client's out time", {At(20), At(20), At(23), At(23)}, 0, 1},
+        {"client time and then tear-down over two midnights", {At(22), At(22), At(1), At(0, 30)}, 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BookingSpan span = ComputeBookingSpan(m_date, c.times.start, c.times.clientIn, c.times.clientOut, c.times.end);
+        EXPECT_EQ(span.firstDate, m_date + c.firstDay);
+        EXPECT_EQ(span.days, c.days);
+    }
+    EXPECT_EQ(MinuteOfDay(1.0), 1440);
+    EXPECT_EQ(MinuteOfDay(At(9) + 0.5 / 1440), 540) << "a half minute goes to the even one";
+    EXPECT_EQ(MinuteOfDay(At(9, 1) + 0.5 / 1440), 542);
+}
+
+TEST_F(RoomBookSupportTest, LocksNameTheDayAndRoomTheHeadersAndTheBooking)
+{
+    StoreRoom(QStringLiteral("Ballroom"), {QStringLiteral("EAST"), QStringLiteral("WEST")});
+    QStringList list;
+    ASSERT_TRUE(LockRoomSpan(QStringLiteral("Ballroom"), 3, list, EncodeDate(2001, 2, 7)));
+    EXPECT_EQ(list.size(), 9);
+    EXPECT_TRUE(list.contains(QStringLiteral("20010207BALLROOM")));
+    EXPECT_TRUE(list.contains(QStringLiteral("20010209WEST")));
+    EXPECT_TRUE(m_wait.waitTexts.isEmpty());
+
+    for (const int tno : {71, 72})
+        Store(QStringLiteral("OrderHeaders.DB"), {{QStringLiteral("Transaction Number"), tno},
+                                                  {QStringLiteral("Order Number"), tno},
+                                                  {BookingNumber, 5}});
+    Store(QStringLiteral("QuoteHeaders.DB"),
+          {{QStringLiteral("Transaction Number"), 73}, {QStringLiteral("Quote Number"), 73}, {BookingNumber, 5}});
+    QStringList booking;
+    ASSERT_TRUE(LockBooking(5, booking));
+    EXPECT_EQ(booking, (QStringList{QStringLiteral("BK5"), QStringLiteral("TNO71"), QStringLiteral("TNO72"),
+                                    QStringLiteral("TNO73")}));
+
+    Module().Locks().ReleaseSemaphores(list);
+    Module().Locks().ReleaseSemaphores(booking);
+    EXPECT_TRUE(Rows().empty());
+
+    QStringList none;
+    EXPECT_FALSE(LockRoomSpan(QStringLiteral("NOWHERE"), 1, none, EncodeDate(2001, 2, 7)));
+    EXPECT_TRUE(none.isEmpty());
+    EXPECT_TRUE(m_wait.waitTexts.isEmpty());
+}
+
+// A second copy of the program holds a room-day lock.
+class RoomBookLocksBetweenPrograms : public RoomBookSupportTest {
+protected:
+    void SetUp() override
+    {
+        m_copy = vtest::StartProgramCopy(m_dir.path());
+        RoomBookSupportTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(m_copy->Ask("open ALICE"), "ok");
+    }
+    void TearDown() override
+    {
+        if (m_copy) {
+            EXPECT_EQ(m_copy->Ask("close"), "ok");
+            EXPECT_EQ(m_copy->Wait(), 0);
+        }
+        m_copy.reset();
+        RoomBookSupportTest::TearDown();
+    }
+
+    std::unique_ptr<ForkedProcess> m_copy;
+};
+
+TEST_F(RoomBookLocksBetweenPrograms, ARefusedDayReleasesEveryKeyAndARemarkThenChangesNothing)
+{
+    StoreRoom(QStringLiteral("Ballroom"), {QStringLiteral("EAST"), QStringLiteral("WEST")});
+    ASSERT_EQ(m_copy->Ask("acquire 20010208WEST"), "true");
+    Wait(0);
+
+    QStringList list;
+    EXPECT_FALSE(LockRoomSpan(QStringLiteral("Ballroom"), 3, list, EncodeDate(2001, 2, 7)));
+    EXPECT_TRUE(list.isEmpty());
+    ASSERT_EQ(Rows().size(), 1u) << "only the other program's key is left";
+    EXPECT_EQ(Rows().front().key, QStringLiteral("20010208WEST"));
+    EXPECT_EQ(m_wait.waitTexts, QStringList{QStringLiteral("Attempting to secure exclusive access to room WEST on 8-Feb-2001")});
+
+    ASSERT_EQ(m_copy->Ask("acquire 20240612HALL"), "true");
+    StoreRoom(QStringLiteral("HALL"));
+    StoreBooking(12, QStringLiteral("HALL"), {At(9), At(9), At(10), At(10)});
+    Remark(12);
+    EXPECT_EQ(Minute(QStringLiteral("HALL"), 0, "Booking Numbers", 540), 0);
+    EXPECT_EQ(Rows().size(), 2u);
+}
+
+} // namespace

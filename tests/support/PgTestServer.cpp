@@ -1,0 +1,218 @@
+#include "tests/support/PgTestServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <libpq-fe.h>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace vtest {
+namespace {
+
+constexpr auto StartBudget = std::chrono::seconds(60);
+constexpr auto StartPoll = std::chrono::milliseconds(20);
+
+QString g_reason;
+
+// The server programs: the distribution's newest version, else the ones on PATH.
+QString FindBinaries()
+{
+    const QStringList versions = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    int best = 0;
+    QString found;
+    for (const QString& version : versions) {
+        const QString bin = QStringLiteral("/usr/lib/postgresql/%1/bin").arg(version);
+        if (version.toInt() > best && QFile::exists(bin + QStringLiteral("/initdb")) && QFile::exists(bin + QStringLiteral("/postgres"))) {
+            best = version.toInt();
+            found = bin;
+        }
+    }
+    if (!found.isEmpty())
+        return found;
+    const QString initdb = QStandardPaths::findExecutable(QStringLiteral("initdb"));
+    return initdb.isEmpty() ? QString() : QFileInfo(initdb).absolutePath();
+}
+
+// The account the server runs under: none when we are not root.
+std::optional<passwd> ServerAccount()
+{
+    if (geteuid() != 0)
+        return std::nullopt;
+    passwd* account = getpwnam("postgres");
+    if (!account)
+        throw std::runtime_error("running as root, and there is no \"postgres\" account to run the server under");
+    return *account;
+}
+
+// Forks a child running program with arguments under the server account, its output into log.
+pid_t Spawn(const std::optional<passwd>& account, const QString& program, const QStringList& arguments,
+            const QString& log, bool dieWithParent)
+{
+    std::vector<QByteArray> args{QFile::encodeName(program)};
+    for (const QString& argument : arguments)
+        args.push_back(argument.toUtf8());
+    std::vector<char*> argv;
+    for (QByteArray& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const QByteArray logName = QFile::encodeName(log);
+    const pid_t parent = getpid();
+    const pid_t child = fork();
+    if (child != 0)
+        return child;
+    const int out = open(logName.constData(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    if (out >= 0) {
+        dup2(out, STDOUT_FILENO);
+        dup2(out, STDERR_FILENO);
+    }
+    if (account && (setgid(account->pw_gid) != 0 || setuid(account->pw_uid) != 0))
+        _exit(126);
+    if (dieWithParent) {
+        prctl(PR_SET_PDEATHSIG, SIGQUIT);
+        if (getppid() != parent)
+            _exit(125);
+    }
+    execv(argv[0], argv.data());
+    _exit(127);
+}
+
+QString ReadLog(const QString& log)
+{
+    QFile file(log);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).right(2000) : QString();
+}
+
+} // namespace
+
+PgTestServer* PgTestServer::Instance()
+{
+    static std::unique_ptr<PgTestServer> server = [] {
+        std::unique_ptr<PgTestServer> made(new PgTestServer);
+        try {
+            made->Start();
+        } catch (const std::exception& error) {
+            g_reason = QStringLiteral("No PostgreSQL test server: %1.").arg(QString::fromUtf8(error.what()));
+            made.reset();
+        }
+        return made;
+    }();
+    return server.get();
+}
+
+QString PgTestServer::UnavailableReason()
+{
+    return g_reason;
+}
+
+namespace {
+
+// The tests' private folders are closed to other accounts; the server's account needs to pass
+// through them (not to list them) to reach its own folder.
+void LetOtherAccountsPassThrough(const QString& directory)
+{
+    for (QDir dir(directory);; ) {
+        struct stat info{};
+        const QByteArray path = QFile::encodeName(dir.absolutePath());
+        if (stat(path.constData(), &info) != 0 || info.st_uid != geteuid() || (info.st_mode & S_IXOTH))
+            return;
+        if (chmod(path.constData(), (info.st_mode & 07777) | S_IXOTH) != 0)
+            throw std::runtime_error("cannot open the temporary directory to the postgres account");
+        if (!dir.cdUp())
+            return;
+    }
+}
+
+} // namespace
+
+void PgTestServer::Start()
+{
+    m_ownerPid = getpid();
+    m_binaries = FindBinaries();
+    if (m_binaries.isEmpty())
+        throw std::runtime_error("the server programs (initdb, postgres) are not installed; scripts/install-deps installs them");
+    const std::optional<passwd> account = ServerAccount();
+    QByteArray pattern = QFile::encodeName(QDir::tempPath() + QStringLiteral("/velmora-pg-XXXXXX"));
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot make a temporary directory");
+    m_directory = QFile::decodeName(pattern);
+    if (account && chown(pattern.constData(), account->pw_uid, account->pw_gid) != 0)
+        throw std::runtime_error("cannot hand the temporary directory to the postgres account");
+    if (account)
+        LetOtherAccountsPassThrough(QDir::tempPath());
+
+    const QString log = m_directory + QStringLiteral("/server.log");
+    const pid_t initdb = Spawn(account, m_binaries + QStringLiteral("/initdb"),
+                               {QStringLiteral("-D"), m_directory + QStringLiteral("/data"), QStringLiteral("-A"),
+                                QStringLiteral("trust"), QStringLiteral("-U"), QStringLiteral("velmora"),
+                                QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--locale=C"), QStringLiteral("-N")},
+                               log, false);
+    int status = 0;
+    if (waitpid(initdb, &status, 0) != initdb || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error(("initdb failed: " + ReadLog(log)).toStdString());
+
+    m_serverPid = Spawn(account, m_binaries + QStringLiteral("/postgres"),
+                        {QStringLiteral("-D"), m_directory + QStringLiteral("/data"), QStringLiteral("-k"), m_directory,
+                         QStringLiteral("-c"), QStringLiteral("listen_addresses="), QStringLiteral("-c"),
+                         QStringLiteral("fsync=off"), QStringLiteral("-c"), QStringLiteral("max_connections=300")},
+                        log, true);
+    const QByteArray probe = Connection(QStringLiteral("postgres")).toUtf8();
+    const auto deadline = std::chrono::steady_clock::now() + StartBudget;
+    while (PQping(probe.constData()) != PQPING_OK) {
+        if (waitpid(m_serverPid, &status, WNOHANG) == m_serverPid) {
+            m_serverPid = -1;
+            throw std::runtime_error(("the server stopped: " + ReadLog(log)).toStdString());
+        }
+        if (std::chrono::steady_clock::now() > deadline)
+            throw std::runtime_error("the server did not start in time");
+        std::this_thread::sleep_for(StartPoll);
+    }
+}
+
+PgTestServer::~PgTestServer()
+{
+    if (getpid() != m_ownerPid)
+        return;
+    if (m_serverPid > 0) {
+        kill(m_serverPid, SIGINT);   // fast shutdown: clients are gone
+        waitpid(m_serverPid, nullptr, 0);
+    }
+    if (!m_directory.isEmpty())
+        QDir(m_directory).removeRecursively();
+}
+
+QString PgTestServer::Connection(const QString& database) const
+{
+    return QStringLiteral("host=%1 dbname=%2 user=velmora sslmode=disable").arg(m_directory, database);
+}
+
+QString PgTestServer::NewDatabase()
+{
+    const QString name = QStringLiteral("t%1_%2").arg(getpid()).arg(++m_databases);
+    const QByteArray admin = Connection(QStringLiteral("postgres")).toUtf8();
+    PGconn* connection = PQconnectdb(admin.constData());
+    PGresult* result = PQexec(connection, QStringLiteral("CREATE DATABASE %1").arg(name).toUtf8().constData());
+    const bool created = PQresultStatus(result) == PGRES_COMMAND_OK;
+    const QString error = QString::fromUtf8(PQerrorMessage(connection));
+    PQclear(result);
+    PQfinish(connection);
+    if (!created)
+        throw std::runtime_error(("cannot create a test database: " + error).toStdString());
+    return Connection(name);
+}
+
+} // namespace vtest

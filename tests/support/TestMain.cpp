@@ -1,0 +1,33 @@
+// The main of every test program (and of the benchmarks built on the fixtures). Before any test
+// runs, the per-user places the program writes to (runtime, configuration, data, cache and
+// temporary directories) are pointed into one private directory of this process, removed at the
+// end: no test writes outside it, whatever it forgets to redirect itself.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtGlobal>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    QTemporaryDir sandbox(QDir::tempPath() + QStringLiteral("/velmora-tests-XXXXXX"));
+    if (!sandbox.isValid()) {
+        std::fprintf(stderr, "cannot make the tests' private directory in %s\n", qPrintable(QDir::tempPath()));
+        return 2;
+    }
+    for (const char* name : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
+                             "TMPDIR"}) {
+        const QString dir = sandbox.filePath(QString::fromLatin1(name).toLower());
+        if (!QDir().mkdir(dir) || !QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+            std::fprintf(stderr, "cannot make %s\n", qPrintable(dir));
+            return 2;
+        }
+        qputenv(name, QFile::encodeName(dir));
+    }
+    return RUN_ALL_TESTS();
+}
