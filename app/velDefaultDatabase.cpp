@@ -2,10 +2,11 @@
 
 #include "core/velMainDatabase.h"
 #include "platform/db/Aliases.h"
+#include "platform/os/FileModes.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <stdexcept>
 
 QString DefaultAliasFileName()
 {
@@ -16,13 +17,17 @@ QString DefaultAliasFileName()
 void EnsureDefaultDatabase(vdb::AliasFile& aliases)
 {
     const QString alias = QString::fromLatin1(TMainDatabase::DefaultAlias);
-    if (aliases.Contains(alias))
-        return;
-    const QString directory = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                              QStringLiteral("/velmora/") + alias;
-    if (!QDir().mkpath(directory))
+    if (!aliases.Contains(alias)) {
+        vos::MakeDirectory(QFileInfo(aliases.FileName()).absolutePath(), 0700);
+        aliases.SetAlias(alias, QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                                    QStringLiteral("/velmora/") + alias);
+        aliases.Save();
+    }
+    // Its files take their permissions from it: the owner's alone, or the group's too when shared.
+    const QString directory = aliases.Resolve(alias);
+    try {
+        vos::MakeDirectory(directory, aliases.IsShared(alias) ? 02770 : 0700);
+    } catch (const std::runtime_error&) {
         throw velmoraException(QStringLiteral("Unable to create the database folder \"%1\".").arg(directory));
-    QDir().mkpath(QFileInfo(aliases.FileName()).absolutePath());
-    aliases.SetAlias(alias, directory);
-    aliases.Save();
+    }
 }

@@ -10,6 +10,8 @@ class AliasFile;
 QString DefaultAliasFileName();
 
 // A first start without an installed site: when the file names no "Velmora" alias, a database
-// directory in the user's data folder becomes it, so the program starts on an empty database.
-// Other aliases are never invented: a missing one is the site's error to see.
+// directory in the user's data folder becomes it, so the program starts on an empty database. The
+// alias's directory is made when missing: private to the user (0700), or for its group (2770) when
+// the alias says SHARED=TRUE; the alias file's folder is private. Other aliases are never invented:
+// a missing one is the site's error to see.
 void EnsureDefaultDatabase(vdb::AliasFile& aliases);

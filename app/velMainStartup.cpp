@@ -139,6 +139,7 @@ private:
     {
         VelmoraGlobals& globals = VelmoraGlobals::Instance();
         globals.InitSettings(m_aliases, m_environment.Parameters);
+        App().SetTitle(globals.ApplicationTitle);
         if (globals.ExeVersion != VelmoraGlobals::RequiredExeVersion) {
             vui::MessageDlg(QString::fromLatin1(IncompatibleVersionMessage), vui::MessageIcon::Information,
                             vui::MessageButtons::Ok);
@@ -234,12 +235,12 @@ private:
 
 } // namespace
 
-void MainStartup(const TStartupEnvironment& environment)
+int MainStartup(const TStartupEnvironment& environment)
 {
     try {
         vos::InstanceGuard instance;
         if (!instance.TryAcquire(InstanceName(environment.Parameters)))
-            return;
+            return 0;
         // The dataset engine has no settings of its own to check here.
         {
             const vui::HourGlass hourGlass;
@@ -254,6 +255,9 @@ void MainStartup(const TStartupEnvironment& environment)
             throw;
         }
     } catch (const std::exception& error) {
+        qCritical().noquote() << "Velmora:" << error.what();
         vui::ShowMessage(QString::fromUtf8(error.what()));
+        return 1;
     }
+    return 0;
 }

@@ -26,5 +26,5 @@ struct TStartupEnvironment {
 // database and the settings, the splash, log-in, the exclusive start-up phase with the optional
 // client import, the control panel's loop, and a shut-down that leaves no lock row and no private
 // directory behind. Every failure a user can meet is shown as its message; the process ends when
-// this returns.
-void MainStartup(const TStartupEnvironment& environment);
+// this returns, with the exit code it gives: 1 after a failure, else 0.
+int MainStartup(const TStartupEnvironment& environment);

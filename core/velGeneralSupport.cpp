@@ -1,11 +1,13 @@
 #include "core/velGeneralSupport.h"
 
 #include "components/data/mxTable.h"
+#include "components/forms/mxTypSup.h"
 #include "components/toolbar/mxToolBar.h"
 #include "platform/ui/DisabledScope.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/PopupMenu.h"
+#include "platform/ui/TableGrid.h"
 #include "platform/ui/WorkArea.h"
 
 #include <QAction>
@@ -312,4 +314,13 @@ int ShowModalForm(const TFormClass& formClass, const TFormLaunchOptions& options
 int ShowModalDetailForm(const TFormClass& formClass, const TFormLaunchOptions& options)
 {
     return RunModalForm(formClass, options, true);
+}
+
+void SetCellStateColors(moxMessageStates state, moxCellAttributes& attributes, const QColor& colour)
+{
+    const moxMessageStateStyle& style = MessageStateStyles(state);
+    const bool flagged = state == moxMessageStates::msWarn || state == moxMessageStates::msError;
+    attributes.color = flagged ? style.background : colour;
+    attributes.font = style.font;
+    attributes.fontColor = style.fontColour;
 }

@@ -10,12 +10,15 @@
 
 class QAction;
 class QByteArray;
+class QColor;
 class QMenu;
 class QObject;
 class QWidget;
 class moxControlPanel;
 class moxOrderedTable;
 class moxTable;
+struct moxCellAttributes;
+enum class moxMessageStates;
 namespace vdb {
 class Database;
 class Field;
@@ -139,6 +142,10 @@ void CopyFieldContents(const vdb::Field& source, vdb::Field& destination);
 
 // "&" becomes "&&", so captions show the character rather than an accelerator.
 QString DoubleAmpersands(const QString& text);
+
+// A grid cell painted by message state: the background of msWarn and msError is the state's,
+// any other state's the given colour; the font and its colour are always the state's.
+void SetCellStateColors(moxMessageStates state, moxCellAttributes& attributes, const QColor& colour);
 
 // Distinct user names among the programs connected to the database.
 int CountDatabaseUsers(const vdb::Database& database);

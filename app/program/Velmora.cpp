@@ -22,6 +22,5 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    MainStartup(environment);
-    return 0;
+    return MainStartup(environment);
 }

@@ -2,6 +2,7 @@
 
 #include "components/data/mxPostItNotes.h"
 #include "components/data/mxTable.h"
+#include "components/editors/mxTimeEditText.h"
 #include "components/toolbar/mxToolBarLinks.h"
 #include "platform/base/DateTime.h"
 #include "platform/ui/DisabledScope.h"
@@ -45,13 +46,13 @@ QString NoteItemText(const moxTable& notes)
 {
     const vdb::Field& subject = notes.FieldByName(QStringLiteral("Subject"));
     QString text = subject.IsNull() ? QStringLiteral("Note") : subject.AsString();
-    const QLocale locale = QLocale::system();
     const vdb::Field& time = notes.FieldByName(QStringLiteral("Tickle Time"));
     if (!time.IsNull() && time.AsDateTime() > 0)
-        text = locale.toString(vbase::ToQTime(time.AsDateTime()), QLocale::ShortFormat) + QLatin1Char(' ') + text;
+        text = FormatShortTime(time.AsDateTime(), DateTimeSettings()) + QLatin1Char(' ') + text;
     const vbase::TDateTime date = notes.FieldByName(QStringLiteral("Tickle Date")).AsDateTime();
+    // Month names as the grids' date cells write them.
     if (date > 0)
-        text = locale.toString(vbase::ToQDate(date), QStringLiteral("d-MMM-yyyy ")) + text;
+        text = QLocale::c().toString(vbase::ToQDate(date), QStringLiteral("d-MMM-yyyy ")) + text;
     return text;
 }
 

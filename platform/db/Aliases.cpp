@@ -7,6 +7,7 @@ namespace {
 
 const QString PathKey = QStringLiteral("PATH");
 const QString ServerKey = QStringLiteral("SERVER");
+const QString SharedKey = QStringLiteral("SHARED");
 
 QString StripSeparator(QString directory)
 {
@@ -59,6 +60,13 @@ QString AliasFile::Resolve(const QString& alias) const
     if (it == parameters.end() || it->second.trimmed().isEmpty())
         throw DatabaseError(QStringLiteral("Alias '%1' names no directory.").arg(alias));
     return StripSeparator(it->second.trimmed());
+}
+
+bool AliasFile::IsShared(const QString& alias) const
+{
+    const std::map<QString, QString> parameters = Parameters(alias);
+    const auto it = parameters.find(SharedKey);
+    return it != parameters.end() && it->second.trimmed().compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
 }
 
 DatabaseLocation AliasFile::Location(const QString& alias) const

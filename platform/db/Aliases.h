@@ -9,10 +9,12 @@
 namespace vdb {
 
 // The alias file the installer writes: one section per alias, its parameters as keys (as the
-// database engine kept them), PATH naming the site directory, and SERVER, when the tables live on
-// a PostgreSQL server, its libpq connection string or URI (never with a password):
+// database engine kept them), PATH naming the site directory, SHARED=TRUE when the users of the
+// directory's group share the database, and SERVER, when the tables live on a PostgreSQL server,
+// its libpq connection string or URI (never with a password):
 //   [Velmora]
 //   PATH=/srv/velmora/data
+//   SHARED=TRUE
 //   SERVER=host=db.example.org dbname=velmora user=velmora
 // Alias and parameter names match without regard to letter case.
 class AliasFile final {
@@ -28,6 +30,9 @@ public:
     // The directory of the alias, trailing separator stripped; raises DatabaseError when the alias
     // is unknown or names no PATH.
     QString Resolve(const QString& alias) const;
+    // SHARED is "TRUE" (any letter case): the directory is made for its group (2770, its files
+    // 0660) rather than for its owner alone (0700, files 0600). Raises DatabaseError as Resolve.
+    bool IsShared(const QString& alias) const;
     // The directory and the server of the alias.
     DatabaseLocation Location(const QString& alias) const;
 

@@ -68,6 +68,8 @@ public:
     virtual std::unique_ptr<Statement> Prepare(const QString& sql) = 0;
     virtual void Execute(const QString& sql) = 0;
     virtual qint64 Changes() const = 0;   // rows changed by the last statement
+    // False once a failed statement or commit has ended the transaction on the storage's side.
+    virtual bool InTransaction() const = 0;
     // Changes whenever another connection committed a change of the table since the last call
     // (a storage that cannot tell tables apart changes it for every commit).
     virtual quint64 DataVersion(const QString& tableStem) = 0;

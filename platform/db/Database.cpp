@@ -253,8 +253,12 @@ void Database::Commit()
     try {
         m_backend->Commit(m_transactionDepth);
     } catch (...) {
-        m_backend->Rollback(m_transactionDepth);
-        NoteWrite(QString());
+        // The commit's own error is the one to report: a rollback that fails as well (or finds
+        // the transaction already ended) must not replace it.
+        try {
+            RollBackStorage();
+        } catch (const DatabaseError&) {
+        }
         throw;
     }
 }
@@ -264,8 +268,15 @@ void Database::Rollback()
     if (m_transactionDepth == 0)
         throw DatabaseError(QStringLiteral("No transaction is active."));
     --m_transactionDepth;
-    m_backend->Rollback(m_transactionDepth);
+    RollBackStorage();
+}
+
+void Database::RollBackStorage()
+{
     NoteWrite(QString());
+    // A failed commit or statement may have ended the whole transaction already.
+    if (m_backend->InTransaction())
+        m_backend->Rollback(m_transactionDepth);
 }
 
 void Database::NoteWrite(const QString& tableStem)

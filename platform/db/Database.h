@@ -109,6 +109,7 @@ public:
     Database& operator=(const Database&) = delete;
 
 private:
+    void RollBackStorage();
     void LoadCatalogue();
     void EnsureTable(const TableDef& def);
     void StoreDefinition(const TableDef& def);

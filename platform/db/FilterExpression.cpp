@@ -131,26 +131,28 @@ private:
 
     SqlFragment ParseOr()
     {
-        SqlFragment result = ParseAnd();
+        std::vector<SqlFragment> terms{ParseAnd()};
         while (IsWord("or")) {
             Take();
-            result = SqlFragment::Or(result, ParseAnd());
+            terms.push_back(ParseAnd());
         }
-        return result;
+        return SqlFragment::AnyOf(std::move(terms));
     }
 
     SqlFragment ParseAnd()
     {
-        SqlFragment result = ParseNot();
+        std::vector<SqlFragment> terms{ParseNot()};
         while (IsWord("and")) {
             Take();
-            result = SqlFragment::And(result, ParseNot());
+            terms.push_back(ParseNot());
         }
-        return result;
+        return SqlFragment::AllOf(std::move(terms));
     }
 
+    // Each "not" and each parenthesis nests one level deeper, in the parser and in the SQL.
     SqlFragment ParseNot()
     {
+        const Nesting nesting(*this);
         if (IsWord("not")) {
             Take();
             return SqlFragment::Not(ParseNot());
@@ -165,8 +167,26 @@ private:
         return ParseComparison();
     }
 
+    class Nesting {
+    public:
+        explicit Nesting(Parser& parser) : m_parser(parser)
+        {
+            if (++m_parser.m_depth > MaxNesting)
+                throw FilterError(QStringLiteral("parentheses and \"not\" are nested more than %1 deep").arg(MaxNesting));
+        }
+        ~Nesting() { --m_parser.m_depth; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        Parser& m_parser;
+    };
+
     SqlFragment ParseComparison()
     {
+        // The storage's work to prepare a condition grows faster than its length.
+        if (++m_comparisons > MaxComparisons)
+            throw FilterError(QStringLiteral("the filter has more than %1 comparisons").arg(MaxComparisons));
         const Operand left = ParseOperand(true);
         if (IsWord("is")) {
             Take();
@@ -344,8 +364,14 @@ private:
         }
     }
 
+    // Far beyond any filter a person writes, well within what the storage parses and prepares at once.
+    static constexpr int MaxNesting = 32;
+    static constexpr int MaxComparisons = 1000;
+
     std::vector<Token> m_tokens;
     std::size_t m_pos = 0;
+    int m_depth = 0;
+    int m_comparisons = 0;
     const TableDef& m_table;
     const Backend& m_backend;
 };

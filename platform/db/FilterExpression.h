@@ -13,7 +13,9 @@ namespace vdb {
 // left of a comparison that names a field), quoted texts, numbers, true, false and null; operators
 // are = <> != < > <= >= and "is [not] null". Blank (null) is the smallest value, so "'State' = 1"
 // never passes a blank State and "'State' <> 1" does. Text equality is exact. Only the table's own
-// field names, fixed operators and placeholders reach the SQL; raises FilterError otherwise.
+// field names, fixed operators and placeholders reach the SQL; raises FilterError otherwise, and for
+// parentheses and "not" nested more than 32 deep or more than 1000 comparisons. A chain of "or" or
+// "and" gives flat SQL, so any chain within the limits is evaluated.
 SqlFragment ParseFilter(const QString& text, const TableDef& table, const Backend& backend);
 
 } // namespace vdb

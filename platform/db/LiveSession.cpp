@@ -105,6 +105,8 @@ LiveSession::LiveSession(const QString& databaseDirectory, const QString& sessio
     // Every user of the database must be able to add and clear session files.
     EnsureDirectory(SessionFolder(databaseDirectory), DirectoryMode(databaseDirectory));
     m_file = Publish();
+    // A program that was killed left its session file behind: the next one to start clears it.
+    LiveSessions(databaseDirectory);
 }
 
 // Written and locked under a name nobody reads, then renamed over the session file: a visible

@@ -155,6 +155,12 @@ PgResult PgConnection::Check(pg_result* raw, const QString& context)
     throw DatabaseError(QStringLiteral("Database error: %1 (%2).").arg(reason, context));
 }
 
+bool PgConnection::InTransaction() const
+{
+    const PGTransactionStatusType status = PQtransactionStatus(m_connection);
+    return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
+}
+
 PgResult PgConnection::Execute(const QString& sql)
 {
     return Check(PQexec(m_connection, sql.toUtf8().constData()), sql);

@@ -64,6 +64,8 @@ public:
     PgResult Describe(const QByteArray& name);
     PgResult RunPrepared(const QByteArray& name, const std::vector<PgParam>& params);
     int RoundTrips() const { return m_roundTrips; }
+    // A transaction is open on the server, failed ones included (they still want their ROLLBACK).
+    bool InTransaction() const;
 
     static QString LostMessage();
 

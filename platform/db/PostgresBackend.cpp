@@ -252,6 +252,7 @@ public:
 
     void Execute(const QString& sql) override { m_changes = m_connection.Execute(sql).ChangedRows(); }
     qint64 Changes() const override { return m_changes; }
+    bool InTransaction() const override { return m_connection.InTransaction(); }
 
     quint64 DataVersion(const QString& tableStem) override
     {
@@ -299,7 +300,15 @@ public:
             m_transactions.Committed(depth);
             return;
         }
-        const PgResult result = m_connection.Execute(QStringLiteral("COMMIT"));
+        PgResult result;
+        try {
+            result = m_connection.Execute(QStringLiteral("COMMIT"));
+        } catch (...) {
+            // A commit the server refused, or a lost connection, ends the transaction there.
+            if (!m_connection.InTransaction())
+                m_transactions.RolledBack(0);
+            throw;
+        }
         if (result.Status() == "ROLLBACK") {
             // A statement failed inside it: the server has thrown the transaction away.
             m_transactions.RolledBack(0);

@@ -43,6 +43,14 @@ const QSet<QString>& SoftKeywords()
     return words;
 }
 
+// The functions a query may call: the aggregates and letter-case functions of the program's own
+// queries. Anything else (randomblob, load_extension, ...) is refused.
+const QSet<QString>& Functions()
+{
+    static const QSet<QString> names = {"COUNT", "SUM", "MIN", "MAX", "AVG", "UPPER", "LOWER"};
+    return names;
+}
+
 bool IsKeyword(const Token& token)
 {
     return token.kind == TokenKind::Word && Keywords().contains(token.text.toUpper());
@@ -306,6 +314,8 @@ private:
             } else if (qualifies) {
                 token.role = Role::Qualifier;
             } else if (next && IsSymbol(*next, "(") && token.kind == TokenKind::Word) {
+                if (!Functions().contains(token.text.toUpper()))
+                    Refuse(QStringLiteral("the function %1 is not available").arg(token.text));
                 token.role = Role::Function;
             } else {
                 token.role = Role::Field;

@@ -5,11 +5,21 @@
 #include "platform/db/LiveSession.h"
 #include "platform/db/RecordLocks.h"
 #include "platform/db/TableLocks.h"
+#include "platform/os/FileModes.h"
 
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <stdexcept>
 #include <thread>
 
 namespace vdb {
@@ -48,6 +58,13 @@ int WaitWhileBusy(void* state, int attempt)
     if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED)
         throw DatabaseError(QStringLiteral("The database is busy; try again."));
     const QString reason = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    // Writes that failed: the user must learn which database, to free room or fix the disk.
+    if (db && (rc & 0xFF) == SQLITE_FULL)
+        throw DatabaseError(QStringLiteral("The disk is full: the database %1 could not be written.")
+                                .arg(QString::fromUtf8(sqlite3_db_filename(db, "main"))));
+    if (db && (rc & 0xFF) == SQLITE_IOERR)
+        throw DatabaseError(QStringLiteral("Database error: %1 in the database %2 (%3).")
+                                .arg(reason, QString::fromUtf8(sqlite3_db_filename(db, "main")), context));
     throw DatabaseError(QStringLiteral("Database error: %1 (%2).").arg(reason, context));
 }
 
@@ -148,6 +165,28 @@ private:
     sqlite3_stmt* m_stmt;
 };
 
+// SQLite would make a new database file by the umask, and its WAL and shm files like it: the file
+// is made here first, with the permissions its directory gives.
+void CreateMissingFile(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    try {
+        const mode_t mode = vos::NewFileMode(QFileInfo(path).absolutePath());
+        const int fd = open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd < 0 && errno == EEXIST)
+            return;
+        if (fd < 0 || fchmod(fd, mode) != 0) {
+            const int error = errno;
+            if (fd >= 0)
+                close(fd);
+            throw std::runtime_error(std::strerror(error));
+        }
+        close(fd);
+    } catch (const std::runtime_error& error) {
+        throw DatabaseError(QStringLiteral("Unable to open database '%1': %2.").arg(path, QString::fromLocal8Bit(error.what())));
+    }
+}
+
 // Sessions are lock files in the site directory.
 class FileSessionPresence final : public SessionPresence {
 public:
@@ -172,6 +211,7 @@ public:
     SqliteBackend(const QString& directory, const QString& path, const QString& sessionName)
         : m_presence(directory, sessionName), m_openModes(directory)
     {
+        CreateMissingFile(path);
         const QByteArray file = path.toUtf8();
         const int rc = sqlite3_open_v2(file.constData(), &m_db,
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -230,6 +270,7 @@ public:
     }
 
     qint64 Changes() const override { return sqlite3_changes64(m_db); }
+    bool InTransaction() const override { return sqlite3_get_autocommit(m_db) == 0; }
 
     quint64 DataVersion(const QString&) override
     {

@@ -1,9 +1,9 @@
 #include "platform/os/PrivateDirectory.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,11 +60,30 @@ QString EnsurePrivateDirectory(const std::string& path)
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
-// $TMPDIR when it names an existing directory, else /tmp.
-std::string TemporaryDirectory()
+// $XDG_CACHE_HOME, else ~/.cache, made private when missing; it must be a directory of ours.
+std::string OwnCacheDirectory()
 {
-    const QString temp = QDir::tempPath();
-    return temp.startsWith(u'/') ? QFile::encodeName(temp).toStdString() : std::string("/tmp");
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    std::string path;
+    if (xdg && xdg[0] == '/') {
+        path = xdg;
+    } else if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
+        path = std::string(home) + "/.cache";
+    } else if (const passwd* account = getpwuid(geteuid())) {
+        path = std::string(account->pw_dir) + "/.cache";
+    } else {
+        Refuse("~/.cache", "the home directory is not known");
+    }
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+        Refuse(path, std::strerror(errno));
+    struct stat st{};
+    if (lstat(path.c_str(), &st) != 0)
+        Refuse(path, std::strerror(errno));
+    if (!S_ISDIR(st.st_mode))
+        Refuse(path, "it is not a directory");
+    if (st.st_uid != geteuid())
+        Refuse(path, "it belongs to another user");
+    return path;
 }
 
 } // namespace
@@ -74,7 +93,8 @@ QString PerUserBaseDirectory()
     const char* xdg = std::getenv("XDG_RUNTIME_DIR");
     if (UsableXdgRuntimeDir(xdg))
         return EnsurePrivateDirectory(std::string(xdg) + "/velmora");
-    return EnsurePrivateDirectory(TemporaryDirectory() + "/velmora-" + std::to_string(geteuid()));
+    // Not the shared temporary directory: any account could make the name there first.
+    return EnsurePrivateDirectory(OwnCacheDirectory() + "/velmora");
 }
 
 QString RuntimeDirectory()

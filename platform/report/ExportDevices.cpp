@@ -4,6 +4,7 @@
 #include "platform/report/PagePainter.h"
 #include "platform/report/Units.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPageSize>
@@ -32,28 +33,34 @@ QPageSize PageSizeOf(const Page& page)
 
 void PdfDevice::Print(const Document& document)
 {
-    QPdfWriter writer(m_fileName);
-    writer.setResolution(600);
-    writer.setTitle(document.setup.documentName);
-    writer.setCreator(QStringLiteral("Velmora"));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    const std::vector<int> order = document.PrintOrder();
-    if (!order.empty())
-        writer.setPageSize(PageSizeOf(document.pages[static_cast<size_t>(order.front())]));
-    QPainter painter;
-    if (!painter.begin(&writer))
-        CannotWrite(m_fileName, QStringLiteral("the PDF file cannot be created"));
-    bool first = true;
-    for (const int index : order) {
-        const Page& page = document.pages[static_cast<size_t>(index)];
-        if (!first) {
-            writer.setPageSize(PageSizeOf(page));
-            writer.newPage();
+    // Made in memory and saved at once: a failed export leaves a file of that name as it was.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&pdf);
+        writer.setResolution(600);
+        writer.setTitle(document.setup.documentName);
+        writer.setCreator(QStringLiteral("Velmora"));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        const std::vector<int> order = document.PrintOrder();
+        if (!order.empty())
+            writer.setPageSize(PageSizeOf(document.pages[static_cast<size_t>(order.front())]));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            CannotWrite(m_fileName, QStringLiteral("the PDF file cannot be created"));
+        bool first = true;
+        for (const int index : order) {
+            const Page& page = document.pages[static_cast<size_t>(index)];
+            if (!first) {
+                writer.setPageSize(PageSizeOf(page));
+                writer.newPage();
+            }
+            first = false;
+            PaintPage(painter, page, writer.resolution());
         }
-        first = false;
-        PaintPage(painter, page, writer.resolution());
+        painter.end();
     }
-    painter.end();
+    vos::WriteFileAtomically(m_fileName, pdf.data());
 }
 
 QString JpegDevice::PageFileName(const QString& fileName, int page)
@@ -71,10 +78,13 @@ void JpegDevice::Print(const Document& document)
     int number = 0;
     for (const int index : document.PrintOrder()) {
         const QString name = PageFileName(m_fileName, ++number);
-        QImageWriter writer(name, "jpeg");
+        QBuffer jpeg;
+        jpeg.open(QIODevice::WriteOnly);
+        QImageWriter writer(&jpeg, "jpeg");
         writer.setQuality(90);
         if (!writer.write(RenderPage(document.pages[static_cast<size_t>(index)], m_dpi)))
             CannotWrite(name, writer.errorString());
+        vos::WriteFileAtomically(name, jpeg.data());
         m_written << name;
     }
 }

@@ -1,6 +1,6 @@
 #include "components/data/mxCodeList.h"
 
-#include "RecordBytes.h"
+#include "mxCodeListRecords.h"
 #include "platform/db/Database.h"
 
 #include <QDir>
@@ -12,13 +12,7 @@ using namespace testbytes;
 
 namespace {
 
-QByteArray Record(std::int32_t code, const QByteArray& description = {})
-{
-    QByteArray bytes(56, '\0');
-    PutInt32(bytes, 0, code);
-    bytes.replace(12, description.size(), description);
-    return bytes;
-}
+QByteArray Record(std::int32_t code, const QByteArray& description = {}) { return CodeListRecord(code, description); }
 
 class CodeListTest : public ::testing::Test {
 protected:

@@ -1,6 +1,7 @@
 #include "core/velGeneralSupport.h"
 
 #include "components/data/mxTable.h"
+#include "components/forms/mxTypSup.h"
 #include "components/tables/velComponentTables.h"
 #include "components/toolbar/mxToolBar.h"
 #include "platform/db/Database.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/PopupMenu.h"
+#include "platform/ui/TableGrid.h"
 #include "platform/ui/WorkArea.h"
 
 #include <QAction>
@@ -590,6 +592,24 @@ TEST(DoubleAmpersandsTest, DoublesEveryAmpersandAndNothingElse)
     for (const Case& c : {Case{"Smith & Sons Catering", "Smith && Sons Catering"}, Case{"", ""},
                           Case{"&&", "&&&&"}, Case{"no sign", "no sign"}})
         EXPECT_EQ(DoubleAmpersands(QString::fromUtf8(c.text)), QString::fromUtf8(c.expected));
+}
+
+TEST(SetCellStateColorsTest, WarningsAndErrorsTakeTheStateBackgroundAndEveryStateItsFont)
+{
+    const QColor given(10, 20, 30);
+    for (const moxMessageStates state : {moxMessageStates::msNone, moxMessageStates::msNormal,
+                                         moxMessageStates::msWarn, moxMessageStates::msError}) {
+        const moxMessageStateStyle& style = MessageStateStyles(state);
+        moxCellAttributes attributes;
+        attributes.font = QFont(QStringLiteral("Courier"), 20);
+        attributes.fontColor = Qt::magenta;
+        SetCellStateColors(state, attributes, given);
+        const bool flagged = state == moxMessageStates::msWarn || state == moxMessageStates::msError;
+        EXPECT_EQ(attributes.color, flagged ? style.background : given) << int(state);
+        EXPECT_EQ(attributes.font, style.font) << int(state);
+        EXPECT_EQ(attributes.fontColor, style.fontColour) << int(state);
+    }
+    EXPECT_NE(MessageStateStyles(moxMessageStates::msError).background, given);
 }
 
 TEST_F(GeneralSupportTest, ConnectedUsersCountEachUserOnce)

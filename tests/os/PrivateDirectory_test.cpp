@@ -79,15 +79,4 @@ TEST_F(PrivateDirectoryTest, DirectoryOfAnotherUserIsRefused)
     }
 }
 
-TEST_F(PrivateDirectoryTest, UnusableRuntimeDirectoryFallsBackToTmp)
-{
-    const QString fallback = QDir::tempPath() + QStringLiteral("/velmora-%1").arg(geteuid());
-    ASSERT_EQ(chmod(QFile::encodeName(m_runtime.path()).constData(), 0755), 0);
-    EXPECT_EQ(vos::PerUserBaseDirectory(), fallback);
-    EXPECT_EQ(ModeOf(fallback), 0700u);
-
-    const ScopedEnv relative("XDG_RUNTIME_DIR", "relative/dir");
-    EXPECT_EQ(vos::PerUserBaseDirectory(), fallback);
-}
-
 } // namespace

@@ -7,8 +7,10 @@
 #include "platform/report/PagePainter.h"
 #include "platform/report/PrinterDevice.h"
 #include "platform/report/RichTextComponent.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -120,6 +122,42 @@ TEST_F(DevicesTest, DamagedArchivesAreRefusedWithAMessage)
     QByteArray kind = bytes;
     kind[at + 4 + 16 + 4] = char(99);   // the first page's first command
     EXPECT_EQ(refused(kind), "The report archive is damaged (an unknown drawing).");
+}
+
+// An export that cannot be written whole, as on a full disk, leaves the file it would replace.
+TEST_F(DevicesTest, AnExportCutShortLeavesTheFileItWouldReplace)
+{
+    auto report = ListReport();
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("exports")));
+    const QString pdfName = Path("exports/list.pdf");
+    const QString jpegPage = Path("exports/page0001.jpg");
+    for (const QString& name : {pdfName, jpegPage}) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("previous export");
+    }
+    const std::string reply = UnderFileSizeLimit(512, [&] {
+        vrep::PdfDevice pdf(pdfName);
+        vrep::JpegDevice jpeg(Path("exports/page.jpg"), 100);
+        std::string results;
+        for (vrep::Device* device : std::initializer_list<vrep::Device*>{&pdf, &jpeg}) {
+            try {
+                report->Print(*device);
+                results += "written ";
+            } catch (const std::exception&) {
+                results += "refused ";
+            }
+        }
+        return results;
+    });
+    EXPECT_EQ(reply, "refused refused ");
+    for (const QString& name : {pdfName, jpegPage}) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), "previous export") << name.toStdString();
+    }
+    EXPECT_EQ(QDir(Path("exports")).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"list.pdf", "page0001.jpg"}));
 }
 
 TEST_F(DevicesTest, PdfAndJpegPagesAreWritten)
