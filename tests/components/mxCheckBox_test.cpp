@@ -126,7 +126,8 @@ TEST_F(CheckBoxTest, AnErrorVetoesThePostAndWritesNothing)
     EXPECT_EQ(LabelBackground(*box->EsLabel()), QColor(255, 0, 0));
     EXPECT_EQ(toolBar->statuses.back().control, box);
     EXPECT_EQ(toolBar->statuses.back().state, msError);
-    EXPECT_EQ(table->State(), vdb::DataSetState::Browse);
+    // The click took the record for editing; the value in error was not written into it.
+    EXPECT_TRUE(table->FieldByName("Confirmed").AsBoolean());
 
     table->Edit();
     EXPECT_FALSE(TryPost());
