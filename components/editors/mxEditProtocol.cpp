@@ -6,8 +6,6 @@
 #include "platform/ui/AttachedLabel.h"
 #include "platform/ui/MessageBoxes.h"
 
-#include <QAbstractButton>
-#include <QComboBox>
 #include <QClipboard>
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -18,8 +16,6 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QWidget>
-
-#include <exception>
 
 using vdb::DataSetState;
 
@@ -59,12 +55,6 @@ QString InsertedText(const QKeyEvent& key)
     return !text.isEmpty() && text.at(0).isPrint() ? text : QString();
 }
 
-// Buttons and lists change their value at a click.
-bool ChangesOnClick(const QWidget& editor)
-{
-    return qobject_cast<const QAbstractButton*>(&editor) || qobject_cast<const QComboBox*>(&editor);
-}
-
 } // namespace
 
 class moxDataEditor::ChangeGate final : public QObject {
@@ -74,14 +64,10 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyPress) {
-            const auto& key = *static_cast<QKeyEvent*>(event);
-            if (!ChangesValue(key))
-                return false;
-            return !m_owner.MayInsert(InsertedText(key)) || !m_owner.MayStartChange();
-        }
-        return event->type() == QEvent::MouseButtonPress && ChangesOnClick(m_owner.m_editor) &&
-               !m_owner.MayStartChange();
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        return ChangesValue(key) && !m_owner.MayInsert(InsertedText(key));
     }
 
 private:
@@ -203,19 +189,6 @@ void moxDataEditor::BeforePostCheck(moxTable&, bool& stopIt)
     if (Modified())
         WriteToField();
     stopIt = m_state == moxMessageStates::msError;
-}
-
-bool moxDataEditor::MayStartChange()
-{
-    if (!CanWrite() || m_table->State() != DataSetState::Browse || m_table->IsEmpty())
-        return true;
-    try {
-        m_table->Edit();
-    } catch (const std::exception& refused) {   // "Record locked by <user>." above all
-        vui::ShowError(refused);
-        return false;
-    }
-    return true;
 }
 
 bool moxDataEditor::MayInsert(const QString& inserted)

@@ -126,8 +126,7 @@ TEST_F(CheckBoxTest, AnErrorVetoesThePostAndWritesNothing)
     EXPECT_EQ(LabelBackground(*box->EsLabel()), QColor(255, 0, 0));
     EXPECT_EQ(toolBar->statuses.back().control, box);
     EXPECT_EQ(toolBar->statuses.back().state, msError);
-    // The click took the record for editing; the value in error was not written into it.
-    EXPECT_TRUE(table->FieldByName("Confirmed").AsBoolean());
+    EXPECT_EQ(table->State(), vdb::DataSetState::Browse);
 
     table->Edit();
     EXPECT_FALSE(TryPost());

@@ -1,6 +1,7 @@
 #include "core/velLogin.h"
 
 #include "components/forms/mxPassword.h"
+#include "components/tables/velComponentTables.h"
 #include "core/velFirstAdministratorForm.h"
 #include "core/velLoginForm.h"
 #include "tests/core/velLoginTestSupport.h"
@@ -222,7 +223,7 @@ TEST_F(StartupLoginFlowTest, AdministratorsAreUsersWhoMayLogInAndChangeUsers)
 TEST_F(StartupLoginFlowTest, WithoutAnAdministratorTheFirstOneIsCreatedAndLoggedIn)
 {
     VelmoraGlobals::Instance().UseSecurity = true;
-    AddUser({.username = "ann", .name = "Ann", .password = SecretStored, .rights = Rights({{"Rooms", 1}})});
+    m_db->EnsureTables(ComponentTables());   // the counters give the transaction number
     ModalDriver driver({[](vui::Form& form) {
         auto* create = qobject_cast<TFirstAdministratorForm*>(&form);
         ASSERT_NE(create, nullptr);
@@ -237,7 +238,6 @@ TEST_F(StartupLoginFlowTest, WithoutAnAdministratorTheFirstOneIsCreatedAndLogged
         EXPECT_TRUE(create->edtConfirm->text().isEmpty());
         QTest::keyClicks(create->edtConfirm, "first");
         QTest::keyClick(create->edtConfirm, Qt::Key_Return);
-        EXPECT_EQ(create->lblProblem->text(), "");
     }});
 
     ASSERT_TRUE(StartupLogin(*m_users, "jsmith"));

@@ -516,7 +516,7 @@ TEST_F(ControlPanelTest, PendingInputOfTheFocusedEditorIsStoredBeforeTheQuestion
     ASSERT_EQ(editor.focusWidget(), name);
     name->selectAll();
     QTest::keyClicks(name, QStringLiteral("Bea"));
-    ASSERT_EQ(editor.table->FieldByName("Name").AsString(), QStringLiteral("Ann")) << "still pending";
+    ASSERT_EQ(editor.table->State(), vdb::DataSetState::Browse);
 
     vui::ScriptedMessageBoxes boxes;
     boxes.Answer(vui::ModalResult::No);
