@@ -6,7 +6,6 @@
 #include "platform/db/Errors.h"
 #include "platform/db/Field.h"
 
-#include <QLocale>
 #include <cstdlib>
 #include <optional>
 
@@ -44,7 +43,7 @@ QString Number(const vdb::Table& row, const char* name)
 
 QString ShortDate(const vdb::Table& row, const char* name)
 {
-    return QLocale::c().toString(vbase::ToQDate(Shown(row, name).AsDateTime()), DateTimeSettings().shortDateFormat);
+    return FormatEditDate(Shown(row, name).AsDateTime(), vbase::Regional().dates);
 }
 
 // What a handler answers when it has no record to describe.

@@ -2,28 +2,25 @@
 
 #include "components/data/mxTable.h"
 #include "components/editors/mxLabels.h"
-#include "components/forms/mxFormSettings.h"
 #include "components/toolbar/mxToolBar.h"
 #include "components/toolbar/mxToolBarLinks.h"
 #include "core/VelmoraGlobals.h"
 #include "core/velGeneralSupport.h"
 #include "core/velStartUpDisplay.h"
 #include "platform/db/Database.h"
+#include "platform/spell/Speller.h"
 
 #include <QVBoxLayout>
 #include <QtGlobal>
 
 namespace {
 
-// The lines of the layers' versions. The report engine does not report a version yet: its line
-// ends empty (a placeholder until platform/report gives its own). The labels and grid layers are
-// built on the Qt widgets they report.
+// The versions of the libraries the program runs on, as each reports it; the mail layer, and with
+// it libcurl, is not part of the program yet, so it has no line.
 QStringList PlatformVersionLines()
 {
-    const QString toolkit = QString::fromLatin1(qVersion());
-    return {QStringLiteral("BDE Version ") + vdb::EngineVersion(), QStringLiteral("Quillo Version "),
-            QStringLiteral("Essentials Version ") + toolkit, QStringLiteral("Orpheus Version ") + toolkit,
-            QStringLiteral("PSettings Version ") + moxFormSettings::GetVersion()};
+    return {QStringLiteral("Qt ") + QString::fromLatin1(qVersion()), vdb::EngineVersion(),
+            QStringLiteral("hunspell ") + vspell::EngineVersion()};
 }
 
 } // namespace
@@ -59,6 +56,7 @@ TAboutForm::TAboutForm(moxControlPanel* controlPanel, const VelmoraGlobals& glob
     layout->addWidget(Panel);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
+    SetEscapeCancels(true);
     OnShow = [this] { FormShow(); };
     OnClose = [this](vui::CloseAction& action) { FormClose(action); };
     ToolBar->Loaded();

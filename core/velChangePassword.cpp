@@ -76,6 +76,7 @@ TPasswordEntryForm::TPasswordEntryForm(const QString& caption, TOldPassword old,
     connect(edtNewPassword, &QLineEdit::textChanged, this, [this] { EntriesChanged(); });
     connect(edtReEnterPassword, &QLineEdit::textChanged, this, [this] { EntriesChanged(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { SetModalResult(vui::ModalResult::Cancel); });
+    SetEscapeCancels(true);
     EntriesChanged();
 }
 

@@ -228,9 +228,8 @@ void FitFormToWorkArea(QWidget* form, const moxControlPanel* controlPanel)
     if (!form)
         return;
     EnsureWorkArea(controlPanel);
-    const QSize frame = form->frameGeometry().size() - form->size();
     form->move(g_workArea.topLeft());
-    form->resize(g_workArea.size() - frame);
+    form->resize(g_workArea.size().shrunkBy(vui::FrameMargins(*form)));
 }
 
 void CenterFormInWorkArea(QWidget* form, const moxControlPanel* controlPanel)

@@ -2,23 +2,48 @@
 
 #include "components/forms/mxTypSup.h"
 #include "core/VelmoraGlobals.h"
+#include "components/data/mxSeqNo.h"
+#include "components/forms/mxPassword.h"
+#include "core/velCodeLists.h"
+#include "core/velFirstAdministratorForm.h"
 #include "core/velLoginForm.h"
 #include "core/velUserRights.h"
+#include "platform/db/Database.h"
 #include "platform/db/Table.h"
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <stdexcept>
 
 namespace {
 
 constexpr int FirstDelayMs = 1000;
 constexpr int MaxDelayMs = 30000;
 constexpr double MsPerDay = 86400000.0;
+constexpr int RightsSize = 255;
+constexpr char HighestLevel = 3;
+const QString UserListArea = QStringLiteral("User List");
 
 QString UnknownFullName()
 {
     return QStringLiteral("<unknown>");
+}
+
+// A user on file who needs no password is let in without the dialog.
+bool LoginOnFile(vdb::Table& userList, const QString& accountName)
+{
+    const bool found = LocateUser(userList, accountName);
+    const QString offeredName = found ? userList.FieldByName(QStringLiteral("Username")).AsString() : accountName;
+    if (found && !userList.FieldByName(QStringLiteral("Allow Login")).IsNull()) {
+        if (!AllowsLogin(userList))
+            return false;
+        if (!RequiresPassword(userList)) {
+            SetLoggedInUser(TLoggedInUser::FromRow(userList));
+            return true;
+        }
+    }
+    return RunLoginDialog(userList, offeredName);
 }
 
 } // namespace
@@ -65,6 +90,41 @@ bool RequiresPassword(const vdb::Table& userList)
     return field.IsNull() || field.AsBoolean();
 }
 
+bool HasUserAdministrator(vdb::Table& userList)
+{
+    TCodeLists* const lists = TCodeLists::Current();
+    const int area = lists ? lists->clSecurityFlags.IndexOfDescription(UserListArea) : -1;
+    userList.Refresh();
+    for (userList.First(); !userList.Eof(); userList.Next()) {
+        if (AllowsLogin(userList) &&
+            (!lists || HasRight(vbase::Variant(userList.FieldByName(QStringLiteral("Rights")).AsBytes()), area, 2)))
+            return true;
+    }
+    return false;
+}
+
+void CreateFirstAdministrator(vdb::Table& userList, const QString& username, const QString& password)
+{
+    const QString name = username.trimmed();
+    if (name.isEmpty())
+        throw std::runtime_error("Please enter a user name.");
+    if (password.isEmpty())
+        throw std::runtime_error("Please enter a password.");
+    userList.Refresh();
+    if (LocateUser(userList, name))
+        throw std::runtime_error("The user name is already on file.");
+    userList.Append();
+    userList.FieldByName(QStringLiteral("Transaction Number"))
+        .SetAsInteger(NextSequenceValue(*userList.GetDatabase(), QStringLiteral("Transaction Number")));
+    userList.FieldByName(QStringLiteral("Username")).SetAsString(name);
+    userList.FieldByName(QStringLiteral("Name")).SetAsString(name);
+    userList.FieldByName(QStringLiteral("Allow Login")).SetAsBoolean(true);
+    userList.FieldByName(QStringLiteral("Require Password")).SetAsBoolean(true);
+    userList.FieldByName(QStringLiteral("Password")).SetAsBytes(EncodePassword(password));
+    userList.FieldByName(QStringLiteral("Rights")).SetAsBytes(QByteArray(RightsSize, HighestLevel));
+    userList.Post();
+}
+
 bool StartupLogin(vdb::Table& userList, const QString& accountName)
 {
     const bool useSecurity = VelmoraGlobals::Instance().UseSecurity;
@@ -81,21 +141,20 @@ bool StartupLogin(vdb::Table& userList, const QString& accountName)
         return true;
     }
 
-    const QString offeredName = found ? userList.FieldByName(QStringLiteral("Username")).AsString() : accountName;
-    if (found && !userList.FieldByName(QStringLiteral("Allow Login")).IsNull()) {
-        if (!AllowsLogin(userList))
+    if (!HasUserAdministrator(userList)) {
+        if (!RunFirstAdministratorDialog(userList, accountName))
             return false;
-        if (!RequiresPassword(userList))
-            SetLoggedInUser(TLoggedInUser::FromRow(userList));
-        else if (!RunLoginDialog(userList, offeredName))
-            return false;
-    } else if (!RunLoginDialog(userList, offeredName)) {
+        SetLoggedInUser(TLoggedInUser::FromRow(userList));
+    } else if (!LoginOnFile(userList, accountName)) {
         return false;
     }
 
     const TLoggedInUser& user = LoggedInUser();
     SetCurrentUserFullName(user.FullName.isEmpty() ? UnknownFullName() : user.FullName);
     SetCurrentUserName(user.Username);
+    // Other programs name the holder of a record this one locks by the name it logged in with.
+    if (vdb::Database* database = userList.GetDatabase())
+        database->SetUserName(user.Username);
     return true;
 }
 

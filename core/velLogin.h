@@ -40,10 +40,19 @@ bool AllowsLogin(const vdb::Table& userList);
 // Anything but an explicit false asks for the password.
 bool RequiresPassword(const vdb::Table& userList);
 
+// Whether a user who may log in may also add and change users; without the code lists, whether any
+// user may log in.
+bool HasUserAdministrator(vdb::Table& userList);
+// Adds a user who may log in, must give a password and holds every right at its highest level; the
+// password is stored hashed. Raises std::runtime_error with the reason for an empty name or password or a
+// name already on file. The table is left on the new row.
+void CreateFirstAdministrator(vdb::Table& userList, const QString& username, const QString& password);
+
 // The start-up log-in on the central user table, for the account running the program (an empty
 // name: the account could not be named). True when the user is logged in: CurrentUserName,
 // CurrentUserFullName and LoggedInUser are then set. The caller shows CurrentUserName on the
-// status bar.
+// status bar; the database names the user's record locks after it. With security on and no user administrator on file, the first administrator is
+// created instead and logged in.
 bool StartupLogin(vdb::Table& userList, const QString& accountName = vos::CurrentUserName());
 
 // Shows the "User Login" dialog modally, offering defaultName. True only when it ends accepted;

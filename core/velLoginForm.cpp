@@ -37,6 +37,11 @@ TLoginForm::TLoginForm(vdb::Table& userList, QString defaultName, QWidget* paren
         button->setAutoDefault(false);
     }
 
+    lblMessage = new QLabel(this);
+    lblMessage->setObjectName(QStringLiteral("lblMessage"));
+    lblMessage->setWordWrap(true);
+    lblMessage->setStyleSheet(QStringLiteral("color: #b00000;"));
+
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnLogin);
@@ -46,12 +51,13 @@ TLoginForm::TLoginForm(vdb::Table& userList, QString defaultName, QWidget* paren
     layout->addWidget(edtUsername, 0, 1);
     layout->addWidget(password, 1, 0);
     layout->addWidget(edtPassword, 1, 1);
-    layout->addLayout(buttons, 2, 0, 1, 2);
+    layout->addWidget(lblMessage, 2, 0, 1, 2);
+    layout->addLayout(buttons, 3, 0, 1, 2);
     setFixedWidth(320);
 
     m_retryTimer.SetEnabled(false);
     m_retryTimer.SetSingleShot(true);
-    m_retryTimer.OnTimer = [this] { btnLogin->setEnabled(true); };
+    m_retryTimer.OnTimer = [this] { ShowWait(); };
 
     connect(btnLogin, &QPushButton::clicked, this, [this] { Login(); });
     connect(btnChangePassword, &QPushButton::clicked, this, [this] { ChangePassword(); });
@@ -59,6 +65,7 @@ TLoginForm::TLoginForm(vdb::Table& userList, QString defaultName, QWidget* paren
             [this](const QString& text) { btnChangePassword->setEnabled(!text.isEmpty()); });
 
     OnShow = [this] { FormShow(); };
+    SetEscapeCancels(true);
     SetKeyPreview(true);
     OnKeyDown = [this](const QKeyEvent& key) {
         if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter)
@@ -73,6 +80,7 @@ void TLoginForm::FormShow()
     edtUsername->setText(m_defaultName);
     btnChangePassword->setEnabled(!m_defaultName.isEmpty());
     edtPassword->clear();
+    lblMessage->clear();
     if (m_defaultName.isEmpty())
         edtUsername->setFocus();
     else
@@ -114,8 +122,28 @@ void TLoginForm::Login()
 void TLoginForm::LoginFailed()
 {
     m_throttle.Failed();
-    btnLogin->setEnabled(false);
-    m_retryTimer.SetInterval(m_throttle.RemainingMs());
+    edtPassword->clear();
+    edtPassword->setFocus();
+    ShowWait();
+}
+
+// Counts the wait down in whole seconds; once it is over, Login is enabled again.
+void TLoginForm::ShowWait()
+{
+    const QString wrong = QStringLiteral("The user name or password is not correct.");
+    const int remaining = m_throttle.RemainingMs();
+    btnLogin->setEnabled(remaining == 0);
+    if (remaining == 0) {
+        lblMessage->setText(wrong);
+        adjustSize();
+        return;
+    }
+    const int seconds = (remaining + 999) / 1000;
+    lblMessage->setText(wrong + QStringLiteral(" Please wait %1 second%2 before trying again.")
+                                    .arg(seconds)
+                                    .arg(seconds == 1 ? QString() : QStringLiteral("s")));
+    adjustSize();   // the wrapped message needs its lines
+    m_retryTimer.SetInterval(remaining - (seconds - 1) * 1000);
     m_retryTimer.SetEnabled(true);
 }
 

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -13,9 +14,10 @@ namespace vdb {
 class Table;
 }
 
-// The "User Login" dialog over the central user table. Enter anywhere is "Login". It ends with Ok
-// once a user who may log in gave the right password; LoggedInUser then holds that row. Failures
-// say nothing and delay the next try (TLoginThrottle); "Login" is disabled while the delay runs.
+// The "User Login" dialog over the central user table. Enter anywhere is "Login", Escape cancels. It
+// ends with Ok once a user who may log in gave the right password; LoggedInUser then holds that row.
+// A failure clears the password, says that the name or password was wrong and delays the next try
+// (TLoginThrottle); "Login" is disabled and the wait shown while the delay runs.
 class TLoginForm final : public vui::Form {
     Q_OBJECT
 public:
@@ -26,12 +28,14 @@ public:
     QLineEdit* edtPassword = nullptr;
     QPushButton* btnLogin = nullptr;
     QPushButton* btnChangePassword = nullptr;
+    QLabel* lblMessage = nullptr;
 
 private:
     void FormShow();
     void Login();
     void ChangePassword();
     void LoginFailed();
+    void ShowWait();
 
     vdb::Table& m_userList;
     QString m_defaultName;

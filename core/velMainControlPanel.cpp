@@ -11,10 +11,12 @@
 #include "core/velMainControlPanelMenus.h"
 #include "core/velProgramClosing.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ButtonKeys.h"
 #include "platform/ui/DisabledScope.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/PopupMenu.h"
+#include "platform/ui/WorkArea.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -176,7 +178,6 @@ QToolButton* TMainControlPanelForm::AddButton(const QString& caption, TPanelPict
     button->setIconSize(QSize(PanelPictureSize, PanelPictureSize));
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
     button->setFixedHeight(ButtonHeight);
     // The tool bar shows and hides its widgets through their actions.
     MainControlPanel->addWidget(button)->setVisible(visible);
@@ -201,6 +202,10 @@ void TMainControlPanelForm::BuildBar()
     MainControlPanel->addSeparator();
     btnCloseExit = AddButton(QStringLiteral("Close/Exit"), TPanelPicture::CloseExit);
     btnChangeFont = AddButton(QStringLiteral("Change Font"), TPanelPicture::ChangeFont, false);
+
+    const std::vector<QAbstractButton*> buttons(m_buttons.begin(), m_buttons.end());
+    vui::AssignMnemonics(buttons);
+    vui::EnableButtonColumnKeys(buttons);
 
     connect(btnAbout, &QToolButton::clicked, this, [this] { AboutClick(); });
     connect(btnNotes, &QToolButton::clicked, this, [this] { NotesClick(); });
@@ -243,9 +248,9 @@ void TMainControlPanelForm::FormShow()
 {
     setWindowTitle(QString());
     const QRect screen = FullScreenClientArea();
-    const QSize frame = frameGeometry().size() - size();
-    move(screen.left() + screen.width() - frameGeometry().width(), screen.top());
-    resize(width(), std::max(0, screen.height() - frame.height()));
+    const QMargins frame = vui::FrameMargins(*this);
+    move(screen.left() + screen.width() - (width() + frame.left() + frame.right()), screen.top());
+    resize(width(), std::max(0, screen.height() - frame.top() - frame.bottom()));
     ComputeWorkArea(this);
     if (moxStatusBar* statusBar = MainControlPanel->StatusBar())
         statusBar->window()->show();

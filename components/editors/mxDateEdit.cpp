@@ -5,6 +5,21 @@
 #include <QAction>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+int moxDateEdit::FittingWidth() const
+{
+    const vbase::DateTimeFormats& settings = vbase::Regional().dates;
+    // QLineEdit keeps 2 pixels on each side of its text; the trailing action takes an icon's room.
+    int text = WidestDateWidth(fontMetrics(), EditDateFormat(settings), settings) + 4 +
+               textMargins().left() + textMargins().right();
+    if (m_showButton)
+        text += style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this) + 6;
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    return style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(text, fontMetrics().height()), this).width();
+}
 
 moxDateEdit::moxDateEdit(QWidget* parent)
     : QLineEdit(parent)
@@ -21,17 +36,17 @@ moxDateEdit::moxDateEdit(QWidget* parent)
 
 vbase::TDateTime moxDateEdit::Date() const
 {
-    return ParseEditDate(text(), DateTimeSettings(), m_todayString).value_or(0.0);
+    return ParseEditDate(text(), vbase::Regional().dates, m_todayString).value_or(0.0);
 }
 
 void moxDateEdit::SetDate(vbase::TDateTime date)
 {
-    const QString shown = FormatEditDate(date, DateTimeSettings());
+    const QString shown = FormatEditDate(date, vbase::Regional().dates);
     if (shown != text())
         setText(shown);
 }
 
-bool moxDateEdit::TextIsDate() const { return ParseEditDate(text(), DateTimeSettings(), m_todayString).has_value(); }
+bool moxDateEdit::TextIsDate() const { return ParseEditDate(text(), vbase::Regional().dates, m_todayString).has_value(); }
 
 void moxDateEdit::UpdateModified() { SetModified(!TextIsDate() || Date() != m_loadedDate); }
 
@@ -57,7 +72,7 @@ void moxDateEdit::LoadFromField()
         } catch (const std::exception&) {
             unshown = true;
         }
-        if (date != 0 && FormatEditDate(date, DateTimeSettings()).isEmpty()) {
+        if (date != 0 && FormatEditDate(date, vbase::Regional().dates).isEmpty()) {
             date = 0;
             unshown = true;
         }

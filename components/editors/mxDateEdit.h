@@ -26,6 +26,9 @@ public:
     const QString& TodayString() const { return m_todayString; }
     void SetTodayString(const QString& text) { m_todayString = text; }
 
+    // The width that shows the widest date of the regional format, with room for the button.
+    int FittingWidth() const;
+
     bool ShowButton() const { return m_showButton; }
     void SetShowButton(bool show);
     // Alt+Down and the button open the calendar.

@@ -1,15 +1,10 @@
 #include "components/editors/mxDateEditText.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <QStringList>
 
 namespace {
-
-std::optional<moxDateTimeSettings>& PinnedSettings()
-{
-    static std::optional<moxDateTimeSettings> settings;
-    return settings;
-}
 
 // Where day, month and year stand in the format: the order of their first letters.
 QString FieldOrder(const QString& format)
@@ -25,51 +20,28 @@ QString FieldOrder(const QString& format)
 
 } // namespace
 
-moxDateTimeSettings moxDateTimeSettings::FromLocale(const QLocale& locale)
+QString EditDateFormat(const vbase::DateTimeFormats& settings) { return vbase::WithCentury(settings.shortDateFormat); }
+
+QString FormatEditDate(vbase::TDateTime date, const vbase::DateTimeFormats& settings)
 {
-    moxDateTimeSettings settings;
-    settings.shortDateFormat = locale.dateFormat(QLocale::ShortFormat);
-    settings.shortTimeFormat = locale.timeFormat(QLocale::ShortFormat);
-    const qsizetype hour = settings.shortTimeFormat.indexOf(QRegularExpression(QStringLiteral("[hH]")));
-    settings.timeSeparator = QStringLiteral(":");
-    for (qsizetype i = hour + 1; hour >= 0 && i < settings.shortTimeFormat.size(); ++i) {
-        const QChar c = settings.shortTimeFormat.at(i);
-        if (c != u'h' && c != u'H') {
-            settings.timeSeparator = QString(c);
-            break;
+    return vbase::FormatDateAs(date, EditDateFormat(settings), settings);
+}
+
+int WidestDateWidth(const QFontMetrics& metrics, const QString& format, const vbase::DateTimeFormats& settings)
+{
+    int widest = 0;
+    for (int month = 1; month <= 12; ++month) {
+        for (int day = 22; day <= 28; ++day) {
+            for (const QTime& time : {QTime(10, 58, 58), QTime(22, 58, 58)}) {
+                const QString text = settings.names.toString(QDateTime(QDate(2028, month, day), time), format);
+                widest = std::max(widest, metrics.horizontalAdvance(text));
+            }
         }
     }
-    const bool twelveHour = settings.shortTimeFormat.contains(u'a', Qt::CaseInsensitive);
-    settings.amDesignator = twelveHour ? locale.amText() : QString();
-    settings.pmDesignator = twelveHour ? locale.pmText() : QString();
-    return settings;
+    return widest;
 }
 
-const moxDateTimeSettings& DateTimeSettings()
-{
-    static const moxDateTimeSettings system = moxDateTimeSettings::FromLocale(QLocale::system());
-    return PinnedSettings() ? *PinnedSettings() : system;
-}
-
-void SetDateTimeSettings(const moxDateTimeSettings& settings) { PinnedSettings() = settings; }
-
-QString EditDateFormat(const moxDateTimeSettings& settings)
-{
-    QString format = settings.shortDateFormat;
-    static const QRegularExpression years(QStringLiteral("y+"));
-    format.replace(years, QStringLiteral("yyyy"));
-    return format;
-}
-
-QString FormatEditDate(vbase::TDateTime date, const moxDateTimeSettings& settings)
-{
-    if (date == 0)
-        return {};
-    const QDate day = vbase::ToQDate(date);
-    return day.isValid() ? day.toString(EditDateFormat(settings)) : QString();
-}
-
-std::optional<vbase::TDateTime> ParseEditDate(const QString& text, const moxDateTimeSettings& settings,
+std::optional<vbase::TDateTime> ParseEditDate(const QString& text, const vbase::DateTimeFormats& settings,
                                               const QString& todayText)
 {
     const QString typed = text.trimmed();
@@ -77,6 +49,17 @@ std::optional<vbase::TDateTime> ParseEditDate(const QString& text, const moxDate
         return 0.0;
     if (!todayText.isEmpty() && typed == todayText)
         return vbase::Clock::Today();
+    static const QRegularExpression iso(QStringLiteral("^[0-9]{4}-[0-9]{1,2}-[0-9]{1,2}$"));
+    if (iso.match(typed).hasMatch()) {
+        const QDate date = QDate::fromString(typed, QStringLiteral("yyyy-M-d"));
+        return date.isValid() ? std::optional(vbase::FromQDate(date)) : std::nullopt;
+    }
+    // A format with month or day names reads the text as shown; numbers are read more leniently below.
+    const QString format = EditDateFormat(settings);
+    if (format.contains(QStringLiteral("MMM")) || format.contains(QStringLiteral("ddd"))) {
+        if (const QDate shown = settings.names.toDate(typed, format); shown.isValid())
+            return vbase::FromQDate(shown);
+    }
     static const QRegularExpression separators(QStringLiteral("[^0-9]+"));
     const QStringList parts = typed.split(separators, Qt::SkipEmptyParts);
     static const QRegularExpression digitsAtEnds(QStringLiteral("^[0-9].*[0-9]$|^[0-9]$"));

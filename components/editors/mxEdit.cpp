@@ -22,7 +22,10 @@ bool IsCharacter(const QKeyEvent& event)
 
 } // namespace
 
-moxEdit::moxEdit(QWidget* parent) : QLineEdit(parent), moxDataEditor(*this, {}) {}
+moxEdit::moxEdit(QWidget* parent) : QLineEdit(parent), moxDataEditor(*this, {})
+{
+    connect(this, &QLineEdit::textEdited, this, [this] { UserChangedValue(); });
+}
 
 void moxEdit::LoadFromField()
 {

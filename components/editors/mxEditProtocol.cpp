@@ -2,11 +2,15 @@
 
 #include "components/data/mxCodeList.h"
 #include "components/data/mxTable.h"
+#include "platform/base/Cp1252.h"
 #include "platform/ui/AttachedLabel.h"
 #include "platform/ui/MessageBoxes.h"
 
+#include <QClipboard>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyle>
@@ -29,7 +33,52 @@ QIcon moxDropDownButtonIcon(const QWidget& editor)
     return QIcon(arrow);
 }
 
-moxDataEditor::moxDataEditor(QWidget& editor, moxEditorRules rules) : m_editor(editor), m_rules(rules) {}
+namespace {
+
+// Keys that change the value of the editor they go to; navigation, Escape and copying do not.
+bool ChangesValue(const QKeyEvent& key)
+{
+    if (key.matches(QKeySequence::Paste) || key.matches(QKeySequence::Cut) || key.matches(QKeySequence::Undo) ||
+        key.matches(QKeySequence::Redo) || key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Delete)
+        return true;
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString text = key.text();
+    return !text.isEmpty() && text.at(0).isPrint();
+}
+
+QString InsertedText(const QKeyEvent& key)
+{
+    if (key.matches(QKeySequence::Paste))
+        return QGuiApplication::clipboard()->text();
+    const QString text = key.text();
+    return !text.isEmpty() && text.at(0).isPrint() ? text : QString();
+}
+
+} // namespace
+
+class moxDataEditor::ChangeGate final : public QObject {
+public:
+    explicit ChangeGate(moxDataEditor& owner) : m_owner(owner) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        return ChangesValue(key) && !m_owner.MayInsert(InsertedText(key));
+    }
+
+private:
+    moxDataEditor& m_owner;
+};
+
+moxDataEditor::moxDataEditor(QWidget& editor, moxEditorRules rules)
+    : m_editor(editor), m_rules(rules), m_changeGate(std::make_unique<ChangeGate>(*this))
+{
+    m_editor.installEventFilter(m_changeGate.get());
+}
 
 moxDataEditor::~moxDataEditor()
 {
@@ -142,8 +191,34 @@ void moxDataEditor::BeforePostCheck(moxTable&, bool& stopIt)
     stopIt = m_state == moxMessageStates::msError;
 }
 
+bool moxDataEditor::MayInsert(const QString& inserted)
+{
+    const auto* line = qobject_cast<const QLineEdit*>(&m_editor);
+    if (inserted.isEmpty() || !line || line->isReadOnly())
+        return true;
+    QString refusal;
+    if (m_cp1252Only && vbase::FromCp1252(vbase::ToCp1252(inserted)) != inserted)
+        refusal = QStringLiteral("Only characters of the Windows-1252 code page can be stored here.");
+    else if (line->text().size() - line->selectedText().size() + inserted.size() > line->maxLength())
+        refusal = QStringLiteral("At most %1 characters fit here.").arg(line->maxLength());
+    if (refusal.isEmpty())
+        return true;
+    m_refusal = refusal;
+    if (m_state == moxMessageStates::msWarn) {
+        NotifyToolBar(&m_editor, m_caption, GetMessageText(), m_state, moxToolBarNotice::ControlStatus);
+        RefreshLabel();
+    } else {
+        SetMsgState(moxMessageStates::msWarn);
+    }
+    return false;
+}
+
 void moxDataEditor::UserChangedValue()
 {
+    if (!m_refusal.isEmpty()) {
+        m_refusal.clear();
+        SetMsgState(moxMessageStates::msNormal);
+    }
     if (!m_valueFault)
         return;
     m_valueFault = false;
@@ -185,7 +260,11 @@ QString moxDataEditor::GetMessageText() const
     switch (m_state) {
     case moxMessageStates::msNone: return {};
     case moxMessageStates::msNormal: code = m_msgNormal; break;
-    case moxMessageStates::msWarn: code = m_msgWarn; break;
+    case moxMessageStates::msWarn:
+        if (!m_refusal.isEmpty())
+            return m_refusal;
+        code = m_msgWarn;
+        break;
     case moxMessageStates::msError: code = m_msgError; break;
     }
     if (!m_msgTable || code < 0)

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QFocusEvent;
 class QKeyEvent;
@@ -92,6 +93,10 @@ public:
 
     // Kept here for editors whose widget has no such state of its own; those whose widget has one
     // answer from it instead.
+    // Whether the value is stored as Windows-1252 (code lists, binary records): other characters
+    // are refused.
+    bool Cp1252Only() const { return m_cp1252Only; }
+    void SetCp1252Only(bool only) { m_cp1252Only = only; }
     virtual bool ReadOnly() const { return m_readOnly; }
     virtual bool Modified() const { return m_modified; }
 
@@ -149,6 +154,12 @@ protected:
     void SetValueFault(bool fault) { m_valueFault = fault; }
     bool ValueFault() const { return m_valueFault; }
     void UserChangedValue();
+    // Before the first change of a bound record the table enters edit mode, which locks the row; a
+    // row another user holds is refused there ("Record locked by <user>.") and the change with it,
+    // so the form stays in browse.
+    bool MayStartChange();
+    // Text a key would insert that the field cannot hold is refused with a warning saying why.
+    bool MayInsert(const QString& inserted);
 
     void RefreshLabel();
 
@@ -158,8 +169,14 @@ private:
     void SetMsgCode(int& code, int value);
     void ApplyLabelStyle(bool withFont);
 
+    // Asks for the record before a key or click changes the value (see MayStartChange).
+    class ChangeGate;
+
     QWidget& m_editor;
     const moxEditorRules m_rules;
+    std::unique_ptr<ChangeGate> m_changeGate;
+    QString m_refusal;   // why the last input was refused, shown as the warning until the next change
+    bool m_cp1252Only = false;
     QPointer<moxTable> m_table;
     QMetaObject::Connection m_tableDestroyed;
     QString m_field;

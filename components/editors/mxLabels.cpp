@@ -1,10 +1,10 @@
 #include "components/editors/mxLabels.h"
 
 #include "components/forms/mxTypSup.h"
+#include "platform/base/RegionalSettings.h"
 
 #include <QEvent>
 #include <QFontInfo>
-#include <QLocale>
 #include <QPainter>
 #include <QStackedWidget>
 #include <algorithm>
@@ -151,13 +151,12 @@ QString moxDateLabel::FormatDate(dlFormats format, vbase::TDateTime date)
         return {};
     QString pattern;
     switch (format) {
-    case dlFormats::dlLong: pattern = QStringLiteral("dddd, MMMM d, yyyy"); break;
+    case dlFormats::dlLong: pattern = vbase::Regional().dates.longDateFormat; break;
     case dlFormats::dlMedium: pattern = QStringLiteral("MMMM d, yyyy"); break;
     case dlFormats::dlShort: pattern = QStringLiteral("d-MMM-yyyy"); break;
     default: return {};
     }
-    const QDate day = vbase::ToQDate(date);
-    return day.isValid() ? QLocale().toString(day, pattern) : QString();
+    return vbase::FormatDateAs(date, pattern);
 }
 
 void moxDateLabel::paintEvent(QPaintEvent*)

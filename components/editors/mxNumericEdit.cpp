@@ -45,7 +45,7 @@ KindLimits Limits(moxNumericTypes kind)
 bool IsNumberCharacter(QChar c)
 {
     return (c.isDigit() && c.unicode() < 128) || c == u'+' || c == u'-' || c == u'.' ||
-           FormatSettings().decimalSeparator.contains(c);
+           vbase::Regional().numbers.decimalSeparator.contains(c);
 }
 
 bool IsCharacter(const QKeyEvent& event)
@@ -76,9 +76,9 @@ Currency moxNumericEdit::DefaultRangeHi(moxNumericTypes kind) { return Limits(ki
 
 // ---- Value
 
-int moxNumericEdit::GetAsInteger() const { return NumericTextAsInteger(text(), FormatSettings()); }
+int moxNumericEdit::GetAsInteger() const { return NumericTextAsInteger(text(), vbase::Regional().numbers); }
 
-Currency moxNumericEdit::GetAsCurrency() const { return NumericTextAsCurrency(text(), FormatSettings()); }
+Currency moxNumericEdit::GetAsCurrency() const { return NumericTextAsCurrency(text(), vbase::Regional().numbers); }
 
 void moxNumericEdit::ShowValue(Currency value)
 {

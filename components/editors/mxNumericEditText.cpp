@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-QString CleanNumericText(const QString& text, const moxFormatSettings& settings)
+QString CleanNumericText(const QString& text, const vbase::NumberFormats& settings)
 {
     QString cleaned = text.trimmed();
     cleaned.remove(u' ');
@@ -22,7 +22,7 @@ QString CleanNumericText(const QString& text, const moxFormatSettings& settings)
     return cleaned;
 }
 
-int NumericTextAsInteger(const QString& text, const moxFormatSettings& settings)
+int NumericTextAsInteger(const QString& text, const vbase::NumberFormats& settings)
 {
     QString cleaned = CleanNumericText(text, settings);
     if (const qsizetype decimal = cleaned.indexOf(settings.decimalSeparator); decimal >= 0)
@@ -32,7 +32,7 @@ int NumericTextAsInteger(const QString& text, const moxFormatSettings& settings)
     return ok ? value : 0;
 }
 
-vbase::Currency NumericTextAsCurrency(const QString& text, const moxFormatSettings& settings)
+vbase::Currency NumericTextAsCurrency(const QString& text, const vbase::NumberFormats& settings)
 {
     QString cleaned = CleanNumericText(text, settings);
     if (settings.decimalSeparator != QStringLiteral("."))

@@ -8,7 +8,7 @@
 
 moxTimeEdit::moxTimeEdit(QWidget* parent) : QLineEdit(parent), moxDataEditor(*this, {})
 {
-    const moxDateTimeSettings& settings = DateTimeSettings();
+    const vbase::DateTimeFormats& settings = vbase::Regional().dates;
     for (char16_t c = 0; c < 256; ++c) {
         if ((c < 32 && c != 27) || c == u' ' || (c >= u'0' && c <= u'9') || c >= 128)
             m_accepted.insert(QChar(c));
@@ -23,7 +23,7 @@ moxTimeEdit::moxTimeEdit(QWidget* parent) : QLineEdit(parent), moxDataEditor(*th
 
 void moxTimeEdit::NormalizeShownText()
 {
-    const QString normalized = NormalizeTimeText(text(), DateTimeSettings());
+    const QString normalized = NormalizeTimeText(text(), vbase::Regional().dates);
     if (normalized == text())
         return;
     const bool modified = isModified();
@@ -34,21 +34,21 @@ void moxTimeEdit::NormalizeShownText()
 vbase::TDateTime moxTimeEdit::GetAsTime()
 {
     NormalizeShownText();
-    return ParseTimeText(text(), DateTimeSettings()).value_or(0.0);
+    return ParseTimeText(text(), vbase::Regional().dates).value_or(0.0);
 }
 
 QString moxTimeEdit::GetAsString()
 {
     NormalizeShownText();
-    const std::optional<vbase::TDateTime> time = ParseTimeText(text(), DateTimeSettings());
-    return time ? FormatShortTime(*time, DateTimeSettings()) : QString();
+    const std::optional<vbase::TDateTime> time = ParseTimeText(text(), vbase::Regional().dates);
+    return time ? FormatShortTime(*time, vbase::Regional().dates) : QString();
 }
 
 int moxTimeEdit::GetAsMinutes() { return static_cast<int>(std::nearbyint(GetAsTime() * 1440)); }
 
 void moxTimeEdit::SetAsTime(vbase::TDateTime time)
 {
-    const QString shown = time == 0 ? QString() : FormatShortTime(vbase::TimeOf(time), DateTimeSettings());
+    const QString shown = time == 0 ? QString() : FormatShortTime(vbase::TimeOf(time), vbase::Regional().dates);
     if (shown.compare(text(), Qt::CaseInsensitive) == 0)
         return;
     setText(shown);
@@ -57,7 +57,7 @@ void moxTimeEdit::SetAsTime(vbase::TDateTime time)
 
 void moxTimeEdit::SetAsString(const QString& text)
 {
-    const moxDateTimeSettings& settings = DateTimeSettings();
+    const vbase::DateTimeFormats& settings = vbase::Regional().dates;
     const vbase::TDateTime time = ParseTimeText(NormalizeTimeText(text, settings), settings).value_or(0.0);
     setText(FormatShortTime(time, settings));
     setModified(true);
@@ -77,12 +77,12 @@ void moxTimeEdit::ConvertTypedText()
     NormalizeShownText();
     if (text().isEmpty())
         return;
-    const std::optional<vbase::TDateTime> time = ParseTimeText(text(), DateTimeSettings());
+    const std::optional<vbase::TDateTime> time = ParseTimeText(text(), vbase::Regional().dates);
     if (!time) {
         SetValueFault(true);
         return;
     }
-    setText(FormatShortTime(*time, DateTimeSettings()));
+    setText(FormatShortTime(*time, vbase::Regional().dates));
     setModified(true);
 }
 
@@ -128,7 +128,7 @@ void moxTimeEdit::focusInEvent(QFocusEvent* event)
         return;
     EnterEditor();
     // Before the selection: setting the length drops it.
-    setMaxLength(static_cast<int>(DateTimeSettings().amDesignator.size()) + 6);
+    setMaxLength(static_cast<int>(vbase::Regional().dates.amDesignator.size()) + 6);
     selectAll();
 }
 

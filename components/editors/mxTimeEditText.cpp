@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <cmath>
 
-QString NormalizeTimeText(const QString& text, const moxDateTimeSettings& settings)
+QString NormalizeTimeText(const QString& text, const vbase::DateTimeFormats& settings)
 {
     if (text.isEmpty())
         return text;
@@ -42,7 +42,7 @@ QString NormalizeTimeText(const QString& text, const moxDateTimeSettings& settin
     return result;
 }
 
-std::optional<vbase::TDateTime> ParseTimeText(const QString& text, const moxDateTimeSettings& settings)
+std::optional<vbase::TDateTime> ParseTimeText(const QString& text, const vbase::DateTimeFormats& settings)
 {
     QString time = text.trimmed();
     if (time.isEmpty())
@@ -88,7 +88,7 @@ std::optional<vbase::TDateTime> ParseTimeText(const QString& text, const moxDate
     return vbase::EncodeTime(hour, minute, second);
 }
 
-QString FormatShortTime(vbase::TDateTime time, const moxDateTimeSettings& settings)
+QString FormatShortTime(vbase::TDateTime time, const vbase::DateTimeFormats& settings)
 {
     const QTime clock = vbase::ToQTime(time);
     const QString& format = settings.shortTimeFormat;

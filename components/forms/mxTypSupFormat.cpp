@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <optional>
 
 namespace {
 
@@ -17,17 +16,6 @@ constexpr int PercentPrecision = 7;
 constexpr int CurrencyPrecision = 18;
 constexpr int QuantityPrecision = 9;
 constexpr int FractionDecimals = 4;
-
-const std::array<const char*, 4> PositiveCurrencyOrders = {"$1", "1$", "$ 1", "1 $"};
-const std::array<const char*, 16> NegativeCurrencyOrders = {
-    "($1)", "-$1", "$-1", "$1-", "(1$)", "-1$", "1-$", "1$-",
-    "-1 $", "-$ 1", "1 $-", "$ 1-", "$ -1", "1- $", "($ 1)", "(1 $)"};
-
-std::optional<moxFormatSettings>& Installed()
-{
-    static std::optional<moxFormatSettings> settings;
-    return settings;
-}
 
 // Also right for the lowest raw value, whose magnitude has no signed form.
 Magnitude Abs(std::int64_t raw)
@@ -52,7 +40,7 @@ QString Grouped(Magnitude whole, const QString& separator)
 }
 
 // "1.5E10": the magnitude to `precision` significant digits, trailing zeros dropped.
-QString ExponentText(Magnitude tenThousandths, int precision, const moxFormatSettings& settings)
+QString ExponentText(Magnitude tenThousandths, int precision, const vbase::NumberFormats& settings)
 {
     const QString digits = QString::number(tenThousandths);
     int exponent = static_cast<int>(digits.size()) - StoredDecimals - 1;
@@ -76,7 +64,7 @@ struct Unsigned {
     bool negative = false;  // false also for a negative value that rounds to zero
 };
 
-Unsigned NumberText(vbase::Currency value, int decimals, int precision, const moxFormatSettings& settings)
+Unsigned NumberText(vbase::Currency value, int decimals, int precision, const vbase::NumberFormats& settings)
 {
     const Magnitude magnitude = Abs(value.Raw());
     const int kept = std::min(decimals, StoredDecimals);
@@ -98,90 +86,17 @@ Unsigned NumberText(vbase::Currency value, int decimals, int precision, const mo
 
 QString Signed(const Unsigned& number) { return number.negative ? u'-' + number.text : number.text; }
 
-QString ApplyOrder(const char* order, const QString& symbol, const QString& number)
-{
-    QString text;
-    for (const char* at = order; *at; ++at) {
-        if (*at == '$')
-            text += symbol;
-        else if (*at == '1')
-            text += number;
-        else
-            text += QChar::fromLatin1(*at);
-    }
-    return text;
-}
-
-QString CurrencyText(vbase::Currency value, int decimals, const moxFormatSettings& settings)
+QString CurrencyText(vbase::Currency value, int decimals, const vbase::NumberFormats& settings)
 {
     const Unsigned number = NumberText(value, decimals, CurrencyPrecision, settings);
-    if (number.negative) {
-        const auto code = static_cast<std::size_t>(settings.negCurrFormat);
-        return ApplyOrder(code < NegativeCurrencyOrders.size() ? NegativeCurrencyOrders[code] : NegativeCurrencyOrders[0],
-                          settings.currencyString, number.text);
-    }
-    const auto code = static_cast<std::size_t>(settings.currencyFormat);
-    return ApplyOrder(code < PositiveCurrencyOrders.size() ? PositiveCurrencyOrders[code] : PositiveCurrencyOrders[0],
-                      settings.currencyString, number.text);
-}
-
-// The locale's amounts with its own minus sign and non-breaking spaces written plainly, so they
-// can be matched against the orders above.
-QString Plain(QString text, const QLocale& locale)
-{
-    text.replace(locale.negativeSign(), QStringLiteral("-"));
-    text.replace(QChar(0x00A0), u' ');
-    text.replace(QChar(0x202F), u' ');
-    return text;
-}
-
-template <std::size_t N>
-std::optional<int> MatchOrder(const std::array<const char*, N>& orders, const QString& symbol,
-                              const QString& number, const QString& sample)
-{
-    for (std::size_t code = 0; code < N; ++code) {
-        if (ApplyOrder(orders[code], symbol, number) == sample)
-            return static_cast<int>(code);
-    }
-    return std::nullopt;
+    return settings.PlaceCurrency(number.text, number.negative);
 }
 
 } // namespace
 
-moxFormatSettings moxFormatSettings::FromLocale(const QLocale& locale)
-{
-    moxFormatSettings settings;
-    settings.decimalSeparator = locale.decimalPoint();
-    settings.thousandSeparator = locale.groupSeparator();
-    settings.currencyString = locale.currencySymbol(QLocale::CurrencySymbol);
-
-    const QString one = Plain(locale.toCurrencyString(1.0), locale);
-    const qsizetype point = one.indexOf(settings.decimalSeparator);
-    settings.currencyDecimals = 0;
-    if (point >= 0) {
-        while (point + 1 + settings.currencyDecimals < one.size() && one.at(point + 1 + settings.currencyDecimals).isDigit())
-            ++settings.currencyDecimals;
-    }
-
-    const QString number = locale.toString(1.0, 'f', settings.currencyDecimals);
-    settings.currencyFormat = MatchOrder(PositiveCurrencyOrders, settings.currencyString, number, one).value_or(0);
-    const QString minusOne = Plain(locale.toCurrencyString(-1.0), locale);
-    settings.negCurrFormat = MatchOrder(NegativeCurrencyOrders, settings.currencyString, number, minusOne).value_or(1);
-    return settings;
-}
-
-const moxFormatSettings& FormatSettings()
-{
-    if (!Installed())
-        Installed() = moxFormatSettings::FromLocale(QLocale::system());
-    return *Installed();
-}
-
-void SetFormatSettings(const moxFormatSettings& settings) { Installed() = settings; }
-
 QString FormatNumeric(moxNumericTypes kind, vbase::Currency value)
 {
-    const moxFormatSettings& settings = FormatSettings();
+    const vbase::NumberFormats& settings = vbase::Regional().numbers;
     switch (kind) {
     case moxNumericTypes::ntInteger:
         return Signed(NumberText(value, 0, IntegerPrecision, settings));
@@ -197,7 +112,7 @@ QString FormatNumeric(moxNumericTypes kind, vbase::Currency value)
 
 QString FormatNumericDigits(moxNumericTypes kind, int decimals, vbase::Currency value)
 {
-    const moxFormatSettings& settings = FormatSettings();
+    const vbase::NumberFormats& settings = vbase::Regional().numbers;
     decimals = std::max(decimals, 0);
     switch (kind) {
     case moxNumericTypes::ntInteger:
@@ -214,7 +129,7 @@ QString FormatNumericDigits(moxNumericTypes kind, int decimals, vbase::Currency 
 
 QString TrimTrailingZeros(const QString& text)
 {
-    const QString& separator = FormatSettings().decimalSeparator;
+    const QString& separator = vbase::Regional().numbers.decimalSeparator;
     // Trimming "1.5E10" would change the exponent.
     if (!text.contains(separator) || text.contains(u'E'))
         return text;

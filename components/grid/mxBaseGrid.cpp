@@ -401,8 +401,21 @@ void moxBaseGrid::resizeEvent(QResizeEvent* event)
 void moxBaseGrid::showEvent(QShowEvent* event)
 {
     vui::TableGrid::showEvent(event);
-    if (!m_ready)
+    if (!m_ready) {
+        FitColumnsToCells();
         RunUserAction([this] { HandleTableCreated(); });
+    }
+}
+
+void moxBaseGrid::FitColumnsToCells()
+{
+    for (int col = 0; col < ColCount(); ++col) {
+        if (const auto* cell = qobject_cast<const moxBaseTableCell*>(ColDefaultCell(col))) {
+            const int fitting = cell->FittingWidth(fontMetrics());
+            if (ColWidth(col) < fitting)
+                SetColWidth(col, fitting);
+        }
+    }
 }
 
 void moxBaseGrid::DoEnteringRow(int row)

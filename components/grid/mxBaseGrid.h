@@ -204,6 +204,8 @@ private:
     class RowBinding;
 
     void HandleTableCreated();
+    // Widens the columns whose cells' widest text would not fit.
+    void FitColumnsToCells();
     void TableOpened();
     void TableRowDeleted();
     void TablePosted();

@@ -76,6 +76,8 @@ public:
     virtual void ValidateCell(QObject* sender);
     // The height the cell needs for the record being measured at that column width.
     virtual int RowHeightFor(const moxCellAttributes& attributes, int width);
+    // The column width the cell's widest text needs in the metrics' font; 0 when any width serves.
+    virtual int FittingWidth(const QFontMetrics&) const { return 0; }
 
     moxCellStates& States() { return m_states; }
     int EditRow() const { return m_editRow; }

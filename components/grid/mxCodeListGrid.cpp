@@ -117,6 +117,7 @@ void moxCodeListGrid::Build()
     m_description->setObjectName(QStringLiteral("Description"));
     m_description->SetAccess(vui::CellAccess::otxDefault);
     m_description->SetMaxLength(CodeListEntry::MaxDescriptionLength);
+    m_description->SetCp1252Only(true);
 
     const int pictureHeight = m_defaultPicture.height();
     SetDefaultRowHeight(pictureHeight >= 12 ? pictureHeight + 4 : 16);

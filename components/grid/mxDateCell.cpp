@@ -5,10 +5,11 @@
 #include "components/grid/mxBaseGrid.h"
 
 #include <QKeyEvent>
-#include <QLocale>
 #include <QPainter>
 
 namespace {
+
+const QString TimeStampFormat = QStringLiteral("d-MMM-yyyy h:mm:ss ap");
 
 // Left and Right go to the grid with the whole text selected, or from either end of it.
 bool AtAnEdge(const QLineEdit& editor, const QKeyEvent& key)
@@ -78,8 +79,15 @@ QString moxDateCell::DisplayText(vbase::TDateTime value) const
     if (value == 0)
         return {};
     if (m_isTimeStamp)
-        return QLocale::c().toString(vbase::ToQDateTime(value), QStringLiteral("d-MMM-yyyy h:mm:ss ap"));
-    return QLocale::c().toString(vbase::ToQDate(value), DateTimeSettings().shortDateFormat);
+        return vbase::Regional().dates.names.toString(vbase::ToQDateTime(value), TimeStampFormat);
+    return FormatEditDate(value, vbase::Regional().dates);
+}
+
+int moxDateCell::FittingWidth(const QFontMetrics& metrics) const
+{
+    const vbase::DateTimeFormats& settings = vbase::Regional().dates;
+    const QString format = m_isTimeStamp ? TimeStampFormat : EditDateFormat(settings);
+    return WidestDateWidth(metrics, format, settings) + 2 * Margin() + 2;
 }
 
 QWidget* moxDateCell::EditorControl() const
@@ -168,7 +176,7 @@ moxTimeCell::~moxTimeCell()
 
 QString moxTimeCell::DisplayText(vbase::TDateTime value) const
 {
-    return value == 0 ? QString() : FormatShortTime(value, DateTimeSettings());
+    return value == 0 ? QString() : FormatShortTime(value, vbase::Regional().dates);
 }
 
 QWidget* moxTimeCell::EditorControl() const

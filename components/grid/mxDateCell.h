@@ -32,6 +32,7 @@ public:
     void SetIsTimeStamp(bool timeStamp);
 
     QString DisplayText(vbase::TDateTime value) const;
+    int FittingWidth(const QFontMetrics& metrics) const override;
 
     QWidget* EditorControl() const override;
     void Paint(QPainter& canvas, const QRect& rect, int row, int col, const moxCellAttributes& attributes,

@@ -71,6 +71,13 @@ void moxEditCell::SetMaxLength(int length)
         m_editor->setMaxLength(m_maxLength > 0 ? m_maxLength : NoMaxLength);
 }
 
+void moxEditCell::SetCp1252Only(bool only)
+{
+    m_cp1252Only = only;
+    if (m_editor)
+        m_editor->SetCp1252Only(only);
+}
+
 void moxEditCell::SetDataTable(moxTable* table)
 {
     moxBaseTableCell::SetDataTable(table);
@@ -120,6 +127,7 @@ void moxEditCell::StartEditing(int row, int col, const QRect& rect, const moxCel
         m_editor = new moxEditCellEdit(*this, Table() ? Table()->viewport() : nullptr);
         m_editor->hide();
         m_editor->setMaxLength(m_maxLength > 0 ? m_maxLength : NoMaxLength);
+        m_editor->SetCp1252Only(m_cp1252Only);
         SetUpEditor(*m_editor);
     }
     BeginEdit(row, col);

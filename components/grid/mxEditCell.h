@@ -29,6 +29,8 @@ public:
     int MaxLength() const { return m_maxLength; }
     // Bound to an open table, a length the string field cannot hold becomes the field's size.
     void SetMaxLength(int length);
+    // The in-cell editor refuses characters Windows-1252 lacks.
+    void SetCp1252Only(bool only);
 
     void SetDataTable(moxTable* table) override;
     void SetDataField(const QString& name) override;
@@ -52,6 +54,7 @@ private:
 
     QPointer<moxEditCellEdit> m_editor;
     int m_maxLength = 0;
+    bool m_cp1252Only = false;
 };
 
 // The integer-id cell's in-cell editor.

@@ -1,12 +1,11 @@
 #include "components/grid/mxTableSearcher.h"
 
-#include "components/editors/mxDateEditText.h"
+#include "components/editors/mxTimeEditText.h"
 #include "components/grid/mxBaseGrid.h"
 #include "platform/db/Collation.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QLocale>
 #include <optional>
 
 namespace {
@@ -25,9 +24,9 @@ QString SearchText(const vdb::Field& field)
     if (!IsDateField(field))
         return field.AsString();
     const vbase::TDateTime value = field.AsDateTime();
-    QString text = FormatEditDate(vbase::DateOf(value), DateTimeSettings());
+    QString text = FormatEditDate(vbase::DateOf(value), vbase::Regional().dates);
     if (field.DataType() == vdb::FieldType::DateTime && vbase::TimeOf(value) != 0)
-        text += u' ' + QLocale::c().toString(vbase::ToQTime(value), DateTimeSettings().shortTimeFormat);
+        text += u' ' + FormatShortTime(value, vbase::Regional().dates);
     return text;
 }
 
@@ -188,7 +187,7 @@ void moxTableSearcher::ExecuteSearch()
     if (dateSearch) {
         if (typed.size() < 8)
             return;
-        const std::optional<vbase::TDateTime> date = ParseEditDate(typed, DateTimeSettings());
+        const std::optional<vbase::TDateTime> date = ParseEditDate(typed, vbase::Regional().dates);
         if (!date || *date <= vbase::EncodeDate(1986, 1, 1))
             return;
         key = vbase::Variant::FromDateTime(*date);

@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <initializer_list>
 #include <stdexcept>
 
@@ -86,7 +87,7 @@ TPostItNoteEdit::TPostItNoteEdit(QWidget* parent) : vui::Form(parent)
     edtSubject = AddEditor<moxEdit>(fields, tblNote, QStringLiteral("Subject"));
     edtNote = AddEditor<moxFormattedText>(fields, tblNote, QStringLiteral("Note"));
     edtNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    edtTickleDate->setFixedWidth(100);
+    edtTickleDate->setFixedWidth(std::max(100, edtTickleDate->FittingWidth()));
     edtTickleTime->setFixedWidth(80);
 
     // The editors' captions sit above them, outside the layout: their rows keep room for them.

@@ -1,8 +1,7 @@
 #include "components/toolbar/mxToolBarStatusBar.h"
 
-#include "platform/base/DateTime.h"
+#include "platform/base/RegionalSettings.h"
 
-#include <QLocale>
 #include <QPainter>
 #include <QPointer>
 #include <algorithm>
@@ -86,7 +85,7 @@ void moxStatusBar::LayoutPanels()
 {
     const QFontMetrics metrics = fontMetrics();
     const auto widthOf = [&](const QString& text) { return metrics.horizontalAdvance(text + QStringLiteral("WW")); };
-    m_dateText = QLocale::system().toString(vbase::ToQDate(vbase::Clock::Today()), QStringLiteral("dddd, MMMM d, yyyy"));
+    m_dateText = vbase::FormatDateAs(vbase::Clock::Today(), vbase::Regional().dates.longDateFormat);
     m_userText = CurrentUserName();
     m_widths[0] = m_enabledPanels.testFlag(moxStatusBarPanel::sbpIcons) ? IconsPanelWidth : 0;
     m_widths[1] = m_enabledPanels.testFlag(moxStatusBarPanel::sbpDate) ? widthOf(m_dateText) : 0;

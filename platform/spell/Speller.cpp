@@ -87,6 +87,11 @@ void Speller::Add(const QString& word)
         m_hunspell->add(bytes.toStdString());
 }
 
+QString EngineVersion()
+{
+    return QStringLiteral(VELMORA_HUNSPELL_VERSION);
+}
+
 QString DefaultDictionary()
 {
     return "/usr/share/hunspell/en_US";

@@ -39,6 +39,9 @@ private:
     QString m_loadError;
 };
 
+// The version of the hunspell library the program was built with.
+QString EngineVersion();
+
 // The dictionary the program checks with (en_US from the system's hunspell dictionaries).
 QString DefaultDictionary();
 // The program's one speller on DefaultDictionary(), loaded on first use; words added to it are

@@ -2,11 +2,11 @@
 
 #include "platform/base/Feedback.h"
 #include "platform/ui/Feedback.h"
+#include "platform/ui/FocusMarkStyle.h"
 #include "platform/ui/Form.h"
 
 #include <QApplication>
 #include <QHelpEvent>
-#include <QStyleFactory>
 #include <QToolTip>
 
 namespace vui {
@@ -20,7 +20,7 @@ Application* g_application = nullptr;
 Application::Application(int& argc, char** argv)
     : m_app(std::make_unique<QApplication>(argc, argv))
 {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new FocusMarkStyle);
     // The splash closes before the main form shows; that must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
     InstallFeedback();

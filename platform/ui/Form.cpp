@@ -1,6 +1,7 @@
 #include "platform/ui/Form.h"
 
 #include "platform/ui/Application.h"
+#include "platform/ui/WorkArea.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -149,6 +150,12 @@ bool Form::event(QEvent* event)
             hook();
     } else if (event->type() == QEvent::WindowDeactivate && g_activeForm == this) {
         Deactivated();
+    } else if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && !m_framed && isVisible()) {
+        // A window placed before the window manager framed it may have its title bar off the screen.
+        if (!FrameMargins(*this).isNull()) {
+            m_framed = true;
+            KeepInsideRect(*this, DesktopWorkArea(this));
+        }
     }
     return QDialog::event(event);
 }
@@ -215,7 +222,15 @@ void Form::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->ignore();
+        if (!m_escapeCancels) {
+            event->ignore();
+            return;
+        }
+        event->accept();
+        if (m_showingModal)
+            SetModalResult(ModalResult::Cancel);
+        else
+            close();
         return;
     }
     QDialog::keyPressEvent(event);

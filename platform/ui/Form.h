@@ -14,8 +14,8 @@ namespace vui {
 // What closing a form does, as chosen by its OnClose hook (which starts with Hide).
 enum class CloseAction { None, Hide, Free, Minimize };
 
-// The base of every window of the program, shown modeless (Show) or modal (ShowModal). Escape does
-// not close it; Enter clicks its default button. Closing the application's main form terminates the
+// The base of every window of the program, shown modeless (Show) or modal (ShowModal). Escape closes
+// it only where closing is a cancel (SetEscapeCancels); Enter clicks its default button. Closing the application's main form terminates the
 // application.
 class Form : public QDialog {
     Q_OBJECT
@@ -33,6 +33,10 @@ public:
     // sent to the form itself (no control has the focus).
     bool KeyPreview() const { return m_keyPreview; }
     void SetKeyPreview(bool on);
+
+    // Escape, when no control takes it, ends a modal form with Cancel and closes a modeless one.
+    bool EscapeCancels() const { return m_escapeCancels; }
+    void SetEscapeCancels(bool on) { m_escapeCancels = on; }
 
     std::function<void()> OnShow;
     // The form left is deactivated before the form entered is activated.
@@ -75,6 +79,8 @@ private:
     int m_tag = 0;
     void* m_tagPointer = nullptr;
     bool m_keyPreview = false;
+    bool m_escapeCancels = false;
+    bool m_framed = false;
     bool m_showingModal = false;
     bool m_closingModal = false;
     bool m_freeAfterModal = false;

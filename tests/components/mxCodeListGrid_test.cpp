@@ -2,7 +2,11 @@
 
 #include "tests/components/mxBaseGridFixture.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QFile>
 #include <QTest>
 #include <QWheelEvent>
@@ -95,6 +99,51 @@ TEST_F(CodeListGrid, ADescriptionTypedInPlaceIsSavedWithABackup)
     const QString backup = QDir(m_dir.path()).filePath(QStringLiteral("clTypes.BAK"));
     ASSERT_TRUE(QFile::exists(backup));
     EXPECT_EQ(Reloaded(QStringLiteral("clTypes.BAK"))->GetDescription(1), QStringLiteral("Lunch"));
+}
+
+TEST_F(CodeListGrid, TextTheFileCannotHoldIsRefusedWithAWarning)
+{
+    m_codeGrid->SetActiveCell(2, 1);
+    ASSERT_TRUE(m_codeGrid->StartEditingState());
+    moxEditCellEdit* editor = m_codeGrid->DescriptionCell()->Editor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->Cp1252Only());
+    editor->end(false);
+
+    const struct {
+        const char* name;
+        QString typed;
+        bool paste;
+        const char* refusal;   // nullptr: accepted
+    } cases[] = {
+        {"Windows-1252 letters", QStringLiteral(" caf\u00e9 \u20ac"), false, nullptr},
+        {"Cyrillic", QStringLiteral("\u0416"), false, "Only characters of the Windows-1252 code page can be stored here."},
+        {"a pasted 78 characters", QString(78, u'x'), true, "At most 41 characters fit here."},
+    };
+    for (const auto& c : cases) {
+        const QString before = editor->text();
+        if (c.paste) {
+            QGuiApplication::clipboard()->setText(c.typed);
+            QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            for (const QChar character : c.typed) {
+                // QTest knows no key for letters outside ASCII: the events carry the text alone.
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
+                QApplication::sendEvent(editor, &press);
+            }
+        }
+        if (c.refusal) {
+            EXPECT_EQ(editor->text(), before) << c.name;
+            EXPECT_EQ(editor->MsgState(), moxMessageStates::msWarn) << c.name;
+            EXPECT_EQ(editor->GetMessageText(), QString::fromUtf8(c.refusal)) << c.name;
+        } else {
+            EXPECT_EQ(editor->text(), before + c.typed) << c.name;
+            EXPECT_NE(editor->MsgState(), moxMessageStates::msWarn) << c.name;
+        }
+    }
+    // The next accepted change ends the warning.
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    EXPECT_NE(editor->MsgState(), moxMessageStates::msWarn);
 }
 
 TEST_F(CodeListGrid, WheelNotchesMoveTheTopRow)

@@ -13,8 +13,8 @@ protected:
     void SetUp() override
     {
         GridTest::SetUp();
-        m_settings = DateTimeSettings();
-        SetDateTimeSettings(moxDateTimeSettings{});
+        m_settings = vbase::Regional().dates;
+        vbase::SetDateTimeFormats(vbase::DateTimeFormats{});
         AddRows(3);
         m_table = OpenTable(QStringLiteral("by Number"));
         SetField(*m_table, 1, "Day", Variant::FromDateTime(vbase::EncodeDate(2023, 3, 15)));
@@ -28,13 +28,13 @@ protected:
     }
     void TearDown() override
     {
-        SetDateTimeSettings(m_settings);
+        vbase::SetDateTimeFormats(m_settings);
         GridTest::TearDown();
     }
 
     moxBaseGrid& Show() { return ShowCells(*m_table, {{m_date, "Day"}, {m_time, "At"}, {m_stamp, "Stamp"}}, 300, true); }
 
-    moxDateTimeSettings m_settings;
+    vbase::DateTimeFormats m_settings;
     std::unique_ptr<moxTable> m_table;
     moxDateCell* m_date = nullptr;
     moxDateCell* m_stamp = nullptr;

@@ -199,20 +199,20 @@ inline vdb::TableDef BookingsTable()
 struct PinnedRegionalSettings {
     PinnedRegionalSettings()
     {
-        SetFormatSettings(moxFormatSettings{});
-        SetDateTimeSettings(moxDateTimeSettings{});
+        vbase::SetNumberFormats(vbase::NumberFormats{});
+        vbase::SetDateTimeFormats(vbase::DateTimeFormats{});
     }
     ~PinnedRegionalSettings()
     {
-        SetFormatSettings(m_numbers);
-        SetDateTimeSettings(m_dates);
+        vbase::SetNumberFormats(m_numbers);
+        vbase::SetDateTimeFormats(m_dates);
     }
     PinnedRegionalSettings(const PinnedRegionalSettings&) = delete;
     PinnedRegionalSettings& operator=(const PinnedRegionalSettings&) = delete;
 
 private:
-    const moxFormatSettings m_numbers = FormatSettings();
-    const moxDateTimeSettings m_dates = DateTimeSettings();
+    const vbase::NumberFormats m_numbers = vbase::Regional().numbers;
+    const vbase::DateTimeFormats m_dates = vbase::Regional().dates;
 };
 
 // Three bookings, editors placed at 10, 40 and 180 by 22:

@@ -75,8 +75,8 @@ protected:
     void SetUp() override
     {
         GridTest::SetUp();
-        m_settings = FormatSettings();
-        SetFormatSettings(moxFormatSettings{});
+        m_settings = vbase::Regional().numbers;
+        vbase::SetNumberFormats(vbase::NumberFormats{});
         AddRows(6);
         m_table = OpenTable(QStringLiteral("by Number"));
         for (int n = 1; n <= 6; ++n) {
@@ -91,11 +91,11 @@ protected:
     }
     void TearDown() override
     {
-        SetFormatSettings(m_settings);
+        vbase::SetNumberFormats(m_settings);
         GridTest::TearDown();
     }
 
-    moxFormatSettings m_settings;
+    vbase::NumberFormats m_settings;
     std::unique_ptr<moxTable> m_table;
     moxNumericCell* m_money = nullptr;
 };

@@ -6,11 +6,11 @@ namespace {
 
 using vbase::Currency;
 
-moxFormatSettings Dollars() { return {}; }
+vbase::NumberFormats Dollars() { return {}; }
 
-moxFormatSettings Euros()
+vbase::NumberFormats Euros()
 {
-    moxFormatSettings settings;
+    vbase::NumberFormats settings;
     settings.decimalSeparator = QStringLiteral(",");
     settings.thousandSeparator = QStringLiteral(".");
     settings.currencyString = QStringLiteral("€");

@@ -1,12 +1,14 @@
 #include "components/notes/mxPostItNoteEdit.h"
 
 #include "components/editors/mxDateEdit.h"
+#include "components/editors/mxDateEditText.h"
 #include "components/editors/mxLabels.h"
 #include "components/textformats/mxFormattedText.h"
 #include "mxEditProtocolFixture.h"
 #include "mxToolBarFixture.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
 
+#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
@@ -265,6 +267,41 @@ TEST_F(PostItNoteEditTest, ANewNoteIsStoredForItsOwnerWithoutATickleDate)
     EXPECT_EQ(note->ownerTable, "Items.DB");
     EXPECT_EQ(note->tickleDate, 0.0);
     EXPECT_EQ(note->createdBy, "tester");
+}
+
+TEST_F(PostItNoteEditTest, AStoredTickleDateLeftUntouchedSavesUnderEveryLocale)
+{
+    vbase::DateTimeFormats named;
+    named.shortDateFormat = QStringLiteral("d MMM yyyy");
+    const struct {
+        const char* name;
+        vbase::DateTimeFormats dates;
+    } cases[] = {
+        {"C", vbase::RegionalSettings::FromLocale(QLocale::c()).dates},
+        {"en_US", vbase::DateTimeFormats::FromLocale(QLocale(QLocale::English, QLocale::UnitedStates))},
+        {"de_DE", vbase::DateTimeFormats::FromLocale(QLocale(QLocale::German, QLocale::Germany))},
+        {"month names", named},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vbase::SetDateTimeFormats(c.dates);
+        Edit(StoredNote, [&](TPostItNoteEdit& shown) {
+            EXPECT_EQ(shown.edtTickleDate->text(), FormatEditDate(45001, c.dates));
+            QTest::keyClick(shown.edtTickleDate, Qt::Key_Tab);
+            EXPECT_NE(shown.edtTickleDate->MsgState(), moxMessageStates::msError);
+            EXPECT_TRUE(shown.ToolBar->Button(T::tbbSave)->isEnabled());
+            Type(shown.edtSubject, "!");
+            ASSERT_TRUE(shown.ToolBar->ClickButton(T::tbbSave));
+        });
+        const std::optional<StoredFields> note = ReadNote("Order linen!");
+        ASSERT_TRUE(note);
+        EXPECT_EQ(note->tickleDate, 45001.0);
+        vdb::Table notes(Db(), NotesFile);
+        notes.Open();
+        while (notes.Locate(QStringLiteral("Owner Transaction Number"), Owner))
+            notes.Delete();
+        AddNote(StoredNote, Owner, QStringLiteral("Order linen"));
+    }
 }
 
 TEST_F(PostItNoteEditTest, ANoteThatIsGoneOpensAsANewNote)

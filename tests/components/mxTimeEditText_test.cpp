@@ -6,11 +6,11 @@ namespace {
 
 using vbase::EncodeTime;
 
-moxDateTimeSettings TwelveHour() { return {}; }
+vbase::DateTimeFormats TwelveHour() { return {}; }
 
-moxDateTimeSettings TwentyFourHour()
+vbase::DateTimeFormats TwentyFourHour()
 {
-    moxDateTimeSettings settings;
+    vbase::DateTimeFormats settings;
     settings.shortTimeFormat = QStringLiteral("HH:mm");
     settings.amDesignator.clear();
     settings.pmDesignator.clear();
@@ -64,7 +64,7 @@ TEST(TimeEditTextTest, TimesShowInTheShortTimeFormat)
     EXPECT_EQ(FormatShortTime(0, TwelveHour()), QStringLiteral("12:00 AM"));
     EXPECT_EQ(FormatShortTime(EncodeTime(23, 59), TwelveHour()), QStringLiteral("11:59 PM"));
     EXPECT_EQ(FormatShortTime(EncodeTime(7, 5), TwentyFourHour()), QStringLiteral("07:05"));
-    moxDateTimeSettings lower = TwelveHour();
+    vbase::DateTimeFormats lower = TwelveHour();
     lower.shortTimeFormat = QStringLiteral("h.mm' h' ap");
     EXPECT_EQ(FormatShortTime(EncodeTime(19, 5), lower), QStringLiteral("7.05 h pm"));
 }

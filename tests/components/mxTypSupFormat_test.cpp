@@ -9,13 +9,13 @@ using enum moxNumericTypes;
 
 namespace {
 
-moxFormatSettings Dot()
+vbase::NumberFormats Dot()
 {
     return {.decimalSeparator = ".", .thousandSeparator = ",", .currencyString = "$", .currencyDecimals = 2,
             .currencyFormat = 0, .negCurrFormat = 0};
 }
 
-moxFormatSettings German()
+vbase::NumberFormats German()
 {
     return {.decimalSeparator = ",", .thousandSeparator = ".", .currencyString = "€", .currencyDecimals = 2,
             .currencyFormat = 3, .negCurrFormat = 8};
@@ -23,8 +23,8 @@ moxFormatSettings German()
 
 class FormatNumericTest : public ::testing::Test {
 protected:
-    void SetUp() override { SetFormatSettings(Dot()); }
-    void TearDown() override { SetFormatSettings(moxFormatSettings::FromLocale(QLocale::system())); }
+    void SetUp() override { vbase::SetNumberFormats(Dot()); }
+    void TearDown() override { vbase::SetRegional(vbase::RegionalSettings::FromLocale(QLocale::system())); }
 };
 
 Currency Amount(const char* text) { return Currency::Parse(QString::fromLatin1(text)); }
@@ -118,7 +118,7 @@ TEST_F(FormatNumericTest, DigitsAreGivenAndNotTrimmed)
 
 TEST_F(FormatNumericTest, FollowsTheSeparatorsAndCurrencyOrderInForce)
 {
-    SetFormatSettings(German());
+    vbase::SetNumberFormats(German());
     EXPECT_EQ(FormatNumeric(ntQuantity, Amount("1234.5")), "1.234,5");
     EXPECT_EQ(FormatNumeric(ntPercent, Amount("10")), "10%");
     EXPECT_EQ(FormatNumeric(ntQuantity, Amount("15000000000")), "1,5E10");
@@ -131,19 +131,19 @@ TEST_F(FormatNumericTest, NegativeCurrencyOrders)
     const char* const expected[] = {"($1.00)", "-$1.00", "$-1.00", "$1.00-", "(1.00$)", "-1.00$",
                                     "1.00-$", "1.00$-", "-1.00 $", "-$ 1.00", "1.00 $-", "$ 1.00-",
                                     "$ -1.00", "1.00- $", "($ 1.00)", "(1.00 $)"};
-    moxFormatSettings settings = Dot();
+    vbase::NumberFormats settings = Dot();
     for (int code = 0; code < 16; ++code) {
         settings.negCurrFormat = code;
-        SetFormatSettings(settings);
+        vbase::SetNumberFormats(settings);
         EXPECT_EQ(FormatNumeric(ntCurrency, Amount("-1")), QString::fromLatin1(expected[code])) << code;
     }
 }
 
 TEST_F(FormatNumericTest, SettingsComeFromTheLocale)
 {
-    EXPECT_EQ(moxFormatSettings::FromLocale(QLocale(QLocale::English, QLocale::UnitedStates)), Dot());
-    EXPECT_EQ(moxFormatSettings::FromLocale(QLocale(QLocale::German, QLocale::Germany)), German());
-    EXPECT_EQ(moxFormatSettings::FromLocale(QLocale(QLocale::Japanese, QLocale::Japan)).currencyDecimals, 0);
+    EXPECT_EQ(vbase::NumberFormats::FromLocale(QLocale(QLocale::English, QLocale::UnitedStates)), Dot());
+    EXPECT_EQ(vbase::NumberFormats::FromLocale(QLocale(QLocale::German, QLocale::Germany)), German());
+    EXPECT_EQ(vbase::NumberFormats::FromLocale(QLocale(QLocale::Japanese, QLocale::Japan)).currencyDecimals, 0);
 }
 
 TEST_F(FormatNumericTest, TrimTrailingZeros)
@@ -155,7 +155,7 @@ TEST_F(FormatNumericTest, TrimTrailingZeros)
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(TrimTrailingZeros(QString::fromLatin1(text)), QString::fromLatin1(expected)) << text;
 
-    SetFormatSettings(German());
+    vbase::SetNumberFormats(German());
     EXPECT_EQ(TrimTrailingZeros("1.200,500"), "1.200,5");
     EXPECT_EQ(TrimTrailingZeros("1.200"), "1.200");
 }

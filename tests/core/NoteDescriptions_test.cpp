@@ -29,13 +29,13 @@ protected:
     void SetUp() override
     {
         MainDatabaseTest::SetUp();
-        m_savedDates = DateTimeSettings();
-        SetDateTimeSettings(moxDateTimeSettings{});   // M/d/yyyy
+        m_savedDates = vbase::Regional().dates;
+        vbase::SetDateTimeFormats(vbase::DateTimeFormats{});   // M/d/yyyy
     }
 
     void TearDown() override
     {
-        SetDateTimeSettings(m_savedDates);
+        vbase::SetDateTimeFormats(m_savedDates);
         MainDatabaseTest::TearDown();
     }
 
@@ -78,7 +78,7 @@ protected:
         return notes.FieldByName(QStringLiteral("Attached To")).AsString();
     }
 
-    moxDateTimeSettings m_savedDates;
+    vbase::DateTimeFormats m_savedDates;
 };
 
 struct FoundCase {

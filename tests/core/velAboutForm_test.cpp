@@ -6,10 +6,14 @@
 #include "components/toolbar/mxToolBarLinks.h"
 #include "core/VelmoraGlobals.h"
 #include "core/velGeneralSupport.h"
+#include "platform/db/Database.h"
+#include "platform/spell/Speller.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -43,13 +47,13 @@ TEST_F(AboutFormTest, ShowsTheProgramIdentityAndTheLayersVersions)
               (QStringList{QStringLiteral("Velmora Catering & Events, Version 6.51"),
                            QStringLiteral("Copyright (c) Velmora Software Ltd."), QString()}));
     const QStringList versions = about->Label5->CaptionLines();
-    ASSERT_EQ(versions.size(), 5);
-    const QStringList starts{QStringLiteral("BDE Version "), QStringLiteral("Quillo Version "),
-                             QStringLiteral("Essentials Version "), QStringLiteral("Orpheus Version "),
-                             QStringLiteral("PSettings Version ")};
-    for (int line = 0; line < 5; ++line)
-        EXPECT_TRUE(versions.at(line).startsWith(starts.at(line))) << versions.at(line).toStdString();
-    EXPECT_TRUE(versions.front().startsWith(QStringLiteral("BDE Version SQLite 3."))) << versions.front().toStdString();
+    // The libraries really in use, each line with a version; none for a layer the program lacks.
+    EXPECT_EQ(versions, (QStringList{QStringLiteral("Qt ") + QString::fromLatin1(qVersion()),
+                                     vdb::EngineVersion(),
+                                     QStringLiteral("hunspell ") + vspell::EngineVersion()}));
+    EXPECT_TRUE(vdb::EngineVersion().startsWith(QStringLiteral("SQLite 3."))) << vdb::EngineVersion().toStdString();
+    EXPECT_TRUE(vspell::EngineVersion().contains(QRegularExpression(QStringLiteral("^1\\.[0-9]+"))))
+        << vspell::EngineVersion().toStdString();
     EXPECT_EQ(about->ToolBar->ShownButtons(),
               (moxToolBarButtonSet{moxToolBarButtonTypes::tbbHelp, moxToolBarButtonTypes::tbbClose}));
 
@@ -58,6 +62,17 @@ TEST_F(AboutFormTest, ShowsTheProgramIdentityAndTheLayersVersions)
     EXPECT_TRUE(m_controlPanel->isEnabled());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(about.isNull()) << "without a launcher the window frees itself";
+}
+
+TEST_F(AboutFormTest, EscapeClosesIt)
+{
+    QPointer<TAboutForm> about = new TAboutForm(m_controlPanel, m_globals);
+    about->Show();
+    QTest::keyClick(about.data(), Qt::Key_Escape);
+    EXPECT_TRUE(about.isNull() || !about->isVisible());
+    EXPECT_TRUE(m_controlPanel->isEnabled());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(about.isNull());
 }
 
 TEST_F(AboutFormTest, OpenedModallyFromTheControlPanelAndClosedByItsButton)

@@ -70,6 +70,17 @@ TEST_F(ChangePasswordTest, SaveIsEnabledWhileTheNewEntriesAgree)
     EXPECT_EQ(dialog->edtReEnterPassword->displayText(), "***");
 }
 
+TEST_F(ChangePasswordTest, EscapeCancelsAndStoresNothing)
+{
+    AddUser({.username = "ann", .name = "Ann", .password = SecretStored});
+    const auto dialog = Open("ann");
+    Fill(*dialog, "secret", "new", "new");
+    QTest::keyClick(dialog->edtReEnterPassword, Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(Saved(*dialog));
+    EXPECT_EQ(StoredPassword("ann"), SecretStored);
+}
+
 TEST_F(ChangePasswordTest, AWrongOldPasswordStoresNothingAndDelaysTheNextTry)
 {
     AddUser({.username = "ann", .name = "Ann", .password = SecretStored});

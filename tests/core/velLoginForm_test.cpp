@@ -4,12 +4,15 @@
 
 #include "platform/base/DateTime.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
+#include "platform/ui/Timer.h"
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -170,4 +173,48 @@ TEST_F(LoginFormTest, FindsUsersAddedWhileItIsOpen)
     EXPECT_EQ(m_users->FieldByName("Username").AsString(), "Carl");
 }
 
+TEST_F(LoginFormTest, ARefusedPasswordIsClearedAndTheWaitShown)
+{
+    AddUser({.username = "ann", .name = "Ann", .password = SecretStored});
+    const vbase::TDateTime start = vbase::Clock::Now();
+    TLoginForm form(*m_users, "ann");
+    form.show();
+    EXPECT_TRUE(form.lblMessage->text().isEmpty());
+
+    Login(form, "wrong");
+    EXPECT_TRUE(form.edtPassword->text().isEmpty());
+    EXPECT_EQ(form.focusWidget(), form.edtPassword);
+    EXPECT_EQ(form.lblMessage->text(),
+              "The user name or password is not correct. Please wait 1 second before trying again.");
+    m_clock.SetNow(start + 1000 * Ms);
+    QTest::keyClicks(form.edtPassword, "wrong");
+    QTest::keyClick(form.edtPassword, Qt::Key_Return);
+    EXPECT_EQ(form.lblMessage->text(),
+              "The user name or password is not correct. Please wait 2 seconds before trying again.");
+
+    EXPECT_FALSE(form.btnLogin->isEnabled());
+
+    // The retry timer's tick once the wait is over enables Login again and leaves the reason.
+    m_clock.SetNow(start + 3000 * Ms);
+    auto* retry = form.findChild<vui::Timer*>();
+    ASSERT_NE(retry, nullptr);
+    retry->OnTimer();
+    EXPECT_TRUE(form.btnLogin->isEnabled());
+    EXPECT_EQ(form.lblMessage->text(), "The user name or password is not correct.");
+    EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+TEST_F(LoginFormTest, EscapeCancels)
+{
+    TLoginForm form(*m_users, "ann");
+    bool cancelled = false;
+    QTimer::singleShot(0, &form, [&] {
+        QTest::keyClick(form.edtPassword, Qt::Key_Escape);
+        cancelled = form.GetModalResult() == vui::ModalResult::Cancel;
+    });
+    EXPECT_EQ(form.ShowModal(), vui::ModalResult::Cancel);
+    EXPECT_TRUE(cancelled);
+}
+
 } // namespace
+

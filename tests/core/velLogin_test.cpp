@@ -1,5 +1,8 @@
 #include "core/velLogin.h"
 
+#include "components/forms/mxPassword.h"
+#include "components/tables/velComponentTables.h"
+#include "core/velFirstAdministratorForm.h"
 #include "core/velLoginForm.h"
 #include "tests/core/velLoginTestSupport.h"
 
@@ -8,9 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <stdexcept>
 
 namespace {
 
@@ -19,7 +25,14 @@ using vtest::SecretStored;
 
 constexpr double Ms = 1.0 / 86400000.0;
 
-class StartupLoginFlowTest : public vtest::LoginFixture {};
+class StartupLoginFlowTest : public vtest::LoginFixture {
+protected:
+    // Someone who may administer users, so that the log-in asks for no first administrator.
+    void AddAdministrator()
+    {
+        AddUser({.username = "boss", .name = "Boss", .password = SecretStored, .rights = Rights({{"User List", 2}})});
+    }
+};
 
 TEST(LoginThrottle, EachFailureDoublesTheWaitUpToThirtySeconds)
 {
@@ -55,12 +68,13 @@ struct StartupCase {
     bool loggedIn;
 };
 
-class StartupLoginTest : public vtest::LoginFixture, public ::testing::WithParamInterface<StartupCase> {};
+class StartupLoginTest : public StartupLoginFlowTest, public ::testing::WithParamInterface<StartupCase> {};
 
 TEST_P(StartupLoginTest, FollowsTheRowAndTheSiteSwitch)
 {
     const StartupCase& c = GetParam();
     VelmoraGlobals::Instance().UseSecurity = true;
+    AddAdministrator();
     AddUser({.username = "ann", .name = "Ann", .password = SecretStored});
     if (c.found) {
         AddUser({.username = "JSmith", .name = "John Smith", .allowLogin = c.allowLogin,
@@ -108,6 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StartupLoginFlowTest, StartupLoginThroughTheDialogTakesTheStoredName)
 {
     VelmoraGlobals::Instance().UseSecurity = true;
+    AddAdministrator();
     AddUser({.username = "JSmith", .name = "", .password = SecretStored, .rights = Rights({{"Quotes", 3}})});
     ModalDriver driver({[](vui::Form& form) {
         auto* login = qobject_cast<TLoginForm*>(&form);
@@ -121,11 +136,13 @@ TEST_F(StartupLoginFlowTest, StartupLoginThroughTheDialogTakesTheStoredName)
     EXPECT_EQ(CurrentUserName(), "JSmith");
     EXPECT_EQ(CurrentUserFullName(), "<unknown>");
     EXPECT_TRUE(UserHasRight("Quotes", 3));
+    EXPECT_EQ(m_db->UserName(), "JSmith") << "record locks name the user logged in";
 }
 
 TEST_F(StartupLoginFlowTest, StartupLoginAsAnotherUserThanTheAccount)
 {
     VelmoraGlobals::Instance().UseSecurity = true;
+    AddAdministrator();
     AddUser({.username = "ann", .name = "Ann Lee", .password = SecretStored, .rights = Rights({{"Rooms", 1}})});
     ModalDriver driver({[](vui::Form& form) {
         auto* login = qobject_cast<TLoginForm*>(&form);
@@ -193,4 +210,80 @@ TEST_F(StartupLoginFlowTest, AnErrorInsideTheDialogIsAFailedLogin)
     EXPECT_TRUE(LoggedInUser().Username.isEmpty());
 }
 
+TEST_F(StartupLoginFlowTest, AdministratorsAreUsersWhoMayLogInAndChangeUsers)
+{
+    EXPECT_FALSE(HasUserAdministrator(*m_users));
+    AddUser({.username = "viewer", .rights = Rights({{"User List", 1}})});
+    AddUser({.username = "barred", .allowLogin = false, .rights = Rights({{"User List", 3}})});
+    EXPECT_FALSE(HasUserAdministrator(*m_users));
+    AddUser({.username = "keeper", .rights = Rights({{"User List", 2}})});
+    EXPECT_TRUE(HasUserAdministrator(*m_users));
+}
+
+TEST_F(StartupLoginFlowTest, WithoutAnAdministratorTheFirstOneIsCreatedAndLoggedIn)
+{
+    VelmoraGlobals::Instance().UseSecurity = true;
+    m_db->EnsureTables(ComponentTables());   // the counters give the transaction number
+    ModalDriver driver({[](vui::Form& form) {
+        auto* create = qobject_cast<TFirstAdministratorForm*>(&form);
+        ASSERT_NE(create, nullptr);
+        EXPECT_FALSE(create->lblExplanation->text().isEmpty());
+        EXPECT_EQ(create->edtUsername->text(), "jsmith");
+        EXPECT_EQ(create->focusWidget(), create->edtPassword);
+        QTest::keyClicks(create->edtPassword, "first");
+        QTest::keyClicks(create->edtConfirm, "frist");
+        QTest::keyClick(create->edtConfirm, Qt::Key_Return);
+        EXPECT_EQ(create->GetModalResult(), vui::ModalResult::None);
+        EXPECT_EQ(create->lblProblem->text(), "The two passwords differ.");
+        EXPECT_TRUE(create->edtConfirm->text().isEmpty());
+        QTest::keyClicks(create->edtConfirm, "first");
+        QTest::keyClick(create->edtConfirm, Qt::Key_Return);
+    }});
+
+    ASSERT_TRUE(StartupLogin(*m_users, "jsmith"));
+    EXPECT_EQ(driver.Played(), 1u);
+    EXPECT_EQ(CurrentUserName(), "jsmith");
+    EXPECT_TRUE(UserHasRight("User List", 3));
+    EXPECT_TRUE(HasUserAdministrator(*m_users));
+    const QByteArray stored = StoredPassword("jsmith");
+    EXPECT_EQ(stored.size(), moxStoredPasswordSize);
+    EXPECT_TRUE(SamePassword("first", stored));
+}
+
+TEST_F(StartupLoginFlowTest, TheFirstAdministratorNeedsANewNameAndAPassword)
+{
+    AddUser({.username = "Ann", .name = "Ann"});
+    const struct {
+        const char* name;
+        const char* password;
+        const char* problem;
+    } cases[] = {
+        {"  ", "pw", "Please enter a user name."},
+        {"carl", "", "Please enter a password."},
+        {"ANN", "pw", "The user name is already on file."},
+    };
+    for (const auto& c : cases) {
+        try {
+            CreateFirstAdministrator(*m_users, c.name, c.password);
+            ADD_FAILURE() << c.name;
+        } catch (const std::runtime_error& error) {
+            EXPECT_STREQ(error.what(), c.problem);
+        }
+    }
+    EXPECT_FALSE(HasUserAdministrator(*m_users));
+}
+
+TEST_F(StartupLoginFlowTest, CancellingTheFirstAdministratorEndsTheLogIn)
+{
+    VelmoraGlobals::Instance().UseSecurity = true;
+    ModalDriver driver({[](vui::Form& form) {
+        ASSERT_NE(qobject_cast<TFirstAdministratorForm*>(&form), nullptr);
+        QTest::keyClick(form.focusWidget(), Qt::Key_Escape);
+    }});
+    EXPECT_FALSE(StartupLogin(*m_users, "jsmith"));
+    EXPECT_FALSE(HasUserAdministrator(*m_users));
+    EXPECT_TRUE(LoggedInUser().Username.isEmpty());
+}
+
 } // namespace
+

@@ -20,6 +20,7 @@
 #include <QEnterEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QSet>
 #include <QTest>
 #include <QToolButton>
 
@@ -157,7 +158,7 @@ TEST_F(ControlPanelTest, TheButtonsRunTopToBottomAsWideAsTheBar)
     for (std::size_t index = 0; index < shown.size(); ++index) {
         QToolButton* button = shown[index];
         if (static_cast<qsizetype>(index) < business.size()) {
-            EXPECT_EQ(button->text(), business.at(static_cast<qsizetype>(index)));
+            EXPECT_EQ(QString(button->text()).remove(u'&'), business.at(static_cast<qsizetype>(index)));
         }
         EXPECT_TRUE(button->isVisible()) << button->text().toStdString();
         EXPECT_EQ(button->height(), TMainControlPanelForm::ButtonHeight);
@@ -170,7 +171,7 @@ TEST_F(ControlPanelTest, TheButtonsRunTopToBottomAsWideAsTheBar)
             EXPECT_GT(button->y(), shown[index - 1]->y());
         }
     }
-    EXPECT_EQ(m_panel->btnCloseExit->text(), QStringLiteral("Close/Exit"));
+    EXPECT_EQ(QString(m_panel->btnCloseExit->text()).remove(u'&'), QStringLiteral("Close/Exit"));
     EXPECT_FALSE(m_panel->btnLogin->isVisible());
     EXPECT_FALSE(m_panel->btnChangeFont->isVisible());
 
@@ -179,6 +180,43 @@ TEST_F(ControlPanelTest, TheButtonsRunTopToBottomAsWideAsTheBar)
     m_panel->MainControlPanel->setFixedWidth(m_panel->MainControlPanel->width() + 30);
     EXPECT_EQ(m_panel->btnAbout->width(), narrow + 30);
     EXPECT_EQ(m_panel->MenuButton(TPanelMenu::Calendar)->width(), narrow + 30);
+}
+
+TEST_F(ControlPanelTest, TheButtonsWorkFromTheKeyboard)
+{
+    Register("TClientListForm");
+    m_panel->Show();
+    m_panel->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_panel.get()));
+    QToolButton* calendar = m_panel->MenuButton(TPanelMenu::Calendar);
+    QToolButton* clients = m_panel->MenuButton(TPanelMenu::Clients);
+    calendar->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(calendar->hasFocus()) << "the buttons take the focus";
+
+    // Each visible caption has a letter of its own.
+    QSet<QChar> letters;
+    for (int index = 0; index < PanelMenuCount; ++index) {
+        const QString caption = m_panel->MenuButton(static_cast<TPanelMenu>(index))->text();
+        const qsizetype mark = caption.indexOf(u'&');
+        ASSERT_GE(mark, 0) << caption.toStdString();
+        letters.insert(caption.at(mark + 1).toUpper());
+    }
+    for (const QToolButton* button : {m_panel->btnAbout, m_panel->btnNotes, m_panel->btnCloseExit})
+        letters.insert(button->text().at(button->text().indexOf(u'&') + 1).toUpper());
+    EXPECT_EQ(letters.size(), PanelMenuCount + 3);
+
+    QTest::keyClick(calendar, Qt::Key_Down);
+    EXPECT_TRUE(clients->hasFocus());
+    QTest::keyClick(clients, Qt::Key_Up);
+    EXPECT_TRUE(calendar->hasFocus());
+    QTest::keyClick(calendar, Qt::Key_End);
+    EXPECT_TRUE(m_panel->btnCloseExit->hasFocus()) << "hidden buttons are passed over";
+    QTest::keyClick(m_panel->btnCloseExit, Qt::Key_Home);
+    QTest::keyClick(calendar, Qt::Key_Down);
+    QTest::keyClick(clients, Qt::Key_Return);
+    vui::PopupMenu* menu = m_panel->Menu(TPanelMenu::Clients);
+    EXPECT_TRUE(menu->isVisible()) << "Enter drops the button's menu";
+    menu->close();
 }
 
 TEST_F(ControlPanelTest, ABusinessButtonDropsItsMenuPreparedForTheUser)

@@ -1,6 +1,7 @@
 #include "core/velViewNotesList.h"
 
 #include "components/grid/mxBaseGrid.h"
+#include "components/grid/mxDateCell.h"
 #include "components/editors/mxDateEditText.h"
 #include "components/editors/mxEdit.h"
 #include "components/grid/mxEditCell.h"
@@ -53,8 +54,8 @@ protected:
     void SetUp() override
     {
         MainDatabaseTest::SetUp();
-        m_savedDates = DateTimeSettings();
-        SetDateTimeSettings(moxDateTimeSettings{});   // M/d/yyyy
+        m_savedDates = vbase::Regional().dates;
+        vbase::SetDateTimeFormats(vbase::DateTimeFormats{});   // M/d/yyyy
         StoreRow(Module().Orders.TableName(), {{"Transaction Number", 700},
                                                {"Order Number", 1001},
                                                {"Function Date", Variant::FromDateTime(EncodeDate(2024, 5, 20))},
@@ -73,7 +74,7 @@ protected:
     void TearDown() override
     {
         delete m_list.data();
-        SetDateTimeSettings(m_savedDates);
+        vbase::SetDateTimeFormats(m_savedDates);
         MainDatabaseTest::TearDown();
     }
 
@@ -140,7 +141,7 @@ protected:
         return subjects;
     }
 
-    moxDateTimeSettings m_savedDates;
+    vbase::DateTimeFormats m_savedDates;
     vui::ScriptedMessageBoxes m_boxes;
     QPointer<TViewNotesList> m_list;
     QLineEdit* m_elsewhere = nullptr;
@@ -340,4 +341,23 @@ TEST_F(ViewNotesListTest, PrintRunsTheStickOnNotesReportOnceItIsRegistered)
     EXPECT_EQ(run.caller, &panel);
 }
 
+TEST_F(ViewNotesListTest, DateColumnsFitTheirWidestTextUnderEachLocale)
+{
+    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        vbase::SetDateTimeFormats(vbase::DateTimeFormats::FromLocale(locale));
+        delete m_list.data();
+        TViewNotesList& list = Show();
+        for (moxDateCell* cell : {list.mgcTickleDate, list.mgcCreatedOn, list.mgcLastModifiedOn}) {
+            int col = 0;
+            while (col < Grid().ColCount() && Grid().ColDefaultCell(col) != cell)
+                ++col;
+            ASSERT_LT(col, Grid().ColCount());
+            EXPECT_GE(Grid().ColWidth(col), cell->FittingWidth(Grid().fontMetrics())) << col;
+        }
+        EXPECT_EQ(list.mgcTickleDate->DisplayText(Today), FormatEditDate(Today, vbase::Regional().dates));
+    }
+}
+
 } // namespace
+

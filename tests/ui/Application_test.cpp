@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QToolTip>
 
@@ -19,7 +20,10 @@ namespace {
 
 TEST(Application, UsesTheFusionLook)
 {
-    EXPECT_EQ(QApplication::style()->name().toLower(), "fusion");
+    // Fusion under the program's focus marks.
+    const auto* style = qobject_cast<QProxyStyle*>(QApplication::style());
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->baseStyle()->name().toLower(), "fusion");
 }
 
 // Code without a user interface tells the user through the application's boxes and hourglass.

@@ -86,6 +86,22 @@ TEST_F(KeyPreviewTest, KeysToTheFormItselfReachItWithoutPreviewAndEscapeDoesNotC
     EXPECT_TRUE(form.isVisible());
 }
 
+TEST_F(KeyPreviewTest, WhereClosingIsACancelEscapeClosesTheForm)
+{
+    form.SetEscapeCancels(true);
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
+
+    vui::Form dialog;
+    dialog.SetEscapeCancels(true);
+    auto* field = new QLineEdit(&dialog);
+    QTimer::singleShot(0, &dialog, [&] {
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Escape);
+    });
+    EXPECT_EQ(dialog.ShowModal(), ModalResult::Cancel);
+}
+
 TEST(Form, CloseQueryAndCloseActionDecideWhatClosingDoes)
 {
     auto* form = new vui::Form;

@@ -62,6 +62,26 @@ TEST(KeepInsideRect, MovesTheLeastAndShrinksWhatDoesNotFit)
     EXPECT_EQ(window.geometry(), QRect(0, 10, 800, 200));
 }
 
+// Rectangles in device-independent pixels: a 3840 x 2160 screen at a device-pixel ratio of 2 offers
+// 1920 x 1080 of them.
+TEST(FittedFrame, BringsTheTitleBarAndBordersOntoSmallAndLargeScreens)
+{
+    const struct {
+        const char* name;
+        QRect area;
+        QRect frame;
+        QRect fitted;
+    } cases[] = {
+        {"1280x720, title bar above the screen", QRect(0, 0, 1280, 690), QRect(0, -30, 800, 720), QRect(0, 0, 800, 690)},
+        {"1280x720, beside a panel", QRect(0, 0, 1160, 690), QRect(1000, 100, 400, 300), QRect(760, 100, 400, 300)},
+        {"3840x2160 at ratio 2", QRect(0, 0, 1920, 1050), QRect(1800, 1000, 400, 300), QRect(1520, 750, 400, 300)},
+        {"larger than the screen", QRect(0, 28, 1920, 1052), QRect(-5, -5, 3000, 3000), QRect(0, 28, 1920, 1052)},
+        {"already inside", QRect(0, 0, 1280, 690), QRect(10, 20, 300, 200), QRect(10, 20, 300, 200)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(vui::FittedFrame(c.frame, c.area), c.fitted) << c.name;
+}
+
 TEST(WindowPlacement, RoundTripsThroughText)
 {
     QWidget saved;
