@@ -6,6 +6,7 @@
 #include "components/editors/mxDateEditText.h"
 #include "core/velCodeLists.h"
 #include "core/velMainDatabase.h"
+#include "platform/base/RegionalSettings.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 
@@ -179,7 +180,7 @@ std::optional<vbase::TDateTime> ImportDate(const QString& value)
     const QDate iso = QDate::fromString(value, Qt::ISODate);
     if (iso.isValid() && value.size() == 10)
         return vbase::EncodeDate(iso.year(), iso.month(), iso.day());
-    const std::optional<vbase::TDateTime> date = ParseEditDate(value, DateTimeSettings());
+    const std::optional<vbase::TDateTime> date = ParseEditDate(value, vbase::Regional().dates);
     if (date && *date != 0)
         return date;
     return std::nullopt;
@@ -348,7 +349,7 @@ private:
             const std::optional<vbase::TDateTime> date = ImportDate(value);
             if (!date)
                 Fail(lineNumber, entry.inputName,
-                     QStringLiteral("\"%1\" is not a date (yyyy-mm-dd or %2)").arg(value, DateTimeSettings().shortDateFormat));
+                     QStringLiteral("\"%1\" is not a date (yyyy-mm-dd or %2)").arg(value, vbase::Regional().dates.shortDateFormat));
             CheckedValue checked;
             checked.kind = Kind::Date;
             checked.date = *date;

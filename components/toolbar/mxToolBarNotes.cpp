@@ -5,6 +5,7 @@
 #include "components/editors/mxTimeEditText.h"
 #include "components/toolbar/mxToolBarLinks.h"
 #include "platform/base/DateTime.h"
+#include "platform/base/RegionalSettings.h"
 #include "platform/ui/DisabledScope.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/MessageBoxes.h"
@@ -48,7 +49,7 @@ QString NoteItemText(const moxTable& notes)
     QString text = subject.IsNull() ? QStringLiteral("Note") : subject.AsString();
     const vdb::Field& time = notes.FieldByName(QStringLiteral("Tickle Time"));
     if (!time.IsNull() && time.AsDateTime() > 0)
-        text = FormatShortTime(time.AsDateTime(), DateTimeSettings()) + QLatin1Char(' ') + text;
+        text = FormatShortTime(time.AsDateTime(), vbase::Regional().dates) + QLatin1Char(' ') + text;
     const vbase::TDateTime date = notes.FieldByName(QStringLiteral("Tickle Date")).AsDateTime();
     // Month names as the grids' date cells write them.
     if (date > 0)

@@ -5,6 +5,7 @@
 #include "components/toolbar/mxToolBarStatusBar.h"
 #include "core/VelmoraGlobals.h"
 #include "core/velGeneralSupport.h"
+#include "core/velLogin.h"
 #include "core/velMainControlPanel.h"
 #include "core/velMainControlPanelMenus.h"
 #include "core/velMainDatabase.h"
@@ -264,9 +265,11 @@ TEST_F(MainStartupTest, RefusalsEndTheStartWithTheirMessage)
              vdb::Database db(SiteDirectory(), QStringLiteral("Users"));
              vdb::Table users(db, QStringLiteral("UserList.DB"));
              users.Open();
+             // An administrator on file, so the log-in asks rather than offering to make one.
+             CreateFirstAdministrator(users, QStringLiteral("admin"), QStringLiteral("secret"));
              users.Append();
              users.FieldByName(QStringLiteral("Username")).SetAsString(QStringLiteral("tester"));
-             users.FieldByName(QStringLiteral("Transaction Number")).SetAsInteger(1);
+             users.FieldByName(QStringLiteral("Transaction Number")).SetAsInteger(2);
              users.FieldByName(QStringLiteral("Allow Login")).SetAsBoolean(false);
              users.Post();
          },

@@ -2,6 +2,7 @@
 
 #include "components/editors/mxDateEditText.h"
 #include "core/velCodeLists.h"
+#include "platform/base/RegionalSettings.h"
 #include "tests/clients/ClientsFixture.h"
 
 #include <gtest/gtest.h>
@@ -101,14 +102,14 @@ protected:
         vtest::ClientsTest::SetUp();
         if (IsSkipped())
             return;
-        m_savedDates = DateTimeSettings();
-        moxDateTimeSettings dates;
+        m_savedDates = vbase::Regional().dates;
+        vbase::DateTimeFormats dates;
         dates.shortDateFormat = QStringLiteral("d/M/yyyy");
-        SetDateTimeSettings(dates);
+        vbase::SetDateTimeFormats(dates);
     }
     void TearDown() override
     {
-        SetDateTimeSettings(m_savedDates);
+        vbase::SetDateTimeFormats(m_savedDates);
         vtest::ClientsTest::TearDown();
     }
 
@@ -139,7 +140,7 @@ protected:
 
     int PhoneType(const char* description) { return Module().CodeLists().clPhoneTypes.IndexOfDescription(description); }
 
-    moxDateTimeSettings m_savedDates;
+    vbase::DateTimeFormats m_savedDates;
 };
 
 const QStringList NameAndNumber{QStringLiteral("Customer Number"), QStringLiteral("Company Name, Full")};

@@ -11,24 +11,24 @@ protected:
     void SetUp() override
     {
         ToolBarTest::SetUp();
-        m_settings = DateTimeSettings();
+        m_settings = vbase::Regional().dates;
     }
     void TearDown() override
     {
-        SetDateTimeSettings(m_settings);
+        vbase::SetDateTimeFormats(m_settings);
         ToolBarTest::TearDown();
     }
 
-    QString NoteItem(const moxDateTimeSettings& settings)
+    QString NoteItem(const vbase::DateTimeFormats& settings)
     {
-        SetDateTimeSettings(settings);
+        vbase::SetDateTimeFormats(settings);
         toolBar->SetMonitorTable(nullptr);
         toolBar->SetMonitorTable(table.get());
         const QList<QAction*> items = toolBar->NotesMenu()->actions();
         return items.size() == 3 ? items.back()->text() : QString();
     }
 
-    moxDateTimeSettings m_settings;
+    vbase::DateTimeFormats m_settings;
 };
 
 TEST_F(ToolBarNotesRegionalTest, TickleTimesFollowTheProgramsRegionalSettings)
@@ -41,8 +41,8 @@ TEST_F(ToolBarNotesRegionalTest, TickleTimesFollowTheProgramsRegionalSettings)
             {QStringLiteral("Tickle Date"), vbase::Variant::FromDateTime(vbase::EncodeDate(2024, 3, 5))},
             {QStringLiteral("Tickle Time"), vbase::Variant::FromDateTime(vbase::EncodeTime(14, 30))}});
 
-    EXPECT_EQ(NoteItem(moxDateTimeSettings{}), QStringLiteral("5-Mar-2024 2:30 PM Call"));
-    moxDateTimeSettings german;
+    EXPECT_EQ(NoteItem(vbase::DateTimeFormats{}), QStringLiteral("5-Mar-2024 2:30 PM Call"));
+    vbase::DateTimeFormats german;
     german.shortDateFormat = QStringLiteral("dd.MM.yyyy");
     german.shortTimeFormat = QStringLiteral("HH:mm");
     german.amDesignator.clear();

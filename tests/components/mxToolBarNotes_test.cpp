@@ -1,5 +1,7 @@
 #include "mxToolBarFixture.h"
 
+#include "components/editors/mxTimeEditText.h"
+#include "platform/base/RegionalSettings.h"
 #include "tests/support/ImagePixels.h"
 
 #include <QLabel>
@@ -88,10 +90,9 @@ TEST_F(ToolBarNotesTest, TheNotesOfTheRecordAreListedWithTheirTickleDatesAndTime
     AddNote(902, 102, QStringLiteral("Other record"), Today);
     toolBar->SetMonitorTable(table.get());
 
-    // Month name and time in the user's language.
-    const QLocale user = QLocale::system();
-    const QString time = user.toString(QTime(9, 30), QLocale::ShortFormat);
-    const QString march = user.monthName(3, QLocale::ShortFormat);
+    // The time as the program's regional settings write it; the month as the grids' date cells do.
+    const QString time = FormatShortTime(vbase::EncodeTime(9, 30), vbase::Regional().dates);
+    const QString march = QStringLiteral("Mar");
     QStringList expected{QStringLiteral("New Note"), QStringLiteral("-"), QStringLiteral("Note"),
                          QStringLiteral("18-") + march + QStringLiteral("-2023 ") + time + QStringLiteral(" Order linen")};
     QStringList items = NoteItems();

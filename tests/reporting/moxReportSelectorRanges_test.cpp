@@ -4,6 +4,7 @@
 #include "components/editors/mxNumericEdit.h"
 #include "components/forms/mxTypSup.h"
 #include "platform/base/DateTime.h"
+#include "platform/base/RegionalSettings.h"
 #include "reporting/moxReportSelectorDateRange.h"
 #include "reporting/moxReportSelectorIdRange.h"
 #include "reporting/moxReportSelectorNumericRange.h"
@@ -68,8 +69,8 @@ TEST(RangeEditorsTest, NumericThruBelowFromIsAnError)
 TEST(RangeEditorsTest, DateOKWithThruBeforeFromKeepsTheFormOpenWithTheFocusOnThru)
 {
     // The program's regional settings, the same under every locale.
-    const moxDateTimeSettings saved = DateTimeSettings();
-    SetDateTimeSettings(moxDateTimeSettings{});
+    const vbase::DateTimeFormats saved = vbase::Regional().dates;
+    vbase::SetDateTimeFormats(vbase::DateTimeFormats{});
     TvelReportSelectorDateRange form;
     form.show();
     form.dateFrom->SetDate(vbase::EncodeDate(2024, 5, 10));
@@ -82,7 +83,7 @@ TEST(RangeEditorsTest, DateOKWithThruBeforeFromKeepsTheFormOpenWithTheFocusOnThr
     form.dateThru->SetDate(0);
     EXPECT_TRUE(vsel::IsNull(form.ThruLimit()));
     EXPECT_EQ(form.FromLimit(), vsel::LimitValue(vsel::LimitDate{vbase::EncodeDate(2024, 5, 10)}));
-    SetDateTimeSettings(saved);
+    vbase::SetDateTimeFormats(saved);
 }
 
 } // namespace

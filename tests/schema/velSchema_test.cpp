@@ -360,7 +360,7 @@ TEST(Schema, IndexesAreThoseThePartsOpen)
         {"TaxDefinitions.DB", "by Reverse Effective Date", {"Effective Date"}, true, false},
         {"UnitsOfMeasure.DB", "by System Of Measure", {"System Of Measure", "Unit Name"}, false, false},
         {"TemplateDetails.DB", "by Sub Template Name", {"Sub Template Short Name"}, false, false},
-        {"Catalog.DB", "by Short Name", {"Catalog Short Name"}, false, false},
+        {"Catalog.DB", "by Short Name", {"Catalog Short Name"}, false, true},
         {"WeeklyItemRequirements.DB", "by Catalog Short Name", {"Run Id"}, false, false},
         {"PeriodItemRequirements.DB", "by Catalog Short Name", {"Run Id"}, false, false},
         {"RoomBook.DB", "by Descending Date & Time", {"Function Date"}, true, false},
