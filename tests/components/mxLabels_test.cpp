@@ -2,6 +2,7 @@
 
 #include "components/forms/mxTypSup.h"
 #include "platform/base/DateTime.h"
+#include "platform/base/RegionalSettings.h"
 #include "tests/support/EventLoop.h"
 #include "tests/components/mxTypSupTestApp.h"
 
@@ -220,8 +221,15 @@ protected:
     {
         TypSupTestApp();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        vbase::SetRegional(vbase::RegionalSettings::FromLocale(QLocale(QLocale::English, QLocale::UnitedStates)));
     }
-    void TearDown() override { QLocale::setDefault(QLocale::system()); }
+    void TearDown() override
+    {
+        vbase::SetRegional(m_regional);
+        QLocale::setDefault(QLocale::system());
+    }
+
+    const vbase::RegionalSettings m_regional = vbase::Regional();
 
     const vbase::TDateTime today = vbase::EncodeDate(2024, 3, 5);
     vbase::FixedClock clock{today + 0.75};

@@ -2,6 +2,7 @@
 
 #include "mxTypSupTestApp.h"
 #include "platform/base/DateTime.h"
+#include "platform/base/RegionalSettings.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/ImagePixels.h"
 
@@ -41,8 +42,14 @@ protected:
         TypSupTestApp();
         m_user = CurrentUserName();
         SetCurrentUserName(QStringLiteral("mgarcia"));
+        // The date panel's texts below are those of U.S. English, whatever the machine's locale.
+        vbase::SetRegional(vbase::RegionalSettings::FromLocale(QLocale(QLocale::English, QLocale::UnitedStates)));
     }
-    void TearDown() override { SetCurrentUserName(m_user); }
+    void TearDown() override
+    {
+        vbase::SetRegional(m_regional);
+        SetCurrentUserName(m_user);
+    }
 
     // The colour in the middle of the message panel as painted.
     static QColor MessageColour(moxStatusBar& bar)
@@ -54,14 +61,15 @@ protected:
 
     vbase::FixedClock m_clock{Noon};
     QString m_user;
+    const vbase::RegionalSettings m_regional = vbase::Regional();
 };
 
 TEST_F(StatusBarTest, FourPanelsShowTheDateAndTheUserSizedToTheirTexts)
 {
     moxStatusBar bar;
     bar.resize(900, bar.sizeHint().height());
-    // Day and month names in the user's language ("Wednesday, March 15, 2023" in English).
-    const QLocale user = QLocale::system();
+    // Day and month names of the regional settings set above.
+    const QLocale user(QLocale::English, QLocale::UnitedStates);
     const QString wednesday = user.dayName(3) + QStringLiteral(", ") + user.monthName(3) + QStringLiteral(" 15, 2023");
     EXPECT_EQ(bar.DateText(), wednesday);
     EXPECT_EQ(bar.UserText(), QStringLiteral("mgarcia"));
