@@ -154,10 +154,6 @@ protected:
     void SetValueFault(bool fault) { m_valueFault = fault; }
     bool ValueFault() const { return m_valueFault; }
     void UserChangedValue();
-    // Before the first change of a bound record the table enters edit mode, which locks the row; a
-    // row another user holds is refused there ("Record locked by <user>.") and the change with it,
-    // so the form stays in browse.
-    bool MayStartChange();
     // Text a key would insert that the field cannot hold is refused with a warning saying why.
     bool MayInsert(const QString& inserted);
 
@@ -169,7 +165,7 @@ private:
     void SetMsgCode(int& code, int value);
     void ApplyLabelStyle(bool withFont);
 
-    // Asks for the record before a key or click changes the value (see MayStartChange).
+    // Refuses a key whose text the field cannot hold (see MayInsert).
     class ChangeGate;
 
     QWidget& m_editor;
