@@ -36,7 +36,6 @@ TEST_P(ClientListTest, ListsVoidsAndRefusesTheClientWithABalance)
     list.show();
     EXPECT_EQ(list.windowTitle(), QStringLiteral("Customer List"));
     EXPECT_EQ(list.Clients->RecordCount(), 3);
-    list.grab().save(QStringLiteral("/tmp/velmora-client-list-%1.png").arg(QString::fromStdString(vtest::StorageName(GetParam()))));
 
     vui::ScriptedMessageBoxes boxes;
     ASSERT_TRUE(list.Clients->Locate(QStringLiteral("Company Name"), QStringLiteral("Owing Co")));
@@ -75,7 +74,6 @@ TEST_P(ClientListTest, TheImportWindowBuildsItsFieldList)
     window.lbInputFields->setCurrentRow(2, QItemSelectionModel::NoUpdate);
     window.btnMoveUpClick();
     EXPECT_EQ(window.lbInputFields->item(1)->data(Qt::UserRole).toString(), QStringLiteral("Customer Number"));
-    window.grab().save(QStringLiteral("/tmp/velmora-client-import-%1.png").arg(QString::fromStdString(vtest::StorageName(GetParam()))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, ClientListTest, vtest::Storages(), vtest::CaseName());
