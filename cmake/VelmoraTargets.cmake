@@ -36,6 +36,9 @@ endfunction()
 
 include(GoogleTest)
 
+# Where the run's shared PostgreSQL test server is recorded (tests/support starts and stops it).
+set(VELMORA_TEST_PG_STATE "${PROJECT_BINARY_DIR}/pg-test-server.state")
+
 # velmora_folder_test(NAME [GUI] DEPS ... LABELS ...): one GoogleTest executable per test folder, from
 # every .cpp in it, linked with the shared test support (its main included); GUI folders also get
 # its application object.
@@ -54,7 +57,9 @@ function(velmora_folder_test name)
   target_compile_definitions(${name} PRIVATE VELMORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   velmora_warnings(${name})
-  set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900)
+  set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    ENVIRONMENT_MODIFICATION "VELMORA_TEST_PG_SERVER=set:${VELMORA_TEST_PG_STATE}"
+    FIXTURES_REQUIRED velmora_pg TIMEOUT 900)
   if(ARG_LABELS)
     list(APPEND properties LABELS "${ARG_LABELS}")
   endif()

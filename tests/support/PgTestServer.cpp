@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <libpq-fe.h>
@@ -60,8 +62,11 @@ std::optional<passwd> ServerAccount()
 }
 
 // Forks a child running program with arguments under the server account, its output into log.
+// A detached child starts a session of its own, so it outlives this process and its terminal.
+enum class ChildLifetime { Waited, DiesWithParent, Detached };
+
 pid_t Spawn(const std::optional<passwd>& account, const QString& program, const QStringList& arguments,
-            const QString& log, bool dieWithParent)
+            const QString& log, ChildLifetime lifetime)
 {
     std::vector<QByteArray> args{QFile::encodeName(program)};
     for (const QString& argument : arguments)
@@ -82,7 +87,9 @@ pid_t Spawn(const std::optional<passwd>& account, const QString& program, const 
     }
     if (account && (setgid(account->pw_gid) != 0 || setuid(account->pw_uid) != 0))
         _exit(126);
-    if (dieWithParent) {
+    if (lifetime == ChildLifetime::Detached)
+        setsid();
+    if (lifetime == ChildLifetime::DiesWithParent) {
         prctl(PR_SET_PDEATHSIG, SIGQUIT);
         if (getppid() != parent)
             _exit(125);
@@ -103,8 +110,11 @@ PgTestServer* PgTestServer::Instance()
 {
     static std::unique_ptr<PgTestServer> server = [] {
         std::unique_ptr<PgTestServer> made(new PgTestServer);
+        const QString stateFile = qEnvironmentVariable("VELMORA_TEST_PG_SERVER");
+        if (!stateFile.isEmpty() && made->Attach(stateFile))
+            return made;
         try {
-            made->Start();
+            made->Start(false);
         } catch (const std::exception& error) {
             g_reason = QStringLiteral("No PostgreSQL test server: %1.").arg(QString::fromUtf8(error.what()));
             made.reset();
@@ -139,7 +149,7 @@ void LetOtherAccountsPassThrough(const QString& directory)
 
 } // namespace
 
-void PgTestServer::Start()
+void PgTestServer::Start(bool detached)
 {
     m_ownerPid = getpid();
     m_binaries = FindBinaries();
@@ -160,7 +170,7 @@ void PgTestServer::Start()
                                {QStringLiteral("-D"), m_directory + QStringLiteral("/data"), QStringLiteral("-A"),
                                 QStringLiteral("trust"), QStringLiteral("-U"), QStringLiteral("velmora"),
                                 QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--locale=C"), QStringLiteral("-N")},
-                               log, false);
+                               log, ChildLifetime::Waited);
     int status = 0;
     if (waitpid(initdb, &status, 0) != initdb || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw std::runtime_error(("initdb failed: " + ReadLog(log)).toStdString());
@@ -169,7 +179,7 @@ void PgTestServer::Start()
                         {QStringLiteral("-D"), m_directory + QStringLiteral("/data"), QStringLiteral("-k"), m_directory,
                          QStringLiteral("-c"), QStringLiteral("listen_addresses="), QStringLiteral("-c"),
                          QStringLiteral("fsync=off"), QStringLiteral("-c"), QStringLiteral("max_connections=300")},
-                        log, true);
+                        log, detached ? ChildLifetime::Detached : ChildLifetime::DiesWithParent);
     const QByteArray probe = Connection(QStringLiteral("postgres")).toUtf8();
     const auto deadline = std::chrono::steady_clock::now() + StartBudget;
     while (PQping(probe.constData()) != PQPING_OK) {
@@ -185,7 +195,7 @@ void PgTestServer::Start()
 
 PgTestServer::~PgTestServer()
 {
-    if (getpid() != m_ownerPid)
+    if (m_shared || getpid() != m_ownerPid)
         return;
     if (m_serverPid > 0) {
         kill(m_serverPid, SIGINT);   // fast shutdown: clients are gone
@@ -202,7 +212,11 @@ QString PgTestServer::Connection(const QString& database) const
 
 QString PgTestServer::NewDatabase()
 {
-    const QString name = QStringLiteral("t%1_%2").arg(getpid()).arg(++m_databases);
+    // Unique across the processes of a run on a shared server, also when a process id comes back.
+    const QString name = QStringLiteral("t%1_%2_%3")
+                             .arg(getpid())
+                             .arg(++m_databases)
+                             .arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
     const QByteArray admin = Connection(QStringLiteral("postgres")).toUtf8();
     PGconn* connection = PQconnectdb(admin.constData());
     PGresult* result = PQexec(connection, QStringLiteral("CREATE DATABASE %1").arg(name).toUtf8().constData());
@@ -213,6 +227,90 @@ QString PgTestServer::NewDatabase()
     if (!created)
         throw std::runtime_error(("cannot create a test database: " + error).toStdString());
     return Connection(name);
+}
+
+namespace {
+
+struct SharedState {
+    QString directory;
+    pid_t serverPid = -1;
+};
+
+std::optional<SharedState> ReadState(const QString& stateFile)
+{
+    QFile file(stateFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    if (lines.size() < 2 || lines[0].isEmpty())
+        return std::nullopt;
+    bool number = false;
+    const int pid = lines[1].toInt(&number);
+    if (!number || pid <= 0)
+        return std::nullopt;
+    return SharedState{lines[0], pid};
+}
+
+} // namespace
+
+bool PgTestServer::Attach(const QString& stateFile)
+{
+    const std::optional<SharedState> state = ReadState(stateFile);
+    if (!state)
+        return false;
+    m_directory = state->directory;
+    if (PQping(Connection(QStringLiteral("postgres")).toUtf8().constData()) != PQPING_OK) {
+        m_directory.clear();
+        return false;
+    }
+    m_shared = true;
+    return true;
+}
+
+bool PgTestServer::StartShared(const QString& stateFile, QString& reason)
+{
+    StopShared(stateFile);
+    PgTestServer server;
+    try {
+        server.Start(true);
+    } catch (const std::exception& error) {
+        reason = QString::fromUtf8(error.what());
+        if (server.m_serverPid > 0)
+            kill(server.m_serverPid, SIGINT);
+        if (!server.m_directory.isEmpty())
+            QDir(server.m_directory).removeRecursively();
+        server.m_directory.clear();
+        server.m_serverPid = -1;
+        return false;
+    }
+    QSaveFile file(stateFile);
+    const bool saved = file.open(QIODevice::WriteOnly) &&
+                       file.write(QStringLiteral("%1\n%2\n").arg(server.m_directory).arg(server.m_serverPid).toUtf8()) > 0 &&
+                       file.commit();
+    if (!saved) {
+        reason = QStringLiteral("cannot record the server in %1").arg(stateFile);
+        kill(server.m_serverPid, SIGINT);
+        return false;
+    }
+    // The server is the run's now: this object must not stop it.
+    server.m_shared = true;
+    return true;
+}
+
+void PgTestServer::StopShared(const QString& stateFile)
+{
+    const std::optional<SharedState> state = ReadState(stateFile);
+    QFile::remove(stateFile);
+    if (!state)
+        return;
+    // Not our child: wait for it to be gone by probing, then remove its files.
+    if (kill(state->serverPid, SIGINT) == 0) {
+        const auto deadline = std::chrono::steady_clock::now() + StartBudget;
+        while (kill(state->serverPid, 0) == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(StartPoll);
+    }
+    if (state->directory.contains(QStringLiteral("/velmora-pg-")))
+        QDir(state->directory).removeRecursively();
 }
 
 } // namespace vtest
