@@ -203,6 +203,8 @@ void moxCheckBox::paintEvent(QPaintEvent*)
 
 void moxCheckBox::Toggle()
 {
+    if (!MayStartChange())
+        return;
     SetChecked(!m_checked);
     SetModified(true);
     repaint();

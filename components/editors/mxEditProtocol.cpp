@@ -3,6 +3,7 @@
 #include "components/data/mxCodeList.h"
 #include "components/data/mxTable.h"
 #include "platform/base/Cp1252.h"
+#include "platform/db/Errors.h"
 #include "platform/ui/AttachedLabel.h"
 #include "platform/ui/MessageBoxes.h"
 
@@ -67,7 +68,7 @@ protected:
         if (event->type() != QEvent::KeyPress)
             return false;
         const auto& key = *static_cast<QKeyEvent*>(event);
-        return ChangesValue(key) && !m_owner.MayInsert(InsertedText(key));
+        return ChangesValue(key) && (!m_owner.MayStartChange() || !m_owner.MayInsert(InsertedText(key)));
     }
 
 private:
@@ -203,18 +204,44 @@ bool moxDataEditor::MayInsert(const QString& inserted)
         refusal = QStringLiteral("At most %1 characters fit here.").arg(line->maxLength());
     if (refusal.isEmpty())
         return true;
-    m_refusal = refusal;
+    Refuse(refusal);
+    return false;
+}
+
+void moxDataEditor::Refuse(const QString& why)
+{
+    m_refusal = why;
     if (m_state == moxMessageStates::msWarn) {
         NotifyToolBar(&m_editor, m_caption, GetMessageText(), m_state, moxToolBarNotice::ControlStatus);
         RefreshLabel();
     } else {
         SetMsgState(moxMessageStates::msWarn);
     }
-    return false;
+}
+
+bool moxDataEditor::MayStartChange()
+{
+    if (!CanWrite() || m_table->State() != DataSetState::Browse)
+        return true;
+    try {
+        m_table->HoldRecord();
+        return true;
+    } catch (const vdb::RecordLocked& locked) {
+        // One box for the first refused key of a visit; the keys after it only keep the warning.
+        Refuse(locked.Message());
+        if (!m_toldLocked)
+            vui::ShowError(locked);
+        m_toldLocked = true;
+        return false;
+    }
 }
 
 void moxDataEditor::UserChangedValue()
 {
+    if (!MayStartChange()) {
+        LoadFromField();
+        return;
+    }
     if (!m_refusal.isEmpty()) {
         m_refusal.clear();
         SetMsgState(moxMessageStates::msNormal);
@@ -358,6 +385,7 @@ bool moxDataEditor::Entering(const QFocusEvent&)
 
 void moxDataEditor::EnterEditor()
 {
+    m_toldLocked = false;
     if (m_state != moxMessageStates::msNone)
         NotifyToolBar(&m_editor, m_caption, m_caption + QStringLiteral(": ") + GetMessageText(), m_state,
                       moxToolBarNotice::Message);
@@ -380,6 +408,7 @@ void moxDataEditor::LeaveWrite()
     } catch (const std::exception& error) {
         vui::ShowError(error);
     }
+    ReleaseUnusedHold();
     if (m_state == moxMessageStates::msNormal)
         SetMsgState(moxMessageStates::msNone);
 }
@@ -389,6 +418,13 @@ bool moxDataEditor::HandleEscape(QKeyEvent& event)
     if (event.key() != Qt::Key_Escape || !IsBoundToOpenTable())
         return false;
     LoadFromField();
+    ReleaseUnusedHold();
     event.accept();
     return true;
+}
+
+void moxDataEditor::ReleaseUnusedHold()
+{
+    if (IsBoundToOpenTable() && m_table->State() == DataSetState::Browse && m_table->HoldsRecord())
+        m_table->Cancel();
 }

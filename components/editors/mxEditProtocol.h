@@ -154,6 +154,9 @@ protected:
     void SetValueFault(bool fault) { m_valueFault = fault; }
     bool ValueFault() const { return m_valueFault; }
     void UserChangedValue();
+    // The first change of a bound value takes the record's lock, so a record another user holds is
+    // refused (with the holder's name) before anything is typed into it; the table stays in browse.
+    bool MayStartChange();
     // Text a key would insert that the field cannot hold is refused with a warning saying why.
     bool MayInsert(const QString& inserted);
 
@@ -163,9 +166,14 @@ private:
     void Register();
     void Unregister();
     void SetMsgCode(int& code, int value);
+    // The input is refused: the warning state says why until the next accepted change.
+    void Refuse(const QString& why);
+    // A record held for a change that was never written goes back to the other users.
+    void ReleaseUnusedHold();
     void ApplyLabelStyle(bool withFont);
 
-    // Refuses a key whose text the field cannot hold (see MayInsert).
+    // Refuses a key on a record another user holds (MayStartChange) or whose text the field cannot
+    // hold (MayInsert).
     class ChangeGate;
 
     QWidget& m_editor;
@@ -186,6 +194,7 @@ private:
     QString m_caption;
     QString m_userFieldName;
     bool m_entered = false;
+    bool m_toldLocked = false;   // the record-locked box was shown during this visit
     bool m_valueFault = false;
     bool m_readOnly = false;
     bool m_modified = false;

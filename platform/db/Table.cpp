@@ -319,6 +319,7 @@ void Table::CheckBrowseMode()
 
 void Table::Scrolled()
 {
+    m_d->ReleaseMovedHold();
     DoAfterScroll();
     m_d->Notify(DataChange::Scrolled);
 }
@@ -459,6 +460,7 @@ void Table::Refresh()
     d.SyncRows();
     d.ResolvePos();
     d.LoadRecord();
+    d.ReleaseMovedHold();
     d.Notify(DataChange::DataSetChanged);
 }
 
@@ -525,6 +527,22 @@ void Table::Edit()
     d.Notify(DataChange::RecordChanged);
 }
 
+void Table::HoldRecord()
+{
+    CheckActive();
+    Data& d = *m_d;
+    if (d.state != DataSetState::Browse || IsEmpty() || HoldsRecord())
+        return;
+    d.Unlock();
+    d.db->RowLocks().Lock(d.stem, d.current, d.holder);
+    d.lockedRow = d.current;
+}
+
+bool Table::HoldsRecord() const
+{
+    return m_d->lockedRow != 0 && m_d->lockedRow == m_d->current;
+}
+
 void Table::Post()
 {
     CheckActive();
@@ -575,8 +593,10 @@ void Table::Cancel()
         d.state = DataSetState::Browse;
         return;
     }
-    if (d.state != DataSetState::Edit && d.state != DataSetState::Insert)
+    if (d.state != DataSetState::Edit && d.state != DataSetState::Insert) {
+        d.Unlock();   // a record held ahead of an edit
         return;
+    }
     const bool inserting = d.state == DataSetState::Insert;
     d.Unlock();
     d.state = DataSetState::Browse;

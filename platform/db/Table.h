@@ -141,6 +141,11 @@ public:
     void Insert();
     void Append();
     void Edit();            // locks and re-reads the row; nothing happens when already editing
+    // Takes the current row's record lock in browse state, ahead of an edit, so that a user starts
+    // changing only a record nobody else holds (RecordLocked names the holder). Edit then finds it
+    // taken; Post, Cancel, Delete, a move to another row and Close give it up.
+    void HoldRecord();
+    bool HoldsRecord() const;
     virtual void Post();    // browse state: nothing; key entry: ends it
     void Cancel();
     void Delete();          // while inserting: cancels

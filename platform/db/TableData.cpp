@@ -650,6 +650,12 @@ void Table::Data::Unlock()
     }
 }
 
+void Table::Data::ReleaseMovedHold()
+{
+    if (state == DataSetState::Browse && lockedRow != 0 && lockedRow != current)
+        Unlock();
+}
+
 void Table::Data::Notify(DataChange change)
 {
     if (disableCount > 0) {

@@ -135,6 +135,7 @@ struct Table::Data {
     void AssignAutoIncrements();
     void WriteRecord();                            // insert or update the current record
     void Unlock();                                 // the row lock, when one is held
+    void ReleaseMovedHold();                       // a browse hold on a row no longer current
 
     void Notify(DataChange change);
 };

@@ -2,6 +2,7 @@
 
 #include "mxEditProtocolFixture.h"
 
+#include "platform/os/UserName.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
 
 #include <QFile>
@@ -197,7 +198,7 @@ TEST_F(EditProtocolTest, LeavingWhileTheTableIsClosedWritesNothingAndKeepsTheCha
     EXPECT_EQ(Stored(1, "Name").AsString(), QStringLiteral("Smith wedding"));
 }
 
-TEST_F(EditProtocolTest, AWriteThatFailsOnLeavingIsShownInAnErrorBoxAndStaysPending)
+TEST_F(EditProtocolTest, ARecordAnotherProgramHoldsIsRefusedAtTheFirstKeyWithOneBoxAndStaysInBrowse)
 {
     vui::ScriptedMessageBoxes boxes;
     vdb::Database otherProgram(m_dir.path());
@@ -206,16 +207,56 @@ TEST_F(EditProtocolTest, AWriteThatFailsOnLeavingIsShownInAnErrorBoxAndStaysPend
     holder.Edit();   // row 1 is locked by the other program
 
     moxEdit* edit = NameEdit();
+    const QString before = edit->text();
     Enter(edit);
     QTest::keyClicks(edit, QStringLiteral("Brown"));
+    ASSERT_EQ(boxes.Shown().size(), 1u) << "one box, not one per key";
+    EXPECT_EQ(boxes.LastText(), QStringLiteral("Record locked by %1.").arg(vos::CurrentUserName()));
+    EXPECT_EQ(edit->text(), before) << "nothing was typed into the held record";
+    EXPECT_FALSE(edit->isModified());
+    EXPECT_EQ(edit->MsgState(), msWarn);
+    EXPECT_EQ(table->State(), vdb::DataSetState::Browse);
     Leave();
-    ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_TRUE(boxes.LastText().startsWith(QStringLiteral("Record locked"))) << boxes.LastText().toStdString();
-    EXPECT_TRUE(edit->isModified());
+    EXPECT_EQ(boxes.Shown().size(), 1u);
 
     holder.Cancel();
-    edit->WriteToField();
+    Enter(edit);
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("Brown"));
+    EXPECT_TRUE(table->HoldsRecord()) << "the first key took the lock";
+    EXPECT_EQ(table->State(), vdb::DataSetState::Browse);
+    EXPECT_THROW(holder.Edit(), vdb::RecordLocked);
+    Leave();
     EXPECT_EQ(Current("Name").AsString(), QStringLiteral("Brown"));
+    EXPECT_TRUE(TryPost());
+    holder.Edit();   // the post gave it back
+    holder.Cancel();
+}
+
+TEST_F(EditProtocolTest, AHoldTakenForAChangeThatIsNotWrittenGoesBackOnEscapeOrLeave)
+{
+    vdb::Database otherProgram(m_dir.path());
+    vdb::Table other(otherProgram, QStringLiteral("Bookings.DB"));
+    other.Open();
+    moxEdit* edit = NameEdit();
+
+    Enter(edit);
+    QTest::keyClick(edit, Qt::Key_X);
+    ASSERT_TRUE(table->HoldsRecord());
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_FALSE(table->HoldsRecord());
+    other.Edit();
+    other.Cancel();
+
+    edit->setText(QString(30, u'a'));   // the field is full: the next key is refused after the hold
+    QTest::keyClick(edit, Qt::Key_X);
+    ASSERT_TRUE(table->HoldsRecord());
+    EXPECT_FALSE(edit->isModified());
+    Leave();
+    EXPECT_EQ(table->State(), vdb::DataSetState::Browse);
+    EXPECT_FALSE(table->HoldsRecord());
+    other.Edit();
+    other.Cancel();
 }
 
 TEST_F(EditProtocolTest, EndOfSetUpTakesTheSitesPromptAndReportsTheState)

@@ -302,8 +302,10 @@ TEST_F(ToolBarTest, ACommitThatFailsIsShownAndTheCommandDoesNotRun)
     locker.Open();
     locker.Edit();
     Focus(name);
-    name->end(false);
-    QTest::keyClicks(name, QStringLiteral("x"));
+    // A key would be refused at once (the record is held); a change made by code is not, so the
+    // commit meets the lock.
+    name->setText(QStringLiteral("Chairsx"));
+    name->setModified(true);
     Press(Qt::Key_F3);
     EXPECT_TRUE(commands.empty());
     ASSERT_EQ(boxes.Shown().size(), 1u);

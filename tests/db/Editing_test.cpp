@@ -347,6 +347,61 @@ TEST_P(EditingTest, ARowPostedInsideATransactionIsFreeAtOnceToTheSameProgram)
 
 } // namespace
 
+// A record held ahead of an edit keeps the browse state, refuses the others as an edit does, and
+// is given up by every way of leaving it.
+TEST_P(EditingTest, AHeldRecordRefusesOthersUntilItsHolderEditsMovesCancelsOrCloses)
+{
+    auto holder = OpenTable(QStringLiteral("People.DB"));
+    auto otherProgram = OtherConnection();
+    vdb::Table other(*otherProgram, QStringLiteral("People.DB"));
+    other.Open();
+    const auto refusedToOther = [&] {
+        try {
+            other.HoldRecord();
+        } catch (const vdb::RecordLocked& error) {
+            EXPECT_EQ(error.Message(), QStringLiteral("Record locked by %1.").arg(vos::CurrentUserName()));
+            return true;
+        }
+        other.Cancel();
+        return false;
+    };
+    const auto hold = [&] {
+        holder->First();
+        holder->HoldRecord();
+        EXPECT_TRUE(holder->HoldsRecord());
+        EXPECT_EQ(holder->State(), vdb::DataSetState::Browse);
+    };
+
+    hold();
+    EXPECT_TRUE(refusedToOther());
+    EXPECT_THROW(other.Edit(), vdb::RecordLocked);
+    holder->HoldRecord();   // held already: nothing happens
+    holder->Edit();         // the hold becomes the edit's lock
+    holder->FieldByName(QStringLiteral("Name")).SetAsString(QStringLiteral("Held"));
+    holder->Post();
+    EXPECT_FALSE(refusedToOther()) << "the post gave it up";
+
+    hold();
+    holder->Next();
+    EXPECT_FALSE(holder->HoldsRecord());
+    EXPECT_FALSE(refusedToOther()) << "moving on gave it up";
+
+    hold();
+    holder->Cancel();
+    EXPECT_FALSE(refusedToOther()) << "a cancel in browse gave it up";
+
+    hold();
+    holder->Close();
+    EXPECT_FALSE(refusedToOther()) << "closing gave it up";
+
+    other.First();
+    other.HoldRecord();
+    holder->Open();
+    EXPECT_THROW(holder->HoldRecord(), vdb::RecordLocked);
+    EXPECT_FALSE(holder->HoldsRecord());
+    EXPECT_EQ(holder->State(), vdb::DataSetState::Browse);
+}
+
 INSTANTIATE_TEST_SUITE_P(Storages, EditingTest, Storages(), CaseName());
 
 } // namespace vdbtest
