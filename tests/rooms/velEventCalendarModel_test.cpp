@@ -1,4 +1,5 @@
 #include "rooms/velEventCalendarModel.h"
+#include "tests/rooms/USRegionalScope.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@ QString Text(Ymd date)
 
 class EventCalendarModelTest : public ::testing::Test {
 protected:
+    vtest::USRegionalScope m_us;
     vbase::FixedClock m_clock{EncodeDate(2025, 1, 15) + 0.4};
     EventCalendarModel m_model;
 
