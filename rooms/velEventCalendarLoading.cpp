@@ -131,6 +131,19 @@ void LoadSource(vdb::Table& table, const SourceFields& source, EventCalendarMode
     }
 }
 
+void LoadDayNames(vdb::Table& table, EventCalendarModel& model, vbase::TDateTime from, vbase::TDateTime to)
+{
+    model.ClearDayNames(from, to);
+    table.CancelRange();
+    table.Refresh();
+    table.SetRange({vbase::Variant::FromDateTime(from)}, {vbase::Variant::FromDateTime(to)});
+    const vdb::Field& date = table.FieldByName(QStringLiteral("Date"));
+    const vdb::Field& name = table.FieldByName(QStringLiteral("Name"));
+    const vdb::Field& notes = table.FieldByName(QStringLiteral("Notes"));
+    for (table.First(); !table.Eof(); table.Next())
+        model.SetDayName(vbase::DateOf(date.AsDateTime()), {name.AsString(), notes.AsString()});
+}
+
 } // namespace
 
 EventCalendarLoader::EventCalendarLoader(const EventCalendarSources& sources) : m_sources(sources)
@@ -163,6 +176,7 @@ void EventCalendarLoader::LoadDays(EventCalendarModel& model, vbase::TDateTime f
     LoadSource(m_sources.quotes, Quotes, model, from, to);
     LoadSource(m_sources.orders, Orders, model, from, to);
     LoadSource(m_sources.specialEvents, SpecialEvents, model, from, to);
+    LoadDayNames(m_sources.specialDays, model, from, to);
 }
 
 } // namespace vrooms

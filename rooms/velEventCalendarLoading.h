@@ -10,7 +10,7 @@ namespace vrooms {
 
 class EventCalendarModel;
 
-// The calendar's four sources, each ranged on its date index: the booking register, the quote and
+// The calendar's sources, each ranged on its date index: the booking register, the quote and
 // order registers and the special events. Voided bookings and voided or converted quotes and
 // contracts are left out; invoiced contracts are shown.
 struct EventCalendarSources {
@@ -18,6 +18,7 @@ struct EventCalendarSources {
     vdb::Table& quotes;          // "QuoteHeadersRegister.DB"
     vdb::Table& orders;          // "OrderHeadersRegister.DB"
     vdb::Table& specialEvents;   // "SpecialEvents.db"
+    vdb::Table& specialDays;     // "SpecialDays.db": the days' names
 };
 
 class EventCalendarLoader final {
@@ -25,7 +26,7 @@ public:
     // Sets the date index of each open source.
     explicit EventCalendarLoader(const EventCalendarSources& sources);
 
-    // Rebuilds the entries of one shown day.
+    // Rebuilds the entries and the name of one shown day.
     void LoadDay(EventCalendarModel& model, vbase::TDateTime date);
     // Rebuilds the 42 shown days: one range over them per source, so only their rows are read.
     void LoadAllDays(EventCalendarModel& model);

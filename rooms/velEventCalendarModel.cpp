@@ -211,6 +211,31 @@ void EventCalendarModel::FreeAllDayHeaders()
         day.reset();
 }
 
+const CalendarDayName* EventCalendarModel::DayNameOf(vbase::TDateTime date) const
+{
+    if (!IsShown(date))
+        return nullptr;
+    const Cell cell = DateToCell(date);
+    const auto& name = m_dayNames.at(static_cast<std::size_t>(cell.week * Columns + cell.column));
+    return name ? &*name : nullptr;
+}
+
+void EventCalendarModel::SetDayName(vbase::TDateTime date, CalendarDayName name)
+{
+    if (!IsShown(date))
+        return;
+    const Cell cell = DateToCell(date);
+    m_dayNames.at(static_cast<std::size_t>(cell.week * Columns + cell.column)) = std::move(name);
+}
+
+void EventCalendarModel::ClearDayNames(vbase::TDateTime from, vbase::TDateTime to)
+{
+    for (vbase::TDateTime day = std::max(from, m_firstCellDate); day <= to && IsShown(day); ++day) {
+        const Cell cell = DateToCell(day);
+        m_dayNames.at(static_cast<std::size_t>(cell.week * Columns + cell.column)).reset();
+    }
+}
+
 const tDayLine* EventCalendarModel::SelectedLine() const
 {
     const tDayHeader* day = DayHeader(m_selection.week, m_selection.column);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The event calendar without its window: the 42 days of the shown month, the entries of each day,
@@ -58,6 +59,12 @@ public:
     int topIndex = 0;            // the first line shown
     bool canScrollUp = false;
     bool canScrollDown = false;
+};
+
+// A day's name and notes from the day-names table.
+struct CalendarDayName {
+    QString name;
+    QString notes;
 };
 
 // The heights of the six week rows and the widths of the seven columns for a grid's client area.
@@ -131,6 +138,11 @@ public:
     void FreeDayHeader(int week, int column);
     void FreeAllDayHeaders();
 
+    // The day's name, nullptr for a day without one.
+    const CalendarDayName* DayNameOf(vbase::TDateTime date) const;
+    void SetDayName(vbase::TDateTime date, CalendarDayName name);
+    void ClearDayNames(vbase::TDateTime from, vbase::TDateTime to);
+
     // The selected entry: column, week and the line's index, -1 when a day but no entry is chosen.
     struct Selection {
         int column = -1;
@@ -154,6 +166,7 @@ private:
     int m_firstYear = 1980;
     Selection m_selection;
     std::array<std::unique_ptr<tDayHeader>, Days> m_days;
+    std::array<std::optional<CalendarDayName>, Days> m_dayNames;
 };
 
 } // namespace vrooms

@@ -18,11 +18,12 @@ protected:
         if (HasFatalFailure() || IsSkipped())
             return;
         for (const char* file : {"RoomBookRegister.DB", "QuoteHeadersRegister.DB", "OrderHeadersRegister.DB",
-                                 "SpecialEvents.db"})
+                                 "SpecialEvents.db", "SpecialDays.db"})
             m_tables.push_back(std::make_unique<vdb::Table>(Db(), QString::fromLatin1(file)));
         for (auto& table : m_tables)
             table->Open();
-        m_loader.emplace(vrooms::EventCalendarSources{*m_tables[0], *m_tables[1], *m_tables[2], *m_tables[3]});
+        m_loader.emplace(vrooms::EventCalendarSources{*m_tables[0], *m_tables[1], *m_tables[2], *m_tables[3],
+                                                        *m_tables[4]});
     }
 
     void TearDown() override
@@ -167,8 +168,15 @@ TEST_P(EventCalendarLoadingTest, LoadingADayAgainReplacesItsEntries)
     EXPECT_EQ(Day(m_date), "ACME=4:41");
     bookings.Delete();
     Event(42, m_date + 3, QStringLiteral("Other"));
+    Store(QStringLiteral("SpecialDays.db"), {{QStringLiteral("Date"), Variant::FromDateTime(m_date)},
+                                             {QStringLiteral("Name"), QStringLiteral("Flag Day")},
+                                             {QStringLiteral("Notes"), QStringLiteral("Also Fair")}});
     m_loader->LoadDay(m_model, m_date);   // only this day: the other stays as loaded
     EXPECT_EQ(m_model.DayHeaderOf(m_date + 3), nullptr);
+    ASSERT_NE(m_model.DayNameOf(m_date), nullptr);
+    EXPECT_EQ(m_model.DayNameOf(m_date)->name, "Flag Day");
+    EXPECT_EQ(m_model.DayNameOf(m_date)->notes, "Also Fair");
+    EXPECT_EQ(m_model.DayNameOf(m_date + 1), nullptr);
 }
 
 // A month across a year end reads exactly its 42 days, the grey days of both neighbours included.
