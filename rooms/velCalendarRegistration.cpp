@@ -3,15 +3,28 @@
 #include "core/velMainControlPanel.h"
 #include "core/velWindowRegistry.h"
 #include "rooms/velEventCalendar.h"
+#include "rooms/velSpecialEventsList.h"
 
 #include <memory>
 
-void RegisterCalendarWindows()
+namespace {
+
+// The panel's bar, which the windows' toolbars return to.
+template <class FormType>
+void RegisterPanelWindow(const char* className)
 {
-    RegisterWindowClass(QStringLiteral("TEventCalendar"), [] {
-        auto form = std::make_unique<TEventCalendar>();
+    RegisterWindowClass(QString::fromLatin1(className), [] {
+        auto form = std::make_unique<FormType>();
         TMainControlPanelForm* panel = MainControlPanel();
         form->SetControlPanel(panel ? panel->MainControlPanel : nullptr);
         return form;
     });
+}
+
+} // namespace
+
+void RegisterCalendarWindows()
+{
+    RegisterPanelWindow<TEventCalendar>("TEventCalendar");
+    RegisterPanelWindow<TSpecialEventsList>("TSpecialEventsList");
 }
