@@ -2,6 +2,7 @@
 
 #include "core/velMainControlPanel.h"
 #include "core/velWindowRegistry.h"
+#include "rooms/velDayNameProperties.h"
 #include "rooms/velEventCalendar.h"
 #include "rooms/velSpecialEventsList.h"
 
@@ -27,4 +28,5 @@ void RegisterCalendarWindows()
 {
     RegisterPanelWindow<TEventCalendar>("TEventCalendar");
     RegisterPanelWindow<TSpecialEventsList>("TSpecialEventsList");
+    RegisterWindowClass(QStringLiteral("TDayNameProperties"), [] { return std::make_unique<TDayNameProperties>(); });
 }
