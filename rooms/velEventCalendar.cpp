@@ -7,11 +7,10 @@
 #include "core/velMainControlPanel.h"
 #include "core/velMainDatabase.h"
 #include "core/velProgramClosing.h"
+#include "core/velRegisteredForms.h"
 #include "core/velUserRights.h"
-#include "core/velWindowRegistry.h"
 #include "platform/base/Feedback.h"
 #include "platform/db/Field.h"
-#include "platform/ui/MessageBoxes.h"
 #include "platform/ui/PopupMenu.h"
 #include "rooms/velEventCalendarDisplay.h"
 #include "rooms/velEventCalendarGrid.h"
@@ -397,14 +396,9 @@ void TEventCalendar::OpenEntry(const vrooms::tEventDescriptor& entry)
     }
 }
 
-// Editors are reached through the window registry: a class not registered yet is not available.
 void TEventCalendar::OpenRegistered(const QString& formClass, int menu, int image, const QString& caption, int id,
                                     moxTable* monitor)
 {
-    if (!WindowRegistry().HasWindowClass(formClass)) {
-        vui::ShowMessage(QString::fromLatin1(NotAvailableYetText));
-        return;
-    }
     TMainControlPanelForm* panel = MainControlPanel();
     TFormLaunchOptions options;
     options.Caller = this;
@@ -414,25 +408,19 @@ void TEventCalendar::OpenRegistered(const QString& formClass, int menu, int imag
     options.WindowMenu = panel ? panel->Menu(static_cast<TPanelMenu>(menu)) : nullptr;
     options.Caption = caption;
     options.ImageIndex = image;
-    const TFormClass editor{typeid(TEventCalendar), [formClass] { return WindowRegistry().CreateForm(formClass); }};
-    ShowFormInWindowMenu(editor, options);
+    ShowRegisteredFormInWindowMenu(formClass, options);
 }
 
 void TEventCalendar::OpenDayName()
 {
     if (!UserHasRight(QStringLiteral("Day Names"), 1))
         return;
-    const QString className = QStringLiteral("TDayNameProperties");
-    if (!WindowRegistry().HasWindowClass(className)) {
-        vui::ShowMessage(QString::fromLatin1(NotAvailableYetText));
-        return;
-    }
     TFormLaunchOptions options;
     options.Caller = this;
     options.Id = -1;
     options.Callback = [this](vui::Form&, int) { RefreshAfterEdit(); };
     options.ImageIndex = DayNameImage;
-    ShowModalForm({typeid(TEventCalendar), [className] { return WindowRegistry().CreateForm(className); }}, options);
+    ShowRegisteredModalForm(QStringLiteral("TDayNameProperties"), options);
 }
 
 // ---- Legend

@@ -13,6 +13,7 @@
 #include "core/velGlobalImages.h"
 #include "core/velMainControlPanel.h"
 #include "core/velMainDatabase.h"
+#include "core/velRegisteredForms.h"
 #include "core/velUserRights.h"
 #include "core/velWindowRegistry.h"
 #include "platform/ui/MessageBoxes.h"
@@ -178,15 +179,8 @@ void TSpecialEventsList::ResyncTo(int recNo)
     grdEvents->PostResync(recNo > 0 ? recNo + grdEvents->LockedRows() - 1 : 0);
 }
 
-// The special-event editor is reached through the window registry: until it is registered the
-// list says that it is not available yet.
 void TSpecialEventsList::OpenEditor(int id)
 {
-    const QString editorClass = QString::fromLatin1(EventEditorClass);
-    if (!WindowRegistry().HasWindowClass(editorClass)) {
-        vui::ShowMessage(QString::fromLatin1(NotAvailableYetText));
-        return;
-    }
     TMainControlPanelForm* panel = MainControlPanel();
     TFormLaunchOptions options;
     options.Caller = this;
@@ -196,8 +190,7 @@ void TSpecialEventsList::OpenEditor(int id)
     options.WindowMenu = panel ? panel->Menu(TPanelMenu::Calendar) : nullptr;
     options.Caption = QStringLiteral("New Event");
     options.ImageIndex = SpecialEventImage;
-    ShowFormInWindowMenu({typeid(TSpecialEventsList), [editorClass] { return WindowRegistry().CreateForm(editorClass); }},
-                         options);
+    ShowRegisteredFormInWindowMenu(QString::fromLatin1(EventEditorClass), options);
 }
 
 void TSpecialEventsList::ZoomIn()
@@ -240,18 +233,12 @@ void TSpecialEventsList::Void()
 
 void TSpecialEventsList::Print()
 {
-    const QString reportClass = QString::fromLatin1(GeneralReportWindowClass);
-    if (!WindowRegistry().HasWindowClass(reportClass)) {
-        vui::ShowMessage(QString::fromLatin1(NotAvailableYetText));
-        return;
-    }
     TReportParameters parameters;
     parameters.ReportClass = QStringLiteral("Special Events");
     TFormLaunchOptions options;
     options.Caller = this;
     options.Data = &parameters;
-    ShowModalForm({typeid(TSpecialEventsList), [reportClass] { return WindowRegistry().CreateForm(reportClass); }},
-                  options);
+    ShowRegisteredModalForm(QString::fromLatin1(GeneralReportWindowClass), options);
 }
 
 void TSpecialEventsList::RefreshList()
