@@ -12,6 +12,7 @@
 #include "core/velWindowRegistry.h"
 #include "reporting/velRepRegistration.h"
 #include "rooms/RoomBookHooks.h"
+#include "rooms/velCalendarRegistration.h"
 
 #include <memory>
 
@@ -45,6 +46,7 @@ void RegisterVelmoraWindowClasses()
     RegisterListWindow<TClientListForm>("TClientListForm");
     RegisterWindowClass(QStringLiteral("TLockMonitor"), [] { return std::make_unique<TLockMonitor>(); });
     RegisterReportingWindows();
+    RegisterCalendarWindows();
 }
 
 void InstallVelmoraHooks()
