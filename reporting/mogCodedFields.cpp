@@ -17,6 +17,7 @@ moxCodeList* mogCodedField::CodeList(vrep::PrintContext& context)
     }
     if (!m_listLooked && Pipeline() && !DataField().isEmpty()) {
         m_listLooked = true;
+        m_codeList = nullptr;
         if (const mogCLModuleLink* link = ModuleLinkOf(context.MainReport()); link && link->OnFindCodeList) {
             try {
                 m_codeList = link->OnFindCodeList(Pipeline()->Table().TableName(), DataField());

@@ -8,7 +8,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportEngine.h"
 
-mogLetterHead::mogLetterHead()
+mogLetterHead::mogLetterHead() : SubReport(QStringLiteral("mogLetterHead"))
 {
     SetCurrentRecordOnly(true);
 }

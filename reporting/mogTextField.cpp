@@ -19,7 +19,7 @@ quint32 Argb(moxColor color)
 
 } // namespace
 
-mogTextField::mogTextField()
+mogTextField::mogTextField() : DataMemo(QStringLiteral("mogTextField"))
 {
     SetTransparent(false);
 }
