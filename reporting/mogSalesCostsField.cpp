@@ -91,15 +91,29 @@ DiscountLineAmounts RecordDiscountAmounts(const vrep::DataPipeline& pipeline)
     return DiscountLineAmounts::FromBytes(ReadBlob(pipeline, QStringLiteral("DiscountAmounts"), DiscountLineAmounts::Size));
 }
 
+void AmountOptions::Write(vrep::LayoutNode& node) const
+{
+    if (suppressZeroBlank)
+        node.Set(QStringLiteral("suppressZeroBlank"), true);
+    if (!categories.isEmpty())
+        node.Set(QStringLiteral("salesCategories"), categories);
+}
+
+void AmountOptions::Read(const vrep::LayoutNode& node)
+{
+    suppressZeroBlank = node.Bool(QStringLiteral("suppressZeroBlank"));
+    categories = node.Text(QStringLiteral("salesCategories"));
+}
+
 QString mogAmountField::Text(vrep::PrintContext& context)
 {
     const std::optional<vbase::Currency> amount = Amount(context);
-    return amount ? AmountText(*amount, m_suppressZeroBlank || BlankWhenZero(), DisplayFormat()) : QString();
+    return amount ? AmountText(*amount, SuppressZeroBlank() || BlankWhenZero(), DisplayFormat()) : QString();
 }
 
 bool mogAmountField::TakesNoSpace(vrep::PrintContext& context, const QString&)
 {
-    if (!m_suppressZeroBlank)
+    if (!SuppressZeroBlank())
         return false;
     const std::optional<vbase::Currency> amount = Amount(context);
     return !amount || amount->IsZero();
@@ -108,17 +122,13 @@ bool mogAmountField::TakesNoSpace(vrep::PrintContext& context, const QString&)
 void mogAmountField::Write(vrep::LayoutNode& node) const
 {
     TextComponent::Write(node);
-    if (m_suppressZeroBlank)
-        node.Set(QStringLiteral("suppressZeroBlank"), true);
-    if (!m_categories.isEmpty())
-        node.Set(QStringLiteral("salesCategories"), m_categories);
+    m_options.Write(node);
 }
 
 void mogAmountField::Read(const vrep::LayoutNode& node)
 {
     TextComponent::Read(node);
-    m_suppressZeroBlank = node.Bool(QStringLiteral("suppressZeroBlank"));
-    m_categories = node.Text(QStringLiteral("salesCategories"));
+    m_options.Read(node);
 }
 
 vbase::Variant mogAmountFieldCalc::RecordValue(const vrep::DataPipeline& pipeline) const
@@ -129,30 +139,26 @@ vbase::Variant mogAmountFieldCalc::RecordValue(const vrep::DataPipeline& pipelin
 QString mogAmountFieldCalc::Text(vrep::PrintContext&)
 {
     const vbase::Variant value = Value();
-    return AmountText(value.IsNull() ? vbase::Currency() : value.AsCurrency(), m_suppressZeroBlank || BlankWhenZero(),
+    return AmountText(value.IsNull() ? vbase::Currency() : value.AsCurrency(), SuppressZeroBlank() || BlankWhenZero(),
                       DisplayFormat());
 }
 
 bool mogAmountFieldCalc::TakesNoSpace(vrep::PrintContext&, const QString&)
 {
     const vbase::Variant value = Value();
-    return m_suppressZeroBlank && (value.IsNull() || value.AsCurrency().IsZero());
+    return SuppressZeroBlank() && (value.IsNull() || value.AsCurrency().IsZero());
 }
 
 void mogAmountFieldCalc::Write(vrep::LayoutNode& node) const
 {
     DataCalc::Write(node);
-    if (m_suppressZeroBlank)
-        node.Set(QStringLiteral("suppressZeroBlank"), true);
-    if (!m_categories.isEmpty())
-        node.Set(QStringLiteral("salesCategories"), m_categories);
+    m_options.Write(node);
 }
 
 void mogAmountFieldCalc::Read(const vrep::LayoutNode& node)
 {
     DataCalc::Read(node);
-    m_suppressZeroBlank = node.Bool(QStringLiteral("suppressZeroBlank"));
-    m_categories = node.Text(QStringLiteral("salesCategories"));
+    m_options.Read(node);
 }
 
 QStringList mogSalesCostsField::AmountTypeNames()

@@ -27,14 +27,21 @@ vbase::Currency DiscountAmount(mogDiscountTypeFields type, const TDiscountSet& s
                                const std::vector<int>& categories);
 bool IsDiscountText(mogDiscountTypeFields type);
 
-// What the amount fields share: the chosen categories, and a zero that prints empty and, with
-// SuppressZeroBlank, takes no space.
+// The options every amount field has: a zero prints empty and, with suppressZeroBlank, takes no
+// space; the chosen categories ("SalesCategories").
+struct AmountOptions {
+    bool suppressZeroBlank = false;
+    QString categories;
+    void Write(vrep::LayoutNode& node) const;
+    void Read(const vrep::LayoutNode& node);
+};
+
 class mogAmountField : public vrep::TextComponent {
 public:
-    bool SuppressZeroBlank() const { return m_suppressZeroBlank; }
-    void SetSuppressZeroBlank(bool on) { m_suppressZeroBlank = on; }
-    const QString& SalesCategories() const { return m_categories; }
-    void SetSalesCategories(const QString& text) { m_categories = text; }
+    bool SuppressZeroBlank() const { return m_options.suppressZeroBlank; }
+    void SetSuppressZeroBlank(bool on) { m_options.suppressZeroBlank = on; }
+    const QString& SalesCategories() const { return m_options.categories; }
+    void SetSalesCategories(const QString& text) { m_options.categories = text; }
 
     QString Text(vrep::PrintContext& context) override;
     void Write(vrep::LayoutNode& node) const override;
@@ -47,17 +54,16 @@ protected:
     bool TakesNoSpace(vrep::PrintContext& context, const QString& text) override;
 
 private:
-    bool m_suppressZeroBlank = false;
-    QString m_categories;
+    AmountOptions m_options;
 };
 
 // A running total of an amount field over its pipeline's records, reset on its group.
 class mogAmountFieldCalc : public vrep::DataCalc {
 public:
-    bool SuppressZeroBlank() const { return m_suppressZeroBlank; }
-    void SetSuppressZeroBlank(bool on) { m_suppressZeroBlank = on; }
-    const QString& SalesCategories() const { return m_categories; }
-    void SetSalesCategories(const QString& text) { m_categories = text; }
+    bool SuppressZeroBlank() const { return m_options.suppressZeroBlank; }
+    void SetSuppressZeroBlank(bool on) { m_options.suppressZeroBlank = on; }
+    const QString& SalesCategories() const { return m_options.categories; }
+    void SetSalesCategories(const QString& text) { m_options.categories = text; }
 
     QString Text(vrep::PrintContext& context) override;
     void Write(vrep::LayoutNode& node) const override;
@@ -70,8 +76,7 @@ protected:
     bool TakesNoSpace(vrep::PrintContext& context, const QString& text) override;
 
 private:
-    bool m_suppressZeroBlank = false;
-    QString m_categories;
+    AmountOptions m_options;
 };
 
 class mogSalesCostsField final : public mogAmountField {
