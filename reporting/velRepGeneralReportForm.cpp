@@ -16,6 +16,7 @@
 #include "platform/ui/HourGlass.h"
 #include "platform/ui/MessageBoxes.h"
 #include "reporting/mgGeneralPParameters.h"
+#include "reporting/mogLetterHead.h"
 #include "reporting/moxReportSelector.h"
 #include "reporting/velRepCodeListSupport.h"
 #include "reporting/velReportSupport.h"
@@ -84,6 +85,7 @@ TmogGeneralReportForm::TmogGeneralReportForm(QWidget* parent) : vui::Form(parent
     setWindowTitle(QStringLiteral("Report"));
     TMainDatabase& module = RequireMainDatabase();
     Link = new mogCLModuleLink(this);
+    theReport.SetOwner(this);
     Link->CodeLists = &module.CodeLists();
     Link->OnFindCodeList = [](const QString& table, const QString& field) { return CodeListOfField(table, field); };
 
@@ -446,6 +448,7 @@ void TmogGeneralReportForm::LoadLayout()
     if (!FindLayout())
         throw std::runtime_error("Report layout not found.");
     vrep::LoadLayoutFromTable(*Layouts, m_reportClass + QLatin1Char(':') + cbxSelectReport->currentText(), theReport);
+    ApplyLetterHeads(theReport);
     if (MainPipeline())
         theReport.SetDataPipeline(MainPipeline()->Name());
     theReport.SetTwoPass(true);

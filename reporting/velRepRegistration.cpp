@@ -5,6 +5,7 @@
 #include "platform/report/PreviewWindow.h"
 #include "platform/report/ScreenDevice.h"
 #include "reporting/velRepGeneralReportForm.h"
+#include "reporting/mogSupport.h"
 #include "reporting/velRepNotePrinter.h"
 #include "reporting/velReportSupportInterfaceObjects.h"
 
@@ -25,6 +26,7 @@ void RegisterInterface(const char* className)
 
 void RegisterReportingWindows()
 {
+    RegisterReportFields();
     RegisterWindowClass(QString::fromLatin1(GeneralReportWindowClass),
                         [] { return std::make_unique<TmogGeneralReportForm>(); });
     RegisterInterface<velRSIOGuestLists>("velRSIOGuestLists");

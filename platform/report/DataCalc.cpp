@@ -46,7 +46,7 @@ void DataCalc::RecordTraversed(PrintContext&, const DataPipeline& pipeline)
         m_value = m_count;
         return;
     }
-    const vbase::Variant value = pipeline.FieldValue(DataField());
+    const vbase::Variant value = RecordValue(pipeline);
     const bool money = value.kind() == vbase::Variant::Kind::Currency;
     if (first)
         m_money = money;
@@ -63,6 +63,11 @@ void DataCalc::RecordTraversed(PrintContext&, const DataPipeline& pipeline)
         update(m_moneyValue, value.AsCurrency());
     else
         update(m_value, value.IsNullOrEmpty() ? 0.0 : value.AsFloat());
+}
+
+vbase::Variant DataCalc::RecordValue(const DataPipeline& pipeline) const
+{
+    return pipeline.FieldValue(DataField());
 }
 
 vbase::Variant DataCalc::Value() const

@@ -29,6 +29,11 @@ public:
     void Write(LayoutNode& node) const override;
     void Read(const LayoutNode& node) override;
 
+protected:
+    explicit DataCalc(QString kind) : TextComponent(std::move(kind)) {}
+    // What the current record adds: the data field's value unless a field of the system works it out.
+    virtual vbase::Variant RecordValue(const DataPipeline& pipeline) const;
+
 private:
     void Reset();
 

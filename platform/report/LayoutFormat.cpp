@@ -257,6 +257,7 @@ void LoadLayoutFromTable(vdb::Table& layouts, const QString& uniqueName, Report&
     if (field.BlobSize() > MaxLayoutBytes)
         throw FormatError(QStringLiteral("The report layout is too large."));
     LoadLayout(field.AsBytes(), report);
+    report.SetTemplate(&layouts, uniqueName);
 }
 
 } // namespace vrep

@@ -57,6 +57,8 @@ void Report::ClearLayout()
     m_twoPass = true;
     m_bands.clear();
     m_groups.clear();
+    m_templateTable = nullptr;
+    m_templateName.clear();
 }
 
 void Report::AddPipeline(DataPipeline& pipeline)

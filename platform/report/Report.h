@@ -5,9 +5,16 @@
 #include "platform/report/PageSetup.h"
 #include "platform/report/PrintContext.h"
 
+#include <QObject>
+#include <QPointer>
+
 #include <functional>
 #include <memory>
 #include <vector>
+
+namespace vdb {
+class Table;
+}
 
 namespace vrep {
 
@@ -40,6 +47,20 @@ public:
     // One pass leaves the page count unknown (0) and the last-page flag unset until the end.
     bool TwoPass() const { return m_twoPass; }
     void SetTwoPass(bool on) { m_twoPass = on; }
+
+    // The window or form that holds the report; report fields look up its helpers among its children.
+    QObject* Owner() const { return m_owner; }
+    void SetOwner(QObject* owner) { m_owner = owner; }
+
+    // Where the layout was loaded from when it is kept in a layouts table: the table (on the
+    // layout's row) and the row's unique name; nullptr and "" otherwise.
+    vdb::Table* TemplateTable() const { return m_templateTable; }
+    const QString& TemplateName() const { return m_templateName; }
+    void SetTemplate(vdb::Table* layouts, const QString& uniqueName)
+    {
+        m_templateTable = layouts;
+        m_templateName = uniqueName;
+    }
 
     // Bands; each kind but group bands at most once.
     Band& AddBand(BandKind kind);
@@ -79,6 +100,9 @@ private:
     std::vector<std::unique_ptr<Band>> m_bands;
     std::vector<std::unique_ptr<Group>> m_groups;
     std::vector<DataPipeline*> m_pipelines;
+    QPointer<QObject> m_owner;
+    vdb::Table* m_templateTable = nullptr;
+    QString m_templateName;
 };
 
 } // namespace vrep

@@ -18,6 +18,7 @@ public:
     void Read(const LayoutNode& node) override;
 
 protected:
+    explicit RichTextComponent(QString kind) : Component(std::move(kind)) {}
     Piece Generate(PrintContext& context, const Slot& slot) override;
 
 private:

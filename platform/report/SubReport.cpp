@@ -6,7 +6,7 @@
 
 namespace vrep {
 
-SubReport::SubReport() : Component(QStringLiteral("SubReport")), m_child(std::make_unique<Report>()) {}
+SubReport::SubReport(QString kind) : Component(std::move(kind)), m_child(std::make_unique<Report>()) {}
 SubReport::~SubReport() = default;
 
 Piece SubReport::Generate(PrintContext&, const Slot&)

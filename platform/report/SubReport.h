@@ -13,7 +13,7 @@ class Report;
 // current record), its groups and summary. The child's page header and footer are not used.
 class SubReport : public Component {
 public:
-    SubReport();
+    SubReport() : SubReport(QStringLiteral("SubReport")) {}
     ~SubReport() override;
 
     Report& Child() { return *m_child; }
@@ -26,6 +26,7 @@ public:
     void Read(const LayoutNode& node) override;
 
 protected:
+    explicit SubReport(QString kind);
     Piece Generate(PrintContext& context, const Slot& slot) override;
 
 private:

@@ -54,7 +54,7 @@ QString DataText::Text(PrintContext&)
     return FormatValue(value, DisplayFormat());
 }
 
-DataMemo::DataMemo() : DataText(QStringLiteral("DataMemo"))
+DataMemo::DataMemo(QString kind) : DataText(std::move(kind))
 {
     SetStretch(true);
     SetWordWrap(true);

@@ -32,7 +32,10 @@ protected:
 // A memo field: word-wrapped and stretching, so a long text goes on over pages.
 class DataMemo : public DataText {
 public:
-    DataMemo();
+    DataMemo() : DataMemo(QStringLiteral("DataMemo")) {}
+
+protected:
+    explicit DataMemo(QString kind);
 };
 
 // Page numbers and the time of printing.

@@ -1,0 +1,84 @@
+// Timings of the default order documents: 100 contracts of 20 lines each (two rooms, four
+// categories, a discount, service charge and two taxes) printed to PDF, one file per contract, and
+// the same contracts generated without a device.
+#include "platform/db/Aliases.h"
+#include "platform/report/ExportDevices.h"
+#include "reporting/velOrderDocuments.h"
+#include "tests/reporting/OrderDocumentFixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int Contracts = 100;
+
+class Pages final : public vrep::Device {
+public:
+    vrep::DeviceType Type() const override { return vrep::DeviceType::Pdf; }
+    void Print(const vrep::Document& document) override { pages += static_cast<int>(document.pages.size()); }
+    int pages = 0;
+};
+
+double Ms(const QElapsedTimer& timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"));
+    QTemporaryDir dir;
+    vdb::AliasFile aliases(dir.filePath(QStringLiteral("aliases.ini")));
+    aliases.SetAlias(QStringLiteral("Velmora"), dir.path());
+    TMainDatabase module(aliases, QStringList{});
+    vtest::OrderDocumentSite site(module);
+
+    QElapsedTimer timer;
+    timer.start();
+    std::vector<vdb::Bookmark> orders;
+    moxTable* headers = nullptr;
+    for (int i = 0; i < Contracts; ++i) {
+        headers = &site.AddEvent();
+        orders.push_back(headers->GetBookmark());
+    }
+    const double setUp = Ms(timer);
+
+    Pages counted;
+    timer.restart();
+    for (const vdb::Bookmark& order : orders) {
+        headers->GotoBookmark(order);
+        PrintOrderDocument(OrderDocument::Contract, *headers, counted);
+    }
+    const double generated = Ms(timer);
+
+    qint64 bytes = 0;
+    timer.restart();
+    for (size_t i = 0; i < orders.size(); ++i) {
+        headers->GotoBookmark(orders[i]);
+        const QString file = QDir(dir.path()).filePath(QStringLiteral("contract%1.pdf").arg(i));
+        vrep::PdfDevice pdf(file);
+        PrintOrderDocument(OrderDocument::Contract, *headers, pdf);
+        bytes += QFileInfo(file).size();
+    }
+    const double toPdf = Ms(timer);
+
+    std::printf("order documents: %d contracts of 20 lines, %d pages\n", Contracts, counted.pages);
+    std::printf("  setting up the orders (lines posted, totals engine): %.0f ms\n", setUp);
+    std::printf("  generating the pages (both passes, no device): %.0f ms, %.1f ms per contract\n", generated,
+                generated / Contracts);
+    std::printf("  printing to PDF, one file each: %.0f ms, %.1f ms per contract, %.0f KB per file\n", toPdf,
+                toPdf / Contracts, double(bytes) / Contracts / 1024);
+    return 0;
+}

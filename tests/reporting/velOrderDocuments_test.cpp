@@ -1,0 +1,135 @@
+#include "platform/report/DisplayFormat.h"
+#include "platform/report/ExportDevices.h"
+#include "reporting/velOrderDocuments.h"
+#include "tests/core/velMainDatabaseFixture.h"
+#include "tests/reporting/OrderDocumentFixture.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Keeps the pages it is given.
+class CapturedPages final : public vrep::Device {
+public:
+    vrep::DeviceType Type() const override { return vrep::DeviceType::Pdf; }
+    void Print(const vrep::Document& document) override { pages = document; }
+    vrep::Document pages;
+};
+
+QStringList Texts(const vrep::Document& document)
+{
+    QStringList texts;
+    for (const vrep::Page& page : document.pages)
+        for (const vrep::DrawCommand& command : page.commands)
+            if (command.kind == vrep::DrawCommand::Kind::Text && !command.text.isEmpty())
+                texts << command.text;
+    return texts;
+}
+
+// The text printed right after the label (the value on its row).
+QString After(const QStringList& texts, const QString& label)
+{
+    const qsizetype at = texts.lastIndexOf(label);
+    return at >= 0 && at + 1 < texts.size() ? texts.at(at + 1) : QStringLiteral("<no %1>").arg(label);
+}
+
+class OrderDocuments : public vtest::MainDatabaseTest, public ::testing::WithParamInterface<vtest::Storage> {
+protected:
+    vtest::Storage SiteStorage() const override { return GetParam(); }
+
+    void SetUp() override
+    {
+        MainDatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        site = std::make_unique<vtest::OrderDocumentSite>(Module());
+    }
+    void TearDown() override
+    {
+        site.reset();
+        MainDatabaseTest::TearDown();
+    }
+
+    vrep::Document Print(OrderDocument document, vdb::Table& header)
+    {
+        CapturedPages pages;
+        PrintOrderDocument(document, header, pages);
+        const QString file = m_dir.filePath(QStringLiteral("document.pdf"));
+        vrep::PdfDevice pdf(file);
+        pdf.Print(pages.pages);
+        EXPECT_GT(QFileInfo(file).size(), 10000);
+        return pages.pages;
+    }
+
+    QString Money(vdb::Table& header, const char* field)
+    {
+        return vrep::FormatMoney(header.FieldByName(QString::fromLatin1(field)).AsCurrency());
+    }
+
+    std::unique_ptr<vtest::OrderDocumentSite> site;
+};
+
+TEST_P(OrderDocuments, ContractShowsTheTotalsEngineFigures)
+{
+    moxTable& order = site->AddEvent();
+    ASSERT_FALSE(order.FieldByName(QStringLiteral("Amount Total")).AsCurrency().IsZero());
+    const vrep::Document document = Print(OrderDocument::Contract, order);
+    const QStringList texts = Texts(document);
+    EXPECT_EQ(After(texts, "Subtotal"), Money(order, "Amount Sub Total"));
+    EXPECT_EQ(After(texts, "Early booking discount, dinner 10%"), "-" + Money(order, "Amount % Discounts"));
+    EXPECT_EQ(After(texts, "Service charge"), Money(order, "Amount Total Gratuity"));
+    EXPECT_EQ(After(texts, "GST"), Money(order, "Amount Tax 1"));
+    EXPECT_EQ(After(texts, "PST"), Money(order, "Amount Tax 2"));
+    EXPECT_EQ(After(texts, "Total"), Money(order, "Amount Total"));
+    EXPECT_EQ(After(texts, "Deposits received"), "$1,500.00");
+    EXPECT_EQ(After(texts, "Balance due"), Money(order, "Amount Balance"));
+    // Rooms in time order, categories in code order, every line once.
+    EXPECT_LT(texts.indexOf("Harbour Terrace"), texts.indexOf("Grand Ballroom"));
+    qsizetype previous = -1;
+    for (const char* category : {"Reception", "Dinner", "Bar and beverages", "Rentals and staffing"}) {
+        const qsizetype at = texts.indexOf(QString::fromLatin1(category));
+        EXPECT_GT(at, previous) << category;
+        previous = at;
+    }
+    EXPECT_EQ(texts.count("Event captain"), 1);
+    EXPECT_TRUE(texts.contains("Claire Moreau"));
+    EXPECT_TRUE(texts.contains("Order No. " + order.FieldByName(QStringLiteral("Order Number")).AsString()));
+    // The coffee service's price and quantity are not shown to the client.
+    const qsizetype coffee = texts.indexOf("Coffee and tea service");
+    ASSERT_GE(coffee, 0);
+    EXPECT_EQ(texts.at(coffee + 1), "With dessert");
+    EXPECT_EQ(document.pages.back().number, document.pageCount);
+}
+
+TEST_P(OrderDocuments, WorkOrderListsTheKitchensLinesWithoutPrices)
+{
+    moxTable& order = site->AddEvent();
+    const QStringList texts = Texts(Print(OrderDocument::WorkOrder, order));
+    EXPECT_TRUE(texts.contains("KITCHEN WORK ORDER"));
+    EXPECT_TRUE(texts.contains("Hot line"));
+    EXPECT_TRUE(texts.contains("Event captain"));
+    EXPECT_FALSE(texts.contains("Round tables and linen"));   // not flagged for the work order
+    EXPECT_FALSE(texts.contains("Total"));
+    EXPECT_TRUE(std::none_of(texts.begin(), texts.end(), [](const QString& t) { return t.startsWith(QLatin1Char('$')); }));
+    // The kitchen sees the quantity the client's copy hides.
+    const qsizetype coffee = texts.indexOf("Coffee and tea service");
+    ASSERT_GE(coffee, 0);
+    EXPECT_TRUE(texts.mid(coffee - 1, 4).contains("80")) << texts.mid(coffee - 1, 4).join(" / ").toStdString();
+    EXPECT_EQ(After(texts, "Meal"), "7:15 pm");
+}
+
+TEST_P(OrderDocuments, QuoteShowsItsTotalsAndNoBalance)
+{
+    moxTable& quote = site->AddEvent(true);
+    const QStringList texts = Texts(Print(OrderDocument::Quote, quote));
+    EXPECT_TRUE(texts.contains("QUOTATION"));
+    EXPECT_EQ(After(texts, "Quoted total"), Money(quote, "Amount Total"));
+    EXPECT_EQ(After(texts, "GST"), Money(quote, "Amount Tax 1"));
+    EXPECT_FALSE(texts.contains("Balance due"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Storages, OrderDocuments, vtest::Storages(), vtest::CaseName());
+
+} // namespace
