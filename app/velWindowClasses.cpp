@@ -12,6 +12,7 @@
 #include "core/velWindowRegistry.h"
 #include "reporting/velRepRegistration.h"
 #include "rooms/RoomBookHooks.h"
+#include "rooms/velRoomRegistration.h"
 
 #include <memory>
 
@@ -45,6 +46,7 @@ void RegisterVelmoraWindowClasses()
     RegisterListWindow<TClientListForm>("TClientListForm");
     RegisterWindowClass(QStringLiteral("TLockMonitor"), [] { return std::make_unique<TLockMonitor>(); });
     RegisterReportingWindows();
+    RegisterRoomWindows();
 }
 
 void InstallVelmoraHooks()
