@@ -14,6 +14,12 @@
 
 namespace vtest {
 
+inline void SetCodes(moxCodeList& list, const QStringList& descriptions)
+{
+    for (int code = 0; code < descriptions.size(); ++code)
+        list.SetEntry(code, {.code = code, .description = descriptions[code]});
+}
+
 // The room book's site with the windows of the rooms subsystem opened as the launchers open them;
 // every box is scripted and site security is off unless a test logs a user in with rights.
 template <class FormType>
@@ -26,6 +32,8 @@ protected:
             return;
         VelmoraGlobals::Instance().UseSecurity = false;
         VelmoraGlobals::Instance().CloseOnSave = false;
+        // Above the numbers of the rows the tests store themselves.
+        SetCounter(QStringLiteral("Transaction Number"), 50000);
         SetCodes(Module().CodeLists().clSeatingStyles,
                  {QStringLiteral("Theatre"), QStringLiteral("Classroom"), QStringLiteral("Banquet")});
     }
@@ -61,12 +69,6 @@ protected:
             user.Rights[flags.IndexOfDescription(QString::fromLatin1(area))] = static_cast<char>(level);
         SetLoggedInUser(user);
         VelmoraGlobals::Instance().UseSecurity = true;
-    }
-
-    static void SetCodes(moxCodeList& list, const QStringList& descriptions)
-    {
-        for (int code = 0; code < descriptions.size(); ++code)
-            list.SetEntry(code, {.code = code, .description = descriptions[code]});
     }
 
     // Shown without a warning or an error.
