@@ -5,6 +5,7 @@
 #include "rooms/velFacilityList.h"
 #include "rooms/velRoomBookingForm.h"
 #include "rooms/velRoomList.h"
+#include "rooms/velWaitList.h"
 
 #include <memory>
 
@@ -35,4 +36,5 @@ void RegisterRoomWindows()
     Register<TRoomBookingForm>("TRoomBookingForm");
     RegisterListWindow<TRoomListForm>("TRoomListForm");
     RegisterListWindow<TFacilityListForm>("TFacilityListForm");
+    RegisterListWindow<TWaitListForm>("TWaitListForm");
 }
