@@ -3,6 +3,7 @@
 #include "core/velMainControlPanel.h"
 #include "core/velWindowRegistry.h"
 #include "rooms/velFacilityList.h"
+#include "rooms/velRoomBookForm.h"
 #include "rooms/velRoomBookingForm.h"
 #include "rooms/velRoomList.h"
 #include "rooms/velWaitList.h"
@@ -37,4 +38,5 @@ void RegisterRoomWindows()
     RegisterListWindow<TRoomListForm>("TRoomListForm");
     RegisterListWindow<TFacilityListForm>("TFacilityListForm");
     RegisterListWindow<TWaitListForm>("TWaitListForm");
+    RegisterListWindow<TRoomBookForm>("TRoomBookForm");
 }
