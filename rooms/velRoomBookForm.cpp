@@ -17,6 +17,7 @@
 #include "core/velUserRights.h"
 #include "platform/base/RegionalSettings.h"
 #include "platform/db/Field.h"
+#include "rooms/RoomGridColumns.h"
 #include "rooms/velRoomBookGrid.h"
 
 #include <QComboBox>
@@ -52,7 +53,7 @@ TRoomBookLegend::TRoomBookLegend(QWidget* parent) : QWidget(parent, Qt::Tool | Q
 {
     setWindowTitle(QStringLiteral("Legend"));
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setFixedSize(291, 17 + 20 * (int(RowNames().size())));
+    setFixedSize(ColumnWidths()[0] + ColumnWidths()[1] + ColumnWidths()[2], 17 + 20 * int(RowNames().size()));
 }
 
 QStringList TRoomBookLegend::RowNames() const
@@ -66,11 +67,22 @@ QStringList TRoomBookLegend::RowNames() const
     return names;
 }
 
+// 122, 66 and 78 pixels, or what the names and headings need in the window's font.
+std::array<int, 3> TRoomBookLegend::ColumnWidths() const
+{
+    const QFontMetrics metrics(font());
+    int names = metrics.horizontalAdvance(QStringLiteral("Room Booking Types"));
+    for (const QString& name : RowNames())
+        names = std::max(names, metrics.horizontalAdvance(name + QStringLiteral("  ")));
+    return {std::max(122, names + 8), std::max(66, metrics.horizontalAdvance(QStringLiteral("Confirmed")) + 8),
+            std::max(78, metrics.horizontalAdvance(QStringLiteral("Unconfirmed")) + 8)};
+}
+
 void TRoomBookLegend::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
-    const int widths[] = {122, 66, 78};
+    const std::array<int, 3> widths = ColumnWidths();
     const QString headings[] = {QStringLiteral("Room Booking Types"), QStringLiteral("Confirmed"),
                                 QStringLiteral("Unconfirmed")};
     int left = 0;
@@ -149,25 +161,25 @@ TRoomBookForm::TRoomBookForm(QWidget* parent) : vui::Form(parent)
     WaitList->setObjectName(QStringLiteral("WaitList"));
     WaitList->SetLockedRowsCell(new moxColumnHeadings(WaitList));
     WaitList->SetColCount(11);
-    AddGridColumn<moxDateCell>(*WaitList, 0, 60, QStringLiteral("Date"), WaitListTable);
-    AddGridColumn<moxEditCell>(*WaitList, 1, 52, QStringLiteral("Time Client In"), WaitListTable);
-    AddGridColumn<moxEditCell>(*WaitList, 2, 72, RoomShortName, WaitListTable);
-    AddGridColumn<moxNumericCell>(*WaitList, 3, 51, QStringLiteral("Expected Guests"), WaitListTable)
+    vrooms::AddColumn<moxDateCell>(*WaitList, 0, 60, QStringLiteral("Date"), WaitListTable);
+    vrooms::AddColumn<moxEditCell>(*WaitList, 1, 52, QStringLiteral("Time Client In"), WaitListTable);
+    vrooms::AddColumn<moxEditCell>(*WaitList, 2, 72, RoomShortName, WaitListTable);
+    vrooms::AddColumn<moxNumericCell>(*WaitList, 3, 51, QStringLiteral("Expected Guests"), WaitListTable)
         ->SetNumericType(moxNumericTypes::ntInteger);
-    AddGridColumn<moxEditCell>(*WaitList, 4, 220, QStringLiteral("Company Name"), WaitListTable);
-    AddGridColumn<moxEditCell>(*WaitList, 5, 212, QStringLiteral("Contact"), WaitListTable);
-    AddGridColumn<moxCTEditCell>(*WaitList, 6, 102, QStringLiteral("Function Type"), WaitListTable)
+    vrooms::AddColumn<moxEditCell>(*WaitList, 4, 220, QStringLiteral("Company Name"), WaitListTable);
+    vrooms::AddColumn<moxEditCell>(*WaitList, 5, 212, QStringLiteral("Contact"), WaitListTable);
+    vrooms::AddColumn<moxCTEditCell>(*WaitList, 6, 102, QStringLiteral("Function Type"), WaitListTable)
         ->SetCodeList(&lists.clFunctionType);
-    auto* perGuest = AddGridColumn<moxNumericCell>(*WaitList, 7, 52, QStringLiteral("Exp Revenue Per Guest"), WaitListTable);
-    perGuest->SetColumnHeading(QStringLiteral("Exp $ / Guest"));
+    auto* perGuest = vrooms::AddColumn<moxNumericCell>(*WaitList, 7, 52, QStringLiteral("Exp Revenue Per Guest"),
+                                                       WaitListTable, QStringLiteral("Exp $ / Guest"));
     // The entry's total is kept by the central before-post rule, so the field serves as the product.
-    auto* expected = AddGridColumn<moxNumericCell>(*WaitList, 8, 64, QStringLiteral("Exp Revenue Total"), WaitListTable);
-    expected->SetColumnHeading(QStringLiteral("Expected $"));
+    auto* expected = vrooms::AddColumn<moxNumericCell>(*WaitList, 8, 64, QStringLiteral("Exp Revenue Total"),
+                                                       WaitListTable, QStringLiteral("Expected $"));
     for (moxNumericCell* money : {perGuest, expected})
         money->SetNumericType(moxNumericTypes::ntCurrency);
-    AddGridColumn<moxCTEditCell>(*WaitList, 9, 98, QStringLiteral("Facility"), WaitListTable)
+    vrooms::AddColumn<moxCTEditCell>(*WaitList, 9, 98, QStringLiteral("Facility"), WaitListTable)
         ->SetCodeList(&lists.clFacilities);
-    AddGridColumn<moxFormattedTextCell>(*WaitList, 10, 494, QStringLiteral("Note"), WaitListTable);
+    vrooms::AddColumn<moxFormattedTextCell>(*WaitList, 10, 494, QStringLiteral("Note"), WaitListTable);
     WaitList->SetAccess(vui::CellAccess::otxReadOnly);
     WaitList->SetDataTable(WaitListTable);
 

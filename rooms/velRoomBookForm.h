@@ -4,6 +4,7 @@
 #include "rooms/RoomDayStrip.h"
 
 #include <QPointer>
+#include <array>
 #include <memory>
 
 class QComboBox;
@@ -23,6 +24,7 @@ public:
     explicit TRoomBookLegend(QWidget* parent = nullptr);
     // The names of the rows below the heading.
     QStringList RowNames() const;
+    std::array<int, 3> ColumnWidths() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -22,6 +22,7 @@
 #include "core/velUserRights.h"
 #include "platform/db/Field.h"
 #include "rooms/RoomBookEngine.h"
+#include "rooms/RoomGridColumns.h"
 
 #include <QAction>
 #include <QLabel>
@@ -70,13 +71,13 @@ moxBaseGrid* AttachedGrid(QWidget* page, moxTable* table, const char* numberFiel
     auto* grid = new moxBaseGrid(page);
     grid->SetLockedRowsCell(new moxColumnHeadings(grid));
     grid->SetColCount(5);
-    AddGridColumn<moxNumericCell>(*grid, 0, 90, QString::fromLatin1(numberField), table)
+    vrooms::AddColumn<moxNumericCell>(*grid, 0, 90, QString::fromLatin1(numberField), table)
         ->SetNumericType(moxNumericTypes::ntInteger);
-    AddGridColumn<moxEditCell>(*grid, 1, 220, QStringLiteral("Function Name"), table);
-    AddGridColumn<moxNumericCell>(*grid, 2, 120, QStringLiteral("Expected Guest Total"), table)
+    vrooms::AddColumn<moxEditCell>(*grid, 1, 220, QStringLiteral("Function Name"), table);
+    vrooms::AddColumn<moxNumericCell>(*grid, 2, 120, QStringLiteral("Expected Guest Total"), table)
         ->SetNumericType(moxNumericTypes::ntInteger);
-    AddGridColumn<moxEditCell>(*grid, 3, 90, QStringLiteral("Client In At"), table);
-    AddGridColumn<moxEditCell>(*grid, 4, 90, QStringLiteral("Client Out At"), table);
+    vrooms::AddColumn<moxEditCell>(*grid, 3, 90, QStringLiteral("Client In At"), table);
+    vrooms::AddColumn<moxEditCell>(*grid, 4, 90, QStringLiteral("Client Out At"), table);
     grid->SetAccess(vui::CellAccess::otxReadOnly);
     grid->SetDataTable(table);
     return grid;
@@ -219,7 +220,7 @@ void TRoomBookingForm::BuildSummary(QWidget* page)
     BookingType->SetCodeList(&lists.clBookingTypes);
     SeatingStyle = Place<moxCTEdit>(page, Booking, "Seating Style", "Seating Style", {300, row(6), 150, 24});
     SeatingStyle->SetCodeList(&lists.clSeatingStyles);
-    Capacity = Place<moxNumericEdit>(page, nullptr, "Seating Capacity", "Seating Capacity", {460, row(6), 90, 22});
+    Capacity = Place<moxNumericEdit>(page, nullptr, "Seating Capacity", "Seating Capacity", {460, row(6), 120, 22});
     Capacity->SetNumericType(moxNumericTypes::ntInteger);
     Capacity->setReadOnly(true);
     Capacity->setFocusPolicy(Qt::NoFocus);
@@ -228,17 +229,17 @@ void TRoomBookingForm::BuildSummary(QWidget* page)
     Confirmed->SetCaption(QStringLiteral("Confirmed"));
 
     ExpectedGuests = Place<moxNumericEdit>(page, Booking, "Expected Guests", "Expected Guest Count",
-                                           {10, row(7), 130, 22});
+                                           {10, row(7), 150, 22});
     GuaranteedGuests = Place<moxNumericEdit>(page, Booking, "Guaranteed Guests", "Guaranteed Guest Count",
-                                             {150, row(7), 140, 22});
+                                             {170, row(7), 160, 22});
     for (moxNumericEdit* guests : {ExpectedGuests, GuaranteedGuests}) {
         guests->SetNumericType(moxNumericTypes::ntInteger);
         guests->SetRangeLo(vbase::Currency::FromInt(0));
     }
     ExpectedRevenue = Place<moxNumericEdit>(page, Booking, "Exp Revenue Per Guest", "Expected Revenue/Guest",
-                                            {300, row(7), 150, 22});
+                                            {340, row(7), 160, 22});
     TotalRevenue = Place<moxNumericEdit>(page, Booking, "Exp Revenue Total", "Total Expected Revenue",
-                                         {460, row(7), 150, 22});
+                                         {510, row(7), 170, 22});
     for (moxNumericEdit* money : {ExpectedRevenue, TotalRevenue})
         money->SetNumericType(moxNumericTypes::ntCurrency);
     TotalRevenue->setReadOnly(true);

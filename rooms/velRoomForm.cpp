@@ -22,6 +22,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/ui/MessageBoxes.h"
+#include "rooms/RoomGridColumns.h"
 #include "rooms/velRoomConfiguration.h"
 #include "rooms/velRoomList.h"
 #include "rooms/velSeatingStyleForm.h"
@@ -123,14 +124,14 @@ TRoomForm::TRoomForm(QWidget* parent) : vui::Form(parent)
     }
     Area = Place<moxNumericEdit>(entries, Room, "Area", "Area", {290, 72, 90, 22});
     Area->SetNumericType(moxNumericTypes::ntInteger);
-    GratuityRate = Place<moxNumericEdit>(entries, Room, "Room Gratuity Rate", "Room Gratuity Rate", {390, 72, 110, 22});
+    GratuityRate = Place<moxNumericEdit>(entries, Room, "Room Gratuity Rate", "Room Gratuity Rate", {390, 72, 130, 22});
     GratuityRate->SetNumericType(moxNumericTypes::ntPercent);
     GratuityRate->SetRangeLo(vbase::Currency());
     GratuityRate->SetRangeHi(vbase::Currency::FromInt(100));
     OverrideGratuity = PlaceCheckBox(entries, Room, "Override Site Gratuity", "Override site gratuity rate",
-                                     {510, 72, 200, 20});
+                                     {530, 72, 200, 20});
     IncludeInRoomBook = PlaceCheckBox(entries, Room, "Include In Room Book", "Include in room book",
-                                      {510, 98, 200, 20});
+                                      {530, 98, 200, 20});
     Features = Place<moxFormattedText>(entries, Room, "Features", "Features", {10, 124, 700, 110});
     Features->SetWantReturns(true);
     ShortName->SetMsgTable(&lists.clErrorsAndWarnings);
@@ -140,21 +141,21 @@ TRoomForm::TRoomForm(QWidget* parent) : vui::Form(parent)
     grdCapacities->setObjectName(QStringLiteral("grdCapacities"));
     grdCapacities->SetLockedRowsCell(new moxColumnHeadings(grdCapacities));
     grdCapacities->SetColCount(5);
-    AddGridColumn<moxCTEditCell>(*grdCapacities, 0, 130, QStringLiteral("Seating Style"), SeatCaps)
+    vrooms::AddColumn<moxCTEditCell>(*grdCapacities, 0, 130, QStringLiteral("Seating Style"), SeatCaps)
         ->SetCodeList(&lists.clSeatingStyles);
-    AddGridColumn<moxNumericCell>(*grdCapacities, 1, 100, QStringLiteral("Seating Capacity"), SeatCaps)
+    vrooms::AddColumn<moxNumericCell>(*grdCapacities, 1, 100, QStringLiteral("Seating Capacity"), SeatCaps)
         ->SetNumericType(moxNumericTypes::ntInteger);
-    AddGridColumn<moxEditCell>(*grdCapacities, 2, 120, QStringLiteral("Template Short Name"), SeatCaps);
-    AddGridColumn<moxNumericCell>(*grdCapacities, 3, 80, QStringLiteral("Setup Time"), SeatCaps)
+    vrooms::AddColumn<moxEditCell>(*grdCapacities, 2, 120, QStringLiteral("Template Short Name"), SeatCaps);
+    vrooms::AddColumn<moxNumericCell>(*grdCapacities, 3, 80, QStringLiteral("Setup Time"), SeatCaps)
         ->SetNumericType(moxNumericTypes::ntInteger);
-    AddGridColumn<moxNumericCell>(*grdCapacities, 4, 90, QStringLiteral("Tear Down Time"), SeatCaps)
+    vrooms::AddColumn<moxNumericCell>(*grdCapacities, 4, 90, QStringLiteral("Tear Down Time"), SeatCaps)
         ->SetNumericType(moxNumericTypes::ntInteger);
     grdAlsoBooks = new moxBaseGrid(this);
     grdAlsoBooks->setObjectName(QStringLiteral("grdAlsoBooks"));
     grdAlsoBooks->SetLockedRowsCell(new moxColumnHeadings(grdAlsoBooks));
     grdAlsoBooks->SetColCount(1);
-    AddGridColumn<moxEditCell>(*grdAlsoBooks, 0, 140, QStringLiteral("Books Out Room"), AlsoBooks)
-        ->SetColumnHeading(QStringLiteral("Room Short Name"));
+    vrooms::AddColumn<moxEditCell>(*grdAlsoBooks, 0, 140, QStringLiteral("Books Out Room"), AlsoBooks,
+                                   QStringLiteral("Room Short Name"));
     for (moxBaseGrid* grid : {grdCapacities, grdAlsoBooks}) {
         grid->SetAccess(vui::CellAccess::otxReadOnly);
         grid->installEventFilter(this);

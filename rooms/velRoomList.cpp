@@ -17,6 +17,7 @@
 #include "platform/db/Field.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/PopupMenu.h"
+#include "rooms/RoomGridColumns.h"
 #include "rooms/velRoomConfiguration.h"
 #include "rooms/velRoomForm.h"
 
@@ -54,14 +55,14 @@ TRoomListForm::TRoomListForm(QWidget* parent) : vui::Form(parent)
     grdRooms->setObjectName(QStringLiteral("grdRooms"));
     grdRooms->SetLockedRowsCell(new moxColumnHeadings(grdRooms));
     grdRooms->SetColCount(6);
-    AddGridColumn<moxCTEditCell>(*grdRooms, 0, 140, QStringLiteral("Facility"), Rooms)
+    vrooms::AddColumn<moxCTEditCell>(*grdRooms, 0, 140, QStringLiteral("Facility"), Rooms)
         ->SetCodeList(&module.CodeLists().clFacilities);
-    AddGridColumn<moxEditCell>(*grdRooms, 1, 110, QStringLiteral("Room Short Name"), Rooms);
-    AddGridColumn<moxEditCell>(*grdRooms, 2, 220, QStringLiteral("Name"), Rooms);
-    AddGridColumn<moxCheckBoxCell>(*grdRooms, 3, 130, QStringLiteral("Include In Room Book"), Rooms);
-    AddGridColumn<moxNumericCell>(*grdRooms, 4, 100, QStringLiteral("Rental Price"), Rooms)
+    vrooms::AddColumn<moxEditCell>(*grdRooms, 1, 110, QStringLiteral("Room Short Name"), Rooms);
+    vrooms::AddColumn<moxEditCell>(*grdRooms, 2, 220, QStringLiteral("Name"), Rooms);
+    vrooms::AddColumn<moxCheckBoxCell>(*grdRooms, 3, 130, QStringLiteral("Include In Room Book"), Rooms);
+    vrooms::AddColumn<moxNumericCell>(*grdRooms, 4, 100, QStringLiteral("Rental Price"), Rooms)
         ->SetNumericType(moxNumericTypes::ntCurrency);
-    AddGridColumn<moxNumericCell>(*grdRooms, 5, 70, QStringLiteral("Area"), Rooms)
+    vrooms::AddColumn<moxNumericCell>(*grdRooms, 5, 70, QStringLiteral("Area"), Rooms)
         ->SetNumericType(moxNumericTypes::ntInteger);
     grdRooms->SetAccess(vui::CellAccess::otxReadOnly);
     grdRooms->SetDataTable(Rooms);

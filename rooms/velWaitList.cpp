@@ -15,6 +15,7 @@
 #include "platform/base/RegionalSettings.h"
 #include "platform/db/Field.h"
 #include "platform/ui/MessageBoxes.h"
+#include "rooms/RoomGridColumns.h"
 #include "rooms/velWaitListEntryForm.h"
 
 #include <QApplication>
@@ -48,14 +49,14 @@ TWaitListForm::TWaitListForm(QWidget* parent) : vui::Form(parent)
     WaitList->setObjectName(QStringLiteral("WaitList"));
     WaitList->SetLockedRowsCell(new moxColumnHeadings(WaitList));
     WaitList->SetColCount(7);
-    AddGridColumn<moxDateCell>(*WaitList, 0, 69, QStringLiteral("Date"), WaitListTable);
-    AddGridColumn<moxEditCell>(*WaitList, 1, 60, QStringLiteral("Time Client In"), WaitListTable);
-    AddGridColumn<moxEditCell>(*WaitList, 2, 72, QStringLiteral("Room Short Name"), WaitListTable);
-    AddGridColumn<moxNumericCell>(*WaitList, 3, 60, QStringLiteral("Expected Guests"), WaitListTable)
+    vrooms::AddColumn<moxDateCell>(*WaitList, 0, 69, QStringLiteral("Date"), WaitListTable);
+    vrooms::AddColumn<moxEditCell>(*WaitList, 1, 60, QStringLiteral("Time Client In"), WaitListTable);
+    vrooms::AddColumn<moxEditCell>(*WaitList, 2, 72, QStringLiteral("Room Short Name"), WaitListTable);
+    vrooms::AddColumn<moxNumericCell>(*WaitList, 3, 60, QStringLiteral("Expected Guests"), WaitListTable)
         ->SetNumericType(moxNumericTypes::ntInteger);
-    AddGridColumn<moxEditCell>(*WaitList, 4, 220, QStringLiteral("Company Name"), WaitListTable);
-    AddGridColumn<moxEditCell>(*WaitList, 5, 212, QStringLiteral("Contact"), WaitListTable);
-    AddGridColumn<moxFormattedTextCell>(*WaitList, 6, 494, QStringLiteral("Note"), WaitListTable);
+    vrooms::AddColumn<moxEditCell>(*WaitList, 4, 220, QStringLiteral("Company Name"), WaitListTable);
+    vrooms::AddColumn<moxEditCell>(*WaitList, 5, 212, QStringLiteral("Contact"), WaitListTable);
+    vrooms::AddColumn<moxFormattedTextCell>(*WaitList, 6, 494, QStringLiteral("Note"), WaitListTable);
     WaitList->SetAccess(vui::CellAccess::otxReadOnly);
     WaitList->SetDataTable(WaitListTable);
     WaitList->installEventFilter(this);
