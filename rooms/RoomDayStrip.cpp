@@ -141,6 +141,8 @@ RoomDayCache::RoomDayCache(vdb::Database& database) : m_database(database)
     m_stamp = m_database.ChangeStamp(QStringLiteral("RoomBookVectors"));
 }
 
+RoomDayCache::~RoomDayCache() = default;
+
 bool RoomDayCache::Revalidate()
 {
     const quint64 now = m_database.ChangeStamp(QStringLiteral("RoomBookVectors"));
@@ -148,6 +150,8 @@ bool RoomDayCache::Revalidate()
         return false;
     m_stamp = now;
     m_days.clear();
+    if (m_vectors)
+        m_vectors->Refresh();
     return true;
 }
 
@@ -158,8 +162,11 @@ const DayVectors& RoomDayCache::Day(const QString& room, vbase::TDateTime date)
         return *found;
     ++m_reads;
     DayVectors day;
-    vdb::Table vectors(m_database, QStringLiteral("RoomBookVectors.DB"));
-    vectors.Open();
+    if (!m_vectors) {
+        m_vectors = std::make_unique<vdb::Table>(m_database, QStringLiteral("RoomBookVectors.DB"));
+        m_vectors->Open();
+    }
+    vdb::Table& vectors = *m_vectors;
     if (vectors.Locate(QStringLiteral("Date;Room Short Name"), {vbase::Variant::FromDateTime(date), room},
                        {.caseInsensitive = true})) {
         day.present = true;

@@ -9,12 +9,14 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 class QPainter;
 
 namespace vdb {
 class Database;
+class Table;
 }
 
 namespace vrooms {
@@ -59,6 +61,7 @@ QString DayHeadingText(int width, vbase::TDateTime date, const std::function<int
 class RoomDayCache {
 public:
     explicit RoomDayCache(vdb::Database& database);
+    ~RoomDayCache();
 
     const DayVectors& Day(const QString& room, vbase::TDateTime date);
     // Drops every day read when the file changed since; true when it did.
@@ -67,6 +70,7 @@ public:
 
 private:
     vdb::Database& m_database;
+    std::unique_ptr<vdb::Table> m_vectors;   // one cursor for every read, read again after a change
     quint64 m_stamp = 0;
     QHash<std::pair<QString, qint64>, DayVectors> m_days;
     int m_reads = 0;

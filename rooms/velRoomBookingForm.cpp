@@ -22,6 +22,7 @@
 #include "core/velUserRights.h"
 #include "platform/db/Field.h"
 #include "rooms/RoomBookEngine.h"
+#include "rooms/RoomFormParts.h"
 #include "rooms/RoomGridColumns.h"
 
 #include <QAction>
@@ -36,35 +37,7 @@ using T = moxToolBarButtonTypes;
 
 constexpr int DayMinutes = 1440;
 
-template <class Editor>
-Editor* Place(QWidget* page, moxTable* table, const char* field, const char* caption, QRect bounds)
-{
-    auto* editor = new Editor(page);
-    editor->setObjectName(QString::fromLatin1(field).remove(QLatin1Char(' ')));
-    editor->setGeometry(bounds);
-    if (table) {
-        editor->SetDataTable(table);
-        editor->SetDataField(QString::fromLatin1(field));
-    }
-    editor->SetEsLabelCaption(QString::fromLatin1(caption));
-    editor->SetEsLabelVisible(true);
-    return editor;
-}
 
-moxLookUpCombo* PlaceLookUp(QWidget* page, moxTable* data, const char* field, moxTable* list, const char* key,
-                            const char* columns, const char* caption, QRect bounds)
-{
-    auto* combo = new moxLookUpCombo(page);
-    combo->setGeometry(bounds);
-    combo->SetDataSource(data);
-    combo->SetDataField(QString::fromLatin1(field));
-    combo->SetListSource(list);
-    combo->SetKeyField(QString::fromLatin1(key));
-    combo->SetListField(QString::fromLatin1(columns));
-    combo->SetEsLabelCaption(QString::fromLatin1(caption));
-    combo->SetEsLabelVisible(true);
-    return combo;
-}
 
 moxBaseGrid* AttachedGrid(QWidget* page, moxTable* table, const char* numberField)
 {
@@ -172,10 +145,10 @@ void TRoomBookingForm::BuildSummary(QWidget* page)
 {
     TCodeLists& lists = RequireMainDatabase().CodeLists();
     const auto row = [](int r) { return 22 + r * 46; };
-    BookingNumber = Place<moxIntIdEdit>(page, Booking, "Booking Number", "Booking #", {10, row(0), 90, 22});
+    BookingNumber = vrooms::PlaceEditor<moxIntIdEdit>(page, Booking, "Booking Number", "Booking #", {10, row(0), 90, 22});
     BookingNumber->setReadOnly(true);
-    fnDate = Place<moxDateEdit>(page, Booking, "Function Date", "Date", {110, row(0), 120, 22});
-    RoomShortName = PlaceLookUp(page, Booking, "Room Short Name", Room, "Room Short Name", "Name;Room Short Name",
+    fnDate = vrooms::PlaceEditor<moxDateEdit>(page, Booking, "Function Date", "Date", {110, row(0), 120, 22});
+    RoomShortName = vrooms::PlaceLookUp(page, Booking, "Room Short Name", Room, "Room Short Name", "Name;Room Short Name",
                                 "Room Name", {240, row(0), 180, 24});
     Facility = new QLineEdit(page);
     Facility->setReadOnly(true);
@@ -184,28 +157,28 @@ void TRoomBookingForm::BuildSummary(QWidget* page)
     auto* facilityCaption = new QLabel(QStringLiteral("Facility"), page);
     facilityCaption->setGeometry(430, row(0) - 17, 160, 16);
 
-    CompanyName = PlaceLookUp(page, Booking, "Customer Number", Client, "Customer Number",
+    CompanyName = vrooms::PlaceLookUp(page, Booking, "Customer Number", Client, "Customer Number",
                               "Company Name;Primary Contact;Customer Number", "Company Name", {10, row(1), 300, 24});
-    CustomerNumber = Place<moxIntIdEdit>(page, nullptr, "Customer Number", "Customer #", {320, row(1), 90, 22});
+    CustomerNumber = vrooms::PlaceEditor<moxIntIdEdit>(page, nullptr, "Customer Number", "Customer #", {320, row(1), 90, 22});
     CustomerNumber->setReadOnly(true);
     CustomerNumber->setFocusPolicy(Qt::NoFocus);
-    Contact = Place<moxEdit>(page, Booking, "Contact", "Contact", {10, row(2), 200, 22});
-    Salutation = Place<moxEdit>(page, Booking, "Salutation", "Salutation", {220, row(2), 190, 22});
-    BillToAccount = Place<moxEdit>(page, Booking, "Bill To Account", "Client Billing Account", {10, row(3), 200, 22});
-    PurchaseOrder = Place<moxEdit>(page, Booking, "Purchase Order Number", "Purchase Order Number",
+    Contact = vrooms::PlaceEditor<moxEdit>(page, Booking, "Contact", "Contact", {10, row(2), 200, 22});
+    Salutation = vrooms::PlaceEditor<moxEdit>(page, Booking, "Salutation", "Salutation", {220, row(2), 190, 22});
+    BillToAccount = vrooms::PlaceEditor<moxEdit>(page, Booking, "Bill To Account", "Client Billing Account", {10, row(3), 200, 22});
+    PurchaseOrder = vrooms::PlaceEditor<moxEdit>(page, Booking, "Purchase Order Number", "Purchase Order Number",
                                    {220, row(3), 190, 22});
-    GroupName = PlaceLookUp(page, Booking, "Group Number", Groups, "Group Number",
+    GroupName = vrooms::PlaceLookUp(page, Booking, "Group Number", Groups, "Group Number",
                             "Group Name;Start Date;End Date;Group Number", "Group", {10, row(4), 400, 24});
     lAccountStatus = new moxLabel(page);
     lAccountStatus->setGeometry(430, row(1) - 17, 330, 4 * 17);
     lAccountStatus->setVisible(false);
 
-    ClientIn = Place<moxTimeEdit>(page, Booking, "Time Client In", "Client In At", {10, row(5), 90, 22});
-    Setup = Place<moxNumericEdit>(page, Booking, "Time Setup", "Setup", {110, row(5), 70, 22});
-    StartTime = Place<moxTimeEdit>(page, Booking, "Time Start", "Start Time", {190, row(5), 90, 22});
-    ClientOut = Place<moxTimeEdit>(page, Booking, "Time Client Out", "Client Out At", {10, row(6), 90, 22});
-    TearDown = Place<moxNumericEdit>(page, Booking, "Time Tear Down", "Tear Down", {110, row(6), 70, 22});
-    EndTime = Place<moxTimeEdit>(page, Booking, "Time End", "End Time", {190, row(6), 90, 22});
+    ClientIn = vrooms::PlaceEditor<moxTimeEdit>(page, Booking, "Time Client In", "Client In At", {10, row(5), 90, 22});
+    Setup = vrooms::PlaceEditor<moxNumericEdit>(page, Booking, "Time Setup", "Setup", {110, row(5), 70, 22});
+    StartTime = vrooms::PlaceEditor<moxTimeEdit>(page, Booking, "Time Start", "Start Time", {190, row(5), 90, 22});
+    ClientOut = vrooms::PlaceEditor<moxTimeEdit>(page, Booking, "Time Client Out", "Client Out At", {10, row(6), 90, 22});
+    TearDown = vrooms::PlaceEditor<moxNumericEdit>(page, Booking, "Time Tear Down", "Tear Down", {110, row(6), 70, 22});
+    EndTime = vrooms::PlaceEditor<moxTimeEdit>(page, Booking, "Time End", "End Time", {190, row(6), 90, 22});
     for (moxNumericEdit* minutes : {Setup, TearDown}) {
         minutes->SetNumericType(moxNumericTypes::ntInteger);
         minutes->SetRangeLo(vbase::Currency::FromInt(0));
@@ -216,43 +189,43 @@ void TRoomBookingForm::BuildSummary(QWidget* page)
         computed->setFocusPolicy(Qt::NoFocus);
     }
 
-    BookingType = Place<moxCTEdit>(page, Booking, "Booking Type", "Booking Type", {300, row(5), 150, 24});
+    BookingType = vrooms::PlaceEditor<moxCTEdit>(page, Booking, "Booking Type", "Booking Type", {300, row(5), 150, 24});
     BookingType->SetCodeList(&lists.clBookingTypes);
-    SeatingStyle = Place<moxCTEdit>(page, Booking, "Seating Style", "Seating Style", {300, row(6), 150, 24});
+    SeatingStyle = vrooms::PlaceEditor<moxCTEdit>(page, Booking, "Seating Style", "Seating Style", {300, row(6), 150, 24});
     SeatingStyle->SetCodeList(&lists.clSeatingStyles);
-    Capacity = Place<moxNumericEdit>(page, nullptr, "Seating Capacity", "Seating Capacity", {460, row(6), 120, 22});
+    Capacity = vrooms::PlaceEditor<moxNumericEdit>(page, nullptr, "Seating Capacity", "Seating Capacity", {460, row(6), 120, 22});
     Capacity->SetNumericType(moxNumericTypes::ntInteger);
     Capacity->setReadOnly(true);
     Capacity->setFocusPolicy(Qt::NoFocus);
-    Confirmed = Place<moxCheckBox>(page, Booking, "Confirmed", "", {460, row(5), 120, 20});
+    Confirmed = vrooms::PlaceEditor<moxCheckBox>(page, Booking, "Confirmed", "", {460, row(5), 120, 20});
     Confirmed->SetEsLabelVisible(false);
     Confirmed->SetCaption(QStringLiteral("Confirmed"));
 
-    ExpectedGuests = Place<moxNumericEdit>(page, Booking, "Expected Guests", "Expected Guest Count",
+    ExpectedGuests = vrooms::PlaceEditor<moxNumericEdit>(page, Booking, "Expected Guests", "Expected Guest Count",
                                            {10, row(7), 150, 22});
-    GuaranteedGuests = Place<moxNumericEdit>(page, Booking, "Guaranteed Guests", "Guaranteed Guest Count",
+    GuaranteedGuests = vrooms::PlaceEditor<moxNumericEdit>(page, Booking, "Guaranteed Guests", "Guaranteed Guest Count",
                                              {170, row(7), 160, 22});
     for (moxNumericEdit* guests : {ExpectedGuests, GuaranteedGuests}) {
         guests->SetNumericType(moxNumericTypes::ntInteger);
         guests->SetRangeLo(vbase::Currency::FromInt(0));
     }
-    ExpectedRevenue = Place<moxNumericEdit>(page, Booking, "Exp Revenue Per Guest", "Expected Revenue/Guest",
+    ExpectedRevenue = vrooms::PlaceEditor<moxNumericEdit>(page, Booking, "Exp Revenue Per Guest", "Expected Revenue/Guest",
                                             {340, row(7), 160, 22});
-    TotalRevenue = Place<moxNumericEdit>(page, Booking, "Exp Revenue Total", "Total Expected Revenue",
+    TotalRevenue = vrooms::PlaceEditor<moxNumericEdit>(page, Booking, "Exp Revenue Total", "Total Expected Revenue",
                                          {510, row(7), 170, 22});
     for (moxNumericEdit* money : {ExpectedRevenue, TotalRevenue})
         money->SetNumericType(moxNumericTypes::ntCurrency);
     TotalRevenue->setReadOnly(true);
     TotalRevenue->setFocusPolicy(Qt::NoFocus);
 
-    Salesperson = Place<moxEdit>(page, Booking, "Salesperson", "Salesperson", {10, row(8), 200, 22});
-    FunctionType = Place<moxCTEdit>(page, Booking, "Function Type", "Function Type", {220, row(8), 170, 24});
+    Salesperson = vrooms::PlaceEditor<moxEdit>(page, Booking, "Salesperson", "Salesperson", {10, row(8), 200, 22});
+    FunctionType = vrooms::PlaceEditor<moxCTEdit>(page, Booking, "Function Type", "Function Type", {220, row(8), 170, 24});
     FunctionType->SetCodeList(&lists.clFunctionType);
-    FunctionCategory = Place<moxCTEdit>(page, Booking, "Function Category", "Function Category",
+    FunctionCategory = vrooms::PlaceEditor<moxCTEdit>(page, Booking, "Function Category", "Function Category",
                                         {400, row(8), 170, 24});
     FunctionCategory->SetCodeList(&lists.clFunctionCategories);
-    Reference = Place<moxEdit>(page, Booking, "Reference", "Reference", {580, row(8), 180, 22});
-    Comments = Place<moxFormattedText>(page, Booking, "Comment", "Comments", {10, row(9), 750, 60});
+    Reference = vrooms::PlaceEditor<moxEdit>(page, Booking, "Reference", "Reference", {580, row(8), 180, 22});
+    Comments = vrooms::PlaceEditor<moxFormattedText>(page, Booking, "Comment", "Comments", {10, row(9), 750, 60});
     Comments->SetWantReturns(true);
 
     for (moxDataEditor* editor : std::initializer_list<moxDataEditor*>{

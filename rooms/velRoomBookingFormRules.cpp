@@ -22,6 +22,7 @@
 #include "platform/db/Field.h"
 #include "platform/ui/MessageBoxes.h"
 #include "rooms/RoomBookEngine.h"
+#include "rooms/RoomFormParts.h"
 #include "rooms/velAccountStatus.h"
 
 #include <QLineEdit>
@@ -35,11 +36,6 @@ using S = moxMessageStates;
 constexpr char ErrorsQuestion[] = "There are errors on the form, any edits will be lost. Is this what you want?";
 constexpr int DayMinutes = 1440;
 
-void EnsureEdit(moxTable& table)
-{
-    if (!table.Editing())
-        table.Edit();
-}
 
 } // namespace
 
@@ -144,7 +140,7 @@ void TRoomBookingForm::CompanyNameClick()
     CustomerNumber->SetAsInteger(customer);
     // Only a newly chosen client brings its defaults: the user's edits of an open booking stay.
     if (m_loaded && !m_readOnly && customer != m_shownCustomer) {
-        EnsureEdit(*Booking);
+        vrooms::EnsureEdit(*Booking);
         const std::pair<const char*, const char*> defaults[] = {{"Contact", "Primary Contact"},
                                                                 {"Salutation", "Primary Contact Sal"},
                                                                 {"Purchase Order Number", "Default Purchase Order No"},
@@ -184,7 +180,7 @@ void TRoomBookingForm::ShowComputedTime(moxTimeEdit& editor, const QString& fiel
     const vdb::Field& stored = Booking->FieldByName(field);
     if (!stored.IsNull() && minutes % DayMinutes == MinuteOfDay(stored.AsDateTime()) % DayMinutes)
         return;
-    EnsureEdit(*Booking);
+    vrooms::EnsureEdit(*Booking);
     Booking->FieldByName(field).SetAsDateTime(minutes / double(DayMinutes));
     editor.LoadFromField();
 }
@@ -225,7 +221,7 @@ void TRoomBookingForm::SeatStyleChange()
 
 void TRoomBookingForm::WriteInteger(moxNumericEdit& editor, const QString& field, int value)
 {
-    EnsureEdit(*Booking);
+    vrooms::EnsureEdit(*Booking);
     Booking->FieldByName(field).SetAsInteger(value);
     editor.LoadFromField();
 }
@@ -253,7 +249,7 @@ void TRoomBookingForm::RecalcTotal()
     const vbase::Currency total = ExpectedRevenue->GetAsCurrency() * ExpectedGuests->GetAsInteger();
     if (total == TotalRevenue->GetAsCurrency() || m_readOnly)
         return;
-    EnsureEdit(*Booking);
+    vrooms::EnsureEdit(*Booking);
     Booking->FieldByName(QStringLiteral("Exp Revenue Total")).SetAsCurrency(total);
     TotalRevenue->LoadFromField();
 }
@@ -263,7 +259,7 @@ void TRoomBookingForm::ApplyGroupDefaults()
     const int group = Booking->FieldByName(QStringLiteral("Group Number")).AsInteger();
     if (m_readOnly || group == 0 || !Groups->Locate(QStringLiteral("Group Number"), group))
         return;
-    EnsureEdit(*Booking);
+    vrooms::EnsureEdit(*Booking);
     Booking->FieldByName(vrooms::CustomerNumber).SetAsInteger(Groups->FieldByName(vrooms::CustomerNumber).AsInteger());
     CompanyNameClick();
     const auto text = [this](const char* field) { return Groups->FieldByName(QString::fromLatin1(field)).AsString(); };

@@ -22,6 +22,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/ui/MessageBoxes.h"
+#include "rooms/RoomFormParts.h"
 #include "rooms/RoomGridColumns.h"
 #include "rooms/velRoomConfiguration.h"
 #include "rooms/velRoomList.h"
@@ -44,17 +45,6 @@ const QString ShortNameField = QStringLiteral("Room Short Name");
 constexpr char ErrorsQuestion[] = "There are errors on the form, any edits will be lost. Is this what you want?";
 constexpr int DroppedCapacity = 999999;
 
-template <class Editor>
-Editor* Place(QWidget* page, moxTable* table, const char* field, const char* caption, QRect bounds)
-{
-    auto* editor = new Editor(page);
-    editor->setGeometry(bounds);
-    editor->SetDataTable(table);
-    editor->SetDataField(QString::fromLatin1(field));
-    editor->SetEsLabelCaption(QString::fromLatin1(caption));
-    editor->SetEsLabelVisible(true);
-    return editor;
-}
 
 moxCheckBox* PlaceCheckBox(QWidget* page, moxTable* table, const char* field, const char* caption, QRect bounds)
 {
@@ -110,21 +100,21 @@ TRoomForm::TRoomForm(QWidget* parent) : vui::Form(parent)
 
     auto* entries = new QWidget(this);
     entries->setFixedHeight(250);
-    ShortName = Place<moxEdit>(entries, Room, "Room Short Name", "Short Name", {10, 24, 120, 22});
-    RoomName = Place<moxEdit>(entries, Room, "Name", "Name", {140, 24, 260, 22});
-    Facility = Place<moxCTEdit>(entries, Room, "Facility", "Facility", {410, 24, 200, 24});
+    ShortName = vrooms::PlaceEditor<moxEdit>(entries, Room, "Room Short Name", "Short Name", {10, 24, 120, 22});
+    RoomName = vrooms::PlaceEditor<moxEdit>(entries, Room, "Name", "Name", {140, 24, 260, 22});
+    Facility = vrooms::PlaceEditor<moxCTEdit>(entries, Room, "Facility", "Facility", {410, 24, 200, 24});
     Facility->SetCodeList(&lists.clFacilities);
     Facility->SetSorted(true);
-    RentalPrice = Place<moxNumericEdit>(entries, Room, "Rental Price", "Rental Price", {10, 72, 130, 22});
-    RentalCost = Place<moxNumericEdit>(entries, Room, "Rental Cost", "Rental Cost", {150, 72, 130, 22});
+    RentalPrice = vrooms::PlaceEditor<moxNumericEdit>(entries, Room, "Rental Price", "Rental Price", {10, 72, 130, 22});
+    RentalCost = vrooms::PlaceEditor<moxNumericEdit>(entries, Room, "Rental Cost", "Rental Cost", {150, 72, 130, 22});
     for (moxNumericEdit* money : {RentalPrice, RentalCost}) {
         money->SetNumericType(moxNumericTypes::ntCurrency);
         money->SetRangeLo(vbase::Currency::Parse(QStringLiteral("-9999999999.9999")));
         money->SetRangeHi(vbase::Currency::Parse(QStringLiteral("9999999999.9999")));
     }
-    Area = Place<moxNumericEdit>(entries, Room, "Area", "Area", {290, 72, 90, 22});
+    Area = vrooms::PlaceEditor<moxNumericEdit>(entries, Room, "Area", "Area", {290, 72, 90, 22});
     Area->SetNumericType(moxNumericTypes::ntInteger);
-    GratuityRate = Place<moxNumericEdit>(entries, Room, "Room Gratuity Rate", "Room Gratuity Rate", {390, 72, 130, 22});
+    GratuityRate = vrooms::PlaceEditor<moxNumericEdit>(entries, Room, "Room Gratuity Rate", "Room Gratuity Rate", {390, 72, 130, 22});
     GratuityRate->SetNumericType(moxNumericTypes::ntPercent);
     GratuityRate->SetRangeLo(vbase::Currency());
     GratuityRate->SetRangeHi(vbase::Currency::FromInt(100));
@@ -132,7 +122,7 @@ TRoomForm::TRoomForm(QWidget* parent) : vui::Form(parent)
                                      {530, 72, 200, 20});
     IncludeInRoomBook = PlaceCheckBox(entries, Room, "Include In Room Book", "Include in room book",
                                       {530, 98, 200, 20});
-    Features = Place<moxFormattedText>(entries, Room, "Features", "Features", {10, 124, 700, 110});
+    Features = vrooms::PlaceEditor<moxFormattedText>(entries, Room, "Features", "Features", {10, 124, 700, 110});
     Features->SetWantReturns(true);
     ShortName->SetMsgTable(&lists.clErrorsAndWarnings);
     ShortName->SetMsgError(ShortNameMessage);
@@ -412,19 +402,10 @@ void TRoomForm::FormClose(vui::CloseAction& action)
 
 bool TRoomForm::eventFilter(QObject* watched, QEvent* event)
 {
-    for (moxBaseGrid* grid : {grdCapacities, grdAlsoBooks}) {
-        if (watched != grid)
-            continue;
-        if (event->type() == QEvent::FocusIn) {
-            GridFocus(grid, true);
-        } else if (event->type() == QEvent::FocusOut) {
-            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            const QWidget* focus = QApplication::focusWidget();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
-                !(focus && grid->isAncestorOf(focus)))
-                GridFocus(grid, false);
-        }
-    }
+    for (moxBaseGrid* grid : {grdCapacities, grdAlsoBooks})
+        if (watched == grid)
+            if (const std::optional<bool> entered = vrooms::GridFocusChange(*grid, *event))
+                GridFocus(grid, *entered);
     return vui::Form::eventFilter(watched, event);
 }
 

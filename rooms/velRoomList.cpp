@@ -17,6 +17,7 @@
 #include "platform/db/Field.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/PopupMenu.h"
+#include "rooms/RoomFormParts.h"
 #include "rooms/RoomGridColumns.h"
 #include "rooms/velRoomConfiguration.h"
 #include "rooms/velRoomForm.h"
@@ -114,15 +115,8 @@ void TRoomListForm::FormShow()
 bool TRoomListForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == grdRooms) {
-        if (event->type() == QEvent::FocusIn) {
-            GridEnter();
-        } else if (event->type() == QEvent::FocusOut) {
-            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            const QWidget* focus = QApplication::focusWidget();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
-                !(focus && grdRooms->isAncestorOf(focus)))
-                GridExit();
-        }
+        if (const std::optional<bool> entered = vrooms::GridFocusChange(*grdRooms, *event))
+            *entered ? GridEnter() : GridExit();
     }
     return vui::Form::eventFilter(watched, event);
 }

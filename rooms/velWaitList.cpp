@@ -15,6 +15,7 @@
 #include "platform/base/RegionalSettings.h"
 #include "platform/db/Field.h"
 #include "platform/ui/MessageBoxes.h"
+#include "rooms/RoomFormParts.h"
 #include "rooms/RoomGridColumns.h"
 #include "rooms/velWaitListEntryForm.h"
 
@@ -101,15 +102,8 @@ void TWaitListForm::FormShow()
 bool TWaitListForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == WaitList) {
-        if (event->type() == QEvent::FocusIn) {
-            GridEnter();
-        } else if (event->type() == QEvent::FocusOut) {
-            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            const QWidget* focus = QApplication::focusWidget();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
-                !(focus && WaitList->isAncestorOf(focus)))
-                GridExit();
-        }
+        if (const std::optional<bool> entered = vrooms::GridFocusChange(*WaitList, *event))
+            *entered ? GridEnter() : GridExit();
     }
     return vui::Form::eventFilter(watched, event);
 }

@@ -20,6 +20,7 @@
 #include "platform/base/RegionalSettings.h"
 #include "platform/db/Field.h"
 #include "platform/ui/MessageBoxes.h"
+#include "rooms/RoomFormParts.h"
 #include "rooms/velAccountStatus.h"
 
 #include <QAction>
@@ -35,40 +36,8 @@ const QString TransactionNumber = QStringLiteral("Transaction Number");
 const QString CustomerNumberField = QStringLiteral("Customer Number");
 constexpr char ErrorsQuestion[] = "There are errors on the form, any edits will be lost. Is this what you want?";
 
-template <class Editor>
-Editor* Place(QWidget* page, moxTable* table, const char* field, const char* caption, QRect bounds)
-{
-    auto* editor = new Editor(page);
-    editor->setGeometry(bounds);
-    if (table) {
-        editor->SetDataTable(table);
-        editor->SetDataField(QString::fromLatin1(field));
-    }
-    editor->SetEsLabelCaption(QString::fromLatin1(caption));
-    editor->SetEsLabelVisible(true);
-    return editor;
-}
 
-moxLookUpCombo* PlaceLookUp(QWidget* page, moxTable* data, const char* field, moxTable* list, const char* columns,
-                            const char* caption, QRect bounds)
-{
-    auto* combo = new moxLookUpCombo(page);
-    combo->setGeometry(bounds);
-    combo->SetDataSource(data);
-    combo->SetDataField(QString::fromLatin1(field));
-    combo->SetListSource(list);
-    combo->SetKeyField(QString::fromLatin1(field));
-    combo->SetListField(QString::fromLatin1(columns));
-    combo->SetEsLabelCaption(QString::fromLatin1(caption));
-    combo->SetEsLabelVisible(true);
-    return combo;
-}
 
-void EnsureEdit(moxTable& table)
-{
-    if (!table.Editing())
-        table.Edit();
-}
 
 } // namespace
 
@@ -97,38 +66,39 @@ TWaitListEntryForm::TWaitListEntryForm(QWidget* parent) : vui::Form(parent)
 
     auto* page = new QWidget(this);
     page->setMinimumHeight(400);
-    fnDate = Place<moxDateEdit>(page, Entry, "Date", "Desired Date", {10, 24, 120, 22});
+    fnDate = vrooms::PlaceEditor<moxDateEdit>(page, Entry, "Date", "Desired Date", {10, 24, 120, 22});
     FNDateLabel = new QLabel(page);
     FNDateLabel->setGeometry(140, 24, 240, 22);
-    ClientIn = Place<moxTimeEdit>(page, Entry, "Time Client In", "In At", {390, 24, 90, 22});
-    ClientOut = Place<moxTimeEdit>(page, Entry, "Time Client Out", "Out At", {490, 24, 90, 22});
-    GuestCount = Place<moxNumericEdit>(page, Entry, "Expected Guests", "Guests", {590, 24, 80, 22});
+    ClientIn = vrooms::PlaceEditor<moxTimeEdit>(page, Entry, "Time Client In", "In At", {390, 24, 90, 22});
+    ClientOut = vrooms::PlaceEditor<moxTimeEdit>(page, Entry, "Time Client Out", "Out At", {490, 24, 90, 22});
+    GuestCount = vrooms::PlaceEditor<moxNumericEdit>(page, Entry, "Expected Guests", "Guests", {590, 24, 80, 22});
     GuestCount->SetNumericType(moxNumericTypes::ntInteger);
     GuestCount->SetRangeLo(vbase::Currency());
-    CompanyName = PlaceLookUp(page, Entry, "Customer Number", Clients, "Company Name;Primary Contact;Customer Number",
-                              "Company Name", {10, 72, 300, 24});
+    CompanyName = vrooms::PlaceLookUp(page, Entry, "Customer Number", Clients, "Customer Number",
+                                      "Company Name;Primary Contact;Customer Number", "Company Name",
+                                      {10, 72, 300, 24});
     CompanyName->SetDropDownWidth(450);
-    CustomerNumber = Place<moxIntIdEdit>(page, Entry, "Customer Number", "Customer #", {320, 72, 90, 22});
+    CustomerNumber = vrooms::PlaceEditor<moxIntIdEdit>(page, Entry, "Customer Number", "Customer #", {320, 72, 90, 22});
     CustomerNumber->setReadOnly(true);
     CustomerNumber->setFocusPolicy(Qt::NoFocus);
-    Contact = Place<moxEdit>(page, Entry, "Contact", "Contact", {10, 120, 300, 22});
+    Contact = vrooms::PlaceEditor<moxEdit>(page, Entry, "Contact", "Contact", {10, 120, 300, 22});
     lAccountStatus = new moxLabel(page);
     lAccountStatus->setGeometry(430, 56, 240, 4 * 17);
     lAccountStatus->setVisible(false);
-    RoomName = PlaceLookUp(page, Entry, "Room Short Name", Rooms, "Name;Room Short Name", "Desired Room",
-                           {10, 168, 200, 24});
-    Facility = Place<moxCTEdit>(page, Entry, "Facility", "Facility", {220, 168, 190, 24});
+    RoomName = vrooms::PlaceLookUp(page, Entry, "Room Short Name", Rooms, "Room Short Name", "Name;Room Short Name",
+                                   "Desired Room", {10, 168, 200, 24});
+    Facility = vrooms::PlaceEditor<moxCTEdit>(page, Entry, "Facility", "Facility", {220, 168, 190, 24});
     Facility->SetCodeList(&lists.clFacilities);
-    SeatingStyle = Place<moxCTEdit>(page, Entry, "Seating Style", "Seating Style", {420, 168, 160, 24});
+    SeatingStyle = vrooms::PlaceEditor<moxCTEdit>(page, Entry, "Seating Style", "Seating Style", {420, 168, 160, 24});
     SeatingStyle->SetCodeList(&lists.clSeatingStyles);
-    BookingType = Place<moxCTEdit>(page, Entry, "Booking Type", "Booking Type", {10, 216, 160, 24});
+    BookingType = vrooms::PlaceEditor<moxCTEdit>(page, Entry, "Booking Type", "Booking Type", {10, 216, 160, 24});
     BookingType->SetCodeList(&lists.clBookingTypes);
-    FunctionType = Place<moxCTEdit>(page, Entry, "Function Type", "Function Type", {180, 216, 180, 24});
+    FunctionType = vrooms::PlaceEditor<moxCTEdit>(page, Entry, "Function Type", "Function Type", {180, 216, 180, 24});
     FunctionType->SetCodeList(&lists.clFunctionType);
     for (moxCTEdit* codes : {Facility, SeatingStyle, BookingType, FunctionType})
         codes->SetSorted(true);
-    ExpectedRevenue = Place<moxNumericEdit>(page, Entry, "Exp Revenue Per Guest", "Expected $/Guest", {370, 216, 140, 22});
-    TotalRevenue = Place<moxNumericEdit>(page, nullptr, "", "Total Expected $", {520, 216, 150, 22});
+    ExpectedRevenue = vrooms::PlaceEditor<moxNumericEdit>(page, Entry, "Exp Revenue Per Guest", "Expected $/Guest", {370, 216, 140, 22});
+    TotalRevenue = vrooms::PlaceEditor<moxNumericEdit>(page, nullptr, "", "Total Expected $", {520, 216, 150, 22});
     for (moxNumericEdit* money : {ExpectedRevenue, TotalRevenue}) {
         money->SetNumericType(moxNumericTypes::ntCurrency);
         money->SetRangeLo(vbase::Currency::Parse(QStringLiteral("-9999999999.9999")));
@@ -136,7 +106,7 @@ TWaitListEntryForm::TWaitListEntryForm(QWidget* parent) : vui::Form(parent)
     }
     TotalRevenue->setReadOnly(true);
     TotalRevenue->setFocusPolicy(Qt::NoFocus);
-    Notes = Place<moxFormattedText>(page, Entry, "Note", "Notes", {10, 264, 660, 120});
+    Notes = vrooms::PlaceEditor<moxFormattedText>(page, Entry, "Note", "Notes", {10, 264, 660, 120});
     Notes->SetWantReturns(true);
     Notes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
@@ -263,7 +233,7 @@ void TWaitListEntryForm::CompanyNameClick()
         lAccountStatus->setVisible(false);
         return;
     }
-    EnsureEdit(*Entry);
+    vrooms::EnsureEdit(*Entry);
     Entry->FieldByName(QStringLiteral("Company Name")).SetAsString(CompanyName->Text());
     Entry->FieldByName(QStringLiteral("Contact"))
         .SetAsString(Clients->FieldByName(QStringLiteral("Primary Contact")).AsString());
@@ -281,7 +251,7 @@ void TWaitListEntryForm::RoomNameClick()
     Facility->SetReadOnly(chosen);
     if (!chosen || m_readOnly || !Rooms->Locate(QStringLiteral("Room Short Name"), room, {.caseInsensitive = true}))
         return;
-    EnsureEdit(*Entry);
+    vrooms::EnsureEdit(*Entry);
     Entry->FieldByName(QStringLiteral("Facility")).SetAsInteger(Rooms->FieldByName(QStringLiteral("Facility")).AsInteger());
     Facility->LoadFromField();
 }
@@ -292,7 +262,7 @@ void TWaitListEntryForm::ExpectedRevenueChange()
     if (total == TotalRevenue->GetAsCurrency() || m_readOnly)
         return;
     TotalRevenue->SetAsCurrency(total);
-    EnsureEdit(*Entry);
+    vrooms::EnsureEdit(*Entry);
 }
 
 bool TWaitListEntryForm::PostEntry()
