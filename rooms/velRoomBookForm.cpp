@@ -160,26 +160,27 @@ TRoomBookForm::TRoomBookForm(QWidget* parent) : vui::Form(parent)
     WaitList = new moxBaseGrid(this);
     WaitList->setObjectName(QStringLiteral("WaitList"));
     WaitList->SetLockedRowsCell(new moxColumnHeadings(WaitList));
-    WaitList->SetColCount(11);
-    vrooms::AddColumn<moxDateCell>(*WaitList, 0, 60, QStringLiteral("Date"), WaitListTable);
-    vrooms::AddColumn<moxEditCell>(*WaitList, 1, 52, QStringLiteral("Time Client In"), WaitListTable);
-    vrooms::AddColumn<moxEditCell>(*WaitList, 2, 72, RoomShortName, WaitListTable);
-    vrooms::AddColumn<moxNumericCell>(*WaitList, 3, 51, QStringLiteral("Expected Guests"), WaitListTable)
+    WaitList->SetColCount(12);
+    WaitList->SetColWidth(0, 20);   // the selector
+    vrooms::AddColumn<moxDateCell>(*WaitList, 1, 60, QStringLiteral("Date"), WaitListTable);
+    vrooms::AddColumn<moxEditCell>(*WaitList, 2, 52, QStringLiteral("Time Client In"), WaitListTable);
+    vrooms::AddColumn<moxEditCell>(*WaitList, 3, 72, RoomShortName, WaitListTable);
+    vrooms::AddColumn<moxNumericCell>(*WaitList, 4, 51, QStringLiteral("Expected Guests"), WaitListTable)
         ->SetNumericType(moxNumericTypes::ntInteger);
-    vrooms::AddColumn<moxEditCell>(*WaitList, 4, 220, QStringLiteral("Company Name"), WaitListTable);
-    vrooms::AddColumn<moxEditCell>(*WaitList, 5, 212, QStringLiteral("Contact"), WaitListTable);
-    vrooms::AddColumn<moxCTEditCell>(*WaitList, 6, 102, QStringLiteral("Function Type"), WaitListTable)
+    vrooms::AddColumn<moxEditCell>(*WaitList, 5, 220, QStringLiteral("Company Name"), WaitListTable);
+    vrooms::AddColumn<moxEditCell>(*WaitList, 6, 212, QStringLiteral("Contact"), WaitListTable);
+    vrooms::AddColumn<moxCTEditCell>(*WaitList, 7, 102, QStringLiteral("Function Type"), WaitListTable)
         ->SetCodeList(&lists.clFunctionType);
-    auto* perGuest = vrooms::AddColumn<moxNumericCell>(*WaitList, 7, 52, QStringLiteral("Exp Revenue Per Guest"),
+    auto* perGuest = vrooms::AddColumn<moxNumericCell>(*WaitList, 8, 52, QStringLiteral("Exp Revenue Per Guest"),
                                                        WaitListTable, QStringLiteral("Exp $ / Guest"));
     // The entry's total is kept by the central before-post rule, so the field serves as the product.
-    auto* expected = vrooms::AddColumn<moxNumericCell>(*WaitList, 8, 64, QStringLiteral("Exp Revenue Total"),
+    auto* expected = vrooms::AddColumn<moxNumericCell>(*WaitList, 9, 64, QStringLiteral("Exp Revenue Total"),
                                                        WaitListTable, QStringLiteral("Expected $"));
     for (moxNumericCell* money : {perGuest, expected})
         money->SetNumericType(moxNumericTypes::ntCurrency);
-    vrooms::AddColumn<moxCTEditCell>(*WaitList, 9, 98, QStringLiteral("Facility"), WaitListTable)
+    vrooms::AddColumn<moxCTEditCell>(*WaitList, 10, 98, QStringLiteral("Facility"), WaitListTable)
         ->SetCodeList(&lists.clFacilities);
-    vrooms::AddColumn<moxFormattedTextCell>(*WaitList, 10, 494, QStringLiteral("Note"), WaitListTable);
+    vrooms::AddColumn<moxFormattedTextCell>(*WaitList, 11, 494, QStringLiteral("Note"), WaitListTable);
     WaitList->SetAccess(vui::CellAccess::otxReadOnly);
     WaitList->SetDataTable(WaitListTable);
 

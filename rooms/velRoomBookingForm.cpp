@@ -43,14 +43,15 @@ moxBaseGrid* AttachedGrid(QWidget* page, moxTable* table, const char* numberFiel
 {
     auto* grid = new moxBaseGrid(page);
     grid->SetLockedRowsCell(new moxColumnHeadings(grid));
-    grid->SetColCount(5);
-    vrooms::AddColumn<moxNumericCell>(*grid, 0, 90, QString::fromLatin1(numberField), table)
+    grid->SetColCount(6);
+    grid->SetColWidth(0, 20);   // the selector
+    vrooms::AddColumn<moxNumericCell>(*grid, 1, 90, QString::fromLatin1(numberField), table)
         ->SetNumericType(moxNumericTypes::ntInteger);
-    vrooms::AddColumn<moxEditCell>(*grid, 1, 220, QStringLiteral("Function Name"), table);
-    vrooms::AddColumn<moxNumericCell>(*grid, 2, 120, QStringLiteral("Expected Guest Total"), table)
+    vrooms::AddColumn<moxEditCell>(*grid, 2, 220, QStringLiteral("Function Name"), table);
+    vrooms::AddColumn<moxNumericCell>(*grid, 3, 120, QStringLiteral("Expected Guest Total"), table)
         ->SetNumericType(moxNumericTypes::ntInteger);
-    vrooms::AddColumn<moxEditCell>(*grid, 3, 90, QStringLiteral("Client In At"), table);
-    vrooms::AddColumn<moxEditCell>(*grid, 4, 90, QStringLiteral("Client Out At"), table);
+    vrooms::AddColumn<moxEditCell>(*grid, 4, 90, QStringLiteral("Client In At"), table);
+    vrooms::AddColumn<moxEditCell>(*grid, 5, 90, QStringLiteral("Client Out At"), table);
     grid->SetAccess(vui::CellAccess::otxReadOnly);
     grid->SetDataTable(table);
     return grid;

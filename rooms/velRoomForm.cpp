@@ -130,21 +130,23 @@ TRoomForm::TRoomForm(QWidget* parent) : vui::Form(parent)
     grdCapacities = new moxBaseGrid(this);
     grdCapacities->setObjectName(QStringLiteral("grdCapacities"));
     grdCapacities->SetLockedRowsCell(new moxColumnHeadings(grdCapacities));
-    grdCapacities->SetColCount(5);
-    vrooms::AddColumn<moxCTEditCell>(*grdCapacities, 0, 130, QStringLiteral("Seating Style"), SeatCaps)
+    grdCapacities->SetColCount(6);
+    grdCapacities->SetColWidth(0, 20);   // the selector
+    vrooms::AddColumn<moxCTEditCell>(*grdCapacities, 1, 130, QStringLiteral("Seating Style"), SeatCaps)
         ->SetCodeList(&lists.clSeatingStyles);
-    vrooms::AddColumn<moxNumericCell>(*grdCapacities, 1, 100, QStringLiteral("Seating Capacity"), SeatCaps)
+    vrooms::AddColumn<moxNumericCell>(*grdCapacities, 2, 100, QStringLiteral("Seating Capacity"), SeatCaps)
         ->SetNumericType(moxNumericTypes::ntInteger);
-    vrooms::AddColumn<moxEditCell>(*grdCapacities, 2, 120, QStringLiteral("Template Short Name"), SeatCaps);
-    vrooms::AddColumn<moxNumericCell>(*grdCapacities, 3, 80, QStringLiteral("Setup Time"), SeatCaps)
+    vrooms::AddColumn<moxEditCell>(*grdCapacities, 3, 120, QStringLiteral("Template Short Name"), SeatCaps);
+    vrooms::AddColumn<moxNumericCell>(*grdCapacities, 4, 80, QStringLiteral("Setup Time"), SeatCaps)
         ->SetNumericType(moxNumericTypes::ntInteger);
-    vrooms::AddColumn<moxNumericCell>(*grdCapacities, 4, 90, QStringLiteral("Tear Down Time"), SeatCaps)
+    vrooms::AddColumn<moxNumericCell>(*grdCapacities, 5, 90, QStringLiteral("Tear Down Time"), SeatCaps)
         ->SetNumericType(moxNumericTypes::ntInteger);
     grdAlsoBooks = new moxBaseGrid(this);
     grdAlsoBooks->setObjectName(QStringLiteral("grdAlsoBooks"));
     grdAlsoBooks->SetLockedRowsCell(new moxColumnHeadings(grdAlsoBooks));
-    grdAlsoBooks->SetColCount(1);
-    vrooms::AddColumn<moxEditCell>(*grdAlsoBooks, 0, 140, QStringLiteral("Books Out Room"), AlsoBooks,
+    grdAlsoBooks->SetColCount(2);
+    grdAlsoBooks->SetColWidth(0, 20);   // the selector
+    vrooms::AddColumn<moxEditCell>(*grdAlsoBooks, 1, 140, QStringLiteral("Books Out Room"), AlsoBooks,
                                    QStringLiteral("Room Short Name"));
     for (moxBaseGrid* grid : {grdCapacities, grdAlsoBooks}) {
         grid->SetAccess(vui::CellAccess::otxReadOnly);

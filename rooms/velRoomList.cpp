@@ -55,15 +55,16 @@ TRoomListForm::TRoomListForm(QWidget* parent) : vui::Form(parent)
     grdRooms = new moxBaseGrid(this);
     grdRooms->setObjectName(QStringLiteral("grdRooms"));
     grdRooms->SetLockedRowsCell(new moxColumnHeadings(grdRooms));
-    grdRooms->SetColCount(6);
-    vrooms::AddColumn<moxCTEditCell>(*grdRooms, 0, 140, QStringLiteral("Facility"), Rooms)
+    grdRooms->SetColCount(7);
+    grdRooms->SetColWidth(0, 20);   // the selector
+    vrooms::AddColumn<moxCTEditCell>(*grdRooms, 1, 140, QStringLiteral("Facility"), Rooms)
         ->SetCodeList(&module.CodeLists().clFacilities);
-    vrooms::AddColumn<moxEditCell>(*grdRooms, 1, 110, QStringLiteral("Room Short Name"), Rooms);
-    vrooms::AddColumn<moxEditCell>(*grdRooms, 2, 220, QStringLiteral("Name"), Rooms);
-    vrooms::AddColumn<moxCheckBoxCell>(*grdRooms, 3, 130, QStringLiteral("Include In Room Book"), Rooms);
-    vrooms::AddColumn<moxNumericCell>(*grdRooms, 4, 100, QStringLiteral("Rental Price"), Rooms)
+    vrooms::AddColumn<moxEditCell>(*grdRooms, 2, 110, QStringLiteral("Room Short Name"), Rooms);
+    vrooms::AddColumn<moxEditCell>(*grdRooms, 3, 220, QStringLiteral("Name"), Rooms);
+    vrooms::AddColumn<moxCheckBoxCell>(*grdRooms, 4, 130, QStringLiteral("Include In Room Book"), Rooms);
+    vrooms::AddColumn<moxNumericCell>(*grdRooms, 5, 100, QStringLiteral("Rental Price"), Rooms)
         ->SetNumericType(moxNumericTypes::ntCurrency);
-    vrooms::AddColumn<moxNumericCell>(*grdRooms, 5, 70, QStringLiteral("Area"), Rooms)
+    vrooms::AddColumn<moxNumericCell>(*grdRooms, 6, 70, QStringLiteral("Area"), Rooms)
         ->SetNumericType(moxNumericTypes::ntInteger);
     grdRooms->SetAccess(vui::CellAccess::otxReadOnly);
     grdRooms->SetDataTable(Rooms);

@@ -49,15 +49,16 @@ TWaitListForm::TWaitListForm(QWidget* parent) : vui::Form(parent)
     WaitList = new moxBaseGrid(this);
     WaitList->setObjectName(QStringLiteral("WaitList"));
     WaitList->SetLockedRowsCell(new moxColumnHeadings(WaitList));
-    WaitList->SetColCount(7);
-    vrooms::AddColumn<moxDateCell>(*WaitList, 0, 69, QStringLiteral("Date"), WaitListTable);
-    vrooms::AddColumn<moxEditCell>(*WaitList, 1, 60, QStringLiteral("Time Client In"), WaitListTable);
-    vrooms::AddColumn<moxEditCell>(*WaitList, 2, 72, QStringLiteral("Room Short Name"), WaitListTable);
-    vrooms::AddColumn<moxNumericCell>(*WaitList, 3, 60, QStringLiteral("Expected Guests"), WaitListTable)
+    WaitList->SetColCount(8);
+    WaitList->SetColWidth(0, 20);   // the selector
+    vrooms::AddColumn<moxDateCell>(*WaitList, 1, 69, QStringLiteral("Date"), WaitListTable);
+    vrooms::AddColumn<moxEditCell>(*WaitList, 2, 60, QStringLiteral("Time Client In"), WaitListTable);
+    vrooms::AddColumn<moxEditCell>(*WaitList, 3, 72, QStringLiteral("Room Short Name"), WaitListTable);
+    vrooms::AddColumn<moxNumericCell>(*WaitList, 4, 60, QStringLiteral("Expected Guests"), WaitListTable)
         ->SetNumericType(moxNumericTypes::ntInteger);
-    vrooms::AddColumn<moxEditCell>(*WaitList, 4, 220, QStringLiteral("Company Name"), WaitListTable);
-    vrooms::AddColumn<moxEditCell>(*WaitList, 5, 212, QStringLiteral("Contact"), WaitListTable);
-    vrooms::AddColumn<moxFormattedTextCell>(*WaitList, 6, 494, QStringLiteral("Note"), WaitListTable);
+    vrooms::AddColumn<moxEditCell>(*WaitList, 5, 220, QStringLiteral("Company Name"), WaitListTable);
+    vrooms::AddColumn<moxEditCell>(*WaitList, 6, 212, QStringLiteral("Contact"), WaitListTable);
+    vrooms::AddColumn<moxFormattedTextCell>(*WaitList, 7, 494, QStringLiteral("Note"), WaitListTable);
     WaitList->SetAccess(vui::CellAccess::otxReadOnly);
     WaitList->SetDataTable(WaitListTable);
     WaitList->installEventFilter(this);
