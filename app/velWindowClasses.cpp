@@ -13,6 +13,7 @@
 #include "reporting/velRepRegistration.h"
 #include "rooms/RoomBookHooks.h"
 #include "rooms/velCalendarRegistration.h"
+#include "rooms/velRoomRegistration.h"
 
 #include <memory>
 
@@ -47,6 +48,7 @@ void RegisterVelmoraWindowClasses()
     RegisterWindowClass(QStringLiteral("TLockMonitor"), [] { return std::make_unique<TLockMonitor>(); });
     RegisterReportingWindows();
     RegisterCalendarWindows();
+    RegisterRoomWindows();
 }
 
 void InstallVelmoraHooks()

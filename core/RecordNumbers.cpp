@@ -88,4 +88,11 @@ void RecordNumbers::CatalogBeforePost(vdb::Table& dataSet)
     }
 }
 
+void RecordNumbers::WaitListEntriesBeforePost(vdb::Table& dataSet)
+{
+    const vbase::Currency perGuest = dataSet.FieldByName(QStringLiteral("Exp Revenue Per Guest")).AsCurrency();
+    const int guests = dataSet.FieldByName(QStringLiteral("Expected Guests")).AsInteger();
+    dataSet.FieldByName(QStringLiteral("Exp Revenue Total")).SetAsCurrency(perGuest * guests);
+}
+
 } // namespace vcore

@@ -26,6 +26,8 @@ public:
     static void SpecialEventsBeforePost(vdb::Table& dataSet);
     // Gives no number: the one-line copy of the title the lists show.
     static void CatalogBeforePost(vdb::Table& dataSet);
+    // Gives no number: the entry's expected revenue from its guests, whichever window posts it.
+    static void WaitListEntriesBeforePost(vdb::Table& dataSet);
 
 private:
     // Gives the record being posted the first number of the counter that no row of its own file

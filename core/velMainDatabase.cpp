@@ -354,6 +354,7 @@ void TMainDatabase::BindRules()
     EventBars.BeforePost = N::EventBarsBeforePost;
     SalesCredits.BeforePost = N::SalesCreditsBeforePost;
     SpecialEvents.BeforePost = N::SpecialEventsBeforePost;
+    WaitListEntries.BeforePost = N::WaitListEntriesBeforePost;
 
     registers(Groups.AfterPost, &R::GroupsAfterPost);
     registers(Orders.AfterPost, &R::OrdersAfterPost);

@@ -1,15 +1,18 @@
 // Timings of the room-book engine: an availability check of one day over 50 rooms, and adding,
-// changing and voiding one booking, on databases of 2,000 and 20,000 bookings.
+// changing and voiding one booking, on databases of 2,000 and 20,000 bookings; and of the room book
+// grid painting a view of 30 rooms by 60 days and scrolling a month on the larger one.
 #include "core/velMainDatabase.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/ui/Application.h"
 #include "rooms/velRoomBookSupport.h"
+#include "rooms/velRoomBookGrid.h"
 #include "rooms/velRoomBookSupportTables.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -71,6 +74,47 @@ double Median(std::vector<double> values)
 double Ms(const QElapsedTimer& timer)
 {
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// One full view painted without vectors read, then again from the cache; a month's scroll reads
+// the new days, the scroll back finds them all cached.
+void GridTimings()
+{
+    TMainDatabase& module = RequireMainDatabase();
+    vrooms::RoomDayCache cache(module.db());
+    TRoomBookGrid grid(cache);
+    QStringList rooms;
+    for (int i = 0; i < 30; ++i)
+        rooms << Room(i);
+    grid.SetRooms(rooms);
+    grid.SetFirstDate(FirstDay);
+    grid.resize(TRoomBookGrid::RoomColumnWidth + 60 * 24, TRoomBookGrid::HeadingHeight + 30 * TRoomBookGrid::RowHeight);
+    grid.SetDayWidth(24);
+    grid.SetLeftCol(1);
+    QImage image(grid.size(), QImage::Format_RGB32);
+    QElapsedTimer timer;
+    timer.start();
+    grid.render(&image);
+    const double cold = Ms(timer);
+    std::vector<double> cached, scroll, back;
+    for (int r = 0; r < Repeats; ++r) {
+        timer.restart();
+        grid.render(&image);
+        cached.push_back(Ms(timer));
+    }
+    timer.restart();
+    grid.SetLeftCol(31);
+    grid.render(&image);
+    scroll.push_back(Ms(timer));
+    for (int r = 0; r < Repeats; ++r) {
+        grid.SetLeftCol(r % 2 == 0 ? 1 : 31);
+        timer.restart();
+        grid.render(&image);
+        back.push_back(Ms(timer));
+    }
+    std::printf("\n| view of 30 rooms x 60 days | first paint | repaint, cached | scroll a month | scroll, cached |\n"
+                "|---|---|---|---|---|\n| 20000 bookings | %.2f ms | %.2f ms | %.2f ms | %.2f ms |\n",
+                cold, Median(cached), Median(scroll), Median(back));
 }
 
 void Run(int bookings)
@@ -138,6 +182,8 @@ void Run(int bookings)
     }
     std::printf("| %d bookings | %.2f ms | %.2f ms | %.2f ms | %.2f ms |\n", bookings, Median(check), Median(add),
                 Median(change), Median(voids));
+    if (bookings >= 20000)
+        GridTimings();
 }
 
 } // namespace

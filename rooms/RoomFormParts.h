@@ -1,0 +1,48 @@
+#pragma once
+
+#include "components/data/mxTable.h"
+#include "components/editors/mxLookUpCombo.h"
+
+#include <QRect>
+#include <QString>
+
+#include <optional>
+
+class QEvent;
+class QWidget;
+
+// What the editor windows of the rooms subsystem build themselves from.
+namespace vrooms {
+
+// A data-aware editor at its place on the page, on the field (none when table is nullptr), with
+// its caption above it.
+template <class Editor>
+Editor* PlaceEditor(QWidget* page, moxTable* table, const char* field, const char* caption, QRect bounds)
+{
+    auto* editor = new Editor(page);
+    editor->setObjectName(QString::fromLatin1(field).remove(QLatin1Char(' ')));
+    editor->setGeometry(bounds);
+    if (table) {
+        editor->SetDataTable(table);
+        editor->SetDataField(QString::fromLatin1(field));
+    }
+    editor->SetEsLabelCaption(QString::fromLatin1(caption));
+    editor->SetEsLabelVisible(true);
+    return editor;
+}
+
+// A look-up keeping the key field of the list's record in the data field, with its caption.
+moxLookUpCombo* PlaceLookUp(QWidget* page, moxTable* data, const char* field, moxTable* list, const char* key,
+                            const char* columns, const char* caption, QRect bounds);
+
+inline void EnsureEdit(moxTable& table)
+{
+    if (!table.Editing())
+        table.Edit();
+}
+
+// True when the grid gets the focus, false when it really loses it (not to a pop-up, another
+// window or a child of its own), nothing for any other event.
+std::optional<bool> GridFocusChange(const QWidget& grid, const QEvent& event);
+
+} // namespace vrooms

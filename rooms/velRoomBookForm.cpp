@@ -1,0 +1,433 @@
+#include "rooms/velRoomBookForm.h"
+
+#include "components/data/mxTable.h"
+#include "components/editors/mxDateEdit.h"
+#include "components/forms/mxTypSup.h"
+#include "components/grid/mxBaseGrid.h"
+#include "components/grid/mxCTEditCell.h"
+#include "components/grid/mxDateCell.h"
+#include "components/grid/mxEditCell.h"
+#include "components/grid/mxNumericCell.h"
+#include "components/textformats/mxFormattedTextCell.h"
+#include "components/toolbar/mxToolBar.h"
+#include "core/VelmoraGlobals.h"
+#include "core/velCodeLists.h"
+#include "core/velGeneralSupport.h"
+#include "core/velMainDatabase.h"
+#include "core/velUserRights.h"
+#include "platform/base/RegionalSettings.h"
+#include "platform/db/Field.h"
+#include "rooms/RoomGridColumns.h"
+#include "rooms/velRoomBookGrid.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace {
+
+using T = moxToolBarButtonTypes;
+
+constexpr int DayWindowCentre = 45;
+const QString RoomShortName = QStringLiteral("Room Short Name");
+const QString CrLf = QStringLiteral("\r\n");
+
+QString AmPm(double time)
+{
+    return vbase::ToQTime(vbase::TimeOf(time)).toString(QStringLiteral("h:mm ap"));
+}
+
+QString Thousands(int value)
+{
+    return vbase::Currency::FromInt(value).ToString(0, true);
+}
+
+} // namespace
+
+// ---- TRoomBookLegend
+
+TRoomBookLegend::TRoomBookLegend(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
+{
+    setWindowTitle(QStringLiteral("Legend"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFixedSize(ColumnWidths()[0] + ColumnWidths()[1] + ColumnWidths()[2], 17 + 20 * int(RowNames().size()));
+}
+
+QStringList TRoomBookLegend::RowNames() const
+{
+    QStringList names{QStringLiteral("Setup/Tear Down Time")};
+    if (TMainDatabase* module = MainDatabase()) {
+        moxCodeList& types = module->CodeLists().clBookingTypes;
+        for (int code = 0; code < types.UsedEntries(); ++code)
+            names << types.GetDescription(code).trimmed();
+    }
+    return names;
+}
+
+// 122, 66 and 78 pixels, or what the names and headings need in the window's font.
+std::array<int, 3> TRoomBookLegend::ColumnWidths() const
+{
+    const QFontMetrics metrics(font());
+    int names = metrics.horizontalAdvance(QStringLiteral("Room Booking Types"));
+    for (const QString& name : RowNames())
+        names = std::max(names, metrics.horizontalAdvance(name + QStringLiteral("  ")));
+    return {std::max(122, names + 8), std::max(66, metrics.horizontalAdvance(QStringLiteral("Confirmed")) + 8),
+            std::max(78, metrics.horizontalAdvance(QStringLiteral("Unconfirmed")) + 8)};
+}
+
+void TRoomBookLegend::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    const std::array<int, 3> widths = ColumnWidths();
+    const QString headings[] = {QStringLiteral("Room Booking Types"), QStringLiteral("Confirmed"),
+                                QStringLiteral("Unconfirmed")};
+    int left = 0;
+    for (int c = 0; c < 3; ++c) {
+        const QRect cell(left, 0, widths[c], 17);
+        painter.fillRect(cell, palette().button());
+        painter.drawText(cell, Qt::AlignCenter, headings[c]);
+        left += widths[c];
+    }
+    const QStringList names = RowNames();
+    for (int row = 1; row <= names.size(); ++row) {
+        const int top = 17 + (row - 1) * 20;
+        painter.drawText(QRect(0, top, widths[0], 20), Qt::AlignRight | Qt::AlignVCenter, names[row - 1] + "  ");
+        const QColor colour = row == 1 ? QColor(128, 128, 128) : vrooms::BookingTypeColour(row - 2);
+        painter.fillRect(QRect(widths[0], top, widths[1], 20).adjusted(2, 2, -2, -2), colour);
+        const QRect unconfirmed = QRect(widths[0] + widths[1], top, widths[2], 20).adjusted(2, 2, -2, -2);
+        painter.fillRect(unconfirmed, row >= 3 ? QBrush(colour, Qt::DiagCrossPattern) : QBrush(colour));
+    }
+}
+
+// ---- TRoomBookForm
+
+TRoomBookForm::TRoomBookForm(QWidget* parent) : vui::Form(parent)
+{
+    TMainDatabase& module = RequireMainDatabase();
+    TCodeLists& lists = module.CodeLists();
+    setWindowTitle(QStringLiteral("Room Book"));
+    SetHelpContext(this, HelpContextNumber);
+    m_cache = std::make_unique<vrooms::RoomDayCache>(module.db());
+
+    const auto table = [&](moxTable& central, const char* name) {
+        auto* made = new moxTable(module.db(), central.TableName(), this);
+        made->setObjectName(QString::fromLatin1(name));
+        made->SetMonitor(&central);
+        return made;
+    };
+    Rooms = table(module.Rooms, "Rooms");
+    Rooms->SetMonitor(nullptr);
+    Rooms->SetIndexName(QStringLiteral("by Name"));
+    Rooms->SetOnFilterRecord([](vdb::Table& room, bool& accept) {
+        accept = room.FieldByName(QStringLiteral("Include In Room Book")).AsBoolean();
+    });
+    Rooms->SetFiltered(true);
+    Bookings = table(module.Bookings, "Bookings");
+    WaitListTable = table(module.WaitListEntries, "WaitListTable");
+
+    ToolBar = new moxToolBar(this);
+    ToolBar->SetShownButtons({T::tbbHelp, T::tbbCPanel, T::tbbDesktop, T::tbbZoomIn, T::tbbInsert, T::tbbVoid,
+                              T::tbbRefresh, T::tbbClose, T::tbbStatus});
+    ToolBar->SetEnabledButtons(moxToolBarButtonSet::All() - T::tbbZoomIn - T::tbbInsert - T::tbbVoid);
+
+    DaysToDisplay = new QComboBox(this);
+    DaysToDisplay->addItem(QStringLiteral("Custom"));
+    for (int days = 1; days <= 31; ++days)
+        DaysToDisplay->addItem(QString::number(days));
+    DaysToDisplay->setMaxVisibleItems(12);
+    ActiveDate = new moxDateEdit(this);
+    ActiveDate->setFixedWidth(ActiveDate->FittingWidth());
+    lTime = new QLabel(this);
+    lTime->setMinimumWidth(80);
+    lTime->setStyleSheet(QStringLiteral("background: #ffffe1; padding: 2px;"));
+    auto* controls = new QHBoxLayout;
+    controls->addWidget(new QLabel(QStringLiteral("Display Days"), this));
+    controls->addWidget(DaysToDisplay);
+    controls->addSpacing(12);
+    controls->addWidget(new QLabel(QStringLiteral("Active Date"), this));
+    controls->addWidget(ActiveDate);
+    controls->addSpacing(12);
+    controls->addWidget(new QLabel(QStringLiteral("Mouse Cursor At"), this));
+    controls->addWidget(lTime);
+    controls->addStretch(1);
+
+    RoomBook = new TRoomBookGrid(*m_cache, this);
+    RoomBook->setObjectName(QStringLiteral("RoomBook"));
+    WaitList = new moxBaseGrid(this);
+    WaitList->setObjectName(QStringLiteral("WaitList"));
+    WaitList->SetLockedRowsCell(new moxColumnHeadings(WaitList));
+    WaitList->SetColCount(12);
+    WaitList->SetColWidth(0, 20);   // the selector
+    vrooms::AddColumn<moxDateCell>(*WaitList, 1, 60, QStringLiteral("Date"), WaitListTable);
+    vrooms::AddColumn<moxEditCell>(*WaitList, 2, 52, QStringLiteral("Time Client In"), WaitListTable);
+    vrooms::AddColumn<moxEditCell>(*WaitList, 3, 72, RoomShortName, WaitListTable);
+    vrooms::AddColumn<moxNumericCell>(*WaitList, 4, 51, QStringLiteral("Expected Guests"), WaitListTable)
+        ->SetNumericType(moxNumericTypes::ntInteger);
+    vrooms::AddColumn<moxEditCell>(*WaitList, 5, 220, QStringLiteral("Company Name"), WaitListTable);
+    vrooms::AddColumn<moxEditCell>(*WaitList, 6, 212, QStringLiteral("Contact"), WaitListTable);
+    vrooms::AddColumn<moxCTEditCell>(*WaitList, 7, 102, QStringLiteral("Function Type"), WaitListTable)
+        ->SetCodeList(&lists.clFunctionType);
+    auto* perGuest = vrooms::AddColumn<moxNumericCell>(*WaitList, 8, 52, QStringLiteral("Exp Revenue Per Guest"),
+                                                       WaitListTable, QStringLiteral("Exp $ / Guest"));
+    // The entry's total is kept by the central before-post rule, so the field serves as the product.
+    auto* expected = vrooms::AddColumn<moxNumericCell>(*WaitList, 9, 64, QStringLiteral("Exp Revenue Total"),
+                                                       WaitListTable, QStringLiteral("Expected $"));
+    for (moxNumericCell* money : {perGuest, expected})
+        money->SetNumericType(moxNumericTypes::ntCurrency);
+    vrooms::AddColumn<moxCTEditCell>(*WaitList, 10, 98, QStringLiteral("Facility"), WaitListTable)
+        ->SetCodeList(&lists.clFacilities);
+    vrooms::AddColumn<moxFormattedTextCell>(*WaitList, 11, 494, QStringLiteral("Note"), WaitListTable);
+    WaitList->SetAccess(vui::CellAccess::otxReadOnly);
+    WaitList->SetDataTable(WaitListTable);
+
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    splitter->addWidget(RoomBook);
+    splitter->addWidget(WaitList);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addWidget(ToolBar);
+    layout->addLayout(controls);
+    layout->addWidget(splitter, 1);
+    resize(900, 600);
+
+    connect(DaysToDisplay, &QComboBox::activated, this, [this](int index) {
+        if (!m_syncing && index > 0)
+            DaysToDisplayChange(index);
+    });
+    connect(ActiveDate, &QLineEdit::editingFinished, this, [this] {
+        if (!m_syncing && ActiveDate->Date() != 0)
+            ActiveDateSetDate(ActiveDate->Date());
+    });
+    RoomBook->OnActiveCellChanged = [this] { ActiveCellChanged(); };
+    RoomBook->OnPointerMoved = [this](const QPoint& point) { ShowTimeUnderPointer(point); };
+    RoomBook->OnHint = [this](int row, int col, int minute) { return GridHint(row, col, minute); };
+    ToolBar->OnRefresh = [this](moxToolBar&) {
+        RefreshFormTables(*this);
+        ReadRooms();
+        WaitList->PostResync(0);
+    };
+    OnShow = [this] { FormShow(); };
+    OnActivate = [this] { ShowLegend(); };
+    OnClose = [this](vui::CloseAction& action) {
+        CloseLegend();
+        action = vui::CloseAction::Hide;
+    };
+
+    ToolBar->Loaded();
+    WaitList->Loaded();
+    OpenFormTables(*this);
+}
+
+TRoomBookForm::~TRoomBookForm()
+{
+    delete Legend.data();
+}
+
+void TRoomBookForm::SetControlPanel(moxControlPanel* panel)
+{
+    ToolBar->SetControlPanel(panel);
+}
+
+int TRoomBookForm::DayColumnWidth(int days) const
+{
+    return (RoomBook->width() - TRoomBookGrid::RoomColumnWidth - 20) / std::max(days, 1);
+}
+
+void TRoomBookForm::FormShow()
+{
+    RefreshFormTables(*this);
+    ReadRooms();
+    if (!m_shown) {
+        m_shown = true;
+        FitFormToWorkArea(this, ToolBar->ControlPanel());
+        m_syncing = true;
+        DaysToDisplay->setCurrentIndex(3);
+        const vbase::TDateTime today = vbase::Clock::Today();
+        RoomBook->SetFirstDate(today - DayWindowCentre);
+        RoomBook->SetDayWidth(DayColumnWidth(3));
+        RoomBook->SetLeftCol(DayWindowCentre);
+        RoomBook->SetActiveCell(0, DayWindowCentre);
+        ActiveDate->SetDate(RoomBook->ColumnDate(RoomBook->ActiveCol()));
+        m_syncing = false;
+    }
+    const bool security = VelmoraGlobals::Instance().UseSecurity;
+    m_canChangeRoomBook = !security || UserHasRight(QStringLiteral("Room Book"), 2);
+    m_canChangeWaitList = !security || UserHasRight(QStringLiteral("Wait List"), 2);
+    ToolBar->SetEnabledButtons(m_canChangeRoomBook ? ToolBar->EnabledButtons() + T::tbbDesktop
+                                                   : ToolBar->EnabledButtons() - T::tbbDesktop);
+    WaitList->PostResync(0);
+}
+
+void TRoomBookForm::ReadRooms()
+{
+    QStringList rooms;
+    for (Rooms->First(); !Rooms->Eof(); Rooms->Next())
+        rooms << Rooms->FieldByName(RoomShortName).AsString();
+    RoomBook->SetRooms(rooms);
+}
+
+void TRoomBookForm::ActiveDateSetDate(vbase::TDateTime date)
+{
+    date = vbase::DateOf(date);
+    if (date < RoomBook->FirstDate() || date > RoomBook->FirstDate() + TRoomBookGrid::DayColumns - 1)
+        RoomBook->SetFirstDate(date - DayWindowCentre);
+    const int col = int(date - RoomBook->FirstDate()) + 1;
+    const int days = DaysToDisplay->currentIndex();
+    if (days > 0 && (col < RoomBook->LeftCol() || col > RoomBook->LeftCol() + days))
+        RoomBook->SetLeftCol(col + 1 - days / 2);
+    m_syncing = true;
+    RoomBook->SetActiveCell(RoomBook->ActiveRow(), col);
+    m_syncing = false;
+    ActiveCellChanged();
+}
+
+void TRoomBookForm::DaysToDisplayChange(int days)
+{
+    RoomBook->SetDayWidth(DayColumnWidth(days));
+    if (days < RoomBook->ActiveCol() - RoomBook->LeftCol() + 1)
+        RoomBook->SetLeftCol(RoomBook->ActiveCol() - days / 2);
+    RoomBook->update();
+}
+
+// The active date follows the cell, and the wait list moves to the first entry from that day.
+void TRoomBookForm::ActiveCellChanged()
+{
+    const vbase::TDateTime date = RoomBook->ColumnDate(RoomBook->ActiveCol());
+    const bool syncing = m_syncing;
+    m_syncing = true;
+    ActiveDate->SetDate(date);
+    m_syncing = syncing;
+    if (WaitListTable->Active() && WaitListTable->RecordCount() > 0) {
+        WaitListTable->FindNearest({vbase::Variant::FromDateTime(date)});
+        if (!WaitListTable->Eof())
+            WaitList->PostResync(WaitListTable->RecNo() + WaitList->LockedRows() - 1);
+    }
+}
+
+void TRoomBookForm::ShowTimeUnderPointer(const QPoint& point)
+{
+    const int minute = RoomBook->MinuteAt(point);
+    lTime->setText(minute < 0 ? QString()
+                              : vbase::ToQTime(vbase::EncodeTime(minute / 60, minute % 60))
+                                    .toString(vbase::Regional().dates.shortTimeFormat));
+    if (isActiveWindow())
+        ShowLegend();
+}
+
+QString TRoomBookForm::GridHint(int row, int col, int minute)
+{
+    if (row < 0)
+        return col >= 1 ? vbase::FormatDateAs(RoomBook->ColumnDate(col), vbase::Regional().dates.longDateFormat)
+                        : QString();
+    if (col == 0)
+        return RoomHint(row);
+    const vbase::TDateTime date = RoomBook->ColumnDate(col);
+    const vrooms::DayVectors& day = m_cache->Day(RoomBook->Rooms().value(row), date);
+    const auto number = [&](int m) {
+        return m >= 0 && m < int(day.bookingNumbers.size()) ? day.bookingNumbers[std::size_t(m)] : 0;
+    };
+    int booking = number(minute);
+    if (booking == 0)   // next to a booking's end or start: that booking
+        booking = number(minute - 1) > 0 ? number(minute - 1) : (minute < 1439 ? std::max(0, number(minute + 1)) : 0);
+    if (booking < 0)
+        return QStringLiteral("SHADOW BOOKING: Space in use by booking in another room");
+    const QString hint = booking > 0 ? BookingHint(booking) : QString();
+    return hint.isEmpty() ? vbase::FormatDateAs(date, vbase::Regional().dates.longDateFormat) : hint;
+}
+
+QString TRoomBookForm::RoomHint(int row)
+{
+    if (!Rooms->Locate(RoomShortName, RoomBook->Rooms().value(row)))
+        return {};
+    TCodeLists& lists = RequireMainDatabase().CodeLists();
+    QString hint = QStringLiteral("ROOM: ") + Rooms->FieldByName(QStringLiteral("Name")).AsString() + QStringLiteral(" (") +
+                   lists.clFacilities.GetDescription(Rooms->FieldByName(QStringLiteral("Facility")).AsInteger()) +
+                   QStringLiteral(": ") + Rooms->FieldByName(RoomShortName).AsString() + QLatin1Char(')') + CrLf;
+    if (const vbase::Currency price = Rooms->FieldByName(QStringLiteral("Rental Price")).AsCurrency();
+        price != vbase::Currency())
+        hint += QStringLiteral("RENTAL: $") + price.ToString(2) + CrLf;
+    if (const int area = Rooms->FieldByName(QStringLiteral("Area")).AsInteger(); area != 0)
+        hint += QStringLiteral("AREA: ") + Thousands(area) + CrLf;
+    if (const QString features = Rooms->FieldByName(QStringLiteral("Features")).AsString(); !features.isEmpty())
+        hint += QStringLiteral("FEATURES: ") + features;
+    return hint;
+}
+
+// Built section by section; a section that cannot be read is left out.
+QString TRoomBookForm::BookingHint(int bookingNumber)
+{
+    if (!Bookings->Locate(QStringLiteral("Booking Number"), bookingNumber))
+        return {};
+    TCodeLists& lists = RequireMainDatabase().CodeLists();
+    const auto text = [this](const char* field) { return Bookings->FieldByName(QString::fromLatin1(field)).AsString(); };
+    const auto integer = [this](const char* field) { return Bookings->FieldByName(QString::fromLatin1(field)).AsInteger(); };
+    QString hint;
+    try {
+        hint = lists.clBookingTypes.GetDescription(integer("Booking Type")) + QStringLiteral(" Booking") + CrLf +
+               QStringLiteral("BOOKING #") + QString::number(bookingNumber) + QStringLiteral(" on ") +
+               vbase::FormatDateAs(Bookings->FieldByName(QStringLiteral("Function Date")).AsDateTime(),
+                                   vbase::Regional().dates.longDateFormat);
+        if (Bookings->FieldByName(QStringLiteral("Confirmed")).AsBoolean())
+            hint += QStringLiteral(" *CONFIRMED* ");
+        if (integer("Booking Type") == 2)
+            hint += QStringLiteral(" NOT MOVEABLE");
+        hint += CrLf;
+    } catch (const std::exception&) {
+        return {};
+    }
+    const std::function<QString()> sections[] = {
+        [&] {
+            return QStringLiteral("CLIENT IN ") + AmPm(Bookings->FieldByName(QStringLiteral("Time Client In")).AsDateTime()) +
+                   QStringLiteral(" - ") + AmPm(Bookings->FieldByName(QStringLiteral("Time Client Out")).AsDateTime()) + CrLf;
+        },
+        [&] {
+            QString client = QStringLiteral("CLIENT #") + QString::number(integer("Customer Number"));
+            if (!text("Company Name").isEmpty())
+                client += QLatin1Char(' ') + ReverseBackslashParts(text("Company Name"));
+            client += CrLf;
+            if (!text("Contact").isEmpty())
+                client += QStringLiteral("CONTACT: ") + ReverseBackslashParts(text("Contact")) + CrLf;
+            return client;
+        },
+        [&] {
+            const int guests = integer("Expected Guests");
+            return guests > 0 ? QStringLiteral("EXPECTED GUESTS: ") + Thousands(guests) + CrLf : QString();
+        },
+        [&] {
+            return text("Salesperson").isEmpty()
+                       ? QString()
+                       : QStringLiteral("SALESPERSON: ") + ReverseBackslashParts(text("Salesperson")) + CrLf;
+        },
+        [&] { return text("Comment").isEmpty() ? QString() : QStringLiteral("COMMENT: ") + text("Comment"); },
+    };
+    for (const auto& section : sections) {
+        try {
+            hint += section();
+        } catch (const std::exception&) {
+        }
+    }
+    return hint;
+}
+
+void TRoomBookForm::ShowLegend()
+{
+    if (!isVisible())
+        return;
+    if (!Legend)
+        Legend = new TRoomBookLegend;
+    if (!Legend->isVisible())
+        Legend->show();
+}
+
+void TRoomBookForm::CloseLegend()
+{
+    if (Legend && Legend->isVisible())
+        Legend->hide();
+}

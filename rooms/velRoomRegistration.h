@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the windows of the rooms and calendar subsystem with the window registry.
+void RegisterRoomWindows();

@@ -1,0 +1,188 @@
+#include "rooms/RoomDayStrip.h"
+#include "rooms/velRoomBookForm.h"
+#include "rooms/velRoomBookGrid.h"
+
+#include "components/editors/mxDateEdit.h"
+#include "tests/rooms/RoomFormsTestFixture.h"
+
+#include <QComboBox>
+#include <QImage>
+#include <QPainter>
+
+namespace {
+
+using vtest::At;
+
+TEST(RoomBookMinuteMapping, EachWidthGetsWholeMinutesPerPixelAndACentredStrip)
+{
+    struct Case {
+        int width, perPixel, used, margin;
+    };
+    const Case cases[] = {{196, 8, 180, 16}, {180, 8, 180, 0}, {1440, 1, 1440, 0}, {100, 15, 96, 4}, {7, 206, 6, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        const vrooms::MinuteMapping mapping = vrooms::MinuteMapping::ForWidth(c.width);
+        EXPECT_EQ(mapping.minutesPerPixel, c.perPixel);
+        EXPECT_EQ(mapping.usedPixels, c.used);
+        EXPECT_EQ(mapping.margin, c.margin);
+    }
+    const vrooms::MinuteMapping mapping = vrooms::MinuteMapping::ForWidth(196);
+    EXPECT_EQ(mapping.MinuteAt(0), 0);     // in the left margin
+    EXPECT_EQ(mapping.MinuteAt(8), 0);
+    EXPECT_EQ(mapping.MinuteAt(9), 8);
+    EXPECT_EQ(mapping.MinuteAt(195), 1439);
+}
+
+vrooms::DayVectors Day()
+{
+    vrooms::DayVectors day;
+    day.present = true;
+    day.bookingNumbers = NewMinuteVector();
+    day.bookingTypes = NewMinuteVector();
+    day.confirmed = NewMinuteVector();
+    return day;
+}
+
+void Mark(vrooms::DayVectors& day, int from, int to, int number, std::int32_t colour, bool confirmed)
+{
+    for (int m = from; m <= to; ++m) {
+        day.bookingNumbers[std::size_t(m)] = number;
+        day.bookingTypes[std::size_t(m)] = colour;
+        day.confirmed[std::size_t(m)] = confirmed ? 1 : 0;
+    }
+}
+
+TEST(RoomBookColours, BookingsTheirEdgesAndShadowsEachHaveTheirColourAndStyle)
+{
+    vrooms::DayVectors day = Day();
+    Mark(day, 10 * 60 + 3, 12 * 60 - 1, 7, 0xFF0000, false);   // blue, stored blue-green-red
+    Mark(day, 14 * 60, 15 * 60 - 1, -3, 0, false);
+    const QColor gray(128, 128, 128);
+    EXPECT_EQ(vrooms::MinuteColour(day, 10 * 60, 8), gray) << "the booking begins inside the pixel";
+    EXPECT_EQ(vrooms::MinuteColour(day, 12 * 60 - 8, 8), QColor(Qt::blue));
+    EXPECT_FALSE(vrooms::MinuteSolid(day, 11 * 60)) << "not confirmed: hatched";
+    EXPECT_EQ(vrooms::MinuteColour(day, 14 * 60, 8), QColor(192, 192, 192));
+    EXPECT_TRUE(vrooms::MinuteSolid(day, 14 * 60)) << "a shadow is solid";
+    EXPECT_FALSE(vrooms::MinuteColour(day, 16 * 60, 8).isValid());
+    EXPECT_EQ(vrooms::BookingTypeColour(0), QColor(192, 192, 192));
+    EXPECT_EQ(vrooms::BookingTypeColour(2), QColor(Qt::red));
+    EXPECT_EQ(vrooms::BookingTypeColour(12), gray);
+
+    // Drawn: the pixel of 11:00 blue on a hatched white cell, the free afternoon white.
+    QImage image(196, 20, QImage::Format_RGB32);
+    QPainter painter(&image);
+    Mark(day, 10 * 60 + 3, 12 * 60 - 1, 7, 0xFF0000, true);
+    vrooms::PaintRoomDay(painter, image.rect(), day, false);
+    painter.end();
+    EXPECT_EQ(image.pixelColor(8 + 11 * 60 / 8, 10), QColor(Qt::blue));
+    // The edge pixel takes the style of its first minute, free: hatched gray.
+    bool grayInColumn = false;
+    for (int y = 0; y < image.height(); ++y)
+        grayInColumn = grayInColumn || image.pixelColor(8 + 10 * 60 / 8, y) == gray;
+    EXPECT_TRUE(grayInColumn);
+    EXPECT_EQ(image.pixelColor(8 + 17 * 60 / 8, 10), QColor(Qt::white));
+}
+
+TEST(RoomBookHeadings, TheLongestFormThatFitsIsShown)
+{
+    const vbase::TDateTime date = vbase::EncodeDate(2024, 6, 12);
+    const auto byLength = [](const QString& text) { return int(text.size()) * 10; };   // 10 pixels a character
+    const QString longDate = vbase::FormatDateAs(date, vbase::Regional().dates.longDateFormat);
+    const QString shortDate = vbase::FormatDateAs(date, vbase::Regional().dates.shortDateFormat);
+    EXPECT_EQ(vrooms::DayHeadingText(int(longDate.size()) * 10, date, byLength), longDate);
+    EXPECT_EQ(vrooms::DayHeadingText(100, date, byLength), vbase::FormatDateAs(date, QStringLiteral("ddd MMM d")));
+    EXPECT_EQ(vrooms::DayHeadingText(int(shortDate.size()) * 10, date, byLength), shortDate);
+    EXPECT_EQ(vrooms::DayHeadingText(40, date, byLength), "12/6");
+    EXPECT_EQ(vrooms::DayHeadingText(20, date, byLength), "12");
+    EXPECT_EQ(vrooms::DayHeadingText(10, date, byLength), "");
+}
+
+class RoomBookFormTest : public vtest::RoomFormTest<TRoomBookForm> {
+protected:
+    void SetUp() override
+    {
+        RoomFormTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        StoreRoom(QStringLiteral("HALL"), {}, {{QStringLiteral("Name"), QStringLiteral("A Hall")}});
+        StoreRoom(QStringLiteral("SNUG"), {}, {{QStringLiteral("Name"), QStringLiteral("B Snug")}});
+        StoreRoom(QStringLiteral("ATTIC"), {}, {{QStringLiteral("Name"), QStringLiteral("C Attic")},
+                                                {QStringLiteral("Include In Room Book"), false}});
+    }
+
+    TRoomBookForm& OpenSized()
+    {
+        TRoomBookForm& form = Open(0);
+        form.resize(900, 500);
+        QCoreApplication::processEvents();
+        return form;
+    }
+};
+
+TEST_P(RoomBookFormTest, TheDayWindowCentresOnTodayAndFollowsTheActiveDate)
+{
+    TRoomBookForm& form = OpenSized();
+    EXPECT_EQ(form.RoomBook->Rooms(), QStringList({"HALL", "SNUG"})) << "rooms outside the room book have no row";
+    const vbase::TDateTime today = vbase::Clock::Today();
+    EXPECT_EQ(form.RoomBook->FirstDate(), today - 45);
+    EXPECT_EQ(form.RoomBook->ColumnDate(form.RoomBook->ActiveCol()), today - 1);
+    EXPECT_EQ(form.ActiveDate->Date(), today - 1);
+
+    form.ActiveDateSetDate(today + 60);
+    EXPECT_EQ(form.RoomBook->FirstDate(), today + 15);
+    EXPECT_EQ(form.RoomBook->ActiveCol(), 46);
+    EXPECT_EQ(form.ActiveDate->Date(), today + 60);
+
+    form.DaysToDisplay->setCurrentIndex(7);
+    form.DaysToDisplayChange(7);
+    const int left = form.RoomBook->LeftCol();
+    form.ActiveDateSetDate(form.RoomBook->ColumnDate(left + 2));
+    EXPECT_EQ(form.RoomBook->LeftCol(), left) << "a date already in view does not move the window";
+}
+
+TEST_P(RoomBookFormTest, HintsNameTheBookingBesideAFreeMinuteAndTheRoom)
+{
+    vtest::RowValues values{{QStringLiteral("Transaction Number"), 1001}, {QStringLiteral("Expected Guests"), 1200},
+                            {QStringLiteral("Company Name"), QStringLiteral("Lee\\Pat")}};
+    values += BookingValues(5, QStringLiteral("HALL"), {At(9), At(9), At(12), At(12)}, 100, m_date);
+    Store(QStringLiteral("RoomBook.DB"), values);
+    Remark(5);
+    TRoomBookForm& form = OpenSized();
+    form.ActiveDateSetDate(m_date);
+    const int col = form.RoomBook->ActiveCol();
+    const QString hint = form.GridHint(0, col, 12 * 60);
+    EXPECT_TRUE(hint.contains("BOOKING #5 on ")) << hint.toStdString();
+    EXPECT_TRUE(hint.contains(" *CONFIRMED* "));
+    EXPECT_TRUE(hint.contains("CLIENT #100 Pat Lee\r\n"));
+    EXPECT_TRUE(hint.contains("EXPECTED GUESTS: " + vbase::Currency::FromInt(1200).ToString(0, true) + "\r\n"))
+        << hint.toStdString();
+    EXPECT_EQ(form.GridHint(0, col, 15 * 60), vbase::FormatDateAs(m_date, vbase::Regional().dates.longDateFormat));
+    EXPECT_TRUE(form.GridHint(0, 0, -1).startsWith("ROOM: A Hall ("));
+}
+
+TEST_P(RoomBookFormTest, VectorsAreReadOncePerRoomDayUntilTheyChange)
+{
+    TRoomBookForm& form = OpenSized();
+    form.RoomBook->repaint();
+    const int reads = form.Cache().Reads();
+    EXPECT_GT(reads, 0);
+    form.RoomBook->repaint();
+    EXPECT_EQ(form.Cache().Reads(), reads);
+    Add(QStringLiteral("HALL"), {At(9), At(9), At(12), At(12)});
+    form.RoomBook->repaint();
+    EXPECT_EQ(form.Cache().Reads(), 2 * reads);
+}
+
+TEST_P(RoomBookFormTest, TheLegendHasARowPerBookingType)
+{
+    vtest::SetCodes(Module().CodeLists().clBookingTypes, {"Shadow", "Regular", "Not Moveable", "Tentative", "A", "B", "C",
+                                                          "D", "E", "F", "G", "H"});
+    TRoomBookLegend legend;
+    EXPECT_EQ(legend.RowNames().size(), 13);
+    EXPECT_EQ(legend.RowNames().value(0), "Setup/Tear Down Time");
+    EXPECT_EQ(legend.RowNames().value(1), "Shadow");
+}
+
+INSTANTIATE_TEST_SUITE_P(Storages, RoomBookFormTest, vtest::Storages(), vtest::CaseName());
+
+} // namespace
