@@ -93,6 +93,8 @@ public:
     virtual QList<QPair<QString, QString>> Indexes(const QString& table) = 0;
     virtual void CreateIndex(const QString& name, const QString& sql) = 0;
     virtual void DropIndex(const QString& name) = 0;
+    // After rows were inserted with their row ids given: a new row takes a greater one.
+    virtual void RowIdsGiven(const QString& table) = 0;
 
     virtual SessionPresence& Presence() = 0;
     // The record locks every program on the storage sees, for this session.

@@ -386,6 +386,15 @@ public:
         m_connection.Run(QStringLiteral("DELETE FROM \"_vdb_indexes\" WHERE name = $1"), {PgText(name)});
     }
 
+    void RowIdsGiven(const QString& table) override
+    {
+        // The identity's sequence knows nothing of row ids given explicitly.
+        m_connection.Run(QStringLiteral("SELECT setval(pg_get_serial_sequence($1, '_vrow'), "
+                                        "(SELECT coalesce(max(_vrow), 0) + 1 FROM %1), false)")
+                             .arg(Quote(table)),
+                         {PgText(Quote(table))});
+    }
+
     SessionPresence& Presence() override { return *m_presence; }
     RowLockSet& RowLocks() override { return *m_rowLocks; }
     TableLocks& OpenModes() override { return *m_openModes; }

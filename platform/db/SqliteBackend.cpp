@@ -321,6 +321,8 @@ public:
     }
     void CreateIndex(const QString&, const QString& sql) override { Execute(sql); }
     void DropIndex(const QString& name) override { Execute(QStringLiteral("DROP INDEX ") + Quote(name)); }
+    // A new row takes one more than the greatest row id anyway.
+    void RowIdsGiven(const QString&) override {}
 
     void Begin(int depth) override
     {
