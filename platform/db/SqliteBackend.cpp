@@ -337,6 +337,10 @@ public:
         Execute(depth == 0 ? QStringLiteral("ROLLBACK") : QStringLiteral("ROLLBACK TO v%1; RELEASE v%1").arg(depth));
     }
 
+    quint64 RoundTrips() const override { return 0; }
+    // A file is never lost as a connection is.
+    void Reconnect() override {}
+
     SessionPresence& Presence() override { return m_presence; }
     RowLockSet& RowLocks() override { return *m_rowLocks; }
     TableLocks& OpenModes() override { return m_openModes; }

@@ -454,23 +454,26 @@ TEST_F(MainStartupOnServerTest, TheProgramStartsOnAServerAliasAndOpensItsWindows
 {
     vui::ScriptedMessageBoxes boxes;
     QStringList opened;
-    int usersInLoop = 0;
+    QString programSession;
+    bool aliveInLoop = false;
     Start([&] {
         opened = OpenEveryWindow();
+        programSession = MainDatabase()->db().SessionId();
         vdb::Database check(m_location, QStringLiteral("Check"));
-        usersInLoop = CountDatabaseUsers(check);
+        aliveInLoop = check.IsSessionAlive(programSession);
     });
 
     ASSERT_TRUE(m_seen.ran);
     EXPECT_TRUE(boxes.Shown().empty()) << boxes.LastText().toStdString();
     EXPECT_EQ(m_seen.statusBarUser, QStringLiteral("tester"));
     EXPECT_EQ(opened, EveryWindow);
-    EXPECT_EQ(usersInLoop, 2);   // the program's user and the check's account
+    EXPECT_TRUE(aliveInLoop);
     EXPECT_EQ(MainDatabase(), nullptr);
     EXPECT_EQ(LockRows(), 0);
     EXPECT_TRUE(QDir(SiteDirectory()).entryList({QLatin1String(vdb::Database::FileName) + QLatin1Char('*')}).isEmpty());
     vdb::Database db(m_location, QStringLiteral("Check"));
     EXPECT_TRUE(db.TableExists(QStringLiteral("Locks.db")));
+    EXPECT_FALSE(db.IsSessionAlive(programSession));
     EXPECT_EQ(CountDatabaseUsers(db), 1);
 }
 

@@ -1,7 +1,6 @@
 #include "platform/db/DatabaseMove.h"
 
 #include "platform/db/Errors.h"
-#include "platform/db/PgConnection.h"
 #include "platform/db/SchemaJson.h"
 #include "tests/db/DbFixture.h"
 
@@ -229,15 +228,6 @@ TEST_P(DatabaseMoveTest, ANonEmptyTargetIsRefusedAndLeftAsItWas)
     EXPECT_EQ(log.FieldByName(QStringLiteral("Entry")).AsString(), QStringLiteral("kept"));
 }
 
-// Ends every other connection to the database of that location, as a server restart or a lost
-// network would.
-void CutConnections(const vdb::DatabaseLocation& location)
-{
-    vdb::PgConnection killer(location.server);
-    killer.Execute(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                                  "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
-}
-
 TEST_P(DatabaseMoveTest, AFailureMidCopyLeavesTheTargetEmpty)
 {
     const vdb::DatabaseLocation source = NewDatabase(GetParam());
@@ -252,7 +242,7 @@ TEST_P(DatabaseMoveTest, AFailureMidCopyLeavesTheTargetEmpty)
             return;
         failed = true;
         if (target.OnServer())
-            CutConnections(target);
+            vtest::CutConnections(target);
         else
             throw vdb::DatabaseError(QStringLiteral("stopped"));
     };
