@@ -103,7 +103,7 @@ void Write(const vdb::DatabaseLocation& location, Work work, int writer, int rou
 
 // Forks the writers (the parent holds no connection), starts them together, and returns the
 // posts per second of all of them.
-double Run(const vdb::DatabaseLocation& location, Work work, int writers, int round)
+double RunWriters(const vdb::DatabaseLocation& location, Work work, int writers, int round)
 {
     int start[2];
     if (pipe(start) != 0)
@@ -163,8 +163,8 @@ TEST_P(WritersBench, OneAndFourPrograms)
                  {Work::Counter, "counter draws: Edit/Post of one shared row"}};
     int round = 0;
     for (const auto& kind : kinds) {
-        const double one = Run(*location, kind.work, 1, round++);
-        const double four = Run(*location, kind.work, MostWriters, round++);
+        const double one = RunWriters(*location, kind.work, 1, round++);
+        const double four = RunWriters(*location, kind.work, MostWriters, round++);
         EXPECT_GT(one * four, 0) << kind.label;   // a writer failed
         std::printf("| %s | %.0f posts/s | %.0f posts/s |\n", kind.label, one, four);
     }
