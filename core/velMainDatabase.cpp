@@ -104,6 +104,22 @@ bool SameValue(const vdb::Field& field, const vbase::Variant& wanted)
     return field.AsVariant() == vdb::Coerce(field.Definition(), wanted);
 }
 
+// A lost server connection shown to the user: offered a reconnect rather than an end.
+bool OfferReconnect(const std::exception& error)
+{
+    if (!dynamic_cast<const vdb::ConnectionLost*>(&error) || !g_mainDatabase)
+        return false;
+    const QString question = QString::fromUtf8(error.what()) + QStringLiteral("\n\nReconnect to the database server now?");
+    if (vui::MessageDlg(question, vui::MessageIcon::Error, vui::MessageButtons::YesNo) != vui::ModalResult::Yes)
+        return true;
+    try {
+        g_mainDatabase->Reconnect();
+    } catch (const vdb::DatabaseError& again) {
+        vui::MessageDlg(again.Message(), vui::MessageIcon::Error, vui::MessageButtons::Ok);
+    }
+    return true;
+}
+
 } // namespace
 
 velmoraException::velmoraException(const QString& message) : std::runtime_error(message.toStdString()) {}
@@ -156,6 +172,7 @@ TMainDatabase::TMainDatabase(const vdb::AliasFile& aliases, const QStringList& p
     BindRules();
     m_databasesOpened = true;
     g_mainDatabase = this;
+    vui::SetErrorOffer(OfferReconnect);
     try {
         OpenAllTables();
     } catch (...) {
@@ -169,10 +186,18 @@ TMainDatabase::~TMainDatabase()
     CloseDatabases();
 }
 
+void TMainDatabase::Reconnect()
+{
+    m_mainSession->Reconnect();
+    m_reportsSession->Reconnect();
+}
+
 void TMainDatabase::CloseDatabases()
 {
-    if (g_mainDatabase == this)
+    if (g_mainDatabase == this) {
         g_mainDatabase = nullptr;
+        vui::SetErrorOffer({});
+    }
     m_locks->ReleaseAllLocks();
     // The toolbars' shared notes table lives on these databases.
     ReleaseNotesTable();

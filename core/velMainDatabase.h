@@ -74,6 +74,11 @@ public:
 
     void OpenAllTables();
     void CloseAllTables();
+    // After a lost server connection: every database of both sessions connects again
+    // (vdb::Database::Reconnect). While the module is open, an error shown through vui::ShowError
+    // that is a lost connection asks the user "Reconnect to the database server now?" and does it
+    // on Yes.
+    void Reconnect();
     // Every table of the module, in the module's order.
     std::vector<moxTable*> AllTables();
 

@@ -1,11 +1,16 @@
-// Timings of the dataset engine on a 100,000-row table: appending through Append/Post, opening on
-// a secondary index, jumping to record numbers as a grid does, Locate on a field without index.
+// Timings of the dataset engine on a 100,000-row table, on SQLite and on the tests' PostgreSQL
+// server: appending through Append/Post, opening on a secondary index, jumping to record numbers
+// as a grid does, Locate on a field without index, Refresh; with the server round trips of each
+// operation.
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
+#include "tests/support/TestStorage.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <optional>
 
@@ -51,16 +56,37 @@ double Ms(const QElapsedTimer& timer)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-} // namespace
+// The server round trips since the last call, per operation of count.
+class RoundTrips final {
+public:
+    explicit RoundTrips(const vdb::Database& db) : m_db(db), m_last(db.Storage().RoundTrips()) {}
+    double Per(int count)
+    {
+        const quint64 now = m_db.Storage().RoundTrips();
+        const double per = double(now - m_last) / count;
+        m_last = now;
+        return per;
+    }
 
-int main()
+private:
+    const vdb::Database& m_db;
+    quint64 m_last;
+};
+
+class DbBench : public ::testing::TestWithParam<vtest::Storage> {};
+
+TEST_P(DbBench, HundredThousandRows)
 {
     QTemporaryDir dir;
-    vdb::Database db(dir.path());
+    const std::optional<vdb::DatabaseLocation> location = vtest::NewTestDatabase(GetParam(), dir.path());
+    if (!location)
+        GTEST_SKIP() << vtest::PgTestServer::UnavailableReason().toStdString();
+    vdb::Database db(*location);
     db.EnsureTables({ClientsTable()});
     QRandomGenerator random(20240601);
+    RoundTrips trips(db);
 
-    std::printf("| step | time |\n|---|---|\n");
+    std::printf("%s\n| step | time | round trips |\n|---|---|---|\n", vtest::StorageName(GetParam()).c_str());
     {
         vdb::Table clients(db, QStringLiteral("ClientList.DB"));
         clients.Open();
@@ -79,14 +105,16 @@ int main()
             clients.FieldByName(QStringLiteral("Active")).SetAsBoolean(i % 2 == 0);
             clients.Post();
             if (i == 10000 || i == RowCount) {
-                std::printf("| Append/Post, rows %d..%d (in one transaction) | %.1f us per post |\n",
-                            i == 10000 ? 1 : RowCount - 9999, i, Ms(chunk) * 1000.0 / 10000.0);
+                std::printf("| Append/Post, rows %d..%d (in one transaction) | %.1f us per post | %.1f per post |\n",
+                            i == 10000 ? 1 : RowCount - 9999, i, Ms(chunk) * 1000.0 / 10000.0,
+                            trips.Per(i == 10000 ? 10000 : RowCount - 10000));
             }
             if (i == RowCount - 10000)
                 chunk.restart();
         }
         transaction.Commit();
-        std::printf("| Append/Post of %d rows, total | %.0f ms |\n", RowCount, Ms(total));
+        std::printf("| Append/Post of %d rows, total | %.0f ms | |\n", RowCount, Ms(total));
+        trips.Per(1);
     }
 
     {
@@ -95,26 +123,29 @@ int main()
         for (int i = 0; i < DurablePosts; ++i) {
             if (i == 0) {
                 clients.Open();
+                trips.Per(1);
                 timer.start();
             }
             clients.Append();
             clients.FieldByName(QStringLiteral("Customer Number")).SetAsInteger(RowCount + 1 + i);
             clients.Post();
         }
-        std::printf("| durable Append/Post, each committed alone (%d posts) | %.2f ms per post |\n", DurablePosts,
-                    Ms(timer) / DurablePosts);
+        std::printf("| durable Append/Post, each committed alone (%d posts) | %.2f ms per post | %.1f per post |\n",
+                    DurablePosts, Ms(timer) / DurablePosts, trips.Per(DurablePosts));
         clients.Close();
     }
 
     vdb::Table clients(db, QStringLiteral("ClientList.DB"));
     clients.SetIndexName(QStringLiteral("by Company Name"));
+    trips.Per(1);
     QElapsedTimer timer;
     timer.start();
     clients.Open();
-    std::printf("| open on \"by Company Name\" (first row shown) | %.2f ms |\n", Ms(timer));
+    std::printf("| open on \"by Company Name\" (first row shown) | %.2f ms | %.0f |\n", Ms(timer), trips.Per(1));
     timer.restart();
     const int count = clients.RecordCount();
-    std::printf("| first RecordCount (keyset of %d row ids in index order) | %.1f ms |\n", count, Ms(timer));
+    std::printf("| first RecordCount (keyset of %d row ids in index order) | %.1f ms | %.0f |\n", count, Ms(timer),
+                trips.Per(1));
 
     timer.restart();
     qint64 checksum = 0;
@@ -124,16 +155,16 @@ int main()
         for (int f = 0; f < clients.FieldCount(); ++f)
             checksum += clients.Fields(f).AsString().size();
     }
-    std::printf("| %d jumps to random record numbers, reading RecNo and every field | %.1f us per jump |\n", Jumps,
-                Ms(timer) * 1000.0 / Jumps);
+    std::printf("| %d jumps to random record numbers, reading RecNo and every field | %.1f us per jump | %.2f per jump |\n",
+                Jumps, Ms(timer) * 1000.0 / Jumps, trips.Per(Jumps));
 
     timer.restart();
     for (int i = 0; i < Jumps; ++i) {
         clients.SetRecNo(1 + (i % 40));
         checksum += clients.FieldByName(QStringLiteral("Company Name")).AsString().size();
     }
-    std::printf("| grid repaint pattern: 40 neighbouring rows, %d reads | %.1f us per row |\n", Jumps,
-                Ms(timer) * 1000.0 / Jumps);
+    std::printf("| grid repaint pattern: 40 neighbouring rows, %d reads | %.1f us per row | %.3f per row |\n", Jumps,
+                Ms(timer) * 1000.0 / Jumps, trips.Per(Jumps));
 
     timer.restart();
     int found = 0;
@@ -142,18 +173,20 @@ int main()
         found += clients.Locate(QStringLiteral("City"), city) ? 1 : 0;
         checksum += clients.RecNo();
     }
-    std::printf("| Locate on the unindexed \"City\" then RecNo (%d of %d found) | %.2f ms per locate |\n", found,
-                Locates, Ms(timer) / Locates);
+    std::printf("| Locate on the unindexed \"City\" then RecNo (%d of %d found) | %.2f ms per locate | %.1f per locate |\n",
+                found, Locates, Ms(timer) / Locates, trips.Per(Locates));
 
     timer.restart();
     for (int i = 0; i < Locates; ++i)
         clients.Locate(QStringLiteral("City"), QStringLiteral("nowhere"));
-    std::printf("| Locate on \"City\" without a match (whole table) | %.2f ms per locate |\n", Ms(timer) / Locates);
+    std::printf("| Locate on \"City\" without a match (whole table) | %.2f ms per locate | %.1f per locate |\n",
+                Ms(timer) / Locates, trips.Per(Locates));
 
     timer.restart();
     for (int i = 0; i < Jumps; ++i)
         clients.Refresh();
-    std::printf("| Refresh when nothing changed | %.1f us |\n", Ms(timer) * 1000.0 / Jumps);
+    std::printf("| Refresh when nothing changed | %.1f us | %.1f per refresh |\n", Ms(timer) * 1000.0 / Jumps,
+                trips.Per(Jumps));
 
     {
         vdb::Table other(db, QStringLiteral("ClientList.DB"));
@@ -162,14 +195,16 @@ int main()
         other.FieldByName(QStringLiteral("City")).SetAsString(QStringLiteral("Moved"));
         other.Post();
     }
+    trips.Per(1);
     timer.restart();
     clients.Refresh();
     checksum += clients.RecNo();
-    std::printf("| Refresh after another cursor's post (keyset read again) | %.1f ms |\n", Ms(timer));
+    std::printf("| Refresh after another cursor's post (keyset read again) | %.1f ms | %.0f |\n", Ms(timer), trips.Per(1));
 
     {
         vdb::Table lines(db, QStringLiteral("ClientList.DB"));
         lines.Open();
+        trips.Per(1);
         QElapsedTimer ranged;
         ranged.start();
         int seen = 0;
@@ -182,8 +217,8 @@ int main()
                 ++seen;
             }
         }
-        std::printf("| SetRange over %d rows of the primary index, then every field of every row (%d rows) | %.2f ms per range |\n",
-                    RangeRows, seen, Ms(ranged) / 10);
+        std::printf("| SetRange over %d rows of the primary index, then every field of every row (%d rows) | %.2f ms per range | %.1f per range |\n",
+                    RangeRows, seen, Ms(ranged) / 10, trips.Per(10));
     }
 
     {
@@ -215,11 +250,17 @@ int main()
                 transaction->Commit();
             return perStep;
         };
-        std::printf("| SetRecNo (random), Edit, Post of the indexed name, Next (%d posts, each committed alone) | %.2f ms |\n",
-                    EditPosts, editMove(false, true));
-        std::printf("| the same, and a second cursor's Refresh after each post | %.2f ms |\n", editMove(true, true));
-        std::printf("| the same, %d posts in one transaction (no sync: the engine's own cost) | %.3f ms |\n", EditPosts,
-                    editMove(true, false));
+        grid.Refresh();
+        trips.Per(1);
+        const double alone = editMove(false, true);
+        std::printf("| SetRecNo (random), Edit, Post of the indexed name, Next (%d posts, each committed alone) | %.2f ms | %.1f per post |\n",
+                    EditPosts, alone, trips.Per(EditPosts));
+        const double withGrid = editMove(true, true);
+        std::printf("| the same, and a second cursor's Refresh after each post | %.2f ms | %.1f per post |\n", withGrid,
+                    trips.Per(EditPosts));
+        const double batched = editMove(true, false);
+        std::printf("| the same, %d posts in one transaction (no sync: the engine's own cost) | %.3f ms | %.1f per post |\n",
+                    EditPosts, batched, trips.Per(EditPosts));
     }
 
     timer.restart();
@@ -228,8 +269,12 @@ int main()
         probe.Open();
         probe.Locate(QStringLiteral("Customer Number"), int(random.bounded(RowCount)) + 1);
     }
-    std::printf("| throw-away cursor: open, Locate on the primary key, close | %.2f ms |\n", Ms(timer) / 100);
+    std::printf("| throw-away cursor: open, Locate on the primary key, close | %.2f ms | %.1f |\n", Ms(timer) / 100,
+                trips.Per(100));
 
     std::fprintf(stderr, "checksum %lld\n", static_cast<long long>(checksum));
-    return 0;
 }
+
+INSTANTIATE_TEST_SUITE_P(Storages, DbBench, vtest::Storages(), vtest::CaseName());
+
+} // namespace

@@ -1,12 +1,15 @@
 // Posts per second on one table with one and with four programs writing at once: appends, edits
 // of each program's own rows (record lock, write, release), and draws from one shared counter row
-// (edit, increment, post; a locked row is tried again at once).
+// (edit, increment, post; a locked row is tried again at once). On SQLite and on the tests'
+// PostgreSQL server.
 #include "platform/db/Database.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Table.h"
+#include "tests/support/TestStorage.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,7 +25,7 @@ constexpr int MostWriters = 4;
 
 enum class Work { Append, Edit, Counter };
 
-void CreateTables(const QString& directory)
+void CreateTables(const vdb::DatabaseLocation& location)
 {
     using vdb::FieldType;
     vdb::TableDef postings;
@@ -38,7 +41,7 @@ void CreateTables(const QString& directory)
                        {QStringLiteral("Value"), FieldType::Integer, 0, false}};
     counters.primaryKey = {QStringLiteral("Name")};
 
-    vdb::Database db(directory);
+    vdb::Database db(location);
     db.EnsureTables({postings, counters});
     vdb::Transaction transaction(db);
     vdb::Table table(db, postings.fileName);
@@ -60,9 +63,9 @@ void CreateTables(const QString& directory)
     transaction.Commit();
 }
 
-void Write(const QString& directory, Work work, int writer, int round)
+void Write(const vdb::DatabaseLocation& location, Work work, int writer, int round)
 {
-    vdb::Database db(directory);
+    vdb::Database db(location);
     if (work == Work::Counter) {
         vdb::Table counters(db, QStringLiteral("Counters.DB"));
         counters.Open();
@@ -100,7 +103,7 @@ void Write(const QString& directory, Work work, int writer, int round)
 
 // Forks the writers (the parent holds no connection), starts them together, and returns the
 // posts per second of all of them.
-double Run(const QString& directory, Work work, int writers, int round)
+double RunWriters(const vdb::DatabaseLocation& location, Work work, int writers, int round)
 {
     int start[2];
     if (pipe(start) != 0)
@@ -114,7 +117,7 @@ double Run(const QString& directory, Work work, int writers, int round)
             char go = 0;
             int status = read(start[0], &go, 1) == 1 ? 0 : 2;
             try {
-                Write(directory, work, writer, round);
+                Write(location, work, writer, round);
             } catch (const std::exception& error) {
                 std::fprintf(stderr, "writer %d: %s\n", writer, error.what());
                 status = 1;
@@ -141,14 +144,17 @@ double Run(const QString& directory, Work work, int writers, int round)
     return writers * PostsPerWriter / (double(timer.nsecsElapsed()) / 1e9);
 }
 
-} // namespace
+class WritersBench : public ::testing::TestWithParam<vtest::Storage> {};
 
-int main()
+TEST_P(WritersBench, OneAndFourPrograms)
 {
     QTemporaryDir dir;
-    CreateTables(dir.path());
-    std::printf("| posts (%d per program, each committed alone) | 1 program | %d programs |\n|---|---|---|\n",
-                PostsPerWriter, MostWriters);
+    const std::optional<vdb::DatabaseLocation> location = vtest::NewTestDatabase(GetParam(), dir.path());
+    if (!location)
+        GTEST_SKIP() << vtest::PgTestServer::UnavailableReason().toStdString();
+    CreateTables(*location);
+    std::printf("%s\n| posts (%d per program, each committed alone) | 1 program | %d programs |\n|---|---|---|\n",
+                vtest::StorageName(GetParam()).c_str(), PostsPerWriter, MostWriters);
     const struct {
         Work work;
         const char* label;
@@ -157,9 +163,13 @@ int main()
                  {Work::Counter, "counter draws: Edit/Post of one shared row"}};
     int round = 0;
     for (const auto& kind : kinds) {
-        const double one = Run(dir.path(), kind.work, 1, round++);
-        const double four = Run(dir.path(), kind.work, MostWriters, round++);
+        const double one = RunWriters(*location, kind.work, 1, round++);
+        const double four = RunWriters(*location, kind.work, MostWriters, round++);
+        EXPECT_GT(one * four, 0) << kind.label;   // a writer failed
         std::printf("| %s | %.0f posts/s | %.0f posts/s |\n", kind.label, one, four);
     }
-    return 0;
 }
+
+INSTANTIATE_TEST_SUITE_P(Storages, WritersBench, vtest::Storages(), vtest::CaseName());
+
+} // namespace

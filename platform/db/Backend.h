@@ -68,6 +68,8 @@ public:
     virtual std::unique_ptr<Statement> Prepare(const QString& sql) = 0;
     virtual void Execute(const QString& sql) = 0;
     virtual qint64 Changes() const = 0;   // rows changed by the last statement
+    // Requests this connection sent to its server and waited for; none for an embedded storage.
+    virtual quint64 RoundTrips() const = 0;
     // False once a failed statement or commit has ended the transaction on the storage's side.
     virtual bool InTransaction() const = 0;
     // Changes whenever another connection committed a change of the table since the last call
@@ -84,6 +86,10 @@ public:
     virtual void Begin(int depth) = 0;
     virtual void Commit(int depth) = 0;
     virtual void Rollback(int depth) = 0;
+    // Connects again after the connection was lost (ConnectionLost): the transaction under way is
+    // gone; the session goes on under its id, with the record locks and open modes it held taken
+    // again where no other program took them meanwhile. Statements prepared before stay usable.
+    virtual void Reconnect() = 0;
 
     // columns: the declarations, row id first.
     virtual void CreateTable(const QString& table, const QStringList& columns) = 0;
@@ -93,6 +99,8 @@ public:
     virtual QList<QPair<QString, QString>> Indexes(const QString& table) = 0;
     virtual void CreateIndex(const QString& name, const QString& sql) = 0;
     virtual void DropIndex(const QString& name) = 0;
+    // After rows were inserted with their row ids given: a new row takes a greater one.
+    virtual void RowIdsGiven(const QString& table) = 0;
 
     virtual SessionPresence& Presence() = 0;
     // The record locks every program on the storage sees, for this session.

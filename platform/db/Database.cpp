@@ -263,6 +263,13 @@ void Database::Commit()
     }
 }
 
+void Database::Reconnect()
+{
+    m_backend->Reconnect();
+    m_transactionDepth = 0;
+    NoteWrite(QString());
+}
+
 void Database::Rollback()
 {
     if (m_transactionDepth == 0)

@@ -73,6 +73,10 @@ public:
     void Commit();
     void Rollback();
     bool InTransaction() const { return m_transactionDepth > 0; }
+    // After ConnectionLost: connects again (Backend::Reconnect); the transactions under way are
+    // gone, and every cursor reads its rows again. Raises DatabaseError when the server is still
+    // out of reach.
+    void Reconnect();
 
     // Who this connection is to the other programs.
     void SetUserName(const QString& userName);   // the logged-in user, say

@@ -11,6 +11,12 @@ RecordLocked::RecordLocked(const QString& user)
 {
 }
 
+ConnectionLost::ConnectionLost()
+    : DatabaseError(QStringLiteral("The connection to the database server was lost; nothing since the last completed "
+                                   "save was stored. Reconnect and try again."))
+{
+}
+
 TableNotFound::TableNotFound(const QString& tableName)
     : DatabaseError(QStringLiteral("Table '%1' not found.").arg(tableName))
 {

@@ -28,6 +28,12 @@ private:
     QString m_user;
 };
 
+// The connection to the database server is gone; what was not reported saved was not stored.
+class ConnectionLost : public DatabaseError {
+public:
+    ConnectionLost();
+};
+
 // "Table 'X' not found."
 class TableNotFound : public DatabaseError {
 public:

@@ -113,28 +113,38 @@ PgConnection::PgConnection(const QString& connection)
     }
     PQsetNoticeProcessor(m_connection, IgnoreNotice, nullptr);
     try {
-        // The server notices a dead workstation within about a minute, and frees its locks.
-        Execute(QStringLiteral("SET lock_timeout = '%1'; SET tcp_keepalives_idle = 30; SET tcp_keepalives_interval = 10; "
-                               "SET tcp_keepalives_count = 3; SET client_encoding = 'UTF8'")
-                    .arg(QLatin1String(LockTimeout)));
-        const PgResult encoding = Execute(QStringLiteral("SHOW server_encoding"));
-        if (encoding.Text(0, 0) != QLatin1String("UTF8"))
-            throw DatabaseError(QStringLiteral("The database on the server must use the UTF8 encoding."));
+        Configure();
     } catch (...) {
         PQfinish(m_connection);
         throw;
     }
 }
 
+void PgConnection::Configure()
+{
+    // The server notices a dead workstation within about a minute, and frees its locks.
+    Execute(QStringLiteral("SET lock_timeout = '%1'; SET tcp_keepalives_idle = 30; SET tcp_keepalives_interval = 10; "
+                           "SET tcp_keepalives_count = 3; SET client_encoding = 'UTF8'")
+                .arg(QLatin1String(LockTimeout)));
+    const PgResult encoding = Execute(QStringLiteral("SHOW server_encoding"));
+    if (encoding.Text(0, 0) != QLatin1String("UTF8"))
+        throw DatabaseError(QStringLiteral("The database on the server must use the UTF8 encoding."));
+}
+
+void PgConnection::Reconnect()
+{
+    PQreset(m_connection);
+    ++m_generation;
+    if (PQstatus(m_connection) != CONNECTION_OK) {
+        throw DatabaseError(QStringLiteral("Unable to connect to the database server: %1")
+                                .arg(QString::fromUtf8(PQerrorMessage(m_connection)).trimmed()));
+    }
+    Configure();
+}
+
 PgConnection::~PgConnection()
 {
     PQfinish(m_connection);
-}
-
-QString PgConnection::LostMessage()
-{
-    return QStringLiteral("The connection to the database server was lost; nothing since the last completed save "
-                          "was stored. Reconnect and try again.");
 }
 
 PgResult PgConnection::Check(pg_result* raw, const QString& context)
@@ -145,7 +155,7 @@ PgResult PgConnection::Check(pg_result* raw, const QString& context)
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
         return result;
     if (PQstatus(m_connection) != CONNECTION_OK)
-        throw DatabaseError(LostMessage());
+        throw ConnectionLost();
     const QByteArray state = raw ? QByteArray(PQresultErrorField(raw, PG_DIAG_SQLSTATE)) : QByteArray();
     if (state == "23505")
         throw KeyViolation();

@@ -48,7 +48,7 @@ PgParam PgNumber(qint64 value);
 // password file or the environment, never from the connection string (refused there). TLS is
 // used whenever the server offers it (sslmode prefer unless the string says otherwise). Every
 // failure raises DatabaseError: KeyViolation for a uniqueness conflict, "The database is busy;
-// try again." when a lock was not granted in time, and a plain message when the connection is
+// try again." when a lock was not granted in time, and ConnectionLost when the connection is
 // lost.
 class PgConnection final {
 public:
@@ -63,17 +63,22 @@ public:
     void PrepareNamed(const QByteArray& name, const QString& sql, int parameterCount);
     PgResult Describe(const QByteArray& name);
     PgResult RunPrepared(const QByteArray& name, const std::vector<PgParam>& params);
-    int RoundTrips() const { return m_roundTrips; }
+    quint64 RoundTrips() const { return m_roundTrips; }
     // A transaction is open on the server, failed ones included (they still want their ROLLBACK).
     bool InTransaction() const;
 
-    static QString LostMessage();
+    // Connects again with the same parameters (after a lost connection). Everything of the server
+    // session is gone: its prepared statements, transaction and locks; Generation moves.
+    void Reconnect();
+    int Generation() const { return m_generation; }
 
 private:
     PgResult Check(pg_result* result, const QString& context);
+    void Configure();
 
     pg_conn* m_connection = nullptr;
-    int m_roundTrips = 0;
+    quint64 m_roundTrips = 0;
+    int m_generation = 0;
 };
 
 // "'" doubled, for the few literals DDL cannot take as parameters.

@@ -117,7 +117,17 @@ QString PgSessionPresence::LiveSessionLock(const QString& alias)
 }
 
 PgSessionPresence::PgSessionPresence(PgConnection& connection, const QString& sessionName)
-    : m_connection(connection), m_id(LiveSession::NewId()), m_userName(vos::CurrentUserName())
+    : m_connection(connection), m_id(LiveSession::NewId()), m_userName(vos::CurrentUserName()), m_sessionName(sessionName)
+{
+    Register();
+}
+
+void PgSessionPresence::Resume()
+{
+    Register();
+}
+
+void PgSessionPresence::Register()
 {
     const PgResult number = m_connection.Execute(QStringLiteral(
         "WITH n AS MATERIALIZED (SELECT nextval('\"_vdb_session_numbers\"') AS number) "
@@ -127,9 +137,9 @@ PgSessionPresence::PgSessionPresence(PgConnection& connection, const QString& se
                                         "(SELECT 1 FROM pg_locks l WHERE %1 AND CAST(l.objid AS bigint) = s.number)")
                              .arg(LiveSessionLock(QStringLiteral("l"))));
     m_connection.Run(QStringLiteral("INSERT INTO \"_vdb_sessions\" (id, number, user_name, host, session_name, started) "
-                                    "VALUES ($1, $2, $3, $4, $5, $6)"),
+                                    "VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (id) DO UPDATE SET number = excluded.number, user_name = excluded.user_name"),
                      {PgText(m_id), PgNumber(m_number), PgText(m_userName), PgText(QSysInfo::machineHostName()),
-                      PgText(sessionName), PgParam{false, false, QByteArray::number(vbase::Clock::Now(), 'g', 17)}});
+                      PgText(m_sessionName), PgParam{false, false, QByteArray::number(vbase::Clock::Now(), 'g', 17)}});
 }
 
 PgSessionPresence::~PgSessionPresence()
@@ -301,6 +311,16 @@ std::vector<LockedRow> PgRecordLocks::LockedRows(const QString& tableStem)
     return locked;
 }
 
+void PgRecordLocks::Resume()
+{
+    m_givenUp.clear();
+    for (auto it = m_held.begin(); it != m_held.end();) {
+        const PgResult taken = m_connection.Run(QStringLiteral("SELECT pg_try_advisory_lock(CAST($1 AS integer), CAST($2 AS integer))"),
+                                                {PgNumber(it->first.first), PgNumber(it->first.second)});
+        it = taken.Text(0, 0) == QLatin1String("t") ? std::next(it) : m_held.erase(it);
+    }
+}
+
 // ---- Open modes
 
 bool PgKeyLocks::Take(LockKind kind, qint64 key)
@@ -362,6 +382,12 @@ std::optional<LockKind> PgKeyLocks::Conflict(LockKind kind, qint64 key) const
             conflict = LockKind::Shared;
     }
     return conflict;
+}
+
+void PgKeyLocks::Resume()
+{
+    for (auto it = m_held.begin(); it != m_held.end();)
+        it = Take(it->second, it->first) ? std::next(it) : m_held.erase(it);
 }
 
 } // namespace vdb

@@ -43,6 +43,9 @@ public:
     // closed connection.
     ~PgSessionPresence() override;
 
+    // After a reconnect: the session's lock and row again, under the same id.
+    void Resume();
+
     qint64 Number() const { return m_number; }
     const QString& Id() const override { return m_id; }
     const QString& UserName() const override { return m_userName; }
@@ -54,9 +57,12 @@ public:
     static QString LiveSessionLock(const QString& alias);
 
 private:
+    void Register();
+
     PgConnection& m_connection;
     QString m_id;
     QString m_userName;
+    QString m_sessionName;
     qint64 m_number = 0;
 };
 
@@ -74,6 +80,8 @@ public:
     void UnlockAll(Holder holder) override;
     void UnlockSession() override;
     std::vector<LockedRow> LockedRows(const QString& tableStem) override;
+    // After a reconnect: the locks held taken again; those another program took meanwhile are lost.
+    void Resume();
 
 private:
     using Key = std::pair<qint64, qint64>;   // table key, row id
@@ -98,6 +106,8 @@ public:
     bool TryLock(LockKind kind, qint64 key) override;
     void Unlock(qint64 key) override;
     std::optional<LockKind> Conflict(LockKind kind, qint64 key) const override;
+    // After a reconnect, as PgRecordLocks::Resume.
+    void Resume();
 
 private:
     bool Take(LockKind kind, qint64 key);

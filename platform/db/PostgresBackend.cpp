@@ -152,8 +152,9 @@ class PgBackend;
 
 class PgStatement final : public Statement {
 public:
-    PgStatement(PgBackend& backend, QByteArray name, QStringList names)
-        : m_backend(backend), m_name(std::move(name)), m_names(std::move(names)), m_params(std::size_t(m_names.size()))
+    PgStatement(PgBackend& backend, QByteArray name, QString sql, QStringList names, int generation)
+        : m_backend(backend), m_name(std::move(name)), m_sql(std::move(sql)), m_names(std::move(names)),
+          m_params(std::size_t(m_names.size())), m_generation(generation)
     {
     }
     ~PgStatement() override;
@@ -201,15 +202,19 @@ public:
 private:
     // The shape of the result: the result itself once run, else the server's description.
     pg_result* Described() const;
+    // Prepared again on a connection made again since.
+    void EnsurePrepared() const;
 
     PgBackend& m_backend;
     QByteArray m_name;
+    QString m_sql;   // as the server takes it
     QStringList m_names;
     std::vector<PgParam> m_params;
     PgResult m_result;
     mutable PgResult m_description;
     bool m_executed = false;
     int m_row = -1;
+    mutable int m_generation;
 };
 
 class PgBackend final : public Backend {
@@ -219,7 +224,9 @@ public:
         EnsureSetup();
         m_presence = std::make_unique<PgSessionPresence>(m_connection, sessionName);
         m_rowLocks = std::make_unique<PgRecordLocks>(m_connection, m_transactions, *m_presence);
-        m_openModes = std::make_unique<TableLocks>(std::make_unique<PgKeyLocks>(m_connection, m_transactions));
+        auto keyLocks = std::make_unique<PgKeyLocks>(m_connection, m_transactions);
+        m_keyLocks = keyLocks.get();
+        m_openModes = std::make_unique<TableLocks>(std::move(keyLocks));
     }
 
     PgConnection& Connection() { return m_connection; }
@@ -247,11 +254,12 @@ public:
         const QString numbered = NumberParameters(sql, names);
         const QByteArray name = "v" + QByteArray::number(++m_statementCount);
         m_connection.PrepareNamed(name, numbered, int(names.size()));
-        return std::make_unique<PgStatement>(*this, name, names);
+        return std::make_unique<PgStatement>(*this, name, numbered, names, m_connection.Generation());
     }
 
     void Execute(const QString& sql) override { m_changes = m_connection.Execute(sql).ChangedRows(); }
     qint64 Changes() const override { return m_changes; }
+    quint64 RoundTrips() const override { return quint64(m_connection.RoundTrips()); }
     bool InTransaction() const override { return m_connection.InTransaction(); }
 
     quint64 DataVersion(const QString& tableStem) override
@@ -315,6 +323,16 @@ public:
             throw DatabaseError(QStringLiteral("The transaction failed and nothing of it was stored."));
         }
         m_transactions.Committed(0);
+    }
+
+    void Reconnect() override
+    {
+        m_connection.Reconnect();
+        if (m_transactions.Level() > 0)
+            m_transactions.RolledBack(0);
+        m_presence->Resume();
+        m_rowLocks->Resume();
+        m_keyLocks->Resume();
     }
 
     void Rollback(int depth) override
@@ -384,6 +402,15 @@ public:
     {
         m_connection.Execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(Quote(PhysicalName(name))));
         m_connection.Run(QStringLiteral("DELETE FROM \"_vdb_indexes\" WHERE name = $1"), {PgText(name)});
+    }
+
+    void RowIdsGiven(const QString& table) override
+    {
+        // The identity's sequence knows nothing of row ids given explicitly.
+        m_connection.Run(QStringLiteral("SELECT setval(pg_get_serial_sequence($1, '_vrow'), "
+                                        "(SELECT coalesce(max(_vrow), 0) + 1 FROM %1), false)")
+                             .arg(Quote(table)),
+                         {PgText(Quote(table))});
     }
 
     SessionPresence& Presence() override { return *m_presence; }
@@ -519,6 +546,7 @@ private:
     std::unique_ptr<PgSessionPresence> m_presence;   // goes last: it ends every lock
     std::unique_ptr<PgRecordLocks> m_rowLocks;
     std::unique_ptr<TableLocks> m_openModes;
+    PgKeyLocks* m_keyLocks = nullptr;   // the open modes' locks
     qint64 m_changes = 0;
     quint64 m_statementCount = 0;
     std::map<std::pair<Oid, int>, QPair<QString, QString>> m_origins;
@@ -533,9 +561,20 @@ PgStatement::~PgStatement()
     }
 }
 
+void PgStatement::EnsurePrepared() const
+{
+    PgConnection& connection = m_backend.Connection();
+    if (m_generation == connection.Generation())
+        return;
+    connection.PrepareNamed(m_name, m_sql, int(m_names.size()));
+    m_generation = connection.Generation();
+    m_description = PgResult();
+}
+
 bool PgStatement::Step()
 {
     if (!m_executed) {
+        EnsurePrepared();
         m_result = m_backend.Connection().RunPrepared(m_name, m_params);
         m_executed = true;
         m_row = -1;
@@ -548,6 +587,7 @@ pg_result* PgStatement::Described() const
 {
     if (m_executed)
         return m_result.Get();
+    EnsurePrepared();
     if (!m_description.Get())
         m_description = m_backend.Connection().Describe(m_name);
     return m_description.Get();

@@ -94,6 +94,12 @@ Database* Session::FindDatabase(const QString& databaseName) const
     return nullptr;
 }
 
+void Session::Reconnect()
+{
+    for (const auto& database : m_databases)
+        database->Reconnect();
+}
+
 void Session::CloseDatabase(const QString& databaseName)
 {
     m_databases.erase(std::remove_if(m_databases.begin(), m_databases.end(),

@@ -41,6 +41,8 @@ public:
     Database* FindDatabase(const QString& databaseName) const;
     // Closes it; tables still open on it must have been closed first.
     void CloseDatabase(const QString& databaseName);
+    // Every database of the session connects again (Database::Reconnect).
+    void Reconnect();
 
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;

@@ -321,6 +321,8 @@ public:
     }
     void CreateIndex(const QString&, const QString& sql) override { Execute(sql); }
     void DropIndex(const QString& name) override { Execute(QStringLiteral("DROP INDEX ") + Quote(name)); }
+    // A new row takes one more than the greatest row id anyway.
+    void RowIdsGiven(const QString&) override {}
 
     void Begin(int depth) override
     {
@@ -334,6 +336,10 @@ public:
     {
         Execute(depth == 0 ? QStringLiteral("ROLLBACK") : QStringLiteral("ROLLBACK TO v%1; RELEASE v%1").arg(depth));
     }
+
+    quint64 RoundTrips() const override { return 0; }
+    // A file is never lost as a connection is.
+    void Reconnect() override {}
 
     SessionPresence& Presence() override { return m_presence; }
     RowLockSet& RowLocks() override { return *m_rowLocks; }

@@ -21,6 +21,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
 #include "tests/core/velMainDatabaseFixture.h"
+#include "tests/support/TestStorage.h"
 
 #include <QApplication>
 #include <QDir>
@@ -179,13 +180,14 @@ protected:
 
     int LockRows()
     {
-        vdb::Database db(SiteDirectory(), QStringLiteral("Check"));
+        vdb::Database db(m_location, QStringLiteral("Check"));
         vdb::Table locks(db, QStringLiteral("Locks.db"));
         locks.Open();
         return locks.RecordCount();
     }
 
     QTemporaryDir m_dir;
+    vdb::DatabaseLocation m_location{SiteDirectory()};   // where the alias keeps the tables
     const QString m_alias = QStringLiteral("StartupTest%1").arg(getpid());
     VelmoraGlobals m_savedSettings;
     SeenInLoop m_seen;
@@ -390,33 +392,89 @@ const TPanelCommand& CommandOpening(const char* windowClass)
     throw std::logic_error(std::string("no command opens ") + windowClass);
 }
 
+// Opens, from the panel, every window the program has; their titles.
+QStringList OpenEveryWindow()
+{
+    QStringList opened;
+    TMainControlPanelForm* panel = MainControlPanel();
+    for (const char* windowClass : {"TCodeListForm", "TLockMonitor", "TUserListForm", "TClientListForm"}) {
+        const TPanelCommand& command = CommandOpening(windowClass);
+        EXPECT_TRUE(PrepareCommand(command, WindowRegistry()).Available) << windowClass;
+        panel->ChooseCommand(command);
+        if (vui::Form* window = panel->SingleWindows().Window(QString::fromLatin1(windowClass)))
+            opened << window->windowTitle();
+    }
+    EXPECT_TRUE(panel->btnNotes->isEnabled());
+    panel->btnNotes->click();
+    if (vui::Form* notes = panel->SingleWindows().Window(QStringLiteral("TViewNotesList")))
+        opened << notes->windowTitle();
+    // Not built yet: offered, never opened.
+    EXPECT_FALSE(PrepareCommand(CommandOpening("TMailingListForm"), WindowRegistry()).Enabled);
+    return opened;
+}
+
+const QStringList EveryWindow{QStringLiteral("Site Defined Types"), QStringLiteral("Lock Monitor"),
+                              QStringLiteral("List Of Users"), QStringLiteral("Customer List"),
+                              QStringLiteral("Stick-On Notes")};
+
 TEST_F(MainStartupTest, ThePanelOpensTheWindowsTheProgramHas)
 {
     vui::ScriptedMessageBoxes boxes;
     QStringList opened;
-    Start([&] {
-        TMainControlPanelForm* panel = MainControlPanel();
-        for (const char* windowClass : {"TCodeListForm", "TLockMonitor", "TUserListForm", "TClientListForm"}) {
-            const TPanelCommand& command = CommandOpening(windowClass);
-            EXPECT_TRUE(PrepareCommand(command, WindowRegistry()).Available) << windowClass;
-            panel->ChooseCommand(command);
-            if (vui::Form* window = panel->SingleWindows().Window(QString::fromLatin1(windowClass)))
-                opened << window->windowTitle();
-        }
-        EXPECT_TRUE(panel->btnNotes->isEnabled());
-        panel->btnNotes->click();
-        if (vui::Form* notes = panel->SingleWindows().Window(QStringLiteral("TViewNotesList")))
-            opened << notes->windowTitle();
-        // Not built yet: offered, never opened.
-        EXPECT_FALSE(PrepareCommand(CommandOpening("TMailingListForm"), WindowRegistry()).Enabled);
-    });
+    Start([&] { opened = OpenEveryWindow(); });
     ASSERT_TRUE(m_seen.ran);
     EXPECT_TRUE(boxes.Shown().empty()) << boxes.LastText().toStdString();
-    EXPECT_EQ(opened, (QStringList{QStringLiteral("Site Defined Types"), QStringLiteral("Lock Monitor"),
-                                   QStringLiteral("List Of Users"), QStringLiteral("Customer List"),
-                                   QStringLiteral("Stick-On Notes")}));
+    EXPECT_EQ(opened, EveryWindow);
     EXPECT_TRUE(static_cast<bool>(NoteEditor()));
     EXPECT_EQ(LockRows(), 0);
+}
+
+// A site whose alias keeps the tables on a PostgreSQL server: the directory holds the settings
+// and code lists alone, and the program makes the tables at its first start.
+class MainStartupOnServerTest : public MainStartupTest {
+protected:
+    void SetUp() override
+    {
+        MainStartupTest::SetUp();
+        const std::optional<vdb::DatabaseLocation> location =
+            vtest::NewTestDatabase(vtest::Storage::Postgres, SiteDirectory());
+        if (!location)
+            GTEST_SKIP() << vtest::PgTestServer::UnavailableReason().toStdString();
+        m_location = *location;
+        const QDir site(SiteDirectory());
+        for (const QString& file : site.entryList({QLatin1String(vdb::Database::FileName) + QLatin1Char('*')}))
+            ASSERT_TRUE(QFile::remove(site.filePath(file)));
+        vdb::AliasFile aliases(AliasFileName());
+        aliases.SetAlias(m_alias, m_location);
+        aliases.Save();
+    }
+};
+
+TEST_F(MainStartupOnServerTest, TheProgramStartsOnAServerAliasAndOpensItsWindows)
+{
+    vui::ScriptedMessageBoxes boxes;
+    QStringList opened;
+    QString programSession;
+    bool aliveInLoop = false;
+    Start([&] {
+        opened = OpenEveryWindow();
+        programSession = MainDatabase()->db().SessionId();
+        vdb::Database check(m_location, QStringLiteral("Check"));
+        aliveInLoop = check.IsSessionAlive(programSession);
+    });
+
+    ASSERT_TRUE(m_seen.ran);
+    EXPECT_TRUE(boxes.Shown().empty()) << boxes.LastText().toStdString();
+    EXPECT_EQ(m_seen.statusBarUser, QStringLiteral("tester"));
+    EXPECT_EQ(opened, EveryWindow);
+    EXPECT_TRUE(aliveInLoop);
+    EXPECT_EQ(MainDatabase(), nullptr);
+    EXPECT_EQ(LockRows(), 0);
+    EXPECT_TRUE(QDir(SiteDirectory()).entryList({QLatin1String(vdb::Database::FileName) + QLatin1Char('*')}).isEmpty());
+    vdb::Database db(m_location, QStringLiteral("Check"));
+    EXPECT_TRUE(db.TableExists(QStringLiteral("Locks.db")));
+    EXPECT_FALSE(db.IsSessionAlive(programSession));
+    EXPECT_EQ(CountDatabaseUsers(db), 1);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/DatabaseLocation.h"
+#include "platform/db/PgConnection.h"
 #include "tests/support/PgTestServer.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,15 @@ inline std::optional<vdb::DatabaseLocation> NewTestDatabase(Storage storage, con
     if (!server)
         return std::nullopt;
     return vdb::DatabaseLocation(directory, server->NewDatabase());
+}
+
+// Ends every other connection to the PostgreSQL database of the location, as a server restart or
+// a lost network would.
+inline void CutConnections(const vdb::DatabaseLocation& location)
+{
+    vdb::PgConnection killer(location.server);
+    killer.Execute(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                  "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
 }
 
 } // namespace vtest

@@ -1,0 +1,107 @@
+#include "core/velMainDatabase.h"
+#include "platform/db/Errors.h"
+#include "platform/db/Table.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/ScriptedMessageBoxes.h"
+#include "tests/core/velMainDatabaseFixture.h"
+#include "tests/support/TestStorage.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using vui::ModalResult;
+
+// The site on PostgreSQL, whose connection the server ends under the program's feet.
+class ReconnectTest : public vtest::MainDatabaseTest {
+protected:
+    vtest::Storage SiteStorage() const override { return vtest::Storage::Postgres; }
+
+    void AddCounter(vdb::Table& counters, const QString& name, int value)
+    {
+        counters.Append();
+        counters.FieldByName(QStringLiteral("Name")).SetAsString(name);
+        counters.FieldByName(QStringLiteral("Value")).SetAsInteger(value);
+    }
+
+    // The counters another program sees, name=value in key order.
+    QStringList CountersSeenByAnotherProgram()
+    {
+        vdb::Database other(SiteLocation(), QStringLiteral("Other"));
+        vdb::Table counters(other, QStringLiteral("Counters.DB"));
+        counters.Open();
+        QStringList seen;
+        for (counters.First(); !counters.Eof(); counters.Next()) {
+            seen << counters.FieldByName(QStringLiteral("Name")).AsString() + QLatin1Char('=') +
+                        counters.FieldByName(QStringLiteral("Value")).AsString();
+        }
+        return seen;
+    }
+
+    // Posts the insert the table is in, which fails on the lost connection, and shows the error as
+    // the toolbar's post button does; the user answers the box.
+    void PostIntoTheLoss(vdb::Table& counters, ModalResult answer, vui::ScriptedMessageBoxes& boxes)
+    {
+        try {
+            counters.Post();
+            ADD_FAILURE() << "the post went through a cut connection";
+        } catch (const vdb::ConnectionLost& lost) {
+            boxes.Answer(answer);
+            vui::ShowError(lost);
+        }
+    }
+};
+
+TEST_F(ReconnectTest, APostCutOffIsOfferedAReconnectAndNothingReportedPostedIsLost)
+{
+    vdb::Table counters(Db(), QStringLiteral("Counters.DB"));
+    counters.Open();
+    AddCounter(counters, QStringLiteral("Posted"), 1);
+    counters.Post();
+    AddCounter(counters, QStringLiteral("Pending"), 2);
+    vtest::CutConnections(SiteLocation());
+
+    vui::ScriptedMessageBoxes boxes;
+    PostIntoTheLoss(counters, ModalResult::Yes, boxes);
+
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown().front().Text,
+              QStringLiteral("The connection to the database server was lost; nothing since the last completed save was "
+                             "stored. Reconnect and try again.\n\nReconnect to the database server now?"));
+    EXPECT_EQ(boxes.Shown().front().Buttons, vui::MessageButtons::YesNo);
+    EXPECT_EQ(boxes.Shown().front().Icon, vui::MessageIcon::Error);
+    EXPECT_EQ(CountersSeenByAnotherProgram(), QStringList{QStringLiteral("Posted=1")});
+
+    // The record is still being inserted: posted again on the new connection.
+    counters.Post();
+    EXPECT_EQ(CountersSeenByAnotherProgram(), (QStringList{QStringLiteral("Pending=2"), QStringLiteral("Posted=1")}));
+
+    // The program is a live session again: its record locks hold against another program.
+    ASSERT_TRUE(counters.Locate(QStringLiteral("Name"), QStringLiteral("Posted")));
+    counters.Edit();
+    vdb::Database other(SiteLocation(), QStringLiteral("Other"));
+    EXPECT_TRUE(other.IsSessionAlive(Db().SessionId()));
+    vdb::Table theirs(other, QStringLiteral("Counters.DB"));
+    theirs.Open();
+    ASSERT_TRUE(theirs.Locate(QStringLiteral("Name"), QStringLiteral("Posted")));
+    EXPECT_THROW(theirs.Edit(), vdb::RecordLocked);
+    counters.Cancel();
+}
+
+TEST_F(ReconnectTest, DecliningKeepsTheProgramRunningUntilTheUserReconnects)
+{
+    vdb::Table counters(Db(), QStringLiteral("Counters.DB"));
+    counters.Open();
+    AddCounter(counters, QStringLiteral("Pending"), 2);
+    vtest::CutConnections(SiteLocation());
+
+    vui::ScriptedMessageBoxes boxes;
+    PostIntoTheLoss(counters, ModalResult::No, boxes);
+    PostIntoTheLoss(counters, ModalResult::Yes, boxes);   // still cut off: asked again
+
+    EXPECT_EQ(boxes.Shown().size(), 2u);
+    counters.Post();
+    EXPECT_EQ(CountersSeenByAnotherProgram(), QStringList{QStringLiteral("Pending=2")});
+}
+
+} // namespace
