@@ -1,6 +1,7 @@
 #include "app/velWindowClasses.h"
 
 #include "catalog/CatalogHooks.h"
+#include "catalog/CatalogWindows.h"
 #include "clients/ClientHooks.h"
 #include "clients/velClientList.h"
 #include "components/notes/mxPostItNoteEdit.h"
@@ -45,6 +46,7 @@ void RegisterVelmoraWindowClasses()
     RegisterListWindow<TClientListForm>("TClientListForm");
     RegisterWindowClass(QStringLiteral("TLockMonitor"), [] { return std::make_unique<TLockMonitor>(); });
     RegisterReportingWindows();
+    RegisterCatalogWindows();
 }
 
 void InstallVelmoraHooks()

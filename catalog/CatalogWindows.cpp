@@ -1,0 +1,28 @@
+#include "catalog/CatalogWindows.h"
+
+#include "catalog/velCatalogListForm.h"
+#include "core/velMainControlPanel.h"
+#include "core/velWindowRegistry.h"
+
+#include <memory>
+
+namespace {
+
+// The list windows' toolbars return to the panel's bar.
+template <class FormType>
+void RegisterListWindow(const char* className)
+{
+    RegisterWindowClass(QString::fromLatin1(className), [] {
+        auto form = std::make_unique<FormType>();
+        if (TMainControlPanelForm* panel = MainControlPanel())
+            form->SetControlPanel(panel->MainControlPanel);
+        return form;
+    });
+}
+
+} // namespace
+
+void RegisterCatalogWindows()
+{
+    RegisterListWindow<TCatalogListForm>("TCatalogListForm");
+}
