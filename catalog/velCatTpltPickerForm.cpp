@@ -342,7 +342,10 @@ void TctPicker::StartDrag(moxBaseGrid& grid)
     m_drag = drag;
     vcatalog::SetActivePickerDrag(&source);
     try {
-        drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction);
+        if (RunDrag)
+            RunDrag(*drag);
+        else
+            drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction);
     } catch (...) {
         vcatalog::SetActivePickerDrag(nullptr);
         m_drag = nullptr;

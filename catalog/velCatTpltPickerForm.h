@@ -5,7 +5,7 @@
 
 #include <QPoint>
 
-#include <memory>
+#include <functional>
 
 class QDrag;
 class QTabWidget;
@@ -37,6 +37,9 @@ public:
     void StartDrag(moxBaseGrid& grid);
     // While a drag from the picker runs: QDrag::exec's caller may show its cursor through this.
     QDrag* RunningDrag() const { return m_drag; }
+
+    // Runs the drag in place of QDrag::exec when set (the tests: the offscreen platform has no drag).
+    std::function<void(QDrag& drag)> RunDrag;
 
     QTabWidget* Pages = nullptr;
     moxTable* Catalog = nullptr;

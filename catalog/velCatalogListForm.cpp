@@ -234,7 +234,8 @@ void TCatalogListForm::StorePrice(int row, vbase::Currency price)
     Catalog->SetRecNo(row - CatalogItems->LockedRows() + 1);
     const int list = ShownPriceList();
     PriceListArray prices = PricesOf(*Catalog);
-    if (list < 0 || list >= PriceListArray::Count || prices.entries[std::size_t(list)].price == price)
+    if (list < 0 || list >= PriceListArray::Count || !CanEditListPrice(&prices, list) ||
+        prices.entries[std::size_t(list)].price == price)
         return;
     prices.entries[std::size_t(list)].price = price;
     if (!Catalog->Editing())
