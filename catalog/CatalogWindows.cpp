@@ -1,6 +1,7 @@
 #include "catalog/CatalogWindows.h"
 
 #include "catalog/velCatalogListForm.h"
+#include "catalog/velTemplateListForm.h"
 #include "core/velMainControlPanel.h"
 #include "core/velWindowRegistry.h"
 
@@ -25,4 +26,5 @@ void RegisterListWindow(const char* className)
 void RegisterCatalogWindows()
 {
     RegisterListWindow<TCatalogListForm>("TCatalogListForm");
+    RegisterListWindow<TTemplateListForm>("TTemplateListForm");
 }
