@@ -1,6 +1,7 @@
 #include "catalog/CatalogWindows.h"
 
 #include "catalog/velCatalogListForm.h"
+#include "catalog/velPriceListDefineForm.h"
 #include "catalog/velTemplateListForm.h"
 #include "core/velMainControlPanel.h"
 #include "core/velWindowRegistry.h"
@@ -27,4 +28,5 @@ void RegisterCatalogWindows()
 {
     RegisterListWindow<TCatalogListForm>("TCatalogListForm");
     RegisterListWindow<TTemplateListForm>("TTemplateListForm");
+    RegisterListWindow<TPriceListDefinitionForm>("TPriceListDefinitionForm");
 }
