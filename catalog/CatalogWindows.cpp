@@ -1,5 +1,6 @@
 #include "catalog/CatalogWindows.h"
 
+#include "catalog/velCatalogItemForm.h"
 #include "catalog/velCatalogListForm.h"
 #include "catalog/velPriceListDefineForm.h"
 #include "catalog/velTemplateListForm.h"
@@ -26,6 +27,7 @@ void RegisterListWindow(const char* className)
 
 void RegisterCatalogWindows()
 {
+    RegisterWindowClass(QStringLiteral("TCatalogItemForm"), [] { return std::make_unique<TCatalogItemForm>(); });
     RegisterListWindow<TCatalogListForm>("TCatalogListForm");
     RegisterListWindow<TTemplateListForm>("TTemplateListForm");
     RegisterListWindow<TPriceListDefinitionForm>("TPriceListDefinitionForm");
