@@ -2,6 +2,8 @@
 
 #include "catalog/velCatalogItemForm.h"
 #include "catalog/velCatalogListForm.h"
+#include "catalog/velTaxDefForm.h"
+#include "catalog/velTaxDefList.h"
 #include "catalog/velPriceListDefineForm.h"
 #include "catalog/velTemplateListForm.h"
 #include "core/velMainControlPanel.h"
@@ -30,5 +32,7 @@ void RegisterCatalogWindows()
     RegisterWindowClass(QStringLiteral("TCatalogItemForm"), [] { return std::make_unique<TCatalogItemForm>(); });
     RegisterListWindow<TCatalogListForm>("TCatalogListForm");
     RegisterListWindow<TTemplateListForm>("TTemplateListForm");
+    RegisterListWindow<TTaxDefList>("TTaxDefList");
+    RegisterWindowClass(QStringLiteral("TTaxDefForm"), [] { return std::make_unique<TTaxDefForm>(); });
     RegisterListWindow<TPriceListDefinitionForm>("TPriceListDefinitionForm");
 }
