@@ -2,6 +2,7 @@
 
 #include "catalog/velCatalogItemForm.h"
 #include "catalog/velCatalogListForm.h"
+#include "catalog/velPackageAllocationFormulas.h"
 #include "catalog/velTaxDefForm.h"
 #include "catalog/velTaxDefList.h"
 #include "catalog/velPriceListDefineForm.h"
@@ -33,6 +34,7 @@ void RegisterCatalogWindows()
     RegisterListWindow<TCatalogListForm>("TCatalogListForm");
     RegisterListWindow<TTemplateListForm>("TTemplateListForm");
     RegisterListWindow<TTaxDefList>("TTaxDefList");
+    RegisterListWindow<TPackagePriceAllocationFormulas>("TPackagePriceAllocationFormulas");
     RegisterWindowClass(QStringLiteral("TTaxDefForm"), [] { return std::make_unique<TTaxDefForm>(); });
     RegisterListWindow<TPriceListDefinitionForm>("TPriceListDefinitionForm");
 }
