@@ -2,6 +2,7 @@
 
 #include "catalog/velCatalogItemForm.h"
 #include "catalog/velCatalogListForm.h"
+#include "catalog/velTemplateForm.h"
 #include "catalog/velPackageAllocationFormulas.h"
 #include "catalog/velTaxDefForm.h"
 #include "catalog/velTaxDefList.h"
@@ -33,6 +34,7 @@ void RegisterCatalogWindows()
     RegisterWindowClass(QStringLiteral("TCatalogItemForm"), [] { return std::make_unique<TCatalogItemForm>(); });
     RegisterListWindow<TCatalogListForm>("TCatalogListForm");
     RegisterListWindow<TTemplateListForm>("TTemplateListForm");
+    RegisterWindowClass(QStringLiteral("TTemplateForm"), [] { return std::make_unique<TTemplateForm>(); });
     RegisterListWindow<TTaxDefList>("TTaxDefList");
     RegisterListWindow<TPackagePriceAllocationFormulas>("TPackagePriceAllocationFormulas");
     RegisterWindowClass(QStringLiteral("TTaxDefForm"), [] { return std::make_unique<TTaxDefForm>(); });
