@@ -22,13 +22,14 @@ TPriceListGrid::TPriceListGrid(const QString& priceHeading, QWidget* parent) : v
 {
     SetColCount(5);
     SetLockedRows(1);
-    auto* headings = new moxColumnHeadings(this);
+    auto* headings = new vui::ColumnHeadingCell(this);
+    headings->SetShowLetters(false);
     SetLockedRowsCell(headings);
-    const auto column = [this](int col, vui::TableCell* cell, int width, const QString& heading) {
-        if (auto* base = dynamic_cast<moxBaseTableCell*>(cell))
-            base->SetColumnHeading(heading);
+    QStringList texts;
+    const auto column = [this, &texts](int col, vui::TableCell* cell, int width, const QString& heading) {
         SetColDefaultCell(col, cell);
         SetColWidth(col, width);
+        texts << heading;
     };
     column(ListColumn, new moxEditCell(this), 140, QStringLiteral("Price List"));
     auto* price = new moxNumericCell(this);
@@ -37,6 +38,7 @@ TPriceListGrid::TPriceListGrid(const QString& priceHeading, QWidget* parent) : v
     column(OverrideColumn, new moxCheckBoxCell(this), 70, QStringLiteral("Override"));
     column(RatioColumn, new moxEditCell(this), 90, QStringLiteral("% Cost/Price"));
     column(LastSetColumn, new moxDateCell(this), 100, QStringLiteral("Price Last Set"));
+    headings->SetHeadings(texts);
     OnGetCellData = [this](vui::TableGrid&, int row, int col, vui::CellData& data) { CellData(row, col, data); };
     OnGetCellAttributes = [this](vui::TableGrid&, int row, int col, moxCellAttributes& attributes) {
         CellAttributes(row, col, attributes);

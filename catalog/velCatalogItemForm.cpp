@@ -43,31 +43,23 @@ const QString CatalogRight = QStringLiteral("Catalog");
 constexpr char ErrorsQuestion[] = "There are errors on the form, any edits will be lost. Is this what you want?";
 constexpr char Serving[] = "serving";
 
-template <class Editor>
-Editor* Bound(Editor* editor, moxTable* table, const char* field)
-{
-    editor->SetDataTable(table);
-    editor->SetDataField(QString::fromLatin1(field));
-    return editor;
-}
-
 moxNumericEdit* NumberEdit(QWidget* parent, moxTable* table, const char* field, moxNumericTypes kind)
 {
-    auto* editor = Bound(new moxNumericEdit(parent), table, field);
+    auto* editor = BindEditor(new moxNumericEdit(parent), table, QString::fromLatin1(field));
     editor->SetNumericType(kind);
     return editor;
 }
 
 moxCTEdit* CodeEdit(QWidget* parent, moxTable* table, const char* field, moxCodeList& list)
 {
-    auto* editor = Bound(new moxCTEdit(parent), table, field);
+    auto* editor = BindEditor(new moxCTEdit(parent), table, QString::fromLatin1(field));
     editor->SetCodeList(&list);
     return editor;
 }
 
 moxCheckBox* Box(QWidget* parent, moxTable* table, const char* field, const QString& caption)
 {
-    auto* box = Bound(new moxCheckBox(parent), table, field);
+    auto* box = BindEditor(new moxCheckBox(parent), table, QString::fromLatin1(field));
     box->SetCaption(caption);
     return box;
 }
@@ -98,14 +90,14 @@ TCatalogItemForm::TCatalogItemForm(QWidget* parent) : vui::Form(parent)
     auto* summary = new QWidget(Pages);
     auto* grid = new QGridLayout(summary);
     auto* texts = new QFormLayout;
-    edtShortName = Bound(new moxEdit(summary), Items, "Catalog Short Name");
-    edtTitle = Bound(new moxEdit(summary), Items, "Title");
-    edtDescription = Bound(new moxFormattedText(summary), Items, "Description");
+    edtShortName = BindEditor(new moxEdit(summary), Items, QStringLiteral("Catalog Short Name"));
+    edtTitle = BindEditor(new moxEdit(summary), Items, QStringLiteral("Title"));
+    edtDescription = BindEditor(new moxFormattedText(summary), Items, QStringLiteral("Description"));
     texts->addRow(QStringLiteral("&Short Name"), edtShortName);
-    texts->addRow(QStringLiteral("E&xternal Id"), Bound(new moxEdit(summary), Items, "External Id"));
+    texts->addRow(QStringLiteral("E&xternal Id"), BindEditor(new moxEdit(summary), Items, QStringLiteral("External Id")));
     texts->addRow(QStringLiteral("&Title"), edtTitle);
     texts->addRow(QStringLiteral("&Description"), edtDescription);
-    texts->addRow(QStringLiteral("&Work Order Note"), Bound(new moxEdit(summary), Items, "Work Order Note"));
+    texts->addRow(QStringLiteral("&Work Order Note"), BindEditor(new moxEdit(summary), Items, QStringLiteral("Work Order Note")));
     grid->addLayout(texts, 0, 0);
 
     auto* numbers = new QFormLayout;
@@ -152,9 +144,9 @@ TCatalogItemForm::TCatalogItemForm(QWidget* parent) : vui::Form(parent)
     auto* moreLayout = new QVBoxLayout(more);
     auto* recipe = new QGroupBox(QStringLiteral("Recipe"), more);
     auto* recipeForm = new QFormLayout(recipe);
-    edtRecipe = Bound(new moxEdit(recipe), Items, "Recipe Short Name");
+    edtRecipe = BindEditor(new moxEdit(recipe), Items, QStringLiteral("Recipe Short Name"));
     edtServingQuantity = NumberEdit(recipe, Items, "Recipe Quantity", moxNumericTypes::ntQuantity);
-    edtServingUOM = Bound(new moxEdit(recipe), Items, "Recipe Quantity UOM");
+    edtServingUOM = BindEditor(new moxEdit(recipe), Items, QStringLiteral("Recipe Quantity UOM"));
     recipeForm->addRow(QStringLiteral("Short &Name"), edtRecipe);
     recipeForm->addRow(QStringLiteral("Serving &Qty."), edtServingQuantity);
     recipeForm->addRow(QStringLiteral("&UOM"), edtServingUOM);

@@ -13,14 +13,12 @@
 #include "components/toolbar/mxToolBar.h"
 #include "core/velCodeLists.h"
 #include "core/velGeneralSupport.h"
-#include "core/velMainControlPanel.h"
 #include "core/velMainDatabase.h"
 #include "core/velUserRights.h"
 #include "core/velWindowRegistry.h"
 #include "orders/velPriceListSupport.h"
 #include "platform/db/Field.h"
 #include "platform/ui/MessageBoxes.h"
-#include "platform/ui/PopupMenu.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -74,8 +72,11 @@ TCatalogListForm::TCatalogListForm(QWidget* parent) : vui::Form(parent)
     CatalogItems->setObjectName(QStringLiteral("CatalogList"));
     CatalogItems->SetColCount(16);
     CatalogItems->SetLockedRowsCell(new moxColumnHeadings(CatalogItems));
-    auto* shortName = AddGridColumn<moxEditCell>(*CatalogItems, ShortNameColumn, 110, CatalogShortName, Catalog);
+    auto* shortName = AddGridColumn<moxEditCell>(*CatalogItems, ShortNameColumn, 140, CatalogShortName, Catalog);
+    // Judged while the name is typed, with the table on the edited row.
     shortName->OnValidate = [this, &module](QObject*, const vbase::Variant& value, moxMessageStates& rslt) {
+        if (!CatalogItems->InEditingState())
+            return;
         if (value.AsString().trimmed().isEmpty() || module.IsValueUsedElsewhere(*Catalog, CatalogShortName, value))
             rslt = moxMessageStates::msError;
     };
@@ -296,23 +297,7 @@ void TCatalogListForm::ResyncTo(int recNo)
 
 void TCatalogListForm::OpenEditor(int id, const QString& caption)
 {
-    const TWindowRegistry& registry = WindowRegistry();
-    if (!registry.HasWindowClass(QString::fromLatin1(CatalogEditorClass))) {
-        vui::ShowMessage(QString::fromLatin1(NotAvailableYetText));
-        return;
-    }
-    TMainControlPanelForm* panel = MainControlPanel();
-    TFormLaunchOptions options;
-    options.Caller = this;
-    options.Id = id;
-    options.MonitorTable = Catalog;
-    options.Callback = [this](vui::Form&, int result) { EditorClosed(result); };
-    options.WindowMenu = panel ? panel->Menu(TPanelMenu::Configuration) : nullptr;
-    options.Caption = caption;
-    options.ImageIndex = CatalogImage;
-    const TFormClass editor{typeid(TCatalogListForm),
-                            [] { return WindowRegistry().CreateForm(QString::fromLatin1(CatalogEditorClass)); }};
-    ShowFormInWindowMenu(editor, options);
+    OpenRegisteredEditor(*this, CatalogEditorClass, id, caption, Catalog, CatalogImage, [this](int result) { EditorClosed(result); });
 }
 
 void TCatalogListForm::ZoomIn()

@@ -1,5 +1,6 @@
 #include "catalog/velPackageAllocationFormulas.h"
 
+#include "catalog/CatalogWindowSupport.h"
 #include "components/data/mxTable.h"
 #include "components/forms/mxTypSup.h"
 #include "components/grid/mxBaseGrid.h"
@@ -7,14 +8,12 @@
 #include "components/toolbar/mxToolBar.h"
 #include "core/VelmoraGlobals.h"
 #include "core/velGeneralSupport.h"
-#include "core/velMainControlPanel.h"
 #include "core/velMainDatabase.h"
 #include "core/velUserRights.h"
 #include "core/velWindowRegistry.h"
 #include "orders/velPricePerPersonAllocation.h"
 #include "platform/db/Field.h"
 #include "platform/ui/MessageBoxes.h"
-#include "platform/ui/PopupMenu.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -114,21 +113,8 @@ void TPackagePriceAllocationFormulas::EnableButtons()
 
 void TPackagePriceAllocationFormulas::OpenEditor(int id)
 {
-    if (!WindowRegistry().HasWindowClass(QString::fromLatin1(FormulaEditorClass))) {
-        vui::ShowMessage(QString::fromLatin1(NotAvailableYetText));
-        return;
-    }
-    TMainControlPanelForm* panel = MainControlPanel();
-    TFormLaunchOptions options;
-    options.Caller = this;
-    options.Id = id;
-    options.MonitorTable = Formulas;
-    options.Callback = [this](vui::Form&, int result) { EditorClosed(result); };
-    options.WindowMenu = panel ? panel->Menu(TPanelMenu::Configuration) : nullptr;
-    options.Caption = QStringLiteral("New Package Allocation Formula");
-    const TFormClass editor{typeid(TPackagePriceAllocationFormulas),
-                            [] { return WindowRegistry().CreateForm(QString::fromLatin1(FormulaEditorClass)); }};
-    ShowFormInWindowMenu(editor, options);
+    OpenRegisteredEditor(*this, FormulaEditorClass, id, QStringLiteral("New Package Allocation Formula"), Formulas, -1,
+                         [this](int result) { EditorClosed(result); });
 }
 
 void TPackagePriceAllocationFormulas::ZoomIn()

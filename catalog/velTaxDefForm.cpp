@@ -1,5 +1,7 @@
 #include "catalog/velTaxDefForm.h"
 
+#include "catalog/CatalogWindowSupport.h"
+
 #include "components/data/mxTable.h"
 #include "components/editors/mxCTEdit.h"
 #include "components/editors/mxCheckBox.h"
@@ -39,24 +41,16 @@ const char* const TotalsFields[] = {
     "Gratuity Tax 1 Rate", "Gratuity Tax 2 Rate", "Tax 1 Rate 0", "Tax 1 Rate 1", "Tax 1 Rate 2", "Tax 1 Rate 3",
     "Tax 1 Rate 4", "Tax 2 Rate 0", "Tax 2 Rate 1", "Tax 2 Rate 2", "Tax 2 Rate 3", "Tax 2 Rate 4"};
 
-template <class Editor>
-Editor* Bound(Editor* editor, moxTable* table, const QString& field)
-{
-    editor->SetDataTable(table);
-    editor->SetDataField(field);
-    return editor;
-}
-
 moxCheckBox* Box(QWidget* parent, moxTable* table, const char* field, const QString& caption)
 {
-    auto* box = Bound(new moxCheckBox(parent), table, QString::fromLatin1(field));
+    auto* box = BindEditor(new moxCheckBox(parent), table, QString::fromLatin1(field));
     box->SetCaption(caption);
     return box;
 }
 
 moxNumericEdit* Percent(QWidget* parent, moxTable* table, const QString& field)
 {
-    auto* editor = Bound(new moxNumericEdit(parent), table, field);
+    auto* editor = BindEditor(new moxNumericEdit(parent), table, field);
     editor->SetNumericType(moxNumericTypes::ntPercent);
     editor->SetRangeLo(vbase::Currency());
     editor->SetRangeHi(vbase::Currency::FromInt(100));
@@ -91,11 +85,11 @@ TTaxDefForm::TTaxDefForm(QWidget* parent) : vui::Form(parent)
     ToolBar->SetShownButtons({T::tbbHelp, T::tbbSave, T::tbbCancel, T::tbbClose, T::tbbStatus});
 
     auto* general = new QFormLayout;
-    edtEffectiveDate = Bound(new moxDateEdit(this), Definitions, EffectiveDate);
+    edtEffectiveDate = BindEditor(new moxDateEdit(this), Definitions, EffectiveDate);
     edtGratuityRate = Percent(this, Definitions, QStringLiteral("Site Gratuity Rate"));
-    cbGratuityTax1 = Bound(new moxCTEdit(this), Definitions, QStringLiteral("Gratuity Tax 1 Rate"));
+    cbGratuityTax1 = BindEditor(new moxCTEdit(this), Definitions, QStringLiteral("Gratuity Tax 1 Rate"));
     cbGratuityTax1->SetCodeList(&lists.clTax1Categories);
-    cbGratuityTax2 = Bound(new moxCTEdit(this), Definitions, QStringLiteral("Gratuity Tax 2 Rate"));
+    cbGratuityTax2 = BindEditor(new moxCTEdit(this), Definitions, QStringLiteral("Gratuity Tax 2 Rate"));
     cbGratuityTax2->SetCodeList(&lists.clTax2Categories);
     cbxLocked = Box(this, Definitions, "Locked", QStringLiteral("Definition in use. Cannot be modified."));
     general->addRow(QStringLiteral("&Effective Date"), edtEffectiveDate);

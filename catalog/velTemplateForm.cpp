@@ -56,14 +56,6 @@ constexpr int PriceColumn = 5;
 
 enum LineType { DirectLine = 0, SubTemplateLine = 1, CatalogLine = 2 };
 
-template <class Editor>
-Editor* Bound(Editor* editor, moxTable* table, const char* field)
-{
-    editor->SetDataTable(table);
-    editor->SetDataField(QString::fromLatin1(field));
-    return editor;
-}
-
 } // namespace
 
 TTemplateForm::TTemplateForm(QWidget* parent) : vui::Form(parent)
@@ -92,19 +84,19 @@ TTemplateForm::TTemplateForm(QWidget* parent) : vui::Form(parent)
     auto* general = new QWidget(Pages);
     auto* grid = new QGridLayout(general);
     auto* fields = new QFormLayout;
-    edtShortName = Bound(new moxEdit(general), Header, "Template Short Name");
-    edtTitle = Bound(new moxEdit(general), Header, "Title");
+    edtShortName = BindEditor(new moxEdit(general), Header, QStringLiteral("Template Short Name"));
+    edtTitle = BindEditor(new moxEdit(general), Header, QStringLiteral("Title"));
     fields->addRow(QStringLiteral("&Short Name"), edtShortName);
     fields->addRow(QStringLiteral("&Title"), edtTitle);
-    auto* type = Bound(new moxCTEdit(general), Header, "Template Type");
+    auto* type = BindEditor(new moxCTEdit(general), Header, QStringLiteral("Template Type"));
     type->SetCodeList(&lists.clTemplateTypes);
     fields->addRow(QStringLiteral("Template T&ype"), type);
-    auto* showInPicker = Bound(new moxCheckBox(general), Header, "Show In Pick List");
+    auto* showInPicker = BindEditor(new moxCheckBox(general), Header, QStringLiteral("Show In Pick List"));
     showInPicker->SetCaption(QStringLiteral("Show In Picker"));
     fields->addRow(showInPicker);
     grid->addLayout(fields, 0, 0);
     auto* side = new QFormLayout;
-    side->addRow(QStringLiteral("&Description"), Bound(new moxFormattedText(general), Header, "Description"));
+    side->addRow(QStringLiteral("&Description"), BindEditor(new moxFormattedText(general), Header, QStringLiteral("Description")));
     cbShowPricesFor = new moxCTEdit(general);
     cbShowPricesFor->SetCodeList(&lists.clPriceList);
     side->addRow(QStringLiteral("Show &Prices For"), cbShowPricesFor);
@@ -155,10 +147,13 @@ TTemplateForm::TTemplateForm(QWidget* parent) : vui::Form(parent)
         if (!record || record->IsEmpty())
             return;
         const int type = record->FieldByName(QStringLiteral("Line Type")).AsInteger();
-        if (type == SubTemplateLine && col != 1 && col != 4)
+        const bool hidden =
+            (type == SubTemplateLine && col != 1 && col != 4) ||
+            (col == PriceColumn && record->FieldByName(QStringLiteral("Suppress Price/Quantity")).AsBoolean());
+        if (hidden) {
             attributes.access = vui::CellAccess::otxInvisible;
-        if (col == PriceColumn && record->FieldByName(QStringLiteral("Suppress Price/Quantity")).AsBoolean())
-            attributes.access = vui::CellAccess::otxInvisible;
+            attributes.color = TemplateLines->palette().color(QPalette::Base);
+        }
     };
     TemplateLines->viewport()->setAcceptDrops(true);
     TemplateLines->viewport()->installEventFilter(this);

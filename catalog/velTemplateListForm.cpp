@@ -13,14 +13,12 @@
 #include "components/toolbar/mxToolBar.h"
 #include "core/velCodeLists.h"
 #include "core/velGeneralSupport.h"
-#include "core/velMainControlPanel.h"
 #include "core/velMainDatabase.h"
 #include "core/velUserRights.h"
 #include "core/velWindowRegistry.h"
 #include "platform/db/Field.h"
 #include "platform/ui/HourGlass.h"
 #include "platform/ui/MessageBoxes.h"
-#include "platform/ui/PopupMenu.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -183,23 +181,7 @@ void TTemplateListForm::ResyncTo(int recNo)
 
 void TTemplateListForm::OpenEditor(int id, const QString& caption)
 {
-    const TWindowRegistry& registry = WindowRegistry();
-    if (!registry.HasWindowClass(QString::fromLatin1(TemplateEditorClass))) {
-        vui::ShowMessage(QString::fromLatin1(NotAvailableYetText));
-        return;
-    }
-    TMainControlPanelForm* panel = MainControlPanel();
-    TFormLaunchOptions options;
-    options.Caller = this;
-    options.Id = id;
-    options.MonitorTable = Templates;
-    options.Callback = [this](vui::Form&, int result) { EditorClosed(result); };
-    options.WindowMenu = panel ? panel->Menu(TPanelMenu::Configuration) : nullptr;
-    options.Caption = caption;
-    options.ImageIndex = TemplateImage;
-    const TFormClass editor{typeid(TTemplateListForm),
-                            [] { return WindowRegistry().CreateForm(QString::fromLatin1(TemplateEditorClass)); }};
-    ShowFormInWindowMenu(editor, options);
+    OpenRegisteredEditor(*this, TemplateEditorClass, id, caption, Templates, TemplateImage, [this](int result) { EditorClosed(result); });
 }
 
 void TTemplateListForm::ZoomIn()
