@@ -23,6 +23,7 @@ protected:
 
 TEST_P(PackageFormulaListTest, TheDefaultMethodFollowsTheSettingAndAChoiceStoresIt)
 {
+    VelmoraGlobals::Instance().DatabaseDirectory = m_dir.path();   // the settings file is written there
     VelmoraGlobals::Instance().PricePerPersonCalcMethod = QStringLiteral("no such formula");
     TPackagePriceAllocationFormulas list;
     list.show();

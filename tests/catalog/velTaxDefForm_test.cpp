@@ -157,6 +157,7 @@ TEST_P(TaxDefinitionWindowTest, RemovingAsksFirstRetotalsItsSpanAndLeavesALocked
 
 TEST_P(TaxDefinitionWindowTest, AnEmptyLongNameIsStoredAsTheReservedText)
 {
+    VelmoraGlobals::Instance().DatabaseDirectory = m_dir.path();   // the settings file is written there
     TTaxDefList list;
     list.show();
     list.Tax2LongName->setText(QString());
