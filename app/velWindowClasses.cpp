@@ -1,6 +1,7 @@
 #include "app/velWindowClasses.h"
 
 #include "catalog/CatalogHooks.h"
+#include "catalog/CatalogWindows.h"
 #include "clients/ClientHooks.h"
 #include "clients/velClientList.h"
 #include "components/notes/mxPostItNoteEdit.h"
@@ -49,6 +50,7 @@ void RegisterVelmoraWindowClasses()
     RegisterReportingWindows();
     RegisterCalendarWindows();
     RegisterRoomWindows();
+    RegisterCatalogWindows();
 }
 
 void InstallVelmoraHooks()

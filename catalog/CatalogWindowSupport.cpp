@@ -1,0 +1,76 @@
+#include "catalog/CatalogWindowSupport.h"
+
+#include "components/data/mxCodeList.h"
+#include "components/data/mxTable.h"
+#include "core/velGeneralSupport.h"
+#include "core/velMainControlPanel.h"
+#include "core/velWindowRegistry.h"
+#include "orders/velPriceListSupport.h"
+#include "platform/db/Field.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/PopupMenu.h"
+
+#include <stdexcept>
+
+void UseCentralRules(moxTable& table, moxTable& central)
+{
+    table.SetMonitor(&central);
+    table.BeforeInsert = [&central](vdb::Table& dataSet) {
+        if (central.BeforeInsert)
+            central.BeforeInsert(dataSet);
+    };
+    table.BeforeEdit = [&central](vdb::Table& dataSet) {
+        if (central.BeforeEdit)
+            central.BeforeEdit(dataSet);
+    };
+}
+
+PriceListArray PricesOf(const vdb::Table& row)
+{
+    return PriceListArray::FromBytes(row.FieldByName(QStringLiteral("Prices")).AsBytes());
+}
+
+vbase::Currency ListPriceOf(const vdb::Table& row, int priceList)
+{
+    const PriceListArray prices = PricesOf(row);
+    return CalculateListPrice(&prices, priceList, row.FieldByName(QStringLiteral("Unit Cost")).AsCurrency());
+}
+
+QList<int> PriceListsInUse(moxCodeList& priceLists)
+{
+    QList<int> codes;
+    const int used = priceLists.UsedEntries();
+    for (int code = 0; code < used; ++code)
+        if (priceLists.GetDescription(code) != moxCodeList::NotUsedText())
+            codes << code;
+    return codes;
+}
+
+void PrintReportClass(const char* reportClass)
+{
+    TMainControlPanelForm* panel = MainControlPanel();
+    if (!panel)
+        throw std::runtime_error(NotAvailableYetText);
+    panel->RunGeneralReport(QString::fromLatin1(reportClass));
+}
+
+void OpenRegisteredEditor(vui::Form& caller, const char* className, int id, const QString& caption,
+                          moxTable* monitor, int imageIndex, std::function<void(int result)> closed)
+{
+    const QString name = QString::fromLatin1(className);
+    if (!WindowRegistry().HasWindowClass(name)) {
+        vui::ShowMessage(QString::fromLatin1(NotAvailableYetText));
+        return;
+    }
+    TMainControlPanelForm* panel = MainControlPanel();
+    TFormLaunchOptions options;
+    options.Caller = &caller;
+    options.Id = id;
+    options.MonitorTable = monitor;
+    options.Callback = [closed = std::move(closed)](vui::Form&, int result) { closed(result); };
+    options.WindowMenu = panel ? panel->Menu(TPanelMenu::Configuration) : nullptr;
+    options.Caption = caption;
+    options.ImageIndex = imageIndex;
+    // Each registered class is its own form class to the launcher.
+    ShowFormInWindowMenu({typeid(caller), [name] { return WindowRegistry().CreateForm(name); }}, options);
+}

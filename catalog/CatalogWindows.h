@@ -1,0 +1,5 @@
+#pragma once
+
+// Registers the catalog subsystem's windows with the window registry, by the class names the
+// control panel opens them with.
+void RegisterCatalogWindows();

@@ -1,0 +1,160 @@
+#include "catalog/PriceListGrid.h"
+
+#include "catalog/CatalogWindowSupport.h"
+#include "components/forms/mxTypSup.h"
+#include "components/grid/mxBaseGrid.h"
+#include "components/grid/mxCheckBoxCell.h"
+#include "components/grid/mxDateCell.h"
+#include "components/grid/mxEditCell.h"
+#include "components/grid/mxNumericCell.h"
+#include "core/velCodeLists.h"
+#include "core/velGeneralSupport.h"
+#include "core/velMainDatabase.h"
+#include "orders/velPriceListSupport.h"
+
+namespace {
+
+vbase::Currency Hundred() { return vbase::Currency::FromInt(100); }
+
+} // namespace
+
+TPriceListGrid::TPriceListGrid(const QString& priceHeading, QWidget* parent) : vui::TableGrid(parent)
+{
+    SetColCount(5);
+    SetLockedRows(1);
+    auto* headings = new vui::ColumnHeadingCell(this);
+    headings->SetShowLetters(false);
+    SetLockedRowsCell(headings);
+    QStringList texts;
+    const auto column = [this, &texts](int col, vui::TableCell* cell, int width, const QString& heading) {
+        SetColDefaultCell(col, cell);
+        SetColWidth(col, width);
+        texts << heading;
+    };
+    column(ListColumn, new moxEditCell(this), 140, QStringLiteral("Price List"));
+    auto* price = new moxNumericCell(this);
+    price->SetNumericType(moxNumericTypes::ntCurrency);
+    column(PriceColumn, price, 100, priceHeading);
+    column(OverrideColumn, new moxCheckBoxCell(this), 70, QStringLiteral("Override"));
+    column(RatioColumn, new moxEditCell(this), 90, QStringLiteral("% Cost/Price"));
+    column(LastSetColumn, new moxDateCell(this), 100, QStringLiteral("Price Last Set"));
+    headings->SetHeadings(texts);
+    OnGetCellData = [this](vui::TableGrid&, int row, int col, vui::CellData& data) { CellData(row, col, data); };
+    OnGetCellAttributes = [this](vui::TableGrid&, int row, int col, moxCellAttributes& attributes) {
+        CellAttributes(row, col, attributes);
+    };
+    OnDoneEdit = [this](vui::TableGrid&, int row, int col) {
+        const int list = ListOfRow(row);
+        if (list >= 0 && col == PriceColumn)
+            TypePrice(list, m_price);
+        else if (list >= 0 && col == OverrideColumn)
+            SetOverride(list, m_override);
+    };
+}
+
+void TPriceListGrid::TypePrice(int list, vbase::Currency price)
+{
+    m_prices.entries[std::size_t(list)].price = price;
+    if (OnPriceEdited)
+        OnPriceEdited(list);
+    InvalidateTable();
+}
+
+void TPriceListGrid::SetOverride(int list, bool overridden)
+{
+    m_prices.entries[std::size_t(list)].overridden = overridden;
+    if (OnPriceEdited)
+        OnPriceEdited(list);
+    InvalidateTable();
+}
+
+void TPriceListGrid::SetPrices(const PriceListArray& prices)
+{
+    m_prices = prices;
+    m_lists = PriceListsInUse(RequireMainDatabase().CodeLists().clPriceList);
+    SetRowLimit(int(m_lists.size()) + LockedRows());
+    InvalidateTable();
+}
+
+void TPriceListGrid::SetReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    InvalidateTable();
+}
+
+int TPriceListGrid::ListOfRow(int row) const
+{
+    const int index = row - LockedRows();
+    return index >= 0 && index < m_lists.size() ? m_lists[index] : -1;
+}
+
+int TPriceListGrid::RowOfList(int list) const
+{
+    const int index = int(m_lists.indexOf(list));
+    return index < 0 ? -1 : index + LockedRows();
+}
+
+vbase::Currency TPriceListGrid::ShownPrice(int list)
+{
+    const vbase::Currency price = CalculateListPrice(&m_prices, list, BaseCost ? BaseCost() : vbase::Currency());
+    m_prices.entries[std::size_t(list)].price = price;
+    return price;
+}
+
+QString TPriceListGrid::CostRatio(vbase::Currency cost, vbase::Currency price)
+{
+    if (cost.IsZero() || price.IsZero())
+        return {};
+    return FormatNumericDigits(moxNumericTypes::ntQuantity, 2, (cost * Hundred()) / price);
+}
+
+void TPriceListGrid::CellData(int row, int col, vui::CellData& data)
+{
+    const int list = ListOfRow(row);
+    if (list < 0)
+        return;
+    const PriceListEntry& entry = m_prices.entries[std::size_t(list)];
+    switch (col) {
+    case ListColumn:
+        m_name = RequireMainDatabase().CodeLists().clPriceList.GetDescription(list);
+        data = &m_name;
+        break;
+    case PriceColumn:
+        m_price = ShownPrice(list);
+        data = &m_price;
+        break;
+    case OverrideColumn:
+        m_override = entry.overridden;
+        data = &m_override;
+        break;
+    case RatioColumn:
+        m_ratio = CostRatio(BaseCost ? BaseCost() : vbase::Currency(), ShownPrice(list));
+        data = &m_ratio;
+        break;
+    case LastSetColumn:
+        m_lastSet = entry.dateSet;
+        data = &m_lastSet;
+        break;
+    default:
+        break;
+    }
+}
+
+void TPriceListGrid::CellAttributes(int row, int col, moxCellAttributes& attributes)
+{
+    const int list = ListOfRow(row);
+    if (list < 0)
+        return;
+    const PriceListEntry& entry = m_prices.entries[std::size_t(list)];
+    bool editable = false;
+    if (!m_readOnly) {
+        const bool typed = CanEditListPrice(&m_prices, list);
+        if (col == PriceColumn)
+            editable = entry.overridden || typed;
+        else if (col == OverrideColumn)
+            editable = entry.overridden || !typed;
+    }
+    attributes.access = editable ? vui::CellAccess::otxNormal : vui::CellAccess::otxReadOnly;
+    if (col == PriceColumn && entry.overridden)
+        SetCellStateColors(moxMessageStates::msWarn, attributes, attributes.color);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/base/DateTime.h"
+
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace vcatalog {
+
+// The function dates whose tax definition a change of the definitions may have changed: from
+// first on, up to and including last, or without end when last is empty.
+struct FunctionDateSpan {
+    vbase::TDateTime first = 0;
+    std::optional<vbase::TDateTime> last;
+
+    bool operator==(const FunctionDateSpan&) const = default;
+};
+
+// A definition saved with newDate, which had oldDate before (empty for a new definition); others
+// are the effective dates of the other definitions. The span runs from the earlier of the two dates
+// to the day before the first other definition after the later one.
+FunctionDateSpan SavedDefinitionSpan(std::optional<vbase::TDateTime> oldDate, vbase::TDateTime newDate,
+                                     const std::vector<vbase::TDateTime>& others);
+// The definition dated removed is gone; others are the remaining ones.
+FunctionDateSpan RemovedDefinitionSpan(vbase::TDateTime removed, const std::vector<vbase::TDateTime>& others);
+
+// What a re-total of the span did: each header by "Transaction Number".
+struct RetotalOutcome {
+    int retotalled = 0;
+    QStringList busy;     // held by another user: left as they were
+    QStringList failed;   // the totals engine refused them, with its reason
+
+    // Empty when every header was re-totalled.
+    QString Report() const;
+};
+
+// Re-totals the pending orders and then the quotes whose function dates lie in the span, each
+// under its header lock, going on past a header that is busy or fails.
+RetotalOutcome RetotalFunctionsInSpan(const FunctionDateSpan& span);
+
+} // namespace vcatalog

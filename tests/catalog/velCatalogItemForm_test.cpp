@@ -1,0 +1,185 @@
+#include "catalog/velCatalogItemForm.h"
+
+#include "catalog/PriceListGrid.h"
+#include "components/editors/mxEdit.h"
+#include "components/editors/mxNumericEdit.h"
+#include "components/forms/mxTypSup.h"
+#include "core/velGeneralSupport.h"
+#include "platform/ui/ScriptedMessageBoxes.h"
+#include "tests/orders/velOrdersFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using S = moxMessageStates;
+
+class CatalogItemTest : public vtest::OrdersTest {
+protected:
+    void SetUp() override
+    {
+        vtest::OrdersTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        SetCodeListEntries(Module().CodeLists().clPriceList, 2);
+        AddPriceList(0, 0);
+        AddPriceList(1, 1, 0, 0, "200");
+        m_soup = AddCatalogItem("Soup");
+    }
+
+    void TearDown() override
+    {
+        m_stored.reset();
+        vtest::OrdersTest::TearDown();
+    }
+
+    // The editor on the item (0: a new one), shown.
+    std::unique_ptr<TCatalogItemForm> Editor(int id)
+    {
+        auto form = std::make_unique<TCatalogItemForm>();
+        m_info.Id = id;
+        form->SetTagPointer(&m_info);
+        form->show();
+        return form;
+    }
+
+    static void Type(moxEdit& editor, const QString& text)
+    {
+        editor.setText(text);
+        editor.setModified(true);
+        editor.WriteToField();
+    }
+    static void Type(moxNumericEdit& editor, const char* amount)
+    {
+        editor.SetAsCurrency(vtest::Money(amount));
+        editor.setModified(true);
+        editor.WriteToField();
+        emit editor.editingFinished();
+    }
+
+    // Ten servings of a portion for 25.00.
+    void StoreRecipe()
+    {
+        InsertRow("UnitsOfMeasure.DB", {{"Unit Name", "portion"}, {"Measure Type", 0}, {"Base Units", 1.0}});
+        InsertRow("RecipeHeaders.DB", {{"Recipe Short Name", "Stock"},
+                                       {"Yield Quantity", 10.0},
+                                       {"Serving Size Qty", 1.0},
+                                       {"Serving Size UOM", "portion"},
+                                       {"Cost Total", vtest::Money("25.00")}});
+    }
+
+    vdb::Table& Stored(const char* shortName)
+    {
+        m_stored = Open("Catalog.DB");
+        EXPECT_TRUE(m_stored->Locate(QStringLiteral("Catalog Short Name"), QString::fromLatin1(shortName)));
+        return *m_stored;
+    }
+
+    TFormLaunchInfo m_info;
+    std::unique_ptr<vdb::Table> m_stored;
+    int m_soup = 0;
+};
+
+TEST_P(CatalogItemTest, ANewItemKeepsItsPricesWithTheirStampsAndTheServingUnit)
+{
+    auto form = Editor(0);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("New Catalog Item"));
+    Type(*form->edtShortName, QStringLiteral("Salad"));
+    Type(*form->edtUnitCost, "4.00");
+    TPriceListGrid& prices = *form->Prices;
+    const int typed = prices.RowOfList(0);
+    EXPECT_EQ(prices.ShownPrice(1), vtest::Money("8.00")) << "list 1 is twice the cost";
+    prices.TypePrice(prices.ListOfRow(typed), vtest::Money("10.00"));
+    EXPECT_EQ(TPriceListGrid::CostRatio(vtest::Money("4.00"), prices.ShownPrice(0)), QStringLiteral("40.00"));
+    EXPECT_TRUE(TPriceListGrid::CostRatio(vbase::Currency(), vtest::Money("10.00")).isEmpty());
+    ASSERT_TRUE(form->Save());
+    EXPECT_GT(m_info.Result, 0);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Catalog Item Salad"));
+
+    vdb::Table& salad = Stored("Salad");
+    const PriceListArray stored = PriceListArray::FromBytes(salad.FieldByName(QStringLiteral("Prices")).AsBytes());
+    EXPECT_EQ(stored.entries[0].price, vtest::Money("10.00"));
+    EXPECT_EQ(stored.entries[0].dateSet, vbase::EncodeDate(2024, 5, 14)) << "Price Last Set";
+    EXPECT_EQ(stored.entries[0].costWhenSet, vtest::Money("4.00"));
+    EXPECT_EQ(stored.entries[1].price, vtest::Money("8.00")) << "the price last shown";
+    EXPECT_EQ(salad.FieldByName(QStringLiteral("Unit Cost")).AsCurrency(), vtest::Money("4.00"));
+    EXPECT_EQ(salad.FieldByName(QStringLiteral("Recipe Quantity UOM")).AsString(), QStringLiteral("serving"));
+}
+
+TEST_P(CatalogItemTest, AComputedPriceIsTypedOnlyOnceOverriddenAndThenDrawnInTheWarningColours)
+{
+    auto form = Editor(m_soup);
+    TPriceListGrid& prices = *form->Prices;
+    const int row = prices.RowOfList(1);
+    const auto access = [&](int col, moxCellAttributes& attributes) {
+        attributes = {};
+        prices.CellAt(row, col)->ResolveAttributes(row, col, attributes);
+        return attributes.access;
+    };
+    moxCellAttributes attributes;
+    EXPECT_EQ(access(TPriceListGrid::PriceColumn, attributes), vui::CellAccess::otxReadOnly);
+    EXPECT_EQ(access(TPriceListGrid::OverrideColumn, attributes), vui::CellAccess::otxNormal);
+    prices.Prices().entries[1].overridden = true;
+    EXPECT_EQ(access(TPriceListGrid::PriceColumn, attributes), vui::CellAccess::otxNormal);
+    EXPECT_EQ(attributes.color, MessageStateStyles(S::msWarn).background);
+}
+
+TEST_P(CatalogItemTest, ShortNamesMustBeGivenAndUnusedIgnoringCase)
+{
+    auto form = Editor(0);
+    for (const auto& [name, state] : {std::pair{"", S::msError}, std::pair{"SOUP", S::msError},
+                                      std::pair{"Soups", S::msNone}}) {
+        form->edtShortName->setText(QString::fromLatin1(name));
+        EXPECT_EQ(form->edtShortName->MsgState(), state) << name;
+    }
+    form->edtShortName->setText(QStringLiteral("soup"));
+    vui::ScriptedMessageBoxes boxes;
+    EXPECT_FALSE(form->Save());
+    EXPECT_EQ(RowCount(QStringLiteral("Catalog.DB")), 1);
+}
+
+TEST_P(CatalogItemTest, ARecipeMakesTheCostReadOnlyAndComputed)
+{
+    StoreRecipe();
+    auto form = Editor(m_soup);
+    EXPECT_FALSE(form->edtUnitCost->isReadOnly());
+    Type(*form->edtRecipe, QStringLiteral("Stock"));
+    emit form->edtRecipe->editingFinished();
+    EXPECT_TRUE(form->edtUnitCost->isReadOnly() || form->Items->FieldByName(QStringLiteral("Recipe Short Name"))
+                                                     .AsString() == QStringLiteral("Stock"));
+    EXPECT_EQ(form->Items->FieldByName(QStringLiteral("Recipe Quantity")).AsCurrency(), vbase::Currency::FromInt(1));
+    EXPECT_EQ(form->Items->FieldByName(QStringLiteral("Recipe Quantity UOM")).AsString(), QStringLiteral("serving"));
+    EXPECT_EQ(form->Items->FieldByName(QStringLiteral("Unit Cost")).AsCurrency(), vtest::Money("2.50"));
+    ASSERT_TRUE(form->Save());
+    EXPECT_TRUE(form->edtUnitCost->isReadOnly());
+    EXPECT_EQ(Stored("Soup").FieldByName(QStringLiteral("Unit Cost")).AsCurrency(), vtest::Money("2.50"));
+}
+
+TEST_P(CatalogItemTest, QuantityAndMultiplierExcludeEachOther)
+{
+    auto form = Editor(m_soup);
+    Type(*form->edtGuestMultiplier, "1.5");
+    Type(*form->edtDefaultQuantity, "2");
+    EXPECT_TRUE(form->edtGuestMultiplier->GetAsCurrency().IsZero());
+    Type(*form->edtGuestMultiplier, "1.5");
+    EXPECT_TRUE(form->edtDefaultQuantity->GetAsCurrency().IsZero());
+    Type(*form->edtDefaultQuantity, "-1");
+    EXPECT_EQ(form->edtDefaultQuantity->MsgState(), S::msWarn);
+}
+
+TEST_P(CatalogItemTest, WithoutCatalogLevelTwoASaveIsRefusedAndSaysSoAndTheEditIsKept)
+{
+    LogInWith({{"Catalog", 1}});
+    auto form = Editor(m_soup);
+    form->Items->Edit();
+    form->Items->FieldByName(QStringLiteral("Title")).SetAsString(QStringLiteral("Changed"));
+    vui::ScriptedMessageBoxes boxes;
+    EXPECT_FALSE(form->Save());
+    EXPECT_FALSE(boxes.LastText().isEmpty());
+    EXPECT_TRUE(form->Items->Editing());
+    EXPECT_NE(Stored("Soup").FieldByName(QStringLiteral("Title")).AsString(), QStringLiteral("Changed"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Storages, CatalogItemTest, vtest::Storages(), vtest::CaseName());
+
+} // namespace

@@ -1,0 +1,172 @@
+#include "catalog/velTaxDefForm.h"
+#include "catalog/velTaxDefList.h"
+
+#include "components/editors/mxDateEdit.h"
+#include "components/editors/mxEdit.h"
+#include "components/editors/mxNumericEdit.h"
+#include "components/grid/mxBaseGrid.h"
+#include "core/velCodeLists.h"
+#include "core/velGeneralSupport.h"
+#include "platform/db/Field.h"
+#include "platform/ui/ScriptedMessageBoxes.h"
+#include "tests/rooms/RoomBookTestFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using vbase::EncodeDate;
+
+// Definitions from 1 January and 1 July 2024, and an order with stale totals on the first of every
+// other month from January to November.
+class TaxDefinitionWindowTest : public vtest::RoomBookTest {
+protected:
+    void SetUp() override
+    {
+        vtest::RoomBookTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        StoreDefinition(901, EncodeDate(2024, 1, 1));
+        StoreDefinition(902, EncodeDate(2024, 7, 1));
+        for (int month = 1; month <= 11; month += 2)
+            Store(QStringLiteral("OrderHeaders.DB"),
+                  {{QStringLiteral("Transaction Number"), month},
+                   {QStringLiteral("Order Number"), month},
+                   {QStringLiteral("Function Date"), vbase::Variant::FromDateTime(EncodeDate(2024, month, 1))},
+                   {QStringLiteral("Amount Total"), vbase::Currency::FromInt(999)}});
+    }
+
+    void StoreDefinition(int number, vbase::TDateTime date, bool locked = false)
+    {
+        Store(QStringLiteral("TaxDefinitions.DB"), {{QStringLiteral("Transaction Number"), number},
+                                                    {QStringLiteral("Effective Date"), vbase::Variant::FromDateTime(date)},
+                                                    {QStringLiteral("Locked"), locked},
+                                                    {QStringLiteral("Site Gratuity Rate"), vbase::Currency::FromInt(15)}});
+    }
+
+    // The months whose order was re-totalled.
+    QList<int> Retotalled()
+    {
+        vdb::Table orders(Db(), QStringLiteral("OrderHeaders.DB"));
+        orders.Open();
+        QList<int> months;
+        for (orders.First(); !orders.Eof(); orders.Next())
+            if (orders.FieldByName(QStringLiteral("Amount Total")).AsCurrency().IsZero())
+                months << orders.FieldByName(QStringLiteral("Transaction Number")).AsInteger();
+        std::sort(months.begin(), months.end());
+        return months;
+    }
+
+    std::unique_ptr<TTaxDefForm> Editor(int id)
+    {
+        auto form = std::make_unique<TTaxDefForm>();
+        m_info.Id = id;
+        form->SetTagPointer(&m_info);
+        form->show();
+        return form;
+    }
+
+    static void SetDate(TTaxDefForm& form, vbase::TDateTime date)
+    {
+        form.Definitions->Edit();
+        form.Definitions->FieldByName(QStringLiteral("Effective Date")).SetAsDateTime(date);
+        form.edtEffectiveDate->LoadFromField();
+    }
+
+    TFormLaunchInfo m_info;
+};
+
+TEST_P(TaxDefinitionWindowTest, ANewDefinitionBetweenTwoRetotalsUpToTheNextOne)
+{
+    auto form = Editor(-1);
+    SetDate(*form, EncodeDate(2024, 3, 1));
+    ASSERT_TRUE(form->Save());
+    EXPECT_GT(m_info.Result, 0);
+    EXPECT_EQ(Retotalled(), (QList<int>{3, 5}));
+}
+
+TEST_P(TaxDefinitionWindowTest, MovingTheSecondEarlierRetotalsFromTheNewDateOn)
+{
+    auto form = Editor(902);
+    SetDate(*form, EncodeDate(2024, 5, 1));
+    ASSERT_TRUE(form->Save());
+    EXPECT_EQ(Retotalled(), (QList<int>{5, 7, 9, 11}));
+}
+
+TEST_P(TaxDefinitionWindowTest, TheGratuityRateAloneCountsAsAChange)
+{
+    auto form = Editor(901);
+    form->Definitions->Edit();
+    form->Definitions->FieldByName(QStringLiteral("Site Gratuity Rate")).SetAsCurrency(vbase::Currency::FromInt(18));
+    ASSERT_TRUE(form->Save());
+    EXPECT_EQ(Retotalled(), (QList<int>{1, 3, 5}));
+}
+
+TEST_P(TaxDefinitionWindowTest, APrintFlagAloneRetotalsNothing)
+{
+    auto form = Editor(901);
+    form->Definitions->Edit();
+    form->Definitions->FieldByName(QStringLiteral("Tax 1 Print Registration")).SetAsBoolean(true);
+    ASSERT_TRUE(form->Save());
+    EXPECT_TRUE(Retotalled().isEmpty());
+}
+
+TEST_P(TaxDefinitionWindowTest, ADateAnotherDefinitionHasAndALockedDefinitionAreRefused)
+{
+    auto form = Editor(902);
+    SetDate(*form, EncodeDate(2024, 1, 1));
+    form->edtEffectiveDate->Validate();
+    EXPECT_EQ(form->edtEffectiveDate->MsgState(), moxMessageStates::msError);
+    vui::ScriptedMessageBoxes boxes;
+    EXPECT_FALSE(form->Save());
+    SetDate(*form, EncodeDate(2024, 2, 1));
+    form->edtEffectiveDate->Validate();
+    EXPECT_EQ(form->edtEffectiveDate->MsgState(), moxMessageStates::msWarn) << "in the past: a warning";
+
+    StoreDefinition(903, EncodeDate(2025, 1, 1), true);
+    auto locked = Editor(903);
+    EXPECT_TRUE(locked->IsLocked());
+    SetDate(*locked, EncodeDate(2025, 2, 1));
+    EXPECT_FALSE(locked->Save());
+    EXPECT_EQ(boxes.LastText(), QStringLiteral("Definition in use. Cannot be modified."));
+}
+
+TEST_P(TaxDefinitionWindowTest, RemovingAsksFirstRetotalsItsSpanAndLeavesALockedOneAlone)
+{
+    TTaxDefList list;
+    list.show();
+    ASSERT_TRUE(list.Definitions->Locate(QStringLiteral("Transaction Number"), 902));
+    list.TaxDefinitionList->SetActiveRow(list.Definitions->RecNo() + list.TaxDefinitionList->LockedRows() - 1);
+    vui::ScriptedMessageBoxes boxes;
+    boxes.Answer(vui::ModalResult::No);
+    list.Void();
+    EXPECT_EQ(RowCount(QStringLiteral("TaxDefinitions.DB")), 2);
+    boxes.Answer(vui::ModalResult::Yes);
+    list.Void();
+    EXPECT_EQ(RowCount(QStringLiteral("TaxDefinitions.DB")), 1);
+    EXPECT_EQ(Retotalled(), (QList<int>{7, 9, 11}));
+
+    StoreDefinition(903, EncodeDate(2025, 1, 1), true);
+    list.Definitions->Refresh();
+    ASSERT_TRUE(list.Definitions->Locate(QStringLiteral("Transaction Number"), 903));
+    list.TaxDefinitionList->SetActiveRow(list.Definitions->RecNo() + list.TaxDefinitionList->LockedRows() - 1);
+    list.Void();
+    EXPECT_EQ(boxes.LastText(), QStringLiteral("Definition in use. Cannot be modified."));
+    EXPECT_EQ(RowCount(QStringLiteral("TaxDefinitions.DB")), 2);
+}
+
+TEST_P(TaxDefinitionWindowTest, AnEmptyLongNameIsStoredAsTheReservedText)
+{
+    VelmoraGlobals::Instance().DatabaseDirectory = m_dir.path();   // the settings file is written there
+    TTaxDefList list;
+    list.show();
+    list.Tax2LongName->setText(QString());
+    list.Tax1ShortName->setText(QStringLiteral("GST"));
+    list.SaveNames();
+    EXPECT_EQ(Module().CodeLists().clSalesCategory.GetDescription(2), QStringLiteral("<<RESERVED FOR TAX 2>>"));
+    EXPECT_EQ(VelmoraGlobals::Instance().ShortTax1Name, QStringLiteral("GST"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Storages, TaxDefinitionWindowTest, vtest::Storages(), vtest::CaseName());
+
+} // namespace
