@@ -10,6 +10,7 @@
 #include "core/velUserListForm.h"
 #include "core/velViewNotesList.h"
 #include "core/velWindowRegistry.h"
+#include "orders/OrdersHooks.h"
 #include "reporting/velRepRegistration.h"
 #include "rooms/RoomBookHooks.h"
 
@@ -50,6 +51,7 @@ void RegisterVelmoraWindowClasses()
 void InstallVelmoraHooks()
 {
     InstallRoomBookHooks();
+    InstallOrdersHooks();
     InstallCatalogHooks();
     InstallClientHooks();
 }
