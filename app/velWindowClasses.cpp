@@ -11,6 +11,7 @@
 #include "core/velUserListForm.h"
 #include "core/velViewNotesList.h"
 #include "core/velWindowRegistry.h"
+#include "orders/OrdersHooks.h"
 #include "reporting/velRepRegistration.h"
 #include "rooms/RoomBookHooks.h"
 #include "rooms/velCalendarRegistration.h"
@@ -56,6 +57,7 @@ void RegisterVelmoraWindowClasses()
 void InstallVelmoraHooks()
 {
     InstallRoomBookHooks();
+    InstallOrdersHooks();
     InstallCatalogHooks();
     InstallClientHooks();
 }

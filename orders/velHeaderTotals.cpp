@@ -40,7 +40,7 @@ constexpr TotalField StoredTotals[] = {
 
 bool Has(const vdb::Table& table, const char* name) { return HasField(table, QString::fromLatin1(name)); }
 
-vdb::Field& FieldOf(vdb::Table& table, const char* name) { return table.FieldByName(QString::fromLatin1(name)); }
+vdb::Field& FieldOf(const vdb::Table& table, const char* name) { return table.FieldByName(QString::fromLatin1(name)); }
 
 Currency PerGuest(Currency sum, int guests)
 {
@@ -108,6 +108,42 @@ private:
 
 enum class HeaderKind { OrderOrQuote, SalesCredit };
 
+void FeedHeaderOf(moxTaxCalculator& calculator, const vdb::Table& header, HeaderKind kind)
+{
+    if (kind == HeaderKind::SalesCredit) {
+        const vbase::TDateTime issued = FieldOf(header, "Issue Date").AsDateTime();
+        calculator.SetFunctionDate(issued == 0 ? vbase::Clock::Today() : issued);
+    } else {
+        const vdb::Field& date = FieldOf(header, "Function Date");
+        if (date.IsNull() || date.AsDateTime() == 0)
+            throw velmoraException(QStringLiteral("Invalid function date"));
+        calculator.SetFunctionDate(date.AsDateTime());
+    }
+    calculator.SetTax1Exempt(!IsBlank(FieldOf(header, "Tax 1 Exemption")));
+    calculator.SetTax2Exempt(!IsBlank(FieldOf(header, "Tax 2 Exemption")));
+    if (kind == HeaderKind::SalesCredit || !FieldOf(header, "Override Service Charge").AsBoolean()) {
+        calculator.SetUseSiteGratuity(true);
+    } else {
+        calculator.SetUseSiteGratuity(false);
+        calculator.SetServiceChargeRate(FieldOf(header, "Service Charge").AsCurrency());
+    }
+    int taxNumber = 0;
+    try {
+        if (Has(header, "Tax Transaction Number"))
+            taxNumber = FieldOf(header, "Tax Transaction Number").AsInteger();
+    } catch (const std::exception&) {
+        taxNumber = 0;
+    }
+    calculator.SetTaxTransactionNumber(taxNumber);
+    const int pricing = kind == HeaderKind::SalesCredit ? 0 : FieldOf(header, "Package Pricing").AsInteger();
+    calculator.SetPackagePricing(pricing);
+    if (pricing > 1) {
+        calculator.SetPackagePricePerPerson(FieldOf(header, "Package Formula PPP").AsCurrency());
+        LoadPackageFormula(calculator, FieldOf(header, "Package Formula"), &header);
+    }
+    calculator.SetGuestCount(kind == HeaderKind::SalesCredit ? 0 : FieldOf(header, "Expected Guest Total").AsInteger());
+}
+
 void Recalculate(vdb::Table& header, vdb::Table& lines, moxTaxCalculator& calculator, HeaderKind kind)
 {
     const DiscountsScope discounts(calculator, header);
@@ -115,38 +151,7 @@ void Recalculate(vdb::Table& header, vdb::Table& lines, moxTaxCalculator& calcul
     calculator.SetUpdating(true);
     std::exception_ptr failure;
     try {
-        if (kind == HeaderKind::SalesCredit) {
-            const vbase::TDateTime issued = FieldOf(header, "Issue Date").AsDateTime();
-            calculator.SetFunctionDate(issued == 0 ? vbase::Clock::Today() : issued);
-        } else {
-            const vdb::Field& date = FieldOf(header, "Function Date");
-            if (date.IsNull() || date.AsDateTime() == 0)
-                throw velmoraException(QStringLiteral("Invalid function date"));
-            calculator.SetFunctionDate(date.AsDateTime());
-        }
-        calculator.SetTax1Exempt(!IsBlank(FieldOf(header, "Tax 1 Exemption")));
-        calculator.SetTax2Exempt(!IsBlank(FieldOf(header, "Tax 2 Exemption")));
-        if (kind == HeaderKind::SalesCredit || !FieldOf(header, "Override Service Charge").AsBoolean()) {
-            calculator.SetUseSiteGratuity(true);
-        } else {
-            calculator.SetUseSiteGratuity(false);
-            calculator.SetServiceChargeRate(FieldOf(header, "Service Charge").AsCurrency());
-        }
-        int taxNumber = 0;
-        try {
-            if (Has(header, "Tax Transaction Number"))
-                taxNumber = FieldOf(header, "Tax Transaction Number").AsInteger();
-        } catch (const std::exception&) {
-            taxNumber = 0;
-        }
-        calculator.SetTaxTransactionNumber(taxNumber);
-        const int pricing = kind == HeaderKind::SalesCredit ? 0 : FieldOf(header, "Package Pricing").AsInteger();
-        calculator.SetPackagePricing(pricing);
-        if (pricing > 1) {
-            calculator.SetPackagePricePerPerson(FieldOf(header, "Package Formula PPP").AsCurrency());
-            LoadPackageFormula(calculator, FieldOf(header, "Package Formula"), &header);
-        }
-        calculator.SetGuestCount(kind == HeaderKind::SalesCredit ? 0 : FieldOf(header, "Expected Guest Total").AsInteger());
+        FeedHeaderOf(calculator, header, kind);
         FeedLines(lines, calculator);
     } catch (...) {
         failure = std::current_exception();
@@ -195,6 +200,11 @@ void StoreHeaderTotals(moxTaxCalculator& calculator, vdb::Table& header)
     if (Has(header, "Amount Balance") && Has(header, "Amount Deposit Total"))
         FieldOf(header, "Amount Balance")
             .SetAsCurrency(calculator.GetTotal(TaxTotal::Total) - FieldOf(header, "Amount Deposit Total").AsCurrency());
+}
+
+void FeedHeader(moxTaxCalculator& calculator, const vdb::Table& header)
+{
+    FeedHeaderOf(calculator, header, HeaderKind::OrderOrQuote);
 }
 
 void RecalculateHeaderTotals(vdb::Table& header, vdb::Table& lines, moxTaxCalculator& calculator)

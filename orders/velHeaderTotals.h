@@ -13,6 +13,10 @@ class Table;
 // calculated price and cost per person are stored per expected guest, rounded to cents (0 without
 // guests), and "Amount Balance", where the header has it, is the total less the deposits.
 void StoreHeaderTotals(moxTaxCalculator& calculator, vdb::Table& header);
+// An order's or quote's values that choose the tax definition, the service charge, the package
+// and the guests, before its lines; the discounts are the caller's. An empty "Function Date"
+// raises "Invalid function date".
+void FeedHeader(moxTaxCalculator& calculator, const vdb::Table& header);
 // Feeds the header, its discounts and its lines to the engine and, when the calculation
 // succeeded, stores the totals and posts the header, whatever the total. A failed calculation
 // stores nothing and raises the engine's error (velmoraException with its text when the engine

@@ -145,6 +145,8 @@ int CreateHeaderFromBooking(const vdb::Table& booking, moxTable& header, moxOrde
         tables.PhoneNumbers.Close();
         tables.PhoneNumbers.SetLinkOwner(&header);
         tables.PhoneNumbers.Open();
+        // The phone copy replaces the rows of the range: it must be the new header's.
+        tables.PhoneNumbers.Relink();
         CopyBookingToHeader(booking, header, &tables.PhoneNumbers);
         header.Post();
         number = header.FieldByName(TransactionNumber).AsInteger();
@@ -234,7 +236,7 @@ void CopyBookingToHeader(const vdb::Table& booking, vdb::Table& header, vdb::Tab
         return;
     header.FieldByName(QStringLiteral("Price List")).SetAsVariant(clients.FieldByName(QStringLiteral("Default Price List")).AsVariant());
     header.FieldByName(QStringLiteral("Discounts")).SetAsBytes(clients.FieldByName(QStringLiteral("Default Discount")).AsBytes());
-    if (auto* phoneTable = dynamic_cast<moxTable*>(phones))
+    if (auto* phoneTable = dynamic_cast<moxSubTable*>(phones))
         RoomBookOrderSide().CopyPhoneNumbers(header, clients, *phoneTable);
 }
 

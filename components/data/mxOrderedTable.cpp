@@ -2,6 +2,7 @@
 
 #include "components/data/mxSeqNo.h"
 #include "platform/base/Feedback.h"
+#include "platform/db/Database.h"
 
 #include <vector>
 
@@ -70,7 +71,7 @@ int moxOrderedTable::NeighbourNumber(int distance)
     return number;
 }
 
-void moxOrderedTable::AddLine(qint64 number, int step)
+void moxOrderedTable::AddLine(qint64 number, int step, qint64 neighbour)
 {
     const vbase::Variant ownerNumber = OpenLinkOwner().FieldByName(TransactionNumber).AsVariant();
     Insert();
@@ -80,12 +81,33 @@ void moxOrderedTable::AddLine(qint64 number, int step)
     // The registered controls see this post.
     EndUpdate();
     try {
-        PostWithRetry(step);
+        PostWithRetry(step, neighbour);
     } catch (...) {
         BeginUpdate();
         throw;
     }
     BeginUpdate();
+}
+
+// Runs one line operation as one transaction: the storage's write lock, taken when the outermost
+// transaction begins, keeps every other program's line operations out until the commit, so the
+// numbers are chosen from the lines as stored (read again here) and no other program's lines can
+// come between them. On failure nothing of it is stored and the cursor shows the stored lines.
+template <typename Operation>
+void moxOrderedTable::InOneTransaction(Operation operation)
+{
+    vdb::Transaction transaction(*GetDatabase());
+    try {
+        Refresh();
+        operation();
+        transaction.Commit();
+    } catch (...) {
+        if (Editing())
+            Cancel();
+        transaction.Rollback();
+        Refresh();
+        throw;
+    }
 }
 
 void moxOrderedTable::InsertBefore()
@@ -98,27 +120,29 @@ void moxOrderedTable::InsertBefore()
     vdb::Field* sequence = SequenceField();
     if (!sequence)
         return;
-    Refresh();
-    qint64 number = LineSpacing;
-    if (!IsEmpty()) {
-        if (RecNo() < 1) {
-            First();
-            if (sequence->AsInteger() < 2)
-                Renumber();
-            number = sequence->AsInteger() / 2;
-        } else {
-            const qint64 current = sequence->AsInteger();
-            qint64 previous = NeighbourNumber(-1);
-            qint64 gap = current - previous;
-            if (gap < 2) {
-                Renumber();
+    InOneTransaction([&] {
+        qint64 number = LineSpacing;
+        qint64 previous = 0;
+        if (!IsEmpty()) {
+            if (RecNo() < 1) {
+                First();
+                if (sequence->AsInteger() < 2)
+                    Renumber();
+                number = sequence->AsInteger() / 2;
+            } else {
+                const qint64 current = sequence->AsInteger();
                 previous = NeighbourNumber(-1);
-                gap = LineSpacing;
+                qint64 gap = current - previous;
+                if (gap < 2) {
+                    Renumber();
+                    previous = NeighbourNumber(-1);
+                    gap = LineSpacing;
+                }
+                number = previous + gap / 2;
             }
-            number = previous + gap / 2;
         }
-    }
-    AddLine(number, -1);
+        AddLine(number, -1, previous);
+    });
 }
 
 void moxOrderedTable::InsertAfter()
@@ -131,28 +155,30 @@ void moxOrderedTable::InsertAfter()
     vdb::Field* sequence = SequenceField();
     if (!sequence)
         return;
-    Refresh();
-    qint64 number = LineSpacing;
-    if (!IsEmpty()) {
-        if (RecNo() < 1) {
-            Last();
-            number = sequence->AsInteger() + qint64(LineSpacing);
-        } else if (RecNo() >= RecordCount()) {
-            number = sequence->AsInteger() + qint64(LineSpacing);
-        } else {
-            const qint64 current = sequence->AsInteger();
-            Next();
-            qint64 next = sequence->AsInteger();
-            qint64 gap = next - current;
-            if (gap < 2) {
-                Renumber();
+    InOneTransaction([&] {
+        qint64 number = LineSpacing;
+        qint64 next = NoNeighbour;
+        if (!IsEmpty()) {
+            if (RecNo() < 1) {
+                Last();
+                number = sequence->AsInteger() + qint64(LineSpacing);
+            } else if (RecNo() >= RecordCount()) {
+                number = sequence->AsInteger() + qint64(LineSpacing);
+            } else {
+                const qint64 current = sequence->AsInteger();
+                Next();
                 next = sequence->AsInteger();
-                gap = LineSpacing;
+                qint64 gap = next - current;
+                if (gap < 2) {
+                    Renumber();
+                    next = sequence->AsInteger();
+                    gap = LineSpacing;
+                }
+                number = next - gap / 2;
             }
-            number = next - gap / 2;
         }
-    }
-    AddLine(number, +1);
+        AddLine(number, +1, next);
+    });
 }
 
 void moxOrderedTable::Renumber()
@@ -164,6 +190,9 @@ void moxOrderedTable::Renumber()
     const int remembered = RecNo();
     {
         const moxUpdateScope suspended(*this);
+        vdb::Transaction transaction(*GetDatabase());
+        // Planned from the lines as stored, under the write lock (see InOneTransaction).
+        Refresh();
         struct Line {
             vdb::Bookmark mark;
             qint64 from;
@@ -172,8 +201,10 @@ void moxOrderedTable::Renumber()
         std::vector<Line> lines;
         for (First(); !Eof(); Next())
             lines.push_back({GetBookmark(), sequence->AsInteger(), 0});
-        if (lines.empty())
+        if (lines.empty()) {
+            transaction.Commit();
             return;
+        }
         const qint64 count = qint64(lines.size());
         qint64 top = (count + 1) * LineSpacing;
         if (lines.back().from >= top)
@@ -197,12 +228,18 @@ void moxOrderedTable::Renumber()
             if (line.to < line.from)
                 renumber(line);
         }
+        transaction.Commit();
     }
     if (remembered >= 1)
         SetRecNo(remembered);
 }
 
 void moxOrderedTable::PostWithRetry(int step)
+{
+    PostWithRetry(step, NoNeighbour);
+}
+
+void moxOrderedTable::PostWithRetry(int step, qint64 neighbour)
 {
     int retries = 0;
     int shifts = 0;
@@ -215,14 +252,17 @@ void moxOrderedTable::PostWithRetry(int step)
                 ++retries;
                 continue;
             }
-            if (shifts == SequenceShifts) {
+            vdb::Field& sequence = FieldByName(SequenceNumber);
+            const qint64 shifted = sequence.AsInteger() + step;
+            // A shift onto or past the neighbour would put the line out of its place.
+            const bool passes = step < 0 ? shifted <= neighbour : neighbour != NoNeighbour && shifted >= neighbour;
+            if (shifts == SequenceShifts || passes) {
                 Cancel();
                 throw;
             }
             ++shifts;
             retries = 0;
-            vdb::Field& sequence = FieldByName(SequenceNumber);
-            sequence.SetAsInteger(sequence.AsInteger() + step);
+            sequence.SetAsVariant(shifted);
         }
     }
 }
@@ -240,22 +280,23 @@ void moxOrderedTable::AppendLinesFrom(moxOrderedTable& source)
     vdb::Field* sequence = SequenceField();
     if (!sequence)
         return;
-    Refresh();
-    qint64 offset = LineSpacing;
-    if (!IsEmpty()) {
-        Last();
-        offset = sequence->AsInteger() + qint64(LineSpacing);
-    }
-    const vbase::Variant ownerNumber = OpenLinkOwner().FieldByName(TransactionNumber).AsVariant();
-    for (source.First(); !source.Eof(); source.Next()) {
-        Append();
-        CopyFieldsTo(source, *this);
-        sequence->SetAsVariant(offset);
-        FieldByName(TransactionNumber).SetAsInteger(NextSequenceValue(*GetDatabase(), TransactionNumber));
-        FieldByName(OwnerTransactionNumber).SetAsVariant(ownerNumber);
-        PostWithRetry(+1);
-        offset += LineSpacing;
-    }
+    InOneTransaction([&] {
+        qint64 offset = LineSpacing;
+        if (!IsEmpty()) {
+            Last();
+            offset = sequence->AsInteger() + qint64(LineSpacing);
+        }
+        const vbase::Variant ownerNumber = OpenLinkOwner().FieldByName(TransactionNumber).AsVariant();
+        for (source.First(); !source.Eof(); source.Next()) {
+            Append();
+            CopyFieldsTo(source, *this);
+            sequence->SetAsVariant(offset);
+            FieldByName(TransactionNumber).SetAsInteger(NextSequenceValue(*GetDatabase(), TransactionNumber));
+            FieldByName(OwnerTransactionNumber).SetAsVariant(ownerNumber);
+            PostWithRetry(+1);
+            offset += LineSpacing;
+        }
+    });
 }
 
 void moxOrderedTable::CopyFieldsTo(const vdb::Table& source, vdb::Table& dest)

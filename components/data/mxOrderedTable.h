@@ -6,7 +6,9 @@
 // Number", 1,000,000 apart; a line put between two others takes the midpoint of their numbers,
 // and only when no number is free between them are all the owner's lines renumbered. The index
 // is expected to order the lines by "Owner Transaction Number", then "Sequence Number".
-// Without a "Sequence Number" field the line operations only post a pending edit.
+// Without a "Sequence Number" field the line operations only post a pending edit. Each line
+// operation is one transaction that chooses its numbers from the lines as stored, under the
+// storage's write lock, so two programs working on one order's lines never mix their numbers.
 class moxOrderedTable : public moxSubTable {
     Q_OBJECT
 
@@ -30,12 +32,18 @@ public:
     // Posts the line; after five failed posts at a number moves it by step (-1 or +1), at most
     // four times; then cancels the line and raises the last error.
     void PostWithRetry(int step);
+    // The same, never moving the line onto or past the neighbour's number (the line before it for
+    // step -1, after it for +1; NoNeighbour when there is none after it).
+    void PostWithRetry(int step, qint64 neighbour);
+    static constexpr qint64 NoNeighbour = -1;
     // Same-named fields of the current rows, blobs byte for byte; a field that fails is skipped.
     static void CopyFieldsTo(const vdb::Table& source, vdb::Table& dest);
 
 private:
     vdb::Field* SequenceField() const;
     int NeighbourNumber(int distance);
-    void AddLine(qint64 number, int step);
+    void AddLine(qint64 number, int step, qint64 neighbour);
     void PostPending();
+    template <typename Operation>
+    void InOneTransaction(Operation operation);
 };

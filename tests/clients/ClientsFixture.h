@@ -7,6 +7,7 @@
 #include "components/data/mxTable.h"
 #include "core/VelmoraGlobals.h"
 #include "core/velMainDatabase.h"
+#include "orders/OrdersHooks.h"
 #include "platform/base/DateTime.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/Database.h"
@@ -45,6 +46,7 @@ protected:
             ini.write("SERVER=" + location->server.toUtf8() + "\n");
         ini.close();
         InstallRoomBookHooks();
+        InstallOrdersHooks();
         InstallCatalogHooks();
         InstallClientHooks();
         m_savedSettings = VelmoraGlobals::Instance();

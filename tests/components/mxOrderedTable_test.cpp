@@ -256,6 +256,28 @@ TEST_F(moxOrderedTableTest, PostWithRetryMovesTheLineByItsStepAndGivesUpAfterFou
     EXPECT_EQ(blocked->RecordCount(), 5);
 }
 
+// A line whose posts keep failing is moved by one towards its neighbour only while it stays
+// short of it: in a gap of four or less the shifts would otherwise carry it past.
+TEST_F(moxOrderedTableTest, ANewLineThatCannotBePostedNeverPassesItsNeighbour)
+{
+    for (const bool before : {true, false}) {
+        const int owner = before ? Owner : OtherOwner;
+        AddLines({{10, "a"}, {13, "b"}}, owner);
+        auto lines = Lines(owner);
+        GoToTitle(*lines, before ? QStringLiteral("b") : QStringLiteral("a"));
+        lines->BeforePost = [](vdb::Table& line) {
+            // Every free number between the two fails; the neighbours' own are taken anyway.
+            const int number = line.FieldByName(QStringLiteral("Sequence Number")).AsInteger();
+            if (number > 10 && number < 13)
+                throw vdb::KeyViolation();
+        };
+        EXPECT_THROW(before ? lines->InsertBefore() : lines->InsertAfter(), vdb::KeyViolation) << before;
+        lines->BeforePost = nullptr;
+        lines->Refresh();
+        EXPECT_EQ(Column(*lines, QStringLiteral("Title")), (QStringList{"a", "b"})) << before;
+    }
+}
+
 TEST_F(moxOrderedTableTest, AppendedLinesFollowTheLastLineInTheSourcesOrder)
 {
     AddLines({{1'000'000, "one"}, {4'000'000, "four"}});

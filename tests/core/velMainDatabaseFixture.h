@@ -6,6 +6,7 @@
 #include "components/data/mxTable.h"
 #include "core/VelmoraGlobals.h"
 #include "core/velMainDatabase.h"
+#include "orders/OrdersHooks.h"
 #include "platform/base/DateTime.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/Database.h"
@@ -50,6 +51,7 @@ protected:
         if (SiteStorage() == vtest::Storage::Postgres && !location.OnServer())
             GTEST_SKIP() << PgTestServer::UnavailableReason().toStdString();
         InstallRoomBookHooks();
+        InstallOrdersHooks();
         InstallCatalogHooks();
         InstallClientHooks();
         const QDir site(NewSiteDirectory());

@@ -216,40 +216,6 @@ TEST_P(EditingTest, EditLocksTheRowUntilPostOrCancelAndReReadsIt)
     second->Cancel();
 }
 
-// Inside a transaction a lock given up stays given up for the program: another of its cursors
-// edits the row before the commit (a routine drawing several numbers from one counter row), and
-// after the commit or a rollback no lock is left behind for another program.
-TEST_P(EditingTest, ARowPostedInsideATransactionCanBeEditedByAnotherCursorBeforeTheCommit)
-{
-    auto first = OpenTable(QStringLiteral("People.DB"));
-    auto second = OpenTable(QStringLiteral("People.DB"));
-    const auto rename = [](vdb::Table& table, const char* name) {
-        table.Refresh();
-        table.First();
-        table.Edit();
-        table.FieldByName(QStringLiteral("Name")).SetAsString(QString::fromLatin1(name));
-        table.Post();
-    };
-    {
-        vdb::Transaction transaction(Db());
-        rename(*first, "one");
-        rename(*second, "two");
-        rename(*first, "three");
-        transaction.Commit();
-    }
-    {
-        vdb::Transaction transaction(Db());
-        rename(*first, "four");
-        rename(*second, "five");
-    }   // rolled back
-    auto otherProgram = OtherConnection();
-    vdb::Table third(*otherProgram, QStringLiteral("People.DB"));
-    third.Open();
-    third.Edit();
-    EXPECT_EQ(third.FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("three"));
-    third.Cancel();
-}
-
 TEST_P(EditingTest, EditOnAnEmptyTableInsertsAndDeleteWhileInsertingCancels)
 {
     auto people = OpenTable(QStringLiteral("People.DB"));
@@ -312,8 +278,10 @@ TEST_P(EditingTest, TransactionsCommitOrRollBackManyRows)
     EXPECT_EQ(Column(*reread, QStringLiteral("Id")), (QStringList{"1", "2", "3", "42"}));
 }
 
-// As a lock row deleted inside the transaction would be: this program's other cursors may take
-// the row at once, other programs once the transaction has ended either way.
+// Inside a transaction a lock given up stays given up for the program, as a lock row deleted in
+// the transaction would be: another of its cursors edits the row before the commit (a routine
+// drawing several numbers from one counter row), and other programs take it once the transaction
+// has ended either way, with no lock left behind.
 TEST_P(EditingTest, ARowPostedInsideATransactionIsFreeAtOnceToTheSameProgram)
 {
     auto first = OpenTable(QStringLiteral("People.DB"));
@@ -321,6 +289,30 @@ TEST_P(EditingTest, ARowPostedInsideATransactionIsFreeAtOnceToTheSameProgram)
     auto otherProgram = OtherConnection();
     vdb::Table third(*otherProgram, QStringLiteral("People.DB"));
     third.Open();
+    const auto rename = [](vdb::Table& table, const char* name) {
+        table.Refresh();
+        table.First();
+        table.Edit();
+        table.FieldByName(QStringLiteral("Name")).SetAsString(QString::fromLatin1(name));
+        table.Post();
+    };
+    {
+        vdb::Transaction transaction(Db());
+        rename(*first, "one");
+        rename(*second, "two");
+        rename(*first, "three");
+        transaction.Commit();
+    }
+    {
+        vdb::Transaction transaction(Db());
+        rename(*first, "four");
+        rename(*second, "five");
+    }   // rolled back
+    third.Refresh();
+    third.Edit();
+    EXPECT_EQ(third.FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("three"));
+    third.Cancel();
+
     for (const bool commit : {true, false}) {
         SCOPED_TRACE(commit ? "committed" : "rolled back");
         {

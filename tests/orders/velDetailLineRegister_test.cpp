@@ -162,6 +162,18 @@ protected:
                     } else if (words[0] == QLatin1String("work")) {
                         answer = std::to_string(
                             AddAndDeleteLines(module->db(), *module, words[1].toInt(), words[2].toInt()));
+                    } else if (words[0] == QLatin1String("append")) {
+                        vdb::Table lines(module->db(), QStringLiteral("DetailLines.DB"));
+                        lines.Open();
+                        lines.SetRange({words[1].toInt()}, {words[1].toInt()});
+                        lines.Last();
+                        const int last = lines.FieldByName(QStringLiteral("Sequence Number")).AsInteger();
+                        lines.Append();
+                        lines.FieldByName(QStringLiteral("Transaction Number")).SetAsInteger(words[2].toInt());
+                        lines.FieldByName(QStringLiteral("Owner Transaction Number")).SetAsInteger(words[1].toInt());
+                        lines.FieldByName(QStringLiteral("Sequence Number")).SetAsInteger(last + 1);
+                        lines.FieldByName(QStringLiteral("Title")).SetAsString(words[3]);
+                        lines.Post();
                     } else if (words[0] == QLatin1String("close")) {
                         module.reset();
                     }
@@ -200,9 +212,24 @@ TEST_P(DetailLineRegisterBetweenPrograms, TheRegisterStaysEqualToTheLiveLines)
     EXPECT_EQ(Register(), Live());
 }
 
+// A renumbering plans from the lines as stored, not from what the cursor read before another
+// program added one.
+TEST_P(DetailLineRegisterBetweenPrograms, RenumberingTakesInALineAnotherProgramAdded)
+{
+    lines->Refresh();
+    lines->First();
+    ASSERT_EQ(m_copy->Ask("append " + std::to_string(owner) + " 88000 theirs"), "ok");
+    lines->Renumber();
+    vdb::Table stored(Db(), QStringLiteral("DetailLines.DB"));
+    stored.Open();
+    stored.SetRange({owner}, {owner});
+    QStringList numbers;
+    for (stored.First(); !stored.Eof(); stored.Next())
+        numbers << stored.FieldByName("Title").AsString() + QLatin1Char(' ') + stored.FieldByName("Sequence Number").AsString();
+    EXPECT_EQ(numbers, (QStringList{"one 2000000", "two 3000000", "three 4000000", "theirs 5000000"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Storages, DetailLineRegisterTest, vtest::Storages(), vtest::CaseName());
-// On PostgreSQL the two programs do not finish this yet (open: they wait on each other's locks).
-INSTANTIATE_TEST_SUITE_P(Storages, DetailLineRegisterBetweenPrograms, ::testing::Values(vtest::Storage::Sqlite),
-                         vtest::CaseName());
+INSTANTIATE_TEST_SUITE_P(Storages, DetailLineRegisterBetweenPrograms, vtest::Storages(), vtest::CaseName());
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "rooms/velRoomBookSupport.h"
 #include "rooms/velRoomBookSupportTables.h"
 
+#include "components/data/mxCodeList.h"
+#include "core/velCodeLists.h"
 #include "components/data/mxDiscountSet.h"
 #include "components/data/mxOrderBlobs.h"
 #include "components/data/mxOrderedTable.h"
@@ -37,13 +39,29 @@ protected:
                                                            {QStringLiteral("Seating Style"), 2},
                                                            {QStringLiteral("Template Short Name"), QStringLiteral("BANQUET")}});
         Store(QStringLiteral("TemplateHeaders.DB"), {{TransactionNumber, 601}, {QStringLiteral("Template Short Name"), QStringLiteral("BANQUET")}});
-        for (int line = 1; line <= 2; ++line)
+        // The client's list 3 is a fixed-price list: each course is priced per guest from it.
+        moxCodeList& priceLists = Module().CodeLists().clPriceList;
+        for (int code = 0; code < priceLists.MaxEntries(); ++code)
+            priceLists.SetEntry(code, {code, {}, code <= 3 ? QStringLiteral("List %1").arg(code) : QString()});
+        priceLists.Save();
+        Store(QStringLiteral("PriceListDefinitions.db"), {{QStringLiteral("Price List Number"), 3},
+                                                          {QStringLiteral("Method Of Calculation"), 0},
+                                                          {QStringLiteral("Percentage"), Currency::Parse(QStringLiteral("100"))}});
+        for (int line = 1; line <= 2; ++line) {
+            PriceListArray prices;
+            prices.entries[0].price = Currency::Parse(QStringLiteral("1"));
+            prices.entries[3].price = Currency::Parse(QStringLiteral("%1.50").arg(line));
             Store(QStringLiteral("TemplateDetails.DB"), {{TransactionNumber, 610 + line},
                                                          {OwnerTransactionNumber, 601},
                                                          {QStringLiteral("Sequence Number"), line * 1000000},
                                                          {QStringLiteral("Title"), QStringLiteral("Course %1").arg(line)},
+                                                         {QStringLiteral("Description"), QStringLiteral("For <Template.Guests>")},
+                                                         {QStringLiteral("Prices"), prices.ToBytes()},
+                                                         {QStringLiteral("Guest Multiplier"), Currency::Parse(QStringLiteral("1"))},
                                                          {QStringLiteral("Sales Category"), 3}});
+        }
         Store(QStringLiteral("Catalog.DB"), {{TransactionNumber, 701}, {QStringLiteral("Catalog Short Name"), QStringLiteral("~Room Rental")},
+                                            {QStringLiteral("Title"), QStringLiteral("Rental of <Catalog.Room>")},
                                             {QStringLiteral("Sales Category"), 3}});
         Store(QStringLiteral("TaxDefinitions.DB"), {{TransactionNumber, 801},
                                                     {QStringLiteral("Effective Date"), vbase::Variant::FromDateTime(vbase::EncodeDate(2000, 1, 1))}});
@@ -64,6 +82,18 @@ protected:
         moxTable& bookings = Bookings();
         EXPECT_TRUE(bookings.Locate(BookingNumber, number));
         return bookings;
+    }
+
+    // One field of each line, in sequence.
+    QStringList LineTexts(int owner, const char* field)
+    {
+        vdb::Table lines(Db(), QStringLiteral("DetailLines.DB"));
+        lines.Open();
+        lines.SetRange({owner}, {owner});
+        QStringList texts;
+        for (lines.First(); !lines.Eof(); lines.Next())
+            texts << lines.FieldByName(QString::fromLatin1(field)).AsString();
+        return texts;
     }
 
     QStringList Lines(int owner)
@@ -139,8 +169,14 @@ TEST_P(RoomBookOrdersTest, AnOrderFromABookingTakesTheClientsDefaultsTheTemplate
     EXPECT_EQ(orders.FieldByName(QStringLiteral("Expected Guest Total")).AsInteger(), 40);
     EXPECT_EQ(MinuteOfDay(orders.FieldByName(QStringLiteral("Client Out At")).AsFloat()), 720);
     EXPECT_EQ(Phones(order), 2);
-    EXPECT_EQ(Lines(order), (QStringList{QStringLiteral("Course 1"), QStringLiteral("Course 2"), QStringLiteral("~Room Rental")}));
+    EXPECT_EQ(Phones(501), 2) << "the client keeps its own phones";
+    EXPECT_EQ(Lines(order), (QStringList{QStringLiteral("Course 1"), QStringLiteral("Course 2"), QStringLiteral("Rental of <Orders.Room>~Room Rental")}));
+    // Courses priced from the client's list for 40 guests; merge fields address the order.
+    EXPECT_EQ(LineTexts(order, "Unit Price"), (QStringList{QStringLiteral("1.5"), QStringLiteral("2.5"), QStringLiteral("0")}));
+    EXPECT_EQ(LineTexts(order, "Quantity").mid(0, 2), (QStringList{QStringLiteral("40"), QStringLiteral("40")}));
+    EXPECT_EQ(LineTexts(order, "Description").mid(0, 2), (QStringList(2, QStringLiteral("For <Orders.Guests>"))));
     EXPECT_EQ(RentalPrice(order), Currency::Parse(QStringLiteral("250")));
+    EXPECT_EQ(LineSum(order, "Extended Price"), Currency::Parse(QStringLiteral("410")));
     EXPECT_EQ(orders.FieldByName(QStringLiteral("Amount Sub Total")).AsCurrency(), LineSum(order, "Extended Price"))
         << "totals from the totals engine";
     EXPECT_EQ(orders.FieldByName(QStringLiteral("Amount Flat Discount")).AsCurrency(), Currency::Parse(QStringLiteral("5")));

@@ -1,5 +1,6 @@
 #include "tests/support/ForkedProcess.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -114,6 +115,9 @@ ForkedProcess::ForkedProcess(const std::function<int(Channel&)>& body)
     close(toParent[1]);
     m_channel.m_in = toParent[0];
     m_channel.m_out = toChild[1];
+    // A program the parent starts later (the test database server) must not keep them either.
+    for (const int fd : {m_channel.m_in, m_channel.m_out})
+        fcntl(fd, F_SETFD, FD_CLOEXEC);
     ParentEnds().insert({m_channel.m_in, m_channel.m_out});
 }
 
