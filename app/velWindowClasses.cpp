@@ -10,6 +10,7 @@
 #include "core/velUserListForm.h"
 #include "core/velViewNotesList.h"
 #include "core/velWindowRegistry.h"
+#include "orders/velOrderWindows.h"
 #include "reporting/velRepRegistration.h"
 #include "rooms/RoomBookHooks.h"
 
@@ -45,6 +46,7 @@ void RegisterVelmoraWindowClasses()
     RegisterListWindow<TClientListForm>("TClientListForm");
     RegisterWindowClass(QStringLiteral("TLockMonitor"), [] { return std::make_unique<TLockMonitor>(); });
     RegisterReportingWindows();
+    RegisterOrderWindows();
 }
 
 void InstallVelmoraHooks()
