@@ -22,6 +22,7 @@
 #include "core/velWindowRegistry.h"
 #include "orders/OrderEditorTimes.h"
 #include "orders/velPricePerPersonAllocation.h"
+#include "rooms/velRoomBookSupport.h"
 #include "platform/ui/MessageBoxes.h"
 
 #include <QComboBox>
@@ -545,6 +546,7 @@ void OrderEditor::OpenRecord(int id)
         return;
     }
     AppliedCustomerNumber = Header->FieldByName(QStringLiteral("Customer Number")).AsInteger();
+    LoadedSeatingStyle = Header->FieldByName(QStringLiteral("Seating Style")).AsInteger();
     EnteredRoomShortName = Header->FieldByName(QStringLiteral("Room Short Name")).AsString();
     if (Room->Locate(QStringLiteral("Room Short Name"), EnteredRoomShortName, {.caseInsensitive = true})) {
         const bool inBook = Room->FieldByName(QStringLiteral("Include In Room Book")).AsBoolean();
@@ -554,7 +556,7 @@ void OrderEditor::OpenRecord(int id)
     ToolBar->SetEnabledButtons(ToolBar->EnabledButtons() + T::tbbDesktop + T::tbbPrint);
     if (!Client->Locate(QStringLiteral("Customer Number"), AppliedCustomerNumber))
         Client->RefreshControls();
-    ContractAfterScroll();
+    SeatingStyleChange();
 }
 
 void OrderEditor::NewRecord(int id)
@@ -570,6 +572,91 @@ void OrderEditor::NewRecord(int id)
         PrefillByCaller(QString::fromLatin1(info->Caller->metaObject()->className()), std::abs(id));
     Header->RefreshControls();
     SetNewRecordStates();
+}
+
+// The caller's class by its name alone, so a caller in any namespace (or a test's stand-in) counts.
+void OrderEditor::PrefillByCaller(const QString& callerClass, int n)
+{
+    TMainDatabase& module = RequireMainDatabase();
+    const QString name = callerClass.section(QStringLiteral("::"), -1);
+    if (name == QLatin1String("TClientForm")) {
+        if (Client->Locate(TransactionNumber, n))
+            Header->FieldByName(QStringLiteral("Customer Number")).SetAsVariant(Client->FieldByName(QStringLiteral("Customer Number")).AsVariant());
+    } else if (name == QLatin1String("TGuestListHostForm")) {
+        PrefillHostCharges(n);
+    } else if (name == QLatin1String("TRoomBookingForm")) {
+        if (Bookings->Locate(TransactionNumber, n)) {
+            Booking->setText(Bookings->FieldByName(QStringLiteral("Booking Number")).AsString());
+            Header->FieldByName(QStringLiteral("Booking Number")).SetAsVariant(Bookings->FieldByName(QStringLiteral("Booking Number")).AsVariant());
+            CopyBookingToHeader(*Bookings, *Header, PhoneNumbers);
+            ToolBar->ReloadFormControls(*this);
+        }
+    } else if (name == QLatin1String("TGroupEditForm")) {
+        if (!module.Groups.Locate(TransactionNumber, n))
+            return;
+        const vbase::Variant customer = module.Groups.FieldByName(QStringLiteral("Customer Number")).AsVariant();
+        const vbase::Variant group = module.Groups.FieldByName(QStringLiteral("Group Number")).AsVariant();
+        Header->FieldByName(QStringLiteral("Customer Number")).SetAsVariant(customer);
+        Client->Locate(QStringLiteral("Customer Number"), customer);
+        CompanyName->SetKeyValue(customer);
+        Groups->Refresh();
+        Groups->Locate(TransactionNumber, n);
+        GroupName->SetKeyValue(group);
+        Header->FieldByName(QStringLiteral("Group Number")).SetAsVariant(group);
+        ApplyGroupToHeader();
+        SetRoomStates();
+    } else if (name == QLatin1String("TEventCalendar")) {
+        // The calendar hands over the date of its active cell as the property "CellDate".
+        const QVariant date = FormLaunchInfo(*this)->Caller->property("CellDate");
+        if (date.isValid())
+            Header->FieldByName(QStringLiteral("Function Date")).SetAsDateTime(date.toDouble());
+        Header->SetMonitor(&m_kind.Monitor(module));
+    }
+}
+
+// A guest-list host's charges: the host's client, a guest-list room of the function's facility
+// (made once per facility), and the function's date, times and categories. A guest list or
+// function that cannot be found leaves those fields empty, and the message states flag them.
+void OrderEditor::PrefillHostCharges(int n)
+{
+    TMainDatabase& module = RequireMainDatabase();
+    if (!module.Hosts.Locate(TransactionNumber, n))
+        return;
+    Header->FieldByName(QStringLiteral("Customer Number")).SetAsVariant(module.Hosts.FieldByName(QStringLiteral("Customer Number")).AsVariant());
+    if (!module.GuestLists.Locate(TransactionNumber, module.Hosts.FieldByName(QStringLiteral("Owner Transaction Number")).AsVariant()))
+        return;
+    moxTable& functions = m_kind.Monitor(module);
+    const QString number = QString::fromLatin1(m_kind.numberField);
+    // Guest lists keep their function's number in "Order Number" only; the quote twin finds its
+    // quote by that number.
+    if (!functions.Locate(number, module.GuestLists.FieldByName(QStringLiteral("Order Number")).AsVariant()))
+        return;
+    const int facility = functions.FieldByName(QStringLiteral("Room Facility")).AsInteger();
+    const QString room = QStringLiteral("Guests (F%1)").arg(facility);
+    if (!module.Rooms.Locate(QStringLiteral("Room Short Name"), room)) {
+        module.Rooms.Insert();
+        module.Rooms.FieldByName(QStringLiteral("Room Short Name")).SetAsString(room);
+        module.Rooms.FieldByName(QStringLiteral("Name")).SetAsString(QStringLiteral("Guest List Sales"));
+        module.Rooms.FieldByName(QStringLiteral("Facility")).SetAsInteger(facility);
+        module.Rooms.FieldByName(QStringLiteral("Override Site Gratuity")).SetAsBoolean(false);
+        module.Rooms.FieldByName(QStringLiteral("Include In Room Book")).SetAsBoolean(false);
+        module.Rooms.Post();
+    }
+    Room->Refresh();
+    Header->FieldByName(QStringLiteral("Room Short Name")).SetAsString(room);
+    Header->FieldByName(QStringLiteral("Room Facility")).SetAsVariant(module.Rooms.FieldByName(QStringLiteral("Facility")).AsVariant());
+    Header->FieldByName(QStringLiteral("Function Name")).SetAsString(QStringLiteral("Host Charges"));
+    auto copy = [&](const char* from, const char* to) {
+        Header->FieldByName(QString::fromLatin1(to)).SetAsVariant(functions.FieldByName(QString::fromLatin1(from)).AsVariant());
+    };
+    copy("Client In At", "Start Time");
+    copy("Client Out At", "End Time");
+    for (const char* field : {"Function Date", "Client In At", "Client Out At", "Seating Style", "Group Number",
+                              "Function Type", "Function Category", "Bar Service Time", "Meal Service Time",
+                              "Appetizer Service Time", "Speeches Service Time"})
+        copy(field, field);
+    EnteredRoomShortName = room;
+    ToolBar->ReloadFormControls(*this);
 }
 
 void OrderEditor::SetNewRecordStates()

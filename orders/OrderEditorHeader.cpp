@@ -450,9 +450,6 @@ void OrderEditor::RecalcEndTime()
     if (!ShownOnce || !EditorActive || outAt <= 0)
         return;
     const int end = EndMinute(outAt, SummaryTimes.tearDown->GetAsInteger());
-    const auto stored = [this] { return MinutesOf(Header->FieldByName(QStringLiteral("End Time")).AsDateTime()); };
-    if (end == stored() && end == MinutesPerDay)
-        return;
     for (moxTimeEdit* editor : {SummaryTimes.end, DetailTimes.end}) {
         editor->SetAsTime(TimeOfMinutes(end));
         editor->setModified(false);

@@ -32,6 +32,10 @@ int MinutesOf(double time)
 
 double TimeOfMinutes(int minutes)
 {
+    // A time field keeps only the fraction of a day, so 24:00 is held as the day's last millisecond.
+    constexpr double MillisecondsPerDay = 86'400'000.0;
+    if (minutes >= MinutesPerDay)
+        return (MillisecondsPerDay - 1) / MillisecondsPerDay;
     return double(minutes) / MinutesPerDay;
 }
 

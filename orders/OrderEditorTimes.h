@@ -17,7 +17,8 @@ int EndMinute(int clientOutAt, int tearDownMinutes);
 int SetupFromStart(int clientInAt, int start);
 // The tear-down that a typed end implies (an end before the client leaves lies on the next day).
 int TearDownFromEnd(int clientOutAt, int end);
-// A stored time of day (a day fraction, 1.0 being 24:00) to the nearest minute, and back.
+// A stored time of day (a day fraction) to the nearest minute, and back; minute 1440, the end of
+// the day, is stored as its last millisecond (a time field cannot hold 24:00) and reads back as 1440.
 int MinutesOf(double time);
 double TimeOfMinutes(int minutes);
 
