@@ -392,6 +392,8 @@ void OrderEditor::ExchangeLines(int row1, int row2)
     } catch (...) {
         if (Details->Editing())
             Details->Cancel();
+        transaction.Rollback();
+        Details->Refresh();
         throw;
     }
     Details->Refresh();
