@@ -225,9 +225,9 @@ void OrderEditor::MakeTables()
     Details->SetLinkOwner(Header);
     Details->SetLinkOwnerFields(TransactionNumber);
     Details->SetDeleteWhenOwnerDeleted(true);
-    Details->BeforePost = [this](vdb::Table&) { DetailsBeforePost(); };
-    Details->AfterPost = [this](vdb::Table&) { DetailsAfterPost(); };
-    Details->BeforeDelete = [this](vdb::Table&) { DetailsBeforeDelete(); };
+    Details->BeforePost = [this](vdb::Table& line) { DetailsBeforePost(line); };
+    Details->AfterPost = [this](vdb::Table& line) { DetailsAfterPost(line); };
+    Details->BeforeDelete = [this](vdb::Table& line) { DetailsBeforeDelete(line); };
 
     PhoneNumbers = new moxSubTable(db, module.PhoneNumbers.TableName(), this);
     PhoneNumbers->SetIndexName(QStringLiteral("by Owner"));

@@ -23,6 +23,9 @@ class moxSubTable;
 class moxTable;
 class moxTaxCalculator;
 class moxTimeEdit;
+namespace vdb {
+class Table;
+}
 class moxToolBar;
 struct moxCellAttributes;
 enum class moxMessageStates;
@@ -247,9 +250,10 @@ private:
     void DropCatalogItem(int mode);
     void DropTemplate(int mode);
     void ExchangeLines(int row1, int row2);
-    void DetailsBeforePost();
-    void DetailsAfterPost();
-    void DetailsBeforeDelete();
+    // The line rules, for a line posted here or through the line editor's table.
+    void DetailsBeforePost(vdb::Table& line);
+    void DetailsAfterPost(vdb::Table& line);
+    void DetailsBeforeDelete(vdb::Table& line);
     void SetTimeField(const char* field, int minutes);
     void SetRoomStates();
 

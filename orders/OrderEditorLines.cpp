@@ -522,35 +522,35 @@ void OrderEditor::DetailListActiveCellChanged(int row)
 
 // ---- Line rules
 
-void OrderEditor::DetailsBeforePost()
+void OrderEditor::DetailsBeforePost(vdb::Table& line)
 {
-    ExtendAmounts(*Details);
+    ExtendAmounts(line);
 }
 
-void OrderEditor::DetailsAfterPost()
+void OrderEditor::DetailsAfterPost(vdb::Table& posted)
 {
     if (!EditorActive)
         return;
     TaxCalculatorLine line;
-    line.transactionNumber = Details->FieldByName(QStringLiteral("Transaction Number")).AsInteger();
-    line.extendedPrice = Amount(*Details, "Extended Price");
-    line.extendedCost = Amount(*Details, "Extended Cost");
-    line.salesCategory = Details->FieldByName(QStringLiteral("Sales Category")).AsInteger();
-    line.tax1Category = Details->FieldByName(QStringLiteral("Tax 1 Category")).AsInteger();
-    line.tax2Category = Details->FieldByName(QStringLiteral("Tax 2 Category")).AsInteger();
-    line.addToPricePerPerson = IsSet(*Details, "Add To Price Per Person");
-    line.calculateServiceCharge = IsSet(*Details, "Calculate Service Charge");
-    line.unitPrice = Amount(*Details, "Unit Price");
-    line.useFormula = IsSet(*Details, "Use Formula");
-    line.quantity = int(Amount(*Details, "Quantity").Raw() / vbase::Currency::Scale);
+    line.transactionNumber = posted.FieldByName(QStringLiteral("Transaction Number")).AsInteger();
+    line.extendedPrice = Amount(posted, "Extended Price");
+    line.extendedCost = Amount(posted, "Extended Cost");
+    line.salesCategory = posted.FieldByName(QStringLiteral("Sales Category")).AsInteger();
+    line.tax1Category = posted.FieldByName(QStringLiteral("Tax 1 Category")).AsInteger();
+    line.tax2Category = posted.FieldByName(QStringLiteral("Tax 2 Category")).AsInteger();
+    line.addToPricePerPerson = IsSet(posted, "Add To Price Per Person");
+    line.calculateServiceCharge = IsSet(posted, "Calculate Service Charge");
+    line.unitPrice = Amount(posted, "Unit Price");
+    line.useFormula = IsSet(posted, "Use Formula");
+    line.quantity = int(Amount(posted, "Quantity").Raw() / vbase::Currency::Scale);
     TaxCalculator->SetLine(line);
 }
 
-void OrderEditor::DetailsBeforeDelete()
+void OrderEditor::DetailsBeforeDelete(vdb::Table& line)
 {
     if (!EditorActive)
         return;
-    RunGuarded([this] { TaxCalculator->RemoveLine(Details->FieldByName(QStringLiteral("Transaction Number")).AsInteger()); },
+    RunGuarded([&] { TaxCalculator->RemoveLine(line.FieldByName(QStringLiteral("Transaction Number")).AsInteger()); },
                true);
 }
 

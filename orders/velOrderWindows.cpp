@@ -2,6 +2,7 @@
 
 #include "core/velWindowRegistry.h"
 #include "orders/velContractForm.h"
+#include "orders/velDetailEditForm.h"
 #include "orders/velQuoteForm.h"
 
 #include <memory>
@@ -9,5 +10,6 @@
 void RegisterOrderWindows()
 {
     RegisterWindowClass(QStringLiteral("TContractForm"), [] { return std::make_unique<TContractForm>(); });
+    RegisterWindowClass(QStringLiteral("TDetailForm"), [] { return std::make_unique<TDetailForm>(); });
     RegisterWindowClass(QStringLiteral("TQuoteForm"), [] { return std::make_unique<TQuoteForm>(); });
 }
