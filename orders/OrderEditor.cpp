@@ -20,6 +20,7 @@
 #include "core/velMainDatabase.h"
 #include "core/velUserRights.h"
 #include "core/velWindowRegistry.h"
+#include "orders/OrderEditorBinding.h"
 #include "orders/OrderEditorTimes.h"
 #include "orders/velPricePerPersonAllocation.h"
 #include "rooms/velRoomBookSupport.h"
@@ -49,15 +50,6 @@ public:
     explicit GroupTotalsEvent(int message) : QEvent(Type(message)) {}
     static QEvent::Type Type(int message) { return QEvent::Type(QEvent::User + message); }
 };
-
-template <class Editor>
-Editor* Bound(QWidget* parent, moxTable* table, const char* field)
-{
-    auto* editor = new Editor(parent);
-    editor->SetDataTable(table);
-    editor->SetDataField(QString::fromLatin1(field));
-    return editor;
-}
 
 moxNumericEdit* IntegerEditor(QWidget* parent, moxTable* table, const char* field)
 {

@@ -6,6 +6,7 @@
 #include "components/editors/mxCTEdit.h"
 #include "components/editors/mxDateEdit.h"
 #include "components/editors/mxEdit.h"
+#include "components/editors/mxLabels.h"
 #include "components/editors/mxLookUpCombo.h"
 #include "components/editors/mxNumericEdit.h"
 #include "components/editors/mxTimeEdit.h"
@@ -22,7 +23,6 @@
 
 #include <QEvent>
 #include <QLabel>
-#include <QPalette>
 
 namespace vorders {
 
@@ -46,15 +46,6 @@ int Number(const vdb::Table& table, const char* field)
 bool OnRecord(const moxTable* table)
 {
     return table && table->Active() && !table->IsEmpty();
-}
-
-void PaintState(QWidget& widget, S state)
-{
-    const moxMessageStateStyle& style = MessageStateStyles(state);
-    QPalette palette = widget.palette();
-    palette.setColor(QPalette::Window, style.background);
-    palette.setColor(QPalette::WindowText, style.fontColour);
-    widget.setPalette(palette);
 }
 
 } // namespace
@@ -123,7 +114,7 @@ void OrderEditor::RefreshAccountBanner()
     TCodeLists& lists = RequireMainDatabase().CodeLists();
     if (Flag(*Client, "Account Hold")) {
         lAccountStatus->setText(QStringLiteral("Account On Hold\nNo New Bookings Permitted"));
-        PaintState(*lAccountStatus, S::msError);
+        ApplyMessageStateStyle(*lAccountStatus, S::msError);
         CompanyName->SetMsgState(S::msError);
         return;
     }
@@ -131,7 +122,7 @@ void OrderEditor::RefreshAccountBanner()
     lAccountStatus->setText(QStringLiteral("Account Type %1\nAccount Status %2")
                                 .arg(lists.clAccountType.GetDescription(Number(*Client, "Account Type")),
                                      lists.clAccountStatus.GetDescription(status)));
-    PaintState(*lAccountStatus, status == 0 && lists.clAccountStatus.BlankWarn() ? S::msWarn : S::msNormal);
+    ApplyMessageStateStyle(*lAccountStatus, status == 0 && lists.clAccountStatus.BlankWarn() ? S::msWarn : S::msNormal);
 }
 
 void OrderEditor::FindBillingCustomer()

@@ -17,6 +17,7 @@
 #include "core/velMainDatabase.h"
 #include "core/velUserRights.h"
 #include "core/velWindowRegistry.h"
+#include "orders/OrderEditorBinding.h"
 #include "orders/OrderEditorPicker.h"
 #include "orders/velPriceListSupport.h"
 #include "platform/ui/MessageBoxes.h"
@@ -32,19 +33,11 @@
 namespace {
 
 using S = moxMessageStates;
+using vorders::Bound;
 using T = moxToolBarButtonTypes;
 
 const QString TransactionNumber = QStringLiteral("Transaction Number");
 constexpr int PrintOnFlagCount = 5;
-
-template <class Editor>
-Editor* Bound(QWidget* parent, moxTable* table, const char* field)
-{
-    auto* editor = new Editor(parent);
-    editor->SetDataTable(table);
-    editor->SetDataField(QString::fromLatin1(field));
-    return editor;
-}
 
 moxNumericEdit* Number(QWidget* parent, moxTable* table, const char* field, moxNumericTypes kind)
 {

@@ -13,6 +13,7 @@
 #include "platform/base/DateTime.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
 #include "tests/core/velMainDatabaseFixture.h"
+#include "tests/orders/velOrdersFixture.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -216,14 +217,7 @@ protected:
         emit combo.activated(row);
     }
 
-    void LogInWith(std::initializer_list<std::pair<const char*, int>> levels)
-    {
-        QByteArray rights(255, 0);
-        for (const auto& [area, level] : levels)
-            rights[Module().CodeLists().clSecurityFlags.IndexOfDescription(QString::fromLatin1(area))] = char(level);
-        VelmoraGlobals::Instance().UseSecurity = true;
-        SetLoggedInUser({.TransactionNumber = 1, .Username = "ann", .FullName = "Ann Smith", .Rights = rights});
-    }
+    void LogInWith(std::initializer_list<std::pair<const char*, int>> levels) { LogInWithRights(Module(), levels); }
 
     vui::ScriptedMessageBoxes m_boxes;
     std::unique_ptr<vorders::OrderEditor> m_editor;
