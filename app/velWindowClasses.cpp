@@ -12,6 +12,7 @@
 #include "core/velViewNotesList.h"
 #include "core/velWindowRegistry.h"
 #include "orders/OrdersHooks.h"
+#include "orders/velOrderWindows.h"
 #include "reporting/velRepRegistration.h"
 #include "rooms/RoomBookHooks.h"
 #include "rooms/velCalendarRegistration.h"
@@ -52,6 +53,7 @@ void RegisterVelmoraWindowClasses()
     RegisterCalendarWindows();
     RegisterRoomWindows();
     RegisterCatalogWindows();
+    RegisterOrderWindows();
 }
 
 void InstallVelmoraHooks()

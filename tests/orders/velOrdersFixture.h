@@ -22,6 +22,16 @@ namespace vtest {
 
 inline vbase::Currency Money(const char* text) { return vbase::Currency::Parse(QString::fromLatin1(text)); }
 
+// The user holds only the areas given, with site security on.
+inline void LogInWithRights(TMainDatabase& module, std::initializer_list<std::pair<const char*, int>> levels)
+{
+    QByteArray rights(255, 0);
+    for (const auto& [area, level] : levels)
+        rights[module.CodeLists().clSecurityFlags.IndexOfDescription(QString::fromLatin1(area))] = char(level);
+    VelmoraGlobals::Instance().UseSecurity = true;
+    SetLoggedInUser({.TransactionNumber = 1, .Username = "ann", .FullName = "Ann Smith", .Rights = rights});
+}
+
 // A new site with the price lists, catalog items, templates and clients the orders routines read,
 // on the storage the case names.
 class OrdersTest : public MainDatabaseTest, public ::testing::WithParamInterface<Storage> {
@@ -50,15 +60,7 @@ protected:
         list.Save();
     }
 
-    // The user holds only the areas given, with site security on.
-    void LogInWith(std::initializer_list<std::pair<const char*, int>> levels)
-    {
-        QByteArray rights(255, 0);
-        for (const auto& [area, level] : levels)
-            rights[Module().CodeLists().clSecurityFlags.IndexOfDescription(QString::fromLatin1(area))] = char(level);
-        VelmoraGlobals::Instance().UseSecurity = true;
-        SetLoggedInUser({.TransactionNumber = 1, .Username = "ann", .FullName = "Ann Smith", .Rights = rights});
-    }
+    void LogInWith(std::initializer_list<std::pair<const char*, int>> levels) { LogInWithRights(Module(), levels); }
 
     void AddPriceList(int number, int method, int rounding = 0, int basedOn = 0, const char* percentage = "100",
                       const char* premium = "0")

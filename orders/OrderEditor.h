@@ -1,0 +1,265 @@
+#pragma once
+
+#include "orders/OrderEditorKind.h"
+#include "platform/ui/Form.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QComboBox;
+class QDragMoveEvent;
+class QDropEvent;
+class QLabel;
+class QTabWidget;
+class moxBaseGrid;
+class moxCTEdit;
+class moxDateEdit;
+class moxEdit;
+class moxLookUpCombo;
+class moxNumericEdit;
+class moxOrderedTable;
+class moxSubTable;
+class moxTable;
+class moxTaxCalculator;
+class moxTimeEdit;
+namespace vdb {
+class Table;
+}
+class moxToolBar;
+struct moxCellAttributes;
+enum class moxMessageStates;
+
+namespace vorders {
+
+// The time editors of one page; the Summary and Details pages each have a set on the same fields.
+struct TimeEditors {
+    moxTimeEdit* inAt = nullptr;
+    moxTimeEdit* outAt = nullptr;
+    moxTimeEdit* start = nullptr;
+    moxTimeEdit* end = nullptr;
+    moxTimeEdit* appetizer = nullptr;
+    moxTimeEdit* meal = nullptr;
+    moxTimeEdit* bar = nullptr;
+    moxTimeEdit* speeches = nullptr;
+    moxNumericEdit* setup = nullptr;
+    moxNumericEdit* tearDown = nullptr;
+};
+
+// The editor of one order (contract) or quote with its phones, room, client, group and lines; the
+// kind holds what the twins do differently. Handlers that change the record test the right to
+// change it themselves, so reaching one without the right changes nothing.
+class OrderEditor : public vui::Form {
+    Q_OBJECT
+public:
+    // On the central data module, which must outlive the editor.
+    OrderEditor(const OrderEditorKind& kind, QWidget* parent = nullptr);
+    ~OrderEditor() override;
+
+    const OrderEditorKind& Kind() const { return m_kind; }
+
+    // Tables.
+    moxTable* Header = nullptr;
+    moxOrderedTable* Details = nullptr;
+    moxSubTable* PhoneNumbers = nullptr;
+    moxTable* Room = nullptr;
+    moxTable* SeatCaps = nullptr;
+    moxTable* Client = nullptr;
+    moxTable* BillingCustomer = nullptr;
+    moxSubTable* BillingPhones = nullptr;
+    moxTable* Groups = nullptr;
+    moxTable* addClient = nullptr;
+    moxSubTable* addPhones = nullptr;
+    moxSubTable* Deposits = nullptr;   // orders only
+    moxTable* Bookings = nullptr;
+    moxTaxCalculator* TaxCalculator = nullptr;
+
+    moxToolBar* ToolBar = nullptr;
+    QTabWidget* Pages = nullptr;
+
+    // Summary page.
+    moxLookUpCombo* CompanyName = nullptr;
+    moxEdit* CustomerNumber = nullptr;
+    moxEdit* ContactName = nullptr;
+    moxEdit* ContactSalutation = nullptr;
+    QLabel* lAccountStatus = nullptr;
+    moxBaseGrid* PhoneList = nullptr;
+    moxEdit* Salesperson = nullptr;
+    moxEdit* FNName = nullptr;
+    moxDateEdit* fnDate = nullptr;
+    QLabel* fnDateLabel = nullptr;
+    moxCTEdit* FNStatus = nullptr;
+    moxEdit* OrderNumber = nullptr;   // the quote number in the quote editor
+    moxLookUpCombo* GroupName = nullptr;
+    moxEdit* GroupNumber = nullptr;
+    moxEdit* Booking = nullptr;
+    QLabel* BookingLabel = nullptr;
+    moxLookUpCombo* RoomShortName = nullptr;
+    moxEdit* RoomName = nullptr;
+    moxCTEdit* SeatingStyle = nullptr;
+    moxNumericEdit* RoomCapacity = nullptr;
+    moxCTEdit* PriceList = nullptr;
+    moxCTEdit* BarType = nullptr;
+    moxNumericEdit* GuestTotal = nullptr;
+    moxNumericEdit* Guaranty = nullptr;
+    moxNumericEdit* HeadTable = nullptr;
+    moxNumericEdit* Children = nullptr;
+    moxNumericEdit* OtherGuests = nullptr;
+    TimeEditors SummaryTimes;
+
+    // Details page.
+    QComboBox* PackagePricing = nullptr;
+    moxNumericEdit* DetailGuaranty = nullptr;
+    moxBaseGrid* DetailList = nullptr;
+    TimeEditors DetailTimes;
+
+    // Accounting page.
+    moxEdit* PurchaseOrder = nullptr;
+    moxEdit* BillToAccount = nullptr;
+    moxEdit* Tax1Exemption = nullptr;
+    moxEdit* Tax2Exemption = nullptr;
+    QWidget* BillingBox = nullptr;   // the billing customer's company, number, contact and phones
+    QLabel* BillingCompany = nullptr;
+    QLabel* BillingNumber = nullptr;
+    QLabel* BillingContact = nullptr;
+
+    // Miscellaneous page.
+    moxCTEdit* FunctionCategory = nullptr;
+    moxCTEdit* FunctionType = nullptr;
+
+    // Additional Client page.
+    moxLookUpCombo* addCustName = nullptr;
+    moxEdit* addContact = nullptr;
+    moxEdit* addCustNo = nullptr;
+    moxBaseGrid* addPhoneNumbers = nullptr;
+
+    // Editor state.
+    bool MayChange = false;
+    bool EditorActive = false;
+    bool ShownOnce = false;
+    bool ShowComplete = false;
+    int PostedGroupNumber = 0;
+    int LoadedSeatingStyle = 0;
+    int AppliedCustomerNumber = 0;
+    QString EnteredRoomShortName;
+    QStringList LockList;
+
+    // Opening and closing.
+    void UpdateCaption();
+    void ContractAfterScroll();
+    // Until the save with its booking step exists, the one entry point of a header save: refused
+    // while the toolbar counts errors, else the header posts. False when it did not post.
+    bool PostHeader();
+    // Cancel reverts the header's own fields; lines and phones already posted stay.
+    void CancelHeader();
+    // The group-totals message: posted after a save of a grouped header, several of them waiting
+    // give one recalculation.
+    void PostGroupTotals();
+    int GroupTotalsMessage() const { return m_kind.groupTotalsMessage; }
+
+    // Header editing.
+    void CompanyNameClear();
+    void CompanyNameValidate();
+    void ClientChanged();
+    void RefreshAccountBanner();
+    void FindBillingCustomer();
+    void UpdateDepositState();
+    void addCustNameClick();
+    void addCustNameClear();
+    void GroupNameClick();
+    void ApplyGroupToHeader();
+    void RoomShortNameEnter();
+    void RoomShortNameExit();
+    void RoomShortNameClear();
+    void RoomChanged();
+    void SeatingStyleChange();
+    void RoomCapacityChange();
+    void RecalcStartTime();
+    void RecalcEndTime();
+    // Leaving a time editor of either page: copies it to its twin and recomputes.
+    void TimeEditorExit(QWidget* editor);
+    void FNDateSetDate();
+    void ValidateFunctionName();
+    void ValidateSalesperson();
+    void ValidateNumber();
+    void ValidateInAt();
+    void ValidateOutAt();
+    void GuarantyChange();
+    // The callbacks of the client and group editors opened from the lookups.
+    void ClientEditorClosed(int result);
+    void AddClientEditorClosed(int result);
+    void GroupEditorClosed(int result);
+
+    // Lines.
+    void HidePickers();
+    void ShowPicker();
+    void DetailListEnter();
+    void DetailListExit();
+    // The drop mode at a point of the grid's client area, or 0 when the drag is refused.
+    int DetailListDragOver(const QPoint& point);
+    void DetailListDragDrop(const QPoint& point);
+    // The grid's report of an exchange of rows r1 and r2.
+    void DetailListRowsChanged(int row1, int row2);
+    void ToolBarInsertBefore();
+    void ToolBarInsertAfter();
+    void DetailListBeginEdit(int row, int col, bool& allowIt);
+    void DetailListDoneEdit(int row, int col);
+    void DetailListActiveCellChanged(int row);
+    void RequantifyLine();
+    void ExtendLine();
+    void LineCellAttributes(int col, moxCellAttributes& attributes);
+    // The current selection of the calculation-method box: its code and position (-1 for none).
+    int PackagePricingCode() const;
+    int PackagePricingPosition() const;
+
+    // What the group-totals message runs; the group subsystem installs the real recalculation.
+    static std::function<void(int groupNumber)>& GroupTotalsRoutine();
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void MakeTables();
+    void MakeSummaryPage();
+    void MakeDetailsPage();
+    void MakeAccountingPage();
+    void MakeMiscPage();
+    void MakeAdditionalClientPage();
+    void MakeLinesGrid(QWidget* page);
+    void MakeTimes(QWidget* box, TimeEditors& set);
+    void WireTimes(TimeEditors& times, TimeEditors& twin);
+    void FormShow();
+    void FirstShow();
+    void OpenRecord(int id);
+    void NewRecord(int id);
+    void PrefillByCaller(const QString& callerClass, int n);
+    void PrefillHostCharges(int n);
+    void SetNewRecordStates();
+    void ShowAdditionalClient();
+    void FormClose(vui::CloseAction& action);
+    void GroupTotals();
+    // The header into edit, for the handlers that write fields directly.
+    void EditHeader();
+    void RunGuarded(const std::function<void()>& step, bool showErrors);
+    bool HeaderOnRecord() const;
+    int GuestCount() const;
+    int LineRecNoOfRow(int row) const;
+    bool HasLines() const;
+    void InsertWithLineEditor(bool before);
+    void DropCatalogItem(int mode);
+    void DropTemplate(int mode);
+    void ExchangeLines(int row1, int row2);
+    // The line rules, for a line posted here or through the line editor's table.
+    void DetailsBeforePost(vdb::Table& line);
+    void DetailsAfterPost(vdb::Table& line);
+    void DetailsBeforeDelete(vdb::Table& line);
+    void SetTimeField(const char* field, int minutes);
+    void SetRoomStates();
+
+    const OrderEditorKind& m_kind;
+    bool m_groupTotalsQueued = false;
+    int m_pendingGroupMessages = 0;
+};
+
+} // namespace vorders

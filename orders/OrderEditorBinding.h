@@ -1,0 +1,21 @@
+#pragma once
+
+#include "components/data/mxTable.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace vorders {
+
+// An editor of the class on the field of the table, as the order and line editors lay them out.
+template <class Editor>
+Editor* Bound(QWidget* parent, moxTable* table, const char* field)
+{
+    auto* editor = new Editor(parent);
+    editor->SetDataTable(table);
+    editor->SetDataField(QString::fromLatin1(field));
+    return editor;
+}
+
+} // namespace vorders

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+class TMainDatabase;
+class moxTable;
+
+namespace vorders {
+
+// Where the order (contract) editor and its quote twin differ; everything else is one editor.
+struct OrderEditorKind {
+    bool isOrder = true;
+    const char* className;          // the registered window class
+    const char* headerFile;         // header table file
+    const char* numberField;        // "Order Number" / "Quote Number"
+    const char* newCaption;         // caption of a header being inserted
+    const char* rightsArea;         // rights to change the record (level 2)
+    const char* lineAlias;          // merge-field alias of lines dropped or filled
+    int helpContext = 0;
+    int detailHeadingHeight = 45;   // the lines grid's heading row
+    int groupTotalsMessage = 0;     // the window message id that recomputes the group's totals
+    // Deposits, event bars and the guest list belong to orders only.
+    bool hasDeposits = true;
+    // A null group contact clears the header's contact (order) or leaves it (quote).
+    bool nullGroupContactClears = true;
+    // Errors while applying client defaults are shown (order) or ignored (quote).
+    bool showsClientDefaultErrors = true;
+    // The picker shown from the lines grid stays on top of other windows (order only).
+    bool pickerStaysOnTop = true;
+    const char* printOnOrdersHeading;
+
+    // The central table whose rules every post of the header runs.
+    moxTable& Monitor(TMainDatabase& module) const;
+};
+
+const OrderEditorKind& ContractKind();
+const OrderEditorKind& QuoteKind();
+
+} // namespace vorders

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace vorders {
+
+// How the order, quote and line editors show, move and hide the program's one catalog and
+// template picker, which lives in the catalog subsystem: the catalog's hooks install it at
+// start-up, tests a stand-in. Without one, the editors' show and hide do nothing.
+class CatalogPickerAccess {
+public:
+    virtual ~CatalogPickerAccess() = default;
+    virtual bool Visible() const = 0;
+    // Beside the grid, shown without taking the focus; on top of other windows when asked.
+    virtual void ShowBeside(QWidget& grid, bool stayOnTop) = 0;
+    virtual void Hide() = 0;
+    virtual void GotoCatalogItem(const QString& shortName) = 0;
+};
+
+// nullptr while no picker is installed.
+CatalogPickerAccess* CatalogPicker();
+void SetCatalogPicker(CatalogPickerAccess* picker);
+
+} // namespace vorders

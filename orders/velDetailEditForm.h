@@ -1,0 +1,104 @@
+#pragma once
+
+#include "platform/ui/Form.h"
+
+#include <QString>
+
+class QLabel;
+class moxCheckBox;
+class moxCheckList;
+class moxCTEdit;
+class moxDateEdit;
+class moxEdit;
+class moxFormattedText;
+class moxLookUpCombo;
+class moxNumericEdit;
+class moxOrderedTable;
+class moxTable;
+class moxToolBar;
+
+// "Detail Form": one detail line of an order or quote with every field. Its line table takes the
+// caller's as its monitor, so a post here runs the caller's own line rules. A new line exists,
+// empty and posted, from the show on; Cancel, or a close with errors, deletes it again.
+class TDetailForm final : public vui::Form {
+    Q_OBJECT
+public:
+    explicit TDetailForm(QWidget* parent = nullptr);
+    ~TDetailForm() override;
+
+    moxTable* Header = nullptr;
+    moxOrderedTable* Detail = nullptr;
+    moxTable* Catalog = nullptr;
+    moxToolBar* ToolBar = nullptr;
+
+    moxEdit* ItemTitle = nullptr;
+    moxFormattedText* ItemDescription = nullptr;
+    moxFormattedText* ItemWONote = nullptr;
+    moxCTEdit* ItemType = nullptr;
+    moxCTEdit* ItemSalesCategory = nullptr;
+    moxCTEdit* Tax1Category = nullptr;
+    moxCTEdit* Tax2Category = nullptr;
+    moxCTEdit* ItemContractCategory = nullptr;
+    moxCTEdit* ItemWOCategory = nullptr;
+    moxCTEdit* ItemMultiplierRounding = nullptr;
+    moxNumericEdit* Quantity = nullptr;
+    moxNumericEdit* ItemGuestMultiplier = nullptr;
+    moxNumericEdit* UnitPrice = nullptr;
+    moxNumericEdit* ItemUnitCost = nullptr;
+    moxNumericEdit* ExtendedPrice = nullptr;
+    moxNumericEdit* ExtendedCost = nullptr;
+    moxNumericEdit* pCostPrice = nullptr;
+    moxNumericEdit* MinOrderQuantity = nullptr;
+    moxCheckBox* ItemIncludeInGrat = nullptr;
+    moxCheckBox* AddToPPP = nullptr;
+    moxCheckBox* SuppressPQ = nullptr;
+    moxCheckBox* MustReturn = nullptr;
+    moxCheckBox* pickSynch = nullptr;
+    moxCheckBox* useFormula = nullptr;
+    moxDateEdit* ReturnBy = nullptr;
+    moxLookUpCombo* CatalogShortName = nullptr;
+    moxCheckList* PrintOn = nullptr;
+
+    bool ShownOnce() const { return m_shownOnce; }
+    bool NewLine() const { return m_newLine; }
+
+    void ToolBarSave();
+    void ToolBarCancel();
+    void UnitPriceValidate();
+    void ItemUnitCostValidate();
+    void QuantityValidate();
+    // A key typed into the quantity detaches the line from the guest count.
+    void QuantityKeyPress();
+    void ItemGuestMultiplierValidate();
+    void ExtendedPriceEnter();
+    void ExtendedCostEnter();
+    void CatalogShortNameClick();
+    void CatalogShortNameClear();
+    void MustReturnStateChange();
+    void ReturnBySetDate();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void MakeEditors();
+    void FormShow();
+    void FirstShow();
+    void FormClose(vui::CloseAction& action);
+    void FormCloseQuery(bool& canClose);
+    void DetailBeforePost();
+    void LoadPrintOn();
+    void WritePrintOn();
+    void PostLine();
+    void DeleteNewLine();
+    void RecalcExtended(moxNumericEdit* unit, moxNumericEdit* extended, const char* field);
+    void RecalcPercent();
+    void SetResult(int result);
+    void EditLine();
+    bool HasErrors() const;
+
+    bool m_shownOnce = false;
+    bool m_newLine = false;
+    bool m_loaded = false;
+    QString m_rememberedItem;
+};

@@ -1,0 +1,15 @@
+#include "orders/velOrderWindows.h"
+
+#include "core/velWindowRegistry.h"
+#include "orders/velContractForm.h"
+#include "orders/velDetailEditForm.h"
+#include "orders/velQuoteForm.h"
+
+#include <memory>
+
+void RegisterOrderWindows()
+{
+    RegisterWindowClass(QStringLiteral("TContractForm"), [] { return std::make_unique<TContractForm>(); });
+    RegisterWindowClass(QStringLiteral("TDetailForm"), [] { return std::make_unique<TDetailForm>(); });
+    RegisterWindowClass(QStringLiteral("TQuoteForm"), [] { return std::make_unique<TQuoteForm>(); });
+}

@@ -1,0 +1,5 @@
+#pragma once
+
+// Registers the order subsystem's windows by class name: the contract and quote editors and the
+// detail-line editor.
+void RegisterOrderWindows();

@@ -1,0 +1,274 @@
+#include "components/data/mxTaxCalculator.h"
+#include "components/editors/mxNumericEdit.h"
+#include "components/toolbar/mxToolBar.h"
+#include "orders/OrderEditorTimes.h"
+#include "tests/orders/OrderEditorFixture.h"
+
+#include <QComboBox>
+#include <QDragMoveEvent>
+#include <QMimeData>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+using vorders::OrderEditor;
+using namespace vcatalog;
+
+class OrderEditorLines : public vtest::OrderEditorTest {
+protected:
+    // A header with the given lines, open in the editor on its Details page.
+    OrderEditor& OpenWithLines(const QStringList& titles)
+    {
+        const int id = AddHeader({{Kind().numberField, 12}, {"Expected Guest Total", 80}});
+        AddLines(id, titles);
+        OrderEditor& editor = Open(id);
+        editor.Pages->setCurrentIndex(1);
+        editor.resize(1200, 700);
+        QApplication::processEvents();
+        editor.DetailList->SyncRowCount();
+        return editor;
+    }
+
+    moxTable& PickerTable(const char* file, const char* keyField, const char* key)
+    {
+        moxTable* table = FormTable(file == QLatin1String("Catalog.DB") ? Module().Catalog : Module().Templates);
+        EXPECT_TRUE(table->Locate(QString::fromLatin1(keyField), QString::fromLatin1(key)));
+        return *table;
+    }
+
+    std::vector<int> Sequences(OrderEditor& editor)
+    {
+        std::vector<int> numbers;
+        for (editor.Details->First(); !editor.Details->Eof(); editor.Details->Next())
+            numbers.push_back(editor.Details->FieldByName(QStringLiteral("Sequence Number")).AsInteger());
+        return numbers;
+    }
+};
+
+// Refuses the n-th post of a line through the central line table's rules, as a failing write
+// would; the rules it wraps still run.
+class FailingPost final {
+public:
+    FailingPost(moxTable& central, int failAt) : m_central(central), m_saved(central.BeforePost)
+    {
+        central.BeforePost = [this, failAt](vdb::Table& table) {
+            if (m_saved)
+                m_saved(table);
+            if (++m_posts == failAt)
+                throw std::runtime_error("Disk full.");
+        };
+    }
+    ~FailingPost() { m_central.BeforePost = m_saved; }
+
+private:
+    moxTable& m_central;
+    vdb::Table::NotifyEvent m_saved;
+    int m_posts = 0;
+};
+
+TEST_P(OrderEditorLines, TheDropModeFollowsTheRowZoneAndTheKindOfDrag)
+{
+    OrderEditor& editor = OpenWithLines({"One", "Two", "Three"});
+    moxBaseGrid& grid = *editor.DetailList;
+    moxTable& catalog = PickerTable("Catalog.DB", "Catalog Short Name", "SOUP");
+    moxTable& templates = PickerTable("TemplateHeaders.DB", "Template Short Name", "DINNER");
+    struct Case {
+        int row;             // -1: below the last row
+        double fraction;
+        int catalogMode, templateMode;
+    };
+    const int below = grid.RowOffset(3) + grid.RowHeight(3) + 5;
+    for (const Case c : {Case{2, 0.1, CRINSERTABOVE, CRCOPYABOVE}, Case{2, 0.5, CRREPLACE, CRCOPYBELOW},
+                         Case{2, 0.9, CRINSERTBELOW, CRCOPYBELOW}, Case{0, 0.5, CRINSERTBELOW, CRCOPYBELOW},
+                         Case{-1, 0, CRINSERTBELOW, CRCOPYBELOW}}) {
+        const QPoint point = c.row < 0 ? QPoint(grid.ColOffset(3) + 5, below) : PointInRow(grid, c.row, c.fraction);
+        {
+            vtest::StandInPickerDrag item(catalog, false);
+            EXPECT_EQ(editor.DetailListDragOver(point), c.catalogMode) << c.row << " " << c.fraction;
+            EXPECT_EQ(item.DropMode(), c.catalogMode);
+        }
+        vtest::StandInPickerDrag menu(templates, true);
+        EXPECT_EQ(editor.DetailListDragOver(point), c.templateMode) << c.row << " " << c.fraction;
+    }
+
+    // Through the grid: a drag with the picker's data is accepted, any other is refused.
+    vtest::StandInPickerDrag item(catalog, false);
+    for (const bool fromPicker : {true, false}) {
+        QMimeData data;
+        data.setData(fromPicker ? QString::fromLatin1(PickerDragMimeType) : QStringLiteral("text/plain"), {});
+        QDragEnterEvent move(PointInRow(grid, 1, 0.5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grid.viewport(), &move);
+        EXPECT_EQ(move.isAccepted(), fromPicker);
+    }
+}
+
+TEST_P(OrderEditorLines, CatalogDropsInsertReplaceAndAddAfterTheLastLine)
+{
+    OrderEditor& editor = OpenWithLines({"One", "Two"});
+    moxBaseGrid& grid = *editor.DetailList;
+    moxTable& soup = PickerTable("Catalog.DB", "Catalog Short Name", "SOUP");
+    vtest::StandInPickerDrag item(soup, false);
+    const QPoint topOfTwo = PointInRow(grid, 2, 0.1);
+    editor.DetailListDragOver(topOfTwo);
+    editor.DetailListDragDrop(topOfTwo);
+    EXPECT_EQ(Titles(*editor.Details), (QStringList{"One", "Soup", "Two"}));
+
+    item.SetDropMode(CRREPLACE);
+    editor.DetailListDragDrop(PointInRow(grid, 1, 0.5));
+    EXPECT_EQ(Titles(*editor.Details), (QStringList{"Soup", "Soup", "Two"}));
+
+    item.SetDropMode(CRINSERTBELOW);
+    editor.DetailListDragDrop(QPoint(grid.ColOffset(3) + 5, 2));   // on the headings
+    EXPECT_EQ(Titles(*editor.Details), (QStringList{"Soup", "Soup", "Two", "Soup"}));
+}
+
+TEST_P(OrderEditorLines, AReplaceOnAnEmptyOrderAddsTheFirstLine)
+{
+    OrderEditor& editor = OpenWithLines({});
+    vtest::StandInPickerDrag item(PickerTable("Catalog.DB", "Catalog Short Name", "CAKE"), false);
+    item.SetDropMode(CRREPLACE);
+    editor.DetailListDragDrop(QPoint(50, 60));
+    EXPECT_EQ(Titles(*editor.Details), QStringList{"Cake"});
+}
+
+TEST_P(OrderEditorLines, ATemplateDropRecalculatesOnceAndAddsAllLinesOrNone)
+{
+    OrderEditor& editor = OpenWithLines({"One"});
+    // The header's date reaches the calculator with the totals panel; the test gives it here.
+    InsertRow("TaxDefinitions.DB", {{"Effective Date", vbase::EncodeDate(2020, 1, 1)}});
+    Module().TaxDefs.Refresh();
+    editor.TaxCalculator->SetFunctionDate(vbase::EncodeDate(2024, 6, 1));
+    int recalculations = 0;
+    editor.TaxCalculator->OnReCalc = [&](moxTaxCalculator&) { ++recalculations; };
+    moxTable& dinner = PickerTable("TemplateHeaders.DB", "Template Short Name", "DINNER");
+    vtest::StandInPickerDrag menu(dinner, true);
+    menu.SetDropMode(CRCOPYABOVE);
+    editor.DetailListDragDrop(PointInRow(*editor.DetailList, 1, 0.1));
+    EXPECT_EQ(Titles(*editor.Details), (QStringList{"Starter", "Main", "Dessert", "One"}));
+    EXPECT_EQ(recalculations, 1);
+
+    {
+        FailingPost failing(Module().DetailLines, 2);
+        menu.SetDropMode(CRCOPYBELOW);
+        editor.DetailListDragDrop(PointInRow(*editor.DetailList, 4, 0.9));
+    }
+    EXPECT_EQ(RowCount(QStringLiteral("DetailLines.DB")), 4) << "the failed template left no line";
+    EXPECT_TRUE(m_boxes.LastText().contains(QStringLiteral("Disk full.")));
+}
+
+TEST_P(OrderEditorLines, ExchangingRowsSwapsTheirNumbersInOneTransaction)
+{
+    OrderEditor& editor = OpenWithLines({"A", "B", "C", "D", "E", "F"});
+    const std::vector<int> before = Sequences(editor);
+    editor.DetailListRowsChanged(2, 5);
+    std::vector<int> expected = before;
+    std::swap(expected[1], expected[4]);
+    editor.Details->First();
+    EXPECT_EQ(Titles(*editor.Details), (QStringList{"A", "E", "C", "D", "B", "F"}));
+    std::vector<int> numbers;
+    vdb::Table stored(Db(), QStringLiteral("DetailLines.DB"));
+    stored.Open();
+    for (stored.First(); !stored.Eof(); stored.Next())
+        numbers.push_back(stored.FieldByName(QStringLiteral("Sequence Number")).AsInteger());
+    EXPECT_EQ(numbers, before) << "the set of numbers is unchanged";
+
+    // The third post of the exchange fails: both lines keep their numbers, none is negative.
+    {
+        FailingPost failing(Module().DetailLines, 3);
+        editor.DetailListRowsChanged(3, 4);
+    }
+    EXPECT_EQ(Titles(*editor.Details), (QStringList{"A", "E", "C", "D", "B", "F"}));
+    for (const int number : Sequences(editor))
+        EXPECT_GT(number, 0);
+    EXPECT_TRUE(m_boxes.LastText().contains(QStringLiteral("Disk full.")));
+}
+
+TEST_P(OrderEditorLines, LinesFollowTheGuestsUntilAQuantityIsTyped)
+{
+    OrderEditor& editor = OpenWithLines({"Soup"});
+    vdb::Table& line = *editor.Details;
+    line.Edit();
+    line.FieldByName(QStringLiteral("Guest Multiplier")).SetAsCurrency(Money(2));
+    line.FieldByName(QStringLiteral("Unit Price")).SetAsCurrency(Money(3));
+    editor.RequantifyLine();
+    EXPECT_EQ(line.FieldByName(QStringLiteral("Quantity")).AsCurrency(), Money(160));
+    EXPECT_EQ(line.FieldByName(QStringLiteral("Extended Price")).AsCurrency(), Money(480));
+
+    line.Edit();
+    line.FieldByName(QStringLiteral("Quantity")).SetAsCurrency(Money(150));
+    editor.ExtendLine();
+    EXPECT_EQ(line.FieldByName(QStringLiteral("Guest Multiplier")).AsCurrency(), Money(0));
+    EXPECT_EQ(line.FieldByName(QStringLiteral("Extended Price")).AsCurrency(), Money(450));
+
+    // Without a unit price the extension is 0 whatever was typed.
+    line.Edit();
+    line.FieldByName(QStringLiteral("Quantity")).SetAsCurrency(Money(3));
+    line.FieldByName(QStringLiteral("Unit Price")).SetAsCurrency(Money(0));
+    line.FieldByName(QStringLiteral("Extended Price")).SetAsCurrency(Money(99));
+    line.Post();
+    EXPECT_EQ(line.FieldByName(QStringLiteral("Extended Price")).AsCurrency(), Money(0));
+}
+
+TEST_P(OrderEditorLines, CellColoursFollowTheCalculationMethod)
+{
+    OrderEditor& editor = OpenWithLines({"Soup"});
+    vdb::Table& line = *editor.Details;
+    line.Edit();
+    line.FieldByName(QStringLiteral("Add To Price Per Person")).SetAsBoolean(true);
+    line.FieldByName(QStringLiteral("Unit Price")).SetAsCurrency(Money(5));
+    line.FieldByName(QStringLiteral("Guest Multiplier")).SetAsCurrency(Money(1));
+    line.Post();
+    struct Case {
+        int method;
+        QColor unitPrice;
+        bool extensionHidden;
+    };
+    const QColor background(Qt::white);
+    for (const Case c : {Case{0, QColor(128, 128, 128), false}, Case{1, QColor(0, 0, 128), true}}) {
+        editor.PackagePricing->setCurrentIndex(c.method);
+        moxCellAttributes price;
+        price.color = background;
+        editor.LineCellAttributes(4, price);
+        EXPECT_EQ(price.fontColor, c.unitPrice) << c.method;
+        moxCellAttributes extension;
+        extension.color = background;
+        editor.LineCellAttributes(5, extension);
+        EXPECT_EQ(extension.fontColor == background, c.extensionHidden) << c.method;
+        EXPECT_EQ(extension.access, vui::CellAccess::otxReadOnly) << "a line with a unit price";
+    }
+    moxCellAttributes quantity;
+    editor.LineCellAttributes(2, quantity);
+    EXPECT_EQ(quantity.fontColor, editor.DetailList->palette().color(QPalette::Disabled, QPalette::Text));
+}
+
+TEST_P(OrderEditorLines, WithoutTheRightNoHandlerChangesALine)
+{
+    LogInWith({{Kind().rightsArea, 1}});
+    OrderEditor& editor = OpenWithLines({"A", "B"});
+    ASSERT_FALSE(editor.MayChange);
+    EXPECT_FALSE(editor.ToolBar->EnabledButtons().Contains(moxToolBarButtonTypes::tbbSave));
+    const std::vector<int> before = Sequences(editor);
+    vtest::StandInPickerDrag item(PickerTable("Catalog.DB", "Catalog Short Name", "SOUP"), false);
+    EXPECT_EQ(editor.DetailListDragOver(PointInRow(*editor.DetailList, 1, 0.5)), 0);
+    item.SetDropMode(CRINSERTBELOW);
+    editor.DetailListDragDrop(PointInRow(*editor.DetailList, 1, 0.5));
+    editor.DetailListRowsChanged(1, 2);
+    editor.Details->First();
+    editor.Details->Edit();
+    editor.Details->FieldByName(QStringLiteral("Guest Multiplier")).SetAsCurrency(Money(1));
+    editor.RequantifyLine();
+    editor.Details->Cancel();
+    bool allowed = true;
+    editor.DetailListBeginEdit(1, 2, allowed);
+    editor.ToolBarInsertAfter();
+    EXPECT_FALSE(allowed);
+    EXPECT_EQ(Sequences(editor), before);
+    EXPECT_EQ(Titles(*editor.Details), (QStringList{"A", "B"}));
+    EXPECT_EQ(RowCount(QStringLiteral("DetailLines.DB")), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OrderEditorLines, ::testing::Values(&vorders::ContractKind(), &vorders::QuoteKind()),
+                         [](const auto& info) { return std::string(info.param->isOrder ? "Contract" : "Quote"); });
+
+} // namespace

@@ -1,0 +1,311 @@
+#include "components/data/mxSubTable.h"
+#include "components/data/mxTaxCalculator.h"
+#include "components/editors/mxCTEdit.h"
+#include "components/editors/mxDateEdit.h"
+#include "components/editors/mxEdit.h"
+#include "components/editors/mxLookUpCombo.h"
+#include "components/editors/mxNumericEdit.h"
+#include "components/editors/mxTimeEdit.h"
+#include "components/toolbar/mxToolBar.h"
+#include "core/velWindowRegistry.h"
+#include "orders/OrderEditorTimes.h"
+#include "orders/velOrderWindows.h"
+#include "tests/orders/OrderEditorFixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+using S = moxMessageStates;
+using T = moxToolBarButtonTypes;
+using vorders::OrderEditor;
+
+TEST(OrderEditorTimes, WrapAroundMidnightBothWays)
+{
+    struct Case {
+        int clientTime, minutes, expected;
+    };
+    // In At 0:30 with 60 minutes of setup starts at 23:30 the day before; a setup reaching back
+    // exactly to midnight starts at 0:00.
+    for (const Case c : {Case{30, 60, 1410}, Case{600, 90, 510}, Case{60, 60, 0}, Case{30, 1440, 30}})
+        EXPECT_EQ(vorders::StartMinute(c.clientTime, c.minutes), c.expected) << c.clientTime << " " << c.minutes;
+    // Out At 23:30 with 60 minutes of tear-down ends at 0:30 the next day; an end exactly at
+    // midnight is the end of that day.
+    for (const Case c : {Case{1410, 60, 30}, Case{600, 45, 645}, Case{1380, 60, 1440}, Case{0, 1440, 1440}})
+        EXPECT_EQ(vorders::EndMinute(c.clientTime, c.minutes), c.expected) << c.clientTime << " " << c.minutes;
+    // A start typed as 23:00 with In At 1:00 is 120 minutes of setup; an end before Out At lies
+    // on the next day.
+    for (const Case c : {Case{60, 1380, 120}, Case{600, 540, 60}, Case{600, 600, 0}})
+        EXPECT_EQ(vorders::SetupFromStart(c.clientTime, c.minutes), c.expected) << c.clientTime << " " << c.minutes;
+    for (const Case c : {Case{1410, 30, 60}, Case{600, 660, 60}, Case{600, 600, 0}})
+        EXPECT_EQ(vorders::TearDownFromEnd(c.clientTime, c.minutes), c.expected) << c.clientTime << " " << c.minutes;
+}
+
+class OrderEditors : public vtest::OrderEditorTest {};
+
+TEST_P(OrderEditors, TheRegistryMakesBothKindsByClassName)
+{
+    RegisterOrderWindows();
+    for (const char* name : {"TContractForm", "TQuoteForm"})
+        EXPECT_TRUE(WindowRegistry().HasWindowClass(QString::fromLatin1(name))) << name;
+    EXPECT_EQ(QString::fromLatin1(WindowRegistryEditor()->metaObject()->className()),
+              QString::fromLatin1(Kind().className));
+}
+
+TEST_P(OrderEditors, ANewHeaderFromTheControlPanelIsFlaggedUntilFilledIn)
+{
+    OrderEditor& editor = Open(0);
+    EXPECT_EQ(editor.windowTitle(), QString::fromLatin1(Kind().newCaption));
+    EXPECT_EQ(editor.Header->State(), vdb::DataSetState::Insert);
+    EXPECT_FALSE(editor.ToolBar->EnabledButtons().Contains(T::tbbDesktop));
+    EXPECT_EQ(editor.PackagePricing->currentText(), QStringLiteral("Standard"));
+    EXPECT_EQ(editor.Header->FieldByName(QStringLiteral("Package Pricing")).AsInteger(), 0);
+    EXPECT_EQ(editor.RoomShortName->MsgState(), S::msError);
+    EXPECT_EQ(editor.CompanyName->MsgState(), S::msError);
+    EXPECT_EQ(editor.OrderNumber->MsgState(), S::msWarn);
+    EXPECT_EQ(editor.FNName->MsgState(), S::msWarn);
+    EXPECT_EQ(editor.SummaryTimes.inAt->MsgState(), S::msError);
+    EXPECT_EQ(editor.DetailTimes.outAt->MsgState(), S::msError);
+    EXPECT_TRUE(editor.ShownOnce);
+    EXPECT_TRUE(editor.ShowComplete);
+    EXPECT_FALSE(editor.Header->Modified() && editor.Header->FieldByName(QStringLiteral("Customer Number")).AsInteger() != 0);
+}
+
+TEST_P(OrderEditors, EveryCallerPrefillsTheNewHeader)
+{
+    vtest_callers::TClientForm client;
+    OrderEditor& fromClient = Open(-101, &client);
+    EXPECT_EQ(fromClient.Header->FieldByName(QStringLiteral("Customer Number")).AsInteger(), 1);
+    EXPECT_EQ(fromClient.AppliedCustomerNumber, 0) << "the defaults come when the lookup is left";
+
+    vtest_callers::TGroupEditForm group;
+    OrderEditor& fromGroup = Open(-301, &group);
+    const auto field = [&](const char* name) { return fromGroup.Header->FieldByName(QString::fromLatin1(name)).AsVariant(); };
+    EXPECT_EQ(field("Group Number").AsInteger(), 31);
+    EXPECT_EQ(field("Customer Number").AsInteger(), 1);
+    EXPECT_EQ(field("Salesperson").AsString(), QStringLiteral("Gail"));
+    EXPECT_EQ(field("Expected Guest Total").AsInteger(), 150);
+    EXPECT_EQ(field("Function Date").AsDateTime(), vbase::EncodeDate(2024, 9, 2));
+
+    vtest_callers::TEventCalendar calendar;
+    calendar.setProperty("CellDate", vbase::EncodeDate(2024, 7, 4));
+    OrderEditor& fromCalendar = Open(0, &calendar);
+    EXPECT_EQ(fromCalendar.Header->FieldByName(QStringLiteral("Function Date")).AsDateTime(), vbase::EncodeDate(2024, 7, 4));
+
+    vtest_callers::TRoomBookingForm booking;
+    OrderEditor& missingBooking = Open(-999, &booking);
+    EXPECT_EQ(missingBooking.Header->FieldByName(QStringLiteral("Booking Number")).AsInteger(), 0);
+    EXPECT_EQ(missingBooking.RoomShortName->MsgState(), S::msError);
+}
+
+TEST_P(OrderEditors, HostChargesMakeTheGuestRoomOncePerFacility)
+{
+    const int function = AddHeader({{Kind().numberField, 77}, {"Room Facility", 3},
+                                    {"Function Date", vbase::EncodeDate(2024, 8, 1)},
+                                    {"Client In At", vbase::EncodeTime(18, 0)}, {"Client Out At", vbase::EncodeTime(23, 0)}});
+    (void)function;
+    InsertRow("GuestLists.DB", {{"Transaction Number", 701}, {"Order Number", 77}});
+    InsertRow("GuestListHosts.DB", {{"Transaction Number", 702}, {"Owner Transaction Number", 701}, {"Customer Number", 3}});
+    Module().GuestLists.Refresh();
+    Module().Hosts.Refresh();
+    vtest_callers::TGuestListHostForm host;
+    for (int time = 0; time < 2; ++time) {
+        OrderEditor& editor = Open(-702, &host);
+        const auto field = [&](const char* name) { return editor.Header->FieldByName(QString::fromLatin1(name)).AsVariant(); };
+        EXPECT_EQ(field("Room Short Name").AsString(), QStringLiteral("Guests (F3)"));
+        EXPECT_EQ(field("Function Name").AsString(), QStringLiteral("Host Charges"));
+        EXPECT_EQ(field("Customer Number").AsInteger(), 3);
+        EXPECT_EQ(field("Start Time").AsDateTime(), vbase::EncodeTime(18, 0));
+        EXPECT_EQ(field("Function Date").AsDateTime(), vbase::EncodeDate(2024, 8, 1));
+    }
+    EXPECT_EQ(RowCount(QStringLiteral("RoomList.DB")), 3);
+
+    // A host whose guest list is gone keeps only the client; the states flag the rest.
+    InsertRow("GuestListHosts.DB", {{"Transaction Number", 703}, {"Owner Transaction Number", 999}, {"Customer Number", 3}});
+    Module().Hosts.Refresh();
+    OrderEditor& orphan = Open(-703, &host);
+    EXPECT_TRUE(orphan.Header->FieldByName(QStringLiteral("Room Short Name")).AsString().isEmpty());
+    EXPECT_EQ(orphan.RoomShortName->MsgState(), S::msError);
+    EXPECT_EQ(orphan.SummaryTimes.inAt->MsgState(), S::msError);
+}
+
+TEST_P(OrderEditors, AnUnknownIdOpensNothingAndSaysSo)
+{
+    OrderEditor& editor = Open(424242);
+    EXPECT_TRUE(m_boxes.LastText().contains(QStringLiteral("424242")));
+    EXPECT_FALSE(editor.Header->Active());
+}
+
+TEST_P(OrderEditors, AnOpenedHeaderLoadsItsClientRoomAndStyleWithoutChangingIt)
+{
+    const int id = AddHeader({{Kind().numberField, 12}, {"Customer Number", 1}, {"Room Short Name", "Hall"},
+                              {"Seating Style", 2}, {"Setup Minutes", 15}, {"Tear Down Minutes", 5},
+                              {"Service Charge", Money(18)}, {"Function Name", "Gala"},
+                              {"Function Date", vbase::EncodeDate(2024, 6, 1)}});
+    OrderEditor& editor = Open(id);
+    EXPECT_EQ(editor.Header->State(), vdb::DataSetState::Browse);
+    EXPECT_EQ(editor.AppliedCustomerNumber, 1);
+    EXPECT_EQ(editor.LoadedSeatingStyle, 2);
+    EXPECT_TRUE(editor.ToolBar->EnabledButtons().Contains(T::tbbPrint));
+    EXPECT_FALSE(editor.Booking->isHidden());
+    EXPECT_EQ(editor.RoomCapacity->GetAsInteger(), 80);
+    EXPECT_EQ(editor.Header->FieldByName(QStringLiteral("Setup Minutes")).AsInteger(), 15)
+        << "the loaded style keeps the header's own minutes";
+    EXPECT_TRUE(editor.windowTitle().contains(QStringLiteral("Gala")) || !editor.windowTitle().isEmpty());
+
+    // Choosing another style applies its minutes and recomputes the times.
+    editor.SummaryTimes.inAt->SetAsMinutes(18 * 60);
+    editor.SummaryTimes.inAt->WriteToField();
+    editor.SeatingStyle->SetCode(1);
+    editor.SeatingStyleChange();
+    EXPECT_EQ(editor.Header->FieldByName(QStringLiteral("Setup Minutes")).AsInteger(), 60);
+    EXPECT_EQ(vorders::MinutesOf(editor.Header->FieldByName(QStringLiteral("Start Time")).AsDateTime()), 17 * 60);
+    EXPECT_EQ(editor.RoomCapacity->GetAsInteger(), 120);
+}
+
+TEST_P(OrderEditors, ClientDefaultsComeOnceForAnotherClientAndTheBillingWalkEnds)
+{
+    const int id = AddHeader({{Kind().numberField, 12}});
+    OrderEditor& editor = Open(id);
+    Choose(*editor.CompanyName, QStringLiteral("Acme Ltd"));
+    EXPECT_EQ(editor.Header->FieldByName(QStringLiteral("Purchase Order Number")).AsString(), QStringLiteral("PO-1"));
+    EXPECT_EQ(editor.AppliedCustomerNumber, 1);
+    EXPECT_EQ(editor.PhoneNumbers->RecordCount(), 1);
+    EXPECT_TRUE(editor.BillingBox->isHidden()) << "Acme invoices no parent";
+
+    // The same client again: no second copy of defaults or phones.
+    editor.Header->FieldByName(QStringLiteral("Purchase Order Number")).SetAsString(QStringLiteral("typed"));
+    Choose(*editor.CompanyName, QStringLiteral("Acme Ltd"));
+    EXPECT_EQ(editor.Header->FieldByName(QStringLiteral("Purchase Order Number")).AsString(), QStringLiteral("typed"));
+    EXPECT_EQ(editor.PhoneNumbers->RecordCount(), 1);
+
+    struct Walk {
+        const char* client;
+        const char* billed;
+    };
+    // Child invoices Parent, which invoices Top: the top of the chain is billed; a stored cycle
+    // stops at the last client before the repeat; the billing box shows again for a later client.
+    for (const Walk w : {Walk{"Child Co", "3"}, Walk{"Cycle A", "6"}}) {
+        Choose(*editor.CompanyName, QString::fromLatin1(w.client));
+        EXPECT_FALSE(editor.BillingBox->isHidden()) << w.client;
+        EXPECT_EQ(editor.BillingNumber->text(), QString::fromLatin1(w.billed)) << w.client;
+    }
+
+    // A client on hold: the banner says so and the toolbar refuses the save.
+    Choose(*editor.CompanyName, QStringLiteral("Held Inc"));
+    EXPECT_EQ(editor.lAccountStatus->text(), QStringLiteral("Account On Hold\nNo New Bookings Permitted"));
+    EXPECT_EQ(editor.CompanyName->MsgState(), S::msError);
+    EXPECT_GT(editor.ToolBar->ErrorCount(), 0);
+    EXPECT_FALSE(editor.PostHeader());
+}
+
+TEST_P(OrderEditors, DepositsMakeTheCustomerReadOnlyInOrdersOnly)
+{
+    const int id = AddHeader({{Kind().numberField, 12}, {"Customer Number", 1}});
+    InsertRow("DepositRegister.DB", {{"Transaction Number", 801}, {"Order Number", 12}});
+    OrderEditor& editor = Open(id);
+    editor.UpdateDepositState();
+    EXPECT_EQ(editor.CompanyName->ReadOnly(), Kind().hasDeposits);
+}
+
+TEST_P(OrderEditors, ARoomThatOverridesTheGratuitySetsItAndShowsTheBookingField)
+{
+    const int id = AddHeader({{Kind().numberField, 12}, {"Room Short Name", "Patio"}});
+    OrderEditor& editor = Open(id);
+    EXPECT_TRUE(editor.Booking->isHidden());
+    ASSERT_TRUE(editor.Room->Locate(QStringLiteral("Room Short Name"), QStringLiteral("Hall")));
+    editor.RoomShortName->SetKeyValue(QStringLiteral("Hall"));
+    editor.Header->Edit();
+    editor.Header->FieldByName(QStringLiteral("Room Short Name")).SetAsString(QStringLiteral("Hall"));
+    editor.RoomShortNameClear();
+    EXPECT_EQ(editor.Header->FieldByName(QStringLiteral("Service Charge")).AsCurrency(), Money(18));
+    EXPECT_TRUE(editor.Header->FieldByName(QStringLiteral("Override Service Charge")).AsBoolean());
+    EXPECT_EQ(editor.Header->FieldByName(QStringLiteral("Room Facility")).AsInteger(), 2);
+    EXPECT_FALSE(editor.Booking->isHidden());
+    // The Hall is in the room book: an empty In At is an error there.
+    EXPECT_EQ(editor.SummaryTimes.inAt->MsgState(), S::msError);
+}
+
+TEST_P(OrderEditors, TimesCopyToTheirTwinAndRecomputeTheStartAndEnd)
+{
+    const int id = AddHeader({{Kind().numberField, 12}, {"Setup Minutes", 60}, {"Tear Down Minutes", 60}});
+    OrderEditor& editor = Open(id);
+    editor.SummaryTimes.inAt->SetAsMinutes(30);
+    editor.SummaryTimes.inAt->WriteToField();
+    editor.TimeEditorExit(editor.SummaryTimes.inAt);
+    EXPECT_EQ(editor.DetailTimes.inAt->GetAsMinutes(), 30);
+    EXPECT_EQ(vorders::MinutesOf(editor.Header->FieldByName(QStringLiteral("Start Time")).AsDateTime()), 23 * 60 + 30);
+    editor.DetailTimes.outAt->SetAsMinutes(23 * 60);
+    editor.DetailTimes.outAt->WriteToField();
+    editor.TimeEditorExit(editor.DetailTimes.outAt);
+    EXPECT_EQ(editor.SummaryTimes.outAt->GetAsMinutes(), 23 * 60);
+    EXPECT_EQ(vorders::MinutesOf(editor.Header->FieldByName(QStringLiteral("End Time")).AsDateTime()), 1440)
+        << "an end exactly at midnight is the end of the day";
+    editor.SummaryTimes.start->SetAsMinutes(23 * 60);
+    editor.TimeEditorExit(editor.SummaryTimes.start);
+    EXPECT_EQ(editor.Header->FieldByName(QStringLiteral("Setup Minutes")).AsInteger(), 90);
+    EXPECT_EQ(editor.DetailTimes.setup->GetAsInteger(), 90);
+}
+
+TEST_P(OrderEditors, ValidationStatesFollowTheFields)
+{
+    const int id = AddHeader({{Kind().numberField, 12}, {"Expected Guest Total", 50}, {"Guaranteed Guest Count", 60},
+                              {"Function Date", vbase::EncodeDate(2024, 4, 1)}});
+    OrderEditor& editor = Open(id);
+    editor.fnDate->Validate();
+    EXPECT_EQ(editor.fnDate->MsgState(), S::msWarn) << "a date before today";
+    EXPECT_FALSE(editor.fnDateLabel->text().isEmpty());
+    editor.GuarantyChange();
+    EXPECT_EQ(editor.GuestTotal->MsgState(), S::msError) << "guaranty above the total";
+    editor.OrderNumber->Validate();
+    EXPECT_NE(editor.OrderNumber->MsgState(), S::msWarn);
+    editor.FNName->Validate();
+    EXPECT_EQ(editor.FNName->MsgState(), S::msWarn);
+}
+
+TEST_P(OrderEditors, GroupedSavesBeforeTheQueueRunsRecalculateTheGroupOnce)
+{
+    std::vector<int> calls;
+    OrderEditor::GroupTotalsRoutine() = [&](int group) { calls.push_back(group); };
+    const int id = AddHeader({{Kind().numberField, 12}, {"Group Number", 31}});
+    OrderEditor& editor = Open(id);
+    editor.PostGroupTotals();
+    editor.PostGroupTotals();
+    QApplication::sendPostedEvents(&editor);
+    OrderEditor::GroupTotalsRoutine() = nullptr;
+    EXPECT_EQ(calls, std::vector<int>{31});
+}
+
+TEST_P(OrderEditors, CloseCancelsPendingEditsAndAModalEditorIsNotFreed)
+{
+    const int id = AddHeader({{Kind().numberField, 12}, {"Function Name", "Gala"}});
+    OrderEditor& editor = Open(id, nullptr, true);
+    editor.Header->Edit();
+    editor.Header->FieldByName(QStringLiteral("Function Name")).SetAsString(QStringLiteral("Changed"));
+    QPointer<OrderEditor> alive(&editor);
+    editor.close();
+    QApplication::processEvents();
+    ASSERT_TRUE(alive);
+    EXPECT_FALSE(editor.Header->Active());
+    EXPECT_FALSE(editor.EditorActive);
+    EXPECT_FALSE(editor.ShownOnce);
+    vdb::Table stored(Db(), QString::fromLatin1(Kind().headerFile));
+    stored.Open();
+    ASSERT_TRUE(stored.Locate(QStringLiteral("Transaction Number"), id));
+    EXPECT_EQ(stored.FieldByName(QStringLiteral("Function Name")).AsString(), QStringLiteral("Gala"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OrderEditors, ::testing::Values(&vorders::ContractKind(), &vorders::QuoteKind()),
+                         [](const auto& info) { return std::string(info.param->isOrder ? "Contract" : "Quote"); });
+
+} // namespace
+
+std::unique_ptr<vorders::OrderEditor> vtest::OrderEditorTest::WindowRegistryEditor()
+{
+    RegisterOrderWindows();
+    std::unique_ptr<vui::Form> form = WindowRegistry().CreateForm(QString::fromLatin1(Kind().className));
+    return std::unique_ptr<vorders::OrderEditor>(static_cast<vorders::OrderEditor*>(form.release()));
+}
