@@ -3,6 +3,7 @@
 #include "catalog/CatalogHooks.h"
 #include "clients/ClientHooks.h"
 #include "clients/velClientList.h"
+#include "clients/velClientRegistration.h"
 #include "components/notes/mxPostItNoteEdit.h"
 #include "core/velCodeListForm.h"
 #include "core/velLockMonitorForm.h"
@@ -45,6 +46,7 @@ void RegisterVelmoraWindowClasses()
     RegisterListWindow<TClientListForm>("TClientListForm");
     RegisterWindowClass(QStringLiteral("TLockMonitor"), [] { return std::make_unique<TLockMonitor>(); });
     RegisterReportingWindows();
+    RegisterClientWindows();
 }
 
 void InstallVelmoraHooks()
