@@ -1,6 +1,7 @@
 #include "clients/velClientForm.h"
 
 #include "clients/ClientEditorControls.h"
+#include "clients/ClientNameCell.h"
 #include "clients/velClientContactForm.h"
 #include "clients/velClientSupport.h"
 #include "clients/velClientSupportFiles.h"
@@ -65,7 +66,7 @@ bool Right(const char* area, quint8 level)
     return UserHasRight(QString::fromLatin1(area), level);
 }
 
-enum class Kind { Text, Integer, Currency, Date, Time, Check, Code };
+enum class Kind { Text, Name, Integer, Currency, Date, Time, Check, Code };
 
 struct Column {
     const char* field;
@@ -96,6 +97,9 @@ moxBaseGrid* MakeGrid(QWidget* parent, const char* name, moxTable* table, std::i
         switch (column.kind) {
         case Kind::Text:
             AddCell<moxEditCell>(*grid, col, column, table);
+            break;
+        case Kind::Name:
+            AddCell<vclients::ClientNameCell>(*grid, col, column, table);
             break;
         case Kind::Integer:
             AddCell<moxNumericCell>(*grid, col, column, table);
@@ -134,14 +138,21 @@ void FillPage(QWidget* page, std::initializer_list<std::pair<const char*, QWidge
     }
 }
 
+// The widget takes the font and colours of the message state, starting from the default look.
 void ApplyStateLook(QWidget& widget, S state)
 {
     const moxMessageStateStyle& style = MessageStateStyles(state);
-    QPalette palette = widget.palette();
+    QPalette palette = QApplication::palette(&widget);
     palette.setColor(QPalette::Text, style.fontColour);
     palette.setColor(QPalette::WindowText, style.fontColour);
+    if (style.background.isValid() && style.background.alpha() > 0) {
+        palette.setColor(QPalette::Base, style.background);
+        palette.setColor(QPalette::Window, style.background);
+    }
     widget.setPalette(palette);
     widget.setFont(style.font);
+    if (auto* label = qobject_cast<moxLabel*>(&widget))
+        label->SetColor(palette.color(QPalette::Window));
 }
 
 int ShowModalEditor(const TFormClass& formClass, int id, vui::Form* caller)
@@ -544,7 +555,7 @@ void TClientForm::BuildAccounting(QWidget* page)
     lblSubClients->setGeometry(10, 240, 360, 18);
     grdSubClients = MakeGrid(page, "grdSubClients", tChildren,
                              {{"Customer Number", nullptr, 80, Kind::Integer},
-                              {"Company Name", nullptr, 160},
+                              {"Company Name", nullptr, 160, Kind::Name},
                               {"Primary Contact", nullptr, 120}});
     grdSubClients->setGeometry(10, 260, 370, 110);
 
@@ -619,7 +630,28 @@ void TClientForm::BuildDiscounts(QWidget* page)
     grdDiscounts->setObjectName(QStringLiteral("grdDiscounts"));
     grdDiscounts->SetColCount(5);
     grdDiscounts->SetLockedRows(1);
-    grdDiscounts->setGeometry(10, 10, 470, 450);
+    auto* headings = new vui::ColumnHeadingCell(grdDiscounts);
+    headings->SetShowLetters(false);
+    headings->SetUseWordWrap(true);
+    headings->SetHeadings({QString(), QStringLiteral("Discount Category"), QStringLiteral("% Discount"),
+                           QStringLiteral("Add Discount To Category"), QStringLiteral("Line #")});
+    grdDiscounts->SetLockedRowsCell(headings);
+    grdDiscounts->SetRowHeight(0, 36);
+    const int widths[] = {20, 160, 80, 150, 50};
+    auto* category = new moxCTEditCell(grdDiscounts);
+    category->SetCodeList(&lists.clSalesCategory);
+    auto* percent = new moxNumericCell(grdDiscounts);
+    percent->SetNumericType(moxNumericTypes::ntPercent);
+    auto* target = new moxCTEditCell(grdDiscounts);
+    target->SetCodeList(&lists.clSalesCategory);
+    auto* line = new moxNumericCell(grdDiscounts);
+    line->SetNumericType(moxNumericTypes::ntInteger);
+    const std::pair<int, vui::TableCell*> cells[] = {{1, category}, {2, percent}, {3, target}, {4, line}};
+    for (const auto& [col, cell] : cells)
+        grdDiscounts->SetColDefaultCell(col, cell);
+    for (int col = 0; col < 5; ++col)
+        grdDiscounts->SetColWidth(col, widths[col]);
+    grdDiscounts->setGeometry(10, 10, 480, 450);
     auto* flatAmount = PlaceEditor<moxNumericEdit>(page, nullptr, QString(), QStringLiteral("Flat Discount Amount"),
                                                    QRect(500, 24, 130, 22));
     flatAmount->SetNumericType(moxNumericTypes::ntCurrency);

@@ -1,5 +1,6 @@
 #include "clients/velClientPicker.h"
 
+#include "clients/ClientNameCell.h"
 #include "components/data/mxTable.h"
 #include "components/editors/mxLabels.h"
 #include "components/grid/mxBaseGrid.h"
@@ -29,7 +30,7 @@ TCustomerPicker::TCustomerPicker(QWidget* parent) : vui::Form(parent)
     Headings = new moxColumnHeadings(grdClients);
     grdClients->SetColCount(3);
     grdClients->SetLockedRowsCell(Headings);
-    AddGridColumn<moxEditCell>(*grdClients, 0, 180, QStringLiteral("Company Name"), Clients);
+    AddGridColumn<vclients::ClientNameCell>(*grdClients, 0, 180, QStringLiteral("Company Name"), Clients);
     AddGridColumn<moxEditCell>(*grdClients, 1, 140, QStringLiteral("Primary Contact"), Clients);
     AddGridColumn<moxNumericCell>(*grdClients, 2, 60, QStringLiteral("Customer Number"), Clients)
         ->SetColumnHeading(QStringLiteral("Cust. #"));

@@ -2,10 +2,17 @@
 
 #include "clients/velClientCSVImport.h"
 #include "components/grid/mxBaseGrid.h"
+#include "components/grid/mxCheckBoxCell.h"
+#include "components/grid/mxEditCell.h"
+#include "components/grid/mxNumericCell.h"
+#include "tests/support/EventLoop.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
 #include "tests/clients/ClientsFixture.h"
 
+#include <QFontMetrics>
+#include <QImage>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -54,6 +61,57 @@ TEST_P(ClientListTest, ListsVoidsAndRefusesTheClientWithABalance)
     // The client editor is not registered yet.
     list.ZoomIn();
     EXPECT_EQ(boxes.LastText(), QStringLiteral("Not available yet"));
+}
+
+TEST_P(ClientListTest, TheHeadingsShowWholeOnTheirRow)
+{
+    TClientListForm list;
+    ASSERT_TRUE(vtest::ShowExposed(list));
+    vtest::ProcessEventsFor(2);
+    EXPECT_EQ(list.Headings->Headings().value(0), QStringLiteral("Customer Number")) << "the fixed column has its heading";
+    // "Account Balance" wraps in its column: the heading row holds both lines.
+    const QFontMetrics metrics(list.grdClients->font());
+    EXPECT_GE(list.grdClients->RowHeight(0), 2 * metrics.height());
+}
+
+// The list's name cell draws a stored "Surname\Given" name as a text cell draws it in reading order.
+TEST_P(ClientListTest, NamesShowInReadingOrder)
+{
+    TClientListForm list;
+    ASSERT_TRUE(vtest::ShowExposed(list));
+    moxCellAttributes attributes;
+    list.grdClients->ColDefaultCell(1)->ResolveAttributes(1, 1, attributes);
+    const auto draw = [&](vui::TableCell& cell, QString text) {
+        QImage image(200, 20, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        cell.Paint(painter, image.rect(), 1, 1, attributes, &text);
+        painter.end();
+        return image;
+    };
+    moxEditCell plain;
+    EXPECT_EQ(draw(*list.grdClients->ColDefaultCell(1), QStringLiteral("Smith\\Jane")),
+              draw(plain, QStringLiteral("Jane Smith")));
+    EXPECT_NE(draw(plain, QStringLiteral("Smith\\Jane")), draw(plain, QStringLiteral("Jane Smith")));
+}
+
+TEST_P(ClientListTest, BalancesOwedAndHoldsAreColouredAsErrors)
+{
+    TClientListForm list;
+    ASSERT_TRUE(vtest::ShowExposed(list));
+    const moxMessageStateStyle& error = MessageStateStyles(moxMessageStates::msError);
+    const auto colourOf = [&](vui::TableCell* cell, int row, int col) {
+        moxCellAttributes attributes;
+        cell->ResolveAttributes(row, col, attributes);
+        return attributes.color;
+    };
+    for (const char* name : {"Owing Co", "Acme Ltd"}) {
+        ASSERT_TRUE(list.Clients->Locate(QStringLiteral("Company Name"), QString::fromLatin1(name)));
+        const int row = list.Clients->RecNo() + list.grdClients->LockedRows() - 1;
+        const bool owing = QLatin1String(name) == QLatin1String("Owing Co");
+        EXPECT_EQ(colourOf(list.mgcAccountBalance, row, 4) == error.background, owing) << name;
+        EXPECT_EQ(colourOf(list.mgcAccountHold, row, 3) == error.background, owing) << name;
+    }
 }
 
 TEST_P(ClientListTest, TheImportWindowBuildsItsFieldList)
