@@ -7,10 +7,15 @@
 #include "components/grid/mxNumericCell.h"
 #include "tests/support/EventLoop.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
+#include "components/data/mxTypSupUser.h"
+#include "platform/os/UserName.h"
 #include "tests/clients/ClientsFixture.h"
 
 #include <QFontMetrics>
 #include <QImage>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
@@ -132,6 +137,54 @@ TEST_P(ClientListTest, TheImportWindowBuildsItsFieldList)
     window.lbInputFields->setCurrentRow(2, QItemSelectionModel::NoUpdate);
     window.btnMoveUpClick();
     EXPECT_EQ(window.lbInputFields->item(1)->data(Qt::UserRole).toString(), QStringLiteral("Customer Number"));
+}
+
+TEST_P(ClientListTest, TheImportFieldListIsKeptPerUser)
+{
+    const QString savedUser = CurrentUserName();
+    const auto choose = [](TClientCSVImport& window, std::initializer_list<const char*> names) {
+        for (const char* name : names) {
+            window.lbAvailableFields->clearSelection();
+            window.lbAvailableFields->findItems(QString::fromLatin1(name), Qt::MatchExactly).front()->setSelected(true);
+            window.btnAddClick();
+        }
+    };
+    const auto fieldsOf = [](TClientCSVImport& window) {
+        QStringList fields;
+        for (int row = 0; row < window.lbInputFields->count(); ++row)
+            fields << window.lbInputFields->item(row)->data(Qt::UserRole).toString();
+        return fields;
+    };
+    SetCurrentUserName(QStringLiteral("ann"));
+    {
+        TClientCSVImport window;
+        window.show();
+        choose(window, {"Company Name, Full", " Skip Input Field", "Customer Number"});
+        window.cbSkipFirstLine->setChecked(true);
+        window.cbFieldSeparator->setCurrentIndex(1);
+        window.inFileName->setText(QStringLiteral("clients.txt"));
+        window.close();
+    }
+    const QStringList kept{QStringLiteral("Company Name, Full"), QStringLiteral(" Skip Input Field"),
+                           QStringLiteral("Customer Number")};
+    {
+        TClientCSVImport window;
+        window.show();
+        EXPECT_EQ(fieldsOf(window), kept);
+        EXPECT_TRUE(window.lbAvailableFields->findItems(QStringLiteral("Customer Number"), Qt::MatchExactly).isEmpty());
+        EXPECT_TRUE(window.cbSkipFirstLine->isChecked());
+        EXPECT_EQ(window.cbFieldSeparator->currentIndex(), 1);
+        EXPECT_EQ(window.inFileName->text(), QStringLiteral("clients.txt"));
+        window.close();
+    }
+    SetCurrentUserName(QStringLiteral("bob"));
+    {
+        TClientCSVImport window;
+        window.show();
+        EXPECT_EQ(window.lbInputFields->count(), 0) << "another user's list is his own";
+        window.close();
+    }
+    SetCurrentUserName(savedUser);
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, ClientListTest, vtest::Storages(), vtest::CaseName());
