@@ -7,6 +7,10 @@
 #include "platform/base/Abort.h"
 #include "platform/ui/MessageBoxes.h"
 
+#include <QAction>
+
+#include <cstdlib>
+
 namespace vclients {
 
 namespace {
@@ -41,6 +45,26 @@ int RecordEditor::LaunchId() const
 {
     const TFormLaunchInfo* info = FormLaunchInfo(*this);
     return info ? info->Id : 0;
+}
+
+void RecordEditor::StartOrLocateRow(const QString& ownerField)
+{
+    const int id = LaunchId();
+    if (id < 1) {
+        m_table->Append();
+        m_table->FieldByName(ownerField).SetAsInteger(std::abs(id));
+    } else if (m_table->Locate(QStringLiteral("Transaction Number"), id)) {
+        SetResult(id);
+    }
+    m_table->RefreshControls();
+}
+
+void RecordEditor::ShowCaption(const QString& newRecordText)
+{
+    const QString caption = GetTransactionDescription(*m_table, newRecordText);
+    setWindowTitle(caption);
+    if (const TFormLaunchInfo* info = FormLaunchInfo(*this); info && info->MenuItem)
+        info->MenuItem->setText(DoubleAmpersands(caption));
 }
 
 bool RecordEditor::Editing() const

@@ -35,6 +35,12 @@ protected:
     void SetResult(int result);
     // The launch id, 0 without a launcher.
     int LaunchId() const;
+    // A launch id below 1 starts a new row with the owner field set to the id's absolute value;
+    // another finds the row by "Transaction Number" and makes it the result.
+    void StartOrLocateRow(const QString& ownerField);
+    // The caption: the new-record text while inserting, else the row's description; the window-list
+    // entry follows.
+    void ShowCaption(const QString& newRecordText);
     // Posts the row and takes its number as the result; what the post raises goes on.
     void PostRow();
     // After every successful post.

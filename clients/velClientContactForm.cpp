@@ -13,11 +13,9 @@
 #include "core/velGeneralSupport.h"
 #include "core/velMainDatabase.h"
 
-#include <QAction>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include <cstdlib>
 
 namespace {
 
@@ -89,29 +87,13 @@ void TClientContactForm::FormShow()
         m_shown = true;
         // Centred like the phone editor: both are small modal windows over their caller.
         CenterFormInWorkArea(this, ToolBar->ControlPanel());
-        const int id = LaunchId();
-        if (id < 1) {
-            Contacts->Append();
-            Contacts->FieldByName(QStringLiteral("Customer Number")).SetAsInteger(std::abs(id));
-            Contacts->RefreshControls();
-        } else if (Contacts->Locate(QStringLiteral("Transaction Number"), id)) {
-            Contacts->RefreshControls();
-            SetResult(id);
-        }
+        StartOrLocateRow(QStringLiteral("Customer Number"));
         edtSubject->setFocus();
     }
-    RefreshCaption();
-}
-
-void TClientContactForm::RefreshCaption()
-{
-    const QString caption = GetTransactionDescription(*Contacts, QStringLiteral("New Contact"));
-    setWindowTitle(caption);
-    if (const TFormLaunchInfo* info = FormLaunchInfo(*this); info && info->MenuItem)
-        info->MenuItem->setText(DoubleAmpersands(caption));
+    ShowCaption(QStringLiteral("New Contact"));
 }
 
 void TClientContactForm::AfterPost()
 {
-    RefreshCaption();
+    ShowCaption(QStringLiteral("New Contact"));
 }

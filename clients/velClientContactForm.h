@@ -34,7 +34,6 @@ protected:
 
 private:
     void FormShow();
-    void RefreshCaption();
 
     bool m_shown = false;
 };

@@ -1136,10 +1136,7 @@ void TClientForm::ShowAccountStatus()
 
 void TClientForm::RefreshCaption()
 {
-    const QString caption = GetTransactionDescription(*Client, QStringLiteral("New Customer"));
-    setWindowTitle(caption);
-    if (const TFormLaunchInfo* info = FormLaunchInfo(*this); info && info->MenuItem)
-        info->MenuItem->setText(DoubleAmpersands(caption));
+    ShowCaption(QStringLiteral("New Customer"));
 }
 
 void TClientForm::AfterPost()

@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include <cstdlib>
 
 namespace {
 
@@ -71,15 +70,7 @@ void TPhoneNumberForm::FormShow()
         return;
     m_shown = true;
     CenterFormInWorkArea(this, ToolBar->ControlPanel());
-    const int id = LaunchId();
-    if (id < 1) {
-        PhoneNumbers->Append();
-        PhoneNumbers->FieldByName(QStringLiteral("Owner Transaction Number")).SetAsInteger(std::abs(id));
-        PhoneNumbers->RefreshControls();
-    } else if (PhoneNumbers->Locate(QStringLiteral("Transaction Number"), id)) {
-        PhoneNumbers->RefreshControls();
-        SetResult(id);
-    }
+    StartOrLocateRow(QStringLiteral("Owner Transaction Number"));
     edtPhoneNumber->setFocus();
 }
 
