@@ -4,6 +4,7 @@
 #include "catalog/CatalogWindows.h"
 #include "clients/ClientHooks.h"
 #include "clients/velClientList.h"
+#include "clients/velClientRegistration.h"
 #include "components/notes/mxPostItNoteEdit.h"
 #include "core/velCodeListForm.h"
 #include "core/velLockMonitorForm.h"
@@ -54,6 +55,7 @@ void RegisterVelmoraWindowClasses()
     RegisterRoomWindows();
     RegisterCatalogWindows();
     RegisterOrderWindows();
+    RegisterClientWindows();
 }
 
 void InstallVelmoraHooks()

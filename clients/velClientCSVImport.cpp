@@ -1,6 +1,7 @@
 #include "clients/velClientCSVImport.h"
 
 #include "clients/velClientCSVImportFile.h"
+#include "components/forms/mxFormSettings.h"
 #include "core/velMainDatabase.h"
 #include "core/velUserRights.h"
 #include "platform/ui/HourGlass.h"
@@ -27,6 +28,7 @@
 TClientCSVImport::TClientCSVImport(QWidget* parent) : vui::Form(parent)
 {
     setWindowTitle(QStringLiteral("Import Client Information"));
+    setObjectName(QStringLiteral("ClientCSVImport"));
     lbAvailableFields = new QListWidget(this);
     lbAvailableFields->setObjectName(QStringLiteral("lbAvailableFields"));
     lbAvailableFields->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -89,6 +91,39 @@ TClientCSVImport::TClientCSVImport(QWidget* parent) : vui::Form(parent)
     connect(lbAvailableFields, &QListWidget::itemSelectionChanged, this, &TClientCSVImport::UpdateButtons);
     connect(lbInputFields, &QListWidget::itemSelectionChanged, this, &TClientCSVImport::UpdateButtons);
     connect(inFileName, &QLineEdit::textChanged, this, &TClientCSVImport::UpdateButtons);
+    // The field list, the skip flag, the file name and the separator are kept per user.
+    lbInputFields->setProperty(FieldListProperty, QString());
+    FormSettings = new moxFormSettings(this);
+    FormSettings->SetSettings({QStringLiteral("lbInputFields.") + QLatin1String(FieldListProperty),
+                               QStringLiteral("cbSkipFirstLine.checked"), QStringLiteral("inFileName.text"),
+                               QStringLiteral("cbFieldSeparator.currentText")});
+    cbSkipFirstLine->setObjectName(QStringLiteral("cbSkipFirstLine"));
+    inFileName->setObjectName(QStringLiteral("inFileName"));
+    cbFieldSeparator->setObjectName(QStringLiteral("cbFieldSeparator"));
+    if (TMainDatabase* module = MainDatabase())
+        FormSettings->SetDataSet(&module->UserDisplaySettings);
+    OnShow = [this] { RestoreInputFields(); };
+    UpdateButtons();
+}
+
+// The kept list comes back once, when the form settings have been applied at the first show.
+void TClientCSVImport::RestoreInputFields()
+{
+    if (m_restored)
+        return;
+    m_restored = true;
+    const QString kept = lbInputFields->property(FieldListProperty).toString();
+    if (kept.isEmpty() || lbInputFields->count() > 0)
+        return;
+    for (const QString& name : kept.split(QLatin1Char('\t'))) {
+        const QList<QListWidgetItem*> available = lbAvailableFields->findItems(name, Qt::MatchExactly);
+        if (available.isEmpty())
+            continue;
+        auto* entry = new QListWidgetItem(lbInputFields);
+        entry->setData(Qt::UserRole, name);
+        if (name != QLatin1String(SkipInputField))
+            delete available.front();
+    }
     UpdateButtons();
 }
 
@@ -114,6 +149,8 @@ void TClientCSVImport::UpdateButtons()
         QListWidgetItem* item = lbInputFields->item(row);
         item->setText(QStringLiteral("%1 :  %2").arg(row + 1, 3).arg(item->data(Qt::UserRole).toString()));
     }
+    if (m_restored)
+        lbInputFields->setProperty(FieldListProperty, InputFields().join(QLatin1Char('\t')));
 }
 
 void TClientCSVImport::btnAddClick()

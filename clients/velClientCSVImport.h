@@ -3,6 +3,7 @@
 #include "platform/ui/Form.h"
 
 class QCheckBox;
+class moxFormSettings;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -37,9 +38,15 @@ public:
     QPushButton* btnFindFile = nullptr;
     QPushButton* btnImport = nullptr;
     QProgressBar* pbProgress = nullptr;
+    moxFormSettings* FormSettings = nullptr;
 
 private:
+    static constexpr char FieldListProperty[] = "FieldList";
+
+    void RestoreInputFields();
     void btnFindFileClick();
     void MoveSelected(int step);
     QStringList InputFields() const;
+
+    bool m_restored = false;
 };

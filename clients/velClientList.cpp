@@ -1,5 +1,6 @@
 #include "clients/velClientList.h"
 
+#include "clients/ClientNameCell.h"
 #include "clients/velClientCSVImport.h"
 #include "clients/velClientSupport.h"
 #include "components/data/mxTable.h"
@@ -58,7 +59,7 @@ TClientListForm::TClientListForm(QWidget* parent) : vui::Form(parent)
     grdClients->SetColCount(13);
     grdClients->SetLockedRowsCell(Headings);
     AddGridColumn<moxEditCell>(*grdClients, 0, 80, QStringLiteral("Customer Number"), Clients);
-    AddGridColumn<moxEditCell>(*grdClients, 1, 200, QStringLiteral("Company Name"), Clients);
+    AddGridColumn<vclients::ClientNameCell>(*grdClients, 1, 200, QStringLiteral("Company Name"), Clients);
     AddGridColumn<moxEditCell>(*grdClients, 2, 150, QStringLiteral("Primary Contact"), Clients);
     mgcAccountHold = AddGridColumn<moxCheckBoxCell>(*grdClients, 3, 60, QStringLiteral("Account Hold"), Clients);
     mgcAccountBalance = AddGridColumn<moxNumericCell>(*grdClients, 4, 100, QStringLiteral("Account Balance"), Clients);
@@ -79,6 +80,12 @@ TClientListForm::TClientListForm(QWidget* parent) : vui::Form(parent)
     grdClients->SetAccess(vui::CellAccess::otxReadOnly);
     grdClients->SetDataTable(Clients);
     grdClients->installEventFilter(this);
+    mgcAccountBalance->OnResolveAttributes = [this](QObject*, int row, int, moxCellAttributes& attributes) {
+        ColourOwingRow(row, QStringLiteral("Account Balance"), attributes);
+    };
+    mgcAccountHold->OnResolveAttributes = [this](QObject*, int row, int, moxCellAttributes& attributes) {
+        ColourOwingRow(row, QStringLiteral("Account Hold"), attributes);
+    };
 
     Organizer = MakeListOrganizer(this, *Clients, *grdClients);
     LayOutListWindow(*this, *ToolBar, *grdClients, Organizer);
@@ -139,6 +146,19 @@ bool TClientListForm::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return vui::Form::eventFilter(watched, event);
+}
+
+// A balance owed and a hold are shown as errors; nothing is coloured before the first show.
+void TClientListForm::ColourOwingRow(int row, const QString& field, moxCellAttributes& attributes)
+{
+    const moxTable* client = m_shown ? grdClients->RecordOfRow(row) : nullptr;
+    if (!client)
+        return;
+    const vdb::Field& value = client->FieldByName(field);
+    const bool flagged = field == QLatin1String("Account Hold") ? value.AsBoolean()
+                                                                 : value.AsCurrency() > vbase::Currency();
+    if (flagged)
+        SetCellStateColors(moxMessageStates::msError, attributes, attributes.color);
 }
 
 void TClientListForm::GridEnter()

@@ -6,6 +6,7 @@
 class QAction;
 class QMenu;
 class moxBaseGrid;
+struct moxCellAttributes;
 class moxCheckBoxCell;
 class moxColumnHeadings;
 class moxControlPanel;
@@ -55,6 +56,7 @@ private:
     void OpenEditor(int id, const QString& caption);
     bool MoveToActiveClient();
     void ResyncTo(int recNo);
+    void ColourOwingRow(int row, const QString& field, moxCellAttributes& attributes);
 
     bool m_shown = false;
 };

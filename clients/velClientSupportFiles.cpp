@@ -16,6 +16,8 @@ struct Binding {
     const char* blocks;
 };
 
+} // namespace
+
 // The link leaves the index's later fields between their type's limits, which keeps out a row
 // whose later field is null (an order without a function date); the client's rows are all its own.
 void WidenToLinkedFields(moxSubTable& table)
@@ -28,8 +30,6 @@ void WidenToLinkedFields(moxSubTable& table)
         key.push_back(owner->FieldByName(name).AsVariant());
     table.SetRange(key, key);
 }
-
-} // namespace
 
 TcsFiles::TcsFiles(TMainDatabase& module, QObject* owner) : QObject(owner)
 {

@@ -51,3 +51,7 @@ private:
 
 // The data module of the run, made by the start-up after the status bar; nullptr before and after.
 TcsFiles* csFiles();
+
+// A client's sub-table linked by its index's first fields: the range leaves the index's later
+// fields open, rows with nulls there included (set as the sub-table's OnLinkChange).
+void WidenToLinkedFields(moxSubTable& table);

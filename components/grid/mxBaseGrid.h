@@ -15,6 +15,7 @@
 #include <set>
 #include <unordered_set>
 
+class moxBaseGrid;
 class moxBaseTableCell;
 
 // Posted to a moxBaseGrid: WParam is the row to make active (0 or less keeps the active row).
@@ -84,6 +85,8 @@ protected:
                    vui::CellData data) override;
 
 private:
+    void FitHeadingRow(moxBaseGrid& grid);
+
     bool m_stale = true;
 };
 

@@ -107,19 +107,40 @@ void moxColumnHeadings::RebuildHeadings()
     QStringList headings;
     for (int col = 0; col < grid->ColCount(); ++col) {
         QString heading;
-        if (col >= grid->LockedCols()) {
-            if (auto* cell = qobject_cast<moxBaseTableCell*>(grid->ColDefaultCell(col))) {
-                heading = cell->ColumnHeading();
-                if (heading.isEmpty())
-                    heading = cell->DataField();
-                if (heading.isEmpty())
-                    heading = cell->objectName();
-            }
+        if (auto* cell = qobject_cast<moxBaseTableCell*>(grid->ColDefaultCell(col))) {
+            heading = cell->ColumnHeading();
+            if (heading.isEmpty())
+                heading = cell->DataField();
+            // A fixed column without a heading or field (a row selector) stays blank.
+            if (heading.isEmpty() && col >= grid->LockedCols())
+                heading = cell->objectName();
         }
         headings << heading;
     }
     ReplaceHeadings(headings);
     m_stale = false;
+    FitHeadingRow(*grid);
+}
+
+// The heading row grows to hold every heading as it wraps in its column, so none is cut.
+void moxColumnHeadings::FitHeadingRow(moxBaseGrid& grid)
+{
+    int needed = 0;
+    for (int col = 0; col < grid.ColCount() && col < Headings().size(); ++col) {
+        if (grid.ColHidden(col) || Headings().at(col).isEmpty())
+            continue;
+        moxCellAttributes attributes;
+        ResolveAttributes(0, col, attributes);
+        const QFontMetrics metrics(attributes.font);
+        const QRect room(0, 0, std::max(1, grid.ColWidth(col) - 2 * Margin()), 1000);
+        const int height = metrics.boundingRect(room, Qt::AlignHCenter | Qt::TextWordWrap, Headings().at(col)).height();
+        needed = std::max(needed, height + 2 * Margin());
+    }
+    for (int row = 0; row < grid.LockedRows(); ++row)
+        if (grid.LockedRowsCell() == this && needed > grid.RowHeight(row)) {
+            grid.SetRowHeight(row, needed);
+            break;
+        }
 }
 
 void moxColumnHeadings::ColumnsChanged(int col1, int col2, vui::TableAction action)

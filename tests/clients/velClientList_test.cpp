@@ -2,10 +2,22 @@
 
 #include "clients/velClientCSVImport.h"
 #include "components/grid/mxBaseGrid.h"
+#include "components/grid/mxCheckBoxCell.h"
+#include "components/grid/mxEditCell.h"
+#include "components/grid/mxNumericCell.h"
+#include "tests/support/EventLoop.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
+#include "components/data/mxTypSupUser.h"
+#include "platform/os/UserName.h"
 #include "tests/clients/ClientsFixture.h"
 
+#include <QFontMetrics>
+#include <QImage>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -56,6 +68,57 @@ TEST_P(ClientListTest, ListsVoidsAndRefusesTheClientWithABalance)
     EXPECT_EQ(boxes.LastText(), QStringLiteral("Not available yet"));
 }
 
+TEST_P(ClientListTest, TheHeadingsShowWholeOnTheirRow)
+{
+    TClientListForm list;
+    ASSERT_TRUE(vtest::ShowExposed(list));
+    vtest::ProcessEventsFor(2);
+    EXPECT_EQ(list.Headings->Headings().value(0), QStringLiteral("Customer Number")) << "the fixed column has its heading";
+    // "Account Balance" wraps in its column: the heading row holds both lines.
+    const QFontMetrics metrics(list.grdClients->font());
+    EXPECT_GE(list.grdClients->RowHeight(0), 2 * metrics.height());
+}
+
+// The list's name cell draws a stored "Surname\Given" name as a text cell draws it in reading order.
+TEST_P(ClientListTest, NamesShowInReadingOrder)
+{
+    TClientListForm list;
+    ASSERT_TRUE(vtest::ShowExposed(list));
+    moxCellAttributes attributes;
+    list.grdClients->ColDefaultCell(1)->ResolveAttributes(1, 1, attributes);
+    const auto draw = [&](vui::TableCell& cell, QString text) {
+        QImage image(200, 20, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        cell.Paint(painter, image.rect(), 1, 1, attributes, &text);
+        painter.end();
+        return image;
+    };
+    moxEditCell plain;
+    EXPECT_EQ(draw(*list.grdClients->ColDefaultCell(1), QStringLiteral("Smith\\Jane")),
+              draw(plain, QStringLiteral("Jane Smith")));
+    EXPECT_NE(draw(plain, QStringLiteral("Smith\\Jane")), draw(plain, QStringLiteral("Jane Smith")));
+}
+
+TEST_P(ClientListTest, BalancesOwedAndHoldsAreColouredAsErrors)
+{
+    TClientListForm list;
+    ASSERT_TRUE(vtest::ShowExposed(list));
+    const moxMessageStateStyle& error = MessageStateStyles(moxMessageStates::msError);
+    const auto colourOf = [&](vui::TableCell* cell, int row, int col) {
+        moxCellAttributes attributes;
+        cell->ResolveAttributes(row, col, attributes);
+        return attributes.color;
+    };
+    for (const char* name : {"Owing Co", "Acme Ltd"}) {
+        ASSERT_TRUE(list.Clients->Locate(QStringLiteral("Company Name"), QString::fromLatin1(name)));
+        const int row = list.Clients->RecNo() + list.grdClients->LockedRows() - 1;
+        const bool owing = QLatin1String(name) == QLatin1String("Owing Co");
+        EXPECT_EQ(colourOf(list.mgcAccountBalance, row, 4) == error.background, owing) << name;
+        EXPECT_EQ(colourOf(list.mgcAccountHold, row, 3) == error.background, owing) << name;
+    }
+}
+
 TEST_P(ClientListTest, TheImportWindowBuildsItsFieldList)
 {
     TClientCSVImport window;
@@ -74,6 +137,54 @@ TEST_P(ClientListTest, TheImportWindowBuildsItsFieldList)
     window.lbInputFields->setCurrentRow(2, QItemSelectionModel::NoUpdate);
     window.btnMoveUpClick();
     EXPECT_EQ(window.lbInputFields->item(1)->data(Qt::UserRole).toString(), QStringLiteral("Customer Number"));
+}
+
+TEST_P(ClientListTest, TheImportFieldListIsKeptPerUser)
+{
+    const QString savedUser = CurrentUserName();
+    const auto choose = [](TClientCSVImport& window, std::initializer_list<const char*> names) {
+        for (const char* name : names) {
+            window.lbAvailableFields->clearSelection();
+            window.lbAvailableFields->findItems(QString::fromLatin1(name), Qt::MatchExactly).front()->setSelected(true);
+            window.btnAddClick();
+        }
+    };
+    const auto fieldsOf = [](TClientCSVImport& window) {
+        QStringList fields;
+        for (int row = 0; row < window.lbInputFields->count(); ++row)
+            fields << window.lbInputFields->item(row)->data(Qt::UserRole).toString();
+        return fields;
+    };
+    SetCurrentUserName(QStringLiteral("ann"));
+    {
+        TClientCSVImport window;
+        window.show();
+        choose(window, {"Company Name, Full", " Skip Input Field", "Customer Number"});
+        window.cbSkipFirstLine->setChecked(true);
+        window.cbFieldSeparator->setCurrentIndex(1);
+        window.inFileName->setText(QStringLiteral("clients.txt"));
+        window.close();
+    }
+    const QStringList kept{QStringLiteral("Company Name, Full"), QStringLiteral(" Skip Input Field"),
+                           QStringLiteral("Customer Number")};
+    {
+        TClientCSVImport window;
+        window.show();
+        EXPECT_EQ(fieldsOf(window), kept);
+        EXPECT_TRUE(window.lbAvailableFields->findItems(QStringLiteral("Customer Number"), Qt::MatchExactly).isEmpty());
+        EXPECT_TRUE(window.cbSkipFirstLine->isChecked());
+        EXPECT_EQ(window.cbFieldSeparator->currentIndex(), 1);
+        EXPECT_EQ(window.inFileName->text(), QStringLiteral("clients.txt"));
+        window.close();
+    }
+    SetCurrentUserName(QStringLiteral("bob"));
+    {
+        TClientCSVImport window;
+        window.show();
+        EXPECT_EQ(window.lbInputFields->count(), 0) << "another user's list is his own";
+        window.close();
+    }
+    SetCurrentUserName(savedUser);
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, ClientListTest, vtest::Storages(), vtest::CaseName());

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/VelmoraGlobals.h"
+#include "core/velCodeLists.h"
+#include "core/velGeneralSupport.h"
+#include "core/velUserRights.h"
+#include "platform/ui/Form.h"
+#include "tests/clients/ClientsFixture.h"
+
+#include <QByteArray>
+
+#include <initializer_list>
+#include <memory>
+#include <utility>
+
+namespace vtest {
+
+// The client windows on a site of ClientsTest: launched as a launcher would launch them, with the
+// log-in restored afterwards.
+class ClientFormsTest : public ClientsTest {
+protected:
+    void SetUp() override
+    {
+        ClientsTest::SetUp();
+        m_savedUser = LoggedInUser();
+    }
+
+    void TearDown() override
+    {
+        SetLoggedInUser(m_savedUser);
+        ClientsTest::TearDown();
+    }
+
+    // The user holds only the areas given, with site security on.
+    void LogInWith(std::initializer_list<std::pair<const char*, int>> levels)
+    {
+        QByteArray rights(255, 0);
+        for (const auto& [area, level] : levels) {
+            const int code = Module().CodeLists().clSecurityFlags.IndexOfDescription(QString::fromLatin1(area));
+            ASSERT_GE(code, 0) << area;
+            rights[code] = char(level);
+        }
+        VelmoraGlobals::Instance().UseSecurity = true;
+        SetLoggedInUser({.TransactionNumber = 1, .Username = "ann", .FullName = "Ann Smith", .Rights = rights});
+    }
+
+    // The form with a launch record for the id, shown.
+    template <class FormType>
+    std::unique_ptr<FormType> Launch(int id)
+    {
+        auto form = std::make_unique<FormType>();
+        auto& info = m_launches.emplace_back(std::make_unique<TFormLaunchInfo>());
+        info->Id = id;
+        info->Form = form.get();
+        form->SetTagPointer(info.get());
+        form->show();
+        return form;
+    }
+
+    int TransactionNumberOf(moxTable& table) { return table.FieldByName(QStringLiteral("Transaction Number")).AsInteger(); }
+
+    TLoggedInUser m_savedUser;
+    std::vector<std::unique_ptr<TFormLaunchInfo>> m_launches;
+};
+
+} // namespace vtest

@@ -1,0 +1,106 @@
+#include "clients/velClientContactForm.h"
+#include "clients/velClientPicker.h"
+#include "clients/velPhoneNumberForm.h"
+
+#include "components/editors/mxDateEdit.h"
+#include "components/editors/mxEdit.h"
+#include "components/grid/mxBaseGrid.h"
+#include "components/toolbar/mxToolBar.h"
+#include "platform/ui/ScriptedMessageBoxes.h"
+#include "tests/clients/ClientFormsFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using S = moxMessageStates;
+using vui::ModalResult;
+
+class ClientSmallFormsTest : public vtest::ClientFormsTest {};
+
+TEST_P(ClientSmallFormsTest, ANewPhoneNumberBelongsToTheOwnerItWasOpenedFor)
+{
+    constexpr int orderTransactionNumber = 5150;
+    auto form = Launch<TPhoneNumberForm>(-orderTransactionNumber);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Phone Number"));
+    EXPECT_EQ(form->edtPhoneNumber->MsgState(), S::msWarn) << "an empty number is flagged";
+    form->edtPhoneNumber->setText(QStringLiteral("555-0199"));
+    form->edtPhoneNumber->setModified(true);
+    form->edtPhoneNumber->WriteToField();
+    form->Save();
+    ASSERT_EQ(RowCount(QStringLiteral("PhoneNumbers.DB"), "Owner Transaction Number",
+                       vbase::Variant(orderTransactionNumber)),
+              1);
+    const int saved = form->Result();
+    EXPECT_GT(saved, 0);
+
+    form->close();
+    auto again = Launch<TPhoneNumberForm>(saved);
+    EXPECT_EQ(again->edtPhoneNumber->text(), QStringLiteral("555-0199"));
+    EXPECT_EQ(again->Result(), saved);
+}
+
+TEST_P(ClientSmallFormsTest, ANewContactCarriesTheCustomerAndToday)
+{
+    moxTable& clients = ClientTable();
+    AddClient(clients, QStringLiteral("Acme Ltd"));
+    const int customer = clients.FieldByName(QStringLiteral("Customer Number")).AsInteger();
+    auto form = Launch<TClientContactForm>(-customer);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("New Contact"));
+    EXPECT_EQ(form->Contacts->FieldByName(QStringLiteral("Customer Number")).AsInteger(), customer);
+    EXPECT_EQ(form->Contacts->FieldByName(QStringLiteral("Date")).AsDateTime(), vbase::Clock::Today());
+    EXPECT_EQ(form->edtSubject->MsgState(), S::msWarn);
+    form->edtSubject->setText(QStringLiteral("Menu tasting"));
+    form->edtSubject->setModified(true);
+    form->edtSubject->WriteToField();
+    form->Save();
+    EXPECT_EQ(RowCount(QStringLiteral("ClientContacts.DB"), "Customer Number", vbase::Variant(customer)), 1);
+    EXPECT_TRUE(form->windowTitle().startsWith(QStringLiteral("Contact on "))) << form->windowTitle().toStdString();
+}
+
+TEST_P(ClientSmallFormsTest, AContactWithoutADateIsAnErrorAndClosingAsks)
+{
+    auto form = Launch<TClientContactForm>(-7);
+    form->edtDate->clear();
+    form->edtDate->Validate();
+    EXPECT_EQ(form->edtDate->MsgState(), S::msError);
+    EXPECT_GT(form->ToolBar->ErrorCount(), 0);
+    form->Save();
+    EXPECT_EQ(RowCount(QStringLiteral("ClientContacts.DB")), 0);
+
+    vui::ScriptedMessageBoxes boxes;
+    boxes.Answer(ModalResult::No);
+    form->close();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(boxes.LastText(),
+              QStringLiteral("There are errors on the form, any edits will be lost. Is this what you want?"));
+    boxes.Answer(ModalResult::Yes);
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(RowCount(QStringLiteral("ClientContacts.DB")), 0);
+}
+
+TEST_P(ClientSmallFormsTest, ThePickerHandsOverTheRowADragStartsOn)
+{
+    moxTable& clients = ClientTable();
+    for (const char* name : {"Acme Ltd", "Brown Co", "Crane Inc"})
+        AddClient(clients, QString::fromLatin1(name));
+    TCustomerPicker picker;
+    picker.show();
+    EXPECT_EQ(picker.windowTitle(), QStringLiteral("Customer Picker"));
+    moxBaseGrid& grid = *picker.grdClients;
+    const int thirdRow = grid.LockedRows() + 2;
+    picker.SetLastMousePosition(grid.CellRect(thirdRow, 0).center());
+    picker.StartDrag();
+    EXPECT_EQ(grid.ActiveRow(), thirdRow);
+    ASSERT_NE(GetPickedClient(picker), nullptr);
+    EXPECT_EQ(GetPickedClient(picker)->FieldByName(QStringLiteral("Company Name")).AsString(), QStringLiteral("Crane Inc"));
+
+    picker.SetLastMousePosition(grid.CellRect(0, 0).center());
+    picker.StartDrag();
+    EXPECT_EQ(grid.ActiveRow(), thirdRow) << "a heading row changes nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Storages, ClientSmallFormsTest, vtest::Storages(), vtest::CaseName());
+
+} // namespace
