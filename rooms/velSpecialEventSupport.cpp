@@ -1,6 +1,7 @@
 #include "rooms/velSpecialEventSupport.h"
 
 #include "components/data/mxSeqNo.h"
+#include "components/data/mxSubTable.h"
 #include "components/data/mxTable.h"
 #include "core/velMainDatabase.h"
 #include "platform/db/Database.h"
@@ -16,7 +17,7 @@ const QString PhoneNumbersFile = QStringLiteral("PhoneNumbers.DB");
 
 } // namespace
 
-void ApplyClientToSpecialEvent(vdb::Table& event, const vdb::Table& client, moxTable& eventPhones)
+void ApplyClientToSpecialEvent(vdb::Table& event, const vdb::Table& client, moxSubTable& eventPhones)
 {
     event.FieldByName(QStringLiteral("Customer Number")).SetAsInteger(client.FieldByName(QStringLiteral("Customer Number")).AsInteger());
     event.FieldByName(QStringLiteral("Contact Name")).SetAsString(client.FieldByName(QStringLiteral("Primary Contact")).AsString());

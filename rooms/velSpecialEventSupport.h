@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class moxSubTable;
 class moxTable;
 
 namespace vdb {
@@ -14,7 +15,7 @@ namespace vrooms {
 // The event takes the client: its "Customer Number", the primary contact and salutation, the
 // company name when the client's is not empty and differs, and copies of the client's phone rows
 // in place of the event's. The event must be in edit or insert state; it is not posted.
-void ApplyClientToSpecialEvent(vdb::Table& event, const vdb::Table& client, moxTable& eventPhones);
+void ApplyClientToSpecialEvent(vdb::Table& event, const vdb::Table& client, moxSubTable& eventPhones);
 
 // The event's "Transaction Number", drawn first (the event put into edit) when it has none, so its
 // first phone row has an owner.

@@ -1,4 +1,6 @@
 #include "rooms/velSpecialEventSupport.h"
+
+#include "components/data/mxSubTable.h"
 #include "tests/rooms/RoomBookTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -70,7 +72,14 @@ TEST_P(SpecialEventSupportTest, TheClientBringsItsContactCompanyAndPhones)
     vdb::Table client(Db(), QStringLiteral("ClientList.DB"));
     client.Open();
     ASSERT_TRUE(client.Locate(QStringLiteral("Customer Number"), 12));
-    moxTable* phones = FormTable(Module().PhoneNumbers);
+    // The event's own phone rows, as its editor keeps them.
+    moxSubTable eventPhones(Db(), QStringLiteral("PhoneNumbers.DB"));
+    eventPhones.SetIndexName(QStringLiteral("by Owner"));
+    eventPhones.SetLinkOwnerFields(QStringLiteral("Transaction Number"));
+    eventPhones.SetLinkOwner(events);
+    eventPhones.Open();
+    eventPhones.Relink();
+    moxSubTable* phones = &eventPhones;
     events->Edit();
     vrooms::ApplyClientToSpecialEvent(*events, client, *phones);
     events->Post();
