@@ -236,6 +236,19 @@ struct SharedState {
     pid_t serverPid = -1;
 };
 
+// Still running: a server that has exited but waits to be reaped by its new parent counts as gone.
+bool Running(pid_t pid)
+{
+    if (kill(pid, 0) != 0)
+        return false;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype nameEnd = line.lastIndexOf(')');
+    return nameEnd < 0 || line.mid(nameEnd + 2, 1) != "Z";
+}
+
 std::optional<SharedState> ReadState(const QString& stateFile)
 {
     QFile file(stateFile);
@@ -306,7 +319,7 @@ void PgTestServer::StopShared(const QString& stateFile)
     // Not our child: wait for it to be gone by probing, then remove its files.
     if (kill(state->serverPid, SIGINT) == 0) {
         const auto deadline = std::chrono::steady_clock::now() + StartBudget;
-        while (kill(state->serverPid, 0) == 0 && std::chrono::steady_clock::now() < deadline)
+        while (Running(state->serverPid) && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(StartPoll);
     }
     if (state->directory.contains(QStringLiteral("/velmora-pg-")))
