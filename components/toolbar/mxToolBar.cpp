@@ -422,6 +422,8 @@ bool moxToolBar::FormKeyDown(const QKeyEvent& key)
     }
     case Qt::Key_Delete: return IsBaseGrid(focus) && ClickButton(T::tbbVoid);
     case Qt::Key_F3: return ClickButton(T::tbbSave);
+    // The desktop's own save key, beside F3.
+    case Qt::Key_S: return key.modifiers() == Qt::ControlModifier && ClickButton(T::tbbSave);
     case Qt::Key_F4: return ClickButton(T::tbbPrint);
     case Qt::Key_F5: return ClickButton(T::tbbVoid);
     case Qt::Key_F6: return ClickButton(T::tbbSpell);

@@ -28,6 +28,18 @@ TEST_F(ToolBarTest, FunctionKeysReachTheirHandlersAndAreConsumed)
     EXPECT_TRUE(formKeys.empty());
 }
 
+TEST_F(ToolBarTest, CtrlSSavesAsF3DoesAndAPlainSIsTyped)
+{
+    Focus(name);
+    Press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(commands, std::vector<T>{T::tbbSave});
+    commands.clear();
+    Press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    Press(Qt::Key_S);
+    EXPECT_TRUE(commands.empty());
+    EXPECT_TRUE(name->text().endsWith(QLatin1Char('s'))) << name->text().toStdString();
+}
+
 TEST_F(ToolBarTest, F12PopsTheNotesMenuUpBelowItsButton)
 {
     Focus(plain);
