@@ -72,13 +72,20 @@ public:
         CreateMainWindows();
         if (!StartupLogin(m_module->UserList, m_environment.AccountName)) {
             vui::ShowMessage(QStringLiteral("Invalid login"));
-            return false;
+            return Refused(QStringLiteral("Invalid login"));
         }
         m_statusBar->MainStatusBar->LayoutPanels();
         if (!RunExclusivePhase())
             return false;
         ReleaseMainWindow();
         return true;
+    }
+
+    // A start refused on the way: the user has had the box; the same words go to standard error.
+    static bool Refused(const QString& why)
+    {
+        qCritical().noquote() << "Velmora:" << why;
+        return false;
     }
 
     void RunMessageLoop()
@@ -144,7 +151,7 @@ private:
             vui::MessageDlg(QString::fromLatin1(IncompatibleVersionMessage), vui::MessageIcon::Information,
                             vui::MessageButtons::Ok);
             m_module.reset();
-            return false;
+            return Refused(QString::fromLatin1(IncompatibleVersionMessage));
         }
         return true;
     }
@@ -187,7 +194,7 @@ private:
         const bool acquired = m_module->Locks().AcquireSemaphore(nullptr, key, key);
         if (!acquired && CountDatabaseUsers(m_module->db()) > 1) {
             vui::ShowMessage(QStringLiteral("System is busy, try again later."));
-            return false;
+            return Refused(QStringLiteral("System is busy, try again later."));
         }
         try {
             OfferClientImport();
@@ -248,8 +255,9 @@ int MainStartup(const TStartupEnvironment& environment)
         }
         TMainProgram program(environment);
         try {
-            if (program.Start())
-                program.RunMessageLoop();
+            if (!program.Start())
+                return 1;
+            program.RunMessageLoop();
         } catch (...) {
             program.ShutDown();
             throw;

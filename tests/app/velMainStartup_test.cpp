@@ -160,7 +160,7 @@ protected:
                 inLoop();
             panel->close();
         };
-        MainStartup(environment);
+        m_status = MainStartup(environment);
     }
 
     void Start(const std::function<void()>& inLoop = {}) { Start({m_alias}, inLoop); }
@@ -191,6 +191,7 @@ protected:
     const QString m_alias = QStringLiteral("StartupTest%1").arg(getpid());
     VelmoraGlobals m_savedSettings;
     SeenInLoop m_seen;
+    int m_status = -1;   // what the last start returned
     QStringList m_waitWindows;
 };
 
@@ -200,6 +201,7 @@ TEST_F(MainStartupTest, StartsAsTheAccountUserAndLeavesNothingBehind)
     Start();
 
     ASSERT_TRUE(m_seen.ran);
+    EXPECT_EQ(m_status, 0);
     EXPECT_TRUE(boxes.Shown().empty()) << boxes.LastText().toStdString();
     EXPECT_EQ(m_seen.userName, QStringLiteral("tester"));
     EXPECT_EQ(m_seen.statusBarUser, QStringLiteral("tester"));
@@ -287,6 +289,7 @@ TEST_F(MainStartupTest, RefusalsEndTheStartWithTheirMessage)
         Start(c.parameters.isEmpty() ? QStringList{m_alias} : c.parameters);
 
         EXPECT_FALSE(m_seen.ran);
+        EXPECT_EQ(m_status, 1) << "a failed start ends with a failure status";
         ASSERT_EQ(boxes.Shown().size(), 1u);
         EXPECT_TRUE(boxes.Shown().front().Text.startsWith(c.message)) << boxes.LastText().toStdString();
         EXPECT_EQ(boxes.Shown().front().Icon, c.icon);
@@ -360,6 +363,7 @@ TEST_F(MainStartupTest, TheExclusivePhaseStopsOnlyWhenAnotherUserReallyHoldsTheS
         EXPECT_FALSE(m_seen.ran);
         EXPECT_EQ(m_waitWindows, QStringList{QStringLiteral("EXCLUSIVE SYSTEM | User someone")});
         EXPECT_EQ(boxes.LastText(), QStringLiteral("System is busy, try again later."));
+        EXPECT_EQ(m_status, 1);
         EXPECT_EQ(LockRows(), 1);   // the holder's, never ours to delete
         EXPECT_EQ(MainDatabase(), nullptr);
     }
