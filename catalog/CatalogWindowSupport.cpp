@@ -4,6 +4,7 @@
 #include "components/data/mxTable.h"
 #include "core/velGeneralSupport.h"
 #include "core/velMainControlPanel.h"
+#include "core/velRegisteredForms.h"
 #include "core/velWindowRegistry.h"
 #include "orders/velPriceListSupport.h"
 #include "platform/db/Field.h"
@@ -57,11 +58,6 @@ void PrintReportClass(const char* reportClass)
 void OpenRegisteredEditor(vui::Form& caller, const char* className, int id, const QString& caption,
                           moxTable* monitor, int imageIndex, std::function<void(int result)> closed)
 {
-    const QString name = QString::fromLatin1(className);
-    if (!WindowRegistry().HasWindowClass(name)) {
-        vui::ShowMessage(QString::fromLatin1(NotAvailableYetText));
-        return;
-    }
     TMainControlPanelForm* panel = MainControlPanel();
     TFormLaunchOptions options;
     options.Caller = &caller;
@@ -71,6 +67,5 @@ void OpenRegisteredEditor(vui::Form& caller, const char* className, int id, cons
     options.WindowMenu = panel ? panel->Menu(TPanelMenu::Configuration) : nullptr;
     options.Caption = caption;
     options.ImageIndex = imageIndex;
-    // Each registered class is its own form class to the launcher.
-    ShowFormInWindowMenu({typeid(caller), [name] { return WindowRegistry().CreateForm(name); }}, options);
+    ShowRegisteredFormInWindowMenu(QString::fromLatin1(className), options);
 }

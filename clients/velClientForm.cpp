@@ -28,6 +28,7 @@
 #include "core/velCodeLists.h"
 #include "core/velGeneralSupport.h"
 #include "core/velMainControlPanel.h"
+#include "core/velRegisteredForms.h"
 #include "core/velMainDatabase.h"
 #include "core/velUserRights.h"
 #include "core/velWindowRegistry.h"
@@ -788,16 +789,11 @@ int TClientForm::OpenWindow(const char* className, int id, bool modal, const QSt
                             void (TClientForm::*closed)(int))
 {
     const QString name = QString::fromLatin1(className);
-    if (!WindowRegistry().HasWindowClass(name)) {
-        vui::ShowMessage(QString::fromLatin1(NotAvailableYetText));
-        return 0;
-    }
-    const TFormClass formClass{typeid(TClientForm), [name] { return WindowRegistry().CreateForm(name); }};
     TFormLaunchOptions options;
     options.Caller = this;
     options.Id = id;
     if (modal)
-        return ShowModalForm(formClass, options);
+        return ShowRegisteredModalForm(name, options);
     if (closed)
         options.Callback = [this, closed](vui::Form&, int result) { (this->*closed)(result); };
     TMainControlPanelForm* panel = MainControlPanel();
@@ -807,7 +803,7 @@ int TClientForm::OpenWindow(const char* className, int id, bool modal, const QSt
     options.WindowMenu = panel ? panel->Menu(menu) : nullptr;
     options.Caption = caption;
     options.ImageIndex = client ? CustomerImage : quote ? QuoteImage : ContractImage;
-    ShowFormInWindowMenu(formClass, options);
+    ShowRegisteredFormInWindowMenu(name, options);
     return 0;
 }
 

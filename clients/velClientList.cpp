@@ -14,6 +14,7 @@
 #include "core/velCodeLists.h"
 #include "core/velGeneralSupport.h"
 #include "core/velMainControlPanel.h"
+#include "core/velRegisteredForms.h"
 #include "core/velMainDatabase.h"
 #include "core/velUserRights.h"
 #include "core/velWindowRegistry.h"
@@ -197,11 +198,6 @@ void TClientListForm::ResyncTo(int recNo)
 // that it is not available yet.
 void TClientListForm::OpenEditor(int id, const QString& caption)
 {
-    const TWindowRegistry& registry = WindowRegistry();
-    if (!registry.HasWindowClass(QString::fromLatin1(ClientEditorClass))) {
-        vui::ShowMessage(QString::fromLatin1(NotAvailableYetText));
-        return;
-    }
     TMainControlPanelForm* panel = MainControlPanel();
     TFormLaunchOptions options;
     options.Caller = this;
@@ -211,9 +207,7 @@ void TClientListForm::OpenEditor(int id, const QString& caption)
     options.WindowMenu = panel ? panel->Menu(TPanelMenu::Clients) : nullptr;
     options.Caption = caption;
     options.ImageIndex = CustomerImage;
-    const TFormClass editor{typeid(TClientListForm),
-                            [] { return WindowRegistry().CreateForm(QString::fromLatin1(ClientEditorClass)); }};
-    ShowFormInWindowMenu(editor, options);
+    ShowRegisteredFormInWindowMenu(QString::fromLatin1(ClientEditorClass), options);
 }
 
 void TClientListForm::ZoomIn()
