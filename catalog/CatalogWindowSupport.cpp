@@ -2,6 +2,10 @@
 
 #include "components/data/mxCodeList.h"
 #include "components/data/mxTable.h"
+#include "components/editors/mxCheckList.h"
+#include "core/velCodeLists.h"
+#include "core/velMainDatabase.h"
+#include "core/velUserRights.h"
 #include "core/velGeneralSupport.h"
 #include "core/velMainControlPanel.h"
 #include "core/velRegisteredForms.h"
@@ -35,6 +39,22 @@ vbase::Currency ListPriceOf(const vdb::Table& row, int priceList)
 {
     const PriceListArray prices = PricesOf(row);
     return CalculateListPrice(&prices, priceList, row.FieldByName(QStringLiteral("Unit Cost")).AsCurrency());
+}
+
+moxCheckListFields* MakePrintOnList(QWidget* parent, moxTable* table)
+{
+    auto* list = BindEditor(new moxCheckListFields(parent), table, QStringLiteral("Print On Flag 0"));
+    list->setObjectName(QStringLiteral("PrintOn"));
+    list->SetCodeList(&RequireMainDatabase().CodeLists().clPrintOnFlags);
+    list->setMaximumHeight(120);
+    return list;
+}
+
+void ApplyPrintOnRights(moxCheckListFields& list, bool recordMayChange)
+{
+    const QString area = QStringLiteral("Print On Flags");
+    list.setVisible(UserHasRight(area, 1));
+    list.setEnabled(recordMayChange && UserHasRight(area, 2));
 }
 
 QList<int> PriceListsInUse(moxCodeList& priceLists)

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class QWidget;
+class moxCheckListFields;
 class moxTable;
 
 namespace vui {
@@ -39,6 +41,11 @@ QList<int> PriceListsInUse(moxCodeList& priceLists);
 // registered the user is told it is not available yet.
 void OpenRegisteredEditor(vui::Form& caller, const char* className, int id, const QString& caption,
                           moxTable* monitor, int imageIndex, std::function<void(int result)> closed);
+
+// The "Print On" list over the row's "Print On Flag 0".."9", captioned from clPrintOnFlags.
+moxCheckListFields* MakePrintOnList(QWidget* parent, moxTable* table);
+// Shown with "Print On Flags" level 1, changed with level 2 where the record may be changed at all.
+void ApplyPrintOnRights(moxCheckListFields& list, bool recordMayChange);
 
 // The data-aware editor bound to the table's field.
 template <class Editor>

@@ -3,6 +3,9 @@
 #include "catalog/velCatalogItemForm.h"
 #include "catalog/velCatalogListForm.h"
 #include "catalog/velTemplateForm.h"
+#include "catalog/velTemplateItemCatalogForm.h"
+#include "catalog/velTemplateItemDirectForm.h"
+#include "catalog/velTemplateItemSubTemplateForm.h"
 #include "catalog/velPackageAllocationFormulas.h"
 #include "catalog/velTaxDefForm.h"
 #include "catalog/velTaxDefList.h"
@@ -35,6 +38,10 @@ void RegisterCatalogWindows()
     RegisterListWindow<TCatalogListForm>("TCatalogListForm");
     RegisterListWindow<TTemplateListForm>("TTemplateListForm");
     RegisterWindowClass(QStringLiteral("TTemplateForm"), [] { return std::make_unique<TTemplateForm>(); });
+    RegisterWindowClass(QStringLiteral("TTemplateItemDirectForm"), [] { return std::make_unique<TTemplateItemDirectForm>(); });
+    RegisterWindowClass(QStringLiteral("TTemplateItemSubTemplateForm"),
+                        [] { return std::make_unique<TTemplateItemSubTemplateForm>(); });
+    RegisterWindowClass(QStringLiteral("TTemplateItemCatalogForm"), [] { return std::make_unique<TTemplateItemCatalogForm>(); });
     RegisterListWindow<TTaxDefList>("TTaxDefList");
     RegisterListWindow<TPackagePriceAllocationFormulas>("TPackagePriceAllocationFormulas");
     RegisterWindowClass(QStringLiteral("TTaxDefForm"), [] { return std::make_unique<TTaxDefForm>(); });

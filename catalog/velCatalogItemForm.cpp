@@ -6,6 +6,7 @@
 #include "components/data/mxTable.h"
 #include "components/editors/mxCTEdit.h"
 #include "components/editors/mxCheckBox.h"
+#include "components/editors/mxCheckList.h"
 #include "components/editors/mxEdit.h"
 #include "components/editors/mxNumericEdit.h"
 #include "components/forms/mxTypSup.h"
@@ -25,6 +26,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -134,8 +136,13 @@ TCatalogItemForm::TCatalogItemForm(QWidget* parent) : vui::Form(parent)
     flags->addWidget(Box(summary, Items, "Use Formula", QStringLiteral("Use formula for sales distribution")));
     flags->addWidget(Box(summary, Items, "Add To Price Per Person", QStringLiteral("Add to price per person total")));
     flags->addWidget(Box(summary, Items, "Suppress Price/Quantity",
-                         QStringLiteral("Suppress quantity && price on contracts")));
+                         QStringLiteral("Suppress quantity & price on contracts")));
     flags->addWidget(Box(summary, Items, "Apply Service Charge", QStringLiteral("Include in gratuity calculations")));
+    PrintOn = MakePrintOnList(summary, Items);
+    auto* printOnLabel = new QLabel(QStringLiteral("Print O&n"), summary);
+    printOnLabel->setBuddy(PrintOn);
+    flags->addWidget(printOnLabel);
+    flags->addWidget(PrintOn);
     flags->addStretch(1);
     grid->addLayout(flags, 1, 1);
     Pages->addTab(summary, QStringLiteral("&1. Summary"));
@@ -255,6 +262,7 @@ void TCatalogItemForm::ItemLoaded()
         return;
     Prices->SetPrices(PricesOf(*Items));
     Prices->SetReadOnly(!MayChange());
+    ApplyPrintOnRights(*PrintOn, MayChange());
     const bool fromRecipe = !edtRecipe->text().isEmpty();
     edtUnitCost->setReadOnly(fromRecipe || !MayChange());
     edtUnitCost->SetMsgState(fromRecipe ? S::msNormal : S::msNone);

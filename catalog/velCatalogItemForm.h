@@ -5,6 +5,7 @@
 class QTabWidget;
 class TPriceListGrid;
 class moxCTEdit;
+class moxCheckListFields;
 class moxCheckBox;
 class moxEdit;
 class moxFormattedText;
@@ -45,6 +46,7 @@ public:
     moxCTEdit* cbTax1Category = nullptr;
     moxCTEdit* cbTax2Category = nullptr;
     TPriceListGrid* Prices = nullptr;
+    moxCheckListFields* PrintOn = nullptr;
     moxEdit* edtRecipe = nullptr;
     moxNumericEdit* edtServingQuantity = nullptr;
     moxEdit* edtServingUOM = nullptr;

@@ -23,7 +23,7 @@
 #include "core/velGeneralSupport.h"
 #include "core/velMainDatabase.h"
 #include "core/velUserRights.h"
-#include "core/velWindowRegistry.h"
+#include "core/velRegisteredForms.h"
 #include "orders/velPricePerPersonAllocation.h"
 #include "orders/velPriceListSupport.h"
 #include "platform/base/Abort.h"
@@ -38,8 +38,10 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -77,8 +79,8 @@ TTemplateForm::TTemplateForm(QWidget* parent) : vui::Form(parent)
     SubTemplates->setObjectName(QStringLiteral("SubTemplates"));
 
     ToolBar = new moxToolBar(this);
-    ToolBar->SetShownButtons({T::tbbHelp, T::tbbPrint, T::tbbSave, T::tbbCancel, T::tbbZoomIn, T::tbbInsert,
-                              T::tbbVoid, T::tbbClose, T::tbbStatus});
+    ToolBar->SetShownButtons({T::tbbHelp, T::tbbPrint, T::tbbSave, T::tbbCancel, T::tbbZoomIn, T::tbbInsertBefore,
+                              T::tbbInsertAfter, T::tbbVoid, T::tbbClose, T::tbbStatus});
 
     Pages = new QTabWidget(this);
     auto* general = new QWidget(Pages);
@@ -212,10 +214,11 @@ TTemplateForm::TTemplateForm(QWidget* parent) : vui::Form(parent)
     ToolBar->OnSave = [this](moxToolBar&) { Save(); };
     ToolBar->OnCancel = [this](moxToolBar&) { Cancel(); };
     ToolBar->OnVoid = [this](moxToolBar&) { VoidLine(); };
-    // The three line editors are not built yet: opening or adding a line through them is offered
-    // as not available (a placeholder until they exist).
-    ToolBar->OnZoomIn = [](moxToolBar&) { vui::ShowMessage(QString::fromLatin1(NotAvailableYetText)); };
-    ToolBar->OnInsert = [](moxToolBar&) { vui::ShowMessage(QString::fromLatin1(NotAvailableYetText)); };
+    ToolBar->OnZoomIn = [this](moxToolBar&) { ZoomIn(); };
+    ToolBar->SetDropDownMenu(T::tbbInsertBefore, InsertMenu(true));
+    ToolBar->SetDropDownMenu(T::tbbInsertAfter, InsertMenu(false));
+    ToolBar->OnInsertBefore = [this](moxToolBar&) { ToolBar->Button(T::tbbInsertBefore)->showMenu(); };
+    ToolBar->OnInsertAfter = [this](moxToolBar&) { ToolBar->Button(T::tbbInsertAfter)->showMenu(); };
     ToolBar->OnPrint = [](moxToolBar&) { PrintReportClass("Templates"); };
     OnShow = [this] { FormShow(); };
     OnDeactivate = [this] { HidePicker(); };
@@ -275,7 +278,8 @@ void TTemplateForm::FormShow()
     TemplateLines->SetAccess(vui::CellAccess::otxReadOnly);
     PackagePricing->SetReadOnly(!editable);
     if (!editable)
-        ToolBar->SetShownButtons(ToolBar->ShownButtons() - T::tbbSave - T::tbbCancel - T::tbbInsert - T::tbbVoid);
+        ToolBar->SetShownButtons(ToolBar->ShownButtons() - T::tbbSave - T::tbbCancel - T::tbbInsertBefore -
+                                  T::tbbInsertAfter - T::tbbVoid);
 }
 
 void TTemplateForm::HeaderLoaded()
@@ -409,6 +413,51 @@ void TTemplateForm::ExchangeLines(int firstRow, int secondRow)
     Lines->Refresh();
     Lines->Locate(SequenceNumber, firstNumber);
     LinesChanged();
+}
+
+QMenu* TTemplateForm::InsertMenu(bool before)
+{
+    auto* menu = new QMenu(this);
+    const std::pair<const char*, LineType> entries[] = {
+        {"&Directly Entered Line", DirectLine}, {"&Catalog Item", CatalogLine}, {"&Include Sub-Template", SubTemplateLine}};
+    for (const auto& [caption, type] : entries)
+        menu->addAction(QString::fromLatin1(caption), this, [this, type, before] { OpenLineEditor(type, true, before); });
+    return menu;
+}
+
+void TTemplateForm::ZoomIn()
+{
+    if (LineCount() == 0)
+        return;
+    Lines->SetRecNo(std::clamp(TemplateLines->ActiveRow() - TemplateLines->LockedRows() + 1, 1, LineCount()));
+    OpenLineEditor(Lines->FieldByName(QStringLiteral("Line Type")).AsInteger(), false, false);
+}
+
+int TTemplateForm::OpenLineEditor(int lineType, bool newLine, bool before)
+{
+    static const char* const editors[] = {"TTemplateItemDirectForm", "TTemplateItemSubTemplateForm",
+                                          "TTemplateItemCatalogForm"};
+    if (lineType < DirectLine || lineType > CatalogLine || ToolBar->ErrorCount() > 0)
+        return -1;
+    if (newLine && !MayChange()) {
+        vui::ShowMessage(QStringLiteral("You may not change templates."));
+        return -1;
+    }
+    if (Header->Editing() && !Save())
+        return -1;
+    HidePicker();
+    TFormLaunchOptions options;
+    options.Caller = this;
+    const int number = Header->FieldByName(TransactionNumber).AsInteger();
+    options.Id = newLine ? -number : number;
+    options.DetailTable = Lines;
+    options.InsertBefore = before;
+    const int result = ShowRegisteredModalDetailForm(QString::fromLatin1(editors[lineType]), options);
+    Lines->Refresh();
+    if (result > 0)
+        Lines->Locate(TransactionNumber, result);
+    LinesChanged();
+    return result;
 }
 
 void TTemplateForm::VoidLine()

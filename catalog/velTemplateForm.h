@@ -4,6 +4,7 @@
 
 class QComboBox;
 class QLabel;
+class QMenu;
 class QTabWidget;
 class TPriceListGrid;
 class moxBaseGrid;
@@ -43,6 +44,9 @@ public:
     // the last one); false when it was refused.
     bool DropPickerRecord(const vcatalog::PickerDragSource& source, int mode, int row);
     void VoidLine();
+    // Opens the editor of the line type (0 direct, 1 sub-template, 2 catalog item) on the current
+    // line, or for a new line before or after it; the editor's result, -1 when nothing was saved.
+    int OpenLineEditor(int lineType, bool newLine, bool before);
     int LineCount() const;
     int SelectedMethod() const;
 
@@ -73,6 +77,8 @@ private:
     void RefreshCaption();
     bool MayChange() const;
     void SetResult(int result);
+    void ZoomIn();
+    QMenu* InsertMenu(bool before);
     void ShowPicker();
     void HidePicker();
     QString ShortName() const;

@@ -38,3 +38,8 @@ int ShowRegisteredModalForm(const QString& className, const TFormLaunchOptions& 
 {
     return Available(className) ? ShowModalForm(RegisteredClass(className), options) : -1;
 }
+
+int ShowRegisteredModalDetailForm(const QString& className, const TFormLaunchOptions& options)
+{
+    return Available(className) ? ShowModalDetailForm(RegisteredClass(className), options) : -1;
+}

@@ -12,3 +12,5 @@ struct TFormLaunchOptions;
 TFormLaunchInfo* ShowRegisteredFormInWindowMenu(const QString& className, const TFormLaunchOptions& options);
 // The form's Result; -1 when nothing was shown.
 int ShowRegisteredModalForm(const QString& className, const TFormLaunchOptions& options);
+// ShowModalDetailForm for a registered class.
+int ShowRegisteredModalDetailForm(const QString& className, const TFormLaunchOptions& options);
