@@ -95,6 +95,7 @@ TCatalogItemForm::TCatalogItemForm(QWidget* parent) : vui::Form(parent)
     edtShortName = BindEditor(new moxEdit(summary), Items, QStringLiteral("Catalog Short Name"));
     edtTitle = BindEditor(new moxEdit(summary), Items, QStringLiteral("Title"));
     edtDescription = BindEditor(new moxFormattedText(summary), Items, QStringLiteral("Description"));
+    edtDescription->setMaximumHeight(100);
     texts->addRow(QStringLiteral("&Short Name"), edtShortName);
     texts->addRow(QStringLiteral("E&xternal Id"), BindEditor(new moxEdit(summary), Items, QStringLiteral("External Id")));
     texts->addRow(QStringLiteral("&Title"), edtTitle);
@@ -168,7 +169,7 @@ TCatalogItemForm::TCatalogItemForm(QWidget* parent) : vui::Form(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(ToolBar);
     layout->addWidget(Pages, 1);
-    resize(860, 560);
+    resize(860, 600);
 
     edtShortName->SetMsgTable(&lists.clErrorsAndWarnings);
     edtShortName->SetMsgError(ShortNameMessage);
