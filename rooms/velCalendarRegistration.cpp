@@ -4,6 +4,7 @@
 #include "core/velWindowRegistry.h"
 #include "rooms/velDayNameProperties.h"
 #include "rooms/velEventCalendar.h"
+#include "rooms/velSpecialEventProperties.h"
 #include "rooms/velSpecialEventsList.h"
 
 #include <memory>
@@ -29,4 +30,5 @@ void RegisterCalendarWindows()
     RegisterPanelWindow<TEventCalendar>("TEventCalendar");
     RegisterPanelWindow<TSpecialEventsList>("TSpecialEventsList");
     RegisterWindowClass(QStringLiteral("TDayNameProperties"), [] { return std::make_unique<TDayNameProperties>(); });
+    RegisterWindowClass(QStringLiteral("TSpecialEventProperties"), [] { return std::make_unique<TSpecialEventProperties>(); });
 }
