@@ -93,7 +93,9 @@ TTemplateItemSubTemplateForm::TTemplateItemSubTemplateForm(QWidget* parent)
     form->addRow(linesLabel);
     form->addRow(SubLines);
     FormSettings = new moxFormSettings(this);
+    FormSettings->SetFormSaveOpt({});
     FormSettings->SetSettings({QStringLiteral("SubLines.ColumnFormatInfo")});
+    FormSettings->SetDataSet(&module.UserDisplaySettings);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

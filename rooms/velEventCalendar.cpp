@@ -2,6 +2,7 @@
 
 #include "components/data/mxTable.h"
 #include "components/forms/mxTypSup.h"
+#include "components/forms/mxFormSettings.h"
 #include "components/toolbar/mxToolBar.h"
 #include "core/velGeneralSupport.h"
 #include "core/velMainControlPanel.h"
@@ -59,6 +60,7 @@ QToolButton* NavigationButton(QWidget* parent, const QString& text, const QStrin
 TEventCalendar::TEventCalendar(QWidget* parent) : vui::Form(parent)
 {
     TMainDatabase& module = RequireMainDatabase();
+    setObjectName(QStringLiteral("EventCalendar"));
     setWindowTitle(QStringLiteral("Event Calendar"));
     const auto table = [&](const char* name, const QString& file, moxTable* monitor) {
         auto* made = new moxTable(module.db(), file, this);
@@ -83,7 +85,12 @@ TEventCalendar::TEventCalendar(QWidget* parent) : vui::Form(parent)
     ToolBar->SetEnabledButtons(moxToolBarButtonSet::All() - T::tbbZoomIn - T::tbbInsert);
     ToolsPopUp = new QMenu(this);
     mnuShowLegend = ToolsPopUp->addAction(QStringLiteral("Show Legend"));
+    mnuShowLegend->setObjectName(QStringLiteral("mnuShowLegend"));
     mnuShowLegend->setCheckable(true);
+    FormSettings = new moxFormSettings(this);
+    FormSettings->SetFormSaveOpt({});
+    FormSettings->SetSettings({QStringLiteral("mnuShowLegend.checked"), QStringLiteral("mnuShowLegend.text")});
+    FormSettings->SetDataSet(&module.UserDisplaySettings);
     connect(mnuShowLegend, &QAction::triggered, this, [this](bool ticked) { ShowLegendMenu(ticked); });
     ToolBar->SetDropDownMenu(T::tbbDesktop, ToolsPopUp);
     PropertiesPopUp = new QMenu(this);

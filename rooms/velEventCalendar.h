@@ -14,6 +14,7 @@ class QMenu;
 class QToolButton;
 class TEventCalendarLegend;
 class moxControlPanel;
+class moxFormSettings;
 class moxTable;
 class moxToolBar;
 struct TFormLaunchOptions;
@@ -62,6 +63,8 @@ public:
     QToolButton* SpeedButton4 = nullptr;   // next year
     QMenu* ToolsPopUp = nullptr;
     QAction* mnuShowLegend = nullptr;
+    // Keeps the user's choice of the legend.
+    moxFormSettings* FormSettings = nullptr;
     QMenu* PropertiesPopUp = nullptr;
     QAction* MenuItem9716 = nullptr;       // "Day Name"
     QMenu* InsertMenu = nullptr;

@@ -1,5 +1,7 @@
 #include "rooms/velEventCalendarLegend.h"
 
+#include "components/forms/mxFormSettings.h"
+#include "core/velMainDatabase.h"
 #include "rooms/velEventCalendarDisplay.h"
 
 #include <QLabel>
@@ -7,7 +9,13 @@
 
 TEventCalendarLegend::TEventCalendarLegend(QWidget* parent) : vui::Form(parent)
 {
+    setObjectName(QStringLiteral("EventCalendarLegend"));
     setWindowTitle(QStringLiteral("Legend"));
+    // Where the user left it, per user.
+    auto* settings = new moxFormSettings(this);
+    settings->SetFormSaveOpt({moxFormSaveOpt::pfsLeft, moxFormSaveOpt::pfsTop, moxFormSaveOpt::pfsWidth});
+    if (TMainDatabase* module = MainDatabase())
+        settings->SetDataSet(&module->UserDisplaySettings);
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_ShowWithoutActivating);

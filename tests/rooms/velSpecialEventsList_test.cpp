@@ -4,6 +4,7 @@
 #include "core/velUserRights.h"
 #include "core/velWindowRegistry.h"
 #include "platform/ui/MessageBoxes.h"
+#include "rooms/velCalendarRegistration.h"
 #include "rooms/velSpecialEventsList.h"
 #include "tests/rooms/RoomBookTestFixture.h"
 
@@ -110,11 +111,12 @@ TEST_P(SpecialEventsListTest, RemovalAsksAndTakesThePhonesOnlyOnYes)
     EXPECT_EQ(RowCount(QStringLiteral("PhoneNumbers.DB")), 0);
 }
 
-TEST_P(SpecialEventsListTest, TheEditorNotBuiltYetIsNotAvailable)
+TEST_P(SpecialEventsListTest, TheEditorIsKnownByItsClassNameOnceTheCalendarWindowsAreRegistered)
 {
+    RegisterCalendarWindows();
     Open();
     m_list->InsertNew();
-    EXPECT_EQ(m_script.texts, QStringList{QString::fromLatin1(NotAvailableYetText)});
+    EXPECT_TRUE(m_script.texts.isEmpty()) << "no \"" << NotAvailableYetText << "\"";
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, SpecialEventsListTest, ::testing::Values(vtest::Storage::Sqlite), vtest::CaseName());
