@@ -5,6 +5,7 @@
 #include "clients/velClientContactForm.h"
 #include "clients/velClientSupport.h"
 #include "clients/velClientSupportFiles.h"
+#include "clients/velMailListPicker.h"
 #include "clients/velPhoneNumberForm.h"
 #include "components/data/mxSubTable.h"
 #include "components/data/mxTable.h"
@@ -38,6 +39,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QMimeData>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -390,7 +393,12 @@ TClientForm::TClientForm(QWidget* parent) : vclients::RecordEditor(parent, true)
     ToolBar->OnPrint = [](moxToolBar&) { vui::ShowMessage(QString::fromLatin1(NotAvailableYetText)); };
     OnShow = [this] { FormShow(); };
     OnActivate = [this] { FormActivate(); };
-    connect(Pages, &QTabWidget::currentChanged, this, [this] { LeaveList(); });
+    connect(Pages, &QTabWidget::currentChanged, this, [this] {
+        LeaveList();
+        HideMailingListPicker();
+    });
+    ToolBar->setMouseTracking(true);
+    ToolBar->installEventFilter(this);
 
     ToolBar->Loaded();
     for (QWidget* widget : findChildren<QWidget*>())
@@ -621,6 +629,12 @@ void TClientForm::BuildMiscellaneous(QWidget* page)
                                {{"Mailing List", nullptr, 220, Kind::Code, &lists.clMailingLists},
                                 {"Active Entry", nullptr, 90, Kind::Check}});
     grdMailingLists->setGeometry(400, 24, 370, 300);
+    grdMailingLists->viewport()->setAcceptDrops(true);
+    grdMailingLists->viewport()->setMouseTracking(true);
+    grdMailingLists->viewport()->installEventFilter(this);
+    m_miscPage = page;
+    page->setMouseTracking(true);
+    page->installEventFilter(this);
 }
 
 void TClientForm::BuildDiscounts(QWidget* page)
@@ -685,6 +699,10 @@ void TClientForm::WatchList(QWidget* list, TClientFormList kind)
 
 bool TClientForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (grdMailingLists && watched == grdMailingLists->viewport() && MailingListGridEvent(*event))
+        return true;
+    if ((watched == m_miscPage || watched == ToolBar) && event->type() == QEvent::MouseMove)
+        HideMailingListPicker();
     if (const auto found = m_lists.constFind(watched); found != m_lists.constEnd()) {
         if (event->type() == QEvent::FocusIn) {
             EnterList(*found);
@@ -1143,7 +1161,67 @@ void TClientForm::AfterPost()
 
 void TClientForm::BeforeClose()
 {
+    HideMailingListPicker();
     DiscountManager->SaveDiscountSet();
+}
+
+void TClientForm::ShowMailingListPicker()
+{
+    if (!isActiveWindow())
+        return;
+    TmListPicker& picker = MailingListPicker();
+    if (picker.isVisible())
+        return;
+    // Placed once shown, when its frame is known.
+    picker.ShowInactive();
+    const QPoint panel = grdMailingLists->mapToGlobal(QPoint(0, 0));
+    picker.move(panel.x() - picker.frameGeometry().width(), panel.y());
+}
+
+void TClientForm::HideMailingListPicker()
+{
+    if (TmListPicker* picker = ExistingMailingListPicker())
+        picker->hide();
+}
+
+bool TClientForm::MailingListGridEvent(QEvent& event)
+{
+    switch (event.type()) {
+    case QEvent::MouseMove:
+        ShowMailingListPicker();
+        return false;
+    case QEvent::DragEnter: {
+        auto& drag = static_cast<QDragEnterEvent&>(event);
+        // Decided once, on entry, for the rest of the drag; only the picker's drags carry its type.
+        m_dropAccepted = drag.mimeData()->hasFormat(QString::fromLatin1(TmListPicker::DragMimeType)) &&
+                         Right("Mailing Lists", 2);
+        if (m_dropAccepted)
+            drag.acceptProposedAction();
+        else
+            drag.ignore();
+        return true;
+    }
+    case QEvent::DragMove: {
+        auto& drag = static_cast<QDragMoveEvent&>(event);
+        if (m_dropAccepted)
+            drag.acceptProposedAction();
+        else
+            drag.ignore();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto& drop = static_cast<QDropEvent&>(event);
+        bool isCode = false;
+        const int code = drop.mimeData()->data(QString::fromLatin1(TmListPicker::DragMimeType)).toInt(&isCode);
+        if (m_dropAccepted && isCode && code >= 0) {
+            DropMailingList(code);
+            drop.acceptProposedAction();
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 void TClientForm::ChildClientEditorClosed(int result)

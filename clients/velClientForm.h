@@ -178,8 +178,14 @@ private:
                    void (TClientForm::*closed)(int) = nullptr);
     void OpenClientEditor(int id, bool withCallback);
     bool CustomerOnList(int mailingList);
+    // The mailing-list picker beside the mailing-list grid, and drags from it onto the grid.
+    void ShowMailingListPicker();
+    void HideMailingListPicker();
+    bool MailingListGridEvent(QEvent& event);
 
     QHash<QObject*, TClientFormList> m_lists;
+    QWidget* m_miscPage = nullptr;
+    bool m_dropAccepted = true;
     TClientFormList m_list = TClientFormList::None;
     bool m_shown = false;
 };

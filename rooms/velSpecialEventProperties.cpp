@@ -453,12 +453,7 @@ void TSpecialEventProperties::Print()
 {
     if (HasErrors() || (Event->Editing() && !Save()))
         return;
-    TReportParameters parameters;
-    parameters.ReportClass = QStringLiteral("Special Events");
-    TFormLaunchOptions options;
-    options.Caller = this;
-    options.Data = &parameters;
-    ShowRegisteredModalForm(QString::fromLatin1(GeneralReportWindowClass), options);
+    vrooms::PrintSpecialEvents(*this);
 }
 
 // ---- Save, cancel and close

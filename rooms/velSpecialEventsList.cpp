@@ -233,12 +233,7 @@ void TSpecialEventsList::Void()
 
 void TSpecialEventsList::Print()
 {
-    TReportParameters parameters;
-    parameters.ReportClass = QStringLiteral("Special Events");
-    TFormLaunchOptions options;
-    options.Caller = this;
-    options.Data = &parameters;
-    ShowRegisteredModalForm(QString::fromLatin1(GeneralReportWindowClass), options);
+    vrooms::PrintSpecialEvents(*this);
 }
 
 void TSpecialEventsList::RefreshList()
