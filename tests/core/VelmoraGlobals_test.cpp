@@ -93,7 +93,12 @@ const QByteArray kFreshFile =
     "SMTP Host Name=\n"
     "SMTP Port=smtp\n"
     "SMTP Sign On=\n"
-    "Default From Address=\n";
+    "Default From Address=\n"
+    "\n"
+    "[Other]\n"
+    "User Key=Site Key\n"
+    "User Code=Site Code\n"
+    "User Date=Site Date\n";
 
 class VelmoraGlobalsTest : public ::testing::Test {
 protected:
