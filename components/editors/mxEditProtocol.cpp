@@ -417,6 +417,11 @@ bool moxDataEditor::HandleEscape(QKeyEvent& event)
 {
     if (event.key() != Qt::Key_Escape || !IsBoundToOpenTable())
         return false;
+    // With nothing to take back, Escape goes on to the window, which may close.
+    if (!Modified()) {
+        ReleaseUnusedHold();
+        return false;
+    }
     LoadFromField();
     ReleaseUnusedHold();
     event.accept();
