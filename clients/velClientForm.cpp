@@ -615,15 +615,16 @@ void TClientForm::BuildReceivables(QWidget* page)
 void TClientForm::BuildMiscellaneous(QWidget* page)
 {
     TCodeLists& lists = RequireMainDatabase().CodeLists();
+    const VelmoraGlobals& site = VelmoraGlobals::Instance();
     using vclients::PlaceEditor;
     cbxNoMail = PlaceEditor<moxCheckBox>(page, Client, QStringLiteral("No Mail"), QString(), QRect(10, 24, 200, 22));
     cbxNoMail->SetCaption(QStringLiteral("Do not send mail"));
-    cbxUserCategory = PlaceEditor<moxCTEdit>(page, Client, QStringLiteral("User Category"), QStringLiteral("Site Code"),
+    cbxUserCategory = PlaceEditor<moxCTEdit>(page, Client, QStringLiteral("User Category"), site.ClientUserCodePrompt,
                                              QRect(10, 68, 200, 22));
     cbxUserCategory->SetCodeList(&lists.clUserCustCode);
-    edtUserKey = PlaceEditor<moxEdit>(page, Client, QStringLiteral("User Key"), QStringLiteral("Site Key"),
+    edtUserKey = PlaceEditor<moxEdit>(page, Client, QStringLiteral("User Key"), site.ClientUserKeyPrompt,
                                       QRect(10, 112, 200, 22));
-    edtUserDate = PlaceEditor<moxDateEdit>(page, Client, QStringLiteral("User Date"), QStringLiteral("Site Date"),
+    edtUserDate = PlaceEditor<moxDateEdit>(page, Client, QStringLiteral("User Date"), site.ClientUserDatePrompt,
                                            QRect(10, 156, 200, 22));
     grdMailingLists = MakeGrid(page, "grdMailingLists", tMailingLists,
                                {{"Mailing List", nullptr, 220, Kind::Code, &lists.clMailingLists},

@@ -109,6 +109,11 @@ void TransferSettings(Io& io, Globals& g)
     io.Text(QStringLiteral("SMTP Port"), g.SMTPPort);
     io.Text(QStringLiteral("SMTP Sign On"), g.SMTPSignOn);
     io.Text(QStringLiteral("Default From Address"), g.DefaultFromAddress);
+
+    io.Section(QStringLiteral("Other"));
+    io.Text(QStringLiteral("User Key"), g.ClientUserKeyPrompt);
+    io.Text(QStringLiteral("User Code"), g.ClientUserCodePrompt);
+    io.Text(QStringLiteral("User Date"), g.ClientUserDatePrompt);
 }
 
 class SettingsReader final {

@@ -101,6 +101,11 @@ public:
     QString SMTPSignOn;
     QString DefaultFromAddress;
 
+    // [Other]: the labels of the client fields kept for the site's own use.
+    QString ClientUserKeyPrompt = QStringLiteral("Site Key");     // "User Key"
+    QString ClientUserCodePrompt = QStringLiteral("Site Code");   // "User Category"
+    QString ClientUserDatePrompt = QStringLiteral("Site Date");   // "User Date"
+
     // Without a trailing separator; found once by GetDBPath and kept for the run.
     QString DatabaseDirectory;
     // Chosen by the start-up from the executable's name (SettingsFileNameForExecutable).

@@ -29,6 +29,13 @@ void TWindowRegistry::RegisterReportInterface(const QString& className, ReportIn
     m_reportInterfaces.insert(className, std::move(factory));
 }
 
+QStringList TWindowRegistry::WindowClassNames() const
+{
+    QStringList names = m_forms.keys();
+    names.sort();
+    return names;
+}
+
 bool TWindowRegistry::HasWindowClass(const QString& className) const
 {
     return m_forms.contains(className);

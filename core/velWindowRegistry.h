@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -64,6 +65,8 @@ public:
     void RegisterReportInterface(const QString& className, ReportInterfaceFactory factory);
 
     bool HasWindowClass(const QString& className) const;
+    // The registered window classes, sorted.
+    QStringList WindowClassNames() const;
     bool HasReportInterface(const QString& className) const;
     // nullptr for a class not registered.
     std::unique_ptr<vui::Form> CreateForm(const QString& className) const;

@@ -232,6 +232,18 @@ std::optional<vbase::Currency> mogDiscountField::Amount(vrep::PrintContext&)
                           ChosenCategories(SalesCategories()));
 }
 
+bool mogDiscountField::TakesNoSpace(vrep::PrintContext& context, const QString& text)
+{
+    if (!IsDiscountText(m_type))
+        return mogAmountField::TakesNoSpace(context, text);
+    if (!SuppressZeroBlank())
+        return false;
+    if (text.isEmpty() || !Pipeline())
+        return true;
+    const auto line = static_cast<size_t>(m_type) - static_cast<size_t>(mogDiscountTypeFields::dtfLine1Text);
+    return RecordDiscountAmounts(*Pipeline()).values[line].IsZero();
+}
+
 void mogDiscountField::Write(vrep::LayoutNode& node) const
 {
     mogAmountField::Write(node);

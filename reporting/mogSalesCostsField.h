@@ -122,6 +122,9 @@ public:
 
 protected:
     std::optional<vbase::Currency> Amount(vrep::PrintContext& context) override;
+    // A text line under "Suppress When Data is Zero or Blank" goes with its discount line: it takes
+    // no space when the text is blank or the line's amount is zero, so a totals block can drop the row.
+    bool TakesNoSpace(vrep::PrintContext& context, const QString& text) override;
 
 private:
     mogDiscountTypeFields m_type = mogDiscountTypeFields::dtfLine1Amount;

@@ -186,10 +186,9 @@ QString mogSpecialText::ChosenText(vrep::PrintContext& context) const
     case Style::stTax2RegNoDesc: return site.ShortTax2Name + QStringLiteral(" Registration #") + site.Tax2Registration;
     case Style::stTaxGratuityLongName: return SalesCategoryName(report, 1);
     case Style::stTaxGratuityShortName: return site.ShortGratuityName;
-    // Placeholder until the site settings keep the labels of the client's own fields: these print empty.
-    case Style::stUserKeyPrompt:
-    case Style::stUserDatePrompt:
-    case Style::stUserCodePrompt: return {};
+    case Style::stUserKeyPrompt: return site.ClientUserKeyPrompt;
+    case Style::stUserDatePrompt: return site.ClientUserDatePrompt;
+    case Style::stUserCodePrompt: return site.ClientUserCodePrompt;
     }
     return {};
 }

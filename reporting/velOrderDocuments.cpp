@@ -1,5 +1,6 @@
 #include "reporting/velOrderDocuments.h"
 
+#include "components/data/mxOrderBlobs.h"
 #include "core/velCodeLists.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
@@ -25,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -108,11 +110,11 @@ public:
         return memo;
     }
 
-    void Rule(double x, double y, double w, int penWidth = Mm(0.3), quint32 color = Accent)
+    vrep::LineComponent& Rule(double x, double y, double w, int penWidth = Mm(0.3), quint32 color = Accent)
     {
         auto line = std::make_unique<vrep::LineComponent>();
         line->SetPenWidth(penWidth);
-        Put(std::move(line), x, y, w, 0.5, Style{.color = color});
+        return Put(std::move(line), x, y, w, 0.5, Style{.color = color});
     }
 
     void Box(double x, double y, double w, double h, quint32 fill)
@@ -307,44 +309,57 @@ void AddLines(vrep::Report& report, OrderDocument document, int& serial)
     }
 }
 
-void AddTotals(Placer& summary, OrderDocument document, double y)
+// The totals block, each row kept at its distance below the amount of the row above, so that
+// the discount lines that print nothing take no space; the notes beside it do not move it. Returns
+// the block's bottom as designed, with all five discount lines.
+double AddTotals(Placer& summary, OrderDocument document, double y)
 {
     const QString header = HeaderPipelineName(document);
     const Style label = With(Body, vrep::Alignment::Right);
     const Style value = With(Body, vrep::Alignment::Right);
     double top = y;
-    const auto amount = [&](const QString& field, const Style& style = With(Body, vrep::Alignment::Right)) {
-        summary.Field(header, field, 162, top, 28.5, 5, style, QStringLiteral("%m"));
+    QString above;
+    const auto follow = [&](vrep::Component& component) -> vrep::Component& {
+        if (!above.isEmpty())
+            component.SetShiftRelativeTo(above);
+        return component;
     };
-    summary.Label(QStringLiteral("Subtotal"), 110, top, 50, 5, label);
-    amount(QStringLiteral("Amount Sub Total"));
-    top += 5.5;
-    auto& discountText = summary.Field<mogDiscountField>(header, {}, 110, top, 50, 5, label);
-    discountText.SetValueType(mogDiscountTypeFields::dtfLine1Text);
-    auto& discount = summary.Field<mogDiscountField>(header, {}, 162, top, 28.5, 5, value, QStringLiteral("-%m"));
-    discount.SetValueType(mogDiscountTypeFields::dtfLine1Amount);
-    top += 5.5;
+    const auto row = [&](vrep::Component& caption, const QString& field, const Style& style, double height = 5) {
+        follow(caption);
+        above = follow(summary.Field(header, field, 162, top, 28.5, height, style, QStringLiteral("%m"))).Name();
+        top += height + 0.5;
+    };
+    row(summary.Label(QStringLiteral("Subtotal"), 110, top, 50, 5, label), QStringLiteral("Amount Sub Total"), value);
+    for (int line = 0; line < DiscountLineAmounts::Count; ++line) {
+        auto& text = summary.Field<mogDiscountField>(header, {}, 110, top, 50, 5.5, label);
+        text.SetValueType(static_cast<mogDiscountTypeFields>(static_cast<int>(mogDiscountTypeFields::dtfLine1Text) + line));
+        text.SetSuppressZeroBlank(true);
+        auto& amount = summary.Field<mogDiscountField>(header, {}, 162, top, 28.5, 5.5, value, QStringLiteral("-%m"));
+        amount.SetValueType(
+            static_cast<mogDiscountTypeFields>(static_cast<int>(mogDiscountTypeFields::dtfLine1Amount) + line));
+        amount.SetSuppressZeroBlank(true);
+        follow(text);
+        above = follow(amount).Name();
+        top += 5.5;
+    }
     for (const auto& [name, field] : {std::pair{mogSpecialTextStyles::stTaxGratuityShortName, "Amount Total Gratuity"},
                                       std::pair{mogSpecialTextStyles::stTax1ShortName, "Amount Tax 1"},
-                                      std::pair{mogSpecialTextStyles::stTax2ShortName, "Amount Tax 2"}}) {
-        summary.Special(name, 110, top, 50, 5, label);
-        amount(QString::fromLatin1(field));
-        top += 5.5;
-    }
-    summary.Rule(130, top + 0.3, 60.5, Mm(0.4));
-    top += 1.5;
-    summary.Label(IsQuote(document) ? QStringLiteral("Quoted total") : QStringLiteral("Total"), 110, top, 50, 6,
-                  Style{.size = 1100, .bold = true, .color = Accent, .alignment = vrep::Alignment::Right});
-    amount(QStringLiteral("Amount Total"), Style{.size = 1100, .bold = true, .color = Accent, .alignment = vrep::Alignment::Right});
-    top += 7;
-    summary.Label(IsQuote(document) ? QStringLiteral("Deposit to confirm") : QStringLiteral("Deposits received"), 110, top,
-                  50, 5, label);
-    amount(QStringLiteral("Amount Deposit Total"));
+                                      std::pair{mogSpecialTextStyles::stTax2ShortName, "Amount Tax 2"}})
+        row(summary.Special(name, 110, top, 50, 5, label), QString::fromLatin1(field), value);
+    follow(summary.Rule(130, top - 0.2, 60.5, Mm(0.4)));
+    top += 1;
+    const Style total{.size = 1100, .bold = true, .color = Accent, .alignment = vrep::Alignment::Right};
+    row(summary.Label(IsQuote(document) ? QStringLiteral("Quoted total") : QStringLiteral("Total"), 110, top, 50, 6, total),
+        QStringLiteral("Amount Total"), total, 6);
+    top += 0.5;
+    row(summary.Label(IsQuote(document) ? QStringLiteral("Deposit to confirm") : QStringLiteral("Deposits received"), 110,
+                      top, 50, 5, label),
+        QStringLiteral("Amount Deposit Total"), value);
     if (!IsQuote(document)) {
-        top += 5.5;
-        summary.Label(QStringLiteral("Balance due"), 110, top, 50, 5, Style{.bold = true, .alignment = vrep::Alignment::Right});
-        amount(QStringLiteral("Amount Balance"), Style{.bold = true, .alignment = vrep::Alignment::Right});
+        const Style balance{.bold = true, .alignment = vrep::Alignment::Right};
+        row(summary.Label(QStringLiteral("Balance due"), 110, top, 50, 5, balance), QStringLiteral("Amount Balance"), balance);
     }
+    return top;
 }
 
 QString TermsText(OrderDocument document)
@@ -374,19 +389,27 @@ void AddSummary(vrep::Report& report, OrderDocument document, int& serial)
         summary.Memo(header, QStringLiteral("Fixed Comments"), 100, 10, 90.5, Body);
         return;
     }
-    band.SetHeight(Mm(112));
     summary.Rule(0, 3, ContentWidth / 1000.0, Mm(0.25), Muted);
     summary.Label(QStringLiteral("NOTES"), 0, 6, 100, 4.5, Heading);
     summary.Memo(header, QStringLiteral("Fixed Comments"), 0, 11, 100, Body);
-    AddTotals(summary, document, 6);
-    summary.Label(QStringLiteral("TERMS"), 0, 62, 90, 4.5, Heading);
-    summary.Label(TermsText(document), 0, 67, ContentWidth / 1000.0, 14, Style{.size = 800, .color = Muted}).SetWordWrap(true);
-    summary.Rule(0, 100, 80, Mm(0.3), 0xff000000);
-    summary.Rule(110.5, 100, 80, Mm(0.3), 0xff000000);
-    summary.Label(IsQuote(document) ? QStringLiteral("Accepted by the client (signature and date)")
-                                    : QStringLiteral("Client signature and date"),
-                  0, 101.5, 80, 4.5, Caption);
-    summary.Label(QStringLiteral("For the caterer (signature and date)"), 110.5, 101.5, 80, 4.5, Caption);
+    // Below both the notes and the totals, however long the notes and however many discounts.
+    const double terms = AddTotals(summary, document, 6) + 6;
+    std::vector<vrep::Component*> below;
+    below.push_back(&summary.Label(QStringLiteral("TERMS"), 0, terms, 90, 4.5, Heading));
+    auto& text = summary.Label(TermsText(document), 0, terms + 5, ContentWidth / 1000.0, 14,
+                               Style{.size = 800, .color = Muted});
+    text.SetWordWrap(true);
+    below.push_back(&text);
+    below.push_back(&summary.Rule(0, terms + 38, 80, Mm(0.3), 0xff000000));
+    below.push_back(&summary.Rule(110.5, terms + 38, 80, Mm(0.3), 0xff000000));
+    below.push_back(&summary.Label(IsQuote(document) ? QStringLiteral("Accepted by the client (signature and date)")
+                                                     : QStringLiteral("Client signature and date"),
+                                   0, terms + 39.5, 80, 4.5, Caption));
+    below.push_back(&summary.Label(QStringLiteral("For the caterer (signature and date)"), 110.5, terms + 39.5, 80, 4.5,
+                                   Caption));
+    for (vrep::Component* component : below)
+        component->SetShiftWithParent(true);
+    band.SetHeight(Mm(terms + 46));
 }
 
 void AddFooter(vrep::Report& report, int& serial)

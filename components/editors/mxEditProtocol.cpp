@@ -417,8 +417,12 @@ bool moxDataEditor::HandleEscape(QKeyEvent& event)
 {
     if (event.key() != Qt::Key_Escape || !IsBoundToOpenTable())
         return false;
+    // With nothing typed to take back, Escape goes on to the window, which may close.
+    const bool typed = Modified();
     LoadFromField();
     ReleaseUnusedHold();
+    if (!typed)
+        return false;
     event.accept();
     return true;
 }

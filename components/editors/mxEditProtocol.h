@@ -142,7 +142,8 @@ protected:
     bool Leaving(const QFocusEvent& event);
     // The protocol's leave: WriteToField (an error is shown in a box), then msNormal drops to msNone.
     void LeaveWrite();
-    // Escape in an editor bound to an open table reloads it and is consumed.
+    // Escape in an editor bound to an open table reloads it; it is consumed only when the user had
+    // changed the value, so an untouched editor leaves Escape to its window.
     bool HandleEscape(QKeyEvent& event);
     // The grid cells' in-place editors ask their grid to end the edit and keep the value; the
     // editor then writes nothing itself.

@@ -237,7 +237,8 @@ bool TableGrid::MoveByKey(const QKeyEvent& key)
         break;
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
-        if (!m_options.tabToArrow)
+        // Ctrl+Tab leaves a grid that keeps Tab for its cells, as the desktop's grids do.
+        if (!m_options.tabToArrow || ctrl)
             return false;
         nextCell(key.key() == Qt::Key_Tab && !(key.modifiers() & Qt::ShiftModifier) ? 1 : -1);
         break;
@@ -274,6 +275,14 @@ void TableGrid::keyPressEvent(QKeyEvent* event)
         if (MoveByKey(*event))
             return;
         switch (event->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            if (event->modifiers() & Qt::ControlModifier) {
+                const bool forward = event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier);
+                QAbstractScrollArea::focusNextPrevChild(forward);
+                return;
+            }
+            break;
         case Qt::Key_F2:
             StartEditingState();
             return;

@@ -93,7 +93,12 @@ const QByteArray kFreshFile =
     "SMTP Host Name=\n"
     "SMTP Port=smtp\n"
     "SMTP Sign On=\n"
-    "Default From Address=\n";
+    "Default From Address=\n"
+    "\n"
+    "[Other]\n"
+    "User Key=Site Key\n"
+    "User Code=Site Code\n"
+    "User Date=Site Date\n";
 
 class VelmoraGlobalsTest : public ::testing::Test {
 protected:
@@ -429,8 +434,8 @@ TEST_F(VelmoraGlobalsTest, ASaveKeepsCommentsAndUnknownKeysAndAddsMissingSection
               "EXE Version=124\r\n"
               "Installed By=setup\r\n"
               "\r\n"
-              "[Other]\r\n"
-              "User Key=Member No.\r\n"
+              "[Printing]\r\n"
+              "Label Printer=Zebra\r\n"
               "\r\n"
               "[site defaults]\r\n"
               "; the owner's choice\r\n"
@@ -445,12 +450,21 @@ TEST_F(VelmoraGlobalsTest, ASaveKeepsCommentsAndUnknownKeysAndAddsMissingSection
 
     const QByteArray file = ReadFile();
     EXPECT_TRUE(file.startsWith("; written by hand\r\n[System]\r\nEXE Version=124\r\nInstalled By=setup\r\nVersion=6.51\r\n"));
-    EXPECT_TRUE(file.contains("\r\n\r\n[Other]\r\nUser Key=Member No.\r\n\r\n[site defaults]\r\n; the owner's choice\r\n"
+    EXPECT_TRUE(file.contains("\r\n\r\n[Printing]\r\nLabel Printer=Zebra\r\n\r\n[site defaults]\r\n; the owner's choice\r\n"
                               "gratuity rate=16.25\r\n"));
     EXPECT_TRUE(file.endsWith("\r\n\r\n[EMail]\r\nEnabled=0\r\nType=0\r\nSMTP Host Name=kept.example\r\n"
-                              "SMTP Port=smtp\r\nSMTP Sign On=\r\nDefault From Address=\r\n"));
+                              "SMTP Port=smtp\r\nSMTP Sign On=\r\nDefault From Address=\r\n\r\n"
+                              "[Other]\r\nUser Key=Site Key\r\nUser Code=Site Code\r\nUser Date=Site Date\r\n"));
     EXPECT_EQ(file.count("[System]"), 1);
     EXPECT_EQ(file.count("Gratuity Rate="), 0);
+}
+
+TEST_F(VelmoraGlobalsTest, TheClientFieldLabelsAreTheSitesOwn)
+{
+    const VelmoraGlobals site = LoadFrom("[Other]\nUser Key=Member No.\nUser Date=Joined\n");
+    EXPECT_EQ(site.ClientUserKeyPrompt, QStringLiteral("Member No."));
+    EXPECT_EQ(site.ClientUserDatePrompt, QStringLiteral("Joined"));
+    EXPECT_EQ(site.ClientUserCodePrompt, QStringLiteral("Site Code"));
 }
 
 TEST_F(VelmoraGlobalsTest, OnlyVersion124MayRunAndASaveNeverChangesTheVersion)

@@ -80,8 +80,9 @@ public:
     static vbase::Currency Money(const char* text) { return vbase::Currency::Parse(QString::fromLatin1(text)); }
 
     // A new order (or quote) with its rooms and lines, totalled by the totals engine; the header
-    // table is left on it.
-    moxTable& AddEvent(bool quote = false)
+    // table is left on it. Its discounts: none, the dinner discount on text line 1, or that and a
+    // loyalty discount on everything else on text line 3.
+    moxTable& AddEvent(bool quote = false, int discountLines = 1)
     {
         moxTable& header = quote ? *m_quotes : *m_headers;
         const int booking = 7000 + 2 * ++m_events;
@@ -108,13 +109,21 @@ public:
                      {"Delivery Instructions", "Load in through the Quay Road service door from 3 pm. "
                                                "Cake arrives with the client at 5 pm: keep it in the walk-in."}});
         header.Post();
-        TDiscountSet discounts = TDiscountSet::FromBytes(header.FieldByName(QStringLiteral("Discounts")).AsBytes());
-        discounts.entries[3].percent = Money("10");
-        discounts.entries[3].targetCategory = 3;
-        discounts.entries[3].textLine = 1;
-        discounts.texts[0] = QStringLiteral("Early booking discount, dinner 10%");
+        TDiscountSet set = TDiscountSet::FromBytes(header.FieldByName(QStringLiteral("Discounts")).AsBytes());
+        if (discountLines >= 1) {
+            set.entries[3].percent = Money("10");
+            set.entries[3].targetCategory = 3;
+            set.entries[3].textLine = 1;
+            set.texts[0] = QStringLiteral("Early booking discount, dinner 10%");
+        }
+        if (discountLines >= 2) {
+            set.entries[4].percent = Money("5");
+            set.entries[4].targetCategory = 4;
+            set.entries[4].textLine = 3;
+            set.texts[2] = QStringLiteral("Returning client 5%");
+        }
         header.Edit();
-        header.FieldByName(QStringLiteral("Discounts")).SetAsBytes(discounts.ToBytes());
+        header.FieldByName(QStringLiteral("Discounts")).SetAsBytes(set.ToBytes());
         header.Post();
         AddRooms(booking, 40 + m_events);
         auto lines = std::make_unique<moxOrderedTable>(m_module.db(), QStringLiteral("DetailLines.DB"));

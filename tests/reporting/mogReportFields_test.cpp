@@ -125,6 +125,7 @@ protected:
         site.SiteWebPage = QStringLiteral("www.harbour.example");
         site.ShortTax1Name = QStringLiteral("GST");
         site.Tax1Registration = QStringLiteral("R-123");
+        site.ClientUserKeyPrompt = QStringLiteral("Member No.");
         m_savedUser = CurrentUserName();
         m_savedFullName = CurrentUserFullName();
         SetCurrentUserName(QStringLiteral("ann"));
@@ -165,6 +166,9 @@ TEST_F(SiteSettings, SpecialTexts)
         {S::stTax2LongName, "Provincial Tax"},
         {S::stTax1RegNoDesc, "GST Registration #R-123"},
         {S::stReportParameters, ""},
+        {S::stUserKeyPrompt, "Member No."},
+        {S::stUserCodePrompt, "Site Code"},
+        {S::stUserDatePrompt, "Site Date"},
     };
     for (const auto& [type, expected] : cases)
         EXPECT_EQ(Special(type), expected) << static_cast<int>(type);

@@ -1,5 +1,7 @@
+#include "components/data/mxOrderBlobs.h"
 #include "platform/report/DisplayFormat.h"
 #include "platform/report/ExportDevices.h"
+#include "platform/report/Units.h"
 #include "reporting/velOrderDocuments.h"
 #include "tests/core/velMainDatabaseFixture.h"
 #include "tests/reporting/OrderDocumentFixture.h"
@@ -128,6 +130,64 @@ TEST_P(OrderDocuments, QuoteShowsItsTotalsAndNoBalance)
     EXPECT_EQ(After(texts, "Quoted total"), Money(quote, "Amount Total"));
     EXPECT_EQ(After(texts, "GST"), Money(quote, "Amount Tax 1"));
     EXPECT_FALSE(texts.contains("Balance due"));
+}
+
+// The texts of the totals block, from the summary's subtotal (the last on the document) on.
+std::vector<const vrep::DrawCommand*> TotalsBlock(const vrep::Document& document)
+{
+    std::vector<const vrep::DrawCommand*> texts;
+    for (const vrep::Page& page : document.pages)
+        for (const vrep::DrawCommand& command : page.commands)
+            if (command.kind == vrep::DrawCommand::Kind::Text) {
+                if (command.text == "Subtotal")
+                    texts.clear();
+                texts.push_back(&command);
+            }
+    std::erase_if(texts, [&](const vrep::DrawCommand* c) { return !texts.empty() && c->rect.left() < texts[0]->rect.left(); });
+    return texts;
+}
+
+// Its rows up to the total, as "caption=amount", top to bottom.
+QStringList TotalsRows(const vrep::Document& document)
+{
+    const std::vector<const vrep::DrawCommand*> block = TotalsBlock(document);
+    QStringList rows;
+    for (size_t i = 0; i + 1 < block.size(); ++i) {
+        if (block[i + 1]->rect.top() != block[i]->rect.top())
+            continue;
+        rows << block[i]->text + "=" + block[i + 1]->text;
+        if (block[i]->text == "Total")
+            break;
+        ++i;
+    }
+    return rows;
+}
+
+TEST_P(OrderDocuments, TotalsBlockPrintsTheDiscountLinesInUseAndNoEmptyRows)
+{
+    for (const int discounts : {0, 2}) {
+        moxTable& order = site->AddEvent(false, discounts);
+        const DiscountLineAmounts amounts =
+            DiscountLineAmounts::FromBytes(order.FieldByName(QStringLiteral("DiscountAmounts")).AsBytes());
+        QStringList expected{"Subtotal=" + Money(order, "Amount Sub Total")};
+        if (discounts == 2) {
+            ASSERT_FALSE(amounts.values[0].IsZero());
+            ASSERT_FALSE(amounts.values[2].IsZero());
+            expected << "Early booking discount, dinner 10%=-" + vrep::FormatMoney(amounts.values[0])
+                     << "Returning client 5%=-" + vrep::FormatMoney(amounts.values[2]);
+        }
+        expected << "Service charge=" + Money(order, "Amount Total Gratuity") << "GST=" + Money(order, "Amount Tax 1")
+                 << "PST=" + Money(order, "Amount Tax 2") << "Total=" + Money(order, "Amount Total");
+        const vrep::Document document = Print(OrderDocument::Contract, order);
+        EXPECT_EQ(TotalsRows(document), expected) << discounts;
+        // No gap where the unused lines would be: the rows stand at one pitch.
+        std::vector<int> tops;
+        for (const vrep::DrawCommand* command : TotalsBlock(document))
+            if (command->text == "Subtotal" || command->text == "Service charge")
+                tops.push_back(command->rect.top());
+        ASSERT_EQ(tops.size(), 2u);
+        EXPECT_NEAR(tops[1] - tops[0], vrep::MmToUnits(5.5) * (discounts == 2 ? 3 : 1), vrep::MmToUnits(0.6)) << discounts;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, OrderDocuments, vtest::Storages(), vtest::CaseName());
