@@ -61,6 +61,8 @@ protected:
             ASSERT_TRUE(QFile::copy(site.filePath(file), m_dir.filePath(file)));
         }
         m_savedSettings = VelmoraGlobals::Instance();
+        // A window that saves the site settings writes them into the site, not the working directory.
+        VelmoraGlobals::Instance().DatabaseDirectory = m_dir.path();
         m_aliases = std::make_unique<vdb::AliasFile>(m_dir.filePath(QStringLiteral("aliases.ini")));
         m_aliases->SetAlias(QStringLiteral("Velmora"),
                             vdb::DatabaseLocation(m_dir.path() + QStringLiteral("/"), location.server));
