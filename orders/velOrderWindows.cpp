@@ -2,6 +2,7 @@
 
 #include "core/velWindowRegistry.h"
 #include "orders/velContractForm.h"
+#include "orders/velCopyInfoForm.h"
 #include "orders/velDetailEditForm.h"
 #include "orders/velQuoteForm.h"
 
@@ -10,6 +11,7 @@
 void RegisterOrderWindows()
 {
     RegisterWindowClass(QStringLiteral("TContractForm"), [] { return std::make_unique<TContractForm>(); });
+    RegisterWindowClass(QStringLiteral("TCopyInfoForm"), [] { return std::make_unique<TCopyInfoForm>(); });
     RegisterWindowClass(QStringLiteral("TDetailForm"), [] { return std::make_unique<TDetailForm>(); });
     RegisterWindowClass(QStringLiteral("TQuoteForm"), [] { return std::make_unique<TQuoteForm>(); });
 }
