@@ -20,6 +20,7 @@
 #include "rooms/RoomBookEngine.h"
 #include "rooms/velRoomBookSupport.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace vorders {
@@ -102,7 +103,8 @@ public:
     }
 
     // Under the room days' locks: the header, its phones, booking, lines and totals.
-    CopyOutcome Make(const vdb::Table* room, bool roomApplies)
+    // joined: the booking the header joins, 0 for a new one.
+    CopyOutcome Make(const vdb::Table* room, bool roomApplies, int joined)
     {
         const velCopyInfoParameters& launch = m_copy.Parameters();
         vdb::Database& database = m_module.db();
@@ -124,13 +126,13 @@ public:
         TakeClient(header, phones);
         TakeRoomAndDate(header, room);
         std::optional<int> newBooking;
-        if (roomApplies)
-            newBooking = TakeBooking(header);
-        else
-            header.FieldByName(BookingNumber).SetAsInteger(0);
+        header.FieldByName(BookingNumber).SetAsInteger(joined);
+        if (roomApplies && joined <= 0)
+            newBooking = AddBooking(header);
         const QString numberField = m_copy.ToOrder() ? QStringLiteral("Order Number") : QStringLiteral("Quote Number");
         header.FieldByName(numberField).SetAsInteger(0);
-        header.FieldByName(QStringLiteral("Amount Deposit Total")).SetAsCurrency(Currency{});
+        if (vdb::Field* deposits = header.FindField(QStringLiteral("Amount Deposit Total")))
+            deposits->SetAsCurrency(Currency{});
         header.Post();
         header.Locate(TransactionNumber, number);
 
@@ -188,34 +190,9 @@ private:
         }
     }
 
-    bool SameBooking(const vdb::Table& header) const
+    // A new booking of the header's room, date and times; its number.
+    int AddBooking(moxTable& header)
     {
-        const int booking = m_source.FieldByName(BookingNumber).AsInteger();
-        if (booking <= 0 || header.FieldByName(FunctionDate).AsDateTime() != m_source.FieldByName(FunctionDate).AsDateTime() ||
-            header.FieldByName(RoomShortName).AsString().compare(m_source.FieldByName(RoomShortName).AsString(),
-                                                                 Qt::CaseInsensitive) != 0 ||
-            header.FieldByName(CustomerNumber).AsInteger() != m_source.FieldByName(CustomerNumber).AsInteger())
-            return false;
-        // A voided source's booking is gone from the room book; it is never shared.
-        vdb::Table bookings(m_module.db(), m_module.Bookings.TableName());
-        bookings.Open();
-        return bookings.Locate(BookingNumber, booking);
-    }
-
-    // The booking the header takes; the number of a booking made here, for its revenue later.
-    std::optional<int> TakeBooking(moxTable& header)
-    {
-        if (SameBooking(header))
-            return std::nullopt;
-        const QString room = header.FieldByName(RoomShortName).AsString();
-        const int customer = header.FieldByName(CustomerNumber).AsInteger();
-        const int found = FindClientBookingInWindow(room, customer, m_choice.functionDate, TimeOf(header, "Start Time"),
-                                                    TimeOf(header, "End Time"), TimeOf(header, "Client In At"),
-                                                    TimeOf(header, "Client Out At"));
-        if (found > 0) {
-            header.FieldByName(BookingNumber).SetAsInteger(found);
-            return std::nullopt;
-        }
         moxTable bookings(m_module.db(), m_module.Bookings.TableName());
         bookings.SetMonitor(&m_module.Bookings);
         bookings.Open();
@@ -412,6 +389,19 @@ CopyChoice OrderCopy::SourceChoice() const
             m_source->FieldByName(CustomerNumber).AsInteger(), true};
 }
 
+int OrderCopy::SharedBooking(const CopyChoice& choice) const
+{
+    const int booking = m_source->FieldByName(BookingNumber).AsInteger();
+    if (booking <= 0 || choice.functionDate != m_source->FieldByName(FunctionDate).AsDateTime() ||
+        choice.room.compare(m_source->FieldByName(RoomShortName).AsString(), Qt::CaseInsensitive) != 0 ||
+        choice.customer != m_source->FieldByName(CustomerNumber).AsInteger())
+        return 0;
+    // A voided source's booking is gone from the room book; it is never shared.
+    vdb::Table bookings(RequireMainDatabase().db(), RequireMainDatabase().Bookings.TableName());
+    bookings.Open();
+    return bookings.Locate(BookingNumber, booking) ? booking : 0;
+}
+
 bool OrderCopy::ToOrder() const
 {
     return m_parameters.DestinationKind.toUpper().contains(QLatin1String("ORDER"));
@@ -428,15 +418,21 @@ CopyOutcome OrderCopy::Save(const CopyChoice& choice)
     const bool roomOnFile = !choice.room.isEmpty() && rooms.Locate(RoomShortName, choice.room, {.caseInsensitive = true});
     const bool roomApplies = roomOnFile && rooms.FieldByName(QStringLiteral("Include In Room Book")).AsBoolean();
     vrooms::TemporaryLocks locks;
+    int joined = 0;
     if (roomApplies) {
         const vdb::Table& source = *m_source;
-        const BookingSpan span = ComputeBookingSpan(choice.functionDate, TimeOf(source, "Start Time"),
-                                                    TimeOf(source, "Client In At"), TimeOf(source, "Client Out At"),
-                                                    TimeOf(source, "End Time"));
+        const double start = TimeOf(source, "Start Time"), end = TimeOf(source, "End Time");
+        const double in = TimeOf(source, "Client In At"), out = TimeOf(source, "Client Out At");
+        const BookingSpan span = ComputeBookingSpan(choice.functionDate, start, in, out, end);
         if (!LockRoomSpan(choice.room, span.days, locks.Keys(), span.firstDate))
             return {};
-        if (!IsRoomAvailable(0, choice.room, choice.functionDate, TimeOf(source, "Start Time"), TimeOf(source, "End Time"),
-                             TimeOf(source, "Client In At"), TimeOf(source, "Client Out At"))) {
+        // The booking the copy joins is its own in the availability check.
+        joined = SharedBooking(choice);
+        if (joined <= 0) {
+            const int found = FindClientBookingInWindow(choice.room, choice.customer, choice.functionDate, start, end, in, out);
+            joined = std::max(found, 0);
+        }
+        if (!IsRoomAvailable(joined, choice.room, choice.functionDate, start, end, in, out)) {
             vui::MessageDlg(QStringLiteral("Selected date, room, or client may cause booking conflict. Or, start and/or "
                                            "end time not specified."),
                             vui::MessageIcon::Error, vui::MessageButtons::Ok);
@@ -447,7 +443,7 @@ CopyOutcome OrderCopy::Save(const CopyChoice& choice)
     CopyOutcome outcome;
     try {
         vrooms::InOneTransaction([&] {
-            outcome = CopyRun(*this, choice).Make(roomOnFile ? &rooms : nullptr, roomApplies);
+            outcome = CopyRun(*this, choice).Make(roomOnFile ? &rooms : nullptr, roomApplies, joined);
             return true;
         });
     } catch (const CopyRefused& refused) {

@@ -53,6 +53,10 @@ public:
     CopyOutcome Save(const CopyChoice& choice);
 
 private:
+    // The source's booking when the copy keeps its date, room and client and the booking is still
+    // in the room book; else 0.
+    int SharedBooking(const CopyChoice& choice) const;
+
     velCopyInfoParameters m_parameters;
     std::unique_ptr<vdb::Table> m_source;
 };
