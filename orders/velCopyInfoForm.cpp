@@ -16,6 +16,7 @@
 #include "rooms/velAccountStatus.h"
 
 #include <QLabel>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -73,12 +74,20 @@ TCopyInfoForm::TCopyInfoForm(QWidget* parent) : vui::Form(parent)
     lAccountStatus->setVisible(false);
     UpdatePricing = new moxCheckBox(EntryPanel);
     UpdatePricing->setObjectName(QStringLiteral("UpdatePricing"));
-    UpdatePricing->SetCaption(QStringLiteral("&Update Prices"));
+    UpdatePricing->SetCaption(QStringLiteral("Update Prices"));
     UpdatePricing->setGeometry(10, 214, 200, 22);
     UpdatePricing->SetChecked(true);
-    for (QWidget* editor : std::initializer_list<QWidget*>{newDate, newRoom, newClient})
-        if (auto* data = dynamic_cast<moxDataEditor*>(editor); data && data->EsLabel())
-            data->EsLabel()->setBuddy(editor);
+    newDate->EsLabel()->setBuddy(newDate);
+    newRoom->EsLabel()->setBuddy(newRoom);
+    newClient->EsLabel()->setBuddy(newClient);
+    // The check box draws its caption itself, without a mnemonic: Alt+U does what one would.
+    auto* updateKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_U), this);
+    connect(updateKey, &QShortcut::activated, this, [this] {
+        if (!EntryPanel->isVisible())
+            return;
+        UpdatePricing->setFocus();
+        UpdatePricing->SetChecked(!UpdatePricing->Checked());
+    });
     setTabOrder(newDate, newRoom);
     setTabOrder(newRoom, newClient);
     setTabOrder(newClient, UpdatePricing);
@@ -231,12 +240,14 @@ void TCopyInfoForm::ToolBarSave()
     if (outcome.transactionNumber <= 0)
         return;
     SetResult(outcome.transactionNumber);
+    EntryPanel->setVisible(false);
     Dst->Cancel();
+    // The editors of the entry are gone from view, and so are their states.
+    ToolBar->ResetCounts();
     ToolBar->SetShownButtons({T::tbbHelp, T::tbbClose, T::tbbStatus});
     ToolBar->SetEnabledButtons({T::tbbHelp, T::tbbClose, T::tbbStatus});
     lbDone->setText(QStringLiteral("Copy complete.  ") + m_copy->Parameters().DestinationKind + QStringLiteral("# ") +
                     QString::number(outcome.number));
-    EntryPanel->setVisible(false);
     DonePanel->setVisible(true);
 }
 

@@ -13,6 +13,7 @@
 #include "tests/orders/velOrdersFixture.h"
 #include "tests/rooms/RoomBookTestFixture.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -457,6 +458,12 @@ TEST_P(OrderCopyTest, TheDialogCopiesAndSaysSo)
     EXPECT_EQ(form->newDate->Date(), m_date);
     EXPECT_EQ(form->newRoom->Text(), QStringLiteral("Hall"));
     EXPECT_TRUE(form->UpdatePricing->Checked());
+    QTest::keyClick(form, Qt::Key_U, Qt::AltModifier);
+    EXPECT_FALSE(form->UpdatePricing->Checked());
+    QTest::keyClick(form, Qt::Key_U, Qt::AltModifier);
+    EXPECT_TRUE(form->UpdatePricing->Checked());
+    QTest::keyClick(form, Qt::Key_R, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), form->newRoom);
     EXPECT_EQ(info.Result, 0);
     const QRect screen(0, 0, 1280, 720);
     EXPECT_EQ(vui::FittedFrame(form->frameGeometry(), screen).size(), form->frameGeometry().size()) << "fits as it is";
@@ -464,6 +471,8 @@ TEST_P(OrderCopyTest, TheDialogCopiesAndSaysSo)
     const QString shots = qEnvironmentVariable("VELMORA_ORDER_SHOTS", dir.path());
     EXPECT_TRUE(form->grab().save(QDir(shots).filePath(QStringLiteral("copy-dialog.png"))));
 
+    QTest::keyClick(form, Qt::Key_D, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), form->newDate);
     form->newDate->SetDate(m_date + 5);
     form->newDate->Validate();
     form->ToolBarSave();
@@ -474,6 +483,8 @@ TEST_P(OrderCopyTest, TheDialogCopiesAndSaysSo)
               QStringLiteral("Copy complete.  New Quote# %1").arg(quote->FieldByName(QStringLiteral("Quote Number")).AsInteger()));
     EXPECT_TRUE(form->DonePanel->isVisible());
     EXPECT_FALSE(form->ToolBar->ShownButtons().Contains(moxToolBarButtonTypes::tbbSave));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->ToolBar->ErrorCount(), 0);
     EXPECT_TRUE(form->grab().save(QDir(shots).filePath(QStringLiteral("copy-dialog-done.png"))));
     QTest::keyClick(form, Qt::Key_Escape);
     EXPECT_FALSE(form->isVisible());
