@@ -186,6 +186,8 @@ TEST_P(ReBuildTotalsTest, RecomputesEveryPassAndListsWhatItCouldNot)
               QStringLiteral("Pending Orders (Contracts), 201: Invalid function date\n"
                              "Invoices, 600: no historical order, left unchanged"));
     EXPECT_TRUE(form.Problems->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form.grab().save(QDir(shots).filePath(QStringLiteral("rebuild-done.png"))));
     EXPECT_TRUE(Rows().empty()) << "the lock is released";
     EXPECT_TRUE(form.isVisible());
 
