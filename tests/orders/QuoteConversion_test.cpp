@@ -1,11 +1,15 @@
 #include "components/data/mxOrderedTable.h"
 #include "core/VelmoraGlobals.h"
+#include "core/velGeneralSupport.h"
+#include "orders/OrderEditor.h"
 #include "orders/QuoteConversion.h"
 #include "platform/base/RegionalSettings.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
 #include "tests/orders/velOrdersFixture.h"
 #include "tests/rooms/RoomBookTestFixture.h"
 
+#include <QAction>
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 namespace {
@@ -265,6 +269,31 @@ TEST_P(QuoteConversionTest, WithoutTheRightsNothingIsAsked)
     SetLoggedInUser(saved);
     EXPECT_TRUE(m_boxes.Shown().empty());
     EXPECT_EQ(Everything(), before);
+}
+
+TEST_P(QuoteConversionTest, TheQuoteEditorsToolsItemConvertsAndCloses)
+{
+    const int quote = AddQuote(0);
+    TFormLaunchInfo info;
+    info.Id = quote;
+    auto editor = std::make_unique<vorders::OrderEditor>(vorders::QuoteKind());
+    info.Form = editor.get();
+    editor->SetTagPointer(&info);
+    editor->show();
+    QCoreApplication::processEvents();
+    ASSERT_NE(editor->miConvertToOrder, nullptr);
+    EXPECT_EQ(editor->miConvertToOrder->text(), QStringLiteral("Con&vert To Order"));
+    m_boxes.Answer(ModalResult::Yes);
+    editor->miConvertToOrder->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(info.Result, -1);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(Count("QuoteHeaders.DB", "Transaction Number", quote), 0);
+    EXPECT_EQ(Count("OrderHeaders.DB", "Booking Number", 0), 1);
+    EXPECT_TRUE(m_boxes.LastText().startsWith(QStringLiteral("Quote #")));
+
+    const vorders::OrderEditor order(vorders::ContractKind());
+    EXPECT_EQ(order.miConvertToOrder, nullptr) << "orders convert nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, QuoteConversionTest, vtest::Storages(), vtest::CaseName());
