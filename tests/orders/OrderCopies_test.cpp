@@ -399,6 +399,32 @@ TEST_P(OrderCopyTest, AnotherClientBringsItsDefaultsAndPhones)
     EXPECT_EQ(soup->FieldByName(QStringLiteral("Unit Price")).AsCurrency(), Money("10.00")) << "the client's list";
 }
 
+TEST_P(OrderCopyTest, AHistoricalSourceWithoutLiveLinesCopiesItsRegisterLines)
+{
+    Store(QStringLiteral("OrderHeadersHistory.DB"), {{QStringLiteral("Transaction Number"), 777},
+                                                     {QStringLiteral("Order Number"), 77},
+                                                     {QStringLiteral("Function Date"), vbase::Variant::FromDateTime(m_date)},
+                                                     {QStringLiteral("Room Short Name"), QStringLiteral("Hall")},
+                                                     {QStringLiteral("Customer Number"), 100}});
+    Store(QStringLiteral("DetailLinesRegister.DB"), {{QStringLiteral("Transaction Number"), 778},
+                                                     {QStringLiteral("Owner Transaction Number"), 777},
+                                                     {QStringLiteral("Sequence Number"), 1000000},
+                                                     {QStringLiteral("Title"), QStringLiteral("Kept")},
+                                                     {QStringLiteral("Extended Price"), Money("30.00")},
+                                                     {QStringLiteral("Sales Category"), 3}});
+    velCopyInfoParameters launch = Launch();
+    launch.SourceTable = QStringLiteral("OrderHeadersHistory.DB");
+    launch.SourceTransactionNumber = 777;
+    launch.SourceKind = QStringLiteral("Historical Order");
+    const vorders::CopyOutcome made = Copy(launch, Choice(0, "Garden"));
+    ASSERT_GT(made.transactionNumber, 0);
+    const auto lines = Lines("DetailLines.DB", made.transactionNumber);
+    ASSERT_EQ(lines->RecordCount(), 1);
+    EXPECT_EQ(lines->FieldByName(QStringLiteral("Title")).AsString(), QStringLiteral("Kept"));
+    EXPECT_EQ(Header(QStringLiteral("OrderHeaders.DB"), made.transactionNumber)->FieldByName(QStringLiteral("Amount Sub Total")).AsCurrency(),
+              Money("30.00"));
+}
+
 TEST_P(OrderCopyTest, RefusalsAndFailuresLeaveNothingBehind)
 {
     // The room days held by another program: the copy ends without a word.
