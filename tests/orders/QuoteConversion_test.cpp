@@ -9,6 +9,7 @@
 #include "tests/rooms/RoomBookTestFixture.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
@@ -276,8 +277,9 @@ TEST_P(QuoteConversionTest, TheQuoteEditorsToolsItemConvertsAndCloses)
     const int quote = AddQuote(0);
     TFormLaunchInfo info;
     info.Id = quote;
-    auto editor = std::make_unique<vorders::OrderEditor>(vorders::QuoteKind());
-    info.Form = editor.get();
+    // A closed editor frees itself.
+    const QPointer<vorders::OrderEditor> editor = new vorders::OrderEditor(vorders::QuoteKind());
+    info.Form = editor.data();
     editor->SetTagPointer(&info);
     editor->show();
     QCoreApplication::processEvents();
@@ -287,7 +289,8 @@ TEST_P(QuoteConversionTest, TheQuoteEditorsToolsItemConvertsAndCloses)
     editor->miConvertToOrder->trigger();
     QCoreApplication::processEvents();
     EXPECT_EQ(info.Result, -1);
-    EXPECT_FALSE(editor->isVisible());
+    EXPECT_TRUE(editor.isNull() || !editor->isVisible());
+    delete editor.data();
     EXPECT_EQ(Count("QuoteHeaders.DB", "Transaction Number", quote), 0);
     EXPECT_EQ(Count("OrderHeaders.DB", "Booking Number", 0), 1);
     EXPECT_TRUE(m_boxes.LastText().startsWith(QStringLiteral("Quote #")));
