@@ -128,6 +128,8 @@ OrderEditor::OrderEditor(const OrderEditorKind& kind, QWidget* parent) : vui::Fo
         enabled = enabled + T::tbbZoomOut;
     ToolBar->SetEnabledButtons(enabled);
     ToolBar->SetMonitorTable(Header);
+    if (!kind.isOrder)
+        MakeConversionItem();
 
     Pages = new QTabWidget(this);
     MakeSummaryPage();

@@ -7,10 +7,12 @@
 #include <QStringList>
 #include <functional>
 
+class QAction;
 class QComboBox;
 class QDragMoveEvent;
 class QDropEvent;
 class QLabel;
+class QMenu;
 class QTabWidget;
 class moxBaseGrid;
 class moxCTEdit;
@@ -211,6 +213,13 @@ public:
     // The current selection of the calculation-method box: its code and position (-1 for none).
     int PackagePricingCode() const;
     int PackagePricingPosition() const;
+
+    // Conversion: the quote editor's Tools menu item "Convert To Order".
+    QMenu* mnuTools = nullptr;
+    QAction* miConvertToOrder = nullptr;
+    void MakeConversionItem();
+    // Saves a pending edit first; on success the launch result is -1 and the editor closes.
+    void MenuItem973Click();
 
     // What the group-totals message runs; the group subsystem installs the real recalculation.
     static std::function<void(int groupNumber)>& GroupTotalsRoutine();

@@ -191,21 +191,25 @@ protected:
         return marked;
     }
 
-    // Every row of the tables the engine writes, a line each, field by field, blobs as hex.
-    std::string Snapshot()
+    // Every row of the tables the engine writes and of the more files given, a line each, field by
+    // field, blobs as hex.
+    std::string Snapshot(std::initializer_list<const char*> moreFiles = {})
     {
         QStringList rows;
-        for (const char* file : {"RoomBookVectors.DB", "RoomBook.DB", "RoomBookRegister.DB", "OrderHeaders.DB",
-                                 "QuoteHeaders.DB", "OrderHeadersRegister.DB", "QuoteHeadersRegister.DB",
-                                 "DetailLines.DB", "Counters.DB", "Locks.db"}) {
-            vdb::Table table(Db(), QString::fromLatin1(file));
+        QStringList files{"RoomBookVectors.DB", "RoomBook.DB", "RoomBookRegister.DB", "OrderHeaders.DB",
+                          "QuoteHeaders.DB", "OrderHeadersRegister.DB", "QuoteHeadersRegister.DB",
+                          "DetailLines.DB", "Counters.DB", "Locks.db"};
+        for (const char* file : moreFiles)
+            files << QString::fromLatin1(file);
+        for (const QString& file : files) {
+            vdb::Table table(Db(), file);
             table.Open();
             for (table.First(); !table.Eof(); table.Next()) {
                 // Drawn by the callers' new records themselves, not by the engine.
                 if (table.FindField(QStringLiteral("Name")) &&
                     table.FieldByName(QStringLiteral("Name")).AsString() == QLatin1String("Transaction Number"))
                     continue;
-                QString row = QString::fromLatin1(file);
+                QString row = file;
                 for (int i = 0; i < table.FieldCount(); ++i) {
                     const vdb::Field& field = table.Fields(i);
                     row += QLatin1Char('|') + (field.IsBlob() ? QString::fromLatin1(field.AsBytes().toHex()) : field.AsString());
