@@ -1,9 +1,14 @@
 #include "orders/velOrderWindows.h"
 
 #include "core/velWindowRegistry.h"
+#include "orders/OrderListKind.h"
+#include "orders/RegisterListKind.h"
 #include "orders/velContractForm.h"
 #include "orders/velDetailEditForm.h"
+#include "orders/velOrderLists.h"
 #include "orders/velQuoteForm.h"
+#include "orders/velRegisterEntryView.h"
+#include "orders/velRegisterLists.h"
 
 #include <memory>
 
@@ -12,4 +17,13 @@ void RegisterOrderWindows()
     RegisterWindowClass(QStringLiteral("TContractForm"), [] { return std::make_unique<TContractForm>(); });
     RegisterWindowClass(QStringLiteral("TDetailForm"), [] { return std::make_unique<TDetailForm>(); });
     RegisterWindowClass(QStringLiteral("TQuoteForm"), [] { return std::make_unique<TQuoteForm>(); });
+    for (const vorders::OrderListKind* kind : {&vorders::QuoteListKind(), &vorders::ContractListKind()})
+        RegisterWindowClass(QString::fromLatin1(kind->className),
+                            [kind] { return std::make_unique<TOrderListForm>(*kind); });
+    for (const vorders::RegisterListKind* kind : vorders::RegisterListKinds())
+        RegisterWindowClass(QString::fromLatin1(kind->className),
+                            [kind] { return std::make_unique<TRegisterListForm>(*kind); });
+    for (const vorders::RegisterEntryKind* kind : {&vorders::OrderEntryKind(), &vorders::QuoteEntryKind()})
+        RegisterWindowClass(QString::fromLatin1(kind->className),
+                            [kind] { return std::make_unique<TRegisterEntryForm>(*kind); });
 }

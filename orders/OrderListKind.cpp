@@ -1,0 +1,68 @@
+#include "orders/OrderListKind.h"
+
+#include "core/velMainDatabase.h"
+
+namespace vorders {
+
+namespace {
+
+moxTable& QuotesOf(TMainDatabase& module) { return module.Quotes; }
+moxTable& OrdersOf(TMainDatabase& module) { return module.Orders; }
+
+} // namespace
+
+const OrderListKind& QuoteListKind()
+{
+    static const OrderListKind kind{
+        .className = "TQuoteListForm",
+        .caption = "Quote List",
+        .tableName = "Quotes",
+        .gridName = "QuoteList",
+        .numberField = "Quote Number",
+        .numberHeading = "Quote Number",
+        .sourceKind = "Quote",
+        .copyQuestion = "Copy quote #",
+        .rightArea = "Quotes",
+        .editorClass = "TQuoteForm",
+        .windowMenu = TPanelMenu::Quotes,
+        .imageIndex = 21,
+        .newCaption = "New Quote",
+        .toolsCaption = "Tools",
+        .printInterface = "velRSIOQuotes",
+        .withDeposits = false,
+        .converts = true,
+        .copies = {{"Copy As New Order", " as new pending order?", false, "New Order", "Contracts"},
+                   {"Copy As New Quote", " as new quote?", true, "New Quote", "Quotes"}},
+        .ownTable = &QuotesOf,
+        .otherTable = &OrdersOf};
+    return kind;
+}
+
+const OrderListKind& ContractListKind()
+{
+    static const OrderListKind kind{
+        .className = "TContractListForm",
+        .caption = "Current Order (Contract) List",
+        .tableName = "Contracts",
+        .gridName = "ContractList",
+        .numberField = "Order Number",
+        .numberHeading = "Order Number",
+        .sourceKind = "Order",
+        .copyQuestion = "Copy order #",
+        .rightArea = "Contracts",
+        .editorClass = "TContractForm",
+        .windowMenu = TPanelMenu::Contracts,
+        .imageIndex = 20,
+        .newCaption = "New Contract",
+        .toolsCaption = "Desktop",
+        .printInterface = "velRSIOOrders",
+        .withDeposits = true,
+        .converts = false,
+        .copies = {{"Copy As New Order", " as new order?", true, "New Order", "Contracts"},
+                   {"Copy As New Quote", " as new quote?", false, "New Quote", "Quotes"}},
+        .ownTable = &OrdersOf,
+        .otherTable = &QuotesOf};
+    return kind;
+}
+
+} // namespace vorders
