@@ -69,10 +69,6 @@ TOrderListForm::TOrderListForm(const OrderListKind& kind, QWidget* parent) : vui
     MainTable->setObjectName(Text(kind.tableName));
     MainTable->SetMonitor(&central);
     MainTable->SetIndexName(QStringLiteral("by Descending Date"));
-    Bookings = new moxTable(module.db(), module.Bookings.TableName(), this);
-    Bookings->setObjectName(QStringLiteral("Bookings"));
-    Bookings->SetMonitor(&module.Bookings);
-    Bookings->SetIndexName(QStringLiteral("by Booking Number"));
     Rooms = new moxTable(module.db(), module.Rooms.TableName(), this);
     Rooms->setObjectName(QStringLiteral("Rooms"));
     Rooms->SetMonitor(&module.Rooms);

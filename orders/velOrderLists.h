@@ -51,7 +51,6 @@ public:
 
     moxToolBar* ToolBar = nullptr;
     moxTable* MainTable = nullptr;
-    moxTable* Bookings = nullptr;
     moxTable* Rooms = nullptr;
     moxBaseGrid* Grid = nullptr;
     QMenu* mnuTools = nullptr;

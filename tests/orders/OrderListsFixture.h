@@ -99,6 +99,14 @@ protected:
                                                                        : -1;
     }
 
+    // Fitted to the work area, and small enough for a 1280x720 screen with its frame.
+    static void ExpectFits(QWidget& window)
+    {
+        EXPECT_TRUE(WorkArea().contains(window.frameGeometry())) << window.objectName().toStdString();
+        EXPECT_LE(window.minimumSizeHint().width(), 1280 - 16);
+        EXPECT_LE(window.minimumSizeHint().height(), 690 - 40);
+    }
+
     // The window grabbed when VELMORA_SHOT_DIR names a directory.
     static void Grab(QWidget& window, const char* name)
     {

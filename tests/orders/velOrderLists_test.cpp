@@ -72,8 +72,7 @@ TEST_P(OrderListTest, BothListsOpenFromTheRegistryWithTheirColumns)
         EXPECT_EQ(list->MainTable->IndexName(), QStringLiteral("by Descending Date"));
         EXPECT_EQ(list->mnuTools->actions().size(), c.kind->converts ? 4 : 2) << "convert, separator, two copies";
         EXPECT_EQ(list->mnuPrint != nullptr, c.kind->withDeposits);
-        EXPECT_LE(list->frameGeometry().width(), 1280);
-        EXPECT_LE(list->frameGeometry().height(), 720);
+        ExpectFits(*list);
     }
 }
 
@@ -131,7 +130,6 @@ TEST_P(OrderListTest, MissingTimesDatesAndGuestsAreColouredByTheRoom)
     const auto list = OpenList(vorders::QuoteListKind());
     const auto colour = [&](int col, int row) {
         moxCellAttributes attributes;
-        attributes.color = Qt::magenta;
         list->Grid->ColDefaultCell(col)->ResolveAttributes(row, col, attributes);
         return attributes.color;
     };
@@ -141,7 +139,7 @@ TEST_P(OrderListTest, MissingTimesDatesAndGuestsAreColouredByTheRoom)
         EXPECT_EQ(colour(3, row), cases[i].clientIn) << i;
         EXPECT_EQ(colour(6, row), cases[i].guestsColour) << i;
         EXPECT_EQ(colour(4, row), window) << i << " client out";
-        EXPECT_EQ(colour(2, row), QColor(Qt::magenta)) << i << " a date is left as it is";
+        EXPECT_EQ(colour(2, row), colour(5, row)) << i << " a date is left as the plain cells are";
     }
     list->Grid->setFocus();
     vtest::ProcessEventsFor(2);
@@ -288,12 +286,15 @@ TEST_P(OrderListTest, AQuoteOnASharedBookingVoidsTheOrdersOnlyWithTheirRight)
         bool orderVoided;
         bool asked;
     };
+    int day = 0;
     for (const Case c : {Case{true, ModalResult::Yes, true, true}, Case{true, ModalResult::No, false, true},
                          Case{false, ModalResult::Yes, false, false}}) {
-        const int booking = Add(QStringLiteral("Hall"), times);
+        // A day of its own, so the bookings kept by the earlier cases leave the room free.
+        const int booking = Add(QStringLiteral("Hall"), times, 100, nullptr, ++day);
+        ASSERT_GT(booking, 0);
         const vtest::RowValues values{{QStringLiteral("Booking Number"), booking},
                                       {QStringLiteral("Room Short Name"), QStringLiteral("Hall")},
-                                      {QStringLiteral("Function Date"), vbase::Variant::FromDateTime(m_date)}};
+                                      {QStringLiteral("Function Date"), vbase::Variant::FromDateTime(m_date + day)}};
         const int quote = Quote(values);
         const int order = Order(values);
         if (c.contractsVoid)
@@ -307,13 +308,14 @@ TEST_P(OrderListTest, AQuoteOnASharedBookingVoidsTheOrdersOnlyWithTheirRight)
         const std::size_t shown = boxes.Shown().size();
         list->Void();
         EXPECT_EQ(boxes.Shown().size() > shown, c.asked) << c.contractsVoid;
-        if (c.asked)
+        if (c.asked) {
             EXPECT_EQ(boxes.LastText(), QStringLiteral("Room booking has other quotes/contracts, void everything?"));
+        }
         EXPECT_EQ(RegisterState("QuoteHeadersRegister.DB", quote), 1);
         EXPECT_EQ(RegisterState("OrderHeadersRegister.DB", order), c.orderVoided ? 1 : 0) << c.contractsVoid;
         vdb::Table bookings(Db(), QStringLiteral("RoomBook.DB"));
         bookings.Open();
-        EXPECT_EQ(bookings.Locate(QStringLiteral("Booking Number"), booking), !c.orderVoided);
+        EXPECT_EQ(bookings.Locate(QStringLiteral("Booking Number"), booking), !c.orderVoided) << day;
     }
 }
 

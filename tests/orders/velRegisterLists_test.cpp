@@ -1,5 +1,6 @@
 #include "orders/velRegisterLists.h"
 
+#include "components/editors/mxEdit.h"
 #include "components/editors/mxEditProtocol.h"
 #include "components/editors/mxNumericEdit.h"
 #include "components/grid/mxBaseGrid.h"
@@ -123,11 +124,11 @@ TEST_P(RegisterListTest, TheFiveListsShowTheirRowsAndColumns)
         EXPECT_EQ(c.kind->columns.size(), c.columns) << c.caption;
         EXPECT_EQ(dynamic_cast<moxBaseTableCell*>(list->oList->ColDefaultCell(1))->ColumnHeading(),
                   QString::fromLatin1(c.first));
-        if (c.kind->voidedOnly)
+        if (c.kind->voidedOnly) {
             for (list->Register->First(); !list->Register->Eof(); list->Register->Next())
                 EXPECT_EQ(list->Register->FieldByName(QStringLiteral("State")).AsInteger(), 1) << c.caption;
-        EXPECT_LE(list->frameGeometry().width(), 1280);
-        EXPECT_LE(list->frameGeometry().height(), 720);
+        }
+        ExpectFits(*list);
     }
     const auto registerList = OpenList(vorders::OrderRegisterListKind());
     registerList->oList->setFocus();
@@ -270,6 +271,7 @@ TEST_P(RegisterListTest, TheHistoryTabShowsWhatBecameOfTheHeader)
             vtest::ProcessEventsFor(2);
             Grab(*view, "h-olists-entry-history.png");
         }
+        ExpectFits(*view);
         // Nothing in the view takes typing.
         for (const QLineEdit* editor : view->findChildren<QLineEdit*>())
             EXPECT_TRUE(editor->isReadOnly()) << editor->objectName().toStdString();
@@ -307,8 +309,9 @@ TEST_P(RegisterListTest, PackagePricingShowsTheStoredPerPersonValues)
         EXPECT_EQ(vtest::Money(c.perPerson), view->PricePerPerson->GetAsCurrency()) << c.label;
         EXPECT_EQ(vtest::Money(c.perPersonTotal), view->PerPersonTotal->GetAsCurrency()) << c.label;
         EXPECT_EQ(view->btnCalculator->isVisibleTo(view), c.calculator);
-        if (!c.pricing.IsNull())
+        if (!c.pricing.IsNull()) {
             EXPECT_EQ(view->CostPerPerson->GetAsCurrency(), vtest::Money("11.12")) << "stored per person, in cents";
+        }
         EXPECT_FALSE(view->BookingNumber->isVisibleTo(view)) << "a room off the room book has no booking number";
         view->close();
         vtest::ProcessEventsFor(1);
