@@ -25,7 +25,6 @@ struct OrderListKind {
     const char* tableName;   // the main table's object name, as the form settings name it
     const char* gridName;
     const char* numberField;
-    const char* numberHeading;
     const char* sourceKind;        // of the copy launch data
     const char* copyQuestion;      // "Copy quote #" / "Copy order #"
     const char* rightArea;

@@ -108,7 +108,8 @@ TOrderListForm::TOrderListForm(const OrderListKind& kind, QWidget* parent) : vui
     Grid->SetColCount(kind.withDeposits ? 20 : 18);
     Grid->SetColWidth(0, 20);   // the selector
     using vrooms::AddColumn;
-    AddColumn<moxEditCell>(*Grid, 1, 90, Text(kind.numberField), MainTable, Text(kind.numberHeading));
+    AddColumn<moxNumericCell>(*Grid, 1, 90, Text(kind.numberField), MainTable)
+        ->SetNumericType(moxNumericTypes::ntInteger);
     auto* functionDate = AddColumn<moxDateCell>(*Grid, 2, 90, QStringLiteral("Function Date"), MainTable);
     auto* clientIn = AddColumn<moxTimeCell>(*Grid, 3, 80, QStringLiteral("Client In At"), MainTable);
     auto* clientOut = AddColumn<moxTimeCell>(*Grid, 4, 80, QStringLiteral("Client Out At"), MainTable);

@@ -407,9 +407,9 @@ QWidget* TRegisterEntryForm::BuildHistory()
     VoidPanel = new QGroupBox(QStringLiteral("Voided"), page);
     VoidPanel->setObjectName(QStringLiteral("VoidPanel"));
     auto* voids = new QFormLayout(VoidPanel);
-    auto* reason = ReadOnly<moxCTEdit>(VoidPanel, Contract, "Void Reason");
-    reason->SetCodeList(&lists.clVoidReasons);
-    Row(*voids, QStringLiteral("Reason For Void"), reason);
+    VoidReason = ReadOnly<moxCTEdit>(VoidPanel, Contract, "Void Reason");
+    VoidReason->SetCodeList(&lists.clVoidReasons);
+    Row(*voids, QStringLiteral("Reason For Void"), VoidReason);
     Row(*voids, QStringLiteral("Void &Notes"), ReadOnly<moxEdit>(VoidPanel, Contract, "Void Notes"));
     layout->addWidget(VoidPanel);
 
@@ -457,6 +457,9 @@ void TRegisterEntryForm::FormShow()
                                        : Text(m_kind.captionPrefix) +
                                              Contract->FieldByName(Text(m_kind.numberField)).AsString());
     ShowClients();
+    // A reason is asked of voided headers only: nothing is wrong with the empty one of any other.
+    if (!Contract->IsEmpty() && Contract->FieldByName(QStringLiteral("State")).AsInteger() != 1)
+        VoidReason->SetMsgState(S::msNone);
     for (moxBaseGrid* grid : {LineGrid, PhoneGrid, DepositGrid})
         if (grid)
             grid->PostResync(0);

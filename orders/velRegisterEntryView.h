@@ -13,6 +13,7 @@ class QComboBox;
 class QTabWidget;
 class TMainDatabase;
 class moxBaseGrid;
+class moxCTEdit;
 class moxEdit;
 class moxLabel;
 class moxNumericEdit;
@@ -73,6 +74,7 @@ public:
     QGroupBox* VoidPanel = nullptr;
     QGroupBox* InvoicePanel = nullptr;
     QGroupBox* ConvertedPanel = nullptr;
+    moxCTEdit* VoidReason = nullptr;
     moxEdit* BookingNumber = nullptr;
     QLabel* lBookingNumber = nullptr;
     QLabel* lFunctionDateWords = nullptr;

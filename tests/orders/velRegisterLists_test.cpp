@@ -11,6 +11,7 @@
 #include "orders/RegisterListKind.h"
 #include "orders/velRegisterEntryView.h"
 #include "platform/db/Database.h"
+#include "platform/ui/PopupMenu.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
 #include "tests/orders/OrderListsFixture.h"
 #include "tests/support/EventLoop.h"
@@ -309,6 +310,9 @@ TEST_P(RegisterListTest, PackagePricingShowsTheStoredPerPersonValues)
         EXPECT_EQ(vtest::Money(c.perPerson), view->PricePerPerson->GetAsCurrency()) << c.label;
         EXPECT_EQ(vtest::Money(c.perPersonTotal), view->PerPersonTotal->GetAsCurrency()) << c.label;
         EXPECT_EQ(view->btnCalculator->isVisibleTo(view), c.calculator);
+        if (c.pricing == vbase::Variant(1))
+            Grab(*view, "h-olists-entry-summary.png");
+        EXPECT_EQ(view->ToolBar->WarnCount() + view->ToolBar->ErrorCount(), 0) << "nothing to mend in a register";
         if (!c.pricing.IsNull()) {
             EXPECT_EQ(view->CostPerPerson->GetAsCurrency(), vtest::Money("11.12")) << "stored per person, in cents";
         }
