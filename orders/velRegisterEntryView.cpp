@@ -31,6 +31,7 @@
 #include "orders/RegisterListKind.h"
 #include "platform/base/RegionalSettings.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/PopupMenu.h"
 #include "rooms/RoomGridColumns.h"
 #include "rooms/velAccountStatus.h"
 
@@ -90,6 +91,7 @@ using S = moxMessageStates;
 
 const QString TransactionNumber = QStringLiteral("Transaction Number");
 const QString CustomerNumber = QStringLiteral("Customer Number");
+const char* const TaxFields[] = {"Amount Tax 1", "Amount Tax 2"};
 
 QString Text(const char* text)
 {
@@ -261,7 +263,8 @@ QWidget* TRegisterEntryForm::BuildSummary()
     lBookingNumber = Row(*left, QStringLiteral("&Booking Number"), BookingNumber);
     Row(*left, QStringLiteral("Expected &Guests"), Count(page, Contract, "Expected Guest Total"));
     Row(*left, QStringLiteral("Guaranteed"), Count(page, Contract, "Guaranteed Guest Count"));
-    Row(*left, QStringLiteral("Customer N&umber"), ReadOnly<moxEdit>(page, Contract, "Customer Number"));
+    edtCustomerNumber = ReadOnly<moxEdit>(page, Contract, "Customer Number");
+    Row(*left, QStringLiteral("Customer N&umber"), edtCustomerNumber);
     Row(*left, QStringLiteral("Com&pany Name"), ReadOnly<moxEdit>(page, Contract, "Customer Company Name"));
     Row(*left, QStringLiteral("Contact"), ReadOnly<moxEdit>(page, Contract, "Customer Contact"));
     lAccountStatus = new moxLabel(page);
@@ -290,12 +293,10 @@ QWidget* TRegisterEntryForm::BuildSummary()
     Row(*right, QStringLiteral("Sub Total"), Amount(page, Contract, "Amount Sub Total"));
     Row(*right, QStringLiteral("Discounts"), Amount(page, Contract, "Amount % Discounts"));
     Row(*right, site.ShortGratuityName, Amount(page, Contract, "Amount Total Gratuity"));
-    const std::pair<const char*, const QString*> taxes[] = {{"Amount Tax 1", &site.ShortTax1Name},
-                                                            {"Amount Tax 2", &site.ShortTax2Name}};
-    for (const auto& [field, name] : taxes) {
-        auto* tax = Amount(page, Contract, field);
-        tax->setObjectName(QString::fromLatin1(field).remove(QLatin1Char(' ')));
-        Row(*right, *name, tax);
+    const QString* taxNames[] = {&site.ShortTax1Name, &site.ShortTax2Name};
+    for (int tax = 0; tax < 2; ++tax) {
+        TaxAmount[tax] = Amount(page, Contract, TaxFields[tax]);
+        lTaxAmount[tax] = Row(*right, *taxNames[tax], TaxAmount[tax]);
     }
     Row(*right, QStringLiteral("Total"), Amount(page, Contract, "Amount Total"));
     CostPercent = Shown(page, moxNumericTypes::ntPercent);
@@ -435,7 +436,8 @@ QWidget* TRegisterEntryForm::BuildAdditionalClient()
 {
     AdditionalClient = new QWidget(this);
     auto* form = new QFormLayout(AdditionalClient);
-    Row(*form, QStringLiteral("Client &#"), ReadOnly<moxEdit>(AdditionalClient, Contract, "Add Customer Number"));
+    edtAddCustomerNumber = ReadOnly<moxEdit>(AdditionalClient, Contract, "Add Customer Number");
+    Row(*form, QStringLiteral("Client &#"), edtAddCustomerNumber);
     Row(*form, QStringLiteral("Company &Name"), ReadOnly<moxEdit>(AdditionalClient, Contract, "Add Company Name"));
     Row(*form, QStringLiteral("C&ontact"), ReadOnly<moxEdit>(AdditionalClient, Contract, "Add Company Contact"));
     return AdditionalClient;
@@ -481,9 +483,9 @@ void TRegisterEntryForm::ShowRecord()
 {
     RangeOwnedTables();
     const int state = Contract->FieldByName(QStringLiteral("State")).AsInteger();
+    lFunctionDateWords->setText(vbase::FormatDateAs(Contract->FieldByName(QStringLiteral("Function Date")).AsDateTime(),
+                                                    vbase::Regional().dates.longDateFormat));
     if (m_kind.isOrder) {
-        lFunctionDateWords->setText(vbase::FormatDateAs(
-            Contract->FieldByName(QStringLiteral("Function Date")).AsDateTime(), vbase::Regional().dates.longDateFormat));
         Pages->setTabVisible(Pages->indexOf(HistoryPage), state > 0);
         VoidPanel->setVisible(state == 1);
         InvoicePanel->setVisible(state == 3);
@@ -501,9 +503,13 @@ void TRegisterEntryForm::ShowRecord()
     lBookingNumber->setVisible(bookable);
 
     ShowPackagePricing();
-    for (const char* field : {"Amount Tax 1", "Amount Tax 2"})
-        if (auto* tax = findChild<moxNumericEdit*>(QString::fromLatin1(field).remove(QLatin1Char(' '))))
-            tax->setVisible(CurrencyOf(*Contract, field) != vbase::Currency());
+    const VelmoraGlobals& site = VelmoraGlobals::Instance();
+    const bool inUse[] = {site.UseTax1, site.UseTax2};
+    for (int tax = 0; tax < 2; ++tax) {
+        const bool shown = inUse[tax] && CurrencyOf(*Contract, TaxFields[tax]) != vbase::Currency();
+        TaxAmount[tax]->setVisible(shown);
+        lTaxAmount[tax]->setVisible(shown);
+    }
     const int addNumber = Contract->FieldByName(QStringLiteral("Add Customer Number")).AsInteger();
     const bool withAdditional = addNumber > 0 && addClient->Locate(CustomerNumber, addNumber);
     Pages->setTabVisible(Pages->indexOf(AdditionalClient), withAdditional);
@@ -558,16 +564,53 @@ void TRegisterEntryForm::ShowClients()
                                   : QString());
 }
 
-// Zoom In is for the lines: each opens the register-line view.
+// Zoom In opens what the focused control shows: a phone row, the client, the additional client, a
+// deposit or a register line; the phones and deposits only for users who may change them.
 void TRegisterEntryForm::ZoomIn()
 {
-    if (!LineGrid->hasFocus() || Details->IsEmpty() || !vorders::MoveToActiveRow(*LineGrid, *Details))
-        return;
+    const QWidget* focus = focusWidget();
     TFormLaunchOptions options;
     options.Caller = this;
-    options.Id = Contract->FieldByName(TransactionNumber).AsInteger();
-    options.InsertBefore = true;
-    ShowRegisteredModalForm(QStringLiteral("TDetailRegisterForm"), options);
+    if (focus == PhoneGrid) {
+        if (!UserHasRight(QStringLiteral("Clients"), 2) || !vorders::MoveToActiveRow(*PhoneGrid, *PhoneNumbers))
+            return;
+        options.Id = PhoneNumbers->FieldByName(TransactionNumber).AsInteger();
+        const int result = ShowRegisteredModalForm(QStringLiteral("TPhoneNumberForm"), options);
+        PhoneNumbers->Refresh();
+        if (result > 0 && PhoneNumbers->Locate(TransactionNumber, result))
+            vorders::ResyncToRecord(*PhoneGrid, PhoneNumbers->RecNo());
+    } else if (focus == edtCustomerNumber || focus == edtAddCustomerNumber) {
+        moxTable& client = focus == edtCustomerNumber ? *Client : *addClient;
+        const int number = Contract->FieldByName(focus == edtCustomerNumber ? QStringLiteral("Customer Number")
+                                                                         : QStringLiteral("Add Customer Number"))
+                               .AsInteger();
+        if (number <= 0 || !client.Locate(CustomerNumber, number))
+            return;
+        TMainControlPanelForm* panel = MainControlPanel();
+        options.Id = client.FieldByName(TransactionNumber).AsInteger();
+        options.WindowMenu = panel ? panel->Menu(TPanelMenu::Clients) : nullptr;
+        options.ImageIndex = 18;
+        options.Caption = QStringLiteral("New Client");
+        ShowRegisteredFormInWindowMenu(QStringLiteral("TClientForm"), options);
+    } else if (focus == DepositGrid && DepositGrid) {
+        if (!UserHasRight(QStringLiteral("Deposits"), 2) || ToolBar->ErrorCount() > 0 ||
+            !vorders::MoveToActiveRow(*DepositGrid, *Deposits))
+            return;
+        options.Id = Deposits->FieldByName(TransactionNumber).AsInteger();
+        const int result = ShowRegisteredModalForm(QStringLiteral("TDepositForm"), options);
+        if (result > 0 && Deposits->Locate(TransactionNumber, result)) {
+            Contract->Refresh();
+            vorders::ResyncToRecord(*DepositGrid, Deposits->RecNo());
+        }
+    } else if (focus == LineGrid) {
+        if (!vorders::MoveToActiveRow(*LineGrid, *Details))
+            return;
+        options.Id = Contract->FieldByName(TransactionNumber).AsInteger();
+        options.InsertBefore = true;
+        const int result = ShowRegisteredModalForm(QStringLiteral("TDetailRegisterForm"), options);
+        if (result > 0 && Details->Locate(TransactionNumber, result))
+            vorders::ResyncToRecord(*LineGrid, Details->RecNo());
+    }
 }
 
 QString TRegisterEntryForm::OpenerClass() const

@@ -76,6 +76,8 @@ public:
     QGroupBox* ConvertedPanel = nullptr;
     moxCTEdit* VoidReason = nullptr;
     moxEdit* BookingNumber = nullptr;
+    moxEdit* edtCustomerNumber = nullptr;
+    moxEdit* edtAddCustomerNumber = nullptr;
     QLabel* lBookingNumber = nullptr;
     QLabel* lFunctionDateWords = nullptr;
     moxLabel* lAccountStatus = nullptr;
@@ -88,6 +90,8 @@ public:
     moxNumericEdit* NetPerPerson = nullptr;     // orders only
     moxNumericEdit* TotalPerPerson = nullptr;   // orders only
     moxNumericEdit* CostPercent = nullptr;
+    moxNumericEdit* TaxAmount[2] = {};
+    QLabel* lTaxAmount[2] = {};
     QPushButton* btnCalculator = nullptr;
     QWidget* AdditionalClient = nullptr;
     moxBaseGrid* LineGrid = nullptr;

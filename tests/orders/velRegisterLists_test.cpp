@@ -362,6 +362,42 @@ TEST_P(RegisterListTest, AnOrderViewPrintsWithTheReportOfItsOpener)
     vtest::ProcessEventsFor(1);
 }
 
+// The phone and deposit editors change live rows: the view opens them only for users who may.
+TEST_P(RegisterListTest, ZoomInOnPhonesAndDepositsNeedsTheRightToChangeThem)
+{
+    const int tno = OrderRow(3, {{QStringLiteral("Customer Number"), 0}});
+    const int order = m_number;   // the order number OrderRow gave
+    vtest::StoreRow(Db(), QStringLiteral("PhoneNumbers.DB"),
+                    {{TransactionNumber, 9001}, {QStringLiteral("Owner Transaction Number"), tno},
+                     {QStringLiteral("Phone Number"), QStringLiteral("555-0101")}});
+    vtest::StoreRow(Db(), QStringLiteral("DepositRegister.DB"),
+                    {{TransactionNumber, 9002}, {QStringLiteral("Order Number"), order},
+                     {QStringLiteral("Amount"), vbase::Variant(vtest::Money("50.00"))}});
+    struct Case {
+        const char* area;
+        int level;
+        bool deposits;
+        bool opens;
+    };
+    for (const Case c : {Case{"Clients", 1, false, false}, Case{"Clients", 2, false, true},
+                         Case{"Deposits", 1, true, false}, Case{"Deposits", 2, true, true}}) {
+        LogInWith({{"Contracts", 1}, {c.area, c.level}});
+        TRegisterEntryForm* view = OpenView(vorders::OrderEntryKind(), tno);
+        ASSERT_NE(view, nullptr);
+        moxBaseGrid* grid = c.deposits ? view->DepositGrid : view->PhoneGrid;
+        EXPECT_EQ((c.deposits ? view->Deposits : view->PhoneNumbers)->RecordCount(), 1) << c.area;
+        view->Pages->setCurrentWidget(grid->parentWidget());
+        grid->setFocus();
+        vtest::ProcessEventsFor(2);
+        vui::ScriptedMessageBoxes boxes;
+        view->ZoomIn();
+        // The editors are not registered in this program: trying to open one says so.
+        EXPECT_EQ(!boxes.Shown().empty(), c.opens) << c.area << c.level;
+        view->close();
+        vtest::ProcessEventsFor(1);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Storages, RegisterListTest, vtest::Storages(), vtest::CaseName());
 
 } // namespace
