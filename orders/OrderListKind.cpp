@@ -30,8 +30,8 @@ const OrderListKind& QuoteListKind()
         .printInterface = "velRSIOQuotes",
         .withDeposits = false,
         .converts = true,
-        .copies = {{"Copy As New Order", " as new pending order?", false, "New Order", "Contracts"},
-                   {"Copy As New Quote", " as new quote?", true, "New Quote", "Quotes"}},
+        .copyEntries = {"Copy As New Order", "Copy As New Quote"},
+        .copyQuestionTails = {" as new pending order?", " as new quote?"},
         .ownTable = &QuotesOf,
         .otherTable = &OrdersOf};
     return kind;
@@ -56,8 +56,8 @@ const OrderListKind& ContractListKind()
         .printInterface = "velRSIOOrders",
         .withDeposits = true,
         .converts = false,
-        .copies = {{"Copy As New Order", " as new order?", true, "New Order", "Contracts"},
-                   {"Copy As New Quote", " as new quote?", false, "New Quote", "Quotes"}},
+        .copyEntries = {"Copy As New Order", "Copy As New Quote"},
+        .copyQuestionTails = {" as new order?", " as new quote?"},
         .ownTable = &OrdersOf,
         .otherTable = &QuotesOf};
     return kind;

@@ -9,15 +9,6 @@ class moxTable;
 
 namespace vorders {
 
-// One copy entry of a current list's Tools drop-down.
-struct OrderListCopy {
-    const char* entry;          // the menu text
-    const char* questionTail;   // after "Copy quote #" / "Copy order #" and the number
-    bool ownKind;               // into the list's own table
-    const char* destinationKind;
-    const char* rightArea;      // the destination kind's area, level 2
-};
-
 // What tells the current quote list and the current order (contract) list apart.
 struct OrderListKind {
     const char* className;
@@ -36,7 +27,8 @@ struct OrderListKind {
     const char* printInterface;
     bool withDeposits;             // the deposit and balance columns
     bool converts;                 // Convert To Order
-    OrderListCopy copies[2];
+    const char* copyEntries[2];        // into a new order, into a new quote
+    const char* copyQuestionTails[2];  // after the question and the number
     moxTable& (*ownTable)(TMainDatabase& module);
     moxTable& (*otherTable)(TMainDatabase& module);
 };

@@ -4,12 +4,15 @@
 #include "components/grid/mxBaseGrid.h"
 #include "core/velGeneralSupport.h"
 #include "core/velMainControlPanel.h"
+#include "core/velMainDatabase.h"
 #include "core/velRegisteredForms.h"
+#include "core/velUserRights.h"
 #include "core/velWindowRegistry.h"
 #include "orders/velCopyInfoParameters.h"
 #include "platform/ui/MessageBoxes.h"
 #include "rooms/velRoomBookSupport.h"
 
+#include <QMenu>
 #include <memory>
 
 namespace vorders {
@@ -34,13 +37,39 @@ void ResyncToRecord(moxBaseGrid& grid, int recNo)
     grid.PostResync(recNo > 0 ? recNo + grid.LockedRows() - 1 : 0);
 }
 
-int OpenCopyDialog(vui::Form& caller, velCopyInfoParameters& parameters)
+int CopyCurrentRecord(vui::Form& caller, const moxTable& source, bool toOrder, moxTable& monitor,
+                      const QString& question, const QString& sourceDetailTable, const QString& sourceKind)
 {
+    if (!UserHasRight(toOrder ? QStringLiteral("Contracts") : QStringLiteral("Quotes"), 2) || !source.Active() ||
+        source.IsEmpty() || !vui::Confirm(question))
+        return 0;
+    TMainDatabase& module = RequireMainDatabase();
+    velCopyInfoParameters parameters;
+    parameters.SourceTable = source.TableName();
+    parameters.DestinationTable = (toOrder ? module.Orders : module.Quotes).TableName();
+    parameters.SourceDetailTable = sourceDetailTable;
+    parameters.SourceTransactionNumber = source.FieldByName(QStringLiteral("Transaction Number")).AsInteger();
+    parameters.SourceKind = sourceKind;
+    parameters.DestinationKind = toOrder ? QStringLiteral("New Order") : QStringLiteral("New Quote");
+    parameters.MonitorTable = &monitor;
     TFormLaunchOptions options;
     options.Caller = &caller;
     options.Id = -1;
     options.Data = &parameters;
     return ShowRegisteredModalForm(QStringLiteral("TCopyInfoForm"), options);
+}
+
+void AddCopyEntries(QMenu& menu, const char* const (&captions)[2], QAction* (&entries)[2],
+                    const std::function<void(int entry)>& copy)
+{
+    for (int entry = 0; entry < 2; ++entry) {
+        entries[entry] = menu.addAction(QString::fromLatin1(captions[entry]));
+        QObject::connect(entries[entry], &QAction::triggered, &menu, [copy, entry] { copy(entry); });
+    }
+    QObject::connect(&menu, &QMenu::aboutToShow, &menu, [&entries] {
+        entries[0]->setEnabled(UserHasRight(QStringLiteral("Contracts"), 2));
+        entries[1]->setEnabled(UserHasRight(QStringLiteral("Quotes"), 2));
+    });
 }
 
 void RunListReport(vui::Form& list, const QString& interfaceClass, bool throughControlPanel)

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <functional>
+
+class QAction;
+class QMenu;
 class moxBaseGrid;
 class moxTable;
 struct velCopyInfoParameters;
@@ -20,9 +24,17 @@ void ResyncToRecord(moxBaseGrid& grid, int recNo);
 // The record number of the grid's active row.
 int ActiveRecord(const moxBaseGrid& grid);
 
-// The copy dialog, modally with id -1 and the record as its data; the new header's transaction
-// number, or 0 or less when nothing was copied.
-int OpenCopyDialog(vui::Form& caller, velCopyInfoParameters& parameters);
+// The copy of the source's current record into a new order or quote: refused without the
+// destination's right at level 2, asked first (Yes/No/Cancel), then the copy dialog modally with
+// id -1 and its launch record. The new header's transaction number, 0 or less when nothing was
+// copied. monitor is the table whose rules the new header follows.
+int CopyCurrentRecord(vui::Form& caller, const moxTable& source, bool toOrder, moxTable& monitor,
+                      const QString& question, const QString& sourceDetailTable, const QString& sourceKind);
+
+// The two copy entries of a Tools drop-down, into a new order (0) and into a new quote (1), each
+// enabled as the menu opens by the right its copy needs.
+void AddCopyEntries(QMenu& menu, const char* const (&captions)[2], QAction* (&entries)[2],
+                    const std::function<void(int entry)>& copy);
 
 // Runs the report interface for the list; through the control panel when asked. A class not
 // registered yet tells the user so.

@@ -20,7 +20,6 @@
 #include "core/velWindowRegistry.h"
 #include "orders/OrderListKind.h"
 #include "orders/OrderListSupport.h"
-#include "orders/velCopyInfoParameters.h"
 #include "platform/base/DateTime.h"
 #include "platform/db/Database.h"
 #include "platform/ui/MessageBoxes.h"
@@ -60,7 +59,7 @@ TOrderListForm::TOrderListForm(const OrderListKind& kind, QWidget* parent) : vui
 {
     TMainDatabase& module = RequireMainDatabase();
     TCodeLists& lists = module.CodeLists();
-    setObjectName(Text(kind.className).mid(1));
+    setObjectName(Text(kind.className));
     setWindowTitle(Text(kind.caption));
     SetEscapeCancels(true);
 
@@ -85,11 +84,12 @@ TOrderListForm::TOrderListForm(const OrderListKind& kind, QWidget* parent) : vui
         connect(miConvertToOrder, &QAction::triggered, this, [this] { ConvertToOrder(); });
         mnuTools->addSeparator();
     }
-    for (int entry = 0; entry < 2; ++entry) {
-        miCopy[entry] = mnuTools->addAction(Text(kind.copies[entry].entry));
-        connect(miCopy[entry], &QAction::triggered, this, [this, entry] { Copy(entry); });
-    }
-    connect(mnuTools, &QMenu::aboutToShow, this, [this] { ToolsOpening(); });
+    vorders::AddCopyEntries(*mnuTools, kind.copyEntries, miCopy, [this](int entry) { Copy(entry); });
+    if (miConvertToOrder)
+        connect(mnuTools, &QMenu::aboutToShow, this, [this] {
+            miConvertToOrder->setEnabled(UserHasRight(QStringLiteral("Quotes"), 3) &&
+                                         UserHasRight(QStringLiteral("Contracts"), 2));
+        });
     ToolBar->SetDropDownMenu(T::tbbDesktop, mnuTools);
     if (kind.withDeposits) {
         mnuPrint = new QMenu(this);
@@ -238,15 +238,6 @@ void TOrderListForm::GridExit()
     ToolBar->SetEnabledButtons(ToolBar->EnabledButtons() - T::tbbInsert);
 }
 
-void TOrderListForm::ToolsOpening()
-{
-    for (int entry = 0; entry < 2; ++entry)
-        miCopy[entry]->setEnabled(UserHasRight(Text(m_kind.copies[entry].rightArea), 2));
-    if (miConvertToOrder)
-        miConvertToOrder->setEnabled(UserHasRight(QStringLiteral("Quotes"), 3) &&
-                                     UserHasRight(QStringLiteral("Contracts"), 2));
-}
-
 // Rows missing a time, a date or a guest count stand out; a room on the room book makes a
 // missing time an error.
 void TOrderListForm::ColourRow(int row, const QString& field, moxCellAttributes& attributes)
@@ -366,22 +357,17 @@ void TOrderListForm::VoidQuote()
 
 void TOrderListForm::Copy(int entry)
 {
-    const vorders::OrderListCopy& copy = m_kind.copies[entry];
-    if (!UserHasRight(Text(copy.rightArea), 2) || !vorders::MoveToActiveRow(*Grid, *MainTable))
+    const bool toOrder = entry == 0;
+    if (!vorders::MoveToActiveRow(*Grid, *MainTable))
         return;
-    if (!vui::Confirm(Text(m_kind.copyQuestion) + SelectedNumber() + Text(copy.questionTail)))
-        return;
-    TMainDatabase& module = RequireMainDatabase();
-    moxTable& destination = copy.ownKind ? *MainTable : m_kind.otherTable(module);
-    velCopyInfoParameters parameters;
-    parameters.SourceTable = MainTable->TableName();
-    parameters.DestinationTable = destination.TableName();
-    parameters.SourceTransactionNumber = MainTable->FieldByName(TransactionNumber).AsInteger();
-    parameters.SourceKind = Text(m_kind.sourceKind);
-    parameters.DestinationKind = Text(copy.destinationKind);
-    parameters.MonitorTable = &destination;
-    const int made = vorders::OpenCopyDialog(*this, parameters);
-    if (!copy.ownKind)
+    // Into the list's own kind the new header follows the list's table, and the list moves to it.
+    const bool ownKind = toOrder == !m_kind.converts;
+    moxTable& monitor = ownKind ? *MainTable : m_kind.otherTable(RequireMainDatabase());
+    const int made = vorders::CopyCurrentRecord(*this, *MainTable, toOrder, monitor,
+                                                Text(m_kind.copyQuestion) + SelectedNumber() +
+                                                    Text(m_kind.copyQuestionTails[entry]),
+                                                QString(), Text(m_kind.sourceKind));
+    if (!ownKind)
         return;
     MainTable->Refresh();
     if (made > 0 && MainTable->Locate(TransactionNumber, made))

@@ -19,7 +19,6 @@ class VoidReasonProvider;
 }
 
 namespace vorders {
-struct OrderListCopy;
 struct OrderListKind;
 } // namespace vorders
 
@@ -67,7 +66,6 @@ private:
     void FormShow();
     void GridEnter();
     void GridExit();
-    void ToolsOpening();
     void OpenEditor(int id, const QString& caption);
     void EnableRecordButtons(bool enable);
     QString SelectedNumber() const;

@@ -24,7 +24,6 @@
 #include "core/velUserRights.h"
 #include "orders/OrderEditorBinding.h"
 #include "orders/OrderListSupport.h"
-#include "orders/velCopyInfoParameters.h"
 #include "orders/velHeaderDetailSupport.h"
 #include "orders/velPricePerPersonAllocation.h"
 #include "orders/velRegisterLists.h"
@@ -200,14 +199,7 @@ TRegisterEntryForm::TRegisterEntryForm(const vorders::RegisterEntryKind& kind, Q
     ToolBar->SetShownButtons({T::tbbHelp, T::tbbDesktop, T::tbbPrint, T::tbbZoomIn, T::tbbClose, T::tbbStatus});
     ToolBar->ButtonAction(T::tbbDesktop)->setText(QStringLiteral("Tools"));
     mnuTools = new QMenu(this);
-    for (int entry = 0; entry < 2; ++entry) {
-        miCopy[entry] = mnuTools->addAction(Text(kind.copyEntries[entry]));
-        connect(miCopy[entry], &QAction::triggered, this, [this, entry] { Copy(entry); });
-    }
-    connect(mnuTools, &QMenu::aboutToShow, this, [this] {
-        miCopy[0]->setEnabled(UserHasRight(QStringLiteral("Contracts"), 2));
-        miCopy[1]->setEnabled(UserHasRight(QStringLiteral("Quotes"), 2));
-    });
+    vorders::AddCopyEntries(*mnuTools, kind.copyEntries, miCopy, [this](int entry) { Copy(entry); });
     ToolBar->SetDropDownMenu(T::tbbDesktop, mnuTools);
 
     Pages = new QTabWidget(this);
@@ -648,22 +640,12 @@ void TRegisterEntryForm::Print()
 void TRegisterEntryForm::Copy(int entry)
 {
     const bool toOrder = entry == 0;
-    if (!UserHasRight(toOrder ? QStringLiteral("Contracts") : QStringLiteral("Quotes"), 2) || Contract->IsEmpty())
-        return;
-    if (!vui::Confirm(Text(m_kind.copyQuestion) + Contract->FieldByName(Text(m_kind.numberField)).AsString() +
-                      (toOrder ? QStringLiteral(" as new order?") : QStringLiteral(" as new quote?"))))
-        return;
     TMainDatabase& module = RequireMainDatabase();
-    moxTable& destination = toOrder ? module.Orders : module.Quotes;
-    velCopyInfoParameters parameters;
-    parameters.SourceTable = Contract->TableName();
-    parameters.DestinationTable = destination.TableName();
-    parameters.SourceDetailTable = Details->TableName();
-    parameters.SourceTransactionNumber = Contract->FieldByName(TransactionNumber).AsInteger();
-    parameters.SourceKind = Text(m_kind.sourceKind);
-    parameters.DestinationKind = toOrder ? QStringLiteral("New Order") : QStringLiteral("New Quote");
-    parameters.MonitorTable = &destination;
-    vorders::OpenCopyDialog(*this, parameters);
+    const QString number = Contract->IsEmpty() ? QString() : Contract->FieldByName(Text(m_kind.numberField)).AsString();
+    vorders::CopyCurrentRecord(*this, *Contract, toOrder, toOrder ? module.Orders : module.Quotes,
+                               Text(m_kind.copyQuestion) + number +
+                                   (toOrder ? QStringLiteral(" as new order?") : QStringLiteral(" as new quote?")),
+                               Details->TableName(), Text(m_kind.sourceKind));
 }
 
 void TRegisterEntryForm::OpenPricePerPersonCalculator()

@@ -17,7 +17,6 @@
 #include "core/velUserRights.h"
 #include "orders/OrderListSupport.h"
 #include "orders/RegisterListKind.h"
-#include "orders/velCopyInfoParameters.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/PopupMenu.h"
 #include "rooms/RoomFormParts.h"
@@ -97,14 +96,7 @@ TRegisterListForm::TRegisterListForm(const RegisterListKind& kind, QWidget* pare
     ToolBar->SetEnabledButtons(moxToolBarButtonSet::All() - T::tbbDesktop - T::tbbZoomIn);
     ToolBar->ButtonAction(T::tbbDesktop)->setText(QStringLiteral("Tools"));
     mnuTools = new QMenu(this);
-    for (int entry = 0; entry < 2; ++entry) {
-        miCopy[entry] = mnuTools->addAction(Text(kind.copyEntries[entry]));
-        connect(miCopy[entry], &QAction::triggered, this, [this, entry] { Copy(entry); });
-    }
-    connect(mnuTools, &QMenu::aboutToShow, this, [this] {
-        miCopy[0]->setEnabled(UserHasRight(QStringLiteral("Contracts"), 2));
-        miCopy[1]->setEnabled(UserHasRight(QStringLiteral("Quotes"), 2));
-    });
+    vorders::AddCopyEntries(*mnuTools, kind.copyEntries, miCopy, [this](int entry) { Copy(entry); });
     ToolBar->SetDropDownMenu(T::tbbDesktop, mnuTools);
 
     oList = new moxBaseGrid(this);
@@ -204,21 +196,11 @@ void TRegisterListForm::Print()
 void TRegisterListForm::Copy(int entry)
 {
     const bool toOrder = entry == 0;
-    if (!UserHasRight(toOrder ? QStringLiteral("Contracts") : QStringLiteral("Quotes"), 2) ||
-        !vorders::MoveToActiveRow(*oList, *Register))
-        return;
-    if (!vui::Confirm(Text(m_kind.copyQuestion) + Register->FieldByName(Text(m_kind.numberField)).AsString() +
-                      (toOrder ? QStringLiteral(" as new order?") : QStringLiteral(" as new quote?"))))
+    if (!vorders::MoveToActiveRow(*oList, *Register))
         return;
     TMainDatabase& module = RequireMainDatabase();
-    moxTable& destination = toOrder ? module.Orders : module.Quotes;
-    velCopyInfoParameters parameters;
-    parameters.SourceTable = Register->TableName();
-    parameters.DestinationTable = destination.TableName();
-    parameters.SourceDetailTable = Text(m_kind.sourceDetailTable);
-    parameters.SourceTransactionNumber = Register->FieldByName(TransactionNumber).AsInteger();
-    parameters.SourceKind = Text(m_kind.sourceKind);
-    parameters.DestinationKind = toOrder ? QStringLiteral("New Order") : QStringLiteral("New Quote");
-    parameters.MonitorTable = &destination;
-    vorders::OpenCopyDialog(*this, parameters);
+    vorders::CopyCurrentRecord(*this, *Register, toOrder, toOrder ? module.Orders : module.Quotes,
+                               Text(m_kind.copyQuestion) + Register->FieldByName(Text(m_kind.numberField)).AsString() +
+                                   (toOrder ? QStringLiteral(" as new order?") : QStringLiteral(" as new quote?")),
+                               Text(m_kind.sourceDetailTable), Text(m_kind.sourceKind));
 }

@@ -369,6 +369,18 @@ TEST_P(OrderListTest, AClosedEditorsSavedRecordIsFoundAgain)
     EXPECT_EQ(list->Grid->ActiveRow(), 4) << "nothing saved: the row stays";
 }
 
+// Each user's order of the quote list comes back with the list, as the contract list's does.
+TEST_P(OrderListTest, TheQuoteListKeepsEachUsersOrder)
+{
+    {
+        const auto list = OpenList(vorders::QuoteListKind());
+        list->MainTable->SetIndexName(QStringLiteral("by Date & Time"));
+        list->hide();
+    }
+    const auto again = OpenList(vorders::QuoteListKind());
+    EXPECT_EQ(again->MainTable->IndexName(), QStringLiteral("by Date & Time"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Storages, OrderListTest, vtest::Storages(), vtest::CaseName());
 
 } // namespace
