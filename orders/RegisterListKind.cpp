@@ -150,6 +150,34 @@ const RegisterListKind& VoidedQuotesListKind()
     return kind;
 }
 
+const RegisterEntryKind& OrderEntryKind()
+{
+    static const RegisterEntryKind kind{.className = "TContractRegisterEntryForm",
+                                        .captionPrefix = "Order #",
+                                        .numberField = "Order Number",
+                                        .rightArea = "Contracts",
+                                        .table = &OrderRegisterOf,
+                                        .isOrder = true,
+                                        .copyEntries = {"Copy As New Order", "Copy As New Quote"},
+                                        .copyQuestion = "Copy historical order #",
+                                        .sourceKind = "Historical Order"};
+    return kind;
+}
+
+const RegisterEntryKind& QuoteEntryKind()
+{
+    static const RegisterEntryKind kind{.className = "TQuoteRegisterEntryForm",
+                                        .captionPrefix = "Quote #",
+                                        .numberField = "Quote Number",
+                                        .rightArea = "Quotes",
+                                        .table = &QuoteRegisterOf,
+                                        .isOrder = false,
+                                        .copyEntries = {"Copy To New Order", "Copy To New Quote"},
+                                        .copyQuestion = "Copy quote #",
+                                        .sourceKind = "Quote"};
+    return kind;
+}
+
 std::span<const RegisterListKind* const> RegisterListKinds()
 {
     static const RegisterListKind* const kinds[] = {&HistoricalOrderListKind(), &VoidedOrderListKind(),

@@ -41,6 +41,22 @@ struct RegisterListKind {
     std::vector<RegisterColumn> columns;
 };
 
+// What tells the registered-order view from the registered-quote view.
+struct RegisterEntryKind {
+    const char* className;
+    const char* captionPrefix;   // "Order #" / "Quote #"
+    const char* numberField;
+    const char* rightArea;
+    moxTable& (*table)(TMainDatabase& module);
+    bool isOrder;                // deposits, invoice panel, net and total per person
+    const char* copyEntries[2];  // into a new order, into a new quote
+    const char* copyQuestion;    // "Copy historical order #" / "Copy quote #"
+    const char* sourceKind;
+};
+
+const RegisterEntryKind& OrderEntryKind();
+const RegisterEntryKind& QuoteEntryKind();
+
 const RegisterListKind& HistoricalOrderListKind();
 const RegisterListKind& VoidedOrderListKind();
 const RegisterListKind& OrderRegisterListKind();

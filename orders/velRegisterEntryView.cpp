@@ -44,45 +44,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace vorders {
-
-namespace {
-
-moxTable& OrderRegisterOf(TMainDatabase& module) { return module.OrderRegister; }
-moxTable& QuoteRegisterOf(TMainDatabase& module) { return module.QuoteRegister; }
-
-} // namespace
-
-const RegisterEntryKind& OrderEntryKind()
-{
-    static const RegisterEntryKind kind{.className = "TContractRegisterEntryForm",
-                                        .captionPrefix = "Order #",
-                                        .numberField = "Order Number",
-                                        .rightArea = "Contracts",
-                                        .table = &OrderRegisterOf,
-                                        .isOrder = true,
-                                        .copyEntries = {"Copy As New Order", "Copy As New Quote"},
-                                        .copyQuestion = "Copy historical order #",
-                                        .sourceKind = "Historical Order"};
-    return kind;
-}
-
-const RegisterEntryKind& QuoteEntryKind()
-{
-    static const RegisterEntryKind kind{.className = "TQuoteRegisterEntryForm",
-                                        .captionPrefix = "Quote #",
-                                        .numberField = "Quote Number",
-                                        .rightArea = "Quotes",
-                                        .table = &QuoteRegisterOf,
-                                        .isOrder = false,
-                                        .copyEntries = {"Copy To New Order", "Copy To New Quote"},
-                                        .copyQuestion = "Copy quote #",
-                                        .sourceKind = "Quote"};
-    return kind;
-}
-
-} // namespace vorders
-
 namespace {
 
 using T = moxToolBarButtonTypes;

@@ -11,7 +11,6 @@ class QMenu;
 class QPushButton;
 class QComboBox;
 class QTabWidget;
-class TMainDatabase;
 class moxBaseGrid;
 class moxCTEdit;
 class moxEdit;
@@ -21,24 +20,8 @@ class moxTable;
 class moxToolBar;
 
 namespace vorders {
-
-// What tells the registered-order view from the registered-quote view.
-struct RegisterEntryKind {
-    const char* className;
-    const char* captionPrefix;   // "Order #" / "Quote #"
-    const char* numberField;
-    const char* rightArea;
-    moxTable& (*table)(TMainDatabase& module);
-    bool isOrder;                // deposits, invoice panel, net and total per person
-    const char* copyEntries[2];  // into a new order, into a new quote
-    const char* copyQuestion;    // "Copy historical order #" / "Copy quote #"
-    const char* sourceKind;
-};
-
-const RegisterEntryKind& OrderEntryKind();
-const RegisterEntryKind& QuoteEntryKind();
-
-} // namespace vorders
+struct RegisterEntryKind;
+}
 
 // A registered order or quote, read-only: its header on tabs, its register lines, phones and
 // (orders) deposits, and its history (void, invoice or conversion). Print follows the window that

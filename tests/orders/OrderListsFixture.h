@@ -8,10 +8,12 @@
 #include "rooms/velRoomBookSupport.h"
 #include "tests/orders/velOrdersFixture.h"
 #include "tests/rooms/RoomBookTestFixture.h"
+#include "tests/support/EventLoop.h"
 
 #include <QDir>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace vtest {
@@ -97,6 +99,21 @@ protected:
         rows.Open();
         return rows.Locate(QStringLiteral("Transaction Number"), tno) ? rows.FieldByName(QStringLiteral("State")).AsInteger()
                                                                        : -1;
+    }
+
+    // The window the registry makes for the class, shown.
+    template <class Window>
+    static std::unique_ptr<Window> OpenRegistered(const char* className)
+    {
+        std::unique_ptr<vui::Form> made = WindowRegistry().CreateForm(QString::fromLatin1(className));
+        std::unique_ptr<Window> window(dynamic_cast<Window*>(made.get()));
+        EXPECT_NE(window, nullptr) << className;
+        if (!window)
+            return window;
+        (void)made.release();
+        EXPECT_TRUE(vtest::ShowExposed(*window));
+        vtest::ProcessEventsFor(2);
+        return window;
     }
 
     // Fitted to the work area, and small enough for a 1280x720 screen with its frame.

@@ -27,15 +27,10 @@ class OrderListTest : public vtest::OrderListsTest {
 protected:
     std::unique_ptr<TOrderListForm> OpenList(const vorders::OrderListKind& kind)
     {
-        std::unique_ptr<vui::Form> made = WindowRegistry().CreateForm(QString::fromLatin1(kind.className));
-        auto* list = dynamic_cast<TOrderListForm*>(made.get());
-        EXPECT_NE(list, nullptr) << kind.className;
-        (void)made.release();
-        std::unique_ptr<TOrderListForm> owned(list);
-        owned->SetVoidReasons(&m_reasons);
-        EXPECT_TRUE(vtest::ShowExposed(*owned));
-        vtest::ProcessEventsFor(2);
-        return owned;
+        auto list = OpenRegistered<TOrderListForm>(kind.className);
+        if (list)
+            list->SetVoidReasons(&m_reasons);
+        return list;
     }
 
     // Makes the header's row the grid's active row.

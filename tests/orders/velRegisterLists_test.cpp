@@ -38,14 +38,7 @@ class RegisterListTest : public vtest::OrderListsTest {
 protected:
     std::unique_ptr<TRegisterListForm> OpenList(const vorders::RegisterListKind& kind)
     {
-        std::unique_ptr<vui::Form> made = WindowRegistry().CreateForm(QString::fromLatin1(kind.className));
-        auto* list = dynamic_cast<TRegisterListForm*>(made.get());
-        EXPECT_NE(list, nullptr) << kind.className;
-        (void)made.release();
-        std::unique_ptr<TRegisterListForm> owned(list);
-        EXPECT_TRUE(vtest::ShowExposed(*owned));
-        vtest::ProcessEventsFor(2);
-        return owned;
+        return OpenRegistered<TRegisterListForm>(kind.className);
     }
 
     // A register or history row as the central rules leave it.
