@@ -1,5 +1,6 @@
 #include "orders/velOrderWindows.h"
 
+#include "core/velMainControlPanel.h"
 #include "core/velWindowRegistry.h"
 #include "orders/OrderListKind.h"
 #include "orders/RegisterListKind.h"
@@ -12,17 +13,31 @@
 
 #include <memory>
 
+namespace {
+
+// The list windows' toolbars return to the control panel's bar.
+template <class List, class Kind>
+void RegisterListWindow(const Kind& kind)
+{
+    RegisterWindowClass(QString::fromLatin1(kind.className), [&kind] {
+        auto list = std::make_unique<List>(kind);
+        TMainControlPanelForm* panel = MainControlPanel();
+        list->SetControlPanel(panel ? panel->MainControlPanel : nullptr);
+        return list;
+    });
+}
+
+} // namespace
+
 void RegisterOrderWindows()
 {
     RegisterWindowClass(QStringLiteral("TContractForm"), [] { return std::make_unique<TContractForm>(); });
     RegisterWindowClass(QStringLiteral("TDetailForm"), [] { return std::make_unique<TDetailForm>(); });
     RegisterWindowClass(QStringLiteral("TQuoteForm"), [] { return std::make_unique<TQuoteForm>(); });
     for (const vorders::OrderListKind* kind : {&vorders::QuoteListKind(), &vorders::ContractListKind()})
-        RegisterWindowClass(QString::fromLatin1(kind->className),
-                            [kind] { return std::make_unique<TOrderListForm>(*kind); });
+        RegisterListWindow<TOrderListForm>(*kind);
     for (const vorders::RegisterListKind* kind : vorders::RegisterListKinds())
-        RegisterWindowClass(QString::fromLatin1(kind->className),
-                            [kind] { return std::make_unique<TRegisterListForm>(*kind); });
+        RegisterListWindow<TRegisterListForm>(*kind);
     for (const vorders::RegisterEntryKind* kind : {&vorders::OrderEntryKind(), &vorders::QuoteEntryKind()})
         RegisterWindowClass(QString::fromLatin1(kind->className),
                             [kind] { return std::make_unique<TRegisterEntryForm>(*kind); });
