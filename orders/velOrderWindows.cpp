@@ -1,13 +1,35 @@
 #include "orders/velOrderWindows.h"
 
+#include "core/velMainControlPanel.h"
 #include "core/velWindowRegistry.h"
+#include "orders/OrderListKind.h"
+#include "orders/RegisterListKind.h"
 #include "orders/velContractForm.h"
 #include "orders/velCopyInfoForm.h"
 #include "orders/velDetailEditForm.h"
+#include "orders/velOrderLists.h"
 #include "orders/velQuoteForm.h"
 #include "orders/velReBuildTotals.h"
+#include "orders/velRegisterEntryView.h"
+#include "orders/velRegisterLists.h"
 
 #include <memory>
+
+namespace {
+
+// The list windows' toolbars return to the control panel's bar.
+template <class List, class Kind>
+void RegisterListWindow(const Kind& kind)
+{
+    RegisterWindowClass(QString::fromLatin1(kind.className), [&kind] {
+        auto list = std::make_unique<List>(kind);
+        TMainControlPanelForm* panel = MainControlPanel();
+        list->SetControlPanel(panel ? panel->MainControlPanel : nullptr);
+        return list;
+    });
+}
+
+} // namespace
 
 void RegisterOrderWindows()
 {
@@ -16,4 +38,11 @@ void RegisterOrderWindows()
     RegisterWindowClass(QStringLiteral("TDetailForm"), [] { return std::make_unique<TDetailForm>(); });
     RegisterWindowClass(QStringLiteral("TReBuildTotals"), [] { return std::make_unique<TReBuildTotals>(); });
     RegisterWindowClass(QStringLiteral("TQuoteForm"), [] { return std::make_unique<TQuoteForm>(); });
+    for (const vorders::OrderListKind* kind : {&vorders::QuoteListKind(), &vorders::ContractListKind()})
+        RegisterListWindow<TOrderListForm>(*kind);
+    for (const vorders::RegisterListKind* kind : vorders::RegisterListKinds())
+        RegisterListWindow<TRegisterListForm>(*kind);
+    for (const vorders::RegisterEntryKind* kind : {&vorders::OrderEntryKind(), &vorders::QuoteEntryKind()})
+        RegisterWindowClass(QString::fromLatin1(kind->className),
+                            [kind] { return std::make_unique<TRegisterEntryForm>(*kind); });
 }

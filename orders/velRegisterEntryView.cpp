@@ -1,0 +1,618 @@
+#include "orders/velRegisterEntryView.h"
+
+#include "components/data/mxTable.h"
+#include "components/editors/mxCTEdit.h"
+#include "components/editors/mxDateEdit.h"
+#include "components/editors/mxEdit.h"
+#include "components/editors/mxLabels.h"
+#include "components/editors/mxNumericEdit.h"
+#include "components/editors/mxTimeEdit.h"
+#include "components/forms/mxTypSup.h"
+#include "components/grid/mxBaseGrid.h"
+#include "components/grid/mxCTEditCell.h"
+#include "components/grid/mxCheckBoxCell.h"
+#include "components/grid/mxDateCell.h"
+#include "components/grid/mxEditCell.h"
+#include "components/grid/mxNumericCell.h"
+#include "components/toolbar/mxToolBar.h"
+#include "core/VelmoraGlobals.h"
+#include "core/velCodeLists.h"
+#include "core/velGeneralSupport.h"
+#include "core/velMainControlPanel.h"
+#include "core/velMainDatabase.h"
+#include "core/velRegisteredForms.h"
+#include "core/velUserRights.h"
+#include "orders/OrderEditorBinding.h"
+#include "orders/OrderListSupport.h"
+#include "orders/velHeaderDetailSupport.h"
+#include "orders/velPricePerPersonAllocation.h"
+#include "orders/velRegisterLists.h"
+#include "orders/RegisterListKind.h"
+#include "platform/base/RegionalSettings.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/PopupMenu.h"
+#include "rooms/RoomGridColumns.h"
+#include "rooms/velAccountStatus.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+using T = moxToolBarButtonTypes;
+using S = moxMessageStates;
+
+const QString TransactionNumber = QStringLiteral("Transaction Number");
+const QString CustomerNumber = QStringLiteral("Customer Number");
+const char* const TaxFields[] = {"Amount Tax 1", "Amount Tax 2"};
+
+QString Text(const char* text)
+{
+    return QString::fromLatin1(text);
+}
+
+template <class Editor>
+Editor* ReadOnly(QWidget* parent, moxTable* table, const char* field)
+{
+    Editor* editor = vorders::Bound<Editor>(parent, table, field);
+    if constexpr (std::is_base_of_v<QLineEdit, Editor>)
+        editor->setReadOnly(true);
+    else
+        editor->setEnabled(false);
+    return editor;
+}
+
+moxNumericEdit* Amount(QWidget* parent, moxTable* table, const char* field)
+{
+    auto* editor = ReadOnly<moxNumericEdit>(parent, table, field);
+    editor->SetNumericType(moxNumericTypes::ntCurrency);
+    return editor;
+}
+
+moxNumericEdit* Count(QWidget* parent, moxTable* table, const char* field)
+{
+    auto* editor = ReadOnly<moxNumericEdit>(parent, table, field);
+    editor->SetNumericType(moxNumericTypes::ntInteger);
+    return editor;
+}
+
+// An unbound read-only amount, for values the view works out.
+moxNumericEdit* Shown(QWidget* parent, moxNumericTypes type = moxNumericTypes::ntCurrency)
+{
+    auto* editor = new moxNumericEdit(parent);
+    editor->SetNumericType(type);
+    editor->setReadOnly(true);
+    return editor;
+}
+
+QLabel* Row(QFormLayout& form, const QString& caption, QWidget* editor)
+{
+    auto* label = new QLabel(caption, form.parentWidget());
+    label->setBuddy(editor);
+    form.addRow(label, editor);
+    return label;
+}
+
+vbase::Currency CurrencyOf(const moxTable& table, const char* field)
+{
+    const vdb::Field& value = table.FieldByName(Text(field));
+    return value.IsNull() ? vbase::Currency() : value.AsCurrency();
+}
+
+// 0 when either is empty or zero.
+vbase::Currency Quotient(vbase::Currency dividend, int divisor)
+{
+    return divisor == 0 || dividend == vbase::Currency() ? vbase::Currency() : dividend / divisor;
+}
+
+moxBaseGrid* ListGrid(QWidget* parent, const char* name, moxTable* table, int columns)
+{
+    auto* grid = new moxBaseGrid(parent);
+    grid->setObjectName(Text(name));
+    grid->SetLockedRowsCell(new moxColumnHeadings(grid));
+    grid->SetColCount(columns + 1);
+    grid->SetColWidth(0, 20);
+    grid->SetAccess(vui::CellAccess::otxReadOnly);
+    grid->SetDataTable(table);
+    return grid;
+}
+
+} // namespace
+
+TRegisterEntryForm::TRegisterEntryForm(const vorders::RegisterEntryKind& kind, QWidget* parent)
+    : vui::Form(parent), m_kind(kind)
+{
+    TMainDatabase& module = RequireMainDatabase();
+    setObjectName(Text(kind.className));
+    SetEscapeCancels(true);
+
+    Contract = new moxTable(module.db(), kind.table(module).TableName(), this);
+    Contract->setObjectName(QStringLiteral("Contract"));
+    Contract->SetIndexName(QStringLiteral("by Transaction Number"));
+    Details = new moxTable(module.db(), module.DetailLinesRegister.TableName(), this);
+    Details->setObjectName(QStringLiteral("Details"));
+    PhoneNumbers = new moxTable(module.db(), module.PhoneNumbers.TableName(), this);
+    PhoneNumbers->setObjectName(QStringLiteral("PhoneNumbers"));
+    PhoneNumbers->SetMonitor(&module.PhoneNumbers);
+    PhoneNumbers->SetIndexName(QStringLiteral("by Owner"));
+    if (kind.isOrder) {
+        Deposits = new moxTable(module.db(), module.Deposits.TableName(), this);
+        Deposits->setObjectName(QStringLiteral("Deposits"));
+        Deposits->SetMonitor(&module.Deposits);
+    }
+    Client = new moxTable(module.db(), module.Clients.TableName(), this);
+    Client->setObjectName(QStringLiteral("Client"));
+    BillingCustomer = new moxTable(module.db(), module.Clients.TableName(), this);
+    BillingCustomer->setObjectName(QStringLiteral("BillingCustomer"));
+    addClient = new moxTable(module.db(), module.Clients.TableName(), this);
+    addClient->setObjectName(QStringLiteral("addClient"));
+    Room = new moxTable(module.db(), module.Rooms.TableName(), this);
+    Room->setObjectName(QStringLiteral("Room"));
+
+    ToolBar = new moxToolBar(this);
+    ToolBar->SetShownButtons({T::tbbHelp, T::tbbDesktop, T::tbbPrint, T::tbbZoomIn, T::tbbClose, T::tbbStatus});
+    ToolBar->ButtonAction(T::tbbDesktop)->setText(QStringLiteral("Tools"));
+    mnuTools = new QMenu(this);
+    vorders::AddCopyEntries(*mnuTools, kind.copyEntries, miCopy, [this](int entry) { Copy(entry); });
+    ToolBar->SetDropDownMenu(T::tbbDesktop, mnuTools);
+
+    Pages = new QTabWidget(this);
+    Pages->addTab(BuildSummary(), QStringLiteral("&Summary"));
+    Pages->addTab(BuildDetails(), QStringLiteral("&Details"));
+    Pages->addTab(BuildAccounting(), QStringLiteral("&Accounting"));
+    Pages->addTab(BuildMiscellaneous(), QStringLiteral("&Miscellaneous"));
+    HistoryPage = BuildHistory();
+    Pages->addTab(HistoryPage, QStringLiteral("&History"));
+    Pages->addTab(BuildAdditionalClient(), QStringLiteral("Additional &Client"));
+    Pages->setTabVisible(Pages->indexOf(HistoryPage), false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(ToolBar);
+    layout->addWidget(Pages, 1);
+    resize(900, 560);
+
+    ToolBar->OnZoomIn = [this](moxToolBar&) { ZoomIn(); };
+    ToolBar->OnPrint = [this](moxToolBar&) { Print(); };
+    OnShow = [this] { FormShow(); };
+
+    ToolBar->Loaded();
+    for (moxBaseGrid* grid : {LineGrid, PhoneGrid, DepositGrid})
+        if (grid)
+            grid->Loaded();
+    OpenFormTables(*this);
+}
+
+TRegisterEntryForm::~TRegisterEntryForm() = default;
+
+QWidget* TRegisterEntryForm::BuildSummary()
+{
+    const VelmoraGlobals& site = VelmoraGlobals::Instance();
+    auto* page = new QWidget(this);
+    auto* columns = new QHBoxLayout(page);
+    auto* left = new QFormLayout;
+    auto* right = new QFormLayout;
+    columns->addLayout(left, 1);
+    columns->addLayout(right, 1);
+
+    auto* functionDate = ReadOnly<moxDateEdit>(page, Contract, "Function Date");
+    Row(*left, QStringLiteral("&Function Date"), functionDate);
+    lFunctionDateWords = new QLabel(page);
+    left->addRow(QString(), lFunctionDateWords);
+    Row(*left, QStringLiteral("Function &Name"), ReadOnly<moxEdit>(page, Contract, "Function Name"));
+    Row(*left, QStringLiteral("Start &Time"), ReadOnly<moxTimeEdit>(page, Contract, "Start Time"));
+    Row(*left, QStringLiteral("&End Time"), ReadOnly<moxTimeEdit>(page, Contract, "End Time"));
+    Row(*left, QStringLiteral("Client &In At"), ReadOnly<moxTimeEdit>(page, Contract, "Client In At"));
+    Row(*left, QStringLiteral("Client &Out At"), ReadOnly<moxTimeEdit>(page, Contract, "Client Out At"));
+    Row(*left, QStringLiteral("&Room"), ReadOnly<moxEdit>(page, Contract, "Room Short Name"));
+    BookingNumber = ReadOnly<moxEdit>(page, Contract, "Booking Number");
+    lBookingNumber = Row(*left, QStringLiteral("&Booking Number"), BookingNumber);
+    Row(*left, QStringLiteral("Expected &Guests"), Count(page, Contract, "Expected Guest Total"));
+    Row(*left, QStringLiteral("Guaranteed"), Count(page, Contract, "Guaranteed Guest Count"));
+    edtCustomerNumber = ReadOnly<moxEdit>(page, Contract, "Customer Number");
+    Row(*left, QStringLiteral("Customer N&umber"), edtCustomerNumber);
+    Row(*left, QStringLiteral("Com&pany Name"), ReadOnly<moxEdit>(page, Contract, "Customer Company Name"));
+    Row(*left, QStringLiteral("Contact"), ReadOnly<moxEdit>(page, Contract, "Customer Contact"));
+    lAccountStatus = new moxLabel(page);
+    lAccountStatus->setVisible(false);
+    left->addRow(QString(), lAccountStatus);
+
+    PackagePricing = new QComboBox(page);
+    PackagePricing->setEnabled(false);
+    Row(*right, QStringLiteral("Pac&kage Pricing"), PackagePricing);
+    PricePerPerson = Shown(page);
+    Row(*right, QStringLiteral("Price PP"), PricePerPerson);
+    PerPersonTotal = Shown(page);
+    lPerPersonTotal = Row(*right, QStringLiteral("Cost PP"), PerPersonTotal);
+    btnCalculator = new QPushButton(QStringLiteral("PP Ca&lculator"), page);
+    btnCalculator->setVisible(false);
+    connect(btnCalculator, &QPushButton::clicked, this, [this] { OpenPricePerPersonCalculator(); });
+    right->addRow(QString(), btnCalculator);
+    CostPerPerson = Shown(page);
+    Row(*right, QStringLiteral("Cost Per Person"), CostPerPerson);
+    if (m_kind.isOrder) {
+        NetPerPerson = Shown(page);
+        Row(*right, QStringLiteral("Net Per Person"), NetPerPerson);
+        TotalPerPerson = Shown(page);
+        Row(*right, QStringLiteral("Total Per Person"), TotalPerPerson);
+    }
+    Row(*right, QStringLiteral("Sub Total"), Amount(page, Contract, "Amount Sub Total"));
+    Row(*right, QStringLiteral("Discounts"), Amount(page, Contract, "Amount % Discounts"));
+    Row(*right, site.ShortGratuityName, Amount(page, Contract, "Amount Total Gratuity"));
+    const QString* taxNames[] = {&site.ShortTax1Name, &site.ShortTax2Name};
+    for (int tax = 0; tax < 2; ++tax) {
+        TaxAmount[tax] = Amount(page, Contract, TaxFields[tax]);
+        lTaxAmount[tax] = Row(*right, *taxNames[tax], TaxAmount[tax]);
+    }
+    Row(*right, QStringLiteral("Total"), Amount(page, Contract, "Amount Total"));
+    CostPercent = Shown(page, moxNumericTypes::ntPercent);
+    Row(*right, QStringLiteral("% Cost/Total"), CostPercent);
+    return page;
+}
+
+QWidget* TRegisterEntryForm::BuildDetails()
+{
+    auto* page = new QWidget(this);
+    auto* layout = new QVBoxLayout(page);
+    LineGrid = ListGrid(page, "LineList", Details, 5);
+    using vrooms::AddColumn;
+    AddColumn<moxEditCell>(*LineGrid, 1, 110, QStringLiteral("Catalog Short Name"), Details);
+    AddColumn<moxEditCell>(*LineGrid, 2, 300, QStringLiteral("Title"), Details);
+    const std::pair<const char*, moxNumericTypes> amounts[] = {{"Quantity", moxNumericTypes::ntQuantity},
+                                                               {"Unit Price", moxNumericTypes::ntCurrency},
+                                                               {"Extended Price", moxNumericTypes::ntCurrency}};
+    int col = 3;
+    for (const auto& [field, type] : amounts) {
+        auto* cell = AddColumn<moxNumericCell>(*LineGrid, col++, 100, Text(field), Details);
+        cell->SetNumericType(type);
+        if (QLatin1String(field) != QLatin1String("Unit Price"))
+            continue;
+        // Per-person lines: grey under standard pricing, navy under à la carte, hidden under a formula.
+        cell->OnResolveAttributes = [this](QObject*, int row, int, moxCellAttributes& attributes) {
+            const moxTable* line = LineGrid->RecordOfRow(row);
+            if (!line || !Contract->Active() || Contract->IsEmpty() ||
+                !line->FieldByName(QStringLiteral("Add To Price Per Person")).AsBoolean())
+                return;
+            const int pricing = Contract->FieldByName(QStringLiteral("Package Pricing")).AsInteger();
+            attributes.fontColor = pricing == 0   ? QColor(0x80, 0x80, 0x80)
+                                   : pricing == 1 ? QColor(0x00, 0x00, 0x80)
+                                                  : attributes.color;
+        };
+    }
+    layout->addWidget(LineGrid);
+    return page;
+}
+
+QWidget* TRegisterEntryForm::BuildAccounting()
+{
+    auto* page = new QWidget(this);
+    auto* layout = new QVBoxLayout(page);
+    auto* form = new QFormLayout;
+    layout->addLayout(form);
+    Row(*form, QStringLiteral("Purchase &Order"), ReadOnly<moxEdit>(page, Contract, "Purchase Order Number"));
+    Row(*form, QStringLiteral("&Bill To Account"), ReadOnly<moxEdit>(page, Contract, "Bill To Account"));
+    Row(*form, VelmoraGlobals::Instance().ShortTax1Name + QStringLiteral(" Exemption"),
+        ReadOnly<moxEdit>(page, Contract, "Tax 1 Exemption"));
+    Row(*form, VelmoraGlobals::Instance().ShortTax2Name + QStringLiteral(" Exemption"),
+        ReadOnly<moxEdit>(page, Contract, "Tax 2 Exemption"));
+    lBillingCustomer = new QLabel(page);
+    form->addRow(QStringLiteral("Billed To"), lBillingCustomer);
+    if (!m_kind.isOrder)
+        return page;
+    Row(*form, QStringLiteral("Deposits"), Amount(page, Contract, "Amount Deposit Total"));
+    Row(*form, QStringLiteral("Balance"), Amount(page, Contract, "Amount Balance"));
+    DepositGrid = ListGrid(page, "DepositList", Deposits, 4);
+    using vrooms::AddColumn;
+    AddColumn<moxDateCell>(*DepositGrid, 1, 90, QStringLiteral("Deposit Date"), Deposits);
+    AddColumn<moxNumericCell>(*DepositGrid, 2, 100, QStringLiteral("Amount"), Deposits)
+        ->SetNumericType(moxNumericTypes::ntCurrency);
+    AddColumn<moxEditCell>(*DepositGrid, 3, 160, QStringLiteral("Reference"), Deposits);
+    AddColumn<moxCheckBoxCell>(*DepositGrid, 4, 60, QStringLiteral("Locked"), Deposits);
+    for (int c = 1; c <= 4; ++c)
+        if (auto* cell = dynamic_cast<moxBaseTableCell*>(DepositGrid->ColDefaultCell(c)))
+            cell->OnResolveAttributes = [this](QObject*, int row, int, moxCellAttributes& attributes) {
+                const moxTable* deposit = DepositGrid->RecordOfRow(row);
+                if (!deposit)
+                    return;
+                const vdb::Field& locked = deposit->FieldByName(QStringLiteral("Locked"));
+                if (locked.IsNull() || locked.AsBoolean())
+                    SetCellStateColors(S::msWarn, attributes, attributes.color);
+            };
+    layout->addWidget(DepositGrid, 1);
+    return page;
+}
+
+QWidget* TRegisterEntryForm::BuildMiscellaneous()
+{
+    TCodeLists& lists = RequireMainDatabase().CodeLists();
+    auto* page = new QWidget(this);
+    auto* layout = new QVBoxLayout(page);
+    auto* form = new QFormLayout;
+    layout->addLayout(form);
+    Row(*form, QStringLiteral("Sa&lesperson"), ReadOnly<moxEdit>(page, Contract, "Salesperson"));
+    auto* type = ReadOnly<moxCTEdit>(page, Contract, "Function Type");
+    type->SetCodeList(&lists.clFunctionType);
+    Row(*form, QStringLiteral("Function &Type"), type);
+    auto* category = ReadOnly<moxCTEdit>(page, Contract, "Function Category");
+    category->SetCodeList(&lists.clFunctionCategories);
+    Row(*form, QStringLiteral("Function Cate&gory"), category);
+    PhoneGrid = ListGrid(page, "PhoneList", PhoneNumbers, 2);
+    using vrooms::AddColumn;
+    AddColumn<moxCTEditCell>(*PhoneGrid, 1, 110, QStringLiteral("Phone Type"), PhoneNumbers)
+        ->SetCodeList(&lists.clPhoneTypes);
+    AddColumn<moxEditCell>(*PhoneGrid, 2, 160, QStringLiteral("Phone Number"), PhoneNumbers);
+    layout->addWidget(PhoneGrid, 1);
+    return page;
+}
+
+QWidget* TRegisterEntryForm::BuildHistory()
+{
+    TCodeLists& lists = RequireMainDatabase().CodeLists();
+    auto* page = new QWidget(this);
+    auto* layout = new QVBoxLayout(page);
+
+    VoidPanel = new QGroupBox(QStringLiteral("Voided"), page);
+    VoidPanel->setObjectName(QStringLiteral("VoidPanel"));
+    auto* voids = new QFormLayout(VoidPanel);
+    VoidReason = ReadOnly<moxCTEdit>(VoidPanel, Contract, "Void Reason");
+    VoidReason->SetCodeList(&lists.clVoidReasons);
+    Row(*voids, QStringLiteral("Reason For Void"), VoidReason);
+    Row(*voids, QStringLiteral("Void &Notes"), ReadOnly<moxEdit>(VoidPanel, Contract, "Void Notes"));
+    layout->addWidget(VoidPanel);
+
+    if (m_kind.isOrder) {
+        InvoicePanel = new QGroupBox(QStringLiteral("Invoiced"), page);
+        InvoicePanel->setObjectName(QStringLiteral("InvoicePanel"));
+        auto* invoice = new QFormLayout(InvoicePanel);
+        Row(*invoice, QStringLiteral("&Invoice Number"), ReadOnly<moxEdit>(InvoicePanel, Contract, "Invoice Number"));
+        Row(*invoice, QStringLiteral("Invoiced &On"), ReadOnly<moxDateEdit>(InvoicePanel, Contract, "Invoice Date"));
+        layout->addWidget(InvoicePanel);
+    } else {
+        ConvertedPanel = new QGroupBox(QStringLiteral("Converted"), page);
+        ConvertedPanel->setObjectName(QStringLiteral("ConvertedPanel"));
+        auto* converted = new QFormLayout(ConvertedPanel);
+        Row(*converted, QStringLiteral("N&otes"), ReadOnly<moxEdit>(ConvertedPanel, Contract, "Void Notes"));
+        layout->addWidget(ConvertedPanel);
+    }
+    layout->addStretch(1);
+    return page;
+}
+
+QWidget* TRegisterEntryForm::BuildAdditionalClient()
+{
+    AdditionalClient = new QWidget(this);
+    auto* form = new QFormLayout(AdditionalClient);
+    edtAddCustomerNumber = ReadOnly<moxEdit>(AdditionalClient, Contract, "Add Customer Number");
+    Row(*form, QStringLiteral("Client &#"), edtAddCustomerNumber);
+    Row(*form, QStringLiteral("Company &Name"), ReadOnly<moxEdit>(AdditionalClient, Contract, "Add Company Name"));
+    Row(*form, QStringLiteral("C&ontact"), ReadOnly<moxEdit>(AdditionalClient, Contract, "Add Company Contact"));
+    return AdditionalClient;
+}
+
+void TRegisterEntryForm::FormShow()
+{
+    ReloadPackagePricingList(*PackagePricing);
+    if (!m_shown) {
+        m_shown = true;
+        FitFormToWorkArea(this, ToolBar->ControlPanel());
+        const TFormLaunchInfo* info = FormLaunchInfo(*this);
+        if (info && info->Id >= 1 && Contract->Locate(TransactionNumber, info->Id))
+            ShowRecord();
+        else
+            RangeOwnedTables();
+    }
+    setWindowTitle(Contract->IsEmpty() ? QString()
+                                       : Text(m_kind.captionPrefix) +
+                                             Contract->FieldByName(Text(m_kind.numberField)).AsString());
+    ShowClients();
+    // A reason is asked of voided headers only: nothing is wrong with the empty one of any other.
+    if (!Contract->IsEmpty() && Contract->FieldByName(QStringLiteral("State")).AsInteger() != 1)
+        VoidReason->SetMsgState(S::msNone);
+    for (moxBaseGrid* grid : {LineGrid, PhoneGrid, DepositGrid})
+        if (grid)
+            grid->PostResync(0);
+}
+
+void TRegisterEntryForm::RangeOwnedTables()
+{
+    const int owner = Contract->IsEmpty() ? 0 : Contract->FieldByName(TransactionNumber).AsInteger();
+    Details->SetRange({owner}, {owner});
+    PhoneNumbers->SetRange({owner}, {owner});
+    if (Deposits) {
+        const int order = Contract->IsEmpty() ? 0 : Contract->FieldByName(Text(m_kind.numberField)).AsInteger();
+        // No deposit belongs to an order without a number.
+        Deposits->SetRange({order > 0 ? order : -1}, {order > 0 ? order : -1});
+    }
+}
+
+void TRegisterEntryForm::ShowRecord()
+{
+    RangeOwnedTables();
+    const int state = Contract->FieldByName(QStringLiteral("State")).AsInteger();
+    lFunctionDateWords->setText(vbase::FormatDateAs(Contract->FieldByName(QStringLiteral("Function Date")).AsDateTime(),
+                                                    vbase::Regional().dates.longDateFormat));
+    if (m_kind.isOrder) {
+        Pages->setTabVisible(Pages->indexOf(HistoryPage), state > 0);
+        VoidPanel->setVisible(state == 1);
+        InvoicePanel->setVisible(state == 3);
+    } else {
+        Pages->setTabVisible(Pages->indexOf(HistoryPage), state == 1 || state == 2);
+        VoidPanel->setVisible(state == 1);
+        ConvertedPanel->setVisible(state == 2);
+    }
+
+    const QString room = Contract->FieldByName(QStringLiteral("Room Short Name")).AsString();
+    bool bookable = true;
+    if (!room.isEmpty() && Room->Locate(QStringLiteral("Room Short Name"), room, {.caseInsensitive = true}))
+        bookable = Room->FieldByName(QStringLiteral("Include In Room Book")).AsBoolean();
+    BookingNumber->setVisible(bookable);
+    lBookingNumber->setVisible(bookable);
+
+    ShowPackagePricing();
+    const VelmoraGlobals& site = VelmoraGlobals::Instance();
+    const bool inUse[] = {site.UseTax1, site.UseTax2};
+    for (int tax = 0; tax < 2; ++tax) {
+        const bool shown = inUse[tax] && CurrencyOf(*Contract, TaxFields[tax]) != vbase::Currency();
+        TaxAmount[tax]->setVisible(shown);
+        lTaxAmount[tax]->setVisible(shown);
+    }
+    const int addNumber = Contract->FieldByName(QStringLiteral("Add Customer Number")).AsInteger();
+    const bool withAdditional = addNumber > 0 && addClient->Locate(CustomerNumber, addNumber);
+    Pages->setTabVisible(Pages->indexOf(AdditionalClient), withAdditional);
+    const vbase::Currency total = CurrencyOf(*Contract, "Amount Total");
+    const vbase::Currency cost = CurrencyOf(*Contract, "Amount Total Cost");
+    CostPercent->SetAsPercent(total == vbase::Currency() || cost == vbase::Currency()
+                                  ? vbase::Currency()
+                                  : cost * vbase::Currency::FromInt(100) / total);
+}
+
+// Per-person values are stored per person: shown as they are, never divided by the guests again.
+void TRegisterEntryForm::ShowPackagePricing()
+{
+    const vdb::Field& pricingField = Contract->FieldByName(QStringLiteral("Package Pricing"));
+    const int pricing = pricingField.IsNull() ? 0 : pricingField.AsInteger();
+    int index = PackagePricing->findData(pricing);
+    if (index < 0)
+        index = PackagePricing->findData(2);
+    PackagePricing->setCurrentIndex(index);
+    btnCalculator->setVisible(false);
+    if (pricingField.IsNull())
+        return;
+    const int guests = Contract->FieldByName(QStringLiteral("Expected Guest Total")).AsInteger();
+    const bool standard = pricing == 0;
+    const vbase::Currency net = CurrencyOf(*Contract, standard ? "Amount Calculated PPP" : "Amount PP Net Each");
+    PricePerPerson->SetAsCurrency(net);
+    PerPersonTotal->SetAsCurrency(standard ? Quotient(CurrencyOf(*Contract, "Amount Total"), guests)
+                                           : CurrencyOf(*Contract, "Amount PP Total Each"));
+    lPerPersonTotal->setText(standard ? QStringLiteral("Cost PP") : QStringLiteral("PP Tax Inc."));
+    btnCalculator->setVisible(pricing > 1 && UserHasRight(QStringLiteral("Package Formulas"), 1));
+    CostPerPerson->SetAsCurrency(vbase::RoundToCents(CurrencyOf(*Contract, "Amount Calculated CPP")));
+    if (m_kind.isOrder) {
+        NetPerPerson->SetAsCurrency(Quotient(
+            CurrencyOf(*Contract, "Amount Sub Total") - CurrencyOf(*Contract, "Amount % Discounts"), guests));
+        TotalPerPerson->SetAsCurrency(Quotient(CurrencyOf(*Contract, "Amount Total"), guests));
+    }
+}
+
+void TRegisterEntryForm::ShowClients()
+{
+    if (Contract->IsEmpty())
+        return;
+    const int customer = Contract->FieldByName(CustomerNumber).AsInteger();
+    if (customer <= 0 || !Client->Locate(CustomerNumber, customer)) {
+        lAccountStatus->setVisible(false);
+        lBillingCustomer->clear();
+        return;
+    }
+    ShowAccountStatus(*lAccountStatus, *Client, RequireMainDatabase().CodeLists());
+    lBillingCustomer->setText(FindBillingCustomer(*Client, *BillingCustomer)
+                                  ? ReverseBackslashParts(BillingCustomer->FieldByName(QStringLiteral("Company Name")).AsString())
+                                  : QString());
+}
+
+// Zoom In opens what the focused control shows: a phone row, the client, the additional client, a
+// deposit or a register line; the phones and deposits only for users who may change them.
+void TRegisterEntryForm::ZoomIn()
+{
+    const QWidget* focus = focusWidget();
+    TFormLaunchOptions options;
+    options.Caller = this;
+    if (focus == PhoneGrid) {
+        if (!UserHasRight(QStringLiteral("Clients"), 2) || !vorders::MoveToActiveRow(*PhoneGrid, *PhoneNumbers))
+            return;
+        options.Id = PhoneNumbers->FieldByName(TransactionNumber).AsInteger();
+        const int result = ShowRegisteredModalForm(QStringLiteral("TPhoneNumberForm"), options);
+        PhoneNumbers->Refresh();
+        if (result > 0 && PhoneNumbers->Locate(TransactionNumber, result))
+            vorders::ResyncToRecord(*PhoneGrid, PhoneNumbers->RecNo());
+    } else if (focus == edtCustomerNumber || focus == edtAddCustomerNumber) {
+        moxTable& client = focus == edtCustomerNumber ? *Client : *addClient;
+        const int number = Contract->FieldByName(focus == edtCustomerNumber ? QStringLiteral("Customer Number")
+                                                                         : QStringLiteral("Add Customer Number"))
+                               .AsInteger();
+        if (number <= 0 || !client.Locate(CustomerNumber, number))
+            return;
+        TMainControlPanelForm* panel = MainControlPanel();
+        options.Id = client.FieldByName(TransactionNumber).AsInteger();
+        options.WindowMenu = panel ? panel->Menu(TPanelMenu::Clients) : nullptr;
+        options.ImageIndex = 18;
+        options.Caption = QStringLiteral("New Client");
+        ShowRegisteredFormInWindowMenu(QStringLiteral("TClientForm"), options);
+    } else if (focus == DepositGrid && DepositGrid) {
+        if (!UserHasRight(QStringLiteral("Deposits"), 2) || ToolBar->ErrorCount() > 0 ||
+            !vorders::MoveToActiveRow(*DepositGrid, *Deposits))
+            return;
+        options.Id = Deposits->FieldByName(TransactionNumber).AsInteger();
+        const int result = ShowRegisteredModalForm(QStringLiteral("TDepositForm"), options);
+        if (result > 0 && Deposits->Locate(TransactionNumber, result)) {
+            Contract->Refresh();
+            vorders::ResyncToRecord(*DepositGrid, Deposits->RecNo());
+        }
+    } else if (focus == LineGrid) {
+        if (!vorders::MoveToActiveRow(*LineGrid, *Details))
+            return;
+        options.Id = Contract->FieldByName(TransactionNumber).AsInteger();
+        options.InsertBefore = true;
+        const int result = ShowRegisteredModalForm(QStringLiteral("TDetailRegisterForm"), options);
+        if (result > 0 && Details->Locate(TransactionNumber, result))
+            vorders::ResyncToRecord(*LineGrid, Details->RecNo());
+    }
+}
+
+QString TRegisterEntryForm::OpenerClass() const
+{
+    const TFormLaunchInfo* info = FormLaunchInfo(*this);
+    const vui::Form* caller = info ? info->Caller.data() : nullptr;
+    if (!caller)
+        return {};
+    if (const auto* list = qobject_cast<const TRegisterListForm*>(caller))
+        return Text(list->Kind().className);
+    return Text(caller->metaObject()->className());
+}
+
+QString TRegisterEntryForm::PrintInterface() const
+{
+    if (!m_kind.isOrder)
+        return QStringLiteral("velRSIOQuoteRegister");
+    const QString opener = OpenerClass();
+    if (opener == QLatin1String("TClientForm") || opener == QLatin1String(vorders::HistoricalOrderListKind().className))
+        return QStringLiteral("velRSIOInvoicedOrders");
+    if (opener == QLatin1String(vorders::VoidedOrderListKind().className))
+        return QStringLiteral("velRSIOVoidedOrders");
+    if (opener == QLatin1String(vorders::OrderRegisterListKind().className))
+        return QStringLiteral("velRSIOOrderRegister");
+    return {};
+}
+
+void TRegisterEntryForm::Print()
+{
+    const QString report = PrintInterface();
+    if (!report.isEmpty() && UserHasRight(Text(m_kind.rightArea), 1))
+        vorders::RunListReport(*this, report, false);
+}
+
+void TRegisterEntryForm::Copy(int entry)
+{
+    const bool toOrder = entry == 0;
+    TMainDatabase& module = RequireMainDatabase();
+    const QString number = Contract->IsEmpty() ? QString() : Contract->FieldByName(Text(m_kind.numberField)).AsString();
+    vorders::CopyCurrentRecord(*this, *Contract, toOrder, toOrder ? module.Orders : module.Quotes,
+                               Text(m_kind.copyQuestion) + number +
+                                   (toOrder ? QStringLiteral(" as new order?") : QStringLiteral(" as new quote?")),
+                               Details->TableName(), Text(m_kind.sourceKind));
+}
+
+void TRegisterEntryForm::OpenPricePerPersonCalculator()
+{
+    TFormLaunchOptions options;
+    options.Caller = this;
+    options.Id = -1;
+    ShowRegisteredModalForm(QStringLiteral("TPricePerPersonAllocation"), options);
+}

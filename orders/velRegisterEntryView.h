@@ -1,0 +1,100 @@
+#pragma once
+
+#include "platform/ui/Form.h"
+
+#include <QString>
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QComboBox;
+class QTabWidget;
+class moxBaseGrid;
+class moxCTEdit;
+class moxEdit;
+class moxLabel;
+class moxNumericEdit;
+class moxTable;
+class moxToolBar;
+
+namespace vorders {
+struct RegisterEntryKind;
+}
+
+// A registered order or quote, read-only: its header on tabs, its register lines, phones and
+// (orders) deposits, and its history (void, invoice or conversion). Print follows the window that
+// opened it; Tools copies it into a new order or quote.
+class TRegisterEntryForm final : public vui::Form {
+    Q_OBJECT
+public:
+    explicit TRegisterEntryForm(const vorders::RegisterEntryKind& kind, QWidget* parent = nullptr);
+    ~TRegisterEntryForm() override;
+
+    const vorders::RegisterEntryKind& Kind() const { return m_kind; }
+
+    void ZoomIn();
+    void Print();
+    void Copy(int entry);   // 0 into a new order, 1 into a new quote
+    void OpenPricePerPersonCalculator();
+    // The report interface Print runs for the window that opened the view; empty: none.
+    QString PrintInterface() const;
+
+    moxToolBar* ToolBar = nullptr;
+    moxTable* Contract = nullptr;
+    moxTable* Details = nullptr;
+    moxTable* PhoneNumbers = nullptr;
+    moxTable* Deposits = nullptr;   // orders only
+    moxTable* Client = nullptr;
+    moxTable* BillingCustomer = nullptr;
+    moxTable* addClient = nullptr;
+    moxTable* Room = nullptr;
+    QMenu* mnuTools = nullptr;
+    QAction* miCopy[2] = {};
+    QTabWidget* Pages = nullptr;
+    QWidget* HistoryPage = nullptr;
+    QGroupBox* VoidPanel = nullptr;
+    QGroupBox* InvoicePanel = nullptr;
+    QGroupBox* ConvertedPanel = nullptr;
+    moxCTEdit* VoidReason = nullptr;
+    moxEdit* BookingNumber = nullptr;
+    moxEdit* edtCustomerNumber = nullptr;
+    moxEdit* edtAddCustomerNumber = nullptr;
+    QLabel* lBookingNumber = nullptr;
+    QLabel* lFunctionDateWords = nullptr;
+    moxLabel* lAccountStatus = nullptr;
+    QLabel* lBillingCustomer = nullptr;
+    QComboBox* PackagePricing = nullptr;
+    QLabel* lPerPersonTotal = nullptr;
+    moxNumericEdit* PricePerPerson = nullptr;
+    moxNumericEdit* PerPersonTotal = nullptr;
+    moxNumericEdit* CostPerPerson = nullptr;
+    moxNumericEdit* NetPerPerson = nullptr;     // orders only
+    moxNumericEdit* TotalPerPerson = nullptr;   // orders only
+    moxNumericEdit* CostPercent = nullptr;
+    moxNumericEdit* TaxAmount[2] = {};
+    QLabel* lTaxAmount[2] = {};
+    QPushButton* btnCalculator = nullptr;
+    QWidget* AdditionalClient = nullptr;
+    moxBaseGrid* LineGrid = nullptr;
+    moxBaseGrid* PhoneGrid = nullptr;
+    moxBaseGrid* DepositGrid = nullptr;
+
+private:
+    QWidget* BuildSummary();
+    QWidget* BuildDetails();
+    QWidget* BuildAccounting();
+    QWidget* BuildMiscellaneous();
+    QWidget* BuildHistory();
+    QWidget* BuildAdditionalClient();
+    void FormShow();
+    void ShowRecord();
+    void ShowPackagePricing();
+    void RangeOwnedTables();
+    void ShowClients();
+    QString OpenerClass() const;
+
+    const vorders::RegisterEntryKind& m_kind;
+    bool m_shown = false;
+};
