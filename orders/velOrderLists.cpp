@@ -20,6 +20,7 @@
 #include "core/velWindowRegistry.h"
 #include "orders/OrderListKind.h"
 #include "orders/OrderListSupport.h"
+#include "orders/QuoteConversion.h"
 #include "platform/base/DateTime.h"
 #include "platform/db/Database.h"
 #include "platform/ui/MessageBoxes.h"
@@ -378,18 +379,14 @@ void TOrderListForm::Copy(int entry)
 
 void TOrderListForm::ConvertToOrder()
 {
-    if (!m_kind.converts || !UserHasRight(QStringLiteral("Quotes"), 3) ||
-        !UserHasRight(QStringLiteral("Contracts"), 2) || !vorders::MoveToActiveRow(*Grid, *MainTable))
+    if (!m_kind.converts || !vorders::MoveToActiveRow(*Grid, *MainTable))
         return;
-    if (vui::Confirm(QStringLiteral("Convert quote #") + SelectedNumber() +
-                     QStringLiteral(" to a pending order (contract)?")))
-        ConvertSelectedQuote();
-}
-
-void TOrderListForm::ConvertSelectedQuote()
-{
-    // placeholder: wired to the conversion service at merge
-    vui::ShowMessage(Text(NotAvailableYetText));
+    // The conversion asks, checks the rights and takes the locks itself.
+    const int quote = MainTable->FieldByName(TransactionNumber).AsInteger();
+    if (vorders::ConvertQuoteToOrder(quote, vorders::ConversionEntry::QuoteList) > 0) {
+        MainTable->Refresh();
+        Grid->PostResync(0);
+    }
 }
 
 void TOrderListForm::Print()

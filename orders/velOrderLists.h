@@ -42,7 +42,6 @@ public:
     void Void();
     void Copy(int entry);   // 0 or 1, as the Tools drop-down lists them
     void ConvertToOrder();
-    void ConvertSelectedQuote();
     void Print();
     void RefreshList();
     // An editor it opened went away having saved the record with that number (0 or less: none).

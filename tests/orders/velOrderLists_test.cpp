@@ -330,7 +330,7 @@ TEST_P(OrderListTest, TheContractListVoidsTheOrderWithItsLoneBooking)
     EXPECT_EQ(MarkedMinutes(QStringLiteral("Hall")), 0);
 }
 
-TEST_P(OrderListTest, ConversionAsksFirstAndIsNotWiredYet)
+TEST_P(OrderListTest, ConversionAsksFirstThenMakesTheOrder)
 {
     const int quote = Quote({{QStringLiteral("Function Date"), Day(2024, 6, 1)}});
     const auto list = OpenList(vorders::QuoteListKind());
@@ -341,11 +341,14 @@ TEST_P(OrderListTest, ConversionAsksFirstAndIsNotWiredYet)
     list->ConvertToOrder();
     EXPECT_EQ(boxes.LastText(), QStringLiteral("Convert quote #") + number + QStringLiteral(" to a pending order (contract)?"));
     EXPECT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(RowCount(QStringLiteral("QuoteHeaders.DB")), 1);
     boxes.Answer(ModalResult::Yes);
     list->ConvertToOrder();
-    EXPECT_EQ(boxes.LastText(), QString::fromLatin1(NotAvailableYetText));
-    EXPECT_EQ(RowCount(QStringLiteral("QuoteHeaders.DB")), 1);
-    EXPECT_EQ(RowCount(QStringLiteral("OrderHeaders.DB")), 0);
+    EXPECT_TRUE(boxes.LastText().startsWith(QStringLiteral("Quote ") + number + QStringLiteral(" converted to Order #")))
+        << boxes.LastText().toStdString();
+    EXPECT_EQ(RowCount(QStringLiteral("QuoteHeaders.DB")), 0);
+    EXPECT_EQ(RowCount(QStringLiteral("OrderHeaders.DB")), 1);
+    EXPECT_EQ(RegisterState("QuoteHeadersRegister.DB", quote), 2);
 }
 
 TEST_P(OrderListTest, AClosedEditorsSavedRecordIsFoundAgain)
