@@ -134,7 +134,6 @@ private:
     void PageChanging(int index);
     bool OtherErrors() const;
     bool PlaceOrChange(QString& message);
-    void MakeOrderOrQuote();
     void RefreshAttached();
     void SetResult(int result);
     void CancelPending();
