@@ -215,7 +215,7 @@ void RoomBookDragDrop::End()
 bool RoomBookDragDrop::LocateBooking()
 {
     m_bookings.Refresh();
-    return m_bookingNumber > 0 && m_bookings.Locate(BookingNumber, m_bookingNumber);
+    return m_bookingNumber > 0 && m_bookings.Locate(vrooms::BookingNumber, m_bookingNumber);
 }
 
 bool RoomBookDragDrop::LocateEntry()
@@ -377,7 +377,7 @@ bool RoomBookDragDrop::DropBooking(const RoomDayCell& target, const BookingClock
         std::vector<std::pair<QString, vbase::Variant>> values;
         for (int i = 0; i < m_bookings.FieldCount(); ++i) {
             const vdb::Field& field = m_bookings.Fields(i);
-            static const QStringList skipped{TransactionNumber, BookingNumber, QStringLiteral("Created On"),
+            static const QStringList skipped{TransactionNumber, vrooms::BookingNumber, QStringLiteral("Created On"),
                                              QStringLiteral("Created By")};
             if (!skipped.contains(field.FieldName(), Qt::CaseInsensitive))
                 values.emplace_back(field.FieldName(), field.AsVariant());

@@ -2,6 +2,7 @@
 
 #include "platform/base/DateTime.h"
 #include "rooms/RoomBookDrag.h"
+#include "rooms/RoomBookEngine.h"
 #include "rooms/velRoomBookSupport.h"
 
 #include <QString>

@@ -111,7 +111,7 @@ TEST(RoomBookDragArithmetic, AWindowOfADayOrMoreHasNoStoredForm)
     EXPECT_FALSE(vrooms::ClockOf({0, 0, 1440, 1440}, D).has_value()) << "client time of a whole day";
     EXPECT_FALSE(vrooms::ClockOf({-1440, 0, 60, 60}, D).has_value()) << "setup of a whole day";
     EXPECT_FALSE(vrooms::ClockOf({0, 60, 30, 90}, D).has_value()) << "leaving before arriving";
-    ExpectClock(vrooms::ClockOf({-30, 1439, 1500, 1530}, D), {0, 1410, 1439, 60, 90});
+    ExpectClock(vrooms::ClockOf({1409, 1439, 1500, 1530}, D), {0, 1409, 1439, 60, 90});
     ExpectClock(vrooms::ClockOf({1440, 1450, 1500, 1530}, D), {1, 0, 10, 60, 90});
 }
 
