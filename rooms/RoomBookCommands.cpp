@@ -183,7 +183,7 @@ void WaitListCommands::Void()
 
 RoomBookDragDrop::RoomBookDragDrop(moxTable& bookings, moxTable& waitList, RoomDayCache& cache,
                                    VoidReasonProvider& reasons)
-    : m_bookings(bookings), m_waitList(waitList), m_cache(cache), m_reasons(reasons)
+    : m_bookings(bookings), m_waitList(waitList), m_cache(cache), m_reasons(&reasons)
 {
 }
 
@@ -426,7 +426,7 @@ bool RoomBookDragDrop::DropOnWaitList()
         Copy(m_bookings, m_waitList,
              {"Time Client In", "Time Client Out", "Company Name", "Customer Number", "Contact", "Booking Type",
               "Seating Style", "Facility", "Room Short Name", "Function Type", "Expected Guests", "Exp Revenue Per Guest"});
-        if (!VoidRoomBooking(m_bookings, m_reasons, Allowed::Yes)) {
+        if (!VoidRoomBooking(m_bookings, *m_reasons, Allowed::Yes)) {
             m_waitList.Cancel();
             return false;
         }

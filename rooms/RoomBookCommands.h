@@ -25,6 +25,9 @@ namespace vrooms {
 
 class RoomDayCache;
 
+// What a drag inside the room book carries: the drag itself is the form's, the data is empty.
+inline constexpr char RoomBookDragMimeType[] = "application/x-velmora-room-book-drag";
+
 inline const QString RoomBookArea = QStringLiteral("Room Book");
 inline const QString WaitListArea = QStringLiteral("Wait List");
 
@@ -95,6 +98,7 @@ public:
     RoomBookDragDrop(const RoomBookDragDrop&) = delete;
     RoomBookDragDrop& operator=(const RoomBookDragDrop&) = delete;
 
+    void SetVoidReasons(VoidReasonProvider& reasons) { m_reasons = &reasons; }
     Kind Dragging() const { return m_kind; }
     int BookingNumber() const { return m_bookingNumber; }
     // "Move #" or "Copy #" and the booking while a booking is dragged.
@@ -124,7 +128,7 @@ private:
     moxTable& m_bookings;
     moxTable& m_waitList;
     RoomDayCache& m_cache;
-    VoidReasonProvider& m_reasons;
+    VoidReasonProvider* m_reasons;
     Kind m_kind = Kind::None;
     int m_bookingNumber = 0;
     int m_entryNumber = 0;

@@ -17,6 +17,8 @@
 #include "core/velUserRights.h"
 #include "platform/base/RegionalSettings.h"
 #include "platform/db/Field.h"
+#include "rooms/RoomBookCommands.h"
+#include "rooms/RoomBookDrag.h"
 #include "rooms/RoomGridColumns.h"
 #include "rooms/velRoomBookGrid.h"
 
@@ -143,7 +145,11 @@ TRoomBookForm::TRoomBookForm(QWidget* parent) : vui::Form(parent)
     ActiveDate->setFixedWidth(ActiveDate->FittingWidth());
     lTime = new QLabel(this);
     lTime->setMinimumWidth(80);
-    lTime->setStyleSheet(QStringLiteral("background: #ffffe1; padding: 2px;"));
+    ColourTime();
+    lTime->setAutoFillBackground(true);
+    MoveInfo = new QLabel(this);
+    MoveInfo->setObjectName(QStringLiteral("MoveInfo"));
+    MoveInfo->hide();
     auto* controls = new QHBoxLayout;
     controls->addWidget(new QLabel(QStringLiteral("Display Days"), this));
     controls->addWidget(DaysToDisplay);
@@ -153,6 +159,8 @@ TRoomBookForm::TRoomBookForm(QWidget* parent) : vui::Form(parent)
     controls->addSpacing(12);
     controls->addWidget(new QLabel(QStringLiteral("Mouse Cursor At"), this));
     controls->addWidget(lTime);
+    controls->addSpacing(12);
+    controls->addWidget(MoveInfo);
     controls->addStretch(1);
 
     RoomBook = new TRoomBookGrid(*m_cache, this);
@@ -217,9 +225,11 @@ TRoomBookForm::TRoomBookForm(QWidget* parent) : vui::Form(parent)
     OnActivate = [this] { ShowLegend(); };
     OnClose = [this](vui::CloseAction& action) {
         CloseLegend();
+        m_drag->End();
         action = vui::CloseAction::Hide;
     };
 
+    BuildCommands();
     ToolBar->Loaded();
     WaitList->Loaded();
     OpenFormTables(*this);
@@ -330,12 +340,7 @@ QString TRoomBookForm::GridHint(int row, int col, int minute)
         return RoomHint(row);
     const vbase::TDateTime date = RoomBook->ColumnDate(col);
     const vrooms::DayVectors& day = m_cache->Day(RoomBook->Rooms().value(row), date);
-    const auto number = [&](int m) {
-        return m >= 0 && m < int(day.bookingNumbers.size()) ? day.bookingNumbers[std::size_t(m)] : 0;
-    };
-    int booking = number(minute);
-    if (booking == 0)   // next to a booking's end or start: that booking
-        booking = number(minute - 1) > 0 ? number(minute - 1) : (minute < 1439 ? std::max(0, number(minute + 1)) : 0);
+    const int booking = vrooms::BookingNumberNear(day.bookingNumbers, minute);
     if (booking < 0)
         return QStringLiteral("SHADOW BOOKING: Space in use by booking in another room");
     const QString hint = booking > 0 ? BookingHint(booking) : QString();
