@@ -19,6 +19,7 @@
 #include "platform/db/Field.h"
 #include "rooms/RoomBookCommands.h"
 #include "rooms/RoomBookDrag.h"
+#include "rooms/RoomBookHints.h"
 #include "rooms/RoomGridColumns.h"
 #include "rooms/velRoomBookGrid.h"
 
@@ -35,17 +36,6 @@ using T = moxToolBarButtonTypes;
 
 constexpr int DayWindowCentre = 45;
 const QString RoomShortName = QStringLiteral("Room Short Name");
-const QString CrLf = QStringLiteral("\r\n");
-
-QString AmPm(double time)
-{
-    return vbase::ToQTime(vbase::TimeOf(time)).toString(QStringLiteral("h:mm ap"));
-}
-
-QString Thousands(int value)
-{
-    return vbase::Currency::FromInt(value).ToString(0, true);
-}
 
 } // namespace
 
@@ -337,88 +327,14 @@ QString TRoomBookForm::GridHint(int row, int col, int minute)
         return col >= 1 ? vbase::FormatDateAs(RoomBook->ColumnDate(col), vbase::Regional().dates.longDateFormat)
                         : QString();
     if (col == 0)
-        return RoomHint(row);
+        return vrooms::RoomHint(*Rooms, RoomBook->Rooms().value(row));
     const vbase::TDateTime date = RoomBook->ColumnDate(col);
     const vrooms::DayVectors& day = m_cache->Day(RoomBook->Rooms().value(row), date);
     const int booking = vrooms::BookingNumberNear(day.bookingNumbers, minute);
     if (booking < 0)
         return QStringLiteral("SHADOW BOOKING: Space in use by booking in another room");
-    const QString hint = booking > 0 ? BookingHint(booking) : QString();
+    const QString hint = booking > 0 ? vrooms::BookingHint(*Bookings, booking, true) : QString();
     return hint.isEmpty() ? vbase::FormatDateAs(date, vbase::Regional().dates.longDateFormat) : hint;
-}
-
-QString TRoomBookForm::RoomHint(int row)
-{
-    if (!Rooms->Locate(RoomShortName, RoomBook->Rooms().value(row)))
-        return {};
-    TCodeLists& lists = RequireMainDatabase().CodeLists();
-    QString hint = QStringLiteral("ROOM: ") + Rooms->FieldByName(QStringLiteral("Name")).AsString() + QStringLiteral(" (") +
-                   lists.clFacilities.GetDescription(Rooms->FieldByName(QStringLiteral("Facility")).AsInteger()) +
-                   QStringLiteral(": ") + Rooms->FieldByName(RoomShortName).AsString() + QLatin1Char(')') + CrLf;
-    if (const vbase::Currency price = Rooms->FieldByName(QStringLiteral("Rental Price")).AsCurrency();
-        price != vbase::Currency())
-        hint += QStringLiteral("RENTAL: $") + price.ToString(2) + CrLf;
-    if (const int area = Rooms->FieldByName(QStringLiteral("Area")).AsInteger(); area != 0)
-        hint += QStringLiteral("AREA: ") + Thousands(area) + CrLf;
-    if (const QString features = Rooms->FieldByName(QStringLiteral("Features")).AsString(); !features.isEmpty())
-        hint += QStringLiteral("FEATURES: ") + features;
-    return hint;
-}
-
-// Built section by section; a section that cannot be read is left out.
-QString TRoomBookForm::BookingHint(int bookingNumber)
-{
-    if (!Bookings->Locate(QStringLiteral("Booking Number"), bookingNumber))
-        return {};
-    TCodeLists& lists = RequireMainDatabase().CodeLists();
-    const auto text = [this](const char* field) { return Bookings->FieldByName(QString::fromLatin1(field)).AsString(); };
-    const auto integer = [this](const char* field) { return Bookings->FieldByName(QString::fromLatin1(field)).AsInteger(); };
-    QString hint;
-    try {
-        hint = lists.clBookingTypes.GetDescription(integer("Booking Type")) + QStringLiteral(" Booking") + CrLf +
-               QStringLiteral("BOOKING #") + QString::number(bookingNumber) + QStringLiteral(" on ") +
-               vbase::FormatDateAs(Bookings->FieldByName(QStringLiteral("Function Date")).AsDateTime(),
-                                   vbase::Regional().dates.longDateFormat);
-        if (Bookings->FieldByName(QStringLiteral("Confirmed")).AsBoolean())
-            hint += QStringLiteral(" *CONFIRMED* ");
-        if (integer("Booking Type") == 2)
-            hint += QStringLiteral(" NOT MOVEABLE");
-        hint += CrLf;
-    } catch (const std::exception&) {
-        return {};
-    }
-    const std::function<QString()> sections[] = {
-        [&] {
-            return QStringLiteral("CLIENT IN ") + AmPm(Bookings->FieldByName(QStringLiteral("Time Client In")).AsDateTime()) +
-                   QStringLiteral(" - ") + AmPm(Bookings->FieldByName(QStringLiteral("Time Client Out")).AsDateTime()) + CrLf;
-        },
-        [&] {
-            QString client = QStringLiteral("CLIENT #") + QString::number(integer("Customer Number"));
-            if (!text("Company Name").isEmpty())
-                client += QLatin1Char(' ') + ReverseBackslashParts(text("Company Name"));
-            client += CrLf;
-            if (!text("Contact").isEmpty())
-                client += QStringLiteral("CONTACT: ") + ReverseBackslashParts(text("Contact")) + CrLf;
-            return client;
-        },
-        [&] {
-            const int guests = integer("Expected Guests");
-            return guests > 0 ? QStringLiteral("EXPECTED GUESTS: ") + Thousands(guests) + CrLf : QString();
-        },
-        [&] {
-            return text("Salesperson").isEmpty()
-                       ? QString()
-                       : QStringLiteral("SALESPERSON: ") + ReverseBackslashParts(text("Salesperson")) + CrLf;
-        },
-        [&] { return text("Comment").isEmpty() ? QString() : QStringLiteral("COMMENT: ") + text("Comment"); },
-    };
-    for (const auto& section : sections) {
-        try {
-            hint += section();
-        } catch (const std::exception&) {
-        }
-    }
-    return hint;
 }
 
 void TRoomBookForm::ShowLegend()

@@ -124,8 +124,6 @@ private:
     void ReadRooms();
     void ActiveCellChanged();
     void ShowTimeUnderPointer(const QPoint& point);
-    QString RoomHint(int row);
-    QString BookingHint(int bookingNumber);
     int DayColumnWidth(int days) const;
 
     std::unique_ptr<vrooms::RoomDayCache> m_cache;
