@@ -3,10 +3,14 @@
 #include "components/data/mxTable.h"
 #include "components/editors/mxLookUpCombo.h"
 
+#include <QPoint>
 #include <QRect>
 #include <QString>
 
+#include <functional>
 #include <optional>
+
+class QDrag;
 
 class QEvent;
 class QWidget;
@@ -44,5 +48,23 @@ inline void EnsureEdit(moxTable& table)
 // True when the grid gets the focus, false when it really loses it (not to a pop-up, another
 // window or a child of its own), nothing for any other event.
 std::optional<bool> GridFocusChange(const QWidget& grid, const QEvent& event);
+
+// Watches a grid's viewport: a left press followed by a move of the drag distance starts a drag
+// from the press point.
+class DragStarter final : public QObject {
+public:
+    DragStarter(QWidget& viewport, std::function<void(const QPoint& press)> start);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::function<void(const QPoint&)> m_start;
+    QPoint m_press;
+    bool m_armed = false;
+};
+
+// Runs a drag carrying only the MIME type, by run when given (tests), else as a copy.
+void RunPickerDrag(QWidget& source, const char* mimeType, const std::function<void(QDrag&)>& run);
 
 } // namespace vrooms
