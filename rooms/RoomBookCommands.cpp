@@ -14,6 +14,7 @@
 #include "platform/db/Table.h"
 #include "platform/ui/MessageBoxes.h"
 #include "rooms/RoomBookEngine.h"
+#include "rooms/RoomFormParts.h"
 #include "rooms/RoomDayStrip.h"
 #include "rooms/velWaitListEntryForm.h"
 
@@ -93,6 +94,7 @@ std::optional<VoidReason> RegisteredVoidReason::AskVoidReason()
 WaitListCommands::WaitListCommands(vui::Form& form, moxTable& table, moxBaseGrid& grid, moxToolBar& toolBar)
     : m_form(form), m_table(table), m_grid(grid), m_toolBar(toolBar)
 {
+    m_grid.OnDoneEdit = [this](vui::TableGrid&, int, int col) { DoneEdit(col); };
 }
 
 void WaitListCommands::GridEnter()
@@ -106,6 +108,19 @@ void WaitListCommands::GridEnter()
     if (UserHasRight(WaitListArea, 2))
         enabled = enabled + T::tbbInsert;
     m_toolBar.SetEnabledButtons(enabled);
+}
+
+void WaitListCommands::ApplyAccess()
+{
+    m_grid.SetAccess(UserHasRight(WaitListArea, 2) ? vui::CellAccess::otxNormal : vui::CellAccess::otxReadOnly);
+}
+
+void WaitListCommands::DoneEdit(int col)
+{
+    if (UserHasRight(WaitListArea, 2))
+        WriteCellEdit(m_grid, m_table, col);
+    else if (m_table.Editing())
+        m_table.Cancel();
 }
 
 void WaitListCommands::GridExit()

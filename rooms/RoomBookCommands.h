@@ -63,6 +63,9 @@ public:
     void ZoomIn();
     void InsertNew();
     void Void();
+    // Entries are edited in place with the "Wait List" level 2; each edit is posted at once.
+    void ApplyAccess();
+    void DoneEdit(int col);
     // The table on the grid's active row; false without entries.
     bool MoveToActiveEntry();
     // The grid re-reads its rows and makes the record's row active (0: keeps the row).

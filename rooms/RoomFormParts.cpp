@@ -1,5 +1,8 @@
 #include "rooms/RoomFormParts.h"
 
+#include "components/editors/mxEditProtocol.h"
+#include "components/grid/mxBaseGrid.h"
+
 #include <QApplication>
 #include <QDrag>
 #include <QFocusEvent>
@@ -34,6 +37,24 @@ std::optional<bool> GridFocusChange(const QWidget& grid, const QEvent& event)
     if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || (focus && grid.isAncestorOf(focus)))
         return std::nullopt;
     return false;
+}
+
+void WriteCellEdit(moxBaseGrid& grid, moxTable& table, int col, const std::function<bool(const moxTable&)>& accept)
+{
+    vui::TableCell* cell = grid.ColDefaultCell(col);
+    auto* editor = cell ? dynamic_cast<moxDataEditor*>(cell->EditorControl()) : nullptr;
+    grid.RunUserAction([&] {
+        if (editor)
+            editor->WriteToField();
+        if (table.State() != vdb::DataSetState::Edit)
+            return;
+        if (accept && !accept(table)) {
+            table.Cancel();
+            grid.viewport()->update();
+            return;
+        }
+        table.Post();
+    });
 }
 
 DragStarter::DragStarter(QWidget& viewport, std::function<void(const QPoint& press)> start)

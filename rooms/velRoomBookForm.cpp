@@ -176,6 +176,7 @@ TRoomBookForm::TRoomBookForm(QWidget* parent) : vui::Form(parent)
                                                        WaitListTable, QStringLiteral("Expected $"));
     for (moxNumericCell* money : {perGuest, expected})
         money->SetNumericType(moxNumericTypes::ntCurrency);
+    expected->SetAccess(vui::CellAccess::otxReadOnly);
     vrooms::AddColumn<moxCTEditCell>(*WaitList, 10, 98, QStringLiteral("Facility"), WaitListTable)
         ->SetCodeList(&lists.clFacilities);
     vrooms::AddColumn<moxFormattedTextCell>(*WaitList, 11, 494, QStringLiteral("Note"), WaitListTable);
@@ -260,6 +261,7 @@ void TRoomBookForm::FormShow()
     const bool security = VelmoraGlobals::Instance().UseSecurity;
     m_canChangeRoomBook = !security || UserHasRight(QStringLiteral("Room Book"), 2);
     m_canChangeWaitList = !security || UserHasRight(QStringLiteral("Wait List"), 2);
+    m_waitListCommands->ApplyAccess();
     ToolBar->SetEnabledButtons(m_canChangeRoomBook ? ToolBar->EnabledButtons() + T::tbbDesktop
                                                    : ToolBar->EnabledButtons() - T::tbbDesktop);
     WaitList->PostResync(0);

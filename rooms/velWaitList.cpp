@@ -95,6 +95,7 @@ void TWaitListForm::FormShow()
         m_shown = true;
         FitFormToWorkArea(this, ToolBar->ControlPanel());
     }
+    m_commands->ApplyAccess();
     m_commands->ResyncTo(0);
 }
 
