@@ -18,6 +18,7 @@
 #include "rooms/RoomDayStrip.h"
 #include "rooms/velWaitListEntryForm.h"
 
+#include <functional>
 #include <vector>
 
 namespace vrooms {
@@ -45,6 +46,23 @@ void Copy(const vdb::Table& from, vdb::Table& to, std::initializer_list<const ch
 {
     for (const char* field : fields)
         to.FieldByName(QString::fromLatin1(field)).SetAsVariant(from.FieldByName(QString::fromLatin1(field)).AsVariant());
+}
+
+// Fills the pending booking and places it: posted when the engine agreed, cancelled when it
+// refused or on an error, which passes on.
+bool PostIfPlaced(moxTable& bookings, const std::function<bool()>& fillAndPlace)
+{
+    try {
+        if (!fillAndPlace()) {
+            bookings.Cancel();
+            return false;
+        }
+        bookings.Post();
+        return true;
+    } catch (...) {
+        bookings.Cancel();
+        throw;
+    }
 }
 
 } // namespace
@@ -356,7 +374,7 @@ bool RoomBookDragDrop::DropEntry(const RoomDayCell& target, const BookingClock& 
                                         clock.timeEnd),
                        clock.functionDate);
     m_bookings.Insert();
-    try {
+    const bool placed = PostIfPlaced(m_bookings, [&] {
         m_bookings.FieldByName(QStringLiteral("Function Date")).SetAsDateTime(clock.functionDate);
         m_bookings.FieldByName(RoomShortName).SetAsString(room);
         m_bookings.FieldByName(QStringLiteral("Facility")).SetAsInteger(facility);
@@ -367,15 +385,10 @@ bool RoomBookDragDrop::DropEntry(const RoomDayCell& target, const BookingClock& 
         Copy(m_waitList, m_bookings,
              {"Time Client In", "Time Client Out", "Customer Number", "Company Name", "Contact", "Booking Type",
               "Seating Style", "Expected Guests", "Exp Revenue Per Guest"});
-        if (!AddRoomBooking(m_bookings, message)) {
-            m_bookings.Cancel();
-            return false;
-        }
-        m_bookings.Post();
-    } catch (...) {
-        m_bookings.Cancel();
-        throw;
-    }
+        return AddRoomBooking(m_bookings, message);
+    });
+    if (!placed)
+        return false;
     if (LocateEntry())
         m_waitList.Delete();
     MakeOrderOrQuote(m_bookings);
@@ -409,21 +422,14 @@ bool RoomBookDragDrop::DropBooking(const RoomDayCell& target, const BookingClock
         SetTime(m_bookings, "Time Client Out", clock.timeClientOut);
         SetTime(m_bookings, "Time End", clock.timeEnd);
     }
-    try {
+    const bool placed = PostIfPlaced(m_bookings, [&] {
         m_bookings.FieldByName(RoomShortName).SetAsString(room);
         m_bookings.FieldByName(QStringLiteral("Function Date")).SetAsDateTime(clock.functionDate);
         m_bookings.FieldByName(QStringLiteral("Facility")).SetAsInteger(facility);
-        const bool placed = m_kind == Kind::Copy ? AddRoomBooking(m_bookings, message)
-                                                 : ChangeRoomBooking(m_bookings, nullptr, message);
-        if (!placed) {
-            m_bookings.Cancel();
-            return false;
-        }
-        m_bookings.Post();
-    } catch (...) {
-        m_bookings.Cancel();
-        throw;
-    }
+        return m_kind == Kind::Copy ? AddRoomBooking(m_bookings, message) : ChangeRoomBooking(m_bookings, nullptr, message);
+    });
+    if (!placed)
+        return false;
     if (m_kind == Kind::Copy)
         DuplicateBookingHeaders(m_bookingNumber, m_bookings);
     return true;

@@ -104,4 +104,11 @@ QString BookingHint(moxTable& bookings, int bookingNumber, bool withType)
 }
 
 
+QString MinuteText(int minute)
+{
+    return minute < 0 ? QString()
+                      : vbase::ToQTime(vbase::EncodeTime(minute / 60, minute % 60))
+                            .toString(vbase::Regional().dates.shortTimeFormat);
+}
+
 } // namespace vrooms

@@ -13,4 +13,7 @@ QString RoomHint(moxTable& rooms, const QString& room);
 // that cannot be read is left out, empty when the booking is not found.
 QString BookingHint(moxTable& bookings, int bookingNumber, bool withType);
 
+// A minute of the day in the short time format; empty for a minute below 0 (no day cell).
+QString MinuteText(int minute);
+
 } // namespace vrooms

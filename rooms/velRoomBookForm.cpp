@@ -2,6 +2,7 @@
 
 #include "components/data/mxTable.h"
 #include "components/editors/mxDateEdit.h"
+#include "components/forms/mxFormSettings.h"
 #include "components/forms/mxTypSup.h"
 #include "components/grid/mxBaseGrid.h"
 #include "components/grid/mxCTEditCell.h"
@@ -207,6 +208,11 @@ TRoomBookForm::TRoomBookForm(QWidget* parent) : vui::Form(parent)
     RoomBook->OnActiveCellChanged = [this] { ActiveCellChanged(); };
     RoomBook->OnPointerMoved = [this](const QPoint& point) { ShowTimeUnderPointer(point); };
     RoomBook->OnHint = [this](int row, int col, int minute) { return GridHint(row, col, minute); };
+    // The room order and the wait list's columns are kept per user, with the window's place.
+    setObjectName(QStringLiteral("RoomBookForm"));
+    auto* settings = new moxFormSettings(this);
+    settings->SetSettings({QStringLiteral("Rooms.IndexName"), QStringLiteral("WaitList.ColumnFormatInfo")});
+    settings->SetDataSet(&module.UserDisplaySettings);
     ToolBar->OnRefresh = [this](moxToolBar&) {
         RefreshFormTables(*this);
         ReadRooms();
@@ -315,10 +321,7 @@ void TRoomBookForm::ActiveCellChanged()
 
 void TRoomBookForm::ShowTimeUnderPointer(const QPoint& point)
 {
-    const int minute = RoomBook->MinuteAt(point);
-    lTime->setText(minute < 0 ? QString()
-                              : vbase::ToQTime(vbase::EncodeTime(minute / 60, minute % 60))
-                                    .toString(vbase::Regional().dates.shortTimeFormat));
+    lTime->setText(vrooms::MinuteText(RoomBook->MinuteAt(point)));
     if (isActiveWindow())
         ShowLegend();
 }

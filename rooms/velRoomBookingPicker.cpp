@@ -179,10 +179,7 @@ void TRoomBookingPicker::SelectRoom(const QString& room)
 
 void TRoomBookingPicker::ShowTimeUnderPointer(const QPoint& point)
 {
-    const int minute = RoomBook->MinuteAt(point);
-    lTime->setText(minute < 0 ? QString()
-                              : vbase::ToQTime(vbase::EncodeTime(minute / 60, minute % 60))
-                                    .toString(vbase::Regional().dates.shortTimeFormat));
+    lTime->setText(vrooms::MinuteText(RoomBook->MinuteAt(point)));
 }
 
 int TRoomBookingPicker::BookingAt(const QPoint& point)

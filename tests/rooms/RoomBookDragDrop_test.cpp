@@ -11,17 +11,6 @@ using Kind = vrooms::RoomBookDragDrop::Kind;
 
 const QString BookingNumber = QStringLiteral("Booking Number");
 
-class AnsweredVoidReasons final : public vrooms::VoidReasonProvider {
-public:
-    std::optional<vrooms::VoidReason> answer = vrooms::VoidReason{2, QStringLiteral("moved to the wait list")};
-    int asked = 0;
-    std::optional<vrooms::VoidReason> AskVoidReason() override
-    {
-        ++asked;
-        return answer;
-    }
-};
-
 // The drags of the room book on the form's own tables, as the window runs them.
 class RoomBookDragDropTest : public vtest::RoomFormTest<TRoomBookForm> {
 protected:
@@ -107,7 +96,7 @@ protected:
         return m_waitList->FieldByName(QStringLiteral("Transaction Number")).AsInteger();
     }
 
-    AnsweredVoidReasons m_reasons;
+    vtest::ScriptedVoidReasons m_reasons;
     moxTable* m_waitList = nullptr;
     std::unique_ptr<vrooms::RoomDayCache> m_cache;
     std::unique_ptr<vrooms::RoomBookDragDrop> m_drag;

@@ -19,16 +19,6 @@ namespace {
 using vtest::At;
 using vui::ModalResult;
 
-class KeptReasons final : public vrooms::VoidReasonProvider {
-public:
-    std::optional<vrooms::VoidReason> AskVoidReason() override
-    {
-        ++asked;
-        return vrooms::VoidReason{1, QStringLiteral("test")};
-    }
-    int asked = 0;
-};
-
 class RoomBookCommandsTest : public vtest::RoomFormTest<TRoomBookForm> {
 protected:
     void SetUp() override
@@ -101,7 +91,7 @@ protected:
         return open;
     }
 
-    KeptReasons m_reasons;
+    vtest::ScriptedVoidReasons m_reasons;
     int m_number = 0;
 };
 
