@@ -129,6 +129,7 @@ TRoomBookingForm::TRoomBookingForm(QWidget* parent) : vui::Form(parent)
     resize(780, 640);
 
     BindRules();
+    BindLinks();
     ToolBar->Loaded();
     for (moxDataEditor* editor : std::initializer_list<moxDataEditor*>{
              BookingNumber, fnDate, CustomerNumber, Contact, Salutation, BillToAccount, PurchaseOrder, ClientIn,
