@@ -1,7 +1,13 @@
 #include "rooms/RoomFormParts.h"
 
+#include "components/editors/mxEditProtocol.h"
+#include "components/grid/mxBaseGrid.h"
+
 #include <QApplication>
+#include <QDrag>
 #include <QFocusEvent>
+#include <QMimeData>
+#include <QMouseEvent>
 
 namespace vrooms {
 
@@ -31,6 +37,62 @@ std::optional<bool> GridFocusChange(const QWidget& grid, const QEvent& event)
     if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || (focus && grid.isAncestorOf(focus)))
         return std::nullopt;
     return false;
+}
+
+void WriteCellEdit(moxBaseGrid& grid, moxTable& table, int col, const std::function<bool(const moxTable&)>& accept)
+{
+    vui::TableCell* cell = grid.ColDefaultCell(col);
+    auto* editor = cell ? dynamic_cast<moxDataEditor*>(cell->EditorControl()) : nullptr;
+    grid.RunUserAction([&] {
+        if (editor)
+            editor->WriteToField();
+        if (table.State() != vdb::DataSetState::Edit)
+            return;
+        if (accept && !accept(table)) {
+            table.Cancel();
+            grid.viewport()->update();
+            return;
+        }
+        table.Post();
+    });
+}
+
+DragStarter::DragStarter(QWidget& viewport, std::function<void(const QPoint& press)> start)
+    : QObject(&viewport), m_start(std::move(start))
+{
+    viewport.installEventFilter(this);
+}
+
+bool DragStarter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        m_press = mouse->position().toPoint();
+        m_armed = mouse->button() == Qt::LeftButton;
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        m_armed = false;
+    } else if (event->type() == QEvent::MouseMove && m_armed) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if ((mouse->buttons() & Qt::LeftButton) &&
+            (mouse->position().toPoint() - m_press).manhattanLength() >= QApplication::startDragDistance()) {
+            m_armed = false;
+            m_start(m_press);
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void RunPickerDrag(QWidget& source, const char* mimeType, const std::function<void(QDrag&)>& run)
+{
+    auto* drag = new QDrag(&source);
+    auto* data = new QMimeData;
+    data->setData(QString::fromLatin1(mimeType), QByteArray());
+    drag->setMimeData(data);
+    if (run)
+        run(*drag);
+    else
+        drag->exec(Qt::CopyAction, Qt::CopyAction);
 }
 
 } // namespace vrooms

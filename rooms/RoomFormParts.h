@@ -3,10 +3,15 @@
 #include "components/data/mxTable.h"
 #include "components/editors/mxLookUpCombo.h"
 
+#include <QPoint>
 #include <QRect>
 #include <QString>
 
+#include <functional>
 #include <optional>
+
+class QDrag;
+class moxBaseGrid;
 
 class QEvent;
 class QWidget;
@@ -44,5 +49,27 @@ inline void EnsureEdit(moxTable& table)
 // True when the grid gets the focus, false when it really loses it (not to a pop-up, another
 // window or a child of its own), nothing for any other event.
 std::optional<bool> GridFocusChange(const QWidget& grid, const QEvent& event);
+
+// The in-cell edit of the column written to the table and posted; accept, when given, judges the
+// record as written: refused, the edit is cancelled and the row shows its stored values again.
+void WriteCellEdit(moxBaseGrid& grid, moxTable& table, int col, const std::function<bool(const moxTable&)>& accept = {});
+
+// Watches a grid's viewport: a left press followed by a move of the drag distance starts a drag
+// from the press point.
+class DragStarter final : public QObject {
+public:
+    DragStarter(QWidget& viewport, std::function<void(const QPoint& press)> start);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::function<void(const QPoint&)> m_start;
+    QPoint m_press;
+    bool m_armed = false;
+};
+
+// Runs a drag carrying only the MIME type, by run when given (tests), else as a copy.
+void RunPickerDrag(QWidget& source, const char* mimeType, const std::function<void(QDrag&)>& run);
 
 } // namespace vrooms

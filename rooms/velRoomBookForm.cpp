@@ -2,6 +2,7 @@
 
 #include "components/data/mxTable.h"
 #include "components/editors/mxDateEdit.h"
+#include "components/forms/mxFormSettings.h"
 #include "components/forms/mxTypSup.h"
 #include "components/grid/mxBaseGrid.h"
 #include "components/grid/mxCTEditCell.h"
@@ -17,6 +18,9 @@
 #include "core/velUserRights.h"
 #include "platform/base/RegionalSettings.h"
 #include "platform/db/Field.h"
+#include "rooms/RoomBookCommands.h"
+#include "rooms/RoomBookDrag.h"
+#include "rooms/RoomBookHints.h"
 #include "rooms/RoomGridColumns.h"
 #include "rooms/velRoomBookGrid.h"
 
@@ -33,17 +37,6 @@ using T = moxToolBarButtonTypes;
 
 constexpr int DayWindowCentre = 45;
 const QString RoomShortName = QStringLiteral("Room Short Name");
-const QString CrLf = QStringLiteral("\r\n");
-
-QString AmPm(double time)
-{
-    return vbase::ToQTime(vbase::TimeOf(time)).toString(QStringLiteral("h:mm ap"));
-}
-
-QString Thousands(int value)
-{
-    return vbase::Currency::FromInt(value).ToString(0, true);
-}
 
 } // namespace
 
@@ -143,7 +136,11 @@ TRoomBookForm::TRoomBookForm(QWidget* parent) : vui::Form(parent)
     ActiveDate->setFixedWidth(ActiveDate->FittingWidth());
     lTime = new QLabel(this);
     lTime->setMinimumWidth(80);
-    lTime->setStyleSheet(QStringLiteral("background: #ffffe1; padding: 2px;"));
+    ColourTime();
+    lTime->setAutoFillBackground(true);
+    MoveInfo = new QLabel(this);
+    MoveInfo->setObjectName(QStringLiteral("MoveInfo"));
+    MoveInfo->hide();
     auto* controls = new QHBoxLayout;
     controls->addWidget(new QLabel(QStringLiteral("Display Days"), this));
     controls->addWidget(DaysToDisplay);
@@ -153,6 +150,8 @@ TRoomBookForm::TRoomBookForm(QWidget* parent) : vui::Form(parent)
     controls->addSpacing(12);
     controls->addWidget(new QLabel(QStringLiteral("Mouse Cursor At"), this));
     controls->addWidget(lTime);
+    controls->addSpacing(12);
+    controls->addWidget(MoveInfo);
     controls->addStretch(1);
 
     RoomBook = new TRoomBookGrid(*m_cache, this);
@@ -178,6 +177,7 @@ TRoomBookForm::TRoomBookForm(QWidget* parent) : vui::Form(parent)
                                                        WaitListTable, QStringLiteral("Expected $"));
     for (moxNumericCell* money : {perGuest, expected})
         money->SetNumericType(moxNumericTypes::ntCurrency);
+    expected->SetAccess(vui::CellAccess::otxReadOnly);
     vrooms::AddColumn<moxCTEditCell>(*WaitList, 10, 98, QStringLiteral("Facility"), WaitListTable)
         ->SetCodeList(&lists.clFacilities);
     vrooms::AddColumn<moxFormattedTextCell>(*WaitList, 11, 494, QStringLiteral("Note"), WaitListTable);
@@ -208,6 +208,11 @@ TRoomBookForm::TRoomBookForm(QWidget* parent) : vui::Form(parent)
     RoomBook->OnActiveCellChanged = [this] { ActiveCellChanged(); };
     RoomBook->OnPointerMoved = [this](const QPoint& point) { ShowTimeUnderPointer(point); };
     RoomBook->OnHint = [this](int row, int col, int minute) { return GridHint(row, col, minute); };
+    // The room order and the wait list's columns are kept per user, with the window's place.
+    setObjectName(QStringLiteral("RoomBookForm"));
+    auto* settings = new moxFormSettings(this);
+    settings->SetSettings({QStringLiteral("Rooms.IndexName"), QStringLiteral("WaitList.ColumnFormatInfo")});
+    settings->SetDataSet(&module.UserDisplaySettings);
     ToolBar->OnRefresh = [this](moxToolBar&) {
         RefreshFormTables(*this);
         ReadRooms();
@@ -217,9 +222,11 @@ TRoomBookForm::TRoomBookForm(QWidget* parent) : vui::Form(parent)
     OnActivate = [this] { ShowLegend(); };
     OnClose = [this](vui::CloseAction& action) {
         CloseLegend();
+        m_drag->End();
         action = vui::CloseAction::Hide;
     };
 
+    BuildCommands();
     ToolBar->Loaded();
     WaitList->Loaded();
     OpenFormTables(*this);
@@ -260,6 +267,7 @@ void TRoomBookForm::FormShow()
     const bool security = VelmoraGlobals::Instance().UseSecurity;
     m_canChangeRoomBook = !security || UserHasRight(QStringLiteral("Room Book"), 2);
     m_canChangeWaitList = !security || UserHasRight(QStringLiteral("Wait List"), 2);
+    m_waitListCommands->ApplyAccess();
     ToolBar->SetEnabledButtons(m_canChangeRoomBook ? ToolBar->EnabledButtons() + T::tbbDesktop
                                                    : ToolBar->EnabledButtons() - T::tbbDesktop);
     WaitList->PostResync(0);
@@ -313,10 +321,7 @@ void TRoomBookForm::ActiveCellChanged()
 
 void TRoomBookForm::ShowTimeUnderPointer(const QPoint& point)
 {
-    const int minute = RoomBook->MinuteAt(point);
-    lTime->setText(minute < 0 ? QString()
-                              : vbase::ToQTime(vbase::EncodeTime(minute / 60, minute % 60))
-                                    .toString(vbase::Regional().dates.shortTimeFormat));
+    lTime->setText(vrooms::MinuteText(RoomBook->MinuteAt(point)));
     if (isActiveWindow())
         ShowLegend();
 }
@@ -327,93 +332,14 @@ QString TRoomBookForm::GridHint(int row, int col, int minute)
         return col >= 1 ? vbase::FormatDateAs(RoomBook->ColumnDate(col), vbase::Regional().dates.longDateFormat)
                         : QString();
     if (col == 0)
-        return RoomHint(row);
+        return vrooms::RoomHint(*Rooms, RoomBook->Rooms().value(row));
     const vbase::TDateTime date = RoomBook->ColumnDate(col);
     const vrooms::DayVectors& day = m_cache->Day(RoomBook->Rooms().value(row), date);
-    const auto number = [&](int m) {
-        return m >= 0 && m < int(day.bookingNumbers.size()) ? day.bookingNumbers[std::size_t(m)] : 0;
-    };
-    int booking = number(minute);
-    if (booking == 0)   // next to a booking's end or start: that booking
-        booking = number(minute - 1) > 0 ? number(minute - 1) : (minute < 1439 ? std::max(0, number(minute + 1)) : 0);
+    const int booking = vrooms::BookingNumberNear(day.bookingNumbers, minute);
     if (booking < 0)
         return QStringLiteral("SHADOW BOOKING: Space in use by booking in another room");
-    const QString hint = booking > 0 ? BookingHint(booking) : QString();
+    const QString hint = booking > 0 ? vrooms::BookingHint(*Bookings, booking, true) : QString();
     return hint.isEmpty() ? vbase::FormatDateAs(date, vbase::Regional().dates.longDateFormat) : hint;
-}
-
-QString TRoomBookForm::RoomHint(int row)
-{
-    if (!Rooms->Locate(RoomShortName, RoomBook->Rooms().value(row)))
-        return {};
-    TCodeLists& lists = RequireMainDatabase().CodeLists();
-    QString hint = QStringLiteral("ROOM: ") + Rooms->FieldByName(QStringLiteral("Name")).AsString() + QStringLiteral(" (") +
-                   lists.clFacilities.GetDescription(Rooms->FieldByName(QStringLiteral("Facility")).AsInteger()) +
-                   QStringLiteral(": ") + Rooms->FieldByName(RoomShortName).AsString() + QLatin1Char(')') + CrLf;
-    if (const vbase::Currency price = Rooms->FieldByName(QStringLiteral("Rental Price")).AsCurrency();
-        price != vbase::Currency())
-        hint += QStringLiteral("RENTAL: $") + price.ToString(2) + CrLf;
-    if (const int area = Rooms->FieldByName(QStringLiteral("Area")).AsInteger(); area != 0)
-        hint += QStringLiteral("AREA: ") + Thousands(area) + CrLf;
-    if (const QString features = Rooms->FieldByName(QStringLiteral("Features")).AsString(); !features.isEmpty())
-        hint += QStringLiteral("FEATURES: ") + features;
-    return hint;
-}
-
-// Built section by section; a section that cannot be read is left out.
-QString TRoomBookForm::BookingHint(int bookingNumber)
-{
-    if (!Bookings->Locate(QStringLiteral("Booking Number"), bookingNumber))
-        return {};
-    TCodeLists& lists = RequireMainDatabase().CodeLists();
-    const auto text = [this](const char* field) { return Bookings->FieldByName(QString::fromLatin1(field)).AsString(); };
-    const auto integer = [this](const char* field) { return Bookings->FieldByName(QString::fromLatin1(field)).AsInteger(); };
-    QString hint;
-    try {
-        hint = lists.clBookingTypes.GetDescription(integer("Booking Type")) + QStringLiteral(" Booking") + CrLf +
-               QStringLiteral("BOOKING #") + QString::number(bookingNumber) + QStringLiteral(" on ") +
-               vbase::FormatDateAs(Bookings->FieldByName(QStringLiteral("Function Date")).AsDateTime(),
-                                   vbase::Regional().dates.longDateFormat);
-        if (Bookings->FieldByName(QStringLiteral("Confirmed")).AsBoolean())
-            hint += QStringLiteral(" *CONFIRMED* ");
-        if (integer("Booking Type") == 2)
-            hint += QStringLiteral(" NOT MOVEABLE");
-        hint += CrLf;
-    } catch (const std::exception&) {
-        return {};
-    }
-    const std::function<QString()> sections[] = {
-        [&] {
-            return QStringLiteral("CLIENT IN ") + AmPm(Bookings->FieldByName(QStringLiteral("Time Client In")).AsDateTime()) +
-                   QStringLiteral(" - ") + AmPm(Bookings->FieldByName(QStringLiteral("Time Client Out")).AsDateTime()) + CrLf;
-        },
-        [&] {
-            QString client = QStringLiteral("CLIENT #") + QString::number(integer("Customer Number"));
-            if (!text("Company Name").isEmpty())
-                client += QLatin1Char(' ') + ReverseBackslashParts(text("Company Name"));
-            client += CrLf;
-            if (!text("Contact").isEmpty())
-                client += QStringLiteral("CONTACT: ") + ReverseBackslashParts(text("Contact")) + CrLf;
-            return client;
-        },
-        [&] {
-            const int guests = integer("Expected Guests");
-            return guests > 0 ? QStringLiteral("EXPECTED GUESTS: ") + Thousands(guests) + CrLf : QString();
-        },
-        [&] {
-            return text("Salesperson").isEmpty()
-                       ? QString()
-                       : QStringLiteral("SALESPERSON: ") + ReverseBackslashParts(text("Salesperson")) + CrLf;
-        },
-        [&] { return text("Comment").isEmpty() ? QString() : QStringLiteral("COMMENT: ") + text("Comment"); },
-    };
-    for (const auto& section : sections) {
-        try {
-            hint += section();
-        } catch (const std::exception&) {
-        }
-    }
-    return hint;
 }
 
 void TRoomBookForm::ShowLegend()

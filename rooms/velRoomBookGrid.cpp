@@ -2,18 +2,30 @@
 
 #include "platform/base/RegionalSettings.h"
 
+#include <QApplication>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFocusEvent>
 #include <QHelpEvent>
+#include <QMimeData>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QToolTip>
 
 #include <algorithm>
 
+int HintShowMilliseconds(const QString& text)
+{
+    // Long enough to read: a second and a tenth of a second for every character.
+    return 1000 + 100 * int(text.size());
+}
+
 TRoomBookGrid::TRoomBookGrid(vrooms::RoomDayCache& cache, QWidget* parent) : QWidget(parent), m_cache(cache)
 {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAcceptDrops(true);
 }
 
 void TRoomBookGrid::SetRooms(const QStringList& rooms)
@@ -152,18 +164,77 @@ void TRoomBookGrid::keyPressEvent(QKeyEvent* event)
     SetActiveCell(row, col);
 }
 
+QPoint TRoomBookGrid::ActiveCellCentre() const
+{
+    return {RoomColumnWidth + (m_activeCol - m_leftCol) * m_dayWidth + m_dayWidth / 2,
+            HeadingHeight + (m_activeRow - m_topRow) * RowHeight + RowHeight / 2};
+}
+
 void TRoomBookGrid::mousePressEvent(QMouseEvent* event)
 {
+    m_lastPress = event->position().toPoint();
     int row = 0, col = 0;
-    if (CellAt(event->position().toPoint(), row, col) && row >= 0 && col >= 1)
+    const bool dayCell = CellAt(m_lastPress, row, col) && row >= 0 && col >= 1;
+    if (dayCell)
         SetActiveCell(row, col);
+    m_dragArmed = dayCell && event->button() == Qt::LeftButton;
     setFocus(Qt::MouseFocusReason);
 }
 
 void TRoomBookGrid::mouseMoveEvent(QMouseEvent* event)
 {
+    const QPoint point = event->position().toPoint();
     if (OnPointerMoved)
-        OnPointerMoved(event->position().toPoint());
+        OnPointerMoved(point);
+    if (m_dragArmed && (event->buttons() & Qt::LeftButton) &&
+        (point - m_lastPress).manhattanLength() >= QApplication::startDragDistance()) {
+        m_dragArmed = false;
+        if (OnStartDrag)
+            OnStartDrag(m_lastPress);
+    }
+}
+
+void TRoomBookGrid::mouseReleaseEvent(QMouseEvent*)
+{
+    m_dragArmed = false;
+}
+
+void TRoomBookGrid::dragEnterEvent(QDragEnterEvent* event)
+{
+    dragMoveEvent(event);
+}
+
+void TRoomBookGrid::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (OnDragOver && event->mimeData() && OnDragOver(*event->mimeData(), event->position().toPoint()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TRoomBookGrid::dropEvent(QDropEvent* event)
+{
+    if (!OnDrop || !event->mimeData())
+        return;
+    event->acceptProposedAction();
+    OnDrop(*event->mimeData(), event->position().toPoint());
+}
+
+void TRoomBookGrid::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+    if (OnFocusChanged)
+        OnFocusChanged(true);
+}
+
+void TRoomBookGrid::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
+    // A pop-up or a box over the window is no leaving of the grid.
+    if (OnFocusChanged && event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+        OnFocusChanged(false);
 }
 
 bool TRoomBookGrid::event(QEvent* event)
@@ -175,7 +246,7 @@ bool TRoomBookGrid::event(QEvent* event)
         if (text.isEmpty())
             QToolTip::hideText();
         else
-            QToolTip::showText(help->globalPos(), text, this);
+            QToolTip::showText(help->globalPos(), text, this, {}, HintShowMilliseconds(text));
         return true;
     }
     return QWidget::event(event);

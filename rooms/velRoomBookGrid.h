@@ -3,10 +3,16 @@
 #include "platform/base/DateTime.h"
 #include "rooms/RoomDayStrip.h"
 
+#include <QPoint>
 #include <QStringList>
 #include <QWidget>
 
 #include <functional>
+
+class QMimeData;
+
+// How long a hint of the room book's grids stays up.
+int HintShowMilliseconds(const QString& text);
 
 // The rooms of the room book down, 90 days across: each room-day cell shows the day's minutes as a
 // strip. The room column and the heading row stay in place; the arrow keys, Page Up/Down and
@@ -42,16 +48,33 @@ public:
     // The minute under the point of a day cell, by the minute mapping; -1 elsewhere.
     int MinuteAt(const QPoint& point) const;
 
+    QPoint LastPress() const { return m_lastPress; }
+    void SetLastPress(const QPoint& point) { m_lastPress = point; }
+    // The point in the middle of the active cell.
+    QPoint ActiveCellCentre() const;
+
     // The hint of the point, from the window.
     std::function<QString(int row, int col, int minute)> OnHint;
     std::function<void()> OnActiveCellChanged;
     std::function<void(const QPoint& point)> OnPointerMoved;
+    // A left press on a day cell and a pointer moved from it: a drag begins at the press.
+    std::function<void(const QPoint& press)> OnStartDrag;
+    // A drag moves over the point (false: refused) or is dropped there.
+    std::function<bool(const QMimeData& data, const QPoint& point)> OnDragOver;
+    std::function<void(const QMimeData& data, const QPoint& point)> OnDrop;
+    std::function<void(bool entered)> OnFocusChanged;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
@@ -66,4 +89,6 @@ private:
     int m_topRow = 0;
     int m_activeCol = 1;
     int m_activeRow = 0;
+    QPoint m_lastPress{-1, -1};
+    bool m_dragArmed = false;
 };

@@ -24,6 +24,7 @@
 #include "rooms/RoomBookEngine.h"
 #include "rooms/RoomFormParts.h"
 #include "rooms/RoomGridColumns.h"
+#include "rooms/velEventCalendar.h"
 
 #include <QAction>
 #include <QLabel>
@@ -128,6 +129,7 @@ TRoomBookingForm::TRoomBookingForm(QWidget* parent) : vui::Form(parent)
     resize(780, 640);
 
     BindRules();
+    BindLinks();
     ToolBar->Loaded();
     for (moxDataEditor* editor : std::initializer_list<moxDataEditor*>{
              BookingNumber, fnDate, CustomerNumber, Contact, Salutation, BillToAccount, PurchaseOrder, ClientIn,
@@ -304,7 +306,16 @@ void TRoomBookingForm::LoadLaunch(int id)
     if (m_readOnly)
         return;
     m_inserting = true;
-    Booking->Append();
+    const TFormLaunchInfo* info = FormLaunchInfo(*this);
+    if (auto* calendar = qobject_cast<TEventCalendar*>(info ? info->Caller.data() : nullptr)) {
+        // The calendar's own tables are not the booking list's: the central rules come from the
+        // central table itself, and the new booking takes the day of the calendar's active cell.
+        Booking->SetMonitor(&RequireMainDatabase().Bookings);
+        Booking->Append();
+        Booking->FieldByName(QStringLiteral("Function Date")).SetAsDateTime(calendar->ActiveCellDate());
+    } else {
+        Booking->Append();
+    }
     if (id < 0)
         StartFromCaller(-id);
     Booking->RefreshControls();

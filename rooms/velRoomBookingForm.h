@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QTabWidget;
 class moxAuditPanel;
 class moxBaseGrid;
@@ -55,6 +57,12 @@ public:
     ~TRoomBookingForm() override;
 
     bool IsReadOnly() const { return m_readOnly; }
+    // Properties and Insert/New by the editor that has the focus: the client, the group, an order
+    // or a quote of the booking, opened by class name.
+    void ToolBarZoomIn();
+    void ToolBarInsert();
+    void ClientFormClosed(int result);
+    void HeaderFormClosed(moxBaseGrid& grid, int result);
     // Saves the booking when it is edited; true when it is saved or was not being edited.
     bool PostBooking();
     void CompanyNameClick();
@@ -109,8 +117,18 @@ public:
     moxBaseGrid* OrderList = nullptr;
     moxAuditPanel* AuditPanel = nullptr;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    enum class LinkTarget { None, Company, Group, Orders, Quotes };
+
     void BuildSummary(QWidget* page);
+    void BindLinks();
+    void LinkFocus(LinkTarget target, bool entered);
+    void OpenLinked(const QString& formClass, int menu, const QString& caption, int id,
+                    const std::function<void(int result)>& closed);
+    bool SavedForLink();
     void BuildAttached(QWidget* page);
     void BindRules();
     void FormShow();
@@ -134,7 +152,6 @@ private:
     void PageChanging(int index);
     bool OtherErrors() const;
     bool PlaceOrChange(QString& message);
-    void MakeOrderOrQuote();
     void RefreshAttached();
     void SetResult(int result);
     void CancelPending();
@@ -148,4 +165,5 @@ private:
     bool m_closing = false;
     bool m_inserting = false;
     int m_shownCustomer = -1;   // the client whose defaults the booking took last
+    LinkTarget m_link = LinkTarget::None;
 };

@@ -21,6 +21,7 @@
 #include "platform/base/Abort.h"
 #include "platform/db/Field.h"
 #include "platform/ui/MessageBoxes.h"
+#include "rooms/RoomBookCommands.h"
 #include "rooms/RoomBookEngine.h"
 #include "rooms/RoomFormParts.h"
 #include "rooms/velAccountStatus.h"
@@ -345,27 +346,8 @@ bool TRoomBookingForm::PlaceOrChange(QString& message)
         return false;
     Booking->Post();
     m_inserting = false;
-    MakeOrderOrQuote();
+    vrooms::MakeOrderOrQuote(*Booking);
     return true;
-}
-
-// A booking just placed gets its order (confirmed) or quote with the room's lines.
-void TRoomBookingForm::MakeOrderOrQuote()
-{
-    const QString room = Booking->FieldByName(vrooms::RoomShortName).AsString();
-    const bool rented = Room->Locate(vrooms::RoomShortName, room, {.caseInsensitive = true}) &&
-                        Room->FieldByName(QStringLiteral("Rental Price")).AsCurrency() != vbase::Currency();
-    if (!VelmoraGlobals::Instance().RoomBookMakesQuotesOrders && !rented)
-        return;
-    try {
-        if (Booking->FieldByName(QStringLiteral("Confirmed")).AsBoolean())
-            CreateOrderFromBooking(*Booking);
-        else
-            CreateQuoteFromBooking(*Booking);
-    } catch (const std::exception& error) {
-        // The booking stands; the user can make the order or quote from it later.
-        vui::ShowError(error);
-    }
 }
 
 void TRoomBookingForm::ToolBarSave()

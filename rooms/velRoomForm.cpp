@@ -26,13 +26,17 @@
 #include "rooms/RoomGridColumns.h"
 #include "rooms/velRoomConfiguration.h"
 #include "rooms/velRoomList.h"
+#include "rooms/velRoomPicker.h"
+#include "rooms/velSeatingStylePicker.h"
 #include "rooms/velSeatingStyleForm.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMimeData>
 #include <QVBoxLayout>
 
 namespace {
@@ -151,6 +155,10 @@ TRoomForm::TRoomForm(QWidget* parent) : vui::Form(parent)
     for (moxBaseGrid* grid : {grdCapacities, grdAlsoBooks}) {
         grid->SetAccess(vui::CellAccess::otxReadOnly);
         grid->installEventFilter(this);
+        // The pickers' drops and their showing over the grid.
+        grid->viewport()->installEventFilter(this);
+        grid->viewport()->setAcceptDrops(true);
+        grid->viewport()->setMouseTracking(true);
     }
     grdCapacities->SetDataTable(SeatCaps);
     grdAlsoBooks->SetDataTable(AlsoBooks);
@@ -391,6 +399,7 @@ void TRoomForm::FormCloseQuery(bool& canClose)
 // Errors of the last post or cancel are not the user's to handle any more.
 void TRoomForm::FormClose(vui::CloseAction& action)
 {
+    HidePickers();
     try {
         if (Room->Editing() && (m_readOnly || ToolBar->ErrorCount() > 0))
             Room->Cancel();
@@ -405,10 +414,65 @@ void TRoomForm::FormClose(vui::CloseAction& action)
 bool TRoomForm::eventFilter(QObject* watched, QEvent* event)
 {
     for (moxBaseGrid* grid : {grdCapacities, grdAlsoBooks})
+        if (watched == grid->viewport() && PickerEvent(grid == grdCapacities, *event))
+            return true;
+    for (moxBaseGrid* grid : {grdCapacities, grdAlsoBooks})
         if (watched == grid)
             if (const std::optional<bool> entered = vrooms::GridFocusChange(*grid, *event))
                 GridFocus(grid, *entered);
     return vui::Form::eventFilter(watched, event);
+}
+
+bool TRoomForm::PickerEvent(bool capacities, QEvent& event)
+{
+    const char* mimeType = capacities ? SeatingStylePickerMimeType : RoomPickerMimeType;
+    switch (event.type()) {
+    case QEvent::MouseMove:
+        if (isActiveWindow() && !m_readOnly && ToolBar->ErrorCount() == 0) {
+            if (capacities) {
+                if (TRoomPicker* other = ExistingRoomPicker())
+                    other->hide();
+                SeatingStylePicker().ShowInactive();
+            } else {
+                if (TssPicker* other = ExistingSeatingStylePicker())
+                    other->hide();
+                RoomPicker().ShowInactive();
+            }
+        }
+        return false;
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto& drag = static_cast<QDragMoveEvent&>(event);
+        if (!m_readOnly && drag.mimeData() && drag.mimeData()->hasFormat(QString::fromLatin1(mimeType)))
+            drag.acceptProposedAction();
+        else
+            drag.ignore();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto& drop = static_cast<QDropEvent&>(event);
+        if (!drop.mimeData() || !drop.mimeData()->hasFormat(QString::fromLatin1(mimeType)))
+            return true;
+        drop.acceptProposedAction();
+        if (capacities) {
+            if (TssPicker* picker = ExistingSeatingStylePicker(); picker && picker->SelectedSeatingStyle() >= 0)
+                DropSeatingStyle(picker->SelectedSeatingStyle());
+        } else if (TRoomPicker* picker = ExistingRoomPicker()) {
+            if (moxTable* room = picker->SelectedRoom())
+                DropRoom(room->FieldByName(ShortNameField).AsString());
+        }
+        return true;
+    }
+    default: return false;
+    }
+}
+
+void TRoomForm::HidePickers()
+{
+    if (TRoomPicker* rooms = ExistingRoomPicker())
+        rooms->hide();
+    if (TssPicker* styles = ExistingSeatingStylePicker())
+        styles->hide();
 }
 
 void TRoomForm::GridFocus(moxBaseGrid* grid, bool entered)

@@ -43,6 +43,7 @@ public:
     void VoidAlsoBooks();
     void InsertSeatingStyle();
     void EditSeatingStyle();
+    void HidePickers();
 
     moxToolBar* ToolBar = nullptr;
     moxTable* Room = nullptr;
@@ -78,6 +79,9 @@ private:
     void Save();
     void Cancel();
     void GridFocus(moxBaseGrid* grid, bool entered);
+    // The seating-style picker over the capacities grid, the room picker over the also-books grid:
+    // shown while the pointer moves there, their drags dropped; true when the event was taken.
+    bool PickerEvent(bool capacities, QEvent& event);
     void RangeDetails();
     void ShowWarning();
     QString RoomShortName() const;

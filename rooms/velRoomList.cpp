@@ -61,7 +61,8 @@ TRoomListForm::TRoomListForm(QWidget* parent) : vui::Form(parent)
         ->SetCodeList(&module.CodeLists().clFacilities);
     vrooms::AddColumn<moxEditCell>(*grdRooms, 2, 110, QStringLiteral("Room Short Name"), Rooms);
     vrooms::AddColumn<moxEditCell>(*grdRooms, 3, 220, QStringLiteral("Name"), Rooms);
-    vrooms::AddColumn<moxCheckBoxCell>(*grdRooms, 4, 130, QStringLiteral("Include In Room Book"), Rooms);
+    vrooms::AddColumn<moxCheckBoxCell>(*grdRooms, 4, 130, QStringLiteral("Include In Room Book"), Rooms)
+        ->SetAccess(vui::CellAccess::otxReadOnly);
     vrooms::AddColumn<moxNumericCell>(*grdRooms, 5, 100, QStringLiteral("Rental Price"), Rooms)
         ->SetNumericType(moxNumericTypes::ntCurrency);
     vrooms::AddColumn<moxNumericCell>(*grdRooms, 6, 70, QStringLiteral("Area"), Rooms)
@@ -69,6 +70,7 @@ TRoomListForm::TRoomListForm(QWidget* parent) : vui::Form(parent)
     grdRooms->SetAccess(vui::CellAccess::otxReadOnly);
     grdRooms->SetDataTable(Rooms);
     grdRooms->installEventFilter(this);
+    grdRooms->OnDoneEdit = [this](vui::TableGrid&, int, int col) { GridDoneEdit(col); };
 
     lWarning = new QLabel(QString::fromLatin1(AlsoBooksWarning), this);
     lWarning->setWordWrap(true);
@@ -110,7 +112,24 @@ void TRoomListForm::FormShow()
         m_shown = true;
         FitFormToWorkArea(this, ToolBar->ControlPanel());
     }
+    grdRooms->SetAccess(UserHasRight(vrooms::RoomsArea, 2) ? vui::CellAccess::otxNormal : vui::CellAccess::otxReadOnly);
     ResyncTo(0);
+}
+
+// An empty short name or one another room has in any letter case is refused: the row keeps its
+// stored name.
+void TRoomListForm::GridDoneEdit(int col)
+{
+    if (!UserHasRight(vrooms::RoomsArea, 2)) {
+        if (Rooms->Editing())
+            Rooms->Cancel();
+        return;
+    }
+    vrooms::WriteCellEdit(*grdRooms, *Rooms, col, [](const moxTable& room) {
+        const QString name = room.FieldByName(QStringLiteral("Room Short Name")).AsString().trimmed();
+        return !name.isEmpty() &&
+               !RequireMainDatabase().IsValueUsedElsewhere(room, QStringLiteral("Room Short Name"), name);
+    });
 }
 
 bool TRoomListForm::eventFilter(QObject* watched, QEvent* event)

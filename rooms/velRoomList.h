@@ -43,6 +43,7 @@ private:
     void FormShow();
     void GridEnter();
     void GridExit();
+    void GridDoneEdit(int col);
     void OpenEditor(int id);
     bool MoveToActiveRoom();
     void ResyncTo(int recNo);

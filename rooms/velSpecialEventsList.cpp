@@ -1,5 +1,7 @@
 #include "rooms/velSpecialEventsList.h"
 
+#include "rooms/RoomFormParts.h"
+
 #include "components/data/mxTable.h"
 #include "components/editors/mxEditProtocol.h"
 #include "components/grid/mxBaseGrid.h"
@@ -18,6 +20,7 @@
 #include "core/velWindowRegistry.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/PopupMenu.h"
+#include "rooms/RoomFormParts.h"
 #include "rooms/velSpecialEventSupport.h"
 
 #include <QApplication>
@@ -154,14 +157,7 @@ void TSpecialEventsList::GridExit()
 
 void TSpecialEventsList::GridDoneEdit(int col)
 {
-    vui::TableCell* cell = grdEvents->ColDefaultCell(col);
-    auto* editor = cell ? dynamic_cast<moxDataEditor*>(cell->EditorControl()) : nullptr;
-    grdEvents->RunUserAction([&] {
-        if (editor)
-            editor->WriteToField();
-        if (SpecialEvents->State() == vdb::DataSetState::Edit)
-            SpecialEvents->Post();
-    });
+    vrooms::WriteCellEdit(*grdEvents, *SpecialEvents, col);
 }
 
 bool TSpecialEventsList::MoveToActiveEvent()

@@ -15,9 +15,9 @@
 #include "platform/base/RegionalSettings.h"
 #include "platform/db/Field.h"
 #include "platform/ui/MessageBoxes.h"
+#include "rooms/RoomBookCommands.h"
 #include "rooms/RoomFormParts.h"
 #include "rooms/RoomGridColumns.h"
-#include "rooms/velWaitListEntryForm.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -25,9 +25,6 @@
 namespace {
 
 using T = moxToolBarButtonTypes;
-
-const QString TransactionNumber = QStringLiteral("Transaction Number");
-const QString WaitListArea = QStringLiteral("Wait List");
 
 } // namespace
 
@@ -62,6 +59,7 @@ TWaitListForm::TWaitListForm(QWidget* parent) : vui::Form(parent)
     WaitList->SetAccess(vui::CellAccess::otxReadOnly);
     WaitList->SetDataTable(WaitListTable);
     WaitList->installEventFilter(this);
+    m_commands = std::make_unique<vrooms::WaitListCommands>(*this, *WaitListTable, *WaitList, *ToolBar);
 
     Organizer = MakeListOrganizer(this, *WaitListTable, *WaitList);
     LayOutListWindow(*this, *ToolBar, *WaitList, Organizer);
@@ -70,7 +68,7 @@ TWaitListForm::TWaitListForm(QWidget* parent) : vui::Form(parent)
     ToolBar->OnZoomIn = [this](moxToolBar&) { ZoomIn(); };
     ToolBar->OnInsert = [this](moxToolBar&) { InsertNew(); };
     ToolBar->OnVoid = [this](moxToolBar&) { Void(); };
-    ToolBar->OnRefresh = [this](moxToolBar&) { ResyncTo(0); };
+    ToolBar->OnRefresh = [this](moxToolBar&) { m_commands->ResyncTo(0); };
     ToolBar->OnPrint = [](moxToolBar&) { vui::ShowMessage(QString::fromLatin1(NotAvailableYetText)); };
     OnShow = [this] { FormShow(); };
 
@@ -97,99 +95,30 @@ void TWaitListForm::FormShow()
         m_shown = true;
         FitFormToWorkArea(this, ToolBar->ControlPanel());
     }
-    ResyncTo(0);
+    m_commands->ApplyAccess();
+    m_commands->ResyncTo(0);
 }
 
 bool TWaitListForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == WaitList) {
         if (const std::optional<bool> entered = vrooms::GridFocusChange(*WaitList, *event))
-            *entered ? GridEnter() : GridExit();
+            *entered ? m_commands->GridEnter() : m_commands->GridExit();
     }
     return vui::Form::eventFilter(watched, event);
 }
 
-void TWaitListForm::GridEnter()
-{
-    const bool hasRows = WaitListTable->Active() && WaitListTable->RecordCount() > 0;
-    moxToolBarButtonSet enabled = ToolBar->EnabledButtons() - T::tbbZoomIn - T::tbbVoid - T::tbbInsert;
-    if (hasRows)
-        enabled = enabled + T::tbbZoomIn;
-    if (hasRows && UserHasRight(WaitListArea, 3))
-        enabled = enabled + T::tbbVoid;
-    if (UserHasRight(WaitListArea, 2))
-        enabled = enabled + T::tbbInsert;
-    ToolBar->SetEnabledButtons(enabled);
-}
-
-void TWaitListForm::GridExit()
-{
-    ToolBar->SetEnabledButtons(ToolBar->EnabledButtons() - T::tbbZoomIn - T::tbbInsert - T::tbbVoid);
-}
-
-bool TWaitListForm::MoveToActiveEntry()
-{
-    if (!WaitListTable->Active() || WaitListTable->RecordCount() == 0)
-        return false;
-    const int recNo = WaitList->ActiveRow() - WaitList->LockedRows() + 1;
-    if (recNo >= 1 && recNo != WaitListTable->RecNo())
-        WaitListTable->SetRecNo(recNo);
-    return true;
-}
-
-void TWaitListForm::ResyncTo(int recNo)
-{
-    WaitList->PostResync(recNo > 0 ? recNo + WaitList->LockedRows() - 1 : 0);
-}
-
-void TWaitListForm::OpenEditor(int id)
-{
-    TFormLaunchOptions options;
-    options.Caller = this;
-    options.Id = id;
-    options.MonitorTable = WaitListTable;
-    const int result = ShowModalForm(FormClassOf<TWaitListEntryForm>(), options);
-    WaitListTable->Refresh();
-    if (result > 0 && WaitListTable->Locate(TransactionNumber, result))
-        ResyncTo(WaitListTable->RecNo());
-    else
-        ResyncTo(0);
-    if (WaitList->hasFocus())
-        GridEnter();
-}
-
 void TWaitListForm::ZoomIn()
 {
-    if (UserHasRight(WaitListArea, 1) && MoveToActiveEntry())
-        OpenEditor(WaitListTable->FieldByName(TransactionNumber).AsInteger());
+    m_commands->ZoomIn();
 }
 
 void TWaitListForm::InsertNew()
 {
-    if (UserHasRight(WaitListArea, 2))
-        OpenEditor(-1);
+    m_commands->InsertNew();
 }
 
 void TWaitListForm::Void()
 {
-    if (!UserHasRight(WaitListArea, 3) || !MoveToActiveEntry())
-        return;
-    const QString question =
-        QStringLiteral("Remove wait list entry for ") + WaitListTable->FieldByName(QStringLiteral("Company Name")).AsString() +
-        QStringLiteral(" on ") +
-        vbase::FormatDateAs(WaitListTable->FieldByName(QStringLiteral("Date")).AsDateTime(),
-                            QStringLiteral("dddd, MMMM d, yyyy")) +
-        QLatin1Char('?');
-    if (!vui::Confirm(question, vui::MessageButtons::YesNoCancel))
-        return;
-    try {
-        WaitListTable->Delete();
-    } catch (const std::exception& error) {
-        vui::ShowError(error);
-    }
-    ResyncTo(0);
-    if (WaitList->hasFocus())
-        GridEnter();
-    else
-        GridExit();
+    m_commands->Void();
 }

@@ -3,10 +3,16 @@
 #include "components/grid/mxListOrganizer.h"
 #include "platform/ui/Form.h"
 
+#include <memory>
+
 class moxBaseGrid;
 class moxControlPanel;
 class moxTable;
 class moxToolBar;
+
+namespace vrooms {
+class WaitListCommands;
+}
 
 // "Wait List": the requests for rooms not booked yet, in date order; entries are added and
 // changed through the entry editor and removed after a question. A single window: closing only
@@ -34,11 +40,6 @@ protected:
 
 private:
     void FormShow();
-    void GridEnter();
-    void GridExit();
-    bool MoveToActiveEntry();
-    void OpenEditor(int id);
-    void ResyncTo(int recNo);
-
+    std::unique_ptr<vrooms::WaitListCommands> m_commands;
     bool m_shown = false;
 };

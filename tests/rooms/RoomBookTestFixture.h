@@ -19,6 +19,18 @@ struct Times {
     double start, clientIn, clientOut, end;
 };
 
+// The void-reason dialog answered from the test; nothing is the user cancelling it.
+class ScriptedVoidReasons final : public vrooms::VoidReasonProvider {
+public:
+    std::optional<vrooms::VoidReason> answer = vrooms::VoidReason{4, QStringLiteral("client cancelled")};
+    int asked = 0;
+    std::optional<vrooms::VoidReason> AskVoidReason() override
+    {
+        ++asked;
+        return answer;
+    }
+};
+
 inline double At(int hour, int minute = 0)
 {
     return vbase::EncodeTime(hour, minute);

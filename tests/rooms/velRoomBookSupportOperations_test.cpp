@@ -13,16 +13,7 @@ using vrooms::VoidReason;
 
 const QString BookingNumber = QStringLiteral("Booking Number");
 
-class ScriptedVoidReasons final : public vrooms::VoidReasonProvider {
-public:
-    std::optional<VoidReason> answer = VoidReason{4, QStringLiteral("client cancelled")};
-    int asked = 0;
-    std::optional<VoidReason> AskVoidReason() override
-    {
-        ++asked;
-        return answer;
-    }
-};
+using vtest::ScriptedVoidReasons;
 
 class RoomBookOperationsTest : public vtest::RoomBookTest {
 protected:
