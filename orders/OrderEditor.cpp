@@ -135,6 +135,7 @@ OrderEditor::OrderEditor(const OrderEditorKind& kind, QWidget* parent) : vui::Fo
     MakeAccountingPage();
     MakeMiscPage();
     MakeAdditionalClientPage();
+    MakeTotalsPanel();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -507,6 +508,8 @@ void OrderEditor::FormShow()
         ToolBar->SetEnabledButtons(ToolBar->EnabledButtons() - T::tbbSave);
     for (moxBaseGrid* grid : {PhoneList, DetailList})
         grid->PostResync(0);
+    if (HeaderOnRecord())
+        RunGuarded([this] { LoadCalculator(); }, true);
     ShowComplete = true;
 }
 

@@ -341,10 +341,7 @@ void OrderEditor::DropTemplate(int mode)
     try {
         if (!templates)
             throw std::logic_error("The dragged template is not a form table.");
-        // The package pricing a template brings along comes with the totals panel.
-        InsertTemplate(*templates, *Details, mode == vcatalog::CRCOPYABOVE,
-                       Header->FieldByName(QStringLiteral("Price List")).AsInteger(), GuestCount(),
-                       QString::fromLatin1(m_kind.lineAlias));
+        DropTemplateLines(*templates, mode == vcatalog::CRCOPYABOVE);
     } catch (...) {
         cleanUp();
         throw;
@@ -529,21 +526,8 @@ void OrderEditor::DetailsBeforePost(vdb::Table& line)
 
 void OrderEditor::DetailsAfterPost(vdb::Table& posted)
 {
-    if (!EditorActive)
-        return;
-    TaxCalculatorLine line;
-    line.transactionNumber = posted.FieldByName(QStringLiteral("Transaction Number")).AsInteger();
-    line.extendedPrice = Amount(posted, "Extended Price");
-    line.extendedCost = Amount(posted, "Extended Cost");
-    line.salesCategory = posted.FieldByName(QStringLiteral("Sales Category")).AsInteger();
-    line.tax1Category = posted.FieldByName(QStringLiteral("Tax 1 Category")).AsInteger();
-    line.tax2Category = posted.FieldByName(QStringLiteral("Tax 2 Category")).AsInteger();
-    line.addToPricePerPerson = IsSet(posted, "Add To Price Per Person");
-    line.calculateServiceCharge = IsSet(posted, "Calculate Service Charge");
-    line.unitPrice = Amount(posted, "Unit Price");
-    line.useFormula = IsSet(posted, "Use Formula");
-    line.quantity = int(Amount(posted, "Quantity").Raw() / vbase::Currency::Scale);
-    TaxCalculator->SetLine(line);
+    if (EditorActive)
+        SetCalculatorLine(posted);
 }
 
 void OrderEditor::DetailsBeforeDelete(vdb::Table& line)
