@@ -511,6 +511,7 @@ void OrderEditor::FormShow()
     if (HeaderOnRecord())
         RunGuarded([this] { LoadCalculator(); }, true);
     ShowComplete = true;
+    TotalsShown();
 }
 
 void OrderEditor::FirstShow()

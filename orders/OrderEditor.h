@@ -263,6 +263,8 @@ public:
     // it is not), whatever the total. After a failed calculation it writes nothing and gives false;
     // TaxCalculator->LastError() then has the engine's text.
     bool StoreCalculatedTotals();
+    // Once the show is complete: an order without a deposit total gets 0 and its total as balance.
+    void TotalsShown();
     void Tax1ExemptionChange();
     void Tax2ExemptionChange();
     void dGratOverrideStateChange();

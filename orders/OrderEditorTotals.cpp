@@ -87,6 +87,8 @@ moxNumericEdit* Display(QWidget* parent, moxNumericTypes type = moxNumericTypes:
     box->SetNumericType(type);
     box->setReadOnly(true);
     box->setFocusPolicy(Qt::NoFocus);
+    if (type == moxNumericTypes::ntPercent)
+        box->SetRangeHi(Currency::FromInt(10000));   // costs may well exceed the sales
     box->SetAsCurrency(Currency());
     return box;
 }
@@ -561,11 +563,24 @@ bool OrderEditor::StoreCalculatedTotals()
     if (TaxCalculator->LastCalculationFailed())
         return false;
     EditHeader();
-    vdb::Field& deposits = Header->FieldByName(QStringLiteral("Amount Deposit Total"));
-    if (m_kind.hasDeposits && deposits.IsNull())
-        deposits.SetAsCurrency(Currency());
+    if (m_kind.hasDeposits && Header->FieldByName(QStringLiteral("Amount Deposit Total")).IsNull())
+        Header->FieldByName(QStringLiteral("Amount Deposit Total")).SetAsCurrency(Currency());
     StoreHeaderTotals(*TaxCalculator, *Header);
     return true;
+}
+
+void OrderEditor::TotalsShown()
+{
+    if (!m_kind.hasDeposits || !HeaderOnRecord())
+        return;
+    vdb::Field& deposits = Header->FieldByName(QStringLiteral("Amount Deposit Total"));
+    if (!deposits.IsNull())
+        return;
+    EditHeader();
+    deposits.SetAsCurrency(Currency());
+    Header->FieldByName(QStringLiteral("Amount Balance")).SetAsCurrency(dtTotal->GetAsCurrency());
+    dtDeposits->SetAsCurrency(Currency());
+    Balance->SetAsCurrency(dtTotal->GetAsCurrency());
 }
 
 void OrderEditor::sumTotalCostChange()
@@ -682,19 +697,20 @@ void OrderEditor::DetailGuestTotalExit()
     const int guests = DetailGuestTotal->GetAsInteger();
     for (moxNumericEdit* box : {GuestTotal, DetailGuestTotal})
         box->SetMsgState(guests != 0 ? S::msNormal : S::msWarn);
-    if (GuestCountChanged && MayChange && ToolBar->ErrorCount() == 0 && PostHeader()) {
-        GuestCountChanged = false;
-        if (TFormLaunchInfo* info = FormLaunchInfo(*this))
-            info->Result = Header->FieldByName(QStringLiteral("Transaction Number")).AsInteger();
-        ToolBar->SetEnabledButtons(ToolBar->EnabledButtons() + moxToolBarButtonTypes::tbbDesktop);
-        try {
-            if (Details->Editing())
-                Details->Post();
-            const vui::HourGlass hourGlass;
-            const vui::TablePaintPause paintPause(*DetailList);
-            const vdb::Bookmark position = Details->GetBookmark();
-            {
-                const CalculatorHold hold(*TaxCalculator);
+    if (GuestCountChanged && MayChange && ToolBar->ErrorCount() == 0) {
+        // Held from the header's save to the last line: the whole change is one recalculation.
+        const CalculatorHold hold(*TaxCalculator);
+        if (PostHeader()) {
+            GuestCountChanged = false;
+            if (TFormLaunchInfo* info = FormLaunchInfo(*this))
+                info->Result = Header->FieldByName(QStringLiteral("Transaction Number")).AsInteger();
+            ToolBar->SetEnabledButtons(ToolBar->EnabledButtons() + moxToolBarButtonTypes::tbbDesktop);
+            try {
+                if (Details->Editing())
+                    Details->Post();
+                const vui::HourGlass hourGlass;
+                const vui::TablePaintPause paintPause(*DetailList);
+                const vdb::Bookmark position = Details->GetBookmark();
                 TaxCalculator->SetGuestCount(guests);
                 InLinesTransaction([this] {
                     for (Details->First(); !Details->Eof(); Details->Next()) {
@@ -705,12 +721,12 @@ void OrderEditor::DetailGuestTotalExit()
                             Details->Post();
                     }
                 });
+                if (!position.IsNull() && Details->BookmarkValid(position))
+                    Details->GotoBookmark(position);
+                DetailList->PostResync(0);
+            } catch (const std::exception& error) {
+                vui::ShowError(error);
             }
-            if (!position.IsNull() && Details->BookmarkValid(position))
-                Details->GotoBookmark(position);
-            DetailList->PostResync(0);
-        } catch (const std::exception& error) {
-            vui::ShowError(error);
         }
     }
     RoomCapacityChange();
