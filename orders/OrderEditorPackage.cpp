@@ -133,6 +133,8 @@ void OrderEditor::ApplyTemplatePackagePricing(const vdb::Table& templateHeader)
     }
     if (dropped == current && current != 2)
         return;
+    // The price worked out here must not meet a recalculation before it reaches the engine.
+    const CalculatorHold hold(*TaxCalculator);
     const PriceListArray prices = PriceListArray::FromBytes(templateHeader.FieldByName(QStringLiteral("Package Prices")).AsBytes());
     if (current < 2)
         dPPTotal->SetAsCurrency(Currency());
