@@ -39,6 +39,16 @@ class TGuestListHostForm final : public vui::Form {
 class TEventCalendar final : public vui::Form {
     Q_OBJECT
 };
+// Of the package formula editor: a register view, the formula list and a window of no account.
+class TContractRegisterEntryForm final : public vui::Form {
+    Q_OBJECT
+};
+class TPackagePriceAllocationFormulas final : public vui::Form {
+    Q_OBJECT
+};
+class TSomethingElse final : public vui::Form {
+    Q_OBJECT
+};
 } // namespace vtest_callers
 
 namespace vtest {
