@@ -155,7 +155,12 @@ void OrderEditor::MakeTotalsPanel()
     QWidget* counts = DetailGuaranty->parentWidget();
     DetailGuestTotal = Bound<moxNumericEdit>(counts, Header, "Expected Guest Total");
     DetailGuestTotal->SetNumericType(moxNumericTypes::ntInteger);
-    FormOf(counts)->insertRow(0, QStringLiteral("&Total"), DetailGuestTotal);
+    // The total goes above the guaranty.
+    const QFormLayout::TakeRowResult guaranty = FormOf(counts)->takeRow(DetailGuaranty);
+    FormOf(counts)->addRow(QStringLiteral("T&otal"), DetailGuestTotal);
+    FormOf(counts)->addRow(guaranty.labelItem->widget(), guaranty.fieldItem->widget());
+    delete guaranty.labelItem;
+    delete guaranty.fieldItem;
     for (moxNumericEdit* guests : {DetailGuestTotal, GuestTotal}) {
         guests->SetRangeLo(Currency());
         guests->SetRangeHi(Currency::FromInt(999999));
@@ -194,7 +199,7 @@ void OrderEditor::MakeTotalsPanel()
     dGratPercent->SetRangeLo(Currency());
     dGratPercent->SetRangeHi(Hundred());
     dGratOverride = Bound<moxCheckBox>(gratuity, Header, "Override Service Charge");
-    dGratOverride->SetCaption(QStringLiteral("O&verride Standard Gratuity"));
+    dGratOverride->SetCaption(QStringLiteral("Override Standard Gratuity"));
     FormOf(gratuity)->addRow(QStringLiteral("&Gratuity Rate"), dGratPercent);
     FormOf(gratuity)->addRow(dGratOverride);
     side->addWidget(totals);
@@ -313,7 +318,8 @@ void OrderEditor::MakeTotalsPanel()
         cell->SetNumericType(col <= 2 ? moxNumericTypes::ntCurrency : moxNumericTypes::ntPercent);
         SalesSummary->SetColDefaultCell(col, cell);
     }
-    const int summaryWidths[] = {129, 72, 68, 56, 47};
+    // Wide enough for the headings and a percentage of a whole category.
+    const int summaryWidths[] = {129, 80, 80, 64, 80};
     for (int col = 0; col < 5; ++col)
         SalesSummary->SetColWidth(col, summaryWidths[col]);
     SalesSummary->OnGetCellAttributes = [](vui::TableGrid&, int, int, moxCellAttributes& attributes) {
