@@ -19,7 +19,6 @@
 #include "core/velWindowRegistry.h"
 #include "orders/OrderEditorPicker.h"
 #include "orders/velPriceListSupport.h"
-#include "platform/db/Database.h"
 #include "platform/ui/MessageBoxes.h"
 
 #include <QApplication>
@@ -369,7 +368,6 @@ void OrderEditor::ExchangeLines(int row1, int row2)
 {
     moxUpdateScope quiet(*Details);
     const vdb::Bookmark position = Details->GetBookmark();
-    vdb::Transaction transaction(*Details->GetDatabase());
     Details->SetRecNo(LineRecNoOfRow(row1));
     const int first = Details->FieldByName(Sequence).AsInteger();
     Details->SetRecNo(LineRecNoOfRow(row2));
@@ -381,18 +379,11 @@ void OrderEditor::ExchangeLines(int row1, int row2)
         Details->FieldByName(Sequence).SetAsInteger(to);
         Details->Post();
     };
-    try {
+    InLinesTransaction([&] {
         renumber(second, -second);
         renumber(first, second);
         renumber(-second, first);
-        transaction.Commit();
-    } catch (...) {
-        if (Details->Editing())
-            Details->Cancel();
-        transaction.Rollback();
-        Details->Refresh();
-        throw;
-    }
+    });
     Details->Refresh();
     if (!position.IsNull() && Details->BookmarkValid(position))
         Details->GotoBookmark(position);
