@@ -137,6 +137,7 @@ OrderEditor::OrderEditor(const OrderEditorKind& kind, QWidget* parent) : vui::Fo
     MakeAccountingPage();
     MakeMiscPage();
     MakeAdditionalClientPage();
+    MakeTotalsPanel();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -509,7 +510,10 @@ void OrderEditor::FormShow()
         ToolBar->SetEnabledButtons(ToolBar->EnabledButtons() - T::tbbSave);
     for (moxBaseGrid* grid : {PhoneList, DetailList})
         grid->PostResync(0);
+    if (HeaderOnRecord())
+        RunGuarded([this] { LoadCalculator(); }, true);
     ShowComplete = true;
+    TotalsShown();
 }
 
 void OrderEditor::FirstShow()

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "orders/OrderEditorKind.h"
+#include "platform/base/Currency.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/TableGrid.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,10 +15,13 @@ class QDragMoveEvent;
 class QDropEvent;
 class QLabel;
 class QMenu;
+class QPushButton;
 class QTabWidget;
 class moxBaseGrid;
 class moxCTEdit;
+class moxCheckBox;
 class moxDateEdit;
+class moxDiscountEditManager;
 class moxEdit;
 class moxLookUpCombo;
 class moxNumericEdit;
@@ -221,6 +226,74 @@ public:
     // Saves a pending edit first; on success the launch result is -1 and the editor closes.
     void MenuItem973Click();
 
+    // Totals and package pricing.
+    moxDiscountEditManager* DiscountEditor = nullptr;
+    moxBaseGrid* DiscountList = nullptr;
+    // Totals group of the Details page; read-only displays of the calculator's results.
+    moxNumericEdit* dtSubTotal = nullptr;
+    moxNumericEdit* dtPDiscounts = nullptr;
+    moxNumericEdit* dtFlatDiscount = nullptr;
+    moxNumericEdit* dtTax1 = nullptr;
+    moxNumericEdit* dtTax2 = nullptr;
+    moxNumericEdit* dtGratuity = nullptr;
+    moxNumericEdit* dtTotal = nullptr;
+    moxNumericEdit* dtDeposits = nullptr;   // orders only
+    moxNumericEdit* Balance = nullptr;      // orders only
+    // Above the line grid and in the "Per Person Lines" group.
+    moxNumericEdit* PPNet = nullptr;
+    moxNumericEdit* ppTotal = nullptr;
+    moxNumericEdit* dPPNet = nullptr;
+    moxNumericEdit* dPPTotal = nullptr;
+    QLabel* dPPTotalLabel = nullptr;
+    QPushButton* btnPPPCalculator = nullptr;
+    moxNumericEdit* DetailGuestTotal = nullptr;   // the Details page's twin of GuestTotal
+    // Summary page.
+    moxNumericEdit* sumPPP = nullptr;
+    moxNumericEdit* sumTotal = nullptr;
+    moxNumericEdit* sumPPCost = nullptr;
+    moxNumericEdit* sumTotalCost = nullptr;
+    moxNumericEdit* sumCostPercent = nullptr;
+    // Service charge.
+    moxNumericEdit* dGratPercent = nullptr;
+    moxCheckBox* dGratOverride = nullptr;
+    // Miscellaneous page.
+    moxBaseGrid* SalesSummary = nullptr;
+    moxNumericEdit* SCSSalesTotal = nullptr;
+    moxNumericEdit* SCSCostTotal = nullptr;
+    moxNumericEdit* SCSPCostsSales = nullptr;
+    bool GuestCountChanged = false;
+
+    // Resets the calculator and feeds it the header and every line; one recalculation at the end.
+    void LoadCalculator();
+    // The line the table stands on into the calculator; a line that cannot be fed is reported.
+    void SetCalculatorLine(vdb::Table& line);
+    void TaxCalculatorReCalc();
+    // For the header's save: writes the calculator's totals into the header (put into edit when
+    // it is not), whatever the total. After a failed calculation it writes nothing and gives false;
+    // TaxCalculator->LastError() then has the engine's text.
+    bool StoreCalculatedTotals();
+    // Once the show is complete: an order without a deposit total gets 0 and its total as balance.
+    void TotalsShown();
+    void Tax1ExemptionChange();
+    void Tax2ExemptionChange();
+    void dGratOverrideStateChange();
+    void dGratPercentValidate();
+    void GuestTotalEnter();
+    void GuestTotalValidate();
+    void DetailGuestTotalExit();
+    void SummaryGuestTotalExit();
+    void DetailGuarantyValidate();
+    void sumTotalCostChange();
+    // Package pricing: the user's choice of method, the typed price per person, the formula
+    // editor, a dropped template's pricing and the price-list change.
+    void PackagePricingChange();
+    void dPPTotalExit();
+    void btnPPPCalculatorClick();
+    void ApplyTemplatePackagePricing(const vdb::Table& templateHeader);
+    void PriceListChange();
+    // The caption and access of dPPTotal and the formula button for a method code.
+    void ShowPricingMethod(int code);
+
     // What the group-totals message runs; the group subsystem installs the real recalculation.
     static std::function<void(int groupNumber)>& GroupTotalsRoutine();
 
@@ -265,6 +338,19 @@ private:
     void DetailsBeforeDelete(vdb::Table& line);
     void SetTimeField(const char* field, int minutes);
     void SetRoomStates();
+
+    // Totals and package pricing.
+    void MakeTotalsPanel();
+    void SalesSummaryGetCellData(int row, int col, vui::CellData& data);
+    void RepriceLines(int priceList);
+    void DropTemplateLines(moxTable& templateHeader, bool above);
+    // A change of the calculator: a failed calculation shows its zeros and the engine's text.
+    void CalculatorStep(const std::function<void()>& step);
+    // Work on several lines as one transaction; after a failure the lines and the calculator
+    // are reloaded and the error reaches the caller (who shows it, the transaction closed).
+    void InLinesTransaction(const std::function<void()>& work);
+    vbase::Currency m_cellAmount;   // what the sales summary's cells point at
+    int m_cellCategory = 0;
 
     const OrderEditorKind& m_kind;
     bool m_groupTotalsQueued = false;

@@ -25,7 +25,8 @@ const OrderEditorKind& ContractKind()
                                       .nullGroupContactClears = true,
                                       .showsClientDefaultErrors = true,
                                       .pickerStaysOnTop = true,
-                                      .printOnOrdersHeading = "Print On Orders"};
+                                      .printOnOrdersHeading = "Print On Orders",
+                                      .guestExitKeepsChange = true};
     return kind;
 }
 
@@ -45,7 +46,8 @@ const OrderEditorKind& QuoteKind()
                                       .nullGroupContactClears = false,
                                       .showsClientDefaultErrors = false,
                                       .pickerStaysOnTop = false,
-                                      .printOnOrdersHeading = "Print On Quotes"};
+                                      .printOnOrdersHeading = "Print On Quotes",
+                                      .guestExitKeepsChange = false};
     return kind;
 }
 

@@ -28,6 +28,9 @@ struct OrderEditorKind {
     // The picker shown from the lines grid stays on top of other windows (order only).
     bool pickerStaysOnTop = true;
     const char* printOnOrdersHeading;
+    // Leaving the Summary page's guest total keeps a change noticed before (order) or judges the
+    // change again from the two guest editors (quote).
+    bool guestExitKeepsChange = true;
 
     // The central table whose rules every post of the header runs.
     moxTable& Monitor(TMainDatabase& module) const;

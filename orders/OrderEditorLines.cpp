@@ -19,7 +19,6 @@
 #include "core/velWindowRegistry.h"
 #include "orders/OrderEditorPicker.h"
 #include "orders/velPriceListSupport.h"
-#include "platform/db/Database.h"
 #include "platform/ui/MessageBoxes.h"
 
 #include <QApplication>
@@ -341,10 +340,7 @@ void OrderEditor::DropTemplate(int mode)
     try {
         if (!templates)
             throw std::logic_error("The dragged template is not a form table.");
-        // The package pricing a template brings along comes with the totals panel.
-        InsertTemplate(*templates, *Details, mode == vcatalog::CRCOPYABOVE,
-                       Header->FieldByName(QStringLiteral("Price List")).AsInteger(), GuestCount(),
-                       QString::fromLatin1(m_kind.lineAlias));
+        DropTemplateLines(*templates, mode == vcatalog::CRCOPYABOVE);
     } catch (...) {
         cleanUp();
         throw;
@@ -372,7 +368,6 @@ void OrderEditor::ExchangeLines(int row1, int row2)
 {
     moxUpdateScope quiet(*Details);
     const vdb::Bookmark position = Details->GetBookmark();
-    vdb::Transaction transaction(*Details->GetDatabase());
     Details->SetRecNo(LineRecNoOfRow(row1));
     const int first = Details->FieldByName(Sequence).AsInteger();
     Details->SetRecNo(LineRecNoOfRow(row2));
@@ -384,18 +379,11 @@ void OrderEditor::ExchangeLines(int row1, int row2)
         Details->FieldByName(Sequence).SetAsInteger(to);
         Details->Post();
     };
-    try {
+    InLinesTransaction([&] {
         renumber(second, -second);
         renumber(first, second);
         renumber(-second, first);
-        transaction.Commit();
-    } catch (...) {
-        if (Details->Editing())
-            Details->Cancel();
-        transaction.Rollback();
-        Details->Refresh();
-        throw;
-    }
+    });
     Details->Refresh();
     if (!position.IsNull() && Details->BookmarkValid(position))
         Details->GotoBookmark(position);
@@ -529,21 +517,8 @@ void OrderEditor::DetailsBeforePost(vdb::Table& line)
 
 void OrderEditor::DetailsAfterPost(vdb::Table& posted)
 {
-    if (!EditorActive)
-        return;
-    TaxCalculatorLine line;
-    line.transactionNumber = posted.FieldByName(QStringLiteral("Transaction Number")).AsInteger();
-    line.extendedPrice = Amount(posted, "Extended Price");
-    line.extendedCost = Amount(posted, "Extended Cost");
-    line.salesCategory = posted.FieldByName(QStringLiteral("Sales Category")).AsInteger();
-    line.tax1Category = posted.FieldByName(QStringLiteral("Tax 1 Category")).AsInteger();
-    line.tax2Category = posted.FieldByName(QStringLiteral("Tax 2 Category")).AsInteger();
-    line.addToPricePerPerson = IsSet(posted, "Add To Price Per Person");
-    line.calculateServiceCharge = IsSet(posted, "Calculate Service Charge");
-    line.unitPrice = Amount(posted, "Unit Price");
-    line.useFormula = IsSet(posted, "Use Formula");
-    line.quantity = int(Amount(posted, "Quantity").Raw() / vbase::Currency::Scale);
-    TaxCalculator->SetLine(line);
+    if (EditorActive)
+        SetCalculatorLine(posted);
 }
 
 void OrderEditor::DetailsBeforeDelete(vdb::Table& line)

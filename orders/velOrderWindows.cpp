@@ -8,6 +8,7 @@
 #include "orders/velCopyInfoForm.h"
 #include "orders/velDetailEditForm.h"
 #include "orders/velOrderLists.h"
+#include "orders/velPricePerPersonAllocationForm.h"
 #include "orders/velQuoteForm.h"
 #include "orders/velReBuildTotals.h"
 #include "orders/velRegisterEntryView.h"
@@ -45,4 +46,6 @@ void RegisterOrderWindows()
     for (const vorders::RegisterEntryKind* kind : {&vorders::OrderEntryKind(), &vorders::QuoteEntryKind()})
         RegisterWindowClass(QString::fromLatin1(kind->className),
                             [kind] { return std::make_unique<TRegisterEntryForm>(*kind); });
+    RegisterWindowClass(QStringLiteral("TPricePerPersonAllocation"),
+                        [] { return std::make_unique<TPricePerPersonAllocation>(); });
 }

@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <initializer_list>
 #include <memory>
+#include <stdexcept>
 #include <utility>
 
 // Stand-ins of the windows that open the editors: the editors tell callers apart by class name.
@@ -36,6 +37,16 @@ class TGuestListHostForm final : public vui::Form {
     Q_OBJECT
 };
 class TEventCalendar final : public vui::Form {
+    Q_OBJECT
+};
+// Of the package formula editor: a register view, the formula list and a window of no account.
+class TContractRegisterEntryForm final : public vui::Form {
+    Q_OBJECT
+};
+class TPackagePriceAllocationFormulas final : public vui::Form {
+    Q_OBJECT
+};
+class TSomethingElse final : public vui::Form {
     Q_OBJECT
 };
 } // namespace vtest_callers
@@ -66,6 +77,27 @@ private:
     moxTable& m_table;
     bool m_templates;
     int m_mode = vcatalog::CRREPLACE;
+};
+
+// Refuses the n-th post of a line through the central line table's rules, as a failing write
+// would; the rules it wraps still run.
+class FailingPost final {
+public:
+    FailingPost(moxTable& central, int failAt) : m_central(central), m_saved(central.BeforePost)
+    {
+        central.BeforePost = [this, failAt](vdb::Table& table) {
+            if (m_saved)
+                m_saved(table);
+            if (++m_posts == failAt)
+                throw std::runtime_error("Disk full.");
+        };
+    }
+    ~FailingPost() { m_central.BeforePost = m_saved; }
+
+private:
+    moxTable& m_central;
+    vdb::Table::NotifyEvent m_saved;
+    int m_posts = 0;
 };
 
 using Fields = std::initializer_list<std::pair<const char*, vbase::Variant>>;

@@ -46,27 +46,6 @@ protected:
     }
 };
 
-// Refuses the n-th post of a line through the central line table's rules, as a failing write
-// would; the rules it wraps still run.
-class FailingPost final {
-public:
-    FailingPost(moxTable& central, int failAt) : m_central(central), m_saved(central.BeforePost)
-    {
-        central.BeforePost = [this, failAt](vdb::Table& table) {
-            if (m_saved)
-                m_saved(table);
-            if (++m_posts == failAt)
-                throw std::runtime_error("Disk full.");
-        };
-    }
-    ~FailingPost() { m_central.BeforePost = m_saved; }
-
-private:
-    moxTable& m_central;
-    vdb::Table::NotifyEvent m_saved;
-    int m_posts = 0;
-};
-
 TEST_P(OrderEditorLines, TheDropModeFollowsTheRowZoneAndTheKindOfDrag)
 {
     OrderEditor& editor = OpenWithLines({"One", "Two", "Three"});
@@ -149,7 +128,7 @@ TEST_P(OrderEditorLines, ATemplateDropRecalculatesOnceAndAddsAllLinesOrNone)
     EXPECT_EQ(recalculations, 1);
 
     {
-        FailingPost failing(Module().DetailLines, 2);
+        vtest::FailingPost failing(Module().DetailLines, 2);
         menu.SetDropMode(CRCOPYBELOW);
         editor.DetailListDragDrop(PointInRow(*editor.DetailList, 4, 0.9));
     }
@@ -175,7 +154,7 @@ TEST_P(OrderEditorLines, ExchangingRowsSwapsTheirNumbersInOneTransaction)
 
     // The third post of the exchange fails: both lines keep their numbers, none is negative.
     {
-        FailingPost failing(Module().DetailLines, 3);
+        vtest::FailingPost failing(Module().DetailLines, 3);
         editor.DetailListRowsChanged(3, 4);
     }
     EXPECT_EQ(Titles(*editor.Details), (QStringList{"A", "E", "C", "D", "B", "F"}));
