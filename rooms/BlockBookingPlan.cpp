@@ -101,29 +101,33 @@ void NameHeader(moxTable& headers, int transactionNumber, const QString& functio
     headers.Post();
 }
 
+// The booking and its header are made together or not at all.
 bool PlaceBlockBooking(const BlockBooking& request, const RoomFacts& facts, moxTable& bookings, vbase::TDateTime day)
 {
     try {
-        bookings.Insert();
-        FillBooking(bookings, request, facts, day);
-        QString message;
-        if (!AddRoomBooking(bookings, message)) {
-            if (bookings.Editing())
-                bookings.Cancel();
-            return false;
-        }
-        bookings.Post();
-        if (request.createHeaders) {
-            TRoomBookSupportTables& tables = RequireRoomBookSupportTables();
-            if (request.confirmed)
-                NameHeader(tables.Orders, CreateOrderFromBooking(bookings), request.functionName);
-            else
-                NameHeader(tables.Quotes, CreateQuoteFromBooking(bookings), request.functionName);
-        }
-        return true;
+        return InOneTransaction([&] {
+            bookings.Insert();
+            FillBooking(bookings, request, facts, day);
+            QString message;
+            if (!AddRoomBooking(bookings, message)) {
+                if (bookings.Editing())
+                    bookings.Cancel();
+                return false;
+            }
+            bookings.Post();
+            if (request.createHeaders) {
+                TRoomBookSupportTables& tables = RequireRoomBookSupportTables();
+                if (request.confirmed)
+                    NameHeader(tables.Orders, CreateOrderFromBooking(bookings), request.functionName);
+                else
+                    NameHeader(tables.Quotes, CreateQuoteFromBooking(bookings), request.functionName);
+            }
+            return true;
+        });
     } catch (...) {
         if (bookings.Editing())
             bookings.Cancel();
+        bookings.Refresh();
         return false;
     }
 }

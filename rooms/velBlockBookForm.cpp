@@ -350,7 +350,7 @@ void TBlockBookForm::GroupChoiceChange()
     const int transaction = GroupChoice->currentData().toInt();
     if (GroupChoice->currentIndex() < 1 || !Groups->Locate(TransactionNumber, transaction))
         return;
-    const auto from = [&](const char* field) { return Groups->FieldByName(QString::fromLatin1(field)); };
+    const auto from = [&](const char* field) -> const vdb::Field& { return Groups->FieldByName(QString::fromLatin1(field)); };
     startDate->SetDate(from("Start Date").AsDateTime());
     endDate->SetDate(from("End Date").AsDateTime());
     ValidateDates();

@@ -18,6 +18,7 @@
 #include "platform/base/RegionalSettings.h"
 #include "platform/db/Field.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/PopupMenu.h"
 #include "platform/ui/PostedMessages.h"
 #include "rooms/RoomFormParts.h"
 #include "rooms/RoomGridColumns.h"

@@ -17,6 +17,7 @@
 #include "core/velWindowRegistry.h"
 #include "platform/db/Field.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/PopupMenu.h"
 #include "rooms/RoomFormParts.h"
 #include "rooms/RoomGridColumns.h"
 #include "rooms/velRoomBookingRegEntryForm.h"

@@ -32,6 +32,14 @@ protected:
                                                                  {QStringLiteral("Tear Down Time"), 15}});
     }
 
+    // What an order or quote from a booking needs.
+    void StoreTaxDefinition()
+    {
+        this->Store(QStringLiteral("TaxDefinitions.DB"),
+                    {{QStringLiteral("Transaction Number"), 801},
+                     {QStringLiteral("Effective Date"), vbase::Variant::FromDateTime(vbase::EncodeDate(2000, 1, 1))}});
+    }
+
     // A marked booking of the client on the day dayOffset from the test date.
     int Booked(int number, const QString& room, const vtest::Times& t, int customer, int dayOffset)
     {
@@ -77,6 +85,7 @@ protected:
 
 TEST_P(BlockBookingTest, BooksTheTickedWeekdaysSkippingABusyDayAndAConflict)
 {
+    StoreTaxDefinition();
     Booked(1, QStringLiteral("HALL"), {At(11), At(11), At(13), At(13)}, 100, 7);   // Wednesday 19 June
     ASSERT_EQ(m_copy->Ask("acquire 20240614HALL"), "true");                           // Friday 14 June
 
@@ -181,6 +190,18 @@ TEST_P(BlockDaysTest, WeekdaysThatNeverOccurBookNothing)
     EXPECT_EQ(vrooms::BookingsMadeText(1), "Total of 1 booking made.");
     EXPECT_EQ(vrooms::BookingsMadeText(12), "Total of 12 bookings made.");
     EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+TEST_P(BlockDaysTest, ABookingWhoseHeaderCannotBeMadeIsNotKeptAndEndsTheRun)
+{
+    vrooms::BlockBooking request = Request(0, 2);
+    request.createHeaders = true;   // no tax definition on file: no order can be totalled
+    moxTable& bookings = Bookings();
+    EXPECT_EQ(vrooms::PlaceBlockBookings(request, bookings), 0);
+    EXPECT_EQ(RowCount("RoomBook.DB"), 0);
+    EXPECT_EQ(RowCount("OrderHeaders.DB"), 0);
+    EXPECT_EQ(MarkedMinutes(QStringLiteral("HALL")), 0);
+    EXPECT_TRUE(Rows().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, BlockDaysTest, vtest::Storages(), vtest::CaseName());

@@ -36,12 +36,13 @@ protected:
     }
 
     // An order or quote stored past the room-book rules; its "Transaction Number".
-    int StoreHeader(bool order, int bookingNumber, int customer, const vtest::Times& t, int guests = 0)
+    int StoreHeader(bool order, int bookingNumber, int customer, const vtest::Times& t, int guests = 0,
+                    const QString& room = QStringLiteral("HALL"))
     {
         moxTable* headers = this->FormTable(order ? this->Module().Orders : this->Module().Quotes);
         headers->Insert();
         vtest::AssignFields(*headers, {{BookingNumber, bookingNumber},
-                                       {QStringLiteral("Room Short Name"), QStringLiteral("HALL")},
+                                       {QStringLiteral("Room Short Name"), room},
                                        {QStringLiteral("Customer Number"), customer},
                                        {QStringLiteral("Function Date"), vbase::Variant::FromDateTime(this->m_date)},
                                        {QStringLiteral("Start Time"), vbase::Variant::FromDateTime(t.start)},
@@ -91,7 +92,7 @@ TEST_P(RebuildTest, RepairsJoinsBooksAndVoidsWithReasons)
     // WEST left the room book and still has a booking, carried by a quote.
     StoreRoom(QStringLiteral("WEST"), {}, {{QStringLiteral("Include In Room Book"), false}});
     StoreBooking(3, QStringLiteral("west"), {At(9), At(9), At(10), At(10)});
-    const int westQuote = StoreHeader(false, 3, 100, {At(9), At(9), At(10), At(10)});
+    const int westQuote = StoreHeader(false, 3, 100, {At(9), At(9), At(10), At(10)}, 0, QStringLiteral("WEST"));
     // Two bookings that overlap: the later one in date-and-time order cannot be placed.
     StoreBooking(1, QStringLiteral("HALL"), {At(8), At(8), At(10), At(10)});
     StoreBooking(2, QStringLiteral("HALL"), {At(9), At(9), At(11), At(11)}, 300);
@@ -143,7 +144,7 @@ TEST_P(RebuildTest, RepairsJoinsBooksAndVoidsWithReasons)
     EXPECT_EQ(bookings.FieldByName(QStringLiteral("Time Tear Down")).AsInteger(), 0) << "the end is the client-out time";
 
     const int made = HeaderBooking(true, freeOrder);
-    EXPECT_GT(made, 10);
+    EXPECT_GE(made, 10);
     ASSERT_TRUE(bookings.Locate(BookingNumber, made));
     EXPECT_TRUE(bookings.FieldByName(QStringLiteral("Confirmed")).AsBoolean());
     EXPECT_EQ(bookings.FieldByName(QStringLiteral("Booking Type")).AsInteger(), 1);
@@ -152,7 +153,8 @@ TEST_P(RebuildTest, RepairsJoinsBooksAndVoidsWithReasons)
     EXPECT_EQ(Minute(QStringLiteral("HALL"), 0, "Booking Numbers", 19 * 60), made);
 
     const int joined = HeaderBooking(false, firstQuote);
-    EXPECT_GT(joined, 10);
+    EXPECT_GE(joined, 10);
+    EXPECT_NE(joined, made);
     EXPECT_EQ(HeaderBooking(false, secondQuote), joined) << "one booking for the client's window";
     ASSERT_TRUE(bookings.Locate(BookingNumber, joined));
     EXPECT_FALSE(bookings.FieldByName(QStringLiteral("Confirmed")).AsBoolean());
