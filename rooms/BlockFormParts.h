@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/AttachedLabel.h"
+
 #include <QRect>
 #include <QString>
 #include <array>
@@ -19,5 +21,13 @@ void FillRoomChoice(QComboBox& choice, moxTable& rooms);
 // Seven ticked boxes in a captioned frame, Sunday first, captioned with the short day names of
 // the system (the long name as tip).
 std::array<QCheckBox*, 7> PlaceWeekdayBoxes(QWidget* page, const QString& caption, QRect bounds);
+
+// The editors' attached captions become their buddies, so that a caption's "&" letter reaches
+// its editor.
+template <class... Editors>
+void BuddyCaptions(Editors*... editors)
+{
+    (editors->EsLabel()->setBuddy(editors), ...);
+}
 
 } // namespace vrooms

@@ -19,7 +19,6 @@
 #include "core/velUserRights.h"
 #include "platform/base/RegionalSettings.h"
 #include "platform/db/Field.h"
-#include "platform/ui/ButtonKeys.h"
 #include "platform/ui/MessageBoxes.h"
 #include "rooms/BlockFormParts.h"
 #include "rooms/RoomFormParts.h"
@@ -123,7 +122,6 @@ TBlockBookForm::TBlockBookForm(QWidget* parent) : vui::Form(parent)
              DollarsPerGuest})
         editor->Loaded();
     Client->Loaded();
-    vui::AssignMnemonics({btnDoWork});
     OpenFormTables(*this);
 }
 
@@ -142,7 +140,7 @@ void TBlockBookForm::Build(QWidget* page)
     startDate = vrooms::PlaceEditor<moxDateEdit>(page, nullptr, "startDate", "&First Day", {10, row(1), 120, 22});
     startLabel = new QLabel(page);
     startLabel->setGeometry(140, row(1), 260, 22);
-    endDate = vrooms::PlaceEditor<moxDateEdit>(page, nullptr, "endDate", "&Last Day", {410, row(1), 120, 22});
+    endDate = vrooms::PlaceEditor<moxDateEdit>(page, nullptr, "endDate", "Last &Day", {410, row(1), 120, 22});
     endLabel = new QLabel(page);
     endLabel->setGeometry(540, row(1), 260, 22);
     startTime = vrooms::PlaceEditor<moxTimeEdit>(page, nullptr, "startTime", "Client &In At", {10, row(2), 90, 22});
@@ -160,7 +158,7 @@ void TBlockBookForm::Build(QWidget* page)
     Capacity->SetNumericType(moxNumericTypes::ntInteger);
     Capacity->setReadOnly(true);
     Capacity->setFocusPolicy(Qt::NoFocus);
-    BookingType = vrooms::PlaceEditor<moxCTEdit>(page, nullptr, "BookingType", "Booking &Type", {300, row(3) + 10, 170, 24});
+    BookingType = vrooms::PlaceEditor<moxCTEdit>(page, nullptr, "BookingType", "Boo&king Type", {300, row(3) + 10, 170, 24});
     BookingType->SetCodeList(&lists.clBookingTypes);
     Confirmed = vrooms::PlaceEditor<moxCheckBox>(page, nullptr, "Confirmed", "", {480, row(3) + 10, 120, 20});
     Confirmed->SetEsLabelVisible(false);
@@ -174,18 +172,18 @@ void TBlockBookForm::Build(QWidget* page)
     ClientNo->setReadOnly(true);
     ClientNo->setFocusPolicy(Qt::NoFocus);
     lAccountStatus = new moxLabel(page);
-    lAccountStatus->setGeometry(480, row(4) - 8, 320, 4 * 17);
+    lAccountStatus->setGeometry(420, row(4) - 10, 380, 46);
     lAccountStatus->setVisible(false);
 
     Contact = vrooms::PlaceEditor<moxEdit>(page, nullptr, "Contact", "Co&ntact", {10, row(5) + 10, 260, 22});
     Salutation = vrooms::PlaceEditor<moxEdit>(page, nullptr, "Salutation", "Contact Sal&utation", {280, row(5) + 10, 250, 22});
     PONumber = vrooms::PlaceEditor<moxEdit>(page, nullptr, "PONumber", "&Purchase Order Number", {540, row(5) + 10, 260, 22});
     BillTo = vrooms::PlaceEditor<moxEdit>(page, nullptr, "BillTo", "&Bill To Account", {10, row(6) + 10, 260, 22});
-    Salesperson = vrooms::PlaceEditor<moxEdit>(page, nullptr, "Salesperson", "Sales&person", {280, row(6) + 10, 250, 22});
+    Salesperson = vrooms::PlaceEditor<moxEdit>(page, nullptr, "Salesperson", "S&alesperson", {280, row(6) + 10, 250, 22});
     Reference = vrooms::PlaceEditor<moxEdit>(page, nullptr, "Reference", "R&eference", {540, row(6) + 10, 260, 22});
 
     Guests = vrooms::PlaceEditor<moxNumericEdit>(page, nullptr, "Guests", "&Guests", {10, row(7) + 10, 90, 22});
-    Guaranteed = vrooms::PlaceEditor<moxNumericEdit>(page, nullptr, "Guaranteed", "Guar&anteed", {110, row(7) + 10, 90, 22});
+    Guaranteed = vrooms::PlaceEditor<moxNumericEdit>(page, nullptr, "Guaranteed", "Guaranteed", {110, row(7) + 10, 90, 22});
     for (moxNumericEdit* count : {Guests, Guaranteed}) {
         count->SetNumericType(moxNumericTypes::ntInteger);
         count->SetRangeLo(vbase::Currency());
@@ -196,22 +194,22 @@ void TBlockBookForm::Build(QWidget* page)
     DollarsPerGuest->SetRangeHi(vbase::Currency::Parse(QStringLiteral("9999999999.9999")));
     FNType = vrooms::PlaceEditor<moxCTEdit>(page, nullptr, "FNType", "Function T&ype", {350, row(7) + 10, 220, 24});
     FNType->SetCodeList(&lists.clFunctionType);
-    FNCat = vrooms::PlaceEditor<moxCTEdit>(page, nullptr, "FNCat", "Function Categor&y", {580, row(7) + 10, 220, 24});
+    FNCat = vrooms::PlaceEditor<moxCTEdit>(page, nullptr, "FNCat", "Function Category", {580, row(7) + 10, 220, 24});
     FNCat->SetCodeList(&lists.clFunctionCategories);
 
     doCreate = vrooms::PlaceEditor<moxCheckBox>(page, nullptr, "doCreate", "", {10, row(8) + 10, 260, 20});
     doCreate->SetEsLabelVisible(false);
     doCreate->SetCaption(QString::fromLatin1(CreateOrdersCaption));
-    FName = vrooms::PlaceEditor<moxEdit>(page, nullptr, "FName", "Function &Name", {280, row(8) + 10, 520, 22});
+    FName = vrooms::PlaceEditor<moxEdit>(page, nullptr, "FName", "Function Na&me", {280, row(8) + 10, 520, 22});
 
     GroupPanel = new QGroupBox(page);
     GroupPanel->setGeometry(10, row(9) + 4, 790, 50);
     GroupChoice = new QComboBox(GroupPanel);
     GroupChoice->setObjectName(QStringLiteral("GroupChoice"));
     GroupChoice->setGeometry(300, 14, 480, 24);
-    Caption(QStringLiteral("Group To &Which Booking Will Be Assigned"), GroupChoice, GroupPanel, {10, 18, 285, 16});
+    Caption(QStringLiteral("Group To W&hich Booking Will Be Assigned"), GroupChoice, GroupPanel, {10, 18, 285, 16});
 
-    btnDoWork = new QPushButton(QStringLiteral("Place Bookings"), page);
+    btnDoWork = new QPushButton(QStringLiteral("P&lace Bookings"), page);
     btnDoWork->setObjectName(QStringLiteral("btnDoWork"));
     btnDoWork->setGeometry(650, row(10) + 10, 150, 28);
     btnDoWork->setEnabled(false);
@@ -226,6 +224,8 @@ void TBlockBookForm::Build(QWidget* page)
     endTime->SetMsgError(RequiredMessage);
     FName->SetMsgError(RequiredMessage);
 
+    vrooms::BuddyCaptions(startDate, endDate, startTime, endTime, SeatingStyle, BookingType, Client, Contact, Salutation,
+                          PONumber, BillTo, Salesperson, Reference, Guests, DollarsPerGuest, FNType, FName);
     // Tab order follows the rows.
     QWidget* previous = Room;
     for (QWidget* next : std::initializer_list<QWidget*>{

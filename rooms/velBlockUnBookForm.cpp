@@ -13,7 +13,6 @@
 #include "core/velUserRights.h"
 #include "platform/base/RegionalSettings.h"
 #include "platform/db/Field.h"
-#include "platform/ui/ButtonKeys.h"
 #include "platform/ui/MessageBoxes.h"
 #include "rooms/BlockFormParts.h"
 #include "rooms/RoomFormParts.h"
@@ -82,7 +81,7 @@ TBlockUnBookForm::TBlockUnBookForm(QWidget* parent)
     ClientNo = vrooms::PlaceEditor<moxIntIdEdit>(page, nullptr, "ClientNo", "Client #", {320, row(4) + 10, 90, 22});
     ClientNo->setReadOnly(true);
     ClientNo->setFocusPolicy(Qt::NoFocus);
-    btnDoWork = new QPushButton(QStringLiteral("Free (Void) Bookings"), page);
+    btnDoWork = new QPushButton(QStringLiteral("Free (&Void) Bookings"), page);
     btnDoWork->setObjectName(QStringLiteral("btnDoWork"));
     btnDoWork->setGeometry(520, row(5), 190, 28);
     btnDoWork->setEnabled(false);
@@ -95,6 +94,7 @@ TBlockUnBookForm::TBlockUnBookForm(QWidget* parent)
     startTime->SetMsgError(RequiredMessage);
     endDate->SetMsgError(DateOrderMessage);
     endTime->SetMsgError(RequiredMessage);
+    vrooms::BuddyCaptions(startDate, startTime, endDate, endTime, Client);
     QWidget* previous = Room;
     for (QWidget* next : std::initializer_list<QWidget*>{startDate, startTime, endDate, endTime, Weekdays[0], Weekdays[1],
                                                          Weekdays[2], Weekdays[3], Weekdays[4], Weekdays[5], Weekdays[6],
@@ -129,7 +129,6 @@ TBlockUnBookForm::TBlockUnBookForm(QWidget* parent)
     for (moxDataEditor* editor : std::initializer_list<moxDataEditor*>{startDate, startTime, endDate, endTime, ClientNo})
         editor->Loaded();
     Client->Loaded();
-    vui::AssignMnemonics({btnDoWork});
     OpenFormTables(*this);
 }
 

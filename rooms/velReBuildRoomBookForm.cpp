@@ -3,7 +3,6 @@
 #include "components/toolbar/mxToolBar.h"
 #include "core/velGeneralSupport.h"
 #include "core/velMainControlPanel.h"
-#include "platform/ui/ButtonKeys.h"
 #include "platform/ui/MessageBoxes.h"
 #include "rooms/velRoomList.h"
 
@@ -45,12 +44,11 @@ TReBuildRoomBookForm::TReBuildRoomBookForm(QWidget* parent) : vui::Form(parent)
     moxLabel1->setAlignment(Qt::AlignCenter);
     moxLabel1->setStyleSheet(QStringLiteral("QLabel { background: #c00000; color: white; font-weight: bold; padding: 8px; }"));
 
-    btnStart = new QPushButton(QStringLiteral("START WORK"), this);
+    btnStart = new QPushButton(QStringLiteral("&START WORK"), this);
     btnStart->setObjectName(QStringLiteral("btnStart"));
-    btnStop = new QPushButton(QStringLiteral("Stop"), this);
+    btnStop = new QPushButton(QStringLiteral("S&top"), this);
     btnStop->setObjectName(QStringLiteral("btnStop"));
     btnStop->hide();
-    vui::AssignMnemonics({btnStart, btnStop});
     Progress = new QCalendarWidget(this);
     Progress->setEnabled(false);
     Progress->setFocusPolicy(Qt::NoFocus);

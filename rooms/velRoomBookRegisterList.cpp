@@ -7,6 +7,8 @@
 #include "components/grid/mxCheckBoxCell.h"
 #include "components/grid/mxDateCell.h"
 #include "components/grid/mxEditCell.h"
+#include "components/grid/mxIndexSelector.h"
+#include "components/grid/mxTableSearcher.h"
 #include "components/grid/mxNumericCell.h"
 #include "components/toolbar/mxToolBar.h"
 #include "core/velCodeLists.h"
@@ -69,6 +71,9 @@ TRoomBookRegisterForm::TRoomBookRegisterForm(QWidget* parent) : vui::Form(parent
     rList->installEventFilter(this);
 
     Organizer = MakeListOrganizer(this, *bRegister, *rList);
+    // Room for the longest index name, "by Descending Date & Time".
+    Organizer.OrderList->setGeometry(8, 17, 240, 22);
+    Organizer.SearchFor->move(260, 17);
     LayOutListWindow(*this, *ToolBar, *rList, Organizer);
     resize(1000, 460);
 

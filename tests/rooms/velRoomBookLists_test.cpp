@@ -63,6 +63,7 @@ TEST_P(RoomBookListTest, OpensOnTodayFollowsASavedBookingAndVoidsByRights)
     // Newest first: the booking of today is the second row.
     EXPECT_EQ(ActiveRecord(*form.BookingList), 2);
     EXPECT_EQ(form.Bookings->FieldByName(QStringLiteral("Booking Number")).AsInteger(), 2);
+    vtest::SaveWindowShot(form, QStringLiteral("h-rooms2a-booking-list"));
 
     form.BookingEditorClosed(m_transactions[0]);
     EXPECT_EQ(ActiveRecord(*form.BookingList), 3) << "the saved booking is the active row at once";
@@ -91,7 +92,6 @@ TEST_P(RoomBookListTest, OpensOnTodayFollowsASavedBookingAndVoidsByRights)
     EXPECT_EQ(RowCount("RoomBook.DB"), 0);
     EXPECT_FALSE(form.ToolBar->EnabledButtons().Contains(T::tbbZoomIn));
     EXPECT_FALSE(form.ToolBar->EnabledButtons().Contains(T::tbbVoid));
-    vtest::SaveWindowShot(form, QStringLiteral("h-rooms2a-booking-list"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, RoomBookListTest, vtest::Storages(), vtest::CaseName());
