@@ -1,17 +1,60 @@
 #include "rooms/BlockFormParts.h"
 
 #include "components/data/mxTable.h"
+#include "components/editors/mxDateEdit.h"
+#include "components/editors/mxTimeEdit.h"
+#include "components/editors/mxTimeEditText.h"
 #include "core/velCodeLists.h"
 #include "core/velMainDatabase.h"
+#include "platform/base/RegionalSettings.h"
 #include "platform/db/Field.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLocale>
 
 namespace vrooms {
+
+using S = moxMessageStates;
+
+QComboBox* PlaceRoomChoice(QWidget* page, const QString& caption, QRect bounds)
+{
+    auto* choice = new QComboBox(page);
+    choice->setObjectName(QStringLiteral("Room"));
+    choice->setGeometry(bounds);
+    auto* label = new QLabel(caption, page);
+    label->setBuddy(choice);
+    label->setGeometry(bounds.left(), bounds.top() - 18, bounds.width(), 16);
+    return choice;
+}
+
+QLabel* PlaceWordsLabel(QWidget* page, QRect bounds)
+{
+    auto* label = new QLabel(page);
+    label->setGeometry(bounds);
+    return label;
+}
+
+void ValidateDateRange(moxDateEdit& first, moxDateEdit& last, QLabel& firstWords, QLabel& lastWords,
+                       const QString& firstPrefix, const QString& lastPrefix)
+{
+    const vbase::TDateTime from = first.Date(), to = last.Date();
+    const QString& words = vbase::Regional().dates.longDateFormat;
+    firstWords.setText(from == 0 ? QString() : firstPrefix + vbase::FormatDateAs(from, words));
+    lastWords.setText(to == 0 ? QString() : lastPrefix + vbase::FormatDateAs(to, words));
+    first.SetMsgState(from == 0 ? S::msError : S::msNormal);
+    last.SetMsgState(to == 0 || to < from ? S::msError : S::msNormal);
+}
+
+void ValidateTimeEntry(moxTimeEdit& editor, QLabel& words)
+{
+    const bool empty = editor.text().trimmed().isEmpty();
+    words.setText(empty ? QString() : FormatShortTime(editor.GetAsTime(), vbase::Regional().dates));
+    editor.SetMsgState(empty ? S::msError : S::msNormal);
+}
 
 void FillRoomChoice(QComboBox& choice, moxTable& rooms)
 {

@@ -8,11 +8,26 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QWidget;
+class moxDateEdit;
 class moxTable;
+class moxTimeEdit;
 
 // What the block booking and block freeing dialogs build themselves from.
 namespace vrooms {
+
+// The room choice under its caption.
+QComboBox* PlaceRoomChoice(QWidget* page, const QString& caption, QRect bounds);
+// A label that shows an entry in words.
+QLabel* PlaceWordsLabel(QWidget* page, QRect bounds);
+
+// A missing first day, or a last day missing or before the first, is an error; the labels show
+// the days in the long format after their prefixes.
+void ValidateDateRange(moxDateEdit& first, moxDateEdit& last, QLabel& firstWords, QLabel& lastWords,
+                       const QString& firstPrefix = {}, const QString& lastPrefix = {});
+// A missing time is an error; the label shows the time in the short format.
+void ValidateTimeEntry(moxTimeEdit& editor, QLabel& words);
 
 // The rooms of the table in its order as "facility: name (short name)", each carrying its short
 // name; the text chosen before stays chosen when it is still there, else the first room.

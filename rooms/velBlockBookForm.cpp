@@ -10,7 +10,6 @@
 #include "components/editors/mxLookUpCombo.h"
 #include "components/editors/mxNumericEdit.h"
 #include "components/editors/mxTimeEdit.h"
-#include "components/editors/mxTimeEditText.h"
 #include "components/forms/mxTypSup.h"
 #include "components/toolbar/mxToolBar.h"
 #include "core/velCodeLists.h"
@@ -48,11 +47,6 @@ QLabel* Caption(const QString& text, QWidget* buddy, QWidget* page, QRect bounds
     return label;
 }
 
-QString TextOf(const moxEdit& edit)
-{
-    return edit.text();
-}
-
 } // namespace
 
 TBlockBookForm::TBlockBookForm(QWidget* parent) : vui::Form(parent)
@@ -62,12 +56,7 @@ TBlockBookForm::TBlockBookForm(QWidget* parent) : vui::Form(parent)
     SetHelpContext(this, HelpContextNumber);
     SetEscapeCancels(true);
 
-    const auto table = [&](moxTable& central, const char* name) {
-        auto* made = new moxTable(module.db(), central.TableName(), this);
-        made->setObjectName(QString::fromLatin1(name));
-        made->SetMonitor(&central);
-        return made;
-    };
+    const auto table = [&](moxTable& central, const char* name) { return vrooms::MonitoredTable(this, module.db(), central, name); };
     Rooms = table(module.Rooms, "Rooms");
     Rooms->SetIndexName(QStringLiteral("by Facility"));
     Rooms->SetOnFilterRecord([](vdb::Table& room, bool& accept) {
@@ -96,8 +85,8 @@ TBlockBookForm::TBlockBookForm(QWidget* parent) : vui::Form(parent)
     ToolBar->OnErrorCountChange = [this](moxToolBar&) { UpdateDoWork(); };
     startDate->OnValidate = [this](QObject*) { ValidateDates(); };
     endDate->OnValidate = [this](QObject*) { ValidateDates(); };
-    startTime->OnValidate = [this](QObject*) { ValidateTime(*startTime, *sTimeLabel); };
-    endTime->OnValidate = [this](QObject*) { ValidateTime(*endTime, *eTimeLabel); };
+    startTime->OnValidate = [this](QObject*) { vrooms::ValidateTimeEntry(*startTime, *sTimeLabel); };
+    endTime->OnValidate = [this](QObject*) { vrooms::ValidateTimeEntry(*endTime, *eTimeLabel); };
     FName->OnValidate = [this](QObject*) {
         FName->SetMsgState(doCreate->Checked() && FName->text().trimmed().isEmpty() ? S::msError : S::msNormal);
     };
@@ -132,23 +121,16 @@ void TBlockBookForm::Build(QWidget* page)
     TCodeLists& lists = RequireMainDatabase().CodeLists();
     const auto row = [](int r) { return 22 + r * 46; };
 
-    Room = new QComboBox(page);
-    Room->setObjectName(QStringLiteral("Room"));
-    Room->setGeometry(10, row(0), 400, 24);
-    Caption(QStringLiteral("&Room To Book"), Room, page, {10, row(0) - 18, 200, 16});
+    Room = vrooms::PlaceRoomChoice(page, QStringLiteral("&Room To Book"), {10, row(0), 400, 24});
 
     startDate = vrooms::PlaceEditor<moxDateEdit>(page, nullptr, "startDate", "&First Day", {10, row(1), 120, 22});
-    startLabel = new QLabel(page);
-    startLabel->setGeometry(140, row(1), 260, 22);
+    startLabel = vrooms::PlaceWordsLabel(page, {140, row(1), 260, 22});
     endDate = vrooms::PlaceEditor<moxDateEdit>(page, nullptr, "endDate", "Last &Day", {410, row(1), 120, 22});
-    endLabel = new QLabel(page);
-    endLabel->setGeometry(540, row(1), 260, 22);
+    endLabel = vrooms::PlaceWordsLabel(page, {540, row(1), 260, 22});
     startTime = vrooms::PlaceEditor<moxTimeEdit>(page, nullptr, "startTime", "Client &In At", {10, row(2), 90, 22});
-    sTimeLabel = new QLabel(page);
-    sTimeLabel->setGeometry(110, row(2), 90, 22);
+    sTimeLabel = vrooms::PlaceWordsLabel(page, {110, row(2), 90, 22});
     endTime = vrooms::PlaceEditor<moxTimeEdit>(page, nullptr, "endTime", "Client &Out At", {210, row(2), 90, 22});
-    eTimeLabel = new QLabel(page);
-    eTimeLabel->setGeometry(310, row(2), 90, 22);
+    eTimeLabel = vrooms::PlaceWordsLabel(page, {310, row(2), 90, 22});
 
     Weekdays = vrooms::PlaceWeekdayBoxes(page, QStringLiteral("Days Of The &Week To Book"), {410, row(2) - 18, 390, 64});
 
@@ -252,8 +234,8 @@ void TBlockBookForm::FormShow()
     FillGroups();
     FillRooms();
     ValidateDates();
-    ValidateTime(*startTime, *sTimeLabel);
-    ValidateTime(*endTime, *eTimeLabel);
+    vrooms::ValidateTimeEntry(*startTime, *sTimeLabel);
+    vrooms::ValidateTimeEntry(*endTime, *eTimeLabel);
     if (ClientNo->GetAsInteger() <= 0)
         Client->SetMsgState(S::msError);
     ApplyCreateState();
@@ -289,19 +271,7 @@ void TBlockBookForm::FillGroups()
 
 void TBlockBookForm::ValidateDates()
 {
-    const vbase::TDateTime first = startDate->Date(), last = endDate->Date();
-    const QString& words = vbase::Regional().dates.longDateFormat;
-    startLabel->setText(vbase::FormatDateAs(first, words));
-    endLabel->setText(vbase::FormatDateAs(last, words));
-    startDate->SetMsgState(first == 0 ? S::msError : S::msNormal);
-    endDate->SetMsgState(last == 0 || last < first ? S::msError : S::msNormal);
-}
-
-void TBlockBookForm::ValidateTime(moxTimeEdit& editor, QLabel& label)
-{
-    const bool empty = editor.text().trimmed().isEmpty();
-    label.setText(empty ? QString() : FormatShortTime(editor.GetAsTime(), vbase::Regional().dates));
-    editor.SetMsgState(empty ? S::msError : S::msNormal);
+    vrooms::ValidateDateRange(*startDate, *endDate, *startLabel, *endLabel);
 }
 
 void TBlockBookForm::ShowCapacity()
@@ -400,12 +370,12 @@ vrooms::BlockBooking TBlockBookForm::Request() const
     request.clientIn = startTime->GetAsTime();
     request.clientOut = endTime->GetAsTime();
     request.seatingStyle = SeatingStyle->GetSelectedCode();
-    request.reference = TextOf(*Reference);
-    request.contact = TextOf(*Contact);
-    request.salutation = TextOf(*Salutation);
-    request.purchaseOrder = TextOf(*PONumber);
-    request.billTo = TextOf(*BillTo);
-    request.salesperson = TextOf(*Salesperson);
+    request.reference = Reference->text();
+    request.contact = Contact->text();
+    request.salutation = Salutation->text();
+    request.purchaseOrder = PONumber->text();
+    request.billTo = BillTo->text();
+    request.salesperson = Salesperson->text();
     request.customerNumber = ClientNo->GetAsInteger();
     request.companyName = Client->Text();
     request.bookingType = BookingType->GetSelectedCode();
@@ -418,7 +388,7 @@ vrooms::BlockBooking TBlockBookForm::Request() const
     request.functionType = FNType->GetSelectedCode();
     request.functionCategory = FNCat->GetSelectedCode();
     request.createHeaders = doCreate->Checked();
-    request.functionName = TextOf(*FName);
+    request.functionName = FName->text();
     return request;
 }
 

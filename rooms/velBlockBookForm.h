@@ -90,7 +90,6 @@ private:
     void FillRooms();
     void FillGroups();
     void ValidateDates();
-    void ValidateTime(moxTimeEdit& editor, QLabel& label);
     void ShowCapacity();
     void ApplyCreateState();
     void UpdateDoWork();

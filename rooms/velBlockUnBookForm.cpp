@@ -5,13 +5,11 @@
 #include "components/editors/mxEdit.h"
 #include "components/editors/mxLookUpCombo.h"
 #include "components/editors/mxTimeEdit.h"
-#include "components/editors/mxTimeEditText.h"
 #include "components/toolbar/mxToolBar.h"
 #include "core/velCodeLists.h"
 #include "core/velGeneralSupport.h"
 #include "core/velMainDatabase.h"
 #include "core/velUserRights.h"
-#include "platform/base/RegionalSettings.h"
 #include "platform/db/Field.h"
 #include "platform/ui/MessageBoxes.h"
 #include "rooms/BlockFormParts.h"
@@ -40,13 +38,9 @@ TBlockUnBookForm::TBlockUnBookForm(QWidget* parent)
     setWindowTitle(QStringLiteral("Block Free Booked Space"));
     SetEscapeCancels(true);
 
-    Rooms = new moxTable(module.db(), module.Rooms.TableName(), this);
-    Rooms->setObjectName(QStringLiteral("Rooms"));
-    Rooms->SetMonitor(&module.Rooms);
+    Rooms = vrooms::MonitoredTable(this, module.db(), module.Rooms, "Rooms");
     Rooms->SetIndexName(QStringLiteral("by Facility"));
-    Clients = new moxTable(module.db(), module.Clients.TableName(), this);
-    Clients->setObjectName(QStringLiteral("Clients"));
-    Clients->SetMonitor(&module.Clients);
+    Clients = vrooms::MonitoredTable(this, module.db(), module.Clients, "Clients");
     Clients->SetIndexName(QStringLiteral("by Company Name"));
 
     ToolBar = new moxToolBar(this);
@@ -55,24 +49,15 @@ TBlockUnBookForm::TBlockUnBookForm(QWidget* parent)
     auto* page = new QWidget(this);
     page->setMinimumSize(720, 300);
     const auto row = [](int r) { return 22 + r * 50; };
-    Room = new QComboBox(page);
-    Room->setObjectName(QStringLiteral("Room"));
-    Room->setGeometry(10, row(0), 400, 24);
-    auto* roomCaption = new QLabel(QStringLiteral("&Room To Free"), page);
-    roomCaption->setBuddy(Room);
-    roomCaption->setGeometry(10, row(0) - 18, 200, 16);
+    Room = vrooms::PlaceRoomChoice(page, QStringLiteral("&Room To Free"), {10, row(0), 400, 24});
     startDate = vrooms::PlaceEditor<moxDateEdit>(page, nullptr, "startDate", "&First Day", {10, row(1), 120, 22});
     startTime = vrooms::PlaceEditor<moxTimeEdit>(page, nullptr, "startTime", "&Start Time", {140, row(1), 90, 22});
-    startLabel = new QLabel(page);
-    startLabel->setGeometry(240, row(1), 300, 22);
-    sTimeLabel = new QLabel(page);
-    sTimeLabel->setGeometry(550, row(1), 100, 22);
+    startLabel = vrooms::PlaceWordsLabel(page, {240, row(1), 300, 22});
+    sTimeLabel = vrooms::PlaceWordsLabel(page, {550, row(1), 100, 22});
     endDate = vrooms::PlaceEditor<moxDateEdit>(page, nullptr, "endDate", "&Last Day", {10, row(2), 120, 22});
     endTime = vrooms::PlaceEditor<moxTimeEdit>(page, nullptr, "endTime", "&End Time", {140, row(2), 90, 22});
-    endLabel = new QLabel(page);
-    endLabel->setGeometry(240, row(2), 300, 22);
-    eTimeLabel = new QLabel(page);
-    eTimeLabel->setGeometry(550, row(2), 100, 22);
+    endLabel = vrooms::PlaceWordsLabel(page, {240, row(2), 300, 22});
+    eTimeLabel = vrooms::PlaceWordsLabel(page, {550, row(2), 100, 22});
     Weekdays = vrooms::PlaceWeekdayBoxes(page, QStringLiteral("Days Of The &Week To Free"), {10, row(3) - 18, 700, 60});
     Client = vrooms::PlaceLookUp(page, nullptr, "", Clients, "Customer Number", "Company Name;Primary Contact;Customer Number",
                                  "&Client", {10, row(4) + 10, 300, 24});
@@ -150,17 +135,9 @@ void TBlockUnBookForm::FormShow()
 
 void TBlockUnBookForm::Validate()
 {
-    const vbase::TDateTime first = startDate->Date(), last = endDate->Date();
-    const QString& words = vbase::Regional().dates.longDateFormat;
-    startLabel->setText(first == 0 ? QString() : QStringLiteral("From ") + vbase::FormatDateAs(first, words));
-    endLabel->setText(last == 0 ? QString() : QStringLiteral("Thru ") + vbase::FormatDateAs(last, words));
-    startDate->SetMsgState(first == 0 ? S::msError : S::msNormal);
-    endDate->SetMsgState(last == 0 || last < first ? S::msError : S::msNormal);
-    for (auto [editor, label] : {std::pair{startTime, sTimeLabel}, std::pair{endTime, eTimeLabel}}) {
-        const bool empty = editor->text().trimmed().isEmpty();
-        label->setText(empty ? QString() : FormatShortTime(editor->GetAsTime(), vbase::Regional().dates));
-        editor->SetMsgState(empty ? S::msError : S::msNormal);
-    }
+    vrooms::ValidateDateRange(*startDate, *endDate, *startLabel, *endLabel, QStringLiteral("From "), QStringLiteral("Thru "));
+    vrooms::ValidateTimeEntry(*startTime, *sTimeLabel);
+    vrooms::ValidateTimeEntry(*endTime, *eTimeLabel);
 }
 
 void TBlockUnBookForm::UpdateDoWork()

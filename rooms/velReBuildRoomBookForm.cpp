@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -118,8 +119,10 @@ void TReBuildRoomBookForm::ToolBarClose()
         return;
     }
     // The run ends at its next step, releasing its lock; the window closes then.
-    if (vui::Confirm(QString::fromLatin1(InterruptQuestion)))
+    if (vui::Confirm(QString::fromLatin1(InterruptQuestion))) {
+        m_closeWhenStopped = true;
         RequestStop();
+    }
 }
 
 void TReBuildRoomBookForm::StartWork()
@@ -132,12 +135,13 @@ void TReBuildRoomBookForm::StartWork()
     try {
         if (vrooms::RebuildRoomBook(*this) == vrooms::RebuildOutcome::Done)
             HideAlsoBooksNotice();
+        Reset();
     } catch (const std::exception& error) {
         Reset();
         vui::ShowError(error);
-        return;
     }
-    Reset();
+    if (std::exchange(m_closeWhenStopped, false))
+        close();
 }
 
 void TReBuildRoomBookForm::Reset()

@@ -49,5 +49,6 @@ private:
 
     bool m_busy = false;
     bool m_stopRequested = false;
+    bool m_closeWhenStopped = false;
     bool m_shown = false;
 };

@@ -45,9 +45,7 @@ TRoomBookListForm::TRoomBookListForm(QWidget* parent)
     setWindowTitle(QStringLiteral("Room Book List"));
     SetHelpContext(this, HelpContextNumber);
 
-    Bookings = new moxTable(module.db(), module.Bookings.TableName(), this);
-    Bookings->setObjectName(QStringLiteral("Bookings"));
-    Bookings->SetMonitor(&module.Bookings);
+    Bookings = vrooms::MonitoredTable(this, module.db(), module.Bookings, "Bookings");
     Bookings->SetIndexName(QStringLiteral("by Descending Date & Time"));
 
     ToolBar = new moxToolBar(this);

@@ -37,9 +37,7 @@ TRoomBookRegisterForm::TRoomBookRegisterForm(QWidget* parent) : vui::Form(parent
     setWindowTitle(QStringLiteral("Room Book Register"));
     SetHelpContext(this, HelpContextNumber);
 
-    bRegister = new moxTable(module.db(), module.RoomBookRegister.TableName(), this);
-    bRegister->setObjectName(QStringLiteral("bRegister"));
-    bRegister->SetMonitor(&module.RoomBookRegister);
+    bRegister = vrooms::MonitoredTable(this, module.db(), module.RoomBookRegister, "bRegister");
     bRegister->SetIndexName(QStringLiteral("by Descending Date & Time"));
 
     ToolBar = new moxToolBar(this);

@@ -36,12 +36,7 @@ TRoomBookingRegEntryForm::TRoomBookingRegEntryForm(QWidget* parent) : vui::Form(
     setWindowTitle(QStringLiteral("Room Booking Registry Entry"));
     SetEscapeCancels(true);
 
-    const auto table = [&](moxTable& central, const char* name) {
-        auto* made = new moxTable(module.db(), central.TableName(), this);
-        made->setObjectName(QString::fromLatin1(name));
-        made->SetMonitor(&central);
-        return made;
-    };
+    const auto table = [&](moxTable& central, const char* name) { return vrooms::MonitoredTable(this, module.db(), central, name); };
     Booking = table(module.RoomBookRegister, "Booking");
     Client = table(module.Clients, "Client");
     Client->SetIndexName(QStringLiteral("by Company Name"));
