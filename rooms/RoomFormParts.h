@@ -40,6 +40,16 @@ Editor* PlaceEditor(QWidget* page, moxTable* table, const char* field, const cha
 moxLookUpCombo* PlaceLookUp(QWidget* page, moxTable* data, const char* field, moxTable* list, const char* key,
                             const char* columns, const char* caption, QRect bounds);
 
+// A cursor of the form on the central table's file, monitored by it, so that the central rules
+// apply to what the form posts.
+inline moxTable* MonitoredTable(QObject* form, vdb::Database& database, moxTable& central, const char* name)
+{
+    auto* made = new moxTable(database, central.TableName(), form);
+    made->setObjectName(QString::fromLatin1(name));
+    made->SetMonitor(&central);
+    return made;
+}
+
 inline void EnsureEdit(moxTable& table)
 {
     if (!table.Editing())

@@ -131,6 +131,8 @@ bool VoidRoomBooking(vdb::Table& booking, vrooms::VoidReasonProvider& reasons, v
 // The current header's register row gets "State" 1 (made first when missing), then the header goes.
 void VoidOrderHeader(vdb::Table& header, const vrooms::VoidReason& reason);
 void VoidQuoteHeader(vdb::Table& header, const vrooms::VoidReason& reason);
+// The booking's register row (made from it when missing) marked voided with the reason.
+void MarkBookingRegisterVoided(const vdb::Table& booking, const vrooms::VoidReason& reason);
 void VoidOrdersOfBooking(int bookingNumber, const vrooms::VoidReason& reason);
 void VoidQuotesOfBooking(int bookingNumber, const vrooms::VoidReason& reason);
 // Removes a booking that no order and no quote carries any more and marks its register row voided
@@ -145,6 +147,8 @@ bool VoidHeaderWithBooking(vdb::Table& header, vrooms::VoidReasonProvider& reaso
 // Fills the header (put into edit, not posted) from the booking and its client; phones, when
 // given, takes the client's phone rows.
 void CopyBookingToHeader(const vdb::Table& booking, vdb::Table& header, vdb::Table* phones);
+// The other way: the booking (in insert or edit) takes the header's facts, its number excepted.
+void CopyHeaderToBooking(const vdb::Table& header, vdb::Table& booking);
 void CopyTimesToHeader(const vdb::Table& booking, vdb::Table& header, bool post);
 void CopySharedFieldsToHeader(const vdb::Table& booking, vdb::Table& header);
 // Carries a booking change into its headers; false, with nothing written, when a header lock is

@@ -6,6 +6,7 @@
 #include "rooms/RoomBookOrderSide.h"
 #include "rooms/velRoomBookSupport.h"
 
+#include <string_view>
 #include <utility>
 
 using namespace vrooms;
@@ -238,6 +239,14 @@ void CopyBookingToHeader(const vdb::Table& booking, vdb::Table& header, vdb::Tab
     header.FieldByName(QStringLiteral("Discounts")).SetAsBytes(clients.FieldByName(QStringLiteral("Default Discount")).AsBytes());
     if (auto* phoneTable = dynamic_cast<moxSubTable*>(phones))
         RoomBookOrderSide().CopyPhoneNumbers(header, clients, *phoneTable);
+}
+
+void CopyHeaderToBooking(const vdb::Table& header, vdb::Table& booking)
+{
+    for (const auto& [to, from] : FullMap) {
+        if (std::string_view(to) != "Booking Number")
+            booking.FieldByName(QString::fromLatin1(to)).SetAsVariant(header.FieldByName(QString::fromLatin1(from)).AsVariant());
+    }
 }
 
 void CopyTimesToHeader(const vdb::Table& booking, vdb::Table& header, bool post)

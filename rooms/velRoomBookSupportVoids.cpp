@@ -40,16 +40,6 @@ void VoidHeadersOfBooking(moxTable& headers, int bookingNumber, void (*voidHeade
         voidHeader(headers, reason);
 }
 
-void MarkBookingRegisterVoided(const vdb::Table& booking, const VoidReason& reason)
-{
-    moxTable& bookingRegister = RequireRoomBookSupportTables().BookingRegister;
-    LocateOrMakeRegisterRow(booking, bookingRegister);
-    bookingRegister.FieldByName(QStringLiteral("Voided")).SetAsBoolean(true);
-    bookingRegister.FieldByName(QStringLiteral("Void Reason")).SetAsInteger(reason.reason);
-    bookingRegister.FieldByName(QStringLiteral("Void Notes")).SetAsString(reason.notes);
-    bookingRegister.Post();
-}
-
 // The row leaves the caller's cursor inside the transaction; after a roll-back the cursor reads again.
 void ReadAgain(vdb::Table& table)
 {
@@ -104,6 +94,16 @@ void VoidOrderHeader(vdb::Table& header, const VoidReason& reason)
 void VoidQuoteHeader(vdb::Table& header, const VoidReason& reason)
 {
     VoidHeader(header, RequireRoomBookSupportTables().QuoteRegister, reason);
+}
+
+void MarkBookingRegisterVoided(const vdb::Table& booking, const VoidReason& reason)
+{
+    moxTable& bookingRegister = RequireRoomBookSupportTables().BookingRegister;
+    LocateOrMakeRegisterRow(booking, bookingRegister);
+    bookingRegister.FieldByName(QStringLiteral("Voided")).SetAsBoolean(true);
+    bookingRegister.FieldByName(QStringLiteral("Void Reason")).SetAsInteger(reason.reason);
+    bookingRegister.FieldByName(QStringLiteral("Void Notes")).SetAsString(reason.notes);
+    bookingRegister.Post();
 }
 
 void VoidOrdersOfBooking(int bookingNumber, const VoidReason& reason)

@@ -2,9 +2,15 @@
 
 #include "core/velMainControlPanel.h"
 #include "core/velWindowRegistry.h"
+#include "rooms/velBlockBookForm.h"
+#include "rooms/velBlockUnBookForm.h"
 #include "rooms/velFacilityList.h"
+#include "rooms/velReBuildRoomBookForm.h"
 #include "rooms/velRoomBookForm.h"
+#include "rooms/velRoomBookListForm.h"
+#include "rooms/velRoomBookRegisterList.h"
 #include "rooms/velRoomBookingForm.h"
+#include "rooms/velRoomBookingRegEntryForm.h"
 #include "rooms/velRoomList.h"
 #include "rooms/velWaitList.h"
 
@@ -39,4 +45,10 @@ void RegisterRoomWindows()
     RegisterListWindow<TFacilityListForm>("TFacilityListForm");
     RegisterListWindow<TWaitListForm>("TWaitListForm");
     RegisterListWindow<TRoomBookForm>("TRoomBookForm");
+    RegisterListWindow<TRoomBookListForm>("TRoomBookListForm");
+    RegisterListWindow<TRoomBookRegisterForm>("TRoomBookRegisterForm");
+    Register<TRoomBookingRegEntryForm>("TRoomBookingRegEntryForm");
+    Register<TBlockBookForm>("TBlockBookForm");
+    Register<TBlockUnBookForm>("TBlockUnBookForm");
+    Register<TReBuildRoomBookForm>("TReBuildRoomBookForm");
 }

@@ -45,6 +45,12 @@ public:
             box.addButton(QMessageBox::No);
             box.setEscapeButton(box.addButton(QMessageBox::Cancel));
             break;
+        case MessageButtons::YesNoCancelAll:
+            first = box.addButton(QMessageBox::Yes);
+            box.addButton(QMessageBox::No);
+            box.setEscapeButton(box.addButton(QMessageBox::Cancel));
+            box.addButton(QMessageBox::YesToAll)->setText(QObject::tr("&All"));
+            break;
         }
         box.setDefaultButton(first);
         box.exec();
@@ -53,6 +59,7 @@ public:
         case QMessageBox::Ok: return ModalResult::Ok;
         case QMessageBox::Yes: return ModalResult::Yes;
         case QMessageBox::No: return ModalResult::No;
+        case QMessageBox::YesToAll: return ModalResult::All;
         default: return EscapeAnswer(request.Buttons);
         }
     }
@@ -86,7 +93,8 @@ ModalResult EscapeAnswer(MessageButtons buttons)
     switch (buttons) {
     case MessageButtons::Ok: return ModalResult::Ok;
     case MessageButtons::YesNo: return ModalResult::No;
-    case MessageButtons::YesNoCancel: break;
+    case MessageButtons::YesNoCancel:
+    case MessageButtons::YesNoCancelAll: break;
     }
     return ModalResult::Cancel;
 }

@@ -10,7 +10,8 @@
 namespace vui {
 
 enum class MessageIcon { None, Information, Warning, Error, Confirmation };
-enum class MessageButtons { Ok, YesNo, YesNoCancel };
+// YesNoCancelAll: All answers Yes for this and every later case of a run.
+enum class MessageButtons { Ok, YesNo, YesNoCancel, YesNoCancelAll };
 
 struct MessageRequest {
     QString Title;

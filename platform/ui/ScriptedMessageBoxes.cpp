@@ -14,6 +14,9 @@ bool IsButtonOf(ModalResult answer, MessageButtons buttons)
     case MessageButtons::YesNoCancel:
         return answer == ModalResult::Yes || answer == ModalResult::No
                || answer == ModalResult::Cancel;
+    case MessageButtons::YesNoCancelAll:
+        return answer == ModalResult::Yes || answer == ModalResult::No || answer == ModalResult::Cancel
+               || answer == ModalResult::All;
     }
     return false;
 }

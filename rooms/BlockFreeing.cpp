@@ -1,0 +1,125 @@
+#include "rooms/BlockFreeing.h"
+
+#include "components/data/mxTable.h"
+#include "components/forms/mxTypSupStatus.h"
+#include "core/velMainDatabase.h"
+#include "platform/base/RegionalSettings.h"
+#include "platform/db/Field.h"
+#include "platform/ui/MessageBoxes.h"
+#include "rooms/BlockRuns.h"
+#include "rooms/RoomBookEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace vrooms;
+
+namespace {
+
+constexpr int MostRefusedDays = 5;
+
+std::int64_t Minutes(vbase::TDateTime at)
+{
+    return std::llround(at * LastMinute);
+}
+
+bool InsideWindow(const vdb::Table& booking, const BlockFreeing& request)
+{
+    const vbase::TDateTime date = booking.FieldByName(QStringLiteral("Function Date")).AsDateTime();
+    const BookingTimes t = BookingTimes::Of(booking);
+    const BookingDateTimes at = ComputeBookingDateTimes(date, t.timeStart, t.timeClientIn, t.timeClientOut, t.timeEnd);
+    const int from = MinuteOfDay(request.startTime);
+    int to = MinuteOfDay(request.endTime);
+    if (to <= from)
+        to += LastMinute;
+    const std::int64_t day = Minutes(date);
+    return Minutes(at.startAt) >= day + from && Minutes(at.endAt) <= day + to;
+}
+
+// Answers a fixed reason: the dialog of the run was answered before the run began.
+class GivenReason final : public VoidReasonProvider {
+public:
+    explicit GivenReason(const VoidReason& reason) : m_reason(reason) {}
+    std::optional<VoidReason> AskVoidReason() override { return m_reason; }
+
+private:
+    VoidReason m_reason;
+};
+
+} // namespace
+
+namespace vrooms {
+
+std::vector<int> BookingsToFree(const BlockFreeing& request)
+{
+    TRoomBookSupportTables& tables = RequireRoomBookSupportTables();
+    const std::unique_ptr<moxTable> bookings = CloneTable(tables.Bookings);
+    bookings->SetIndexName(QStringLiteral("by Customer Number"));
+    bookings->SetRange({request.customerNumber, vbase::Variant::FromDateTime(request.firstDay)},
+                       {request.customerNumber, vbase::Variant::FromDateTime(request.lastDay)});
+    std::vector<int> found;
+    for (bookings->First(); !bookings->Eof(); bookings->Next()) {
+        const vbase::TDateTime date = bookings->FieldByName(QStringLiteral("Function Date")).AsDateTime();
+        if (bookings->FieldByName(RoomShortName).AsString().compare(request.room, Qt::CaseInsensitive) != 0 ||
+            !request.weekdays[WeekdayIndex(date)] || !InsideWindow(*bookings, request))
+            continue;
+        found.push_back(bookings->FieldByName(TransactionNumber).AsInteger());
+    }
+    return found;
+}
+
+FreeingResult FreeBlockBookings(const BlockFreeing& request, const VoidReason& reason)
+{
+    FreeingResult result;
+    RunLocks locks;
+    TRoomBookSupportTables& tables = RequireRoomBookSupportTables();
+    const std::unique_ptr<moxTable> bookings = CloneTable(tables.Bookings);
+
+    ShowStatusMessage(QStringLiteral("Finding bookings to free . . ."));
+    std::vector<int> collected;
+    std::vector<vbase::TDateTime> refusedDays;
+    for (int transaction : BookingsToFree(request)) {
+        if (!bookings->Locate(TransactionNumber, transaction))
+            continue;
+        if (LockSpanAndBooking(*bookings, locks.keys)) {
+            collected.push_back(transaction);
+            continue;
+        }
+        result.skipped.push_back(bookings->FieldByName(BookingNumber).AsInteger());
+        const vbase::TDateTime day = bookings->FieldByName(QStringLiteral("Function Date")).AsDateTime();
+        if (std::find(refusedDays.begin(), refusedDays.end(), day) == refusedDays.end())
+            refusedDays.push_back(day);
+        if (refusedDays.size() > MostRefusedDays)
+            break;
+    }
+    ShowStatusMessage(QString());
+
+    if (refusedDays.size() > MostRefusedDays) {
+        vui::MessageDlg(QStringLiteral("Unable to aquire exclusive lock on at least 5 days, cannot continue."),
+                        vui::MessageIcon::Information, vui::MessageButtons::Ok);
+        result.stopped = true;
+        return result;
+    }
+    if (!refusedDays.empty() &&
+        !vui::Confirm(QStringLiteral("Unable to aquire exclusive lock on ") + ShortDates(refusedDays) +
+                          QStringLiteral(". Continue with freeing other bookings?"),
+                      vui::MessageButtons::YesNo)) {
+        result.stopped = true;
+        return result;
+    }
+
+    GivenReason given(reason);
+    for (int transaction : collected) {
+        bookings->Refresh();
+        if (!bookings->Locate(TransactionNumber, transaction))
+            continue;
+        const int number = bookings->FieldByName(BookingNumber).AsInteger();
+        ShowStatusMessage(QStringLiteral("Removing booking #") + QString::number(number));
+        if (VoidRoomBooking(*bookings, given, Allowed::Yes))
+            result.freed.push_back(number);
+    }
+    ShowStatusMessage(QString());
+    return result;
+}
+
+} // namespace vrooms
