@@ -143,12 +143,8 @@ OrderEditor::OrderEditor(const OrderEditorKind& kind, QWidget* parent) : vui::Fo
 
     ToolBar->OnInsertBefore = [this](moxToolBar&) { ToolBarInsertBefore(); };
     ToolBar->OnInsertAfter = [this](moxToolBar&) { ToolBarInsertAfter(); };
-    ToolBar->OnSave = [this](moxToolBar&) { PostHeader(); };
-    ToolBar->OnCancel = [this](moxToolBar&) { CancelHeader(); };
-    ToolBar->OnZoomIn = [](moxToolBar&) { vui::ShowMessage(QString::fromLatin1(NotAvailableYetText)); };
-    ToolBar->OnInsert = ToolBar->OnZoomIn;
-    ToolBar->OnVoid = ToolBar->OnZoomIn;
-    ToolBar->OnPrint = ToolBar->OnZoomIn;
+    WireSaving();
+    WireToolbar();
     OnShow = [this] { FormShow(); };
     OnClose = [this](vui::CloseAction& action) { FormClose(action); };
     OnDeactivate = [this] { HidePickers(); };
@@ -710,42 +706,6 @@ void OrderEditor::ContractAfterScroll()
     SeatingStyleChange();
 }
 
-bool OrderEditor::PostHeader()
-{
-    if (ToolBar->ErrorCount() > 0)
-        return false;
-    try {
-        ToolBar->CommitActiveEditor();
-        if (!Header->Editing())
-            return true;
-        const bool grouped = Header->FieldByName(QStringLiteral("Group Number")).AsInteger() > 0;
-        Header->Post();
-        if (grouped)
-            PostGroupTotals();
-        UpdateCaption();
-        return true;
-    } catch (const std::exception& error) {
-        vui::ShowError(error);
-        return false;
-    }
-}
-
-void OrderEditor::CancelHeader()
-{
-    EditorActive = false;
-    try {
-        if (Details->Editing())
-            Details->Cancel();
-        if (Header->Editing())
-            Header->Cancel();
-    } catch (const std::exception& error) {
-        vui::ShowError(error);
-    }
-    EditorActive = true;
-    if (Header->Active())
-        Header->RefreshControls();
-}
-
 void OrderEditor::PostGroupTotals()
 {
     ++m_pendingGroupMessages;
@@ -786,7 +746,7 @@ void OrderEditor::FormClose(vui::CloseAction& action)
     TFormLaunchInfo* info = FormLaunchInfo(*this);
     if (!info || !info->Modal)
         action = vui::CloseAction::Free;
-    LockList.clear();
+    ReleaseLocks();
     CloseFormTables(*this);
 }
 

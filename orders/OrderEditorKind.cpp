@@ -25,7 +25,17 @@ const OrderEditorKind& ContractKind()
                                       .nullGroupContactClears = true,
                                       .showsClientDefaultErrors = true,
                                       .pickerStaysOnTop = true,
-                                      .printOnOrdersHeading = "Print On Orders"};
+                                      .printOnOrdersHeading = "Print On Orders",
+                                      .recordWord = "Order",
+                                      .bookingConflictText = "Booking conflict.",
+                                      .bookingDropSetsResult = false,
+                                      .reportInterface = "velRSIOOrders",
+                                      .printPrefix = "Contract ",
+                                      .printPostsPendingLine = false,
+                                      .copies = {{"Copy As New Contract", "Copy order #", " as new order?",
+                                                  "OrderHeaders.DB", "Contract", "New Order", true},
+                                                 {"Copy As New Quote", "Copy order #", " as new quote?",
+                                                  "QuoteHeaders.DB", "Order", "New Quote", false}}};
     return kind;
 }
 
@@ -45,7 +55,17 @@ const OrderEditorKind& QuoteKind()
                                       .nullGroupContactClears = false,
                                       .showsClientDefaultErrors = false,
                                       .pickerStaysOnTop = false,
-                                      .printOnOrdersHeading = "Print On Quotes"};
+                                      .printOnOrdersHeading = "Print On Quotes",
+                                      .recordWord = "Quote",
+                                      .bookingConflictText = "Booking conflict",
+                                      .bookingDropSetsResult = true,
+                                      .reportInterface = "velRSIOQuotes",
+                                      .printPrefix = "Quote ",
+                                      .printPostsPendingLine = true,
+                                      .copies = {{"Copy To New Quote", "Copy quote #", " as new quote?",
+                                                  "QuoteHeaders.DB", "Quote", "New Quote", false},
+                                                 {"Copy To New Order", "Copy quote #", " as new pending order?",
+                                                  "OrderHeaders.DB", "Quote", "New Order", true}}};
     return kind;
 }
 
