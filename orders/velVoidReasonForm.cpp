@@ -95,6 +95,9 @@ TVoidReasonForm::~TVoidReasonForm()
 // Every showing starts blank, whatever an earlier use left.
 void TVoidReasonForm::FormShow()
 {
+    // A default code without an entry shows no reason rather than the last one chosen.
+    Reason->ReloadItems();
+    Reason->setCurrentIndex(-1);
     Reason->SelectDefault();
     Notes->clear();
     CenterFormInWorkArea(this, ToolBar->ControlPanel());

@@ -65,6 +65,7 @@ protected:
 
     void TearDown() override
     {
+        m_stored.reset();
         m_editor.reset();
         m_voidReason.reset();
         m_support.reset();
@@ -95,15 +96,16 @@ protected:
     }
 
     // A booking placed in the room book through the engine; its number.
-    int PlaceBooking(int customer, double start = At(17), double end = At(23, 30))
+    int PlaceBooking(int customer, double start = At(17), double end = At(23, 30), double clientIn = At(18),
+                     double clientOut = At(23))
     {
         moxTable* bookings = FormTable(Module().Bookings);
         bookings->Insert();
         for (const auto& [name, value] : Fields{{"Room Short Name", "Hall"},
                                                 {"Function Date", vbase::Variant::FromDateTime(m_date)},
                                                 {"Time Start", vbase::Variant::FromDateTime(start)},
-                                                {"Time Client In", vbase::Variant::FromDateTime(At(18))},
-                                                {"Time Client Out", vbase::Variant::FromDateTime(At(23))},
+                                                {"Time Client In", vbase::Variant::FromDateTime(clientIn)},
+                                                {"Time Client Out", vbase::Variant::FromDateTime(clientOut)},
                                                 {"Time End", vbase::Variant::FromDateTime(end)},
                                                 {"Booking Type", 1},
                                                 {"Confirmed", true},
@@ -116,9 +118,10 @@ protected:
     }
 
     // The editor on the stored header with the function name typed, as a user starts a save.
-    vorders::OrderEditor& OpenEdited(int id, const char* functionName = "Gala Dinner")
+    // Modal, so that a close leaves the editor to the test.
+    vorders::OrderEditor& OpenEdited(int id, const char* functionName = "Gala Dinner", bool modal = false)
     {
-        vorders::OrderEditor& editor = Open(id);
+        vorders::OrderEditor& editor = Open(id, nullptr, modal);
         editor.Header->Edit();
         editor.Header->FieldByName(QStringLiteral("Function Name")).SetAsString(QString::fromLatin1(functionName));
         return editor;

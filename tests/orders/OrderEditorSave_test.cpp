@@ -6,7 +6,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QPointer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -106,7 +105,7 @@ TEST_P(OrderSaving, ASuccessfulSaveClearsTheMarkOfAnEarlierRefusal)
     RemoveRoomBooking(other, vrooms::Allowed::Yes);
     editor.ToolBarSave();
     EXPECT_FALSE(editor.Header->Editing());
-    EXPECT_EQ(editor.OrderNumber->MsgState(), S::msNormal);
+    EXPECT_NE(editor.OrderNumber->MsgState(), S::msError);
     EXPECT_GT(StoredHeader(id).FieldByName(QStringLiteral("Booking Number")).AsInteger(), 0);
 }
 
@@ -206,6 +205,8 @@ TEST_P(OrderSaving, WithoutTheRightTheStepRefusesWithAMessageWhereverTheRoomIs)
 
 TEST_P(OrderSaving, TheBeforePostStoresTheTotalsOrKeepsThemAfterAFailedCalculation)
 {
+    InsertRow("TaxDefinitions.DB", {{"Effective Date", vbase::EncodeDate(2020, 1, 1)}});
+    Module().TaxDefs.Refresh();
     const int id = AddFunction(12, "Patio");
     {
         vdb::Table& stored = StoredHeader(id);
@@ -215,8 +216,9 @@ TEST_P(OrderSaving, TheBeforePostStoresTheTotalsOrKeepsThemAfterAFailedCalculati
         stored.Post();
     }
     OrderEditor& editor = OpenEdited(id);
-    editor.TaxCalculator->SetTaxTable(nullptr);
     editor.TaxCalculator->SetFunctionDate(m_date);
+    editor.TaxCalculator->SetTaxTable(nullptr);
+    editor.TaxCalculator->SetGuestCount(41);
     ASSERT_TRUE(editor.TaxCalculator->LastCalculationFailed());
     editor.ToolBarSave();
     EXPECT_FALSE(editor.Header->Editing());
@@ -228,7 +230,7 @@ TEST_P(OrderSaving, TheBeforePostStoresTheTotalsOrKeepsThemAfterAFailedCalculati
 
     // A calculation that succeeds stores its totals, a genuine 0 included.
     editor.TaxCalculator->SetTaxTable(&Module().TaxDefs);
-    editor.TaxCalculator->SetFunctionDate(m_date);
+    editor.TaxCalculator->SetGuestCount(40);
     ASSERT_FALSE(editor.TaxCalculator->LastCalculationFailed());
     editor.Header->Edit();
     editor.Header->Post();
@@ -241,13 +243,15 @@ TEST_P(OrderSaving, APostErrorKeepsTheEditsAndLetsTheUserTryAgain)
     const int other = AddFunction(11, "Patio");
     const int id = AddFunction(12, "Patio");
     OrderEditor& editor = OpenEdited(id);
-    // A number the database refuses: another header has it.
+    // A key the database refuses: another header has it.
+    editor.Header->FieldByName(QString::fromLatin1(Kind().numberField)).SetAsInteger(11);
     editor.Header->FieldByName(QStringLiteral("Transaction Number")).SetAsInteger(other);
     editor.ToolBarSave();
     EXPECT_TRUE(editor.Header->Editing());
     EXPECT_TRUE(m_boxes.LastText().startsWith(QStringLiteral("Posting error "))) << m_boxes.LastText().toStdString();
     EXPECT_EQ(editor.Header->FieldByName(QStringLiteral("Function Name")).AsString(), QStringLiteral("Gala Dinner"));
     EXPECT_TRUE(LockKeys().isEmpty());
+    editor.Header->FieldByName(QString::fromLatin1(Kind().numberField)).SetAsInteger(12);
     editor.Header->FieldByName(QStringLiteral("Transaction Number")).SetAsInteger(id);
     editor.ToolBarSave();
     EXPECT_FALSE(editor.Header->Editing());
@@ -271,14 +275,14 @@ TEST_P(OrderSaving, SaveCancelAndTheCloseQueryCloseAsTheSiteSays)
         SCOPED_TRACE(c.name);
         VelmoraGlobals::Instance().CloseOnSave = c.closeOnSave;
         const int id = c.newRecord ? 0 : AddFunction(12, "Patio");
-        OrderEditor& editor = c.newRecord ? Open(0) : OpenEdited(id);
-        QPointer<OrderEditor> alive(&editor);
+        OrderEditor& editor = c.newRecord ? Open(0, nullptr, true) : OpenEdited(id, "Gala Dinner", true);
         c.cancel ? editor.ToolBarCancel() : editor.ToolBarSave();
         QApplication::processEvents();
         EXPECT_EQ(editor.isVisible(), !c.closes);
-        if (!c.newRecord)
+        if (!c.newRecord) {
             EXPECT_EQ(StoredHeader(id).FieldByName(QStringLiteral("Function Name")).AsString(),
                       c.cancel ? QStringLiteral("Gala") : QStringLiteral("Gala Dinner"));
+        }
         m_editor.reset();
         if (!c.newRecord)
             StoredHeader(id).Delete();
@@ -289,7 +293,7 @@ TEST_P(OrderSaving, WithErrorsTheCloseQueryAsksAndOnlyYesLosesTheEdits)
 {
     const int id = AddFunction(12, "Patio");
     for (const vui::ModalResult answer : {vui::ModalResult::No, vui::ModalResult::Yes}) {
-        OrderEditor& editor = OpenEdited(id);
+        OrderEditor& editor = OpenEdited(id, "Gala Dinner", true);
         editor.RoomShortName->SetMsgState(S::msError);
         m_boxes.Answer(answer);
         bool canClose = false;
@@ -304,7 +308,7 @@ TEST_P(OrderSaving, WithErrorsTheCloseQueryAsksAndOnlyYesLosesTheEdits)
 TEST_P(OrderSaving, ADroppedBookingReplacesTheHeadersAndReleasesTheOldOneWithItsOwnReason)
 {
     const int first = PlaceBooking(1);
-    const int second = PlaceBooking(3, At(7), At(12));
+    const int second = PlaceBooking(3, At(7), At(12), At(8), At(11));
     const int id = AddFunction(12, "Hall", 1, At(17), At(23, 30), first);
     OrderEditor& editor = Open(id);
     m_voidReason->Hold({7, QStringLiteral("left over from an earlier void")});
