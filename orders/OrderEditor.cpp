@@ -501,8 +501,11 @@ void OrderEditor::FormShow()
     MayChange = !VelmoraGlobals::Instance().UseSecurity || UserHasRight(area, 2);
     if (!MayChange)
         ToolBar->SetEnabledButtons(ToolBar->EnabledButtons() - T::tbbSave);
-    for (moxBaseGrid* grid : {PhoneList, DetailList})
-        grid->PostResync(0);
+    if (DepositList)
+        DepositList->parentWidget()->setVisible(!VelmoraGlobals::Instance().UseSecurity || UserHasRight(QStringLiteral("Deposits"), 1));
+    for (moxBaseGrid* grid : {PhoneList, DetailList, DepositList})
+        if (grid)
+            grid->PostResync(0);
     ShowComplete = true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orders/OrderEditorKind.h"
+#include "platform/base/Variant.h"
 #include "platform/ui/Form.h"
 
 #include <QString>
@@ -8,6 +9,7 @@
 #include <functional>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 class QComboBox;
 class QDragMoveEvent;
@@ -247,7 +249,10 @@ public:
     void ToolBarPrint();
     void ToolBarErrorCountChange();
     void DepositVoid();
+    moxBaseGrid* DepositList = nullptr;   // orders only, on the Accounting page
     void DepositListBeginEdit(bool& allowIt) const;
+    // The grid asks each row's cells with Deposits on that row's record.
+    void DepositListGetCellAttributes(int recNo, moxCellAttributes& attributes) const;
     // The Event Bars popup: "New Event Bar", a separator and an entry per bar of the order.
     QMenu* EventBarsPopUp = nullptr;
     void btnBarsClick();
@@ -328,19 +333,28 @@ private:
     bool HasRows(moxTable* table) const;
     bool RightOrRefuse(const char* area, int level) const;
     void WatchFocus(QWidget* control, FocusedControl kind);
+    void MakeDepositList();
     void SelectRow(moxBaseGrid& grid, moxTable& table, int transactionNumber);
     void InsertPhone(moxSubTable& phones, moxBaseGrid& grid, int ownerTransactionNumber);
     void ZoomPhone(moxSubTable& phones, moxBaseGrid& grid);
     void DeleteRow(moxTable& table);
+    void OpenModeless(const char* className, int id, QMenu* menu, const QString& caption, int image, moxTable* monitor,
+                      std::function<void(int)> closed);
     void OpenClientEditor(int id, bool additional);
     void OpenGroupEditor(int id);
     void OpenDeposit(int id);
     void ZoomLine();
     bool ReverseDepositReceivables(int depositTransactionNumber);
-    void ShowDeferredTotalsMessage();
+    void ShowDeferredMessage();
+    void HoldPhoneRows();
+    void RestorePhoneRows();
+    // The header's phone rows as they were when it went into edit: another client replaces them,
+    // a cancel brings them back.
+    std::vector<std::vector<std::pair<QString, vbase::Variant>>> m_phonesBeforeEdit;
+    bool m_phonesHeld = false;
     FocusedControl m_focused = FocusedControl::None;
-    bool m_deferTotalsMessage = false;   // no message box while a transaction is open
-    QString m_deferredTotalsMessage;
+    bool m_deferMessages = false;   // no message box while a transaction is open
+    QString m_deferredMessage;
 
     const OrderEditorKind& m_kind;
     bool m_groupTotalsQueued = false;

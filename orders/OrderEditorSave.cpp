@@ -5,6 +5,7 @@
 #include "components/data/mxTable.h"
 #include "components/data/mxTaxCalculator.h"
 #include "components/editors/mxEdit.h"
+#include "components/grid/mxBaseGrid.h"
 #include "components/toolbar/mxToolBar.h"
 #include "core/NamedLocks.h"
 #include "core/VelmoraGlobals.h"
@@ -13,6 +14,7 @@
 #include "orders/velHeaderTotals.h"
 #include "orders/velVoidReasonForm.h"
 #include "platform/base/Abort.h"
+#include "platform/db/Database.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Field.h"
 #include "platform/ui/MessageBoxes.h"
@@ -63,6 +65,7 @@ void OrderEditor::WireSaving()
     Header->BeforePost = [this](vdb::Table&) { ContractBeforePost(); };
     Header->AfterPost = [this](vdb::Table&) { ContractAfterPost(); };
     Header->AfterCancel = [this](vdb::Table&) { ContractAfterCancel(); };
+    Header->BeforeEdit = [this](vdb::Table&) { HoldPhoneRows(); };
     Header->OnPostError = [this](vdb::Table&, const vdb::DatabaseError& error, vdb::PostErrorAction& action) {
         ContractPostError(error, action);
     };
@@ -180,18 +183,18 @@ void OrderEditor::ContractBeforePost()
 bool OrderEditor::StoreCalculatedTotals()
 {
     if (TaxCalculator->LastCalculationFailed()) {
-        m_deferredTotalsMessage = TaxCalculator->LastError();
-        if (!m_deferTotalsMessage)
-            ShowDeferredTotalsMessage();
+        m_deferredMessage = TaxCalculator->LastError();
+        if (!m_deferMessages)
+            ShowDeferredMessage();
         return false;
     }
     StoreHeaderTotals(*TaxCalculator, *Header);
     return true;
 }
 
-void OrderEditor::ShowDeferredTotalsMessage()
+void OrderEditor::ShowDeferredMessage()
 {
-    const QString text = std::exchange(m_deferredTotalsMessage, QString());
+    const QString text = std::exchange(m_deferredMessage, QString());
     if (!text.isEmpty())
         vui::MessageDlg(text, vui::MessageIcon::Error, vui::MessageButtons::Ok);
 }
@@ -209,6 +212,8 @@ void OrderEditor::ContractAfterPost()
             dialog->Hold(reason);
         ReleaseUnusedBooking(booking, reason, vrooms::Allowed::Yes);
     }
+    m_phonesHeld = false;
+    m_phonesBeforeEdit.clear();
     ToolBar->SetEnabledButtons(ToolBar->EnabledButtons() + T::tbbDesktop);
     PostedGroupNumber = Header->FieldByName(QStringLiteral("Group Number")).AsInteger();
     if (PostedGroupNumber >= 1)
@@ -219,6 +224,65 @@ void OrderEditor::ContractAfterPost()
 void OrderEditor::ContractAfterCancel()
 {
     ReleaseLocks();
+    RestorePhoneRows();
+}
+
+void OrderEditor::HoldPhoneRows()
+{
+    m_phonesBeforeEdit.clear();
+    m_phonesHeld = true;
+    vdb::Table phones(RequireMainDatabase().db(), PhoneNumbers->TableName());
+    phones.Open();
+    phones.SetIndexName(QStringLiteral("by Owner"));
+    const int owner = Header->FieldByName(QStringLiteral("Transaction Number")).AsInteger();
+    phones.SetRange({owner}, {owner});
+    for (phones.First(); !phones.Eof(); phones.Next()) {
+        std::vector<std::pair<QString, vbase::Variant>> row;
+        for (int i = 0; i < phones.FieldCount(); ++i)
+            row.emplace_back(phones.Fields(i).FieldName(), phones.Fields(i).AsVariant());
+        m_phonesBeforeEdit.push_back(std::move(row));
+    }
+}
+
+// The rows go back as they were, in one transaction, only when they changed.
+void OrderEditor::RestorePhoneRows()
+{
+    if (!std::exchange(m_phonesHeld, false))
+        return;
+    const std::vector<std::vector<std::pair<QString, vbase::Variant>>> before = std::move(m_phonesBeforeEdit);
+    m_phonesBeforeEdit.clear();
+    vdb::Database& db = RequireMainDatabase().db();
+    vdb::Table phones(db, PhoneNumbers->TableName());
+    phones.Open();
+    phones.SetIndexName(QStringLiteral("by Owner"));
+    const int owner = Header->FieldByName(QStringLiteral("Transaction Number")).AsInteger();
+    phones.SetRange({owner}, {owner});
+    std::vector<std::vector<std::pair<QString, vbase::Variant>>> now;
+    for (phones.First(); !phones.Eof(); phones.Next()) {
+        std::vector<std::pair<QString, vbase::Variant>> row;
+        for (int i = 0; i < phones.FieldCount(); ++i)
+            row.emplace_back(phones.Fields(i).FieldName(), phones.Fields(i).AsVariant());
+        now.push_back(std::move(row));
+    }
+    if (now == before)
+        return;
+    try {
+        vdb::Transaction transaction(db);
+        for (phones.First(); !phones.IsEmpty(); phones.First())
+            phones.Delete();
+        for (const auto& row : before) {
+            phones.Insert();
+            for (const auto& [name, value] : row)
+                phones.FieldByName(name).SetAsVariant(value);
+            phones.Post();
+        }
+        transaction.Commit();
+    } catch (const std::exception& error) {
+        m_deferredMessage = QString::fromUtf8(error.what());
+    }
+    PhoneNumbers->Refresh();
+    PhoneList->SyncRowCount();
+    ShowDeferredMessage();
 }
 
 // The header stays in edit with the user's edits and the database's text is shown, so the user
@@ -292,6 +356,8 @@ bool OrderEditor::RunBookingStep(QString& failure)
     if (!Header->Editing())
         return true;
     const QString room = Header->FieldByName(QStringLiteral("Room Short Name")).AsString();
+    if (!Room->Active())
+        Room->Open();   // the lookups close while another editor is open from this one
     const bool inRoomBook = !room.isEmpty() && Room->Locate(QStringLiteral("Room Short Name"), room, {.caseInsensitive = true}) &&
                             Room->FieldByName(QStringLiteral("Include In Room Book")).AsBoolean();
     if (!inRoomBook) {

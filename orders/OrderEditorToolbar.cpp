@@ -6,7 +6,11 @@
 #include "components/editors/mxDateEdit.h"
 #include "components/editors/mxEdit.h"
 #include "components/editors/mxLookUpCombo.h"
+#include "components/forms/mxTypSup.h"
 #include "components/grid/mxBaseGrid.h"
+#include "components/grid/mxDateCell.h"
+#include "components/grid/mxEditCell.h"
+#include "components/grid/mxNumericCell.h"
 #include "components/toolbar/mxToolBar.h"
 #include "core/VelmoraGlobals.h"
 #include "core/velGeneralSupport.h"
@@ -25,6 +29,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -113,6 +118,8 @@ void OrderEditor::WireToolbar()
     GuestLists = new moxTable(module.db(), module.GuestLists.TableName(), this);
     GuestLists->SetMonitor(&module.GuestLists);
 
+    MakeDepositList();
+
     EventBarsPopUp = new QMenu(this);
     EventBarsPopUp->addAction(QStringLiteral("New Event Bar"), this, [this] { EventBarsClick(EventBarsPopUp->actions().first()->data().toInt()); });
     EventBarsPopUp->addSeparator();
@@ -130,6 +137,46 @@ void OrderEditor::WireToolbar()
         EventBarsPopUp->popup(btnBars->mapToGlobal(QPoint(0, 0)));
     });
     connect(btnGuests, &QPushButton::clicked, this, [this] { btnGuestsClick(); });
+}
+
+// The order's deposits beside the billing fields of the Accounting page.
+void OrderEditor::MakeDepositList()
+{
+    QWidget* page = BillingBox->parentWidget();
+    auto* box = new QGroupBox(QStringLiteral("Deposits"), page);
+    DepositList = new moxBaseGrid(box);
+    DepositList->setObjectName(QStringLiteral("DepositList"));
+    DepositList->SetColCount(3);
+    DepositList->SetLockedRowsCell(new moxColumnHeadings(DepositList));
+    AddGridColumn<moxDateCell>(*DepositList, 0, 90, QStringLiteral("Deposit Date"), Deposits)->SetColumnHeading(QStringLiteral("Date"));
+    AddGridColumn<moxEditCell>(*DepositList, 1, 130, QStringLiteral("Reference"), Deposits);
+    auto* amount = AddGridColumn<moxNumericCell>(*DepositList, 2, 90, QStringLiteral("Amount"), Deposits);
+    amount->SetNumericType(moxNumericTypes::ntCurrency);
+    amount->SetDPointsDisplay(2);
+    DepositList->SetDataTable(Deposits);
+    DepositList->setMinimumHeight(90);
+    DepositList->OnBeginEdit = [this](vui::TableGrid&, int, int, bool& allowIt) { DepositListBeginEdit(allowIt); };
+    DepositList->OnGetCellAttributes = [this](vui::TableGrid& grid, int row, int, moxCellAttributes& attributes) {
+        DepositListGetCellAttributes(row - grid.LockedRows() + 1, attributes);
+    };
+    auto* layout = new QVBoxLayout(box);
+    layout->addWidget(DepositList);
+    static_cast<QBoxLayout*>(page->layout())->addWidget(box, 1);
+    WatchFocus(DepositList, F::Deposits);
+}
+
+// A deposit that is locked (or not known to be unlocked) is drawn as a warning.
+void OrderEditor::DepositListGetCellAttributes(int recNo, moxCellAttributes& attributes) const
+{
+    if (recNo < 1 || !HasRows(Deposits) || Deposits->RecNo() != recNo)
+        return;
+    const vdb::Field& locked = Deposits->FieldByName(QStringLiteral("Locked"));
+    if (!locked.IsNull() && !locked.AsBoolean())
+        return;
+    const moxMessageStateStyle& warn = MessageStateStyles(moxMessageStates::msWarn);
+    attributes.font = warn.font;
+    attributes.fontColor = warn.fontColour;
+    attributes.color = warn.background;
 }
 
 void OrderEditor::WatchFocus(QWidget* control, FocusedControl kind)
@@ -265,34 +312,34 @@ void OrderEditor::InsertPhone(moxSubTable& phones, moxBaseGrid& grid, int ownerT
     }
 }
 
-void OrderEditor::OpenClientEditor(int id, bool additional)
+// Another editor, modeless under a menu of the control panel; the lookups stay closed until it
+// calls back.
+void OrderEditor::OpenModeless(const char* className, int id, QMenu* menu, const QString& caption, int image,
+                               moxTable* monitor, std::function<void(int)> closed)
 {
     CloseLookupTables();
     TFormLaunchOptions options;
     options.Caller = this;
     options.Id = id;
-    options.WindowMenu = PanelMenu(TPanelMenu::Clients);
-    options.Caption = QStringLiteral("New Client");
-    options.ImageIndex = CustomerImage;
-    options.Callback = [this, additional](vui::Form&, int result) {
-        additional ? AddClientEditorClosed(result) : ClientEditorClosed(result);
-    };
-    if (!ShowRegisteredFormInWindowMenu(QStringLiteral("TClientForm"), options))
+    options.MonitorTable = monitor;
+    options.WindowMenu = menu;
+    options.Caption = caption;
+    options.ImageIndex = image;
+    options.Callback = [closed = std::move(closed)](vui::Form&, int result) { closed(result); };
+    if (!ShowRegisteredFormInWindowMenu(QString::fromLatin1(className), options))
         OpenLookupTables();
+}
+
+void OrderEditor::OpenClientEditor(int id, bool additional)
+{
+    OpenModeless("TClientForm", id, PanelMenu(TPanelMenu::Clients), QStringLiteral("New Client"), CustomerImage, nullptr,
+                 [this, additional](int result) { additional ? AddClientEditorClosed(result) : ClientEditorClosed(result); });
 }
 
 void OrderEditor::OpenGroupEditor(int id)
 {
-    CloseLookupTables();
-    TFormLaunchOptions options;
-    options.Caller = this;
-    options.Id = id;
-    options.WindowMenu = PanelMenu(TPanelMenu::Groups);
-    options.Caption = QStringLiteral("New Group");
-    options.ImageIndex = GroupImage;
-    options.Callback = [this](vui::Form&, int result) { GroupEditorClosed(result); };
-    if (!ShowRegisteredFormInWindowMenu(QStringLiteral("TGroupEditForm"), options))
-        OpenLookupTables();
+    OpenModeless("TGroupEditForm", id, PanelMenu(TPanelMenu::Groups), QStringLiteral("New Group"), GroupImage, nullptr,
+                 [this](int result) { GroupEditorClosed(result); });
 }
 
 void OrderEditor::OpenDeposit(int id)
@@ -494,7 +541,7 @@ void OrderEditor::DepositVoid()
     const int deposit = Deposits->FieldByName(TransactionNumber).AsInteger();
     const vdb::Field& amount = Deposits->FieldByName(QStringLiteral("Amount"));
     vdb::Database& db = RequireMainDatabase().db();
-    m_deferTotalsMessage = true;
+    m_deferMessages = true;
     try {
         vdb::Transaction transaction(db);
         const vdb::Field& total = Header->FieldByName(QStringLiteral("Amount Deposit Total"));
@@ -508,7 +555,7 @@ void OrderEditor::DepositVoid()
         Deposits->Delete();
         transaction.Commit();
     } catch (...) {
-        m_deferTotalsMessage = false;
+        m_deferMessages = false;
         // Every write is rolled back: the cursors read the rows as they are again.
         if (Header->Editing())
             Header->Cancel();
@@ -517,12 +564,12 @@ void OrderEditor::DepositVoid()
         UpdateDepositState();
         throw;
     }
-    m_deferTotalsMessage = false;
+    m_deferMessages = false;
     Deposits->Refresh();
     if (Deposits->IsEmpty())
         ToolBar->SetEnabledButtons(ToolBar->EnabledButtons() - T::tbbZoomIn - T::tbbVoid);
     UpdateDepositState();
-    ShowDeferredTotalsMessage();
+    ShowDeferredMessage();
 }
 
 // Applications of other entries against the deposit's entry are taken back by the receivables
@@ -597,17 +644,8 @@ void OrderEditor::EventBarsClick(int tag)
 {
     if (!PostHeader())
         return;
-    CloseLookupTables();
-    TFormLaunchOptions options;
-    options.Caller = this;
-    options.Id = tag;
-    options.MonitorTable = Bars;
-    options.WindowMenu = PanelMenu(TPanelMenu::EventBars);
-    options.Caption = QStringLiteral("New Event Bar");
-    options.ImageIndex = EventBarImage;
-    options.Callback = [this](vui::Form&, int result) { EventBarEditorClosed(result); };
-    if (!ShowRegisteredFormInWindowMenu(QStringLiteral("TEventBarForm"), options))
-        OpenLookupTables();
+    OpenModeless("TEventBarForm", tag, PanelMenu(TPanelMenu::EventBars), QStringLiteral("New Event Bar"), EventBarImage, Bars,
+                 [this](int result) { EventBarEditorClosed(result); });
 }
 
 void OrderEditor::EventBarEditorClosed(int result)
@@ -627,20 +665,12 @@ void OrderEditor::btnGuestsClick()
 {
     if (!GuestLists || !PostHeader())
         return;
-    CloseLookupTables();
     const int number = Header->FieldByName(QString::fromLatin1(m_kind.numberField)).AsInteger();
     GuestLists->Refresh();
     const bool found = GuestLists->Locate(QStringLiteral("Order Number"), number);
-    TFormLaunchOptions options;
-    options.Caller = this;
-    options.Id = found ? GuestLists->FieldByName(TransactionNumber).AsInteger() : -number;
-    options.MonitorTable = GuestLists;
-    options.WindowMenu = PanelMenu(TPanelMenu::Contracts);
-    options.Caption = found ? QStringLiteral("Guest List") : QStringLiteral("New Guest List");
-    options.ImageIndex = GuestListImage;
-    options.Callback = [this](vui::Form&, int) { OpenLookupTables(); };
-    if (!ShowRegisteredFormInWindowMenu(QStringLiteral("TGuestListForm"), options))
-        OpenLookupTables();
+    OpenModeless("TGuestListForm", found ? GuestLists->FieldByName(TransactionNumber).AsInteger() : -number,
+                 PanelMenu(TPanelMenu::Contracts), found ? QStringLiteral("Guest List") : QStringLiteral("New Guest List"),
+                 GuestListImage, GuestLists, [this](int) { OpenLookupTables(); });
 }
 
 // ---- Copies and Print

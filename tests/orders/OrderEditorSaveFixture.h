@@ -8,6 +8,7 @@
 #include "rooms/velRoomBookSupportTables.h"
 #include "tests/core/velNamedLocksTestSupport.h"
 #include "tests/orders/OrderEditorFixture.h"
+#include "tests/rooms/RoomBookTestFixture.h"
 
 #include <memory>
 #include <string>
@@ -59,7 +60,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         m_support = std::make_unique<TRoomBookSupportTables>(Module());
-        Module().Locks().SetLockWaiter(std::make_unique<ScriptedLockWait>(m_wait, 0));
+        Wait(0);
         m_voidReason = std::make_unique<TVoidReasonForm>();
     }
 
@@ -72,7 +73,14 @@ protected:
         OrderEditorTest::TearDown();
     }
 
-    static double At(int hour, int minute = 0) { return vbase::EncodeTime(hour, minute); }
+    // The next lock waits go this way: stop after that many pauses, or never (-1).
+    ScriptedLockWait& Wait(int stopAfterPauses)
+    {
+        auto wait = std::make_unique<ScriptedLockWait>(m_wait, stopAfterPauses);
+        ScriptedLockWait& result = *wait;
+        Module().Locks().SetLockWaiter(std::move(wait));
+        return result;
+    }
 
     // A stored header of the kind in the room, for the client, with the function's times.
     int AddFunction(int number, const char* room = "Hall", int customer = 1, double start = At(17),

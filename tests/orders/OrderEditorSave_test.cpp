@@ -13,6 +13,7 @@ namespace {
 using S = moxMessageStates;
 using T = moxToolBarButtonTypes;
 using vorders::OrderEditor;
+using vtest::At;
 
 class OrderSaving : public vtest::OrderSavingTest {};
 
@@ -322,6 +323,29 @@ TEST_P(OrderSaving, ADroppedBookingReplacesTheHeadersAndReleasesTheOldOneWithIts
     EXPECT_EQ(registered.FieldByName(QStringLiteral("Void Reason")).AsInteger(), 1);
     EXPECT_EQ(registered.FieldByName(QStringLiteral("Void Notes")).AsString(),
               QStringLiteral("%1 12 was moved to booking #%2.").arg(QString::fromLatin1(Kind().recordWord)).arg(second));
+}
+
+TEST_P(OrderSaving, CancelAfterAnotherClientBringsTheHeadersPhonesBack)
+{
+    const int id = AddFunction(12, "Patio");
+    InsertRow("PhoneNumbers.DB", {{"Transaction Number", 705}, {"Owner Transaction Number", id}, {"Phone Type", 2},
+                                  {"Phone Number", "555-0177"}});
+    OrderEditor& editor = Open(id);
+    Choose(*editor.CompanyName, QStringLiteral("Top Co"));
+    ASSERT_EQ(editor.AppliedCustomerNumber, 3);
+    EXPECT_EQ(editor.PhoneNumbers->RecordCount(), 0) << "Top Co has no phones";
+    editor.ToolBarCancel();
+    EXPECT_EQ(editor.Header->FieldByName(QStringLiteral("Customer Number")).AsInteger(), 1);
+    ASSERT_EQ(editor.PhoneNumbers->RecordCount(), 1);
+    EXPECT_EQ(editor.PhoneNumbers->FieldByName(QStringLiteral("Transaction Number")).AsInteger(), 705);
+    EXPECT_EQ(editor.PhoneNumbers->FieldByName(QStringLiteral("Phone Number")).AsString(), QStringLiteral("555-0177"));
+
+    // Saved, the other client's phones stay.
+    Choose(*editor.CompanyName, QStringLiteral("Acme Ltd"));
+    editor.ToolBarSave();
+    ASSERT_FALSE(editor.Header->Editing()) << m_boxes.LastText().toStdString();
+    editor.PhoneNumbers->Refresh();
+    EXPECT_EQ(editor.PhoneNumbers->FieldByName(QStringLiteral("Phone Number")).AsString(), QStringLiteral("555-0101"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, OrderSaving, vtest::EditorKindsOnBothStorages(), vtest::EditorKindName());

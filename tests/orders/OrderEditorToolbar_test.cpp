@@ -2,6 +2,7 @@
 #include "components/editors/mxDateEdit.h"
 #include "components/editors/mxEdit.h"
 #include "components/editors/mxLookUpCombo.h"
+#include "components/forms/mxTypSup.h"
 #include "components/grid/mxBaseGrid.h"
 #include "components/toolbar/mxToolBar.h"
 #include "core/velWindowRegistry.h"
@@ -10,6 +11,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QTabWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -20,6 +23,7 @@ using S = moxMessageStates;
 using T = moxToolBarButtonTypes;
 using F = vorders::OrderEditor::FocusedControl;
 using vorders::OrderEditor;
+using vtest::At;
 
 // A window registered in place of one not built yet: it records its launch and closes at once.
 class StandInWindow final : public vui::Form {
@@ -390,6 +394,31 @@ TEST_P(DepositVoid, WithoutLevelThreeOfDepositsNothingIsVoided)
     editor.DepositVoid();
     EXPECT_EQ(Snapshot(), before);
     EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+TEST_P(DepositVoid, TheGridShowsLockedDepositsAsWarningsAndHidesWithoutTheRight)
+{
+    OrderEditor& editor = OpenOnDeposit(802);
+    ASSERT_NE(editor.DepositList, nullptr);
+    EXPECT_FALSE(editor.DepositList->parentWidget()->isHidden());
+    moxCellAttributes locked;
+    editor.DepositListGetCellAttributes(editor.Deposits->RecNo(), locked);
+    EXPECT_EQ(locked.color, MessageStateStyles(S::msWarn).background);
+    editor.Deposits->Locate(QStringLiteral("Transaction Number"), 801);
+    moxCellAttributes open;
+    editor.DepositListGetCellAttributes(editor.Deposits->RecNo(), open);
+    EXPECT_FALSE(open.color.isValid());
+    bool allowed = false;
+    editor.DepositListBeginEdit(allowed);
+    EXPECT_TRUE(allowed);
+    editor.Pages->setCurrentIndex(2);
+    editor.resize(1000, 640);
+    editor.grab().save(QDir::temp().filePath(QStringLiteral("h-oed2b-accounting.png")));
+    m_editor.reset();
+
+    LogInWith({{Kind().rightsArea, 2}});
+    OrderEditor& hidden = Open(m_id);
+    EXPECT_TRUE(hidden.DepositList->parentWidget()->isHidden());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, OrderToolbar, vtest::EditorKindsOnBothStorages(), vtest::EditorKindName());
