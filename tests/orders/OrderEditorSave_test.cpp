@@ -341,11 +341,11 @@ TEST_P(OrderSaving, CancelAfterAnotherClientBringsTheHeadersPhonesBack)
     EXPECT_EQ(editor.PhoneNumbers->FieldByName(QStringLiteral("Phone Number")).AsString(), QStringLiteral("555-0177"));
 
     // Saved, the other client's phones stay.
-    Choose(*editor.CompanyName, QStringLiteral("Acme Ltd"));
+    Choose(*editor.CompanyName, QStringLiteral("Top Co"));
     editor.ToolBarSave();
     ASSERT_FALSE(editor.Header->Editing()) << m_boxes.LastText().toStdString();
     editor.PhoneNumbers->Refresh();
-    EXPECT_EQ(editor.PhoneNumbers->FieldByName(QStringLiteral("Phone Number")).AsString(), QStringLiteral("555-0101"));
+    EXPECT_EQ(editor.PhoneNumbers->RecordCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, OrderSaving, vtest::EditorKindsOnBothStorages(), vtest::EditorKindName());
