@@ -251,8 +251,7 @@ public:
     void DepositVoid();
     moxBaseGrid* DepositList = nullptr;   // orders only, on the Accounting page
     void DepositListBeginEdit(bool& allowIt) const;
-    // The grid asks each row's cells with Deposits on that row's record.
-    void DepositListGetCellAttributes(int recNo, moxCellAttributes& attributes) const;
+    void DepositListGetCellAttributes(const vdb::Table& deposit, moxCellAttributes& attributes) const;
     // The Event Bars popup: "New Event Bar", a separator and an entry per bar of the order.
     QMenu* EventBarsPopUp = nullptr;
     void btnBarsClick();

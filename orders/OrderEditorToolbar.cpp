@@ -156,8 +156,9 @@ void OrderEditor::MakeDepositList()
     DepositList->SetDataTable(Deposits);
     DepositList->setMinimumHeight(90);
     DepositList->OnBeginEdit = [this](vui::TableGrid&, int, int, bool& allowIt) { DepositListBeginEdit(allowIt); };
-    DepositList->OnGetCellAttributes = [this](vui::TableGrid& grid, int row, int, moxCellAttributes& attributes) {
-        DepositListGetCellAttributes(row - grid.LockedRows() + 1, attributes);
+    DepositList->OnGetCellAttributes = [this](vui::TableGrid&, int row, int, moxCellAttributes& attributes) {
+        if (const moxTable* deposit = DepositList->RecordOfRow(row))
+            DepositListGetCellAttributes(*deposit, attributes);
     };
     auto* layout = new QVBoxLayout(box);
     layout->addWidget(DepositList);
@@ -166,11 +167,9 @@ void OrderEditor::MakeDepositList()
 }
 
 // A deposit that is locked (or not known to be unlocked) is drawn as a warning.
-void OrderEditor::DepositListGetCellAttributes(int recNo, moxCellAttributes& attributes) const
+void OrderEditor::DepositListGetCellAttributes(const vdb::Table& deposit, moxCellAttributes& attributes) const
 {
-    if (recNo < 1 || !HasRows(Deposits) || Deposits->RecNo() != recNo)
-        return;
-    const vdb::Field& locked = Deposits->FieldByName(QStringLiteral("Locked"));
+    const vdb::Field& locked = deposit.FieldByName(QStringLiteral("Locked"));
     if (!locked.IsNull() && !locked.AsBoolean())
         return;
     const moxMessageStateStyle& warn = MessageStateStyles(moxMessageStates::msWarn);

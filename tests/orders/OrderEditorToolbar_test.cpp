@@ -402,11 +402,11 @@ TEST_P(DepositVoid, TheGridShowsLockedDepositsAsWarningsAndHidesWithoutTheRight)
     ASSERT_NE(editor.DepositList, nullptr);
     EXPECT_FALSE(editor.DepositList->parentWidget()->isHidden());
     moxCellAttributes locked;
-    editor.DepositListGetCellAttributes(editor.Deposits->RecNo(), locked);
+    editor.DepositListGetCellAttributes(*editor.Deposits, locked);
     EXPECT_EQ(locked.color, MessageStateStyles(S::msWarn).background);
     editor.Deposits->Locate(QStringLiteral("Transaction Number"), 801);
     moxCellAttributes open;
-    editor.DepositListGetCellAttributes(editor.Deposits->RecNo(), open);
+    editor.DepositListGetCellAttributes(*editor.Deposits, open);
     EXPECT_FALSE(open.color.isValid());
     bool allowed = false;
     editor.DepositListBeginEdit(allowed);
