@@ -17,6 +17,7 @@
 #include "core/velStartUpDisplay.h"
 #include "core/velUserRights.h"
 #include "orders/velDetailLineRegister.h"
+#include "orders/velVoidReasonForm.h"
 #include "platform/db/Aliases.h"
 #include "platform/os/InstanceGuard.h"
 #include "platform/ui/Application.h"
@@ -108,6 +109,7 @@ public:
         m_statusBar.reset();
         m_roomBookSupport.reset();
         m_recipeSupport.reset();
+        m_voidReason.reset();
         m_module.reset();
     }
 
@@ -168,7 +170,7 @@ private:
 
     // The control panel is the first window made, so it is the main window: closing it ends the
     // loop. The subsystems hand their routines to the core's rules here, before the client import
-    // can post; the void-reason dialog joins when its subsystem comes.
+    // can post; the void-reason dialog is the last, kept for the whole run.
     void CreateMainWindows()
     {
         const vui::HourGlass hourGlass;
@@ -182,6 +184,7 @@ private:
         m_statusBar = std::make_unique<TMainStatusBarForm>();
         m_controlPanel->MainControlPanel->SetStatusBar(m_statusBar->MainStatusBar);
         m_clientFiles = std::make_unique<TcsFiles>(*m_module);
+        m_voidReason = std::make_unique<TVoidReasonForm>();
         App().ProcessMessages();
     }
 
@@ -234,6 +237,7 @@ private:
     std::unique_ptr<TMainDatabase> m_module;
     std::unique_ptr<TRoomBookSupportTables> m_roomBookSupport;
     std::unique_ptr<TRecipeSupportFiles> m_recipeSupport;
+    std::unique_ptr<TVoidReasonForm> m_voidReason;
     QPointer<TStartUpDisplay> m_splash;
     std::unique_ptr<TMainControlPanelForm> m_controlPanel;
     std::unique_ptr<TMainStatusBarForm> m_statusBar;

@@ -128,8 +128,6 @@ OrderEditor::OrderEditor(const OrderEditorKind& kind, QWidget* parent) : vui::Fo
         enabled = enabled + T::tbbZoomOut;
     ToolBar->SetEnabledButtons(enabled);
     ToolBar->SetMonitorTable(Header);
-    if (!kind.isOrder)
-        MakeConversionItem();
 
     Pages = new QTabWidget(this);
     MakeSummaryPage();
@@ -146,12 +144,10 @@ OrderEditor::OrderEditor(const OrderEditorKind& kind, QWidget* parent) : vui::Fo
 
     ToolBar->OnInsertBefore = [this](moxToolBar&) { ToolBarInsertBefore(); };
     ToolBar->OnInsertAfter = [this](moxToolBar&) { ToolBarInsertAfter(); };
-    ToolBar->OnSave = [this](moxToolBar&) { PostHeader(); };
-    ToolBar->OnCancel = [this](moxToolBar&) { CancelHeader(); };
-    ToolBar->OnZoomIn = [](moxToolBar&) { vui::ShowMessage(QString::fromLatin1(NotAvailableYetText)); };
-    ToolBar->OnInsert = ToolBar->OnZoomIn;
-    ToolBar->OnVoid = ToolBar->OnZoomIn;
-    ToolBar->OnPrint = ToolBar->OnZoomIn;
+    WireSaving();
+    WireToolbar();
+    if (!kind.isOrder)
+        MakeConversionItem();
     OnShow = [this] { FormShow(); };
     OnClose = [this](vui::CloseAction& action) { FormClose(action); };
     OnDeactivate = [this] { HidePickers(); };
@@ -508,8 +504,11 @@ void OrderEditor::FormShow()
     MayChange = !VelmoraGlobals::Instance().UseSecurity || UserHasRight(area, 2);
     if (!MayChange)
         ToolBar->SetEnabledButtons(ToolBar->EnabledButtons() - T::tbbSave);
-    for (moxBaseGrid* grid : {PhoneList, DetailList})
-        grid->PostResync(0);
+    if (DepositList)
+        DepositList->parentWidget()->setVisible(!VelmoraGlobals::Instance().UseSecurity || UserHasRight(QStringLiteral("Deposits"), 1));
+    for (moxBaseGrid* grid : {PhoneList, DetailList, DepositList})
+        if (grid)
+            grid->PostResync(0);
     if (HeaderOnRecord())
         RunGuarded([this] { LoadCalculator(); }, true);
     ShowComplete = true;
@@ -716,42 +715,6 @@ void OrderEditor::ContractAfterScroll()
     SeatingStyleChange();
 }
 
-bool OrderEditor::PostHeader()
-{
-    if (ToolBar->ErrorCount() > 0)
-        return false;
-    try {
-        ToolBar->CommitActiveEditor();
-        if (!Header->Editing())
-            return true;
-        const bool grouped = Header->FieldByName(QStringLiteral("Group Number")).AsInteger() > 0;
-        Header->Post();
-        if (grouped)
-            PostGroupTotals();
-        UpdateCaption();
-        return true;
-    } catch (const std::exception& error) {
-        vui::ShowError(error);
-        return false;
-    }
-}
-
-void OrderEditor::CancelHeader()
-{
-    EditorActive = false;
-    try {
-        if (Details->Editing())
-            Details->Cancel();
-        if (Header->Editing())
-            Header->Cancel();
-    } catch (const std::exception& error) {
-        vui::ShowError(error);
-    }
-    EditorActive = true;
-    if (Header->Active())
-        Header->RefreshControls();
-}
-
 void OrderEditor::PostGroupTotals()
 {
     ++m_pendingGroupMessages;
@@ -792,7 +755,7 @@ void OrderEditor::FormClose(vui::CloseAction& action)
     TFormLaunchInfo* info = FormLaunchInfo(*this);
     if (!info || !info->Modal)
         action = vui::CloseAction::Free;
-    LockList.clear();
+    ReleaseLocks();
     CloseFormTables(*this);
 }
 

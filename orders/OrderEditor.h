@@ -2,12 +2,16 @@
 
 #include "orders/OrderEditorKind.h"
 #include "platform/base/Currency.h"
+#include "platform/base/Variant.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/TableGrid.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QComboBox;
@@ -31,7 +35,9 @@ class moxTable;
 class moxTaxCalculator;
 class moxTimeEdit;
 namespace vdb {
+class DatabaseError;
 class Table;
+enum class PostErrorAction;
 }
 class moxToolBar;
 struct moxCellAttributes;
@@ -154,11 +160,9 @@ public:
     // Opening and closing.
     void UpdateCaption();
     void ContractAfterScroll();
-    // Until the save with its booking step exists, the one entry point of a header save: refused
-    // while the toolbar counts errors, else the header posts. False when it did not post.
+    // Save first: a header in edit goes through the booking step and is posted; false when it
+    // is still in edit (the step or the post told the user why). True for a header not in edit.
     bool PostHeader();
-    // Cancel reverts the header's own fields; lines and phones already posted stay.
-    void CancelHeader();
     // The group-totals message: posted after a save of a grouped header, several of them waiting
     // give one recalculation.
     void PostGroupTotals();
@@ -219,7 +223,8 @@ public:
     int PackagePricingCode() const;
     int PackagePricingPosition() const;
 
-    // Conversion: the quote editor's Tools menu item "Convert To Order".
+    // The Tools menu on the Desktop button: the copy items, and in the quote editor "Convert To
+    // Order" before them.
     QMenu* mnuTools = nullptr;
     QAction* miConvertToOrder = nullptr;
     void MakeConversionItem();
@@ -297,6 +302,58 @@ public:
     // What the group-totals message runs; the group subsystem installs the real recalculation.
     static std::function<void(int groupNumber)>& GroupTotalsRoutine();
 
+    // Saving and toolbar
+    int BookingToRelease = 0;   // a booking the header left for a room outside the room book
+    void ToolBarSave();
+    // Reverts the header's own fields; lines and phones already posted stay.
+    void ToolBarCancel();
+    void ToolBarClose();
+    void FormCloseQuery(bool& canClose);
+    // The booking step (PostContract of the order, PostQuote of the quote editor): true when the
+    // header may now be posted, the caller posts it; the locks it took stay in LockList until the
+    // header's after-post or after-cancel. False refuses the save and says why.
+    bool PostContract();
+    void ContractBeforePost();
+    void ContractAfterPost();
+    void ContractAfterCancel();
+    void ContractPostError(const vdb::DatabaseError& error, vdb::PostErrorAction& action);
+    // A booking of the room booking picker dropped on the Booking field.
+    void BookingDragDrop(int bookingNumber);
+
+    // The control whose buttons the toolbar serves.
+    enum class FocusedControl { None, PhoneList, AddPhones, Customer, AddCustomer, Group, Deposits, Notes };
+    FocusedControl Focused() const { return m_focused; }
+    void ControlEnter(FocusedControl control);
+    void ControlExit(FocusedControl control);
+    void ToolBarInsert();
+    void ToolBarZoomIn();
+    void ToolBarVoid();
+    void ToolBarPrint();
+    void ToolBarErrorCountChange();
+    void DepositVoid();
+    moxBaseGrid* DepositList = nullptr;   // orders only, on the Accounting page
+    void DepositListBeginEdit(bool& allowIt) const;
+    void DepositListGetCellAttributes(const vdb::Table& deposit, moxCellAttributes& attributes) const;
+    // The Event Bars popup: "New Event Bar", a separator and an entry per bar of the order.
+    QMenu* EventBarsPopUp = nullptr;
+    void btnBarsClick();
+    void EventBarsClick(int tag);
+    void EventBarEditorClosed(int result);
+    void btnGuestsClick();
+    // The copy items of the Tools menu: the first copies into the own kind, the second into the other.
+    void CopyAsNew(bool otherKind);
+    void CloseLookupTables();
+    void OpenLookupTables();
+    moxTable* Bars = nullptr;         // orders only, the order's event bars
+    moxTable* GuestLists = nullptr;   // orders only
+    // What Print runs: reporting installs the report of the editor's kind for its header.
+    struct PrintRequest {
+        QString reportInterface;
+        int transactionNumber = 0;
+        QString eMailPrefix, eMailSubject;
+    };
+    static std::function<void(vui::Form& caller, const PrintRequest& request)>& PrintRoutine();
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -351,6 +408,46 @@ private:
     void InLinesTransaction(const std::function<void()>& work);
     vbase::Currency m_cellAmount;   // what the sales summary's cells point at
     int m_cellCategory = 0;
+
+    // Saving and toolbar
+    void WireSaving();
+    void WireToolbar();
+    bool PostBookedHeader();
+    void SavedHeader();
+    void ReleaseLocks();
+    void MarkBookingFailed();
+    void AllowRetryPastBookingMark();
+    bool RunBookingStep(QString& failure);
+    void CopyHeaderToBooking(std::initializer_list<std::pair<const char*, const char*>> fields);
+    void CopySharedBookingFields();
+    void CopyBookingTimes();
+    void FillNewBookingFromHeader();
+    void UpdateBookingFromHeader();
+    bool HasRows(moxTable* table) const;
+    bool RightOrRefuse(const char* area, int level) const;
+    void WatchFocus(QWidget* control, FocusedControl kind);
+    void MakeDepositList();
+    void SelectRow(moxBaseGrid& grid, moxTable& table, int transactionNumber);
+    void InsertPhone(moxSubTable& phones, moxBaseGrid& grid, int ownerTransactionNumber);
+    void ZoomPhone(moxSubTable& phones, moxBaseGrid& grid);
+    void DeleteRow(moxTable& table);
+    void OpenModeless(const char* className, int id, QMenu* menu, const QString& caption, int image, moxTable* monitor,
+                      std::function<void(int)> closed);
+    void OpenClientEditor(int id, bool additional);
+    void OpenGroupEditor(int id);
+    void OpenDeposit(int id);
+    void ZoomLine();
+    bool ReverseDepositReceivables(int depositTransactionNumber);
+    void ShowDeferredMessage();
+    void HoldPhoneRows();
+    void RestorePhoneRows();
+    // The header's phone rows as they were when it went into edit: another client replaces them,
+    // a cancel brings them back.
+    std::vector<std::vector<std::pair<QString, vbase::Variant>>> m_phonesBeforeEdit;
+    bool m_phonesHeld = false;
+    FocusedControl m_focused = FocusedControl::None;
+    bool m_deferMessages = false;   // no message box while a transaction is open
+    QString m_deferredMessage;
 
     const OrderEditorKind& m_kind;
     bool m_groupTotalsQueued = false;

@@ -11,11 +11,12 @@ namespace vorders {
 
 void OrderEditor::MakeConversionItem()
 {
-    mnuTools = new QMenu(this);
-    mnuTools->setObjectName(QStringLiteral("mnuTools"));
-    miConvertToOrder = mnuTools->addAction(QStringLiteral("Con&vert To Order"));
+    // Before the copy items of the Tools menu.
+    miConvertToOrder = new QAction(QStringLiteral("Con&vert To Order"), mnuTools);
     connect(miConvertToOrder, &QAction::triggered, this, [this] { MenuItem973Click(); });
-    ToolBar->SetDropDownMenu(moxToolBarButtonTypes::tbbDesktop, mnuTools);
+    const QList<QAction*> items = mnuTools->actions();
+    mnuTools->insertAction(items.isEmpty() ? nullptr : items.first(), miConvertToOrder);
+    mnuTools->insertSeparator(items.isEmpty() ? nullptr : items.first());
 }
 
 void OrderEditor::MenuItem973Click()

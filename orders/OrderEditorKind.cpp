@@ -26,7 +26,17 @@ const OrderEditorKind& ContractKind()
                                       .showsClientDefaultErrors = true,
                                       .pickerStaysOnTop = true,
                                       .printOnOrdersHeading = "Print On Orders",
-                                      .guestExitKeepsChange = true};
+                                      .guestExitKeepsChange = true,
+                                      .recordWord = "Order",
+                                      .bookingConflictText = "Booking conflict.",
+                                      .bookingDropSetsResult = false,
+                                      .reportInterface = "velRSIOOrders",
+                                      .printPrefix = "Contract ",
+                                      .printPostsPendingLine = false,
+                                      .copies = {{"Copy As New Contract", "Copy order #", " as new order?",
+                                                  "OrderHeaders.DB", "Contract", "New Order", true},
+                                                 {"Copy As New Quote", "Copy order #", " as new quote?",
+                                                  "QuoteHeaders.DB", "Order", "New Quote", false}}};
     return kind;
 }
 
@@ -47,7 +57,17 @@ const OrderEditorKind& QuoteKind()
                                       .showsClientDefaultErrors = false,
                                       .pickerStaysOnTop = false,
                                       .printOnOrdersHeading = "Print On Quotes",
-                                      .guestExitKeepsChange = false};
+                                      .guestExitKeepsChange = false,
+                                      .recordWord = "Quote",
+                                      .bookingConflictText = "Booking conflict",
+                                      .bookingDropSetsResult = true,
+                                      .reportInterface = "velRSIOQuotes",
+                                      .printPrefix = "Quote ",
+                                      .printPostsPendingLine = true,
+                                      .copies = {{"Copy To New Quote", "Copy quote #", " as new quote?",
+                                                  "QuoteHeaders.DB", "Quote", "New Quote", false},
+                                                 {"Copy To New Order", "Copy quote #", " as new pending order?",
+                                                  "OrderHeaders.DB", "Quote", "New Order", true}}};
     return kind;
 }
 

@@ -32,6 +32,27 @@ struct OrderEditorKind {
     // change again from the two guest editors (quote).
     bool guestExitKeepsChange = true;
 
+    // Saving and toolbar
+    const char* recordWord;            // "Order" / "Quote": notes, questions and refusals
+    const char* bookingConflictText;   // the booking step's refusal of a window held by others
+    // A booking dropped on the Booking field also hands the saved number to the caller (quote).
+    bool bookingDropSetsResult = false;
+    const char* reportInterface;       // what Print runs
+    const char* printPrefix;           // e-mail prefix before the number
+    // Print posts a pending detail line before the header (quote).
+    bool printPostsPendingLine = false;
+    // The Tools menu's copies: into the own kind, then into the other.
+    struct CopyItem {
+        const char* caption;
+        const char* question;        // followed by the number and the ending
+        const char* questionEnd;
+        const char* destinationFile;
+        const char* sourceKind;
+        const char* newCaption;
+        bool toOrders;               // the destination's monitor: the central orders or quotes
+    };
+    CopyItem copies[2];
+
     // The central table whose rules every post of the header runs.
     moxTable& Monitor(TMainDatabase& module) const;
 };

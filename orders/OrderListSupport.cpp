@@ -93,26 +93,3 @@ void RunListReport(vui::Form& list, const QString& interfaceClass, bool throughC
 }
 
 } // namespace vorders
-
-namespace vorders {
-
-namespace {
-
-class PendingVoidReasons final : public vrooms::VoidReasonProvider {
-public:
-    std::optional<vrooms::VoidReason> AskVoidReason() override
-    {
-        vui::ShowMessage(QString::fromLatin1(NotAvailableYetText));
-        return std::nullopt;
-    }
-};
-
-} // namespace
-
-vrooms::VoidReasonProvider& PendingVoidReasonDialog()
-{
-    static PendingVoidReasons reasons;
-    return reasons;
-}
-
-} // namespace vorders

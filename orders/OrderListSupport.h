@@ -41,14 +41,3 @@ void AddCopyEntries(QMenu& menu, const char* const (&captions)[2], QAction* (&en
 void RunListReport(vui::Form& list, const QString& interfaceClass, bool throughControlPanel);
 
 } // namespace vorders
-
-namespace vrooms {
-class VoidReasonProvider;
-}
-
-namespace vorders {
-
-// placeholder: the void-reason dialog is not built yet; asking tells the user so and voids nothing.
-vrooms::VoidReasonProvider& PendingVoidReasonDialog();
-
-} // namespace vorders

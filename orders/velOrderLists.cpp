@@ -323,7 +323,7 @@ void TOrderListForm::Void()
 {
     if (!UserHasRight(Text(m_kind.rightArea), 3) || !vorders::MoveToActiveRow(*Grid, *MainTable))
         return;
-    vrooms::VoidReasonProvider& reasons = m_voidReasons ? *m_voidReasons : vorders::PendingVoidReasonDialog();
+    vrooms::VoidReasonProvider& reasons = m_voidReasons ? *m_voidReasons : vrooms::RunVoidReasons();
     try {
         if (m_kind.converts)
             VoidQuote();
@@ -339,7 +339,7 @@ void TOrderListForm::Void()
 // A quote's booking goes with every header on it only when the user may void the orders among them.
 void TOrderListForm::VoidQuote()
 {
-    vrooms::VoidReasonProvider& reasons = m_voidReasons ? *m_voidReasons : vorders::PendingVoidReasonDialog();
+    vrooms::VoidReasonProvider& reasons = m_voidReasons ? *m_voidReasons : vrooms::RunVoidReasons();
     const int booking = MainTable->FieldByName(BookingNumber).AsInteger();
     TRoomBookSupportTables& tables = RequireRoomBookSupportTables();
     tables.Orders.Refresh();

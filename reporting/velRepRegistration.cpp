@@ -2,6 +2,7 @@
 
 #include "components/notes/mxPostItNoteEdit.h"
 #include "core/velWindowRegistry.h"
+#include "orders/OrderEditor.h"
 #include "platform/report/PreviewWindow.h"
 #include "platform/report/ScreenDevice.h"
 #include "reporting/velRepGeneralReportForm.h"
@@ -50,6 +51,17 @@ void RegisterReportingWindows()
     RegisterInterface<velRSIOSalesCreditsHistory>("velRSIOSalesCreditsHistory");
     RegisterInterface<velRSIOSalesCreditRegister>("velRSIOSalesCreditRegister");
     RegisterInterface<velRSIOStickOnNotes>("velRSIOStickOnNotes");
+    vorders::OrderEditor::PrintRoutine() = [](vui::Form& caller, const vorders::OrderEditor::PrintRequest& request) {
+        std::unique_ptr<TReportInterface> made = WindowRegistry().CreateReportInterface(request.reportInterface, caller, 0);
+        auto* document = dynamic_cast<velRSIOLineDocument*>(made.get());
+        if (!document)
+            return;
+        document->TransactionNumber = request.transactionNumber;
+        document->EMailToTNo = request.transactionNumber;
+        document->EMailPrefix = request.eMailPrefix;
+        document->EMailSubject = request.eMailSubject;
+        document->RunReport(caller);
+    };
     SetNotePrinter([](TPostItNoteEdit& editor) {
         vrep::ScreenDevice preview(&editor);
         preview.SetMaximized(true);

@@ -97,16 +97,6 @@ void MakeOrderOrQuote(const vdb::Table& booking)
     }
 }
 
-std::optional<VoidReason> RegisteredVoidReason::AskVoidReason()
-{
-    VoidReason reason;
-    TFormLaunchOptions options;
-    options.Data = &reason;
-    if (ShowRegisteredModalForm(QString::fromLatin1(VoidReasonFormClass), options) != 1)
-        return std::nullopt;
-    return reason;
-}
-
 // ---- WaitListCommands
 
 WaitListCommands::WaitListCommands(vui::Form& form, moxTable& table, moxBaseGrid& grid, moxToolBar& toolBar)

@@ -34,7 +34,6 @@ inline const QString WaitListArea = QStringLiteral("Wait List");
 // The class names of the block tools, opened through the window registry.
 inline constexpr char BlockBookFormClass[] = "TBlockBookForm";
 inline constexpr char BlockUnBookFormClass[] = "TBlockUnBookForm";
-inline constexpr char VoidReasonFormClass[] = "TVoidReasonForm";
 
 // No order and no quote of the booking is invoiced (register "State" 3).
 bool IsBookingUninvoiced(int bookingNumber);
@@ -44,13 +43,6 @@ bool MayMoveBooking(const vdb::Table& booking);
 // A booking just placed gets its order (confirmed) or quote with the room's lines, when the site
 // says so or the room has a rental price; a failure is shown and the booking stands.
 void MakeOrderOrQuote(const vdb::Table& booking);
-
-// The void-reason dialog of the window registry: its launch data is the VoidReason it fills, its
-// result 1 when the user confirmed.
-class RegisteredVoidReason final : public VoidReasonProvider {
-public:
-    std::optional<VoidReason> AskVoidReason() override;
-};
 
 // The wait-list commands of the wait list window and of the room book's wait-list pane, each
 // checking its "Wait List" level itself (1 opens, 2 adds, 3 removes).

@@ -14,7 +14,6 @@
 #include "platform/ui/MessageBoxes.h"
 #include "rooms/BlockFormParts.h"
 #include "rooms/RoomFormParts.h"
-#include "rooms/VoidReasonDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,7 +30,7 @@ using S = moxMessageStates;
 } // namespace
 
 TBlockUnBookForm::TBlockUnBookForm(QWidget* parent)
-    : vui::Form(parent), m_dialogReasons(std::make_unique<vrooms::DialogVoidReasons>()), m_reasons(m_dialogReasons.get())
+    : vui::Form(parent), m_reasons(&vrooms::RunVoidReasons())
 {
     TMainDatabase& module = RequireMainDatabase();
     TCodeLists& lists = module.CodeLists();

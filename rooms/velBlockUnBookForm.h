@@ -57,7 +57,6 @@ private:
     void Validate();
     void UpdateDoWork();
 
-    std::unique_ptr<vrooms::VoidReasonProvider> m_dialogReasons;
     vrooms::VoidReasonProvider* m_reasons = nullptr;
     bool m_shown = false;
 };

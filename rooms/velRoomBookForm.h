@@ -127,7 +127,6 @@ private:
     int DayColumnWidth(int days) const;
 
     std::unique_ptr<vrooms::RoomDayCache> m_cache;
-    std::unique_ptr<vrooms::VoidReasonProvider> m_registeredReasons;
     vrooms::VoidReasonProvider* m_reasons = nullptr;
     std::unique_ptr<vrooms::RoomBookDragDrop> m_drag;
     std::unique_ptr<vrooms::WaitListCommands> m_waitListCommands;

@@ -45,9 +45,8 @@ bool IsRoomBookDrag(const QMimeData& data)
 
 void TRoomBookForm::BuildCommands()
 {
-    m_registeredReasons = std::make_unique<vrooms::RegisteredVoidReason>();
-    m_reasons = m_registeredReasons.get();
-    m_drag = std::make_unique<vrooms::RoomBookDragDrop>(*Bookings, *WaitListTable, *m_cache, *m_registeredReasons);
+    m_reasons = &vrooms::RunVoidReasons();
+    m_drag = std::make_unique<vrooms::RoomBookDragDrop>(*Bookings, *WaitListTable, *m_cache, *m_reasons);
     m_waitListCommands = std::make_unique<vrooms::WaitListCommands>(*this, *WaitListTable, *WaitList, *ToolBar);
 
     ToolsPopUp = new QMenu(this);

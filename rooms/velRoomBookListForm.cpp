@@ -24,7 +24,6 @@
 #include "platform/ui/PostedMessages.h"
 #include "rooms/RoomFormParts.h"
 #include "rooms/RoomGridColumns.h"
-#include "rooms/VoidReasonDialog.h"
 #include "rooms/velRoomBookSupport.h"
 #include "rooms/velRoomBookingForm.h"
 
@@ -38,7 +37,7 @@ const QString RoomBookArea = QStringLiteral("Room Book");
 } // namespace
 
 TRoomBookListForm::TRoomBookListForm(QWidget* parent)
-    : vui::Form(parent), m_dialogReasons(std::make_unique<vrooms::DialogVoidReasons>()), m_reasons(m_dialogReasons.get())
+    : vui::Form(parent), m_reasons(&vrooms::RunVoidReasons())
 {
     TMainDatabase& module = RequireMainDatabase();
     TCodeLists& lists = module.CodeLists();

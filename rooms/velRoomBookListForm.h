@@ -51,7 +51,6 @@ private:
     void OpenEditor(int id, const QString& caption);
     int RowOf(int recNo) const;
 
-    std::unique_ptr<vrooms::VoidReasonProvider> m_dialogReasons;
     vrooms::VoidReasonProvider* m_reasons = nullptr;
     bool m_shown = false;
 };

@@ -1,8 +1,10 @@
 #include "rooms/velRoomBookSupport.h"
 
 #include "components/data/mxRecordBytes.h"
+#include "core/velWindowRegistry.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
+#include "platform/ui/MessageBoxes.h"
 #include "rooms/RoomBookEngine.h"
 
 #include <cmath>
@@ -11,6 +13,19 @@
 using namespace vrooms;
 
 namespace {
+
+vrooms::VoidReasonProvider* g_runVoidReasons = nullptr;
+
+class RunVoidReasonsOrNone final : public vrooms::VoidReasonProvider {
+public:
+    std::optional<vrooms::VoidReason> AskVoidReason() override
+    {
+        if (g_runVoidReasons)
+            return g_runVoidReasons->AskVoidReason();
+        vui::ShowMessage(QString::fromLatin1(NotAvailableYetText));
+        return std::nullopt;
+    }
+};
 
 constexpr int MinuteCount = LastMinute + 1;
 constexpr int VectorBytes = MinuteCount * 4;
@@ -122,6 +137,17 @@ void ClearRange(const QString& room, vbase::TDateTime date, bool shadow, int fro
 }
 
 } // namespace
+
+vrooms::VoidReasonProvider& vrooms::RunVoidReasons()
+{
+    static RunVoidReasonsOrNone reasons;
+    return reasons;
+}
+
+void vrooms::InstallRunVoidReasons(VoidReasonProvider* dialog)
+{
+    g_runVoidReasons = dialog;
+}
 
 int MinuteOfDay(double time)
 {

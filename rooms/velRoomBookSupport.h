@@ -36,6 +36,11 @@ public:
     virtual std::optional<VoidReason> AskVoidReason() = 0;
 };
 
+// The run's void-reason dialog, which the start-up makes and installs; asking before that (or in a
+// program without it) says "Not available yet" and gives nothing, so nothing is voided.
+VoidReasonProvider& RunVoidReasons();
+void InstallRunVoidReasons(VoidReasonProvider* dialog);
+
 } // namespace vrooms
 
 // Minute vectors.

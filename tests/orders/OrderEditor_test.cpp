@@ -286,9 +286,12 @@ TEST_P(OrderEditors, CloseCancelsPendingEditsAndAModalEditorIsNotFreed)
     editor.Header->Edit();
     editor.Header->FieldByName(QStringLiteral("Function Name")).SetAsString(QStringLiteral("Changed"));
     QPointer<OrderEditor> alive(&editor);
+    // The header has no room, an error: the close query asks, and Yes lets the edits go.
+    m_boxes.Answer(vui::ModalResult::Yes);
     editor.close();
     QApplication::processEvents();
     ASSERT_TRUE(alive);
+    EXPECT_EQ(m_boxes.LastText(), QStringLiteral("There are errors on the form, any edits will be lost. Is this what you want?"));
     EXPECT_FALSE(editor.Header->Active());
     EXPECT_FALSE(editor.EditorActive);
     EXPECT_FALSE(editor.ShownOnce);

@@ -17,13 +17,14 @@
 #include <initializer_list>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace vtest {
 
 inline vbase::Currency Money(const char* text) { return vbase::Currency::Parse(QString::fromLatin1(text)); }
 
 // The user holds only the areas given, with site security on.
-inline void LogInWithRights(TMainDatabase& module, std::initializer_list<std::pair<const char*, int>> levels)
+inline void LogInWithRights(TMainDatabase& module, const std::vector<std::pair<const char*, int>>& levels)
 {
     QByteArray rights(255, 0);
     for (const auto& [area, level] : levels)
