@@ -5,6 +5,7 @@
 #include "platform/db/RowLocks.h"
 #include "platform/db/SchemaJson.h"
 #include "platform/db/StatementCache.h"
+#include "platform/db/TableShape.h"
 #include "platform/db/TableLocks.h"
 
 #include <QDir>
@@ -56,6 +57,7 @@ Database::Database(const DatabaseLocation& location, QString databaseName, const
         m_backend = OpenSqliteBackend(directory, QLatin1String(FileName), sessionName);
     }
     m_statements = std::make_unique<StatementCache>(*m_backend);
+    m_shapes = std::make_unique<TableShapes>(*m_backend);
     m_backend->Execute(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (stem TEXT PRIMARY KEY, definition TEXT NOT NULL)")
                            .arg(m_backend->Quote(MetadataTable)));
     LoadCatalogue();
@@ -211,6 +213,7 @@ void Database::StoreDefinition(const TableDef& def)
         m_byStem[key] = m_catalogue.size();
         m_catalogue.push_back(std::make_unique<TableDef>(def));
     }
+    m_shapes->Forget(stem);
 }
 
 bool Database::TableExists(const QString& fileName) const

@@ -9,13 +9,14 @@
 
 namespace vdb {
 
-class StatementCache;
 struct WorkCounts;
 
 // A prepared statement on loan from the cache; reset and returned when the lease ends.
 class StatementLease final {
 public:
-    StatementLease(StatementCache& cache, QString sql, std::unique_ptr<Statement> statement);
+    using Shelf = std::vector<std::unique_ptr<Statement>>;   // the free statements of one SQL text
+
+    StatementLease(Shelf& shelf, std::unique_ptr<Statement> statement);
     ~StatementLease();
     StatementLease(StatementLease&& other) noexcept = default;
     StatementLease& operator=(StatementLease&&) = delete;
@@ -24,8 +25,7 @@ public:
     void BindAll(const std::vector<StoredValue>& values, int first = 1);
 
 private:
-    StatementCache* m_cache;
-    QString m_sql;
+    Shelf* m_shelf;
     std::unique_ptr<Statement> m_statement;
 };
 
@@ -38,12 +38,10 @@ public:
     void SetWorkCounts(WorkCounts* counts) { m_counts = counts; }
 
 private:
-    friend class StatementLease;
-    void Release(QString sql, std::unique_ptr<Statement> statement);
-
     Backend& m_backend;
     WorkCounts* m_counts = nullptr;
-    std::unordered_map<QString, std::vector<std::unique_ptr<Statement>>> m_free;
+    // A lease returns its statement to its shelf directly: elements of the map never move.
+    std::unordered_map<QString, StatementLease::Shelf> m_free;
 };
 
 } // namespace vdb
