@@ -57,7 +57,6 @@ Database::Database(const DatabaseLocation& location, QString databaseName, const
         m_backend = OpenSqliteBackend(directory, QLatin1String(FileName), sessionName);
     }
     m_statements = std::make_unique<StatementCache>(*m_backend);
-    m_shapes = std::make_unique<TableShapes>(*m_backend);
     m_backend->Execute(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (stem TEXT PRIMARY KEY, definition TEXT NOT NULL)")
                            .arg(m_backend->Quote(MetadataTable)));
     LoadCatalogue();
@@ -213,7 +212,7 @@ void Database::StoreDefinition(const TableDef& def)
         m_byStem[key] = m_catalogue.size();
         m_catalogue.push_back(std::make_unique<TableDef>(def));
     }
-    m_shapes->Forget(stem);
+    m_statements->Shapes().Forget(stem);
 }
 
 bool Database::TableExists(const QString& fileName) const

@@ -17,7 +17,6 @@ namespace vdb {
 class RowLockSet;
 class StatementCache;
 class TableLocks;
-class TableShapes;
 
 // One row written by a cursor of this connection, with its stored values before the write (none
 // for a new row; only the fields of indexes are kept).
@@ -97,7 +96,6 @@ public:
     // The engine's own parts, for the cursors of this folder.
     Backend& Storage() const { return *m_backend; }
     StatementCache& Statements() const { return *m_statements; }
-    TableShapes& Shapes() const { return *m_shapes; }
     RowLockSet& RowLocks() const;
     TableLocks& OpenModes() const;
     void NoteWrite(const QString& tableStem);   // empty stem: every table
@@ -124,7 +122,6 @@ private:
     QString m_databaseName;
     std::unique_ptr<Backend> m_backend;
     std::unique_ptr<StatementCache> m_statements;
-    std::unique_ptr<TableShapes> m_shapes;
     std::vector<std::unique_ptr<TableDef>> m_catalogue;
     std::map<QString, std::size_t> m_byStem;   // lower-cased stem -> catalogue position
     int m_transactionDepth = 0;

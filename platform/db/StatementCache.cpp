@@ -1,5 +1,6 @@
 #include "platform/db/StatementCache.h"
 #include "platform/db/Database.h"
+#include "platform/db/TableShape.h"
 
 namespace vdb {
 
@@ -21,6 +22,10 @@ void StatementLease::BindAll(const std::vector<StoredValue>& values, int first)
     for (std::size_t i = 0; i < values.size(); ++i)
         m_statement->Bind(first + int(i), values[i]);
 }
+
+StatementCache::StatementCache(Backend& backend) : m_backend(backend), m_shapes(std::make_unique<TableShapes>(backend)) {}
+
+StatementCache::~StatementCache() = default;
 
 StatementLease StatementCache::Acquire(const QString& sql)
 {

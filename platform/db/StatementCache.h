@@ -9,6 +9,7 @@
 
 namespace vdb {
 
+class TableShapes;
 struct WorkCounts;
 
 // A prepared statement on loan from the cache; reset and returned when the lease ends.
@@ -29,16 +30,20 @@ private:
     std::unique_ptr<Statement> m_statement;
 };
 
-// Prepared statements of one database by SQL text, so that opening cursors and posting rows do
-// not prepare again. A statement in use is never handed out twice (nested loans prepare another).
+// What one database prepares once for its cursors: statements by SQL text, so that opening
+// cursors and posting rows do not prepare again (a statement in use is never handed out twice;
+// nested loans prepare another), and the shapes of its tables.
 class StatementCache final {
 public:
-    explicit StatementCache(Backend& backend) : m_backend(backend) {}
+    explicit StatementCache(Backend& backend);
+    ~StatementCache();
     StatementLease Acquire(const QString& sql);
+    TableShapes& Shapes() { return *m_shapes; }
     void SetWorkCounts(WorkCounts* counts) { m_counts = counts; }
 
 private:
     Backend& m_backend;
+    std::unique_ptr<TableShapes> m_shapes;
     WorkCounts* m_counts = nullptr;
     // A lease returns its statement to its shelf directly: elements of the map never move.
     std::unordered_map<QString, StatementLease::Shelf> m_free;

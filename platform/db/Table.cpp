@@ -464,12 +464,6 @@ void Table::Refresh()
     d.Notify(DataChange::DataSetChanged);
 }
 
-quint64 Table::ChangeStamp() const
-{
-    CheckActive();
-    return m_d->db->ChangeStamp(m_d->stem);
-}
-
 // ---- Editing
 
 void Table::Insert()

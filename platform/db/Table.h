@@ -136,9 +136,6 @@ public:
     // Re-reads the rows (seeing what other cursors and programs committed) and the current record;
     // stays on the same record when it still exists. Cheap when nothing changed.
     void Refresh();
-    // Moves whenever rows of the table may have changed (this connection's writes, other
-    // programs' commits), so a cache of what was read from it knows when to read again.
-    quint64 ChangeStamp() const;
 
     // Editing.
     void Insert();

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <unordered_map>
-#include <utility>
 
 namespace vdb {
 
@@ -23,11 +22,9 @@ bool SameField(const FieldDef& a, const FieldDef& b)
 
 void Table::Data::Bind()
 {
-    shape = db->Shapes().Of(db->Definition(tableName));
+    shape = db->Statements().Shapes().Of(db->Definition(tableName));
     def = &shape->def;
     stem = shape->stem;
-    ahead.clear();
-    lastPos = -1;
 
     // Field objects survive a close and reopen of the same table, so references to them stay good.
     const std::size_t count = def->fields.size() + calculated.size();
@@ -352,55 +349,6 @@ bool Table::Data::ReadRow(qint64 rowId, std::vector<Variant>& buffer)
     return true;
 }
 
-bool Table::Data::ReadCurrent()
-{
-    const int previous = std::exchange(lastPos, pos);
-    const bool stepping = rowsValid && pos >= 0 && std::size_t(pos) < rows.size() && rows[std::size_t(pos)] == current
-                          && (pos == previous + 1 || pos == previous - 1);
-    if (!stepping && ahead.empty())
-        return ReadRow(current, record);
-    const quint64 stamp = db->ChangeStamp(stem);
-    if (stamp != aheadStamp) {
-        ahead.clear();
-        aheadStamp = stamp;
-    }
-    auto found = ahead.find(current);
-    if (found == ahead.end()) {
-        if (!stepping) {
-            // Jumping about: the rows ahead would only cost a stamp check per read.
-            if (++aheadMisses > 1)
-                ahead.clear();
-            return ReadRow(current, record);
-        }
-        ReadAhead(pos, pos < previous ? -1 : 1);
-        found = ahead.find(current);
-        if (found == ahead.end())
-            return false;
-    }
-    aheadMisses = 0;
-    for (int i = 0; i < storedCount; ++i)
-        record[std::size_t(i)] = FromStored(def->fields[std::size_t(i)].type, found->second[std::size_t(i)]);
-    return true;
-}
-
-void Table::Data::ReadAhead(int from, int direction)
-{
-    constexpr int Count = TableShape::ReadAheadRows;
-    if (ahead.size() >= std::size_t(2 * Count))
-        ahead.clear();
-    const int first = direction > 0 ? from : std::max(0, from - Count + 1);
-    const int end = std::min(int(rows.size()), first + Count);
-    StatementLease stmt = db->Statements().Acquire(shape->selectAheadSql);
-    for (int k = 0; k < Count; ++k)
-        stmt->Bind(k + 1, rows[std::size_t(std::min(first + k, end - 1))]);
-    while (stmt->Step()) {
-        std::vector<StoredValue>& values = ahead[stmt->ColumnInt64(0)];
-        values.resize(std::size_t(storedCount));
-        for (int i = 0; i < storedCount; ++i)
-            values[std::size_t(i)] = stmt->Column(i + 1);
-    }
-}
-
 bool Table::Data::ReadFields(qint64 rowId, const QString& sql, const std::vector<int>& positions,
                              std::vector<StoredValue>& values)
 {
@@ -424,7 +372,7 @@ RowWrite Table::Data::WriteOf(qint64 rowId)
 
 void Table::Data::LoadRecord()
 {
-    while (current != 0 && !ReadCurrent()) {
+    while (current != 0 && !ReadRow(current, record)) {
         // Deleted behind our back: read the rows again and stand where it was.
         RebuildRows();
         if (rows.empty()) {

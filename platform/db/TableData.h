@@ -11,7 +11,6 @@
 #include <array>
 #include <map>
 #include <optional>
-#include <unordered_map>
 
 namespace vdb {
 
@@ -73,13 +72,6 @@ struct Table::Data {
     bool eof = true;
     bool bof = true;
 
-    // Rows read ahead in keyset order while the cursor moves row by row, with their stored fields;
-    // good while the table's change stamp stays where it was when they were read.
-    std::unordered_map<qint64, std::vector<StoredValue>> ahead;
-    quint64 aheadStamp = 0;
-    int aheadMisses = 0;                           // reads off the rows ahead in a row
-    int lastPos = -1;                              // the place of the record read last
-
     RowLockSet::Holder holder;
     qint64 lockedRow = 0;
     qint64 rowBeforeInsert = 0;
@@ -113,8 +105,6 @@ struct Table::Data {
     void ClearCurrent();
     int Find(qint64 rowId) const;
     bool ReadRow(qint64 rowId, std::vector<vbase::Variant>& buffer);
-    bool ReadCurrent();                            // into the record; false when the row is gone
-    void ReadAhead(int from, int direction);       // the rows from that place on, or back
     // The fields the statement selects of the row, by field position; false when it is gone.
     bool ReadFields(qint64 rowId, const QString& sql, const std::vector<int>& fields,
                     std::vector<StoredValue>& values);

@@ -27,8 +27,6 @@ struct IndexShape {
 // its indexes, made once per database and definition rather than on every open.
 class TableShape final {
 public:
-    static constexpr int ReadAheadRows = 32;   // the rows of one read of a cursor moving row by row
-
     TableShape(const Backend& backend, TableDef definition);
     TableShape(const TableShape&) = delete;
     TableShape& operator=(const TableShape&) = delete;
@@ -44,7 +42,6 @@ public:
     bool hasAutoIncrement = false;
     QString columns;                 // the stored columns, quoted
     QString selectRowSql;
-    QString selectAheadSql;          // row id and stored columns of ReadAheadRows rows by row id
     std::vector<int> indexedFields;  // the fields of every index
     QString selectIndexedSql;
     std::vector<std::unique_ptr<IndexOrder>> uniqueOrders;

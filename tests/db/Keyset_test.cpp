@@ -252,11 +252,11 @@ TEST_P(KeysetWorkTest, EditPostAndMoveReadNoKeysetAgain)
 
 INSTANTIATE_TEST_SUITE_P(Storages, KeysetWorkTest, Storages(), CaseName());
 
-using ReadAheadTest = DbTest;
+using WalkTest = DbTest;
 
-// A cursor walked row by row, either way, reads its rows a window at a time, and still shows
-// what this program's other cursors and another program wrote meanwhile.
-TEST_P(ReadAheadTest, WalkingReadsRowsInWindowsAndShowsEveryWriteMeanwhile)
+// A cursor walked row by row, either way, gives a fresh cursor's order without reading its keyset
+// again, and shows what this program's other cursors and another program wrote meanwhile.
+TEST_P(WalkTest, EitherWayGivesTheIndexOrderAndShowsEveryWriteMeanwhile)
 {
     constexpr int Rows = 200;
     Db().EnsureTables({PeopleTable()});
@@ -289,7 +289,7 @@ TEST_P(ReadAheadTest, WalkingReadsRowsInWindowsAndShowsEveryWriteMeanwhile)
         }
         Db().SetWorkCounts(nullptr);
         EXPECT_EQ(walked, expected);
-        EXPECT_LE(counts.statements, unsigned(Rows / 32 + 4));
+        EXPECT_EQ(counts.keysetReads, 0u);
     }
 
     std::unique_ptr<vdb::Database> other = OtherConnection();
@@ -297,7 +297,7 @@ TEST_P(ReadAheadTest, WalkingReadsRowsInWindowsAndShowsEveryWriteMeanwhile)
     otherPeople.Open();
     auto sibling = OpenTable(QStringLiteral("People.DB"));
     walker->First();
-    walker->Next();   // the rows ahead are read now
+    walker->Next();
     ASSERT_TRUE(otherPeople.Locate(QStringLiteral("Id"), expected[2]));
     otherPeople.Edit();
     otherPeople.FieldByName(QStringLiteral("Age")).SetAsInteger(101);
@@ -314,7 +314,7 @@ TEST_P(ReadAheadTest, WalkingReadsRowsInWindowsAndShowsEveryWriteMeanwhile)
     EXPECT_EQ(walker->FieldByName(QStringLiteral("Age")).AsInteger(), 102);
 }
 
-INSTANTIATE_TEST_SUITE_P(Storages, ReadAheadTest, Storages(), CaseName());
+INSTANTIATE_TEST_SUITE_P(Storages, WalkTest, Storages(), CaseName());
 
 } // namespace
 } // namespace vdbtest
