@@ -1,33 +1,57 @@
-// Timings of the dataset engine on a 100,000-row table, on SQLite and on the tests' PostgreSQL
-// server: appending through Append/Post, opening on a secondary index, jumping to record numbers
-// as a grid does, Locate on a field without index, Refresh; with the server round trips of each
-// operation.
+// Timings of the dataset engine beside the raw SQLite C API in the same run, on a client list of
+// 10,000 and 100,000 rows (VELMORA_BENCH_ROWS="10000,100000,1000000" for more): opening on a
+// secondary index, record numbers, seeks, Locate, ranges, durable posts and edit-post-move. The
+// raw side runs on a connection of its own to the engine's file, with its collations, pragmas and
+// indexes. On PostgreSQL the engine's figures stand beside the server round trips they cost.
+#include "platform/db/Collation.h"
 #include "platform/db/Database.h"
+#include "platform/db/IndexOrder.h"
 #include "platform/db/Table.h"
 #include "tests/support/TestStorage.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
 #include <optional>
+#include <stdexcept>
 
 namespace {
 
-constexpr int RowCount = 100000;
 constexpr int Jumps = 1000;
+constexpr int Seeks = 500;
 constexpr int Locates = 50;
+constexpr int Opens = 200;
 constexpr int DurablePosts = 200;
 constexpr int EditPosts = 200;
 constexpr int RangeRows = 1000;
+constexpr int Ranges = 10;
+
+std::vector<int> RowCounts()
+{
+    const QByteArray given = qgetenv("VELMORA_BENCH_ROWS");
+    std::vector<int> counts;
+    for (const QByteArray& part : (given.isEmpty() ? QByteArray("10000,100000") : given).split(','))
+        counts.push_back(part.trimmed().toInt());
+    return counts;
+}
+
+const QString TableFile = QStringLiteral("ClientList.DB");
+const QString ByName = QStringLiteral("by Company Name");
 
 vdb::TableDef ClientsTable()
 {
     using vdb::FieldType;
     vdb::TableDef def;
-    def.fileName = QStringLiteral("ClientList.DB");
+    def.fileName = TableFile;
     def.fields = {
         {QStringLiteral("Customer Number"), FieldType::Integer, 0, true},
         {QStringLiteral("Company Name"), FieldType::String, 40, false},
@@ -38,7 +62,7 @@ vdb::TableDef ClientsTable()
         {QStringLiteral("Notes"), FieldType::Memo, 0, false},
     };
     def.primaryKey = {QStringLiteral("Customer Number")};
-    def.indexes = {{QStringLiteral("by Company Name"), {QStringLiteral("Company Name")}, false, true, false}};
+    def.indexes = {{ByName, {QStringLiteral("Company Name")}, false, true, false}};
     return def;
 }
 
@@ -51,12 +75,101 @@ QString CompanyName(QRandomGenerator& random)
         .arg(random.bounded(1000000));
 }
 
-double Ms(const QElapsedTimer& timer)
+double Us(const QElapsedTimer& timer)
 {
-    return double(timer.nsecsElapsed()) / 1e6;
+    return double(timer.nsecsElapsed()) / 1e3;
 }
 
-// The server round trips since the last call, per operation of count.
+// The same SQLite file through the C API alone: statements prepared once, the engine's collations.
+class RawSqlite final {
+public:
+    explicit RawSqlite(const QString& path)
+    {
+        if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+            throw std::runtime_error("raw open failed");
+        sqlite3_busy_timeout(m_db, 5000);
+        sqlite3_create_collation_v2(m_db, "vtext", SQLITE_UTF8, nullptr, &Compare<false>, nullptr);
+        sqlite3_create_collation_v2(m_db, "vtext_nocase", SQLITE_UTF8, nullptr, &Compare<true>, nullptr);
+        Exec("PRAGMA journal_mode=WAL");
+        Exec("PRAGMA synchronous=FULL");
+    }
+    ~RawSqlite()
+    {
+        for (auto& [sql, stmt] : m_statements)
+            sqlite3_finalize(stmt);
+        sqlite3_close(m_db);
+    }
+    RawSqlite(const RawSqlite&) = delete;
+    RawSqlite& operator=(const RawSqlite&) = delete;
+
+    void Exec(const char* sql) { sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr); }
+
+    // Prepared once; each use starts with Reset.
+    sqlite3_stmt* Statement(const QString& sql)
+    {
+        sqlite3_stmt*& stmt = m_statements[sql];
+        if (!stmt && sqlite3_prepare_v3(m_db, sql.toUtf8().constData(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(m_db));
+        return stmt;
+    }
+    static sqlite3_stmt* Reset(sqlite3_stmt* stmt)
+    {
+        sqlite3_reset(stmt);
+        return stmt;
+    }
+    // Ends the read transactions of statements left on a row, so this connection can write.
+    void ResetAll()
+    {
+        for (auto& [sql, stmt] : m_statements)
+            sqlite3_reset(stmt);
+    }
+    void Done(sqlite3_stmt* stmt)
+    {
+        if (sqlite3_step(stmt) != SQLITE_DONE)
+            throw std::runtime_error(sqlite3_errmsg(m_db));
+    }
+
+    // Every column of the row as text, as a cursor's fields would give it.
+    static qint64 ReadColumns(sqlite3_stmt* stmt, int from = 0)
+    {
+        qint64 sum = 0;
+        for (int i = from; i < sqlite3_column_count(stmt); ++i) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+            sum += text ? QString::fromUtf8(text, sqlite3_column_bytes(stmt, i)).size() : 0;
+        }
+        return sum;
+    }
+
+private:
+    template <bool NoCase>
+    static int Compare(void*, int aLength, const void* a, int bLength, const void* b)
+    {
+        return vdb::CompareText(static_cast<const char*>(a), aLength, static_cast<const char*>(b), bLength, NoCase);
+    }
+
+    sqlite3* m_db = nullptr;
+    std::map<QString, sqlite3_stmt*> m_statements;
+};
+
+class DbBench : public ::testing::TestWithParam<vtest::Storage> {
+protected:
+    // One line: the engine's time per operation, the raw one and their ratio, the round trips.
+    void Row(const char* step, double engineUs, std::optional<double> rawUs, double trips)
+    {
+        const auto time = [](double us) {
+            return us >= 1000 ? QStringLiteral("%1 ms").arg(us / 1000, 0, 'f', 2) : QStringLiteral("%1 us").arg(us, 0, 'f', 1);
+        };
+        std::printf("| %s | %s | %s | %s | %.2f |\n", step, qPrintable(time(engineUs)),
+                    rawUs ? qPrintable(time(*rawUs)) : "", rawUs ? qPrintable(QStringLiteral("%1x").arg(engineUs / *rawUs, 0, 'f', 2)) : "",
+                    trips);
+        std::fflush(stdout);
+    }
+
+    void Run(int rowCount);
+    qint64 m_checksum = 0;
+};
+
+// Server round trips since the last call, per operation of count.
 class RoundTrips final {
 public:
     explicit RoundTrips(const vdb::Database& db) : m_db(db), m_last(db.Storage().RoundTrips()) {}
@@ -73,29 +186,27 @@ private:
     quint64 m_last;
 };
 
-class DbBench : public ::testing::TestWithParam<vtest::Storage> {};
-
-TEST_P(DbBench, HundredThousandRows)
+void DbBench::Run(int rowCount)
 {
     QTemporaryDir dir;
     const std::optional<vdb::DatabaseLocation> location = vtest::NewTestDatabase(GetParam(), dir.path());
     if (!location)
         GTEST_SKIP() << vtest::PgTestServer::UnavailableReason().toStdString();
     vdb::Database db(*location);
-    db.EnsureTables({ClientsTable()});
+    const vdb::TableDef def = ClientsTable();
+    db.EnsureTables({def});
     QRandomGenerator random(20240601);
     RoundTrips trips(db);
 
-    std::printf("%s\n| step | time | round trips |\n|---|---|---|\n", vtest::StorageName(GetParam()).c_str());
+    std::printf("\n%s, %d rows\n\n| step | engine | raw SQLite | engine/raw | round trips |\n|---|---|---|---|---|\n",
+                vtest::StorageName(GetParam()).c_str(), rowCount);
     {
-        vdb::Table clients(db, QStringLiteral("ClientList.DB"));
+        vdb::Table clients(db, TableFile);
         clients.Open();
         vdb::Transaction transaction(db);
         QElapsedTimer total;
         total.start();
-        QElapsedTimer chunk;
-        chunk.start();
-        for (int i = 1; i <= RowCount; ++i) {
+        for (int i = 1; i <= rowCount; ++i) {
             clients.Append();
             clients.FieldByName(QStringLiteral("Customer Number")).SetAsInteger(i);
             clients.FieldByName(QStringLiteral("Company Name")).SetAsString(CompanyName(random));
@@ -104,130 +215,317 @@ TEST_P(DbBench, HundredThousandRows)
             clients.FieldByName(QStringLiteral("Since")).SetAsDateTime(40000 + i % 3000);
             clients.FieldByName(QStringLiteral("Active")).SetAsBoolean(i % 2 == 0);
             clients.Post();
-            if (i == 10000 || i == RowCount) {
-                std::printf("| Append/Post, rows %d..%d (in one transaction) | %.1f us per post | %.1f per post |\n",
-                            i == 10000 ? 1 : RowCount - 9999, i, Ms(chunk) * 1000.0 / 10000.0,
-                            trips.Per(i == 10000 ? 10000 : RowCount - 10000));
-            }
-            if (i == RowCount - 10000)
-                chunk.restart();
         }
         transaction.Commit();
-        std::printf("| Append/Post of %d rows, total | %.0f ms | |\n", RowCount, Ms(total));
-        trips.Per(1);
+        Row("Append/Post in one transaction (the table's rows)", Us(total) / rowCount, std::nullopt, trips.Per(rowCount));
     }
 
-    {
-        vdb::Table clients(db, QStringLiteral("ClientList.DB"));
+    std::unique_ptr<RawSqlite> raw;
+    if (GetParam() == vtest::Storage::Sqlite)
+        raw = std::make_unique<RawSqlite>(QDir(dir.path()).filePath(QString::fromLatin1(vdb::Database::FileName)));
+    // Times raw work when there is a raw side.
+    const auto rawTime = [&](const std::function<void()>& work, int count) -> std::optional<double> {
+        if (!raw)
+            return std::nullopt;
         QElapsedTimer timer;
-        for (int i = 0; i < DurablePosts; ++i) {
-            if (i == 0) {
-                clients.Open();
-                trips.Per(1);
-                timer.start();
-            }
-            clients.Append();
-            clients.FieldByName(QStringLiteral("Customer Number")).SetAsInteger(RowCount + 1 + i);
-            clients.Post();
+        timer.start();
+        work();
+        const double us = Us(timer) / count;
+        raw->ResetAll();
+        return us;
+    };
+
+    // The raw side's SQL, in the engine's own order terms so SQLite walks the same indexes.
+    const vdb::IndexOrder byNumber(db.Storage(), def, nullptr);
+    const vdb::IndexOrder byName(db.Storage(), def, &def.indexes.front());
+    const QString stem = db.Storage().Quote(vdb::TableStem(TableFile));
+    const QString rowId = db.Storage().RowIdColumn();
+    QStringList quoted;
+    for (const vdb::FieldDef& field : def.fields)
+        quoted << db.Storage().Quote(field.name);
+    const QString columns = quoted.join(QStringLiteral(", "));
+    const QString nameSql = byName.Key(0).sql;
+    const QString numberSql = byNumber.Key(0).sql;
+    const auto select = [&](const QString& where, const vdb::IndexOrder& order, bool one) {
+        return QStringLiteral("SELECT %1, %2 FROM %3%4 ORDER BY %5%6")
+            .arg(rowId, columns, stem, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where, order.OrderBy(),
+                 one ? QStringLiteral(" LIMIT 1") : QString());
+    };
+    if (raw) {
+        // The engine's connection has the file in its page cache from the appends; so must this one.
+        for (const QString& sql : {select({}, byNumber, false), select({}, byName, false)}) {
+            sqlite3_stmt* stmt = raw->Statement(sql);
+            while (sqlite3_step(stmt) == SQLITE_ROW)
+                m_checksum += sqlite3_column_int64(stmt, 0);
         }
-        std::printf("| durable Append/Post, each committed alone (%d posts) | %.2f ms per post | %.1f per post |\n",
-                    DurablePosts, Ms(timer) / DurablePosts, trips.Per(DurablePosts));
-        clients.Close();
+        raw->ResetAll();
+    }
+    // That many random numbers from 1 to most.
+    const auto randomNumbers = [&](int amount, int most) {
+        std::vector<int> picked;
+        for (int i = 0; i < amount; ++i)
+            picked.push_back(1 + int(random.bounded(most)));
+        return picked;
+    };
+    const auto readAllFields = [&](vdb::Table& table) {
+        for (int f = 0; f < table.FieldCount(); ++f)
+            m_checksum += table.Fields(f).AsString().size();
+    };
+
+    // Opening on the secondary index and showing the first row.
+    {
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < Opens; ++i) {
+            vdb::Table clients(db, TableFile);
+            clients.SetIndexName(ByName);
+            clients.Open();
+            readAllFields(clients);
+        }
+        const double engine = Us(timer) / Opens;
+        const double engineTrips = trips.Per(Opens);
+        Row("open on \"by Company Name\", every field of the first row", engine, rawTime([&] {
+            sqlite3_stmt* const prepared = raw->Statement(select({}, byName, true));
+            for (int i = 0; i < Opens; ++i) {
+                sqlite3_stmt* stmt = RawSqlite::Reset(prepared);
+                if (sqlite3_step(stmt) == SQLITE_ROW)
+                    m_checksum += RawSqlite::ReadColumns(stmt, 1);
+            }
+        }, Opens), engineTrips);
     }
 
-    vdb::Table clients(db, QStringLiteral("ClientList.DB"));
-    clients.SetIndexName(QStringLiteral("by Company Name"));
-    trips.Per(1);
-    QElapsedTimer timer;
-    timer.start();
+    vdb::Table clients(db, TableFile);
+    clients.SetIndexName(ByName);
     clients.Open();
-    std::printf("| open on \"by Company Name\" (first row shown) | %.2f ms | %.0f |\n", Ms(timer), trips.Per(1));
-    timer.restart();
-    const int count = clients.RecordCount();
-    std::printf("| first RecordCount (keyset of %d row ids in index order) | %.1f ms | %.0f |\n", count, Ms(timer),
-                trips.Per(1));
-
-    timer.restart();
-    qint64 checksum = 0;
-    for (int i = 0; i < Jumps; ++i) {
-        clients.SetRecNo(1 + int(random.bounded(count)));
-        checksum += clients.RecNo();
-        for (int f = 0; f < clients.FieldCount(); ++f)
-            checksum += clients.Fields(f).AsString().size();
-    }
-    std::printf("| %d jumps to random record numbers, reading RecNo and every field | %.1f us per jump | %.2f per jump |\n",
-                Jumps, Ms(timer) * 1000.0 / Jumps, trips.Per(Jumps));
-
-    timer.restart();
-    for (int i = 0; i < Jumps; ++i) {
-        clients.SetRecNo(1 + (i % 40));
-        checksum += clients.FieldByName(QStringLiteral("Company Name")).AsString().size();
-    }
-    std::printf("| grid repaint pattern: 40 neighbouring rows, %d reads | %.1f us per row | %.3f per row |\n", Jumps,
-                Ms(timer) * 1000.0 / Jumps, trips.Per(Jumps));
-
-    timer.restart();
-    int found = 0;
-    for (int i = 0; i < Locates; ++i) {
-        const QString city = QStringLiteral("City %1").arg(random.bounded(5000));
-        found += clients.Locate(QStringLiteral("City"), city) ? 1 : 0;
-        checksum += clients.RecNo();
-    }
-    std::printf("| Locate on the unindexed \"City\" then RecNo (%d of %d found) | %.2f ms per locate | %.1f per locate |\n",
-                found, Locates, Ms(timer) / Locates, trips.Per(Locates));
-
-    timer.restart();
-    for (int i = 0; i < Locates; ++i)
-        clients.Locate(QStringLiteral("City"), QStringLiteral("nowhere"));
-    std::printf("| Locate on \"City\" without a match (whole table) | %.2f ms per locate | %.1f per locate |\n",
-                Ms(timer) / Locates, trips.Per(Locates));
-
-    timer.restart();
-    for (int i = 0; i < Jumps; ++i)
-        clients.Refresh();
-    std::printf("| Refresh when nothing changed | %.1f us | %.1f per refresh |\n", Ms(timer) * 1000.0 / Jumps,
-                trips.Per(Jumps));
-
+    int count = 0;
+    std::vector<qint64> rawKeys;
     {
-        vdb::Table other(db, QStringLiteral("ClientList.DB"));
-        other.Open();
-        other.Edit();
-        other.FieldByName(QStringLiteral("City")).SetAsString(QStringLiteral("Moved"));
-        other.Post();
+        QElapsedTimer timer;
+        timer.start();
+        count = clients.RecordCount();
+        const double engine = Us(timer);
+        const double engineTrips = trips.Per(1);
+        Row("first RecordCount (the keyset in index order)", engine, rawTime([&] {
+            sqlite3_stmt* stmt = raw->Statement(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(rowId, stem, byName.OrderBy()));
+            while (sqlite3_step(stmt) == SQLITE_ROW)
+                rawKeys.push_back(sqlite3_column_int64(stmt, 0));
+        }, 1), engineTrips);
     }
-    trips.Per(1);
-    timer.restart();
-    clients.Refresh();
-    checksum += clients.RecNo();
-    std::printf("| Refresh after another cursor's post (keyset read again) | %.1f ms | %.0f |\n", Ms(timer), trips.Per(1));
 
+    const QString byRowId = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(columns, stem, rowId);
     {
-        vdb::Table lines(db, QStringLiteral("ClientList.DB"));
-        lines.Open();
-        trips.Per(1);
-        QElapsedTimer ranged;
-        ranged.start();
-        int seen = 0;
-        for (int i = 0; i < 10; ++i) {
-            const int from = 1 + int(random.bounded(RowCount - RangeRows));
-            lines.SetRange({from}, {from + RangeRows - 1});
-            for (lines.First(); !lines.Eof(); lines.Next()) {
-                for (int f = 0; f < lines.FieldCount(); ++f)
-                    checksum += lines.Fields(f).AsString().size();
-                ++seen;
-            }
+        const std::vector<int> recNos = randomNumbers(Jumps, count);
+        QElapsedTimer timer;
+        timer.start();
+        for (const int recNo : recNos) {
+            clients.SetRecNo(recNo);
+            m_checksum += clients.RecNo();
+            readAllFields(clients);
         }
-        std::printf("| SetRange over %d rows of the primary index, then every field of every row (%d rows) | %.2f ms per range | %.1f per range |\n",
-                    RangeRows, seen, Ms(ranged) / 10, trips.Per(10));
+        const double engine = Us(timer) / Jumps;
+        const double engineTrips = trips.Per(Jumps);
+        Row("point read by record number (random), every field", engine, rawTime([&] {
+            sqlite3_stmt* const prepared = raw->Statement(byRowId);
+            for (const int recNo : recNos) {
+                sqlite3_stmt* stmt = RawSqlite::Reset(prepared);
+                sqlite3_bind_int64(stmt, 1, rawKeys[std::size_t(recNo - 1)]);
+                if (sqlite3_step(stmt) == SQLITE_ROW)
+                    m_checksum += RawSqlite::ReadColumns(stmt) + recNo;
+            }
+        }, Jumps), engineTrips);
     }
 
     {
-        // A form's cursor edits rows by record number while a grid's read cursor shows the same table.
-        vdb::Table grid(db, QStringLiteral("ClientList.DB"));
-        grid.SetIndexName(QStringLiteral("by Company Name"));
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < Jumps; ++i) {
+            clients.SetRecNo(1 + (i % 40));
+            m_checksum += clients.FieldByName(QStringLiteral("Company Name")).AsString().size();
+        }
+        const double engine = Us(timer) / Jumps;
+        const double engineTrips = trips.Per(Jumps);
+        Row("grid repaint pattern: 40 neighbouring rows, the name", engine, rawTime([&] {
+            sqlite3_stmt* const prepared = raw->Statement(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(quoted[1], stem, rowId));
+            for (int i = 0; i < Jumps; ++i) {
+                sqlite3_stmt* stmt = RawSqlite::Reset(prepared);
+                sqlite3_bind_int64(stmt, 1, rawKeys[std::size_t(i % 40)]);
+                if (sqlite3_step(stmt) == SQLITE_ROW)
+                    m_checksum += RawSqlite::ReadColumns(stmt);
+            }
+        }, Jumps), engineTrips);
+    }
+
+    {
+        vdb::Table numbers(db, TableFile);
+        numbers.Open();
+        const std::vector<int> keys = randomNumbers(Seeks, rowCount);
+        trips.Per(1);
+        QElapsedTimer timer;
+        timer.start();
+        for (const int key : keys) {
+            numbers.FindKey({key});
+            readAllFields(numbers);
+        }
+        const double engine = Us(timer) / Seeks;
+        const double engineTrips = trips.Per(Seeks);
+        Row("FindKey on the primary index, every field", engine, rawTime([&] {
+            sqlite3_stmt* const prepared = raw->Statement(select(numberSql + QStringLiteral(" = ?"), byNumber, true));
+            for (const int key : keys) {
+                sqlite3_stmt* stmt = RawSqlite::Reset(prepared);
+                sqlite3_bind_int64(stmt, 1, key);
+                if (sqlite3_step(stmt) == SQLITE_ROW)
+                    m_checksum += RawSqlite::ReadColumns(stmt, 1);
+            }
+        }, Seeks), engineTrips);
+
+        std::vector<QString> prefixes;
+        for (int i = 0; i < Seeks; ++i)
+            prefixes.push_back(CompanyName(random).left(8));
+        timer.restart();
+        for (const QString& prefix : prefixes) {
+            clients.FindNearest({prefix});
+            readAllFields(clients);
+        }
+        const double nearest = Us(timer) / Seeks;
+        const double nearestTrips = trips.Per(Seeks);
+        Row("FindNearest on \"by Company Name\", every field", nearest, rawTime([&] {
+            sqlite3_stmt* const prepared = raw->Statement(select(nameSql + QStringLiteral(" >= ?"), byName, true));
+            for (const QString& prefix : prefixes) {
+                sqlite3_stmt* stmt = RawSqlite::Reset(prepared);
+                const QByteArray text = prefix.toUtf8();
+                sqlite3_bind_text(stmt, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+                if (sqlite3_step(stmt) == SQLITE_ROW)
+                    m_checksum += RawSqlite::ReadColumns(stmt, 1);
+            }
+        }, Seeks), nearestTrips);
+    }
+
+    {
+        std::vector<QString> cities;
+        for (int i = 0; i < Locates; ++i)
+            cities.push_back(QStringLiteral("City %1").arg(random.bounded(std::min(5000, rowCount))));
+        QElapsedTimer timer;
+        timer.start();
+        for (const QString& city : cities) {
+            clients.Locate(QStringLiteral("City"), city);
+            m_checksum += clients.RecNo();
+        }
+        const double engine = Us(timer) / Locates;
+        const double engineTrips = trips.Per(Locates);
+        Row("Locate on the unindexed \"City\", then RecNo", engine, rawTime([&] {
+            sqlite3_stmt* const prepared = raw->Statement(select(quoted[2] + QStringLiteral(" = ?"), byName, true));
+            for (const QString& city : cities) {
+                sqlite3_stmt* stmt = RawSqlite::Reset(prepared);
+                const QByteArray text = city.toUtf8();
+                sqlite3_bind_text(stmt, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+                if (sqlite3_step(stmt) == SQLITE_ROW) {
+                    const qint64 found = sqlite3_column_int64(stmt, 0);
+                    m_checksum += RawSqlite::ReadColumns(stmt, 1)
+                                  + (std::find(rawKeys.begin(), rawKeys.end(), found) - rawKeys.begin());
+                }
+            }
+        }, Locates), engineTrips);
+    }
+
+    {
+        vdb::Table lines(db, TableFile);
+        lines.Open();
+        std::vector<int> starts;
+        for (int i = 0; i < Ranges; ++i)
+            starts.push_back(1 + int(random.bounded(std::max(1, rowCount - RangeRows))));
+        for (const bool fields : {true, false}) {
+            trips.Per(1);
+            QElapsedTimer timer;
+            timer.start();
+            for (const int from : starts) {
+                lines.SetRange({from}, {from + RangeRows - 1});
+                for (lines.First(); !lines.Eof(); lines.Next()) {
+                    if (fields)
+                        readAllFields(lines);
+                }
+            }
+            const double engine = Us(timer) / Ranges;
+            const double engineTrips = trips.Per(Ranges);
+            Row(fields ? "SetRange over 1,000 rows of the primary index, every field of every row as text"
+                       : "the same, the rows walked without reading a field",
+                engine, rawTime([&] {
+                    sqlite3_stmt* const prepared = raw->Statement(select(numberSql + QStringLiteral(" BETWEEN ? AND ?"), byNumber, false));
+                    for (const int from : starts) {
+                        sqlite3_stmt* stmt = RawSqlite::Reset(prepared);
+                        sqlite3_bind_int64(stmt, 1, from);
+                        sqlite3_bind_int64(stmt, 2, from + RangeRows - 1);
+                        while (sqlite3_step(stmt) == SQLITE_ROW)
+                            m_checksum += fields ? RawSqlite::ReadColumns(stmt, 1) : sqlite3_column_int64(stmt, 0);
+                    }
+                }, Ranges),
+                engineTrips);
+        }
+    }
+
+    // Writes: each side's commits are the other program's to the engine, so every engine step
+    // starts from a keyset read after the raw side's writes.
+    {
+        vdb::Table appender(db, TableFile);
+        appender.Open();
+        trips.Per(1);
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < DurablePosts; ++i) {
+            appender.Append();
+            appender.FieldByName(QStringLiteral("Customer Number")).SetAsInteger(rowCount + 1 + i);
+            appender.FieldByName(QStringLiteral("Company Name")).SetAsString(CompanyName(random));
+            appender.Post();
+        }
+        const double engine = Us(timer) / DurablePosts;
+        const double engineTrips = trips.Per(DurablePosts);
+        Row("durable Append/Post, each committed alone", engine, rawTime([&] {
+            sqlite3_stmt* const prepared = raw->Statement(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)").arg(stem, quoted[0], quoted[1]));
+            for (int i = 0; i < DurablePosts; ++i) {
+                sqlite3_stmt* stmt = RawSqlite::Reset(prepared);
+                sqlite3_bind_int64(stmt, 1, rowCount + DurablePosts + 1 + i);
+                const QByteArray text = CompanyName(random).toUtf8();
+                sqlite3_bind_text(stmt, 2, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+                raw->Done(stmt);
+            }
+        }, DurablePosts), engineTrips);
+    }
+
+    {
+        vdb::Table editor(db, TableFile);
+        editor.Open();
+        const std::vector<int> keys = randomNumbers(EditPosts, rowCount);
+        trips.Per(1);
+        QElapsedTimer timer;
+        timer.start();
+        for (const int key : keys) {
+            editor.FindKey({key});
+            editor.Edit();
+            editor.FieldByName(QStringLiteral("City")).SetAsString(QStringLiteral("Moved %1").arg(key));
+            editor.Post();
+        }
+        const double engine = Us(timer) / EditPosts;
+        const double engineTrips = trips.Per(EditPosts);
+        Row("durable FindKey, Edit, Post of an unindexed field", engine, rawTime([&] {
+            sqlite3_stmt* const prepared = raw->Statement(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(stem, quoted[2], numberSql));
+            for (const int key : keys) {
+                sqlite3_stmt* stmt = RawSqlite::Reset(prepared);
+                const QByteArray text = QStringLiteral("Raw %1").arg(key).toUtf8();
+                sqlite3_bind_text(stmt, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_int64(stmt, 2, key);
+                raw->Done(stmt);
+            }
+        }, EditPosts), engineTrips);
+    }
+
+    {
+        // A form's cursor edits rows by record number while a grid's read cursor shows the table.
+        vdb::Table grid(db, TableFile);
+        grid.SetIndexName(ByName);
         grid.Open();
-        checksum += grid.RecordCount();
-        const auto editMove = [&](bool withGrid, bool durable) {
+        const auto editMove = [&](bool durable, bool withGrid) {
+            count = clients.RecordCount();
+            m_checksum += grid.RecordCount();
+            trips.Per(1);
             std::optional<vdb::Transaction> transaction;
             if (!durable)
                 transaction.emplace(db);
@@ -239,40 +537,69 @@ TEST_P(DbBench, HundredThousandRows)
                 clients.FieldByName(QStringLiteral("Company Name")).SetAsString(CompanyName(random));
                 clients.Post();
                 clients.Next();
-                checksum += clients.RecNo();
+                m_checksum += clients.RecNo();
                 if (withGrid) {
                     grid.Refresh();
-                    checksum += grid.RecNo();
+                    m_checksum += grid.RecNo();
                 }
             }
-            const double perStep = Ms(steps) / EditPosts;
+            const double perStep = Us(steps) / EditPosts;
             if (transaction)
                 transaction->Commit();
             return perStep;
         };
-        grid.Refresh();
-        trips.Per(1);
-        const double alone = editMove(false, true);
-        std::printf("| SetRecNo (random), Edit, Post of the indexed name, Next (%d posts, each committed alone) | %.2f ms | %.1f per post |\n",
-                    EditPosts, alone, trips.Per(EditPosts));
-        const double withGrid = editMove(true, true);
-        std::printf("| the same, and a second cursor's Refresh after each post | %.2f ms | %.1f per post |\n", withGrid,
-                    trips.Per(EditPosts));
-        const double batched = editMove(true, false);
-        std::printf("| the same, %d posts in one transaction (no sync: the engine's own cost) | %.3f ms | %.1f per post |\n",
-                    EditPosts, batched, trips.Per(EditPosts));
+        // Raw: the same update by row id and the next row in index order after the new name.
+        const auto rawEditMove = [&](bool durable) {
+            return rawTime([&] {
+                if (!durable)
+                    raw->Exec("BEGIN");
+                sqlite3_stmt* const updatePrepared = raw->Statement(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(stem, quoted[1], rowId));
+                sqlite3_stmt* const nextPrepared = raw->Statement(select(nameSql + QStringLiteral(" > ?"), byName, true));
+                for (int i = 0; i < EditPosts; ++i) {
+                    const qint64 row = rawKeys[random.bounded(int(rawKeys.size()))];
+                    const QByteArray text = CompanyName(random).toUtf8();
+                    sqlite3_stmt* update = RawSqlite::Reset(updatePrepared);
+                    sqlite3_bind_text(update, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+                    sqlite3_bind_int64(update, 2, row);
+                    raw->Done(update);
+                    sqlite3_stmt* next = RawSqlite::Reset(nextPrepared);
+                    sqlite3_bind_text(next, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+                    if (sqlite3_step(next) == SQLITE_ROW)
+                        m_checksum += RawSqlite::ReadColumns(next, 1);
+                }
+                if (!durable)
+                    raw->Exec("COMMIT");
+            }, EditPosts);
+        };
+        double engine = editMove(true, false);
+        double engineTrips = trips.Per(EditPosts);
+        Row("SetRecNo (random), Edit, Post of the indexed name, Next; each committed alone", engine, rawEditMove(true),
+            engineTrips);
+        engine = editMove(true, true);
+        engineTrips = trips.Per(EditPosts);
+        Row("the same, and the grid's Refresh and RecNo after each post", engine, rawEditMove(true), engineTrips);
+        engine = editMove(false, true);
+        engineTrips = trips.Per(EditPosts);
+        Row("the same, all in one transaction (no sync: the engine's own cost)", engine, rawEditMove(false), engineTrips);
     }
 
-    timer.restart();
-    for (int i = 0; i < 100; ++i) {
-        vdb::Table probe(db, QStringLiteral("ClientList.DB"));
-        probe.Open();
-        probe.Locate(QStringLiteral("Customer Number"), int(random.bounded(RowCount)) + 1);
+    {
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < Opens; ++i) {
+            vdb::Table probe(db, TableFile);
+            probe.Open();
+            probe.Locate(QStringLiteral("Customer Number"), int(random.bounded(rowCount)) + 1);
+        }
+        Row("throw-away cursor: open, Locate on the primary key, close", Us(timer) / Opens, std::nullopt, trips.Per(Opens));
     }
-    std::printf("| throw-away cursor: open, Locate on the primary key, close | %.2f ms | %.1f |\n", Ms(timer) / 100,
-                trips.Per(100));
+}
 
-    std::fprintf(stderr, "checksum %lld\n", static_cast<long long>(checksum));
+TEST_P(DbBench, ClientList)
+{
+    for (const int rows : RowCounts())
+        Run(rows);
+    std::fprintf(stderr, "checksum %lld\n", static_cast<long long>(m_checksum));
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, DbBench, vtest::Storages(), vtest::CaseName());

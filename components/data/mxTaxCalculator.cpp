@@ -2,6 +2,8 @@
 
 #include "components/data/mxDiscountSet.h"
 #include "components/data/mxTaxCalculatorFormula.h"
+#include "platform/db/Database.h"
+#include "platform/db/Schema.h"
 #include "platform/sheet/Workbook.h"
 
 #include <QScopeGuard>
@@ -77,6 +79,7 @@ void moxTaxCalculator::Reset()
     m_taxTransactionNumber = 0;
     m_functionDate = 0;
     m_definition = TaxDefinition{};
+    m_definitionSource.reset();
     m_tax1Exempt = false;
     m_tax2Exempt = false;
     m_packagePricing = 0;
@@ -291,8 +294,13 @@ void moxTaxCalculator::Fail(const QString& message)
 
 moxTaxCalculator::Results moxTaxCalculator::Calculate()
 {
-    m_definition = TaxDefinition{};
-    m_definition = SelectTaxDefinition(*m_taxTable, m_taxTransactionNumber, m_functionDate);
+    const DefinitionSource source{m_taxTransactionNumber, m_functionDate, m_taxTable->GetDatabase()->ChangeStamp(vdb::TableStem(m_taxTable->Definition().fileName))};
+    if (m_definitionSource != source) {
+        m_definitionSource.reset();
+        m_definition = TaxDefinition{};
+        m_definition = SelectTaxDefinition(*m_taxTable, m_taxTransactionNumber, m_functionDate);
+        m_definitionSource = source;
+    }
     const TaxDefinition& def = m_definition;
     if (m_useSiteGratuity)
         m_serviceChargeRate = def.siteGratuityRate;

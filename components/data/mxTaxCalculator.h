@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct TDiscountSet;
 
@@ -88,7 +89,11 @@ public:
     // Neither is owned. The tax table is a cursor on "TaxDefinitions.DB" with its index
     // "by Reverse Effective Date" (cleared when the table goes); the discount set is read at every
     // calculation.
-    void SetTaxTable(moxTable* table) { m_taxTable = table; }
+    void SetTaxTable(moxTable* table)
+    {
+        m_taxTable = table;
+        m_definitionSource.reset();
+    }
     moxTable* TaxTable() const { return m_taxTable; }
     void SetDiscounts(const TDiscountSet* discounts) { m_discounts = discounts; }
     const TDiscountSet* Discounts() const { return m_discounts; }
@@ -178,6 +183,14 @@ private:
     vbase::Currency m_serviceChargeRate;
     vbase::TDateTime m_functionDate = 0;
     TaxDefinition m_definition;   // its effective date is the Effective Date in use
+    // What m_definition was selected by: it is looked up again only when one of these moves.
+    struct DefinitionSource {
+        int fixedNumber = 0;
+        vbase::TDateTime functionDate = 0;
+        quint64 tableStamp = 0;
+        bool operator==(const DefinitionSource&) const = default;
+    };
+    std::optional<DefinitionSource> m_definitionSource;
     bool m_tax1Exempt = false;
     bool m_tax2Exempt = false;
     int m_taxTransactionNumber = 0;

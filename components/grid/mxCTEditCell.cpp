@@ -1,6 +1,7 @@
 #include "components/grid/mxCTEditCell.h"
 
 #include "components/grid/mxBaseGrid.h"
+#include "platform/ui/TextHeights.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -232,8 +233,8 @@ int moxCTEditCell::RowHeightFor(const moxCellAttributes& attributes, int width)
     }
     int height = least + Margin();
     if (attributes.access != vui::CellAccess::otxInvisible && !text.isEmpty()) {
-        const QRect bounds(0, 0, std::max(1, width - Margin()), 1 << 20);
-        height = metrics.boundingRect(bounds, Qt::AlignLeft | Qt::TextWordWrap, text).height() + Margin();
+        height = vui::TextHeights::Shared().Height(attributes.font, width - Margin(), Qt::AlignLeft | Qt::TextWordWrap, text)
+                 + Margin();
     }
     return std::max(height, least + 6);
 }

@@ -1,6 +1,7 @@
 #include "components/grid/mxEditCell.h"
 
 #include "components/grid/mxBaseGrid.h"
+#include "platform/ui/TextHeights.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -167,8 +168,9 @@ int moxEditCell::RowHeightFor(const moxCellAttributes& attributes, int width)
     if (text.isEmpty())
         return Margin();
     const QFontMetrics metrics(attributes.font);
-    const QRect bounds(0, 0, std::max(1, width - Margin()), 1 << 20);
-    int height = metrics.boundingRect(bounds, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text).height() + Margin();
+    int height = vui::TextHeights::Shared().Height(attributes.font, width - Margin(),
+                                                   Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text)
+                 + Margin();
     if (height <= metrics.boundingRect(QStringLiteral("Aj")).height())
         height += Margin();
     return height;

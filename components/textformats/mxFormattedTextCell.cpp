@@ -1,6 +1,7 @@
 #include "components/textformats/mxFormattedTextCell.h"
 
 #include "components/grid/mxBaseGrid.h"
+#include "platform/ui/TextHeights.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -228,7 +229,7 @@ int moxFormattedTextCell::RowHeightFor(const moxCellAttributes& attributes, int 
     const int least = metrics.boundingRect(QStringLiteral("Aj")).height() * m_minLines + Margin();
     if (shown.text.isEmpty())
         return least;
-    const QRect bounds(0, 0, std::max(1, width - 2 * Margin()), 1 << 20);
-    const int height = metrics.boundingRect(bounds, shown.flags | Qt::TextWordWrap, shown.text).height() + Margin();
+    const int height = vui::TextHeights::Shared().Height(shown.font, width - 2 * Margin(), shown.flags | Qt::TextWordWrap, shown.text)
+                       + Margin();
     return std::max(height, least);
 }

@@ -5,6 +5,7 @@
 #include "platform/db/RowLocks.h"
 #include "platform/db/SchemaJson.h"
 #include "platform/db/StatementCache.h"
+#include "platform/db/TableShape.h"
 #include "platform/db/TableLocks.h"
 
 #include <QDir>
@@ -211,6 +212,7 @@ void Database::StoreDefinition(const TableDef& def)
         m_byStem[key] = m_catalogue.size();
         m_catalogue.push_back(std::make_unique<TableDef>(def));
     }
+    m_statements->Shapes().Forget(stem);
 }
 
 bool Database::TableExists(const QString& fileName) const

@@ -1,10 +1,11 @@
 #include "platform/db/StatementCache.h"
 #include "platform/db/Database.h"
+#include "platform/db/TableShape.h"
 
 namespace vdb {
 
-StatementLease::StatementLease(StatementCache& cache, QString sql, std::unique_ptr<Statement> statement)
-    : m_cache(&cache), m_sql(std::move(sql)), m_statement(std::move(statement))
+StatementLease::StatementLease(Shelf& shelf, std::unique_ptr<Statement> statement)
+    : m_shelf(&shelf), m_statement(std::move(statement))
 {
 }
 
@@ -12,7 +13,7 @@ StatementLease::~StatementLease()
 {
     if (m_statement) {
         m_statement->Reset();
-        m_cache->Release(std::move(m_sql), std::move(m_statement));
+        m_shelf->push_back(std::move(m_statement));
     }
 }
 
@@ -22,22 +23,21 @@ void StatementLease::BindAll(const std::vector<StoredValue>& values, int first)
         m_statement->Bind(first + int(i), values[i]);
 }
 
+StatementCache::StatementCache(Backend& backend) : m_backend(backend), m_shapes(std::make_unique<TableShapes>(backend)) {}
+
+StatementCache::~StatementCache() = default;
+
 StatementLease StatementCache::Acquire(const QString& sql)
 {
     if (m_counts)
         ++m_counts->statements;
-    auto it = m_free.find(sql);
-    if (it != m_free.end() && !it->second.empty()) {
-        std::unique_ptr<Statement> statement = std::move(it->second.back());
-        it->second.pop_back();
-        return StatementLease(*this, sql, std::move(statement));
+    StatementLease::Shelf& shelf = m_free[sql];
+    if (!shelf.empty()) {
+        std::unique_ptr<Statement> statement = std::move(shelf.back());
+        shelf.pop_back();
+        return StatementLease(shelf, std::move(statement));
     }
-    return StatementLease(*this, sql, m_backend.Prepare(sql));
-}
-
-void StatementCache::Release(QString sql, std::unique_ptr<Statement> statement)
-{
-    m_free[sql].push_back(std::move(statement));
+    return StatementLease(shelf, m_backend.Prepare(sql));
 }
 
 } // namespace vdb

@@ -9,13 +9,15 @@
 
 namespace vdb {
 
-class StatementCache;
+class TableShapes;
 struct WorkCounts;
 
 // A prepared statement on loan from the cache; reset and returned when the lease ends.
 class StatementLease final {
 public:
-    StatementLease(StatementCache& cache, QString sql, std::unique_ptr<Statement> statement);
+    using Shelf = std::vector<std::unique_ptr<Statement>>;   // the free statements of one SQL text
+
+    StatementLease(Shelf& shelf, std::unique_ptr<Statement> statement);
     ~StatementLease();
     StatementLease(StatementLease&& other) noexcept = default;
     StatementLease& operator=(StatementLease&&) = delete;
@@ -24,26 +26,27 @@ public:
     void BindAll(const std::vector<StoredValue>& values, int first = 1);
 
 private:
-    StatementCache* m_cache;
-    QString m_sql;
+    Shelf* m_shelf;
     std::unique_ptr<Statement> m_statement;
 };
 
-// Prepared statements of one database by SQL text, so that opening cursors and posting rows do
-// not prepare again. A statement in use is never handed out twice (nested loans prepare another).
+// What one database prepares once for its cursors: statements by SQL text, so that opening
+// cursors and posting rows do not prepare again (a statement in use is never handed out twice;
+// nested loans prepare another), and the shapes of its tables.
 class StatementCache final {
 public:
-    explicit StatementCache(Backend& backend) : m_backend(backend) {}
+    explicit StatementCache(Backend& backend);
+    ~StatementCache();
     StatementLease Acquire(const QString& sql);
+    TableShapes& Shapes() { return *m_shapes; }
     void SetWorkCounts(WorkCounts* counts) { m_counts = counts; }
 
 private:
-    friend class StatementLease;
-    void Release(QString sql, std::unique_ptr<Statement> statement);
-
     Backend& m_backend;
+    std::unique_ptr<TableShapes> m_shapes;
     WorkCounts* m_counts = nullptr;
-    std::unordered_map<QString, std::vector<std::unique_ptr<Statement>>> m_free;
+    // A lease returns its statement to its shelf directly: elements of the map never move.
+    std::unordered_map<QString, StatementLease::Shelf> m_free;
 };
 
 } // namespace vdb

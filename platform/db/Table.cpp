@@ -150,7 +150,7 @@ bool Table::Modified() const
 const TableDef& Table::Definition() const
 {
     if (Active())
-        return m_d->def;
+        return *m_d->def;
     if (!m_d->db)
         throw DatabaseError(QStringLiteral("Table '%1' has no database.").arg(m_d->tableName));
     return m_d->db->Definition(m_d->tableName);
@@ -247,7 +247,7 @@ void Table::SetIndexName(const QString& name)
         d.indexName = name;
         return;
     }
-    if (d.index ? d.index->name.compare(name, Qt::CaseInsensitive) == 0 : name.isEmpty()) {
+    if (d.index->index ? d.index->index->name.compare(name, Qt::CaseInsensitive) == 0 : name.isEmpty()) {
         d.indexName = name;
         return;
     }
@@ -267,8 +267,8 @@ const QString& Table::IndexName() const
 
 IndexDef Table::CurrentIndex() const
 {
-    if (Active() && m_d->index)
-        return *m_d->index;
+    if (Active() && m_d->index->index)
+        return *m_d->index->index;
     if (!Active() && !m_d->indexName.isEmpty()) {
         if (const IndexDef* index = Definition().Index(m_d->indexName))
             return *index;
@@ -852,7 +852,7 @@ void Table::SetRange(const std::vector<Variant>& start, const std::vector<Varian
         std::fill(assigned.begin(), assigned.end(), 0);
         for (std::size_t i = 0; i < values.size(); ++i) {
             const int field = d.order->Key(int(i)).field;
-            buffer[std::size_t(field)] = Coerce(d.def.fields[std::size_t(field)], values[i]);
+            buffer[std::size_t(field)] = Coerce(d.def->fields[std::size_t(field)], values[i]);
             assigned[std::size_t(field)] = 1;
         }
     };
@@ -884,7 +884,7 @@ void Table::SetFilter(const QString& text)
     }
     std::optional<SqlFragment> parsed;
     if (!text.trimmed().isEmpty())
-        parsed = ParseFilter(text, d.def, d.Storage());
+        parsed = ParseFilter(text, *d.def, d.Storage());
     CheckBrowseMode();
     d.filterText = text;
     d.filterSql = std::move(parsed);

@@ -22,61 +22,32 @@ bool SameField(const FieldDef& a, const FieldDef& b)
 
 void Table::Data::Bind()
 {
-    def = db->Definition(tableName);
-    stem = TableStem(def.fileName);
+    shape = db->Statements().Shapes().Of(db->Definition(tableName));
+    def = &shape->def;
+    stem = shape->stem;
 
     // Field objects survive a close and reopen of the same table, so references to them stay good.
-    const std::size_t count = def.fields.size() + calculated.size();
+    const std::size_t count = def->fields.size() + calculated.size();
     bool same = fields.size() == count;
     for (std::size_t i = 0; same && i < count; ++i) {
-        const FieldDef& wantedDef = i < def.fields.size() ? def.fields[i] : calculated[i - def.fields.size()];
+        const FieldDef& wantedDef = i < def->fields.size() ? def->fields[i] : calculated[i - def->fields.size()];
         same = SameField(fields[i]->Definition(), wantedDef)
-               && fields[i]->IsCalculated() == (i >= def.fields.size());
+               && fields[i]->IsCalculated() == (i >= def->fields.size());
     }
     if (!same) {
         fields.clear();
         for (std::size_t i = 0; i < count; ++i) {
-            const bool calc = i >= def.fields.size();
-            const FieldDef& fieldDef = calc ? calculated[i - def.fields.size()] : def.fields[i];
+            const bool calc = i >= def->fields.size();
+            const FieldDef& fieldDef = calc ? calculated[i - def->fields.size()] : def->fields[i];
             fields.push_back(std::unique_ptr<Field>(new Field(self, int(i), fieldDef, calc)));
         }
     }
-    storedCount = int(def.fields.size());
-    hasAutoIncrement = std::any_of(def.fields.begin(), def.fields.end(),
-                                   [](const FieldDef& field) { return field.type == FieldType::AutoInc; });
-
-    QStringList names;
-    for (const FieldDef& field : def.fields)
-        names << Quoted(field.name);
-    columns = names.join(QStringLiteral(", "));
-    selectRowSql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                       .arg(columns.isEmpty() ? QStringLiteral("1") : columns, TableSql(), Storage().RowIdColumn());
-
-    indexedFields.clear();
-    const auto addIndexed = [&](const QStringList& names) {
-        for (const QString& name : names) {
-            const int position = FieldPosition(def, name);
-            if (position >= 0 && std::find(indexedFields.begin(), indexedFields.end(), position) == indexedFields.end())
-                indexedFields.push_back(position);
-        }
-    };
-    addIndexed(def.primaryKey);
-    for (const IndexDef& secondary : def.indexes)
-        addIndexed(secondary.fields);
-    selectIndexedSql = SelectFieldsSql(indexedFields);
-
-    uniqueOrders.clear();
-    if (!def.primaryKey.isEmpty())
-        uniqueOrders.push_back(std::make_unique<IndexOrder>(Storage(), def, nullptr));
-    for (const IndexDef& secondary : def.indexes) {
-        if (secondary.unique)
-            uniqueOrders.push_back(std::make_unique<IndexOrder>(Storage(), def, &secondary));
-    }
+    storedCount = shape->storedCount;
 
     ResolveIndex(indexName);
     filterSql.reset();
     if (!filterText.trimmed().isEmpty())
-        filterSql = ParseFilter(filterText, def, Storage());
+        filterSql = ParseFilter(filterText, *def, Storage());
 
     record.assign(count, Variant());
     changed.assign(count, 0);
@@ -90,29 +61,8 @@ void Table::Data::Bind()
 
 void Table::Data::ResolveIndex(const QString& name)
 {
-    const IndexDef* found = nullptr;
-    if (!name.isEmpty()) {
-        found = def.Index(name);
-        if (!found)
-            throw IndexNotFound(name);
-    }
-    order = std::make_unique<IndexOrder>(Storage(), def, found);
-    if (found)
-        index = *found;
-    else
-        index.reset();
-    orderFields = order->OrderFields();
-    selectOrderSql = SelectFieldsSql(orderFields);
-}
-
-QString Table::Data::SelectFieldsSql(const std::vector<int>& positions) const
-{
-    QStringList names;
-    for (const int position : positions)
-        names << Quoted(def.fields[std::size_t(position)].name);
-    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-        .arg(names.isEmpty() ? QStringLiteral("1") : names.join(QStringLiteral(", ")), TableSql(),
-             Storage().RowIdColumn());
+    index = &shape->Index(name);
+    order = &index->order;
 }
 
 const SqlFragment& Table::Data::Where()
@@ -175,7 +125,7 @@ bool Table::Data::PatchRows(const std::vector<RowWrite>& writes)
                 return it->second;
         }
         auto [it, added] = stored.try_emplace(rowId);
-        if (added && !ReadFields(rowId, selectOrderSql, orderFields, it->second)) {
+        if (added && !ReadFields(rowId, index->selectOrderSql, index->orderFields, it->second)) {
             stored.erase(it);
             return nullptr;
         }
@@ -214,7 +164,7 @@ bool Table::Data::PatchRows(const std::vector<RowWrite>& writes)
     }
 
     const SqlFragment& condition = Where();
-    const QString sql = QStringLiteral("%1 AND %2").arg(selectRowSql, condition.Sql());
+    const QString sql = QStringLiteral("%1 AND %2").arg(shape->selectRowSql, condition.Sql());
     std::vector<Variant> buffer(fields.size());
     for (const auto& [rowId, before] : touched) {
         if (condition.IsFalse())
@@ -231,7 +181,7 @@ bool Table::Data::PatchRows(const std::vector<RowWrite>& writes)
         }
         if (RecordFilterActive()) {
             for (int i = 0; i < storedCount; ++i)
-                buffer[std::size_t(i)] = FromStored(def.fields[std::size_t(i)].type, values[std::size_t(i)]);
+                buffer[std::size_t(i)] = FromStored(def->fields[std::size_t(i)].type, values[std::size_t(i)]);
             if (!Accept(buffer))
                 continue;
         }
@@ -262,8 +212,8 @@ void Table::Data::RebuildRows()
         const bool withRecord = RecordFilterActive();
         const QString sql = QStringLiteral("SELECT %1%2 FROM %3 WHERE %4 ORDER BY %5")
                                 .arg(Storage().RowIdColumn(),
-                                     withRecord && !columns.isEmpty() ? QStringLiteral(", ") + columns : QString(),
-                                     TableSql(), condition.Sql(), order->OrderBy());
+                                     withRecord && !shape->columns.isEmpty() ? QStringLiteral(", ") + shape->columns : QString(),
+                                     TableSql(), condition.Sql(), index->orderBy);
         StatementLease stmt = db->Statements().Acquire(sql);
         stmt.BindAll(condition.Params());
         std::vector<Variant> buffer(fields.size());
@@ -271,7 +221,7 @@ void Table::Data::RebuildRows()
             const qint64 rowId = stmt->ColumnInt64(0);
             if (withRecord) {
                 for (int i = 0; i < storedCount; ++i)
-                    buffer[std::size_t(i)] = FromStored(def.fields[std::size_t(i)].type, stmt->Column(i + 1));
+                    buffer[std::size_t(i)] = FromStored(def->fields[std::size_t(i)].type, stmt->Column(i + 1));
                 if (!Accept(buffer))
                     continue;
             }
@@ -390,12 +340,12 @@ void Table::Data::GoToRow(qint64 rowId)
 
 bool Table::Data::ReadRow(qint64 rowId, std::vector<Variant>& buffer)
 {
-    StatementLease stmt = db->Statements().Acquire(selectRowSql);
+    StatementLease stmt = db->Statements().Acquire(shape->selectRowSql);
     stmt->Bind(1, rowId);
     if (!stmt->Step())
         return false;
     for (int i = 0; i < storedCount; ++i)
-        buffer[std::size_t(i)] = FromStored(def.fields[std::size_t(i)].type, stmt->Column(i));
+        buffer[std::size_t(i)] = FromStored(def->fields[std::size_t(i)].type, stmt->Column(i));
     return true;
 }
 
@@ -415,7 +365,7 @@ bool Table::Data::ReadFields(qint64 rowId, const QString& sql, const std::vector
 RowWrite Table::Data::WriteOf(qint64 rowId)
 {
     RowWrite write{rowId, {}};
-    if (!ReadFields(rowId, selectIndexedSql, indexedFields, write.before))
+    if (!ReadFields(rowId, shape->selectIndexedSql, shape->indexedFields, write.before))
         write.before.clear();
     return write;
 }
@@ -458,8 +408,8 @@ qint64 Table::Data::SeekFirst(const SqlFragment& extra, std::vector<Variant>* fo
     const bool withRecord = filter || found;
     const QString sql = QStringLiteral("SELECT %1%2 FROM %3 WHERE %4 ORDER BY %5%6")
                             .arg(Storage().RowIdColumn(),
-                                 withRecord && !columns.isEmpty() ? QStringLiteral(", ") + columns : QString(),
-                                 TableSql(), condition.Sql(), order->OrderBy(),
+                                 withRecord && !shape->columns.isEmpty() ? QStringLiteral(", ") + shape->columns : QString(),
+                                 TableSql(), condition.Sql(), index->orderBy,
                                  filter ? QString() : QStringLiteral(" LIMIT 1"));
     StatementLease stmt = db->Statements().Acquire(sql);
     stmt.BindAll(condition.Params());
@@ -469,7 +419,7 @@ qint64 Table::Data::SeekFirst(const SqlFragment& extra, std::vector<Variant>* fo
         if (!withRecord)
             return rowId;
         for (int i = 0; i < storedCount; ++i)
-            buffer[std::size_t(i)] = FromStored(def.fields[std::size_t(i)].type, stmt->Column(i + 1));
+            buffer[std::size_t(i)] = FromStored(def->fields[std::size_t(i)].type, stmt->Column(i + 1));
         if (!filter || Accept(buffer)) {
             if (found)
                 *found = std::move(buffer);
@@ -518,7 +468,7 @@ std::vector<StoredValue> Table::Data::KeyToStored(const std::vector<Variant>& ke
     std::vector<StoredValue> stored;
     stored.reserve(key.size());
     for (std::size_t i = 0; i < key.size(); ++i) {
-        const FieldDef& field = def.fields[std::size_t(order->Key(int(i)).field)];
+        const FieldDef& field = def->fields[std::size_t(order->Key(int(i)).field)];
         stored.push_back(ToStored(field.type, Coerce(field, key[i])));
     }
     return stored;
@@ -540,7 +490,7 @@ std::vector<Variant> Table::Data::KeyFromBuffer(int kind) const
 void Table::Data::CheckRequired() const
 {
     for (int i = 0; i < storedCount; ++i) {
-        const FieldDef& field = def.fields[std::size_t(i)];
+        const FieldDef& field = def->fields[std::size_t(i)];
         if (field.required && field.type != FieldType::AutoInc && record[std::size_t(i)].IsNullOrEmpty())
             throw DatabaseError(QStringLiteral("Field '%1' must have a value.").arg(field.name));
     }
@@ -549,12 +499,12 @@ void Table::Data::CheckRequired() const
 void Table::Data::CheckUniqueWithBlanks(qint64 rowId) const
 {
     // SQL unique indexes let blanks repeat; a blank key part is a value like any other here.
-    for (const auto& unique : uniqueOrders) {
+    for (const auto& unique : shape->uniqueOrders) {
         std::vector<StoredValue> key;
         bool blank = false;
         for (int i = 0; i < unique->KeyCount(); ++i) {
             const int field = unique->Key(i).field;
-            key.push_back(ToStored(def.fields[std::size_t(field)].type, record[std::size_t(field)]));
+            key.push_back(ToStored(def->fields[std::size_t(field)].type, record[std::size_t(field)]));
             blank = blank || std::holds_alternative<std::monostate>(key.back());
         }
         if (!blank)
@@ -573,7 +523,7 @@ void Table::Data::CheckUniqueWithBlanks(qint64 rowId) const
 void Table::Data::AssignAutoIncrements()
 {
     for (int i = 0; i < storedCount; ++i) {
-        const FieldDef& field = def.fields[std::size_t(i)];
+        const FieldDef& field = def->fields[std::size_t(i)];
         if (field.type != FieldType::AutoInc || !record[std::size_t(i)].IsNullOrEmpty())
             continue;
         StatementLease stmt = db->Statements().Acquire(
@@ -589,7 +539,7 @@ void Table::Data::WriteRecord()
     if (state == DataSetState::Insert) {
         // An auto-increment value and its row are written together.
         std::optional<Transaction> transaction;
-        if (hasAutoIncrement) {
+        if (shape->hasAutoIncrement) {
             transaction.emplace(*db);
             AssignAutoIncrements();
         }
@@ -597,18 +547,18 @@ void Table::Data::WriteRecord()
         QStringList marks;
         for (int i = 0; i < storedCount; ++i)
             marks << QStringLiteral("?");
-        const QString sql = columns.isEmpty()
+        const QString sql = shape->columns.isEmpty()
                                 ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2").arg(TableSql(), Storage().RowIdColumn())
                                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
-                                      .arg(TableSql(), columns, marks.join(QStringLiteral(", ")), Storage().RowIdColumn());
+                                      .arg(TableSql(), shape->columns, marks.join(QStringLiteral(", ")), Storage().RowIdColumn());
         qint64 rowId = 0;
         {
             // Done with before the commit: SQLite commits no statement in progress.
             StatementLease stmt = db->Statements().Acquire(sql);
             for (int i = 0; i < storedCount; ++i)
-                stmt->Bind(i + 1, ToStored(def.fields[std::size_t(i)].type, record[std::size_t(i)]));
+                stmt->Bind(i + 1, ToStored(def->fields[std::size_t(i)].type, record[std::size_t(i)]));
             if (!stmt->Step())
-                throw DatabaseError(QStringLiteral("The new record of table '%1' was not stored.").arg(def.fileName));
+                throw DatabaseError(QStringLiteral("The new record of table '%1' was not stored.").arg(def->fileName));
             rowId = stmt->ColumnInt64(0);
         }
         db->NoteRowWrite(stem, RowWrite{rowId, {}});
@@ -623,8 +573,8 @@ void Table::Data::WriteRecord()
         for (int i = 0; i < storedCount; ++i) {
             if (!changed[std::size_t(i)])
                 continue;
-            sets << Quoted(def.fields[std::size_t(i)].name) + QStringLiteral(" = ?");
-            values.push_back(ToStored(def.fields[std::size_t(i)].type, record[std::size_t(i)]));
+            sets << Quoted(def->fields[std::size_t(i)].name) + QStringLiteral(" = ?");
+            values.push_back(ToStored(def->fields[std::size_t(i)].type, record[std::size_t(i)]));
         }
         if (sets.isEmpty())
             return;

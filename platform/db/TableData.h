@@ -6,6 +6,7 @@
 #include "platform/db/SqlFragment.h"
 #include "platform/db/Table.h"
 #include "platform/db/TableLocks.h"
+#include "platform/db/TableShape.h"
 
 #include <array>
 #include <map>
@@ -13,7 +14,7 @@
 
 namespace vdb {
 
-// The inside of a cursor: its copy of the definition, buffers, range, filter and the keyset, the
+// The inside of a cursor: its table's shared shape, buffers, range, filter and the keyset, the
 // ordered row ids within range and filter. The keyset is read lazily, and the writes of this
 // connection's cursors are patched into it (a binary search per row written), so neither
 // appending nor editing rows costs a pass over the table.
@@ -30,22 +31,15 @@ struct Table::Data {
     bool exclusive = false;
 
     // Valid while open.
-    TableDef def;
+    std::shared_ptr<const TableShape> shape;
+    const TableDef* def = nullptr;                 // the shape's
     QString stem;
     std::vector<std::unique_ptr<Field>> fields;   // stored fields, then calculated ones
     int storedCount = 0;
-    bool hasAutoIncrement = false;
     DataSetState state = DataSetState::Inactive;
     TableLocks::Hold openMode;                     // the table held shared, or alone
-    std::optional<IndexDef> index;                 // none: the primary index
-    std::unique_ptr<IndexOrder> order;
-    std::vector<std::unique_ptr<IndexOrder>> uniqueOrders;
-    QString columns;                               // the stored columns, quoted
-    QString selectRowSql;
-    std::vector<int> indexedFields;                // the fields of every index
-    QString selectIndexedSql;
-    std::vector<int> orderFields;                  // the fields of the current order
-    QString selectOrderSql;
+    const IndexShape* index = nullptr;             // the current index, of the shape
+    const IndexOrder* order = nullptr;             // its order
 
     std::vector<vbase::Variant> record;
     std::vector<char> changed;
@@ -90,7 +84,6 @@ struct Table::Data {
     // Opening.
     void Bind();
     void ResolveIndex(const QString& name);
-    QString SelectFieldsSql(const std::vector<int>& positions) const;   // of one row by row id
     Backend& Storage() const { return db->Storage(); }
     QString Quoted(const QString& name) const { return Storage().Quote(name); }
     QString TableSql() const { return Quoted(stem); }

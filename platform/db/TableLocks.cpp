@@ -13,13 +13,6 @@
 namespace vdb {
 namespace {
 
-// The same key in every process: a stable 63-bit hash, never Qt's per-process seeded one.
-qint64 Offset(const QString& key)
-{
-    const QByteArray digest = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256);
-    return static_cast<qint64>(qFromBigEndian<quint64>(digest.constData()) >> 1);
-}
-
 // One byte of the lock file per key.
 class FileKeyLocks final : public KeyLocks {
 public:
@@ -55,16 +48,27 @@ TableLocks::TableLocks(std::unique_ptr<KeyLocks> locks) : m_locks(std::move(lock
 
 TableLocks::~TableLocks() = default;
 
+qint64 TableLocks::Offset(const QString& key)
+{
+    const auto [it, added] = m_offsets.try_emplace(key, 0);
+    if (added) {
+        // The same key in every process: a stable 63-bit hash, never Qt's per-process seeded one.
+        const QByteArray digest = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256);
+        it->second = static_cast<qint64>(qFromBigEndian<quint64>(digest.constData()) >> 1);
+    }
+    return it->second;
+}
+
 TableLocks::Hold TableLocks::Open(const QString& tableName, TableOpenMode mode)
 {
     const QString key = TableStem(tableName).toLower();
-    const qint64 offset = Offset(key);
     const Opens before = m_opens[key];
     Opens after = before;
     (mode == TableOpenMode::Exclusive ? after.exclusive : after.shared) += 1;
     const LockKind wanted = KindOf(after.exclusive);
     const bool held = before.shared + before.exclusive > 0;
     if (!held || KindOf(before.exclusive) != wanted) {
+        const qint64 offset = Offset(key);
         while (!m_locks->TryLock(wanted, offset)) {
             const std::optional<LockKind> holder = m_locks->Conflict(wanted, offset);
             if (!holder)

@@ -50,9 +50,11 @@ private:
     };
 
     void Release(const QString& key, TableOpenMode mode) noexcept;
+    qint64 Offset(const QString& key);
 
     std::unique_ptr<KeyLocks> m_locks;
-    std::map<QString, Opens> m_opens;   // by lower-case stem
+    std::map<QString, Opens> m_opens;     // by lower-case stem
+    std::map<QString, qint64> m_offsets;  // lock keys, hashed once per table
 };
 
 // One open of a table; released on destruction.

@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
+#include "tests/support/TestStorage.h"
 
 #include <QTemporaryDir>
 #include <array>
@@ -56,12 +57,38 @@ inline vdb::TableDef TaxDefinitionsTable()
     return def;
 }
 
-// A database in a temporary directory with its tax definitions, written through a plain cursor
-// and read by the engine through a moxTable.
+// Appends one definition through that cursor.
+inline void AddTaxDefinition(vdb::Table& t, const TaxDefinitionRow& row)
+{
+    const auto field = [&t](const QString& name) -> vdb::Field& { return t.FieldByName(name); };
+    t.Append();
+    field(QStringLiteral("Transaction Number")).SetAsInteger(row.number);
+    field(QStringLiteral("Effective Date")).SetAsDateTime(row.effectiveDate);
+    field(QStringLiteral("Tax 1 Enabled")).SetAsBoolean(row.tax1Enabled);
+    field(QStringLiteral("Tax 2 Enabled")).SetAsBoolean(row.tax2Enabled);
+    for (int k = 0; k < 5; ++k) {
+        field(QStringLiteral("Tax 1 Rate %1").arg(k)).SetAsCurrency(Money(row.tax1Rates[std::size_t(k)]));
+        field(QStringLiteral("Tax 2 Rate %1").arg(k)).SetAsCurrency(Money(row.tax2Rates[std::size_t(k)]));
+    }
+    field(QStringLiteral("Tax 2 Calc Method")).SetAsBoolean(row.tax2OnTax1);
+    field(QStringLiteral("Site Gratuity Rate")).SetAsCurrency(Money(row.siteGratuityRate));
+    field(QStringLiteral("Gratuity Tax 1 Rate")).SetAsInteger(row.gratuityTax1Class);
+    field(QStringLiteral("Gratuity Tax 2 Rate")).SetAsInteger(row.gratuityTax2Class);
+    t.Post();
+}
+
+// A database in a temporary directory (or on the test server) with its tax definitions, written
+// through a plain cursor and read by the engine through a moxTable. Without a test server there is
+// no database and Available() is false.
 class TaxDefinitionsFixture {
 public:
-    explicit TaxDefinitionsFixture(const std::vector<TaxDefinitionRow>& rows)
+    explicit TaxDefinitionsFixture(const std::vector<TaxDefinitionRow>& rows, vtest::Storage storage = vtest::Storage::Sqlite)
     {
+        const std::optional<vdb::DatabaseLocation> location = vtest::NewTestDatabase(storage, m_dir.path());
+        if (!location)
+            return;
+        m_location = *location;
+        m_database = std::make_unique<vdb::Database>(m_location);
         m_database->EnsureTables({TaxDefinitionsTable()});
         m_writer = std::make_unique<vdb::Table>(*m_database, QStringLiteral("TaxDefinitions.DB"));
         m_writer->Open();
@@ -71,31 +98,17 @@ public:
         m_table->Open();
     }
 
+    bool Available() const { return m_database != nullptr; }
     moxTable& Table() { return *m_table; }
+    vdb::Database& Database() { return *m_database; }
+    const vdb::DatabaseLocation& Location() const { return m_location; }
+
+    void Add(const TaxDefinitionRow& row) { AddTaxDefinition(*m_writer, row); }
 
 private:
-    void Add(const TaxDefinitionRow& row)
-    {
-        vdb::Table& t = *m_writer;
-        const auto field = [&t](const QString& name) -> vdb::Field& { return t.FieldByName(name); };
-        t.Append();
-        field(QStringLiteral("Transaction Number")).SetAsInteger(row.number);
-        field(QStringLiteral("Effective Date")).SetAsDateTime(row.effectiveDate);
-        field(QStringLiteral("Tax 1 Enabled")).SetAsBoolean(row.tax1Enabled);
-        field(QStringLiteral("Tax 2 Enabled")).SetAsBoolean(row.tax2Enabled);
-        for (int k = 0; k < 5; ++k) {
-            field(QStringLiteral("Tax 1 Rate %1").arg(k)).SetAsCurrency(Money(row.tax1Rates[std::size_t(k)]));
-            field(QStringLiteral("Tax 2 Rate %1").arg(k)).SetAsCurrency(Money(row.tax2Rates[std::size_t(k)]));
-        }
-        field(QStringLiteral("Tax 2 Calc Method")).SetAsBoolean(row.tax2OnTax1);
-        field(QStringLiteral("Site Gratuity Rate")).SetAsCurrency(Money(row.siteGratuityRate));
-        field(QStringLiteral("Gratuity Tax 1 Rate")).SetAsInteger(row.gratuityTax1Class);
-        field(QStringLiteral("Gratuity Tax 2 Rate")).SetAsInteger(row.gratuityTax2Class);
-        t.Post();
-    }
-
     QTemporaryDir m_dir;
-    std::unique_ptr<vdb::Database> m_database = std::make_unique<vdb::Database>(m_dir.path());
+    vdb::DatabaseLocation m_location;
+    std::unique_ptr<vdb::Database> m_database;
     std::unique_ptr<vdb::Table> m_writer;
     std::unique_ptr<moxTable> m_table;
 };

@@ -388,4 +388,93 @@ INSTANTIATE_TEST_SUITE_P(
                       DefinitionCase{"FixedOneMissingFails", EncodeDate(2024, 6, 30), 99, nullptr}),
     [](const ::testing::TestParamInfo<DefinitionCase>& info) { return info.param.name; });
 
+// What may make the selected definition stale before a recalculation.
+enum class DefinitionChange { Nothing, FunctionDate, FixedNumber, AddedHere, AddedByAnotherProgram };
+
+struct CacheCase {
+    const char* name;
+    DefinitionChange change;
+    const char* tax1;   // of 150.00
+};
+
+void PrintTo(const CacheCase& c, std::ostream* os) { *os << c.name; }
+
+class TaxDefinitionCache : public ::testing::TestWithParam<std::tuple<vtest::Storage, CacheCase>> {};
+
+// The definition is looked up once and kept while the function date, the fixed number and the
+// tax table stay as they were; then a recalculation reads nothing from the database.
+TEST_P(TaxDefinitionCache, IsLookedUpAgainOnlyWhenWhatSelectedItChanges)
+{
+    const auto& [storage, c] = GetParam();
+    TaxDefinitionRow first{.number = 21, .effectiveDate = EncodeDate(2024, 1, 1), .tax2Enabled = false,
+                           .siteGratuityRate = "0"};
+    TaxDefinitionRow second = first;
+    second.number = 22;
+    second.effectiveDate = EncodeDate(2024, 7, 1);
+    second.tax1Rates[1] = "8";
+    TaxDefinitionsFixture taxes({first, second}, storage);
+    if (!taxes.Available())
+        GTEST_SKIP() << vtest::PgTestServer::UnavailableReason().toStdString();
+    TaxDefinitionRow newer = first;
+    newer.number = 23;
+    newer.effectiveDate = EncodeDate(2024, 5, 1);
+    newer.tax1Rates[1] = "9";
+
+    moxTaxCalculator calc;
+    calc.SetTaxTable(&taxes.Table());
+    calc.SetUpdating(true);
+    calc.SetFunctionDate(EncodeDate(2024, 6, 1));
+    calc.SetLine(Line(1, 3, "100.00", "0", false));
+    calc.SetUpdating(false);
+    ASSERT_EQ(calc.GetTotal(TaxTotal::Tax1), Money("7.00"));
+
+    calc.SetUpdating(true);
+    switch (c.change) {
+    case DefinitionChange::Nothing:
+        break;
+    case DefinitionChange::FunctionDate:
+        calc.SetFunctionDate(EncodeDate(2024, 8, 1));
+        break;
+    case DefinitionChange::FixedNumber:
+        calc.SetTaxTransactionNumber(22);
+        break;
+    case DefinitionChange::AddedHere:
+        taxes.Add(newer);
+        break;
+    case DefinitionChange::AddedByAnotherProgram: {
+        vdb::Database other(taxes.Location());
+        vdb::Table writer(other, QStringLiteral("TaxDefinitions.DB"));
+        writer.Open();
+        AddTaxDefinition(writer, newer);
+        break;
+    }
+    }
+    calc.SetLine(Line(2, 3, "50.00", "0", false));
+    vdb::WorkCounts counts;
+    const quint64 roundTrips = taxes.Database().Storage().RoundTrips();
+    taxes.Database().SetWorkCounts(&counts);
+    calc.SetUpdating(false);
+    taxes.Database().SetWorkCounts(nullptr);
+
+    EXPECT_EQ(calc.GetTotal(TaxTotal::Tax1), Money(c.tax1));
+    if (c.change == DefinitionChange::Nothing) {
+        EXPECT_EQ(counts.statements, 0u);
+        EXPECT_EQ(counts.keysetReads, 0u);
+        // The change stamp of the tax table is all a server is asked.
+        EXPECT_LE(taxes.Database().Storage().RoundTrips() - roundTrips, 1u);
+    } else {
+        EXPECT_GT(counts.statements, 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TaxDefinitions, TaxDefinitionCache,
+    ::testing::Combine(vtest::Storages(),
+                       ::testing::Values(CacheCase{"Nothing", DefinitionChange::Nothing, "10.50"},
+                                         CacheCase{"FunctionDate", DefinitionChange::FunctionDate, "12.00"},
+                                         CacheCase{"FixedNumber", DefinitionChange::FixedNumber, "12.00"},
+                                         CacheCase{"AddedHere", DefinitionChange::AddedHere, "13.50"},
+                                         CacheCase{"AddedByAnotherProgram", DefinitionChange::AddedByAnotherProgram, "13.50"})),
+    vtest::CaseName());
+
 } // namespace

@@ -252,5 +252,69 @@ TEST_P(KeysetWorkTest, EditPostAndMoveReadNoKeysetAgain)
 
 INSTANTIATE_TEST_SUITE_P(Storages, KeysetWorkTest, Storages(), CaseName());
 
+using WalkTest = DbTest;
+
+// A cursor walked row by row, either way, gives a fresh cursor's order without reading its keyset
+// again, and shows what this program's other cursors and another program wrote meanwhile.
+TEST_P(WalkTest, EitherWayGivesTheIndexOrderAndShowsEveryWriteMeanwhile)
+{
+    constexpr int Rows = 200;
+    Db().EnsureTables({PeopleTable()});
+    {
+        auto people = OpenTable(QStringLiteral("People.DB"));
+        vdb::Transaction transaction(Db());
+        for (int id = 1; id <= Rows; ++id)
+            AddRow(*people, {{"Id", id}, {"Name", QStringLiteral("%1 %2").arg(NameOf(unsigned(id))).arg(id)}, {"Age", id % 90}});
+        transaction.Commit();
+    }
+    auto fresh = OpenTable(QStringLiteral("People.DB"), QStringLiteral("by Name Desc"));
+    std::vector<int> expected;
+    for (fresh->First(); !fresh->Eof(); fresh->Next())
+        expected.push_back(fresh->FieldByName(QStringLiteral("Id")).AsInteger());
+    ASSERT_EQ(int(expected.size()), Rows);
+
+    auto walker = OpenTable(QStringLiteral("People.DB"), QStringLiteral("by Name Desc"));
+    ASSERT_EQ(walker->RecordCount(), Rows);
+    for (const bool forward : {true, false}) {
+        SCOPED_TRACE(forward ? "forward" : "backward");
+        vdb::WorkCounts counts;
+        Db().SetWorkCounts(&counts);
+        std::vector<int> walked;
+        if (forward) {
+            for (walker->First(); !walker->Eof(); walker->Next())
+                walked.push_back(walker->FieldByName(QStringLiteral("Id")).AsInteger());
+        } else {
+            for (walker->Last(); !walker->Bof(); walker->Prior())
+                walked.insert(walked.begin(), walker->FieldByName(QStringLiteral("Id")).AsInteger());
+        }
+        Db().SetWorkCounts(nullptr);
+        EXPECT_EQ(walked, expected);
+        EXPECT_EQ(counts.keysetReads, 0u);
+    }
+
+    std::unique_ptr<vdb::Database> other = OtherConnection();
+    vdb::Table otherPeople(*other, QStringLiteral("People.DB"));
+    otherPeople.Open();
+    auto sibling = OpenTable(QStringLiteral("People.DB"));
+    walker->First();
+    walker->Next();
+    ASSERT_TRUE(otherPeople.Locate(QStringLiteral("Id"), expected[2]));
+    otherPeople.Edit();
+    otherPeople.FieldByName(QStringLiteral("Age")).SetAsInteger(101);
+    otherPeople.Post();
+    ASSERT_TRUE(sibling->Locate(QStringLiteral("Id"), expected[3]));
+    sibling->Edit();
+    sibling->FieldByName(QStringLiteral("Age")).SetAsInteger(102);
+    sibling->Post();
+    walker->Next();
+    EXPECT_EQ(walker->FieldByName(QStringLiteral("Id")).AsInteger(), expected[2]);
+    EXPECT_EQ(walker->FieldByName(QStringLiteral("Age")).AsInteger(), 101);
+    walker->Next();
+    EXPECT_EQ(walker->FieldByName(QStringLiteral("Id")).AsInteger(), expected[3]);
+    EXPECT_EQ(walker->FieldByName(QStringLiteral("Age")).AsInteger(), 102);
+}
+
+INSTANTIATE_TEST_SUITE_P(Storages, WalkTest, Storages(), CaseName());
+
 } // namespace
 } // namespace vdbtest

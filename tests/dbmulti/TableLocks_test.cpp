@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 
 #include <map>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -149,6 +151,47 @@ TEST_F(TableLocksTest, SessionsOfOneProcessRefuseEachOther)
     EXPECT_EQ(TryOpen(other, "Rooms.DB", TableOpenMode::Exclusive, otherHolds), "Table Rooms.DB is in use by another user.");
     myHolds.clear();
     EXPECT_EQ(TryOpen(other, "Rooms.DB", TableOpenMode::Exclusive, otherHolds), "opened");
+}
+
+// Key locks that count the calls and the keys they were asked for, and never refuse.
+class CountedKeyLocks final : public vdb::KeyLocks {
+public:
+    explicit CountedKeyLocks(std::vector<qint64>& calls) : m_calls(calls) {}
+    bool TryLock(vdb::LockKind, qint64 key) override
+    {
+        m_calls.push_back(key);
+        return true;
+    }
+    void Unlock(qint64 key) override { m_calls.push_back(-key); }
+    std::optional<vdb::LockKind> Conflict(vdb::LockKind, qint64) const override { return std::nullopt; }
+
+private:
+    std::vector<qint64>& m_calls;
+};
+
+// Cursors open and close all day: only the session's first open of a table, a change of its kind
+// and the last close touch the storage's lock, always under the same key.
+TEST(TableLockCalls, OnlyTheFirstOpenAKindChangeAndTheLastCloseLock)
+{
+    std::vector<qint64> calls;
+    TableLocks locks(std::make_unique<CountedKeyLocks>(calls));
+    std::vector<TableLocks::Hold> holds;
+    holds.push_back(locks.Open(QStringLiteral("Rooms.DB"), TableOpenMode::Shared));
+    ASSERT_EQ(calls.size(), 1u);
+    const qint64 key = calls.front();
+    for (int i = 0; i < 3; ++i)
+        holds.push_back(locks.Open(QStringLiteral("rooms.db"), TableOpenMode::Shared));
+    EXPECT_EQ(calls.size(), 1u);
+    holds.push_back(locks.Open(QStringLiteral("Rooms.DB"), TableOpenMode::Exclusive));
+    holds.pop_back();   // back to shared
+    EXPECT_EQ(calls, (std::vector<qint64>{key, key, key}));
+    while (holds.size() > 1)
+        holds.pop_back();
+    EXPECT_EQ(calls.size(), 3u);
+    holds.clear();
+    EXPECT_EQ(calls, (std::vector<qint64>{key, key, key, -key}));
+    holds.push_back(locks.Open(QStringLiteral("Rooms.DB"), TableOpenMode::Shared));
+    EXPECT_EQ(calls.back(), key);
 }
 
 } // namespace

@@ -1,0 +1,87 @@
+#include "platform/db/TableShape.h"
+#include "platform/db/Errors.h"
+
+#include <QStringList>
+#include <algorithm>
+
+namespace vdb {
+
+IndexShape::IndexShape(const Backend& backend, const TableDef& def, const IndexDef* found)
+    : index(found ? std::optional<IndexDef>(*found) : std::nullopt), order(backend, def, found), orderFields(order.OrderFields())
+{
+}
+
+TableShape::TableShape(const Backend& backend, TableDef definition)
+    : def(std::move(definition)), stem(TableStem(def.fileName)), storedCount(int(def.fields.size())), m_backend(backend)
+{
+    hasAutoIncrement = std::any_of(def.fields.begin(), def.fields.end(),
+                                   [](const FieldDef& field) { return field.type == FieldType::AutoInc; });
+    QStringList names;
+    for (const FieldDef& field : def.fields)
+        names << backend.Quote(field.name);
+    columns = names.join(QStringLiteral(", "));
+    selectRowSql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                       .arg(columns.isEmpty() ? QStringLiteral("1") : columns, backend.Quote(stem), backend.RowIdColumn());
+
+    const auto addIndexed = [&](const QStringList& fieldNames) {
+        for (const QString& name : fieldNames) {
+            const int position = FieldPosition(def, name);
+            if (position >= 0 && std::find(indexedFields.begin(), indexedFields.end(), position) == indexedFields.end())
+                indexedFields.push_back(position);
+        }
+    };
+    addIndexed(def.primaryKey);
+    for (const IndexDef& secondary : def.indexes)
+        addIndexed(secondary.fields);
+    selectIndexedSql = SelectFieldsSql(indexedFields);
+
+    if (!def.primaryKey.isEmpty())
+        uniqueOrders.push_back(std::make_unique<IndexOrder>(backend, def, nullptr));
+    for (const IndexDef& secondary : def.indexes) {
+        if (secondary.unique)
+            uniqueOrders.push_back(std::make_unique<IndexOrder>(backend, def, &secondary));
+    }
+}
+
+const IndexShape& TableShape::Index(const QString& name) const
+{
+    const QString key = name.toLower();
+    const auto known = m_indexes.find(key);
+    if (known != m_indexes.end())
+        return *known->second;
+    const IndexDef* found = nullptr;
+    if (!name.isEmpty()) {
+        found = def.Index(name);
+        if (!found)
+            throw IndexNotFound(name);
+    }
+    auto shape = std::make_unique<IndexShape>(m_backend, def, found);
+    shape->selectOrderSql = SelectFieldsSql(shape->orderFields);
+    shape->orderBy = shape->order.OrderBy();
+    return *m_indexes.emplace(key, std::move(shape)).first->second;
+}
+
+QString TableShape::SelectFieldsSql(const std::vector<int>& positions) const
+{
+    QStringList names;
+    for (const int position : positions)
+        names << m_backend.Quote(def.fields[std::size_t(position)].name);
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+        .arg(names.isEmpty() ? QStringLiteral("1") : names.join(QStringLiteral(", ")), m_backend.Quote(stem),
+             m_backend.RowIdColumn());
+}
+
+std::shared_ptr<const TableShape> TableShapes::Of(const TableDef& def)
+{
+    std::shared_ptr<const TableShape>& shape = m_shapes[TableStem(def.fileName).toLower()];
+    if (!shape)
+        shape = std::make_shared<const TableShape>(m_backend, def);
+    return shape;
+}
+
+void TableShapes::Forget(const QString& tableStem)
+{
+    m_shapes.erase(tableStem.toLower());
+}
+
+} // namespace vdb

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/db/Backend.h"
+#include "platform/db/IndexOrder.h"
+#include "platform/db/Schema.h"
+
+#include <QString>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace vdb {
+
+// The order of one index of a table and the SQL reading what it orders by.
+struct IndexShape {
+    IndexShape(const Backend& backend, const TableDef& def, const IndexDef* found);
+
+    std::optional<IndexDef> index;   // none: the primary index
+    IndexOrder order;
+    std::vector<int> orderFields;
+    QString selectOrderSql;          // those fields of one row by row id
+    QString orderBy;                 // order.OrderBy()
+};
+
+// What every cursor of a table shares: its definition, the SQL of its row reads and the orders of
+// its indexes, made once per database and definition rather than on every open.
+class TableShape final {
+public:
+    TableShape(const Backend& backend, TableDef definition);
+    TableShape(const TableShape&) = delete;
+    TableShape& operator=(const TableShape&) = delete;
+
+    // The named index (letter case ignored; empty: the primary index); raises IndexNotFound.
+    const IndexShape& Index(const QString& name) const;
+    // "SELECT <fields> FROM <table> WHERE <row id> = ?".
+    QString SelectFieldsSql(const std::vector<int>& positions) const;
+
+    const TableDef def;
+    const QString stem;
+    const int storedCount;
+    bool hasAutoIncrement = false;
+    QString columns;                 // the stored columns, quoted
+    QString selectRowSql;
+    std::vector<int> indexedFields;  // the fields of every index
+    QString selectIndexedSql;
+    std::vector<std::unique_ptr<IndexOrder>> uniqueOrders;
+
+private:
+    const Backend& m_backend;
+    mutable std::map<QString, std::unique_ptr<IndexShape>> m_indexes;   // by lower-case name
+};
+
+// The shapes of one database's tables, kept until their definitions change.
+class TableShapes final {
+public:
+    explicit TableShapes(const Backend& backend) : m_backend(backend) {}
+    std::shared_ptr<const TableShape> Of(const TableDef& def);
+    void Forget(const QString& tableStem);
+
+private:
+    const Backend& m_backend;
+    std::map<QString, std::shared_ptr<const TableShape>> m_shapes;   // by lower-case stem
+};
+
+} // namespace vdb
