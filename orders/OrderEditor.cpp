@@ -146,6 +146,7 @@ OrderEditor::OrderEditor(const OrderEditorKind& kind, QWidget* parent) : vui::Fo
     ToolBar->OnInsertAfter = [this](moxToolBar&) { ToolBarInsertAfter(); };
     WireSaving();
     WireToolbar();
+    WireBookingField();
     if (!kind.isOrder)
         MakeConversionItem();
     OnShow = [this] { FormShow(); };
@@ -192,6 +193,8 @@ OrderEditor::~OrderEditor()
         combo->removeEventFilter(this);
     if (DetailList)
         DetailList->removeEventFilter(this);
+    if (Booking)
+        Booking->removeEventFilter(this);
 }
 
 std::function<void(int)>& OrderEditor::GroupTotalsRoutine()

@@ -412,6 +412,10 @@ private:
     // Saving and toolbar
     void WireSaving();
     void WireToolbar();
+    // The Booking field and the room booking picker.
+    void WireBookingField();
+    bool BookingFieldEvent(QEvent& event);
+    void BookingEnter();
     bool PostBookedHeader();
     void SavedHeader();
     void ReleaseLocks();

@@ -20,6 +20,7 @@
 #include "orders/OrderEditorPicker.h"
 #include "orders/velPriceListSupport.h"
 #include "platform/ui/MessageBoxes.h"
+#include "rooms/velRoomBookingPicker.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -138,6 +139,8 @@ void OrderEditor::MakeLinesGrid(QWidget* page)
 
 bool OrderEditor::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == Booking && BookingFieldEvent(*event))
+        return true;
     if (DetailList && watched == DetailList->viewport()) {
         switch (event->type()) {
         case QEvent::DragEnter:
@@ -190,6 +193,8 @@ void OrderEditor::HidePickers()
     CatalogPickerAccess* picker = CatalogPicker();
     if (picker && picker->Visible())
         picker->Hide();
+    if (TRoomBookingPicker* bookings = ExistingRoomBookingPicker(); bookings && bookings->isVisible())
+        bookings->hide();
 }
 
 void OrderEditor::ShowPicker()

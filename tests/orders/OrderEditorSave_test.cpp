@@ -1,11 +1,16 @@
 #include "components/data/mxOrderedTable.h"
 #include "components/data/mxTaxCalculator.h"
+#include "components/editors/mxDateEdit.h"
 #include "components/editors/mxEdit.h"
 #include "components/toolbar/mxToolBar.h"
+#include "rooms/velRoomBookingPicker.h"
 #include "tests/orders/OrderEditorSaveFixture.h"
+#include "tests/support/EventLoop.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QMimeData>
 #include <gtest/gtest.h>
 
 namespace {
@@ -323,6 +328,30 @@ TEST_P(OrderSaving, ADroppedBookingReplacesTheHeadersAndReleasesTheOldOneWithIts
     EXPECT_EQ(registered.FieldByName(QStringLiteral("Void Reason")).AsInteger(), 1);
     EXPECT_EQ(registered.FieldByName(QStringLiteral("Void Notes")).AsString(),
               QStringLiteral("%1 12 was moved to booking #%2.").arg(QString::fromLatin1(Kind().recordWord)).arg(second));
+}
+
+TEST_P(OrderSaving, TheBookingFieldShowsThePickerWhileItHasTheFocusAndRefusesDragsWithoutABooking)
+{
+    const int id = AddFunction(12, "Hall");
+    OrderEditor& editor = Open(id);
+    ASSERT_TRUE(vtest::ShowActive(editor));
+    editor.Booking->setFocus();
+    vtest::ProcessEventsFor(2);
+    TRoomBookingPicker* picker = ExistingRoomBookingPicker();
+    ASSERT_TRUE(picker);
+    EXPECT_TRUE(picker->isVisible());
+    EXPECT_EQ(picker->ActiveDate->Date(), editor.fnDate->Date());
+
+    QMimeData data;
+    data.setData(QString::fromLatin1(BookingPickerMimeType), QByteArray());
+    QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(editor.Booking, &enter);
+    EXPECT_FALSE(enter.isAccepted()) << "the picker is dragging no booking";
+
+    editor.fnDate->setFocus();
+    vtest::ProcessEventsFor(2);
+    EXPECT_FALSE(picker->isVisible());
+    FreeRoomBookingPicker();
 }
 
 TEST_P(OrderSaving, CancelAfterAnotherClientBringsTheHeadersPhonesBack)
