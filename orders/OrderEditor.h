@@ -319,6 +319,9 @@ public:
     void ContractPostError(const vdb::DatabaseError& error, vdb::PostErrorAction& action);
     // A booking of the room booking picker dropped on the Booking field.
     void BookingDragDrop(int bookingNumber);
+    // Entering the Booking field brings up the room booking picker above it, on the function date
+    // with the header's room; leaving hides it.
+    void BookingEnter();
 
     // The control whose buttons the toolbar serves.
     enum class FocusedControl { None, PhoneList, AddPhones, Customer, AddCustomer, Group, Deposits, Notes };
@@ -412,10 +415,8 @@ private:
     // Saving and toolbar
     void WireSaving();
     void WireToolbar();
-    // The Booking field and the room booking picker.
     void WireBookingField();
     bool BookingFieldEvent(QEvent& event);
-    void BookingEnter();
     bool PostBookedHeader();
     void SavedHeader();
     void ReleaseLocks();
@@ -451,6 +452,7 @@ private:
     bool m_phonesHeld = false;
     FocusedControl m_focused = FocusedControl::None;
     bool m_deferMessages = false;   // no message box while a transaction is open
+    bool m_depositTotalWasNull = false;   // the header came with no deposit total
     QString m_deferredMessage;
 
     const OrderEditorKind& m_kind;

@@ -547,7 +547,8 @@ void OrderEditor::DepositVoid()
     try {
         vdb::Transaction transaction(db);
         const vdb::Field& total = Header->FieldByName(QStringLiteral("Amount Deposit Total"));
-        if (!amount.IsNull() && !total.IsNull()) {
+        // A total that was never kept (null when the editor showed it as 0) does not change.
+        if (!amount.IsNull() && !total.IsNull() && !m_depositTotalWasNull) {
             EditHeader();
             Header->FieldByName(QStringLiteral("Amount Deposit Total")).SetAsCurrency(total.AsCurrency() - amount.AsCurrency());
             Header->Post();

@@ -577,11 +577,13 @@ bool OrderEditor::StoreCalculatedTotals()
 
 void OrderEditor::TotalsShown()
 {
+    m_depositTotalWasNull = false;
     if (!m_kind.hasDeposits || !HeaderOnRecord())
         return;
     vdb::Field& deposits = Header->FieldByName(QStringLiteral("Amount Deposit Total"));
     if (!deposits.IsNull())
         return;
+    m_depositTotalWasNull = true;
     EditHeader();
     deposits.SetAsCurrency(Currency());
     Header->FieldByName(QStringLiteral("Amount Balance")).SetAsCurrency(dtTotal->GetAsCurrency());

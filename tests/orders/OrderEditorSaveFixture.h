@@ -62,6 +62,12 @@ protected:
         m_support = std::make_unique<TRoomBookSupportTables>(Module());
         Wait(0);
         m_voidReason = std::make_unique<TVoidReasonForm>();
+        // The totals panel calculates on show and before every post: one definition without taxes.
+        InsertRow("TaxDefinitions.DB", {{"Effective Date", vbase::EncodeDate(2020, 1, 1)},
+                                        {"Tax 1 Enabled", false},
+                                        {"Tax 2 Enabled", false}});
+        Module().TaxDefs.SetIndexName(QStringLiteral("by Reverse Effective Date"));
+        Module().TaxDefs.Refresh();
     }
 
     void TearDown() override

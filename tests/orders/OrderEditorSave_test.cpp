@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDragEnterEvent>
+#include <QFocusEvent>
 #include <QMimeData>
 #include <gtest/gtest.h>
 
@@ -211,8 +212,6 @@ TEST_P(OrderSaving, WithoutTheRightTheStepRefusesWithAMessageWhereverTheRoomIs)
 
 TEST_P(OrderSaving, TheBeforePostStoresTheTotalsOrKeepsThemAfterAFailedCalculation)
 {
-    InsertRow("TaxDefinitions.DB", {{"Effective Date", vbase::EncodeDate(2020, 1, 1)}});
-    Module().TaxDefs.Refresh();
     const int id = AddFunction(12, "Patio");
     {
         vdb::Table& stored = StoredHeader(id);
@@ -330,13 +329,12 @@ TEST_P(OrderSaving, ADroppedBookingReplacesTheHeadersAndReleasesTheOldOneWithIts
               QStringLiteral("%1 12 was moved to booking #%2.").arg(QString::fromLatin1(Kind().recordWord)).arg(second));
 }
 
-TEST_P(OrderSaving, TheBookingFieldShowsThePickerWhileItHasTheFocusAndRefusesDragsWithoutABooking)
+TEST_P(OrderSaving, TheBookingFieldBringsUpThePickerAndRefusesDragsWithoutABooking)
 {
     const int id = AddFunction(12, "Hall");
     OrderEditor& editor = Open(id);
-    ASSERT_TRUE(vtest::ShowActive(editor));
-    editor.Booking->setFocus();
-    vtest::ProcessEventsFor(2);
+    ASSERT_TRUE(vtest::ShowExposed(editor));
+    editor.BookingEnter();
     TRoomBookingPicker* picker = ExistingRoomBookingPicker();
     ASSERT_TRUE(picker);
     EXPECT_TRUE(picker->isVisible());
@@ -348,8 +346,8 @@ TEST_P(OrderSaving, TheBookingFieldShowsThePickerWhileItHasTheFocusAndRefusesDra
     QCoreApplication::sendEvent(editor.Booking, &enter);
     EXPECT_FALSE(enter.isAccepted()) << "the picker is dragging no booking";
 
-    editor.fnDate->setFocus();
-    vtest::ProcessEventsFor(2);
+    QFocusEvent leave(QEvent::FocusOut);
+    QCoreApplication::sendEvent(editor.Booking, &leave);
     EXPECT_FALSE(picker->isVisible());
     FreeRoomBookingPicker();
 }

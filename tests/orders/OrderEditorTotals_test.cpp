@@ -239,14 +239,15 @@ TEST_P(OrderEditorTotals, StoredTotalsFollowTheLastCalculation)
     EXPECT_FALSE(editor.Header->FieldByName(QStringLiteral("Amount Total")).IsNull());
     editor.Header->Post();
 
-    // A failed calculation keeps what is stored and says why.
-    editor.Header->Edit();
-    editor.Header->FieldByName(QStringLiteral("Amount Total")).SetAsCurrency(Money(77));
-    editor.Header->Post();
-    // Formula mode without a workbook fails.
+    // A failed calculation keeps what is stored and says why: formula mode without a workbook
+    // fails, so the post stores no totals and shows the engine's text.
     editor.TaxCalculator->SetPackagePricing(2);
     EXPECT_ANY_THROW(editor.TaxCalculator->SetPackageFormula(QByteArray()));
     EXPECT_TRUE(editor.TaxCalculator->LastCalculationFailed());
+    editor.Header->Edit();
+    editor.Header->FieldByName(QStringLiteral("Amount Total")).SetAsCurrency(Money(77));
+    editor.Header->Post();
+    EXPECT_EQ(m_boxes.LastText(), editor.TaxCalculator->LastError());
     EXPECT_FALSE(editor.StoreCalculatedTotals());
     EXPECT_FALSE(editor.TaxCalculator->LastError().isEmpty());
     EXPECT_EQ(Stored(editor, "Amount Total"), Money(77));
