@@ -147,7 +147,6 @@ TEST_P(RoomBookCommandsTest, ABookingDraggedWithinItsDayShowsItsNumberAndTheDrop
         EXPECT_EQ(form.lTime->palette().color(QPalette::Window), QColor(Qt::red));
         overFree = DragOver(*form.RoomBook, drag, PointOf(form, 0, col, 16 * 60));
         EXPECT_EQ(form.lTime->palette().color(QPalette::Window), QColor(0, 255, 0));
-        form.grab().save(QStringLiteral("/tmp/h-rooms2b-drag.png"));
         Drop(*form.RoomBook, drag, PointOf(form, 0, col, 16 * 60));
     };
     Drag(*form.RoomBook, PointOf(form, 0, col, 9 * 60 + 30), PointOf(form, 0, col, 9 * 60 + 30) + QPoint(12, 0));
@@ -159,7 +158,6 @@ TEST_P(RoomBookCommandsTest, ABookingDraggedWithinItsDayShowsItsNumberAndTheDrop
     EXPECT_EQ(Minute(QStringLiteral("HALL"), 0, "Booking Numbers", 15 * 60 + 30), m_number)
         << "grabbed 30 minutes in, dropped at 16:00: from 15:30";
     EXPECT_EQ(Minute(QStringLiteral("HALL"), 0, "Booking Numbers", 10 * 60), 0);
-    form.grab().save(QStringLiteral("/tmp/h-rooms2b-after-drop.png"));
 }
 
 TEST_P(RoomBookCommandsTest, AWaitListRowDraggedOntoADayBecomesABooking)

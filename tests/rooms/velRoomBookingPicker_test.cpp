@@ -80,7 +80,6 @@ TEST_P(RoomBookingPickerTest, OneDayFillsTheWidthAndItsStripShowsTheBookingsWher
         EXPECT_EQ(booked, vrooms::BookingTypeColour(1));
         EXPECT_EQ(image.pixelColor(PointOf(picker, 1, 10 * 60)), QColor(192, 192, 192)) << "the shadow in SNUG";
         EXPECT_EQ(image.pixelColor(PointOf(picker, 0, 15 * 60)), QColor(Qt::white));
-        picker.grab().save(QStringLiteral("/tmp/h-rooms2b-picker-%1.png").arg(width));
         picker.hide();
     }
 }

@@ -86,7 +86,6 @@ TEST_P(RoomPickersTest, ARoomFromTheRoomPickerIsBookedOutBothWays)
     ASSERT_NE(picker.SelectedRoom(), nullptr);
     EXPECT_EQ(picker.SelectedRoom()->FieldByName(QStringLiteral("Room Short Name")).AsString(), "SNUG");
     EXPECT_EQ(Rows("RoomAlsoBooksList.db"), 2);
-    picker.grab().save(QStringLiteral("/tmp/h-rooms2b-room-picker.png"));
     form.close();
     EXPECT_FALSE(picker.isVisible()) << "closing the editor hides its pickers";
 }
@@ -106,7 +105,6 @@ TEST_P(RoomPickersTest, ASeatingStyleFromItsPickerBecomesACapacityRowOnce)
     EXPECT_EQ(picker.SelectedSeatingStyle(), 2);
     EXPECT_EQ(drops, 2);
     EXPECT_EQ(Rows("RoomSeatingCapacities.DB"), 1) << "the second drop finds the style there";
-    picker.grab().save(QStringLiteral("/tmp/h-rooms2b-style-picker.png"));
 
     delete &form;
     LogInWith({{"Room Book", 1}});
