@@ -16,6 +16,7 @@
 #include "platform/ui/ScriptedMessageBoxes.h"
 #include "tests/orders/velOrdersFixture.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/WindowShot.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -415,9 +416,7 @@ TEST_P(TemplateLineEditorTest, EachEditorFitsTheScreenAndGivesEveryFieldItsOwnKe
                 claim(label->text());
         for (const QAbstractButton* button : form->findChildren<QAbstractButton*>())
             claim(button->text());
-        const QString shots = qEnvironmentVariable("VELMORA_WINDOW_SHOTS");
-        if (!shots.isEmpty())
-            form->grab().save(QDir(shots).filePath(QStringLiteral("template-line-%1.png").arg(QString::fromLatin1(name))));
+        vtest::SaveWindowShot(*form, QStringLiteral("template-line-%1").arg(QString::fromLatin1(name)));
     }
 }
 

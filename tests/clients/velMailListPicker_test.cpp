@@ -9,6 +9,7 @@
 #include "components/grid/mxCodeListGrid.h"
 #include "tests/clients/ClientFormsFixture.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/WindowShot.h"
 
 #include <QApplication>
 #include <QDir>
@@ -112,10 +113,8 @@ TEST_P(MailingListPickerTest, ThePickerShowsBesideTheGridAndItsDropPutsTheClient
 
     EXPECT_TRUE(DragOnto(*form, 3, true));
     EXPECT_EQ(EntriesOn(3), 1);
-    if (const QString shots = qEnvironmentVariable("VELMORA_WINDOW_SHOTS"); !shots.isEmpty()) {
-        picker->grab().save(QDir(shots).filePath(QStringLiteral("mailing-list-picker.png")));
-        form->grab().save(QDir(shots).filePath(QStringLiteral("client-editor-mailing-lists.png")));
-    }
+    vtest::SaveWindowShot(*picker, QStringLiteral("mailing-list-picker"));
+    vtest::SaveWindowShot(*form, QStringLiteral("client-editor-mailing-lists"));
     EXPECT_EQ(form->tMailingLists->FieldByName(QStringLiteral("Mailing List")).AsInteger(), 3);
 
     form->Pages->setCurrentIndex(0);

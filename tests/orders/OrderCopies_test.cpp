@@ -12,11 +12,10 @@
 #include "platform/ui/WorkArea.h"
 #include "tests/orders/velOrdersFixture.h"
 #include "tests/rooms/RoomBookTestFixture.h"
+#include "tests/support/WindowShot.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -493,9 +492,7 @@ TEST_P(OrderCopyTest, TheDialogCopiesAndSaysSo)
     EXPECT_EQ(info.Result, 0);
     const QRect screen(0, 0, 1280, 720);
     EXPECT_EQ(vui::FittedFrame(form->frameGeometry(), screen).size(), form->frameGeometry().size()) << "fits as it is";
-    QTemporaryDir dir;
-    const QString shots = qEnvironmentVariable("VELMORA_ORDER_SHOTS", dir.path());
-    EXPECT_TRUE(form->grab().save(QDir(shots).filePath(QStringLiteral("copy-dialog.png"))));
+    vtest::SaveWindowShot(*form, QStringLiteral("copy-dialog"));
 
     QTest::keyClick(form, Qt::Key_D, Qt::AltModifier);
     EXPECT_EQ(QApplication::focusWidget(), form->newDate);
@@ -511,7 +508,7 @@ TEST_P(OrderCopyTest, TheDialogCopiesAndSaysSo)
     EXPECT_FALSE(form->ToolBar->ShownButtons().Contains(moxToolBarButtonTypes::tbbSave));
     QCoreApplication::processEvents();
     EXPECT_EQ(form->ToolBar->ErrorCount(), 0);
-    EXPECT_TRUE(form->grab().save(QDir(shots).filePath(QStringLiteral("copy-dialog-done.png"))));
+    vtest::SaveWindowShot(*form, QStringLiteral("copy-dialog-done"));
     QTest::keyClick(form, Qt::Key_Escape);
     EXPECT_FALSE(form->isVisible());
     delete form;

@@ -9,6 +9,7 @@
 #include "tests/orders/velOrdersFixture.h"
 #include "tests/rooms/RoomBookTestFixture.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/WindowShot.h"
 
 #include <QDir>
 #include <QWidget>
@@ -122,14 +123,6 @@ protected:
         EXPECT_TRUE(WorkArea().contains(window.frameGeometry())) << window.objectName().toStdString();
         EXPECT_LE(window.minimumSizeHint().width(), 1280 - 16);
         EXPECT_LE(window.minimumSizeHint().height(), 690 - 40);
-    }
-
-    // The window grabbed when VELMORA_SHOT_DIR names a directory.
-    static void Grab(QWidget& window, const char* name)
-    {
-        const QString dir = qEnvironmentVariable("VELMORA_SHOT_DIR");
-        if (!dir.isEmpty())
-            window.grab().save(QDir(dir).filePath(QString::fromLatin1(name)));
     }
 
     TLoggedInUser m_user;

@@ -138,7 +138,7 @@ TEST_P(OrderListTest, MissingTimesDatesAndGuestsAreColouredByTheRoom)
     }
     list->Grid->setFocus();
     vtest::ProcessEventsFor(2);
-    Grab(*list, "h-olists-quote-list.png");
+    vtest::SaveWindowShot(*list, QStringLiteral("quote-list"));
 }
 
 TEST_P(OrderListTest, EveryChangingHandlerRefusesWithoutItsRight)

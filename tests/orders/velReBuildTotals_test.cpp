@@ -6,14 +6,13 @@
 #include "platform/ui/WorkArea.h"
 #include "tests/orders/velOrdersFixture.h"
 #include "tests/rooms/RoomBookTestFixture.h"
+#include "tests/support/WindowShot.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -137,15 +136,13 @@ TEST_P(ReBuildTotalsTest, RecomputesEveryPassAndListsWhatItCouldNot)
     EXPECT_TRUE(form.StartWork->isEnabled());
     const QRect screen(0, 0, 1280, 720);
     EXPECT_EQ(vui::FittedFrame(form.frameGeometry(), screen).size(), form.frameGeometry().size());
-    QTemporaryDir dir;
-    const QString shots = qEnvironmentVariable("VELMORA_ORDER_SHOTS", dir.path());
     std::vector<int> passesSeen;
     QObject::connect(form.Progress, &QProgressBar::valueChanged, &form, [&](int value) {
         if (value != 1)
             return;
         passesSeen.push_back(form.CurrentPass());
         if (form.CurrentPass() == 2) {
-            EXPECT_TRUE(form.grab().save(QDir(shots).filePath(QStringLiteral("rebuild-running.png"))));
+            vtest::SaveWindowShot(form, QStringLiteral("rebuild-running"));
         }
     });
     m_boxes.Answer(ModalResult::Yes);
@@ -187,7 +184,7 @@ TEST_P(ReBuildTotalsTest, RecomputesEveryPassAndListsWhatItCouldNot)
                              "Invoices, 600: no historical order, left unchanged"));
     EXPECT_TRUE(form.Problems->isVisible());
     QCoreApplication::processEvents();
-    EXPECT_TRUE(form.grab().save(QDir(shots).filePath(QStringLiteral("rebuild-done.png"))));
+    vtest::SaveWindowShot(form, QStringLiteral("rebuild-done"));
     EXPECT_TRUE(Rows().empty()) << "the lock is released";
     EXPECT_TRUE(form.isVisible());
 

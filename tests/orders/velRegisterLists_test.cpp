@@ -127,7 +127,7 @@ TEST_P(RegisterListTest, TheFiveListsShowTheirRowsAndColumns)
     const auto registerList = OpenList(vorders::OrderRegisterListKind());
     registerList->oList->setFocus();
     vtest::ProcessEventsFor(2);
-    Grab(*registerList, "h-olists-order-register.png");
+    vtest::SaveWindowShot(*registerList, QStringLiteral("order-register"));
 }
 
 // The voided list reads its rows through the storage's own filter: opening and moving through it
@@ -263,7 +263,7 @@ TEST_P(RegisterListTest, TheHistoryTabShowsWhatBecameOfTheHeader)
             EXPECT_EQ(view->windowTitle(), QStringLiteral("Quote #") + QString::number(tno));
             view->Pages->setCurrentIndex(tab);
             vtest::ProcessEventsFor(2);
-            Grab(*view, "h-olists-entry-history.png");
+            vtest::SaveWindowShot(*view, QStringLiteral("entry-history"));
         }
         ExpectFits(*view);
         // Nothing in the view takes typing.
@@ -304,7 +304,7 @@ TEST_P(RegisterListTest, PackagePricingShowsTheStoredPerPersonValues)
         EXPECT_EQ(vtest::Money(c.perPersonTotal), view->PerPersonTotal->GetAsCurrency()) << c.label;
         EXPECT_EQ(view->btnCalculator->isVisibleTo(view), c.calculator);
         if (c.pricing == vbase::Variant(1))
-            Grab(*view, "h-olists-entry-summary.png");
+            vtest::SaveWindowShot(*view, QStringLiteral("entry-summary"));
         EXPECT_EQ(view->ToolBar->WarnCount() + view->ToolBar->ErrorCount(), 0) << "nothing to mend in a register";
         if (!c.pricing.IsNull()) {
             EXPECT_EQ(view->CostPerPerson->GetAsCurrency(), vtest::Money("11.12")) << "stored per person, in cents";

@@ -5,6 +5,7 @@
 #include "platform/report/PagePainter.h"
 #include "platform/report/PreviewWindow.h"
 #include "platform/report/ScreenDevice.h"
+#include "tests/support/WindowShot.h"
 
 #include <QDir>
 #include <QTest>
@@ -37,14 +38,6 @@ protected:
         AddField(detail, "balance", "Balance", 0, Mm(140)).SetDisplayFormat("%m");
         return report;
     }
-
-    // Screenshots for a person to look at, only when asked for.
-    static void Keep(const QImage& image, const QString& name)
-    {
-        const QString dir = qEnvironmentVariable("VELMORA_REPORT_SHOTS");
-        if (!dir.isEmpty())
-            image.save(QDir(dir).filePath(name));
-    }
 };
 
 TEST_F(PreviewTest, ThePreviewWindowPagesAndZoomsFromTheKeyboard)
@@ -68,7 +61,7 @@ TEST_F(PreviewTest, ThePreviewWindowPagesAndZoomsFromTheKeyboard)
     EXPECT_EQ(viewer.CurrentPage(), 1);
     const int pageWidthPercent = viewer.ZoomPercent();
     EXPECT_GT(pageWidthPercent, 50);
-    Keep(window.grab().toImage(), "preview-page-width.png");
+    vtest::KeepShot(window.grab().toImage(), QStringLiteral("preview-page-width"));
 
     QTest::keyClick(&viewer, Qt::Key_PageDown);
     EXPECT_EQ(viewer.CurrentPage(), 2);
@@ -91,7 +84,7 @@ TEST_F(PreviewTest, ThePreviewWindowPagesAndZoomsFromTheKeyboard)
     viewer.SetZoomMode(vrep::PageViewer::ZoomMode::WholePage);
     EXPECT_LT(viewer.ZoomPercent(), pageWidthPercent);
     QTest::keyClick(&viewer, Qt::Key_End);
-    Keep(window.grab().toImage(), "preview-whole-page.png");
+    vtest::KeepShot(window.grab().toImage(), QStringLiteral("preview-whole-page"));
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_FALSE(window.isVisible());
 }
@@ -112,8 +105,8 @@ TEST_F(PreviewTest, PagesOfPdfAndJpegLookRight)
         for (int x = 0; x < rendered.width(); x += 3)
             differing += std::abs(qGray(fromJpeg.pixel(x, y)) - qGray(rendered.pixel(x, y))) > 96;
     EXPECT_LT(differing, 50);
-    Keep(fromJpeg, "page-1-jpeg.png");
-    const QString shots = qEnvironmentVariable("VELMORA_REPORT_SHOTS");
+    vtest::KeepShot(fromJpeg, QStringLiteral("page-1-jpeg"));
+    const QString shots = qEnvironmentVariable("VELMORA_SHOTS_DIR");
     if (!shots.isEmpty())
         vrep::PdfDevice(QDir(shots).filePath("list.pdf")).Print(document);
 }

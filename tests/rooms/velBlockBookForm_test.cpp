@@ -9,7 +9,7 @@
 #include "components/editors/mxTimeEdit.h"
 #include "components/toolbar/mxToolBar.h"
 #include "tests/rooms/RoomFormsTestFixture.h"
-#include "tests/rooms/WindowShot.h"
+#include "tests/support/WindowShot.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -126,7 +126,7 @@ TEST_P(BlockBookFormTest, TheButtonWaitsForTheEntriesAndTheRunNeedsLevelTwo)
     EXPECT_EQ(RowCount("RoomBook.DB"), 3);
     EXPECT_EQ(RowCount("QuoteHeaders.DB"), 3);
 
-    const QImage shot = vtest::SaveWindowShot(form, QStringLiteral("h-rooms2a-block-book"));
+    const QImage shot = vtest::SaveWindowShot(form, QStringLiteral("block-book"));
     EXPECT_LE(form.frameGeometry().width(), 1280);
     EXPECT_LE(form.frameGeometry().height(), 720);
     EXPECT_FALSE(shot.isNull());
@@ -190,7 +190,7 @@ TEST_P(BlockUnBookFormTest, FreesTheChosenWeekdaysWithLevelThree)
     form.DoWork();
     EXPECT_EQ(RowCount("RoomBook.DB"), 1) << "a cancelled reason frees nothing";
 
-    vtest::SaveWindowShot(form, QStringLiteral("h-rooms2a-block-free"));
+    vtest::SaveWindowShot(form, QStringLiteral("block-free"));
     EXPECT_LE(form.frameGeometry().width(), 1280);
     EXPECT_LE(form.frameGeometry().height(), 720);
 }

@@ -9,7 +9,7 @@
 #include "components/textformats/mxFormattedText.h"
 #include "components/toolbar/mxToolBar.h"
 #include "tests/rooms/RoomFormsTestFixture.h"
-#include "tests/rooms/WindowShot.h"
+#include "tests/support/WindowShot.h"
 
 #include <QProgressBar>
 #include <QPushButton>
@@ -63,7 +63,7 @@ TEST_P(RoomBookListTest, OpensOnTodayFollowsASavedBookingAndVoidsByRights)
     // Newest first: the booking of today is the second row.
     EXPECT_EQ(ActiveRecord(*form.BookingList), 2);
     EXPECT_EQ(form.Bookings->FieldByName(QStringLiteral("Booking Number")).AsInteger(), 2);
-    vtest::SaveWindowShot(form, QStringLiteral("h-rooms2a-booking-list"));
+    vtest::SaveWindowShot(form, QStringLiteral("booking-list"));
 
     form.BookingEditorClosed(m_transactions[0]);
     EXPECT_EQ(ActiveRecord(*form.BookingList), 3) << "the saved booking is the active row at once";
@@ -112,7 +112,7 @@ TEST_P(RoomBookRegisterTest, ListsEveryBookingAndAnEntryShowsTheVoidOnlyWhenVoid
     QCoreApplication::processEvents();
     EXPECT_TRUE(form.ToolBar->EnabledButtons().Contains(T::tbbZoomIn));
     EXPECT_TRUE(form.ToolBar->EnabledButtons().Contains(T::tbbPrint));
-    vtest::SaveWindowShot(form, QStringLiteral("h-rooms2a-booking-register"));
+    vtest::SaveWindowShot(form, QStringLiteral("booking-register"));
 
     for (const auto& [number, voided] : {std::pair{3, true}, std::pair{2, false}}) {
         SCOPED_TRACE(number);
@@ -129,7 +129,7 @@ TEST_P(RoomBookRegisterTest, ListsEveryBookingAndAnEntryShowsTheVoidOnlyWhenVoid
         EXPECT_EQ(entry->VoidNotes->isVisible(), voided);
         if (voided) {
             EXPECT_EQ(entry->VoidNotes->toPlainText(), "gone");
-            vtest::SaveWindowShot(*entry, QStringLiteral("h-rooms2a-register-entry"));
+            vtest::SaveWindowShot(*entry, QStringLiteral("register-entry"));
             EXPECT_LE(entry->frameGeometry().height(), 720);
         }
         entry->close();
@@ -144,7 +144,7 @@ class ReBuildRoomBookFormTest : public BookingListsTest<TReBuildRoomBookForm> {}
 TEST_P(ReBuildRoomBookFormTest, StartWorkRebuildsAndComesBackReady)
 {
     TReBuildRoomBookForm& form = Open(0);
-    vtest::SaveWindowShot(form, QStringLiteral("h-rooms2a-rebuild"));
+    vtest::SaveWindowShot(form, QStringLiteral("rebuild"));
     const int marked = MarkedMinutes(QStringLiteral("HALL"));
     m_boxes.Answer(ModalResult::Yes);
     form.StartWork();

@@ -13,6 +13,7 @@
 #include "tests/orders/velOrdersFixture.h"
 #include "tests/rooms/RoomBookTestFixture.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/WindowShot.h"
 
 #include <QApplication>
 #include <QDir>
@@ -190,9 +191,7 @@ TEST_P(SpecialEventEditorTest, TheCalendarAndListOpenTheEditorByClassNameAndItFi
         EXPECT_FALSE(keys.contains(key)) << label->text().toStdString() << " and " << keys.value(key).toStdString();
         keys.insert(key, label->text());
     }
-    const QString shots = qEnvironmentVariable("VELMORA_WINDOW_SHOTS");
-    if (!shots.isEmpty())
-        form->grab().save(QDir(shots).filePath(QStringLiteral("special-event.png")));
+    vtest::SaveWindowShot(*form, QStringLiteral("special-event"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, SpecialEventEditorTest, vtest::Storages(), vtest::CaseName());
