@@ -6,7 +6,9 @@
 #include "platform/report/DataPipeline.h"
 #include "reporting/mgLogicalValuesForm.h"
 #include "reporting/mogCalculator.h"
+#include "reporting/mgCLModuleLink.h"
 #include "reporting/mogCodedFields.h"
+#include "reporting/mogLetterHead.h"
 #include "reporting/mogPriceField.h"
 #include "reporting/mogSalesCostsField.h"
 #include "reporting/mogSpecialText.h"
@@ -292,6 +294,74 @@ QString DesignerDescription(const vrep::Component& component)
     const auto found = std::find_if(descriptions.begin(), descriptions.end(),
                                     [&](const auto& entry) { return entry.first == component.Kind(); });
     return found == descriptions.end() ? QString() : found->second;
+}
+
+namespace {
+
+QStringList PriceListNames(const DesignerContext& context)
+{
+    QStringList names;
+    if (moxCodeList* lists = context.report ? NamedCodeList(*context.report, QStringLiteral("clPriceList")) : nullptr)
+        for (int code = 0; code < lists->UsedEntries(); ++code)
+            names << lists->GetDescription(code);
+    return names;
+}
+
+QString CalculationName(vrep::CalcType type)
+{
+    static const char* const names[] = {"Count", "Sum", "Minimum", "Maximum", "Average"};
+    return QString::fromLatin1(names[static_cast<int>(type)]);
+}
+
+} // namespace
+
+QStringList DesignerValueNames(const vrep::Component& component, const DesignerContext& context)
+{
+    if (dynamic_cast<const mogSpecialText*>(&component))
+        return mogSpecialText::TextTypeNames();
+    if (dynamic_cast<const mogPhoneNumber*>(&component)) {
+        const mogCLModuleLink* link = context.report ? ModuleLinkOf(*context.report) : nullptr;
+        return mogPhoneNumber::PhoneTypeNames(link ? link->PhoneTypeList.data() : nullptr);
+    }
+    if (dynamic_cast<const mogSalesCostsField*>(&component) || dynamic_cast<const mogSalesCostsFieldCalc*>(&component))
+        return mogSalesCostsField::AmountTypeNames();
+    if (dynamic_cast<const mogDiscountField*>(&component))
+        return mogDiscountField::ValueTypeNames();
+    if (dynamic_cast<const mogDiscountFieldCalc*>(&component))
+        return mogDiscountField::ValueTypeNames().mid(5);   // the amount kinds only
+    if (dynamic_cast<const mogPriceField*>(&component) || dynamic_cast<const mogPriceFieldCalc*>(&component))
+        return PriceListNames(context);
+    if (dynamic_cast<const mogLetterHead*>(&component)) {
+        const auto found = std::find_if(context.pipelines.begin(), context.pipelines.end(), [](const vrep::DataPipeline* p) {
+            return p && p->Name().compare(QLatin1String("Letterheads"), Qt::CaseInsensitive) == 0;
+        });
+        return found == context.pipelines.end() ? QStringList() : mogLetterHead::LetterHeadNames(**found);
+    }
+    return {};
+}
+
+QString DesignerCaption(const vrep::Component& component, const DesignerContext& context)
+{
+    const auto* calc = dynamic_cast<const vrep::DataCalc*>(&component);
+    if (!calc)
+        return {};
+    QString what;
+    if (const auto* sales = dynamic_cast<const mogSalesCostsFieldCalc*>(&component)) {
+        static const char* const kinds[] = {"Sales", "Costs", "Gross Margin", "PC %"};
+        what = QString::fromLatin1(kinds[static_cast<int>(sales->AmountType())]);
+    } else if (const auto* discount = dynamic_cast<const mogDiscountFieldCalc*>(&component)) {
+        const int type = static_cast<int>(discount->ValueType());
+        const int first = static_cast<int>(mogDiscountTypeFields::dtfLine1Amount);
+        what = discount->ValueType() == mogDiscountTypeFields::dtfSCatPercent ? QStringLiteral("Discount %")
+                                                                              : QStringLiteral("Line %1 Amount").arg(type - first + 1);
+    } else if (const auto* price = dynamic_cast<const mogPriceFieldCalc*>(&component)) {
+        const QStringList lists = PriceListNames(context);
+        what = price->PriceList() >= 0 && price->PriceList() < lists.size() ? lists.at(price->PriceList())
+                                                                            : QString::number(price->PriceList());
+    } else {
+        return {};
+    }
+    return CalculationName(calc->Calculation()) + QLatin1Char('(') + what + QLatin1Char(')');
 }
 
 const DesignerMenuItem* FindDesignerItem(const DesignerMenu& menu, const QString& caption)

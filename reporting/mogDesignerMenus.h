@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -43,6 +44,15 @@ DesignerMenu DesignerMenuOf(vrep::Component& component, const DesignerContext& c
 
 // The layout editor's description of the field; empty where it uses the engine's own.
 QString DesignerDescription(const vrep::Component& component);
+
+// The names the layout editor's property editor offers for the field's main property (TextType,
+// PhoneType, AmountType, ValueType, PriceList, LetterHeadLayout), in value order; the letterheads
+// come from the form's "Letterheads" pipeline. Empty for a field without one.
+QStringList DesignerValueNames(const vrep::Component& component, const DesignerContext& context);
+
+// What a running total shows in the layout editor: its calculation and what it adds up, as
+// "Sum(Sales)" or "Average(Banquet)"; empty for other components.
+QString DesignerCaption(const vrep::Component& component, const DesignerContext& context);
 
 // The item of the menu (or of its submenus) with the caption; nullptr when there is none.
 const DesignerMenuItem* FindDesignerItem(const DesignerMenu& menu, const QString& caption);

@@ -7,6 +7,7 @@
 #include "reporting/mogCalculator.h"
 #include "reporting/mogCodedFields.h"
 #include "reporting/mogDesignerMenus.h"
+#include "reporting/mogLetterHead.h"
 #include "reporting/mogPriceField.h"
 #include "reporting/mogSalesCostsField.h"
 #include "reporting/mogSpecialText.h"
@@ -195,6 +196,38 @@ TEST_F(DesignerMenus, AddressPartsAreOfferedOnlyForTheAddressAndFormattingOnlyWi
     memo.SetDataField(QStringLiteral("Notes"));
     EXPECT_FALSE(Item(DesignerMenuOf(memo, Context()), "Override Field Formatting").enabled)
         << "the pipeline has no \"NotesFmt\"";
+}
+
+TEST_F(DesignerMenus, ValueListsAndTheCaptionsOfRunningTotals)
+{
+    SetEntries(m_codeLists->clPriceList, {"Retail", "Banquet"});
+    mogSpecialText special;
+    EXPECT_EQ(DesignerValueNames(special, Context()).first(), "Copy Name");
+    mogDiscountFieldCalc discount;
+    EXPECT_EQ(DesignerValueNames(discount, Context()),
+              QStringList({"Line 1 Amount", "Line 2 Amount", "Line 3 Amount", "Line 4 Amount", "Line 5 Amount",
+                           "Sales Category %"}));
+    mogPriceField price;
+    EXPECT_EQ(DesignerValueNames(price, Context()), QStringList({"Retail", "Banquet"}));
+    mogLetterHead letterhead;
+    EXPECT_TRUE(DesignerValueNames(letterhead, Context()).isEmpty()) << "the form has no \"Letterheads\" pipeline";
+    EXPECT_TRUE(DesignerValueNames(mogCalculator(), Context()).isEmpty());
+
+    mogSalesCostsFieldCalc sales;
+    sales.SetAmountType(mogSalesTypeFields::stfProductCost);
+    EXPECT_EQ(DesignerCaption(sales, Context()), "Sum(PC %)");
+    discount.SetValueType(mogDiscountTypeFields::dtfLine2Amount);
+    discount.SetCalculation(vrep::CalcType::Average);
+    EXPECT_EQ(DesignerCaption(discount, Context()), "Average(Line 2 Amount)");
+    discount.SetValueType(mogDiscountTypeFields::dtfSCatPercent);
+    EXPECT_EQ(DesignerCaption(discount, Context()), "Average(Discount %)");
+    mogPriceFieldCalc running;
+    running.SetPriceList(1);
+    running.SetCalculation(vrep::CalcType::Count);
+    EXPECT_EQ(DesignerCaption(running, Context()), "Count(Banquet)");
+    running.SetPriceList(7);
+    EXPECT_EQ(DesignerCaption(running, Context()), "Count(7)") << "a list without a description shows its number";
+    EXPECT_TRUE(DesignerCaption(price, Context()).isEmpty());
 }
 
 // Runs the logical field's "Set Display Values" and works the dialog while it is shown.
