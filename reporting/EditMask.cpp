@@ -78,7 +78,7 @@ QString FormatMaskText(const QString& editMask, const QString& text)
     qsizetype inputs = 0;
     for (const Position& position : positions)
         inputs += position.input ? 1 : 0;
-    qsizetype next = fillFromLeft ? typed.size() - inputs : 0;   // below 0: that many blanks first
+    qsizetype next = fillFromLeft ? typed.size() - inputs : 0; // below 0: that many blanks first
 
     QString result;
     for (const Position& position : positions) {

@@ -50,7 +50,7 @@ bool HasField(const vrep::DataPipeline& pipeline, const QString& field)
     try {
         return pipeline.FindField(field) != nullptr;
     } catch (const std::exception&) {
-        return false;   // a menu is filled whatever a data set says
+        return false; // a menu is filled whatever a data set says
     }
 }
 
@@ -64,8 +64,8 @@ std::vector<DesignerMenuItem> PipelineItems(const DesignerContext& context, cons
         if (!pipeline || (passes && !passes(*pipeline)))
             continue;
         const QString name = pipeline->Name();
-        items.push_back({name, Kind::Radio, name.compare(current, Qt::CaseInsensitive) == 0, true, {},
-                         [set, name] { set(name); }});
+        items.push_back(
+            {name, Kind::Radio, name.compare(current, Qt::CaseInsensitive) == 0, true, {}, [set, name] { set(name); }});
     }
     return items;
 }
@@ -73,16 +73,18 @@ std::vector<DesignerMenuItem> PipelineItems(const DesignerContext& context, cons
 DesignerMenuItem DataSource(vrep::Component& field, const DesignerContext& context,
                             const std::function<bool(const vrep::DataPipeline&)>& passes = {})
 {
-    return Submenu(QStringLiteral("Data Source"),
-                   PipelineItems(context, field.DataPipelineName(),
-                                 [&field](const QString& name) { field.SetDataPipeline(name); }, passes));
+    return Submenu(
+        QStringLiteral("Data Source"),
+        PipelineItems(
+            context, field.DataPipelineName(), [&field](const QString& name) { field.SetDataPipeline(name); }, passes));
 }
 
 const vrep::DataPipeline* PipelineNamed(const DesignerContext& context, const QString& name)
 {
-    const auto found = std::find_if(context.pipelines.begin(), context.pipelines.end(), [&](const vrep::DataPipeline* p) {
-        return p && p->Name().compare(name, Qt::CaseInsensitive) == 0;
-    });
+    const auto found =
+        std::find_if(context.pipelines.begin(), context.pipelines.end(), [&](const vrep::DataPipeline* p) {
+            return p && p->Name().compare(name, Qt::CaseInsensitive) == 0;
+        });
     return found == context.pipelines.end() ? nullptr : *found;
 }
 
@@ -100,8 +102,7 @@ std::vector<int> AllCodes(int count)
 }
 
 // "Sales Categories Included": each category checked when chosen, then the two whole-list commands.
-template <class Field>
-DesignerMenuItem CategoryMenu(Field& field, const DesignerContext& context, bool enabled)
+template <class Field> DesignerMenuItem CategoryMenu(Field& field, const DesignerContext& context, bool enabled)
 {
     std::vector<DesignerMenuItem> items;
     if (moxCodeList* list = SalesCategories(context)) {
@@ -173,15 +174,20 @@ DesignerMenu SpecialTextMenu(mogSpecialText& text, const DesignerContext& contex
             const vdb::Table& table = pipeline->Table();
             for (int index = 0; index < table.FieldCount(); ++index) {
                 const QString name = table.Fields(index).FieldName();
-                fields.push_back({name, Kind::Radio, name.compare(text.SuppressDataField(), Qt::CaseInsensitive) == 0,
-                                  true, {}, [&text, name] { text.SetSuppressDataField(name); }});
+                fields.push_back({name,
+                                  Kind::Radio,
+                                  name.compare(text.SuppressDataField(), Qt::CaseInsensitive) == 0,
+                                  true,
+                                  {},
+                                  [&text, name] { text.SetSuppressDataField(name); }});
             }
         } catch (const std::exception&) {
             fields.clear();
         }
     }
-    return {Check(QStringLiteral("Suppress When Data is Zero or Blank"), text.SuppressZeroBlank(),
-                  [&text](bool on) { text.SetSuppressZeroBlank(on); }, suppressible),
+    return {Check(
+                QStringLiteral("Suppress When Data is Zero or Blank"), text.SuppressZeroBlank(),
+                [&text](bool on) { text.SetSuppressZeroBlank(on); }, suppressible),
             Submenu(QStringLiteral("Data Source"),
                     PipelineItems(context, text.SuppressPipeline(),
                                   [&text](const QString& name) { text.SetSuppressPipeline(name); })),
@@ -197,8 +203,9 @@ DesignerMenu StringFieldMenu(mogStringField& field, const DesignerContext& conte
         std::vector<DesignerMenuItem> parts;
         const QStringList names = mogStringField::AddressPartNames();
         for (int part = 0; part < names.size(); ++part)
-            parts.push_back({names.at(part), Kind::Radio, field.AddressPart() == part, true, {},
-                             [&field, part] { field.SetAddressPart(part); }});
+            parts.push_back({names.at(part), Kind::Radio, field.AddressPart() == part, true, {}, [&field, part] {
+                                 field.SetAddressPart(part);
+                             }});
         menu.push_back(Submenu(QStringLiteral("Address Part"), std::move(parts)));
     }
     menu.push_back(DataSource(field, context));
@@ -208,10 +215,12 @@ DesignerMenu StringFieldMenu(mogStringField& field, const DesignerContext& conte
 DesignerMenu TextFieldMenu(mogTextField& field, const DesignerContext& context)
 {
     const vrep::DataPipeline* pipeline = PipelineNamed(context, field.DataPipelineName());
-    const bool formatted = pipeline && !field.DataField().isEmpty() && HasField(*pipeline, field.DataField() + QStringLiteral("Fmt"));
+    const bool formatted =
+        pipeline && !field.DataField().isEmpty() && HasField(*pipeline, field.DataField() + QStringLiteral("Fmt"));
     return {Check(QStringLiteral("Is Name"), field.IsName(), [&field](bool on) { field.SetIsName(on); }),
-            Check(QStringLiteral("Override Field Formatting"), field.OverrideFieldFormatting(),
-                  [&field](bool on) { field.SetOverrideFieldFormatting(on); }, formatted),
+            Check(
+                QStringLiteral("Override Field Formatting"), field.OverrideFieldFormatting(),
+                [&field](bool on) { field.SetOverrideFieldFormatting(on); }, formatted),
             Check(QStringLiteral("Do Not Merge Data Fields"), field.DoNotMergeDataFields(),
                   [&field](bool on) { field.SetDoNotMergeDataFields(on); }),
             DataSource(field, context)};
@@ -234,9 +243,10 @@ DesignerMenu RichTextMenu(moxRichText& letter, const DesignerContext& context)
     std::function<void()> edit;
     if (context.editRichText)
         edit = [&letter, editor = context.editRichText] { editor(letter); };
-    return {Command(QStringLiteral("Edit"), std::move(edit)),
-            Check(QStringLiteral("MailMerge"), letter.MailMerge(), [&letter](bool on) { letter.SetMailMerge(on); }),
-            Check(QStringLiteral("Transparent"), letter.Transparent(), [&letter](bool on) { letter.SetTransparent(on); })};
+    return {
+        Command(QStringLiteral("Edit"), std::move(edit)),
+        Check(QStringLiteral("MailMerge"), letter.MailMerge(), [&letter](bool on) { letter.SetMailMerge(on); }),
+        Check(QStringLiteral("Transparent"), letter.Transparent(), [&letter](bool on) { letter.SetTransparent(on); })};
 }
 
 } // namespace
@@ -246,7 +256,8 @@ DesignerMenu DesignerMenuOf(vrep::Component& component, const DesignerContext& c
     if (auto* field = dynamic_cast<mogCodedField*>(&component))
         return CodedFieldMenu(*field, context);
     if (auto* field = dynamic_cast<mogLogicalField*>(&component))
-        return {Command(QStringLiteral("Set Display Values"), [field] { EditLogicalValues(*field); }),
+        return {Command(QStringLiteral("Set Display Values"),
+                        [field, owner = context.owner] { EditLogicalValues(*field, owner); }),
                 DataSource(*field, context)};
     if (dynamic_cast<mogPhoneNumber*>(&component) || dynamic_cast<mogCalculator*>(&component)) {
         DesignerMenu menu;
@@ -328,13 +339,14 @@ QStringList DesignerValueNames(const vrep::Component& component, const DesignerC
     if (dynamic_cast<const mogDiscountField*>(&component))
         return mogDiscountField::ValueTypeNames();
     if (dynamic_cast<const mogDiscountFieldCalc*>(&component))
-        return mogDiscountField::ValueTypeNames().mid(5);   // the amount kinds only
+        return mogDiscountField::ValueTypeNames().mid(5); // the amount kinds only
     if (dynamic_cast<const mogPriceField*>(&component) || dynamic_cast<const mogPriceFieldCalc*>(&component))
         return PriceListNames(context);
     if (dynamic_cast<const mogLetterHead*>(&component)) {
-        const auto found = std::find_if(context.pipelines.begin(), context.pipelines.end(), [](const vrep::DataPipeline* p) {
-            return p && p->Name().compare(QLatin1String("Letterheads"), Qt::CaseInsensitive) == 0;
-        });
+        const auto found =
+            std::find_if(context.pipelines.begin(), context.pipelines.end(), [](const vrep::DataPipeline* p) {
+                return p && p->Name().compare(QLatin1String("Letterheads"), Qt::CaseInsensitive) == 0;
+            });
         return found == context.pipelines.end() ? QStringList() : mogLetterHead::LetterHeadNames(**found);
     }
     return {};
@@ -352,8 +364,9 @@ QString DesignerCaption(const vrep::Component& component, const DesignerContext&
     } else if (const auto* discount = dynamic_cast<const mogDiscountFieldCalc*>(&component)) {
         const int type = static_cast<int>(discount->ValueType());
         const int first = static_cast<int>(mogDiscountTypeFields::dtfLine1Amount);
-        what = discount->ValueType() == mogDiscountTypeFields::dtfSCatPercent ? QStringLiteral("Discount %")
-                                                                              : QStringLiteral("Line %1 Amount").arg(type - first + 1);
+        what = discount->ValueType() == mogDiscountTypeFields::dtfSCatPercent
+                   ? QStringLiteral("Discount %")
+                   : QStringLiteral("Line %1 Amount").arg(type - first + 1);
     } else if (const auto* price = dynamic_cast<const mogPriceFieldCalc*>(&component)) {
         const QStringList lists = PriceListNames(context);
         what = price->PriceList() >= 0 && price->PriceList() < lists.size() ? lists.at(price->PriceList())

@@ -6,13 +6,14 @@
 #include <functional>
 #include <vector>
 
+class QWidget;
 class moxRichText;
 namespace vrep {
 class Component;
 class DataCalc;
 class DataPipeline;
 class Report;
-}
+} // namespace vrep
 
 // The popup menus the layout editor shows for the fields of the system, as data: the editor draws
 // the items and calls the chosen one's action, which changes the field.
@@ -23,8 +24,8 @@ struct DesignerMenuItem {
     Kind kind = Kind::Command;
     bool checked = false;
     bool enabled = true;
-    std::vector<DesignerMenuItem> items;   // of a submenu
-    std::function<void()> choose;          // none for a submenu or a separator
+    std::vector<DesignerMenuItem> items; // of a submenu
+    std::function<void()> choose;        // none for a submenu or a separator
 };
 using DesignerMenu = std::vector<DesignerMenuItem>;
 
@@ -32,8 +33,9 @@ using DesignerMenu = std::vector<DesignerMenuItem>;
 // dialog and its rich-text editor) belong to the layout editor, which passes them here; without
 // one its item is disabled.
 struct DesignerContext {
-    const vrep::Report* report = nullptr;              // the module link's code lists
-    std::vector<vrep::DataPipeline*> pipelines;         // the pipelines of the report's form
+    const vrep::Report* report = nullptr;       // the module link's code lists
+    std::vector<vrep::DataPipeline*> pipelines; // the pipelines of the report's form
+    QWidget* owner = nullptr;                   // the layout editor, over which dialogs open
     std::function<void(vrep::DataCalc&)> editCalculation;
     std::function<void(moxRichText&)> editRichText;
 };

@@ -32,7 +32,7 @@ using T = moxToolBarButtonTypes;
 
 class DesignerMenus : public vtest::ReportFieldsTest {
 protected:
-    DesignerContext Context() const { return {&m_report, {m_pipeline.get(), m_emptyPipeline.get()}, {}, {}}; }
+    DesignerContext Context() const { return {&m_report, {m_pipeline.get(), m_emptyPipeline.get()}, nullptr, {}, {}}; }
 
     static QStringList Captions(const std::vector<DesignerMenuItem>& items)
     {
@@ -68,30 +68,49 @@ TEST_F(DesignerMenus, EachFieldHasTheItemsOfItsKind)
     };
     const auto made = [](auto make) { return [make] { return std::unique_ptr<vrep::Component>(make()); }; };
     const std::vector<Case> cases{
-        {"coded", made([] { return new mogCodedField; }),
-         {"AutoSize", "ReprintOnOverFlow", "ShiftWithParent", "Transparent", "Data Source"}, ""},
+        {"coded",
+         made([] { return new mogCodedField; }),
+         {"AutoSize", "ReprintOnOverFlow", "ShiftWithParent", "Transparent", "Data Source"},
+         ""},
         {"logical", made([] { return new mogLogicalField; }), {"Set Display Values", "Data Source"}, ""},
         {"phone", made([] { return new mogPhoneNumber; }), {"Data Source"}, ""},
-        {"special", made([] { return new mogSpecialText; }),
-         {"Suppress When Data is Zero or Blank", "Data Source", "Data Field"}, "Special Text Type"},
-        {"string", made([] { return new mogStringField; }), {"Suppress When Zero or Blank", "Is Name", "Data Source"}, ""},
-        {"merge text", made([] { return new mogTextField; }),
-         {"Is Name", "Override Field Formatting", "Do Not Merge Data Fields", "Data Source"}, ""},
+        {"special",
+         made([] { return new mogSpecialText; }),
+         {"Suppress When Data is Zero or Blank", "Data Source", "Data Field"},
+         "Special Text Type"},
+        {"string",
+         made([] { return new mogStringField; }),
+         {"Suppress When Zero or Blank", "Is Name", "Data Source"},
+         ""},
+        {"merge text",
+         made([] { return new mogTextField; }),
+         {"Is Name", "Override Field Formatting", "Do Not Merge Data Fields", "Data Source"},
+         ""},
         {"calculator", made([] { return new mogCalculator; }), {"Suppress When Zero or Blank", "Data Source"}, ""},
-        {"sales", made([] { return new mogSalesCostsField; }),
-         {"Suppress When Data is Zero or Blank", "Data Source", "Sales Categories Included"}, "Sales/Costs Field"},
-        {"running sales", made([] { return new mogSalesCostsFieldCalc; }),
+        {"sales",
+         made([] { return new mogSalesCostsField; }),
+         {"Suppress When Data is Zero or Blank", "Data Source", "Sales Categories Included"},
+         "Sales/Costs Field"},
+        {"running sales",
+         made([] { return new mogSalesCostsFieldCalc; }),
          {"Suppress When Data is Zero or Blank", "Data Source", "Sales Categories Included", "Calculation"},
          "Sales/Costs Field Calculator"},
-        {"discount", made([] { return new mogDiscountField; }),
-         {"Suppress When Data is Zero or Blank", "Data Source", "Sales Categories Included"}, "Discount Field"},
-        {"running discount", made([] { return new mogDiscountFieldCalc; }),
+        {"discount",
+         made([] { return new mogDiscountField; }),
+         {"Suppress When Data is Zero or Blank", "Data Source", "Sales Categories Included"},
+         "Discount Field"},
+        {"running discount",
+         made([] { return new mogDiscountFieldCalc; }),
          {"Suppress When Data is Zero or Blank", "Data Source", "Sales Categories Included", "Calculation"},
          "Discount Field Calculator"},
-        {"price", made([] { return new mogPriceField; }), {"Suppress When Data is Zero or Blank", "Data Source"},
+        {"price",
+         made([] { return new mogPriceField; }),
+         {"Suppress When Data is Zero or Blank", "Data Source"},
          "Price List Price"},
-        {"running price", made([] { return new mogPriceFieldCalc; }),
-         {"Suppress When Data is Zero or Blank", "Data Source", "Calculation"}, "Price List Price Calculator"},
+        {"running price",
+         made([] { return new mogPriceFieldCalc; }),
+         {"Suppress When Data is Zero or Blank", "Data Source", "Calculation"},
+         "Price List Price Calculator"},
         {"cover letter", made([] { return new moxRichText; }), {"Edit", "MailMerge", "Transparent"}, ""},
     };
     for (const Case& c : cases) {
@@ -133,9 +152,8 @@ TEST_F(DesignerMenus, SalesCategoriesAreChosenOneByOneOrAllAndToggled)
     DesignerMenu menu = DesignerMenuOf(discount, Context());
     EXPECT_EQ(discount.SalesCategories(), "  0,  1,  2,  3,  4,") << "a field without categories gets them all";
     const DesignerMenuItem& categories = Item(menu, "Sales Categories Included");
-    EXPECT_EQ(Captions(categories.items),
-              QStringList({"Tax 1", "Gratuity", "Tax 2", "Food", "Drink", "-", "Select All Categories",
-                           "Toggle All Categories"}));
+    EXPECT_EQ(Captions(categories.items), QStringList({"Tax 1", "Gratuity", "Tax 2", "Food", "Drink", "-",
+                                                       "Select All Categories", "Toggle All Categories"}));
     EXPECT_TRUE(categories.items[3].checked);
     Choose(menu, "Food");
     EXPECT_EQ(discount.SalesCategories(), "  0,  1,  2,  4,");
