@@ -3,6 +3,7 @@
 #include "components/data/mxCodeList.h"
 #include "components/data/mxTable.h"
 #include "components/editors/mxCheckList.h"
+#include "components/toolbar/mxToolBar.h"
 #include "core/velCodeLists.h"
 #include "core/velMainDatabase.h"
 #include "core/velUserRights.h"
@@ -15,6 +16,9 @@
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/PopupMenu.h"
 
+#include <QApplication>
+
+#include <algorithm>
 #include <stdexcept>
 
 void UseCentralRules(moxTable& table, moxTable& central)
@@ -67,12 +71,39 @@ QList<int> PriceListsInUse(moxCodeList& priceLists)
     return codes;
 }
 
+void OfferSpellCheck(vui::Form& form, moxToolBar& toolBar, std::vector<QWidget*> fields)
+{
+    using T = moxToolBarButtonTypes;
+    toolBar.SetEnabledButtons(toolBar.EnabledButtons() - T::tbbSpell);
+    QObject::connect(qApp, &QApplication::focusChanged, &toolBar,
+                     [&form, &toolBar, fields = std::move(fields)](QWidget*, QWidget* now) {
+                         if (!now || !form.isAncestorOf(now))
+                             return;
+                         const bool text = std::find(fields.begin(), fields.end(), now) != fields.end();
+                         toolBar.SetEnabledButtons(text ? toolBar.EnabledButtons() + T::tbbSpell
+                                                        : toolBar.EnabledButtons() - T::tbbSpell);
+                     });
+}
+
 void PrintReportClass(const char* reportClass)
 {
     TMainControlPanelForm* panel = MainControlPanel();
     if (!panel)
         throw std::runtime_error(NotAvailableYetText);
     panel->RunGeneralReport(QString::fromLatin1(reportClass));
+}
+
+std::function<void(vui::Form&, const NarrowedReport&)>& NarrowedReportRoutine()
+{
+    static std::function<void(vui::Form&, const NarrowedReport&)> routine;
+    return routine;
+}
+
+void PrintNarrowedReport(vui::Form& caller, const NarrowedReport& report)
+{
+    if (!NarrowedReportRoutine())
+        throw std::runtime_error(NotAvailableYetText);
+    NarrowedReportRoutine()(caller, report);
 }
 
 void OpenRegisteredEditor(vui::Form& caller, const char* className, int id, const QString& caption,

@@ -12,6 +12,8 @@
 #include "core/velMainDatabase.h"
 #include "orders/velPriceListSupport.h"
 
+#include <vector>
+
 namespace {
 
 vbase::Currency Hundred() { return vbase::Currency::FromInt(100); }
@@ -66,6 +68,33 @@ void TPriceListGrid::SetOverride(int list, bool overridden)
     if (OnPriceEdited)
         OnPriceEdited(list);
     InvalidateTable();
+}
+
+QString TPriceListGrid::ColumnFormatInfo() const
+{
+    QString layout = QString::asprintf("%.6d", ColCount());
+    for (int col = 0; col < ColCount(); ++col)
+        layout += QStringLiteral("NIL,%1,0|").arg(ColWidth(col));
+    return layout;
+}
+
+void TPriceListGrid::SetColumnFormatInfo(const QString& layout)
+{
+    bool ok = false;
+    if (layout.left(6).toInt(&ok) != ColCount() || !ok)
+        return;
+    const QStringList columns = layout.mid(6).split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    if (columns.size() != ColCount())
+        return;
+    std::vector<int> widths;
+    for (const QString& column : columns) {
+        const int width = column.section(QLatin1Char(','), 1, 1).toInt(&ok);
+        if (!ok || width <= 0)
+            return;
+        widths.push_back(width);
+    }
+    for (int col = 0; col < ColCount(); ++col)
+        SetColWidth(col, widths[std::size_t(col)]);
 }
 
 void TPriceListGrid::SetPrices(const PriceListArray& prices)

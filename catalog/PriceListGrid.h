@@ -16,6 +16,8 @@
 // list takes typed prices; the override box where the entry is overridden or the list computes.
 class TPriceListGrid final : public vui::TableGrid {
     Q_OBJECT
+    // The column widths, kept per user as a form setting.
+    Q_PROPERTY(QString ColumnFormatInfo READ ColumnFormatInfo WRITE SetColumnFormatInfo)
 public:
     enum Column { ListColumn = 0, PriceColumn = 1, OverrideColumn = 2, RatioColumn = 3, LastSetColumn = 4 };
 
@@ -37,6 +39,11 @@ public:
     int ListOfRow(int row) const;
     int RowOfList(int list) const;
     vbase::Currency ShownPrice(int list);
+    // The column count and "NIL,width,0|" per column, as the data grids write theirs; a layout of
+    // another column count, or with a width that is no number above 0, is passed over.
+    QString ColumnFormatInfo() const;
+    void SetColumnFormatInfo(const QString& layout);
+
     // The cost as a percentage of the price; blank (empty) when either is 0.
     static QString CostRatio(vbase::Currency cost, vbase::Currency price);
 

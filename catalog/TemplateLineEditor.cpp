@@ -15,7 +15,6 @@
 #include "platform/db/Field.h"
 #include "platform/ui/MessageBoxes.h"
 
-#include <QApplication>
 #include <QFormLayout>
 #include <QMetaObject>
 
@@ -59,7 +58,6 @@ TemplateLineEditor::TemplateLineEditor(int lineType, const char* objectName, con
     OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
     OnClose = [this](vui::CloseAction& action) { FormClose(action); };
     SetEscapeCancels(true);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FocusChanged(now); });
 }
 
 TemplateLineEditor::~TemplateLineEditor() = default;
@@ -106,15 +104,7 @@ void TemplateLineEditor::QuantityTyped(moxNumericEdit& typed, moxNumericEdit& ot
 
 void TemplateLineEditor::SpellCheckFields(std::vector<QWidget*> fields)
 {
-    m_spellFields = std::move(fields);
-}
-
-void TemplateLineEditor::FocusChanged(QWidget* now)
-{
-    if (!ToolBar || !isAncestorOf(now))
-        return;
-    const bool text = std::find(m_spellFields.begin(), m_spellFields.end(), now) != m_spellFields.end();
-    ToolBar->SetEnabledButtons(text ? ToolBar->EnabledButtons() + T::tbbSpell : ToolBar->EnabledButtons() - T::tbbSpell);
+    OfferSpellCheck(*this, *ToolBar, std::move(fields));
 }
 
 void TemplateLineEditor::AddTaxRows(QFormLayout& layout, QWidget* tax1, QWidget* tax2)

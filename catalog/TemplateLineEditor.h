@@ -67,7 +67,6 @@ private:
     void FirstShow();
     void FormCloseQuery(bool& canClose);
     void FormClose(vui::CloseAction& action);
-    void FocusChanged(QWidget* now);
     void QuantityTyped(moxNumericEdit& typed, moxNumericEdit& other);
     bool PostLine();
     void DeleteNewLine();
@@ -78,7 +77,6 @@ private:
     bool m_shown = false;
     bool m_newLine = false;
     bool m_closing = false;
-    std::vector<QWidget*> m_spellFields;
 };
 
 } // namespace vcatalog

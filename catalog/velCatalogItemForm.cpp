@@ -86,7 +86,7 @@ TCatalogItemForm::TCatalogItemForm(QWidget* parent) : vui::Form(parent)
     UseCentralRules(*Items, module.Catalog);
 
     ToolBar = new moxToolBar(this);
-    ToolBar->SetShownButtons({T::tbbHelp, T::tbbPrint, T::tbbSave, T::tbbCancel, T::tbbClose, T::tbbStatus});
+    ToolBar->SetShownButtons({T::tbbHelp, T::tbbPrint, T::tbbSpell, T::tbbSave, T::tbbCancel, T::tbbClose, T::tbbStatus});
 
     Pages = new QTabWidget(this);
     auto* summary = new QWidget(Pages);
@@ -100,7 +100,8 @@ TCatalogItemForm::TCatalogItemForm(QWidget* parent) : vui::Form(parent)
     texts->addRow(QStringLiteral("E&xternal Id"), BindEditor(new moxEdit(summary), Items, QStringLiteral("External Id")));
     texts->addRow(QStringLiteral("&Title"), edtTitle);
     texts->addRow(QStringLiteral("&Description"), edtDescription);
-    texts->addRow(QStringLiteral("&Work Order Note"), BindEditor(new moxEdit(summary), Items, QStringLiteral("Work Order Note")));
+    edtWorkOrderNote = BindEditor(new moxEdit(summary), Items, QStringLiteral("Work Order Note"));
+    texts->addRow(QStringLiteral("&Work Order Note"), edtWorkOrderNote);
     grid->addLayout(texts, 0, 0);
 
     auto* numbers = new QFormLayout;
@@ -209,7 +210,11 @@ TCatalogItemForm::TCatalogItemForm(QWidget* parent) : vui::Form(parent)
 
     ToolBar->OnSave = [this](moxToolBar&) { Save(); };
     ToolBar->OnCancel = [this](moxToolBar&) { Cancel(); };
-    ToolBar->OnPrint = [](moxToolBar&) { PrintReportClass("Catalog"); };
+    ToolBar->OnPrint = [this](moxToolBar&) {
+        PrintNarrowedReport(*this, {QStringLiteral("Catalog"), Items->FieldByName(TransactionNumber).AsInteger(),
+                                    QStringLiteral("Catalog Item ")
+                                        + Items->FieldByName(QStringLiteral("Catalog Short Name")).AsString()});
+    };
     OnShow = [this] { FormShow(); };
     OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
     OnClose = [this](vui::CloseAction& action) { FormClose(action); };
@@ -219,6 +224,7 @@ TCatalogItemForm::TCatalogItemForm(QWidget* parent) : vui::Form(parent)
     for (QWidget* widget : findChildren<QWidget*>())
         if (auto* editor = dynamic_cast<moxDataEditor*>(widget))
             editor->Loaded();
+    OfferSpellCheck(*this, *ToolBar, {edtTitle, edtDescription, edtWorkOrderNote});
     OpenFormTables(*this);
 }
 

@@ -39,6 +39,7 @@ public:
     moxEdit* edtShortName = nullptr;
     moxEdit* edtTitle = nullptr;
     moxFormattedText* edtDescription = nullptr;
+    moxEdit* edtWorkOrderNote = nullptr;
     moxNumericEdit* edtDefaultQuantity = nullptr;
     moxNumericEdit* edtGuestMultiplier = nullptr;
     moxNumericEdit* edtMinimumQuantity = nullptr;

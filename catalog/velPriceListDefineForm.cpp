@@ -60,8 +60,8 @@ TPriceListDefinitionForm::TPriceListDefinitionForm(QWidget* parent) : vui::Form(
     Definitions->SetMonitor(&module.PriceListDefinitions);
 
     ToolBar = new moxToolBar(this);
-    ToolBar->SetShownButtons({T::tbbHelp, T::tbbPrint, T::tbbSave, T::tbbCancel, T::tbbVoid, T::tbbClose,
-                              T::tbbStatus});
+    ToolBar->SetShownButtons({T::tbbHelp, T::tbbPrint, T::tbbSpell, T::tbbSave, T::tbbCancel, T::tbbVoid,
+                              T::tbbClose, T::tbbStatus});
 
     PriceLists = new moxCodeListGrid(this);
     PriceLists->setObjectName(QStringLiteral("PriceLists"));
@@ -149,6 +149,7 @@ TPriceListDefinitionForm::TPriceListDefinitionForm(QWidget* parent) : vui::Form(
     for (moxDataEditor* editor : std::initializer_list<moxDataEditor*>{edtName, cbMethod, cbRounding, edtPercentage,
                                                                        cbBasedOn, edtPremium, edtNotes})
         editor->Loaded();
+    OfferSpellCheck(*this, *ToolBar, {edtNotes});
     OpenFormTables(*this);
 }
 

@@ -11,6 +11,7 @@
 #include "components/editors/mxCheckBox.h"
 #include "components/editors/mxEdit.h"
 #include "components/forms/mxTypSup.h"
+#include "components/forms/mxFormSettings.h"
 #include "components/grid/mxBaseGrid.h"
 #include "components/grid/mxCTEditCell.h"
 #include "components/grid/mxCheckBoxCell.h"
@@ -186,6 +187,11 @@ TTemplateForm::TTemplateForm(QWidget* parent) : vui::Form(parent)
             picker->SetPriceList(cbShowPricesFor->GetSelectedCode());
     });
 
+    FormSettings = new moxFormSettings(this);
+    FormSettings->SetFormSaveOpt({});
+    FormSettings->SetSettings({QStringLiteral("Details.ColumnFormatInfo"), QStringLiteral("PackagePrices.ColumnFormatInfo")});
+    FormSettings->SetDataSet(&module.UserDisplaySettings);
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(ToolBar);
@@ -219,7 +225,11 @@ TTemplateForm::TTemplateForm(QWidget* parent) : vui::Form(parent)
     ToolBar->SetDropDownMenu(T::tbbInsertAfter, InsertMenu(false));
     ToolBar->OnInsertBefore = [this](moxToolBar&) { ToolBar->Button(T::tbbInsertBefore)->showMenu(); };
     ToolBar->OnInsertAfter = [this](moxToolBar&) { ToolBar->Button(T::tbbInsertAfter)->showMenu(); };
-    ToolBar->OnPrint = [](moxToolBar&) { PrintReportClass("Templates"); };
+    ToolBar->OnPrint = [this](moxToolBar&) {
+        PrintNarrowedReport(*this, {QStringLiteral("Templates"), Header->FieldByName(TransactionNumber).AsInteger(),
+                                    QStringLiteral("Template ") + ShortName() + QStringLiteral(" - ")
+                                        + Header->FieldByName(QStringLiteral("Title")).AsString()});
+    };
     OnShow = [this] { FormShow(); };
     OnDeactivate = [this] { HidePicker(); };
     OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };

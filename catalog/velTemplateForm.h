@@ -11,6 +11,7 @@ class moxBaseGrid;
 class moxCTEdit;
 class moxCheckBox;
 class moxEdit;
+class moxFormSettings;
 class moxOrderedTable;
 class moxTable;
 class moxToolBar;
@@ -62,6 +63,7 @@ public:
     moxBaseGrid* TemplateLines = nullptr;
     QComboBox* cbCalculationMethod = nullptr;
     TPriceListGrid* PackagePricing = nullptr;
+    moxFormSettings* FormSettings = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -5,6 +5,7 @@
 #include "platform/db/Table.h"
 #include "platform/report/DataPipeline.h"
 #include "platform/report/LayoutNode.h"
+#include "reporting/EditMask.h"
 
 #include <algorithm>
 
@@ -103,8 +104,11 @@ QString mogStringField::Text(vrep::PrintContext& context)
         return {};
     const vdb::Field* field = Pipeline()->FindField(DataField());
     QString text;
-    if (field && field->IsBlob())
+    if (field && field->IsBlob()) {
         text = Pipeline()->HasRecords() ? field->AsString() : QString();
+        if (!DisplayFormat().isEmpty())
+            text = FormatMaskText(DisplayFormat(), text);
+    }
     else
         text = DataText::Text(context);
     if (m_isName && !text.isEmpty())

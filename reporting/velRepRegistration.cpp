@@ -1,5 +1,6 @@
 #include "reporting/velRepRegistration.h"
 
+#include "catalog/CatalogWindowSupport.h"
 #include "components/notes/mxPostItNoteEdit.h"
 #include "core/velWindowRegistry.h"
 #include "orders/OrderEditor.h"
@@ -22,6 +23,23 @@ void RegisterInterface(const char* className)
         return std::make_unique<Interface>(&owner, selectorSwitch != 0);
     });
 }
+
+// A window's own record: the main table on its primary index, from and to the one number.
+class OneRecordReport final : public velReportSupportInterfaceObject {
+public:
+    OneRecordReport(QObject* owner, NarrowedReport request)
+        : velReportSupportInterfaceObject(owner, request.reportClass, false), m_request(std::move(request))
+    {
+    }
+    void SetRanges(TmogGeneralReportForm& sender) override
+    {
+        RangeMainTable(sender, {}, m_request.transactionNumber, m_request.transactionNumber,
+                       [this](moxTable&) { return m_request.limitsText; });
+    }
+
+private:
+    NarrowedReport m_request;
+};
 
 } // namespace
 
@@ -61,6 +79,9 @@ void RegisterReportingWindows()
         document->EMailPrefix = request.eMailPrefix;
         document->EMailSubject = request.eMailSubject;
         document->RunReport(caller);
+    };
+    NarrowedReportRoutine() = [](vui::Form& caller, const NarrowedReport& request) {
+        OneRecordReport(&caller, request).RunReport(caller);
     };
     SetNotePrinter([](TPostItNoteEdit& editor) {
         vrep::ScreenDevice preview(&editor);

@@ -1,18 +1,26 @@
 #include "catalog/velCatalogItemForm.h"
 
+#include "catalog/CatalogWindowSupport.h"
 #include "catalog/PriceListGrid.h"
 #include "components/editors/mxEdit.h"
 #include "components/editors/mxNumericEdit.h"
+#include "components/textformats/mxFormattedText.h"
+#include "components/toolbar/mxToolBar.h"
 #include "components/forms/mxTypSup.h"
 #include "core/velGeneralSupport.h"
+#include "platform/spell/ScriptedCorrections.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
 #include "tests/orders/velOrdersFixture.h"
+#include "tests/support/EventLoop.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using S = moxMessageStates;
+using T = moxToolBarButtonTypes;
 
 class CatalogItemTest : public vtest::OrdersTest {
 protected:
@@ -178,6 +186,43 @@ TEST_P(CatalogItemTest, WithoutCatalogLevelTwoASaveIsRefusedAndSaysSoAndTheEditI
     EXPECT_FALSE(boxes.LastText().isEmpty());
     EXPECT_TRUE(form->Items->Editing());
     EXPECT_NE(Stored("Soup").FieldByName(QStringLiteral("Title")).AsString(), QStringLiteral("Changed"));
+}
+
+TEST_P(CatalogItemTest, SpellCheckFollowsTheTextFieldsAndF6CorrectsTheTitleIntoTheItem)
+{
+    auto form = Editor(m_soup);
+    form->activateWindow();
+    ASSERT_TRUE(vtest::ProcessEventsUntil([&] { return form->isActiveWindow(); }));
+    const std::pair<QWidget*, bool> fields[] = {{form->edtShortName, false}, {form->edtTitle, true},
+                                                {form->edtDescription, true}, {form->edtWorkOrderNote, true},
+                                                {form->edtUnitCost, false}};
+    for (const auto& [field, offered] : fields) {
+        field->setFocus();
+        EXPECT_EQ(form->ToolBar->EnabledButtons().Contains(T::tbbSpell), offered) << field->metaObject()->className();
+    }
+    form->edtTitle->setFocus();
+    Type(*form->edtTitle, QStringLiteral("A smal table"));
+    vspell::ScriptedCorrections corrections;
+    corrections.Answer(vspell::CorrectionAction::Change, QStringLiteral("small"));
+    QTest::keyClick(form->edtTitle, Qt::Key_F6);
+    ASSERT_EQ(corrections.Asked().size(), 1u);
+    ASSERT_TRUE(form->Save());
+    EXPECT_EQ(Stored("Soup").FieldByName(QStringLiteral("Title")).AsString(), QStringLiteral("A small table"));
+}
+
+TEST_P(CatalogItemTest, PrintNarrowsTheCatalogReportToTheItem)
+{
+    std::vector<NarrowedReport> printed;
+    NarrowedReportRoutine() = [&](vui::Form&, const NarrowedReport& report) { printed.push_back(report); };
+    auto form = Editor(m_soup);
+    EXPECT_TRUE(form->ToolBar->EnabledButtons().Contains(T::tbbPrint));
+    form->ToolBar->ClickButton(T::tbbPrint);
+    NarrowedReportRoutine() = nullptr;
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].reportClass, QStringLiteral("Catalog"));
+    EXPECT_EQ(printed[0].transactionNumber, m_soup);
+    EXPECT_EQ(printed[0].limitsText, QStringLiteral("Catalog Item Soup"));
+    EXPECT_FALSE(Editor(0)->ToolBar->EnabledButtons().Contains(T::tbbPrint)) << "a new item has nothing to print";
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, CatalogItemTest, vtest::Storages(), vtest::CaseName());

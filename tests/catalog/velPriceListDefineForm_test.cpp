@@ -5,7 +5,9 @@
 #include "components/editors/mxNumericEdit.h"
 #include "components/toolbar/mxToolBar.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
+#include "components/textformats/mxFormattedText.h"
 #include "tests/orders/velOrdersFixture.h"
+#include "tests/support/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +69,20 @@ TEST_P(PriceListDefinitionTest, TheMethodDecidesWhichFieldsApplyAndClearsTheOthe
     form.GotoList(2);   // leaving list 1 stores it
     EXPECT_EQ(StoredMethod(1), 3);
     EXPECT_EQ(StoredMethod(2), -1) << "a list first visited has its row only once stored";
+}
+
+TEST_P(PriceListDefinitionTest, SpellCheckIsOfferedWhileTheNotesHaveTheFocus)
+{
+    TPriceListDefinitionForm form;
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(vtest::ProcessEventsUntil([&] { return form.isActiveWindow(); }));
+    for (const auto& [field, offered] : {std::pair<QWidget*, bool>{form.edtName, false}, {form.edtNotes, true},
+                                         {form.edtName, false}}) {
+        field->setFocus();
+        EXPECT_EQ(form.ToolBar->EnabledButtons().Contains(moxToolBarButtonTypes::tbbSpell), offered)
+            << field->metaObject()->className();
+    }
 }
 
 TEST_P(PriceListDefinitionTest, BasingOnItselfOrOnAChainLeadingBackIsRefused)

@@ -1,10 +1,12 @@
 #include "catalog/velTemplateForm.h"
 
+#include "catalog/CatalogWindowSupport.h"
 #include "catalog/PickerDrag.h"
 #include "catalog/PriceListGrid.h"
 #include "components/data/mxOrderedTable.h"
 #include "components/editors/mxEdit.h"
 #include "components/grid/mxBaseGrid.h"
+#include "components/toolbar/mxToolBar.h"
 #include "core/velGeneralSupport.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
 #include "tests/orders/velOrdersFixture.h"
@@ -144,6 +146,52 @@ TEST_P(TemplateEditorTest, WithoutTemplatesLevelTwoDropsAreRefused)
     auto form = Editor(m_buffet);
     EXPECT_FALSE(form->AcceptsDrop(*Drag("Soup"), false));
     EXPECT_FALSE(form->DropPickerRecord(*Drag("Soup"), CRINSERTBELOW, 1));
+}
+
+TEST_P(TemplateEditorTest, PrintNarrowsTheTemplatesReportToTheTemplate)
+{
+    std::vector<NarrowedReport> printed;
+    NarrowedReportRoutine() = [&](vui::Form&, const NarrowedReport& report) { printed.push_back(report); };
+    auto form = Editor(m_dinner);
+    form->ToolBar->ClickButton(moxToolBarButtonTypes::tbbPrint);
+    NarrowedReportRoutine() = nullptr;
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].reportClass, QStringLiteral("Templates"));
+    EXPECT_EQ(printed[0].transactionNumber, m_dinner);
+    EXPECT_EQ(printed[0].limitsText, QStringLiteral("Template Dinner - ") + form->edtTitle->text());
+}
+
+TEST_P(TemplateEditorTest, BothGridsKeepTheirColumnWidthsPerUser)
+{
+    {
+        auto form = Editor(m_dinner);
+        form->TemplateLines->SetColWidth(4, 333);
+        form->PackagePricing->SetColWidth(TPriceListGrid::ListColumn, 222);
+        form->hide();
+    }
+    auto again = Editor(m_dinner);
+    EXPECT_EQ(again->TemplateLines->ColWidth(4), 333);
+    EXPECT_EQ(again->PackagePricing->ColWidth(TPriceListGrid::ListColumn), 222);
+    again->hide();
+    again.reset();
+    SetCurrentUserName(QStringLiteral("BORIS"));
+    auto other = Editor(m_dinner);
+    EXPECT_NE(other->TemplateLines->ColWidth(4), 333);
+    EXPECT_NE(other->PackagePricing->ColWidth(TPriceListGrid::ListColumn), 222);
+}
+
+TEST(PriceListGridLayout, ALayoutOfAnotherShapeIsPassedOver)
+{
+    TPriceListGrid grid(QStringLiteral("Price"));
+    const QString design = grid.ColumnFormatInfo();
+    EXPECT_EQ(design.left(6), QStringLiteral("000005"));
+    for (const char* layout : {"000004NIL,1,0|NIL,2,0|NIL,3,0|NIL,4,0|", "000005NIL,1,0|NIL,2,0|",
+                               "000005NIL,1,0|NIL,x,0|NIL,3,0|NIL,4,0|NIL,5,0|", "", "garbage"}) {
+        grid.SetColumnFormatInfo(QString::fromLatin1(layout));
+        EXPECT_EQ(grid.ColumnFormatInfo(), design) << layout;
+    }
+    grid.SetColumnFormatInfo(QStringLiteral("000005NIL,10,0|NIL,20,0|NIL,30,0|NIL,40,0|NIL,50,0|"));
+    EXPECT_EQ(grid.ColWidth(TPriceListGrid::LastSetColumn), 50);
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, TemplateEditorTest, vtest::Storages(), vtest::CaseName());

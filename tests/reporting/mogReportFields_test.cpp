@@ -13,12 +13,16 @@
 #include "reporting/mogSalesCostsField.h"
 #include "reporting/mogSpecialText.h"
 #include "reporting/mogStringField.h"
+#include "reporting/EditMask.h"
 #include "reporting/mogSupport.h"
 #include "reporting/mogTextField.h"
 #include "reporting/moxRichTx.h"
 #include "tests/reporting/ReportFieldsFixture.h"
 
 #include <QTextDocument>
+
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -263,6 +267,35 @@ TEST_F(ReportFields, StringFieldNameFormAddressPartsAndSuppressedPrices)
     m_report.AddPipeline(workOrder);
     quantity.SetDataPipeline(QStringLiteral("WoDetails"));
     EXPECT_EQ(PrintedNow(quantity), "3.00");
+}
+
+TEST(EditMask, TheTextTakesTheMasksLiteralsCaseAndPlaces)
+{
+    const std::vector<std::tuple<const char*, const char*, const char*>> cases{
+        {"(999) 000-0000;0;_", "5551234567", "(555) 123-4567"},
+        {"(999) 000-0000;1;_", "(555) 123-4567", "(555) 123-4567"},
+        {"(999) 000-0000;1;_", "5551234567", "(555) 123-4567"},   // stored without them all the same
+        {">LL<lll;0", "abCDE", "ABcde"},
+        {">L<>l;0", "ab", "Ab"},
+        {"000-000;0", "123", "123-   "},
+        {"!000-000;0", "123", "   -123"},
+        {"\\A00_00;0", "1234", "A12 34"},
+        {"00/00;1", "1231", "12/31"},
+        {"", "as typed", "as typed"},
+    };
+    for (const auto& [mask, text, shown] : cases)
+        EXPECT_EQ(FormatMaskText(QString::fromLatin1(mask), QString::fromLatin1(text)), QString::fromLatin1(shown)) << mask;
+}
+
+TEST_F(ReportFields, AStringFieldOnAMemoPrintsItThroughItsFormatAsAnEditMask)
+{
+    AddLine({{"Notes", "5551234567"}, {"Name", "5551234567"}});
+    auto& memo = Add(std::make_unique<mogStringField>(), QStringLiteral("Notes"));
+    memo.SetDisplayFormat(QStringLiteral("(999) 000-0000;0;_"));
+    EXPECT_EQ(PrintedNow(memo), "(555) 123-4567");
+    auto& text = Add(std::make_unique<mogStringField>(), QStringLiteral("Name"));
+    text.SetDisplayFormat(QStringLiteral("(999) 000-0000;0;_"));
+    EXPECT_EQ(PrintedNow(text), "5551234567") << "a string field keeps the display format of its kind";
 }
 
 TEST_F(ReportFields, StringFieldSuppressesZeroAndBlank)

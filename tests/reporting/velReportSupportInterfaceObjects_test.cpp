@@ -1,5 +1,6 @@
 #include "ReportWindowFixture.h"
 
+#include "catalog/CatalogWindowSupport.h"
 #include "components/data/mxSubTable.h"
 #include "core/velCodeLists.h"
 #include "core/velMainControlPanel.h"
@@ -446,6 +447,32 @@ TEST_P(InterfaceObjectRunTest, TheControlPanelsReportsOpenTheReportWindowOfTheir
         EXPECT_EQ(window.ReportClass(), "Stick-On Notes");
         EXPECT_EQ(window.cbxSelectReport->count(), 2);
     });
+}
+
+TEST_P(InterfaceObjectRunTest, AnEditorsPrintNarrowsItsClassToTheOneRecord)
+{
+    RegisterReportingWindows();
+    struct Narrowed {
+        const char* reportClass;
+        const char* file;
+        const char* nameField;
+        const char* limits;
+    };
+    for (const Narrowed& c : {Narrowed{"Catalog", "Catalog.DB", "Catalog Short Name", "Catalog Item SOUP"},
+                              Narrowed{"Templates", "TemplateHeaders.DB", "Template Short Name", "Template BUFFET - Buffet"}}) {
+        SCOPED_TRACE(c.reportClass);
+        AddDataView(c.reportClass, "Main", c.file, true);
+        AddRows(c.file, {{{"Transaction Number", 5}, {c.nameField, "SALAD"}},
+                         {{"Transaction Number", 6}, {c.nameField, "SOUP"}},
+                         {{"Transaction Number", 7}, {c.nameField, "BREAD"}}});
+        WorkReportWindow([&] { PrintNarrowedReport(m_caller, {c.reportClass, 6, c.limits}); },
+                         [&](TmogGeneralReportForm& window) {
+                             EXPECT_EQ(window.ReportClass(), c.reportClass);
+                             EXPECT_EQ(window.lblReportLimits->text(), c.limits);
+                             ASSERT_TRUE(window.MainTable());
+                             EXPECT_EQ(Column(*window.MainTable(), c.nameField), QStringList({"SOUP"}));
+                         });
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, InterfaceObjectRunTest, vtest::Storages(), vtest::CaseName());
