@@ -15,6 +15,7 @@
 #include "core/velCodeLists.h"
 #include "core/velGeneralSupport.h"
 #include "core/velMainDatabase.h"
+#include "core/velProgramClosing.h"
 #include "core/velUserRights.h"
 #include "platform/base/RegionalSettings.h"
 #include "platform/db/Field.h"
@@ -367,6 +368,9 @@ void TRoomBookForm::ShowLegend()
     if (!Legend) {
         Legend = new TRoomBookLegend;
         Legend->OnClosedByUser = [this] {
+            // Closing the program closes it too; the user's choice stays as it was.
+            if (ProgramClosing())
+                return;
             mnuShowLegend->setChecked(false);
             mnuShowLegend->setText(QStringLiteral("Show Legend"));
         };

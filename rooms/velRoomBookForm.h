@@ -1,7 +1,7 @@
 #pragma once
 
-#include "rooms/RoomBookOrganizer.h"
 #include "platform/ui/Form.h"
+#include "rooms/RoomBookOrganizer.h"
 #include "rooms/RoomDayStrip.h"
 
 #include <QPointer>

@@ -7,6 +7,7 @@
 #include "components/grid/mxIndexSelector.h"
 #include "components/grid/mxTableSearcher.h"
 #include "tests/rooms/RoomFormsTestFixture.h"
+#include "tests/rooms/WindowShot.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -202,6 +203,7 @@ TEST_P(RoomBookFormTest, OrderListAndSearchForWorkOnTheRoomsOfTheRoomBook)
     QTest::keyClicks(&search, QStringLiteral("ha"));
     search.KeyDelayTimer().OnTimer();
     EXPECT_EQ(form.RoomBook->ActiveRow(), 1);
+    vtest::SaveWindowShot(form, QStringLiteral("h-rooms3-room-book"));
 }
 
 TEST_P(RoomBookFormTest, TheToolsMenuShowsAndHidesTheLegendAndFollowsItsCloseBox)

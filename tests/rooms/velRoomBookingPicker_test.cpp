@@ -7,6 +7,7 @@
 #include "rooms/RoomDayStrip.h"
 #include "rooms/velRoomBookGrid.h"
 #include "tests/rooms/RoomFormsTestFixture.h"
+#include "tests/rooms/WindowShot.h"
 
 #include <QComboBox>
 #include <QDrag>
@@ -158,6 +159,7 @@ TEST_P(RoomBookingPickerTest, OrderListReordersTheRoomsAndSearchForMakesTheFound
     EXPECT_EQ(search.text(), QStringLiteral("SNUG"));
     EXPECT_EQ(picker.RoomBook->ActiveRow(), 2);
     EXPECT_EQ(picker.RoomBook->ActiveCol(), column) << "the day stays";
+    vtest::SaveWindowShot(picker, QStringLiteral("h-rooms3-picker"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, RoomBookingPickerTest, vtest::Storages(), vtest::CaseName());

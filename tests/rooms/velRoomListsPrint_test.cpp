@@ -24,7 +24,7 @@ struct ListCase {
 };
 
 template <class FormType>
-ListCase Case(const char* name, moxBaseGrid* FormType::*grid, const char* reportClass, std::vector<int> timeColumns)
+ListCase ListWindow(const char* name, moxBaseGrid* FormType::*grid, const char* reportClass, std::vector<int> timeColumns)
 {
     return {name,
             [] { return new FormType; },
@@ -39,10 +39,10 @@ class RoomListsPrintTest : public vtest::RoomFormTest<TRoomListForm> {};
 TEST_P(RoomListsPrintTest, PrintOpensTheReportWindowWithTheListsReportClassAndTimesAreTimeCells)
 {
     const std::vector<ListCase> cases = {
-        Case<TRoomListForm>("room list", &TRoomListForm::grdRooms, "Rooms", {}),
-        Case<TWaitListForm>("wait list", &TWaitListForm::WaitList, "Room Book Wait List", {2}),
-        Case<TRoomBookListForm>("booking list", &TRoomBookListForm::BookingList, "Room Book", {3, 4}),
-        Case<TRoomBookRegisterForm>("register", &TRoomBookRegisterForm::rList, "Room Book Register", {3}),
+        ListWindow<TRoomListForm>("room list", &TRoomListForm::grdRooms, "Rooms", {}),
+        ListWindow<TWaitListForm>("wait list", &TWaitListForm::WaitList, "Room Book Wait List", {2}),
+        ListWindow<TRoomBookListForm>("booking list", &TRoomBookListForm::BookingList, "Room Book", {3, 4}),
+        ListWindow<TRoomBookRegisterForm>("register", &TRoomBookRegisterForm::rList, "Room Book Register", {3}),
     };
     RegisterWindowClass(QString::fromLatin1(GeneralReportWindowClass), [] { return std::make_unique<vui::Form>(); });
     for (const ListCase& c : cases) {
