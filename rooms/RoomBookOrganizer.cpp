@@ -36,14 +36,16 @@ RoomBookOrganizer MakeRoomBookOrganizer(QWidget* form, moxTable& rooms, TRoomBoo
 
 void AddRoomBookOrganizer(QWidget* form, QBoxLayout& controls, const RoomBookOrganizer& organizer)
 {
-    const auto labelled = [&](const QString& caption, QWidget* editor, int width) {
+    const auto labelled = [&](const QString& caption, QWidget* editor) {
         auto* label = new QLabel(caption, form);
         label->setBuddy(editor);
-        editor->setMinimumWidth(width);
         controls.addWidget(label);
         controls.addWidget(editor);
     };
-    labelled(QStringLiteral("&Order List"), organizer.OrderList, 150);
+    // The index names are known only once the table is open; the longest is never cut.
+    organizer.OrderList->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    organizer.SearchFor->setMinimumWidth(120);
+    labelled(QStringLiteral("&Order List"), organizer.OrderList);
     controls.addSpacing(8);
-    labelled(QStringLiteral("&Search For"), organizer.SearchFor, 120);
+    labelled(QStringLiteral("&Search For"), organizer.SearchFor);
 }
