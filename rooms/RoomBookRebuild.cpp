@@ -10,6 +10,7 @@
 #include "platform/ui/MessageBoxes.h"
 #include "rooms/RoomBookEngine.h"
 
+#include <QHash>
 #include <vector>
 
 using namespace vrooms;
@@ -106,10 +107,12 @@ public:
 
         // After the bookings on file are marked, so that a header joins a booking made before it.
         status.Phase(QStringLiteral("Booking orders and quotes . . ."), int(rooms.size()));
+        const UnbookedByRoom quotes = UnbookedHeaders(m_tables.Quotes);
+        const UnbookedByRoom orders = UnbookedHeaders(m_tables.Orders);
         for (const QString& room : rooms) {
             if (IsInRoomBook(room)) {
-                BookUnbookedHeaders(m_tables.Quotes, room, false);
-                BookUnbookedHeaders(m_tables.Orders, room, true);
+                BookUnbookedHeaders(m_tables.Quotes, quotes.value(room.toCaseFolded()), false);
+                BookUnbookedHeaders(m_tables.Orders, orders.value(room.toCaseFolded()), true);
             }
             Step();
         }
@@ -269,18 +272,26 @@ private:
         }
     }
 
-    void BookUnbookedHeaders(moxTable& headers, const QString& room, bool isOrder)
+    // The "Transaction Number"s of the headers without a booking, by room (letter case ignored), in
+    // index order. One pass serves every room: booking a header never books or frees another.
+    using UnbookedByRoom = QHash<QString, std::vector<int>>;
+    static UnbookedByRoom UnbookedHeaders(moxTable& headers)
     {
         headers.Refresh();
-        std::vector<int> unbooked;
+        UnbookedByRoom unbooked;
         const std::unique_ptr<moxTable> scan = CloneTable(headers);
         scan->SetIndexName(QStringLiteral("by Room Short Name"));
         for (scan->First(); !scan->Eof(); scan->Next()) {
             const vdb::Field& number = scan->FieldByName(BookingNumber);
-            if (scan->FieldByName(RoomShortName).AsString().compare(room, Qt::CaseInsensitive) == 0 &&
-                (number.IsNull() || number.AsInteger() <= 0))
-                unbooked.push_back(scan->FieldByName(TransactionNumber).AsInteger());
+            if (number.IsNull() || number.AsInteger() <= 0)
+                unbooked[scan->FieldByName(RoomShortName).AsString().toCaseFolded()].push_back(
+                    scan->FieldByName(TransactionNumber).AsInteger());
         }
+        return unbooked;
+    }
+
+    void BookUnbookedHeaders(moxTable& headers, const std::vector<int>& unbooked, bool isOrder)
+    {
         for (int transaction : unbooked) {
             headers.Refresh();
             if (headers.Locate(TransactionNumber, transaction))

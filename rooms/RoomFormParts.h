@@ -16,6 +16,10 @@ class moxBaseGrid;
 class QEvent;
 class QWidget;
 
+namespace vui {
+class Form;
+}
+
 // What the editor windows of the rooms subsystem build themselves from.
 namespace vrooms {
 
@@ -49,6 +53,10 @@ inline moxTable* MonitoredTable(QObject* form, vdb::Database& database, moxTable
     made->SetMonitor(&central);
     return made;
 }
+
+// The report window over the caller with the report class, its range palette, index selector and
+// range selectors shown.
+void PrintReportClass(vui::Form& caller, const QString& reportClass);
 
 inline void EnsureEdit(moxTable& table)
 {

@@ -15,6 +15,7 @@
 #include "core/velCodeLists.h"
 #include "core/velGeneralSupport.h"
 #include "core/velMainDatabase.h"
+#include "core/velProgramClosing.h"
 #include "core/velUserRights.h"
 #include "platform/base/RegionalSettings.h"
 #include "platform/db/Field.h"
@@ -24,6 +25,7 @@
 #include "rooms/RoomGridColumns.h"
 #include "rooms/velRoomBookGrid.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,6 +49,13 @@ TRoomBookLegend::TRoomBookLegend(QWidget* parent) : QWidget(parent, Qt::Tool | Q
     setWindowTitle(QStringLiteral("Legend"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(ColumnWidths()[0] + ColumnWidths()[1] + ColumnWidths()[2], 17 + 20 * int(RowNames().size()));
+}
+
+void TRoomBookLegend::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted() && OnClosedByUser)
+        OnClosedByUser();
 }
 
 QStringList TRoomBookLegend::RowNames() const
@@ -142,11 +151,14 @@ TRoomBookForm::TRoomBookForm(QWidget* parent) : vui::Form(parent)
     MoveInfo->setObjectName(QStringLiteral("MoveInfo"));
     MoveInfo->hide();
     auto* controls = new QHBoxLayout;
+    auto* organizerRow = new QHBoxLayout;
     controls->addWidget(new QLabel(QStringLiteral("Display Days"), this));
     controls->addWidget(DaysToDisplay);
     controls->addSpacing(12);
     controls->addWidget(new QLabel(QStringLiteral("Active Date"), this));
     controls->addWidget(ActiveDate);
+    controls->addSpacing(12);
+    controls->addLayout(organizerRow);
     controls->addSpacing(12);
     controls->addWidget(new QLabel(QStringLiteral("Mouse Cursor At"), this));
     controls->addWidget(lTime);
@@ -156,13 +168,15 @@ TRoomBookForm::TRoomBookForm(QWidget* parent) : vui::Form(parent)
 
     RoomBook = new TRoomBookGrid(*m_cache, this);
     RoomBook->setObjectName(QStringLiteral("RoomBook"));
+    Organizer = MakeRoomBookOrganizer(this, *Rooms, *RoomBook, [this] { ReadRooms(); });
+    AddRoomBookOrganizer(this, *organizerRow, Organizer);
     WaitList = new moxBaseGrid(this);
     WaitList->setObjectName(QStringLiteral("WaitList"));
     WaitList->SetLockedRowsCell(new moxColumnHeadings(WaitList));
     WaitList->SetColCount(12);
     WaitList->SetColWidth(0, 20);   // the selector
     vrooms::AddColumn<moxDateCell>(*WaitList, 1, 60, QStringLiteral("Date"), WaitListTable);
-    vrooms::AddColumn<moxEditCell>(*WaitList, 2, 52, QStringLiteral("Time Client In"), WaitListTable);
+    vrooms::AddColumn<moxTimeCell>(*WaitList, 2, 52, QStringLiteral("Time Client In"), WaitListTable);
     vrooms::AddColumn<moxEditCell>(*WaitList, 3, 72, RoomShortName, WaitListTable);
     vrooms::AddColumn<moxNumericCell>(*WaitList, 4, 51, QStringLiteral("Expected Guests"), WaitListTable)
         ->SetNumericType(moxNumericTypes::ntInteger);
@@ -211,7 +225,8 @@ TRoomBookForm::TRoomBookForm(QWidget* parent) : vui::Form(parent)
     // The room order and the wait list's columns are kept per user, with the window's place.
     setObjectName(QStringLiteral("RoomBookForm"));
     auto* settings = new moxFormSettings(this);
-    settings->SetSettings({QStringLiteral("Rooms.IndexName"), QStringLiteral("WaitList.ColumnFormatInfo")});
+    settings->SetSettings({QStringLiteral("Rooms.IndexName"), QStringLiteral("WaitList.ColumnFormatInfo"),
+                           QStringLiteral("mnuShowLegend.checked"), QStringLiteral("mnuShowLegend.text")});
     settings->SetDataSet(&module.UserDisplaySettings);
     ToolBar->OnRefresh = [this](moxToolBar&) {
         RefreshFormTables(*this);
@@ -219,7 +234,10 @@ TRoomBookForm::TRoomBookForm(QWidget* parent) : vui::Form(parent)
         WaitList->PostResync(0);
     };
     OnShow = [this] { FormShow(); };
-    OnActivate = [this] { ShowLegend(); };
+    OnActivate = [this] {
+        if (mnuShowLegend->isChecked())
+            ShowLegend();
+    };
     OnClose = [this](vui::CloseAction& action) {
         CloseLegend();
         m_drag->End();
@@ -229,6 +247,7 @@ TRoomBookForm::TRoomBookForm(QWidget* parent) : vui::Form(parent)
     BuildCommands();
     ToolBar->Loaded();
     WaitList->Loaded();
+    Organizer.Loaded();
     OpenFormTables(*this);
 }
 
@@ -322,7 +341,7 @@ void TRoomBookForm::ActiveCellChanged()
 void TRoomBookForm::ShowTimeUnderPointer(const QPoint& point)
 {
     lTime->setText(vrooms::MinuteText(RoomBook->MinuteAt(point)));
-    if (isActiveWindow())
+    if (isActiveWindow() && mnuShowLegend->isChecked())
         ShowLegend();
 }
 
@@ -346,8 +365,16 @@ void TRoomBookForm::ShowLegend()
 {
     if (!isVisible())
         return;
-    if (!Legend)
+    if (!Legend) {
         Legend = new TRoomBookLegend;
+        Legend->OnClosedByUser = [this] {
+            // Closing the program closes it too; the user's choice stays as it was.
+            if (ProgramClosing())
+                return;
+            mnuShowLegend->setChecked(false);
+            mnuShowLegend->setText(QStringLiteral("Show Legend"));
+        };
+    }
     if (!Legend->isVisible())
         Legend->show();
 }
@@ -356,4 +383,13 @@ void TRoomBookForm::CloseLegend()
 {
     if (Legend && Legend->isVisible())
         Legend->hide();
+}
+
+void TRoomBookForm::mnuShowLegendClick(bool ticked)
+{
+    mnuShowLegend->setText(ticked ? QStringLiteral("Hide Legend") : QStringLiteral("Show Legend"));
+    if (ticked)
+        ShowLegend();
+    else
+        CloseLegend();
 }

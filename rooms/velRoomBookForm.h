@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/Form.h"
+#include "rooms/RoomBookOrganizer.h"
 #include "rooms/RoomDayStrip.h"
 
 #include <QPointer>
@@ -36,9 +37,12 @@ public:
     // The names of the rows below the heading.
     QStringList RowNames() const;
     std::array<int, 3> ColumnWidths() const;
+    // The user closed it by its close box.
+    std::function<void()> OnClosedByUser;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 };
 
 // "Room Book": room occupancy by the minute, one row per room of the room book and one column per
@@ -62,6 +66,8 @@ public:
     QString GridHint(int row, int col, int minute);
     void ShowLegend();
     void CloseLegend();
+    // "Show Legend" / "Hide Legend" of the Tools menu, ticked while the legend is wanted.
+    void mnuShowLegendClick(bool ticked);
     bool CanChangeRoomBook() const { return m_canChangeRoomBook; }
     bool CanChangeWaitList() const { return m_canChangeWaitList; }
     vrooms::RoomDayCache& Cache() { return *m_cache; }
@@ -92,11 +98,13 @@ public:
     QComboBox* DaysToDisplay = nullptr;
     moxDateEdit* ActiveDate = nullptr;
     QLabel* lTime = nullptr;
+    RoomBookOrganizer Organizer;
     moxBaseGrid* WaitList = nullptr;
     QLabel* MoveInfo = nullptr;
     QMenu* ToolsPopUp = nullptr;
     QAction* MenuItem972 = nullptr;   // "Block Book Space"
     QAction* MenuItem971 = nullptr;   // "Block Free Space"
+    QAction* mnuShowLegend = nullptr;
     QPointer<TRoomBookLegend> Legend;
 
 protected:

@@ -54,6 +54,12 @@ void TRoomBookForm::BuildCommands()
     MenuItem971 = ToolsPopUp->addAction(QStringLiteral("Block Free Space"));
     connect(MenuItem972, &QAction::triggered, this, [this] { BlockBookSpace(); });
     connect(MenuItem971, &QAction::triggered, this, [this] { BlockFreeSpace(); });
+    ToolsPopUp->addSeparator();
+    mnuShowLegend = ToolsPopUp->addAction(QStringLiteral("Hide Legend"));
+    mnuShowLegend->setObjectName(QStringLiteral("mnuShowLegend"));
+    mnuShowLegend->setCheckable(true);
+    mnuShowLegend->setChecked(true);
+    connect(mnuShowLegend, &QAction::triggered, this, [this](bool ticked) { mnuShowLegendClick(ticked); });
     connect(ToolsPopUp, &QMenu::aboutToShow, this, [this] {
         MenuItem972->setEnabled(UserHasRight(vrooms::RoomBookArea, 2));
         MenuItem971->setEnabled(UserHasRight(vrooms::RoomBookArea, 3));

@@ -16,7 +16,6 @@
 #include "core/velMainControlPanel.h"
 #include "core/velMainDatabase.h"
 #include "core/velUserRights.h"
-#include "core/velWindowRegistry.h"
 #include "platform/base/RegionalSettings.h"
 #include "platform/db/Field.h"
 #include "platform/ui/MessageBoxes.h"
@@ -59,8 +58,8 @@ TRoomBookListForm::TRoomBookListForm(QWidget* parent)
     BookingList->SetColWidth(0, 20);
     vrooms::AddColumn<moxEditCell>(*BookingList, 1, 50, QStringLiteral("Booking Number"), Bookings);
     vrooms::AddColumn<moxDateCell>(*BookingList, 2, 66, QStringLiteral("Function Date"), Bookings);
-    vrooms::AddColumn<moxEditCell>(*BookingList, 3, 54, QStringLiteral("Time Client In"), Bookings);
-    vrooms::AddColumn<moxEditCell>(*BookingList, 4, 53, QStringLiteral("Time Client Out"), Bookings);
+    vrooms::AddColumn<moxTimeCell>(*BookingList, 3, 54, QStringLiteral("Time Client In"), Bookings);
+    vrooms::AddColumn<moxTimeCell>(*BookingList, 4, 53, QStringLiteral("Time Client Out"), Bookings);
     vrooms::AddColumn<moxEditCell>(*BookingList, 5, 83, QStringLiteral("Room Short Name"), Bookings);
     auto* guests = vrooms::AddColumn<moxNumericCell>(*BookingList, 6, 61, QStringLiteral("Expected Guests"), Bookings);
     guests->SetNumericType(moxNumericTypes::ntInteger);
@@ -89,7 +88,7 @@ TRoomBookListForm::TRoomBookListForm(QWidget* parent)
         RefreshFormTables(*this);
         BookingList->PostResync(0);
     };
-    ToolBar->OnPrint = [](moxToolBar&) { vui::ShowMessage(QString::fromLatin1(NotAvailableYetText)); };
+    ToolBar->OnPrint = [this](moxToolBar&) { vrooms::PrintReportClass(*this, QStringLiteral("Room Book")); };
     OnShow = [this] { FormShow(); };
 
     ToolBar->Loaded();

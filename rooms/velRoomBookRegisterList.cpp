@@ -16,7 +16,6 @@
 #include "core/velMainControlPanel.h"
 #include "core/velMainDatabase.h"
 #include "core/velUserRights.h"
-#include "core/velWindowRegistry.h"
 #include "platform/db/Field.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/PopupMenu.h"
@@ -51,7 +50,7 @@ TRoomBookRegisterForm::TRoomBookRegisterForm(QWidget* parent) : vui::Form(parent
     rList->SetColWidth(0, 18);
     vrooms::AddColumn<moxEditCell>(*rList, 1, 47, QStringLiteral("Booking Number"), bRegister);
     vrooms::AddColumn<moxDateCell>(*rList, 2, 54, QStringLiteral("Function Date"), bRegister);
-    vrooms::AddColumn<moxEditCell>(*rList, 3, 54, QStringLiteral("Time Client In"), bRegister);
+    vrooms::AddColumn<moxTimeCell>(*rList, 3, 54, QStringLiteral("Time Client In"), bRegister);
     vrooms::AddColumn<moxEditCell>(*rList, 4, 57, QStringLiteral("Room Short Name"), bRegister, QStringLiteral("Room"));
     vrooms::AddColumn<moxEditCell>(*rList, 5, 217, QStringLiteral("Company Name"), bRegister);
     vrooms::AddColumn<moxCheckBoxCell>(*rList, 6, 30, QStringLiteral("Confirmed"), bRegister, QStringLiteral("Conf."));
@@ -76,7 +75,7 @@ TRoomBookRegisterForm::TRoomBookRegisterForm(QWidget* parent) : vui::Form(parent
     resize(1000, 460);
 
     ToolBar->OnZoomIn = [this](moxToolBar&) { ZoomIn(); };
-    ToolBar->OnPrint = [](moxToolBar&) { vui::ShowMessage(QString::fromLatin1(NotAvailableYetText)); };
+    ToolBar->OnPrint = [this](moxToolBar&) { vrooms::PrintReportClass(*this, QStringLiteral("Room Book Register")); };
     OnShow = [this] { FormShow(); };
 
     ToolBar->Loaded();

@@ -4,6 +4,9 @@
 #include "components/editors/mxDateEdit.h"
 #include "components/forms/mxFormSettings.h"
 #include "components/forms/mxTypSup.h"
+#include "components/grid/mxBaseGrid.h"
+#include "components/grid/mxIndexSelector.h"
+#include "components/grid/mxTableSearcher.h"
 #include "core/velMainDatabase.h"
 #include "platform/base/RegionalSettings.h"
 #include "platform/db/Field.h"
@@ -82,13 +85,21 @@ TRoomBookingPicker::TRoomBookingPicker(QWidget* parent) : vui::Form(parent)
     controls->addWidget(new QLabel(QStringLiteral("Mouse Cursor At"), this));
     controls->addWidget(lTime);
     controls->addStretch(1);
+    // A second row keeps the floating window narrow.
+    auto* organizerRow = new QHBoxLayout;
+    Organizer = MakeRoomBookOrganizer(this, *Rooms, *RoomBook, [this] { ReadRooms(); });
+    AddRoomBookOrganizer(this, *organizerRow, Organizer);
+    organizerRow->addStretch(1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(RoomBook, 1);
     layout->addLayout(controls);
-    resize(520, 240);
+    layout->addLayout(organizerRow);
+    resize(520, 270);
     setTabOrder(RoomBook, DaysToDisplay);
     setTabOrder(DaysToDisplay, ActiveDate);
+    setTabOrder(ActiveDate, Organizer.OrderList);
+    setTabOrder(Organizer.OrderList, Organizer.SearchFor);
 
     auto* settings = new moxFormSettings(this);
     settings->SetSettings({QStringLiteral("Rooms.IndexName")});
@@ -105,6 +116,7 @@ TRoomBookingPicker::TRoomBookingPicker(QWidget* parent) : vui::Form(parent)
     RoomBook->OnStartDrag = [this](const QPoint& press) { StartDrag(press); };
     SetEscapeCancels(true);
     OnShow = [this] { FormShow(); };
+    Organizer.Loaded();
     OpenFormTables(*this);
     ActiveDate->SetDate(vbase::Clock::Today());
 }

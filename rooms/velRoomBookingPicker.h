@@ -2,6 +2,7 @@
 
 #include "platform/base/DateTime.h"
 #include "platform/ui/Form.h"
+#include "rooms/RoomBookOrganizer.h"
 
 #include <QPoint>
 
@@ -53,6 +54,7 @@ public:
     QComboBox* DaysToDisplay = nullptr;
     moxDateEdit* ActiveDate = nullptr;
     QLabel* lTime = nullptr;
+    RoomBookOrganizer Organizer;
     // Runs a started drag in place of QDrag::exec (tests).
     std::function<void(QDrag& drag)> RunDrag;
 

@@ -12,7 +12,6 @@
 #include "core/velMainControlPanel.h"
 #include "core/velMainDatabase.h"
 #include "core/velUserRights.h"
-#include "core/velWindowRegistry.h"
 #include "platform/base/Feedback.h"
 #include "platform/db/Field.h"
 #include "platform/ui/MessageBoxes.h"
@@ -86,7 +85,7 @@ TRoomListForm::TRoomListForm(QWidget* parent) : vui::Form(parent)
     ToolBar->OnZoomIn = [this](moxToolBar&) { ZoomIn(); };
     ToolBar->OnInsert = [this](moxToolBar&) { InsertNew(); };
     ToolBar->OnVoid = [this](moxToolBar&) { Void(); };
-    ToolBar->OnPrint = [](moxToolBar&) { vui::ShowMessage(QString::fromLatin1(NotAvailableYetText)); };
+    ToolBar->OnPrint = [this](moxToolBar&) { vrooms::PrintReportClass(*this, QStringLiteral("Rooms")); };
     OnShow = [this] { FormShow(); };
 
     ToolBar->Loaded();

@@ -27,6 +27,7 @@
 #include "platform/db/Field.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/PopupMenu.h"
+#include "rooms/RoomFormParts.h"
 #include "rooms/RoomGridColumns.h"
 #include "rooms/velEventCalendar.h"
 #include "rooms/velSpecialEventSupport.h"
@@ -453,7 +454,7 @@ void TSpecialEventProperties::Print()
 {
     if (HasErrors() || (Event->Editing() && !Save()))
         return;
-    vrooms::PrintSpecialEvents(*this);
+    vrooms::PrintReportClass(*this, QStringLiteral("Special Events"));
 }
 
 // ---- Save, cancel and close

@@ -5,8 +5,6 @@
 #include "components/data/mxTable.h"
 #include "core/velGeneralSupport.h"
 #include "core/velMainDatabase.h"
-#include "core/velRegisteredForms.h"
-#include "core/velWindowRegistry.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "rooms/RoomBookOrderSide.h"
@@ -58,16 +56,6 @@ void DeleteSpecialEvent(moxTable& event)
         event.Refresh();
         throw;
     }
-}
-
-void PrintSpecialEvents(vui::Form& caller)
-{
-    TReportParameters parameters;
-    parameters.ReportClass = QStringLiteral("Special Events");
-    TFormLaunchOptions options;
-    options.Caller = &caller;
-    options.Data = &parameters;
-    ShowRegisteredModalForm(QString::fromLatin1(GeneralReportWindowClass), options);
 }
 
 QString RemoveSpecialEventQuestion(const vdb::Table& event)

@@ -8,9 +8,6 @@ class moxTable;
 namespace vdb {
 class Table;
 }
-namespace vui {
-class Form;
-}
 
 // What the special-event editor and list do to a special event beyond editing its fields.
 namespace vrooms {
@@ -27,9 +24,6 @@ int EnsureSpecialEventTransactionNumber(moxTable& event);
 // Deletes the current event and its phone rows together: phone rows without their owner would be
 // orphans no window reaches.
 void DeleteSpecialEvent(moxTable& event);
-
-// The report window for the caller with the report class "Special Events".
-void PrintSpecialEvents(vui::Form& caller);
 
 // "Remove event 5 Gala, Client 12, Acme" for the event's current row.
 QString RemoveSpecialEventQuestion(const vdb::Table& event);

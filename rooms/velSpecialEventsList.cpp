@@ -229,7 +229,7 @@ void TSpecialEventsList::Void()
 
 void TSpecialEventsList::Print()
 {
-    vrooms::PrintSpecialEvents(*this);
+    vrooms::PrintReportClass(*this, QStringLiteral("Special Events"));
 }
 
 void TSpecialEventsList::RefreshList()

@@ -11,7 +11,6 @@
 #include "core/velGeneralSupport.h"
 #include "core/velMainDatabase.h"
 #include "core/velUserRights.h"
-#include "core/velWindowRegistry.h"
 #include "platform/base/RegionalSettings.h"
 #include "platform/db/Field.h"
 #include "platform/ui/MessageBoxes.h"
@@ -49,7 +48,7 @@ TWaitListForm::TWaitListForm(QWidget* parent) : vui::Form(parent)
     WaitList->SetColCount(8);
     WaitList->SetColWidth(0, 20);   // the selector
     vrooms::AddColumn<moxDateCell>(*WaitList, 1, 69, QStringLiteral("Date"), WaitListTable);
-    vrooms::AddColumn<moxEditCell>(*WaitList, 2, 60, QStringLiteral("Time Client In"), WaitListTable);
+    vrooms::AddColumn<moxTimeCell>(*WaitList, 2, 60, QStringLiteral("Time Client In"), WaitListTable);
     vrooms::AddColumn<moxEditCell>(*WaitList, 3, 72, QStringLiteral("Room Short Name"), WaitListTable);
     vrooms::AddColumn<moxNumericCell>(*WaitList, 4, 60, QStringLiteral("Expected Guests"), WaitListTable)
         ->SetNumericType(moxNumericTypes::ntInteger);
@@ -69,7 +68,7 @@ TWaitListForm::TWaitListForm(QWidget* parent) : vui::Form(parent)
     ToolBar->OnInsert = [this](moxToolBar&) { InsertNew(); };
     ToolBar->OnVoid = [this](moxToolBar&) { Void(); };
     ToolBar->OnRefresh = [this](moxToolBar&) { m_commands->ResyncTo(0); };
-    ToolBar->OnPrint = [](moxToolBar&) { vui::ShowMessage(QString::fromLatin1(NotAvailableYetText)); };
+    ToolBar->OnPrint = [this](moxToolBar&) { vrooms::PrintReportClass(*this, QStringLiteral("Room Book Wait List")); };
     OnShow = [this] { FormShow(); };
 
     ToolBar->Loaded();

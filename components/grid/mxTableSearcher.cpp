@@ -229,6 +229,8 @@ void moxTableSearcher::ExecuteSearch()
             m_foundRow = table->GetBookmark();
             m_linkedGrid->PostResync(table->RecNo() + m_linkedGrid->LockedRows() - 1);
         }
+        if (OnFound)
+            OnFound(table->RecNo());
     }
     ReturnTo(*table, start);
 }

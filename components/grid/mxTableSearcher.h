@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class moxBaseGrid;
 
 // Posted by the searcher and the index selector to themselves when first shown: by then the form
@@ -29,6 +31,9 @@ public:
     void SetDataTable(moxTable* table) override;
     moxBaseGrid* LinkedGrid() const { return m_linkedGrid; }
     void SetLinkedGrid(moxBaseGrid* grid) { m_linkedGrid = grid; }
+    // For a window that shows the table without being its grid: told the record number of each
+    // row found; the table itself stays where it was.
+    std::function<void(int recNo)> OnFound;
     // The index's first field is a fixed prefix (an owner number): the search applies to the
     // second field, within the current row's prefix.
     bool FirstFieldIsPrefix() const { return m_firstFieldIsPrefix; }

@@ -3,10 +3,16 @@
 #include "rooms/velRoomBookGrid.h"
 
 #include "components/editors/mxDateEdit.h"
+#include "components/grid/mxBaseGrid.h"
+#include "components/grid/mxIndexSelector.h"
+#include "components/grid/mxTableSearcher.h"
 #include "tests/rooms/RoomFormsTestFixture.h"
+#include "tests/rooms/WindowShot.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace {
@@ -181,6 +187,46 @@ TEST_P(RoomBookFormTest, TheLegendHasARowPerBookingType)
     EXPECT_EQ(legend.RowNames().size(), 13);
     EXPECT_EQ(legend.RowNames().value(0), "Setup/Tear Down Time");
     EXPECT_EQ(legend.RowNames().value(1), "Shadow");
+}
+
+TEST_P(RoomBookFormTest, OrderListAndSearchForWorkOnTheRoomsOfTheRoomBook)
+{
+    StoreRoom(QStringLiteral("ANNEX"), {}, {{QStringLiteral("Name"), QStringLiteral("D Annex")}});
+    TRoomBookForm& form = OpenSized();
+    EXPECT_EQ(form.RoomBook->Rooms(), QStringList({"HALL", "SNUG", "ANNEX"}));
+    moxIndexSelector& order = *form.Organizer.OrderList;
+    order.setCurrentIndex(order.findText(QStringLiteral("by Room Short Name")));
+    order.ApplySelection();
+    EXPECT_EQ(form.RoomBook->Rooms(), QStringList({"ANNEX", "HALL", "SNUG"}));
+    moxTableSearcher& search = *form.Organizer.SearchFor;
+    search.setFocus();
+    QTest::keyClicks(&search, QStringLiteral("ha"));
+    search.KeyDelayTimer().OnTimer();
+    EXPECT_EQ(form.RoomBook->ActiveRow(), 1);
+    vtest::SaveWindowShot(form, QStringLiteral("h-rooms3-room-book"));
+}
+
+TEST_P(RoomBookFormTest, TheToolsMenuShowsAndHidesTheLegendAndFollowsItsCloseBox)
+{
+    TRoomBookForm& form = OpenSized();
+    ASSERT_TRUE(form.mnuShowLegend->isChecked());
+    EXPECT_EQ(form.mnuShowLegend->text(), "Hide Legend");
+    form.ShowLegend();
+    ASSERT_TRUE(form.Legend && form.Legend->isVisible());
+
+    form.mnuShowLegend->trigger();
+    EXPECT_FALSE(form.Legend->isVisible());
+    EXPECT_EQ(form.mnuShowLegend->text(), "Show Legend");
+    form.mnuShowLegend->trigger();
+    EXPECT_TRUE(form.Legend->isVisible());
+    EXPECT_EQ(form.mnuShowLegend->text(), "Hide Legend");
+
+    form.Legend->close();   // its close box
+    EXPECT_FALSE(form.mnuShowLegend->isChecked());
+    EXPECT_EQ(form.mnuShowLegend->text(), "Show Legend");
+    QMouseEvent move(QEvent::MouseMove, QPointF(80, 30), QPointF(80, 30), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.RoomBook, &move);
+    EXPECT_FALSE(form.Legend->isVisible()) << "pointer moves show it only while it is wanted";
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, RoomBookFormTest, vtest::Storages(), vtest::CaseName());

@@ -1,9 +1,13 @@
 #include "rooms/velRoomBookingPicker.h"
 
 #include "components/editors/mxDateEdit.h"
+#include "components/grid/mxBaseGrid.h"
+#include "components/grid/mxIndexSelector.h"
+#include "components/grid/mxTableSearcher.h"
 #include "rooms/RoomDayStrip.h"
 #include "rooms/velRoomBookGrid.h"
 #include "tests/rooms/RoomFormsTestFixture.h"
+#include "tests/rooms/WindowShot.h"
 
 #include <QComboBox>
 #include <QDrag>
@@ -135,6 +139,27 @@ TEST_P(RoomBookingPickerTest, ADragCarriesTheBookingUnderThePressAndNothingFromA
     dragged = -1;
     drag(16 * 60);
     EXPECT_EQ(dragged, -1) << "nothing to drag";
+}
+
+TEST_P(RoomBookingPickerTest, OrderListReordersTheRoomsAndSearchForMakesTheFoundRoomActive)
+{
+    StoreRoom(QStringLiteral("ANNEX"), {}, {{QStringLiteral("Name"), QStringLiteral("D Annex")}});
+    TRoomBookingPicker& picker = ShowPicker(500);
+    EXPECT_EQ(picker.RoomBook->Rooms(), QStringList({"HALL", "SNUG", "ANNEX"}));
+    moxIndexSelector& order = *picker.Organizer.OrderList;
+    order.setCurrentIndex(order.findText(QStringLiteral("by Room Short Name")));
+    order.ApplySelection();
+    EXPECT_EQ(picker.RoomBook->Rooms(), QStringList({"ANNEX", "HALL", "SNUG"})) << "ATTIC stays out";
+
+    moxTableSearcher& search = *picker.Organizer.SearchFor;
+    const int column = picker.RoomBook->ActiveCol();
+    search.setFocus();
+    QTest::keyClicks(&search, QStringLiteral("sn"));
+    search.KeyDelayTimer().OnTimer();
+    EXPECT_EQ(search.text(), QStringLiteral("SNUG"));
+    EXPECT_EQ(picker.RoomBook->ActiveRow(), 2);
+    EXPECT_EQ(picker.RoomBook->ActiveCol(), column) << "the day stays";
+    vtest::SaveWindowShot(picker, QStringLiteral("h-rooms3-picker"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, RoomBookingPickerTest, vtest::Storages(), vtest::CaseName());

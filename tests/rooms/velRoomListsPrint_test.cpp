@@ -1,0 +1,79 @@
+#include "rooms/velRoomBookListForm.h"
+#include "rooms/velRoomBookRegisterList.h"
+#include "rooms/velRoomList.h"
+#include "rooms/velWaitList.h"
+
+#include "components/grid/mxBaseGrid.h"
+#include "components/grid/mxDateCell.h"
+#include "components/toolbar/mxToolBar.h"
+#include "core/velWindowRegistry.h"
+#include "tests/core/velLoginTestSupport.h"
+#include "tests/rooms/RoomFormsTestFixture.h"
+
+namespace {
+
+// A window of the rooms subsystem with its grid, the report class its Print opens and the grid's
+// columns that show times.
+struct ListCase {
+    const char* name;
+    std::function<vui::Form*()> make;
+    std::function<moxToolBar*(vui::Form&)> toolBar;
+    std::function<moxBaseGrid*(vui::Form&)> grid;
+    QString reportClass;
+    std::vector<int> timeColumns;
+};
+
+template <class FormType>
+ListCase ListWindow(const char* name, moxBaseGrid* FormType::*grid, const char* reportClass, std::vector<int> timeColumns)
+{
+    return {name,
+            [] { return new FormType; },
+            [](vui::Form& form) { return static_cast<FormType&>(form).ToolBar; },
+            [grid](vui::Form& form) { return static_cast<FormType&>(form).*grid; },
+            QString::fromLatin1(reportClass),
+            std::move(timeColumns)};
+}
+
+class RoomListsPrintTest : public vtest::RoomFormTest<TRoomListForm> {};
+
+TEST_P(RoomListsPrintTest, PrintOpensTheReportWindowWithTheListsReportClassAndTimesAreTimeCells)
+{
+    const std::vector<ListCase> cases = {
+        ListWindow<TRoomListForm>("room list", &TRoomListForm::grdRooms, "Rooms", {}),
+        ListWindow<TWaitListForm>("wait list", &TWaitListForm::WaitList, "Room Book Wait List", {2}),
+        ListWindow<TRoomBookListForm>("booking list", &TRoomBookListForm::BookingList, "Room Book", {3, 4}),
+        ListWindow<TRoomBookRegisterForm>("register", &TRoomBookRegisterForm::rList, "Room Book Register", {3}),
+    };
+    RegisterWindowClass(QString::fromLatin1(GeneralReportWindowClass), [] { return std::make_unique<vui::Form>(); });
+    for (const ListCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFormLaunchInfo info;
+        std::unique_ptr<vui::Form> form(c.make());
+        form->SetTagPointer(&info);
+        form->Show();
+        for (const int col : c.timeColumns)
+            EXPECT_TRUE(dynamic_cast<moxTimeCell*>(c.grid(*form)->ColDefaultCell(col))) << "column " << col;
+
+        QString opened;
+        vui::Form* caller = nullptr;
+        vtest::ModalDriver driver({[&](vui::Form& report) {
+            if (const TFormLaunchInfo* launch = FormLaunchInfo(report)) {
+                caller = launch->Caller;
+                if (launch->Data)
+                    opened = static_cast<const TReportParameters*>(launch->Data)->ReportClass;
+            }
+            report.SetModalResult(vui::ModalResult::Ok);
+        }});
+        moxToolBar& toolBar = *c.toolBar(*form);
+        ASSERT_TRUE(toolBar.OnPrint);
+        toolBar.OnPrint(toolBar);
+        EXPECT_EQ(driver.Played(), 1u);
+        EXPECT_EQ(opened, c.reportClass);
+        EXPECT_EQ(caller, form.get());
+        form->close();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Storages, RoomListsPrintTest, ::testing::Values(vtest::Storage::Sqlite), vtest::CaseName());
+
+} // namespace
