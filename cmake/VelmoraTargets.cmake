@@ -5,14 +5,15 @@ function(velmora_warnings target)
   endif()
 endfunction()
 
-option(VELMORA_PCH "Precompile the Qt, standard and GoogleTest headers nearly every file includes" ON)
-
-# Parsed once per target instead of once per file; the larger targets only, where it pays.
+# VELMORA_PCH: the Qt and standard headers nearly every library file includes, parsed once per
+# build instead of once per file. Making one costs as much as several files, so each kind is made
+# once, by a target of its own, and the larger libraries reuse it (GCC refuses a header made with
+# other flags: -Winvalid-pch, an error under VELMORA_WERROR). Not the test programs: loading the
+# header with GoogleTest in it cost them about what it saved (docs/performance.md).
 set(VELMORA_PCH_CORE <QByteArray> <QList> <QObject> <QString> <QStringList> <QVariant>
   <algorithm> <functional> <map> <memory> <optional> <stdexcept> <vector>)
 set(VELMORA_PCH_WIDGETS ${VELMORA_PCH_CORE} <QApplication> <QKeyEvent> <QLabel> <QPainter> <QPointer>
   <QVBoxLayout> <QWidget>)
-set(VELMORA_PCH_TEST ${VELMORA_PCH_WIDGETS} <QTemporaryDir> <QTest> <gtest/gtest.h>)
 set(VELMORA_PCH_MIN_SOURCES 6)
 
 # True when target reaches Qt Widgets through its links.
@@ -39,18 +40,37 @@ function(velmora_reaches_widgets target result)
   set(${result} FALSE PARENT_SCOPE)
 endfunction()
 
-# velmora_precompile(TARGET CORE|WIDGETS|TEST)
+# The library that makes the precompiled header of a kind.
+function(velmora_pch_maker kind)
+  set(source "${PROJECT_BINARY_DIR}/pch/${kind}.cpp")
+  file(WRITE "${source}" "")
+  add_library(velmora_pch_${kind} STATIC EXCLUDE_FROM_ALL "${source}")
+  if(kind STREQUAL "WIDGETS")
+    target_link_libraries(velmora_pch_${kind} PRIVATE Qt6::Widgets)
+  else()
+    target_link_libraries(velmora_pch_${kind} PRIVATE Qt6::Core)
+  endif()
+  velmora_warnings(velmora_pch_${kind})
+  target_precompile_headers(velmora_pch_${kind} PRIVATE ${VELMORA_PCH_${kind}})
+endfunction()
+
 function(velmora_precompile target kind)
   get_target_property(sources ${target} SOURCES)
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   list(LENGTH sources count)
-  if(VELMORA_PCH AND count GREATER_EQUAL VELMORA_PCH_MIN_SOURCES)
-    target_precompile_headers(${target} PRIVATE ${VELMORA_PCH_${kind}})
+  if(count GREATER_EQUAL VELMORA_PCH_MIN_SOURCES)
+    if(NOT TARGET velmora_pch_${kind})
+      velmora_pch_maker(${kind})
+    endif()
+    target_precompile_headers(${target} REUSE_FROM velmora_pch_${kind})
   endif()
 endfunction()
 
 # A library's headers depend on what it links, known once every folder is in: decided at the end.
 function(velmora_precompile_libraries)
+  if(NOT VELMORA_PCH)
+    return()
+  endif()
   get_property(libraries GLOBAL PROPERTY VELMORA_LIBRARIES)
   foreach(library IN LISTS libraries)
     velmora_reaches_widgets(${library} widgets)
@@ -117,7 +137,6 @@ function(velmora_folder_test name)
   target_compile_definitions(${name} PRIVATE VELMORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   velmora_warnings(${name})
-  velmora_precompile(${name} TEST)
   set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     ENVIRONMENT_MODIFICATION "VELMORA_TEST_RUN_DIR=set:${VELMORA_TEST_RUN_DIR}"
     FIXTURES_REQUIRED velmora_pg TIMEOUT 900)
