@@ -61,6 +61,13 @@ vbase::Currency Value(const vdb::Table& table, const char* field)
 
 } // namespace
 
+vbase::Currency vorders::CostPricePercent(vbase::Currency extendedCost, vbase::Currency extendedPrice)
+{
+    if (extendedPrice == vbase::Currency() || extendedCost == vbase::Currency())
+        return {};
+    return vbase::Currency::FromRaw(extendedCost.Raw() * 100 * vbase::Currency::Scale / extendedPrice.Raw());
+}
+
 TDetailForm::TDetailForm(QWidget* parent) : vui::Form(parent)
 {
     setObjectName(QStringLiteral("TDetailForm"));
@@ -331,12 +338,7 @@ void TDetailForm::RecalcExtended(moxNumericEdit* unit, moxNumericEdit* extended,
 
 void TDetailForm::RecalcPercent()
 {
-    const vbase::Currency price = ExtendedPrice->GetAsCurrency();
-    const vbase::Currency cost = ExtendedCost->GetAsCurrency();
-    if (price == vbase::Currency() || cost == vbase::Currency())
-        pCostPrice->SetAsPercent(vbase::Currency());
-    else
-        pCostPrice->SetAsPercent(vbase::Currency::FromRaw(cost.Raw() * 100 * vbase::Currency::Scale / price.Raw()));
+    pCostPrice->SetAsPercent(vorders::CostPricePercent(ExtendedCost->GetAsCurrency(), ExtendedPrice->GetAsCurrency()));
 }
 
 void TDetailForm::UnitPriceValidate()
