@@ -181,6 +181,7 @@ moxBaseGrid* MakeSalesSummaryGrid(QWidget* parent, moxCodeList& categories)
     };
     grid->SetRowLimit(1);   // sized to the code list once there are amounts to show
     grid->setMinimumHeight(220);
+    grid->setMinimumWidth(460);
     return grid;
 }
 

@@ -18,7 +18,6 @@
 #include "orders/OrderEditorBinding.h"
 #include "orders/velDetailEditForm.h"
 
-#include <QCoreApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -163,7 +162,7 @@ void TDetailRegisterForm::MakeEditors()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(ToolBar);
     layout->addLayout(columns);
-    resize(760, 560);
+    resize(820, 640);
 }
 
 void TDetailRegisterForm::FormShow()
@@ -206,7 +205,6 @@ void TDetailRegisterForm::FirstShow()
         pCostPrice->SetAsPercent(vorders::CostPricePercent(Value(*Detail, "Extended Cost"), Value(*Detail, "Extended Price")));
     }
     Detail->RefreshControls();
-    QCoreApplication::processEvents();
 }
 
 // A line back before it was due is fine; one entered as returned before its due date is not.

@@ -382,6 +382,8 @@ QWidget* TRegisterEntryForm::BuildDiscounts(QWidget* page)
     DiscountEditor->SetFlatLineField(flatLine);
     DiscountEditor->SetDataTable(Contract);
     DiscountEditor->SetDataField(QStringLiteral("Discounts"));
+    // As wide as the grid needs; the deposits beside take the rest.
+    box->setMaximumWidth(DiscountList->minimumWidth() + 40);
     return box;
 }
 
