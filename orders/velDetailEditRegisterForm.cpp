@@ -22,7 +22,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
-#include <cstdlib>
 
 namespace {
 
@@ -180,20 +179,7 @@ void TDetailRegisterForm::FirstShow()
     TFormLaunchInfo* info = FormLaunchInfo(*this);
     if (!info || !info->DetailTable)
         return;
-    moxOrderedTable& callerLines = *info->DetailTable;
-    moxTable* owner = callerLines.LinkOwner();
-    const int recNo = callerLines.RecNo();
-    CloseFormTables(*this);
-    if (owner) {
-        Header->SetTableName(owner->TableName());
-        Header->SetMonitor(owner);
-    }
-    Detail->SetMonitor(&callerLines);
-    OpenFormTables(*this);
-    Header->Locate(TransactionNumber, std::abs(info->Id));
-    Detail->Relink();
-    if (recNo >= 1 && Detail->RecordCount() >= recNo)
-        Detail->SetRecNo(recNo);
+    vorders::ReopenOnCallersLine(*this, *Header, *Detail, *info);
     if (info->Id >= 1 && !Detail->IsEmpty()) {
         info->Result = Detail->FieldByName(TransactionNumber).AsInteger();
         const QString item = Detail->FieldByName(QStringLiteral("Catalog Short Name")).AsString();
