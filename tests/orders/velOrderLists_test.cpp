@@ -417,6 +417,9 @@ TEST_P(OrderListTest, TheRequirementPrintsOpenTheSingleWindowsForCurrentOrders)
     entry("Any Period Item Requirements")->trigger();
     EXPECT_TRUE(boxes.LastText().contains(QString::fromLatin1(NotAvailableYetText))) << boxes.LastText().toStdString();
     panel.SingleWindows().Free(QStringLiteral("TItemRequirementsParametersForm"));
+    list->close();
+    // The work area was worked out beside this panel; later tests of the program have none.
+    ComputeWorkArea(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, OrderListTest, vtest::Storages(), vtest::CaseName());
