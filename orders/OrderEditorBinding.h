@@ -18,4 +18,16 @@ Editor* Bound(QWidget* parent, moxTable* table, const char* field)
     return editor;
 }
 
+// The same, showing its field only: typed texts read-only, the other editors disabled.
+template <class Editor>
+Editor* BoundReadOnly(QWidget* parent, moxTable* table, const char* field)
+{
+    Editor* editor = Bound<Editor>(parent, table, field);
+    if constexpr (requires { editor->setReadOnly(true); })
+        editor->setReadOnly(true);
+    else
+        editor->setEnabled(false);
+    return editor;
+}
+
 } // namespace vorders

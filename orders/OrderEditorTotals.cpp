@@ -116,6 +116,99 @@ bool HoldsText(const moxEdit* editor) { return editor && !editor->text().isEmpty
 
 } // namespace
 
+moxBaseGrid* MakeDiscountGrid(QWidget* parent, moxCodeList& categories)
+{
+    auto* grid = new moxBaseGrid(parent);
+    grid->setObjectName(QStringLiteral("DiscountList"));
+    grid->SetColCount(5);
+    grid->SetLockedRows(1);
+    auto* headings = new vui::ColumnHeadingCell(grid);
+    headings->SetShowLetters(false);
+    headings->SetUseWordWrap(true);
+    headings->SetHeadings({QString(), QStringLiteral("Discount Category"), QStringLiteral("% Discount"),
+                           QStringLiteral("Total In"), QStringLiteral("#")});
+    grid->SetLockedRowsCell(headings);
+    grid->SetRowHeight(0, 36);
+    auto* category = new moxCTEditCell(grid);
+    category->SetCodeList(&categories);
+    auto* percent = new moxNumericCell(grid);
+    percent->SetNumericType(moxNumericTypes::ntPercent);
+    percent->SetRangeLo(Currency());
+    percent->SetRangeHi(Hundred());
+    auto* target = new moxCTEditCell(grid);
+    target->SetCodeList(&categories);
+    auto* line = new moxNumericCell(grid);
+    line->SetNumericType(moxNumericTypes::ntInteger);
+    line->SetRangeLo(Currency::FromInt(1));
+    line->SetRangeHi(Currency::FromInt(moxTaxCalculator::TextLineCount));
+    const std::pair<int, vui::TableCell*> cells[] = {{1, category}, {2, percent}, {3, target}, {4, line}};
+    for (const auto& [col, cell] : cells)
+        grid->SetColDefaultCell(col, cell);
+    const int widths[] = {20, 150, 70, 150, 30};
+    for (int col = 0; col < 5; ++col)
+        grid->SetColWidth(col, widths[col]);
+    grid->setMinimumWidth(440);
+    return grid;
+}
+
+moxBaseGrid* MakeSalesSummaryGrid(QWidget* parent, moxCodeList& categories)
+{
+    auto* grid = new moxBaseGrid(parent);
+    grid->setObjectName(QStringLiteral("SalesSummary"));
+    grid->SetColCount(5);
+    grid->SetLockedRows(1);
+    auto* headings = new vui::ColumnHeadingCell(grid);
+    headings->SetShowLetters(false);
+    headings->SetUseWordWrap(true);
+    headings->SetHeadings({QStringLiteral("Sales Category"), QStringLiteral("Sales"), QStringLiteral("Costs"),
+                           QStringLiteral("% Cost/ Sales"), QStringLiteral("Sales % Of Category")});
+    grid->SetLockedRowsCell(headings);
+    grid->SetRowHeight(0, 36);
+    auto* categoryCell = new moxCTEditCell(grid);
+    categoryCell->SetCodeList(&categories);
+    grid->SetColDefaultCell(0, categoryCell);
+    for (int col = 1; col <= 4; ++col) {
+        auto* cell = new moxNumericCell(grid);
+        cell->SetNumericType(col <= 2 ? moxNumericTypes::ntCurrency : moxNumericTypes::ntPercent);
+        grid->SetColDefaultCell(col, cell);
+    }
+    // Wide enough for the headings and a percentage of a whole category.
+    const int widths[] = {129, 80, 80, 64, 80};
+    for (int col = 0; col < 5; ++col)
+        grid->SetColWidth(col, widths[col]);
+    grid->OnGetCellAttributes = [](vui::TableGrid&, int, int, moxCellAttributes& attributes) {
+        attributes.access = vui::CellAccess::otxReadOnly;
+    };
+    grid->SetRowLimit(1);   // sized to the code list once there are amounts to show
+    grid->setMinimumHeight(220);
+    grid->setMinimumWidth(460);
+    return grid;
+}
+
+bool SalesSummaryAmount(int col, Currency sales, Currency cost, Currency subTotal, Currency& amount)
+{
+    switch (col) {
+    case 1:
+        amount = sales;
+        return true;
+    case 2:
+        amount = cost;
+        return true;
+    case 3:
+        if (cost.IsZero() || sales.IsZero())
+            return false;
+        amount = cost * Hundred() / sales;
+        return true;
+    case 4:
+        if (sales.IsZero() || subTotal.IsZero())
+            return false;
+        amount = sales * Hundred() / subTotal;
+        return true;
+    default:
+        return false;
+    }
+}
+
 // ---- Making the controls
 
 void OrderEditor::MakeTotalsPanel()
@@ -232,36 +325,7 @@ void OrderEditor::MakeTotalsPanel()
     // Accounting page: the discounts.
     QWidget* accounting = Tax1Exemption->parentWidget()->parentWidget();
     auto* discounts = Box(QStringLiteral("Discounts"), accounting);
-    DiscountList = new moxBaseGrid(discounts);
-    DiscountList->setObjectName(QStringLiteral("DiscountList"));
-    DiscountList->SetColCount(5);
-    DiscountList->SetLockedRows(1);
-    auto* headings = new vui::ColumnHeadingCell(DiscountList);
-    headings->SetShowLetters(false);
-    headings->SetUseWordWrap(true);
-    headings->SetHeadings({QString(), QStringLiteral("Discount Category"), QStringLiteral("% Discount"),
-                           QStringLiteral("Total In"), QStringLiteral("#")});
-    DiscountList->SetLockedRowsCell(headings);
-    DiscountList->SetRowHeight(0, 36);
-    auto* category = new moxCTEditCell(DiscountList);
-    category->SetCodeList(&lists.clSalesCategory);
-    auto* percent = new moxNumericCell(DiscountList);
-    percent->SetNumericType(moxNumericTypes::ntPercent);
-    percent->SetRangeLo(Currency());
-    percent->SetRangeHi(Hundred());
-    auto* target = new moxCTEditCell(DiscountList);
-    target->SetCodeList(&lists.clSalesCategory);
-    auto* line = new moxNumericCell(DiscountList);
-    line->SetNumericType(moxNumericTypes::ntInteger);
-    line->SetRangeLo(Currency::FromInt(1));
-    line->SetRangeHi(Currency::FromInt(moxTaxCalculator::TextLineCount));
-    const std::pair<int, vui::TableCell*> cells[] = {{1, category}, {2, percent}, {3, target}, {4, line}};
-    for (const auto& [col, cell] : cells)
-        DiscountList->SetColDefaultCell(col, cell);
-    const int widths[] = {20, 150, 70, 150, 30};
-    for (int col = 0; col < 5; ++col)
-        DiscountList->SetColWidth(col, widths[col]);
-    DiscountList->setMinimumWidth(440);
+    DiscountList = MakeDiscountGrid(discounts, lists.clSalesCategory);
     FormOf(discounts)->addRow(DiscountList);
     auto* flatAmount = new moxNumericEdit(discounts);
     flatAmount->SetNumericType(moxNumericTypes::ntCurrency);
@@ -299,34 +363,7 @@ void OrderEditor::MakeTotalsPanel()
     // Miscellaneous page: sales and costs by category.
     QWidget* misc = FunctionCategory->parentWidget();
     auto* summary = Box(QStringLiteral("Sales && Cost Summary"), misc);
-    SalesSummary = new moxBaseGrid(summary);
-    SalesSummary->setObjectName(QStringLiteral("SalesSummary"));
-    SalesSummary->SetColCount(5);
-    SalesSummary->SetLockedRows(1);
-    auto* summaryHeadings = new vui::ColumnHeadingCell(SalesSummary);
-    summaryHeadings->SetShowLetters(false);
-    summaryHeadings->SetUseWordWrap(true);
-    summaryHeadings->SetHeadings({QStringLiteral("Sales Category"), QStringLiteral("Sales"), QStringLiteral("Costs"),
-                                  QStringLiteral("% Cost/ Sales"), QStringLiteral("Sales % Of Category")});
-    SalesSummary->SetLockedRowsCell(summaryHeadings);
-    SalesSummary->SetRowHeight(0, 36);
-    auto* categoryCell = new moxCTEditCell(SalesSummary);
-    categoryCell->SetCodeList(&lists.clSalesCategory);
-    SalesSummary->SetColDefaultCell(0, categoryCell);
-    for (int col = 1; col <= 4; ++col) {
-        auto* cell = new moxNumericCell(SalesSummary);
-        cell->SetNumericType(col <= 2 ? moxNumericTypes::ntCurrency : moxNumericTypes::ntPercent);
-        SalesSummary->SetColDefaultCell(col, cell);
-    }
-    // Wide enough for the headings and a percentage of a whole category.
-    const int summaryWidths[] = {129, 80, 80, 64, 80};
-    for (int col = 0; col < 5; ++col)
-        SalesSummary->SetColWidth(col, summaryWidths[col]);
-    SalesSummary->OnGetCellAttributes = [](vui::TableGrid&, int, int, moxCellAttributes& attributes) {
-        attributes.access = vui::CellAccess::otxReadOnly;
-    };
-    SalesSummary->SetRowLimit(1);
-    SalesSummary->setMinimumHeight(220);
+    SalesSummary = MakeSalesSummaryGrid(summary, lists.clSalesCategory);
     SalesSummary->OnGetCellData = [this](vui::TableGrid&, int row, int col, vui::CellData& data) {
         SalesSummaryGetCellData(row, col, data);
     };
@@ -610,30 +647,13 @@ void OrderEditor::SalesSummaryGetCellData(int row, int col, vui::CellData& data)
         const Currency sales = TaxCalculator->GetCategoryAmount(category);
         const Currency cost = TaxCalculator->GetCategoryCost(category);
         const Currency subTotal = TaxCalculator->GetTotal(TaxTotal::SubTotal);
-        switch (col) {
-        case 0:
+        if (col == 0) {
             m_cellCategory = category;
             data = &m_cellCategory;
             return;
-        case 1:
-            m_cellAmount = sales;
-            break;
-        case 2:
-            m_cellAmount = cost;
-            break;
-        case 3:
-            if (cost.IsZero() || sales.IsZero())
-                return;
-            m_cellAmount = cost * Hundred() / sales;
-            break;
-        case 4:
-            if (sales.IsZero() || subTotal.IsZero())
-                return;
-            m_cellAmount = sales * Hundred() / subTotal;
-            break;
-        default:
-            return;
         }
+        if (!SalesSummaryAmount(col, sales, cost, subTotal, m_cellAmount))
+            return;
         data = &m_cellAmount;
     } catch (const std::exception&) {
         // A cell the engine cannot answer stays empty.

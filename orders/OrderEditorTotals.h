@@ -6,6 +6,8 @@
 #include <functional>
 
 class QWidget;
+class moxBaseGrid;
+class moxCodeList;
 
 namespace vorders {
 
@@ -36,5 +38,15 @@ private:
     std::function<void()> m_enter;
     std::function<void()> m_leave;
 };
+
+// The discount grid of the editors' Accounting page: category, per cent, target category and
+// text line per sales category, for a moxDiscountEditManager.
+moxBaseGrid* MakeDiscountGrid(QWidget* parent, moxCodeList& categories);
+// The read-only "Sales && Cost Summary" grid: a sales category a row below the heading, its sales,
+// costs, costs per sales and share of the sub-total.
+moxBaseGrid* MakeSalesSummaryGrid(QWidget* parent, moxCodeList& categories);
+// An amount column (1 to 4) of that grid; false leaves the cell blank (a quotient by zero).
+bool SalesSummaryAmount(int col, vbase::Currency sales, vbase::Currency cost, vbase::Currency subTotal,
+                        vbase::Currency& amount);
 
 } // namespace vorders

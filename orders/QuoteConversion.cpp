@@ -162,6 +162,7 @@ int ConvertQuoteToOrder(int quoteTransactionNumber, ConversionEntry entry)
     int orderTransaction = 0;
     int orderNumber = 0;
     bool bookingConfirmed = true;
+    bool quoteGone = false;
     try {
         // The locks are released only after the quote is gone, so a second conversion waits.
         vrooms::TemporaryLocks locks;
@@ -182,34 +183,40 @@ int ConvertQuoteToOrder(int quoteTransactionNumber, ConversionEntry entry)
             }
             // Read again under the lock: another program may have changed or converted it.
             quote->Refresh();
-            if (!quote->Locate(TransactionNumber, quoteTransactionNumber))
-                return 0;
-            vrooms::InOneTransaction([&] {
-                const std::unique_ptr<moxTable> order = OpenHeaders(module, module.Orders);
-                MakeOrder(*quote, *order);
-                orderTransaction = order->FieldByName(TransactionNumber).AsInteger();
-                orderNumber = order->FieldByName(OrderNumber).AsInteger();
-                CopyPhones(module, quoteTransactionNumber, orderTransaction);
-                ShowStatusMessage(QStringLiteral("Copying detail lines . . ."));
-                const std::unique_ptr<moxOrderedTable> quoteLines = LinesOf(module, *quote);
-                const std::unique_ptr<moxOrderedTable> orderLines = LinesOf(module, *order);
-                orderLines->AppendLinesFrom(*quoteLines);
-                bookingConfirmed = ConfirmBooking(module, booking, *quote);
-                MarkRegisterConverted(module, quoteTransactionNumber, orderNumber);
-                ReassignNotes(module.db(), quoteTransactionNumber, orderTransaction, module.Orders.TableName());
-                // The live lines go without their register copies, which stay with the register.
-                vdb::Table liveLines(module.db(), module.DetailLines.TableName());
-                liveLines.Open();
-                while (liveLines.Locate(QStringLiteral("Owner Transaction Number"), quoteTransactionNumber))
-                    liveLines.Delete();
-                quote->Delete();
-                return true;
-            });
+            quoteGone = !quote->Locate(TransactionNumber, quoteTransactionNumber);
+            if (!quoteGone)
+                vrooms::InOneTransaction([&] {
+                    const std::unique_ptr<moxTable> order = OpenHeaders(module, module.Orders);
+                    MakeOrder(*quote, *order);
+                    orderTransaction = order->FieldByName(TransactionNumber).AsInteger();
+                    orderNumber = order->FieldByName(OrderNumber).AsInteger();
+                    CopyPhones(module, quoteTransactionNumber, orderTransaction);
+                    ShowStatusMessage(QStringLiteral("Copying detail lines . . ."));
+                    const std::unique_ptr<moxOrderedTable> quoteLines = LinesOf(module, *quote);
+                    const std::unique_ptr<moxOrderedTable> orderLines = LinesOf(module, *order);
+                    orderLines->AppendLinesFrom(*quoteLines);
+                    bookingConfirmed = ConfirmBooking(module, booking, *quote);
+                    MarkRegisterConverted(module, quoteTransactionNumber, orderNumber);
+                    ReassignNotes(module.db(), quoteTransactionNumber, orderTransaction, module.Orders.TableName());
+                    // The live lines go without their register copies, which stay with the register.
+                    vdb::Table liveLines(module.db(), module.DetailLines.TableName());
+                    liveLines.Open();
+                    while (liveLines.Locate(QStringLiteral("Owner Transaction Number"), quoteTransactionNumber))
+                        liveLines.Delete();
+                    quote->Delete();
+                    return true;
+                });
         }
     } catch (const std::exception& error) {
         module.Orders.Refresh();
         module.Quotes.Refresh();
         vui::ShowError(error);
+        return 0;
+    }
+    if (quoteGone) {
+        // Told once its locks are gone, so the other program is not held up by the box.
+        vui::ShowMessage(QStringLiteral("Quote #%1 is no longer on file: another user has converted or voided it.")
+                             .arg(quoteNumber));
         return 0;
     }
     if (!bookingConfirmed)

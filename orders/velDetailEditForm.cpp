@@ -29,6 +29,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <cstdlib>
 
 namespace {
 
@@ -60,6 +61,31 @@ vbase::Currency Value(const vdb::Table& table, const char* field)
 }
 
 } // namespace
+
+vbase::Currency vorders::CostPricePercent(vbase::Currency extendedCost, vbase::Currency extendedPrice)
+{
+    if (extendedPrice == vbase::Currency() || extendedCost == vbase::Currency())
+        return {};
+    return vbase::Currency::FromRaw(extendedCost.Raw() * 100 * vbase::Currency::Scale / extendedPrice.Raw());
+}
+
+void vorders::ReopenOnCallersLine(vui::Form& form, moxTable& header, moxOrderedTable& detail, const TFormLaunchInfo& info)
+{
+    moxOrderedTable& callerLines = *info.DetailTable;
+    moxTable* owner = callerLines.LinkOwner();
+    const int recNo = callerLines.RecNo();
+    CloseFormTables(form);
+    if (owner) {
+        header.SetTableName(owner->TableName());
+        header.SetMonitor(owner);
+    }
+    detail.SetMonitor(&callerLines);
+    OpenFormTables(form);
+    header.Locate(TransactionNumber, std::abs(info.Id));
+    detail.Relink();
+    if (recNo >= 1 && detail.RecordCount() >= recNo)
+        detail.SetRecNo(recNo);
+}
 
 TDetailForm::TDetailForm(QWidget* parent) : vui::Form(parent)
 {
@@ -237,20 +263,7 @@ void TDetailForm::FirstShow()
     TFormLaunchInfo* info = FormLaunchInfo(*this);
     if (!info || !info->DetailTable)
         return;
-    moxOrderedTable& callerLines = *info->DetailTable;
-    moxTable* owner = callerLines.LinkOwner();
-    const int recNo = callerLines.RecNo();
-    CloseFormTables(*this);
-    if (owner) {
-        Header->SetTableName(owner->TableName());
-        Header->SetMonitor(owner);
-    }
-    Detail->SetMonitor(&callerLines);
-    OpenFormTables(*this);
-    Header->Locate(TransactionNumber, std::abs(info->Id));
-    Detail->Relink();
-    if (recNo >= 1 && Detail->RecordCount() > 0)
-        Detail->SetRecNo(recNo);
+    vorders::ReopenOnCallersLine(*this, *Header, *Detail, *info);
     TCodeLists& lists = RequireMainDatabase().CodeLists();
     if (info->Id < 1) {
         m_newLine = true;
@@ -331,12 +344,7 @@ void TDetailForm::RecalcExtended(moxNumericEdit* unit, moxNumericEdit* extended,
 
 void TDetailForm::RecalcPercent()
 {
-    const vbase::Currency price = ExtendedPrice->GetAsCurrency();
-    const vbase::Currency cost = ExtendedCost->GetAsCurrency();
-    if (price == vbase::Currency() || cost == vbase::Currency())
-        pCostPrice->SetAsPercent(vbase::Currency());
-    else
-        pCostPrice->SetAsPercent(vbase::Currency::FromRaw(cost.Raw() * 100 * vbase::Currency::Scale / price.Raw()));
+    pCostPrice->SetAsPercent(vorders::CostPricePercent(ExtendedCost->GetAsCurrency(), ExtendedPrice->GetAsCurrency()));
 }
 
 void TDetailForm::UnitPriceValidate()

@@ -2,6 +2,8 @@
 
 #include "platform/ui/Form.h"
 
+#include "platform/base/Currency.h"
+
 #include <QString>
 
 class QLabel;
@@ -16,6 +18,16 @@ class moxNumericEdit;
 class moxOrderedTable;
 class moxTable;
 class moxToolBar;
+struct TFormLaunchInfo;
+
+namespace vorders {
+// A line's "% Cost/Price": 0 when either amount is zero.
+vbase::Currency CostPricePercent(vbase::Currency extendedCost, vbase::Currency extendedPrice);
+// A line form launched on the caller's lines: its header table becomes the caller's header table,
+// both follow the caller's tables as monitors, and the form stands on the caller's header (the
+// launch id's absolute value) and current line.
+void ReopenOnCallersLine(vui::Form& form, moxTable& header, moxOrderedTable& detail, const TFormLaunchInfo& info);
+} // namespace vorders
 
 // "Detail Form": one detail line of an order or quote with every field. Its line table takes the
 // caller's as its monitor, so a post here runs the caller's own line rules. A new line exists,

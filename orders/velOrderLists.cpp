@@ -13,6 +13,7 @@
 #include "core/velCodeLists.h"
 #include "core/velGeneralSupport.h"
 #include "core/velMainControlPanel.h"
+#include "core/velMainControlPanelWindows.h"
 #include "core/velMainDatabase.h"
 #include "core/velProgramClosing.h"
 #include "core/velRegisteredForms.h"
@@ -37,6 +38,20 @@
 using vorders::OrderListKind;
 
 namespace {
+
+// The item-requirement windows are the control panel's single windows, set to current orders.
+// Until their classes are registered, choosing one says "Not available yet".
+void ShowCurrentRequirements(const QString& className)
+{
+    try {
+        TMainControlPanelForm* panel = MainControlPanel();
+        if (!panel)
+            throw std::runtime_error(NotAvailableYetText);
+        panel->SingleWindows().Show(className, TSingleWindowMode::CurrentOnly);
+    } catch (const std::exception& error) {
+        vui::ShowError(error);
+    }
+}
 
 using T = moxToolBarButtonTypes;
 
@@ -96,10 +111,12 @@ TOrderListForm::TOrderListForm(const OrderListKind& kind, QWidget* parent) : vui
         mnuPrint = new QMenu(this);
         connect(mnuPrint->addAction(QStringLiteral("Lists, Contracts, Work Orders")), &QAction::triggered, this,
                 [this] { Print(); });
-        // placeholder: the item-requirement forms are not built yet.
-        for (const char* entry : {"Weekly Item Requirements", "Any Period Item Requirements"})
+        const std::pair<const char*, const char*> requirements[] = {
+            {"Weekly Item Requirements", "TItemRequirementsParametersForm"},
+            {"Any Period Item Requirements", "TItemRequirementsParametersAnyPeriodForm"}};
+        for (const auto& [entry, form] : requirements)
             connect(mnuPrint->addAction(Text(entry)), &QAction::triggered, this,
-                    [] { vui::ShowMessage(Text(NotAvailableYetText)); });
+                    [form] { ShowCurrentRequirements(Text(form)); });
         ToolBar->SetDropDownMenu(T::tbbPrint, mnuPrint);
     }
 

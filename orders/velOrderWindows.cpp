@@ -7,6 +7,7 @@
 #include "orders/velContractForm.h"
 #include "orders/velCopyInfoForm.h"
 #include "orders/velDetailEditForm.h"
+#include "orders/velDetailEditRegisterForm.h"
 #include "orders/velOrderLists.h"
 #include "orders/velPricePerPersonAllocationForm.h"
 #include "orders/velQuoteForm.h"
@@ -37,6 +38,7 @@ void RegisterOrderWindows()
     RegisterWindowClass(QStringLiteral("TContractForm"), [] { return std::make_unique<TContractForm>(); });
     RegisterWindowClass(QStringLiteral("TCopyInfoForm"), [] { return std::make_unique<TCopyInfoForm>(); });
     RegisterWindowClass(QStringLiteral("TDetailForm"), [] { return std::make_unique<TDetailForm>(); });
+    RegisterWindowClass(QStringLiteral("TDetailRegisterForm"), [] { return std::make_unique<TDetailRegisterForm>(); });
     RegisterWindowClass(QStringLiteral("TReBuildTotals"), [] { return std::make_unique<TReBuildTotals>(); });
     RegisterWindowClass(QStringLiteral("TQuoteForm"), [] { return std::make_unique<TQuoteForm>(); });
     for (const vorders::OrderListKind* kind : {&vorders::QuoteListKind(), &vorders::ContractListKind()})

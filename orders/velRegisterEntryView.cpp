@@ -1,8 +1,10 @@
 #include "orders/velRegisterEntryView.h"
 
+#include "components/data/mxOrderedTable.h"
 #include "components/data/mxTable.h"
 #include "components/editors/mxCTEdit.h"
 #include "components/editors/mxDateEdit.h"
+#include "components/editors/mxDiscountEditManager.h"
 #include "components/editors/mxEdit.h"
 #include "components/editors/mxLabels.h"
 #include "components/editors/mxNumericEdit.h"
@@ -23,6 +25,7 @@
 #include "core/velRegisteredForms.h"
 #include "core/velUserRights.h"
 #include "orders/OrderEditorBinding.h"
+#include "orders/OrderEditorTotals.h"
 #include "orders/OrderListSupport.h"
 #include "orders/velHeaderDetailSupport.h"
 #include "orders/velPricePerPersonAllocation.h"
@@ -58,27 +61,18 @@ QString Text(const char* text)
     return QString::fromLatin1(text);
 }
 
-template <class Editor>
-Editor* ReadOnly(QWidget* parent, moxTable* table, const char* field)
-{
-    Editor* editor = vorders::Bound<Editor>(parent, table, field);
-    if constexpr (std::is_base_of_v<QLineEdit, Editor>)
-        editor->setReadOnly(true);
-    else
-        editor->setEnabled(false);
-    return editor;
-}
+using vorders::BoundReadOnly;
 
 moxNumericEdit* Amount(QWidget* parent, moxTable* table, const char* field)
 {
-    auto* editor = ReadOnly<moxNumericEdit>(parent, table, field);
+    auto* editor = BoundReadOnly<moxNumericEdit>(parent, table, field);
     editor->SetNumericType(moxNumericTypes::ntCurrency);
     return editor;
 }
 
 moxNumericEdit* Count(QWidget* parent, moxTable* table, const char* field)
 {
-    auto* editor = ReadOnly<moxNumericEdit>(parent, table, field);
+    auto* editor = BoundReadOnly<moxNumericEdit>(parent, table, field);
     editor->SetNumericType(moxNumericTypes::ntInteger);
     return editor;
 }
@@ -136,8 +130,10 @@ TRegisterEntryForm::TRegisterEntryForm(const vorders::RegisterEntryKind& kind, Q
     Contract = new moxTable(module.db(), kind.table(module).TableName(), this);
     Contract->setObjectName(QStringLiteral("Contract"));
     Contract->SetIndexName(QStringLiteral("by Transaction Number"));
-    Details = new moxTable(module.db(), module.DetailLinesRegister.TableName(), this);
+    Details = new moxOrderedTable(module.db(), module.DetailLinesRegister.TableName(), this);
     Details->setObjectName(QStringLiteral("Details"));
+    Details->SetLinkOwner(Contract);
+    Details->SetLinkOwnerFields(TransactionNumber);
     PhoneNumbers = new moxTable(module.db(), module.PhoneNumbers.TableName(), this);
     PhoneNumbers->setObjectName(QStringLiteral("PhoneNumbers"));
     PhoneNumbers->SetMonitor(&module.PhoneNumbers);
@@ -155,6 +151,8 @@ TRegisterEntryForm::TRegisterEntryForm(const vorders::RegisterEntryKind& kind, Q
     addClient->setObjectName(QStringLiteral("addClient"));
     Room = new moxTable(module.db(), module.Rooms.TableName(), this);
     Room->setObjectName(QStringLiteral("Room"));
+    SeatCaps = new moxTable(module.db(), module.SeatingCapacities.TableName(), this);
+    SeatCaps->setObjectName(QStringLiteral("SeatCaps"));
 
     ToolBar = new moxToolBar(this);
     ToolBar->SetShownButtons({T::tbbHelp, T::tbbDesktop, T::tbbPrint, T::tbbZoomIn, T::tbbClose, T::tbbStatus});
@@ -182,6 +180,7 @@ TRegisterEntryForm::TRegisterEntryForm(const vorders::RegisterEntryKind& kind, Q
     ToolBar->OnZoomIn = [this](moxToolBar&) { ZoomIn(); };
     ToolBar->OnPrint = [this](moxToolBar&) { Print(); };
     OnShow = [this] { FormShow(); };
+    Contract->AfterScroll = [this](vdb::Table&) { ReadCategoryAmounts(); };
 
     ToolBar->Loaded();
     for (moxBaseGrid* grid : {LineGrid, PhoneGrid, DepositGrid})
@@ -202,28 +201,35 @@ QWidget* TRegisterEntryForm::BuildSummary()
     columns->addLayout(left, 1);
     columns->addLayout(right, 1);
 
-    auto* functionDate = ReadOnly<moxDateEdit>(page, Contract, "Function Date");
+    auto* functionDate = BoundReadOnly<moxDateEdit>(page, Contract, "Function Date");
     Row(*left, QStringLiteral("&Function Date"), functionDate);
     lFunctionDateWords = new QLabel(page);
     left->addRow(QString(), lFunctionDateWords);
-    Row(*left, QStringLiteral("Function &Name"), ReadOnly<moxEdit>(page, Contract, "Function Name"));
-    Row(*left, QStringLiteral("Start &Time"), ReadOnly<moxTimeEdit>(page, Contract, "Start Time"));
-    Row(*left, QStringLiteral("&End Time"), ReadOnly<moxTimeEdit>(page, Contract, "End Time"));
-    Row(*left, QStringLiteral("Client &In At"), ReadOnly<moxTimeEdit>(page, Contract, "Client In At"));
-    Row(*left, QStringLiteral("Client &Out At"), ReadOnly<moxTimeEdit>(page, Contract, "Client Out At"));
-    Row(*left, QStringLiteral("&Room"), ReadOnly<moxEdit>(page, Contract, "Room Short Name"));
-    BookingNumber = ReadOnly<moxEdit>(page, Contract, "Booking Number");
+    Row(*left, QStringLiteral("Function &Name"), BoundReadOnly<moxEdit>(page, Contract, "Function Name"));
+    Row(*left, QStringLiteral("Start &Time"), BoundReadOnly<moxTimeEdit>(page, Contract, "Start Time"));
+    Row(*left, QStringLiteral("&End Time"), BoundReadOnly<moxTimeEdit>(page, Contract, "End Time"));
+    Row(*left, QStringLiteral("Client &In At"), BoundReadOnly<moxTimeEdit>(page, Contract, "Client In At"));
+    Row(*left, QStringLiteral("Client &Out At"), BoundReadOnly<moxTimeEdit>(page, Contract, "Client Out At"));
+    Row(*left, QStringLiteral("&Room"), BoundReadOnly<moxEdit>(page, Contract, "Room Short Name"));
+    BookingNumber = BoundReadOnly<moxEdit>(page, Contract, "Booking Number");
     lBookingNumber = Row(*left, QStringLiteral("&Booking Number"), BookingNumber);
-    Row(*left, QStringLiteral("Expected &Guests"), Count(page, Contract, "Expected Guest Total"));
-    Row(*left, QStringLiteral("Guaranteed"), Count(page, Contract, "Guaranteed Guest Count"));
-    edtCustomerNumber = ReadOnly<moxEdit>(page, Contract, "Customer Number");
+    GuestTotal = Count(page, Contract, "Expected Guest Total");
+    Row(*left, QStringLiteral("Expected &Guests"), GuestTotal);
+    Guaranty = Count(page, Contract, "Guaranteed Guest Count");
+    Row(*left, QStringLiteral("Guaranteed"), Guaranty);
+    edtCustomerNumber = BoundReadOnly<moxEdit>(page, Contract, "Customer Number");
     Row(*left, QStringLiteral("Customer N&umber"), edtCustomerNumber);
-    Row(*left, QStringLiteral("Com&pany Name"), ReadOnly<moxEdit>(page, Contract, "Customer Company Name"));
-    Row(*left, QStringLiteral("Contact"), ReadOnly<moxEdit>(page, Contract, "Customer Contact"));
+    Row(*left, QStringLiteral("Com&pany Name"), BoundReadOnly<moxEdit>(page, Contract, "Customer Company Name"));
+    Row(*left, QStringLiteral("Contact"), BoundReadOnly<moxEdit>(page, Contract, "Customer Contact"));
     lAccountStatus = new moxLabel(page);
     lAccountStatus->setVisible(false);
     left->addRow(QString(), lAccountStatus);
 
+    SeatingStyle = BoundReadOnly<moxCTEdit>(page, Contract, "Seating Style");
+    SeatingStyle->SetCodeList(&RequireMainDatabase().CodeLists().clSeatingStyles);
+    Row(*right, QStringLiteral("Seating St&yle"), SeatingStyle);
+    RoomCapacity = Shown(page, moxNumericTypes::ntInteger);
+    Row(*right, QStringLiteral("Capacity"), RoomCapacity);
     PackagePricing = new QComboBox(page);
     PackagePricing->setEnabled(false);
     Row(*right, QStringLiteral("Pac&kage Pricing"), PackagePricing);
@@ -261,6 +267,17 @@ QWidget* TRegisterEntryForm::BuildDetails()
 {
     auto* page = new QWidget(this);
     auto* layout = new QVBoxLayout(page);
+    auto* counts = new QHBoxLayout;
+    DetailGuestTotal = Count(page, Contract, "Expected Guest Total");
+    DetailGuaranty = Shown(page, moxNumericTypes::ntInteger);
+    for (const auto& [caption, editor] : {std::pair{"Total", DetailGuestTotal}, std::pair{"Guaranty", DetailGuaranty}}) {
+        auto* label = new QLabel(QString::fromLatin1(caption), page);
+        label->setBuddy(editor);
+        counts->addWidget(label);
+        counts->addWidget(editor);
+    }
+    counts->addStretch(1);
+    layout->addLayout(counts);
     LineGrid = ListGrid(page, "LineList", Details, 5);
     using vrooms::AddColumn;
     AddColumn<moxEditCell>(*LineGrid, 1, 110, QStringLiteral("Catalog Short Name"), Details);
@@ -293,19 +310,28 @@ QWidget* TRegisterEntryForm::BuildDetails()
 QWidget* TRegisterEntryForm::BuildAccounting()
 {
     auto* page = new QWidget(this);
-    auto* layout = new QVBoxLayout(page);
+    auto* columns = new QHBoxLayout(page);
+    auto* layout = new QVBoxLayout;
+    columns->addLayout(layout, 1);
+    columns->addWidget(BuildDiscounts(page));
     auto* form = new QFormLayout;
     layout->addLayout(form);
-    Row(*form, QStringLiteral("Purchase &Order"), ReadOnly<moxEdit>(page, Contract, "Purchase Order Number"));
-    Row(*form, QStringLiteral("&Bill To Account"), ReadOnly<moxEdit>(page, Contract, "Bill To Account"));
-    Row(*form, VelmoraGlobals::Instance().ShortTax1Name + QStringLiteral(" Exemption"),
-        ReadOnly<moxEdit>(page, Contract, "Tax 1 Exemption"));
-    Row(*form, VelmoraGlobals::Instance().ShortTax2Name + QStringLiteral(" Exemption"),
-        ReadOnly<moxEdit>(page, Contract, "Tax 2 Exemption"));
+    Row(*form, QStringLiteral("Purchase &Order"), BoundReadOnly<moxEdit>(page, Contract, "Purchase Order Number"));
+    Row(*form, QStringLiteral("&Bill To Account"), BoundReadOnly<moxEdit>(page, Contract, "Bill To Account"));
+    const VelmoraGlobals& site = VelmoraGlobals::Instance();
+    const QString* taxNames[] = {&site.ShortTax1Name, &site.ShortTax2Name};
+    const bool inUse[] = {site.UseTax1, site.UseTax2};
+    for (int tax = 0; tax < 2; ++tax) {
+        TaxExemption[tax] = BoundReadOnly<moxEdit>(page, Contract, tax == 0 ? "Tax 1 Exemption" : "Tax 2 Exemption");
+        Row(*form, *taxNames[tax] + QStringLiteral(" Exemption"), TaxExemption[tax])->setVisible(inUse[tax]);
+        TaxExemption[tax]->setVisible(inUse[tax]);
+    }
     lBillingCustomer = new QLabel(page);
     form->addRow(QStringLiteral("Billed To"), lBillingCustomer);
-    if (!m_kind.isOrder)
+    if (!m_kind.isOrder) {
+        layout->addStretch(1);
         return page;
+    }
     Row(*form, QStringLiteral("Deposits"), Amount(page, Contract, "Amount Deposit Total"));
     Row(*form, QStringLiteral("Balance"), Amount(page, Contract, "Amount Balance"));
     DepositGrid = ListGrid(page, "DepositList", Deposits, 4);
@@ -329,6 +355,38 @@ QWidget* TRegisterEntryForm::BuildAccounting()
     return page;
 }
 
+// The header's discount set as the editors show it, nothing of it editable.
+QWidget* TRegisterEntryForm::BuildDiscounts(QWidget* page)
+{
+    TCodeLists& lists = RequireMainDatabase().CodeLists();
+    auto* box = new QGroupBox(QStringLiteral("Discounts"), page);
+    auto* form = new QFormLayout(box);
+    DiscountList = vorders::MakeDiscountGrid(box, lists.clSalesCategory);
+    DiscountList->SetAccess(vui::CellAccess::otxReadOnly);
+    form->addRow(DiscountList);
+    auto* flatAmount = new moxNumericEdit(box);
+    flatAmount->SetNumericType(moxNumericTypes::ntCurrency);
+    flatAmount->setReadOnly(true);
+    auto* flatCategory = new moxCTEdit(box);
+    flatCategory->setEnabled(false);
+    auto* flatLine = new moxNumericEdit(box);
+    flatLine->setReadOnly(true);
+    Row(*form, QStringLiteral("F&lat Discount Amount"), flatAmount);
+    Row(*form, QStringLiteral("Flat Discount Category"), flatCategory);
+    Row(*form, QStringLiteral("Flat Discount Line #"), flatLine);
+    DiscountEditor = new moxDiscountEditManager(VelmoraGlobals::Instance().DefaultDiscountCategory, this);
+    DiscountEditor->SetCodeList(&lists.clSalesCategory);
+    DiscountEditor->SetPercentGrid(DiscountList);
+    DiscountEditor->SetFlatAmountField(flatAmount);
+    DiscountEditor->SetFlatSCatField(flatCategory);
+    DiscountEditor->SetFlatLineField(flatLine);
+    DiscountEditor->SetDataTable(Contract);
+    DiscountEditor->SetDataField(QStringLiteral("Discounts"));
+    // As wide as the grid needs; the deposits beside take the rest.
+    box->setMaximumWidth(DiscountList->minimumWidth() + 40);
+    return box;
+}
+
 QWidget* TRegisterEntryForm::BuildMiscellaneous()
 {
     TCodeLists& lists = RequireMainDatabase().CodeLists();
@@ -336,11 +394,11 @@ QWidget* TRegisterEntryForm::BuildMiscellaneous()
     auto* layout = new QVBoxLayout(page);
     auto* form = new QFormLayout;
     layout->addLayout(form);
-    Row(*form, QStringLiteral("Sa&lesperson"), ReadOnly<moxEdit>(page, Contract, "Salesperson"));
-    auto* type = ReadOnly<moxCTEdit>(page, Contract, "Function Type");
+    Row(*form, QStringLiteral("Sa&lesperson"), BoundReadOnly<moxEdit>(page, Contract, "Salesperson"));
+    auto* type = BoundReadOnly<moxCTEdit>(page, Contract, "Function Type");
     type->SetCodeList(&lists.clFunctionType);
     Row(*form, QStringLiteral("Function &Type"), type);
-    auto* category = ReadOnly<moxCTEdit>(page, Contract, "Function Category");
+    auto* category = BoundReadOnly<moxCTEdit>(page, Contract, "Function Category");
     category->SetCodeList(&lists.clFunctionCategories);
     Row(*form, QStringLiteral("Function Cate&gory"), category);
     PhoneGrid = ListGrid(page, "PhoneList", PhoneNumbers, 2);
@@ -348,7 +406,17 @@ QWidget* TRegisterEntryForm::BuildMiscellaneous()
     AddColumn<moxCTEditCell>(*PhoneGrid, 1, 110, QStringLiteral("Phone Type"), PhoneNumbers)
         ->SetCodeList(&lists.clPhoneTypes);
     AddColumn<moxEditCell>(*PhoneGrid, 2, 160, QStringLiteral("Phone Number"), PhoneNumbers);
-    layout->addWidget(PhoneGrid, 1);
+    auto* columns = new QHBoxLayout;
+    columns->addWidget(PhoneGrid, 1);
+    auto* summary = new QGroupBox(QStringLiteral("Sales && Cost Summary"), page);
+    auto* summaryLayout = new QVBoxLayout(summary);
+    SalesSummary = vorders::MakeSalesSummaryGrid(summary, lists.clSalesCategory);
+    SalesSummary->OnGetCellData = [this](vui::TableGrid&, int row, int col, vui::CellData& data) {
+        SalesSummaryGetCellData(row, col, data);
+    };
+    summaryLayout->addWidget(SalesSummary);
+    columns->addWidget(summary);
+    layout->addLayout(columns, 1);
     return page;
 }
 
@@ -361,24 +429,24 @@ QWidget* TRegisterEntryForm::BuildHistory()
     VoidPanel = new QGroupBox(QStringLiteral("Voided"), page);
     VoidPanel->setObjectName(QStringLiteral("VoidPanel"));
     auto* voids = new QFormLayout(VoidPanel);
-    VoidReason = ReadOnly<moxCTEdit>(VoidPanel, Contract, "Void Reason");
+    VoidReason = BoundReadOnly<moxCTEdit>(VoidPanel, Contract, "Void Reason");
     VoidReason->SetCodeList(&lists.clVoidReasons);
     Row(*voids, QStringLiteral("Reason For Void"), VoidReason);
-    Row(*voids, QStringLiteral("Void &Notes"), ReadOnly<moxEdit>(VoidPanel, Contract, "Void Notes"));
+    Row(*voids, QStringLiteral("Void &Notes"), BoundReadOnly<moxEdit>(VoidPanel, Contract, "Void Notes"));
     layout->addWidget(VoidPanel);
 
     if (m_kind.isOrder) {
         InvoicePanel = new QGroupBox(QStringLiteral("Invoiced"), page);
         InvoicePanel->setObjectName(QStringLiteral("InvoicePanel"));
         auto* invoice = new QFormLayout(InvoicePanel);
-        Row(*invoice, QStringLiteral("&Invoice Number"), ReadOnly<moxEdit>(InvoicePanel, Contract, "Invoice Number"));
-        Row(*invoice, QStringLiteral("Invoiced &On"), ReadOnly<moxDateEdit>(InvoicePanel, Contract, "Invoice Date"));
+        Row(*invoice, QStringLiteral("&Invoice Number"), BoundReadOnly<moxEdit>(InvoicePanel, Contract, "Invoice Number"));
+        Row(*invoice, QStringLiteral("Invoiced &On"), BoundReadOnly<moxDateEdit>(InvoicePanel, Contract, "Invoice Date"));
         layout->addWidget(InvoicePanel);
     } else {
         ConvertedPanel = new QGroupBox(QStringLiteral("Converted"), page);
         ConvertedPanel->setObjectName(QStringLiteral("ConvertedPanel"));
         auto* converted = new QFormLayout(ConvertedPanel);
-        Row(*converted, QStringLiteral("N&otes"), ReadOnly<moxEdit>(ConvertedPanel, Contract, "Void Notes"));
+        Row(*converted, QStringLiteral("N&otes"), BoundReadOnly<moxEdit>(ConvertedPanel, Contract, "Void Notes"));
         layout->addWidget(ConvertedPanel);
     }
     layout->addStretch(1);
@@ -389,10 +457,10 @@ QWidget* TRegisterEntryForm::BuildAdditionalClient()
 {
     AdditionalClient = new QWidget(this);
     auto* form = new QFormLayout(AdditionalClient);
-    edtAddCustomerNumber = ReadOnly<moxEdit>(AdditionalClient, Contract, "Add Customer Number");
+    edtAddCustomerNumber = BoundReadOnly<moxEdit>(AdditionalClient, Contract, "Add Customer Number");
     Row(*form, QStringLiteral("Client &#"), edtAddCustomerNumber);
-    Row(*form, QStringLiteral("Company &Name"), ReadOnly<moxEdit>(AdditionalClient, Contract, "Add Company Name"));
-    Row(*form, QStringLiteral("C&ontact"), ReadOnly<moxEdit>(AdditionalClient, Contract, "Add Company Contact"));
+    Row(*form, QStringLiteral("Company &Name"), BoundReadOnly<moxEdit>(AdditionalClient, Contract, "Add Company Name"));
+    Row(*form, QStringLiteral("C&ontact"), BoundReadOnly<moxEdit>(AdditionalClient, Contract, "Add Company Contact"));
     return AdditionalClient;
 }
 
@@ -423,7 +491,7 @@ void TRegisterEntryForm::FormShow()
 void TRegisterEntryForm::RangeOwnedTables()
 {
     const int owner = Contract->IsEmpty() ? 0 : Contract->FieldByName(TransactionNumber).AsInteger();
-    Details->SetRange({owner}, {owner});
+    Details->Relink();
     PhoneNumbers->SetRange({owner}, {owner});
     if (Deposits) {
         const int order = Contract->IsEmpty() ? 0 : Contract->FieldByName(Text(m_kind.numberField)).AsInteger();
@@ -463,6 +531,7 @@ void TRegisterEntryForm::ShowRecord()
         TaxAmount[tax]->setVisible(shown);
         lTaxAmount[tax]->setVisible(shown);
     }
+    ShowStates();
     const int addNumber = Contract->FieldByName(QStringLiteral("Add Customer Number")).AsInteger();
     const bool withAdditional = addNumber > 0 && addClient->Locate(CustomerNumber, addNumber);
     Pages->setTabVisible(Pages->indexOf(AdditionalClient), withAdditional);
@@ -471,6 +540,60 @@ void TRegisterEntryForm::ShowRecord()
     CostPercent->SetAsPercent(total == vbase::Currency() || cost == vbase::Currency()
                                   ? vbase::Currency()
                                   : cost * vbase::Currency::FromInt(100) / total);
+    DiscountEditor->Reload();
+    SalesSummary->SetRowLimit(RequireMainDatabase().CodeLists().clSalesCategory.UsedEntries() + 1);
+}
+
+void TRegisterEntryForm::ReadCategoryAmounts()
+{
+    m_sales = {};
+    m_costs = {};
+    if (Contract->IsEmpty())
+        return;
+    try {
+        m_sales = SalesCategoryAmounts::FromBytes(Contract->FieldByName(QStringLiteral("Sales")).AsBytes());
+        m_costs = SalesCategoryAmounts::FromBytes(Contract->FieldByName(QStringLiteral("Costs")).AsBytes());
+    } catch (const std::exception&) {
+        // An unreadable blob shows as zeros.
+        m_sales = {};
+        m_costs = {};
+    }
+}
+
+void TRegisterEntryForm::SalesSummaryGetCellData(int row, int col, vui::CellData& data)
+{
+    const int category = row - 1;
+    if (category < 0 || category >= SalesCategoryAmounts::Count || Contract->IsEmpty())
+        return;
+    if (col == 0) {
+        m_cellCategory = category;
+        data = &m_cellCategory;
+        return;
+    }
+    if (vorders::SalesSummaryAmount(col, m_sales.values[std::size_t(category)], m_costs.values[std::size_t(category)],
+                                    CurrencyOf(*Contract, "Amount Sub Total"), m_cellAmount))
+        data = &m_cellAmount;
+}
+
+// The warning colours of the editors, on what the register holds.
+void TRegisterEntryForm::ShowStates()
+{
+    for (int tax = 0; tax < 2; ++tax) {
+        const S state = TaxExemption[tax]->text().isEmpty() ? S::msNormal : S::msWarn;
+        TaxExemption[tax]->SetMsgState(state);
+        TaxAmount[tax]->SetMsgState(state);
+    }
+    if (GuestTotal->MsgState() != S::msError)
+        Guaranty->SetMsgState(GuestTotal->GetAsInteger() < Guaranty->GetAsInteger() ? S::msWarn : S::msNormal);
+    DetailGuaranty->SetAsInteger(Guaranty->GetAsInteger());
+    DetailGuaranty->SetMsgState(Guaranty->MsgState());
+
+    // The room's capacity in the header's seating style, 0 when the room has none for it.
+    const QString room = Contract->FieldByName(QStringLiteral("Room Short Name")).AsString();
+    const int style = Contract->FieldByName(QStringLiteral("Seating Style")).AsInteger();
+    const bool found = !room.isEmpty() && SeatCaps->Locate(QStringLiteral("Room Short Name;Seating Style"), {room, style});
+    const int capacity = found ? SeatCaps->FieldByName(QStringLiteral("Seating Capacity")).AsInteger() : 0;
+    RoomCapacity->SetAsInteger(capacity);
 }
 
 // Per-person values are stored per person: shown as they are, never divided by the guests again.
@@ -559,8 +682,9 @@ void TRegisterEntryForm::ZoomIn()
         if (!vorders::MoveToActiveRow(*LineGrid, *Details))
             return;
         options.Id = Contract->FieldByName(TransactionNumber).AsInteger();
+        options.DetailTable = Details;
         options.InsertBefore = true;
-        const int result = ShowRegisteredModalForm(QStringLiteral("TDetailRegisterForm"), options);
+        const int result = ShowRegisteredModalDetailForm(QStringLiteral("TDetailRegisterForm"), options);
         if (result > 0 && Details->Locate(TransactionNumber, result))
             vorders::ResyncToRecord(*LineGrid, Details->RecNo());
     }

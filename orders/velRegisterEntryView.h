@@ -1,6 +1,9 @@
 #pragma once
 
+#include "components/data/mxOrderBlobs.h"
+#include "platform/base/Currency.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/TableGrid.h"
 
 #include <QString>
 
@@ -13,9 +16,11 @@ class QComboBox;
 class QTabWidget;
 class moxBaseGrid;
 class moxCTEdit;
+class moxDiscountEditManager;
 class moxEdit;
 class moxLabel;
 class moxNumericEdit;
+class moxOrderedTable;
 class moxTable;
 class moxToolBar;
 
@@ -43,13 +48,14 @@ public:
 
     moxToolBar* ToolBar = nullptr;
     moxTable* Contract = nullptr;
-    moxTable* Details = nullptr;
+    moxOrderedTable* Details = nullptr;
     moxTable* PhoneNumbers = nullptr;
     moxTable* Deposits = nullptr;   // orders only
     moxTable* Client = nullptr;
     moxTable* BillingCustomer = nullptr;
     moxTable* addClient = nullptr;
     moxTable* Room = nullptr;
+    moxTable* SeatCaps = nullptr;
     QMenu* mnuTools = nullptr;
     QAction* miCopy[2] = {};
     QTabWidget* Pages = nullptr;
@@ -74,17 +80,28 @@ public:
     moxNumericEdit* TotalPerPerson = nullptr;   // orders only
     moxNumericEdit* CostPercent = nullptr;
     moxNumericEdit* TaxAmount[2] = {};
+    moxEdit* TaxExemption[2] = {};
+    moxNumericEdit* GuestTotal = nullptr;
+    moxNumericEdit* Guaranty = nullptr;
+    moxNumericEdit* DetailGuestTotal = nullptr;
+    moxNumericEdit* DetailGuaranty = nullptr;   // the guaranty's copy on the Details tab
+    moxCTEdit* SeatingStyle = nullptr;
+    moxNumericEdit* RoomCapacity = nullptr;
     QLabel* lTaxAmount[2] = {};
     QPushButton* btnCalculator = nullptr;
     QWidget* AdditionalClient = nullptr;
     moxBaseGrid* LineGrid = nullptr;
     moxBaseGrid* PhoneGrid = nullptr;
     moxBaseGrid* DepositGrid = nullptr;
+    moxBaseGrid* DiscountList = nullptr;
+    moxDiscountEditManager* DiscountEditor = nullptr;
+    moxBaseGrid* SalesSummary = nullptr;
 
 private:
     QWidget* BuildSummary();
     QWidget* BuildDetails();
     QWidget* BuildAccounting();
+    QWidget* BuildDiscounts(QWidget* page);
     QWidget* BuildMiscellaneous();
     QWidget* BuildHistory();
     QWidget* BuildAdditionalClient();
@@ -93,8 +110,16 @@ private:
     void ShowPackagePricing();
     void RangeOwnedTables();
     void ShowClients();
+    void ShowStates();
+    void ReadCategoryAmounts();
+    void SalesSummaryGetCellData(int row, int col, vui::CellData& data);
     QString OpenerClass() const;
 
     const vorders::RegisterEntryKind& m_kind;
     bool m_shown = false;
+    // The header's "Sales" and "Costs", for the sales summary.
+    SalesCategoryAmounts m_sales{};
+    SalesCategoryAmounts m_costs{};
+    int m_cellCategory = 0;
+    vbase::Currency m_cellAmount;
 };

@@ -1,4 +1,6 @@
 #include "components/data/mxOrderedTable.h"
+#include "components/forms/mxTypSupStatus.h"
+#include "core/NamedLocks.h"
 #include "core/VelmoraGlobals.h"
 #include "core/velGeneralSupport.h"
 #include "orders/OrderEditor.h"
@@ -7,6 +9,7 @@
 #include "platform/ui/ScriptedMessageBoxes.h"
 #include "tests/orders/velOrdersFixture.h"
 #include "tests/rooms/RoomBookTestFixture.h"
+#include "tests/support/ForkedProcess.h"
 
 #include <QAction>
 #include <QPointer>
@@ -340,5 +343,136 @@ TEST_P(QuoteConversionLockTest, NoCancelOrARefusedLockChangeNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, QuoteConversionLockTest, vtest::Storages(), vtest::CaseName());
+
+// A second program that converts quotes: forked before this one opens anything, answering yes to
+// every question. While it waits for a lock it says "waiting" once, and keeps trying. Commands:
+//   open               its own central data module and room-book tables, as ALICE
+//   convert <tno>      ConvertQuoteToOrder from the quote list, answered "<order tno>|<last box text>"
+//   close
+std::unique_ptr<ForkedProcess> StartConverter(const vdb::DatabaseLocation& site)
+{
+    return std::make_unique<ForkedProcess>([site](ForkedProcess::Channel& channel) {
+        class Waiting final : public TLockWaiter {
+        public:
+            explicit Waiting(ForkedProcess::Channel& channel) : m_channel(channel) {}
+            void ProcessMessages() override {}
+            void ShowWaitWindow(const QString&, const QString&) override { m_channel.Send("waiting"); }
+            bool StopRequested() override { return false; }
+            void Pause() override {}
+            void CloseWaitWindow() override {}
+
+        private:
+            ForkedProcess::Channel& m_channel;
+        };
+        vdb::AliasFile aliases(site.directory + QStringLiteral("/converter-aliases.ini"));
+        aliases.SetAlias(QStringLiteral("Velmora"), site);
+        SetStatusBarSink([](const QString&) {});   // no "Please wait" window in this program
+        std::unique_ptr<TMainDatabase> module;
+        std::unique_ptr<TRoomBookSupportTables> support;
+        for (std::string line = channel.Receive(); !line.empty(); line = channel.Receive()) {
+            const QString command = QString::fromStdString(line).section(QLatin1Char(' '), 0, 0);
+            const QString argument = QString::fromStdString(line).section(QLatin1Char(' '), 1);
+            std::string answer = "ok";
+            try {
+                if (command == QLatin1String("open")) {
+                    SetCurrentUserName(QStringLiteral("ALICE"));
+                    module = std::make_unique<TMainDatabase>(aliases, QStringList{});
+                    module->db().SetUserName(QStringLiteral("ALICE"));
+                    module->Locks().SetLockWaiter(std::make_unique<Waiting>(channel));
+                    support = std::make_unique<TRoomBookSupportTables>(*module);
+                } else if (command == QLatin1String("convert")) {
+                    vui::ScriptedMessageBoxes boxes;
+                    boxes.Answer(ModalResult::Yes);
+                    const int order = vorders::ConvertQuoteToOrder(argument.toInt(), ConversionEntry::QuoteList);
+                    answer = std::to_string(order) + "|" + boxes.LastText().toStdString();
+                } else if (command == QLatin1String("close")) {
+                    support.reset();
+                    module.reset();
+                }
+            } catch (const std::exception& error) {
+                answer = error.what();
+            }
+            channel.Send(answer);
+        }
+        return 0;
+    });
+}
+
+class QuoteConversionRaceTest : public QuoteConversionTest {
+protected:
+    void SetUp() override
+    {
+        m_converter = StartConverter(SiteLocation());
+        QuoteConversionTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        ASSERT_EQ(m_converter->Ask("open"), "ok");
+    }
+
+    void TearDown() override
+    {
+        if (m_converter) {
+            EXPECT_EQ(m_converter->Ask("close"), "ok");
+            EXPECT_EQ(m_converter->Wait(), 0);
+            m_converter.reset();
+        }
+        QuoteConversionTest::TearDown();
+    }
+
+    std::unique_ptr<ForkedProcess> m_converter;
+};
+
+// Both programs convert the one quote at once: the other program has the quote's and the
+// booking's locks and waits for the room day, which this program holds, when this program starts
+// its own conversion and waits in turn. One order results, with all of the quote; this program is
+// told the quote is gone and changes nothing.
+TEST_P(QuoteConversionRaceTest, TwoProgramsConvertingOneQuoteMakeOneOrder)
+{
+    const int booking = AddBooking(false);
+    const int quote = AddQuote(booking);
+    const QString quoteNumber = QString::number(QuoteNumberOf(quote));
+    const QString roomDay = QStringLiteral("20240612HALL");
+    ASSERT_TRUE(Module().Locks().AcquireSemaphore(nullptr, roomDay, {}));
+    m_converter->Send("convert " + std::to_string(quote));
+    ASSERT_EQ(m_converter->Receive(), "waiting") << "the other program waits for the room day";
+
+    std::string theirs;
+    auto& wait = Wait(-1);
+    wait.OnPause = [&](int pause) {
+        if (pause != 1)
+            return;
+        Module().Locks().ReleaseSemaphore(roomDay);
+        theirs = m_converter->Receive();
+    };
+    m_boxes.Answer(ModalResult::Yes);
+    EXPECT_EQ(vorders::ConvertQuoteToOrder(quote, ConversionEntry::QuoteList), 0);
+    EXPECT_GE(m_wait.pauses, 1) << "this conversion waited for the other";
+    ASSERT_EQ(m_wait.userTexts.size(), std::size_t(1));
+    EXPECT_TRUE(m_wait.userTexts.front().contains(QStringLiteral("ALICE"))) << m_wait.userTexts.front().toStdString();
+
+    const QString theirText = QString::fromStdString(theirs);
+    const int order = theirText.section(QLatin1Char('|'), 0, 0).toInt();
+    ASSERT_GT(order, 0) << theirs;
+    EXPECT_TRUE(theirText.section(QLatin1Char('|'), 1).startsWith(QStringLiteral("Quote %1 converted to Order #").arg(quoteNumber)))
+        << theirs;
+    EXPECT_EQ(m_boxes.LastText(),
+              QStringLiteral("Quote #%1 is no longer on file: another user has converted or voided it.").arg(quoteNumber));
+    EXPECT_FALSE(Texts().join(QLatin1Char('\n')).contains(QStringLiteral("converted to Order")));
+
+    EXPECT_EQ(Count("OrderHeaders.DB", "Booking Number", booking), 1) << "one order";
+    EXPECT_EQ(Count("QuoteHeaders.DB", "Transaction Number", quote), 0);
+    EXPECT_EQ(Count("DetailLines.DB", "Owner Transaction Number", order), 2);
+    EXPECT_EQ(Count("DetailLines.DB", "Owner Transaction Number", quote), 0);
+    EXPECT_EQ(Count("PhoneNumbers.DB", "Owner Transaction Number", order), 2);
+    EXPECT_EQ(Count("StickOnNotes.DB", "Owner Transaction Number", order), 1);
+    EXPECT_EQ(Value("QuoteHeadersRegister.DB", quote, "State").AsInteger(), 2);
+    vdb::Table bookings(Db(), QStringLiteral("RoomBook.DB"));
+    bookings.Open();
+    ASSERT_TRUE(bookings.Locate(QStringLiteral("Booking Number"), booking));
+    EXPECT_TRUE(bookings.FieldByName(QStringLiteral("Confirmed")).AsBoolean());
+    EXPECT_TRUE(vtest::LockRows(Db()).empty()) << "neither program keeps a lock";
+}
+
+INSTANTIATE_TEST_SUITE_P(Storages, QuoteConversionRaceTest, vtest::Storages(), vtest::CaseName());
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "components/grid/mxBaseGrid.h"
 #include "components/grid/mxBaseTableCell.h"
 #include "components/toolbar/mxToolBar.h"
+#include "core/velMainControlPanel.h"
+#include "core/velMainControlPanelWindows.h"
 #include "core/velWindowRegistry.h"
 #include "orders/OrderListKind.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
@@ -14,6 +16,7 @@
 #include <QPalette>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -377,6 +380,46 @@ TEST_P(OrderListTest, TheQuoteListKeepsEachUsersOrder)
     }
     const auto again = OpenList(vorders::QuoteListKind());
     EXPECT_EQ(again->MainTable->IndexName(), QStringLiteral("by Date & Time"));
+}
+
+// The contract list's requirement prints open the program's single requirement windows, set to
+// current orders; a window not built yet says so.
+TEST_P(OrderListTest, TheRequirementPrintsOpenTheSingleWindowsForCurrentOrders)
+{
+    class StandInRequirements final : public vui::Form, public TCurrentOnlySwitch {
+    public:
+        void SetCurrentOnly(bool currentOnly) override { this->currentOnly = currentOnly; }
+        std::optional<bool> currentOnly;
+    };
+    TMainControlPanelForm panel;
+    RegisterWindowClass(QStringLiteral("TItemRequirementsParametersForm"),
+                        [] { return std::make_unique<StandInRequirements>(); });
+    const auto list = OpenList(vorders::ContractListKind());
+    ASSERT_NE(list->mnuPrint, nullptr);
+    const auto entry = [&](const char* text) {
+        for (QAction* action : list->mnuPrint->actions())
+            if (action->text() == QLatin1String(text))
+                return action;
+        ADD_FAILURE() << text;
+        return static_cast<QAction*>(nullptr);
+    };
+    vui::ScriptedMessageBoxes boxes;
+    entry("Weekly Item Requirements")->trigger();
+    auto* weekly = dynamic_cast<StandInRequirements*>(panel.SingleWindows().Window(QStringLiteral("TItemRequirementsParametersForm")));
+    ASSERT_NE(weekly, nullptr);
+    EXPECT_EQ(weekly->currentOnly, true);
+    EXPECT_TRUE(weekly->isVisible());
+    weekly->currentOnly.reset();
+    entry("Weekly Item Requirements")->trigger();
+    EXPECT_EQ(panel.SingleWindows().Window(QStringLiteral("TItemRequirementsParametersForm")), weekly) << "one window, kept";
+    EXPECT_EQ(weekly->currentOnly, true);
+    EXPECT_TRUE(boxes.Shown().empty());
+    entry("Any Period Item Requirements")->trigger();
+    EXPECT_TRUE(boxes.LastText().contains(QString::fromLatin1(NotAvailableYetText))) << boxes.LastText().toStdString();
+    panel.SingleWindows().Free(QStringLiteral("TItemRequirementsParametersForm"));
+    list->close();
+    // The work area was worked out beside this panel; later tests of the program have none.
+    ComputeWorkArea(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, OrderListTest, vtest::Storages(), vtest::CaseName());

@@ -9,6 +9,13 @@
 #include "core/velRegisteredForms.h"
 #include "core/velWindowRegistry.h"
 #include "orders/RegisterListKind.h"
+#include "components/data/mxOrderBlobs.h"
+#include "components/data/mxOrderedTable.h"
+#include "components/editors/mxCheckList.h"
+#include "components/editors/mxDateEdit.h"
+#include "components/editors/mxDiscountEditManager.h"
+#include "orders/OrderListSupport.h"
+#include "orders/velDetailEditRegisterForm.h"
 #include "orders/velRegisterEntryView.h"
 #include "platform/db/Database.h"
 #include "platform/ui/PopupMenu.h"
@@ -16,15 +23,19 @@
 #include "tests/orders/OrderListsFixture.h"
 #include "tests/support/EventLoop.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -386,6 +397,200 @@ TEST_P(RegisterListTest, ZoomInOnPhonesAndDepositsNeedsTheRightToChangeThem)
         view->ZoomIn();
         // The editors are not registered in this program: trying to open one says so.
         EXPECT_EQ(!boxes.Shown().empty(), c.opens) << c.area << c.level;
+        view->close();
+        vtest::ProcessEventsFor(1);
+    }
+}
+
+// The discount set, the sales and costs and the warning colours come from what the register holds.
+TEST_P(RegisterListTest, AnEntryViewShowsDiscountsSalesAndWarningColours)
+{
+    using S = moxMessageStates;
+    vtest::StoreRow(Db(), QStringLiteral("RoomSeatingCapacities.db"),
+                    {{TransactionNumber, 7001}, {QStringLiteral("Room Short Name"), QStringLiteral("Hall")},
+                     {QStringLiteral("Seating Style"), 2}, {QStringLiteral("Seating Capacity"), 120}});
+    TDiscountSet discounts;
+    FillDiscountSet(discounts, 3, 1, QStringLiteral("Discount"));
+    discounts.entries[3].percent = vtest::Money("10");
+    SalesCategoryAmounts sales;
+    SalesCategoryAmounts costs;
+    sales.values[3] = vtest::Money("400.00");
+    costs.values[3] = vtest::Money("100.00");
+    sales.values[4] = vtest::Money("400.00");
+    struct Case {
+        const char* exemption;
+        int guaranteed;
+        int style;
+        S exemptionState;
+        S guarantyState;
+        int capacity;
+    };
+    // An unfocused editor shows its normal state as none.
+    const Case cases[] = {{"EX-1", 90, 2, S::msWarn, S::msWarn, 120}, {"", 80, 1, S::msNone, S::msNone, 0}};
+    for (const Case& c : cases) {
+        const int tno = OrderRow(0, {{QStringLiteral("Tax 1 Exemption"), QString::fromLatin1(c.exemption)},
+                                     {QStringLiteral("Expected Guest Total"), 80},
+                                     {QStringLiteral("Guaranteed Guest Count"), c.guaranteed},
+                                     {QStringLiteral("Room Short Name"), QStringLiteral("Hall")},
+                                     {QStringLiteral("Seating Style"), c.style},
+                                     {QStringLiteral("Amount Sub Total"), vbase::Variant(vtest::Money("800.00"))},
+                                     {QStringLiteral("Amount Tax 1"), vbase::Variant(vtest::Money("80.00"))},
+                                     {QStringLiteral("Discounts"), discounts.ToBytes()},
+                                     {QStringLiteral("Sales"), sales.ToBytes()},
+                                     {QStringLiteral("Costs"), costs.ToBytes()}});
+        TRegisterEntryForm* view = OpenView(vorders::OrderEntryKind(), tno);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->TaxExemption[0]->MsgState(), c.exemptionState) << c.exemption;
+        EXPECT_EQ(view->TaxAmount[0]->MsgState(), c.exemptionState) << c.exemption;
+        EXPECT_EQ(view->Guaranty->MsgState(), c.guarantyState) << c.guaranteed;
+        EXPECT_EQ(view->DetailGuaranty->GetAsInteger(), c.guaranteed);
+        EXPECT_EQ(view->DetailGuaranty->MsgState(), c.guarantyState);
+        EXPECT_EQ(view->RoomCapacity->GetAsInteger(), c.capacity) << "style " << c.style;
+
+        const auto cell = [](moxBaseGrid& grid, int row, int col) -> std::optional<vbase::Currency> {
+            vui::CellData data;
+            grid.OnGetCellData(grid, row, col, data);
+            if (auto* const* amount = std::get_if<vbase::Currency*>(&data))
+                return **amount;
+            return std::nullopt;
+        };
+        moxBaseGrid& summary = *view->SalesSummary;
+        EXPECT_EQ(summary.RowLimit(), Module().CodeLists().clSalesCategory.UsedEntries() + 1);
+        // Row n shows category n - 1: sales, costs, costs per sales, share of the sub-total.
+        EXPECT_EQ(cell(summary, 4, 1), vtest::Money("400.00"));
+        EXPECT_EQ(cell(summary, 4, 2), vtest::Money("100.00"));
+        EXPECT_EQ(cell(summary, 4, 3), vtest::Money("25"));
+        EXPECT_EQ(cell(summary, 4, 4), vtest::Money("50"));
+        EXPECT_EQ(cell(summary, 5, 3), std::nullopt) << "no costs: no quotient";
+        EXPECT_EQ(cell(summary, 6, 1), vbase::Currency());
+        EXPECT_EQ(cell(summary, 6, 4), std::nullopt) << "no sales: no share";
+
+        moxBaseGrid& grid = *view->DiscountList;
+        EXPECT_EQ(view->DiscountEditor->GetPercent(3), vtest::Money("10"));
+        EXPECT_EQ(cell(grid, grid.LockedRows() + 3, 2), vtest::Money("10"));
+        if (c.guarantyState == S::msWarn) {
+            view->Pages->setCurrentIndex(2);
+            vtest::ProcessEventsFor(2);
+            Grab(*view, "h-reg-entry-accounting.png");
+            view->Pages->setCurrentIndex(3);
+            vtest::ProcessEventsFor(2);
+            Grab(*view, "h-reg-entry-misc.png");
+            view->Pages->setCurrentIndex(0);
+            vtest::ProcessEventsFor(2);
+            Grab(*view, "h-reg-entry-summary2.png");
+        }
+        ExpectFits(*view);
+        view->close();
+        vtest::ProcessEventsFor(1);
+    }
+}
+
+// Zoom In on a line opens the register line view over the view's own lines, read-only, and the
+// grid stays on the line that was shown.
+TEST_P(RegisterListTest, ZoomInOnALineShowsTheRegisteredLine)
+{
+    vtest::StoreRow(Db(), QStringLiteral("Catalog.DB"),
+                    {{TransactionNumber, 7101}, {QStringLiteral("Catalog Short Name"), QStringLiteral("WINE")},
+                     {QStringLiteral("Minimum Order Quantity"), vbase::Variant(vtest::Money("6"))}});
+    const int tno = OrderRow(0, {{QStringLiteral("Expected Guest Total"), 40}});
+    struct Line {
+        const char* title;
+        const char* item;
+        const char* cost;
+        const char* price;
+        vbase::Variant returnBy;
+        vbase::Variant returned;
+        bool minimumShown;
+        const char* percent;
+        moxMessageStates returnedState;
+    };
+    const Line lines[] = {
+        {"Soup", "", "0.00", "80.00", {}, {}, false, "0", moxMessageStates::msNone},
+        {"Wine", "WINE", "30.00", "120.00", Day(2024, 6, 5), Day(2024, 6, 3), true, "25", moxMessageStates::msWarn},
+        {"Glasses", "GONE", "10.00", "10.00", Day(2024, 6, 5), Day(2024, 6, 7), false, "100", moxMessageStates::msNone}};
+    int sequence = 0;
+    for (const Line& line : lines)
+        vtest::StoreRow(Db(), QStringLiteral("DetailLinesRegister.DB"),
+                        {{TransactionNumber, 7200 + ++sequence}, {QStringLiteral("Owner Transaction Number"), tno},
+                         {QStringLiteral("Sequence Number"), sequence * 1000000},
+                         {QStringLiteral("Title"), QString::fromLatin1(line.title)},
+                         {QStringLiteral("Catalog Short Name"), QString::fromLatin1(line.item)},
+                         {QStringLiteral("Extended Cost"), vbase::Variant(vtest::Money(line.cost))},
+                         {QStringLiteral("Extended Price"), vbase::Variant(vtest::Money(line.price))},
+                         {QStringLiteral("Return By"), line.returnBy},
+                         {QStringLiteral("When Returned"), line.returned},
+                         {QStringLiteral("Print On Flag 1"), true}});
+    TRegisterEntryForm* view = OpenView(vorders::OrderEntryKind(), tno);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->Details->RecordCount(), 3);
+    for (int row = 1; row <= 3; ++row) {
+        const Line& line = lines[row - 1];
+        view->Pages->setCurrentIndex(1);
+        view->LineGrid->SetActiveRow(row + view->LineGrid->LockedRows() - 1);
+        view->LineGrid->setFocus();
+        vtest::ProcessEventsFor(2);
+        bool seen = false;
+        QTimer::singleShot(0, view, [&] {
+            auto* form = qobject_cast<TDetailRegisterForm*>(QApplication::activeModalWidget());
+            ASSERT_NE(form, nullptr);
+            seen = true;
+            EXPECT_EQ(form->windowTitle(), QStringLiteral("Detail Form"));
+            EXPECT_EQ(form->Detail->FieldByName(QStringLiteral("Title")).AsString(), QString::fromLatin1(line.title));
+            EXPECT_EQ(form->Header->TableName().toLower(), QStringLiteral("orderheadersregister.db"));
+            EXPECT_EQ(form->MinOrderQuantity->isVisibleTo(form), line.minimumShown) << line.title;
+            if (line.minimumShown) {
+                EXPECT_EQ(form->MinOrderQuantity->GetAsCurrency(), vtest::Money("6"));
+            }
+            EXPECT_EQ(form->pCostPrice->GetAsCurrency(), vtest::Money(line.percent)) << line.title;
+            EXPECT_EQ(form->WhenReturned->MsgState(), line.returnedState) << line.title;
+            EXPECT_TRUE(form->PrintOn->isVisibleTo(form));
+            moxCodeList& flags = Module().CodeLists().clPrintOnFlags;
+            EXPECT_TRUE(form->PrintOn->ItemChecked(form->PrintOn->IndexOf(flags.GetDescription(1))));
+            EXPECT_FALSE(form->PrintOn->ItemChecked(form->PrintOn->IndexOf(flags.GetDescription(0))));
+            for (const QLineEdit* editor : form->findChildren<QLineEdit*>())
+                EXPECT_TRUE(editor->isReadOnly()) << editor->objectName().toStdString();
+            for (const QPlainTextEdit* editor : form->findChildren<QPlainTextEdit*>())
+                EXPECT_TRUE(editor->isReadOnly());
+            EXPECT_FALSE(form->ToolBar->EnabledButtons().Contains(moxToolBarButtonTypes::tbbSave));
+            if (line.minimumShown) {
+                ExpectFits(*form);
+                vtest::ProcessEventsFor(2);
+                Grab(*form, "h-reg-line-view.png");
+            }
+            form->close();
+        });
+        view->ZoomIn();
+        EXPECT_TRUE(seen) << line.title;
+        vtest::ProcessEventsFor(2);
+        EXPECT_EQ(vorders::ActiveRecord(*view->LineGrid), row) << "the grid stays on the shown line";
+    }
+    view->close();
+    vtest::ProcessEventsFor(1);
+}
+
+// The line view keeps its print-on flags from users without the right to see them.
+TEST_P(RegisterListTest, TheLineViewHidesThePrintOnFlagsWithoutTheRight)
+{
+    const int tno = OrderRow(0);
+    vtest::StoreRow(Db(), QStringLiteral("DetailLinesRegister.DB"),
+                    {{TransactionNumber, 7301}, {QStringLiteral("Owner Transaction Number"), tno},
+                     {QStringLiteral("Sequence Number"), 1000000}, {QStringLiteral("Title"), QStringLiteral("Soup")}});
+    for (const int level : {0, 1}) {
+        LogInWith({{"Contracts", 1}, {"Print On Flags", level}});
+        TRegisterEntryForm* view = OpenView(vorders::OrderEntryKind(), tno);
+        ASSERT_NE(view, nullptr);
+        view->Pages->setCurrentIndex(1);
+        view->LineGrid->setFocus();
+        vtest::ProcessEventsFor(2);
+        std::optional<bool> shown;
+        QTimer::singleShot(0, view, [&] {
+            if (auto* form = qobject_cast<TDetailRegisterForm*>(QApplication::activeModalWidget())) {
+                shown = form->PrintOn->isVisibleTo(form);
+                form->close();
+            }
+        });
+        view->ZoomIn();
+        EXPECT_EQ(shown, level >= 1) << level;
         view->close();
         vtest::ProcessEventsFor(1);
     }
