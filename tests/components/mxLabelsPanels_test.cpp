@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "tests/support/EventLoop.h"
 #include "tests/components/mxTypSupTestApp.h"
+#include "tests/support/WindowShot.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -170,9 +171,7 @@ TEST(AuditPanel, InANarrowFormEveryEntryStaysInSight)
     EXPECT_EQ(panel->height(), 83);
     EXPECT_EQ(panel->geometry().bottom(), window.height() - 1);
     ExpectEveryEntryVisible(*panel);
-    const QString grabTo = qEnvironmentVariable("VELMORA_AUDIT_GRAB");
-    if (!grabTo.isEmpty())
-        window.grab().save(grabTo);
+    vtest::SaveWindowShot(window, QStringLiteral("panel-two-rows"));
 
     // Made wide again, the panel goes back to its one row.
     window.resize(700, 200);

@@ -8,10 +8,10 @@
 #include "core/velWindowRegistry.h"
 #include "orders/velCopyInfoParameters.h"
 #include "tests/orders/OrderEditorSaveFixture.h"
+#include "tests/support/WindowShot.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QTabWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -414,7 +414,7 @@ TEST_P(DepositVoid, TheGridShowsLockedDepositsAsWarningsAndHidesWithoutTheRight)
     EXPECT_TRUE(allowed);
     editor.Pages->setCurrentIndex(2);
     editor.resize(1000, 640);
-    editor.grab().save(QDir::temp().filePath(QStringLiteral("h-oed2b-accounting.png")));
+    vtest::SaveWindowShot(editor, QStringLiteral("accounting"));
     m_editor.reset();
 
     LogInWith({{Kind().rightsArea, 2}});

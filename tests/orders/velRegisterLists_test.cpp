@@ -471,13 +471,13 @@ TEST_P(RegisterListTest, AnEntryViewShowsDiscountsSalesAndWarningColours)
         if (c.guarantyState == S::msWarn) {
             view->Pages->setCurrentIndex(2);
             vtest::ProcessEventsFor(2);
-            Grab(*view, "h-reg-entry-accounting.png");
+            vtest::SaveWindowShot(*view, QStringLiteral("entry-accounting"));
             view->Pages->setCurrentIndex(3);
             vtest::ProcessEventsFor(2);
-            Grab(*view, "h-reg-entry-misc.png");
+            vtest::SaveWindowShot(*view, QStringLiteral("entry-misc"));
             view->Pages->setCurrentIndex(0);
             vtest::ProcessEventsFor(2);
-            Grab(*view, "h-reg-entry-summary2.png");
+            vtest::SaveWindowShot(*view, QStringLiteral("entry-summary2"));
         }
         ExpectFits(*view);
         view->close();
@@ -555,7 +555,7 @@ TEST_P(RegisterListTest, ZoomInOnALineShowsTheRegisteredLine)
             if (line.minimumShown) {
                 ExpectFits(*form);
                 vtest::ProcessEventsFor(2);
-                Grab(*form, "h-reg-line-view.png");
+                vtest::SaveWindowShot(*form, QStringLiteral("line-view"));
             }
             form->close();
         });

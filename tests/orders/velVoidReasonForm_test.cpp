@@ -6,9 +6,9 @@
 #include "platform/ui/WorkArea.h"
 #include "tests/core/velMainDatabaseFixture.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/WindowShot.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QTimer>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -108,7 +108,7 @@ TEST_F(VoidReasonDialog, OnlyTheNotesMaySpellCheckAndAHeldReasonIsReadWithoutSho
         // It fits a 1280x720 screen with its frame; a look at it.
         const QRect frame = dialog.frameGeometry();
         EXPECT_EQ(vui::FittedFrame(frame, QRect(0, 0, 1280, 720)).size(), frame.size());
-        dialog.grab().save(QDir::temp().filePath(QStringLiteral("h-oed2b-void-reason.png")));
+        vtest::SaveWindowShot(dialog, QStringLiteral("void-reason"));
         dialog.ToolBar->ClickButton(T::tbbCancel);
     });
     m_dialog->Hold({3, QStringLiteral("Moved")});

@@ -15,9 +15,9 @@
 #include "reporting/mogTextField.h"
 #include "reporting/moxRichTx.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/WindowShot.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -321,9 +321,7 @@ TEST_F(DesignerMenus, TheDisplayValuesDialogIsUsedByKeyboardAndFitsTheScreen)
         EXPECT_EQ(QApplication::focusWidget(), form.edtFalseText) << "the label's mnemonic";
         const QRect frame = form.frameGeometry();
         EXPECT_EQ(vui::FittedFrame(frame, QRect(0, 0, 1280, 720)).size(), frame.size());
-        form.grab().save(QDir(m_dir.path()).filePath(QStringLiteral("logical-values.png")));
-        if (const QByteArray shots = qgetenv("VELMORA_REPORT_SHOTS"); !shots.isEmpty())
-            form.grab().save(QDir(QString::fromLocal8Bit(shots)).filePath(QStringLiteral("logical-values.png")));
+        vtest::SaveWindowShot(form, QStringLiteral("logical-values"));
         form.ToolBar->ClickButton(T::tbbCancel);
     }));
 }

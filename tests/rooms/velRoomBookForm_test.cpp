@@ -7,7 +7,7 @@
 #include "components/grid/mxIndexSelector.h"
 #include "components/grid/mxTableSearcher.h"
 #include "tests/rooms/RoomFormsTestFixture.h"
-#include "tests/rooms/WindowShot.h"
+#include "tests/support/WindowShot.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -203,7 +203,7 @@ TEST_P(RoomBookFormTest, OrderListAndSearchForWorkOnTheRoomsOfTheRoomBook)
     QTest::keyClicks(&search, QStringLiteral("ha"));
     search.KeyDelayTimer().OnTimer();
     EXPECT_EQ(form.RoomBook->ActiveRow(), 1);
-    vtest::SaveWindowShot(form, QStringLiteral("h-rooms3-room-book"));
+    vtest::SaveWindowShot(form, QStringLiteral("room-book"));
 }
 
 TEST_P(RoomBookFormTest, TheToolsMenuShowsAndHidesTheLegendAndFollowsItsCloseBox)

@@ -159,7 +159,7 @@ TEST_P(RoomBookingPickerTest, OrderListReordersTheRoomsAndSearchForMakesTheFound
     EXPECT_EQ(search.text(), QStringLiteral("SNUG"));
     EXPECT_EQ(picker.RoomBook->ActiveRow(), 2);
     EXPECT_EQ(picker.RoomBook->ActiveCol(), column) << "the day stays";
-    vtest::SaveWindowShot(picker, QStringLiteral("h-rooms3-picker"));
+    vtest::SaveWindowShot(picker, QStringLiteral("picker"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, RoomBookingPickerTest, vtest::Storages(), vtest::CaseName());
