@@ -4,8 +4,11 @@
 #include "components/textformats/mxFormattedTextCell.h"
 #include "components/textformats/mxFormattedTextPicker.h"
 #include "components/toolbar/mxToolBar.h"
+#include "core/velWindowRegistry.h"
 #include "orders/OrderEditorTimes.h"
+#include "orders/velOrderWindows.h"
 #include "tests/orders/OrderEditorFixture.h"
+#include "tests/support/EventLoop.h"
 
 #include <QComboBox>
 #include <QDragMoveEvent>
@@ -18,6 +21,18 @@ namespace {
 
 using vorders::OrderEditor;
 using namespace vcatalog;
+
+// Stands in for the line editor: counts its shows and closes at once.
+class StandInLineEditor final : public vui::Form {
+public:
+    explicit StandInLineEditor(int& shown)
+    {
+        OnShow = [this, &shown] {
+            ++shown;
+            QMetaObject::invokeMethod(this, [this] { SetModalResult(vui::ModalResult::Cancel); close(); }, Qt::QueuedConnection);
+        };
+    }
+};
 
 class OrderEditorLines : public vtest::OrderEditorTest {
 protected:
@@ -291,6 +306,30 @@ TEST_P(OrderEditorLines, WithoutTheRightNoHandlerChangesALine)
     EXPECT_EQ(Sequences(editor), before);
     EXPECT_EQ(Titles(*editor.Details), (QStringList{"A", "B"}));
     EXPECT_EQ(RowCount(QStringLiteral("DetailLines.DB")), 2);
+}
+
+TEST_P(OrderEditorLines, InsertBeforeAndAfterOpenTheLineEditorOnlyWithTheRight)
+{
+    int shown = 0;
+    for (const int level : {1, 2}) {
+        LogInWith({{Kind().rightsArea, level}});
+        OrderEditor& editor = OpenWithLines({"A"});
+        WindowRegistry().RegisterWindowClass(QStringLiteral("TDetailForm"),
+                                             [&] { return std::make_unique<StandInLineEditor>(shown); });
+        shown = 0;
+        for (const bool before : {true, false}) {
+            ASSERT_TRUE(vtest::ShowActive(editor));
+            editor.DetailList->setFocus();
+            ASSERT_TRUE(editor.DetailList->hasFocus());
+            if (before)
+                editor.ToolBarInsertBefore();
+            else
+                editor.ToolBarInsertAfter();
+        }
+        EXPECT_EQ(shown, level == 2 ? 2 : 0) << "level " << level;
+        m_editor.reset();
+    }
+    RegisterOrderWindows();   // the real line editor again
 }
 
 TEST_P(OrderEditorLines, TitlesKeepTheirFormatDrawnAtMostEightPointsInTheOrderEditor)
