@@ -8,6 +8,7 @@
 #include "components/grid/mxCTEditCell.h"
 #include "components/grid/mxEditCell.h"
 #include "components/grid/mxNumericCell.h"
+#include "components/textformats/mxFormattedTextCell.h"
 #include "core/velCodeLists.h"
 #include "core/velGeneralSupport.h"
 #include "core/velMainDatabase.h"
@@ -108,7 +109,7 @@ TctPicker::TctPicker(QWidget* parent) : vui::Form(parent)
     CatalogList->setObjectName(QStringLiteral("CatalogList"));
     CatalogList->SetColCount(4);
     CatalogList->SetLockedRowsCell(new moxColumnHeadings(CatalogList));
-    AddGridColumn<moxEditCell>(*CatalogList, 1, 300, QStringLiteral("Title"), Catalog);
+    AddGridColumn<moxFormattedTextCell>(*CatalogList, 1, 300, QStringLiteral("Title"), Catalog)->SetMaxFontSize(8);
     auto* price = AddGridColumn<moxNumericCell>(*CatalogList, PriceColumn, 90, QStringLiteral("Unit Cost"), Catalog);
     price->SetNumericType(moxNumericTypes::ntCurrency);
     price->SetColumnHeading(QStringLiteral("Price"));

@@ -18,6 +18,7 @@ struct OrderEditorKind {
     const char* lineAlias;          // merge-field alias of lines dropped or filled
     int helpContext = 0;
     int detailHeadingHeight = 45;   // the lines grid's heading row
+    int titleMaxFontSize = 0;       // the lines' titles are drawn at most this large; 0: as stored
     int groupTotalsMessage = 0;     // the window message id that recomputes the group's totals
     // Deposits, event bars and the guest list belong to orders only.
     bool hasDeposits = true;

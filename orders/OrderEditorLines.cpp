@@ -4,14 +4,15 @@
 #include "components/data/mxOrderedTable.h"
 #include "components/data/mxTable.h"
 #include "components/data/mxTaxCalculator.h"
+#include "components/editors/mxEdit.h"
 #include "components/editors/mxLookUpCombo.h"
 #include "components/editors/mxNumericEdit.h"
 #include "components/editors/mxTimeEdit.h"
 #include "components/grid/mxBaseGrid.h"
 #include "components/grid/mxCTEditCell.h"
 #include "components/grid/mxCheckBoxCell.h"
-#include "components/grid/mxEditCell.h"
 #include "components/grid/mxNumericCell.h"
+#include "components/textformats/mxFormattedTextCell.h"
 #include "components/toolbar/mxToolBar.h"
 #include "core/velCodeLists.h"
 #include "core/velGeneralSupport.h"
@@ -103,7 +104,8 @@ void OrderEditor::MakeLinesGrid(QWidget* page)
     };
     numeric(ColMultiplier, "Guest Multiplier", 56, moxNumericTypes::ntQuantity);
     auto* quantity = numeric(ColQuantity, "Quantity", 58, moxNumericTypes::ntQuantity);
-    AddGridColumn<moxEditCell>(*DetailList, ColTitle, 280, QStringLiteral("Title"), Details);
+    AddGridColumn<moxFormattedTextCell>(*DetailList, ColTitle, 280, QStringLiteral("Title"), Details)
+        ->SetMaxFontSize(m_kind.titleMaxFontSize);
     auto* price = numeric(ColUnitPrice, "Unit Price", 64, moxNumericTypes::ntCurrency);
     auto* extension = numeric(ColExtension, "Extended Price", 73, moxNumericTypes::ntCurrency);
     AddGridColumn<moxCTEditCell>(*DetailList, ColContractCategory, 130, QStringLiteral("Contract Category"), Details)

@@ -31,7 +31,9 @@ moxFormattedTextCellEdit::moxFormattedTextCellEdit(moxFormattedTextCell& cell, Q
 
 void moxFormattedTextCellEdit::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    // Enter types a new line and Alt+Down opens the format picker, whatever the grid does with them.
+    const bool altDown = event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier);
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || altDown) {
         moxFormattedText::keyPressEvent(event);
         return;
     }

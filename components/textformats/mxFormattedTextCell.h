@@ -5,8 +5,8 @@
 
 class moxFormattedTextCell;
 
-// The formatted-text cell's in-cell editor: Enter types a new line; the arrows leave it only from
-// the edge of the text they point out of.
+// The formatted-text cell's in-cell editor: Enter types a new line, Alt+Down opens the format
+// picker; the arrows leave it only from the edge of the text they point out of.
 class moxFormattedTextCellEdit : public moxCellEditor<moxFormattedText> {
     Q_OBJECT
 public:

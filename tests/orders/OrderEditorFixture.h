@@ -15,6 +15,7 @@
 #include "tests/core/velMainDatabaseFixture.h"
 #include "tests/orders/velOrdersFixture.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QStringList>
 #include <initializer_list>
@@ -210,7 +211,7 @@ protected:
     }
 
     // The editor of the case's kind, shown as a launcher would show it.
-    vorders::OrderEditor& Open(int id, vui::Form* caller = nullptr, bool modal = false)
+    vorders::OrderEditor& Open(int id, vui::Form* caller = nullptr, bool modal = false, QAction* menuItem = nullptr)
     {
         m_editor = WindowRegistryEditor();
         m_info = TFormLaunchInfo{};
@@ -218,6 +219,7 @@ protected:
         m_info.Form = m_editor.get();
         m_info.Id = id;
         m_info.Modal = modal;
+        m_info.MenuItem = menuItem;
         m_editor->SetTagPointer(&m_info);
         m_editor->show();
         QApplication::processEvents();

@@ -1,19 +1,38 @@
 #include "components/data/mxTaxCalculator.h"
+#include "components/editors/mxCTEdit.h"
 #include "components/editors/mxNumericEdit.h"
+#include "components/textformats/mxFormattedTextCell.h"
+#include "components/textformats/mxFormattedTextPicker.h"
 #include "components/toolbar/mxToolBar.h"
+#include "core/velWindowRegistry.h"
 #include "orders/OrderEditorTimes.h"
+#include "orders/velOrderWindows.h"
 #include "tests/orders/OrderEditorFixture.h"
+#include "tests/support/EventLoop.h"
 
 #include <QComboBox>
 #include <QDragMoveEvent>
 #include <QMimeData>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
 
 using vorders::OrderEditor;
 using namespace vcatalog;
+
+// Stands in for the line editor: counts its shows and closes at once.
+class StandInLineEditor final : public vui::Form {
+public:
+    explicit StandInLineEditor(int& shown)
+    {
+        OnShow = [this, &shown] {
+            ++shown;
+            QMetaObject::invokeMethod(this, [this] { SetModalResult(vui::ModalResult::Cancel); close(); }, Qt::QueuedConnection);
+        };
+    }
+};
 
 class OrderEditorLines : public vtest::OrderEditorTest {
 protected:
@@ -35,6 +54,25 @@ protected:
         moxTable* table = FormTable(file == QLatin1String("Catalog.DB") ? Module().Catalog : Module().Templates);
         EXPECT_TRUE(table->Locate(QString::fromLatin1(keyField), QString::fromLatin1(key)));
         return *table;
+    }
+
+    // The line's title format, posted through the editor's line table.
+    static void FormatTitle(OrderEditor& editor, const QString& title, int points)
+    {
+        TextFormatRecord format;
+        format.FontName = QStringLiteral("DejaVu Sans");
+        format.FontSize = points;
+        ASSERT_TRUE(editor.Details->Locate(QStringLiteral("Title"), title));
+        editor.Details->Edit();
+        editor.Details->FieldByName(QStringLiteral("TitleFmt")).SetAsVariant(vbase::Variant(EncodeTextFormat(format)));
+        editor.Details->Post();
+    }
+
+    static moxFormattedTextCell& TitleCell(OrderEditor& editor)
+    {
+        auto* cell = dynamic_cast<moxFormattedTextCell*>(editor.DetailList->ColDefaultCell(3));
+        EXPECT_TRUE(cell);
+        return *cell;
     }
 
     std::vector<int> Sequences(OrderEditor& editor)
@@ -219,6 +257,25 @@ TEST_P(OrderEditorLines, CellColoursFollowTheCalculationMethod)
     moxCellAttributes quantity;
     editor.LineCellAttributes(2, quantity);
     EXPECT_EQ(quantity.fontColor, editor.DetailList->palette().color(QPalette::Disabled, QPalette::Text));
+
+    // A line outside the price per person shows both prices; without a unit price the extension is typed.
+    line.Edit();
+    line.FieldByName(QStringLiteral("Add To Price Per Person")).SetAsBoolean(false);
+    line.FieldByName(QStringLiteral("Unit Price")).SetAsCurrency(Money(0));
+    line.Post();
+    const QColor windowText = editor.DetailList->palette().color(QPalette::WindowText);
+    for (const int method : {0, 1}) {
+        editor.PackagePricing->setCurrentIndex(method);
+        moxCellAttributes price;
+        price.color = background;
+        editor.LineCellAttributes(4, price);
+        EXPECT_EQ(price.fontColor, windowText) << method;
+        moxCellAttributes extension;
+        extension.color = background;
+        editor.LineCellAttributes(5, extension);
+        EXPECT_EQ(extension.fontColor, windowText) << method;
+        EXPECT_EQ(extension.access, vui::CellAccess::otxNormal) << method;
+    }
 }
 
 TEST_P(OrderEditorLines, WithoutTheRightNoHandlerChangesALine)
@@ -237,6 +294,10 @@ TEST_P(OrderEditorLines, WithoutTheRightNoHandlerChangesALine)
     editor.Details->Edit();
     editor.Details->FieldByName(QStringLiteral("Guest Multiplier")).SetAsCurrency(Money(1));
     editor.RequantifyLine();
+    editor.ExtendLine();
+    editor.DetailListDoneEdit(1, 1);   // the grid's end of a cell edit
+    EXPECT_TRUE(editor.Details->Editing()) << "nothing posted the typed multiplier";
+    EXPECT_TRUE(editor.Details->FieldByName(QStringLiteral("Quantity")).IsNull()) << "nor requantified the line";
     editor.Details->Cancel();
     bool allowed = true;
     editor.DetailListBeginEdit(1, 2, allowed);
@@ -245,6 +306,84 @@ TEST_P(OrderEditorLines, WithoutTheRightNoHandlerChangesALine)
     EXPECT_EQ(Sequences(editor), before);
     EXPECT_EQ(Titles(*editor.Details), (QStringList{"A", "B"}));
     EXPECT_EQ(RowCount(QStringLiteral("DetailLines.DB")), 2);
+}
+
+TEST_P(OrderEditorLines, InsertBeforeAndAfterOpenTheLineEditorOnlyWithTheRight)
+{
+    int shown = 0;
+    for (const int level : {1, 2}) {
+        LogInWith({{Kind().rightsArea, level}});
+        OrderEditor& editor = OpenWithLines({"A"});
+        WindowRegistry().RegisterWindowClass(QStringLiteral("TDetailForm"),
+                                             [&] { return std::make_unique<StandInLineEditor>(shown); });
+        shown = 0;
+        for (const bool before : {true, false}) {
+            ASSERT_TRUE(vtest::ShowActive(editor));
+            editor.DetailList->setFocus();
+            ASSERT_TRUE(editor.DetailList->hasFocus());
+            if (before)
+                editor.ToolBarInsertBefore();
+            else
+                editor.ToolBarInsertAfter();
+        }
+        EXPECT_EQ(shown, level == 2 ? 2 : 0) << "level " << level;
+        m_editor.reset();
+    }
+    RegisterOrderWindows();   // the real line editor again
+}
+
+TEST_P(OrderEditorLines, TitlesKeepTheirFormatDrawnAtMostEightPointsInTheOrderEditor)
+{
+    OrderEditor& editor = OpenWithLines({"Big", "Small"});
+    moxFormattedTextCell& title = TitleCell(editor);
+    EXPECT_EQ(title.MinLines(), 1);
+    EXPECT_EQ(title.MaxFontSize(), Kind().isOrder ? 8 : 0);
+    FormatTitle(editor, QStringLiteral("Big"), 20);
+    FormatTitle(editor, QStringLiteral("Small"), 8);
+    moxBaseGrid& grid = *editor.DetailList;
+    grid.SyncRowCount();
+    if (Kind().isOrder)
+        EXPECT_EQ(grid.RowHeight(1), grid.RowHeight(2)) << "20 points drawn at 8";
+    else
+        EXPECT_GT(grid.RowHeight(1), grid.RowHeight(2) + 10) << "20 points drawn at 20";
+}
+
+TEST_P(OrderEditorLines, ATitleTypedInTheGridIsSavedWithTheFormatChosenForIt)
+{
+    OrderEditor& editor = OpenWithLines({"Soup"});
+    moxBaseGrid& grid = *editor.DetailList;
+    editor.activateWindow();
+    grid.setFocus();
+    grid.SetActiveCell(1, 3);
+    ASSERT_TRUE(grid.StartEditingState());
+    moxFormattedTextCellEdit* memo = TitleCell(editor).Editor();
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("Soup"));
+    EXPECT_TRUE(memo->Button().Visible());
+    memo->selectAll();
+    QTest::keyClicks(memo, "Lobster Bisque");
+    QTest::keyClick(memo, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(memo->PickerOpen());
+    moxFormatInfo* picker = memo->Picker();
+    picker->SetFontStyle(moxFontStyles::Bold);
+    picker->SetFontColor(0x0000C0);
+    picker->SetAlignment(moxTextAlignment::Center);
+    QTest::keyClick(picker->FontList(), Qt::Key_Up, Qt::AltModifier);   // Ok
+    ASSERT_FALSE(memo->PickerOpen());
+    EXPECT_TRUE(grid.InEditingState());
+    ASSERT_TRUE(grid.StopEditingState(true));
+
+    vdb::Table stored(Db(), QStringLiteral("DetailLines.DB"));
+    stored.Open();
+    stored.First();
+    ASSERT_FALSE(stored.Eof());
+    EXPECT_EQ(stored.FieldByName(QStringLiteral("Title")).AsString(), QStringLiteral("Lobster Bisque"));
+    const std::optional<TextFormatRecord> format = DecodeTextFormat(stored.FieldByName(QStringLiteral("TitleFmt")).AsBytes());
+    ASSERT_TRUE(format);
+    EXPECT_EQ(format->FontStyle, moxFontStyles::Bold);
+    EXPECT_EQ(format->FontColor, 0x0000C0);
+    EXPECT_EQ(format->Alignment, moxTextAlignment::Center);
+    EXPECT_EQ(format->TextLength, 14);
+    EXPECT_FALSE(editor.Details->Editing()) << "posted at once";
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, OrderEditorLines, ::testing::Values(&vorders::ContractKind(), &vorders::QuoteKind()),

@@ -166,6 +166,52 @@ TEST_P(OrderEditors, AnOpenedHeaderLoadsItsClientRoomAndStyleWithoutChangingIt)
     EXPECT_EQ(editor.RoomCapacity->GetAsInteger(), 120);
 }
 
+TEST_P(OrderEditors, TheCaptionDescribesTheHeaderAndTheWindowMenuEntryShowsItsAmpersands)
+{
+    const int id = AddHeader({{Kind().numberField, 12}, {"Customer Number", 1}, {"Customer Company Name", "Smith & Sons"},
+                              {"Function Date", vbase::EncodeDate(2024, 6, 1)}});
+    struct Case {
+        int id;
+        QString caption;   // the start and the end of the caption
+        QString ending;
+    };
+    const QString number = QString::fromLatin1(Kind().recordWord) + QStringLiteral(" #12 ");
+    for (const Case& c : {Case{0, QString::fromLatin1(Kind().newCaption), QString()},
+                          Case{id, number, QStringLiteral(", Smith & Sons")}}) {
+        QAction entry;
+        OrderEditor& editor = Open(c.id, nullptr, false, &entry);
+        EXPECT_TRUE(editor.windowTitle().startsWith(c.caption)) << editor.windowTitle().toStdString();
+        EXPECT_TRUE(editor.windowTitle().endsWith(c.ending)) << editor.windowTitle().toStdString();
+        EXPECT_EQ(entry.text(), QString(editor.windowTitle()).replace(QStringLiteral("&"), QStringLiteral("&&")));
+        m_editor.reset();
+    }
+}
+
+TEST_P(OrderEditors, AGroupIsAppliedAfterItsClientAndANullGroupContactClearsItInOrdersOnly)
+{
+    const int id = AddHeader({{Kind().numberField, 12}, {"Customer Number", 1}, {"Customer Contact", "Old Contact"},
+                              {"Salesperson", "Sam"}});
+    {
+        vdb::Table groups(Db(), QStringLiteral("GroupHeaders.DB"));
+        groups.Open();
+        ASSERT_TRUE(groups.Locate(QStringLiteral("Transaction Number"), 301));
+        groups.Edit();
+        groups.FieldByName(QStringLiteral("Customer Company Name")).SetAsString(QStringLiteral("Summit Org"));
+        groups.Post();
+    }
+    OrderEditor& editor = Open(id);
+    editor.GroupEditorClosed(301);
+    const auto field = [&](const char* name) { return editor.Header->FieldByName(QString::fromLatin1(name)).AsString(); };
+    EXPECT_EQ(field("Group Number"), QStringLiteral("31"));
+    EXPECT_EQ(editor.GroupNumber->text(), QStringLiteral("31"));
+    EXPECT_EQ(field("Customer Company Name"), QStringLiteral("Summit Org")) << "the group's name after the client's";
+    EXPECT_EQ(field("Salesperson"), QStringLiteral("Gail"));
+    EXPECT_EQ(editor.Header->FieldByName(QStringLiteral("Expected Guest Total")).AsInteger(), 150);
+    EXPECT_EQ(editor.Header->FieldByName(QStringLiteral("Function Date")).AsDateTime(), vbase::EncodeDate(2024, 9, 2));
+    EXPECT_EQ(field("Customer Contact"), Kind().nullGroupContactClears ? QString() : QStringLiteral("Old Contact"));
+    EXPECT_EQ(editor.ContactName->text(), field("Customer Contact"));
+}
+
 TEST_P(OrderEditors, ClientDefaultsComeOnceForAnotherClientAndTheBillingWalkEnds)
 {
     const int id = AddHeader({{Kind().numberField, 12}});
