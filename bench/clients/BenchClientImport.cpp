@@ -1,5 +1,6 @@
-// Time and peak memory of a delimited client import of 50,000 lines into a new site: names and
-// addresses from parts, an office phone and an e-mail address per client.
+// Time and peak memory of a delimited client import into a new site, 50,000 lines unless the first
+// argument gives another count: names and addresses from parts, an office phone and an e-mail
+// address per client.
 #include "catalog/CatalogHooks.h"
 #include "clients/ClientHooks.h"
 #include "clients/velClientCSVImportFile.h"
@@ -15,11 +16,13 @@
 #include <QTemporaryDir>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
-constexpr int Lines = 50'000;
+int g_lines = 50'000;
 
 long PeakKiB()
 {
@@ -31,8 +34,8 @@ long PeakKiB()
 QString ImportFile()
 {
     QString data;
-    data.reserve(Lines * 140);
-    for (int i = 1; i <= Lines; ++i) {
+    data.reserve(g_lines * 140);
+    for (int i = 1; i <= g_lines; ++i) {
         data += QStringLiteral("M%1,Smith%2,Jane,Ms,\"%3 Main St, Suite %4\",Springfield,IL,62701,555-%5,jane%1@example.org\r\n")
                     .arg(i)
                     .arg(i % 977)
@@ -49,6 +52,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc > 1)
+        g_lines = std::max(1, std::atoi(argv[1]));
     InstallRoomBookHooks();
     InstallOrdersHooks();
     InstallCatalogHooks();
@@ -80,7 +85,7 @@ int main(int argc, char** argv)
     vdb::Table phones(module.db(), QStringLiteral("PhoneNumbers.DB"));
     phones.Open();
     std::printf("ImportDelimitedClients, %d lines (%d clients, %d phone rows written): %.2f s, %.1f us per line\n",
-                imported, clients.RecordCount(), phones.RecordCount(), seconds, seconds * 1e6 / Lines);
+                imported, clients.RecordCount(), phones.RecordCount(), seconds, seconds * 1e6 / g_lines);
     std::printf("peak resident memory: %.1f MiB before the import (file text in memory), %.1f MiB after\n",
                 double(before) / 1024, double(peak) / 1024);
     return 0;

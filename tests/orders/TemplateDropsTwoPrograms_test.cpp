@@ -50,8 +50,9 @@ std::string DropAtTheEnd(TMainDatabase& module, int owner, const QString& templa
     }
 }
 
-// Two copies of the program drop templates at the end of one order at the same time: one drops
-// "OURS" (lines O1..O4), the other "THEIRS" (T1..T4), the one with a sub-template.
+// Two copies of the program add lines to one order at the same time. Templates: "OURS" (lines
+// O1..O4) and "THEIRS" (T1..T4, T2 and T3 from a sub-template). The copy's commands: "open",
+// "drop <order> <template> <times>", "append <order> <transaction number> <title>", "close".
 class TemplateDropsBetweenPrograms : public vtest::OrdersTest {
 protected:
     void SetUp() override
@@ -70,6 +71,19 @@ protected:
                         InstallDetailLineRegister(*module);
                     } else if (words[0] == QLatin1String("drop")) {
                         answer = DropAtTheEnd(*module, words[1].toInt(), words[2], words[3].toInt());
+                    } else if (words[0] == QLatin1String("append")) {
+                        // A line after the order's last one, committed at once.
+                        vdb::Table lines(module->db(), QStringLiteral("DetailLines.DB"));
+                        lines.Open();
+                        lines.SetRange({words[1].toInt()}, {words[1].toInt()});
+                        lines.Last();
+                        const qint64 last = lines.IsEmpty() ? 0 : lines.FieldByName(QStringLiteral("Sequence Number")).AsInteger();
+                        lines.Append();
+                        lines.FieldByName(QStringLiteral("Transaction Number")).SetAsInteger(words[2].toInt());
+                        lines.FieldByName(QStringLiteral("Owner Transaction Number")).SetAsInteger(words[1].toInt());
+                        lines.FieldByName(QStringLiteral("Sequence Number")).SetAsVariant(last + moxOrderedTable::LineSpacing);
+                        lines.FieldByName(QStringLiteral("Title")).SetAsString(words[3]);
+                        lines.Post();
                     } else if (words[0] == QLatin1String("close")) {
                         module.reset();
                     }
@@ -94,8 +108,7 @@ protected:
         AddTemplateLine(theirs, 3000000, 0, {{"Title", "T4"}});
         AddTemplateLine(side, 1000000, 0, {{"Title", "T2"}});
         AddTemplateLine(side, 2000000, 0, {{"Title", "T3"}});
-        moxTable* order = OrderForm();
-        owner = order->FieldByName("Transaction Number").AsInteger();
+        owner = OrderForm()->FieldByName("Transaction Number").AsInteger();
         ASSERT_EQ(m_copy->Ask("open"), "ok");
     }
 
@@ -141,6 +154,44 @@ TEST_P(TemplateDropsBetweenPrograms, EveryDropStaysInOnePieceWithNumbersOfItsOwn
             EXPECT_EQ(titles[at + i], QStringLiteral("%1%2").arg(mark).arg(i + 1)) << titles.join(QLatin1Char(' ')).toStdString();
     }
     EXPECT_EQ(ourDrops, Drops);
+}
+
+// A line added after the line last seen goes straight after it, whatever the other program added
+// since; with no line seen it goes after the last line there now.
+TEST_P(TemplateDropsBetweenPrograms, ALineGoesAfterTheLineLastSeenOrAtTheEnd)
+{
+    struct Case {
+        const char* name;
+        QStringList ours;     // added and seen before the other program's lines
+        QStringList theirs;   // appended by the other program afterwards
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"AfterTheLastLineSeen", {"one"}, {"theirs"}, {"one", "new", "theirs"}},
+        {"AtTheEndOfAnEmptyView", {}, {"theirs1", "theirs2"}, {"theirs1", "theirs2", "new"}},
+    };
+    int number = 70000;
+    for (const Case& c : cases) {
+        moxTable* header = OrderForm();
+        const int headerNumber = header->FieldByName("Transaction Number").AsInteger();
+        moxOrderedTable* lines = LinesOf(*header);
+        for (const QString& title : c.ours) {
+            lines->InsertAfter();
+            lines->Edit();
+            lines->FieldByName("Title").SetAsString(title);
+            lines->Post();
+        }
+        lines->Last();
+        for (const QString& title : c.theirs)
+            ASSERT_EQ(m_copy->Ask("append " + std::to_string(headerNumber) + " " + std::to_string(++number) + " " +
+                                  title.toStdString()),
+                      "ok");
+        lines->InsertAfter();
+        lines->Edit();
+        lines->FieldByName("Title").SetAsString("new");
+        lines->Post();
+        EXPECT_EQ(Titles(*lines), c.expected) << c.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, TemplateDropsBetweenPrograms, vtest::Storages(), vtest::CaseName());
