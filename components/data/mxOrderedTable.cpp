@@ -120,11 +120,12 @@ void moxOrderedTable::InsertBefore()
     vdb::Field* sequence = SequenceField();
     if (!sequence)
         return;
+    const bool onALine = RecNo() >= 1;   // before the lines are read again, see InsertAfter
     InOneTransaction([&] {
         qint64 number = LineSpacing;
         qint64 previous = 0;
         if (!IsEmpty()) {
-            if (RecNo() < 1) {
+            if (!onALine) {
                 First();
                 if (sequence->AsInteger() < 2)
                     Renumber();
@@ -155,11 +156,14 @@ void moxOrderedTable::InsertAfter()
     vdb::Field* sequence = SequenceField();
     if (!sequence)
         return;
+    // Decided before the lines are read again: rows another program added to an empty view make
+    // the first of them current, and the line would land inside that program's lines.
+    const bool onALine = RecNo() >= 1;
     InOneTransaction([&] {
         qint64 number = LineSpacing;
         qint64 next = NoNeighbour;
         if (!IsEmpty()) {
-            if (RecNo() < 1) {
+            if (!onALine) {
                 Last();
                 number = sequence->AsInteger() + qint64(LineSpacing);
             } else if (RecNo() >= RecordCount()) {

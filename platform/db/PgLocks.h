@@ -70,7 +70,8 @@ private:
 // holder's connection. The holders inside this session are told apart here; the user who holds a
 // row is found through the holder's session lock. A lock given up inside a transaction is free at
 // once to the other holders of this session (as a lock row deleted in the transaction would be),
-// while other sessions wait for the commit.
+// while other sessions wait for the commit: every take, waits included, is made under the write
+// lock.
 class PgRecordLocks final : public RowLockSet {
 public:
     PgRecordLocks(PgConnection& connection, PgTransactionEnd& transactions, const SessionPresence& session);
@@ -82,6 +83,10 @@ public:
     std::vector<LockedRow> LockedRows(const QString& tableStem) override;
     // After a reconnect: the locks held taken again; those another program took meanwhile are lost.
     void Resume();
+    // Just before the outermost COMMIT: the locks given up inside the transaction go while it
+    // still holds the write lock, which every taker of a record lock waits for, so the next
+    // writer finds them free. Left for the roll-back when the transaction has already failed.
+    void ReleaseGivenUp();
 
 private:
     using Key = std::pair<qint64, qint64>;   // table key, row id

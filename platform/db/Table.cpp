@@ -457,8 +457,12 @@ void Table::Refresh()
 {
     CheckBrowseMode();
     Data& d = *m_d;
+    const bool onARow = d.current != 0;
     d.SyncRows();
     d.ResolvePos();
+    // A cursor left at an end by Last or Next moves on to rows other programs added since.
+    if (onARow && d.current != 0)
+        d.eof = d.bof = false;
     d.LoadRecord();
     d.ReleaseMovedHold();
     d.Notify(DataChange::DataSetChanged);

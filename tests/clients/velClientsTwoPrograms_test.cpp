@@ -124,9 +124,6 @@ TEST_P(ClientsTwoProgramsTest, AVoidOfAClientTheOtherHoldsIsRefusedWithTheHolder
     EXPECT_EQ(m_other->Ask("release"), "ok");
 }
 
-// On SQLite only for now: on PostgreSQL the first program's first write waits without end while
-// the second program has the site open, a fault of the server backend's locks, reported for
-// mending there.
-INSTANTIATE_TEST_SUITE_P(Sqlite, ClientsTwoProgramsTest, ::testing::Values(vtest::Storage::Sqlite), vtest::CaseName());
+INSTANTIATE_TEST_SUITE_P(Storages, ClientsTwoProgramsTest, vtest::Storages(), vtest::CaseName());
 
 } // namespace
