@@ -7,6 +7,7 @@
 #include "platform/ui/ImageList.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/PopupMenu.h"
+#include "platform/ui/TableGrid.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -419,6 +420,17 @@ bool moxToolBar::FormKeyDown(const QKeyEvent& key)
         if (key.modifiers() & Qt::ControlModifier)
             return ClickButton(T::tbbInsertAfter);
         return ClickButton(T::tbbInsert) || ClickButton(T::tbbInsertBefore);
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        // A list opens its current row, as a desktop list does: a grid that cannot be edited at all,
+        // or one whose Enter does not move between cells, standing on a cell that cannot be edited.
+        const auto* grid = qobject_cast<const vui::TableGrid*>(focus);
+        if (!IsBaseGrid(focus) || !grid || grid->InEditingState() || (key.modifiers() & ~Qt::KeypadModifier))
+            return false;
+        const bool list = grid->Access() == vui::CellAccess::otxReadOnly
+                          || (!grid->Options().enterToArrow && !grid->ActiveCellEditable());
+        return list && ClickButton(T::tbbZoomIn);
     }
     case Qt::Key_Delete: return IsBaseGrid(focus) && ClickButton(T::tbbVoid);
     case Qt::Key_F3: return ClickButton(T::tbbSave);
