@@ -39,6 +39,19 @@ QWidget* TabPageOf(QWidget* control, QTabWidget** tabs)
     return nullptr;
 }
 
+// Whether the grid's active cell would start an edit: a data cell whose resolved access is normal.
+bool ActiveCellEditable(const vui::TableGrid& grid)
+{
+    const int row = grid.ActiveRow();
+    const int col = grid.ActiveCol();
+    vui::TableCell* cell = row >= grid.LockedRows() && col >= grid.LockedCols() ? grid.CellAt(row, col) : nullptr;
+    if (!cell)
+        return false;
+    moxCellAttributes attributes;
+    cell->ResolveAttributes(row, col, attributes);
+    return attributes.access == vui::CellAccess::otxNormal;
+}
+
 } // namespace
 
 QString ButtonNameStem(moxToolBarButtonTypes type)
@@ -429,7 +442,7 @@ bool moxToolBar::FormKeyDown(const QKeyEvent& key)
         if (!IsBaseGrid(focus) || !grid || grid->InEditingState() || (key.modifiers() & ~Qt::KeypadModifier))
             return false;
         const bool list = grid->Access() == vui::CellAccess::otxReadOnly
-                          || (!grid->Options().enterToArrow && !grid->ActiveCellEditable());
+                          || (!grid->Options().enterToArrow && !ActiveCellEditable(*grid));
         return list && ClickButton(T::tbbZoomIn);
     }
     case Qt::Key_Delete: return IsBaseGrid(focus) && ClickButton(T::tbbVoid);

@@ -133,8 +133,6 @@ public:
     bool InEditingState() const { return m_editCell != nullptr; }
     int EditRow() const { return m_editRow; }
     int EditCol() const { return m_editCol; }
-    // Whether the active cell's access is normal, so that it can start an edit.
-    bool ActiveCellEditable() const;
     // Starts editing the active cell when its access is normal and the begin-edit hook allows it.
     bool StartEditingState();
     // Ends the edit; with save the cell may refuse (false), and then the edit goes on.

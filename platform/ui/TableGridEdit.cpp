@@ -7,29 +7,21 @@ namespace vui {
 
 // ---- Editing
 
-bool TableGrid::ActiveCellEditable() const
-{
-    if (m_activeRow < m_lockedRows || m_activeCol < m_lockedCols)
-        return false;
-    TableCell* cell = CellAt(m_activeRow, m_activeCol);
-    if (!cell)
-        return false;
-    moxCellAttributes attributes;
-    cell->ResolveAttributes(m_activeRow, m_activeCol, attributes);
-    return attributes.access == CellAccess::otxNormal;
-}
-
 bool TableGrid::StartEditingState()
 {
     if (InEditingState())
         return true;
     const int row = m_activeRow;
     const int col = m_activeCol;
-    if (!ActiveCellEditable())
+    if (row < m_lockedRows || col < m_lockedCols)
         return false;
     TableCell* cell = CellAt(row, col);
+    if (!cell)
+        return false;
     moxCellAttributes attributes;
     cell->ResolveAttributes(row, col, attributes);
+    if (attributes.access != CellAccess::otxNormal)
+        return false;
     bool allowIt = true;
     DoBeginEdit(row, col, allowIt);
     if (!allowIt)

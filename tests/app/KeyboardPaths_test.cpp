@@ -192,6 +192,30 @@ TEST_F(KeyboardPaths, TypingIsCancelledWithF10OrEscapeAndNothingIsSaved)
     }
 }
 
+TEST_F(KeyboardPaths, TextLongerThanItsFieldIsRefusedWithAWarningThatSaysSo)
+{
+    for (const EditorCase& c : Editors) {
+        SCOPED_TRACE(c.className);
+        vui::ScriptedMessageBoxes boxes;
+        boxes.Answer(vui::ModalResult::Yes);
+        const QPointer<vui::Form> form = Open(QString::fromLatin1(c.className));
+        ASSERT_TRUE(form);
+        moxEdit* edit = EditorOf(*form, c.field);
+        ASSERT_NE(edit, nullptr);
+        ASSERT_TRUE(TabTo(*form, edit));
+        const int width = edit->maxLength();
+        ASSERT_LT(width, 200) << "the field's width limits the editor";
+        QTest::keyClicks(edit, QString(width + 3, u'x'));
+        EXPECT_EQ(edit->text(), QString(width, u'x')) << "nothing past the width, nothing cut";
+        EXPECT_EQ(edit->MsgState(), moxMessageStates::msWarn);
+        EXPECT_EQ(edit->GetMessageText(), QStringLiteral("At most %1 characters fit here.").arg(width));
+        Press(Qt::Key_F10);
+        if (form && form->isVisible())
+            CloseByKey(*form);
+        EXPECT_TRUE(!form || !form->isVisible());
+    }
+}
+
 // A list window over rows the test stores, and the editor Enter opens for the current row. Lists
 // whose cells are edited in place (the catalog and template lists) keep Enter for the edit.
 struct ListCase {
