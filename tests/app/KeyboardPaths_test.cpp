@@ -53,6 +53,18 @@ void CloseByKey(const vui::Form& form)
     Press(form.EscapeCancels() ? Qt::Key_Escape : Qt::Key_F11);
 }
 
+// The registered window, shown and active as the control panel leaves it.
+QPointer<vui::Form> Open(const QString& className)
+{
+    QPointer<vui::Form> form = WindowRegistry().CreateForm(className).release();
+    if (!form)
+        return form;
+    EXPECT_TRUE(vtest::ShowExposed(*form));
+    form->activateWindow();
+    vtest::ProcessEventsFor(2);
+    return form;
+}
+
 class KeyboardPaths : public vtest::MainDatabaseTest {
 protected:
     void SetUp() override
@@ -73,18 +85,6 @@ protected:
         vtest::ProcessEventsFor(2);
         m_panel.reset();
         MainDatabaseTest::TearDown();
-    }
-
-    // The registered window, shown and active as the control panel leaves it.
-    QPointer<vui::Form> Open(const QString& className)
-    {
-        QPointer<vui::Form> form = WindowRegistry().CreateForm(className).release();
-        if (!form)
-            return form;
-        EXPECT_TRUE(vtest::ShowExposed(*form));
-        form->activateWindow();
-        vtest::ProcessEventsFor(2);
-        return form;
     }
 
     void Store(const QString& file, const std::vector<std::pair<const char*, Variant>>& values)
@@ -133,6 +133,19 @@ moxEdit* EditorOf(vui::Form& form, const char* field)
     return nullptr;
 }
 
+// The case's editor opened for a new record, the focus Tabbed onto its field; nullptr, with the
+// failure recorded, when the field is not reached.
+moxEdit* OpenAtField(const EditorCase& c, QPointer<vui::Form>& form)
+{
+    form = Open(QString::fromLatin1(c.className));
+    moxEdit* edit = form ? EditorOf(*form, c.field) : nullptr;
+    if (!edit || !TabTo(*form, edit)) {
+        ADD_FAILURE() << "Tab never reaches " << c.field;
+        return nullptr;
+    }
+    return edit;
+}
+
 TEST_F(KeyboardPaths, EditorsAreFilledInAndSavedFromTheKeyboardAlone)
 {
     const std::pair<Qt::Key, Qt::KeyboardModifiers> saveKeys[] = {{Qt::Key_S, Qt::ControlModifier},
@@ -144,11 +157,9 @@ TEST_F(KeyboardPaths, EditorsAreFilledInAndSavedFromTheKeyboardAlone)
             continue;
         const auto [key, modifiers] = saveKeys[round++ % 2];
         SCOPED_TRACE(testing::Message() << c.className << (key == Qt::Key_F3 ? " F3" : " Ctrl+S"));
-        const QPointer<vui::Form> form = Open(QString::fromLatin1(c.className));
-        ASSERT_TRUE(form);
-        moxEdit* edit = EditorOf(*form, c.field);
+        QPointer<vui::Form> form;
+        moxEdit* edit = OpenAtField(c, form);
         ASSERT_NE(edit, nullptr);
-        ASSERT_TRUE(TabTo(*form, edit));
         QTest::keyClicks(edit, "Keyed");
         Press(key, modifiers);
         EXPECT_TRUE(Stored(QString::fromLatin1(c.file), QString::fromLatin1(c.field), QStringLiteral("Keyed")));
@@ -170,11 +181,9 @@ TEST_F(KeyboardPaths, TypingIsCancelledWithF10OrEscapeAndNothingIsSaved)
             vui::ScriptedMessageBoxes boxes;
             // A new record left with its required fields empty asks before it is dropped.
             boxes.Answer(vui::ModalResult::Yes);
-            const QPointer<vui::Form> form = Open(QString::fromLatin1(c.className));
-            ASSERT_TRUE(form);
-            moxEdit* edit = EditorOf(*form, c.field);
+            QPointer<vui::Form> form;
+            moxEdit* edit = OpenAtField(c, form);
             ASSERT_NE(edit, nullptr);
-            ASSERT_TRUE(TabTo(*form, edit));
             const QString before = edit->text();
             QTest::keyClicks(edit, "Dropped");
             // Escape first takes back what was typed into the field, then closes the window.
@@ -198,11 +207,9 @@ TEST_F(KeyboardPaths, TextLongerThanItsFieldIsRefusedWithAWarningThatSaysSo)
         SCOPED_TRACE(c.className);
         vui::ScriptedMessageBoxes boxes;
         boxes.Answer(vui::ModalResult::Yes);
-        const QPointer<vui::Form> form = Open(QString::fromLatin1(c.className));
-        ASSERT_TRUE(form);
-        moxEdit* edit = EditorOf(*form, c.field);
+        QPointer<vui::Form> form;
+        moxEdit* edit = OpenAtField(c, form);
         ASSERT_NE(edit, nullptr);
-        ASSERT_TRUE(TabTo(*form, edit));
         const int width = edit->maxLength();
         ASSERT_LT(width, 200) << "the field's width limits the editor";
         QTest::keyClicks(edit, QString(width + 3, u'x'));
