@@ -313,7 +313,13 @@ void TPriceListDefinitionForm::Save()
 
 void TPriceListDefinitionForm::Cancel()
 {
-    if (Definitions->Editing() && Definitions->State() != vdb::DataSetState::Insert)
+    if (Definitions->State() == vdb::DataSetState::Insert) {
+        // A list without a definition yet starts again from a blank one, dropping what was typed.
+        Definitions->Cancel();
+        LoadList(m_list);
+        return;
+    }
+    if (Definitions->Editing())
         Definitions->Cancel();
     ApplyMethod();
 }

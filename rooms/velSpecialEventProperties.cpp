@@ -311,6 +311,9 @@ void TSpecialEventProperties::FirstShow()
 
 void TSpecialEventProperties::UpdateCaption()
 {
+    // The name editor finishes its edit when the closing window takes its focus, after the tables closed.
+    if (!Event->Active())
+        return;
     const QString caption = GetTransactionDescription(*Event, QString::fromLatin1(NewEventText));
     setWindowTitle(caption);
     if (TFormLaunchInfo* info = FormLaunchInfo(*this); info && info->MenuItem)

@@ -1,0 +1,286 @@
+#include "app/velWindowClasses.h"
+#include "components/editors/mxEdit.h"
+#include "components/grid/mxBaseGrid.h"
+#include "core/velGeneralSupport.h"
+#include "core/velMainControlPanel.h"
+#include "core/velWindowRegistry.h"
+#include "platform/base/Variant.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/ScriptedMessageBoxes.h"
+#include "tests/core/velMainDatabaseFixture.h"
+#include "tests/support/EventLoop.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+using vbase::Variant;
+
+// Tab (Ctrl+Tab out of a control that keeps Tab) until the focus is on target; false when a round of
+// the window's controls never reaches it.
+bool TabTo(vui::Form& form, QWidget* target)
+{
+    QWidget* previous = nullptr;
+    for (int press = 0; press < 200; ++press) {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus == target)
+            return true;
+        const bool kept = focus && focus == previous;
+        QTest::keyClick(focus ? focus : &form, Qt::Key_Tab, kept ? Qt::ControlModifier : Qt::NoModifier);
+        previous = focus;
+    }
+    return false;
+}
+
+void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, key, modifiers);
+    vtest::ProcessEventsFor(2);
+}
+
+// Escape where closing is a cancel, else the toolbar's Close key.
+void CloseByKey(const vui::Form& form)
+{
+    Press(form.EscapeCancels() ? Qt::Key_Escape : Qt::Key_F11);
+}
+
+// The registered window, shown and active as the control panel leaves it.
+QPointer<vui::Form> Open(const QString& className)
+{
+    QPointer<vui::Form> form = WindowRegistry().CreateForm(className).release();
+    if (!form)
+        return form;
+    EXPECT_TRUE(vtest::ShowExposed(*form));
+    form->activateWindow();
+    vtest::ProcessEventsFor(2);
+    return form;
+}
+
+class KeyboardPaths : public vtest::MainDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        MainDatabaseTest::SetUp();
+        RegisterVelmoraWindowClasses();
+    }
+
+    void TearDown() override
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* form = qobject_cast<vui::Form*>(widget); form && form != m_panel.get() && form->isVisible()) {
+                vui::ScriptedMessageBoxes question;
+                question.Answer(vui::ModalResult::Yes);
+                form->close();
+            }
+        }
+        vtest::ProcessEventsFor(2);
+        m_panel.reset();
+        MainDatabaseTest::TearDown();
+    }
+
+    void Store(const QString& file, const std::vector<std::pair<const char*, Variant>>& values)
+    {
+        vdb::Table rows(Db(), file);
+        rows.Open();
+        rows.Append();
+        for (const auto& [name, value] : values)
+            rows.FieldByName(QString::fromLatin1(name)).SetAsVariant(value);
+        rows.Post();
+    }
+
+    bool Stored(const QString& file, const QString& field, const QString& text)
+    {
+        vdb::Table rows(Db(), file);
+        rows.Open();
+        return rows.Locate(field, text);
+    }
+
+    std::unique_ptr<TMainControlPanelForm> m_panel;
+};
+
+// An editor opened for a new record: the field the user types into and the table it saves to.
+struct EditorCase {
+    const char* className;
+    const char* field;
+    const char* file;
+    bool savesAlone;   // false: a new record needs more than this field (a client, a date)
+};
+
+const EditorCase Editors[] = {
+    {"TDayNameProperties", "Name", "SpecialDays.db", true},
+    {"TCatalogItemForm", "Catalog Short Name", "Catalog.DB", true},
+    {"TClientForm", "Company Name", "ClientList.DB", true},
+    {"TTemplateForm", "Template Short Name", "TemplateHeaders.db", true},
+    {"TSpecialEventProperties", "Event Name", "SpecialEvents.db", false},
+    {"TPriceListDefinitionForm", "Name", "PriceListDefinitions.db", true},
+};
+
+moxEdit* EditorOf(vui::Form& form, const char* field)
+{
+    for (moxEdit* edit : form.findChildren<moxEdit*>()) {
+        if (edit->DataField() == QLatin1String(field) && edit->isVisible() && edit->isEnabled() && !edit->isReadOnly())
+            return edit;
+    }
+    return nullptr;
+}
+
+// The case's editor opened for a new record, the focus Tabbed onto its field; nullptr, with the
+// failure recorded, when the field is not reached.
+moxEdit* OpenAtField(const EditorCase& c, QPointer<vui::Form>& form)
+{
+    form = Open(QString::fromLatin1(c.className));
+    moxEdit* edit = form ? EditorOf(*form, c.field) : nullptr;
+    if (!edit || !TabTo(*form, edit)) {
+        ADD_FAILURE() << "Tab never reaches " << c.field;
+        return nullptr;
+    }
+    return edit;
+}
+
+TEST_F(KeyboardPaths, EditorsAreFilledInAndSavedFromTheKeyboardAlone)
+{
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> saveKeys[] = {{Qt::Key_S, Qt::ControlModifier},
+                                                                  {Qt::Key_F3, Qt::NoModifier}};
+    vui::ScriptedMessageBoxes boxes;
+    int round = 0;
+    for (const EditorCase& c : Editors) {
+        if (!c.savesAlone)
+            continue;
+        const auto [key, modifiers] = saveKeys[round++ % 2];
+        SCOPED_TRACE(testing::Message() << c.className << (key == Qt::Key_F3 ? " F3" : " Ctrl+S"));
+        QPointer<vui::Form> form;
+        moxEdit* edit = OpenAtField(c, form);
+        ASSERT_NE(edit, nullptr);
+        QTest::keyClicks(edit, "Keyed");
+        Press(key, modifiers);
+        EXPECT_TRUE(Stored(QString::fromLatin1(c.file), QString::fromLatin1(c.field), QStringLiteral("Keyed")));
+        if (form && form->isVisible()) {
+            // Saved, nothing is pending: the window closes without a question.
+            CloseByKey(*form);
+            EXPECT_TRUE(!form || !form->isVisible());
+        }
+    }
+    for (const vui::MessageRequest& box : boxes.Shown())
+        ADD_FAILURE() << "box: " << box.Text.toStdString();
+}
+
+TEST_F(KeyboardPaths, TypingIsCancelledWithF10OrEscapeAndNothingIsSaved)
+{
+    for (const EditorCase& c : Editors) {
+        for (const bool f10 : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.className << (f10 ? " F10" : " Escape"));
+            vui::ScriptedMessageBoxes boxes;
+            // A new record left with its required fields empty asks before it is dropped.
+            boxes.Answer(vui::ModalResult::Yes);
+            QPointer<vui::Form> form;
+            moxEdit* edit = OpenAtField(c, form);
+            ASSERT_NE(edit, nullptr);
+            const QString before = edit->text();
+            QTest::keyClicks(edit, "Dropped");
+            // Escape first takes back what was typed into the field, then closes the window.
+            Press(f10 ? Qt::Key_F10 : Qt::Key_Escape);
+            if (form) {
+                EXPECT_EQ(edit->text(), before);
+            }
+            if (form && form->isVisible())
+                CloseByKey(*form);
+            EXPECT_TRUE(!form || !form->isVisible());
+            EXPECT_FALSE(Stored(QString::fromLatin1(c.file), QString::fromLatin1(c.field), QStringLiteral("Dropped")));
+            for (const vui::MessageRequest& box : boxes.Shown())
+                EXPECT_EQ(box.Text, QStringLiteral("There are errors on the form, any edits will be lost. Is this what you want?"));
+        }
+    }
+}
+
+TEST_F(KeyboardPaths, TextLongerThanItsFieldIsRefusedWithAWarningThatSaysSo)
+{
+    for (const EditorCase& c : Editors) {
+        SCOPED_TRACE(c.className);
+        vui::ScriptedMessageBoxes boxes;
+        boxes.Answer(vui::ModalResult::Yes);
+        QPointer<vui::Form> form;
+        moxEdit* edit = OpenAtField(c, form);
+        ASSERT_NE(edit, nullptr);
+        const int width = edit->maxLength();
+        ASSERT_LT(width, 200) << "the field's width limits the editor";
+        QTest::keyClicks(edit, QString(width + 3, u'x'));
+        EXPECT_EQ(edit->text(), QString(width, u'x')) << "nothing past the width, nothing cut";
+        EXPECT_EQ(edit->MsgState(), moxMessageStates::msWarn);
+        EXPECT_EQ(edit->GetMessageText(), QStringLiteral("At most %1 characters fit here.").arg(width));
+        Press(Qt::Key_F10);
+        if (form && form->isVisible())
+            CloseByKey(*form);
+        EXPECT_TRUE(!form || !form->isVisible());
+    }
+}
+
+// A list window over rows the test stores, and the editor Enter opens for the current row. Lists
+// whose cells are edited in place (the catalog and template lists) keep Enter for the edit.
+struct ListCase {
+    const char* className;
+    const char* file;
+    const char* keyField;   // the table's unique number
+    const char* nameField;
+    const char* editorClass;
+};
+
+TEST_F(KeyboardPaths, ListsMoveWithTheArrowKeysAndEnterOpensTheCurrentRow)
+{
+    const ListCase lists[] = {
+        {"TClientListForm", "ClientList.DB", "Customer Number", "Company Name", "TClientForm"},
+    };
+    m_panel = std::make_unique<TMainControlPanelForm>();
+    vui::ScriptedMessageBoxes boxes;
+    for (const ListCase& c : lists) {
+        SCOPED_TRACE(c.className);
+        for (int number = 1; number <= 3; ++number) {
+            Store(QString::fromLatin1(c.file), {{"Transaction Number", 9000 + number},
+                                                {c.keyField, 9000 + number},
+                                                {c.nameField, QStringLiteral("Row %1").arg(number)}});
+        }
+        const QPointer<vui::Form> list = Open(QString::fromLatin1(c.className));
+        ASSERT_TRUE(list);
+        auto* grid = list->findChild<moxBaseGrid*>();
+        ASSERT_NE(grid, nullptr);
+        ASSERT_TRUE(TabTo(*list, grid));
+        const int first = grid->ActiveRow();
+        Press(Qt::Key_Down);
+        Press(Qt::Key_Down);
+        Press(Qt::Key_Up);
+        ASSERT_EQ(grid->ActiveRow(), first + 1);
+        const int expected = grid->RecordOfRow(grid->ActiveRow())->FieldByName(QStringLiteral("Transaction Number")).AsInteger();
+
+        const QWidgetList before = QApplication::topLevelWidgets();
+        Press(Qt::Key_Return);
+
+        vui::Form* opened = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* form = qobject_cast<vui::Form*>(widget);
+            if (form && form->isVisible() && !before.contains(widget)
+                && QLatin1String(form->metaObject()->className()) == QLatin1String(c.editorClass))
+                opened = form;
+        }
+        ASSERT_NE(opened, nullptr) << "Enter opened no " << c.editorClass;
+        ASSERT_NE(FormLaunchInfo(*opened), nullptr);
+        EXPECT_EQ(FormLaunchInfo(*opened)->Id, expected);
+        const QPointer<vui::Form> editor = opened;
+        editor->activateWindow();
+        vtest::ProcessEventsFor(2);
+        Press(Qt::Key_Escape);
+        EXPECT_TRUE(!editor || !editor->isVisible());
+        list->close();
+    }
+    for (const vui::MessageRequest& box : boxes.Shown())
+        ADD_FAILURE() << "box: " << box.Text.toStdString();
+}
+
+} // namespace
