@@ -9,9 +9,9 @@
 #include "platform/ui/ScriptedMessageBoxes.h"
 #include "tests/core/velMainDatabaseFixture.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/WindowShot.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,17 +22,10 @@
 
 namespace {
 
-// The windows a reviewer looks at: each is put in the state to be seen and checked; its picture is
-// saved when VELMORA_WINDOW_SHOTS names a directory.
+// The windows a reviewer looks at: each is put in the state to be seen and checked, then grabbed.
 class WindowPictures : public vtest::MainDatabaseTest {
 protected:
-    static void Keep(QWidget& window, const char* name)
-    {
-        const QString shots = qEnvironmentVariable("VELMORA_WINDOW_SHOTS");
-        if (!shots.isEmpty()) {
-            EXPECT_TRUE(window.grab().save(QDir(shots).filePath(QString::fromLatin1(name) + QStringLiteral(".png"))));
-        }
-    }
+    static void Keep(QWidget& window, const QString& name) { vtest::SaveWindowShot(window, name); }
 };
 
 TEST_F(WindowPictures, TheControlPanelWithTheKeyboardFocusOnAButton)
@@ -46,7 +39,7 @@ TEST_F(WindowPictures, TheControlPanelWithTheKeyboardFocusOnAButton)
     ASSERT_NE(focused, nullptr);
     EXPECT_NE(focused, first) << "the arrow moved the focus on";
     EXPECT_TRUE(qobject_cast<QToolButton*>(focused));
-    Keep(panel, "control-panel-focus");
+    Keep(panel, QStringLiteral("control-panel-focus"));
 }
 
 TEST_F(WindowPictures, TheLogInAfterAWrongPassword)
@@ -60,7 +53,7 @@ TEST_F(WindowPictures, TheLogInAfterAWrongPassword)
     EXPECT_TRUE(form.edtPassword->text().isEmpty());
     EXPECT_TRUE(form.lblMessage->isVisible());
     EXPECT_TRUE(form.lblMessage->text().startsWith(QStringLiteral("The user name or password is not correct.")));
-    Keep(form, "login-wrong-password");
+    Keep(form, QStringLiteral("login-wrong-password"));
 }
 
 TEST_F(WindowPictures, TheNotesListWithItsDatesUnderTwoLocales)
@@ -88,7 +81,7 @@ TEST_F(WindowPictures, TheNotesListWithItsDatesUnderTwoLocales)
         vtest::ProcessEventsFor(2);
         EXPECT_EQ(list.mgcTickleDate->DisplayText(vbase::EncodeDate(2024, 12, 24)),
                   locale.language() == QLocale::German ? QStringLiteral("24.12.2024") : QStringLiteral("12/24/2024"));
-        Keep(list, name);
+        Keep(list, QString::fromLatin1(name));
         list.close();
     }
     vbase::SetDateTimeFormats(saved);
@@ -100,7 +93,7 @@ TEST_F(WindowPictures, TheAboutWindow)
     ASSERT_TRUE(vtest::ShowExposed(about));
     vtest::ProcessEventsFor(2);
     EXPECT_EQ(about.windowTitle(), QStringLiteral("About"));
-    Keep(about, "about");
+    Keep(about, QStringLiteral("about"));
 }
 
 } // namespace
