@@ -188,8 +188,17 @@ TMainDatabase::~TMainDatabase()
 
 void TMainDatabase::Reconnect()
 {
-    m_mainSession->Reconnect();
-    m_reportsSession->Reconnect();
+    std::vector<vdb::LostRecord> lost = m_mainSession->Reconnect();
+    const std::vector<vdb::LostRecord> ofReports = m_reportsSession->Reconnect();
+    lost.insert(lost.end(), ofReports.begin(), ofReports.end());
+    // Records other users locked meanwhile: the changes made to them cannot be saved.
+    if (lost.empty())
+        return;
+    QString text = QStringLiteral("The connection is back, but other users locked these records while it was lost. "
+                                  "Changes made to them cannot be saved; cancel them and open the records again:");
+    for (const vdb::LostRecord& record : lost)
+        text += QStringLiteral("\n%1, %2: locked by %3").arg(record.tableName, record.key, record.userName);
+    vui::MessageDlg(text, vui::MessageIcon::Warning, vui::MessageButtons::Ok);
 }
 
 void TMainDatabase::CloseDatabases()

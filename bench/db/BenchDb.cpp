@@ -3,10 +3,10 @@
 // secondary index, record numbers, seeks, Locate, ranges, durable posts and edit-post-move. The
 // raw side runs on a connection of its own to the engine's file, with its collations, pragmas and
 // indexes. On PostgreSQL the engine's figures stand beside the server round trips they cost.
-#include "platform/db/Collation.h"
 #include "platform/db/Database.h"
 #include "platform/db/IndexOrder.h"
 #include "platform/db/Table.h"
+#include "bench/db/RawSqlite.h"
 #include "tests/support/TestStorage.h"
 
 #include <QDir>
@@ -14,15 +14,12 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <map>
 #include <optional>
-#include <stdexcept>
 
 namespace {
 
@@ -79,77 +76,6 @@ double Us(const QElapsedTimer& timer)
 {
     return double(timer.nsecsElapsed()) / 1e3;
 }
-
-// The same SQLite file through the C API alone: statements prepared once, the engine's collations.
-class RawSqlite final {
-public:
-    explicit RawSqlite(const QString& path)
-    {
-        if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
-            throw std::runtime_error("raw open failed");
-        sqlite3_busy_timeout(m_db, 5000);
-        sqlite3_create_collation_v2(m_db, "vtext", SQLITE_UTF8, nullptr, &Compare<false>, nullptr);
-        sqlite3_create_collation_v2(m_db, "vtext_nocase", SQLITE_UTF8, nullptr, &Compare<true>, nullptr);
-        Exec("PRAGMA journal_mode=WAL");
-        Exec("PRAGMA synchronous=FULL");
-    }
-    ~RawSqlite()
-    {
-        for (auto& [sql, stmt] : m_statements)
-            sqlite3_finalize(stmt);
-        sqlite3_close(m_db);
-    }
-    RawSqlite(const RawSqlite&) = delete;
-    RawSqlite& operator=(const RawSqlite&) = delete;
-
-    void Exec(const char* sql) { sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr); }
-
-    // Prepared once; each use starts with Reset.
-    sqlite3_stmt* Statement(const QString& sql)
-    {
-        sqlite3_stmt*& stmt = m_statements[sql];
-        if (!stmt && sqlite3_prepare_v3(m_db, sql.toUtf8().constData(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(m_db));
-        return stmt;
-    }
-    static sqlite3_stmt* Reset(sqlite3_stmt* stmt)
-    {
-        sqlite3_reset(stmt);
-        return stmt;
-    }
-    // Ends the read transactions of statements left on a row, so this connection can write.
-    void ResetAll()
-    {
-        for (auto& [sql, stmt] : m_statements)
-            sqlite3_reset(stmt);
-    }
-    void Done(sqlite3_stmt* stmt)
-    {
-        if (sqlite3_step(stmt) != SQLITE_DONE)
-            throw std::runtime_error(sqlite3_errmsg(m_db));
-    }
-
-    // Every column of the row as text, as a cursor's fields would give it.
-    static qint64 ReadColumns(sqlite3_stmt* stmt, int from = 0)
-    {
-        qint64 sum = 0;
-        for (int i = from; i < sqlite3_column_count(stmt); ++i) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-            sum += text ? QString::fromUtf8(text, sqlite3_column_bytes(stmt, i)).size() : 0;
-        }
-        return sum;
-    }
-
-private:
-    template <bool NoCase>
-    static int Compare(void*, int aLength, const void* a, int bLength, const void* b)
-    {
-        return vdb::CompareText(static_cast<const char*>(a), aLength, static_cast<const char*>(b), bLength, NoCase);
-    }
-
-    sqlite3* m_db = nullptr;
-    std::map<QString, sqlite3_stmt*> m_statements;
-};
 
 class DbBench : public ::testing::TestWithParam<vtest::Storage> {
 protected:
@@ -220,9 +146,9 @@ void DbBench::Run(int rowCount)
         Row("Append/Post in one transaction (the table's rows)", Us(total) / rowCount, std::nullopt, trips.Per(rowCount));
     }
 
-    std::unique_ptr<RawSqlite> raw;
+    std::unique_ptr<vbench::RawSqlite> raw;
     if (GetParam() == vtest::Storage::Sqlite)
-        raw = std::make_unique<RawSqlite>(QDir(dir.path()).filePath(QString::fromLatin1(vdb::Database::FileName)));
+        raw = std::make_unique<vbench::RawSqlite>(QDir(dir.path()).filePath(QString::fromLatin1(vdb::Database::FileName)));
     // Times raw work when there is a raw side.
     const auto rawTime = [&](const std::function<void()>& work, int count) -> std::optional<double> {
         if (!raw)
@@ -287,9 +213,9 @@ void DbBench::Run(int rowCount)
         Row("open on \"by Company Name\", every field of the first row", engine, rawTime([&] {
             sqlite3_stmt* const prepared = raw->Statement(select({}, byName, true));
             for (int i = 0; i < Opens; ++i) {
-                sqlite3_stmt* stmt = RawSqlite::Reset(prepared);
+                sqlite3_stmt* stmt = vbench::RawSqlite::Reset(prepared);
                 if (sqlite3_step(stmt) == SQLITE_ROW)
-                    m_checksum += RawSqlite::ReadColumns(stmt, 1);
+                    m_checksum += vbench::RawSqlite::ReadColumns(stmt, 1);
             }
         }, Opens), engineTrips);
     }
@@ -327,10 +253,10 @@ void DbBench::Run(int rowCount)
         Row("point read by record number (random), every field", engine, rawTime([&] {
             sqlite3_stmt* const prepared = raw->Statement(byRowId);
             for (const int recNo : recNos) {
-                sqlite3_stmt* stmt = RawSqlite::Reset(prepared);
+                sqlite3_stmt* stmt = vbench::RawSqlite::Reset(prepared);
                 sqlite3_bind_int64(stmt, 1, rawKeys[std::size_t(recNo - 1)]);
                 if (sqlite3_step(stmt) == SQLITE_ROW)
-                    m_checksum += RawSqlite::ReadColumns(stmt) + recNo;
+                    m_checksum += vbench::RawSqlite::ReadColumns(stmt) + recNo;
             }
         }, Jumps), engineTrips);
     }
@@ -347,10 +273,10 @@ void DbBench::Run(int rowCount)
         Row("grid repaint pattern: 40 neighbouring rows, the name", engine, rawTime([&] {
             sqlite3_stmt* const prepared = raw->Statement(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(quoted[1], stem, rowId));
             for (int i = 0; i < Jumps; ++i) {
-                sqlite3_stmt* stmt = RawSqlite::Reset(prepared);
+                sqlite3_stmt* stmt = vbench::RawSqlite::Reset(prepared);
                 sqlite3_bind_int64(stmt, 1, rawKeys[std::size_t(i % 40)]);
                 if (sqlite3_step(stmt) == SQLITE_ROW)
-                    m_checksum += RawSqlite::ReadColumns(stmt);
+                    m_checksum += vbench::RawSqlite::ReadColumns(stmt);
             }
         }, Jumps), engineTrips);
     }
@@ -371,10 +297,10 @@ void DbBench::Run(int rowCount)
         Row("FindKey on the primary index, every field", engine, rawTime([&] {
             sqlite3_stmt* const prepared = raw->Statement(select(numberSql + QStringLiteral(" = ?"), byNumber, true));
             for (const int key : keys) {
-                sqlite3_stmt* stmt = RawSqlite::Reset(prepared);
+                sqlite3_stmt* stmt = vbench::RawSqlite::Reset(prepared);
                 sqlite3_bind_int64(stmt, 1, key);
                 if (sqlite3_step(stmt) == SQLITE_ROW)
-                    m_checksum += RawSqlite::ReadColumns(stmt, 1);
+                    m_checksum += vbench::RawSqlite::ReadColumns(stmt, 1);
             }
         }, Seeks), engineTrips);
 
@@ -391,11 +317,11 @@ void DbBench::Run(int rowCount)
         Row("FindNearest on \"by Company Name\", every field", nearest, rawTime([&] {
             sqlite3_stmt* const prepared = raw->Statement(select(nameSql + QStringLiteral(" >= ?"), byName, true));
             for (const QString& prefix : prefixes) {
-                sqlite3_stmt* stmt = RawSqlite::Reset(prepared);
+                sqlite3_stmt* stmt = vbench::RawSqlite::Reset(prepared);
                 const QByteArray text = prefix.toUtf8();
                 sqlite3_bind_text(stmt, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
                 if (sqlite3_step(stmt) == SQLITE_ROW)
-                    m_checksum += RawSqlite::ReadColumns(stmt, 1);
+                    m_checksum += vbench::RawSqlite::ReadColumns(stmt, 1);
             }
         }, Seeks), nearestTrips);
     }
@@ -415,12 +341,12 @@ void DbBench::Run(int rowCount)
         Row("Locate on the unindexed \"City\", then RecNo", engine, rawTime([&] {
             sqlite3_stmt* const prepared = raw->Statement(select(quoted[2] + QStringLiteral(" = ?"), byName, true));
             for (const QString& city : cities) {
-                sqlite3_stmt* stmt = RawSqlite::Reset(prepared);
+                sqlite3_stmt* stmt = vbench::RawSqlite::Reset(prepared);
                 const QByteArray text = city.toUtf8();
                 sqlite3_bind_text(stmt, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
                 if (sqlite3_step(stmt) == SQLITE_ROW) {
                     const qint64 found = sqlite3_column_int64(stmt, 0);
-                    m_checksum += RawSqlite::ReadColumns(stmt, 1)
+                    m_checksum += vbench::RawSqlite::ReadColumns(stmt, 1)
                                   + (std::find(rawKeys.begin(), rawKeys.end(), found) - rawKeys.begin());
                 }
             }
@@ -433,8 +359,12 @@ void DbBench::Run(int rowCount)
         std::vector<int> starts;
         for (int i = 0; i < Ranges; ++i)
             starts.push_back(1 + int(random.bounded(std::max(1, rowCount - RangeRows))));
-        for (const bool fields : {true, false}) {
+        for (const auto& [fields, inTransaction] : {std::pair{true, false}, std::pair{false, false}, std::pair{true, true}}) {
             trips.Per(1);
+            // Inside a transaction every row is read in the one transaction, not in one of its own.
+            std::optional<vdb::Transaction> transaction;
+            if (inTransaction)
+                transaction.emplace(db);
             QElapsedTimer timer;
             timer.start();
             for (const int from : starts) {
@@ -446,16 +376,19 @@ void DbBench::Run(int rowCount)
             }
             const double engine = Us(timer) / Ranges;
             const double engineTrips = trips.Per(Ranges);
-            Row(fields ? "SetRange over 1,000 rows of the primary index, every field of every row as text"
-                       : "the same, the rows walked without reading a field",
+            if (transaction)
+                transaction->Commit();
+            Row(inTransaction ? "the same with every field, the walk inside one transaction"
+                : fields      ? "SetRange over 1,000 rows of the primary index, every field of every row as text"
+                              : "the same, the rows walked without reading a field",
                 engine, rawTime([&] {
                     sqlite3_stmt* const prepared = raw->Statement(select(numberSql + QStringLiteral(" BETWEEN ? AND ?"), byNumber, false));
                     for (const int from : starts) {
-                        sqlite3_stmt* stmt = RawSqlite::Reset(prepared);
+                        sqlite3_stmt* stmt = vbench::RawSqlite::Reset(prepared);
                         sqlite3_bind_int64(stmt, 1, from);
                         sqlite3_bind_int64(stmt, 2, from + RangeRows - 1);
                         while (sqlite3_step(stmt) == SQLITE_ROW)
-                            m_checksum += fields ? RawSqlite::ReadColumns(stmt, 1) : sqlite3_column_int64(stmt, 0);
+                            m_checksum += fields ? vbench::RawSqlite::ReadColumns(stmt, 1) : sqlite3_column_int64(stmt, 0);
                     }
                 }, Ranges),
                 engineTrips);
@@ -481,7 +414,7 @@ void DbBench::Run(int rowCount)
         Row("durable Append/Post, each committed alone", engine, rawTime([&] {
             sqlite3_stmt* const prepared = raw->Statement(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)").arg(stem, quoted[0], quoted[1]));
             for (int i = 0; i < DurablePosts; ++i) {
-                sqlite3_stmt* stmt = RawSqlite::Reset(prepared);
+                sqlite3_stmt* stmt = vbench::RawSqlite::Reset(prepared);
                 sqlite3_bind_int64(stmt, 1, rowCount + DurablePosts + 1 + i);
                 const QByteArray text = CompanyName(random).toUtf8();
                 sqlite3_bind_text(stmt, 2, text.constData(), int(text.size()), SQLITE_TRANSIENT);
@@ -508,7 +441,7 @@ void DbBench::Run(int rowCount)
         Row("durable FindKey, Edit, Post of an unindexed field", engine, rawTime([&] {
             sqlite3_stmt* const prepared = raw->Statement(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(stem, quoted[2], numberSql));
             for (const int key : keys) {
-                sqlite3_stmt* stmt = RawSqlite::Reset(prepared);
+                sqlite3_stmt* stmt = vbench::RawSqlite::Reset(prepared);
                 const QByteArray text = QStringLiteral("Raw %1").arg(key).toUtf8();
                 sqlite3_bind_text(stmt, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
                 sqlite3_bind_int64(stmt, 2, key);
@@ -558,14 +491,14 @@ void DbBench::Run(int rowCount)
                 for (int i = 0; i < EditPosts; ++i) {
                     const qint64 row = rawKeys[random.bounded(int(rawKeys.size()))];
                     const QByteArray text = CompanyName(random).toUtf8();
-                    sqlite3_stmt* update = RawSqlite::Reset(updatePrepared);
+                    sqlite3_stmt* update = vbench::RawSqlite::Reset(updatePrepared);
                     sqlite3_bind_text(update, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
                     sqlite3_bind_int64(update, 2, row);
                     raw->Done(update);
-                    sqlite3_stmt* next = RawSqlite::Reset(nextPrepared);
+                    sqlite3_stmt* next = vbench::RawSqlite::Reset(nextPrepared);
                     sqlite3_bind_text(next, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
                     if (sqlite3_step(next) == SQLITE_ROW)
-                        m_checksum += RawSqlite::ReadColumns(next, 1);
+                        m_checksum += vbench::RawSqlite::ReadColumns(next, 1);
                 }
                 if (!durable)
                     raw->Exec("COMMIT");
@@ -581,6 +514,44 @@ void DbBench::Run(int rowCount)
         engine = editMove(false, true);
         engineTrips = trips.Per(EditPosts);
         Row("the same, all in one transaction (no sync: the engine's own cost)", engine, rawEditMove(false), engineTrips);
+    }
+
+    {
+        // A grid's cursor refreshing, when nothing changed and after another program's commit.
+        vdb::Table grid(db, TableFile);
+        grid.SetIndexName(ByName);
+        grid.Open();
+        m_checksum += grid.RecordCount();
+        grid.SetRecNo(count / 2);
+        trips.Per(1);
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < Jumps; ++i) {
+            grid.Refresh();
+            m_checksum += grid.RecNo();
+        }
+        const double unchanged = Us(timer) / Jumps;
+        Row("Refresh and RecNo when nothing changed", unchanged, std::nullopt, trips.Per(Jumps));
+
+        vdb::Database other(*location, QStringLiteral("Other"));
+        vdb::Table theirs(other, TableFile);
+        theirs.Open();
+        double refreshing = 0;
+        double refreshTrips = 0;
+        for (int i = 0; i < EditPosts; ++i) {
+            theirs.FindKey({1 + int(random.bounded(rowCount))});
+            theirs.Edit();
+            theirs.FieldByName(QStringLiteral("City")).SetAsString(QStringLiteral("Other %1").arg(i));
+            theirs.Post();
+            trips.Per(1);
+            timer.restart();
+            grid.Refresh();
+            m_checksum += grid.RecNo();
+            refreshing += Us(timer);
+            refreshTrips += trips.Per(1);
+        }
+        Row("Refresh and RecNo after another program's post (the keyset read again)", refreshing / EditPosts, std::nullopt,
+            refreshTrips / EditPosts);
     }
 
     {

@@ -1,12 +1,16 @@
 // Posts per second on one table with one and with four programs writing at once: appends, edits
 // of each program's own rows (record lock, write, release), and draws from one shared counter row
 // (edit, increment, post; a locked row is tried again at once). On SQLite and on the tests'
-// PostgreSQL server.
+// PostgreSQL server. On SQLite the same work through the raw C API runs beside it: programs with a
+// connection of their own to the engine's file, its collations and pragmas, each write committed
+// alone.
+#include "bench/db/RawSqlite.h"
 #include "platform/db/Database.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Table.h"
 #include "tests/support/TestStorage.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -101,9 +105,42 @@ void Write(const vdb::DatabaseLocation& location, Work work, int writer, int rou
     }
 }
 
+// The same posts as Write through the C API alone: each a single statement committed alone, in a
+// transaction that takes the write lock first (a plain statement's late upgrade fails at once
+// when another program committed meanwhile), busy waited out as the engine does.
+void WriteRaw(const vdb::DatabaseLocation& location, Work work, int writer, int round)
+{
+    vbench::RawSqlite raw(QDir(location.directory).filePath(QString::fromLatin1(vdb::Database::FileName)));
+    const auto bindText = [](sqlite3_stmt* stmt, int index, const QString& text) {
+        const QByteArray utf8 = text.toUtf8();
+        sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    };
+    sqlite3_stmt* const prepared = raw.Statement(
+        work == Work::Append    ? QStringLiteral("INSERT INTO \"Postings\" (\"Amount\", \"Note\", \"Writer\", \"Serial\") VALUES (?, ?, ?, ?)")
+        : work == Work::Edit    ? QStringLiteral("UPDATE \"Postings\" SET \"Amount\" = ?, \"Note\" = ? WHERE \"Writer\" = ? AND \"Serial\" = ?")
+                                : QStringLiteral("UPDATE \"Counters\" SET \"Value\" = \"Value\" + 1 WHERE \"Name\" COLLATE vtext = ?"));
+    sqlite3_stmt* const begin = raw.Statement(QStringLiteral("BEGIN IMMEDIATE"));
+    sqlite3_stmt* const commit = raw.Statement(QStringLiteral("COMMIT"));
+    for (int i = 0; i < PostsPerWriter; ++i) {
+        while (sqlite3_step(vbench::RawSqlite::Reset(begin)) == SQLITE_BUSY) {
+        }
+        sqlite3_stmt* stmt = vbench::RawSqlite::Reset(prepared);
+        if (work == Work::Counter) {
+            bindText(stmt, 1, QStringLiteral("Transaction Number"));
+        } else {
+            sqlite3_bind_int64(stmt, 1, i * 100);
+            bindText(stmt, 2, QStringLiteral("posting %1").arg(i));
+            sqlite3_bind_int64(stmt, 3, writer);
+            sqlite3_bind_int64(stmt, 4, work == Work::Append ? RowsPerWriter + round * PostsPerWriter + i : i % RowsPerWriter);
+        }
+        raw.Done(stmt);
+        raw.Done(vbench::RawSqlite::Reset(commit));
+    }
+}
+
 // Forks the writers (the parent holds no connection), starts them together, and returns the
 // posts per second of all of them.
-double RunWriters(const vdb::DatabaseLocation& location, Work work, int writers, int round)
+double RunWriters(const vdb::DatabaseLocation& location, Work work, int writers, int round, bool raw)
 {
     int start[2];
     if (pipe(start) != 0)
@@ -117,7 +154,10 @@ double RunWriters(const vdb::DatabaseLocation& location, Work work, int writers,
             char go = 0;
             int status = read(start[0], &go, 1) == 1 ? 0 : 2;
             try {
-                Write(location, work, writer, round);
+                if (raw)
+                    WriteRaw(location, work, writer, round);
+                else
+                    Write(location, work, writer, round);
             } catch (const std::exception& error) {
                 std::fprintf(stderr, "writer %d: %s\n", writer, error.what());
                 status = 1;
@@ -153,7 +193,9 @@ TEST_P(WritersBench, OneAndFourPrograms)
     if (!location)
         GTEST_SKIP() << vtest::PgTestServer::UnavailableReason().toStdString();
     CreateTables(*location);
-    std::printf("%s\n| posts (%d per program, each committed alone) | 1 program | %d programs |\n|---|---|---|\n",
+    const bool withRaw = GetParam() == vtest::Storage::Sqlite;
+    std::printf("%s\n| posts (%d per program, each committed alone) | 1 program | raw | engine/raw | %d programs | raw | engine/raw |\n"
+                "|---|---|---|---|---|---|---|\n",
                 vtest::StorageName(GetParam()).c_str(), PostsPerWriter, MostWriters);
     const struct {
         Work work;
@@ -162,11 +204,23 @@ TEST_P(WritersBench, OneAndFourPrograms)
                  {Work::Edit, "Edit/Post of each program's own rows"},
                  {Work::Counter, "counter draws: Edit/Post of one shared row"}};
     int round = 0;
+    const auto rate = [](double postsPerSecond) { return QStringLiteral("%1 posts/s").arg(postsPerSecond, 0, 'f', 0); };
     for (const auto& kind : kinds) {
-        const double one = RunWriters(*location, kind.work, 1, round++);
-        const double four = RunWriters(*location, kind.work, MostWriters, round++);
-        EXPECT_GT(one * four, 0) << kind.label;   // a writer failed
-        std::printf("| %s | %.0f posts/s | %.0f posts/s |\n", kind.label, one, four);
+        QStringList cells;
+        for (const int writers : {1, MostWriters}) {
+            const double engine = RunWriters(*location, kind.work, writers, round++, false);
+            EXPECT_GT(engine, 0) << kind.label;   // a writer failed
+            cells << rate(engine);
+            if (!withRaw) {
+                cells << QString() << QString();
+                continue;
+            }
+            const double raw = RunWriters(*location, kind.work, writers, round++, true);
+            EXPECT_GT(raw, 0) << kind.label;
+            // Slower than raw shows as a ratio above 1, as in the other benchmark.
+            cells << rate(raw) << QStringLiteral("%1x").arg(raw / engine, 0, 'f', 2);
+        }
+        std::printf("| %s | %s |\n", kind.label, qPrintable(cells.join(QStringLiteral(" | "))));
     }
 }
 

@@ -1,5 +1,8 @@
 #include "platform/db/Collation.h"
 
+#include <utility>
+#include <vector>
+
 #include <QChar>
 #include <array>
 
@@ -121,15 +124,31 @@ TextWeights CollationWeights()
     const auto covered = [](char32_t cp) {
         return (cp < 0x3000 && (cp < 0xD800 || cp > 0xDFFF)) || (cp >= 0xFF00 && cp < 0xFFF0);
     };
-    TextWeights weights;
+    // A storage's translate looks each character up from the start of from: the Latin blocks go
+    // first, small letters, digits and capitals foremost, unchanged ones included, so most texts
+    // never look far.
+    constexpr char32_t LatinEnd = 0x250;
+    std::vector<char32_t> order = {U' '};
+    for (const auto& [first, last] : {std::pair{U'a', U'z'}, std::pair{U'0', U'9'}, std::pair{U'A', U'Z'}}) {
+        for (char32_t cp = first; cp <= last; ++cp)
+            order.push_back(cp);
+    }
+    std::vector<bool> placed(0x10000);
+    for (const char32_t cp : order)
+        placed[cp] = true;
     for (char32_t cp = 1; cp < 0x10000; ++cp) {
-        if (!covered(cp))
-            continue;
+        if (covered(cp) && !placed[cp])
+            order.push_back(cp);
+    }
+    TextWeights weights;
+    for (const char32_t cp : order) {
         char32_t base = Weight(cp, Level::Base);
         char32_t folded = Weight(cp, Level::Folded);
         if (base == TildeWeight)
             base = folded = 0x10FFFF;
-        else if (!covered(base) || !covered(folded) || (base == cp && folded == cp))
+        else if (!covered(base) || !covered(folded))
+            base = folded = cp;
+        if (cp >= LatinEnd && base == cp && folded == cp)
             continue;
         append(weights.from, cp);
         append(weights.base, base);

@@ -14,7 +14,8 @@ int CompareText(const QString& a, const QString& b, bool caseInsensitive);
 // The first two levels of that order as one-to-one character maps, for a storage that computes
 // the order itself: the character at each place of from weighs the one at the same place of base
 // (and of folded), every other character itself; "~" maps to U+10FFFF. Latin, Greek, Cyrillic and
-// the other alphabetic scripts below U+3000 are covered, and the full-width forms.
+// the other alphabetic scripts below U+3000 are covered, and the full-width forms. The Latin
+// blocks come first and whole (a character that weighs itself included).
 struct TextWeights {
     QString from;
     QString base;

@@ -10,6 +10,8 @@
 #include <QSysInfo>
 #include <QtEndian>
 
+#include <utility>
+
 namespace vdb {
 namespace {
 
@@ -197,6 +199,13 @@ PgRecordLocks::PgRecordLocks(PgConnection& connection, PgTransactionEnd& transac
 void PgRecordLocks::Lock(const QString& tableStem, qint64 rowId, Holder holder)
 {
     const Key key{TableKey(tableStem), RowKey(rowId)};
+    if (const auto lost = m_lost.find(key); lost != m_lost.end()) {
+        // The holder's record may be behind the other program's changes: it must start again.
+        if (lost->second.holder == holder)
+            throw RecordLocked(lost->second.userName);
+        m_lost.erase(lost);
+    }
+    m_stems.emplace(key.first, tableStem);
     if (const auto held = m_held.find(key); held != m_held.end()) {
         if (held->second == holder)
             return;
@@ -228,21 +237,27 @@ void PgRecordLocks::Lock(const QString& tableStem, qint64 rowId, Holder holder)
             && TakeAfterAMoment(m_connection, QStringLiteral("pg_advisory_lock(CAST($1 AS integer), CAST($2 AS integer))"),
                                 {PgNumber(key.first), PgNumber(key.second)}, UnderWriteLock::Yes))
             break;
-        const PgResult holderName = m_connection.Run(
-            QStringLiteral("SELECT s.user_name FROM pg_locks r "
-                           "JOIN pg_locks l ON l.pid = r.pid AND %1 "
-                           "JOIN \"_vdb_sessions\" s ON s.number = CAST(l.objid AS bigint) "
-                           "WHERE r.locktype = 'advisory' AND r.database = %2 AND r.objsubid = 2 AND r.granted "
-                           "AND CAST(r.classid AS bigint) = $1 AND CAST(r.objid AS bigint) = $2 LIMIT 1")
-                .arg(PgSessionPresence::LiveSessionLock(QStringLiteral("l")), CurrentDatabase()),
-            {PgNumber(key.first), PgNumber(key.second)});
-        if (holderName.Rows() > 0)
-            throw RecordLocked(holderName.Text(0, 0));
+        const QString holderName = HolderName(key);
+        if (!holderName.isEmpty())
+            throw RecordLocked(holderName);
         // Its holder went between the two looks: try again.
     }
     m_held[key] = holder;
     if (m_transactions.Level() > 0)
         m_transactions.Defer({}, [this, key] { Release(key); });
+}
+
+QString PgRecordLocks::HolderName(const Key& key)
+{
+    const PgResult holderName = m_connection.Run(
+        QStringLiteral("SELECT s.user_name FROM pg_locks r "
+                       "JOIN pg_locks l ON l.pid = r.pid AND %1 "
+                       "JOIN \"_vdb_sessions\" s ON s.number = CAST(l.objid AS bigint) "
+                       "WHERE r.locktype = 'advisory' AND r.database = %2 AND r.objsubid = 2 AND r.granted "
+                       "AND CAST(r.classid AS bigint) = $1 AND CAST(r.objid AS bigint) = $2 LIMIT 1")
+            .arg(PgSessionPresence::LiveSessionLock(QStringLiteral("l")), CurrentDatabase()),
+        {PgNumber(key.first), PgNumber(key.second)});
+    return holderName.Rows() > 0 ? holderName.Text(0, 0) : QString();
 }
 
 void PgRecordLocks::Release(const Key& key)
@@ -292,13 +307,22 @@ void PgRecordLocks::Unlock(const Key& key)
 void PgRecordLocks::Unlock(const QString& tableStem, qint64 rowId, Holder holder)
 {
     const Key key{TableKey(tableStem), rowId};
+    if (const auto lost = m_lost.find(key); lost != m_lost.end() && lost->second.holder == holder)
+        m_lost.erase(lost);
     const auto held = m_held.find(key);
     if (held != m_held.end() && held->second == holder)
         Unlock(key);
 }
 
+void PgRecordLocks::Forget(Holder holder)
+{
+    for (auto it = m_lost.begin(); it != m_lost.end();)
+        it = it->second.holder == holder ? m_lost.erase(it) : std::next(it);
+}
+
 void PgRecordLocks::UnlockAll(Holder holder)
 {
+    Forget(holder);
     std::vector<Key> keys;
     for (const auto& [key, owner] : m_held) {
         if (owner == holder)
@@ -310,6 +334,7 @@ void PgRecordLocks::UnlockAll(Holder holder)
 
 void PgRecordLocks::UnlockSession()
 {
+    m_lost.clear();
     while (!m_held.empty())
         Release(m_held.begin()->first);
     while (!m_givenUp.empty())
@@ -334,13 +359,31 @@ std::vector<LockedRow> PgRecordLocks::LockedRows(const QString& tableStem)
     return locked;
 }
 
+void PgRecordLocks::Confirm(const QString& tableStem, qint64 rowId, Holder holder)
+{
+    if (const auto lost = m_lost.find(Key{TableKey(tableStem), rowId}); lost != m_lost.end() && lost->second.holder == holder)
+        throw RecordLocked(lost->second.userName);
+}
+
+std::vector<LostRecordLock> PgRecordLocks::TakeLost()
+{
+    return std::exchange(m_untold, {});
+}
+
 void PgRecordLocks::Resume()
 {
     m_givenUp.clear();
     for (auto it = m_held.begin(); it != m_held.end();) {
         const PgResult taken = m_connection.Run(QStringLiteral("SELECT pg_try_advisory_lock(CAST($1 AS integer), CAST($2 AS integer))"),
                                                 {PgNumber(it->first.first), PgNumber(it->first.second)});
-        it = taken.Text(0, 0) == QLatin1String("t") ? std::next(it) : m_held.erase(it);
+        if (taken.Text(0, 0) == QLatin1String("t")) {
+            ++it;
+            continue;
+        }
+        const QString userName = HolderName(it->first);
+        m_lost[it->first] = Lost{it->second, userName};
+        m_untold.push_back(LostRecordLock{m_stems[it->first.first], it->first.second, userName});
+        it = m_held.erase(it);
     }
 }
 

@@ -81,7 +81,11 @@ public:
     void UnlockAll(Holder holder) override;
     void UnlockSession() override;
     std::vector<LockedRow> LockedRows(const QString& tableStem) override;
-    // After a reconnect: the locks held taken again; those another program took meanwhile are lost.
+    void Confirm(const QString& tableStem, qint64 rowId, Holder holder) override;
+    std::vector<LostRecordLock> TakeLost() override;
+    // After a reconnect: the locks held taken again; those another program took meanwhile are
+    // lost (TakeLost). A holder that still works on a lost row is refused (Confirm, Lock) until it
+    // lets the row go.
     void Resume();
     // Just before the outermost COMMIT: the locks given up inside the transaction go while it
     // still holds the write lock, which every taker of a record lock waits for, so the next
@@ -90,8 +94,15 @@ public:
 
 private:
     using Key = std::pair<qint64, qint64>;   // table key, row id
+    struct Lost {
+        Holder holder;
+        QString userName;
+    };
     void Release(const Key& key);
     void Unlock(const Key& key);
+    void Forget(Holder holder);
+    // The user whose live session holds the row; empty when nobody does.
+    QString HolderName(const Key& key);
 
     PgConnection& m_connection;
     PgTransactionEnd& m_transactions;
@@ -99,6 +110,9 @@ private:
     std::map<Key, Holder> m_held;
     // Given up inside the transaction under way; still locked on the server until it commits.
     std::map<Key, Holder> m_givenUp;
+    std::map<Key, Lost> m_lost;
+    std::vector<LostRecordLock> m_untold;
+    std::map<qint64, QString> m_stems;   // by table key, to name lost locks
 };
 
 // Open modes as shared and exclusive session advisory locks.

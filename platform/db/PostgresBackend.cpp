@@ -30,6 +30,8 @@ constexpr Oid Float8Oid = 701;
 constexpr Oid NumericOid = 1700;
 
 constexpr int MaxIdentifierBytes = 63;
+// Of the bodies of vdb_key and vdb_key_ci (their keys never change).
+const QString KeyFunctionsVersion = QStringLiteral("velmora collation keys 2");
 
 // The engine's statements name parameters "?", "?N" or ":name"; the server wants $1, $2, ... A
 // name used twice is one parameter, as in SQLite. Quoted names and texts are left alone.
@@ -497,8 +499,11 @@ private:
     // first.
     void EnsureSetup()
     {
+        // The key functions' comment names the version of their body: an older (slower) body giving
+        // the same keys is replaced, and the indexes built on it stay good.
         const PgResult present = m_connection.Execute(QStringLiteral(
-            "SELECT to_regprocedure('vdb_key_ci(text)') IS NOT NULL AND to_regclass('\"_vdb_indexes\"') IS NOT NULL"));
+            "SELECT coalesce(obj_description(to_regprocedure('vdb_key_ci(text)'), 'pg_proc') = '%1', false) "
+            "AND to_regclass('\"_vdb_indexes\"') IS NOT NULL").arg(KeyFunctionsVersion));
         if (present.Text(0, 0) == QLatin1String("t"))
             return;
         const TextWeights weights = CollationWeights();
@@ -529,8 +534,9 @@ private:
             "AS $f$ SELECT %1 $f$;"
             "CREATE COLLATION IF NOT EXISTS vtext_nocase (provider = icu, locale = 'und-u-ks-level2', deterministic = false);"
             "CREATE TABLE IF NOT EXISTS \"_vdb_indexes\" (name TEXT PRIMARY KEY, physical TEXT NOT NULL, sql TEXT NOT NULL);"
+            "COMMENT ON FUNCTION vdb_key_ci(text) IS '%3';"
             "COMMIT")
-                                  .arg(levels, exact);
+                                  .arg(levels, exact, KeyFunctionsVersion);
         try {
             m_connection.Execute(setup);
         } catch (...) {

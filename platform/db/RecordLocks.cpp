@@ -140,29 +140,42 @@ auto InSavepoint(sqlite3* connection, Work& work)
 }
 
 // A lock row need not survive a power failure (every session dies with it), so its commits skip
-// the journal sync; the next ordinary commit syncs them along with its own.
+// the journal sync; the next ordinary commit syncs them along with its own. Nor do they start a
+// checkpoint: while other programs read, each attempt syncs the files again, which made an edit
+// of four writing programs cost two syncs instead of one.
 class UnsyncedCommits final {
 public:
     explicit UnsyncedCommits(sqlite3* connection) : m_connection(connection)
     {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(connection, "PRAGMA synchronous", -1, &statement, nullptr) == SQLITE_OK
-            && sqlite3_step(statement) == SQLITE_ROW)
-            m_level = sqlite3_column_int(statement, 0);
-        sqlite3_finalize(statement);
+        m_level = Read("PRAGMA synchronous", kNormal);
+        m_checkpointPages = Read("PRAGMA wal_autocheckpoint", 0);
         if (m_level > kNormal)
             Set(kNormal);
+        if (m_checkpointPages > 0)
+            sqlite3_wal_autocheckpoint(m_connection, 0);
     }
     ~UnsyncedCommits()
     {
         if (m_level > kNormal)
             Set(m_level);
+        if (m_checkpointPages > 0)
+            sqlite3_wal_autocheckpoint(m_connection, m_checkpointPages);
     }
     UnsyncedCommits(const UnsyncedCommits&) = delete;
     UnsyncedCommits& operator=(const UnsyncedCommits&) = delete;
 
 private:
     static constexpr int kNormal = 1;
+
+    int Read(const char* pragma, int fallback) const
+    {
+        int value = fallback;
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(m_connection, pragma, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+            value = sqlite3_column_int(statement, 0);
+        sqlite3_finalize(statement);
+        return value;
+    }
 
     void Set(int level)
     {
@@ -172,6 +185,7 @@ private:
 
     sqlite3* m_connection;
     int m_level = kNormal;
+    int m_checkpointPages = 0;
 };
 
 template <typename Work>

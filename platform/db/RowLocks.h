@@ -13,6 +13,13 @@ struct LockedRow {
     QString userName;
 };
 
+// A record lock a reconnect could not take back: another program locked the row meanwhile.
+struct LostRecordLock {
+    QString tableStem;
+    qint64 rowId = 0;
+    QString userName;   // who holds it now
+};
+
 // Record locks taken by Edit and Delete and released by Post, Cancel, Delete and Close. The holder
 // is one cursor; a lock held by another holder fails with RecordLocked.
 class RowLockSet {
@@ -29,6 +36,11 @@ public:
     // The rows of the table that a live holder, of this session or another, has locked; a
     // statement that changes rows must leave these alone.
     virtual std::vector<LockedRow> LockedRows(const QString& tableStem) = 0;
+    // Raises RecordLocked when the holder's lock on the row was lost to another program in a
+    // reconnect; a storage whose locks cannot be lost while the session lives has nothing to check.
+    virtual void Confirm(const QString& /*tableStem*/, qint64 /*rowId*/, Holder /*holder*/) {}
+    // The locks the reconnects since the last call could not take back, each told once.
+    virtual std::vector<LostRecordLock> TakeLost() { return {}; }
 
     static Holder NewHolder();   // unique in the process
 };

@@ -94,10 +94,15 @@ Database* Session::FindDatabase(const QString& databaseName) const
     return nullptr;
 }
 
-void Session::Reconnect()
+std::vector<LostRecord> Session::Reconnect()
 {
-    for (const auto& database : m_databases)
+    std::vector<LostRecord> lost;
+    for (const auto& database : m_databases) {
         database->Reconnect();
+        const std::vector<LostRecord> ofDatabase = TakeLostRecords(*database);
+        lost.insert(lost.end(), ofDatabase.begin(), ofDatabase.end());
+    }
+    return lost;
 }
 
 void Session::CloseDatabase(const QString& databaseName)

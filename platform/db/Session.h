@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Database.h"
+#include "platform/db/LostRecords.h"
 
 #include <QString>
 #include <memory>
@@ -41,8 +42,9 @@ public:
     Database* FindDatabase(const QString& databaseName) const;
     // Closes it; tables still open on it must have been closed first.
     void CloseDatabase(const QString& databaseName);
-    // Every database of the session connects again (Database::Reconnect).
-    void Reconnect();
+    // Every database of the session connects again (Database::Reconnect); returns the records of
+    // all of them whose locks other programs took meanwhile (TakeLostRecords).
+    std::vector<LostRecord> Reconnect();
 
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;

@@ -562,6 +562,8 @@ void Table::Post()
         try {
             // The row and the release of its lock are published together.
             Transaction transaction(*d.db);
+            if (d.lockedRow != 0)
+                d.db->RowLocks().Confirm(d.stem, d.lockedRow, d.holder);
             d.WriteRecord();
             if (d.lockedRow != 0)
                 d.db->RowLocks().Unlock(d.stem, d.lockedRow, d.holder);

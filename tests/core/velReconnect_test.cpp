@@ -88,6 +88,36 @@ TEST_F(ReconnectTest, APostCutOffIsOfferedAReconnectAndNothingReportedPostedIsLo
     counters.Cancel();
 }
 
+TEST_F(ReconnectTest, ARecordAnotherUserLockedWhileCutOffIsNamedAtTheReconnect)
+{
+    vdb::Table counters(Db(), QStringLiteral("Counters.DB"));
+    counters.Open();
+    AddCounter(counters, QStringLiteral("Posted"), 1);
+    counters.Post();
+    counters.Edit();
+    counters.FieldByName(QStringLiteral("Value")).SetAsInteger(5);
+    vtest::CutConnections(SiteLocation());
+    vdb::Database other(SiteLocation(), QStringLiteral("Other"));
+    other.SetUserName(QStringLiteral("BOB"));
+    vdb::Table theirs(other, QStringLiteral("Counters.DB"));
+    theirs.Open();
+    ASSERT_TRUE(theirs.Locate(QStringLiteral("Name"), QStringLiteral("Posted")));
+    theirs.Edit();
+
+    vui::ScriptedMessageBoxes boxes;
+    PostIntoTheLoss(counters, ModalResult::Yes, boxes);
+
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Shown().back().Text,
+              QStringLiteral("The connection is back, but other users locked these records while it was lost. Changes "
+                             "made to them cannot be saved; cancel them and open the records again:\n"
+                             "Counters.DB, Name Posted: locked by BOB"));
+    EXPECT_EQ(boxes.Shown().back().Icon, vui::MessageIcon::Warning);
+    EXPECT_THROW(counters.Post(), vdb::RecordLocked);
+    counters.Cancel();
+    theirs.Cancel();
+}
+
 TEST_F(ReconnectTest, DecliningKeepsTheProgramRunningUntilTheUserReconnects)
 {
     vdb::Table counters(Db(), QStringLiteral("Counters.DB"));

@@ -1,0 +1,103 @@
+#include "tests/db/DbFixture.h"
+
+#include "platform/db/Errors.h"
+#include "platform/db/LostRecords.h"
+
+namespace vdbtest {
+namespace {
+
+// A program whose server connection was cut while it held record locks, and another program that
+// locked some of those records before the first reconnected.
+class ReconnectTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        Db().EnsureTables({PeopleTable()});
+        Db().SetUserName(QStringLiteral("ALICE"));
+        auto people = OpenTable(QStringLiteral("People.DB"));
+        for (int id = 1; id <= 3; ++id)
+            AddRow(*people, {{QStringLiteral("Id"), id}, {QStringLiteral("Name"), QStringLiteral("Person %1").arg(id)}});
+    }
+
+    // A cursor of the other program on that person.
+    static std::unique_ptr<vdb::Table> OnPerson(vdb::Database& db, int id)
+    {
+        auto table = std::make_unique<vdb::Table>(db, QStringLiteral("People.DB"));
+        table->Open();
+        EXPECT_TRUE(table->FindKey({id}));
+        return table;
+    }
+};
+
+TEST_P(ReconnectTest, NamesTheRecordsTakenMeanwhileAndRefusesTheirPosts)
+{
+    auto editing = OpenTable(QStringLiteral("People.DB"));
+    ASSERT_TRUE(editing->FindKey({1}));
+    editing->Edit();
+    editing->FieldByName(QStringLiteral("Name")).SetAsString(QStringLiteral("Alice's change"));
+    auto holding = OpenTable(QStringLiteral("People.DB"));
+    ASSERT_TRUE(holding->FindKey({2}));
+    holding->HoldRecord();
+    auto kept = OpenTable(QStringLiteral("People.DB"));
+    ASSERT_TRUE(kept->FindKey({3}));
+    kept->Edit();
+
+    vtest::CutConnections(Location());
+    auto other = OtherConnection();
+    other->SetUserName(QStringLiteral("BOB"));
+    auto bobOnFirst = OnPerson(*other, 1);
+    bobOnFirst->Edit();
+    bobOnFirst->FieldByName(QStringLiteral("Name")).SetAsString(QStringLiteral("Bob's change"));
+    bobOnFirst->Post();
+    bobOnFirst->Edit();   // and holds it on
+    auto bobOnSecond = OnPerson(*other, 2);
+    bobOnSecond->Edit();
+
+    Db().Reconnect();
+    const std::vector<vdb::LostRecord> lost = vdb::TakeLostRecords(Db());
+    ASSERT_EQ(lost.size(), 2u);
+    for (std::size_t i = 0; i < lost.size(); ++i) {
+        EXPECT_EQ(lost[i].tableName, QStringLiteral("People.DB"));
+        EXPECT_EQ(lost[i].key, QStringLiteral("Id %1").arg(i + 1));
+        EXPECT_EQ(lost[i].userName, QStringLiteral("BOB"));
+    }
+
+    // The edit begun before the loss would overwrite Bob's change: refused, and kept for a cancel.
+    try {
+        editing->Post();
+        ADD_FAILURE() << "a post went through on a record another program holds";
+    } catch (const vdb::RecordLocked& error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("Record locked by BOB."));
+    }
+    EXPECT_EQ(editing->State(), vdb::DataSetState::Edit);
+    EXPECT_TRUE(vdb::TakeLostRecords(Db()).empty()) << "told once";
+    EXPECT_THROW(holding->Edit(), vdb::RecordLocked);
+    EXPECT_EQ(OnPerson(*other, 1)->FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("Bob's change"));
+
+    // The lock no one took is ours again.
+    EXPECT_THROW(OnPerson(*other, 3)->Edit(), vdb::RecordLocked);
+    kept->Post();
+
+    // Let go and opened again, the records are locked as usual once Bob is done.
+    editing->Cancel();
+    holding->Cancel();
+    bobOnFirst->Cancel();
+    bobOnSecond->Cancel();
+    editing->Refresh();
+    editing->Edit();
+    EXPECT_EQ(editing->FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("Bob's change"));
+    editing->FieldByName(QStringLiteral("Name")).SetAsString(QStringLiteral("Alice's change"));
+    editing->Post();
+    EXPECT_EQ(OnPerson(*other, 1)->FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("Alice's change"));
+    holding->HoldRecord();
+    EXPECT_TRUE(holding->HoldsRecord());
+}
+
+// Only a server connection can be lost.
+INSTANTIATE_TEST_SUITE_P(Storages, ReconnectTest, ::testing::Values(Storage::Postgres), CaseName());
+
+} // namespace
+} // namespace vdbtest
