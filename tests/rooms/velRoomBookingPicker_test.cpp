@@ -7,7 +7,7 @@
 #include "rooms/RoomDayStrip.h"
 #include "rooms/velRoomBookGrid.h"
 #include "tests/rooms/RoomFormsTestFixture.h"
-#include "tests/rooms/WindowShot.h"
+#include "tests/support/WindowShot.h"
 
 #include <QComboBox>
 #include <QDrag>
