@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -111,8 +110,8 @@ PgTestServer* PgTestServer::Instance()
 {
     static std::unique_ptr<PgTestServer> server = [] {
         std::unique_ptr<PgTestServer> made(new PgTestServer);
-        const QString runDirectory = qEnvironmentVariable("VELMORA_TEST_RUN_DIR");
-        if (!runDirectory.isEmpty() && made->Attach(StateFile(runDirectory)))
+        const QString stateFile = qEnvironmentVariable("VELMORA_TEST_PG_SERVER");
+        if (!stateFile.isEmpty() && made->Attach(stateFile))
             return made;
         try {
             made->Start(false);
@@ -211,25 +210,16 @@ QString PgTestServer::Connection(const QString& database) const
     return QStringLiteral("host=%1 dbname=%2 user=velmora sslmode=disable").arg(m_directory, database);
 }
 
-QString PgTestServer::NewDatabase(const QString& templateConnection)
+QString PgTestServer::NewDatabase()
 {
     // Unique across the processes of a run on a shared server, also when a process id comes back.
     const QString name = QStringLiteral("t%1_%2_%3")
                              .arg(getpid())
                              .arg(++m_databases)
                              .arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
-    QString sql = QStringLiteral("CREATE DATABASE %1").arg(name);
-    if (!templateConnection.isEmpty()) {
-        // Only names of our own making reach the statement.
-        static const QRegularExpression ownName(QStringLiteral("\\bdbname=(t[0-9a-f_]+)\\b"));
-        const QRegularExpressionMatch match = ownName.match(templateConnection);
-        if (!match.hasMatch())
-            throw std::runtime_error(("not a test database: " + templateConnection).toStdString());
-        sql += QStringLiteral(" TEMPLATE %1").arg(match.captured(1));
-    }
     const QByteArray admin = Connection(QStringLiteral("postgres")).toUtf8();
     PGconn* connection = PQconnectdb(admin.constData());
-    PGresult* result = PQexec(connection, sql.toUtf8().constData());
+    PGresult* result = PQexec(connection, QStringLiteral("CREATE DATABASE %1").arg(name).toUtf8().constData());
     const bool created = PQresultStatus(result) == PGRES_COMMAND_OK;
     const QString error = QString::fromUtf8(PQerrorMessage(connection));
     PQclear(result);
@@ -237,11 +227,6 @@ QString PgTestServer::NewDatabase(const QString& templateConnection)
     if (!created)
         throw std::runtime_error(("cannot create a test database: " + error).toStdString());
     return Connection(name);
-}
-
-QString PgTestServer::StateFile(const QString& runDirectory)
-{
-    return runDirectory + QStringLiteral("/pg-server.state");
 }
 
 namespace {
