@@ -1,6 +1,7 @@
 // Time and peak memory of a delimited client import into a new site, 50,000 lines unless the first
 // argument gives another count: names and addresses from parts, an office phone and an e-mail
 // address per client.
+#include "bench/PeakMemory.h"
 #include "catalog/CatalogHooks.h"
 #include "clients/ClientHooks.h"
 #include "clients/velClientCSVImportFile.h"
@@ -14,7 +15,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -23,13 +23,6 @@
 namespace {
 
 int g_lines = 50'000;
-
-long PeakKiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
 QString ImportFile()
 {
@@ -73,12 +66,12 @@ int main(int argc, char** argv)
                    QStringLiteral("Phone, Office"), QStringLiteral("E-Mail Address")},
         .separator = QLatin1Char(','),
         .skipFirstLine = false};
-    const long before = PeakKiB();
+    const long before = vbench::PeakMemoryKb();
     QElapsedTimer timer;
     timer.start();
     const int imported = ImportDelimitedClients(module, data, options);
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
-    const long peak = PeakKiB();
+    const long peak = vbench::PeakMemoryKb();
 
     vdb::Table clients(module.db(), QStringLiteral("ClientList.DB"));
     clients.Open();

@@ -1,5 +1,6 @@
 // The rebuild of stored totals over a site of 20,000 pending orders of 10 lines each: the run's
 // time, per order, and the peak memory of the run alone.
+#include "bench/PeakMemory.h"
 #include "core/velMainDatabase.h"
 #include "orders/velReBuildTotalsRun.h"
 #include "platform/db/Aliases.h"
@@ -9,7 +10,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -66,25 +66,6 @@ void Fill(vdb::Database& db)
     transaction.Commit();
 }
 
-// The peak resident set is cleared first, so what is read afterwards is the run's own.
-void ResetPeakMemory()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
-long PeakMemoryKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -99,9 +80,9 @@ int main(int argc, char** argv)
     timer.start();
     Fill(module.db());
     const double fillMs = double(timer.nsecsElapsed()) / 1e6;
-    const long before = PeakMemoryKb();
+    const long before = vbench::PeakMemoryKb();
 
-    ResetPeakMemory();
+    vbench::ResetPeakMemory();
     vorders::TotalsRebuild rebuild;
     int records = 0;
     rebuild.OnRecordDone = [&](vorders::RebuildPass, int) {
@@ -113,7 +94,7 @@ int main(int argc, char** argv)
     const double runMs = double(timer.nsecsElapsed()) / 1e6;
     std::printf("filled %d orders of %d lines in %.0f ms (peak %ld kB)\n", Orders, LinesPerOrder, fillMs, before);
     std::printf("TotalsRebuild::Run, %d records%s: %.0f ms, %.3f ms per order, peak resident %ld kB, %d lines reported\n",
-                records, finished ? "" : " (stopped)", runMs, runMs / Orders, PeakMemoryKb(),
+                records, finished ? "" : " (stopped)", runMs, runMs / Orders, vbench::PeakMemoryKb(),
                 int(rebuild.Report().size()));
     return finished && rebuild.Report().isEmpty() ? 0 : 1;
 }

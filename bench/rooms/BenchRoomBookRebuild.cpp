@@ -1,5 +1,6 @@
 // Timing and peak memory of the room-book rebuild on a site of 50 rooms, 20,000 bookings each
 // carried by an order, and 1,000 orders without a booking that the rebuild books.
+#include "bench/PeakMemory.h"
 #include "core/velMainDatabase.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/Database.h"
@@ -12,7 +13,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -104,25 +104,6 @@ void Fill(vdb::Database& db)
     counters.Post();
 }
 
-// The kernel's peak resident size of this process, in kB; reset by ResetPeak.
-long PeakKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-void ResetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
 class CountingProgress final : public vrooms::RebuildProgress {
 public:
     void Step() override { ++steps; }
@@ -156,13 +137,13 @@ int main(int argc, char** argv)
     boxes.Answer(vui::ModalResult::Yes);   // proceed
     boxes.Answer(vui::ModalResult::Ok);    // complete
     CountingProgress progress;
-    const long before = PeakKb();
-    ResetPeak();
+    const long before = vbench::PeakMemoryKb();
+    vbench::ResetPeakMemory();
     QElapsedTimer timer;
     timer.start();
     const vrooms::RebuildOutcome outcome = vrooms::RebuildRoomBook(progress);
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
-    const long peak = PeakKb();
+    const long peak = vbench::PeakMemoryKb();
     if (outcome != vrooms::RebuildOutcome::Done)
         std::fprintf(stderr, "rebuild ended early: %s\n", qPrintable(boxes.LastText()));
     std::printf("| %d bookings and orders, %d unbooked orders | %.1f s | %ld MB | %ld MB | %d bookings, %d vector records |\n",
