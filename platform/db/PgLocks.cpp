@@ -41,19 +41,11 @@ qint64 RowKey(qint64 rowId)
 
 // A lock of a program that just died is freed when the server notices, a moment later: a refused
 // lock is waited for that long before it counts as held (outside a transaction only, where a
-// timeout would spoil the caller's work). A record lock is waited for under the write lock, as it
-// is taken: one given up before a commit must not be had before the commit has been made.
-enum class UnderWriteLock { No, Yes };
-
-bool TakeAfterAMoment(PgConnection& connection, const QString& lockCall, const std::vector<PgParam>& params,
-                      UnderWriteLock underWriteLock = UnderWriteLock::No)
+// timeout would spoil the caller's work).
+bool TakeAfterAMoment(PgConnection& connection, const QString& lockCall, const std::vector<PgParam>& params)
 {
-    const QString take = QStringLiteral("SELECT set_config('lock_timeout', '200ms', true), %1").arg(lockCall);
     try {
-        connection.Run(underWriteLock == UnderWriteLock::Yes
-                           ? QStringLiteral("WITH w AS MATERIALIZED (SELECT pg_advisory_xact_lock(1)) %1 FROM w").arg(take)
-                           : take,
-                       params);
+        connection.Run(QStringLiteral("SELECT set_config('lock_timeout', '200ms', true), %1").arg(lockCall), params);
         return true;
     } catch (const DatabaseError&) {
         return false;
@@ -235,7 +227,7 @@ void PgRecordLocks::Lock(const QString& tableStem, qint64 rowId, Holder holder)
             break;
         if (m_transactions.Level() == 0
             && TakeAfterAMoment(m_connection, QStringLiteral("pg_advisory_lock(CAST($1 AS integer), CAST($2 AS integer))"),
-                                {PgNumber(key.first), PgNumber(key.second)}, UnderWriteLock::Yes))
+                                {PgNumber(key.first), PgNumber(key.second)}))
             break;
         const QString holderName = HolderName(key);
         if (!holderName.isEmpty())
@@ -266,21 +258,6 @@ void PgRecordLocks::Release(const Key& key)
         return;
     m_connection.Run(QStringLiteral("SELECT pg_advisory_unlock(CAST($1 AS integer), CAST($2 AS integer))"),
                      {PgNumber(key.first), PgNumber(key.second)});
-}
-
-void PgRecordLocks::ReleaseGivenUp()
-{
-    if (m_givenUp.empty())
-        return;
-    QStringList unlocks;
-    for (const auto& [key, holder] : m_givenUp)
-        unlocks << QStringLiteral("pg_advisory_unlock(%1, %2)").arg(key.first).arg(key.second);
-    try {
-        m_connection.Execute(QStringLiteral("SELECT ") + unlocks.join(QStringLiteral(", ")));
-    } catch (const DatabaseError&) {
-        return;   // the transaction had failed: its roll-back gives them back to their holders
-    }
-    m_givenUp.clear();
 }
 
 void PgRecordLocks::Unlock(const Key& key)

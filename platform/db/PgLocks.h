@@ -70,8 +70,7 @@ private:
 // holder's connection. The holders inside this session are told apart here; the user who holds a
 // row is found through the holder's session lock. A lock given up inside a transaction is free at
 // once to the other holders of this session (as a lock row deleted in the transaction would be),
-// while other sessions wait for the commit: every take, waits included, is made under the write
-// lock.
+// while other sessions wait for the commit.
 class PgRecordLocks final : public RowLockSet {
 public:
     PgRecordLocks(PgConnection& connection, PgTransactionEnd& transactions, const SessionPresence& session);
@@ -87,10 +86,6 @@ public:
     // lost (TakeLost). A holder that still works on a lost row is refused (Confirm, Lock) until it
     // lets the row go.
     void Resume();
-    // Just before the outermost COMMIT: the locks given up inside the transaction go while it
-    // still holds the write lock, which every taker of a record lock waits for, so the next
-    // writer finds them free. Left for the roll-back when the transaction has already failed.
-    void ReleaseGivenUp();
 
 private:
     using Key = std::pair<qint64, qint64>;   // table key, row id

@@ -312,7 +312,6 @@ public:
         }
         PgResult result;
         try {
-            m_rowLocks->ReleaseGivenUp();
             result = m_connection.Execute(QStringLiteral("COMMIT"));
         } catch (...) {
             // A commit the server refused, or a lost connection, ends the transaction there.
