@@ -1,6 +1,7 @@
 #include "components/data/mxSeqNo.h"
 
 #include "platform/base/Feedback.h"
+#include "platform/db/Database.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Table.h"
 
@@ -108,10 +109,16 @@ int NextSequenceValue(vdb::Database& database, const QString& counterName)
     std::chrono::milliseconds waited{0};
     std::chrono::milliseconds pause = SequenceFirstWait;
     for (;;) {
+        // The row is taken and posted under the write lock: a program holding the row while it
+        // waited for that lock would stall one that holds the lock and waits for the row.
+        vdb::Transaction transaction(database);
         if (TakeRow(counters, counterName)) {
-            if (const std::optional<int> number = Draw(counters))
+            if (const std::optional<int> number = Draw(counters)) {
+                transaction.Commit();
                 return *number;
+            }
         }
+        transaction.Rollback();
         if (waited >= SequenceWaitBudget)
             throw std::runtime_error("Unable to allocate sequence number.");
         Pause(pause);

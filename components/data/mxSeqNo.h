@@ -11,8 +11,9 @@ class Database;
 // Draws the next number of the named counter, one row of the database's "Counters.DB" matched
 // without regard to letter case, and advances it. The first draw of a name creates its row and
 // returns 1; a stored value of 0 or less starts again at 1. The counter row's record lock keeps
-// programs that share the database from drawing the same number; a row that stays locked is
-// tried again after a short wait, with ever longer waits up to SequenceWaitBudget in all.
+// programs that share the database from drawing the same number; it is taken and given up within
+// one transaction (nested in the caller's, if any). A row that stays locked is tried again after
+// a short wait, with ever longer waits up to SequenceWaitBudget in all.
 //
 // Raises the engine's error when the database has no counter table; "Rentrancy problem" (after
 // the message "SeqNo reentrancy problem.") when called while a draw is running; "Unable to

@@ -148,7 +148,9 @@ TEST_F(NextSequenceValueTest, DrawStartedWhileOneRunsIsRefused)
 }
 
 // Two programs on one database draw from one counter at once: no number is handed out twice and
-// none is skipped.
+// none is skipped. The parent draws inside transactions of its own, as a booking does: a draw
+// that held the counter row while it waited for the write lock left the two programs each
+// waiting for the other until one gave up.
 TEST_F(NextSequenceValueTest, TwoProcessesNeverDrawTheSameNumber)
 {
     constexpr int PerProcess = 1000;
@@ -180,8 +182,11 @@ TEST_F(NextSequenceValueTest, TwoProcessesNeverDrawTheSameNumber)
 
     std::vector<int> numbers;
     vdb::Database own(directory, QStringLiteral("Parent"));
-    for (int i = 0; i < PerProcess; ++i)
+    for (int i = 0; i < PerProcess; ++i) {
+        vdb::Transaction transaction(own);
         numbers.push_back(NextSequenceValue(own, QStringLiteral("Transaction Number")));
+        transaction.Commit();
+    }
     int number = 0;
     while (read(pipeEnds[0], &number, sizeof number) == ssize_t(sizeof number))
         numbers.push_back(number);
