@@ -1,10 +1,8 @@
 #include "orders/velDetailLineRegister.h"
 #include "orders/velPriceListSupport.h"
 
-#include "components/forms/mxTypSup.h"
-#include "platform/db/Aliases.h"
 #include "tests/orders/velOrdersFixture.h"
-#include "tests/support/ForkedProcess.h"
+#include "tests/orders/SecondLineProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -51,48 +49,17 @@ std::string DropAtTheEnd(TMainDatabase& module, int owner, const QString& templa
 }
 
 // Two copies of the program add lines to one order at the same time. Templates: "OURS" (lines
-// O1..O4) and "THEIRS" (T1..T4, T2 and T3 from a sub-template). The copy's commands: "open",
-// "drop <order> <template> <times>", "append <order> <transaction number> <title>", "close".
+// O1..O4) and "THEIRS" (T1..T4, T2 and T3 from a sub-template). The copy's own command:
+// "drop <order> <template> <times>".
 class TemplateDropsBetweenPrograms : public vtest::OrdersTest {
 protected:
     void SetUp() override
     {
         const QString directory = m_dir.path();
-        m_copy = std::make_unique<ForkedProcess>([directory](ForkedProcess::Channel& channel) {
-            std::unique_ptr<TMainDatabase> module;
-            for (std::string line = channel.Receive(); !line.empty(); line = channel.Receive()) {
-                const QStringList words = QString::fromStdString(line).split(QLatin1Char(' '));
-                std::string answer = "ok";
-                try {
-                    if (words[0] == QLatin1String("open")) {
-                        SetCurrentUserName(QStringLiteral("ALICE"));
-                        const vdb::AliasFile aliases(directory + QStringLiteral("/aliases.ini"));
-                        module = std::make_unique<TMainDatabase>(aliases, QStringList{});
-                        InstallDetailLineRegister(*module);
-                    } else if (words[0] == QLatin1String("drop")) {
-                        answer = DropAtTheEnd(*module, words[1].toInt(), words[2], words[3].toInt());
-                    } else if (words[0] == QLatin1String("append")) {
-                        // A line after the order's last one, committed at once.
-                        vdb::Table lines(module->db(), QStringLiteral("DetailLines.DB"));
-                        lines.Open();
-                        lines.SetRange({words[1].toInt()}, {words[1].toInt()});
-                        lines.Last();
-                        const qint64 last = lines.IsEmpty() ? 0 : lines.FieldByName(QStringLiteral("Sequence Number")).AsInteger();
-                        lines.Append();
-                        lines.FieldByName(QStringLiteral("Transaction Number")).SetAsInteger(words[2].toInt());
-                        lines.FieldByName(QStringLiteral("Owner Transaction Number")).SetAsInteger(words[1].toInt());
-                        lines.FieldByName(QStringLiteral("Sequence Number")).SetAsVariant(last + moxOrderedTable::LineSpacing);
-                        lines.FieldByName(QStringLiteral("Title")).SetAsString(words[3]);
-                        lines.Post();
-                    } else if (words[0] == QLatin1String("close")) {
-                        module.reset();
-                    }
-                } catch (const std::exception& error) {
-                    answer = error.what();
-                }
-                channel.Send(answer);
-            }
-            return 0;
+        m_copy = vtest::StartSecondLineProgram(directory, [](TMainDatabase& module, const QStringList& words) {
+            if (words[0] != QLatin1String("drop"))
+                throw std::runtime_error("unknown command");
+            return DropAtTheEnd(module, words[1].toInt(), words[2], words[3].toInt());
         });
         OrdersTest::SetUp();
         if (IsSkipped() || HasFatalFailure())

@@ -1,9 +1,7 @@
 #include "orders/velDetailLineRegister.h"
 
-#include "components/forms/mxTypSup.h"
-#include "platform/db/Aliases.h"
 #include "tests/orders/velOrdersFixture.h"
-#include "tests/support/ForkedProcess.h"
+#include "tests/orders/SecondLineProgram.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -147,42 +145,10 @@ protected:
     void SetUp() override
     {
         const QString directory = m_dir.path();
-        m_copy = std::make_unique<ForkedProcess>([directory](ForkedProcess::Channel& channel) {
-            std::unique_ptr<TMainDatabase> module;
-            for (std::string line = channel.Receive(); !line.empty(); line = channel.Receive()) {
-                const QStringList words = QString::fromStdString(line).split(QLatin1Char(' '));
-                std::string answer = "ok";
-                try {
-                    if (words[0] == QLatin1String("open")) {
-                        SetCurrentUserName(QStringLiteral("ALICE"));
-                        // The site's alias file, written by the fixture, names its storage.
-                        const vdb::AliasFile aliases(directory + QStringLiteral("/aliases.ini"));
-                        module = std::make_unique<TMainDatabase>(aliases, QStringList{});
-                        InstallDetailLineRegister(*module);
-                    } else if (words[0] == QLatin1String("work")) {
-                        answer = std::to_string(
-                            AddAndDeleteLines(module->db(), *module, words[1].toInt(), words[2].toInt()));
-                    } else if (words[0] == QLatin1String("append")) {
-                        vdb::Table lines(module->db(), QStringLiteral("DetailLines.DB"));
-                        lines.Open();
-                        lines.SetRange({words[1].toInt()}, {words[1].toInt()});
-                        lines.Last();
-                        const int last = lines.FieldByName(QStringLiteral("Sequence Number")).AsInteger();
-                        lines.Append();
-                        lines.FieldByName(QStringLiteral("Transaction Number")).SetAsInteger(words[2].toInt());
-                        lines.FieldByName(QStringLiteral("Owner Transaction Number")).SetAsInteger(words[1].toInt());
-                        lines.FieldByName(QStringLiteral("Sequence Number")).SetAsInteger(last + 1);
-                        lines.FieldByName(QStringLiteral("Title")).SetAsString(words[3]);
-                        lines.Post();
-                    } else if (words[0] == QLatin1String("close")) {
-                        module.reset();
-                    }
-                } catch (const std::exception& error) {
-                    answer = error.what();
-                }
-                channel.Send(answer);
-            }
-            return 0;
+        m_copy = vtest::StartSecondLineProgram(directory, [](TMainDatabase& module, const QStringList& words) {
+            if (words[0] != QLatin1String("work"))
+                throw std::runtime_error("unknown command");
+            return std::to_string(AddAndDeleteLines(module.db(), module, words[1].toInt(), words[2].toInt()));
         });
         DetailLineRegisterTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
