@@ -52,7 +52,9 @@ vdb::TableDef ClientList()
             .primaryKey = {"Customer Number"},
             .indexes = {{.name = "by Company Name", .fields = {"Company Name"}},
                         {.name = "by Parent Customer", .fields = {"Parent Customer"}},
-                        {.name = "by Transaction Number", .fields = {"Transaction Number"}}}};
+                        {.name = "by Transaction Number", .fields = {"Transaction Number"}},
+                        // The delimited import finds each line's client by its id, ignoring case.
+                        {.name = "by External Customer Id", .fields = {"External Customer Id"}, .caseInsensitive = true}}};
 }
 
 vdb::TableDef PhoneNumbers()

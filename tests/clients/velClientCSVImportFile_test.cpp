@@ -3,6 +3,7 @@
 #include "components/editors/mxDateEditText.h"
 #include "core/velCodeLists.h"
 #include "platform/base/RegionalSettings.h"
+#include "platform/db/Session.h"
 #include "tests/clients/ClientsFixture.h"
 
 #include <gtest/gtest.h>
@@ -258,6 +259,34 @@ TEST_P(DelimitedImportTest, AFailureWhileWritingLeavesNothing)
     Module().Clients.BeforePost = {};
     EXPECT_EQ(RowCount(QStringLiteral("ClientList.DB")), 0);
     EXPECT_EQ(RowCount(QStringLiteral("MailingListEntries.DB")), 0);
+}
+
+// The import finds clients by id through this index; a site made without it gains it on opening.
+TEST_P(DelimitedImportTest, ASiteWithoutTheIdIndexGainsItOnOpening)
+{
+    const QString index = QStringLiteral("ClientList$by External Customer Id");
+    const auto hasIndex = [&](vdb::Database& db) {
+        for (const auto& [name, sql] : db.Storage().Indexes(QStringLiteral("ClientList")))
+            if (name.compare(index, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    const QStringList byId{QStringLiteral("External Id"), QStringLiteral("Company Name, Full")};
+    Import(QStringLiteral("AB-1,Beta\n"), byId);
+    CloseModule();
+    {
+        vdb::Session session(QStringLiteral("Upgrade"));
+        vdb::Database& db = session.OpenDatabase(QStringLiteral("Work"), vdb::AliasFile(AliasFileName()).Location(QStringLiteral("Velmora")));
+        vdb::TableDef before = db.Definition(QStringLiteral("ClientList.DB"));
+        std::erase_if(before.indexes, [](const vdb::IndexDef& def) { return def.name == QLatin1String("by External Customer Id"); });
+        db.EnsureTables({before});
+        ASSERT_FALSE(hasIndex(db));
+    }
+    OpenModule();
+    EXPECT_TRUE(hasIndex(Db()));
+    EXPECT_EQ(Import(QStringLiteral("ab-1,Beta Two\n"), byId), 1);
+    EXPECT_EQ(RowCount(QStringLiteral("ClientList.DB")), 1);
+    EXPECT_EQ(ClientField("External Customer Id", QStringLiteral("ab-1"), "Company Name"), vbase::Variant(QStringLiteral("Beta Two")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, DelimitedImportTest, vtest::Storages(), vtest::CaseName());

@@ -352,6 +352,7 @@ TEST(Schema, IndexesAreThoseThePartsOpen)
         {"OrderHeadersHistory.DB", "by Invoice Number", {"Invoice Number"}, false, false},
         {"DetailLinesRegister.DB", "by Transaction Number", {"Transaction Number"}, false, false},
         {"ClientContacts.DB", "by Reverse Cust and Date", {"Customer Number", "Date"}, true, false},
+        {"ClientList.DB", "by External Customer Id", {"External Customer Id"}, false, true},
         {"MailingListEntries.DB", "by Company Name", {"Mailing List", "Company Name"}, false, false},
         {"GuestListHosts.DB", "by Wait List Priority", {"Owner Transaction Number", "Status"}, false, false},
         {"GuestListGuests.DB", "by Table & Seat", {"Owner Transaction Number", "Table Number", "Seat Number"},
