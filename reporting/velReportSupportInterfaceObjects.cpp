@@ -5,6 +5,7 @@
 #include "core/velCodeLists.h"
 #include "core/velGeneralSupport.h"
 #include "core/velMainDatabase.h"
+#include "reporting/velOrderDocuments.h"
 #include "reporting/velRepGeneralReportForm.h"
 
 #include <algorithm>
@@ -270,6 +271,7 @@ void velRSIOLineDocument::SetRanges(TmogGeneralReportForm& sender)
 {
     RangeToNumber(sender);
     FilterLines(sender);
+    FollowDocumentRows(sender.DataViews());
 }
 
 void velRSIOLineDocument::RangeToNumber(TmogGeneralReportForm& sender)
