@@ -8,6 +8,7 @@
 #include "tests/reporting/OrderDocumentFixture.h"
 #include "tests/reporting/ReportWindowFixture.h"
 
+#include <QComboBox>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
