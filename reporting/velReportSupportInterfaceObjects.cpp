@@ -271,7 +271,8 @@ void velRSIOLineDocument::SetRanges(TmogGeneralReportForm& sender)
 {
     RangeToNumber(sender);
     FilterLines(sender);
-    FollowDocumentRows(sender.DataViews());
+    if (m_shape.documentRows)
+        FollowDocumentRows(sender.DataViews());
 }
 
 void velRSIOLineDocument::RangeToNumber(TmogGeneralReportForm& sender)
@@ -306,7 +307,8 @@ velRSIOOrders::velRSIOOrders(QObject* owner, QString reportClass, bool showOptio
                            .rangeText = std::move(rangeText),
                            .numberField = QStringLiteral("Order Number"),
                            .lineFlag = 0,
-                           .workOrderFlag = 1})
+                           .workOrderFlag = 1,
+                           .documentRows = true})
 {
 }
 
@@ -352,7 +354,8 @@ velRSIOQuotes::velRSIOQuotes(QObject* owner, QString reportClass, bool showOptio
                            .rangeText = QStringLiteral("Quote #"),
                            .numberField = QStringLiteral("Quote Number"),
                            .lineFlag = 0,
-                           .workOrderFlag = 1})
+                           .workOrderFlag = 1,
+                           .documentRows = true})
 {
 }
 
