@@ -70,13 +70,13 @@ const std::vector<ShippedLayout>& ShippedLayouts()
 
 const std::vector<ShippedDataView>& ShippedDataViews()
 {
-    // The rooms of the event's day by start time; the documents keep the event's own among them.
     static const std::vector<ShippedDataView> views = [] {
         std::vector<ShippedDataView> rows;
         const auto document = [&rows](const QString& reportClass, const QString& header, const QString& headerTable,
                                       const QStringList& lines) {
             rows.push_back({reportClass, header, headerTable, "by Transaction Number", 1, {}, {}, true});
             rows.push_back({reportClass, "Client", "ClientList.DB", {}, 2, header, "Customer Number"});
+            // The rooms of the event's day by start time; the documents keep the event's own among them.
             rows.push_back({reportClass, "Rooms", "RoomBook.DB", "by Date and Time", 2, header, "Function Date"});
             for (const QString& pipeline : lines)
                 rows.push_back({reportClass, pipeline, "DetailLines.DB", {}, 2, header, "Transaction Number"});
