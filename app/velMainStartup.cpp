@@ -128,8 +128,9 @@ private:
         InstallDetailLineRegister(*m_module);
         if (m_environment.MakeLockWaiter)
             m_module->Locks().SetLockWaiter(m_environment.MakeLockWaiter());
-        // A new database starts with the shipped layouts.
+        // A new database starts with the shipped data views and layouts.
         try {
+            WriteMissingDataViews(m_module->ReportDataViews);
             WriteMissingReportLayouts(m_module->ReportLayouts);
         } catch (const std::exception& error) {
             qWarning().noquote() << "Velmora: the shipped report layouts could not be written:" << error.what();

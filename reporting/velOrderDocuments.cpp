@@ -1,31 +1,25 @@
 #include "reporting/velOrderDocuments.h"
 
 #include "components/data/mxOrderBlobs.h"
-#include "core/velCodeLists.h"
-#include "platform/db/Database.h"
+#include "components/data/mxSubTable.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
 #include "platform/report/DataCalc.h"
-#include "platform/report/DataPipeline.h"
-#include "platform/report/Device.h"
 #include "platform/report/GraphicComponents.h"
 #include "platform/report/Report.h"
 #include "platform/report/SubReport.h"
 #include "platform/report/TextComponents.h"
-#include "reporting/mgCLModuleLink.h"
 #include "reporting/mogCodedFields.h"
 #include "reporting/mogSalesCostsField.h"
 #include "reporting/mogSpecialText.h"
 #include "reporting/mogStringField.h"
 #include "reporting/mogTextField.h"
-#include "reporting/velRepCodeListSupport.h"
-
-#include <QObject>
+#include "reporting/velRepDataViews.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
-#include <functional>
 #include <vector>
 
 namespace {
@@ -459,93 +453,70 @@ void BuildOrderDocumentLayout(OrderDocument document, vrep::Report& report)
     page.marginLeft = page.marginRight = PageMargin;
     page.marginTop = Mm(12);
     page.marginBottom = Mm(10);
-    report.SetDataPipeline(LinesPipelineName(document));
+    // The report window walks the headers; each prints its document in full, and the page footer
+    // belongs to the outer report because a sub-report's is not used.
+    report.SetDataPipeline(HeaderPipelineName(document));
     int serial = 0;
-    vrep::Band& titleBand = report.AddBand(vrep::BandKind::Title);
+    vrep::Band& each = report.AddBand(vrep::BandKind::Detail);
+    each.SetHeight(0);
+    auto sub = std::make_unique<vrep::SubReport>();
+    vrep::Report& body = sub->Child();
+    Placer(each, serial).Put(std::move(sub), 0, 0, ContentWidth / 1000.0, 0, Body);
+    body.SetDataPipeline(LinesPipelineName(document));
+    vrep::Band& titleBand = body.AddBand(vrep::BandKind::Title);
     Placer title(titleBand, serial);
     AddLetterhead(title, document);
     AddClientAndEvent(title, document);
     const double roomsTop = document == OrderDocument::WorkOrder ? 70 : 66;
     AddRooms(title, serial, roomsTop);
     titleBand.SetHeight(Mm(roomsTop + 6));
-    AddLines(report, document, serial);
-    AddSummary(report, document, serial);
+    AddLines(body, document, serial);
+    AddSummary(body, document, serial);
     AddFooter(report, serial);
 }
 
-void PrintOrderDocument(OrderDocument document, vdb::Table& header, vrep::Device& device)
+std::vector<vdb::Bookmark> DocumentLines(OrderDocument document, vdb::Table& lines)
 {
-    vdb::Database& database = *header.GetDatabase();
-    const vbase::Variant owner = header.FieldByName(QStringLiteral("Transaction Number")).AsVariant();
-
-    vdb::Table lineTable(database, QStringLiteral("DetailLines.DB"));
-    lineTable.Open();
-    lineTable.SetRange({owner}, {owner});
     const QString flag = PrintOnFlag(document);
     const QString category = CategoryField(document);
-    vrep::DataPipeline lines(LinesPipelineName(document), lineTable);
-    lines.SetBookmarks(Rows<std::pair<int, int>>(lineTable, [&]() -> std::optional<std::pair<int, int>> {
-        if (!lineTable.FieldByName(flag).AsBoolean())
+    return Rows<std::pair<int, int>>(lines, [&]() -> std::optional<std::pair<int, int>> {
+        if (!lines.FieldByName(flag).AsBoolean())
             return std::nullopt;
-        return std::pair{lineTable.FieldByName(category).AsInteger(),
-                         lineTable.FieldByName(QStringLiteral("Sequence Number")).AsInteger()};
-    }));
+        return std::pair{lines.FieldByName(category).AsInteger(),
+                         lines.FieldByName(QStringLiteral("Sequence Number")).AsInteger()};
+    });
+}
 
-    std::unique_ptr<vdb::Table> clientTable;
-    std::unique_ptr<vrep::DataPipeline> client;
-    if (database.TableExists(QStringLiteral("ClientList.DB"))) {
-        clientTable = std::make_unique<vdb::Table>(database, QStringLiteral("ClientList.DB"));
-        clientTable->Open();
-        if (clientTable->Locate(QStringLiteral("Customer Number"),
-                                header.FieldByName(QStringLiteral("Customer Number")).AsVariant()))
-            client = std::make_unique<vrep::DataPipeline>(ClientPipeline, *clientTable);
-    }
+std::vector<vdb::Bookmark> EventRooms(const vdb::Table& header, vdb::Table& rooms)
+{
+    const int booking = header.FieldByName(QStringLiteral("Booking Number")).AsInteger();
+    const int group = header.FieldByName(QStringLiteral("Group Number")).AsInteger();
+    const vbase::TDateTime day = header.FieldByName(QStringLiteral("Function Date")).AsDateTime();
+    return Rows<double>(rooms, [&]() -> std::optional<double> {
+        const bool own = booking != 0 && rooms.FieldByName(QStringLiteral("Booking Number")).AsInteger() == booking;
+        const bool grouped = group != 0 && rooms.FieldByName(QStringLiteral("Group Number")).AsInteger() == group
+                             && rooms.FieldByName(QStringLiteral("Function Date")).AsDateTime() == day;
+        if (!own && !grouped)
+            return std::nullopt;
+        return rooms.FieldByName(QStringLiteral("Time Start")).AsDateTime();
+    });
+}
 
-    // The event's rooms: its own booking, and the bookings of its event group on its day.
-    std::unique_ptr<vdb::Table> roomTable;
-    std::unique_ptr<vrep::DataPipeline> rooms;
-    if (database.TableExists(QStringLiteral("RoomBook.DB"))) {
-        roomTable = std::make_unique<vdb::Table>(database, QStringLiteral("RoomBook.DB"));
-        roomTable->Open();
-        const int booking = header.FieldByName(QStringLiteral("Booking Number")).AsInteger();
-        const int group = header.FieldByName(QStringLiteral("Group Number")).AsInteger();
-        const vbase::TDateTime day = header.FieldByName(QStringLiteral("Function Date")).AsDateTime();
-        rooms = std::make_unique<vrep::DataPipeline>(RoomsPipeline, *roomTable);
-        rooms->SetBookmarks(Rows<double>(*roomTable, [&]() -> std::optional<double> {
-            const vdb::Table& row = *roomTable;
-            const bool own = booking != 0 && row.FieldByName(QStringLiteral("Booking Number")).AsInteger() == booking;
-            const bool grouped = group != 0 && row.FieldByName(QStringLiteral("Group Number")).AsInteger() == group
-                                 && row.FieldByName(QStringLiteral("Function Date")).AsDateTime() == day;
-            if (!own && !grouped)
-                return std::nullopt;
-            return row.FieldByName(QStringLiteral("Time Start")).AsDateTime();
-        }));
-    }
-
-    QObject linkOwner;
-    auto* link = new mogCLModuleLink(&linkOwner);
-    link->CodeLists = TCodeLists::Current();
-    link->OnFindCodeList = [](const QString& table, const QString& field) -> moxCodeList* {
-        TCodeLists* lists = TCodeLists::Current();
-        if (!lists)
-            return nullptr;
-        if (field.compare(QLatin1String("Contract Category"), Qt::CaseInsensitive) == 0)
-            return &lists->clContractCategory;
-        if (field.compare(QLatin1String("Work Order Category"), Qt::CaseInsensitive) == 0)
-            return &lists->clWorkOrderCats;
-        return CodeListOfField(table, field);
+void FollowDocumentRows(const TReportDataViews& views)
+{
+    const auto follow = [&views](const QString& name, std::function<std::vector<vdb::Bookmark>(moxSubTable&)> rows) {
+        auto* table = dynamic_cast<moxSubTable*>(views.FindTable(QStringLiteral("tbl") + name));
+        vrep::DataPipeline* pipeline = views.FindPipeline(name);
+        if (!table || !pipeline)
+            return;
+        table->OnLinkChange = [pipeline, rows](moxTable& sender) {
+            pipeline->SetBookmarks(rows(static_cast<moxSubTable&>(sender)));
+        };
+        table->OnLinkChange(*table);
     };
-
-    vrep::DataPipeline headerPipeline(HeaderPipelineName(document), header);
-    vrep::Report report;
-    report.SetOwner(&linkOwner);
-    BuildOrderDocumentLayout(document, report);
-    report.AddPipeline(headerPipeline);
-    report.AddPipeline(lines);
-    if (client)
-        report.AddPipeline(*client);
-    if (rooms)
-        report.AddPipeline(*rooms);
-    report.PrinterSetup().documentName = header.FieldByName(QStringLiteral("Function Name")).AsString();
-    report.Print(device);
+    for (const OrderDocument document : {OrderDocument::Contract, OrderDocument::WorkOrder})
+        follow(LinesPipelineName(document), [document](moxSubTable& lines) { return DocumentLines(document, lines); });
+    follow(RoomsPipeline, [](moxSubTable& rooms) {
+        return rooms.LinkOwner() ? EventRooms(*rooms.LinkOwner(), rooms) : std::vector<vdb::Bookmark>{};
+    });
 }

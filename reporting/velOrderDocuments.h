@@ -1,16 +1,17 @@
 #pragma once
 
+#include "platform/db/Table.h"
+
 #include <QString>
 
-namespace vdb {
-class Table;
-}
+#include <vector>
+
+class TReportDataViews;
 namespace vrep {
-class Device;
 class Report;
 }
 
-// The documents the program prints for an order or a quote without a layout of the site's own:
+// The layouts the program ships for orders and quotes, stored as rows a site may copy and change:
 // the client's contract, the kitchen's work order (the lines whose work-order print-on flag is
 // set, by work-order category, without prices) and the quote.
 enum class OrderDocument { Contract, WorkOrder, Quote };
@@ -20,10 +21,16 @@ enum class OrderDocument { Contract, WorkOrder, Quote };
 QString HeaderPipelineName(OrderDocument document);
 QString LinesPipelineName(OrderDocument document);
 
-// The default layout of the document.
+// The default layout of the document: one document for each record of the header pipeline.
 void BuildOrderDocumentLayout(OrderDocument document, vrep::Report& report);
 
-// Prints the order or quote at the header table's cursor (an "OrderHeaders.DB" or
-// "QuoteHeaders.DB" table of the main database) through its default layout; the editors' Print
-// calls this. The header keeps its position.
-void PrintOrderDocument(OrderDocument document, vdb::Table& header, vrep::Device& device);
+// The lines of the table's range that print on the document, by category, then in the order of
+// the order's lines.
+std::vector<vdb::Bookmark> DocumentLines(OrderDocument document, vdb::Table& lines);
+// The event's rooms among the table's rows: the header's own booking and the bookings of its
+// event group on its day, by start time.
+std::vector<vdb::Bookmark> EventRooms(const vdb::Table& header, vdb::Table& rooms);
+
+// Keeps the document pipelines of the views ("Lines", "WoLines", "Rooms") on the rows above as
+// their tables follow the header; views without them are left alone.
+void FollowDocumentRows(const TReportDataViews& views);

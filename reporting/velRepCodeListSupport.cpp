@@ -31,3 +31,14 @@ moxCodeList* CodeListOfField(const QString& tableName, const QString& fieldName)
 {
     return CodeListOfField(RequireMainDatabase().CodeListFields, tableName, fieldName);
 }
+
+moxCodeList* ReportFieldCodeList(const QString& tableName, const QString& fieldName)
+{
+    if (TCodeLists* lists = TCodeLists::Current()) {
+        if (fieldName.compare(QLatin1String("Contract Category"), Qt::CaseInsensitive) == 0)
+            return &lists->clContractCategory;
+        if (fieldName.compare(QLatin1String("Work Order Category"), Qt::CaseInsensitive) == 0)
+            return &lists->clWorkOrderCats;
+    }
+    return CodeListOfField(tableName, fieldName);
+}

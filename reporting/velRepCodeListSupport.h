@@ -14,3 +14,6 @@ moxCodeList* FindCodeList(const QString& name);
 moxCodeList* CodeListOfField(moxTable& codedFields, const QString& tableName, const QString& fieldName);
 // On the central data module's "CodeListFields.db".
 moxCodeList* CodeListOfField(const QString& tableName, const QString& fieldName);
+// The code list a report component asks for: the lines' contract and work-order categories, which
+// the order documents print on a site that has not listed those fields, else the field's own.
+moxCodeList* ReportFieldCodeList(const QString& tableName, const QString& fieldName);

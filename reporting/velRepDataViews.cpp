@@ -38,6 +38,15 @@ moxTable* TReportDataViews::FindTable(const QString& name) const
     return nullptr;
 }
 
+vrep::DataPipeline* TReportDataViews::FindPipeline(const QString& name) const
+{
+    for (const auto& pipeline : m_pipelines) {
+        if (pipeline->Name().compare(name, Qt::CaseInsensitive) == 0)
+            return pipeline.get();
+    }
+    return nullptr;
+}
+
 void TReportDataViews::Build(const QString& reportClass, moxTable& dataViews, vdb::Database& reportsDatabase,
                              const TablesEvent& getTables)
 {

@@ -41,6 +41,8 @@ public:
 
     // The table of that component name, letter case ignored.
     moxTable* FindTable(const QString& name) const;
+    // The pipeline of that name, letter case ignored.
+    vrep::DataPipeline* FindPipeline(const QString& name) const;
 
     TReportDataViews(const TReportDataViews&) = delete;
     TReportDataViews& operator=(const TReportDataViews&) = delete;

@@ -87,7 +87,7 @@ TmogGeneralReportForm::TmogGeneralReportForm(QWidget* parent) : vui::Form(parent
     Link = new mogCLModuleLink(this);
     theReport.SetOwner(this);
     Link->CodeLists = &module.CodeLists();
-    Link->OnFindCodeList = [](const QString& table, const QString& field) { return CodeListOfField(table, field); };
+    Link->OnFindCodeList = ReportFieldCodeList;
 
     auto* layout = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;

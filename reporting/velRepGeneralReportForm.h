@@ -39,6 +39,7 @@ public:
     moxTable* MainTable() const { return m_views.MainTable(); }
     vrep::DataPipeline* MainPipeline() const { return m_views.MainPipeline(); }
     const std::vector<moxTable*>& DataTables() const { return m_views.Tables(); }
+    const TReportDataViews& DataViews() const { return m_views; }
     bool BookmarksUsed() const { return m_bookmarksUsed; }
     QString LastPrinterName = QStringLiteral("Default");
 

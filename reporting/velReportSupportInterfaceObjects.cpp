@@ -5,6 +5,7 @@
 #include "core/velCodeLists.h"
 #include "core/velGeneralSupport.h"
 #include "core/velMainDatabase.h"
+#include "reporting/velOrderDocuments.h"
 #include "reporting/velRepGeneralReportForm.h"
 
 #include <algorithm>
@@ -270,6 +271,8 @@ void velRSIOLineDocument::SetRanges(TmogGeneralReportForm& sender)
 {
     RangeToNumber(sender);
     FilterLines(sender);
+    if (m_shape.documentRows)
+        FollowDocumentRows(sender.DataViews());
 }
 
 void velRSIOLineDocument::RangeToNumber(TmogGeneralReportForm& sender)
@@ -304,7 +307,8 @@ velRSIOOrders::velRSIOOrders(QObject* owner, QString reportClass, bool showOptio
                            .rangeText = std::move(rangeText),
                            .numberField = QStringLiteral("Order Number"),
                            .lineFlag = 0,
-                           .workOrderFlag = 1})
+                           .workOrderFlag = 1,
+                           .documentRows = true})
 {
 }
 
@@ -350,7 +354,8 @@ velRSIOQuotes::velRSIOQuotes(QObject* owner, QString reportClass, bool showOptio
                            .rangeText = QStringLiteral("Quote #"),
                            .numberField = QStringLiteral("Quote Number"),
                            .lineFlag = 0,
-                           .workOrderFlag = 1})
+                           .workOrderFlag = 1,
+                           .documentRows = true})
 {
 }
 

@@ -91,6 +91,7 @@ protected:
         QString numberField;
         int lineFlag = 0;
         int workOrderFlag = 1;
+        bool documentRows = false;      // the order documents' "Lines", "WoLines" and "Rooms" views
     };
     velRSIOLineDocument(QObject* owner, QString reportClass, bool showOptions, Shape shape);
 

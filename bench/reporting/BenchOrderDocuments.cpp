@@ -3,7 +3,14 @@
 // the same contracts generated without a device.
 #include "platform/db/Aliases.h"
 #include "platform/report/ExportDevices.h"
+#include "platform/report/LayoutFormat.h"
+#include "platform/report/Report.h"
+#include "reporting/mgCLModuleLink.h"
+#include "reporting/mogSupport.h"
 #include "reporting/velOrderDocuments.h"
+#include "reporting/velRepCodeListSupport.h"
+#include "reporting/velRepDataViews.h"
+#include "reporting/velReportDefaults.h"
 #include "tests/reporting/OrderDocumentFixture.h"
 
 #include <QApplication>
@@ -44,6 +51,9 @@ int main(int argc, char** argv)
     aliases.SetAlias(QStringLiteral("Velmora"), dir.path());
     TMainDatabase module(aliases, QStringList{});
     vtest::OrderDocumentSite site(module);
+    RegisterReportFields();
+    WriteMissingDataViews(module.ReportDataViews);
+    WriteMissingReportLayouts(module.ReportLayouts);
 
     QElapsedTimer timer;
     timer.start();
@@ -55,21 +65,40 @@ int main(int argc, char** argv)
     }
     const double setUp = Ms(timer);
 
+    // The shipped contract on the shipped data views, as the report window prints it.
+    TReportDataViews views;
+    views.Build(QStringLiteral("Orders"), module.ReportDataViews, module.dbReports(), {});
+    QObject linkOwner;
+    auto* link = new mogCLModuleLink(&linkOwner);
+    link->CodeLists = &module.CodeLists();
+    link->OnFindCodeList = ReportFieldCodeList;
+    vrep::Report report;
+    report.SetOwner(&linkOwner);
+    vrep::LoadLayoutFromTable(module.ReportLayouts, QStringLiteral("Orders:Contract"), report);
+    for (const auto& pipeline : views.Pipelines())
+        report.AddPipeline(*pipeline);
+    report.SetTwoPass(true);
+    FollowDocumentRows(views);
+    moxTable& main = *views.MainTable();
+    const auto print = [&](const vdb::Bookmark& order, vrep::Device& device) {
+        headers->GotoBookmark(order);
+        const vbase::Variant number = headers->FieldByName(QStringLiteral("Transaction Number")).AsVariant();
+        main.SetRange({number}, {number});
+        report.Print(device);
+    };
+
     Pages counted;
     timer.restart();
-    for (const vdb::Bookmark& order : orders) {
-        headers->GotoBookmark(order);
-        PrintOrderDocument(OrderDocument::Contract, *headers, counted);
-    }
+    for (const vdb::Bookmark& order : orders)
+        print(order, counted);
     const double generated = Ms(timer);
 
     qint64 bytes = 0;
     timer.restart();
     for (size_t i = 0; i < orders.size(); ++i) {
-        headers->GotoBookmark(orders[i]);
         const QString file = QDir(dir.path()).filePath(QStringLiteral("contract%1.pdf").arg(i));
         vrep::PdfDevice pdf(file);
-        PrintOrderDocument(OrderDocument::Contract, *headers, pdf);
+        print(orders[i], pdf);
         bytes += QFileInfo(file).size();
     }
     const double toPdf = Ms(timer);

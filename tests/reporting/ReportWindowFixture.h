@@ -35,6 +35,7 @@ inline QString NewReportSiteDirectory()
         vdb::AliasFile aliases(site.filePath(QStringLiteral("aliases.ini")));
         aliases.SetAlias(QStringLiteral("Velmora"), site.path());
         TMainDatabase module(aliases, QStringList{});
+        WriteMissingDataViews(module.ReportDataViews);
         WriteMissingReportLayouts(module.ReportLayouts);
         return true;
     }();
@@ -70,8 +71,10 @@ protected:
         }
         m_aliases = std::make_unique<vdb::AliasFile>(aliasFile);
         m_module = std::make_unique<TMainDatabase>(*m_aliases, QStringList{});
-        if (storage == Storage::Postgres)
+        if (storage == Storage::Postgres) {
+            WriteMissingDataViews(m_module->ReportDataViews);
             WriteMissingReportLayouts(m_module->ReportLayouts);
+        }
         SetCurrentUserName(QStringLiteral("ANNA"));
         TmogGeneralReportForm::SetPrinterChooser([this](vrep::PrinterDevice& printer) {
             printer.SetShowCancelWindow(false);

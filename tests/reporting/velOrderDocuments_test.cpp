@@ -2,25 +2,20 @@
 #include "platform/report/DisplayFormat.h"
 #include "platform/report/ExportDevices.h"
 #include "platform/report/Units.h"
+#include "orders/OrderEditor.h"
 #include "reporting/velOrderDocuments.h"
-#include "tests/core/velMainDatabaseFixture.h"
+#include "reporting/velRepRegistration.h"
 #include "tests/reporting/OrderDocumentFixture.h"
+#include "tests/reporting/ReportWindowFixture.h"
 
+#include <QComboBox>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// Keeps the pages it is given.
-class CapturedPages final : public vrep::Device {
-public:
-    vrep::DeviceType Type() const override { return vrep::DeviceType::Pdf; }
-    void Print(const vrep::Document& document) override { pages = document; }
-    vrep::Document pages;
-};
-
-QStringList Texts(const vrep::Document& document)
+QStringList PrintedTexts(const vrep::Document& document)
 {
     QStringList texts;
     for (const vrep::Page& page : document.pages)
@@ -37,32 +32,57 @@ QString After(const QStringList& texts, const QString& label)
     return at >= 0 && at + 1 < texts.size() ? texts.at(at + 1) : QStringLiteral("<no %1>").arg(label);
 }
 
-class OrderDocuments : public vtest::MainDatabaseTest, public ::testing::WithParamInterface<vtest::Storage> {
+// The editors' Print, as the order and quote editors ask for it, with the layout of the document
+// chosen in the report window that opens.
+class OrderDocuments : public vtest::ReportWindowTest {
 protected:
-    vtest::Storage SiteStorage() const override { return GetParam(); }
-
     void SetUp() override
     {
-        MainDatabaseTest::SetUp();
+        ReportWindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        site = std::make_unique<vtest::OrderDocumentSite>(Module());
+        RegisterReportingWindows();
+        site = std::make_unique<vtest::OrderDocumentSite>(*m_module);
     }
     void TearDown() override
     {
+        vorders::OrderEditor::PrintRoutine() = nullptr;
         site.reset();
-        MainDatabaseTest::TearDown();
+        ReportWindowTest::TearDown();
+    }
+
+    static QString LayoutName(OrderDocument document)
+    {
+        switch (document) {
+        case OrderDocument::Contract: return QStringLiteral("Contract");
+        case OrderDocument::WorkOrder: return QStringLiteral("Work Order");
+        case OrderDocument::Quote: return QStringLiteral("Quote");
+        }
+        return {};
     }
 
     vrep::Document Print(OrderDocument document, vdb::Table& header)
     {
-        CapturedPages pages;
-        PrintOrderDocument(document, header, pages);
+        const bool quote = document == OrderDocument::Quote;
+        const vorders::OrderEditor::PrintRequest request{
+            quote ? QStringLiteral("velRSIOQuotes") : QStringLiteral("velRSIOOrders"),
+            header.FieldByName(QStringLiteral("Transaction Number")).AsInteger(), {}, {}};
+        vui::Form caller;
+        caller.setObjectName(quote ? QStringLiteral("TQuoteForm") : QStringLiteral("TContractForm"));
+        WorkReportWindow([&] { vorders::OrderEditor::PrintRoutine()(caller, request); },
+                         [&](TmogGeneralReportForm& window) {
+                             EXPECT_EQ(window.ReportClass(), quote ? "Quotes" : "Orders");
+                             const int layout = window.cbxSelectReport->findText(LayoutName(document));
+                             ASSERT_GE(layout, 0);
+                             window.cbxSelectReport->setCurrentIndex(layout);
+                             window.PrintClick();
+                         });
+        const vrep::Document pages = Printed();
         const QString file = m_dir.filePath(QStringLiteral("document.pdf"));
         vrep::PdfDevice pdf(file);
-        pdf.Print(pages.pages);
+        pdf.Print(pages);
         EXPECT_GT(QFileInfo(file).size(), 10000);
-        return pages.pages;
+        return pages;
     }
 
     QString Money(vdb::Table& header, const char* field)
@@ -73,12 +93,27 @@ protected:
     std::unique_ptr<vtest::OrderDocumentSite> site;
 };
 
+TEST_P(OrderDocuments, TheEditorsPrintOffersTheShippedDocumentsOfTheirClass)
+{
+    for (const auto& [interface, layouts] : {std::pair{"velRSIOOrders", QStringList{"Contract", "Work Order"}},
+                                             std::pair{"velRSIOQuotes", QStringList{"Quote"}}}) {
+        vui::Form caller;
+        WorkReportWindow([&] { vorders::OrderEditor::PrintRoutine()(caller, {interface, 0, {}, {}}); },
+                         [&](TmogGeneralReportForm& window) {
+                             QStringList names;
+                             for (int item = 0; item < window.cbxSelectReport->count(); ++item)
+                                 names << window.cbxSelectReport->itemText(item);
+                             EXPECT_EQ(names, layouts) << interface;
+                         });
+    }
+}
+
 TEST_P(OrderDocuments, ContractShowsTheTotalsEngineFigures)
 {
     moxTable& order = site->AddEvent();
     ASSERT_FALSE(order.FieldByName(QStringLiteral("Amount Total")).AsCurrency().IsZero());
     const vrep::Document document = Print(OrderDocument::Contract, order);
-    const QStringList texts = Texts(document);
+    const QStringList texts = PrintedTexts(document);
     EXPECT_EQ(After(texts, "Subtotal"), Money(order, "Amount Sub Total"));
     EXPECT_EQ(After(texts, "Early booking discount, dinner 10%"), "-" + Money(order, "Amount % Discounts"));
     EXPECT_EQ(After(texts, "Service charge"), Money(order, "Amount Total Gratuity"));
@@ -108,7 +143,7 @@ TEST_P(OrderDocuments, ContractShowsTheTotalsEngineFigures)
 TEST_P(OrderDocuments, WorkOrderListsTheKitchensLinesWithoutPrices)
 {
     moxTable& order = site->AddEvent();
-    const QStringList texts = Texts(Print(OrderDocument::WorkOrder, order));
+    const QStringList texts = PrintedTexts(Print(OrderDocument::WorkOrder, order));
     EXPECT_TRUE(texts.contains("KITCHEN WORK ORDER"));
     EXPECT_TRUE(texts.contains("Hot line"));
     EXPECT_TRUE(texts.contains("Event captain"));
@@ -125,7 +160,7 @@ TEST_P(OrderDocuments, WorkOrderListsTheKitchensLinesWithoutPrices)
 TEST_P(OrderDocuments, QuoteShowsItsTotalsAndNoBalance)
 {
     moxTable& quote = site->AddEvent(true);
-    const QStringList texts = Texts(Print(OrderDocument::Quote, quote));
+    const QStringList texts = PrintedTexts(Print(OrderDocument::Quote, quote));
     EXPECT_TRUE(texts.contains("QUOTATION"));
     EXPECT_EQ(After(texts, "Quoted total"), Money(quote, "Amount Total"));
     EXPECT_EQ(After(texts, "GST"), Money(quote, "Amount Tax 1"));

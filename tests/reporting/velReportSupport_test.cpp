@@ -19,8 +19,48 @@ TEST_P(ReportWindowTest, ANewDatabaseHasTheShippedLayoutsAndKeepsAClassThatHasIt
     EXPECT_EQ(ReportNamesOfClass("zzsystem"), QStringList{"<EMPTY>"});
     EXPECT_EQ(ReportNamesOfClass("Letterheads"), QStringList{"Standard Letterhead"});
     EXPECT_EQ(ReportNamesOfClass("Stick-On Notes"), (QStringList{"Note", "Notes List"}));
+    EXPECT_EQ(ReportNamesOfClass("Orders"), (QStringList{"Contract", "Work Order"}));
+    EXPECT_EQ(ReportNamesOfClass("Quotes"), QStringList{"Quote"});
     EXPECT_TRUE(WriteMissingReportLayouts(m_module->ReportLayouts).isEmpty());
     EXPECT_GT(m_module->ReportLayouts.FieldByName("Transaction Number").AsInteger(), 0);
+}
+
+// The "class:pipeline" names of the data-view rows of the class, as stored.
+QStringList DataViewNames(moxTable& views, const QString& reportClass)
+{
+    QStringList names;
+    for (views.First(); !views.Eof(); views.Next()) {
+        if (views.FieldByName("Report Class").AsString() == reportClass)
+            names << reportClass + ':' + views.FieldByName("Pipeline Name").AsString();
+    }
+    names.sort();
+    return names;
+}
+
+TEST_P(ReportWindowTest, ANewSiteHasTheDocumentsDataViewsAndASiteLackingThemGetsThemOnce)
+{
+    moxTable& views = m_module->ReportDataViews;
+    const QStringList orders{"Orders:Client", "Orders:Lines", "Orders:Order", "Orders:Rooms", "Orders:WoLines"};
+    const QStringList quotes{"Quotes:Client", "Quotes:Lines", "Quotes:Quote", "Quotes:Rooms"};
+    EXPECT_EQ(DataViewNames(views, "Orders"), orders);
+    EXPECT_EQ(DataViewNames(views, "Quotes"), quotes);
+    ASSERT_TRUE(views.Locate("Report Class;Pipeline Name", {"Orders", "Lines"}));
+    EXPECT_EQ(views.FieldByName("Table Type").AsInteger(), 2);
+    EXPECT_EQ(views.FieldByName("Link Owner Name").AsString(), "Order");
+    EXPECT_EQ(views.FieldByName("Link Owner Fields").AsString(), "Transaction Number");
+    EXPECT_TRUE(WriteMissingDataViews(views).isEmpty());
+
+    // A site made before: the quotes' rows come back, a class with a row of its own keeps it alone.
+    while (views.Locate("Report Class", "Quotes"))
+        views.Delete();
+    while (views.Locate("Report Class", "Orders"))
+        views.Delete();
+    AddDataView("Orders", "Mine", "OrderHeaders.DB", true);
+    QStringList written = WriteMissingDataViews(views);
+    written.sort();
+    EXPECT_EQ(written, quotes);
+    EXPECT_EQ(DataViewNames(views, "Orders"), QStringList{"Orders:Mine"});
+    EXPECT_EQ(DataViewNames(views, "Quotes"), quotes);
 }
 
 TEST_P(ReportWindowTest, ReportNamesAreSortedInAnyCaseWithoutHiddenOnesAndTheCursorStays)
