@@ -39,19 +39,6 @@ QWidget* TabPageOf(QWidget* control, QTabWidget** tabs)
     return nullptr;
 }
 
-// Whether the grid's active cell would start an edit: a data cell whose resolved access is normal.
-bool ActiveCellEditable(const vui::TableGrid& grid)
-{
-    const int row = grid.ActiveRow();
-    const int col = grid.ActiveCol();
-    vui::TableCell* cell = row >= grid.LockedRows() && col >= grid.LockedCols() ? grid.CellAt(row, col) : nullptr;
-    if (!cell)
-        return false;
-    moxCellAttributes attributes;
-    cell->ResolveAttributes(row, col, attributes);
-    return attributes.access == vui::CellAccess::otxNormal;
-}
-
 } // namespace
 
 QString ButtonNameStem(moxToolBarButtonTypes type)
@@ -437,12 +424,11 @@ bool moxToolBar::FormKeyDown(const QKeyEvent& key)
     case Qt::Key_Return:
     case Qt::Key_Enter: {
         // A list opens its current row, as a desktop list does: a grid that cannot be edited at all,
-        // or one whose Enter does not move between cells, standing on a cell that cannot be edited.
+        // or one whose Enter does not move between cells (typing or F2 edits a cell in place).
         const auto* grid = qobject_cast<const vui::TableGrid*>(focus);
         if (!IsBaseGrid(focus) || !grid || grid->InEditingState() || (key.modifiers() & ~Qt::KeypadModifier))
             return false;
-        const bool list = grid->Access() == vui::CellAccess::otxReadOnly
-                          || (!grid->Options().enterToArrow && !ActiveCellEditable(*grid));
+        const bool list = grid->Access() == vui::CellAccess::otxReadOnly || !grid->Options().enterToArrow;
         return list && ClickButton(T::tbbZoomIn);
     }
     case Qt::Key_Delete: return IsBaseGrid(focus) && ClickButton(T::tbbVoid);

@@ -224,7 +224,7 @@ TEST_F(KeyboardPaths, TextLongerThanItsFieldIsRefusedWithAWarningThatSaysSo)
 }
 
 // A list window over rows the test stores, and the editor Enter opens for the current row. Lists
-// whose cells are edited in place (the catalog and template lists) keep Enter for the edit.
+// whose Enter moves between the cells they edit (the catalog and template lists) keep it for that.
 struct ListCase {
     const char* className;
     const char* file;
@@ -237,6 +237,8 @@ TEST_F(KeyboardPaths, ListsMoveWithTheArrowKeysAndEnterOpensTheCurrentRow)
 {
     const ListCase lists[] = {
         {"TClientListForm", "ClientList.DB", "Customer Number", "Company Name", "TClientForm"},
+        // Its cells are edited in place too, by typing or F2.
+        {"TSpecialEventsList", "SpecialEvents.db", "Event Number", "Event Name", "TSpecialEventProperties"},
     };
     m_panel = std::make_unique<TMainControlPanelForm>();
     vui::ScriptedMessageBoxes boxes;
