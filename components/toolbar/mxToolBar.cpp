@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -38,6 +39,32 @@ QWidget* TabPageOf(QWidget* control, QTabWidget** tabs)
     }
     return nullptr;
 }
+
+// Closing an editor saves it: Escape that reaches a form whose Escape cancels drops the edit first,
+// as the toolbar's Cancel does. A form the Cancel has closed does not see the key again.
+class EscapeCancelsEdit final : public QObject {
+public:
+    EscapeCancelsEdit(vui::Form& form, moxToolBar& toolBar) : QObject(&form), m_form(form), m_toolBar(&toolBar)
+    {
+        form.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != &m_form || event->type() != QEvent::KeyPress || !m_form.EscapeCancels() || !m_toolBar
+            || m_toolBar->window() != &m_form)
+            return false;
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier)
+            return false;
+        m_toolBar->ClickButton(moxToolBarButtonTypes::tbbCancel);
+        return !m_form.isVisible();
+    }
+
+private:
+    vui::Form& m_form;
+    QPointer<moxToolBar> m_toolBar;
+};
 
 } // namespace
 
@@ -151,6 +178,7 @@ void moxToolBar::TakeOverForm()
             return true;
         return previous && previous(key);
     };
+    new EscapeCancelsEdit(*form, *this);
     form->OnDeactivate = [self, previous = form->OnDeactivate] {
         if (self)
             self->FormDeactivate();
