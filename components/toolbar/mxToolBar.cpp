@@ -40,22 +40,6 @@ QWidget* TabPageOf(QWidget* control, QTabWidget** tabs)
     return nullptr;
 }
 
-// The save key writes the field being typed first, as leaving it would: a required field typed last
-// still counts as empty, with Save disabled, until it is written.
-bool SaveByKey(moxToolBar& toolBar)
-{
-    if (!toolBar.ShownButtons().Contains(moxToolBarButtonTypes::tbbSave))
-        return false;
-    try {
-        toolBar.CommitActiveEditor();
-    } catch (const std::exception& error) {
-        vui::ShowError(error);
-        return true;
-    }
-    toolBar.ClickButton(moxToolBarButtonTypes::tbbSave);
-    return true;
-}
-
 // Closing an editor saves it: Escape that reaches a form whose Escape cancels drops the edit first,
 // as the toolbar's Cancel does. A form the Cancel has closed does not see the key again.
 class EscapeCancelsEdit final : public QObject {
@@ -476,9 +460,9 @@ bool moxToolBar::FormKeyDown(const QKeyEvent& key)
         return list && ClickButton(T::tbbZoomIn);
     }
     case Qt::Key_Delete: return IsBaseGrid(focus) && ClickButton(T::tbbVoid);
-    case Qt::Key_F3: return SaveByKey(*this);
+    case Qt::Key_F3: return ClickButton(T::tbbSave);
     // The desktop's own save key, beside F3.
-    case Qt::Key_S: return key.modifiers() == Qt::ControlModifier && SaveByKey(*this);
+    case Qt::Key_S: return key.modifiers() == Qt::ControlModifier && ClickButton(T::tbbSave);
     case Qt::Key_F4: return ClickButton(T::tbbPrint);
     case Qt::Key_F5: return ClickButton(T::tbbVoid);
     case Qt::Key_F6: return ClickButton(T::tbbSpell);
