@@ -3,9 +3,12 @@
 #include "core/velMainDatabase.h"
 #include "platform/db/Aliases.h"
 #include "platform/os/FileModes.h"
+#include "platform/ui/MessageBoxes.h"
 
+#include <QDebug>
 #include <QFileInfo>
 #include <QStandardPaths>
+
 #include <stdexcept>
 
 QString DefaultAliasFileName()
@@ -29,5 +32,19 @@ void EnsureDefaultDatabase(vdb::AliasFile& aliases)
         vos::MakeDirectory(directory, aliases.IsShared(alias) ? 02770 : 0700);
     } catch (const std::runtime_error&) {
         throw velmoraException(QStringLiteral("Unable to create the database folder \"%1\".").arg(directory));
+    }
+}
+
+bool PrepareDefaultDatabase(const QString& aliasFileName)
+{
+    try {
+        vdb::AliasFile aliases(aliasFileName);
+        EnsureDefaultDatabase(aliases);
+        return true;
+    } catch (const std::exception& error) {
+        const QString why = QString::fromUtf8(error.what());
+        qCritical().noquote() << "Velmora:" << why;
+        vui::ShowMessage(why);
+        return false;
     }
 }

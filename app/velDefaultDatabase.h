@@ -15,3 +15,7 @@ QString DefaultAliasFileName();
 // the alias says SHARED=TRUE; the alias file's folder is private. Other aliases are never invented:
 // a missing one is the site's error to see.
 void EnsureDefaultDatabase(vdb::AliasFile& aliases);
+
+// A start without parameters: the default database of the alias file, made when missing. False when
+// it cannot be made; the reason is then shown in a box and written to standard error.
+bool PrepareDefaultDatabase(const QString& aliasFileName);

@@ -76,6 +76,10 @@ TSpecialEventsList::TSpecialEventsList(QWidget* parent) : vui::Form(parent)
     AddGridColumn<moxNumericCell>(*grdEvents, 10, 70, QStringLiteral("Event Number"), SpecialEvents)
         ->SetAccess(vui::CellAccess::otxReadOnly);
     grdEvents->SetAccess(vui::CellAccess::otxReadOnly);
+    // A list: Enter opens the current event; typing or F2 edits a cell in place.
+    vui::TableOptions options = grdEvents->Options();
+    options.enterToArrow = false;
+    grdEvents->SetOptions(options);
     grdEvents->SetDataTable(SpecialEvents);
     grdEvents->installEventFilter(this);
     grdEvents->OnDoneEdit = [this](vui::TableGrid&, int, int col) { GridDoneEdit(col); };

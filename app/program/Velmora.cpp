@@ -1,8 +1,6 @@
 #include "app/velDefaultDatabase.h"
 #include "app/velMainStartup.h"
-#include "platform/db/Aliases.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/MessageBoxes.h"
 
 #include <QCoreApplication>
 
@@ -13,14 +11,7 @@ int main(int argc, char** argv)
     environment.Parameters = QCoreApplication::arguments().mid(1);
     environment.ExecutablePath = QCoreApplication::applicationFilePath();
     environment.AliasFileName = DefaultAliasFileName();
-    if (environment.Parameters.isEmpty()) {
-        try {
-            vdb::AliasFile aliases(environment.AliasFileName);
-            EnsureDefaultDatabase(aliases);
-        } catch (const std::exception& error) {
-            vui::ShowMessage(QString::fromUtf8(error.what()));
-            return 1;
-        }
-    }
+    if (environment.Parameters.isEmpty() && !PrepareDefaultDatabase(environment.AliasFileName))
+        return 1;
     return MainStartup(environment);
 }

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -39,18 +40,31 @@ QWidget* TabPageOf(QWidget* control, QTabWidget** tabs)
     return nullptr;
 }
 
-// Whether the grid's active cell would start an edit: a data cell whose resolved access is normal.
-bool ActiveCellEditable(const vui::TableGrid& grid)
-{
-    const int row = grid.ActiveRow();
-    const int col = grid.ActiveCol();
-    vui::TableCell* cell = row >= grid.LockedRows() && col >= grid.LockedCols() ? grid.CellAt(row, col) : nullptr;
-    if (!cell)
-        return false;
-    moxCellAttributes attributes;
-    cell->ResolveAttributes(row, col, attributes);
-    return attributes.access == vui::CellAccess::otxNormal;
-}
+// Closing an editor saves it: Escape that reaches a form whose Escape cancels drops the edit first,
+// as the toolbar's Cancel does. A form the Cancel has closed does not see the key again.
+class EscapeCancelsEdit final : public QObject {
+public:
+    EscapeCancelsEdit(vui::Form& form, moxToolBar& toolBar) : QObject(&form), m_form(form), m_toolBar(&toolBar)
+    {
+        form.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != &m_form || event->type() != QEvent::KeyPress || !m_form.EscapeCancels() || !m_toolBar
+            || m_toolBar->window() != &m_form)
+            return false;
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier)
+            return false;
+        m_toolBar->ClickButton(moxToolBarButtonTypes::tbbCancel);
+        return !m_form.isVisible();
+    }
+
+private:
+    vui::Form& m_form;
+    QPointer<moxToolBar> m_toolBar;
+};
 
 } // namespace
 
@@ -164,6 +178,7 @@ void moxToolBar::TakeOverForm()
             return true;
         return previous && previous(key);
     };
+    new EscapeCancelsEdit(*form, *this);
     form->OnDeactivate = [self, previous = form->OnDeactivate] {
         if (self)
             self->FormDeactivate();
@@ -437,12 +452,11 @@ bool moxToolBar::FormKeyDown(const QKeyEvent& key)
     case Qt::Key_Return:
     case Qt::Key_Enter: {
         // A list opens its current row, as a desktop list does: a grid that cannot be edited at all,
-        // or one whose Enter does not move between cells, standing on a cell that cannot be edited.
+        // or one whose Enter does not move between cells (typing or F2 edits a cell in place).
         const auto* grid = qobject_cast<const vui::TableGrid*>(focus);
         if (!IsBaseGrid(focus) || !grid || grid->InEditingState() || (key.modifiers() & ~Qt::KeypadModifier))
             return false;
-        const bool list = grid->Access() == vui::CellAccess::otxReadOnly
-                          || (!grid->Options().enterToArrow && !ActiveCellEditable(*grid));
+        const bool list = grid->Access() == vui::CellAccess::otxReadOnly || !grid->Options().enterToArrow;
         return list && ClickButton(T::tbbZoomIn);
     }
     case Qt::Key_Delete: return IsBaseGrid(focus) && ClickButton(T::tbbVoid);

@@ -1,14 +1,18 @@
 #include "app/velWindowClasses.h"
 #include "components/editors/mxEdit.h"
+#include "components/editors/mxLookUpCombo.h"
 #include "components/grid/mxBaseGrid.h"
 #include "core/velGeneralSupport.h"
 #include "core/velMainControlPanel.h"
 #include "core/velWindowRegistry.h"
+#include "platform/base/DateTime.h"
 #include "platform/base/Variant.h"
 #include "platform/ui/Form.h"
+#include "rooms/velRoomBookSupportTables.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
 #include "tests/core/velMainDatabaseFixture.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/WindowShot.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -53,12 +57,17 @@ void CloseByKey(const vui::Form& form)
     Press(form.EscapeCancels() ? Qt::Key_Escape : Qt::Key_F11);
 }
 
-// The registered window, shown and active as the control panel leaves it.
-QPointer<vui::Form> Open(const QString& className)
+// The registered window, shown and active as the control panel leaves it; launched for the id
+// when one is given (below 0: a new record of the owner it negates).
+QPointer<vui::Form> Open(const QString& className, TFormLaunchInfo* launch = nullptr)
 {
     QPointer<vui::Form> form = WindowRegistry().CreateForm(className).release();
     if (!form)
         return form;
+    if (launch) {
+        launch->Form = form.data();
+        form->SetTagPointer(launch);
+    }
     EXPECT_TRUE(vtest::ShowExposed(*form));
     form->activateWindow();
     vtest::ProcessEventsFor(2);
@@ -105,6 +114,7 @@ protected:
     }
 
     std::unique_ptr<TMainControlPanelForm> m_panel;
+    std::vector<std::unique_ptr<TFormLaunchInfo>> m_launches;
 };
 
 // An editor opened for a new record: the field the user types into and the table it saves to.
@@ -223,8 +233,185 @@ TEST_F(KeyboardPaths, TextLongerThanItsFieldIsRefusedWithAWarningThatSaysSo)
     }
 }
 
+// An editor that needs several fields for a save: what is typed into each (Tab to the field, then
+// the text, or a key the field's picker answers), and what the saved row holds afterwards.
+struct FieldEntry {
+    const char* field;
+    const char* text;
+    Qt::Key key = Qt::Key_unknown;   // a picker's key, pressed after the text
+};
+
+struct StoredValue {
+    const char* field;
+    Variant value;
+};
+
+struct MultiFieldCase {
+    const char* className;
+    int launchId;   // 0: no launch record
+    const char* file;
+    std::vector<FieldEntry> entries;
+    std::vector<StoredValue> stored;   // the first finds the row
+};
+
+constexpr int ClientNumber = 9001;
+
+std::vector<MultiFieldCase> MultiFieldEditors()
+{
+    const Variant eventDate = Variant::FromDateTime(vbase::EncodeDate(2031, 6, 14));
+    return {
+        {"TSpecialEventProperties", 0, "SpecialEvents.db",
+         {{"Date", "2031-06-14"}, {"Event Name", "Summer Gala"}, {"Customer Number", "", Qt::Key_Down}},
+         {{"Event Name", QStringLiteral("Summer Gala")}, {"Date", eventDate}, {"Customer Number", ClientNumber}}},
+        {"TPhoneNumberForm", -ClientNumber, "PhoneNumbers.DB",
+         {{"Phone Number", "555-0142"}},
+         {{"Phone Number", QStringLiteral("555-0142")}, {"Owner Transaction Number", ClientNumber}}},
+        {"TRoomBookingForm", 0, "RoomBook.DB",
+         {{"Function Date", "2031-06-14"}, {"Room Short Name", "", Qt::Key_Down},
+          {"Customer Number", "", Qt::Key_Down}, {"Time Client In", "10:00"}, {"Time Client Out", "14:00"}},
+         {{"Customer Number", ClientNumber}, {"Function Date", eventDate}, {"Room Short Name", QStringLiteral("HALL")}}},
+        {"TClientContactForm", -ClientNumber, "ClientContacts.DB",
+         {{"Subject", "Menu tasting"}, {"Date", "2031-06-14"}},
+         {{"Subject", QStringLiteral("Menu tasting")}, {"Date", eventDate}, {"Customer Number", ClientNumber}}},
+    };
+}
+
+// The focusable editor of the field: an editor of the data protocol or a look-up combo.
+QWidget* FieldEditor(vui::Form& form, const char* field)
+{
+    for (QWidget* widget : form.findChildren<QWidget*>()) {
+        if (!widget->isVisible() || !widget->isEnabled() || widget->focusPolicy() == Qt::NoFocus)
+            continue;
+        const auto* editor = dynamic_cast<const moxDataEditor*>(widget);
+        const auto* combo = qobject_cast<const moxLookUpCombo*>(widget);
+        const QString name = editor ? editor->DataField() : combo ? combo->DataField() : QString();
+        if (name == QLatin1String(field))
+            return widget;
+    }
+    return nullptr;
+}
+
+class KeyboardSavePaths : public KeyboardPaths {
+protected:
+    void SetUp() override
+    {
+        KeyboardPaths::SetUp();
+        Store(QStringLiteral("ClientList.DB"), {{"Transaction Number", ClientNumber},
+                                                {"Customer Number", ClientNumber},
+                                                {"Company Name", QStringLiteral("Harbour Catering")}});
+        Store(QStringLiteral("RoomList.DB"), {{"Transaction Number", 1},
+                                              {"Room Short Name", QStringLiteral("HALL")},
+                                              {"Name", QStringLiteral("Great Hall")},
+                                              {"Include In Room Book", true}});
+        SetCounter(QStringLiteral("Room Booking Number"), 40);
+        // What the order or quote a booking makes needs.
+        Store(QStringLiteral("TaxDefinitions.DB"),
+              {{"Transaction Number", 801}, {"Effective Date", Variant::FromDateTime(vbase::EncodeDate(2000, 1, 1))}});
+        Store(QStringLiteral("Catalog.DB"), {{"Transaction Number", 701}, {"Catalog Short Name", QStringLiteral("~Room Rental")}});
+        m_roomBook = std::make_unique<TRoomBookSupportTables>(Module());
+    }
+
+    void TearDown() override
+    {
+        m_roomBook.reset();
+        KeyboardPaths::TearDown();
+    }
+
+    // The case's editor, opened and filled in from the keyboard; false when a field is not reached.
+    bool OpenAndFill(const MultiFieldCase& c, QPointer<vui::Form>& form)
+    {
+        TFormLaunchInfo* launch = nullptr;
+        if (c.launchId != 0) {
+            launch = m_launches.emplace_back(std::make_unique<TFormLaunchInfo>()).get();
+            launch->Id = c.launchId;
+        }
+        form = Open(QString::fromLatin1(c.className), launch);
+        if (!form)
+            return false;
+        for (const FieldEntry& entry : c.entries) {
+            QWidget* editor = FieldEditor(*form, entry.field);
+            if (!editor || !TabTo(*form, editor)) {
+                ADD_FAILURE() << "Tab never reaches " << entry.field;
+                return false;
+            }
+            // Typing replaces what the field showed, as after selecting it all.
+            if (*entry.text) {
+                QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(editor, QString::fromLatin1(entry.text));
+            }
+            if (entry.key != Qt::Key_unknown)
+                QTest::keyClick(editor, entry.key);
+            vtest::ProcessEventsFor(2);
+        }
+        return true;
+    }
+
+    std::unique_ptr<TRoomBookSupportTables> m_roomBook;   // what a booking's save books through
+
+    // The row the case's first stored value finds, checked against the others; false when none.
+    bool StoredRow(const MultiFieldCase& c)
+    {
+        vdb::Table rows(Db(), QString::fromLatin1(c.file));
+        rows.Open();
+        const StoredValue& key = c.stored.front();
+        if (!rows.Locate(QString::fromLatin1(key.field), key.value.AsString()))
+            return false;
+        for (const StoredValue& value : c.stored) {
+            const vdb::Field& field = rows.FieldByName(QString::fromLatin1(value.field));
+            if (value.value.kind() == Variant::Kind::DateTime)
+                EXPECT_EQ(field.AsDateTime(), value.value.AsDateTime()) << value.field;
+            else
+                EXPECT_EQ(field.AsString(), value.value.AsString()) << value.field;
+        }
+        return true;
+    }
+};
+
+TEST_F(KeyboardSavePaths, EditorsOfSeveralFieldsAreFilledInAndSavedFromTheKeyboardAlone)
+{
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> saveKeys[] = {{Qt::Key_S, Qt::ControlModifier},
+                                                                  {Qt::Key_F3, Qt::NoModifier}};
+    vui::ScriptedMessageBoxes boxes;
+    int round = 0;
+    for (const MultiFieldCase& c : MultiFieldEditors()) {
+        const auto [key, modifiers] = saveKeys[round++ % 2];
+        SCOPED_TRACE(testing::Message() << c.className << (key == Qt::Key_F3 ? " F3" : " Ctrl+S"));
+        QPointer<vui::Form> form;
+        ASSERT_TRUE(OpenAndFill(c, form));
+        vtest::SaveWindowShot(*form, QStringLiteral("filled-in-%1").arg(QLatin1String(c.className)));
+        Press(key, modifiers);
+        EXPECT_TRUE(StoredRow(c)) << "no row saved";
+        if (form && form->isVisible()) {
+            CloseByKey(*form);
+            EXPECT_TRUE(!form || !form->isVisible());
+        }
+    }
+    for (const vui::MessageRequest& box : boxes.Shown())
+        ADD_FAILURE() << "box: " << box.Text.toStdString();
+}
+
+TEST_F(KeyboardSavePaths, EditorsOfSeveralFieldsFilledInAndCancelledStoreNothing)
+{
+    for (const MultiFieldCase& c : MultiFieldEditors()) {
+        for (const bool f10 : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.className << (f10 ? " F10" : " Escape"));
+            vui::ScriptedMessageBoxes boxes;
+            boxes.Answer(vui::ModalResult::Yes);
+            QPointer<vui::Form> form;
+            ASSERT_TRUE(OpenAndFill(c, form));
+            Press(f10 ? Qt::Key_F10 : Qt::Key_Escape);
+            if (form && form->isVisible())
+                CloseByKey(*form);
+            if (form && form->isVisible())
+                CloseByKey(*form);
+            EXPECT_TRUE(!form || !form->isVisible());
+            EXPECT_FALSE(StoredRow(c));
+        }
+    }
+}
+
 // A list window over rows the test stores, and the editor Enter opens for the current row. Lists
-// whose cells are edited in place (the catalog and template lists) keep Enter for the edit.
+// whose Enter moves between the cells they edit (the catalog and template lists) keep it for that.
 struct ListCase {
     const char* className;
     const char* file;
@@ -237,6 +424,8 @@ TEST_F(KeyboardPaths, ListsMoveWithTheArrowKeysAndEnterOpensTheCurrentRow)
 {
     const ListCase lists[] = {
         {"TClientListForm", "ClientList.DB", "Customer Number", "Company Name", "TClientForm"},
+        // Its cells are edited in place too, by typing or F2.
+        {"TSpecialEventsList", "SpecialEvents.db", "Event Number", "Event Name", "TSpecialEventProperties"},
     };
     m_panel = std::make_unique<TMainControlPanelForm>();
     vui::ScriptedMessageBoxes boxes;

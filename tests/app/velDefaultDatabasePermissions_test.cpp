@@ -3,10 +3,13 @@
 #include "platform/db/Aliases.h"
 #include "platform/db/Database.h"
 #include "platform/os/IniFile.h"
+#include "platform/ui/ScriptedMessageBoxes.h"
 #include "tests/support/ScopedEnv.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -89,6 +92,44 @@ TEST_F(DefaultDatabasePermissionsTest, ASharedAliasGivesTheDirectoryAndItsFilesT
         EXPECT_EQ(modes[QString::fromLatin1(name)], 0660u) << name;
     for (const auto& [name, mode] : modes)
         EXPECT_EQ(mode & 07, 0u) << name.toStdString() << " is open to every account";
+}
+
+QStringList* CapturedCriticals = nullptr;
+
+void CaptureCritical(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtCriticalMsg)
+        CapturedCriticals->append(text);
+}
+
+TEST_F(DefaultDatabasePermissionsTest, ADefaultDatabaseThatCannotBeMadeIsShownAndWrittenToStandardError)
+{
+    // A file where the data folder should be: no directory can be made below it.
+    QFile blocker(m_dir.filePath(QStringLiteral("data")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    vui::ScriptedMessageBoxes boxes;
+    QStringList criticals;
+    CapturedCriticals = &criticals;
+    const QtMessageHandler previous = qInstallMessageHandler(CaptureCritical);
+
+    const bool prepared = PrepareDefaultDatabase(AliasFileName());
+
+    qInstallMessageHandler(previous);
+    CapturedCriticals = nullptr;
+    EXPECT_FALSE(prepared);
+    const QString why = QStringLiteral("Unable to create the database folder \"%1\".").arg(DefaultDirectory());
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown().front().Text, why);
+    EXPECT_EQ(criticals, QStringList{QStringLiteral("Velmora: ") + why});
+}
+
+TEST_F(DefaultDatabasePermissionsTest, ADefaultDatabaseThatCanBeMadeIsPreparedWithoutAWord)
+{
+    vui::ScriptedMessageBoxes boxes;
+    EXPECT_TRUE(PrepareDefaultDatabase(AliasFileName()));
+    EXPECT_TRUE(QFileInfo(DefaultDirectory()).isDir());
+    EXPECT_TRUE(boxes.Shown().empty());
 }
 
 } // namespace
