@@ -288,7 +288,7 @@ void TWaitListEntryForm::Print()
                            + ReverseBackslashParts(Entry->FieldByName(QStringLiteral("Company Name")).AsString())
                            + QStringLiteral(", For ")
                            + vbase::FormatDateAs(Entry->FieldByName(QStringLiteral("Date")).AsDateTime(),
-                                                 QStringLiteral("d-mmm-yyyy"));
+                                                 QStringLiteral("d-MMM-yyyy"));
     vcore::PrintNarrowedReport(*this, QStringLiteral("Room Book Wait List"), *Entry, limits,
                                QStringLiteral("by Transaction Number"));
 }

@@ -33,8 +33,7 @@ TEST_P(ClientPrintTest, TheEditorPrintsItsSavedClientAndANewOneNothing)
     ASSERT_TRUE(taken.print.record);
     EXPECT_EQ(taken.print.record->transactionNumber, saved);
     EXPECT_EQ(taken.print.record->indexName, QStringLiteral("by Transaction Number"));
-    EXPECT_EQ(taken.print.record->limitsText, QStringLiteral("Client #") + customer + QStringLiteral(" - Jane Smith"));
-    form->close();
+    EXPECT_EQ(taken.print.record->limitsText.toStdString(), ("Client #" + customer + " - Jane Smith").toStdString());
 
     // Print is off for a new client; called all the same, it tells the user instead of printing.
     auto fresh = Launch<TClientForm>(0);
@@ -42,7 +41,6 @@ TEST_P(ClientPrintTest, TheEditorPrintsItsSavedClientAndANewOneNothing)
     fresh->ToolBar->OnPrint(*fresh->ToolBar);
     EXPECT_EQ(prints.Prints().size(), 1u);
     EXPECT_EQ(boxes.LastText(), QString::fromLatin1(vcore::NothingToPrintText));
-    fresh->Cancel();
 }
 
 TEST_P(ClientPrintTest, TheListPrintsTheWholeClientsClass)

@@ -1,12 +1,16 @@
 #include "ReportWindowFixture.h"
 
 #include "components/data/mxSubTable.h"
+#include "components/grid/mxBaseGrid.h"
+#include "components/grid/mxIndexSelector.h"
+#include "components/grid/mxTableSearcher.h"
 #include "core/ReportPrint.h"
 #include "core/velCodeLists.h"
 #include "core/velMainControlPanel.h"
 #include "core/velWindowRegistry.h"
 #include "reporting/velRepRegistration.h"
 #include "reporting/velReportSupportInterfaceObjects.h"
+#include "tests/support/WindowShot.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -491,6 +495,8 @@ TEST_P(InterfaceObjectRunTest, AnEditorsPrintNarrowsItsClassToTheOneRecord)
                 EXPECT_FALSE(window.grpSelectionCriteria->isVisible());
                 ASSERT_TRUE(window.MainTable());
                 EXPECT_EQ(Column(*window.MainTable(), c.nameField), QStringList({"SOUP"}));
+                vtest::SaveWindowShot(window,
+                                      QStringLiteral("narrowed-print-") + QString::fromLatin1(c.reportClass).remove(u' '));
             });
     }
 }

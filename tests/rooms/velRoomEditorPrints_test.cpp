@@ -6,6 +6,7 @@
 #include "core/velWindowRegistry.h"
 #include "tests/core/ReportPrintCapture.h"
 #include "tests/rooms/RoomFormsTestFixture.h"
+#include "tests/rooms/USRegionalScope.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ protected:
                {QStringLiteral("Customer Number"), 100},
                {QStringLiteral("Company Name"), QStringLiteral("Catering\\Acme")}});
         // Placed through the engine, so that a changed booking saves as any other.
-        const int bookingNumber = Add(QStringLiteral("HALL"), {At(9), At(9), At(12), At(12)});
+        const int bookingNumber = Add(QStringLiteral("HALL"), {vtest::At(9), vtest::At(9), vtest::At(12), vtest::At(12)});
         ASSERT_GT(bookingNumber, 0);
         const int booking = Bookings().FieldByName(QStringLiteral("Transaction Number")).AsInteger();
         m_cases = {
@@ -86,6 +87,7 @@ protected:
 
 TEST_P(RoomEditorPrintTest, PrintNarrowsTheEditorsReportClassToItsRecord)
 {
+    const vtest::USRegionalScope us;   // the wait list's date names its month
     for (const EditorCase& c : m_cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<vui::Form> form = Launch(c, c.storedId);
@@ -99,7 +101,7 @@ TEST_P(RoomEditorPrintTest, PrintNarrowsTheEditorsReportClassToItsRecord)
         ASSERT_TRUE(taken.print.record);
         EXPECT_EQ(taken.print.record->transactionNumber, c.storedId);
         EXPECT_EQ(taken.print.record->indexName, c.indexName);
-        EXPECT_EQ(taken.print.record->limitsText, c.limitsText);
+        EXPECT_EQ(taken.print.record->limitsText.toStdString(), c.limitsText.toStdString());
         form->close();
     }
 }
