@@ -514,6 +514,7 @@ TEST_P(InterfaceObjectRunTest, AListsPrintOffersTheWholeClassWithItsSelectors)
                          EXPECT_TRUE(window.reportOrder->isVisible());
                          ASSERT_TRUE(window.MainTable());
                          EXPECT_EQ(Column(*window.MainTable(), "Room Short Name"), QStringList({"HALL", "SNUG"}));
+                         vtest::SaveWindowShot(window, QStringLiteral("whole-class-print-Rooms"));
                      });
 }
 
