@@ -19,7 +19,6 @@
 #include <QApplication>
 
 #include <algorithm>
-#include <stdexcept>
 
 void UseCentralRules(moxTable& table, moxTable& central)
 {
@@ -83,27 +82,6 @@ void OfferSpellCheck(vui::Form& form, moxToolBar& toolBar, std::vector<QWidget*>
                          toolBar.SetEnabledButtons(text ? toolBar.EnabledButtons() + T::tbbSpell
                                                         : toolBar.EnabledButtons() - T::tbbSpell);
                      });
-}
-
-void PrintReportClass(const char* reportClass)
-{
-    TMainControlPanelForm* panel = MainControlPanel();
-    if (!panel)
-        throw std::runtime_error(NotAvailableYetText);
-    panel->RunGeneralReport(QString::fromLatin1(reportClass));
-}
-
-std::function<void(vui::Form&, const NarrowedReport&)>& NarrowedReportRoutine()
-{
-    static std::function<void(vui::Form&, const NarrowedReport&)> routine;
-    return routine;
-}
-
-void PrintNarrowedReport(vui::Form& caller, const NarrowedReport& report)
-{
-    if (!NarrowedReportRoutine())
-        throw std::runtime_error(NotAvailableYetText);
-    NarrowedReportRoutine()(caller, report);
 }
 
 void OpenRegisteredEditor(vui::Form& caller, const char* className, int id, const QString& caption,

@@ -61,19 +61,3 @@ Editor* BindEditor(Editor* editor, moxTable* table, const QString& field)
 // Spell Check (F6 and the toolbar's button) is enabled while one of the fields has the focus and
 // disabled when the focus moves to another control of the form.
 void OfferSpellCheck(vui::Form& form, moxToolBar& toolBar, std::vector<QWidget*> fields);
-
-// Runs the report class in the report window of the control panel; raises "Not available yet"
-// without one.
-void PrintReportClass(const char* reportClass);
-
-// An editor's Print: the report class narrowed to the record of the main table with the
-// transaction number, with the text the report window shows as its selection.
-struct NarrowedReport {
-    QString reportClass;
-    int transactionNumber = 0;
-    QString limitsText;
-};
-// Reporting installs what opens the report window for the caller.
-std::function<void(vui::Form& caller, const NarrowedReport& report)>& NarrowedReportRoutine();
-// Raises "Not available yet" while no routine is installed.
-void PrintNarrowedReport(vui::Form& caller, const NarrowedReport& report);

@@ -12,6 +12,7 @@
 #include "components/forms/mxTypSup.h"
 #include "components/textformats/mxFormattedText.h"
 #include "components/toolbar/mxToolBar.h"
+#include "core/ReportPrint.h"
 #include "core/VelmoraGlobals.h"
 #include "core/velCodeLists.h"
 #include "core/velGeneralSupport.h"
@@ -211,9 +212,9 @@ TCatalogItemForm::TCatalogItemForm(QWidget* parent) : vui::Form(parent)
     ToolBar->OnSave = [this](moxToolBar&) { Save(); };
     ToolBar->OnCancel = [this](moxToolBar&) { Cancel(); };
     ToolBar->OnPrint = [this](moxToolBar&) {
-        PrintNarrowedReport(*this, {QStringLiteral("Catalog"), Items->FieldByName(TransactionNumber).AsInteger(),
-                                    QStringLiteral("Catalog Item ")
-                                        + Items->FieldByName(QStringLiteral("Catalog Short Name")).AsString()});
+        vcore::PrintNarrowedReport(*this, QStringLiteral("Catalog"), *Items,
+                                   QStringLiteral("Catalog Item ")
+                                       + Items->FieldByName(QStringLiteral("Catalog Short Name")).AsString());
     };
     OnShow = [this] { FormShow(); };
     OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };

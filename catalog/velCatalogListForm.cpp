@@ -11,6 +11,7 @@
 #include "components/grid/mxEditCell.h"
 #include "components/grid/mxNumericCell.h"
 #include "components/toolbar/mxToolBar.h"
+#include "core/ReportPrint.h"
 #include "core/velCodeLists.h"
 #include "core/velGeneralSupport.h"
 #include "core/velMainDatabase.h"
@@ -146,7 +147,7 @@ TCatalogListForm::TCatalogListForm(QWidget* parent) : vui::Form(parent)
     ToolBar->OnInsert = [this](moxToolBar&) { InsertNew(); };
     ToolBar->OnVoid = [this](moxToolBar&) { Void(); };
     ToolBar->OnRefresh = [this](moxToolBar&) { RefreshList(); };
-    ToolBar->OnPrint = [](moxToolBar&) { PrintReportClass("Catalog"); };
+    ToolBar->OnPrint = [this](moxToolBar&) { vcore::PrintReportClass(*this, QStringLiteral("Catalog")); };
     OnShow = [this] { FormShow(); };
 
     ToolBar->Loaded();

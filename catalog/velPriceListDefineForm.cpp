@@ -9,6 +9,7 @@
 #include "components/grid/mxCodeListGrid.h"
 #include "components/textformats/mxFormattedText.h"
 #include "components/toolbar/mxToolBar.h"
+#include "core/ReportPrint.h"
 #include "core/velCodeLists.h"
 #include "core/velGeneralSupport.h"
 #include "core/velMainDatabase.h"
@@ -136,7 +137,7 @@ TPriceListDefinitionForm::TPriceListDefinitionForm(QWidget* parent) : vui::Form(
     ToolBar->OnSave = [this](moxToolBar&) { Save(); };
     ToolBar->OnCancel = [this](moxToolBar&) { Cancel(); };
     ToolBar->OnVoid = [this](moxToolBar&) { Void(); };
-    ToolBar->OnPrint = [](moxToolBar&) { PrintReportClass("Price Lists"); };
+    ToolBar->OnPrint = [this](moxToolBar&) { vcore::PrintReportClass(*this, QStringLiteral("Price Lists")); };
     OnShow = [this] { FormShow(); };
     OnDeactivate = [this] { StoreCurrentList(); };
     OnClose = [this](vui::CloseAction& action) {

@@ -11,6 +11,7 @@
 #include "components/grid/mxDateCell.h"
 #include "components/grid/mxNumericCell.h"
 #include "components/toolbar/mxToolBar.h"
+#include "core/ReportPrint.h"
 #include "core/VelmoraGlobals.h"
 #include "core/velCodeLists.h"
 #include "core/velGeneralSupport.h"
@@ -117,7 +118,7 @@ TTaxDefList::TTaxDefList(QWidget* parent) : vui::Form(parent)
     ToolBar->OnVoid = [this](moxToolBar&) { Void(); };
     ToolBar->OnSave = [this](moxToolBar&) { SaveNames(); };
     ToolBar->OnCancel = [this](moxToolBar&) { LoadNames(); };
-    ToolBar->OnPrint = [](moxToolBar&) { PrintReportClass("Tax Definitions"); };
+    ToolBar->OnPrint = [this](moxToolBar&) { vcore::PrintReportClass(*this, QStringLiteral("Tax Definitions")); };
     OnShow = [this] { FormShow(); };
     OnClose = [this](vui::CloseAction& action) {
         SaveNames();

@@ -19,6 +19,7 @@
 #include "components/grid/mxNumericCell.h"
 #include "components/textformats/mxFormattedText.h"
 #include "components/toolbar/mxToolBar.h"
+#include "core/ReportPrint.h"
 #include "core/VelmoraGlobals.h"
 #include "core/velCodeLists.h"
 #include "core/velGeneralSupport.h"
@@ -226,9 +227,9 @@ TTemplateForm::TTemplateForm(QWidget* parent) : vui::Form(parent)
     ToolBar->OnInsertBefore = [this](moxToolBar&) { ToolBar->Button(T::tbbInsertBefore)->showMenu(); };
     ToolBar->OnInsertAfter = [this](moxToolBar&) { ToolBar->Button(T::tbbInsertAfter)->showMenu(); };
     ToolBar->OnPrint = [this](moxToolBar&) {
-        PrintNarrowedReport(*this, {QStringLiteral("Templates"), Header->FieldByName(TransactionNumber).AsInteger(),
-                                    QStringLiteral("Template ") + ShortName() + QStringLiteral(" - ")
-                                        + Header->FieldByName(QStringLiteral("Title")).AsString()});
+        vcore::PrintNarrowedReport(*this, QStringLiteral("Templates"), *Header,
+                                   QStringLiteral("Template ") + ShortName() + QStringLiteral(" - ")
+                                       + Header->FieldByName(QStringLiteral("Title")).AsString());
     };
     OnShow = [this] { FormShow(); };
     OnDeactivate = [this] { HidePicker(); };

@@ -11,6 +11,7 @@
 #include "components/grid/mxEditCell.h"
 #include "components/textformats/mxFormattedTextCell.h"
 #include "components/toolbar/mxToolBar.h"
+#include "core/ReportPrint.h"
 #include "core/velCodeLists.h"
 #include "core/velGeneralSupport.h"
 #include "core/velMainDatabase.h"
@@ -98,7 +99,7 @@ TTemplateListForm::TTemplateListForm(QWidget* parent) : vui::Form(parent)
     ToolBar->OnInsert = [this](moxToolBar&) { InsertNew(); };
     ToolBar->OnVoid = [this](moxToolBar&) { Void(); };
     ToolBar->OnRefresh = [this](moxToolBar&) { RefreshList(); };
-    ToolBar->OnPrint = [](moxToolBar&) { PrintReportClass("Templates"); };
+    ToolBar->OnPrint = [this](moxToolBar&) { vcore::PrintReportClass(*this, QStringLiteral("Templates")); };
     OnShow = [this] { FormShow(); };
 
     ToolBar->Loaded();

@@ -23,8 +23,10 @@
 #include "components/grid/mxDateCell.h"
 #include "components/grid/mxEditCell.h"
 #include "components/grid/mxNumericCell.h"
+#include "components/forms/mxTypSup.h"
 #include "components/textformats/mxFormattedText.h"
 #include "components/toolbar/mxToolBar.h"
+#include "core/ReportPrint.h"
 #include "core/VelmoraGlobals.h"
 #include "core/velCodeLists.h"
 #include "core/velGeneralSupport.h"
@@ -390,7 +392,7 @@ TClientForm::TClientForm(QWidget* parent) : vclients::RecordEditor(parent, true)
     ToolBar->OnZoomIn = [this](moxToolBar&) { ZoomIn(); };
     ToolBar->OnInsert = [this](moxToolBar&) { InsertNew(); };
     ToolBar->OnVoid = [this](moxToolBar&) { Void(); };
-    ToolBar->OnPrint = [](moxToolBar&) { vui::ShowMessage(QString::fromLatin1(NotAvailableYetText)); };
+    ToolBar->OnPrint = [this](moxToolBar&) { Print(); };
     OnShow = [this] { FormShow(); };
     OnActivate = [this] { FormActivate(); };
     connect(Pages, &QTabWidget::currentChanged, this, [this] {
@@ -998,6 +1000,15 @@ bool TClientForm::DropMailingList(int mailingList)
     }
     grdMailingLists->PostResync(tMailingLists->RecNo() + grdMailingLists->LockedRows() - 1);
     return true;
+}
+
+void TClientForm::Print()
+{
+    vcore::PrintNarrowedReport(*this, QStringLiteral("Clients"), *Client,
+                               QStringLiteral("Client #") + Client->FieldByName(CustomerNumber).AsString()
+                                   + QStringLiteral(" - ")
+                                   + ReverseBackslashParts(Client->FieldByName(QStringLiteral("Company Name")).AsString()),
+                               QStringLiteral("by Transaction Number"));
 }
 
 void TClientForm::FormShow()

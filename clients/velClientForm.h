@@ -49,6 +49,7 @@ public:
     void ZoomIn();
     void InsertNew();
     void Void();
+    void Print();
     // A mailing-list entry dropped from the mailing-list picker: the client joins the list, or the
     // grid moves to the entry it already has. False when refused or nothing was added.
     bool DropMailingList(int mailingList);

@@ -1,7 +1,7 @@
 #include "reporting/velRepRegistration.h"
 
-#include "catalog/CatalogWindowSupport.h"
 #include "components/notes/mxPostItNoteEdit.h"
+#include "core/ReportPrint.h"
 #include "core/velWindowRegistry.h"
 #include "orders/OrderEditor.h"
 #include "platform/report/PreviewWindow.h"
@@ -24,21 +24,25 @@ void RegisterInterface(const char* className)
     });
 }
 
-// A window's own record: the main table on its primary index, from and to the one number.
-class OneRecordReport final : public velReportSupportInterfaceObject {
+// A window's Print: the whole class with the window's selectors, or the main table narrowed to the
+// record's number on its index.
+class WindowPrint final : public velReportSupportInterfaceObject {
 public:
-    OneRecordReport(QObject* owner, NarrowedReport request)
-        : velReportSupportInterfaceObject(owner, request.reportClass, false), m_request(std::move(request))
+    WindowPrint(QObject* owner, vcore::ReportPrint print)
+        : velReportSupportInterfaceObject(owner, print.reportClass, !print.record), m_print(std::move(print))
     {
     }
     void SetRanges(TmogGeneralReportForm& sender) override
     {
-        RangeMainTable(sender, {}, m_request.transactionNumber, m_request.transactionNumber,
-                       [this](moxTable&) { return m_request.limitsText; });
+        if (!m_print.record)
+            return;
+        const vcore::NarrowedRecord& record = *m_print.record;
+        RangeMainTable(sender, record.indexName, record.transactionNumber, record.transactionNumber,
+                       [&record](moxTable&) { return record.limitsText; });
     }
 
 private:
-    NarrowedReport m_request;
+    vcore::ReportPrint m_print;
 };
 
 } // namespace
@@ -80,8 +84,8 @@ void RegisterReportingWindows()
         document->EMailSubject = request.eMailSubject;
         document->RunReport(caller);
     };
-    NarrowedReportRoutine() = [](vui::Form& caller, const NarrowedReport& request) {
-        OneRecordReport(&caller, request).RunReport(caller);
+    vcore::ReportPrintRoutine() = [](vui::Form& caller, const vcore::ReportPrint& print) {
+        WindowPrint(&caller, print).RunReport(caller);
     };
     SetNotePrinter([](TPostItNoteEdit& editor) {
         vrep::ScreenDevice preview(&editor);

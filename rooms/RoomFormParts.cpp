@@ -3,8 +3,6 @@
 #include "components/editors/mxEditProtocol.h"
 #include "components/grid/mxBaseGrid.h"
 #include "core/velGeneralSupport.h"
-#include "core/velRegisteredForms.h"
-#include "core/velWindowRegistry.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -13,16 +11,6 @@
 #include <QMouseEvent>
 
 namespace vrooms {
-
-void PrintReportClass(vui::Form& caller, const QString& reportClass)
-{
-    TReportParameters parameters;
-    parameters.ReportClass = reportClass;
-    TFormLaunchOptions options;
-    options.Caller = &caller;
-    options.Data = &parameters;
-    ShowRegisteredModalForm(QString::fromLatin1(GeneralReportWindowClass), options);
-}
 
 moxLookUpCombo* PlaceLookUp(QWidget* page, moxTable* data, const char* field, moxTable* list, const char* key,
                             const char* columns, const char* caption, QRect bounds)

@@ -54,10 +54,6 @@ inline moxTable* MonitoredTable(QObject* form, vdb::Database& database, moxTable
     return made;
 }
 
-// The report window over the caller with the report class, its range palette, index selector and
-// range selectors shown.
-void PrintReportClass(vui::Form& caller, const QString& reportClass);
-
 inline void EnsureEdit(moxTable& table)
 {
     if (!table.Editing())

@@ -11,6 +11,7 @@
 #include "components/grid/mxTableSearcher.h"
 #include "components/grid/mxNumericCell.h"
 #include "components/toolbar/mxToolBar.h"
+#include "core/ReportPrint.h"
 #include "core/velCodeLists.h"
 #include "core/velGeneralSupport.h"
 #include "core/velMainControlPanel.h"
@@ -88,7 +89,7 @@ TRoomBookListForm::TRoomBookListForm(QWidget* parent)
         RefreshFormTables(*this);
         BookingList->PostResync(0);
     };
-    ToolBar->OnPrint = [this](moxToolBar&) { vrooms::PrintReportClass(*this, QStringLiteral("Room Book")); };
+    ToolBar->OnPrint = [this](moxToolBar&) { vcore::PrintReportClass(*this, QStringLiteral("Room Book")); };
     OnShow = [this] { FormShow(); };
 
     ToolBar->Loaded();

@@ -11,6 +11,7 @@
 #include "components/grid/mxTableSearcher.h"
 #include "components/grid/mxNumericCell.h"
 #include "components/toolbar/mxToolBar.h"
+#include "core/ReportPrint.h"
 #include "core/velCodeLists.h"
 #include "core/velGeneralSupport.h"
 #include "core/velMainControlPanel.h"
@@ -75,7 +76,7 @@ TRoomBookRegisterForm::TRoomBookRegisterForm(QWidget* parent) : vui::Form(parent
     resize(1000, 460);
 
     ToolBar->OnZoomIn = [this](moxToolBar&) { ZoomIn(); };
-    ToolBar->OnPrint = [this](moxToolBar&) { vrooms::PrintReportClass(*this, QStringLiteral("Room Book Register")); };
+    ToolBar->OnPrint = [this](moxToolBar&) { vcore::PrintReportClass(*this, QStringLiteral("Room Book Register")); };
     OnShow = [this] { FormShow(); };
 
     ToolBar->Loaded();

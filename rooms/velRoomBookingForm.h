@@ -149,6 +149,7 @@ private:
     void ValidateTime(moxTimeEdit& editor);
     void ToolBarSave();
     void ToolBarCancel();
+    void ToolBarPrint();
     void PageChanging(int index);
     bool OtherErrors() const;
     bool PlaceOrChange(QString& message);

@@ -13,6 +13,7 @@
 #include "components/grid/mxBaseGrid.h"
 #include "components/textformats/mxFormattedText.h"
 #include "components/toolbar/mxToolBar.h"
+#include "core/ReportPrint.h"
 #include "core/VelmoraGlobals.h"
 #include "core/velCodeLists.h"
 #include "core/velGeneralSupport.h"
@@ -85,7 +86,7 @@ void TRoomBookingForm::BindRules()
 
     ToolBar->OnSave = [this](moxToolBar&) { ToolBarSave(); };
     ToolBar->OnCancel = [this](moxToolBar&) { ToolBarCancel(); };
-    ToolBar->OnPrint = [](moxToolBar&) { vui::ShowMessage(QString::fromLatin1(NotAvailableYetText)); };
+    ToolBar->OnPrint = [this](moxToolBar&) { ToolBarPrint(); };
     ToolBar->OnRefresh = [this](moxToolBar&) { RefreshAttached(); };
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) { PageChanging(index); });
     OnShow = [this] { FormShow(); };
@@ -358,6 +359,16 @@ void TRoomBookingForm::ToolBarSave()
         close();
     else
         PostBooking();
+}
+
+// A pending change is saved first, so that the report shows the booking as it is on screen.
+void TRoomBookingForm::ToolBarPrint()
+{
+    if (!PostBooking())
+        return;
+    vcore::PrintNarrowedReport(*this, QStringLiteral("Room Book"), *Booking,
+                               QStringLiteral("Booking #") + Booking->FieldByName(vrooms::BookingNumber).AsString(),
+                               QStringLiteral("by Transaction Number"));
 }
 
 void TRoomBookingForm::CancelPending()

@@ -13,6 +13,7 @@
 #include "components/grid/mxNumericCell.h"
 #include "components/textformats/mxFormattedText.h"
 #include "components/toolbar/mxToolBar.h"
+#include "core/ReportPrint.h"
 #include "core/VelmoraGlobals.h"
 #include "core/velCodeLists.h"
 #include "core/velGeneralSupport.h"
@@ -194,7 +195,7 @@ TRoomForm::TRoomForm(QWidget* parent) : vui::Form(parent)
     IncludeInRoomBook->OnStateChange = [this](QObject*) { IncludeChanged(); };
     ToolBar->OnSave = [this](moxToolBar&) { Save(); };
     ToolBar->OnCancel = [this](moxToolBar&) { Cancel(); };
-    ToolBar->OnPrint = [](moxToolBar&) { vui::ShowMessage(QString::fromLatin1(NotAvailableYetText)); };
+    ToolBar->OnPrint = [this](moxToolBar&) { Print(); };
     ToolBar->OnInsert = [this](moxToolBar&) { InsertSeatingStyle(); };
     ToolBar->OnZoomIn = [this](moxToolBar&) { EditSeatingStyle(); };
     ToolBar->OnVoid = [this](moxToolBar&) {
@@ -354,6 +355,15 @@ bool TRoomForm::PostRoom()
     UpdateCaption();
     RangeDetails();
     return true;
+}
+
+// The primary index is "Transaction Number": the one room is its number there, which is the room
+// its short name names.
+void TRoomForm::Print()
+{
+    vcore::PrintNarrowedReport(*this, QStringLiteral("Rooms"), *Room,
+                               QStringLiteral("Room ") + RoomShortName() + QStringLiteral(" - ")
+                                   + Room->FieldByName(QStringLiteral("Name")).AsString());
 }
 
 void TRoomForm::Save()

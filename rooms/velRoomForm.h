@@ -76,6 +76,7 @@ private:
     void ValidateShortName();
     void OverrideChanged();
     void IncludeChanged();
+    void Print();
     void Save();
     void Cancel();
     void GridFocus(moxBaseGrid* grid, bool entered);

@@ -7,6 +7,7 @@
 #include "components/grid/mxEditCell.h"
 #include "components/grid/mxNumericCell.h"
 #include "components/toolbar/mxToolBar.h"
+#include "core/ReportPrint.h"
 #include "core/velCodeLists.h"
 #include "core/velGeneralSupport.h"
 #include "core/velMainControlPanel.h"
@@ -85,7 +86,7 @@ TRoomListForm::TRoomListForm(QWidget* parent) : vui::Form(parent)
     ToolBar->OnZoomIn = [this](moxToolBar&) { ZoomIn(); };
     ToolBar->OnInsert = [this](moxToolBar&) { InsertNew(); };
     ToolBar->OnVoid = [this](moxToolBar&) { Void(); };
-    ToolBar->OnPrint = [this](moxToolBar&) { vrooms::PrintReportClass(*this, QStringLiteral("Rooms")); };
+    ToolBar->OnPrint = [this](moxToolBar&) { vcore::PrintReportClass(*this, QStringLiteral("Rooms")); };
     OnShow = [this] { FormShow(); };
 
     ToolBar->Loaded();

@@ -14,6 +14,7 @@
 #include "components/grid/mxEditCell.h"
 #include "components/textformats/mxFormattedText.h"
 #include "components/toolbar/mxToolBar.h"
+#include "core/ReportPrint.h"
 #include "core/VelmoraGlobals.h"
 #include "core/velCodeLists.h"
 #include "core/velGeneralSupport.h"
@@ -457,7 +458,7 @@ void TSpecialEventProperties::Print()
 {
     if (HasErrors() || (Event->Editing() && !Save()))
         return;
-    vrooms::PrintReportClass(*this, QStringLiteral("Special Events"));
+    vcore::PrintReportClass(*this, QStringLiteral("Special Events"));
 }
 
 // ---- Save, cancel and close

@@ -10,6 +10,7 @@
 #include "components/grid/mxEditCell.h"
 #include "components/grid/mxNumericCell.h"
 #include "components/toolbar/mxToolBar.h"
+#include "core/ReportPrint.h"
 #include "core/velCodeLists.h"
 #include "core/velGeneralSupport.h"
 #include "core/velGlobalImages.h"
@@ -233,7 +234,7 @@ void TSpecialEventsList::Void()
 
 void TSpecialEventsList::Print()
 {
-    vrooms::PrintReportClass(*this, QStringLiteral("Special Events"));
+    vcore::PrintReportClass(*this, QStringLiteral("Special Events"));
 }
 
 void TSpecialEventsList::RefreshList()

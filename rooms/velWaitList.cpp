@@ -8,6 +8,7 @@
 #include "components/grid/mxNumericCell.h"
 #include "components/textformats/mxFormattedTextCell.h"
 #include "components/toolbar/mxToolBar.h"
+#include "core/ReportPrint.h"
 #include "core/velGeneralSupport.h"
 #include "core/velMainDatabase.h"
 #include "core/velUserRights.h"
@@ -68,7 +69,7 @@ TWaitListForm::TWaitListForm(QWidget* parent) : vui::Form(parent)
     ToolBar->OnInsert = [this](moxToolBar&) { InsertNew(); };
     ToolBar->OnVoid = [this](moxToolBar&) { Void(); };
     ToolBar->OnRefresh = [this](moxToolBar&) { m_commands->ResyncTo(0); };
-    ToolBar->OnPrint = [this](moxToolBar&) { vrooms::PrintReportClass(*this, QStringLiteral("Room Book Wait List")); };
+    ToolBar->OnPrint = [this](moxToolBar&) { vcore::PrintReportClass(*this, QStringLiteral("Room Book Wait List")); };
     OnShow = [this] { FormShow(); };
 
     ToolBar->Loaded();

@@ -11,6 +11,7 @@
 #include "components/forms/mxTypSup.h"
 #include "components/textformats/mxFormattedText.h"
 #include "components/toolbar/mxToolBar.h"
+#include "core/ReportPrint.h"
 #include "core/VelmoraGlobals.h"
 #include "core/velCodeLists.h"
 #include "core/velGeneralSupport.h"
@@ -148,7 +149,7 @@ TWaitListEntryForm::TWaitListEntryForm(QWidget* parent) : vui::Form(parent)
     ExpectedRevenue->OnValidate = [this](QObject*) { ExpectedRevenueChange(); };
     ToolBar->OnSave = [this](moxToolBar&) { Save(); };
     ToolBar->OnCancel = [this](moxToolBar&) { Cancel(); };
-    ToolBar->OnPrint = [](moxToolBar&) { vui::ShowMessage(QString::fromLatin1(NotAvailableYetText)); };
+    ToolBar->OnPrint = [this](moxToolBar&) { Print(); };
     OnShow = [this] { FormShow(); };
     OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
     OnClose = [this](vui::CloseAction& action) { FormClose(action); };
@@ -278,6 +279,18 @@ bool TWaitListEntryForm::PostEntry()
         UpdateCaption();
     }
     return true;
+}
+
+void TWaitListEntryForm::Print()
+{
+    const QString limits = QStringLiteral("Client #") + Entry->FieldByName(CustomerNumberField).AsString()
+                           + QStringLiteral(" - ")
+                           + ReverseBackslashParts(Entry->FieldByName(QStringLiteral("Company Name")).AsString())
+                           + QStringLiteral(", For ")
+                           + vbase::FormatDateAs(Entry->FieldByName(QStringLiteral("Date")).AsDateTime(),
+                                                 QStringLiteral("d-MMM-yyyy"));
+    vcore::PrintNarrowedReport(*this, QStringLiteral("Room Book Wait List"), *Entry, limits,
+                               QStringLiteral("by Transaction Number"));
 }
 
 void TWaitListEntryForm::Save()

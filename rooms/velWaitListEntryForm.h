@@ -68,6 +68,7 @@ private:
     void FormClose(vui::CloseAction& action);
     void UpdateCaption();
     void ValidateDate();
+    void Print();
     void Save();
     void Cancel();
     void SetResult(int result);

@@ -1,6 +1,5 @@
 #include "catalog/velCatalogItemForm.h"
 
-#include "catalog/CatalogWindowSupport.h"
 #include "catalog/PriceListGrid.h"
 #include "components/editors/mxEdit.h"
 #include "components/editors/mxNumericEdit.h"
@@ -8,6 +7,7 @@
 #include "components/toolbar/mxToolBar.h"
 #include "components/forms/mxTypSup.h"
 #include "core/velGeneralSupport.h"
+#include "tests/core/ReportPrintCapture.h"
 #include "platform/spell/ScriptedCorrections.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
 #include "tests/orders/velOrdersFixture.h"
@@ -212,16 +212,16 @@ TEST_P(CatalogItemTest, SpellCheckFollowsTheTextFieldsAndF6CorrectsTheTitleIntoT
 
 TEST_P(CatalogItemTest, PrintNarrowsTheCatalogReportToTheItem)
 {
-    std::vector<NarrowedReport> printed;
-    NarrowedReportRoutine() = [&](vui::Form&, const NarrowedReport& report) { printed.push_back(report); };
+    vtest::ReportPrintCapture prints;
     auto form = Editor(m_soup);
     EXPECT_TRUE(form->ToolBar->EnabledButtons().Contains(T::tbbPrint));
     form->ToolBar->ClickButton(T::tbbPrint);
-    NarrowedReportRoutine() = nullptr;
-    ASSERT_EQ(printed.size(), 1u);
-    EXPECT_EQ(printed[0].reportClass, QStringLiteral("Catalog"));
-    EXPECT_EQ(printed[0].transactionNumber, m_soup);
-    EXPECT_EQ(printed[0].limitsText, QStringLiteral("Catalog Item Soup"));
+    ASSERT_EQ(prints.Prints().size(), 1u);
+    const vcore::ReportPrint& printed = prints.Prints()[0].print;
+    EXPECT_EQ(printed.reportClass, QStringLiteral("Catalog"));
+    ASSERT_TRUE(printed.record);
+    EXPECT_EQ(printed.record->transactionNumber, m_soup);
+    EXPECT_EQ(printed.record->limitsText, QStringLiteral("Catalog Item Soup"));
     EXPECT_FALSE(Editor(0)->ToolBar->EnabledButtons().Contains(T::tbbPrint)) << "a new item has nothing to print";
 }
 

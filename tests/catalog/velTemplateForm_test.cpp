@@ -1,6 +1,5 @@
 #include "catalog/velTemplateForm.h"
 
-#include "catalog/CatalogWindowSupport.h"
 #include "catalog/PickerDrag.h"
 #include "catalog/PriceListGrid.h"
 #include "components/data/mxOrderedTable.h"
@@ -8,6 +7,7 @@
 #include "components/grid/mxBaseGrid.h"
 #include "components/toolbar/mxToolBar.h"
 #include "core/velGeneralSupport.h"
+#include "tests/core/ReportPrintCapture.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
 #include "tests/orders/velOrdersFixture.h"
 
@@ -150,15 +150,15 @@ TEST_P(TemplateEditorTest, WithoutTemplatesLevelTwoDropsAreRefused)
 
 TEST_P(TemplateEditorTest, PrintNarrowsTheTemplatesReportToTheTemplate)
 {
-    std::vector<NarrowedReport> printed;
-    NarrowedReportRoutine() = [&](vui::Form&, const NarrowedReport& report) { printed.push_back(report); };
+    vtest::ReportPrintCapture prints;
     auto form = Editor(m_dinner);
     form->ToolBar->ClickButton(moxToolBarButtonTypes::tbbPrint);
-    NarrowedReportRoutine() = nullptr;
-    ASSERT_EQ(printed.size(), 1u);
-    EXPECT_EQ(printed[0].reportClass, QStringLiteral("Templates"));
-    EXPECT_EQ(printed[0].transactionNumber, m_dinner);
-    EXPECT_EQ(printed[0].limitsText, QStringLiteral("Template Dinner - ") + form->edtTitle->text());
+    ASSERT_EQ(prints.Prints().size(), 1u);
+    const vcore::ReportPrint& printed = prints.Prints()[0].print;
+    EXPECT_EQ(printed.reportClass, QStringLiteral("Templates"));
+    ASSERT_TRUE(printed.record);
+    EXPECT_EQ(printed.record->transactionNumber, m_dinner);
+    EXPECT_EQ(printed.record->limitsText, QStringLiteral("Template Dinner - ") + form->edtTitle->text());
 }
 
 TEST_P(TemplateEditorTest, BothGridsKeepTheirColumnWidthsPerUser)

@@ -1,12 +1,16 @@
 #include "ReportWindowFixture.h"
 
-#include "catalog/CatalogWindowSupport.h"
 #include "components/data/mxSubTable.h"
+#include "components/grid/mxBaseGrid.h"
+#include "components/grid/mxIndexSelector.h"
+#include "components/grid/mxTableSearcher.h"
+#include "core/ReportPrint.h"
 #include "core/velCodeLists.h"
 #include "core/velMainControlPanel.h"
 #include "core/velWindowRegistry.h"
 #include "reporting/velRepRegistration.h"
 #include "reporting/velReportSupportInterfaceObjects.h"
+#include "tests/support/WindowShot.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -452,27 +456,66 @@ TEST_P(InterfaceObjectRunTest, TheControlPanelsReportsOpenTheReportWindowOfTheir
 TEST_P(InterfaceObjectRunTest, AnEditorsPrintNarrowsItsClassToTheOneRecord)
 {
     RegisterReportingWindows();
+    // keyField fills the file's other key fields so that its primary order differs from the numbers'.
     struct Narrowed {
         const char* reportClass;
         const char* file;
         const char* nameField;
+        const char* indexName;
+        const char* keyField;
         const char* limits;
     };
-    for (const Narrowed& c : {Narrowed{"Catalog", "Catalog.DB", "Catalog Short Name", "Catalog Item SOUP"},
-                              Narrowed{"Templates", "TemplateHeaders.DB", "Template Short Name", "Template BUFFET - Buffet"}}) {
+    const Narrowed cases[] = {
+        {"Catalog", "Catalog.DB", "Catalog Short Name", "", nullptr, "Catalog Item SOUP"},
+        {"Templates", "TemplateHeaders.DB", "Template Short Name", "", nullptr, "Template SOUP - Soup"},
+        {"Rooms", "RoomList.DB", "Room Short Name", "", nullptr, "Room SOUP - Soup Kitchen"},
+        {"Room Book", "RoomBook.DB", "Room Short Name", "by Transaction Number", "Booking Number", "Booking #2"},
+        {"Room Book Wait List", "RoomBookWaitList.DB", "Company Name", "by Transaction Number", "Date",
+         "Client #2 - SOUP, For 1-Jul-2024"},
+        {"Clients", "ClientList.DB", "Company Name", "by Transaction Number", "Customer Number", "Client #2 - SOUP"},
+    };
+    for (const Narrowed& c : cases) {
         SCOPED_TRACE(c.reportClass);
         AddDataView(c.reportClass, "Main", c.file, true);
-        AddRows(c.file, {{{"Transaction Number", 5}, {c.nameField, "SALAD"}},
-                         {{"Transaction Number", 6}, {c.nameField, "SOUP"}},
-                         {{"Transaction Number", 7}, {c.nameField, "BREAD"}}});
-        WorkReportWindow([&] { PrintNarrowedReport(m_caller, {c.reportClass, 6, c.limits}); },
-                         [&](TmogGeneralReportForm& window) {
-                             EXPECT_EQ(window.ReportClass(), c.reportClass);
-                             EXPECT_EQ(window.lblReportLimits->text(), c.limits);
-                             ASSERT_TRUE(window.MainTable());
-                             EXPECT_EQ(Column(*window.MainTable(), c.nameField), QStringList({"SOUP"}));
-                         });
+        std::vector<std::vector<std::pair<QString, vbase::Variant>>> rows;
+        int key = 4;
+        for (const auto& [number, name] : {std::pair{5, "SALAD"}, {6, "SOUP"}, {7, "BREAD"}}) {
+            rows.push_back({{"Transaction Number", number}, {c.nameField, name}});
+            if (c.keyField)
+                rows.back().push_back({c.keyField, --key});
+        }
+        AddRows(c.file, rows);
+        WorkReportWindow(
+            [&] {
+                vcore::ReportPrintRoutine()(m_caller, {c.reportClass, vcore::NarrowedRecord{6, c.limits, c.indexName}});
+            },
+            [&](TmogGeneralReportForm& window) {
+                EXPECT_EQ(window.ReportClass(), c.reportClass);
+                EXPECT_EQ(window.lblReportLimits->text(), c.limits);
+                EXPECT_FALSE(window.grpSelectionCriteria->isVisible());
+                ASSERT_TRUE(window.MainTable());
+                EXPECT_EQ(Column(*window.MainTable(), c.nameField), QStringList({"SOUP"}));
+                vtest::SaveWindowShot(window,
+                                      QStringLiteral("narrowed-print-") + QString::fromLatin1(c.reportClass).remove(u' '));
+            });
     }
+}
+
+TEST_P(InterfaceObjectRunTest, AListsPrintOffersTheWholeClassWithItsSelectors)
+{
+    RegisterReportingWindows();
+    AddDataView("Rooms", "Main", "RoomList.DB", true);
+    AddRows("RoomList.DB", {{{"Transaction Number", 1}, {"Room Short Name", "HALL"}},
+                            {{"Transaction Number", 2}, {"Room Short Name", "SNUG"}}});
+    WorkReportWindow([&] { vcore::PrintReportClass(m_caller, QStringLiteral("Rooms")); },
+                     [](TmogGeneralReportForm& window) {
+                         EXPECT_EQ(window.ReportClass(), "Rooms");
+                         EXPECT_TRUE(window.grpSelectionCriteria->isVisible());
+                         EXPECT_TRUE(window.reportOrder->isVisible());
+                         ASSERT_TRUE(window.MainTable());
+                         EXPECT_EQ(Column(*window.MainTable(), "Room Short Name"), QStringList({"HALL", "SNUG"}));
+                         vtest::SaveWindowShot(window, QStringLiteral("whole-class-print-Rooms"));
+                     });
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, InterfaceObjectRunTest, vtest::Storages(), vtest::CaseName());

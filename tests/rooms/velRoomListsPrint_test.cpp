@@ -7,6 +7,7 @@
 #include "components/grid/mxDateCell.h"
 #include "components/toolbar/mxToolBar.h"
 #include "core/velWindowRegistry.h"
+#include "tests/core/ReportPrintCapture.h"
 #include "tests/core/velLoginTestSupport.h"
 #include "tests/rooms/RoomFormsTestFixture.h"
 
@@ -36,7 +37,7 @@ ListCase ListWindow(const char* name, moxBaseGrid* FormType::*grid, const char* 
 
 class RoomListsPrintTest : public vtest::RoomFormTest<TRoomListForm> {};
 
-TEST_P(RoomListsPrintTest, PrintOpensTheReportWindowWithTheListsReportClassAndTimesAreTimeCells)
+TEST_P(RoomListsPrintTest, PrintAsksForTheListsWholeReportClassAndTimesAreTimeCells)
 {
     const std::vector<ListCase> cases = {
         ListWindow<TRoomListForm>("room list", &TRoomListForm::grdRooms, "Rooms", {}),
@@ -44,7 +45,6 @@ TEST_P(RoomListsPrintTest, PrintOpensTheReportWindowWithTheListsReportClassAndTi
         ListWindow<TRoomBookListForm>("booking list", &TRoomBookListForm::BookingList, "Room Book", {3, 4}),
         ListWindow<TRoomBookRegisterForm>("register", &TRoomBookRegisterForm::rList, "Room Book Register", {3}),
     };
-    RegisterWindowClass(QString::fromLatin1(GeneralReportWindowClass), [] { return std::make_unique<vui::Form>(); });
     for (const ListCase& c : cases) {
         SCOPED_TRACE(c.name);
         TFormLaunchInfo info;
@@ -54,22 +54,14 @@ TEST_P(RoomListsPrintTest, PrintOpensTheReportWindowWithTheListsReportClassAndTi
         for (const int col : c.timeColumns)
             EXPECT_TRUE(dynamic_cast<moxTimeCell*>(c.grid(*form)->ColDefaultCell(col))) << "column " << col;
 
-        QString opened;
-        vui::Form* caller = nullptr;
-        vtest::ModalDriver driver({[&](vui::Form& report) {
-            if (const TFormLaunchInfo* launch = FormLaunchInfo(report)) {
-                caller = launch->Caller;
-                if (launch->Data)
-                    opened = static_cast<const TReportParameters*>(launch->Data)->ReportClass;
-            }
-            report.SetModalResult(vui::ModalResult::Ok);
-        }});
+        vtest::ReportPrintCapture prints;
         moxToolBar& toolBar = *c.toolBar(*form);
         ASSERT_TRUE(toolBar.OnPrint);
         toolBar.OnPrint(toolBar);
-        EXPECT_EQ(driver.Played(), 1u);
-        EXPECT_EQ(opened, c.reportClass);
-        EXPECT_EQ(caller, form.get());
+        ASSERT_EQ(prints.Prints().size(), 1u);
+        EXPECT_EQ(prints.Prints()[0].print.reportClass, c.reportClass);
+        EXPECT_FALSE(prints.Prints()[0].print.record) << "a list prints its whole class";
+        EXPECT_EQ(prints.Prints()[0].caller, form.get());
         form->close();
     }
 }
