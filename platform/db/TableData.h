@@ -11,6 +11,7 @@
 #include <array>
 #include <map>
 #include <optional>
+#include <unordered_map>
 
 namespace vdb {
 
@@ -72,6 +73,13 @@ struct Table::Data {
     bool eof = true;
     bool bof = true;
 
+    // Rows read ahead by row id, good while the table's change stamp stays as it was then.
+    bool readAhead = false;
+    struct Page {
+        quint64 stamp = 0;
+        std::unordered_map<qint64, std::vector<vbase::Variant>> rows;   // the stored fields
+    } page;
+
     RowLockSet::Holder holder;
     qint64 lockedRow = 0;
     qint64 rowBeforeInsert = 0;
@@ -105,6 +113,9 @@ struct Table::Data {
     void ClearCurrent();
     int Find(qint64 rowId) const;
     bool ReadRow(qint64 rowId, std::vector<vbase::Variant>& buffer);
+    // The row to show: from the rows read ahead when the cursor reads ahead, else read now.
+    bool ReadShown(qint64 rowId, std::vector<vbase::Variant>& buffer);
+    void ReadPage(int position);
     // The fields the statement selects of the row, by field position; false when it is gone.
     bool ReadFields(qint64 rowId, const QString& sql, const std::vector<int>& fields,
                     std::vector<StoredValue>& values);
