@@ -221,8 +221,7 @@ void Table::Data::RebuildRows()
         while (stmt->Step()) {
             const qint64 rowId = stmt->ColumnInt64(0);
             if (withRecord) {
-                for (int i = 0; i < storedCount; ++i)
-                    buffer[std::size_t(i)] = FromStored(def->fields[std::size_t(i)].type, stmt->Column(i + 1));
+                ReadStored(stmt, 1, buffer);
                 if (!Accept(buffer))
                     continue;
             }
@@ -339,14 +338,19 @@ void Table::Data::GoToRow(qint64 rowId)
     LoadRecord();
 }
 
+void Table::Data::ReadStored(const StatementLease& stmt, int firstColumn, std::vector<Variant>& buffer) const
+{
+    for (int i = 0; i < storedCount; ++i)
+        buffer[std::size_t(i)] = FromStored(def->fields[std::size_t(i)].type, stmt->Column(firstColumn + i));
+}
+
 bool Table::Data::ReadRow(qint64 rowId, std::vector<Variant>& buffer)
 {
     StatementLease stmt = db->Statements().Acquire(shape->selectRowSql);
     stmt->Bind(1, rowId);
     if (!stmt->Step())
         return false;
-    for (int i = 0; i < storedCount; ++i)
-        buffer[std::size_t(i)] = FromStored(def->fields[std::size_t(i)].type, stmt->Column(i));
+    ReadStored(stmt, 0, buffer);
     return true;
 }
 
@@ -382,8 +386,7 @@ void Table::Data::ReadPage(int position)
         stmt->Bind(i + 1, first + i < count ? StoredValue(rows[std::size_t(first + i)]) : StoredValue());
     while (stmt->Step()) {
         std::vector<Variant> values(static_cast<std::size_t>(storedCount));
-        for (int i = 0; i < storedCount; ++i)
-            values[std::size_t(i)] = FromStored(def->fields[std::size_t(i)].type, stmt->Column(i + 1));
+        ReadStored(stmt, 1, values);
         page.rows.emplace(stmt->ColumnInt64(0), std::move(values));
     }
 }
@@ -457,8 +460,7 @@ qint64 Table::Data::SeekFirst(const SqlFragment& extra, std::vector<Variant>* fo
         const qint64 rowId = stmt->ColumnInt64(0);
         if (!withRecord)
             return rowId;
-        for (int i = 0; i < storedCount; ++i)
-            buffer[std::size_t(i)] = FromStored(def->fields[std::size_t(i)].type, stmt->Column(i + 1));
+        ReadStored(stmt, 1, buffer);
         if (!filter || Accept(buffer)) {
             if (found)
                 *found = std::move(buffer);

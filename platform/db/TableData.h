@@ -15,6 +15,8 @@
 
 namespace vdb {
 
+class StatementLease;
+
 // The inside of a cursor: its table's shared shape, buffers, range, filter and the keyset, the
 // ordered row ids within range and filter. The keyset is read lazily, and the writes of this
 // connection's cursors are patched into it (a binary search per row written), so neither
@@ -112,6 +114,8 @@ struct Table::Data {
     void GoToRow(qint64 rowId);
     void ClearCurrent();
     int Find(qint64 rowId) const;
+    // The stored fields from the statement's columns on.
+    void ReadStored(const StatementLease& stmt, int firstColumn, std::vector<vbase::Variant>& buffer) const;
     bool ReadRow(qint64 rowId, std::vector<vbase::Variant>& buffer);
     // The row to show: from the rows read ahead when the cursor reads ahead, else read now.
     bool ReadShown(qint64 rowId, std::vector<vbase::Variant>& buffer);
