@@ -281,6 +281,33 @@ void DbBench::Run(int rowCount)
         }, Jumps), engineTrips);
     }
 
+    // A grid page after a move: the read cursor refreshed, then 40 rows by record number, every
+    // field; each row read when moved to, and the rows read ahead.
+    for (const bool readAhead : {false, true}) {
+        constexpr int PageRows = 40;
+        constexpr int Pages = Jumps / PageRows;
+        vdb::Table page(db, TableFile);
+        page.SetIndexName(ByName);
+        page.SetReadAhead(readAhead);
+        page.Open();
+        m_checksum += page.RecordCount();
+        const std::vector<int> tops = randomNumbers(Pages, std::max(1, count - PageRows));
+        trips.Per(1);
+        QElapsedTimer timer;
+        timer.start();
+        for (const int top : tops) {
+            page.Refresh();
+            for (int recNo = top; recNo < top + PageRows; ++recNo) {
+                page.SetRecNo(recNo);
+                readAllFields(page);
+            }
+        }
+        const double engine = Us(timer) / Pages;
+        Row(readAhead ? "grid page after a move: Refresh, 40 rows by record number, every field; read ahead"
+                      : "grid page after a move: Refresh, 40 rows by record number, every field; row by row",
+            engine, std::nullopt, trips.Per(Pages));
+    }
+
     {
         vdb::Table numbers(db, TableFile);
         numbers.Open();

@@ -317,6 +317,8 @@ bool moxBaseGrid::PrepareReadCursor()
                 cursor->AddCalculatedField(bound->Fields(i).Definition());
         }
         cursor->SetIndexName(bound->IndexName());
+        // Every use refreshes it first, so the rows of a page may come from one read.
+        cursor->SetReadAhead(true);
         cursor->Open();
         m_readCursor = std::move(cursor);
         m_readCursorStale = true;

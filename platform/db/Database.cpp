@@ -350,6 +350,11 @@ quint64 Database::ChangeStamp(const QString& tableStem) const
     return StampOf(stamp);
 }
 
+quint64 Database::KnownStamp(const QString& tableStem) const
+{
+    return StampOf(m_stamps[tableStem.toLower()]);
+}
+
 Transaction::Transaction(Database& database) : m_database(database)
 {
     m_database.BeginTransaction();

@@ -92,6 +92,8 @@ public:
     // Changes whenever this connection writes to the table or rolls back, or another connection
     // commits a change of it (SQLite: of any table, it does not say which).
     quint64 ChangeStamp(const QString& tableStem) const;
+    // The change stamp as this connection last learnt it, without asking the storage.
+    quint64 KnownStamp(const QString& tableStem) const;
 
     // The engine's own parts, for the cursors of this folder.
     Backend& Storage() const { return *m_backend; }

@@ -81,6 +81,17 @@ bool Table::Exclusive() const
     return m_d->exclusive;
 }
 
+void Table::SetReadAhead(bool readAhead)
+{
+    m_d->readAhead = readAhead;
+    m_d->page.rows.clear();
+}
+
+bool Table::ReadAhead() const
+{
+    return m_d->readAhead;
+}
+
 // ---- Opening and state
 
 void Table::Open()
@@ -517,6 +528,7 @@ void Table::Edit()
     DoBeforeEdit();
     d.db->RowLocks().Lock(d.stem, d.current, d.holder);
     d.lockedRow = d.current;
+    d.page.rows.erase(d.current);   // read afresh here, shown afresh after a cancel
     if (!d.ReadRow(d.current, d.record)) {
         d.Unlock();
         d.Invalidate();

@@ -87,6 +87,12 @@ public:
     // refusing every other session's open until closed.
     void SetExclusive(bool exclusive);
     bool Exclusive() const;
+    // For a cursor that shows many rows at once, as a grid's does: a row it moves to comes from one
+    // read of the rows around it (one round trip to a server for a page of them), so it shows the
+    // table as of its last Refresh or later. Edit still reads its row afresh. Without it, each row
+    // is read when moved to and shows every commit made before.
+    void SetReadAhead(bool readAhead);
+    bool ReadAhead() const;
 
     // Opening and state. Open raises DatabaseError "Table <name> is opened exclusively by another
     // user." (or, opening exclusively, "Table <name> is in use by another user.").

@@ -56,6 +56,7 @@ void Table::Data::Bind()
         assigned[std::size_t(k)].assign(count, 0);
     }
     rangeActive = false;
+    page.rows.clear();
     ResetWhere();
 }
 
@@ -220,8 +221,7 @@ void Table::Data::RebuildRows()
         while (stmt->Step()) {
             const qint64 rowId = stmt->ColumnInt64(0);
             if (withRecord) {
-                for (int i = 0; i < storedCount; ++i)
-                    buffer[std::size_t(i)] = FromStored(def->fields[std::size_t(i)].type, stmt->Column(i + 1));
+                ReadStored(stmt, 1, buffer);
                 if (!Accept(buffer))
                     continue;
             }
@@ -338,15 +338,57 @@ void Table::Data::GoToRow(qint64 rowId)
     LoadRecord();
 }
 
+void Table::Data::ReadStored(const StatementLease& stmt, int firstColumn, std::vector<Variant>& buffer) const
+{
+    for (int i = 0; i < storedCount; ++i)
+        buffer[std::size_t(i)] = FromStored(def->fields[std::size_t(i)].type, stmt->Column(firstColumn + i));
+}
+
 bool Table::Data::ReadRow(qint64 rowId, std::vector<Variant>& buffer)
 {
     StatementLease stmt = db->Statements().Acquire(shape->selectRowSql);
     stmt->Bind(1, rowId);
     if (!stmt->Step())
         return false;
-    for (int i = 0; i < storedCount; ++i)
-        buffer[std::size_t(i)] = FromStored(def->fields[std::size_t(i)].type, stmt->Column(i));
+    ReadStored(stmt, 0, buffer);
     return true;
+}
+
+bool Table::Data::ReadShown(qint64 rowId, std::vector<Variant>& buffer)
+{
+    if (!readAhead)
+        return ReadRow(rowId, buffer);
+    if (page.stamp != db->KnownStamp(stem))
+        page.rows.clear();
+    auto found = page.rows.find(rowId);
+    if (found == page.rows.end()) {
+        if (pos < 0 || pos >= int(rows.size()) || rows[std::size_t(pos)] != rowId)
+            return ReadRow(rowId, buffer);
+        ReadPage(pos);
+        found = page.rows.find(rowId);
+        if (found == page.rows.end())
+            return false;
+    }
+    std::copy(found->second.begin(), found->second.end(), buffer.begin());
+    return true;
+}
+
+void Table::Data::ReadPage(int position)
+{
+    // Mostly the rows below, as a grid paints downwards, and a few above for a step back.
+    constexpr int Above = TableShape::PageRows / 8;
+    const int count = int(rows.size());
+    const int first = std::clamp(position - Above, 0, std::max(0, count - TableShape::PageRows));
+    page.stamp = db->KnownStamp(stem);
+    page.rows.clear();
+    StatementLease stmt = db->Statements().Acquire(shape->selectPageSql);
+    for (int i = 0; i < TableShape::PageRows; ++i)
+        stmt->Bind(i + 1, first + i < count ? StoredValue(rows[std::size_t(first + i)]) : StoredValue());
+    while (stmt->Step()) {
+        std::vector<Variant> values(static_cast<std::size_t>(storedCount));
+        ReadStored(stmt, 1, values);
+        page.rows.emplace(stmt->ColumnInt64(0), std::move(values));
+    }
 }
 
 bool Table::Data::ReadFields(qint64 rowId, const QString& sql, const std::vector<int>& positions,
@@ -372,7 +414,7 @@ RowWrite Table::Data::WriteOf(qint64 rowId)
 
 void Table::Data::LoadRecord()
 {
-    while (current != 0 && !ReadRow(current, record)) {
+    while (current != 0 && !ReadShown(current, record)) {
         // Deleted behind our back: read the rows again and stand where it was.
         RebuildRows();
         if (rows.empty()) {
@@ -418,8 +460,7 @@ qint64 Table::Data::SeekFirst(const SqlFragment& extra, std::vector<Variant>* fo
         const qint64 rowId = stmt->ColumnInt64(0);
         if (!withRecord)
             return rowId;
-        for (int i = 0; i < storedCount; ++i)
-            buffer[std::size_t(i)] = FromStored(def->fields[std::size_t(i)].type, stmt->Column(i + 1));
+        ReadStored(stmt, 1, buffer);
         if (!filter || Accept(buffer)) {
             if (found)
                 *found = std::move(buffer);

@@ -11,8 +11,11 @@
 #include <array>
 #include <map>
 #include <optional>
+#include <unordered_map>
 
 namespace vdb {
+
+class StatementLease;
 
 // The inside of a cursor: its table's shared shape, buffers, range, filter and the keyset, the
 // ordered row ids within range and filter. The keyset is read lazily, and the writes of this
@@ -72,6 +75,13 @@ struct Table::Data {
     bool eof = true;
     bool bof = true;
 
+    // Rows read ahead by row id, good while the table's change stamp stays as it was then.
+    bool readAhead = false;
+    struct Page {
+        quint64 stamp = 0;
+        std::unordered_map<qint64, std::vector<vbase::Variant>> rows;   // the stored fields
+    } page;
+
     RowLockSet::Holder holder;
     qint64 lockedRow = 0;
     qint64 rowBeforeInsert = 0;
@@ -104,7 +114,12 @@ struct Table::Data {
     void GoToRow(qint64 rowId);
     void ClearCurrent();
     int Find(qint64 rowId) const;
+    // The stored fields from the statement's columns on.
+    void ReadStored(const StatementLease& stmt, int firstColumn, std::vector<vbase::Variant>& buffer) const;
     bool ReadRow(qint64 rowId, std::vector<vbase::Variant>& buffer);
+    // The row to show: from the rows read ahead when the cursor reads ahead, else read now.
+    bool ReadShown(qint64 rowId, std::vector<vbase::Variant>& buffer);
+    void ReadPage(int position);
     // The fields the statement selects of the row, by field position; false when it is gone.
     bool ReadFields(qint64 rowId, const QString& sql, const std::vector<int>& fields,
                     std::vector<StoredValue>& values);

@@ -22,6 +22,10 @@ TableShape::TableShape(const Backend& backend, TableDef definition)
     columns = names.join(QStringLiteral(", "));
     selectRowSql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
                        .arg(columns.isEmpty() ? QStringLiteral("1") : columns, backend.Quote(stem), backend.RowIdColumn());
+    const QStringList marks(PageRows, QStringLiteral("?"));
+    selectPageSql = QStringLiteral("SELECT %1%2 FROM %3 WHERE %1 IN (%4)")
+                        .arg(backend.RowIdColumn(), columns.isEmpty() ? QString() : QStringLiteral(", ") + columns,
+                             backend.Quote(stem), marks.join(QStringLiteral(", ")));
 
     const auto addIndexed = [&](const QStringList& fieldNames) {
         for (const QString& name : fieldNames) {

@@ -42,6 +42,10 @@ public:
     bool hasAutoIncrement = false;
     QString columns;                 // the stored columns, quoted
     QString selectRowSql;
+    // "SELECT <row id>, <fields> FROM <table> WHERE <row id> IN (?, ...)": PageRows row ids, the
+    // rows a cursor reading ahead takes in one statement (a null id matches nothing).
+    static constexpr int PageRows = 64;
+    QString selectPageSql;
     std::vector<int> indexedFields;  // the fields of every index
     QString selectIndexedSql;
     std::vector<std::unique_ptr<IndexOrder>> uniqueOrders;
