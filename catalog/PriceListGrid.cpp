@@ -41,7 +41,7 @@ TPriceListGrid::TPriceListGrid(const QString& priceHeading, QWidget* parent) : v
     column(RatioColumn, new moxEditCell(this), 90, QStringLiteral("% Cost/Price"));
     column(LastSetColumn, new moxDateCell(this), 100, QStringLiteral("Price Last Set"));
     headings->SetHeadings(texts);
-    OnGetCellData = [this](vui::TableGrid&, int row, int col, vui::CellData& data) { CellData(row, col, data); };
+    OnGetCellData = [this](vui::TableGrid&, int row, int col, vui::CellData& cell) { CellData(row, col, cell); };
     OnGetCellAttributes = [this](vui::TableGrid&, int row, int col, moxCellAttributes& attributes) {
         CellAttributes(row, col, attributes);
     };
@@ -137,7 +137,7 @@ QString TPriceListGrid::CostRatio(vbase::Currency cost, vbase::Currency price)
     return FormatNumericDigits(moxNumericTypes::ntQuantity, 2, (cost * Hundred()) / price);
 }
 
-void TPriceListGrid::CellData(int row, int col, vui::CellData& data)
+void TPriceListGrid::CellData(int row, int col, vui::CellData& cell)
 {
     const int list = ListOfRow(row);
     if (list < 0)
@@ -146,23 +146,23 @@ void TPriceListGrid::CellData(int row, int col, vui::CellData& data)
     switch (col) {
     case ListColumn:
         m_name = RequireMainDatabase().CodeLists().clPriceList.GetDescription(list);
-        data = &m_name;
+        cell = &m_name;
         break;
     case PriceColumn:
         m_price = ShownPrice(list);
-        data = &m_price;
+        cell = &m_price;
         break;
     case OverrideColumn:
         m_override = entry.overridden;
-        data = &m_override;
+        cell = &m_override;
         break;
     case RatioColumn:
         m_ratio = CostRatio(BaseCost ? BaseCost() : vbase::Currency(), ShownPrice(list));
-        data = &m_ratio;
+        cell = &m_ratio;
         break;
     case LastSetColumn:
         m_lastSet = entry.dateSet;
-        data = &m_lastSet;
+        cell = &m_lastSet;
         break;
     default:
         break;

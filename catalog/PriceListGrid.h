@@ -48,7 +48,7 @@ public:
     static QString CostRatio(vbase::Currency cost, vbase::Currency price);
 
 private:
-    void CellData(int row, int col, vui::CellData& data);
+    void CellData(int row, int col, vui::CellData& cell);
     void CellAttributes(int row, int col, moxCellAttributes& attributes);
 
     PriceListArray m_prices;

@@ -119,12 +119,12 @@ TctPicker::TctPicker(QWidget* parent) : vui::Form(parent)
     CatalogList->SetDataTable(Catalog);
     // The price on the picker's list, worked out per row as it is drawn.
     auto shownPrice = std::make_shared<vbase::Currency>();
-    CatalogList->OnGetCellData = [this, shownPrice](vui::TableGrid&, int row, int col, vui::CellData& data) {
+    CatalogList->OnGetCellData = [this, shownPrice](vui::TableGrid&, int row, int col, vui::CellData& cell) {
         if (col != PriceColumn || row < CatalogList->LockedRows())
             return;
         if (moxTable* record = CatalogList->RecordOfRow(row)) {
             *shownPrice = ListPriceOf(*record, m_priceList);
-            data = shownPrice.get();
+            cell = shownPrice.get();
         }
     };
 
@@ -336,9 +336,9 @@ void TctPicker::StartDrag(moxBaseGrid& grid)
     JumpOf(grid).SetCode(table.FieldByName(&grid == TemplateList ? TemplateType : ItemType).AsInteger());
 
     auto* drag = new QDrag(&grid);
-    auto* data = new QMimeData;
-    data->setData(QString::fromLatin1(vcatalog::PickerDragMimeType), QByteArray());
-    drag->setMimeData(data);
+    auto* mime = new QMimeData;
+    mime->setData(QString::fromLatin1(vcatalog::PickerDragMimeType), QByteArray());
+    drag->setMimeData(mime);
     GridDrag source(*this, grid, *drag);
     m_drag = drag;
     vcatalog::SetActivePickerDrag(&source);

@@ -91,11 +91,11 @@ TCatalogListForm::TCatalogListForm(QWidget* parent) : vui::Form(parent)
                                                           {"Sales Category", &lists.clSalesCategory},
                                                           {"Work Order Category", &lists.clWorkOrderCats},
                                                           {"Contract Category", &lists.clContractCategory}};
-    int col = UnitCostColumn + 1;
+    int column = UnitCostColumn + 1;
     for (const auto& [field, list] : coded)
-        AddGridColumn<moxCTEditCell>(*CatalogItems, col++, 110, QString::fromLatin1(field), Catalog)->SetCodeList(list);
+        AddGridColumn<moxCTEditCell>(*CatalogItems, column++, 110, QString::fromLatin1(field), Catalog)->SetCodeList(list);
     for (const char* flag : {"Apply Service Charge", "Add To Price Per Person", "Suppress Price/Quantity"})
-        AddGridColumn<moxCheckBoxCell>(*CatalogItems, col++, 80, QString::fromLatin1(flag), Catalog);
+        AddGridColumn<moxCheckBoxCell>(*CatalogItems, column++, 80, QString::fromLatin1(flag), Catalog);
     AddGridColumn<moxNumericCell>(*CatalogItems, DefaultQuantityColumn, 80, QStringLiteral("Default Quantity"),
                                   Catalog);
     AddGridColumn<moxNumericCell>(*CatalogItems, GuestMultiplierColumn, 80,
@@ -105,12 +105,12 @@ TCatalogListForm::TCatalogListForm(QWidget* parent) : vui::Form(parent)
         ->SetCodeList(&lists.clGuestMultiplierRounding);
     CatalogItems->SetDataTable(Catalog);
     CatalogItems->installEventFilter(this);
-    CatalogItems->OnGetCellData = [this](vui::TableGrid&, int row, int col, vui::CellData& data) {
+    CatalogItems->OnGetCellData = [this](vui::TableGrid&, int row, int col, vui::CellData& cell) {
         if (col != PriceColumn || row < CatalogItems->LockedRows())
             return;
         if (moxTable* record = CatalogItems->RecordOfRow(row)) {
             m_shownPrice = ListPriceOf(*record, ShownPriceList());
-            data = &m_shownPrice;
+            cell = &m_shownPrice;
         }
     };
     CatalogItems->OnGetCellAttributes = [this](vui::TableGrid&, int row, int col, moxCellAttributes& attributes) {

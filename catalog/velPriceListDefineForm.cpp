@@ -230,13 +230,13 @@ void TPriceListDefinitionForm::ApplyMethod()
     }
     // A field the method does not use is 0; a refused choice in a used one stays for the user to mend.
     for (const auto& [editor, used] : shown) {
-        auto* data = dynamic_cast<moxDataEditor*>(editor);
-        vdb::Field& value = Definitions->FieldByName(data->DataField());
+        auto* dataEditor = dynamic_cast<moxDataEditor*>(editor);
+        vdb::Field& value = Definitions->FieldByName(dataEditor->DataField());
         if (!used && MayChange() && !value.IsNull() && value.AsCurrency() != vbase::Currency()) {
             if (!Definitions->Editing())
                 Definitions->Edit();
             value.SetAsInteger(0);
-            data->LoadFromField();
+            dataEditor->LoadFromField();
         }
     }
     if (!basedOn)

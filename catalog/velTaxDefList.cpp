@@ -87,14 +87,14 @@ TTaxDefList::TTaxDefList(QWidget* parent) : vui::Form(parent)
 
     auto* names = new QWidget(this);
     auto* grid = new QGridLayout(names);
-    const auto nameEdit = [&](int row, int col, const QString& caption, int maxLength = 0) {
+    const auto nameEdit = [&](int row, int column, const QString& caption, int maxLength = 0) {
         auto* editor = new moxEdit(names);
         if (maxLength > 0)
             editor->setMaxLength(maxLength);
         auto* label = new QLabel(caption, names);
         label->setBuddy(editor);
-        grid->addWidget(label, row * 2, col);
-        grid->addWidget(editor, row * 2 + 1, col);
+        grid->addWidget(label, row * 2, column);
+        grid->addWidget(editor, row * 2 + 1, column);
         return editor;
     };
     Tax1ShortName = nameEdit(0, 0, QStringLiteral("Tax &1 Short Name"));

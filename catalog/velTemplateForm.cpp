@@ -131,28 +131,28 @@ TTemplateForm::TTemplateForm(QWidget* parent) : vui::Form(parent)
                                                          {"Print On Flag 2", "Print On Invoices"},
                                                          {"Print On Flag 4", "Print On Production Reports"},
                                                          {"Print On Flag 5", "Print On Event Bar Sheets"}};
-    int col = 10;
+    int column = 10;
     for (const auto& [field, heading] : flags)
-        AddGridColumn<moxCheckBoxCell>(*TemplateLines, col++, 80, QString::fromLatin1(field), Lines)
+        AddGridColumn<moxCheckBoxCell>(*TemplateLines, column++, 80, QString::fromLatin1(field), Lines)
             ->SetColumnHeading(QString::fromLatin1(heading));
     TemplateLines->SetAccess(vui::CellAccess::otxReadOnly);
     TemplateLines->SetDataTable(Lines);
     auto shownPrice = std::make_shared<vbase::Currency>();
-    TemplateLines->OnGetCellData = [this, shownPrice](vui::TableGrid&, int row, int col, vui::CellData& data) {
+    TemplateLines->OnGetCellData = [this, shownPrice](vui::TableGrid&, int row, int col, vui::CellData& cell) {
         if (col != PriceColumn || row < TemplateLines->LockedRows())
             return;
         if (moxTable* record = TemplateLines->RecordOfRow(row)) {
             *shownPrice = ListPriceOf(*record, cbShowPricesFor->GetSelectedCode());
-            data = shownPrice.get();
+            cell = shownPrice.get();
         }
     };
     TemplateLines->OnGetCellAttributes = [this](vui::TableGrid&, int row, int col, moxCellAttributes& attributes) {
         const moxTable* record = row >= TemplateLines->LockedRows() ? TemplateLines->RecordOfRow(row) : nullptr;
         if (!record || record->IsEmpty())
             return;
-        const int type = record->FieldByName(QStringLiteral("Line Type")).AsInteger();
+        const int lineType = record->FieldByName(QStringLiteral("Line Type")).AsInteger();
         const bool hidden =
-            (type == SubTemplateLine && col != 1 && col != 4) ||
+            (lineType == SubTemplateLine && col != 1 && col != 4) ||
             (col == PriceColumn && record->FieldByName(QStringLiteral("Suppress Price/Quantity")).AsBoolean());
         if (hidden) {
             attributes.access = vui::CellAccess::otxInvisible;

@@ -80,12 +80,12 @@ TTemplateItemSubTemplateForm::TTemplateItemSubTemplateForm(QWidget* parent)
     SubLines->SetAccess(vui::CellAccess::otxReadOnly);
     SubLines->SetDataTable(IncludedLines);
     auto shownPrice = std::make_shared<vbase::Currency>();
-    SubLines->OnGetCellData = [this, shownPrice](vui::TableGrid&, int row, int col, vui::CellData& data) {
+    SubLines->OnGetCellData = [this, shownPrice](vui::TableGrid&, int row, int col, vui::CellData& cell) {
         if (col != PriceColumn || row < SubLines->LockedRows())
             return;
         if (moxTable* record = SubLines->RecordOfRow(row)) {
             *shownPrice = ListPriceOf(*record, cbShowPricesFor->GetSelectedCode());
-            data = shownPrice.get();
+            cell = shownPrice.get();
         }
     };
     auto* linesLabel = new QLabel(QStringLiteral("Included &Lines"), body);

@@ -235,7 +235,7 @@ void TClientCSVImport::btnImportClick()
         vui::ShowMessage(QStringLiteral("Unable to open file \"%1\".").arg(inFileName->text()));
         return;
     }
-    const QString data = QString::fromUtf8(file.readAll());
+    const QString contents = QString::fromUtf8(file.readAll());
     TClientImportOptions options;
     options.fields = InputFields();
     options.separator = cbFieldSeparator->currentIndex() == 1 ? QLatin1Char('\t') : QLatin1Char(',');
@@ -244,7 +244,7 @@ void TClientCSVImport::btnImportClick()
     setEnabled(false);
     try {
         const vui::HourGlass hourGlass;
-        count = ImportDelimitedClients(RequireMainDatabase(), data, options, [this](int percent) { pbProgress->setValue(percent); });
+        count = ImportDelimitedClients(RequireMainDatabase(), contents, options, [this](int percent) { pbProgress->setValue(percent); });
     } catch (const std::exception& error) {
         setEnabled(true);
         vui::MessageDlg(QString::fromUtf8(error.what()), vui::MessageIcon::Error, vui::MessageButtons::Ok);

@@ -684,11 +684,11 @@ void TClientForm::BuildDiscounts(QWidget* page)
     DiscountManager->SetFlatAmountField(flatAmount);
     DiscountManager->SetFlatSCatField(flatCategory);
     DiscountManager->SetFlatLineField(flatLine);
-    for (int line = 1; line <= 5; ++line) {
-        auto* textLine = PlaceEditor<moxEdit>(page, nullptr, QString(), QStringLiteral("Line %1 Text").arg(line),
-                                              QRect(500, 68 + 44 * line, 270, 22));
+    for (int number = 1; number <= 5; ++number) {
+        auto* textLine = PlaceEditor<moxEdit>(page, nullptr, QString(), QStringLiteral("Line %1 Text").arg(number),
+                                              QRect(500, 68 + 44 * number, 270, 22));
         textLine->setMaxLength(60);
-        DiscountManager->SetTextLineField(line, textLine);
+        DiscountManager->SetTextLineField(number, textLine);
     }
     DiscountManager->SetDataTable(Client);
     DiscountManager->SetDataField(QStringLiteral("Default Discount"));

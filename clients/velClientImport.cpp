@@ -159,7 +159,7 @@ QSet<int> CustomersWithHistory(vdb::Database& database)
         for (; !query.Eof(); query.Next()) {
             const vbase::Variant number = query.Value(QStringLiteral("Number"));
             if (!number.IsNullOrEmpty())
-                customers.insert(number.AsInteger());
+                customers.insert(static_cast<int>(number.AsInteger()));
         }
         query.Close();
     }

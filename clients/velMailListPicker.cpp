@@ -99,9 +99,9 @@ void TmListPicker::StartDrag()
     if (!PickRowAt(m_mousePoint))
         return;
     auto* drag = new QDrag(MailingLists);
-    auto* data = new QMimeData;
-    data->setData(QString::fromLatin1(DragMimeType), QByteArray::number(SelectedListCode()));
-    drag->setMimeData(data);
+    auto* mime = new QMimeData;
+    mime->setData(QString::fromLatin1(DragMimeType), QByteArray::number(SelectedListCode()));
+    drag->setMimeData(mime);
     if (RunDrag)
         RunDrag(*drag);
     else

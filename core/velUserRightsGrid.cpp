@@ -46,7 +46,7 @@ TUserRightsGrid::TUserRightsGrid(QWidget* parent) : vui::TableGrid(parent)
     SetRowLimit(LockedRows() + 1);
     SetActiveCell(1, 1);
 
-    OnGetCellData = [this](vui::TableGrid&, int row, int col, vui::CellData& data) { data = CellDataOf(row, col); };
+    OnGetCellData = [this](vui::TableGrid&, int row, int col, vui::CellData& cell) { cell = CellDataOf(row, col); };
     OnDoneEdit = [this](vui::TableGrid&, int row, int col) {
         if (col == 1)
             WriteLevel(row);

@@ -401,7 +401,7 @@ private:
 
     // Totals and package pricing.
     void MakeTotalsPanel();
-    void SalesSummaryGetCellData(int row, int col, vui::CellData& data);
+    void SalesSummaryGetCellData(int row, int col, vui::CellData& cell);
     void RepriceLines(int priceList);
     void DropTemplateLines(moxTable& templateHeader, bool above);
     // A change of the calculator: a failed calculation shows its zeros and the engine's text.

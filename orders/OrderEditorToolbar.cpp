@@ -193,7 +193,7 @@ bool OrderEditor::HasRows(moxTable* table) const
 
 bool OrderEditor::RightOrRefuse(const char* area, int level) const
 {
-    return !VelmoraGlobals::Instance().UseSecurity || UserHasRight(QString::fromLatin1(area), level);
+    return !VelmoraGlobals::Instance().UseSecurity || UserHasRight(QString::fromLatin1(area), static_cast<quint8>(level));
 }
 
 void OrderEditor::ControlEnter(FocusedControl control)

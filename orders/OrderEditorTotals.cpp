@@ -364,8 +364,8 @@ void OrderEditor::MakeTotalsPanel()
     QWidget* misc = FunctionCategory->parentWidget();
     auto* summary = Box(QStringLiteral("Sales && Cost Summary"), misc);
     SalesSummary = MakeSalesSummaryGrid(summary, lists.clSalesCategory);
-    SalesSummary->OnGetCellData = [this](vui::TableGrid&, int row, int col, vui::CellData& data) {
-        SalesSummaryGetCellData(row, col, data);
+    SalesSummary->OnGetCellData = [this](vui::TableGrid&, int row, int col, vui::CellData& cell) {
+        SalesSummaryGetCellData(row, col, cell);
     };
     SCSSalesTotal = Display(summary);
     SCSCostTotal = Display(summary);
@@ -638,7 +638,7 @@ void OrderEditor::sumTotalCostChange()
                                                                    : Currency());
 }
 
-void OrderEditor::SalesSummaryGetCellData(int row, int col, vui::CellData& data)
+void OrderEditor::SalesSummaryGetCellData(int row, int col, vui::CellData& cell)
 {
     if (!EditorActive || row < 1)
         return;
@@ -649,12 +649,12 @@ void OrderEditor::SalesSummaryGetCellData(int row, int col, vui::CellData& data)
         const Currency subTotal = TaxCalculator->GetTotal(TaxTotal::SubTotal);
         if (col == 0) {
             m_cellCategory = category;
-            data = &m_cellCategory;
+            cell = &m_cellCategory;
             return;
         }
         if (!SalesSummaryAmount(col, sales, cost, subTotal, m_cellAmount))
             return;
-        data = &m_cellAmount;
+        cell = &m_cellAmount;
     } catch (const std::exception&) {
         // A cell the engine cannot answer stays empty.
     }

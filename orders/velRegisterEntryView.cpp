@@ -411,8 +411,8 @@ QWidget* TRegisterEntryForm::BuildMiscellaneous()
     auto* summary = new QGroupBox(QStringLiteral("Sales && Cost Summary"), page);
     auto* summaryLayout = new QVBoxLayout(summary);
     SalesSummary = vorders::MakeSalesSummaryGrid(summary, lists.clSalesCategory);
-    SalesSummary->OnGetCellData = [this](vui::TableGrid&, int row, int col, vui::CellData& data) {
-        SalesSummaryGetCellData(row, col, data);
+    SalesSummary->OnGetCellData = [this](vui::TableGrid&, int row, int col, vui::CellData& cell) {
+        SalesSummaryGetCellData(row, col, cell);
     };
     summaryLayout->addWidget(SalesSummary);
     columns->addWidget(summary);
@@ -560,19 +560,19 @@ void TRegisterEntryForm::ReadCategoryAmounts()
     }
 }
 
-void TRegisterEntryForm::SalesSummaryGetCellData(int row, int col, vui::CellData& data)
+void TRegisterEntryForm::SalesSummaryGetCellData(int row, int col, vui::CellData& cell)
 {
     const int category = row - 1;
     if (category < 0 || category >= SalesCategoryAmounts::Count || Contract->IsEmpty())
         return;
     if (col == 0) {
         m_cellCategory = category;
-        data = &m_cellCategory;
+        cell = &m_cellCategory;
         return;
     }
     if (vorders::SalesSummaryAmount(col, m_sales.values[std::size_t(category)], m_costs.values[std::size_t(category)],
                                     CurrencyOf(*Contract, "Amount Sub Total"), m_cellAmount))
-        data = &m_cellAmount;
+        cell = &m_cellAmount;
 }
 
 // The warning colours of the editors, on what the register holds.

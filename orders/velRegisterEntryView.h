@@ -112,7 +112,7 @@ private:
     void ShowClients();
     void ShowStates();
     void ReadCategoryAmounts();
-    void SalesSummaryGetCellData(int row, int col, vui::CellData& data);
+    void SalesSummaryGetCellData(int row, int col, vui::CellData& cell);
     QString OpenerClass() const;
 
     const vorders::RegisterEntryKind& m_kind;

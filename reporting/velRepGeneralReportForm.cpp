@@ -220,12 +220,12 @@ void TmogGeneralReportForm::FirstShow()
     m_shown = true;
     Guard(QStringLiteral("Show error ("), QStringLiteral(")"), [this] {
         const TFormLaunchInfo* info = FormLaunchInfo(*this);
-        auto* data = info ? static_cast<TReportParameters*>(info->Data) : nullptr;
-        m_parameters = dynamic_cast<mogGeneralPParameters*>(data);
-        if (!m_parameters && data) {
+        auto* given = info ? static_cast<TReportParameters*>(info->Data) : nullptr;
+        m_parameters = dynamic_cast<mogGeneralPParameters*>(given);
+        if (!m_parameters && given) {
             // The control panel's own parameters carry only the class: its reports are lists.
             m_ownParameters = std::make_unique<mogGeneralPParameters>();
-            m_ownParameters->ReportClass = data->ReportClass;
+            m_ownParameters->ReportClass = given->ReportClass;
             m_ownParameters->SetShowRangePalette(true);
             m_ownParameters->SetShowRangeSelectors(true);
             m_parameters = m_ownParameters.get();

@@ -200,7 +200,7 @@ QString SelectionApplier::LimitsText() const
         if (!text.startsWith(QStringLiteral(" -")))
             continue;
         text = text.mid(3);
-        const int tab = text.indexOf(QLatin1Char('\t'));
+        const int tab = static_cast<int>(text.indexOf(QLatin1Char('\t')));
         if (tab >= 0)
             text.replace(tab, 1, QStringLiteral(": "));
         parts << text;

@@ -43,7 +43,7 @@ struct tDayLine {
 // The entries of one cell, by company, and what drawing and scrolling keep of the cell.
 class tDayHeader final {
 public:
-    tDayHeader(int column, int week) : column(column), week(week) {}
+    tDayHeader(int atColumn, int ofWeek) : column(atColumn), week(ofWeek) {}
 
     // The line of the key (letter case ignored), appended when the cell has none yet.
     tDayLine& LineFor(const QString& key);

@@ -72,8 +72,8 @@ void TRoomBookForm::BuildCommands()
 
     RoomBook->OnFocusChanged = [this](bool entered) { FocusChanged(FocusGrid::RoomBook, entered); };
     RoomBook->OnStartDrag = [this](const QPoint& press) { RoomBookStartDrag(press); };
-    RoomBook->OnDragOver = [this](const QMimeData& data, const QPoint& point) { return RoomBookDragOver(data, point); };
-    RoomBook->OnDrop = [this](const QMimeData& data, const QPoint& point) { RoomBookDragDrop(data, point); };
+    RoomBook->OnDragOver = [this](const QMimeData& mime, const QPoint& point) { return RoomBookDragOver(mime, point); };
+    RoomBook->OnDrop = [this](const QMimeData& mime, const QPoint& point) { RoomBookDragDrop(mime, point); };
     WaitList->installEventFilter(this);
     WaitList->viewport()->installEventFilter(this);
     WaitList->viewport()->setAcceptDrops(true);
@@ -338,9 +338,9 @@ void TRoomBookForm::WaitListStartDrag(const QPoint& press)
 void TRoomBookForm::RunDragOf(QWidget& source, Qt::DropAction action)
 {
     auto* drag = new QDrag(&source);
-    auto* data = new QMimeData;
-    data->setData(QString::fromLatin1(vrooms::RoomBookDragMimeType), QByteArray());
-    drag->setMimeData(data);
+    auto* mime = new QMimeData;
+    mime->setData(QString::fromLatin1(vrooms::RoomBookDragMimeType), QByteArray());
+    drag->setMimeData(mime);
     const auto finish = [this] {
         m_drag->End();
         MoveInfo->hide();
@@ -358,12 +358,12 @@ void TRoomBookForm::RunDragOf(QWidget& source, Qt::DropAction action)
     finish();
 }
 
-bool TRoomBookForm::RoomBookDragOver(const QMimeData& data, const QPoint& point)
+bool TRoomBookForm::RoomBookDragOver(const QMimeData& mime, const QPoint& point)
 {
     ShowTimeUnderPointer(point);
     const vrooms::RoomDayCell target = CellAt(point);
     bool accepted = false;
-    if (IsRoomBookDrag(data) && !target.room.isEmpty()) {
+    if (IsRoomBookDrag(mime) && !target.room.isEmpty()) {
         const vui::HourGlass busy;
         accepted = m_drag->Accepts(target);
     }
@@ -371,10 +371,10 @@ bool TRoomBookForm::RoomBookDragOver(const QMimeData& data, const QPoint& point)
     return accepted;
 }
 
-void TRoomBookForm::RoomBookDragDrop(const QMimeData& data, const QPoint& point)
+void TRoomBookForm::RoomBookDragDrop(const QMimeData& mime, const QPoint& point)
 {
     const vrooms::RoomDayCell target = CellAt(point);
-    if (!IsRoomBookDrag(data) || target.room.isEmpty())
+    if (!IsRoomBookDrag(mime) || target.room.isEmpty())
         return;
     const bool fromWaitList = m_drag->Dragging() == vrooms::RoomBookDragDrop::Kind::WaitListEntry;
     QString message;
@@ -394,9 +394,9 @@ void TRoomBookForm::RoomBookDragDrop(const QMimeData& data, const QPoint& point)
         ReadAgain();
 }
 
-bool TRoomBookForm::WaitListDragOver(const QMimeData& data)
+bool TRoomBookForm::WaitListDragOver(const QMimeData& mime)
 {
-    return IsRoomBookDrag(data) && m_drag->AcceptsOnWaitList();
+    return IsRoomBookDrag(mime) && m_drag->AcceptsOnWaitList();
 }
 
 void TRoomBookForm::WaitListDragDrop(const QMimeData&)

@@ -226,9 +226,9 @@ void TRoomBookingPicker::StartDrag(const QPoint& press)
     if (m_draggedBookingNumber < 1)
         return;
     auto* drag = new QDrag(RoomBook);
-    auto* data = new QMimeData;
-    data->setData(QString::fromLatin1(BookingPickerMimeType), QByteArray::number(m_draggedBookingNumber));
-    drag->setMimeData(data);
+    auto* mime = new QMimeData;
+    mime->setData(QString::fromLatin1(BookingPickerMimeType), QByteArray::number(m_draggedBookingNumber));
+    drag->setMimeData(mime);
     try {
         if (RunDrag)
             RunDrag(*drag);

@@ -150,8 +150,8 @@ TRoomBookingRegEntryForm::TRoomBookingRegEntryForm(QWidget* parent) : vui::Form(
 
     ToolBar->Loaded();
     for (QWidget* editor : editors) {
-        if (auto* data = dynamic_cast<moxDataEditor*>(editor))
-            data->Loaded();
+        if (auto* dataEditor = dynamic_cast<moxDataEditor*>(editor))
+            dataEditor->Loaded();
     }
     CompanyName->Loaded();
     GroupName->Loaded();
@@ -172,7 +172,7 @@ void TRoomBookingRegEntryForm::FormShow()
     const bool voided = Booking->FieldByName(QStringLiteral("Voided")).AsBoolean();
     for (QWidget* shown : std::initializer_list<QWidget*>{VoidReason, VoidNotes}) {
         shown->setVisible(voided);
-        if (auto* data = dynamic_cast<moxDataEditor*>(shown); data && data->EsLabel())
-            data->EsLabel()->setVisible(voided);
+        if (auto* dataEditor = dynamic_cast<moxDataEditor*>(shown); dataEditor && dataEditor->EsLabel())
+            dataEditor->EsLabel()->setVisible(voided);
     }
 }

@@ -113,10 +113,10 @@ void moxCTEdit::SortItems()
     const QSignalBlocker blocker(this);
     clear();
     int newSelected = -1;
-    for (const auto& [text, data] : items) {
-        if (newSelected < 0 && selected >= 0 && text == selectedText && data == selectedData)
+    for (const auto& [text, value] : items) {
+        if (newSelected < 0 && selected >= 0 && text == selectedText && value == selectedData)
             newSelected = count();
-        addItem(text, data);
+        addItem(text, value);
     }
     setCurrentIndex(newSelected);
 }

@@ -188,12 +188,12 @@ void moxCodeListGrid::SetShowDefault(bool show)
 
 vui::CellData moxCodeListGrid::DoGetCellData(int row, int col)
 {
-    vui::CellData data = vui::TableGrid::DoGetCellData(row, col);
-    if (std::holds_alternative<std::monostate>(data) && row >= LockedRows() && col == 1 && m_codeList) {
+    vui::CellData cell = vui::TableGrid::DoGetCellData(row, col);
+    if (std::holds_alternative<std::monostate>(cell) && row >= LockedRows() && col == 1 && m_codeList) {
         if (QString* description = m_codeList->GetDescriptionPtr(row - LockedRows()))
-            data = description;
+            cell = description;
     }
-    return data;
+    return cell;
 }
 
 void moxCodeListGrid::DoActiveCellChanged(int row, int col)

@@ -155,7 +155,7 @@ void moxFormatInfo::SetFontSize(int size)
 
 std::uint8_t moxFormatInfo::FontStyle() const
 {
-    std::uint8_t style = 0;
+    int style = 0;   // the flags' | promotes to int; narrowed once at the end
     const int position = m_style->currentIndex();
     if (position < 0) {
         style |= font().bold() ? moxFontStyles::Bold : 0;
@@ -166,7 +166,7 @@ std::uint8_t moxFormatInfo::FontStyle() const
     }
     style |= m_underline->Checked() ? moxFontStyles::Underline : 0;
     style |= m_strikeout->Checked() ? moxFontStyles::StrikeOut : 0;
-    return style;
+    return static_cast<std::uint8_t>(style);
 }
 
 void moxFormatInfo::SetFontStyle(std::uint8_t style)

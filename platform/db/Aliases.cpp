@@ -25,7 +25,7 @@ AliasFile::AliasFile(QString fileName) : m_fileName(std::move(fileName))
         auto& parameters = m_aliases[section.toLower()];
         m_spelling[section.toLower()] = section;
         for (const QString& line : ini.ReadSection(section)) {
-            const int equals = line.indexOf(QLatin1Char('='));
+            const int equals = static_cast<int>(line.indexOf(QLatin1Char('=')));
             if (equals > 0)
                 parameters[line.left(equals).trimmed().toUpper()] = line.mid(equals + 1);
         }

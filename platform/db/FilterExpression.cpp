@@ -50,7 +50,7 @@ std::vector<Token> Tokenize(const QString& text)
                 throw FilterError(QStringLiteral("a quoted text is not closed"));
             tokens.push_back({TokenKind::Quoted, value});
         } else if (c == QLatin1Char('[')) {
-            const int end = text.indexOf(QLatin1Char(']'), i + 1);
+            const int end = static_cast<int>(text.indexOf(QLatin1Char(']'), i + 1));
             if (end < 0)
                 throw FilterError(QStringLiteral("a field name in brackets is not closed"));
             tokens.push_back({TokenKind::Bracketed, text.mid(i + 1, end - i - 1)});

@@ -35,9 +35,9 @@ const IndexDef* TableDef::Index(const QString& name) const
 
 QString TableStem(const QString& fileName)
 {
-    const int slash = std::max(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char('\\')));
+    const int slash = static_cast<int>(std::max(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char('\\'))));
     QString name = fileName.mid(slash + 1);
-    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    const int dot = static_cast<int>(name.lastIndexOf(QLatin1Char('.')));
     if (dot > 0)
         name.truncate(dot);
     return name;

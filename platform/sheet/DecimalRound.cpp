@@ -20,7 +20,7 @@ double RoundDecimal(double number, int digits, RoundMode mode)
     mantissa[15] = '\0';
     const int exponent = std::atoi(buffer + 17);
 
-    const long long keep = (long long)exponent + 1 + digits;   // significant digits left of the cut
+    const long long keep = static_cast<long long>(exponent) + 1 + digits;   // significant digits left of the cut
     if (keep >= 15)
         return number;
     long long kept = 0;

@@ -527,10 +527,10 @@ void TableGrid::DoActiveCellChanged(int row, int col)
 
 CellData TableGrid::DoGetCellData(int row, int col)
 {
-    CellData data;
+    CellData cell;
     if (OnGetCellData)
-        OnGetCellData(*this, row, col, data);
-    return data;
+        OnGetCellData(*this, row, col, cell);
+    return cell;
 }
 
 void TableGrid::ReportActionError(const std::exception& error) const

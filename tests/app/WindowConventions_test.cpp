@@ -183,6 +183,6 @@ TEST_P(WindowPlacement, EveryWindowPlacesItselfInsideTheScreenWithItsFrameAndIts
 
 INSTANTIATE_TEST_SUITE_P(Screens, WindowPlacement,
                          ::testing::Values(ScreenCase{"smallest", 1280, 720, 1}, ScreenCase{"uhd", 3840, 2160, 2}),
-                         [](const ::testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ScreenCase>& tested) { return std::string(tested.param.name); });
 
 } // namespace

@@ -239,7 +239,7 @@ TEST_P(DelimitedImportTest, PhonesFollowTheirClient)
 {
     const QStringList fields{QStringLiteral("Customer Number"), QStringLiteral("Phone, Fax"), QStringLiteral("E-Mail Address")};
     Import(QStringLiteral("5,555-1234,a@b.example\n"), fields);
-    const int owner = ClientField("Customer Number", 5, "Transaction Number").AsInteger();
+    const int owner = static_cast<int>(ClientField("Customer Number", 5, "Transaction Number").AsInteger());
     EXPECT_EQ(RowCount(QStringLiteral("PhoneNumbers.DB"), "Owner Transaction Number", owner), 2);
     Import(QStringLiteral("5,,c@d.example\n6,,\n"), fields);
     EXPECT_EQ(RowCount(QStringLiteral("PhoneNumbers.DB"), "Phone Type", PhoneType("Fax")), 0);

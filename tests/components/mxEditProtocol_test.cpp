@@ -236,8 +236,8 @@ TEST_F(EditProtocolTest, ARecordAnotherProgramHoldsIsRefusedAtTheFirstKeyWithOne
 TEST_F(EditProtocolTest, AHoldTakenForAChangeThatIsNotWrittenGoesBackOnEscapeOrLeave)
 {
     vdb::Database otherProgram(m_dir.path());
-    vdb::Table other(otherProgram, QStringLiteral("Bookings.DB"));
-    other.Open();
+    vdb::Table otherBookings(otherProgram, QStringLiteral("Bookings.DB"));
+    otherBookings.Open();
     moxEdit* edit = NameEdit();
 
     Enter(edit);
@@ -245,8 +245,8 @@ TEST_F(EditProtocolTest, AHoldTakenForAChangeThatIsNotWrittenGoesBackOnEscapeOrL
     ASSERT_TRUE(table->HoldsRecord());
     QTest::keyClick(edit, Qt::Key_Escape);
     EXPECT_FALSE(table->HoldsRecord());
-    other.Edit();
-    other.Cancel();
+    otherBookings.Edit();
+    otherBookings.Cancel();
 
     edit->setText(QString(30, u'a'));   // the field is full: the next key is refused after the hold
     QTest::keyClick(edit, Qt::Key_X);
@@ -255,8 +255,8 @@ TEST_F(EditProtocolTest, AHoldTakenForAChangeThatIsNotWrittenGoesBackOnEscapeOrL
     Leave();
     EXPECT_EQ(table->State(), vdb::DataSetState::Browse);
     EXPECT_FALSE(table->HoldsRecord());
-    other.Edit();
-    other.Cancel();
+    otherBookings.Edit();
+    otherBookings.Cancel();
 }
 
 TEST_F(EditProtocolTest, EndOfSetUpTakesTheSitesPromptAndReportsTheState)

@@ -34,9 +34,9 @@ TEST_F(IndexSelector, ListsThePrimaryKeyByItsFieldsAndTheSecondaryIndexesByNameS
     EXPECT_GE(table->IndexOfUser(selector), 0) << "bound while the table was closed";
     EXPECT_EQ(Items(), QStringList({"by Company Name", "by Descending Company", "by Descending Date", "by Owner",
                                     "by Owner Date", "by Tickle Date", "by Transaction Number"}));
-    EXPECT_FALSE(selector->itemData(Items().indexOf("by Transaction Number")).isValid())
+    EXPECT_FALSE(selector->itemData(static_cast<int>(Items().indexOf("by Transaction Number"))).isValid())
         << "no index number for the primary index";
-    EXPECT_EQ(selector->itemData(Items().indexOf("by Tickle Date")).toInt(), 3);
+    EXPECT_EQ(selector->itemData(static_cast<int>(Items().indexOf("by Tickle Date"))).toInt(), 3);
     EXPECT_EQ(selector->currentText(), QStringLiteral("by Tickle Date")) << "the index name in any letter case";
     EXPECT_FALSE(selector->Stale());
     EXPECT_EQ(selector->EsLabel()->text(), QStringLiteral("Order List"));

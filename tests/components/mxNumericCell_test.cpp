@@ -47,8 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 Money(9999999999.9999)},
                       RangeCase{"percent then integer", {moxNumericTypes::ntPercent, moxNumericTypes::ntInteger},
                                 Currency::FromInt(-2147483648LL), Currency::FromInt(2147483648LL)}),
-    [](const auto& info) {
-        std::string name = info.param.name;
+    [](const auto& tested) {
+        std::string name = tested.param.name;
         std::replace(name.begin(), name.end(), ' ', '_');
         return name;
     });
@@ -177,7 +177,7 @@ TEST_F(NumericCellGrid, ArrowsLeaveTheEditorOnlyAtTheEdgeOfTheText)
     editor->setCursorPosition(1);
     QTest::keyClick(editor, Qt::Key_Right);
     EXPECT_TRUE(grid.InEditingState()) << "the caret moved within the text";
-    editor->setCursorPosition(editor->text().length());
+    editor->setCursorPosition(static_cast<int>(editor->text().length()));
     QTest::keyClick(editor, Qt::Key_Right);
     EXPECT_FALSE(grid.InEditingState());
     EXPECT_EQ(grid.ActiveCol(), 2);

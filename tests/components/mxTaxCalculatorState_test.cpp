@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "Range check error",
                     [](moxTaxCalculator&, TDiscountSet& set) { set.entries[3].percent = Currency(); }}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<FailureCase>& tested) { return tested.param.name; });
 
 TEST_F(TaxCalculatorState, ClosedTaxTableGivesNothingAndSaysSo)
 {

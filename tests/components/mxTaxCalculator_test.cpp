@@ -315,7 +315,7 @@ TEST_P(TaxCalculatorTotals, MatchTheHandWorkedFigures)
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, TaxCalculatorTotals, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<TotalsCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<TotalsCase>& tested) { return tested.param.name; });
 
 // Tax 1 of class 1 at 7 % from 2024-01-01 and at 8 % from 2024-07-01: one line of 100.00.
 struct DefinitionCase {
@@ -386,7 +386,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DefinitionCase{"BeforeTheFirstFails", EncodeDate(2023, 12, 31), 0, nullptr},
                       DefinitionCase{"FixedOneWhateverTheDate", EncodeDate(2030, 1, 1), 21, "7.00"},
                       DefinitionCase{"FixedOneMissingFails", EncodeDate(2024, 6, 30), 99, nullptr}),
-    [](const ::testing::TestParamInfo<DefinitionCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<DefinitionCase>& tested) { return tested.param.name; });
 
 // What may make the selected definition stale before a recalculation.
 enum class DefinitionChange { Nothing, FunctionDate, FixedNumber, AddedHere, AddedByAnotherProgram };

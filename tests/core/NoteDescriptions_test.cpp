@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Unknown Package Formula #501"},
         // No handler of its own: the table base's text.
         FoundCase{"PhoneNumbers", &T::PhoneNumbers, "PhoneNumbers.DB", {}, "Transaction #501"}),
-    [](const ::testing::TestParamInfo<FoundCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FoundCase>& tested) { return std::string(tested.param.name); });
 
 struct NoRecordCase {
     const char* name;
@@ -229,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Number 0 is looked up like any other.
         NoRecordCase{"SpecialEvents", &T::SpecialEvents, "Special Event", "Special Event"},
         NoRecordCase{"PackageFormulas", &T::PackageFormulas, nullptr, "New Package Allocation Formula"}),
-    [](const ::testing::TestParamInfo<NoRecordCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<NoRecordCase>& tested) { return std::string(tested.param.name); });
 
 TEST_F(NoteDescriptionsTest, OnlyANegativeNumberIsANewSpecialEvent)
 {

@@ -228,7 +228,7 @@ TEST_P(InterfaceObjectTablesTest, MakesItsTablesOnceFindsThemAgainAndFreesThemWi
 }
 
 INSTANTIATE_TEST_SUITE_P(Classes, InterfaceObjectTablesTest, ::testing::ValuesIn(InterfaceCases),
-                         [](const ::testing::TestParamInfo<InterfaceCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<InterfaceCase>& tested) { return std::string(tested.param.name); });
 
 class InterfaceObjectRunTest : public ReportWindowTest {
 protected:
