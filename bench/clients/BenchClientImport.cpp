@@ -1,6 +1,7 @@
 // Time and peak memory of a delimited client import into a new site, 50,000 lines unless the first
 // argument gives another count: names and addresses from parts, an office phone and an e-mail
 // address per client.
+#include "bench/BenchSite.h"
 #include "bench/PeakMemory.h"
 #include "catalog/CatalogHooks.h"
 #include "clients/ClientHooks.h"
@@ -8,13 +9,11 @@
 #include "clients/velClientSupportFiles.h"
 #include "core/velMainDatabase.h"
 #include "orders/OrdersHooks.h"
-#include "platform/db/Aliases.h"
 #include "platform/db/Table.h"
 #include "rooms/RoomBookHooks.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -51,10 +50,8 @@ int main(int argc, char** argv)
     InstallOrdersHooks();
     InstallCatalogHooks();
     InstallClientHooks();
-    QTemporaryDir dir;
-    vdb::AliasFile aliases(dir.filePath(QStringLiteral("aliases.ini")));
-    aliases.SetAlias(QStringLiteral("Velmora"), dir.path());
-    TMainDatabase module(aliases, QStringList{});
+    vbench::Site site;
+    TMainDatabase& module = site.Module();
     TcsFiles files(module);
 
     const QString data = ImportFile();

@@ -1,18 +1,17 @@
 // Timings of the orders engine on a new site: the stored totals of headers of 25 lines each, and
 // the expansion of a template whose lines include sub-templates two levels deep.
+#include "bench/BenchSite.h"
 #include "components/data/mxOrderedTable.h"
 #include "components/data/mxTaxCalculator.h"
 #include "core/velMainDatabase.h"
 #include "orders/velHeaderTotals.h"
 #include "orders/velPriceListSupport.h"
-#include "platform/db/Aliases.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/ui/Application.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
 
@@ -89,10 +88,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    vdb::AliasFile aliases(dir.filePath(QStringLiteral("aliases.ini")));
-    aliases.SetAlias(QStringLiteral("Velmora"), dir.path());
-    TMainDatabase module(aliases, QStringList{});
+    vbench::Site site;
+    TMainDatabase& module = site.Module();
     vdb::Database& db = module.db();
     Append(db, "TaxDefinitions.DB", {{"Effective Date", vbase::EncodeDate(2020, 1, 1)},
                                      {"Tax 1 Enabled", true},

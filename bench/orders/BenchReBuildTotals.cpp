@@ -1,16 +1,15 @@
 // The rebuild of stored totals over a site of 20,000 pending orders of 10 lines each: the run's
 // time, per order, and the peak memory of the run alone.
+#include "bench/BenchSite.h"
 #include "bench/PeakMemory.h"
 #include "core/velMainDatabase.h"
 #include "orders/velReBuildTotalsRun.h"
-#include "platform/db/Aliases.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <cstdio>
 
 namespace {
@@ -72,10 +71,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    vdb::AliasFile aliases(dir.filePath(QStringLiteral("aliases.ini")));
-    aliases.SetAlias(QStringLiteral("Velmora"), dir.path());
-    TMainDatabase module(aliases, QStringList{});
+    vbench::Site site;
+    TMainDatabase& module = site.Module();
     QElapsedTimer timer;
     timer.start();
     Fill(module.db());

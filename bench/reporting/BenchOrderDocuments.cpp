@@ -1,7 +1,7 @@
 // Timings of the default order documents: 100 contracts of 20 lines each (two rooms, four
 // categories, a discount, service charge and two taxes) printed to PDF, one file per contract, and
 // the same contracts generated without a device.
-#include "platform/db/Aliases.h"
+#include "bench/BenchSite.h"
 #include "platform/report/ExportDevices.h"
 #include "platform/report/LayoutFormat.h"
 #include "platform/report/Report.h"
@@ -18,7 +18,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <vector>
 
@@ -46,10 +45,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
     QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"));
-    QTemporaryDir dir;
-    vdb::AliasFile aliases(dir.filePath(QStringLiteral("aliases.ini")));
-    aliases.SetAlias(QStringLiteral("Velmora"), dir.path());
-    TMainDatabase module(aliases, QStringList{});
+    vbench::Site newSite;
+    TMainDatabase& module = newSite.Module();
     vtest::OrderDocumentSite site(module);
     RegisterReportFields();
     WriteMissingDataViews(module.ReportDataViews);
@@ -96,7 +93,7 @@ int main(int argc, char** argv)
     qint64 bytes = 0;
     timer.restart();
     for (size_t i = 0; i < orders.size(); ++i) {
-        const QString file = QDir(dir.path()).filePath(QStringLiteral("contract%1.pdf").arg(i));
+        const QString file = QDir(newSite.Directory()).filePath(QStringLiteral("contract%1.pdf").arg(i));
         vrep::PdfDevice pdf(file);
         print(orders[i], pdf);
         bytes += QFileInfo(file).size();

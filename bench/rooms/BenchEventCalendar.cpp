@@ -1,7 +1,7 @@
 // Timing of the event calendar's month load: 42 days from the booking, quote and order registers
 // and the special events, on a site of 20,000 orders, 20,000 quotes and 20,000 bookings.
+#include "bench/BenchSite.h"
 #include "core/velMainDatabase.h"
-#include "platform/db/Aliases.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -50,10 +49,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    vdb::AliasFile aliases(dir.filePath(QStringLiteral("aliases.ini")));
-    aliases.SetAlias(QStringLiteral("Velmora"), dir.path());
-    TMainDatabase module(aliases, QStringList{});
+    vbench::Site site;
+    TMainDatabase& module = site.Module();
     vdb::Database& db = module.db();
     Fill(db, QStringLiteral("OrderHeadersRegister.DB"), "Order Number", "Customer Company Name", 1000000);
     Fill(db, QStringLiteral("QuoteHeadersRegister.DB"), "Quote Number", "Customer Company Name", 2000000);

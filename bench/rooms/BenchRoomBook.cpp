@@ -1,8 +1,8 @@
 // Timings of the room-book engine: an availability check of one day over 50 rooms, and adding,
 // changing and voiding one booking, on databases of 2,000 and 20,000 bookings; and of the room book
 // grid painting a view of 30 rooms by 60 days and scrolling a month on the larger one.
+#include "bench/BenchSite.h"
 #include "core/velMainDatabase.h"
-#include "platform/db/Aliases.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/ui/Application.h"
@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -119,10 +118,8 @@ void GridTimings()
 
 void Run(int bookings)
 {
-    QTemporaryDir dir;
-    vdb::AliasFile aliases(dir.filePath(QStringLiteral("aliases.ini")));
-    aliases.SetAlias(QStringLiteral("Velmora"), dir.path());
-    TMainDatabase module(aliases, QStringList{});
+    vbench::Site site;
+    TMainDatabase& module = site.Module();
     TRoomBookSupportTables support(module);
     {
         vdb::Transaction transaction(module.db());

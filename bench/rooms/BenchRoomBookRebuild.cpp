@@ -1,8 +1,8 @@
 // Timing and peak memory of the room-book rebuild on a site of 50 rooms, 20,000 bookings each
 // carried by an order, and 1,000 orders without a booking that the rebuild books.
+#include "bench/BenchSite.h"
 #include "bench/PeakMemory.h"
 #include "core/velMainDatabase.h"
-#include "platform/db/Aliases.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <cstdio>
 
 namespace {
@@ -123,11 +122,9 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    vdb::AliasFile aliases(dir.filePath(QStringLiteral("aliases.ini")));
-    aliases.SetAlias(QStringLiteral("Velmora"), dir.path());
     InstallRoomBookHooks();
-    TMainDatabase module(aliases, QStringList{});
+    vbench::Site site;
+    TMainDatabase& module = site.Module();
     TRoomBookSupportTables support(module);
     Fill(module.db());
     module.Bookings.Refresh();
