@@ -34,8 +34,8 @@ public:
 
 void InstallCatalogHooks()
 {
-    vcore::SetCatalogHooks({.PropagateIngredientCost = PropagateIngredientCost,
-                            .PropagateRecipeCost = PropagateRecipeCost});
+    vcore::SetCatalogHooks(
+        {.PropagateIngredientCost = PropagateIngredientCost, .PropagateRecipeCost = PropagateRecipeCost});
     static PickerForOrderEditors pickerForOrderEditors;
     vorders::SetCatalogPicker(&pickerForOrderEditors);
 }

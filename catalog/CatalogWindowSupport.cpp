@@ -84,8 +84,8 @@ void OfferSpellCheck(vui::Form& form, moxToolBar& toolBar, std::vector<QWidget*>
                      });
 }
 
-void OpenRegisteredEditor(vui::Form& caller, const char* className, int id, const QString& caption,
-                          moxTable* monitor, int imageIndex, std::function<void(int result)> closed)
+void OpenRegisteredEditor(vui::Form& caller, const char* className, int id, const QString& caption, moxTable* monitor,
+                          int imageIndex, std::function<void(int result)> closed)
 {
     TMainControlPanelForm* panel = MainControlPanel();
     TFormLaunchOptions options;

@@ -41,8 +41,8 @@ QList<int> PriceListsInUse(moxCodeList& priceLists);
 // Opens the editor registered under className as a modeless window listed in the control panel's
 // configuration menu, with the launch id; closed reports the editor's result. Until the class is
 // registered the user is told it is not available yet.
-void OpenRegisteredEditor(vui::Form& caller, const char* className, int id, const QString& caption,
-                          moxTable* monitor, int imageIndex, std::function<void(int result)> closed);
+void OpenRegisteredEditor(vui::Form& caller, const char* className, int id, const QString& caption, moxTable* monitor,
+                          int imageIndex, std::function<void(int result)> closed);
 
 // The "Print On" list over the row's "Print On Flag 0".."9", captioned from clPrintOnFlags.
 moxCheckListFields* MakePrintOnList(QWidget* parent, moxTable* table);

@@ -38,10 +38,12 @@ void RegisterCatalogWindows()
     RegisterListWindow<TCatalogListForm>("TCatalogListForm");
     RegisterListWindow<TTemplateListForm>("TTemplateListForm");
     RegisterWindowClass(QStringLiteral("TTemplateForm"), [] { return std::make_unique<TTemplateForm>(); });
-    RegisterWindowClass(QStringLiteral("TTemplateItemDirectForm"), [] { return std::make_unique<TTemplateItemDirectForm>(); });
+    RegisterWindowClass(QStringLiteral("TTemplateItemDirectForm"),
+                        [] { return std::make_unique<TTemplateItemDirectForm>(); });
     RegisterWindowClass(QStringLiteral("TTemplateItemSubTemplateForm"),
                         [] { return std::make_unique<TTemplateItemSubTemplateForm>(); });
-    RegisterWindowClass(QStringLiteral("TTemplateItemCatalogForm"), [] { return std::make_unique<TTemplateItemCatalogForm>(); });
+    RegisterWindowClass(QStringLiteral("TTemplateItemCatalogForm"),
+                        [] { return std::make_unique<TTemplateItemCatalogForm>(); });
     RegisterListWindow<TTaxDefList>("TTaxDefList");
     RegisterListWindow<TPackagePriceAllocationFormulas>("TPackagePriceAllocationFormulas");
     RegisterWindowClass(QStringLiteral("TTaxDefForm"), [] { return std::make_unique<TTaxDefForm>(); });

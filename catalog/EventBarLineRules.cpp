@@ -152,8 +152,8 @@ BarLineAmounts BarLineFromCatalogItem(const CatalogItemDefaults& item, int expec
 BarLineAmounts BarLineFromTemplateLine(const TemplateLineValues& templateLine, int expectedGuests, bool chargeCorkage,
                                        const GuestQuantity& fromGuests)
 {
-    return NewLine(templateLine.GuestMultiplierRounding, templateLine.ListPrice, templateLine.UnitCost,
-                   chargeCorkage, templateLine.Quantity, templateLine.GuestMultiplier, expectedGuests, fromGuests);
+    return NewLine(templateLine.GuestMultiplierRounding, templateLine.ListPrice, templateLine.UnitCost, chargeCorkage,
+                   templateLine.Quantity, templateLine.GuestMultiplier, expectedGuests, fromGuests);
 }
 
 BarLineAmounts BarLineFromTemplateItem(const TemplateLineValues& templateLine, const CatalogItemDefaults* item,

@@ -66,7 +66,7 @@ struct CatalogItemDefaults {
     vbase::Currency DefaultGuestMultiplier;
     int DefaultGuestMultRound = 0;
     vbase::Currency UnitCost;
-    vbase::Currency ListPrice;   // the item's price on the bar's price list
+    vbase::Currency ListPrice; // the item's price on the bar's price list
 };
 
 struct TemplateLineValues {
@@ -74,7 +74,7 @@ struct TemplateLineValues {
     vbase::Currency GuestMultiplier;
     int GuestMultiplierRounding = 0;
     vbase::Currency UnitCost;
-    vbase::Currency ListPrice;   // the template line's price on the bar's price list
+    vbase::Currency ListPrice; // the template line's price on the bar's price list
 };
 
 // A line filled from a catalog item: its default quantity, else its guest multiplier on the

@@ -16,7 +16,10 @@
 
 namespace {
 
-vbase::Currency Hundred() { return vbase::Currency::FromInt(100); }
+vbase::Currency Hundred()
+{
+    return vbase::Currency::FromInt(100);
+}
 
 } // namespace
 
@@ -164,8 +167,7 @@ void TPriceListGrid::CellData(int row, int col, vui::CellData& cell)
         m_lastSet = entry.dateSet;
         cell = &m_lastSet;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

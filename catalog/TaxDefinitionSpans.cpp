@@ -40,7 +40,7 @@ struct HeaderKind {
 
 // The headers' numbers in function-date order, read first so that re-totalling does not move the walk.
 std::vector<std::pair<int, QString>> HeadersInSpan(moxTable& headers, const HeaderKind& kind,
-                                                  const FunctionDateSpan& span)
+                                                   const FunctionDateSpan& span)
 {
     std::vector<std::pair<int, QString>> numbers;
     const QString index = headers.IndexName();

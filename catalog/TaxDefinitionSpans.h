@@ -29,8 +29,8 @@ FunctionDateSpan RemovedDefinitionSpan(vbase::TDateTime removed, const std::vect
 // What a re-total of the span did: each header by "Transaction Number".
 struct RetotalOutcome {
     int retotalled = 0;
-    QStringList busy;     // held by another user: left as they were
-    QStringList failed;   // the totals engine refused them, with its reason
+    QStringList busy;   // held by another user: left as they were
+    QStringList failed; // the totals engine refused them, with its reason
 
     // Empty when every header was re-totalled.
     QString Report() const;

@@ -21,7 +21,7 @@ const QString ExtendedCost = QStringLiteral("Extended Cost");
 struct LineKind {
     moxTable TMainDatabase::*lines;
     const char* quantityField;
-    std::vector<std::pair<moxTable TMainDatabase::*, const char*>> owners;   // header, its caption
+    std::vector<std::pair<moxTable TMainDatabase::*, const char*>> owners; // header, its caption
     const char* totalCostField;
 };
 
@@ -60,7 +60,8 @@ void CarryInto(TMainDatabase& module, const LineKind& kind, int templateLineNumb
         lines.GotoBookmark(row);
         const vbase::Currency oldExtension = lines.FieldByName(ExtendedCost).AsCurrency();
         const int category = lines.FieldByName(QStringLiteral("Sales Category")).AsInteger();
-        const vbase::Currency newExtension = cost * lines.FieldByName(QString::fromLatin1(kind.quantityField)).AsCurrency();
+        const vbase::Currency newExtension =
+            cost * lines.FieldByName(QString::fromLatin1(kind.quantityField)).AsCurrency();
         vcore::EditAndPost(lines, [&] {
             lines.FieldByName(QStringLiteral("Unit Cost")).SetAsCurrency(cost);
             lines.FieldByName(ExtendedCost).SetAsCurrency(newExtension);
@@ -87,8 +88,10 @@ CostCarryOutcome CarryTemplateLineCost(int templateLineNumber, vbase::Currency c
                               "Quantity",
                               {{&TMainDatabase::Orders, "Order #"}, {&TMainDatabase::Quotes, "Quote #"}},
                               "Amount Total Cost"};
-    const LineKind barLines{
-        &TMainDatabase::EventBarLines, "Quantity Consumed", {{&TMainDatabase::EventBars, "Event bar #"}}, "Total Costs"};
+    const LineKind barLines{&TMainDatabase::EventBarLines,
+                            "Quantity Consumed",
+                            {{&TMainDatabase::EventBars, "Event bar #"}},
+                            "Total Costs"};
     CostCarryOutcome outcome;
     for (const LineKind* kind : {&orderLines, &barLines})
         CarryInto(module, *kind, templateLineNumber, cost, outcome);

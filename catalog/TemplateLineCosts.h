@@ -9,7 +9,7 @@ namespace vcatalog {
 // What carrying a directly entered template line's new cost did.
 struct CostCarryOutcome {
     int linesUpdated = 0;
-    QStringList busy;   // headers in use elsewhere, whose lines kept their cost
+    QStringList busy; // headers in use elsewhere, whose lines kept their cost
 };
 
 // Every order, quote and event bar line made from the template line takes the cost: "Unit Cost",

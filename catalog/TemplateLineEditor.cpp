@@ -89,8 +89,10 @@ void TemplateLineEditor::PairQuantities(moxNumericEdit* quantity, moxNumericEdit
         };
         connect(editor, &QLineEdit::textChanged, this, [editor] { editor->Validate(); });
     }
-    connect(quantity, &QLineEdit::textEdited, this, [this, quantity, multiplier] { QuantityTyped(*quantity, *multiplier); });
-    connect(multiplier, &QLineEdit::textEdited, this, [this, quantity, multiplier] { QuantityTyped(*multiplier, *quantity); });
+    connect(quantity, &QLineEdit::textEdited, this,
+            [this, quantity, multiplier] { QuantityTyped(*quantity, *multiplier); });
+    connect(multiplier, &QLineEdit::textEdited, this,
+            [this, quantity, multiplier] { QuantityTyped(*multiplier, *quantity); });
 }
 
 void TemplateLineEditor::QuantityTyped(moxNumericEdit& typed, moxNumericEdit& other)

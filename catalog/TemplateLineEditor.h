@@ -22,7 +22,7 @@ namespace vcatalog {
 class TemplateLineEditor : public vui::Form {
     Q_OBJECT
 public:
-    static constexpr int NegativeMessage = 28;   // of clErrorsAndWarnings
+    static constexpr int NegativeMessage = 28; // of clErrorsAndWarnings
 
     ~TemplateLineEditor() override;
 

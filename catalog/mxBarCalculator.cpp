@@ -16,7 +16,9 @@ std::int64_t Bottles(Currency quantity)
 
 } // namespace
 
-moxBarCalculator::moxBarCalculator(QObject* owner) : QObject(owner) {}
+moxBarCalculator::moxBarCalculator(QObject* owner) : QObject(owner)
+{
+}
 
 moxBarCalculator::~moxBarCalculator() = default;
 

@@ -12,9 +12,9 @@
 // One line of a bar as the calculator holds it; quantities are carried as money values (four
 // decimals).
 struct BarCalculatorLine {
-    std::int32_t Key = 0;        // the bar line's "Transaction Number"
-    std::int32_t Category = 0;   // its "Sales Category", 0..255
-    vbase::Currency Quantity;    // consumed
+    std::int32_t Key = 0;      // the bar line's "Transaction Number"
+    std::int32_t Category = 0; // its "Sales Category", 0..255
+    vbase::Currency Quantity;  // consumed
     vbase::Currency Price;
     vbase::Currency Cost;
     bool ChargeCorkage = false;
@@ -67,7 +67,7 @@ private:
     void Changed();
     void RecalculateIfDirty();
 
-    std::vector<BarCalculatorLine> m_lines;   // in the order first set
+    std::vector<BarCalculatorLine> m_lines; // in the order first set
     bool m_active = false;
     bool m_dirty = false;
     bool m_updating = false;

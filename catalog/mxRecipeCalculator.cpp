@@ -4,7 +4,9 @@
 
 using vbase::Currency;
 
-moxRecipeCalculator::moxRecipeCalculator(QObject* owner) : QObject(owner) {}
+moxRecipeCalculator::moxRecipeCalculator(QObject* owner) : QObject(owner)
+{
+}
 
 moxRecipeCalculator::~moxRecipeCalculator() = default;
 

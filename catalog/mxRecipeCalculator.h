@@ -53,7 +53,7 @@ private:
     void SetAllowance(vbase::Currency& stored, vbase::Currency percent);
     void RecalculateIfDirty();
 
-    std::vector<std::optional<Line>> m_lines;   // a removed line leaves its slot for the next
+    std::vector<std::optional<Line>> m_lines; // a removed line leaves its slot for the next
     bool m_active = false;
     bool m_dirty = false;
     bool m_updating = false;

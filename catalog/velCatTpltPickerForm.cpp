@@ -295,9 +295,7 @@ bool TctPicker::eventFilter(QObject* watched, QEvent* event)
         m_pressPoint = mouse->position().toPoint();
         break;
     }
-    case QEvent::MouseButtonRelease:
-        m_pressed = false;
-        break;
+    case QEvent::MouseButtonRelease: m_pressed = false; break;
     case QEvent::MouseMove: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         m_copyFlag = mouse->modifiers().testFlag(Qt::ControlModifier);
@@ -316,8 +314,7 @@ bool TctPicker::eventFilter(QObject* watched, QEvent* event)
         if (vcatalog::ActivePickerDrag())
             vcatalog::ActivePickerDrag()->SetDropMode(0);
         break;
-    default:
-        break;
+    default: break;
     }
     return vui::Form::eventFilter(watched, event);
 }

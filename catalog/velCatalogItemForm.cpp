@@ -87,7 +87,8 @@ TCatalogItemForm::TCatalogItemForm(QWidget* parent) : vui::Form(parent)
     UseCentralRules(*Items, module.Catalog);
 
     ToolBar = new moxToolBar(this);
-    ToolBar->SetShownButtons({T::tbbHelp, T::tbbPrint, T::tbbSpell, T::tbbSave, T::tbbCancel, T::tbbClose, T::tbbStatus});
+    ToolBar->SetShownButtons(
+        {T::tbbHelp, T::tbbPrint, T::tbbSpell, T::tbbSave, T::tbbCancel, T::tbbClose, T::tbbStatus});
 
     Pages = new QTabWidget(this);
     auto* summary = new QWidget(Pages);
@@ -98,7 +99,8 @@ TCatalogItemForm::TCatalogItemForm(QWidget* parent) : vui::Form(parent)
     edtDescription = BindEditor(new moxFormattedText(summary), Items, QStringLiteral("Description"));
     edtDescription->setMaximumHeight(100);
     texts->addRow(QStringLiteral("&Short Name"), edtShortName);
-    texts->addRow(QStringLiteral("E&xternal Id"), BindEditor(new moxEdit(summary), Items, QStringLiteral("External Id")));
+    texts->addRow(QStringLiteral("E&xternal Id"),
+                  BindEditor(new moxEdit(summary), Items, QStringLiteral("External Id")));
     texts->addRow(QStringLiteral("&Title"), edtTitle);
     texts->addRow(QStringLiteral("&Description"), edtDescription);
     edtWorkOrderNote = BindEditor(new moxEdit(summary), Items, QStringLiteral("Work Order Note"));
@@ -119,7 +121,8 @@ TCatalogItemForm::TCatalogItemForm(QWidget* parent) : vui::Form(parent)
                     CodeEdit(summary, Items, "Contract Category", lists.clContractCategory));
     numbers->addRow(QStringLiteral("Multiplier &Rounding"),
                     CodeEdit(summary, Items, "Default Guest Mult Round", lists.clGuestMultiplierRounding));
-    numbers->addRow(QStringLiteral("Sa&les Category"), CodeEdit(summary, Items, "Sales Category", lists.clSalesCategory));
+    numbers->addRow(QStringLiteral("Sa&les Category"),
+                    CodeEdit(summary, Items, "Sales Category", lists.clSalesCategory));
     cbTax1Category = CodeEdit(summary, Items, "Tax 1 Category", lists.clTax1Categories);
     cbTax2Category = CodeEdit(summary, Items, "Tax 2 Category", lists.clTax2Categories);
     numbers->addRow(TaxCaption(site.ShortTax1Name, 1), cbTax1Category);
@@ -138,8 +141,8 @@ TCatalogItemForm::TCatalogItemForm(QWidget* parent) : vui::Form(parent)
     auto* flags = new QVBoxLayout;
     flags->addWidget(Box(summary, Items, "Use Formula", QStringLiteral("Use formula for sales distribution")));
     flags->addWidget(Box(summary, Items, "Add To Price Per Person", QStringLiteral("Add to price per person total")));
-    flags->addWidget(Box(summary, Items, "Suppress Price/Quantity",
-                         QStringLiteral("Suppress quantity & price on contracts")));
+    flags->addWidget(
+        Box(summary, Items, "Suppress Price/Quantity", QStringLiteral("Suppress quantity & price on contracts")));
     flags->addWidget(Box(summary, Items, "Apply Service Charge", QStringLiteral("Include in gratuity calculations")));
     PrintOn = MakePrintOnList(summary, Items);
     auto* printOnLabel = new QLabel(QStringLiteral("Print O&n"), summary);
@@ -178,7 +181,7 @@ TCatalogItemForm::TCatalogItemForm(QWidget* parent) : vui::Form(parent)
     edtShortName->OnValidate = [this, &module](QObject*) {
         const QString name = edtShortName->text().trimmed();
         const bool taken = name.isEmpty() || (Items->Active() && module.IsValueUsedElsewhere(*Items, CatalogShortName,
-                                                                                            vbase::Variant(name)));
+                                                                                             vbase::Variant(name)));
         edtShortName->SetMsgState(taken ? S::msError : S::msNormal);
     };
     connect(edtShortName, &QLineEdit::textChanged, this, [this] { edtShortName->Validate(); });
@@ -213,8 +216,8 @@ TCatalogItemForm::TCatalogItemForm(QWidget* parent) : vui::Form(parent)
     ToolBar->OnCancel = [this](moxToolBar&) { Cancel(); };
     ToolBar->OnPrint = [this](moxToolBar&) {
         vcore::PrintNarrowedReport(*this, QStringLiteral("Catalog"), *Items,
-                                   QStringLiteral("Catalog Item ")
-                                       + Items->FieldByName(QStringLiteral("Catalog Short Name")).AsString());
+                                   QStringLiteral("Catalog Item ") +
+                                       Items->FieldByName(QStringLiteral("Catalog Short Name")).AsString());
     };
     OnShow = [this] { FormShow(); };
     OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
@@ -276,9 +279,8 @@ void TCatalogItemForm::ItemLoaded()
     edtUnitCost->SetMsgState(fromRecipe ? S::msNormal : S::msNone);
     edtServingQuantity->setVisible(fromRecipe);
     edtServingUOM->setVisible(fromRecipe);
-    ToolBar->SetEnabledButtons(Items->State() == vdb::DataSetState::Insert
-                                   ? ToolBar->EnabledButtons() - T::tbbPrint
-                                   : ToolBar->EnabledButtons() + T::tbbPrint);
+    ToolBar->SetEnabledButtons(Items->State() == vdb::DataSetState::Insert ? ToolBar->EnabledButtons() - T::tbbPrint
+                                                                           : ToolBar->EnabledButtons() + T::tbbPrint);
     RefreshCaption();
 }
 
@@ -339,8 +341,9 @@ void TCatalogItemForm::RecomputeRecipeCost()
     const QString recipe = Items->FieldByName(RecipeShortName).AsString();
     if (recipe.isEmpty())
         return;
-    const double perUnit = RecipeCostPerUOM(recipe, Items->FieldByName(QStringLiteral("Recipe Quantity UOM")).AsString(),
-                                            Items->FieldByName(QStringLiteral("Recipe Quantity")).AsFloat());
+    const double perUnit =
+        RecipeCostPerUOM(recipe, Items->FieldByName(QStringLiteral("Recipe Quantity UOM")).AsString(),
+                         Items->FieldByName(QStringLiteral("Recipe Quantity")).AsFloat());
     const vbase::Currency cost = vbase::Currency::FromDouble(std::round(perUnit * 10000.0) / 10000.0);
     if (cost == Items->FieldByName(UnitCost).AsCurrency())
         return;
@@ -366,7 +369,8 @@ bool TCatalogItemForm::Save()
         return true;
     ToolBar->CommitActiveEditor();
     if (!MayChange()) {
-        vui::ShowMessage(QStringLiteral("You may not change catalog items; the changes are kept until you cancel them."));
+        vui::ShowMessage(
+            QStringLiteral("You may not change catalog items; the changes are kept until you cancel them."));
         return false;
     }
     if (ToolBar->ErrorCount() > 0) {

@@ -20,7 +20,7 @@ class moxToolBar;
 class TCatalogItemForm final : public vui::Form {
     Q_OBJECT
 public:
-    static constexpr int RecipeCostMessage = 13;     // of clErrorsAndWarnings
+    static constexpr int RecipeCostMessage = 13; // of clErrorsAndWarnings
     static constexpr int ShortNameMessage = 15;
     static constexpr int NegativeMessage = 16;
 

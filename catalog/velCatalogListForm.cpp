@@ -65,8 +65,8 @@ TCatalogListForm::TCatalogListForm(QWidget* parent) : vui::Form(parent)
     UseCentralRules(*Catalog, module.Catalog);
 
     ToolBar = new moxToolBar(this);
-    ToolBar->SetShownButtons({T::tbbHelp, T::tbbPrint, T::tbbZoomIn, T::tbbInsert, T::tbbVoid, T::tbbRefresh,
-                              T::tbbClose, T::tbbStatus});
+    ToolBar->SetShownButtons(
+        {T::tbbHelp, T::tbbPrint, T::tbbZoomIn, T::tbbInsert, T::tbbVoid, T::tbbRefresh, T::tbbClose, T::tbbStatus});
     ToolBar->SetEnabledButtons(moxToolBarButtonSet::All() - T::tbbZoomIn - T::tbbInsert - T::tbbVoid);
 
     CatalogItems = new moxBaseGrid(this);
@@ -93,13 +93,14 @@ TCatalogListForm::TCatalogListForm(QWidget* parent) : vui::Form(parent)
                                                           {"Contract Category", &lists.clContractCategory}};
     int column = UnitCostColumn + 1;
     for (const auto& [field, list] : coded)
-        AddGridColumn<moxCTEditCell>(*CatalogItems, column++, 110, QString::fromLatin1(field), Catalog)->SetCodeList(list);
+        AddGridColumn<moxCTEditCell>(*CatalogItems, column++, 110, QString::fromLatin1(field), Catalog)
+            ->SetCodeList(list);
     for (const char* flag : {"Apply Service Charge", "Add To Price Per Person", "Suppress Price/Quantity"})
         AddGridColumn<moxCheckBoxCell>(*CatalogItems, column++, 80, QString::fromLatin1(flag), Catalog);
     AddGridColumn<moxNumericCell>(*CatalogItems, DefaultQuantityColumn, 80, QStringLiteral("Default Quantity"),
                                   Catalog);
-    AddGridColumn<moxNumericCell>(*CatalogItems, GuestMultiplierColumn, 80,
-                                  QStringLiteral("Default Guest Multiplier"), Catalog);
+    AddGridColumn<moxNumericCell>(*CatalogItems, GuestMultiplierColumn, 80, QStringLiteral("Default Guest Multiplier"),
+                                  Catalog);
     AddGridColumn<moxCTEditCell>(*CatalogItems, RoundingColumn, 110, QStringLiteral("Default Guest Mult Round"),
                                  Catalog)
         ->SetCodeList(&lists.clGuestMultiplierRounding);
@@ -216,14 +217,9 @@ void TCatalogListForm::CellAttributes(int row, int col, moxCellAttributes& attri
     case UnitCostColumn:
         readOnly = !record->FieldByName(QStringLiteral("Recipe Short Name")).AsString().isEmpty();
         break;
-    case DefaultQuantityColumn:
-        readOnly = !IsZero(*record, "Default Guest Multiplier");
-        break;
-    case GuestMultiplierColumn:
-        readOnly = !IsZero(*record, "Default Quantity");
-        break;
-    default:
-        break;
+    case DefaultQuantityColumn: readOnly = !IsZero(*record, "Default Guest Multiplier"); break;
+    case GuestMultiplierColumn: readOnly = !IsZero(*record, "Default Quantity"); break;
+    default: break;
     }
     if (readOnly)
         attributes.access = vui::CellAccess::otxReadOnly;
@@ -298,7 +294,8 @@ void TCatalogListForm::ResyncTo(int recNo)
 
 void TCatalogListForm::OpenEditor(int id, const QString& caption)
 {
-    OpenRegisteredEditor(*this, CatalogEditorClass, id, caption, Catalog, CatalogImage, [this](int result) { EditorClosed(result); });
+    OpenRegisteredEditor(*this, CatalogEditorClass, id, caption, Catalog, CatalogImage,
+                         [this](int result) { EditorClosed(result); });
 }
 
 void TCatalogListForm::ZoomIn()

@@ -40,8 +40,8 @@ TPackagePriceAllocationFormulas::TPackagePriceAllocationFormulas(QWidget* parent
     Formulas->SetMonitor(&module.PackageFormulas);
 
     ToolBar = new moxToolBar(this);
-    ToolBar->SetShownButtons({T::tbbHelp, T::tbbZoomIn, T::tbbInsert, T::tbbVoid, T::tbbRefresh, T::tbbClose,
-                              T::tbbStatus});
+    ToolBar->SetShownButtons(
+        {T::tbbHelp, T::tbbZoomIn, T::tbbInsert, T::tbbVoid, T::tbbRefresh, T::tbbClose, T::tbbStatus});
 
     FormulaList = new moxBaseGrid(this);
     FormulaList->setObjectName(QStringLiteral("FormulaList"));
@@ -87,8 +87,8 @@ void TPackagePriceAllocationFormulas::FormShow()
 {
     RefreshFormTables(*this);
     ReloadPackagePricingList(*DefaultCalculationMethod);
-    const int index = DefaultCalculationMethod->findText(VelmoraGlobals::Instance().PricePerPersonCalcMethod,
-                                                         Qt::MatchFixedString);
+    const int index =
+        DefaultCalculationMethod->findText(VelmoraGlobals::Instance().PricePerPersonCalcMethod, Qt::MatchFixedString);
     DefaultCalculationMethod->setCurrentIndex(std::max(0, index));
     if (!m_shown) {
         m_shown = true;

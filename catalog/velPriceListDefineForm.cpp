@@ -61,8 +61,8 @@ TPriceListDefinitionForm::TPriceListDefinitionForm(QWidget* parent) : vui::Form(
     Definitions->SetMonitor(&module.PriceListDefinitions);
 
     ToolBar = new moxToolBar(this);
-    ToolBar->SetShownButtons({T::tbbHelp, T::tbbPrint, T::tbbSpell, T::tbbSave, T::tbbCancel, T::tbbVoid,
-                              T::tbbClose, T::tbbStatus});
+    ToolBar->SetShownButtons(
+        {T::tbbHelp, T::tbbPrint, T::tbbSpell, T::tbbSave, T::tbbCancel, T::tbbVoid, T::tbbClose, T::tbbStatus});
 
     PriceLists = new moxCodeListGrid(this);
     PriceLists->setObjectName(QStringLiteral("PriceLists"));
@@ -170,8 +170,8 @@ void TPriceListDefinitionForm::FormShow()
 {
     RefreshFormTables(*this);
     const bool editable = MayChange();
-    for (QWidget* editor : std::initializer_list<QWidget*>{edtName, cbMethod, cbRounding, edtPercentage, cbBasedOn,
-                                                            edtPremium, edtNotes})
+    for (QWidget* editor :
+         std::initializer_list<QWidget*>{edtName, cbMethod, cbRounding, edtPercentage, cbBasedOn, edtPremium, edtNotes})
         editor->setEnabled(editable);
     moxToolBarButtonSet shown = ToolBar->ShownButtons();
     shown = editable ? shown + T::tbbSave + T::tbbCancel : shown - T::tbbSave - T::tbbCancel;
@@ -337,7 +337,8 @@ void TPriceListDefinitionForm::Void()
     if (m_list == 0 || Definitions->IsEmpty())
         return;
     const QString name = Definitions->FieldByName(Name).AsString();
-    if (!vui::Confirm(QStringLiteral("Remove price list ") + name + QStringLiteral("?"), vui::MessageButtons::YesNoCancel))
+    if (!vui::Confirm(QStringLiteral("Remove price list ") + name + QStringLiteral("?"),
+                      vui::MessageButtons::YesNoCancel))
         return;
     try {
         if (Definitions->Editing())

@@ -23,7 +23,7 @@ int RemovePriceListName(moxCodeList& priceLists, int code);
 class TPriceListDefinitionForm final : public vui::Form {
     Q_OBJECT
 public:
-    static constexpr int NameEmptyMessage = 5;       // of clErrorsAndWarnings
+    static constexpr int NameEmptyMessage = 5; // of clErrorsAndWarnings
     static constexpr int NameTakenMessage = 12;
     static constexpr int BasedOnRefusedMessage = 14;
 

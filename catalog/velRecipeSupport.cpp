@@ -30,9 +30,8 @@ NameSet::NameSet(const QStringList& names)
 
 std::vector<QString>::const_iterator NameSet::Find(const QString& name) const
 {
-    return std::lower_bound(m_names.begin(), m_names.end(), name, [](const QString& a, const QString& b) {
-        return a.compare(b, Qt::CaseInsensitive) < 0;
-    });
+    return std::lower_bound(m_names.begin(), m_names.end(), name,
+                            [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
 }
 
 void NameSet::Add(const QString& name)

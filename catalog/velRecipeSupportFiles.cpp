@@ -15,10 +15,13 @@ void Open(moxTable& table, moxTable& central)
 } // namespace
 
 TRecipeSupportFiles::TRecipeSupportFiles(TMainDatabase& module, QObject* owner)
-    : QObject(owner), UOM(module.db(), module.UnitsOfMeasure.TableName(), this),
+    : QObject(owner),
+      UOM(module.db(), module.UnitsOfMeasure.TableName(), this),
       Ingredients(module.db(), module.Ingredients.TableName(), this),
       Recipes(module.db(), module.Recipes.TableName(), this),
-      RecipeLines(module.db(), module.RecipeLines.TableName(), this), m_module(module), m_previous(g_instance)
+      RecipeLines(module.db(), module.RecipeLines.TableName(), this),
+      m_module(module),
+      m_previous(g_instance)
 {
     Open(UOM, module.UnitsOfMeasure);
     Open(Ingredients, module.Ingredients);

@@ -37,9 +37,10 @@ constexpr char UpdatingText[] = "Please wait, updating quotes & orders . . .";
 
 // What the totals engine reads of a definition; the print flags are left out.
 const char* const TotalsFields[] = {
-    "Effective Date", "Tax 1 Enabled", "Tax 2 Enabled", "Tax 2 Calc Method", "Site Gratuity Rate",
-    "Gratuity Tax 1 Rate", "Gratuity Tax 2 Rate", "Tax 1 Rate 0", "Tax 1 Rate 1", "Tax 1 Rate 2", "Tax 1 Rate 3",
-    "Tax 1 Rate 4", "Tax 2 Rate 0", "Tax 2 Rate 1", "Tax 2 Rate 2", "Tax 2 Rate 3", "Tax 2 Rate 4"};
+    "Effective Date",      "Tax 1 Enabled",       "Tax 2 Enabled", "Tax 2 Calc Method", "Site Gratuity Rate",
+    "Gratuity Tax 1 Rate", "Gratuity Tax 2 Rate", "Tax 1 Rate 0",  "Tax 1 Rate 1",      "Tax 1 Rate 2",
+    "Tax 1 Rate 3",        "Tax 1 Rate 4",        "Tax 2 Rate 0",  "Tax 2 Rate 1",      "Tax 2 Rate 2",
+    "Tax 2 Rate 3",        "Tax 2 Rate 4"};
 
 moxCheckBox* Box(QWidget* parent, moxTable* table, const char* field, const QString& caption)
 {

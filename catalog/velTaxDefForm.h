@@ -28,7 +28,7 @@ std::vector<vbase::TDateTime> OtherEffectiveDates(vdb::Table& definitions, int e
 class TTaxDefForm final : public vui::Form {
     Q_OBJECT
 public:
-    static constexpr int DateMessage = 6;        // of clErrorsAndWarnings
+    static constexpr int DateMessage = 6; // of clErrorsAndWarnings
     static constexpr int PastDateMessage = 18;
     static constexpr int LockedMessage = 24;
 

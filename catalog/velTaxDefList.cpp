@@ -54,8 +54,8 @@ TTaxDefList::TTaxDefList(QWidget* parent) : vui::Form(parent)
     Definitions->SetIndexName(QStringLiteral("by Reverse Effective Date"));
 
     ToolBar = new moxToolBar(this);
-    ToolBar->SetShownButtons({T::tbbHelp, T::tbbPrint, T::tbbZoomIn, T::tbbInsert, T::tbbVoid, T::tbbSave,
-                              T::tbbCancel, T::tbbClose, T::tbbStatus});
+    ToolBar->SetShownButtons({T::tbbHelp, T::tbbPrint, T::tbbZoomIn, T::tbbInsert, T::tbbVoid, T::tbbSave, T::tbbCancel,
+                              T::tbbClose, T::tbbStatus});
 
     TaxDefinitionList = new moxBaseGrid(this);
     TaxDefinitionList->setObjectName(QStringLiteral("TaxDefinitionList"));
@@ -150,7 +150,8 @@ void TTaxDefList::FormShow()
                             GratuityShortName, GratuityLongName})
         editor->setReadOnly(!editable);
     moxToolBarButtonSet shown = ToolBar->ShownButtons();
-    shown = editable ? shown + T::tbbInsert + T::tbbSave + T::tbbCancel : shown - T::tbbInsert - T::tbbSave - T::tbbCancel;
+    shown =
+        editable ? shown + T::tbbInsert + T::tbbSave + T::tbbCancel : shown - T::tbbInsert - T::tbbSave - T::tbbCancel;
     shown = UserHasRight(TaxRight, 3) ? shown + T::tbbVoid : shown - T::tbbVoid;
     ToolBar->SetShownButtons(shown);
     TaxDefinitionList->PostResync(0);

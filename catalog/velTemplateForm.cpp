@@ -100,7 +100,8 @@ TTemplateForm::TTemplateForm(QWidget* parent) : vui::Form(parent)
     fields->addRow(showInPicker);
     grid->addLayout(fields, 0, 0);
     auto* side = new QFormLayout;
-    side->addRow(QStringLiteral("&Description"), BindEditor(new moxFormattedText(general), Header, QStringLiteral("Description")));
+    side->addRow(QStringLiteral("&Description"),
+                 BindEditor(new moxFormattedText(general), Header, QStringLiteral("Description")));
     cbShowPricesFor = new moxCTEdit(general);
     cbShowPricesFor->SetCodeList(&lists.clPriceList);
     side->addRow(QStringLiteral("Show &Prices For"), cbShowPricesFor);
@@ -190,7 +191,8 @@ TTemplateForm::TTemplateForm(QWidget* parent) : vui::Form(parent)
 
     FormSettings = new moxFormSettings(this);
     FormSettings->SetFormSaveOpt({});
-    FormSettings->SetSettings({QStringLiteral("Details.ColumnFormatInfo"), QStringLiteral("PackagePrices.ColumnFormatInfo")});
+    FormSettings->SetSettings(
+        {QStringLiteral("Details.ColumnFormatInfo"), QStringLiteral("PackagePrices.ColumnFormatInfo")});
     FormSettings->SetDataSet(&module.UserDisplaySettings);
 
     auto* layout = new QVBoxLayout(this);
@@ -203,8 +205,9 @@ TTemplateForm::TTemplateForm(QWidget* parent) : vui::Form(parent)
     edtShortName->SetMsgError(ShortNameMessage);
     edtShortName->OnValidate = [this, &module](QObject*) {
         const QString name = edtShortName->text().trimmed();
-        const bool taken = name.isEmpty() || (Header->Active() && module.IsValueUsedElsewhere(*Header, TemplateShortName,
-                                                                                             vbase::Variant(name)));
+        const bool taken =
+            name.isEmpty() ||
+            (Header->Active() && module.IsValueUsedElsewhere(*Header, TemplateShortName, vbase::Variant(name)));
         edtShortName->SetMsgState(taken ? S::msError : S::msNormal);
     };
     connect(edtShortName, &QLineEdit::textChanged, this, [this] { edtShortName->Validate(); });
@@ -228,8 +231,8 @@ TTemplateForm::TTemplateForm(QWidget* parent) : vui::Form(parent)
     ToolBar->OnInsertAfter = [this](moxToolBar&) { ToolBar->Button(T::tbbInsertAfter)->showMenu(); };
     ToolBar->OnPrint = [this](moxToolBar&) {
         vcore::PrintNarrowedReport(*this, QStringLiteral("Templates"), *Header,
-                                   QStringLiteral("Template ") + ShortName() + QStringLiteral(" - ")
-                                       + Header->FieldByName(QStringLiteral("Title")).AsString());
+                                   QStringLiteral("Template ") + ShortName() + QStringLiteral(" - ") +
+                                       Header->FieldByName(QStringLiteral("Title")).AsString());
     };
     OnShow = [this] { FormShow(); };
     OnDeactivate = [this] { HidePicker(); };
@@ -274,8 +277,8 @@ void TTemplateForm::FormShow()
     const int id = info ? info->Id : 0;
     if (id < 1) {
         Header->Insert();
-        const int index = cbCalculationMethod->findText(VelmoraGlobals::Instance().PricePerPersonCalcMethod,
-                                                        Qt::MatchFixedString);
+        const int index =
+            cbCalculationMethod->findText(VelmoraGlobals::Instance().PricePerPersonCalcMethod, Qt::MatchFixedString);
         cbCalculationMethod->setCurrentIndex(std::max(0, index));
         Header->FieldByName(QStringLiteral("Package Prices")).SetAsBytes(PriceListArray().ToBytes());
         Header->RefreshControls();
@@ -290,14 +293,15 @@ void TTemplateForm::FormShow()
     PackagePricing->SetReadOnly(!editable);
     if (!editable)
         ToolBar->SetShownButtons(ToolBar->ShownButtons() - T::tbbSave - T::tbbCancel - T::tbbInsertBefore -
-                                  T::tbbInsertAfter - T::tbbVoid);
+                                 T::tbbInsertAfter - T::tbbVoid);
 }
 
 void TTemplateForm::HeaderLoaded()
 {
     if (!Header->Active() || (Header->IsEmpty() && Header->State() != vdb::DataSetState::Insert))
         return;
-    PackagePricing->SetPrices(PriceListArray::FromBytes(Header->FieldByName(QStringLiteral("Package Prices")).AsBytes()));
+    PackagePricing->SetPrices(
+        PriceListArray::FromBytes(Header->FieldByName(QStringLiteral("Package Prices")).AsBytes()));
     if (Header->State() != vdb::DataSetState::Insert) {
         const int code = Header->FieldByName(QStringLiteral("Package Pricing")).AsInteger();
         cbCalculationMethod->setCurrentIndex(cbCalculationMethod->findData(code));
@@ -429,10 +433,12 @@ void TTemplateForm::ExchangeLines(int firstRow, int secondRow)
 QMenu* TTemplateForm::InsertMenu(bool before)
 {
     auto* menu = new QMenu(this);
-    const std::pair<const char*, LineType> entries[] = {
-        {"&Directly Entered Line", DirectLine}, {"&Catalog Item", CatalogLine}, {"&Include Sub-Template", SubTemplateLine}};
+    const std::pair<const char*, LineType> entries[] = {{"&Directly Entered Line", DirectLine},
+                                                        {"&Catalog Item", CatalogLine},
+                                                        {"&Include Sub-Template", SubTemplateLine}};
     for (const auto& [caption, type] : entries)
-        menu->addAction(QString::fromLatin1(caption), this, [this, type, before] { OpenLineEditor(type, true, before); });
+        menu->addAction(QString::fromLatin1(caption), this,
+                        [this, type, before] { OpenLineEditor(type, true, before); });
     return menu;
 }
 
@@ -540,9 +546,7 @@ bool TTemplateForm::eventFilter(QObject* watched, QEvent* event)
         return vui::Form::eventFilter(watched, event);
     vcatalog::PickerDragSource* source = vcatalog::ActivePickerDrag();
     switch (event->type()) {
-    case QEvent::MouseMove:
-        ShowPicker();
-        break;
+    case QEvent::MouseMove: ShowPicker(); break;
     case QEvent::DragEnter: {
         auto* drag = static_cast<QDragEnterEvent*>(event);
         m_dropAccepted = source && drag->mimeData()->hasFormat(QString::fromLatin1(vcatalog::PickerDragMimeType)) &&
@@ -562,7 +566,8 @@ bool TTemplateForm::eventFilter(QObject* watched, QEvent* event)
         const QPoint point = drag->position().toPoint();
         const vui::TableGrid::CellPosition cell = TemplateLines->CellAtPoint(point);
         vcatalog::PickerDropPoint where;
-        where.overDataRow = cell.row >= TemplateLines->LockedRows() && cell.row - TemplateLines->LockedRows() < LineCount();
+        where.overDataRow =
+            cell.row >= TemplateLines->LockedRows() && cell.row - TemplateLines->LockedRows() < LineCount();
         where.y = point.y();
         where.rowTop = where.overDataRow ? TemplateLines->RowOffset(cell.row) : 0;
         where.rowHeight = where.overDataRow ? TemplateLines->RowHeight(cell.row) : 0;
@@ -580,8 +585,7 @@ bool TTemplateForm::eventFilter(QObject* watched, QEvent* event)
         m_dropAccepted = false;
         return true;
     }
-    default:
-        break;
+    default: break;
     }
     return vui::Form::eventFilter(watched, event);
 }

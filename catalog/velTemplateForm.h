@@ -28,7 +28,7 @@ class PickerDragSource;
 class TTemplateForm final : public vui::Form {
     Q_OBJECT
 public:
-    static constexpr int TitleMessage = 8;        // of clErrorsAndWarnings
+    static constexpr int TitleMessage = 8; // of clErrorsAndWarnings
     static constexpr int ShortNameMessage = 15;
 
     explicit TTemplateForm(QWidget* parent = nullptr);

@@ -126,7 +126,8 @@ TTemplateItemCatalogForm::TTemplateItemCatalogForm(QWidget* parent)
     auto* multiplier = number(Lines, "Guest Multiplier", moxNumericTypes::ntQuantity);
     overrides->addRow(QStringLiteral("&Sales Category"), code(Lines, "Sales Category", lists.clSalesCategory));
     overrides->addRow(QStringLiteral("Con&tract Category"), code(Lines, "Contract Category", lists.clContractCategory));
-    overrides->addRow(QStringLiteral("&Work Order Category"), code(Lines, "Work Order Category", lists.clWorkOrderCats));
+    overrides->addRow(QStringLiteral("&Work Order Category"),
+                      code(Lines, "Work Order Category", lists.clWorkOrderCats));
     overrides->addRow(QStringLiteral("&Guest Multiplier"), multiplier);
     overrides->addRow(QStringLiteral("Multiplier &Rounding"),
                       code(Lines, "Guest Multiplier Rounding", lists.clGuestMultiplierRounding));

@@ -12,7 +12,7 @@ class moxLookUpCombo;
 class TTemplateItemCatalogForm final : public vcatalog::TemplateLineEditor {
     Q_OBJECT
 public:
-    static constexpr int RequiredMessage = 5;   // of clErrorsAndWarnings
+    static constexpr int RequiredMessage = 5; // of clErrorsAndWarnings
 
     explicit TTemplateItemCatalogForm(QWidget* parent = nullptr);
 

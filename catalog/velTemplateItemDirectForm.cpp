@@ -75,7 +75,8 @@ TTemplateItemDirectForm::TTemplateItemDirectForm(QWidget* parent)
     numbers->addRow(QStringLiteral("Unit &Cost"), edtUnitCost);
     numbers->addRow(QStringLiteral("&Quantity"), edtQuantity);
     numbers->addRow(QStringLiteral("&Guest Multiplier"), edtGuestMultiplier);
-    numbers->addRow(QStringLiteral("Multiplier &Rounding"), code("Guest Multiplier Rounding", lists.clGuestMultiplierRounding));
+    numbers->addRow(QStringLiteral("Multiplier &Rounding"),
+                    code("Guest Multiplier Rounding", lists.clGuestMultiplierRounding));
     numbers->addRow(QStringLiteral("Item T&ype"), code("Item Type", lists.clCatalogItemType));
     numbers->addRow(QStringLiteral("Con&tract Category"), code("Contract Category", lists.clContractCategory));
     numbers->addRow(QStringLiteral("&Work Order Category"), code("Work Order Category", lists.clWorkOrderCats));
@@ -122,12 +123,10 @@ void TTemplateItemDirectForm::NewLineDefaults()
     Lines->FieldByName(QStringLiteral("Add To Price Per Person")).SetAsBoolean(site.DefaultAddToPPP);
     Lines->FieldByName(QStringLiteral("Suppress Price/Quantity")).SetAsBoolean(site.DefaultSuppressQuantity);
     // Written rather than only shown, so the line keeps the categories its editors showed.
-    const std::pair<const char*, moxCodeList*> defaults[] = {{"Tax 1 Category", &lists.clTax1Categories},
-                                                             {"Tax 2 Category", &lists.clTax2Categories},
-                                                             {"Item Type", &lists.clCatalogItemType},
-                                                             {"Contract Category", &lists.clContractCategory},
-                                                             {"Work Order Category", &lists.clWorkOrderCats},
-                                                             {"Sales Category", &lists.clSalesCategory}};
+    const std::pair<const char*, moxCodeList*> defaults[] = {
+        {"Tax 1 Category", &lists.clTax1Categories},     {"Tax 2 Category", &lists.clTax2Categories},
+        {"Item Type", &lists.clCatalogItemType},         {"Contract Category", &lists.clContractCategory},
+        {"Work Order Category", &lists.clWorkOrderCats}, {"Sales Category", &lists.clSalesCategory}};
     for (const auto& [field, list] : defaults)
         Lines->FieldByName(QString::fromLatin1(field)).SetAsInteger(list->GetDefaultCode());
 }
@@ -165,7 +164,8 @@ void TTemplateItemDirectForm::LinePosted()
     vcatalog::CostCarryOutcome outcome;
     ShowStatusMessage(QStringLiteral("Please wait, updating quotes, orders, and bars . . ."));
     try {
-        outcome = vcatalog::CarryTemplateLineCost(Lines->FieldByName(QStringLiteral("Transaction Number")).AsInteger(), cost);
+        outcome =
+            vcatalog::CarryTemplateLineCost(Lines->FieldByName(QStringLiteral("Transaction Number")).AsInteger(), cost);
     } catch (const std::exception& error) {
         ShowStatusMessage(QString());
         vui::ShowError(error, QStringLiteral("The new cost was not carried into every order: "));

@@ -120,7 +120,8 @@ void TTemplateItemSubTemplateForm::LineLoaded()
 
 bool TTemplateItemSubTemplateForm::ChoiceAllowed()
 {
-    const QString name = Lines->Active() && !Lines->IsEmpty() ? Lines->FieldByName(SubTemplateShortName).AsString() : QString();
+    const QString name =
+        Lines->Active() && !Lines->IsEmpty() ? Lines->FieldByName(SubTemplateShortName).AsString() : QString();
     if (name.isEmpty())
         return false;
     SubTemplates->Refresh();

@@ -13,7 +13,7 @@ class moxLookUpCombo;
 class TTemplateItemSubTemplateForm final : public vcatalog::TemplateLineEditor {
     Q_OBJECT
 public:
-    static constexpr int RequiredMessage = 5;   // of clErrorsAndWarnings
+    static constexpr int RequiredMessage = 5; // of clErrorsAndWarnings
 
     explicit TTemplateItemSubTemplateForm(QWidget* parent = nullptr);
 

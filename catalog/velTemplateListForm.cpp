@@ -182,7 +182,8 @@ void TTemplateListForm::ResyncTo(int recNo)
 
 void TTemplateListForm::OpenEditor(int id, const QString& caption)
 {
-    OpenRegisteredEditor(*this, TemplateEditorClass, id, caption, Templates, TemplateImage, [this](int result) { EditorClosed(result); });
+    OpenRegisteredEditor(*this, TemplateEditorClass, id, caption, Templates, TemplateImage,
+                         [this](int result) { EditorClosed(result); });
 }
 
 void TTemplateListForm::ZoomIn()
@@ -215,7 +216,8 @@ void TTemplateListForm::Void()
     if (!UserHasRight(TemplatesRight, 3) || !MoveToActiveTemplate())
         return;
     const QString name = Templates->FieldByName(TemplateShortName).AsString();
-    if (!vui::Confirm(QStringLiteral("Delete template ") + name + QStringLiteral("?"), vui::MessageButtons::YesNoCancel))
+    if (!vui::Confirm(QStringLiteral("Delete template ") + name + QStringLiteral("?"),
+                      vui::MessageButtons::YesNoCancel))
         return;
     const int recNo = Templates->RecNo();
     Templates->Delete();

@@ -2,8 +2,8 @@
 
 namespace vclients {
 
-void ClientNameCell::Paint(QPainter& canvas, const QRect& rect, int row, int col,
-                           const moxCellAttributes& attributes, vui::CellData data)
+void ClientNameCell::Paint(QPainter& canvas, const QRect& rect, int row, int col, const moxCellAttributes& attributes,
+                           vui::CellData data)
 {
     QString** given = std::get_if<QString*>(&data);
     QString text = ReverseBackslashParts(given && *given ? **given : RecordText());

@@ -244,7 +244,8 @@ void TClientCSVImport::btnImportClick()
     setEnabled(false);
     try {
         const vui::HourGlass hourGlass;
-        count = ImportDelimitedClients(RequireMainDatabase(), contents, options, [this](int percent) { pbProgress->setValue(percent); });
+        count = ImportDelimitedClients(RequireMainDatabase(), contents, options,
+                                       [this](int percent) { pbProgress->setValue(percent); });
     } catch (const std::exception& error) {
         setEnabled(true);
         vui::MessageDlg(QString::fromUtf8(error.what()), vui::MessageIcon::Error, vui::MessageButtons::Ok);

@@ -27,7 +27,7 @@ const QString ExternalId = QStringLiteral("External Customer Id");
 struct InputField {
     const char* name;
     TImportTarget target;
-    const char* field;   // Field: the target; Phone: the phone type
+    const char* field; // Field: the target; Phone: the phone type
     int part;
 };
 
@@ -232,9 +232,9 @@ struct CheckedLine {
     std::vector<CheckedValue> values;
     QString companyName, contact, address;
     bool hasCompanyParts = false, hasContactParts = false, hasAddressParts = false;
-    int companyAt = -1, contactAt = -1, addressAt = -1;   // the later of a full field and its parts wins
+    int companyAt = -1, contactAt = -1, addressAt = -1; // the later of a full field and its parts wins
     std::vector<std::pair<int, QString>> phones;
-    std::optional<int> customerNumber;   // the key when the map has "Customer Number"
+    std::optional<int> customerNumber; // the key when the map has "Customer Number"
     QString externalId;
 };
 
@@ -261,9 +261,7 @@ public:
             const TImportFieldMapEntry& entry = m_map[i];
             const QString& value = cells[i];
             switch (entry.target) {
-            case Field:
-                line.values[i] = CheckField(lineNumber, entry, value, line);
-                break;
+            case Field: line.values[i] = CheckField(lineNumber, entry, value, line); break;
             case CompanyNamePart:
                 company[std::size_t(entry.part)] = value;
                 line.hasCompanyParts = true;
@@ -281,14 +279,14 @@ public:
                 break;
             case Phone: {
                 if (value.size() > phoneSize)
-                    Fail(lineNumber, entry.inputName, QStringLiteral("the text is longer than %1 characters").arg(phoneSize));
+                    Fail(lineNumber, entry.inputName,
+                         QStringLiteral("the text is longer than %1 characters").arg(phoneSize));
                 const int type = m_phoneTypes.value(entry.phoneType, -1);
                 if (type >= 0)
                     line.phones.emplace_back(type, value);
                 break;
             }
-            case Skip:
-                break;
+            case Skip: break;
             }
         }
         if (line.hasCompanyParts) {
@@ -316,7 +314,8 @@ private:
     {
         const vdb::Field& field = m_clients.FieldByName(fieldName);
         if (field.DataType() == vdb::FieldType::String && value.size() > field.Size())
-            Fail(lineNumber, label.isEmpty() ? fieldName : label, QStringLiteral("the text is longer than %1 characters").arg(field.Size()));
+            Fail(lineNumber, label.isEmpty() ? fieldName : label,
+                 QStringLiteral("the text is longer than %1 characters").arg(field.Size()));
     }
 
     CheckedValue CheckField(int lineNumber, const TImportFieldMapEntry& entry, const QString& value, CheckedLine& line)
@@ -328,8 +327,9 @@ private:
                 return {};
             line.customerNumber = CustomerNumberKey(value);
             if (!line.customerNumber)
-                Fail(lineNumber, entry.inputName, QStringLiteral("\"%1\" is not a customer number from 1 to %2")
-                                                      .arg(value, QString::number(std::numeric_limits<int>::max())));
+                Fail(lineNumber, entry.inputName,
+                     QStringLiteral("\"%1\" is not a customer number from 1 to %2")
+                         .arg(value, QString::number(std::numeric_limits<int>::max())));
             return CheckedValue::Of(Kind::Integer, *line.customerNumber);
         }
         if (entry.field == ExternalId)
@@ -341,7 +341,8 @@ private:
         case vdb::FieldType::Integer: {
             const std::optional<qint64> number = WholeNumber(value);
             moxCodeList* list = CodeListOf(m_module.CodeLists(), entry.field);
-            if (!number || (list && !IsListedCode(*list, int(std::clamp<qint64>(*number, -1, std::numeric_limits<int>::max())))))
+            if (!number ||
+                (list && !IsListedCode(*list, int(std::clamp<qint64>(*number, -1, std::numeric_limits<int>::max())))))
                 Fail(lineNumber, entry.inputName, QStringLiteral("\"%1\" is not a code of its list").arg(value));
             return CheckedValue::Of(Kind::Integer, *number);
         }
@@ -349,7 +350,8 @@ private:
             const std::optional<vbase::TDateTime> date = ImportDate(value);
             if (!date)
                 Fail(lineNumber, entry.inputName,
-                     QStringLiteral("\"%1\" is not a date (yyyy-mm-dd or %2)").arg(value, vbase::Regional().dates.shortDateFormat));
+                     QStringLiteral("\"%1\" is not a date (yyyy-mm-dd or %2)")
+                         .arg(value, vbase::Regional().dates.shortDateFormat));
             CheckedValue checked;
             checked.kind = Kind::Date;
             checked.date = *date;
@@ -358,7 +360,8 @@ private:
         case vdb::FieldType::Boolean: {
             const std::optional<bool> flag = ImportBoolean(value);
             if (!flag)
-                Fail(lineNumber, entry.inputName, QStringLiteral("\"%1\" is not True/False, Yes/No, Y/N or 1/0").arg(value));
+                Fail(lineNumber, entry.inputName,
+                     QStringLiteral("\"%1\" is not True/False, Yes/No, Y/N or 1/0").arg(value));
             return CheckedValue::Of(Kind::Boolean, *flag ? 1 : 0);
         }
         default:
@@ -380,21 +383,11 @@ void WriteValue(vdb::Field& field, const CheckedValue& value)
 {
     using Kind = CheckedValue::Kind;
     switch (value.kind) {
-    case Kind::Clear:
-        field.Clear();
-        break;
-    case Kind::Text:
-        field.SetAsString(value.text);
-        break;
-    case Kind::Integer:
-        field.SetAsInteger(int(value.number));
-        break;
-    case Kind::Date:
-        field.SetAsDateTime(value.date);
-        break;
-    case Kind::Boolean:
-        field.SetAsBoolean(value.number != 0);
-        break;
+    case Kind::Clear: field.Clear(); break;
+    case Kind::Text: field.SetAsString(value.text); break;
+    case Kind::Integer: field.SetAsInteger(int(value.number)); break;
+    case Kind::Date: field.SetAsDateTime(value.date); break;
+    case Kind::Boolean: field.SetAsBoolean(value.number != 0); break;
     }
 }
 
@@ -412,8 +405,8 @@ void FindOrStartClient(moxTable& clients, const CheckedLine& line, bool byNumber
         clients.Insert();
 }
 
-void WriteLine(moxTable& clients, moxTable& phones, const std::vector<TImportFieldMapEntry>& map, const CheckedLine& line,
-               bool byNumber)
+void WriteLine(moxTable& clients, moxTable& phones, const std::vector<TImportFieldMapEntry>& map,
+               const CheckedLine& line, bool byNumber)
 {
     FindOrStartClient(clients, line, byNumber);
     for (std::size_t i = 0; i < map.size(); ++i) {
@@ -556,7 +549,8 @@ int ImportDelimitedClients(TMainDatabase& module, const QString& data, const TCl
     };
     const bool byNumber = mapped(CustomerNumber);
     if (!byNumber && !mapped(ExternalId))
-        throw velmoraException(QStringLiteral("Either the Customer Number or External Customer Id are required in the input file."));
+        throw velmoraException(
+            QStringLiteral("Either the Customer Number or External Customer Id are required in the input file."));
 
     moxTable clients(module.db(), module.Clients.TableName());
     UseCentralClientRules(clients, module);
@@ -575,7 +569,8 @@ int ImportDelimitedClients(TMainDatabase& module, const QString& data, const TCl
     int lineNumber = 1;
     const auto countLines = [&](qsizetype from, qsizetype to) {
         for (qsizetype at = from; at < to; ++at)
-            if (data[at] == QLatin1Char('\n') || (data[at] == QLatin1Char('\r') && (at + 1 >= data.size() || data[at + 1] != QLatin1Char('\n'))))
+            if (data[at] == QLatin1Char('\n') ||
+                (data[at] == QLatin1Char('\r') && (at + 1 >= data.size() || data[at + 1] != QLatin1Char('\n'))))
                 ++lineNumber;
     };
     bool skip = options.skipFirstLine;

@@ -27,9 +27,9 @@ enum TImportAddressPart { AddressLine1, AddressLine2, AddressCity, AddressState,
 struct TImportFieldMapEntry {
     QString inputName;
     TImportTarget target = TImportTarget::Skip;
-    QString field;       // Field: the field of "ClientList.DB"
-    int part = 0;        // name or address part
-    QString phoneType;   // Phone: the description in clPhoneTypes
+    QString field;     // Field: the field of "ClientList.DB"
+    int part = 0;      // name or address part
+    QString phoneType; // Phone: the description in clPhoneTypes
 };
 
 // One entry per value position. Raises velmoraException for a name that is not an input field.
@@ -53,7 +53,7 @@ QString ComposeImportAddress(const std::array<QString, 6>& parts);
 void UpsertImportPhone(moxTable& phones, int owner, int phoneType, const QString& value);
 
 struct TClientImportOptions {
-    QStringList fields;   // in file order
+    QStringList fields; // in file order
     QChar separator = QLatin1Char(',');
     bool skipFirstLine = false;
 };

@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-
 namespace {
 
 using T = moxToolBarButtonTypes;
@@ -53,9 +52,7 @@ TClientContactForm::TClientContactForm(QWidget* parent) : vclients::RecordEditor
     edtSubject->OnValidate = [this](QObject*) {
         edtSubject->SetMsgState(edtSubject->text().isEmpty() ? S::msWarn : S::msNormal);
     };
-    edtDate->OnValidate = [this](QObject*) {
-        edtDate->SetMsgState(edtDate->Date() == 0 ? S::msError : S::msNormal);
-    };
+    edtDate->OnValidate = [this](QObject*) { edtDate->SetMsgState(edtDate->Date() == 0 ? S::msError : S::msNormal); };
     connect(edtSubject, &QLineEdit::textChanged, this, [this] { edtSubject->Validate(); });
     connect(edtDate, &QLineEdit::textChanged, this, [this] { edtDate->Validate(); });
     AuditPanel = new moxAuditPanel(this);

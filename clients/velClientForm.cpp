@@ -76,7 +76,7 @@ enum class Kind { Text, Name, Integer, Currency, Date, Time, Check, Code };
 
 struct Column {
     const char* field;
-    const char* heading;   // nullptr: the field's name
+    const char* heading; // nullptr: the field's name
     int width;
     Kind kind = Kind::Text;
     moxCodeList* list = nullptr;
@@ -101,30 +101,16 @@ moxBaseGrid* MakeGrid(QWidget* parent, const char* name, moxTable* table, std::i
     int col = 0;
     for (const Column& column : columns) {
         switch (column.kind) {
-        case Kind::Text:
-            AddCell<moxEditCell>(*grid, col, column, table);
-            break;
-        case Kind::Name:
-            AddCell<vclients::ClientNameCell>(*grid, col, column, table);
-            break;
-        case Kind::Integer:
-            AddCell<moxNumericCell>(*grid, col, column, table);
-            break;
+        case Kind::Text: AddCell<moxEditCell>(*grid, col, column, table); break;
+        case Kind::Name: AddCell<vclients::ClientNameCell>(*grid, col, column, table); break;
+        case Kind::Integer: AddCell<moxNumericCell>(*grid, col, column, table); break;
         case Kind::Currency:
             AddCell<moxNumericCell>(*grid, col, column, table)->SetNumericType(moxNumericTypes::ntCurrency);
             break;
-        case Kind::Date:
-            AddCell<moxDateCell>(*grid, col, column, table);
-            break;
-        case Kind::Time:
-            AddCell<moxTimeCell>(*grid, col, column, table);
-            break;
-        case Kind::Check:
-            AddCell<moxCheckBoxCell>(*grid, col, column, table);
-            break;
-        case Kind::Code:
-            AddCell<moxCTEditCell>(*grid, col, column, table)->SetCodeList(column.list);
-            break;
+        case Kind::Date: AddCell<moxDateCell>(*grid, col, column, table); break;
+        case Kind::Time: AddCell<moxTimeCell>(*grid, col, column, table); break;
+        case Kind::Check: AddCell<moxCheckBoxCell>(*grid, col, column, table); break;
+        case Kind::Code: AddCell<moxCTEditCell>(*grid, col, column, table)->SetCodeList(column.list); break;
         }
         ++col;
     }
@@ -200,9 +186,7 @@ moxToolBarButtonSet ClientListButtons(TClientFormList list, bool hasRows, bool m
     case L::Parent:
     case L::HistoricalOrders:
     case L::ARLedger:
-    case L::ARBatch:
-        add(hasRows, T::tbbZoomIn);
-        break;
+    case L::ARBatch: add(hasRows, T::tbbZoomIn); break;
     case L::Orders:
         add(hasRows, T::tbbZoomIn);
         add(Right("Contracts", 2), T::tbbInsert);
@@ -215,11 +199,8 @@ moxToolBarButtonSet ClientListButtons(TClientFormList list, bool hasRows, bool m
         add(hasRows && Right("Quotes", 1), T::tbbZoomIn);
         add(Right("Quotes", 2), T::tbbInsert);
         break;
-    case L::MailingLists:
-        add(hasRows && Right("Mailing Lists", 3), T::tbbVoid);
-        break;
-    case L::None:
-        break;
+    case L::MailingLists: add(hasRows && Right("Mailing Lists", 3), T::tbbVoid); break;
+    case L::None: break;
     }
     return buttons;
 }
@@ -236,8 +217,8 @@ TClientForm::TClientForm(QWidget* parent) : vclients::RecordEditor(parent, true)
     SetEditedTable(Client);
     tPhones = LinkedTable(QStringLiteral("PhoneNumbers.DB"), QStringLiteral("by Owner"), TransactionNumber,
                           &module.PhoneNumbers);
-    tYTDSales = LinkedTable(QStringLiteral("ClientYTDSales.DB"), QStringLiteral("by Descending Year"), CustomerNumber,
-                            nullptr);
+    tYTDSales =
+        LinkedTable(QStringLiteral("ClientYTDSales.DB"), QStringLiteral("by Descending Year"), CustomerNumber, nullptr);
     tParentClient = new moxTable(module.db(), module.Clients.TableName(), this);
     tParentClient->setObjectName(QStringLiteral("tParentClient"));
     tParentClient->SetIndexName(QStringLiteral("by Company Name"));
@@ -265,13 +246,14 @@ TClientForm::TClientForm(QWidget* parent) : vclients::RecordEditor(parent, true)
     CCredits = LinkedTable(QStringLiteral("SalesCreditHeadersHistory.db"), QStringLiteral("by Customer Number"),
                            CustomerNumber, nullptr);
 
-    ToolBar->SetShownButtons({T::tbbHelp, T::tbbNote, T::tbbPrint, T::tbbZoomIn, T::tbbSpell, T::tbbSave,
-                              T::tbbCancel, T::tbbInsert, T::tbbVoid, T::tbbClose, T::tbbStatus});
+    ToolBar->SetShownButtons({T::tbbHelp, T::tbbNote, T::tbbPrint, T::tbbZoomIn, T::tbbSpell, T::tbbSave, T::tbbCancel,
+                              T::tbbInsert, T::tbbVoid, T::tbbClose, T::tbbStatus});
     ToolBar->SetEnabledButtons(moxToolBarButtonSet::All() - T::tbbPrint - T::tbbZoomIn - T::tbbInsert - T::tbbVoid);
     Pages = new moxPageControl(this);
-    const char* const titles[] = {"Summary", "Accounting", "Accounts Receivable", "Miscellaneous", "Discounts",
-                                  "Contacts", "Room Bookings", "Current Orders", "Current Groups", "Current Quotes",
-                                  "Historical Orders", "Historical Groups", "Sales Credits"};
+    const char* const titles[] = {"Summary",        "Accounting",     "Accounts Receivable", "Miscellaneous",
+                                  "Discounts",      "Contacts",       "Room Bookings",       "Current Orders",
+                                  "Current Groups", "Current Quotes", "Historical Orders",   "Historical Groups",
+                                  "Sales Credits"};
     for (const char* title : titles)
         Pages->addTab(new QWidget(Pages), QString::fromLatin1(title));
     BuildSummary(Pages->widget(Summary));
@@ -371,11 +353,17 @@ TClientForm::TClientForm(QWidget* parent) : vclients::RecordEditor(parent, true)
                 SetCellStateColors(S::msWarn, attributes, attributes.color);
         };
 
-    const std::pair<QWidget*, L> watched[] = {
-        {grdPhones, L::Phones},     {grdContacts, L::Contacts},   {grdSubClients, L::SubClients},
-        {cbxParent, L::Parent},     {grdOrders, L::Orders},       {grdBookings, L::Bookings},
-        {grdQuotes, L::Quotes},     {grdHOrders, L::HistoricalOrders}, {grdAR, L::ARLedger},
-        {grdARBatch, L::ARBatch},   {grdMailingLists, L::MailingLists}};
+    const std::pair<QWidget*, L> watched[] = {{grdPhones, L::Phones},
+                                              {grdContacts, L::Contacts},
+                                              {grdSubClients, L::SubClients},
+                                              {cbxParent, L::Parent},
+                                              {grdOrders, L::Orders},
+                                              {grdBookings, L::Bookings},
+                                              {grdQuotes, L::Quotes},
+                                              {grdHOrders, L::HistoricalOrders},
+                                              {grdAR, L::ARLedger},
+                                              {grdARBatch, L::ARBatch},
+                                              {grdMailingLists, L::MailingLists}};
     for (const auto& [widget, kind] : watched)
         WatchList(widget, kind);
 
@@ -451,12 +439,12 @@ void TClientForm::BuildSummary(QWidget* page)
         return editor;
     };
     edtCompanyName = text("Company Name", "Company Name", QRect(10, 24, 330, 22));
-    edtCustomerNumber = PlaceEditor<moxNumericEdit>(page, Client, CustomerNumber, QStringLiteral("Number"),
-                                                    QRect(350, 24, 100, 22));
+    edtCustomerNumber =
+        PlaceEditor<moxNumericEdit>(page, Client, CustomerNumber, QStringLiteral("Number"), QRect(350, 24, 100, 22));
     edtCustomerNumber->SetNumericType(moxNumericTypes::ntInteger);
     edtExternalId = text("External Customer Id", "External Id", QRect(460, 24, 150, 22));
-    edtPurgeAfter = PlaceEditor<moxDateEdit>(page, Client, QStringLiteral("Purge After"),
-                                             QStringLiteral("Purge After"), QRect(620, 24, 150, 22));
+    edtPurgeAfter = PlaceEditor<moxDateEdit>(page, Client, QStringLiteral("Purge After"), QStringLiteral("Purge After"),
+                                             QRect(620, 24, 150, 22));
     edtPrimaryContact = text("Primary Contact", "Primary Contact", QRect(10, 68, 330, 22));
     edtSalutation = text("Primary Contact Sal", "Primary Contact Saluatation", QRect(350, 68, 260, 22));
     edtAddress = PlaceEditor<moxFormattedText>(page, Client, QStringLiteral("Address"), QStringLiteral("Address"),
@@ -466,8 +454,8 @@ void TClientForm::BuildSummary(QWidget* page)
                           {"Phone Number", nullptr, 170},
                           {"Note", nullptr, 130}});
     grdPhones->setGeometry(350, 112, 420, 110);
-    cbxLanguage = coded("Language Preference", "Language Preference", QRect(10, 250, 180, 22),
-                        lists.clLanguagePreference);
+    cbxLanguage =
+        coded("Language Preference", "Language Preference", QRect(10, 250, 180, 22), lists.clLanguagePreference);
     cbxCategory = coded("Customer Category", "Category", QRect(200, 250, 180, 22), lists.clCustomerCategory);
     cbxSource = coded("Customer Source", "Source", QRect(390, 250, 180, 22), lists.clCustomerSource);
     cbxType = coded("Customer Type", "Type", QRect(580, 250, 190, 22), lists.clCustomerType);
@@ -502,24 +490,24 @@ void TClientForm::BuildAccounting(QWidget* page)
     cbxAccountStatus = PlaceEditor<moxCTEdit>(page, Client, QStringLiteral("Account Status"),
                                               QStringLiteral("Account Status"), QRect(200, 24, 180, 22));
     cbxAccountStatus->SetCodeList(&lists.clAccountStatus);
-    cbxAccountHold = PlaceEditor<moxCheckBox>(page, Client, QStringLiteral("Account Hold"), QString(),
-                                              QRect(390, 24, 250, 22));
+    cbxAccountHold =
+        PlaceEditor<moxCheckBox>(page, Client, QStringLiteral("Account Hold"), QString(), QRect(390, 24, 250, 22));
     cbxAccountHold->SetCaption(QStringLiteral("On Hold, No Further Bookings"));
     const auto readOnlyNumber = [&](const char* field, const char* caption, QRect bounds, moxNumericTypes type) {
-        auto* editor = PlaceEditor<moxNumericEdit>(page, Client, QString::fromLatin1(field),
-                                                   QString::fromLatin1(caption), bounds);
+        auto* editor =
+            PlaceEditor<moxNumericEdit>(page, Client, QString::fromLatin1(field), QString::fromLatin1(caption), bounds);
         editor->SetNumericType(type);
         editor->setReadOnly(true);
         return editor;
     };
     const auto readOnlyDate = [&](const char* field, QRect bounds) {
-        auto* editor = PlaceEditor<moxDateEdit>(page, Client, QString::fromLatin1(field), QString::fromLatin1(field),
-                                                bounds);
+        auto* editor =
+            PlaceEditor<moxDateEdit>(page, Client, QString::fromLatin1(field), QString::fromLatin1(field), bounds);
         editor->setReadOnly(true);
         return editor;
     };
-    edtAccountBalance = readOnlyNumber("Account Balance", "Account Balance", QRect(10, 68, 140, 22),
-                                       moxNumericTypes::ntCurrency);
+    edtAccountBalance =
+        readOnlyNumber("Account Balance", "Account Balance", QRect(10, 68, 140, 22), moxNumericTypes::ntCurrency);
     edtLastInvoiceNumber = readOnlyNumber("Last Invoice Number", "Last Invoice Number", QRect(160, 68, 140, 22),
                                           moxNumericTypes::ntInteger);
     edtLastInvoiceDate = readOnlyDate("Last Invoice Date", QRect(310, 68, 150, 22));
@@ -571,8 +559,8 @@ void TClientForm::BuildAccounting(QWidget* page)
     grdSubClients->setGeometry(10, 260, 370, 110);
 
     const auto exemption = [&](const char* field, const QString& taxName, QRect bounds, bool used) {
-        auto* editor = PlaceEditor<moxEdit>(page, Client, QString::fromLatin1(field), taxName + QStringLiteral(" Exemption"),
-                                            bounds);
+        auto* editor = PlaceEditor<moxEdit>(page, Client, QString::fromLatin1(field),
+                                            taxName + QStringLiteral(" Exemption"), bounds);
         editor->setVisible(used);
         editor->OnValidate = [editor](QObject*) {
             editor->SetMsgState(editor->text().isEmpty() ? S::msNormal : S::msWarn);
@@ -675,8 +663,8 @@ void TClientForm::BuildDiscounts(QWidget* page)
     flatAmount->SetNumericType(moxNumericTypes::ntCurrency);
     auto* flatCategory = PlaceEditor<moxCTEdit>(page, nullptr, QString(), QStringLiteral("Discount To Category"),
                                                 QRect(500, 68, 270, 22));
-    auto* flatLine = PlaceEditor<moxNumericEdit>(page, nullptr, QString(), QStringLiteral("Line #"),
-                                                 QRect(640, 24, 60, 22));
+    auto* flatLine =
+        PlaceEditor<moxNumericEdit>(page, nullptr, QString(), QStringLiteral("Line #"), QRect(640, 24, 60, 22));
     flatLine->SetNumericType(moxNumericTypes::ntInteger);
     DiscountManager = new moxDiscountEditManager(VelmoraGlobals::Instance().DefaultDiscountCategory, this);
     DiscountManager->SetCodeList(&lists.clSalesCategory);
@@ -848,15 +836,9 @@ void TClientForm::ZoomIn()
         return;
     const int id = ListTable(list)->FieldByName(TransactionNumber).AsInteger();
     switch (list) {
-    case L::Contacts:
-        PositionGrid(list, ShowModalEditor(FormClassOf<TClientContactForm>(), id, this));
-        break;
-    case L::Phones:
-        PositionGrid(list, ShowModalEditor(FormClassOf<TPhoneNumberForm>(), id, this));
-        break;
-    case L::SubClients:
-        OpenClientEditor(id, true);
-        break;
+    case L::Contacts: PositionGrid(list, ShowModalEditor(FormClassOf<TClientContactForm>(), id, this)); break;
+    case L::Phones: PositionGrid(list, ShowModalEditor(FormClassOf<TPhoneNumberForm>(), id, this)); break;
+    case L::SubClients: OpenClientEditor(id, true); break;
     case L::Orders:
         OpenWindow("TContractForm", id, false, QStringLiteral("New Contract"), &TClientForm::ContractEditorClosed);
         break;
@@ -870,17 +852,14 @@ void TClientForm::ZoomIn()
     case L::HistoricalOrders:
         OpenWindow("TContractRegisterEntryForm", id, false, QStringLiteral("Historical Order"));
         break;
-    case L::ARLedger:
-        OpenWindow("TARJournalEntry", id, true, QString());
-        break;
+    case L::ARLedger: OpenWindow("TARJournalEntry", id, true, QString()); break;
     case L::ARBatch:
         OpenWindow("TArBatchEntry", id, true, QString());
         PositionGrid(list, 0);
         break;
     case L::Parent:
     case L::MailingLists:
-    case L::None:
-        break;
+    case L::None: break;
     }
 }
 
@@ -907,8 +886,7 @@ void TClientForm::InsertNew()
         break;
     }
     case L::Phones: {
-        const int result =
-            ShowModalEditor(FormClassOf<TPhoneNumberForm>(), -transactionNumber, this);
+        const int result = ShowModalEditor(FormClassOf<TPhoneNumberForm>(), -transactionNumber, this);
         if (result > 0) {
             PositionGrid(list, result);
             EnterList(list);
@@ -927,8 +905,7 @@ void TClientForm::InsertNew()
         OpenWindow("TQuoteForm", -transactionNumber, false, QStringLiteral("New Quote"),
                    &TClientForm::QuoteEditorClosed);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -940,20 +917,15 @@ void TClientForm::Void()
     moxTable* table = ListTable(list);
     const char* question = nullptr;
     switch (list) {
-    case L::Phones:
-        question = "Remove this phone number?";
-        break;
-    case L::Contacts:
-        question = "Remove this contact?";
-        break;
+    case L::Phones: question = "Remove this phone number?"; break;
+    case L::Contacts: question = "Remove this contact?"; break;
     case L::MailingLists:
         // Every client stays on the "Everyone" list.
         if (table->FieldByName(QStringLiteral("Mailing List")).AsInteger() == EveryoneList)
             return;
         question = "Remove the client from this mailing list?";
         break;
-    default:
-        return;
+    default: return;
     }
     if (!vui::Confirm(QString::fromLatin1(question), vui::MessageButtons::YesNo))
         return;
@@ -1004,11 +976,11 @@ bool TClientForm::DropMailingList(int mailingList)
 
 void TClientForm::Print()
 {
-    vcore::PrintNarrowedReport(*this, QStringLiteral("Clients"), *Client,
-                               QStringLiteral("Client #") + Client->FieldByName(CustomerNumber).AsString()
-                                   + QStringLiteral(" - ")
-                                   + ReverseBackslashParts(Client->FieldByName(QStringLiteral("Company Name")).AsString()),
-                               QStringLiteral("by Transaction Number"));
+    vcore::PrintNarrowedReport(
+        *this, QStringLiteral("Clients"), *Client,
+        QStringLiteral("Client #") + Client->FieldByName(CustomerNumber).AsString() + QStringLiteral(" - ") +
+            ReverseBackslashParts(Client->FieldByName(QStringLiteral("Company Name")).AsString()),
+        QStringLiteral("by Transaction Number"));
 }
 
 void TClientForm::FormShow()
@@ -1144,7 +1116,8 @@ void TClientForm::ShowAccountStatus()
         return;
     TCodeLists& lists = RequireMainDatabase().CodeLists();
     if (cbxAccountHold->Checked()) {
-        lblAccountStatus->SetCaptionLines({QStringLiteral("Account On Hold"), QStringLiteral("No New Bookings Permitted")});
+        lblAccountStatus->SetCaptionLines(
+            {QStringLiteral("Account On Hold"), QStringLiteral("No New Bookings Permitted")});
         ApplyStateLook(*lblAccountStatus, S::msError);
     } else {
         const int selectedType = cbxAccountType->GetSelectedCode();
@@ -1199,14 +1172,12 @@ void TClientForm::HideMailingListPicker()
 bool TClientForm::MailingListGridEvent(QEvent& event)
 {
     switch (event.type()) {
-    case QEvent::MouseMove:
-        ShowMailingListPicker();
-        return false;
+    case QEvent::MouseMove: ShowMailingListPicker(); return false;
     case QEvent::DragEnter: {
         auto& drag = static_cast<QDragEnterEvent&>(event);
         // Decided once, on entry, for the rest of the drag; only the picker's drags carry its type.
-        m_dropAccepted = drag.mimeData()->hasFormat(QString::fromLatin1(TmListPicker::DragMimeType)) &&
-                         Right("Mailing Lists", 2);
+        m_dropAccepted =
+            drag.mimeData()->hasFormat(QString::fromLatin1(TmListPicker::DragMimeType)) && Right("Mailing Lists", 2);
         if (m_dropAccepted)
             drag.acceptProposedAction();
         else
@@ -1231,8 +1202,7 @@ bool TClientForm::MailingListGridEvent(QEvent& event)
         }
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -24,7 +24,17 @@ class moxTable;
 
 // The lists of the client editor that the toolbar's Zoom In, Insert and Void act on.
 enum class TClientFormList {
-    None, Phones, Contacts, SubClients, Parent, Orders, Bookings, Quotes, HistoricalOrders, ARLedger, ARBatch,
+    None,
+    Phones,
+    Contacts,
+    SubClients,
+    Parent,
+    Orders,
+    Bookings,
+    Quotes,
+    HistoricalOrders,
+    ARLedger,
+    ARBatch,
     MailingLists
 };
 
@@ -62,8 +72,19 @@ public:
 
     // Tab pages, in order.
     enum Page {
-        Summary, Accounting, AccountsReceivable, Miscellaneous, Discounts, Contacts, RoomBookings, CurrentOrders,
-        CurrentGroups, CurrentQuotes, HistoricalOrders, HistoricalGroups, SalesCredits
+        Summary,
+        Accounting,
+        AccountsReceivable,
+        Miscellaneous,
+        Discounts,
+        Contacts,
+        RoomBookings,
+        CurrentOrders,
+        CurrentGroups,
+        CurrentQuotes,
+        HistoricalOrders,
+        HistoricalGroups,
+        SalesCredits
     };
 
     moxTable* Client = nullptr;

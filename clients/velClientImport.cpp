@@ -37,8 +37,8 @@ const QString TransactionNumber = QStringLiteral("Transaction Number");
 const QString AccountHold = QStringLiteral("Account Hold");
 
 // Every phone type the import looks up, also "Office (2)", which no field of the file fills.
-const QStringList ImportPhoneTypes{QStringLiteral("Home"),   QStringLiteral("Home (2)"), QStringLiteral("Office"),
-                                   QStringLiteral("Office (2)"), QStringLiteral("Fax"),  QStringLiteral("E-Mail")};
+const QStringList ImportPhoneTypes{QStringLiteral("Home"),       QStringLiteral("Home (2)"), QStringLiteral("Office"),
+                                   QStringLiteral("Office (2)"), QStringLiteral("Fax"),      QStringLiteral("E-Mail")};
 
 QString Quoted(const QString& text)
 {
@@ -87,8 +87,8 @@ private:
     [[noreturn]] void Fail(int error)
     {
         Close();
-        throw velmoraException(QStringLiteral("Unable to open file %1, error code %2.")
-                                   .arg(Quoted(m_fileName), QString::number(error)));
+        throw velmoraException(
+            QStringLiteral("Unable to open file %1, error code %2.").arg(Quoted(m_fileName), QString::number(error)));
     }
 
     QString m_fileName;
@@ -154,7 +154,8 @@ QSet<int> CustomersWithHistory(vdb::Database& database)
     QSet<int> customers;
     vdb::Query query(database);
     for (const auto& [table, field] : Registers) {
-        query.SetSql(QStringLiteral("SELECT DISTINCT \"%1\" AS Number FROM %2").arg(QLatin1String(field), QLatin1String(table)));
+        query.SetSql(
+            QStringLiteral("SELECT DISTINCT \"%1\" AS Number FROM %2").arg(QLatin1String(field), QLatin1String(table)));
         query.Open();
         for (; !query.Eof(); query.Next()) {
             const vbase::Variant number = query.Value(QStringLiteral("Number"));

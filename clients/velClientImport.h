@@ -16,8 +16,8 @@ class Table;
 // file that cannot be opened for this program alone, raise velmoraException to the caller with no
 // client changed. Each line is applied in one transaction: a failure ends the run with "TALLIS
 // Client import failed." and the line and reason, the failing line leaves nothing of itself, lines
-// applied before it stay applied and the file stays for the next start. The file is deleted only after every line was applied. Shows TClientImportStatus
-// while it runs and keeps the windows alive between lines.
+// applied before it stay applied and the file stays for the next start. The file is deleted only after every line was
+// applied. Shows TClientImportStatus while it runs and keeps the windows alive between lines.
 void ImportClientUpdates(int fileFormat, const QString& fileName);
 
 // One name record: the member's client is found by its "External Customer Id", or made (price list

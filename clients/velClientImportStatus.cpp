@@ -20,10 +20,10 @@ TClientImportStatus* ClientImportStatus()
 }
 
 TClientImportStatus::TClientImportStatus(QWidget* parent)
-    : vui::Form(parent)
-    , lbFName(new QLabel(this))
-    , pbProgress(new QProgressBar(this))
-    , btnStopImport(new QPushButton(QStringLiteral("Stop Import"), this))
+    : vui::Form(parent),
+      lbFName(new QLabel(this)),
+      pbProgress(new QProgressBar(this)),
+      btnStopImport(new QPushButton(QStringLiteral("Stop Import"), this))
 {
     setWindowTitle(QStringLiteral("Client Import Status"));
     // No close button: the run ends through Stop Import or by itself.

@@ -131,7 +131,7 @@ void TClientListForm::FormShow()
         enabled = enabled - T::tbbInsert;
     ToolBar->SetEnabledButtons(enabled);
     ToolBar->SetShownButtons(UserHasRight(QStringLiteral("Clients"), 2) ? ToolBar->ShownButtons() + T::tbbDesktop
-                                                                         : ToolBar->ShownButtons() - T::tbbDesktop);
+                                                                        : ToolBar->ShownButtons() - T::tbbDesktop);
 }
 
 bool TClientListForm::eventFilter(QObject* watched, QEvent* event)
@@ -157,8 +157,8 @@ void TClientListForm::ColourOwingRow(int row, const QString& field, moxCellAttri
     if (!client)
         return;
     const vdb::Field& value = client->FieldByName(field);
-    const bool flagged = field == QLatin1String("Account Hold") ? value.AsBoolean()
-                                                                 : value.AsCurrency() > vbase::Currency();
+    const bool flagged =
+        field == QLatin1String("Account Hold") ? value.AsBoolean() : value.AsCurrency() > vbase::Currency();
     if (flagged)
         SetCellStateColors(moxMessageStates::msError, attributes, attributes.color);
 }

@@ -115,8 +115,8 @@ bool HasFutureBooking(moxSubTable& bookings)
 QString BlockingRows(TcsFiles& files)
 {
     QString held;
-    for (moxSubTable* table : {&files.csOrders, &files.csQuotes, &files.csGroups, &files.csBookings, &files.csARJournal,
-                               &files.csARBatch}) {
+    for (moxSubTable* table :
+         {&files.csOrders, &files.csQuotes, &files.csGroups, &files.csBookings, &files.csARJournal, &files.csARBatch}) {
         const auto sub = std::find_if(files.SubTables().begin(), files.SubTables().end(),
                                       [&](const TcsFiles::SubTable& s) { return s.table == table; });
         // Past bookings are history the room book keeps; only those to come hold the client.
@@ -189,7 +189,7 @@ bool AskVoidClient(moxTable& client)
 {
     if (HasNonZeroBalance(client)) {
         Inform(QStringLiteral("Client #") + client.FieldByName(CustomerNumber).AsString() +
-                      QStringLiteral(" has a non-zero account balance, cannot void/remove."));
+               QStringLiteral(" has a non-zero account balance, cannot void/remove."));
         return false;
     }
     QString held;

@@ -9,9 +9,9 @@ TcsFiles* g_csFiles = nullptr;
 struct Binding {
     moxSubTable TcsFiles::*table;
     const char* fileName;
-    const char* indexName;   // empty: the primary index
+    const char* indexName; // empty: the primary index
     const char* ownerFields;
-    moxTable TMainDatabase::*monitor;   // nullptr: none
+    moxTable TMainDatabase::*monitor; // nullptr: none
     int tag;
     const char* blocks;
 };

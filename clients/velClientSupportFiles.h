@@ -16,7 +16,7 @@ public:
     struct SubTable {
         moxSubTable* table;
         int tag;
-        const char* blocks;   // the entry of the refusal, nullptr for a table that does not block
+        const char* blocks; // the entry of the refusal, nullptr for a table that does not block
     };
 
     // On the module's main session; the module must outlive the data module.

@@ -73,9 +73,7 @@ bool TmListPicker::eventFilter(QObject* watched, QEvent* event)
         m_pressPoint = mouse->position().toPoint();
         break;
     }
-    case QEvent::MouseButtonRelease:
-        m_pressed = false;
-        break;
+    case QEvent::MouseButtonRelease: m_pressed = false; break;
     case QEvent::MouseMove: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         m_mousePoint = mouse->position().toPoint();
@@ -88,8 +86,7 @@ bool TmListPicker::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return vui::Form::eventFilter(watched, event);
 }

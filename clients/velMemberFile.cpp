@@ -11,7 +11,7 @@ namespace {
 
 constexpr int NameFirst = 37;
 constexpr int NameLast = 66;
-constexpr int SurnameLimit = 29;   // an offset above it does not place the surname
+constexpr int SurnameLimit = 29; // an offset above it does not place the surname
 
 // Lines 1 to 4, city, postal code.
 constexpr std::array<std::array<int, 2>, 4> AddressLines{{{67, 96}, {97, 126}, {127, 156}, {157, 186}}};
@@ -174,8 +174,8 @@ TMemberNameRecord ReadMemberNameRecord(const QString& line)
     record.givenNames = GivenNamesPart(name, givenOffset, surnameOffset);
     record.salutation = Salutation(code);
     record.companyName = ComposeImportName(record.surname, record.givenNames, record.salutation);
-    record.contact = code == QLatin1String("F") ? record.givenNames
-                                                 : record.salutation + QLatin1Char(' ') + record.surname;
+    record.contact =
+        code == QLatin1String("F") ? record.givenNames : record.salutation + QLatin1Char(' ') + record.surname;
     record.address = Address(line);
     return record;
 }

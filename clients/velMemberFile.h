@@ -17,7 +17,7 @@
 QString DecodeMemberFile(const QByteArray& bytes);
 
 struct TMemberFileLine {
-    int number = 0;   // in the file, counting the empty lines too
+    int number = 0; // in the file, counting the empty lines too
     QString text;
 };
 
@@ -31,11 +31,11 @@ QString MemberField(const QString& line, int first, int last);
 
 // What every record starts with.
 struct TMemberRecordHeader {
-    QString recordType;      // upper-cased
-    QString revisionLevel;   // upper-cased
+    QString recordType;    // upper-cased
+    QString revisionLevel; // upper-cased
     QString rawId;
-    QString memberId;        // the normalised id "External Customer Id" stores
-    bool remove = false;     // action "D"
+    QString memberId;    // the normalised id "External Customer Id" stores
+    bool remove = false; // action "D"
 };
 
 TMemberRecordHeader ReadMemberRecordHeader(const QString& line);
@@ -51,9 +51,9 @@ struct TMemberNameRecord {
     QString surname;
     QString givenNames;
     QString salutation;
-    QString companyName;   // "Company Name": surname\given names\salutation, empty parts left out
-    QString contact;       // "Primary Contact Sal"
-    QString address;       // lines joined with CR LF
+    QString companyName; // "Company Name": surname\given names\salutation, empty parts left out
+    QString contact;     // "Primary Contact Sal"
+    QString address;     // lines joined with CR LF
 };
 
 TMemberNameRecord ReadMemberNameRecord(const QString& line);
@@ -63,8 +63,8 @@ inline constexpr std::array<const char*, 5> MemberPhoneTypes{"Home", "Fax", "Off
 
 // The values of a misc record.
 struct TMemberMiscRecord {
-    std::array<QString, 5> phones;   // by MemberPhoneTypes; empty removes the client's number
-    QString userKey;                 // "User Key": five characters and "Y" or "N"
+    std::array<QString, 5> phones; // by MemberPhoneTypes; empty removes the client's number
+    QString userKey;               // "User Key": five characters and "Y" or "N"
     int memberClass = 0;
     vbase::Currency creditLimit;
     vbase::Currency balance;

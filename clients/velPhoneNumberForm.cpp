@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-
 namespace {
 
 using T = moxToolBarButtonTypes;

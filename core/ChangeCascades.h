@@ -25,7 +25,7 @@ public:
 
     void ClientsBeforeEdit(vdb::Table& dataSet);
     void ClientsBeforeInsert(vdb::Table& dataSet);
-    void ClientsAfterPost(vdb::Table& sender);   // never raises
+    void ClientsAfterPost(vdb::Table& sender); // never raises
     void CatalogBeforeEdit(vdb::Table& dataSet);
     void CatalogBeforeInsert(vdb::Table& dataSet);
     void CatalogAfterPost(vdb::Table& sender);
@@ -40,7 +40,7 @@ public:
     void UnitsOfMeasureAfterPost(vdb::Table& sender);
     void IngredientsBeforeEdit(vdb::Table& dataSet);
     void IngredientsBeforeInsert(vdb::Table& dataSet);
-    void IngredientsAfterPost(vdb::Table& sender);   // reports its own failure
+    void IngredientsAfterPost(vdb::Table& sender); // reports its own failure
     void RecipesBeforeEdit(vdb::Table& dataSet);
     void RecipesBeforeInsert(vdb::Table& dataSet);
     void RecipesAfterPost(vdb::Table& sender);

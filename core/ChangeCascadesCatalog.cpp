@@ -47,22 +47,26 @@ struct CatalogValues {
 struct LineKind {
     moxTable TMainDatabase::*lines;
     const char* quantityField;
-    std::vector<moxTable TMainDatabase::*> owners;   // searched in this order
+    std::vector<moxTable TMainDatabase::*> owners; // searched in this order
     const char* totalCostField;
 };
 
-const LineKind OrderLines{&TMainDatabase::DetailLines, "Quantity", {&TMainDatabase::Orders, &TMainDatabase::Quotes},
-                          "Amount Total Cost"};
-const LineKind EventBarLines{&TMainDatabase::EventBarLines, "Quantity Consumed", {&TMainDatabase::EventBars},
-                             "Total Costs"};
+const LineKind OrderLines{
+    &TMainDatabase::DetailLines, "Quantity", {&TMainDatabase::Orders, &TMainDatabase::Quotes}, "Amount Total Cost"};
+const LineKind EventBarLines{
+    &TMainDatabase::EventBarLines, "Quantity Consumed", {&TMainDatabase::EventBars}, "Total Costs"};
 
 // One save of a catalog item: at most one of a rename, a new title or a new unit cost is carried
 // into its lines, in that order of precedence.
 class CatalogCascade final {
 public:
     CatalogCascade(TMainDatabase& module, const CatalogValues& old, const CatalogValues& posted)
-        : m_module(module), m_old(old), m_posted(posted), m_nameChanged(Changed(old.shortName, posted.shortName)),
-          m_titleChanged(Changed(old.title, posted.title)), m_costChanged(Changed(old.unitCost, posted.unitCost))
+        : m_module(module),
+          m_old(old),
+          m_posted(posted),
+          m_nameChanged(Changed(old.shortName, posted.shortName)),
+          m_titleChanged(Changed(old.title, posted.title)),
+          m_costChanged(Changed(old.unitCost, posted.unitCost))
     {
     }
 

@@ -138,8 +138,8 @@ bool RenameReferences(TMainDatabase& module, const ClientValues& posted, const v
             assignments << Quoted(ContactName) + QStringLiteral(" = :NewContact");
         if (assignments.isEmpty())
             continue;
-        query.SetSql(QStringLiteral("UPDATE ") + Quoted(QString::fromLatin1(reference.table)) + QStringLiteral(" SET ") +
-                     assignments.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") +
+        query.SetSql(QStringLiteral("UPDATE ") + Quoted(QString::fromLatin1(reference.table)) +
+                     QStringLiteral(" SET ") + assignments.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") +
                      Quoted(QString::fromLatin1(reference.numberField)) + QStringLiteral(" = :OldNumber"));
         query.ClearParams();
         if (numberChanged)

@@ -13,8 +13,8 @@ const QString RoomShortName = QStringLiteral("Room Short Name");
 
 struct RoomReference {
     moxTable TMainDatabase::*table;
-    const char* field;       // rewritten and searched
-    const char* indexName;   // empty: the primary index
+    const char* field;     // rewritten and searched
+    const char* indexName; // empty: the primary index
 };
 
 // In the order they are walked.
@@ -80,8 +80,8 @@ void ChangeCascades::RoomsAfterPost(vdb::Table& sender)
 }
 
 void ChangeCascades::RenameKeyInTable(const vdb::Table& source, moxTable& target, const vbase::Variant& oldValue,
-                                     const QString& targetField, const QString& sourceField, const QString& keyField,
-                                     const QString& indexName)
+                                      const QString& targetField, const QString& sourceField, const QString& keyField,
+                                      const QString& indexName)
 {
     const TablePositionScope position(target);
     const vdb::Field* sourceFormat = source.FindField(sourceField + QStringLiteral("Fmt"));

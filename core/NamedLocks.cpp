@@ -11,7 +11,6 @@
 
 #include <algorithm>
 
-
 namespace {
 
 const QString KeyField = QStringLiteral("Key");
@@ -107,7 +106,9 @@ void THeldLocks::Forget(const QString& key)
 
 namespace vcore {
 
-NamedLocks::NamedLocks(TMainDatabase& module) : m_module(module) {}
+NamedLocks::NamedLocks(TMainDatabase& module) : m_module(module)
+{
+}
 
 NamedLocks::~NamedLocks() = default;
 
@@ -164,9 +165,8 @@ bool NamedLocks::AcquireSemaphore(QStringList* lockList, const QString& key, con
         if (DeleteLockRow(name, LockRowsDeleted::StaleOnly))
             continue;
         if (!window.Shown()) {
-            const QString text = waitText.isEmpty()
-                                     ? QStringLiteral("Waiting to aquire semaphore \"%1\".").arg(name)
-                                     : waitText;
+            const QString text =
+                waitText.isEmpty() ? QStringLiteral("Waiting to aquire semaphore \"%1\".").arg(name) : waitText;
             window.Show(text, LockHolderText(name));
         } else if (waiter.StopRequested()) {
             break;

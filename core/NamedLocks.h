@@ -82,7 +82,7 @@ private:
     QString LockHolderText(const QString& key);
 
     TMainDatabase& m_module;
-    std::unique_ptr<THeldLocks> m_heldLocks;   // made at the first acquisition
+    std::unique_ptr<THeldLocks> m_heldLocks; // made at the first acquisition
     std::unique_ptr<TLockWaiter> m_lockWaiter;
 };
 

@@ -398,8 +398,8 @@ void NewRecordDefaults::BookingsAssignDefaults(moxTable& dataSet)
     Null(dataSet, "Function Date");
     Zero(dataSet, {"Time Start", "Time End", "Time Client In", "Time Client Out", "Time Setup", "Time Tear Down"});
     Code(dataSet, "Booking Type", CodeLists().clBookingTypes);
-    Zero(dataSet, {"Group Number", "Expected Guests", "Guaranteed Guests", "Exp Revenue Per Guest",
-                   "Act Revenue Per Guest"});
+    Zero(dataSet,
+         {"Group Number", "Expected Guests", "Guaranteed Guests", "Exp Revenue Per Guest", "Act Revenue Per Guest"});
     Empty(dataSet, {"Comment", "Salesperson"});
 }
 

@@ -56,12 +56,10 @@ struct Answer {
     QString For(int tNo, const QString& given) const
     {
         switch (kind) {
-        case Kind::Text:
-            return QString::fromLatin1(text);
+        case Kind::Text: return QString::fromLatin1(text);
         case Kind::TextAndNumber:
             return QString::fromLatin1(text) + QString::number(tNo) + QString::fromLatin1(afterNumber);
-        case Kind::Unchanged:
-            break;
+        case Kind::Unchanged: break;
         }
         return given;
     }
@@ -118,8 +116,7 @@ QString ContactText(TMainDatabase& module, const vdb::Table& row, int)
             return QStringLiteral(" Not On File");
         return " " + Reversed(module.Clients, "Company Name");
     });
-    return "Contact on " + ShortDate(row, "Date") + " with Customer " + QString::number(customer.AsInteger())
-           + client;
+    return "Contact on " + ShortDate(row, "Date") + " with Customer " + QString::number(customer.AsInteger()) + client;
 }
 
 QString CatalogText(TMainDatabase&, const vdb::Table& row, int)
@@ -140,8 +137,8 @@ QString GroupText(TMainDatabase&, const vdb::Table& row, int)
 // Orders and quotes are described alike, each by its own number.
 QString EventHeaderText(const vdb::Table& row, const char* kind, const char* numberField)
 {
-    return QString::fromLatin1(kind) + " #" + Number(row, numberField) + " " + ShortDate(row, "Function Date") + ", "
-           + Reversed(row, "Customer Company Name");
+    return QString::fromLatin1(kind) + " #" + Number(row, numberField) + " " + ShortDate(row, "Function Date") + ", " +
+           Reversed(row, "Customer Company Name");
 }
 
 QString OrderText(TMainDatabase&, const vdb::Table& row, int)
@@ -175,14 +172,14 @@ QString DepositText(TMainDatabase&, const vdb::Table& row, int)
 
 QString BookingText(TMainDatabase&, const vdb::Table& row, int)
 {
-    return "Booking #" + Number(row, "Booking Number") + " " + ShortDate(row, "Function Date") + " "
-           + Text(row, "Company Name");
+    return "Booking #" + Number(row, "Booking Number") + " " + ShortDate(row, "Function Date") + " " +
+           Text(row, "Company Name");
 }
 
 QString WaitListText(TMainDatabase&, const vdb::Table& row, int)
 {
-    return "Wait Listed " + ShortDate(row, "Date") + " Client #" + Number(row, "Customer Number") + " "
-           + Reversed(row, "Company Name");
+    return "Wait Listed " + ShortDate(row, "Date") + " Client #" + Number(row, "Customer Number") + " " +
+           Reversed(row, "Company Name");
 }
 
 QString GuestListText(TMainDatabase&, const vdb::Table& row, int)
@@ -231,17 +228,10 @@ QString PostedBarText(TMainDatabase&, const vdb::Table& row, int)
 {
     QString state;
     switch (row.FieldByName(QStringLiteral("State")).AsInteger()) {
-    case 0:
-        state = QStringLiteral("Open ");
-        break;
-    case 1:
-        state = QStringLiteral("Closed ");
-        break;
-    case 2:
-        state = QStringLiteral("Voided ");
-        break;
-    default:
-        break;
+    case 0: state = QStringLiteral("Open "); break;
+    case 1: state = QStringLiteral("Closed "); break;
+    case 2: state = QStringLiteral("Voided "); break;
+    default: break;
     }
     return state + "Event Bar #" + Number(row, "Bar Number");
 }
@@ -276,9 +266,9 @@ QString PackageFormulaText(TMainDatabase&, const vdb::Table& row, int tNo)
 enum class Position { Moves, Kept, KeptRefreshed };
 
 struct NoteRule {
-    moxTable TMainDatabase::*owner;      // the table whose handler this is
-    moxTable TMainDatabase::*searched;   // where the record is located by "Transaction Number"
-    int firstLookedUp;                   // smaller numbers are new records
+    moxTable TMainDatabase::*owner;    // the table whose handler this is
+    moxTable TMainDatabase::*searched; // where the record is located by "Transaction Number"
+    int firstLookedUp;                 // smaller numbers are new records
     Answer newRecord;
     QString (*found)(TMainDatabase& module, const vdb::Table& row, int tNo);
     Answer notFound;
@@ -300,15 +290,15 @@ const NoteRule NoteRules[] = {
     {&T::Quotes, &T::Quotes, 1, Says("New Quote"), QuoteText, UnknownTransaction, Kept},
     {&T::Rooms, &T::Rooms, 1, Says("New Room"), RoomText, Says("New Room"), Kept},
     {&T::TaxDefs, &T::TaxDefs, 1, Says("New Tax Definition"), TaxDefText, LeavesText, Kept},
-    {&T::Deposits, &T::Deposits, 1, Says("New Deposit"), DepositText,
-     SaysWithNumber("Unknown Deposit, Transactoin # "), Kept},
+    {&T::Deposits, &T::Deposits, 1, Says("New Deposit"), DepositText, SaysWithNumber("Unknown Deposit, Transactoin # "),
+     Kept},
     {&T::Bookings, &T::Bookings, 1, Says("New Booking"), BookingText, Says("New Booking"), Moves},
     {&T::WaitListEntries, &T::WaitListEntries, 1, Says("New Wait List Entry"), WaitListText,
      SaysWithNumber("Unknown Wait List Entry #"), Moves},
     {&T::GuestLists, &T::GuestLists, 1, Says("New Guest List"), GuestListText, Says("New Guest List"), Moves},
     {&T::Hosts, &T::Hosts, 1, Says("New Guest List Host"), HostText, Says("Unknown Guest List Host"), Moves},
-    {&T::UnitsOfMeasure, &T::UnitsOfMeasure, 1, Says("New Unit Of Measure"), UnitText,
-     Says("Unknown unit of measure"), Moves},
+    {&T::UnitsOfMeasure, &T::UnitsOfMeasure, 1, Says("New Unit Of Measure"), UnitText, Says("Unknown unit of measure"),
+     Moves},
     {&T::Suppliers, &T::Suppliers, 1, Says("New Supplier"), SupplierText, Says("Unknown Supplier"), Moves},
     {&T::Ingredients, &T::Ingredients, 1, Says("New Ingredient"), IngredientText, Says("Unknown Ingredient"), Moves},
     {&T::Recipes, &T::Recipes, 1, Says("New Recipe"), RecipeText, Says("Unknown Recipe"), Moves},

@@ -82,7 +82,8 @@ void RecordNumbers::SpecialEventsBeforePost(vdb::Table& dataSet)
 void RecordNumbers::CatalogBeforePost(vdb::Table& dataSet)
 {
     try {
-        dataSet.FieldByName(QStringLiteral("TitleString")).SetAsString(dataSet.FieldByName(QStringLiteral("Title")).AsString());
+        dataSet.FieldByName(QStringLiteral("TitleString"))
+            .SetAsString(dataSet.FieldByName(QStringLiteral("Title")).AsString());
     } catch (const vdb::DatabaseError&) {
         // The one-line copy only serves the lists; it must not stop the save.
     }

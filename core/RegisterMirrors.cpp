@@ -61,8 +61,8 @@ void CopyChangedFields(const vdb::Table& source, vdb::Table& target, FieldPairs 
 }
 
 // The transaction numbers of the rows whose key on that index is key.
-std::vector<int> TransactionNumbersOf(vdb::Database& database, const QString& tableFileName,
-                                      const QString& indexName, int key)
+std::vector<int> TransactionNumbersOf(vdb::Database& database, const QString& tableFileName, const QString& indexName,
+                                      int key)
 {
     vdb::Table rows(database, tableFileName);
     rows.SetIndexName(indexName);

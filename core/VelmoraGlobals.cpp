@@ -145,8 +145,8 @@ public:
             } catch (const std::overflow_error&) {
             }
         }
-        throw std::runtime_error(("'" + text + "' is not a valid number for \"" + key + "\" in "
-                                  + m_ini.FileName() + ".").toStdString());
+        throw std::runtime_error(
+            ("'" + text + "' is not a valid number for \"" + key + "\" in " + m_ini.FileName() + ".").toStdString());
     }
     // Read with 0 as its default, whatever the current style.
     void FontStyle(const QString& key, std::uint8_t& value)

@@ -14,9 +14,9 @@ class AliasFile;
 // The site default format of detail texts (the font part of a TextFormatRecord).
 struct TDetailFont {
     QString Name = QStringLiteral("Arial");
-    std::int32_t Size = 10;   // points
-    std::int32_t Color = 0;   // blue * 65536 + green * 256 + red
-    std::uint8_t Style = 0;   // 1 bold, 2 italic, 4 underline, 8 strike-out
+    std::int32_t Size = 10; // points
+    std::int32_t Color = 0; // blue * 65536 + green * 256 + red
+    std::uint8_t Style = 0; // 1 bold, 2 italic, 4 underline, 8 strike-out
 
     bool operator==(const TDetailFont&) const = default;
 };
@@ -39,12 +39,12 @@ public:
     QString ProgramShortName = QStringLiteral("Velmora");
     QString ProgramAddress1 = QStringLiteral("100 Queen Street, Suite 200, Anytown");
     QString ProgramAddress2 = QStringLiteral("Telephone (555) 555-0199");
-    std::int32_t SplashDelay = 5000;   // milliseconds
+    std::int32_t SplashDelay = 5000; // milliseconds
     QString ProgramBanner = QStringLiteral("V E L M O R A  E V E N T   M A N A G E R");
 
     // [Site]
     bool UseSecurity = false;
-    QString SiteAddress = QStringLiteral("Your Company Name\r\n123 Main Street\r\nYour Town");   // lines joined by CR LF
+    QString SiteAddress = QStringLiteral("Your Company Name\r\n123 Main Street\r\nYour Town"); // lines joined by CR LF
     QString SitePhoneNumber = QStringLiteral("(555) 555-0100");
     QString Site800Number = QStringLiteral("(800) 555-0100");
     QString SiteFaxNumber = QStringLiteral("(555) 555-0101");
@@ -79,8 +79,8 @@ public:
     bool ChargeCorkageFee = false;
     vbase::Currency DefaultCorkageFee;
     TDetailFont DefaultDetailFont;
-    std::int32_t DefaultDetailBackground = 16777215;   // a colour, as the font's
-    std::int32_t DefaultDetailAlignment = 0;           // 0 left, 1 right, 2 centred
+    std::int32_t DefaultDetailBackground = 16777215; // a colour, as the font's
+    std::int32_t DefaultDetailAlignment = 0;         // 0 left, 1 right, 2 centred
     bool CloseOnSave = false;
 
     // [Import/Export]
@@ -95,16 +95,16 @@ public:
 
     // [EMail]
     bool EMailEnabled = false;
-    std::int32_t EMailType = 0;   // 0 SMTP, 1 the desktop mail program
+    std::int32_t EMailType = 0; // 0 SMTP, 1 the desktop mail program
     QString SMTPHostName;
     QString SMTPPort = QStringLiteral("smtp");
     QString SMTPSignOn;
     QString DefaultFromAddress;
 
     // [Other]: the labels of the client fields kept for the site's own use.
-    QString ClientUserKeyPrompt = QStringLiteral("Site Key");     // "User Key"
-    QString ClientUserCodePrompt = QStringLiteral("Site Code");   // "User Category"
-    QString ClientUserDatePrompt = QStringLiteral("Site Date");   // "User Date"
+    QString ClientUserKeyPrompt = QStringLiteral("Site Key");   // "User Key"
+    QString ClientUserCodePrompt = QStringLiteral("Site Code"); // "User Category"
+    QString ClientUserDatePrompt = QStringLiteral("Site Date"); // "User Date"
 
     // Without a trailing separator; found once by GetDBPath and kept for the run.
     QString DatabaseDirectory;

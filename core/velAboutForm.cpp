@@ -26,8 +26,7 @@ QStringList PlatformVersionLines()
 } // namespace
 
 TAboutForm::TAboutForm(moxControlPanel* controlPanel, const VelmoraGlobals& globals)
-    : m_controlPanel(controlPanel)
-    , m_globals(globals)
+    : m_controlPanel(controlPanel), m_globals(globals)
 {
     setWindowTitle(QStringLiteral("About"));
     SetHelpContext(this, HelpContextNumber);

@@ -45,8 +45,7 @@ void SetStoredPassword(vdb::Table& userList, const QString& password)
 
 // ---- TPasswordEntryForm
 
-TPasswordEntryForm::TPasswordEntryForm(const QString& caption, TOldPassword old, TEmptyPassword empty,
-                                       QWidget* parent)
+TPasswordEntryForm::TPasswordEntryForm(const QString& caption, TOldPassword old, TEmptyPassword empty, QWidget* parent)
     : vui::Form(parent), m_empty(empty)
 {
     setWindowTitle(caption);
@@ -91,7 +90,8 @@ void TPasswordEntryForm::EntriesChanged()
 
 TChangePassword::TChangePassword(vdb::Table& userList, TLoginThrottle& throttle, QWidget* parent)
     : TPasswordEntryForm(QStringLiteral("Change Password"), TOldPassword::Asked, TEmptyPassword::Accepted, parent),
-      m_userList(userList), m_throttle(throttle)
+      m_userList(userList),
+      m_throttle(throttle)
 {
     connect(btnSave, &QPushButton::clicked, this, [this] { Save(); });
 }

@@ -27,8 +27,7 @@ constexpr int GridHeight = 330;
 
 } // namespace
 
-TCodeListForm::TCodeListForm(QWidget* parent)
-    : vui::Form(parent)
+TCodeListForm::TCodeListForm(QWidget* parent) : vui::Form(parent)
 {
     setWindowTitle(QStringLiteral("Site Defined Types"));
     SetHelpContext(this, HelpContextNumber);
@@ -107,8 +106,7 @@ moxCodeList* TCodeListForm::SelectedCodeList() const
 
 void TCodeListForm::FormShow()
 {
-    grdCodeList->SetAccess(UserHasRight(SecurityArea(), 2) ? vui::CellAccess::otxNormal
-                                                          : vui::CellAccess::otxReadOnly);
+    grdCodeList->SetAccess(UserHasRight(SecurityArea(), 2) ? vui::CellAccess::otxNormal : vui::CellAccess::otxReadOnly);
     if (lbxCodeLists->count() == 0) {
         FillCodeLists();
         if (lbxCodeLists->count() > 0) {
@@ -125,7 +123,10 @@ void TCodeListForm::FormShow()
 }
 
 // A hidden window keeps no edit open: what was typed is saved before the window goes.
-void TCodeListForm::FormClose() { EndGridEdit(); }
+void TCodeListForm::FormClose()
+{
+    EndGridEdit();
+}
 
 void TCodeListForm::FillCodeLists()
 {

@@ -15,10 +15,10 @@ TFirstAdministratorForm::TFirstAdministratorForm(vdb::Table& userList, const QSt
     : vui::Form(parent), m_userList(userList)
 {
     setWindowTitle(QStringLiteral("Create Administrator"));
-    lblExplanation = new QLabel(
-        QStringLiteral("Security is on, but no user on file may administer users. Create the first "
-                       "administrator; that user may then add the others."),
-        this);
+    lblExplanation =
+        new QLabel(QStringLiteral("Security is on, but no user on file may administer users. Create the first "
+                                  "administrator; that user may then add the others."),
+                   this);
     lblExplanation->setWordWrap(true);
 
     edtUsername = new QLineEdit(defaultName, this);

@@ -103,9 +103,8 @@ void LinkLaunchedForm(vui::Form& form, vui::Form& caller, moxTable* monitor, boo
 QAction* AddWindowEntry(QMenu& menu, const TFormLaunchOptions& options)
 {
     const QList<QAction*> entries = menu.actions();
-    QAction* before = options.MenuPosition >= 0 && options.MenuPosition < entries.size()
-                          ? entries.at(options.MenuPosition)
-                          : nullptr;
+    QAction* before =
+        options.MenuPosition >= 0 && options.MenuPosition < entries.size() ? entries.at(options.MenuPosition) : nullptr;
     QAction* entry = nullptr;
     if (auto* officeLook = qobject_cast<vui::PopupMenu*>(&menu)) {
         entry = officeLook->InsertItem(before, options.Caption, options.ImageIndex);
@@ -165,7 +164,7 @@ int RunModalForm(const TFormClass& formClass, const TFormLaunchOptions& options,
         }
     }
     if (!alive)
-        (void)form.release();   // it freed itself
+        (void)form.release(); // it freed itself
     if (--info.RefCount <= 0)
         FreeLaunchRecord(&info);
     if (form) {

@@ -22,7 +22,7 @@ enum class moxMessageStates;
 namespace vdb {
 class Database;
 class Field;
-}
+} // namespace vdb
 namespace vui {
 class Form;
 }
@@ -35,19 +35,19 @@ using TFormLaunchCallback = std::function<void(vui::Form& form, int result)>;
 struct TFormLaunchInfo {
     QPointer<vui::Form> Caller;
     QPointer<vui::Form> Form;
-    QPointer<QMenu> WindowMenu;     // modeless launches: the window list holding the entry
-    QPointer<QAction> MenuItem;     // the form's entry in that list
-    int RefCount = 0;               // freed when it drops to 0 or below
+    QPointer<QMenu> WindowMenu; // modeless launches: the window list holding the entry
+    QPointer<QAction> MenuItem; // the form's entry in that list
+    int RefCount = 0;           // freed when it drops to 0 or below
     // Editors: above 0 the "Transaction Number" to edit; 0 or below a new record, for the owner
     // whose number it negates. Detail-line editors: the absolute value is the owning header.
     int Id = 0;
     // As a rule the "Transaction Number" saved or shown, -1 when nothing was saved.
     int Result = 0;
     TFormLaunchCallback Callback;
-    moxOrderedTable* DetailTable = nullptr;   // detail-line launches: the caller's lines
-    bool InsertBefore = false;                // a new line goes before the caller's current line
+    moxOrderedTable* DetailTable = nullptr; // detail-line launches: the caller's lines
+    bool InsertBefore = false;              // a new line goes before the caller's current line
     int ImageIndex = -1;
-    void* Data = nullptr;                     // the form's parameter record; not owned
+    void* Data = nullptr; // the form's parameter record; not owned
     bool Modal = false;
 };
 
@@ -79,7 +79,7 @@ struct TFormLaunchOptions {
     QMenu* WindowMenu = nullptr;
     QString Caption;
     int ImageIndex = -1;
-    int MenuPosition = -1;   // the entry goes before the entry at this position; -1 at the end
+    int MenuPosition = -1; // the entry goes before the entry at this position; -1 at the end
     // Detail-line launches.
     moxOrderedTable* DetailTable = nullptr;
     bool InsertBefore = false;

@@ -116,10 +116,10 @@ QPixmap ReportButton(TReportButtonImage image, bool inactive)
 } // namespace
 
 TGlobalImages::TGlobalImages(QObject* parent)
-    : QObject(parent)
-    , iList(new vui::ImageList(this))
-    , ReportButtonImages(new vui::ImageList(this))
-    , ReportButtonInactive(new vui::ImageList(this))
+    : QObject(parent),
+      iList(new vui::ImageList(this)),
+      ReportButtonImages(new vui::ImageList(this)),
+      ReportButtonInactive(new vui::ImageList(this))
 {
     iList->Add(CurrentRowMarker());
     iList->Add(NewRowMarker());

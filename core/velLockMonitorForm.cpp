@@ -29,8 +29,7 @@ moxEditCell* Column(QObject* owner, const QString& name, const QString& heading)
 
 } // namespace
 
-TLockMonitor::TLockMonitor(QWidget* parent)
-    : vui::Form(parent)
+TLockMonitor::TLockMonitor(QWidget* parent) : vui::Form(parent)
 {
     setWindowTitle(QStringLiteral("Lock Monitor"));
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);

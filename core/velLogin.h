@@ -51,8 +51,8 @@ void CreateFirstAdministrator(vdb::Table& userList, const QString& username, con
 // The start-up log-in on the central user table, for the account running the program (an empty
 // name: the account could not be named). True when the user is logged in: CurrentUserName,
 // CurrentUserFullName and LoggedInUser are then set. The caller shows CurrentUserName on the
-// status bar; the database names the user's record locks after it. With security on and no user administrator on file, the first administrator is
-// created instead and logged in.
+// status bar; the database names the user's record locks after it. With security on and no user administrator on file,
+// the first administrator is created instead and logged in.
 bool StartupLogin(vdb::Table& userList, const QString& accountName = vos::CurrentUserName());
 
 // Shows the "User Login" dialog modally, offering defaultName. True only when it ends accepted;

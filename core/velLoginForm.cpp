@@ -142,7 +142,7 @@ void TLoginForm::ShowWait()
     lblMessage->setText(wrong + QStringLiteral(" Please wait %1 second%2 before trying again.")
                                     .arg(seconds)
                                     .arg(seconds == 1 ? QString() : QStringLiteral("s")));
-    adjustSize();   // the wrapped message needs its lines
+    adjustSize(); // the wrapped message needs its lines
     m_retryTimer.SetInterval(remaining - (seconds - 1) * 1000);
     m_retryTimer.SetEnabled(true);
 }

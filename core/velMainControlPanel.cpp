@@ -93,19 +93,18 @@ QIcon PanelIcon(const vui::ImageList& active, const vui::ImageList& inactive, TP
 
 } // namespace
 
-TMainControlPanelForm::TMainControlPanelForm(QWidget* parent)
-    : TMainControlPanelForm(WindowRegistry(), parent)
+TMainControlPanelForm::TMainControlPanelForm(QWidget* parent) : TMainControlPanelForm(WindowRegistry(), parent)
 {
 }
 
 TMainControlPanelForm::TMainControlPanelForm(const TWindowRegistry& registry, QWidget* parent)
-    : vui::Form(parent)
-    , TerminateProgram([] {
-        if (vui::Application* application = vui::Application::Current())
-            application->Terminate();
-    })
-    , m_registry(registry)
-    , m_singleWindows(registry)
+    : vui::Form(parent),
+      TerminateProgram([] {
+          if (vui::Application* application = vui::Application::Current())
+              application->Terminate();
+      }),
+      m_registry(registry),
+      m_singleWindows(registry)
 {
     setWindowTitle(QStringLiteral("CP"));
     SetHelpContext(this, HelpContextNumber);
@@ -188,12 +187,12 @@ QToolButton* TMainControlPanelForm::AddButton(const QString& caption, TPanelPict
 void TMainControlPanelForm::BuildBar()
 {
     for (int index = 0; index < PanelMenuCount; ++index) {
-        QToolButton* button = AddButton(QString::fromLatin1(PanelMenuInfo(static_cast<TPanelMenu>(index)).ButtonCaption),
-                                        static_cast<TPanelPicture>(index));
+        QToolButton* button =
+            AddButton(QString::fromLatin1(PanelMenuInfo(static_cast<TPanelMenu>(index)).ButtonCaption),
+                      static_cast<TPanelPicture>(index));
         m_menuButtons[index] = button;
-        connect(button, &QToolButton::clicked, this, [this, index, button] {
-            m_menus[index]->popup(button->mapToGlobal(QPoint(0, 0)));
-        });
+        connect(button, &QToolButton::clicked, this,
+                [this, index, button] { m_menus[index]->popup(button->mapToGlobal(QPoint(0, 0))); });
     }
     btnLogin = AddButton(QStringLiteral("Login"), TPanelPicture::Login, false);
     btnAbout = AddButton(QStringLiteral("About"), TPanelPicture::About);
@@ -233,8 +232,8 @@ void TMainControlPanelForm::BuildMenus()
 int TMainControlPanelForm::BarMargin() const
 {
     const QStyle* style = MainControlPanel->style();
-    return style->pixelMetric(QStyle::PM_ToolBarFrameWidth, nullptr, MainControlPanel)
-           + style->pixelMetric(QStyle::PM_ToolBarItemMargin, nullptr, MainControlPanel);
+    return style->pixelMetric(QStyle::PM_ToolBarFrameWidth, nullptr, MainControlPanel) +
+           style->pixelMetric(QStyle::PM_ToolBarItemMargin, nullptr, MainControlPanel);
 }
 
 void TMainControlPanelForm::ResizeButtons()
@@ -277,8 +276,8 @@ bool TMainControlPanelForm::HidesPickers(const QObject* watched) const
 {
     if (watched == this || watched == MainControlPanel)
         return true;
-    return watched != MenuButton(TPanelMenu::Calendar) && watched != btnNotes
-           && std::find(m_buttons.cbegin(), m_buttons.cend(), watched) != m_buttons.cend();
+    return watched != MenuButton(TPanelMenu::Calendar) && watched != btnNotes &&
+           std::find(m_buttons.cbegin(), m_buttons.cend(), watched) != m_buttons.cend();
 }
 
 void TMainControlPanelForm::AddPickerHider(std::function<void()> hide)
@@ -323,7 +322,7 @@ void TMainControlPanelForm::ShowModalWithBarDisabled(const QString& className)
     const vui::DisabledScope disabled{MainControlPanel};
     form->ShowModal();
     if (!alive)
-        (void)form.release();   // it freed itself
+        (void)form.release(); // it freed itself
 }
 
 void TMainControlPanelForm::LaunchWithBarDisabled(const QString& className)
@@ -417,8 +416,8 @@ bool TMainControlPanelForm::CanCloseProgram()
         const auto* form = qobject_cast<const vui::Form*>(window);
         if (!form || form == this || !form->isVisible() || !LosesChanges(*form))
             continue;
-        if (!vui::Confirm(QStringLiteral("Close Velmora and lose the changes in ") + form->windowTitle()
-                              + QStringLiteral("?"),
+        if (!vui::Confirm(QStringLiteral("Close Velmora and lose the changes in ") + form->windowTitle() +
+                              QStringLiteral("?"),
                           vui::MessageButtons::YesNo))
             return false;
     }

@@ -18,7 +18,7 @@ class moxControlPanel;
 namespace vui {
 class ImageList;
 class PopupMenu;
-}
+} // namespace vui
 
 // The main window of the program: a narrow bar of buttons at the right edge of the screen under
 // the program's banner. The business buttons drop down menus of list windows, editors, reports and
@@ -28,7 +28,7 @@ class TMainControlPanelForm : public vui::Form {
     Q_OBJECT
 public:
     static constexpr int HelpContextNumber = 1000;
-    static constexpr int BarWidth = 95;   // the least; wider where the captions need it
+    static constexpr int BarWidth = 95; // the least; wider where the captions need it
     static constexpr int ButtonHeight = 22;
 
     // Opens its windows through the program's registry.

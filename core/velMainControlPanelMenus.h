@@ -15,7 +15,7 @@ class PopupMenu;
 struct TCommandState {
     bool Visible = true;
     bool Enabled = true;
-    bool Available = true;   // its window, report window or report interface class is registered
+    bool Available = true; // its window, report window or report interface class is registered
 };
 
 // Whether what the command opens is registered; sub-menus and separators always are.

@@ -28,8 +28,7 @@ void SetMode(vui::Form& form, const QString& className, TSingleWindowMode mode)
 
 } // namespace
 
-TSingleWindows::TSingleWindows(const TWindowRegistry& registry)
-    : m_registry(registry)
+TSingleWindows::TSingleWindows(const TWindowRegistry& registry) : m_registry(registry)
 {
 }
 
@@ -78,7 +77,7 @@ void TSingleWindows::ShowModalInSlot(const QString& className)
     } release{m_windows, className};
     form->ShowModal();
     if (!alive)
-        (void)form.release();   // it freed itself
+        (void)form.release(); // it freed itself
 }
 
 void TSingleWindows::Free(const QString& className)

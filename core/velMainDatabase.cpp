@@ -109,7 +109,8 @@ bool OfferReconnect(const std::exception& error)
 {
     if (!dynamic_cast<const vdb::ConnectionLost*>(&error) || !g_mainDatabase)
         return false;
-    const QString question = QString::fromUtf8(error.what()) + QStringLiteral("\n\nReconnect to the database server now?");
+    const QString question =
+        QString::fromUtf8(error.what()) + QStringLiteral("\n\nReconnect to the database server now?");
     if (vui::MessageDlg(question, vui::MessageIcon::Error, vui::MessageButtons::YesNo) != vui::ModalResult::Yes)
         return true;
     try {
@@ -122,7 +123,9 @@ bool OfferReconnect(const std::exception& error)
 
 } // namespace
 
-velmoraException::velmoraException(const QString& message) : std::runtime_error(message.toStdString()) {}
+velmoraException::velmoraException(const QString& message) : std::runtime_error(message.toStdString())
+{
+}
 
 bool HasField(const vdb::Table& dataSet, const QString& fieldName)
 {
@@ -150,8 +153,8 @@ TMainDatabase::TMainDatabase(const vdb::AliasFile& aliases, const QStringList& p
 
     // The reports session looks for its private directory from the main session's number on.
     m_mainSession = std::make_unique<vdb::Session>(QStringLiteral("MainSession_1"));
-    m_reportsSession = std::make_unique<vdb::Session>(QStringLiteral("sessReports"),
-                                                      m_mainSession->PrivateDirectoryNumber());
+    m_reportsSession =
+        std::make_unique<vdb::Session>(QStringLiteral("sessReports"), m_mainSession->PrivateDirectoryNumber());
     SetFieldInfoFile(m_directory + QStringLiteral("/FieldInfo.INI"));
 
     const vdb::DatabaseLocation location = aliases.Location(alias);
@@ -268,8 +271,7 @@ bool TMainDatabase::ExecUpdateQuery()
     return done;
 }
 
-bool TMainDatabase::IsValueUsedElsewhere(const vdb::Table& table, const QString& fieldName,
-                                         const vbase::Variant& value)
+bool TMainDatabase::IsValueUsedElsewhere(const vdb::Table& table, const QString& fieldName, const vbase::Variant& value)
 {
     try {
         vdb::Table other(*table.GetDatabase(), table.TableName());

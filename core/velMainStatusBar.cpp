@@ -14,8 +14,7 @@ constexpr int IconSize = 16;
 
 } // namespace
 
-TMainStatusBarForm::TMainStatusBarForm(QWidget* parent)
-    : vui::Form(parent)
+TMainStatusBarForm::TMainStatusBarForm(QWidget* parent) : vui::Form(parent)
 {
     setWindowTitle(QStringLiteral("Status Panel"));
     setWindowFlag(Qt::FramelessWindowHint);

@@ -37,7 +37,9 @@ QPixmap BusyStrip()
         for (int dot = 0; dot < FrameCount; ++dot) {
             const double angle = dot * 2 * std::numbers::pi / FrameCount;
             const int behind = (frame - dot + FrameCount) % FrameCount;
-            painter.setBrush(behind == 0 ? QColor(Qt::darkCyan) : behind == 1 ? QColor(Qt::gray) : QColor(Qt::lightGray));
+            painter.setBrush(behind == 0   ? QColor(Qt::darkCyan)
+                             : behind == 1 ? QColor(Qt::gray)
+                                           : QColor(Qt::lightGray));
             painter.drawEllipse(centre + QPointF(5.5 * std::cos(angle), 5.5 * std::sin(angle)), 1.8, 1.8);
         }
     }
@@ -54,8 +56,7 @@ QFrame* Panel(QWidget* parent)
 
 } // namespace
 
-TSpinLockMsg::TSpinLockMsg(QWidget* parent)
-    : vui::Form(parent)
+TSpinLockMsg::TSpinLockMsg(QWidget* parent) : vui::Form(parent)
 {
     setWindowTitle(QStringLiteral("Wait for lock release"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);

@@ -37,8 +37,7 @@ QIcon ProgramIcon()
 
 } // namespace
 
-TBrandPanel::TBrandPanel(QWidget* parent)
-    : QWidget(parent)
+TBrandPanel::TBrandPanel(QWidget* parent) : QWidget(parent)
 {
     setAutoFillBackground(true);
     QPalette white = palette();
@@ -61,8 +60,7 @@ void TBrandPanel::paintEvent(QPaintEvent*)
         painter.fillRect(rectangle, Teal);
 }
 
-TStartUpDisplay::TStartUpDisplay(const VelmoraGlobals& globals)
-    : m_globals(globals)
+TStartUpDisplay::TStartUpDisplay(const VelmoraGlobals& globals) : m_globals(globals)
 {
     setWindowFlag(Qt::FramelessWindowHint);
     setFixedSize(536, 406);
@@ -107,7 +105,8 @@ void TStartUpDisplay::FormShow()
         ShowTimer->SetEnabled(true);
     } else {
         // No splash time: the splash ends as soon as the start-up lets messages through.
-        QMetaObject::invokeMethod(this, [this] { ShowTimerTimer(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { ShowTimerTimer(); }, Qt::QueuedConnection);
     }
 }
 

@@ -35,8 +35,7 @@ constexpr char ErrorsQuestion[] = "There are errors on the form, any edits will 
 constexpr int RightsSize = 255;
 constexpr char NewUserLevel = 3;
 
-moxEdit* PlaceEdit(QWidget* parent, const QString& field, const QString& caption, const QRect& bounds,
-                   moxTable* table)
+moxEdit* PlaceEdit(QWidget* parent, const QString& field, const QString& caption, const QRect& bounds, moxTable* table)
 {
     auto* editor = new moxEdit(parent);
     editor->setGeometry(bounds);
@@ -107,8 +106,8 @@ TUserEnterEdit::TUserEnterEdit(QWidget* parent) : vui::Form(parent)
     auto* entries = new QWidget(this);
     entries->setFixedHeight(148);
     edtUsername = PlaceEdit(entries, UsernameField, QStringLiteral("Username"), QRect(10, 26, 160, 22), tblUsers);
-    edtFullName = PlaceEdit(entries, QStringLiteral("Name"), QStringLiteral("Full Name"), QRect(180, 26, 336, 22),
-                            tblUsers);
+    edtFullName =
+        PlaceEdit(entries, QStringLiteral("Name"), QStringLiteral("Full Name"), QRect(180, 26, 336, 22), tblUsers);
     cbxAllowLogin = PlaceCheckBox(entries, QStringLiteral("Allow Login"), QStringLiteral("Allow Login"),
                                   QRect(10, 58, 130, 20), tblUsers);
     cbxRequirePassword = PlaceCheckBox(entries, QStringLiteral("Require Password"),
@@ -156,8 +155,8 @@ TUserEnterEdit::TUserEnterEdit(QWidget* parent) : vui::Form(parent)
     OnClose = [this](vui::CloseAction& action) { FormClose(action); };
 
     ToolBar->Loaded();
-    for (moxDataEditor* editor : std::initializer_list<moxDataEditor*>{
-             edtUsername, edtFullName, cbxAllowLogin, cbxRequirePassword, cbxCanEMail, edtEMail})
+    for (moxDataEditor* editor : std::initializer_list<moxDataEditor*>{edtUsername, edtFullName, cbxAllowLogin,
+                                                                       cbxRequirePassword, cbxCanEMail, edtEMail})
         editor->Loaded();
     OpenFormTables(*this);
 }
@@ -202,7 +201,7 @@ void TUserEnterEdit::ApplyReadOnly()
     m_readOnly = noRecord || !UserListLevelAtLeast(2);
     const bool editable = !m_readOnly;
     for (QWidget* entry : std::initializer_list<QWidget*>{edtUsername, edtFullName, cbxAllowLogin, cbxRequirePassword,
-                                                           cbxCanEMail, edtEMail, btnClearPassword, btnSetPassword})
+                                                          cbxCanEMail, edtEMail, btnClearPassword, btnSetPassword})
         entry->setEnabled(editable);
     grdRights->SetReadOnly(m_readOnly);
     const moxToolBarButtonSet all = moxToolBarButtonSet::All();

@@ -35,7 +35,7 @@ class TUserEnterEdit final : public vui::Form {
     Q_OBJECT
 public:
     static constexpr int HelpContextNumber = 280010;
-    static constexpr int UsernameMessage = 15;   // of clErrorsAndWarnings
+    static constexpr int UsernameMessage = 15; // of clErrorsAndWarnings
     static constexpr int FullNameMessage = 8;
 
     // On the central data module, which must outlive the form.

@@ -56,7 +56,8 @@ TUserListForm::TUserListForm(QWidget* parent) : vui::Form(parent)
     mgcUsername = AddGridColumn<moxEditCell>(*grdUsers, 1, 110, QStringLiteral("Username"), tblUsers);
     mgcName = AddGridColumn<moxEditCell>(*grdUsers, 2, 170, QStringLiteral("Name"), tblUsers);
     mgcAllowLogin = AddGridColumn<moxCheckBoxCell>(*grdUsers, 3, 80, QStringLiteral("Allow Login"), tblUsers);
-    mgcRequirePassword = AddGridColumn<moxCheckBoxCell>(*grdUsers, 4, 115, QStringLiteral("Require Password"), tblUsers);
+    mgcRequirePassword =
+        AddGridColumn<moxCheckBoxCell>(*grdUsers, 4, 115, QStringLiteral("Require Password"), tblUsers);
     mgcCanEMail = AddGridColumn<moxCheckBoxCell>(*grdUsers, 5, 80, QStringLiteral("Can EMail"), tblUsers);
     mgcEMail = AddGridColumn<moxEditCell>(*grdUsers, 6, 190, QStringLiteral("EMail"), tblUsers);
     grdUsers->SetDataTable(tblUsers);

@@ -11,10 +11,10 @@ class Table;
 // What the log-in keeps of the logged-in user's row for the rest of the run. It is a copy, so a
 // move of the shared user table's cursor can never change whose rights are asked.
 struct TLoggedInUser {
-    int TransactionNumber = 0;   // 0: no row (site security off and the account not in the table)
+    int TransactionNumber = 0; // 0: no row (site security off and the account not in the table)
     QString Username;
-    QString FullName;            // the row's "Name" as stored
-    QByteArray Rights;           // level per security area, indexed by the area's code
+    QString FullName;  // the row's "Name" as stored
+    QByteArray Rights; // level per security area, indexed by the area's code
 
     // The current row of a table on "UserList.DB".
     static TLoggedInUser FromRow(const vdb::Table& userList);

@@ -82,7 +82,8 @@ void TUserRightsGrid::SetDataTable(moxTable* table)
     m_table = table;
     if (table) {
         const auto reload = [this](moxTable&, bool&) { Reload(); };
-        table->RegisterUser(this, reload, nullptr, reload, reload, [this](moxTable&) { Reload(); }, nullptr);
+        table->RegisterUser(
+            this, reload, nullptr, reload, reload, [this](moxTable&) { Reload(); }, nullptr);
     }
     Reload();
 }
@@ -144,8 +145,8 @@ vui::CellData TUserRightsGrid::CellDataOf(int row, int col)
 
 int TUserRightsGrid::StoredLevel(int code) const
 {
-    const vdb::Field* field = m_table && m_table->Active() && !m_table->IsEmpty() ? m_table->FindField(RightsField)
-                                                                                    : nullptr;
+    const vdb::Field* field =
+        m_table && m_table->Active() && !m_table->IsEmpty() ? m_table->FindField(RightsField) : nullptr;
     if (!field || field->IsNull())
         return 0;
     const QByteArray rights = field->AsBytes();

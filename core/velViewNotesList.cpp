@@ -69,8 +69,8 @@ TViewNotesList::TViewNotesList(QWidget* parent) : vui::Form(parent)
     Notes->OnCalcFields = [&module](vdb::Table& dataSet) { module.Notes().tblNotesCalcFields(dataSet); };
 
     ToolBar = new moxToolBar(this);
-    ToolBar->SetShownButtons({T::tbbHelp, T::tbbPrint, T::tbbZoomIn, T::tbbVoid, T::tbbRefresh, T::tbbClose,
-                              T::tbbStatus});
+    ToolBar->SetShownButtons(
+        {T::tbbHelp, T::tbbPrint, T::tbbZoomIn, T::tbbVoid, T::tbbRefresh, T::tbbClose, T::tbbStatus});
     ToolBar->SetEnabledButtons(moxToolBarButtonSet::All() - T::tbbPrint - T::tbbZoomIn - T::tbbVoid);
 
     NoteList = new moxBaseGrid(this);
@@ -156,8 +156,8 @@ bool TViewNotesList::eventFilter(QObject* watched, QEvent* event)
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
             // The grid's own cell editor taking the focus, another window or a pop-up is no leaving.
             const QWidget* focus = QApplication::focusWidget();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
-                && !(focus && NoteList->isAncestorOf(focus)))
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+                !(focus && NoteList->isAncestorOf(focus)))
                 GridExit();
         }
     }

@@ -52,8 +52,7 @@ std::unique_ptr<vui::Form> TWindowRegistry::CreateForm(const QString& className)
     return factory == m_forms.cend() ? nullptr : (*factory)();
 }
 
-std::unique_ptr<TReportInterface> TWindowRegistry::CreateReportInterface(const QString& className,
-                                                                         vui::Form& owner,
+std::unique_ptr<TReportInterface> TWindowRegistry::CreateReportInterface(const QString& className, vui::Form& owner,
                                                                          int selectorSwitch) const
 {
     const auto factory = m_reportInterfaces.constFind(className);

@@ -25,7 +25,8 @@ QColor ColourOf(quint32 rgb)
 
 } // namespace
 
-FormulaSheetModel::FormulaSheetModel(vsheet::Workbook& book, QObject* parent) : QAbstractTableModel(parent), m_book(book)
+FormulaSheetModel::FormulaSheetModel(vsheet::Workbook& book, QObject* parent)
+    : QAbstractTableModel(parent), m_book(book)
 {
     Reload();
 }
@@ -66,14 +67,10 @@ QVariant FormulaSheetModel::data(const QModelIndex& index, int role) const
     const vsheet::Sheet& sheet = TheSheet();
     const vsheet::CellRef cell = CellOf(index);
     switch (role) {
-    case Qt::DisplayRole:
-        return sheet.DisplayText(cell);
-    case Qt::EditRole:
-        return sheet.Entry(cell);
-    case Qt::ForegroundRole:
-        return ColourOf(sheet.Format(cell).font.colour);
-    case Qt::BackgroundRole:
-        return ColourOf(sheet.Format(cell).background);
+    case Qt::DisplayRole: return sheet.DisplayText(cell);
+    case Qt::EditRole: return sheet.Entry(cell);
+    case Qt::ForegroundRole: return ColourOf(sheet.Format(cell).font.colour);
+    case Qt::BackgroundRole: return ColourOf(sheet.Format(cell).background);
     case Qt::FontRole: {
         const vsheet::Font font = sheet.Format(cell).font;
         if (!font.bold && !font.italic)
@@ -92,8 +89,7 @@ QVariant FormulaSheetModel::data(const QModelIndex& index, int role) const
             return int(Qt::AlignRight | Qt::AlignVCenter);
         return int(Qt::AlignLeft | Qt::AlignVCenter);
     }
-    default:
-        return {};
+    default: return {};
     }
 }
 

@@ -8,7 +8,7 @@
 namespace vsheet {
 class Sheet;
 class Workbook;
-}
+} // namespace vsheet
 
 namespace vorders {
 

@@ -38,9 +38,9 @@ const QString DetailLinesFile = QStringLiteral("DetailLines.DB");
 
 // The files each side may name; anything else is treated as no name.
 const QStringList LiveHeaderFiles{QStringLiteral("OrderHeaders.DB"), QStringLiteral("QuoteHeaders.DB")};
-const QStringList SourceHeaderFiles{QStringLiteral("OrderHeaders.DB"), QStringLiteral("QuoteHeaders.DB"),
-                                    QStringLiteral("OrderHeadersRegister.DB"), QStringLiteral("QuoteHeadersRegister.DB"),
-                                    QStringLiteral("OrderHeadersHistory.DB")};
+const QStringList SourceHeaderFiles{
+    QStringLiteral("OrderHeaders.DB"), QStringLiteral("QuoteHeaders.DB"), QStringLiteral("OrderHeadersRegister.DB"),
+    QStringLiteral("QuoteHeadersRegister.DB"), QStringLiteral("OrderHeadersHistory.DB")};
 const QStringList SourceLineFiles{DetailLinesFile, QStringLiteral("DetailLinesRegister.DB")};
 
 // The catalogue's spelling of a file of the list, empty for any other name.
@@ -61,7 +61,10 @@ QString Required(const QString& name, const QStringList& files, const vdb::Datab
     return accepted;
 }
 
-bool IsBlank(const vdb::Field& field) { return field.IsNull() || field.AsString().trimmed().isEmpty(); }
+bool IsBlank(const vdb::Field& field)
+{
+    return field.IsNull() || field.AsString().trimmed().isEmpty();
+}
 
 double TimeOf(const vdb::Table& table, const char* field)
 {
@@ -75,9 +78,12 @@ struct CopyRefused {
 
 void CopyHeaderFields(const vdb::Table& source, vdb::Table& header)
 {
-    static const QStringList skipped{TransactionNumber,          QStringLiteral("Created On"),
-                                     QStringLiteral("Created By"), QStringLiteral("Quote Number"),
-                                     QStringLiteral("Order Number"), QStringLiteral("Amount Deposit Total")};
+    static const QStringList skipped{TransactionNumber,
+                                     QStringLiteral("Created On"),
+                                     QStringLiteral("Created By"),
+                                     QStringLiteral("Quote Number"),
+                                     QStringLiteral("Order Number"),
+                                     QStringLiteral("Amount Deposit Total")};
     for (int i = 0; i < header.FieldCount(); ++i) {
         vdb::Field& field = header.Fields(i);
         if (skipped.contains(field.FieldName(), Qt::CaseInsensitive))
@@ -169,9 +175,11 @@ private:
 
     void TakeRoomAndDate(moxTable& header, const vdb::Table* room)
     {
-        header.FieldByName(RoomShortName).SetAsString(room ? room->FieldByName(RoomShortName).AsString() : m_choice.room);
+        header.FieldByName(RoomShortName)
+            .SetAsString(room ? room->FieldByName(RoomShortName).AsString() : m_choice.room);
         if (room)
-            header.FieldByName(QStringLiteral("Room Facility")).SetAsVariant(room->FieldByName(QStringLiteral("Facility")).AsVariant());
+            header.FieldByName(QStringLiteral("Room Facility"))
+                .SetAsVariant(room->FieldByName(QStringLiteral("Facility")).AsVariant());
         header.FieldByName(FunctionDate).SetAsDateTime(m_choice.functionDate);
         const QString sourceRoom = m_source.FieldByName(RoomShortName).AsString();
         if (!sourceRoom.isEmpty() && sourceRoom.compare(m_choice.room, Qt::CaseInsensitive) == 0)
@@ -198,7 +206,8 @@ private:
         bookings.Open();
         bookings.Insert();
         const auto set = [&](const char* to, const char* from) {
-            bookings.FieldByName(QString::fromLatin1(to)).SetAsVariant(header.FieldByName(QString::fromLatin1(from)).AsVariant());
+            bookings.FieldByName(QString::fromLatin1(to))
+                .SetAsVariant(header.FieldByName(QString::fromLatin1(from)).AsVariant());
         };
         set("Function Date", "Function Date");
         set("Time Start", "Start Time");
@@ -227,7 +236,8 @@ private:
         bookings.FieldByName(QStringLiteral("Confirmed")).SetAsBoolean(m_copy.ToOrder());
         bookings.FieldByName(QStringLiteral("Group Number")).SetAsInteger(0);
         bookings.FieldByName(QStringLiteral("Comment")).SetAsString(QString());
-        for (const char* amount : {"Act Revenue Per Guest", "Act Revenue Total", "Exp Revenue Per Guest", "Exp Revenue Total"})
+        for (const char* amount :
+             {"Act Revenue Per Guest", "Act Revenue Total", "Exp Revenue Per Guest", "Exp Revenue Total"})
             bookings.FieldByName(QString::fromLatin1(amount)).SetAsCurrency(Currency{});
         QString message;
         if (!AddRoomBooking(bookings, message)) {
@@ -270,9 +280,12 @@ private:
 
     void Reprice(vdb::Table& line, const vdb::Table& room, const vdb::Table& pricing, int priceList)
     {
-        const auto amount = [&](const char* name) -> vdb::Field& { return line.FieldByName(QString::fromLatin1(name)); };
-        if (line.FieldByName(QStringLiteral("Catalog Short Name")).AsString().compare(QStringLiteral("~Room Rental"),
-                                                                                      Qt::CaseInsensitive) == 0) {
+        const auto amount = [&](const char* name) -> vdb::Field& {
+            return line.FieldByName(QString::fromLatin1(name));
+        };
+        if (line.FieldByName(QStringLiteral("Catalog Short Name"))
+                .AsString()
+                .compare(QStringLiteral("~Room Rental"), Qt::CaseInsensitive) == 0) {
             for (const char* zero : {"Unit Price", "Unit Cost", "Quantity", "Guest Multiplier"})
                 amount(zero).SetAsCurrency(Currency{});
             amount("Extended Price").SetAsCurrency(room.FieldByName(QStringLiteral("Rental Price")).AsCurrency());
@@ -285,7 +298,8 @@ private:
         amount("Extended Cost").SetAsCurrency(cost * quantity);
         if (!m_choice.updatePrices)
             return;
-        const PriceListArray prices = PriceListArray::FromBytes(pricing.FieldByName(QStringLiteral("Prices")).AsBytes());
+        const PriceListArray prices =
+            PriceListArray::FromBytes(pricing.FieldByName(QStringLiteral("Prices")).AsBytes());
         const Currency price = CalculateListPrice(&prices, priceList, cost);
         amount("Unit Price").SetAsCurrency(price);
         amount("Extended Price").SetAsCurrency(price * quantity);
@@ -317,8 +331,13 @@ private:
             lines.FieldByName(QStringLiteral("Owner Transaction Number")).SetAsInteger(owner);
             const vdb::Field& shortName = source->FieldByName(QStringLiteral("Catalog Short Name"));
             const bool rental = shortName.AsString().compare(QStringLiteral("~Room Rental"), Qt::CaseInsensitive) == 0;
-            if (!shortName.IsNull() && ((rental && room) || (!rental && LocatePricing(*source, catalog, templateLines))))
-                Reprice(lines, *room, rental ? *room : shortName.AsString().isEmpty() ? templateLines : catalog, priceList);
+            if (!shortName.IsNull() &&
+                ((rental && room) || (!rental && LocatePricing(*source, catalog, templateLines))))
+                Reprice(lines, *room,
+                        rental                           ? *room
+                        : shortName.AsString().isEmpty() ? templateLines
+                                                         : catalog,
+                        priceList);
             lines.Post();
         }
         moxTable taxes(database, m_module.TaxDefs.TableName());
@@ -338,8 +357,11 @@ private:
         bookings.Open();
         if (!bookings.Locate(BookingNumber, bookingNumber))
             return;
-        const auto amount = [&](const char* name) { return header.FieldByName(QString::fromLatin1(name)).AsCurrency(); };
-        const Currency revenue = amount("Amount Sub Total") - amount("Amount % Discounts") - amount("Amount Flat Discount");
+        const auto amount = [&](const char* name) {
+            return header.FieldByName(QString::fromLatin1(name)).AsCurrency();
+        };
+        const Currency revenue =
+            amount("Amount Sub Total") - amount("Amount % Discounts") - amount("Amount Flat Discount");
         const int guests = header.FieldByName(QStringLiteral("Expected Guest Total")).AsInteger();
         bookings.Edit();
         bookings.FieldByName(QStringLiteral("Exp Revenue Per Guest"))
@@ -369,10 +391,10 @@ OrderCopy::OrderCopy(const velCopyInfoParameters& parameters) : m_parameters(par
         parameters.SourceDetailTable.isEmpty()
             ? DetailLinesFile
             : Required(parameters.SourceDetailTable, SourceLineFiles, database, "Source table name is missing.");
-    m_parameters.DestinationDetailTable =
-        parameters.DestinationDetailTable.isEmpty()
-            ? DetailLinesFile
-            : Required(parameters.DestinationDetailTable, {DetailLinesFile}, database, "Destination table name is missing");
+    m_parameters.DestinationDetailTable = parameters.DestinationDetailTable.isEmpty()
+                                              ? DetailLinesFile
+                                              : Required(parameters.DestinationDetailTable, {DetailLinesFile}, database,
+                                                         "Destination table name is missing");
     m_source = std::make_unique<vdb::Table>(database, m_parameters.SourceTable);
     m_source->Open();
     if (!m_source->Locate(TransactionNumber, parameters.SourceTransactionNumber) ||
@@ -415,7 +437,8 @@ CopyOutcome OrderCopy::Save(const CopyChoice& choice)
     const vui::HourGlass hourGlass;
     vdb::Table rooms(module.db(), module.Rooms.TableName());
     rooms.Open();
-    const bool roomOnFile = !choice.room.isEmpty() && rooms.Locate(RoomShortName, choice.room, {.caseInsensitive = true});
+    const bool roomOnFile =
+        !choice.room.isEmpty() && rooms.Locate(RoomShortName, choice.room, {.caseInsensitive = true});
     const bool roomApplies = roomOnFile && rooms.FieldByName(QStringLiteral("Include In Room Book")).AsBoolean();
     vrooms::TemporaryLocks locks;
     int joined = 0;
@@ -429,13 +452,15 @@ CopyOutcome OrderCopy::Save(const CopyChoice& choice)
         // The booking the copy joins is its own in the availability check.
         joined = SharedBooking(choice);
         if (joined <= 0) {
-            const int found = FindClientBookingInWindow(choice.room, choice.customer, choice.functionDate, start, end, in, out);
+            const int found =
+                FindClientBookingInWindow(choice.room, choice.customer, choice.functionDate, start, end, in, out);
             joined = std::max(found, 0);
         }
         if (!IsRoomAvailable(joined, choice.room, choice.functionDate, start, end, in, out)) {
-            vui::MessageDlg(QStringLiteral("Selected date, room, or client may cause booking conflict. Or, start and/or "
-                                           "end time not specified."),
-                            vui::MessageIcon::Error, vui::MessageButtons::Ok);
+            vui::MessageDlg(
+                QStringLiteral("Selected date, room, or client may cause booking conflict. Or, start and/or "
+                               "end time not specified."),
+                vui::MessageIcon::Error, vui::MessageButtons::Ok);
             return {};
         }
     }

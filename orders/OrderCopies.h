@@ -21,8 +21,8 @@ struct CopyChoice {
 };
 
 struct CopyOutcome {
-    int transactionNumber = 0;   // 0: nothing was made
-    int number = 0;              // the new order's or quote's number
+    int transactionNumber = 0; // 0: nothing was made
+    int number = 0;            // the new order's or quote's number
 };
 
 // One order or quote (live, from a register or from the history) copied as a new order or quote

@@ -119,11 +119,11 @@ OrderEditor::OrderEditor(const OrderEditorKind& kind, QWidget* parent) : vui::Fo
     MakeTables();
 
     ToolBar = new moxToolBar(this);
-    ToolBar->SetShownButtons({T::tbbHelp, T::tbbDesktop, T::tbbNote, T::tbbPrint, T::tbbZoomIn, T::tbbSpell,
-                              T::tbbSave, T::tbbCancel, T::tbbInsert, T::tbbInsertBefore, T::tbbInsertAfter,
-                              T::tbbVoid, T::tbbRefresh, T::tbbClose, T::tbbStatus});
-    moxToolBarButtonSet enabled{T::tbbHelp, T::tbbCPanel, T::tbbSave, T::tbbCancel, T::tbbRefresh, T::tbbClose,
-                                T::tbbStatus};
+    ToolBar->SetShownButtons({T::tbbHelp, T::tbbDesktop, T::tbbNote, T::tbbPrint, T::tbbZoomIn, T::tbbSpell, T::tbbSave,
+                              T::tbbCancel, T::tbbInsert, T::tbbInsertBefore, T::tbbInsertAfter, T::tbbVoid,
+                              T::tbbRefresh, T::tbbClose, T::tbbStatus});
+    moxToolBarButtonSet enabled{T::tbbHelp,    T::tbbCPanel, T::tbbSave,  T::tbbCancel,
+                                T::tbbRefresh, T::tbbClose,  T::tbbStatus};
     if (!kind.isOrder)
         enabled = enabled + T::tbbZoomOut;
     ToolBar->SetEnabledButtons(enabled);
@@ -305,8 +305,8 @@ void OrderEditor::MakeSummaryPage()
     fnDateLabel = new QLabel(function);
     FNStatus = CodeEditor(function, Header, "Status", lists.clQuoteOrderStatus);
     OrderNumber = ReadOnlyEdit(function, Header, m_kind.numberField);
-    GroupName = Lookup(function, Header, "Group Number", Groups, "Group Number",
-                       "Group Name;Start Date;End Date;Group Number");
+    GroupName =
+        Lookup(function, Header, "Group Number", Groups, "Group Number", "Group Name;Start Date;End Date;Group Number");
     GroupNumber = ReadOnlyEdit(function, Header, "Group Number");
     Booking = Bound<moxEdit>(function, Header, "Booking Number");
     RoomShortName = Lookup(function, Header, "Room Short Name", Room, "Room Short Name", "Room Short Name;Name");
@@ -391,10 +391,9 @@ void OrderEditor::MakeTimes(QWidget* box, TimeEditors& set)
         minutes->SetRangeHi(vbase::Currency::FromInt(MinutesPerDay));
     }
     const std::pair<const char*, QWidget*> rows[] = {
-        {"In At", set.inAt},        {"Out At", set.outAt}, {"Setup", set.setup},
-        {"Tear Down", set.tearDown}, {"Start", set.start},  {"End", set.end},
-        {"H. d'Oeuvre", set.appetizer}, {"Meal", set.meal}, {"Bar", set.bar},
-        {"Speeches", set.speeches}};
+        {"In At", set.inAt},  {"Out At", set.outAt},     {"Setup", set.setup},           {"Tear Down", set.tearDown},
+        {"Start", set.start}, {"End", set.end},          {"H. d'Oeuvre", set.appetizer}, {"Meal", set.meal},
+        {"Bar", set.bar},     {"Speeches", set.speeches}};
     for (const auto& [label, editor] : rows)
         FormOf(box)->addRow(QString::fromLatin1(label), editor);
 }
@@ -508,7 +507,8 @@ void OrderEditor::FormShow()
     if (!MayChange)
         ToolBar->SetEnabledButtons(ToolBar->EnabledButtons() - T::tbbSave);
     if (DepositList)
-        DepositList->parentWidget()->setVisible(!VelmoraGlobals::Instance().UseSecurity || UserHasRight(QStringLiteral("Deposits"), 1));
+        DepositList->parentWidget()->setVisible(!VelmoraGlobals::Instance().UseSecurity ||
+                                                UserHasRight(QStringLiteral("Deposits"), 1));
     for (moxBaseGrid* grid : {PhoneList, DetailList, DepositList})
         if (grid)
             grid->PostResync(0);
@@ -539,10 +539,12 @@ void OrderEditor::OpenRecord(int id)
 {
     // An id no header has opens nothing: the editor says so and closes.
     if (!Header->Locate(TransactionNumber, id)) {
-        vui::ShowMessage(QStringLiteral("%1 %2 was not found.").arg(QString::fromLatin1(m_kind.isOrder ? "Contract" : "Quote"))
+        vui::ShowMessage(QStringLiteral("%1 %2 was not found.")
+                             .arg(QString::fromLatin1(m_kind.isOrder ? "Contract" : "Quote"))
                              .arg(id));
         Header->Close();
-        QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { close(); }, Qt::QueuedConnection);
         return;
     }
     AppliedCustomerNumber = Header->FieldByName(QStringLiteral("Customer Number")).AsInteger();
@@ -581,13 +583,15 @@ void OrderEditor::PrefillByCaller(const QString& callerClass, int n)
     const QString name = callerClass.section(QStringLiteral("::"), -1);
     if (name == QLatin1String("TClientForm")) {
         if (Client->Locate(TransactionNumber, n))
-            Header->FieldByName(QStringLiteral("Customer Number")).SetAsVariant(Client->FieldByName(QStringLiteral("Customer Number")).AsVariant());
+            Header->FieldByName(QStringLiteral("Customer Number"))
+                .SetAsVariant(Client->FieldByName(QStringLiteral("Customer Number")).AsVariant());
     } else if (name == QLatin1String("TGuestListHostForm")) {
         PrefillHostCharges(n);
     } else if (name == QLatin1String("TRoomBookingForm")) {
         if (Bookings->Locate(TransactionNumber, n)) {
             Booking->setText(Bookings->FieldByName(QStringLiteral("Booking Number")).AsString());
-            Header->FieldByName(QStringLiteral("Booking Number")).SetAsVariant(Bookings->FieldByName(QStringLiteral("Booking Number")).AsVariant());
+            Header->FieldByName(QStringLiteral("Booking Number"))
+                .SetAsVariant(Bookings->FieldByName(QStringLiteral("Booking Number")).AsVariant());
             CopyBookingToHeader(*Bookings, *Header, PhoneNumbers);
             ToolBar->ReloadFormControls(*this);
         }
@@ -622,8 +626,10 @@ void OrderEditor::PrefillHostCharges(int n)
     TMainDatabase& module = RequireMainDatabase();
     if (!module.Hosts.Locate(TransactionNumber, n))
         return;
-    Header->FieldByName(QStringLiteral("Customer Number")).SetAsVariant(module.Hosts.FieldByName(QStringLiteral("Customer Number")).AsVariant());
-    if (!module.GuestLists.Locate(TransactionNumber, module.Hosts.FieldByName(QStringLiteral("Owner Transaction Number")).AsVariant()))
+    Header->FieldByName(QStringLiteral("Customer Number"))
+        .SetAsVariant(module.Hosts.FieldByName(QStringLiteral("Customer Number")).AsVariant());
+    if (!module.GuestLists.Locate(TransactionNumber,
+                                  module.Hosts.FieldByName(QStringLiteral("Owner Transaction Number")).AsVariant()))
         return;
     moxTable& functions = m_kind.Monitor(module);
     const QString number = QString::fromLatin1(m_kind.numberField);
@@ -644,10 +650,12 @@ void OrderEditor::PrefillHostCharges(int n)
     }
     Room->Refresh();
     Header->FieldByName(QStringLiteral("Room Short Name")).SetAsString(room);
-    Header->FieldByName(QStringLiteral("Room Facility")).SetAsVariant(module.Rooms.FieldByName(QStringLiteral("Facility")).AsVariant());
+    Header->FieldByName(QStringLiteral("Room Facility"))
+        .SetAsVariant(module.Rooms.FieldByName(QStringLiteral("Facility")).AsVariant());
     Header->FieldByName(QStringLiteral("Function Name")).SetAsString(QStringLiteral("Host Charges"));
     auto copy = [&](const char* from, const char* to) {
-        Header->FieldByName(QString::fromLatin1(to)).SetAsVariant(functions.FieldByName(QString::fromLatin1(from)).AsVariant());
+        Header->FieldByName(QString::fromLatin1(to))
+            .SetAsVariant(functions.FieldByName(QString::fromLatin1(from)).AsVariant());
     };
     copy("Client In At", "Start Time");
     copy("Client Out At", "End Time");
@@ -661,7 +669,9 @@ void OrderEditor::PrefillHostCharges(int n)
 
 void OrderEditor::SetNewRecordStates()
 {
-    auto value = [this](const char* field) -> const vdb::Field& { return Header->FieldByName(QString::fromLatin1(field)); };
+    auto value = [this](const char* field) -> const vdb::Field& {
+        return Header->FieldByName(QString::fromLatin1(field));
+    };
     if (value("Room Short Name").AsString().isEmpty())
         RoomShortName->SetMsgState(moxMessageStates::msError);
     if (value("Function Name").AsString().isEmpty())
@@ -670,8 +680,9 @@ void OrderEditor::SetNewRecordStates()
         CompanyName->SetMsgState(moxMessageStates::msError);
     if (value("Expected Guest Total").AsInteger() <= 0)
         GuestTotal->SetMsgState(moxMessageStates::msWarn);
-    for (const auto& [field, editors] : {std::pair{"Client In At", std::pair{SummaryTimes.inAt, DetailTimes.inAt}},
-                                         std::pair{"Client Out At", std::pair{SummaryTimes.outAt, DetailTimes.outAt}}}) {
+    for (const auto& [field, editors] :
+         {std::pair{"Client In At", std::pair{SummaryTimes.inAt, DetailTimes.inAt}},
+          std::pair{"Client Out At", std::pair{SummaryTimes.outAt, DetailTimes.outAt}}}) {
         if (value(field).AsDateTime() <= 0) {
             editors.first->SetMsgState(moxMessageStates::msError);
             editors.second->SetMsgState(moxMessageStates::msError);

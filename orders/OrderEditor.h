@@ -38,7 +38,7 @@ namespace vdb {
 class DatabaseError;
 class Table;
 enum class PostErrorAction;
-}
+} // namespace vdb
 class moxToolBar;
 struct moxCellAttributes;
 enum class moxMessageStates;
@@ -83,7 +83,7 @@ public:
     moxTable* Groups = nullptr;
     moxTable* addClient = nullptr;
     moxSubTable* addPhones = nullptr;
-    moxSubTable* Deposits = nullptr;   // orders only
+    moxSubTable* Deposits = nullptr; // orders only
     moxTable* Bookings = nullptr;
     moxTaxCalculator* TaxCalculator = nullptr;
 
@@ -102,7 +102,7 @@ public:
     moxDateEdit* fnDate = nullptr;
     QLabel* fnDateLabel = nullptr;
     moxCTEdit* FNStatus = nullptr;
-    moxEdit* OrderNumber = nullptr;   // the quote number in the quote editor
+    moxEdit* OrderNumber = nullptr; // the quote number in the quote editor
     moxLookUpCombo* GroupName = nullptr;
     moxEdit* GroupNumber = nullptr;
     moxEdit* Booking = nullptr;
@@ -131,7 +131,7 @@ public:
     moxEdit* BillToAccount = nullptr;
     moxEdit* Tax1Exemption = nullptr;
     moxEdit* Tax2Exemption = nullptr;
-    QWidget* BillingBox = nullptr;   // the billing customer's company, number, contact and phones
+    QWidget* BillingBox = nullptr; // the billing customer's company, number, contact and phones
     QLabel* BillingCompany = nullptr;
     QLabel* BillingNumber = nullptr;
     QLabel* BillingContact = nullptr;
@@ -242,8 +242,8 @@ public:
     moxNumericEdit* dtTax2 = nullptr;
     moxNumericEdit* dtGratuity = nullptr;
     moxNumericEdit* dtTotal = nullptr;
-    moxNumericEdit* dtDeposits = nullptr;   // orders only
-    moxNumericEdit* Balance = nullptr;      // orders only
+    moxNumericEdit* dtDeposits = nullptr; // orders only
+    moxNumericEdit* Balance = nullptr;    // orders only
     // Above the line grid and in the "Per Person Lines" group.
     moxNumericEdit* PPNet = nullptr;
     moxNumericEdit* ppTotal = nullptr;
@@ -251,7 +251,7 @@ public:
     moxNumericEdit* dPPTotal = nullptr;
     QLabel* dPPTotalLabel = nullptr;
     QPushButton* btnPPPCalculator = nullptr;
-    moxNumericEdit* DetailGuestTotal = nullptr;   // the Details page's twin of GuestTotal
+    moxNumericEdit* DetailGuestTotal = nullptr; // the Details page's twin of GuestTotal
     // Summary page.
     moxNumericEdit* sumPPP = nullptr;
     moxNumericEdit* sumTotal = nullptr;
@@ -303,7 +303,7 @@ public:
     static std::function<void(int groupNumber)>& GroupTotalsRoutine();
 
     // Saving and toolbar
-    int BookingToRelease = 0;   // a booking the header left for a room outside the room book
+    int BookingToRelease = 0; // a booking the header left for a room outside the room book
     void ToolBarSave();
     // Reverts the header's own fields; lines and phones already posted stay.
     void ToolBarCancel();
@@ -334,7 +334,7 @@ public:
     void ToolBarPrint();
     void ToolBarErrorCountChange();
     void DepositVoid();
-    moxBaseGrid* DepositList = nullptr;   // orders only, on the Accounting page
+    moxBaseGrid* DepositList = nullptr; // orders only, on the Accounting page
     void DepositListBeginEdit(bool& allowIt) const;
     void DepositListGetCellAttributes(const vdb::Table& deposit, moxCellAttributes& attributes) const;
     // The Event Bars popup: "New Event Bar", a separator and an entry per bar of the order.
@@ -347,8 +347,8 @@ public:
     void CopyAsNew(bool otherKind);
     void CloseLookupTables();
     void OpenLookupTables();
-    moxTable* Bars = nullptr;         // orders only, the order's event bars
-    moxTable* GuestLists = nullptr;   // orders only
+    moxTable* Bars = nullptr;       // orders only, the order's event bars
+    moxTable* GuestLists = nullptr; // orders only
     // What Print runs: reporting installs the report of the editor's kind for its header.
     struct PrintRequest {
         QString reportInterface;
@@ -409,7 +409,7 @@ private:
     // Work on several lines as one transaction; after a failure the lines and the calculator
     // are reloaded and the error reaches the caller (who shows it, the transaction closed).
     void InLinesTransaction(const std::function<void()>& work);
-    vbase::Currency m_cellAmount;   // what the sales summary's cells point at
+    vbase::Currency m_cellAmount; // what the sales summary's cells point at
     int m_cellCategory = 0;
 
     // Saving and toolbar
@@ -451,8 +451,8 @@ private:
     std::vector<std::vector<std::pair<QString, vbase::Variant>>> m_phonesBeforeEdit;
     bool m_phonesHeld = false;
     FocusedControl m_focused = FocusedControl::None;
-    bool m_deferMessages = false;   // no message box while a transaction is open
-    bool m_depositTotalWasNull = false;   // the header came with no deposit total
+    bool m_deferMessages = false;       // no message box while a transaction is open
+    bool m_depositTotalWasNull = false; // the header came with no deposit total
     QString m_deferredMessage;
 
     const OrderEditorKind& m_kind;

@@ -33,9 +33,7 @@ void OrderEditor::WireBookingField()
 bool OrderEditor::BookingFieldEvent(QEvent& event)
 {
     switch (event.type()) {
-    case QEvent::FocusIn:
-        BookingEnter();
-        return false;
+    case QEvent::FocusIn: BookingEnter(); return false;
     case QEvent::FocusOut:
         if (TRoomBookingPicker* picker = ExistingRoomBookingPicker())
             picker->hide();
@@ -59,8 +57,7 @@ bool OrderEditor::BookingFieldEvent(QEvent& event)
         }
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 

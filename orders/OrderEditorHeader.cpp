@@ -93,9 +93,9 @@ void OrderEditor::ClientChanged()
             const bool chosen = !CompanyName->KeyValue().IsNullOrEmpty();
             CompanyName->SetMsgState(Flag(*Client, "Account Hold") || !chosen ? S::msError : S::msNormal);
             lAccountStatus->setVisible(chosen);
-            for (moxDataEditor* editor : std::initializer_list<moxDataEditor*>{
-                     ContactName, ContactSalutation, CustomerNumber, Salesperson, Tax1Exemption, Tax2Exemption,
-                     PurchaseOrder, BillToAccount})
+            for (moxDataEditor* editor :
+                 std::initializer_list<moxDataEditor*>{ContactName, ContactSalutation, CustomerNumber, Salesperson,
+                                                       Tax1Exemption, Tax2Exemption, PurchaseOrder, BillToAccount})
                 editor->LoadIfBound();
             FindBillingCustomer();
             RefreshAccountBanner();
@@ -139,7 +139,8 @@ void OrderEditor::FindBillingCustomer()
     if (!found)
         return;
     BillingCustomer->RefreshControls();
-    BillingCompany->setText(ReverseBackslashParts(BillingCustomer->FieldByName(QStringLiteral("Company Name")).AsString()));
+    BillingCompany->setText(
+        ReverseBackslashParts(BillingCustomer->FieldByName(QStringLiteral("Company Name")).AsString()));
     BillingNumber->setText(BillingCustomer->FieldByName(QStringLiteral("Customer Number")).AsString());
     BillingContact->setText(BillingCustomer->FieldByName(QStringLiteral("Primary Contact")).AsString());
     BillingPhones->Relink();
@@ -296,7 +297,8 @@ void OrderEditor::GroupEditorClosed(int result)
         return;
     Groups->Refresh();
     if (!Groups->Locate(QStringLiteral("Transaction Number"), result) ||
-        !Client->Locate(QStringLiteral("Customer Number"), Groups->FieldByName(QStringLiteral("Customer Number")).AsVariant()))
+        !Client->Locate(QStringLiteral("Customer Number"),
+                        Groups->FieldByName(QStringLiteral("Customer Number")).AsVariant()))
         return;
     RunGuarded(
         [this] {
@@ -344,7 +346,8 @@ void OrderEditor::RoomChanged()
         if (ShowComplete && Header->Editing() == false && HeaderOnRecord())
             EditHeader();
         if (ShowComplete)
-            Header->FieldByName(QStringLiteral("Room Facility")).SetAsVariant(Room->FieldByName(QStringLiteral("Facility")).AsVariant());
+            Header->FieldByName(QStringLiteral("Room Facility"))
+                .SetAsVariant(Room->FieldByName(QStringLiteral("Facility")).AsVariant());
         const vbase::Currency rate = Room->FieldByName(QStringLiteral("Room Gratuity Rate")).AsCurrency();
         if (Flag(*Room, "Override Site Gratuity") &&
             rate != Header->FieldByName(QStringLiteral("Service Charge")).AsCurrency()) {
@@ -388,7 +391,8 @@ void OrderEditor::SeatingStyleChange()
             if (ShowComplete) {
                 EditHeader();
                 Header->FieldByName(QStringLiteral("Setup Minutes")).SetAsInteger(Number(*SeatCaps, "Setup Time"));
-                Header->FieldByName(QStringLiteral("Tear Down Minutes")).SetAsInteger(Number(*SeatCaps, "Tear Down Time"));
+                Header->FieldByName(QStringLiteral("Tear Down Minutes"))
+                    .SetAsInteger(Number(*SeatCaps, "Tear Down Time"));
             }
             RecalcStartTime();
             RecalcEndTime();
@@ -450,9 +454,9 @@ void OrderEditor::RecalcEndTime()
 
 void OrderEditor::WireTimes(TimeEditors& times, TimeEditors& twin)
 {
-    for (QWidget* editor : std::initializer_list<QWidget*>{times.inAt, times.outAt, times.start, times.end,
-                                                           times.appetizer, times.meal, times.bar, times.speeches,
-                                                           times.setup, times.tearDown})
+    for (QWidget* editor :
+         std::initializer_list<QWidget*>{times.inAt, times.outAt, times.start, times.end, times.appetizer, times.meal,
+                                         times.bar, times.speeches, times.setup, times.tearDown})
         editor->installEventFilter(this);
     (void)twin;
 }
@@ -555,8 +559,8 @@ void OrderEditor::ValidateOutAt()
 {
     if (!OnRecord(Room) || RoomShortName->Text().isEmpty())
         return;
-    const S state = SummaryTimes.outAt->GetAsMinutes() == 0 && Flag(*Room, "Include In Room Book") ? S::msError
-                                                                                                     : S::msNormal;
+    const S state =
+        SummaryTimes.outAt->GetAsMinutes() == 0 && Flag(*Room, "Include In Room Book") ? S::msError : S::msNormal;
     SummaryTimes.outAt->SetMsgState(state);
     DetailTimes.outAt->SetMsgState(state);
 }

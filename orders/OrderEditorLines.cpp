@@ -73,7 +73,8 @@ vbase::Currency Amount(const vdb::Table& table, const char* field)
 void ExtendAmounts(vdb::Table& line)
 {
     const vdb::Field& quantity = line.FieldByName(QStringLiteral("Quantity"));
-    for (const auto& [unit, extended] : {std::pair{"Unit Price", "Extended Price"}, std::pair{"Unit Cost", "Extended Cost"}}) {
+    for (const auto& [unit, extended] :
+         {std::pair{"Unit Price", "Extended Price"}, std::pair{"Unit Cost", "Extended Cost"}}) {
         const vdb::Field& unitField = line.FieldByName(QString::fromLatin1(unit));
         vbase::Currency result;
         if (!unitField.IsNull() && unitField.AsCurrency() != vbase::Currency() && !quantity.IsNull())
@@ -123,14 +124,17 @@ void OrderEditor::MakeLinesGrid(QWidget* page)
         auto* cell = AddGridColumn<moxCheckBoxCell>(*DetailList, col, 58, QString::fromLatin1(field), Details);
         cell->SetColumnHeading(QString::fromLatin1(heading));
     }
-    const std::pair<moxBaseTableCell*, int> coloured[] = {{quantity, ColQuantity}, {price, ColUnitPrice}, {extension, ColExtension}};
+    const std::pair<moxBaseTableCell*, int> coloured[] = {
+        {quantity, ColQuantity}, {price, ColUnitPrice}, {extension, ColExtension}};
     for (const auto& [cell, col] : coloured) {
         cell->OnResolveAttributes = [this, col](QObject*, int, int, moxCellAttributes& attributes) {
             LineCellAttributes(col, attributes);
         };
     }
     DetailList->SetDataTable(Details);
-    DetailList->OnBeginEdit = [this](vui::TableGrid&, int row, int col, bool& allowIt) { DetailListBeginEdit(row, col, allowIt); };
+    DetailList->OnBeginEdit = [this](vui::TableGrid&, int row, int col, bool& allowIt) {
+        DetailListBeginEdit(row, col, allowIt);
+    };
     DetailList->OnDoneEdit = [this](vui::TableGrid&, int row, int col) { DetailListDoneEdit(row, col); };
     DetailList->OnActiveCellChanged = [this](vui::TableGrid&, int row, int) { DetailListActiveCellChanged(row); };
     DetailList->installEventFilter(this);
@@ -148,7 +152,8 @@ bool OrderEditor::eventFilter(QObject* watched, QEvent* event)
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto* drag = static_cast<QDragMoveEvent*>(event);
-            const bool fromPicker = drag->mimeData() && drag->mimeData()->hasFormat(QString::fromLatin1(vcatalog::PickerDragMimeType));
+            const bool fromPicker =
+                drag->mimeData() && drag->mimeData()->hasFormat(QString::fromLatin1(vcatalog::PickerDragMimeType));
             const int mode = fromPicker ? DetailListDragOver(drag->position().toPoint()) : 0;
             if (mode > 0)
                 drag->acceptProposedAction();
@@ -164,11 +169,8 @@ bool OrderEditor::eventFilter(QObject* watched, QEvent* event)
             }
             return true;
         }
-        case QEvent::MouseMove:
-            ShowPicker();
-            break;
-        default:
-            break;
+        case QEvent::MouseMove: ShowPicker(); break;
+        default: break;
         }
     } else if (watched == DetailList) {
         if (event->type() == QEvent::FocusIn)
@@ -323,8 +325,7 @@ void OrderEditor::DropCatalogItem(int mode)
             Details->Post();
         DetailList->PostResync(0);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -425,7 +426,8 @@ void OrderEditor::InsertWithLineEditor(bool before)
     options.Id = -Header->FieldByName(QStringLiteral("Transaction Number")).AsInteger();
     options.DetailTable = Details;
     options.InsertBefore = before;
-    const TFormClass editor{typeid(OrderEditor), [] { return WindowRegistry().CreateForm(QStringLiteral("TDetailForm")); }};
+    const TFormClass editor{typeid(OrderEditor),
+                            [] { return WindowRegistry().CreateForm(QStringLiteral("TDetailForm")); }};
     const int result = ShowModalDetailForm(editor, options);
     Details->Refresh();
     if (result > 0 && Details->Locate(QStringLiteral("Transaction Number"), result)) {
@@ -477,9 +479,9 @@ void OrderEditor::RequantifyLine()
     if (!Details->Editing())
         Details->Edit();
     vdb::Field& quantity = Details->FieldByName(QStringLiteral("Quantity"));
-    quantity.SetAsCurrency(QuantityFromGuests(Details->FieldByName(QStringLiteral("Guest Multiplier Rounding")).AsInteger(),
-                                              GuestCount(), Amount(*Details, "Quantity"),
-                                              Amount(*Details, "Guest Multiplier")));
+    quantity.SetAsCurrency(
+        QuantityFromGuests(Details->FieldByName(QStringLiteral("Guest Multiplier Rounding")).AsInteger(), GuestCount(),
+                           Amount(*Details, "Quantity"), Amount(*Details, "Guest Multiplier")));
     ExtendLine();
 }
 
@@ -493,8 +495,8 @@ void OrderEditor::ExtendLine()
     const vdb::Field& multiplier = Details->FieldByName(QStringLiteral("Guest Multiplier"));
     if (!quantity.IsNull() && !multiplier.IsNull() && multiplier.AsCurrency() != vbase::Currency()) {
         const vbase::Currency fromGuests =
-            QuantityFromGuests(Details->FieldByName(QStringLiteral("Guest Multiplier Rounding")).AsInteger(), GuestCount(),
-                               quantity.AsCurrency(), multiplier.AsCurrency());
+            QuantityFromGuests(Details->FieldByName(QStringLiteral("Guest Multiplier Rounding")).AsInteger(),
+                               GuestCount(), quantity.AsCurrency(), multiplier.AsCurrency());
         if (quantity.AsCurrency() != fromGuests)
             Details->FieldByName(QStringLiteral("Guest Multiplier")).SetAsCurrency(vbase::Currency());
     }
@@ -573,14 +575,13 @@ void OrderEditor::LineCellAttributes(int col, moxCellAttributes& attributes)
             attributes.fontColor = palette.color(QPalette::Disabled, QPalette::Text);
         break;
     case ColExtension:
-        attributes.fontColor = perPerson && PackagePricingPosition() >= 1 ? attributes.color
-                                                                          : palette.color(QPalette::WindowText);
+        attributes.fontColor =
+            perPerson && PackagePricingPosition() >= 1 ? attributes.color : palette.color(QPalette::WindowText);
         attributes.access = Amount(*line, "Unit Price") == vbase::Currency() || PackagePricingPosition() >= 3
                                 ? vui::CellAccess::otxNormal
                                 : vui::CellAccess::otxReadOnly;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -135,7 +135,8 @@ void OrderEditor::ApplyTemplatePackagePricing(const vdb::Table& templateHeader)
         return;
     // The price worked out here must not meet a recalculation before it reaches the engine.
     const CalculatorHold hold(*TaxCalculator);
-    const PriceListArray prices = PriceListArray::FromBytes(templateHeader.FieldByName(QStringLiteral("Package Prices")).AsBytes());
+    const PriceListArray prices =
+        PriceListArray::FromBytes(templateHeader.FieldByName(QStringLiteral("Package Prices")).AsBytes());
     if (current < 2)
         dPPTotal->SetAsCurrency(Currency());
     const int list = std::clamp(PriceList->GetSelectedCode(), 0, PriceListArray::Count - 1);

@@ -158,7 +158,8 @@ void OrderEditor::FormCloseQuery(bool& canClose)
         return;
     }
     if (MayChange)
-        canClose = vui::Confirm(QStringLiteral("There are errors on the form, any edits will be lost. Is this what you want?"));
+        canClose = vui::Confirm(
+            QStringLiteral("There are errors on the form, any edits will be lost. Is this what you want?"));
     if (canClose) {
         EditorActive = false;
         Header->Cancel();
@@ -283,7 +284,8 @@ void OrderEditor::RestorePhoneRows()
 void OrderEditor::ContractPostError(const vdb::DatabaseError& error, vdb::PostErrorAction& action)
 {
     ReleaseLocks();
-    vui::MessageDlg(QStringLiteral("Posting error ") + error.Message(), vui::MessageIcon::Error, vui::MessageButtons::Ok);
+    vui::MessageDlg(QStringLiteral("Posting error ") + error.Message(), vui::MessageIcon::Error,
+                    vui::MessageButtons::Ok);
     action = vdb::PostErrorAction::Abort;
 }
 
@@ -315,8 +317,9 @@ bool OrderEditor::PostContract()
     if (errors >= 1)
         return false;
     if (Header->Editing() && !MayChange) {
-        vui::MessageDlg(QStringLiteral("You may not change this %1.").arg(QString::fromLatin1(m_kind.recordWord).toLower()),
-                        vui::MessageIcon::Error, vui::MessageButtons::Ok);
+        vui::MessageDlg(
+            QStringLiteral("You may not change this %1.").arg(QString::fromLatin1(m_kind.recordWord).toLower()),
+            vui::MessageIcon::Error, vui::MessageButtons::Ok);
         return false;
     }
     const bool mayChange = MayChange;
@@ -350,8 +353,9 @@ bool OrderEditor::RunBookingStep(QString& failure)
         return true;
     const QString room = Header->FieldByName(QStringLiteral("Room Short Name")).AsString();
     if (!Room->Active())
-        Room->Open();   // the lookups close while another editor is open from this one
-    const bool inRoomBook = !room.isEmpty() && Room->Locate(QStringLiteral("Room Short Name"), room, {.caseInsensitive = true}) &&
+        Room->Open(); // the lookups close while another editor is open from this one
+    const bool inRoomBook = !room.isEmpty() &&
+                            Room->Locate(QStringLiteral("Room Short Name"), room, {.caseInsensitive = true}) &&
                             Room->FieldByName(QStringLiteral("Include In Room Book")).AsBoolean();
     if (!inRoomBook) {
         const int booking = Header->FieldByName(BookingNumberField).AsInteger();
@@ -363,7 +367,9 @@ bool OrderEditor::RunBookingStep(QString& failure)
         return true;
     }
     MayChange = false;
-    auto field = [this](const char* name) -> const vdb::Field& { return Header->FieldByName(QString::fromLatin1(name)); };
+    auto field = [this](const char* name) -> const vdb::Field& {
+        return Header->FieldByName(QString::fromLatin1(name));
+    };
     const vbase::TDateTime date = std::floor(field("Function Date").AsDateTime());
     const double start = TimeOfDay(field("Start Time")), end = TimeOfDay(field("End Time"));
     const double clientIn = TimeOfDay(field("Client In At")), clientOut = TimeOfDay(field("Client Out At"));
@@ -374,7 +380,8 @@ bool OrderEditor::RunBookingStep(QString& failure)
     int booking = field("Booking Number").AsInteger();
     int joined = 0;
     if (booking == 0) {
-        joined = FindClientBookingInWindow(room, field("Customer Number").AsInteger(), date, start, end, clientIn, clientOut);
+        joined = FindClientBookingInWindow(room, field("Customer Number").AsInteger(), date, start, end, clientIn,
+                                           clientOut);
         if (joined >= 0) {
             Header->FieldByName(BookingNumberField).SetAsInteger(joined);
             booking = joined;
@@ -413,7 +420,8 @@ bool OrderEditor::RunBookingStep(QString& failure)
 void OrderEditor::CopyHeaderToBooking(std::initializer_list<std::pair<const char*, const char*>> fields)
 {
     for (const auto& [to, from] : fields)
-        Bookings->FieldByName(QString::fromLatin1(to)).SetAsVariant(Header->FieldByName(QString::fromLatin1(from)).AsVariant());
+        Bookings->FieldByName(QString::fromLatin1(to))
+            .SetAsVariant(Header->FieldByName(QString::fromLatin1(from)).AsVariant());
 }
 
 void OrderEditor::FillNewBookingFromHeader()
@@ -436,7 +444,8 @@ void OrderEditor::CopySharedBookingFields()
                          {"Bill To Account", "Bill To Account"},
                          {"Group Number", "Group Number"},
                          {"Salesperson", "Salesperson"}});
-    Bookings->FieldByName(QStringLiteral("Facility")).SetAsVariant(Room->FieldByName(QStringLiteral("Facility")).AsVariant());
+    Bookings->FieldByName(QStringLiteral("Facility"))
+        .SetAsVariant(Room->FieldByName(QStringLiteral("Facility")).AsVariant());
     Bookings->FieldByName(QStringLiteral("Confirmed")).SetAsBoolean(true);
 }
 
@@ -471,9 +480,9 @@ void OrderEditor::UpdateBookingFromHeader()
     // Shared by several headers: the booking only widens.
     auto header = [this](const char* name) { return TimeOfDay(Header->FieldByName(QString::fromLatin1(name))); };
     auto booked = [this](const char* name) { return TimeOfDay(Bookings->FieldByName(QString::fromLatin1(name))); };
-    const BookingDateTimes mine =
-        ComputeBookingDateTimes(std::floor(Header->FieldByName(QStringLiteral("Function Date")).AsDateTime()),
-                                header("Start Time"), header("Client In At"), header("Client Out At"), header("End Time"));
+    const BookingDateTimes mine = ComputeBookingDateTimes(
+        std::floor(Header->FieldByName(QStringLiteral("Function Date")).AsDateTime()), header("Start Time"),
+        header("Client In At"), header("Client Out At"), header("End Time"));
     auto bookingMoments = [&] {
         return ComputeBookingDateTimes(std::floor(Bookings->FieldByName(QStringLiteral("Function Date")).AsDateTime()),
                                        booked("Time Start"), booked("Time Client In"), booked("Time Client Out"),
@@ -489,8 +498,10 @@ void OrderEditor::UpdateBookingFromHeader()
     if (theirs.clientOutAt < mine.clientOutAt)
         CopyHeaderToBooking({{"Time Client Out", "Client Out At"}});
     const BookingDateTimes widened = bookingMoments();
-    Bookings->FieldByName(QStringLiteral("Time Setup")).SetAsInteger(int((widened.clientInAt - widened.startAt) * 1440 + 1e-6));
-    Bookings->FieldByName(QStringLiteral("Time Tear Down")).SetAsInteger(int((widened.endAt - widened.clientOutAt) * 1440 + 1e-6));
+    Bookings->FieldByName(QStringLiteral("Time Setup"))
+        .SetAsInteger(int((widened.clientInAt - widened.startAt) * 1440 + 1e-6));
+    Bookings->FieldByName(QStringLiteral("Time Tear Down"))
+        .SetAsInteger(int((widened.endAt - widened.clientOutAt) * 1440 + 1e-6));
 }
 
 // ---- A booking dropped from the room booking picker on the Booking field

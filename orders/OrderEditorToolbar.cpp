@@ -122,7 +122,8 @@ void OrderEditor::WireToolbar()
     MakeDepositList();
 
     EventBarsPopUp = new QMenu(this);
-    EventBarsPopUp->addAction(QStringLiteral("New Event Bar"), this, [this] { EventBarsClick(EventBarsPopUp->actions().first()->data().toInt()); });
+    EventBarsPopUp->addAction(QStringLiteral("New Event Bar"), this,
+                              [this] { EventBarsClick(EventBarsPopUp->actions().first()->data().toInt()); });
     EventBarsPopUp->addSeparator();
     auto* buttons = new QHBoxLayout;
     auto* btnBars = new QPushButton(QStringLiteral("E&vent Bars"), this);
@@ -149,7 +150,8 @@ void OrderEditor::MakeDepositList()
     DepositList->setObjectName(QStringLiteral("DepositList"));
     DepositList->SetColCount(3);
     DepositList->SetLockedRowsCell(new moxColumnHeadings(DepositList));
-    AddGridColumn<moxDateCell>(*DepositList, 0, 90, QStringLiteral("Deposit Date"), Deposits)->SetColumnHeading(QStringLiteral("Date"));
+    AddGridColumn<moxDateCell>(*DepositList, 0, 90, QStringLiteral("Deposit Date"), Deposits)
+        ->SetColumnHeading(QStringLiteral("Date"));
     AddGridColumn<moxEditCell>(*DepositList, 1, 130, QStringLiteral("Reference"), Deposits);
     auto* amount = AddGridColumn<moxNumericCell>(*DepositList, 2, 90, QStringLiteral("Amount"), Deposits);
     amount->SetNumericType(moxNumericTypes::ntCurrency);
@@ -193,7 +195,8 @@ bool OrderEditor::HasRows(moxTable* table) const
 
 bool OrderEditor::RightOrRefuse(const char* area, int level) const
 {
-    return !VelmoraGlobals::Instance().UseSecurity || UserHasRight(QString::fromLatin1(area), static_cast<quint8>(level));
+    return !VelmoraGlobals::Instance().UseSecurity ||
+           UserHasRight(QString::fromLatin1(area), static_cast<quint8>(level));
 }
 
 void OrderEditor::ControlEnter(FocusedControl control)
@@ -224,7 +227,8 @@ void OrderEditor::ControlEnter(FocusedControl control)
         break;
     case F::Group: {
         const TFormLaunchInfo* info = FormLaunchInfo(*this);
-        if (info && info->Caller && QString::fromLatin1(info->Caller->metaObject()->className()).endsWith(QLatin1String("TGroupEditForm")))
+        if (info && info->Caller &&
+            QString::fromLatin1(info->Caller->metaObject()->className()).endsWith(QLatin1String("TGroupEditForm")))
             break;
         buttons = buttons + T::tbbInsert;
         if (Header->Active() && Header->FieldByName(QStringLiteral("Group Number")).AsInteger() != 0)
@@ -244,11 +248,8 @@ void OrderEditor::ControlEnter(FocusedControl control)
                 buttons = buttons - T::tbbVoid;
         }
         break;
-    case F::Notes:
-        buttons = buttons + T::tbbSpell;
-        break;
-    case F::None:
-        break;
+    case F::Notes: buttons = buttons + T::tbbSpell; break;
+    case F::None: break;
     }
     ToolBar->SetEnabledButtons(buttons);
 }
@@ -263,10 +264,12 @@ void OrderEditor::ControlExit(FocusedControl control)
 void OrderEditor::ToolBarErrorCountChange()
 {
     const bool errors = ToolBar->ErrorCount() >= 1;
-    ToolBar->SetEnabledButtons(errors ? ToolBar->EnabledButtons() - T::tbbPrint : ToolBar->EnabledButtons() + T::tbbPrint);
+    ToolBar->SetEnabledButtons(errors ? ToolBar->EnabledButtons() - T::tbbPrint
+                                      : ToolBar->EnabledButtons() + T::tbbPrint);
     // The toolbar sets Save from the count after this handler; the booking step's own mark must
     // not keep the user from trying again.
-    QMetaObject::invokeMethod(this, [this] { AllowRetryPastBookingMark(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { AllowRetryPastBookingMark(); }, Qt::QueuedConnection);
 }
 
 // ---- Insert
@@ -332,8 +335,9 @@ void OrderEditor::OpenModeless(const char* className, int id, QMenu* menu, const
 
 void OrderEditor::OpenClientEditor(int id, bool additional)
 {
-    OpenModeless("TClientForm", id, PanelMenu(TPanelMenu::Clients), QStringLiteral("New Client"), CustomerImage, nullptr,
-                 [this, additional](int result) { additional ? AddClientEditorClosed(result) : ClientEditorClosed(result); });
+    OpenModeless(
+        "TClientForm", id, PanelMenu(TPanelMenu::Clients), QStringLiteral("New Client"), CustomerImage, nullptr,
+        [this, additional](int result) { additional ? AddClientEditorClosed(result) : ClientEditorClosed(result); });
 }
 
 void OrderEditor::OpenGroupEditor(int id)
@@ -387,11 +391,8 @@ void OrderEditor::ToolBarInsert()
         if (Deposits && ToolBar->ErrorCount() <= 0 && RightOrRefuse("Deposits", 2) && PostHeader())
             OpenDeposit(-Header->FieldByName(TransactionNumber).AsInteger());
         break;
-    case F::Group:
-        OpenGroupEditor(HasRows(Client) ? -Client->FieldByName(TransactionNumber).AsInteger() : -1);
-        break;
-    default:
-        break;
+    case F::Group: OpenGroupEditor(HasRows(Client) ? -Client->FieldByName(TransactionNumber).AsInteger() : -1); break;
+    default: break;
     }
 }
 
@@ -423,7 +424,8 @@ void OrderEditor::ZoomLine()
     options.Id = Header->FieldByName(TransactionNumber).AsInteger();
     options.DetailTable = Details;
     options.InsertBefore = true;
-    const TFormClass editor{typeid(OrderEditor), [] { return WindowRegistry().CreateForm(QStringLiteral("TDetailForm")); }};
+    const TFormClass editor{typeid(OrderEditor),
+                            [] { return WindowRegistry().CreateForm(QStringLiteral("TDetailForm")); }};
     const int result = ShowModalDetailForm(editor, options);
     OpenLookupTables();
     SelectRow(*DetailList, *Details, result);
@@ -461,8 +463,7 @@ void OrderEditor::ToolBarZoomIn()
         if (HasRows(Deposits) && ToolBar->ErrorCount() <= 0 && PostHeader())
             OpenDeposit(Deposits->FieldByName(TransactionNumber).AsInteger());
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -511,8 +512,7 @@ void OrderEditor::ToolBarVoid()
             if (ToolBar->ErrorCount() <= 0 && PostHeader())
                 DepositVoid();
             break;
-        default:
-            break;
+        default: break;
         }
     } catch (const vbase::Abort&) {
     } catch (const std::exception& error) {
@@ -550,7 +550,8 @@ void OrderEditor::DepositVoid()
         // A total that was never kept (null when the editor showed it as 0) does not change.
         if (!amount.IsNull() && !total.IsNull() && !m_depositTotalWasNull) {
             EditHeader();
-            Header->FieldByName(QStringLiteral("Amount Deposit Total")).SetAsCurrency(total.AsCurrency() - amount.AsCurrency());
+            Header->FieldByName(QStringLiteral("Amount Deposit Total"))
+                .SetAsCurrency(total.AsCurrency() - amount.AsCurrency());
             Header->Post();
         }
         ReverseDepositReceivables(deposit);
@@ -604,7 +605,8 @@ bool OrderEditor::ReverseDepositReceivables(int depositTransactionNumber)
             for (applications.First(); !applications.Eof(); applications.First()) {
                 const vbase::Currency applied = applications.FieldByName(QStringLiteral("Amount Applied")).AsCurrency();
                 target.Edit();
-                const vbase::Currency stillApplied = target.FieldByName(QStringLiteral("Amount Applied")).AsCurrency() - applied;
+                const vbase::Currency stillApplied =
+                    target.FieldByName(QStringLiteral("Amount Applied")).AsCurrency() - applied;
                 target.FieldByName(QStringLiteral("Amount Applied")).SetAsCurrency(stillApplied);
                 target.FieldByName(QStringLiteral("Amount UnApplied"))
                     .SetAsCurrency(target.FieldByName(QStringLiteral("Amount")).AsCurrency() - stillApplied);
@@ -635,7 +637,8 @@ void OrderEditor::btnBarsClick()
     Bars->Refresh();
     for (Bars->First(); !Bars->Eof(); Bars->Next()) {
         const int tag = Bars->FieldByName(TransactionNumber).AsInteger();
-        QAction* item = EventBarsPopUp->addAction(QStringLiteral("Event Bar #") + Bars->FieldByName(QStringLiteral("Bar Number")).AsString(),
+        QAction* item = EventBarsPopUp->addAction(QStringLiteral("Event Bar #") +
+                                                      Bars->FieldByName(QStringLiteral("Bar Number")).AsString(),
                                                   this, [this, tag] { EventBarsClick(tag); });
         item->setData(tag);
         ++added;
@@ -647,8 +650,8 @@ void OrderEditor::EventBarsClick(int tag)
 {
     if (!PostHeader())
         return;
-    OpenModeless("TEventBarForm", tag, PanelMenu(TPanelMenu::EventBars), QStringLiteral("New Event Bar"), EventBarImage, Bars,
-                 [this](int result) { EventBarEditorClosed(result); });
+    OpenModeless("TEventBarForm", tag, PanelMenu(TPanelMenu::EventBars), QStringLiteral("New Event Bar"), EventBarImage,
+                 Bars, [this](int result) { EventBarEditorClosed(result); });
 }
 
 void OrderEditor::EventBarEditorClosed(int result)
@@ -672,8 +675,9 @@ void OrderEditor::btnGuestsClick()
     GuestLists->Refresh();
     const bool found = GuestLists->Locate(QStringLiteral("Order Number"), number);
     OpenModeless("TGuestListForm", found ? GuestLists->FieldByName(TransactionNumber).AsInteger() : -number,
-                 PanelMenu(TPanelMenu::Contracts), found ? QStringLiteral("Guest List") : QStringLiteral("New Guest List"),
-                 GuestListImage, GuestLists, [this](int) { OpenLookupTables(); });
+                 PanelMenu(TPanelMenu::Contracts),
+                 found ? QStringLiteral("Guest List") : QStringLiteral("New Guest List"), GuestListImage, GuestLists,
+                 [this](int) { OpenLookupTables(); });
 }
 
 // ---- Copies and Print
@@ -713,10 +717,11 @@ void OrderEditor::ToolBarPrint()
     SavedHeader();
     CloseLookupTables();
     try {
-        const PrintRequest request{
-            QString::fromLatin1(m_kind.reportInterface), Header->FieldByName(TransactionNumber).AsInteger(),
-            QString::fromLatin1(m_kind.printPrefix) + Header->FieldByName(QString::fromLatin1(m_kind.numberField)).AsString(),
-            {}};
+        const PrintRequest request{QString::fromLatin1(m_kind.reportInterface),
+                                   Header->FieldByName(TransactionNumber).AsInteger(),
+                                   QString::fromLatin1(m_kind.printPrefix) +
+                                       Header->FieldByName(QString::fromLatin1(m_kind.numberField)).AsString(),
+                                   {}};
         PrintRequest withSubject = request;
         withSubject.eMailSubject = request.eMailPrefix + QStringLiteral(", ") + fnDateLabel->text();
         if (PrintRoutine())

@@ -88,7 +88,7 @@ moxNumericEdit* Display(QWidget* parent, moxNumericTypes type = moxNumericTypes:
     box->setReadOnly(true);
     box->setFocusPolicy(Qt::NoFocus);
     if (type == moxNumericTypes::ntPercent)
-        box->SetRangeHi(Currency::FromInt(10000));   // costs may well exceed the sales
+        box->SetRangeHi(Currency::FromInt(10000)); // costs may well exceed the sales
     box->SetAsCurrency(Currency());
     return box;
 }
@@ -105,14 +105,20 @@ QGroupBox* Box(const QString& title, QWidget* parent)
     return box;
 }
 
-Currency Hundred() { return Currency::FromInt(100); }
+Currency Hundred()
+{
+    return Currency::FromInt(100);
+}
 
 Currency PerGuest(Currency amount, int guests)
 {
     return vbase::RoundToCents(amount / std::int64_t{guests});
 }
 
-bool HoldsText(const moxEdit* editor) { return editor && !editor->text().isEmpty(); }
+bool HoldsText(const moxEdit* editor)
+{
+    return editor && !editor->text().isEmpty();
+}
 
 } // namespace
 
@@ -179,7 +185,7 @@ moxBaseGrid* MakeSalesSummaryGrid(QWidget* parent, moxCodeList& categories)
     grid->OnGetCellAttributes = [](vui::TableGrid&, int, int, moxCellAttributes& attributes) {
         attributes.access = vui::CellAccess::otxReadOnly;
     };
-    grid->SetRowLimit(1);   // sized to the code list once there are amounts to show
+    grid->SetRowLimit(1); // sized to the code list once there are amounts to show
     grid->setMinimumHeight(220);
     grid->setMinimumWidth(460);
     return grid;
@@ -188,12 +194,8 @@ moxBaseGrid* MakeSalesSummaryGrid(QWidget* parent, moxCodeList& categories)
 bool SalesSummaryAmount(int col, Currency sales, Currency cost, Currency subTotal, Currency& amount)
 {
     switch (col) {
-    case 1:
-        amount = sales;
-        return true;
-    case 2:
-        amount = cost;
-        return true;
+    case 1: amount = sales; return true;
+    case 2: amount = cost; return true;
     case 3:
         if (cost.IsZero() || sales.IsZero())
             return false;
@@ -204,8 +206,7 @@ bool SalesSummaryAmount(int col, Currency sales, Currency cost, Currency subTota
             return false;
         amount = sales * Hundred() / subTotal;
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -394,14 +395,18 @@ void OrderEditor::MakeTotalsPanel()
                 guarantyChange(sender);
             GuestTotalValidate();
         };
-    new FocusHooks(DetailGuestTotal, [this] { GuestTotalEnter(); }, [this] {
-        DetailGuestTotal->WriteToField();
-        DetailGuestTotalExit();
-    });
-    new FocusHooks(GuestTotal, [this] { GuestTotalEnter(); }, [this] {
-        GuestTotal->WriteToField();
-        SummaryGuestTotalExit();
-    });
+    new FocusHooks(
+        DetailGuestTotal, [this] { GuestTotalEnter(); },
+        [this] {
+            DetailGuestTotal->WriteToField();
+            DetailGuestTotalExit();
+        });
+    new FocusHooks(
+        GuestTotal, [this] { GuestTotalEnter(); },
+        [this] {
+            GuestTotal->WriteToField();
+            SummaryGuestTotalExit();
+        });
     const auto guarantyValidate = DetailGuaranty->OnValidate;
     DetailGuaranty->OnValidate = [this, guarantyValidate](QObject* sender) {
         if (guarantyValidate)
@@ -466,7 +471,9 @@ void OrderEditor::LoadCalculator()
 void OrderEditor::SetCalculatorLine(vdb::Table& line)
 {
     try {
-        const auto value = [&](const char* name) -> const vdb::Field& { return line.FieldByName(QString::fromLatin1(name)); };
+        const auto value = [&](const char* name) -> const vdb::Field& {
+            return line.FieldByName(QString::fromLatin1(name));
+        };
         TaxCalculatorLine fed;
         fed.transactionNumber = value("Transaction Number").AsInteger();
         fed.salesCategory = value("Sales Category").AsInteger();
@@ -602,7 +609,7 @@ void OrderEditor::TaxCalculatorReCalc()
 
 bool OrderEditor::StoreCalculatedTotals()
 {
-    TaxCalculator->GetTotal(TaxTotal::Total);   // a pending change is calculated first
+    TaxCalculator->GetTotal(TaxTotal::Total); // a pending change is calculated first
     if (TaxCalculator->LastCalculationFailed())
         return false;
     EditHeader();

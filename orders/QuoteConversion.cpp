@@ -66,7 +66,8 @@ void MakeOrder(const moxTable& quote, moxTable& order)
     order.FieldByName(TransactionNumber).SetAsInteger(number);
     order.FieldByName(OrderNumber).SetAsInteger(0);
     const vdb::Field& total = quote.FieldByName(QStringLiteral("Amount Total"));
-    order.FieldByName(QStringLiteral("Amount Balance")).SetAsCurrency(total.IsNull() ? vbase::Currency{} : total.AsCurrency());
+    order.FieldByName(QStringLiteral("Amount Balance"))
+        .SetAsCurrency(total.IsNull() ? vbase::Currency{} : total.AsCurrency());
     order.Post();
 }
 
@@ -178,7 +179,8 @@ int ConvertQuoteToOrder(int quoteTransactionNumber, ConversionEntry entry)
                 moxTable& bookings = module.Bookings;
                 bookings.Refresh();
                 const bool onFile = bookings.Locate(BookingNumber, booking);
-                if (!LockBooking(booking, locks.Keys()) || (onFile && !vrooms::LockSpanAndBooking(bookings, locks.Keys())))
+                if (!LockBooking(booking, locks.Keys()) ||
+                    (onFile && !vrooms::LockSpanAndBooking(bookings, locks.Keys())))
                     return 0;
             }
             // Read again under the lock: another program may have changed or converted it.
@@ -220,8 +222,10 @@ int ConvertQuoteToOrder(int quoteTransactionNumber, ConversionEntry entry)
         return 0;
     }
     if (!bookingConfirmed)
-        vui::MessageDlg(QStringLiteral("Error updating booking."), vui::MessageIcon::Information, vui::MessageButtons::Ok);
-    vui::MessageDlg((fromList ? QStringLiteral("Quote %1 converted to Order #%2") : QStringLiteral("Quote #%1 converted to Order #%2"))
+        vui::MessageDlg(QStringLiteral("Error updating booking."), vui::MessageIcon::Information,
+                        vui::MessageButtons::Ok);
+    vui::MessageDlg((fromList ? QStringLiteral("Quote %1 converted to Order #%2")
+                              : QStringLiteral("Quote #%1 converted to Order #%2"))
                         .arg(quoteNumber)
                         .arg(orderNumber),
                     vui::MessageIcon::Information, vui::MessageButtons::Ok);

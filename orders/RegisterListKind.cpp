@@ -8,9 +8,18 @@ namespace {
 
 using C = RegisterCell;
 
-moxTable& HistoryOf(TMainDatabase& module) { return module.OrderHistory; }
-moxTable& OrderRegisterOf(TMainDatabase& module) { return module.OrderRegister; }
-moxTable& QuoteRegisterOf(TMainDatabase& module) { return module.QuoteRegister; }
+moxTable& HistoryOf(TMainDatabase& module)
+{
+    return module.OrderHistory;
+}
+moxTable& OrderRegisterOf(TMainDatabase& module)
+{
+    return module.OrderRegister;
+}
+moxTable& QuoteRegisterOf(TMainDatabase& module)
+{
+    return module.QuoteRegister;
+}
 
 const RegisterColumn AddNumber{"Add Customer Number", "Additional Client, Client #", C::Integer};
 const RegisterColumn AddName{"Add Company Name", "Additional Client, Company Name", C::Name};
@@ -89,8 +98,19 @@ const RegisterListKind& HistoricalOrderListKind()
         k.sourceDetailTable = "";
         k.columns = {{"Invoice Number", nullptr, C::Integer},
                      {"Invoice Date", nullptr, C::Date},
-                     OrderNumber, FunctionDate, ClientIn, Room, Guests, Company, FunctionName, Deposits,
-                     Guaranteed, Contact, AddNumber, AddName, AddContact,
+                     OrderNumber,
+                     FunctionDate,
+                     ClientIn,
+                     Room,
+                     Guests,
+                     Company,
+                     FunctionName,
+                     Deposits,
+                     Guaranteed,
+                     Contact,
+                     AddNumber,
+                     AddName,
+                     AddContact,
                      {"Amount Total", "Total", C::Currency},
                      {"Amount Balance", "Balance", C::Currency}};
         return k;
@@ -108,8 +128,8 @@ const RegisterListKind& VoidedOrderListKind()
         k.copyEntries[1] = "Copy As New Quote";
         k.sourceDetailTable = "";
         k.sourceKind = "Voided Order";
-        k.columns = {OrderNumber, FunctionDate, ClientIn, Room, Guests, Company, VoidReason, FunctionName,
-                     Salesperson, Deposits, Guaranteed, Contact};
+        k.columns = {OrderNumber, FunctionDate, ClientIn,    Room,     Guests,     Company,
+                     VoidReason,  FunctionName, Salesperson, Deposits, Guaranteed, Contact};
         return k;
     }();
     return kind;
@@ -119,8 +139,8 @@ const RegisterListKind& OrderRegisterListKind()
 {
     static const RegisterListKind kind = [] {
         RegisterListKind k = OrderKind("TOrderRegisterList", "Order/Contract Register");
-        k.columns = {State, OrderNumber, FunctionDate, ClientIn, Room, Guests, Company, FunctionName, Salesperson,
-                     Deposits, Guaranteed, Contact, AddNumber, AddName, AddContact};
+        k.columns = {State,       OrderNumber, FunctionDate, ClientIn, Room,      Guests,  Company,   FunctionName,
+                     Salesperson, Deposits,    Guaranteed,   Contact,  AddNumber, AddName, AddContact};
         return k;
     }();
     return kind;
@@ -130,8 +150,8 @@ const RegisterListKind& QuoteRegisterListKind()
 {
     static const RegisterListKind kind = [] {
         RegisterListKind k = QuoteKind("TQuoteRegisterList", "Quote Register");
-        k.columns = {State, QuoteNumber, FunctionDate, ClientIn, Room, Guests, Company, FunctionName, Guaranteed,
-                     Contact, AddNumber, AddName, AddContact};
+        k.columns = {State,        QuoteNumber, FunctionDate, ClientIn,  Room,    Guests,    Company,
+                     FunctionName, Guaranteed,  Contact,      AddNumber, AddName, AddContact};
         return k;
     }();
     return kind;
@@ -143,8 +163,8 @@ const RegisterListKind& VoidedQuotesListKind()
         RegisterListKind k = QuoteKind("TVoidedQuotesList", "Voided Quotes");
         k.voidedOnly = true;
         k.printInterface = "velRSIOVoidedQuotes";
-        k.columns = {QuoteNumber, FunctionDate, ClientIn, Room, Guests, VoidReason, Company, FunctionName,
-                     Guaranteed, Contact};
+        k.columns = {QuoteNumber, FunctionDate, ClientIn,     Room,       Guests,
+                     VoidReason,  Company,      FunctionName, Guaranteed, Contact};
         return k;
     }();
     return kind;

@@ -66,8 +66,9 @@ TCopyInfoForm::TCopyInfoForm(QWidget* parent) : vui::Form(parent)
     newRoom = vrooms::PlaceLookUp(EntryPanel, Dst, "Room Short Name", Rooms, "Room Short Name", "Room Short Name;Name",
                                   "New &Room", {160, 112, 200, 24});
     newRoom->SetDropDownWidth(360);
-    newClient = vrooms::PlaceLookUp(EntryPanel, Dst, "Customer Number", Clients, "Customer Number",
-                                    "Company Name;Customer Number;Primary Contact", "New &Customer", {10, 166, 350, 24});
+    newClient =
+        vrooms::PlaceLookUp(EntryPanel, Dst, "Customer Number", Clients, "Customer Number",
+                            "Company Name;Customer Number;Primary Contact", "New &Customer", {10, 166, 350, 24});
     newClient->SetDropDownWidth(480);
     lAccountStatus = new moxLabel(EntryPanel);
     lAccountStatus->setGeometry(380, 150, 170, 4 * 17);
@@ -158,7 +159,8 @@ void TCopyInfoForm::FormShow()
         StartCopy();
     } catch (const std::exception& error) {
         vui::ShowError(error);
-        QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { close(); }, Qt::QueuedConnection);
     }
 }
 
@@ -174,7 +176,8 @@ void TCopyInfoForm::StartCopy()
         QStringLiteral("Enter the date to which the # is to be copied.  You may also select a different room and/or "
                        "client.  Uncheck Update Prices to retain the pricing in the # you are copying.")
             .replace(QLatin1Char('#'), parameters.SourceKind));
-    copyType->setText(QStringLiteral("Copy ") + parameters.SourceKind + QStringLiteral(" To ") + parameters.DestinationKind);
+    copyType->setText(QStringLiteral("Copy ") + parameters.SourceKind + QStringLiteral(" To ") +
+                      parameters.DestinationKind);
     Dst->SetDatabase(&RequireMainDatabase().db());
     Dst->SetTableName(parameters.DestinationTable);
     Dst->SetMonitor(parameters.MonitorTable);
@@ -198,9 +201,15 @@ void TCopyInfoForm::newDateValidate()
     newDate->SetMsgState(date == 0 ? S::msError : date < vbase::Clock::Today() ? S::msWarn : S::msNormal);
 }
 
-void TCopyInfoForm::newRoomClick() { newRoom->SetMsgState(S::msNormal); }
+void TCopyInfoForm::newRoomClick()
+{
+    newRoom->SetMsgState(S::msNormal);
+}
 
-void TCopyInfoForm::newRoomClear() { newRoom->SetMsgState(S::msError); }
+void TCopyInfoForm::newRoomClear()
+{
+    newRoom->SetMsgState(S::msError);
+}
 
 void TCopyInfoForm::newClientClick()
 {

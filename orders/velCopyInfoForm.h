@@ -40,7 +40,7 @@ public:
     void ToolBarCancel();
 
     moxToolBar* ToolBar = nullptr;
-    moxTable* Dst = nullptr;   // the new record, in insert state, that the editors show
+    moxTable* Dst = nullptr; // the new record, in insert state, that the editors show
     moxTable* Rooms = nullptr;
     moxTable* Clients = nullptr;
     QLabel* copyType = nullptr;

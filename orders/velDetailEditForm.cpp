@@ -69,7 +69,8 @@ vbase::Currency vorders::CostPricePercent(vbase::Currency extendedCost, vbase::C
     return vbase::Currency::FromRaw(extendedCost.Raw() * 100 * vbase::Currency::Scale / extendedPrice.Raw());
 }
 
-void vorders::ReopenOnCallersLine(vui::Form& form, moxTable& header, moxOrderedTable& detail, const TFormLaunchInfo& info)
+void vorders::ReopenOnCallersLine(vui::Form& form, moxTable& header, moxOrderedTable& detail,
+                                  const TFormLaunchInfo& info)
 {
     moxOrderedTable& callerLines = *info.DetailTable;
     moxTable* owner = callerLines.LinkOwner();
@@ -104,7 +105,8 @@ TDetailForm::TDetailForm(QWidget* parent) : vui::Form(parent)
     Catalog->SetMonitor(&module.Catalog);
 
     ToolBar = new moxToolBar(this);
-    ToolBar->SetShownButtons({T::tbbHelp, T::tbbPrint, T::tbbSpell, T::tbbSave, T::tbbCancel, T::tbbClose, T::tbbStatus});
+    ToolBar->SetShownButtons(
+        {T::tbbHelp, T::tbbPrint, T::tbbSpell, T::tbbSave, T::tbbCancel, T::tbbClose, T::tbbStatus});
     ToolBar->SetMonitorTable(Detail);
     ToolBar->OnSave = [this](moxToolBar&) { ToolBarSave(); };
     ToolBar->OnCancel = [this](moxToolBar&) { ToolBarCancel(); };
@@ -154,7 +156,8 @@ void TDetailForm::MakeEditors()
         {&Tax2Category, "Tax 2 Category", &lists.clTax2Categories, nullptr},
         {&ItemContractCategory, "Contract Category", &lists.clContractCategory, "&Contract Category"},
         {&ItemWOCategory, "Work Order Category", &lists.clWorkOrderCats, "&Work Order Category"},
-        {&ItemMultiplierRounding, "Guest Multiplier Rounding", &lists.clGuestMultiplierRounding, "Multiplier &Rounding"}};
+        {&ItemMultiplierRounding, "Guest Multiplier Rounding", &lists.clGuestMultiplierRounding,
+         "Multiplier &Rounding"}};
     left->addRow(QStringLiteral("&Item"), CatalogShortName);
     left->addRow(QStringLiteral("T&itle"), ItemTitle);
     left->addRow(QStringLiteral("&Description"), ItemDescription);
@@ -314,7 +317,8 @@ void TDetailForm::WritePrintOn()
     moxCodeList* list = PrintOn->CodeList();
     for (int item = 0; item < PrintOn->count(); ++item) {
         const int code = list->IndexOfDescription(PrintOn->item(item)->text());
-        if (vdb::Field* flag = Detail->FindField(QStringLiteral("Print On Flag %1").arg(code)); flag && code < PrintOnFlagCount)
+        if (vdb::Field* flag = Detail->FindField(QStringLiteral("Print On Flag %1").arg(code));
+            flag && code < PrintOnFlagCount)
             flag->SetAsBoolean(PrintOn->ItemChecked(item));
     }
 }
@@ -389,10 +393,9 @@ void TDetailForm::ItemGuestMultiplierValidate()
     ItemGuestMultiplier->SetMsgState(multiplier < vbase::Currency() ? S::msWarn : S::msNormal);
     if (!m_loaded || multiplier == vbase::Currency())
         return;
-    const vbase::Currency quantity =
-        QuantityFromGuests(ItemMultiplierRounding->GetSelectedCode(),
-                           Header->FieldByName(QStringLiteral("Expected Guest Total")).AsInteger(), Quantity->GetAsCurrency(),
-                           multiplier);
+    const vbase::Currency quantity = QuantityFromGuests(
+        ItemMultiplierRounding->GetSelectedCode(),
+        Header->FieldByName(QStringLiteral("Expected Guest Total")).AsInteger(), Quantity->GetAsCurrency(), multiplier);
     if (quantity == Quantity->GetAsCurrency())
         return;
     EditLine();
@@ -420,7 +423,8 @@ void TDetailForm::CatalogShortNameClick()
     const QString picked = Detail->FieldByName(QStringLiteral("Catalog Short Name")).AsString();
     if (picked.isEmpty() || picked == m_rememberedItem)
         return;
-    const QString alias = Header->TableName().contains(QLatin1String("Quote")) ? QStringLiteral("Quotes") : QStringLiteral("Orders");
+    const QString alias =
+        Header->TableName().contains(QLatin1String("Quote")) ? QStringLiteral("Quotes") : QStringLiteral("Orders");
     FillDetailFromCatalog(*Catalog, *Detail, Header->FieldByName(QStringLiteral("Price List")).AsInteger(),
                           Header->FieldByName(QStringLiteral("Expected Guest Total")).AsInteger(), alias);
     m_rememberedItem = picked;
@@ -449,7 +453,8 @@ void TDetailForm::MustReturnStateChange()
     const vbase::TDateTime returnBy = Detail->FieldByName(QStringLiteral("Return By")).AsDateTime();
     if (MustReturn->Checked() && returnBy == 0) {
         EditLine();
-        Detail->FieldByName(QStringLiteral("Return By")).SetAsDateTime(Header->FieldByName(QStringLiteral("Function Date")).AsDateTime());
+        Detail->FieldByName(QStringLiteral("Return By"))
+            .SetAsDateTime(Header->FieldByName(QStringLiteral("Function Date")).AsDateTime());
     } else if (!MustReturn->Checked() && returnBy != 0) {
         EditLine();
         Detail->FieldByName(QStringLiteral("Return By")).SetAsDateTime(0);
@@ -525,12 +530,14 @@ void TDetailForm::ToolBarSave()
 
 void TDetailForm::ToolBarCancel()
 {
-    const bool closeAfter = Detail->State() == vdb::DataSetState::Insert || m_newLine || VelmoraGlobals::Instance().CloseOnSave;
+    const bool closeAfter =
+        Detail->State() == vdb::DataSetState::Insert || m_newLine || VelmoraGlobals::Instance().CloseOnSave;
     if (Detail->Editing())
         Detail->Cancel();
     if (!HasErrors())
         DeleteNewLine();
-    pickSynch->setEnabled(!Detail->IsEmpty() && !Detail->FieldByName(QStringLiteral("Catalog Short Name")).AsString().isEmpty());
+    pickSynch->setEnabled(!Detail->IsEmpty() &&
+                          !Detail->FieldByName(QStringLiteral("Catalog Short Name")).AsString().isEmpty());
     if (closeAfter)
         close();
 }
@@ -538,8 +545,9 @@ void TDetailForm::ToolBarCancel()
 void TDetailForm::FormCloseQuery(bool& canClose)
 {
     if (HasErrors())
-        canClose = vui::MessageDlg(QStringLiteral("There are errors on the form, any edits will be lost. Is this what you want?"),
-                                   vui::MessageIcon::Confirmation, vui::MessageButtons::YesNoCancel) == vui::ModalResult::Yes;
+        canClose = vui::MessageDlg(
+                       QStringLiteral("There are errors on the form, any edits will be lost. Is this what you want?"),
+                       vui::MessageIcon::Confirmation, vui::MessageButtons::YesNoCancel) == vui::ModalResult::Yes;
 }
 
 void TDetailForm::FormClose(vui::CloseAction& action)

@@ -63,7 +63,8 @@ TDetailRegisterForm::TDetailRegisterForm(QWidget* parent) : vui::Form(parent)
 
     // Shown as on the line editor; a register line is never saved, spelt or printed from here.
     ToolBar = new moxToolBar(this);
-    ToolBar->SetShownButtons({T::tbbHelp, T::tbbPrint, T::tbbSpell, T::tbbSave, T::tbbCancel, T::tbbClose, T::tbbStatus});
+    ToolBar->SetShownButtons(
+        {T::tbbHelp, T::tbbPrint, T::tbbSpell, T::tbbSave, T::tbbCancel, T::tbbClose, T::tbbStatus});
     ToolBar->SetEnabledButtons({T::tbbHelp, T::tbbClose, T::tbbStatus});
     MakeEditors();
 
@@ -95,7 +96,8 @@ void TDetailRegisterForm::MakeEditors()
     auto* right = new QFormLayout;
     left->addRow(QStringLiteral("&Item"), BoundReadOnly<moxEdit>(this, Detail, "Catalog Short Name"));
     left->addRow(QStringLiteral("T&itle"), BoundReadOnly<moxEdit>(this, Detail, "Title"));
-    for (const auto& [field, caption] : {std::pair{"Description", "&Description"}, std::pair{"Work Order Note", "Work &Order Note"}}) {
+    for (const auto& [field, caption] :
+         {std::pair{"Description", "&Description"}, std::pair{"Work Order Note", "Work &Order Note"}}) {
         auto* text = BoundReadOnly<moxFormattedText>(this, Detail, field);
         text->setMaximumHeight(70);
         left->addRow(QString::fromLatin1(caption), text);
@@ -128,7 +130,7 @@ void TDetailRegisterForm::MakeEditors()
     for (const auto& [field, kind, caption] : amounts)
         right->addRow(QString::fromLatin1(caption), Number(this, Detail, field, kind));
     pCostPrice = Number(this, nullptr, nullptr, moxNumericTypes::ntPercent);
-    pCostPrice->SetRangeHi(vbase::Currency::FromInt(10000));   // a cost may well exceed its price
+    pCostPrice->SetRangeHi(vbase::Currency::FromInt(10000)); // a cost may well exceed its price
     right->addRow(QStringLiteral("% Cost/Price"), pCostPrice);
     MinOrderQuantity = Number(this, Catalog, "Minimum Order Quantity", moxNumericTypes::ntQuantity);
     lMinOrderQuantity = new QLabel(QStringLiteral("Minimum Order Quantity"), this);
@@ -184,11 +186,12 @@ void TDetailRegisterForm::FirstShow()
         info->Result = Detail->FieldByName(TransactionNumber).AsInteger();
         const QString item = Detail->FieldByName(QStringLiteral("Catalog Short Name")).AsString();
         // An item gone from the catalog has no minimum to show.
-        const bool hasItem = !item.isEmpty() && Catalog->Locate(QStringLiteral("Catalog Short Name"), item,
-                                                                {.caseInsensitive = true});
+        const bool hasItem =
+            !item.isEmpty() && Catalog->Locate(QStringLiteral("Catalog Short Name"), item, {.caseInsensitive = true});
         MinOrderQuantity->setVisible(hasItem);
         lMinOrderQuantity->setVisible(hasItem);
-        pCostPrice->SetAsPercent(vorders::CostPricePercent(Value(*Detail, "Extended Cost"), Value(*Detail, "Extended Price")));
+        pCostPrice->SetAsPercent(
+            vorders::CostPricePercent(Value(*Detail, "Extended Cost"), Value(*Detail, "Extended Price")));
     }
     Detail->RefreshControls();
 }

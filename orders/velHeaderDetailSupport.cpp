@@ -22,7 +22,10 @@ void CopyValue(const vdb::Table& source, const char* from, vdb::Table& destinati
         .SetAsVariant(source.FieldByName(QString::fromLatin1(from)).AsVariant());
 }
 
-bool IsBlank(const vdb::Field& field) { return field.IsNull() || field.AsString().isEmpty(); }
+bool IsBlank(const vdb::Field& field)
+{
+    return field.IsNull() || field.AsString().isEmpty();
+}
 
 // Skips a field either side lacks or whose copy fails.
 template <typename Copy>
@@ -45,8 +48,7 @@ void CopyValues(const vdb::Table& source, vdb::Table& destination, std::initiali
 }
 
 // A text given rewriteAlias has its merge prefixes rewritten to it.
-void CopyRaw(const vdb::Table& source, vdb::Table& destination, const char* name,
-             const QString* rewriteAlias = nullptr)
+void CopyRaw(const vdb::Table& source, vdb::Table& destination, const char* name, const QString* rewriteAlias = nullptr)
 {
     TryCopy(source, destination, name, [&](const vdb::Field& from, vdb::Field& to) {
         CopyFieldContents(from, to);

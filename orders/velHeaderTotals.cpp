@@ -22,25 +22,45 @@ struct TotalField {
     const char* name;
 };
 
-constexpr TotalField StoredTotals[] = {
-    {TaxTotal::SubTotal, "Amount Sub Total"},           {TaxTotal::TotalCost, "Amount Total Cost"},
-    {TaxTotal::PercentDiscounts, "Amount % Discounts"}, {TaxTotal::TotalGratuity, "Amount Total Gratuity"},
-    {TaxTotal::Tax1, "Amount Tax 1"},                   {TaxTotal::Tax2, "Amount Tax 2"},
-    {TaxTotal::FlatDiscount, "Amount Flat Discount"},   {TaxTotal::Total, "Amount Total"},
-    {15, "Amount Tax 1 Rate 0"}, {16, "Amount Tax 1 Rate 1"}, {17, "Amount Tax 1 Rate 2"},
-    {18, "Amount Tax 1 Rate 3"}, {19, "Amount Tax 1 Rate 4"}, {20, "Amount Tax 2 Rate 0"},
-    {21, "Amount Tax 2 Rate 1"}, {22, "Amount Tax 2 Rate 2"}, {23, "Amount Tax 2 Rate 3"},
-    {24, "Amount Tax 2 Rate 4"},
-    {TaxTotal::ExGratuity, "Amount Ex Gratuity"},       {TaxTotal::ExTax1, "Amount Ex Tax 1"},
-    {TaxTotal::ExTax2, "Amount Ex Tax 2"},              {TaxTotal::ExTotal, "Amount Ex Total"},
-    {TaxTotal::PPNet, "Amount PP Net"},                 {TaxTotal::PPNetEach, "Amount PP Net Each"},
-    {TaxTotal::PPGratuity, "Amount PP Gratuity"},       {TaxTotal::PPTax1, "Amount PP Tax 1"},
-    {TaxTotal::PPTax2, "Amount PP Tax 2"},              {TaxTotal::PPTotal, "Amount PP Total"},
-    {TaxTotal::PPTotalEach, "Amount PP Total Each"}};
+constexpr TotalField StoredTotals[] = {{TaxTotal::SubTotal, "Amount Sub Total"},
+                                       {TaxTotal::TotalCost, "Amount Total Cost"},
+                                       {TaxTotal::PercentDiscounts, "Amount % Discounts"},
+                                       {TaxTotal::TotalGratuity, "Amount Total Gratuity"},
+                                       {TaxTotal::Tax1, "Amount Tax 1"},
+                                       {TaxTotal::Tax2, "Amount Tax 2"},
+                                       {TaxTotal::FlatDiscount, "Amount Flat Discount"},
+                                       {TaxTotal::Total, "Amount Total"},
+                                       {15, "Amount Tax 1 Rate 0"},
+                                       {16, "Amount Tax 1 Rate 1"},
+                                       {17, "Amount Tax 1 Rate 2"},
+                                       {18, "Amount Tax 1 Rate 3"},
+                                       {19, "Amount Tax 1 Rate 4"},
+                                       {20, "Amount Tax 2 Rate 0"},
+                                       {21, "Amount Tax 2 Rate 1"},
+                                       {22, "Amount Tax 2 Rate 2"},
+                                       {23, "Amount Tax 2 Rate 3"},
+                                       {24, "Amount Tax 2 Rate 4"},
+                                       {TaxTotal::ExGratuity, "Amount Ex Gratuity"},
+                                       {TaxTotal::ExTax1, "Amount Ex Tax 1"},
+                                       {TaxTotal::ExTax2, "Amount Ex Tax 2"},
+                                       {TaxTotal::ExTotal, "Amount Ex Total"},
+                                       {TaxTotal::PPNet, "Amount PP Net"},
+                                       {TaxTotal::PPNetEach, "Amount PP Net Each"},
+                                       {TaxTotal::PPGratuity, "Amount PP Gratuity"},
+                                       {TaxTotal::PPTax1, "Amount PP Tax 1"},
+                                       {TaxTotal::PPTax2, "Amount PP Tax 2"},
+                                       {TaxTotal::PPTotal, "Amount PP Total"},
+                                       {TaxTotal::PPTotalEach, "Amount PP Total Each"}};
 
-bool Has(const vdb::Table& table, const char* name) { return HasField(table, QString::fromLatin1(name)); }
+bool Has(const vdb::Table& table, const char* name)
+{
+    return HasField(table, QString::fromLatin1(name));
+}
 
-vdb::Field& FieldOf(const vdb::Table& table, const char* name) { return table.FieldByName(QString::fromLatin1(name)); }
+vdb::Field& FieldOf(const vdb::Table& table, const char* name)
+{
+    return table.FieldByName(QString::fromLatin1(name));
+}
 
 Currency PerGuest(Currency sum, int guests)
 {
@@ -60,7 +80,10 @@ void StoreIfPresent(vdb::Table& header, const char* name, const QByteArray& bloc
         FieldOf(header, name).SetAsBytes(block);
 }
 
-bool IsBlank(const vdb::Field& field) { return field.IsNull() || field.AsString().isEmpty(); }
+bool IsBlank(const vdb::Field& field)
+{
+    return field.IsNull() || field.AsString().isEmpty();
+}
 
 void FeedLines(vdb::Table& lines, moxTaxCalculator& calculator)
 {
@@ -178,8 +201,8 @@ void StoreHeaderTotals(moxTaxCalculator& calculator, vdb::Table& header)
 {
     SalesCategoryAmounts sales;
     SalesCategoryAmounts costs;
-    const int categories = std::min(RequireMainDatabase().CodeLists().clSalesCategory.MaxEntries(),
-                                    SalesCategoryAmounts::Count);
+    const int categories =
+        std::min(RequireMainDatabase().CodeLists().clSalesCategory.MaxEntries(), SalesCategoryAmounts::Count);
     for (int code = 0; code < categories; ++code) {
         sales.values[std::size_t(code)] = calculator.GetCategoryAmount(code);
         costs.values[std::size_t(code)] = calculator.GetCategoryCost(code);

@@ -124,7 +124,7 @@ TOrderListForm::TOrderListForm(const OrderListKind& kind, QWidget* parent) : vui
     Grid->setObjectName(Text(kind.gridName));
     Grid->SetLockedRowsCell(new moxColumnHeadings(Grid));
     Grid->SetColCount(kind.withDeposits ? 20 : 18);
-    Grid->SetColWidth(0, 20);   // the selector
+    Grid->SetColWidth(0, 20); // the selector
     using vrooms::AddColumn;
     AddColumn<moxNumericCell>(*Grid, 1, 90, Text(kind.numberField), MainTable)
         ->SetNumericType(moxNumericTypes::ntInteger);
@@ -154,8 +154,8 @@ TOrderListForm::TOrderListForm(const OrderListKind& kind, QWidget* parent) : vui
     const std::pair<const char*, const char*> amounts[] = {
         {"Amount Total", "Total"}, {"Amount Deposit Total", "Deposits"}, {"Amount Balance", "Balance"}};
     for (int i = 0; i < (kind.withDeposits ? 3 : 1); ++i) {
-        auto* cell = AddColumn<moxNumericCell>(*Grid, 17 + i, 100, Text(amounts[i].first), MainTable,
-                                               Text(amounts[i].second));
+        auto* cell =
+            AddColumn<moxNumericCell>(*Grid, 17 + i, 100, Text(amounts[i].first), MainTable, Text(amounts[i].second));
         cell->SetNumericType(moxNumericTypes::ntCurrency);
         cell->SetBlankIfZero(true);
         cell->SetRangeHi(vbase::Currency::Parse(QStringLiteral("9999999999.9999")));
@@ -247,7 +247,7 @@ void TOrderListForm::GridEnter()
     EnableRecordButtons(MainTable->Active() && MainTable->RecordCount() > 0);
     const moxToolBarButtonSet enabled = ToolBar->EnabledButtons();
     ToolBar->SetEnabledButtons(UserHasRight(Text(m_kind.rightArea), 2) ? enabled + T::tbbInsert
-                                                                         : enabled - T::tbbInsert);
+                                                                       : enabled - T::tbbInsert);
 }
 
 void TOrderListForm::GridExit()
@@ -381,10 +381,10 @@ void TOrderListForm::Copy(int entry)
     // Into the list's own kind the new header follows the list's table, and the list moves to it.
     const bool ownKind = toOrder == !m_kind.converts;
     moxTable& monitor = ownKind ? *MainTable : m_kind.otherTable(RequireMainDatabase());
-    const int made = vorders::CopyCurrentRecord(*this, *MainTable, toOrder, monitor,
-                                                Text(m_kind.copyQuestion) + SelectedNumber() +
-                                                    Text(m_kind.copyQuestionTails[entry]),
-                                                QString(), Text(m_kind.sourceKind));
+    const int made =
+        vorders::CopyCurrentRecord(*this, *MainTable, toOrder, monitor,
+                                   Text(m_kind.copyQuestion) + SelectedNumber() + Text(m_kind.copyQuestionTails[entry]),
+                                   QString(), Text(m_kind.sourceKind));
     if (!ownKind)
         return;
     MainTable->Refresh();

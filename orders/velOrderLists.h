@@ -40,7 +40,7 @@ public:
     void ZoomIn();
     void InsertNew();
     void Void();
-    void Copy(int entry);   // 0 or 1, as the Tools drop-down lists them
+    void Copy(int entry); // 0 or 1, as the Tools drop-down lists them
     void ConvertToOrder();
     void Print();
     void RefreshList();

@@ -26,7 +26,10 @@ struct Definition {
     Currency premium;
 };
 
-bool IsBasedOnAnother(int method) { return method == ListPercentage || method == ListPremium; }
+bool IsBasedOnAnother(int method)
+{
+    return method == ListPercentage || method == ListPremium;
+}
 
 Definition ReadDefinition(const vdb::Table& row)
 {
@@ -37,7 +40,10 @@ Definition ReadDefinition(const vdb::Table& row)
             row.FieldByName(QStringLiteral("Premium")).AsCurrency()};
 }
 
-moxTable& Definitions() { return RequireMainDatabase().PriceListDefinitions; }
+moxTable& Definitions()
+{
+    return RequireMainDatabase().PriceListDefinitions;
+}
 
 // Puts the definitions' cursor back where it was, with its users quiet meanwhile.
 class DefinitionsPositionScope final {
@@ -90,22 +96,17 @@ Currency ListPrice(const PriceListArray* prices, int listNumber, Currency base, 
         const Definition definition = ReadDefinition(scope.Table());
         const Currency fraction = definition.percentage / std::int64_t{100};
         switch (definition.method) {
-        case CostPercentage:
-            price = RoundPrice(definition.rounding, base * fraction);
-            break;
+        case CostPercentage: price = RoundPrice(definition.rounding, base * fraction); break;
         case ListPercentage:
             price = RoundPrice(definition.rounding, ListPrice(prices, definition.basedOn, base, visited) * fraction);
             break;
-        case CostPremium:
-            price = base.IsZero() ? Currency{} : base + definition.premium;
-            break;
+        case CostPremium: price = base.IsZero() ? Currency{} : base + definition.premium; break;
         case ListPremium: {
             const Currency basePrice = ListPrice(prices, definition.basedOn, base, visited);
             price = basePrice.IsZero() ? Currency{} : basePrice + definition.premium;
             break;
         }
-        default:
-            break;
+        default: break;
         }
     } catch (const std::exception&) {
         return entry.price;
@@ -160,32 +161,24 @@ Currency RoundPrice(int method, Currency amount)
     const Currency dimeAnd9 = at(dimes * 10 + 9);
     const Currency nextUnit = units + Currency::FromInt(1);
     switch (method) {
-    case 1:
-        return lastDigit == 5 ? amount : lastDigit < 5 ? dimeAnd5 : nextDime;
-    case 2:
-        return lastDigit == 0 ? amount : nextDime;
+    case 1: return lastDigit == 5 ? amount : lastDigit < 5 ? dimeAnd5 : nextDime;
+    case 2: return lastDigit == 0 ? amount : nextDime;
     case 3:
         if (cents == 0)
             return at(25);
         if (cents % 25 == 0)
             return amount;
         return cents >= 75 ? nextUnit : cents < 25 ? at(25) : cents < 50 ? at(50) : at(75);
-    case 4:
-        return cents == 0 ? amount : nextUnit;
-    case 5:
-        return lastDigit == 9 ? amount : dimeAnd9;
-    case 6:
-        return lastDigit == 5 || lastDigit == 9 ? amount : lastDigit < 5 ? dimeAnd5 : dimeAnd9;
-    case 7:
-        return lastDigit == 0 || lastDigit == 5 || lastDigit == 9 ? amount : lastDigit < 5 ? dimeAnd5 : dimeAnd9;
-    case 8:
-        return lastDigit == 0 || lastDigit == 5 ? amount : lastDigit < 5 ? dimeAnd5 : nextDime;
+    case 4: return cents == 0 ? amount : nextUnit;
+    case 5: return lastDigit == 9 ? amount : dimeAnd9;
+    case 6: return lastDigit == 5 || lastDigit == 9 ? amount : lastDigit < 5 ? dimeAnd5 : dimeAnd9;
+    case 7: return lastDigit == 0 || lastDigit == 5 || lastDigit == 9 ? amount : lastDigit < 5 ? dimeAnd5 : dimeAnd9;
+    case 8: return lastDigit == 0 || lastDigit == 5 ? amount : lastDigit < 5 ? dimeAnd5 : nextDime;
     case 9:
         if (cents % 25 == 0)
             return amount;
         return cents > 75 ? nextUnit : cents < 25 ? at(25) : cents < 50 ? at(50) : at(75);
-    default:
-        return amount;
+    default: return amount;
     }
 }
 
@@ -249,14 +242,10 @@ Currency QuantityFromGuests(int rounding, int guests, Currency defaultQuantity, 
     const Currency quantity = multiplier * std::int64_t{guests};
     const Currency whole = Currency::FromInt(quantity.Raw() / Currency::Scale);
     switch (rounding) {
-    case 1:
-        return quantity == whole ? quantity : whole + Currency::FromInt(1);
-    case 2:
-        return whole;
-    case 3:
-        return quantity >= Currency::FromInt(1) ? whole : Currency::FromInt(1);
-    default:
-        return quantity;
+    case 1: return quantity == whole ? quantity : whole + Currency::FromInt(1);
+    case 2: return whole;
+    case 3: return quantity >= Currency::FromInt(1) ? whole : Currency::FromInt(1);
+    default: return quantity;
     }
 }
 

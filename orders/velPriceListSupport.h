@@ -47,16 +47,15 @@ void InsertTemplate(moxTable& templateHeader, moxOrderedTable& lines, bool befor
                     const QString& alias);
 // Without a transaction of its own; a sub-template already on the expansion path is not expanded
 // again.
-void AddTemplateLines(const vdb::Table& templateHeader, moxOrderedTable& lines, bool first, int priceList,
-                      int guests, const QString& alias);
+void AddTemplateLines(const vdb::Table& templateHeader, moxOrderedTable& lines, bool first, int priceList, int guests,
+                      const QString& alias);
 
 void FillSalesCreditLineFromCatalog(const vdb::Table& catalog, vdb::Table& line, int priceList, int guests);
-void CopyTemplateDirectLineToSalesCredit(const vdb::Table& templateLine, vdb::Table& line, int priceList,
-                                         int guests);
+void CopyTemplateDirectLineToSalesCredit(const vdb::Table& templateLine, vdb::Table& line, int priceList, int guests);
 void InsertTemplateIntoSalesCredit(moxTable& templateHeader, moxOrderedTable& lines, bool before, int priceList,
                                    int guests);
-void AddSalesCreditTemplateLines(const vdb::Table& templateHeader, moxOrderedTable& lines, bool first,
-                                 int priceList, int guests);
+void AddSalesCreditTemplateLines(const vdb::Table& templateHeader, moxOrderedTable& lines, bool first, int priceList,
+                                 int guests);
 
 // Left to right; text a replacement put in is not scanned again. An empty alias changes nothing.
 QString RewriteMergePrefix(const QString& source, const QString& target, const QString& text);

@@ -34,7 +34,10 @@ void CopyValue(const vdb::Table& source, const char* from, vdb::Table& line, con
     line.FieldByName(QString::fromLatin1(to)).SetAsVariant(source.FieldByName(QString::fromLatin1(from)).AsVariant());
 }
 
-void CopyValue(const vdb::Table& source, vdb::Table& line, const char* name) { CopyValue(source, name, line, name); }
+void CopyValue(const vdb::Table& source, vdb::Table& line, const char* name)
+{
+    CopyValue(source, name, line, name);
+}
 
 void CopyTexts(const vdb::Table& source, vdb::Table& line, const LineFill& fill, const QString& sourceAlias)
 {
@@ -65,8 +68,10 @@ Currency SourcePrice(const vdb::Table& source, const LineFill& fill)
 
 void SetExtensions(vdb::Table& line)
 {
-    SetOrZero(line, "Extended Price", [&](vdb::Field& f) { f.SetAsCurrency(Read(line, "Unit Price") * Read(line, "Quantity")); });
-    SetOrZero(line, "Extended Cost", [&](vdb::Field& f) { f.SetAsCurrency(Read(line, "Unit Cost") * Read(line, "Quantity")); });
+    SetOrZero(line, "Extended Price",
+              [&](vdb::Field& f) { f.SetAsCurrency(Read(line, "Unit Price") * Read(line, "Quantity")); });
+    SetOrZero(line, "Extended Cost",
+              [&](vdb::Field& f) { f.SetAsCurrency(Read(line, "Unit Cost") * Read(line, "Quantity")); });
 }
 
 void PutInEditState(vdb::Table& line)
@@ -101,8 +106,8 @@ void FillFromPricedSource(const vdb::Table& source, vdb::Table& line, const Line
 
 } // namespace
 
-void SetQuantityFromSource(const vdb::Table& source, vdb::Table& line, const LineFill& fill, const QuantityFields& names,
-                           QuantityGuestsTest test)
+void SetQuantityFromSource(const vdb::Table& source, vdb::Table& line, const LineFill& fill,
+                           const QuantityFields& names, QuantityGuestsTest test)
 {
     Currency quantity;
     Currency multiplier;
@@ -118,15 +123,16 @@ void SetQuantityFromSource(const vdb::Table& source, vdb::Table& line, const Lin
     if (quantity.IsZero() && multiplier.IsZero()) {
         const vdb::Field& title = line.FieldByName(QStringLiteral("Title"));
         const vdb::Field& price = line.FieldByName(QStringLiteral("Unit Price"));
-        const bool takesGuests = test == QuantityGuestsTest::TitleOnly
-                                     ? !title.IsNull()
-                                     : !title.IsNull() && !title.AsString().isEmpty() && !price.IsNull() &&
-                                           !price.AsCurrency().IsZero();
+        const bool takesGuests =
+            test == QuantityGuestsTest::TitleOnly
+                ? !title.IsNull()
+                : !title.IsNull() && !title.AsString().isEmpty() && !price.IsNull() && !price.AsCurrency().IsZero();
         if (takesGuests)
             quantity = Currency::FromInt(fill.guests);
     }
     SetOrZero(line, "Quantity", [&](vdb::Field& f) {
-        f.SetAsCurrency(multiplier.IsZero() ? quantity : QuantityFromGuests(rounding, fill.guests, quantity, multiplier));
+        f.SetAsCurrency(multiplier.IsZero() ? quantity
+                                            : QuantityFromGuests(rounding, fill.guests, quantity, multiplier));
     });
 }
 
@@ -135,7 +141,8 @@ void FillLineFromCatalog(const vdb::Table& catalog, vdb::Table& line, const Line
     const bool credit = fill.target == LineTarget::SalesCredit;
     FillFromPricedSource(catalog, line, fill, QStringLiteral("Catalog"), "Default Guest Multiplier",
                          "Default Guest Mult Round");
-    SetQuantityFromSource(catalog, line, fill, {"Default Quantity", "Default Guest Multiplier", "Default Guest Mult Round"},
+    SetQuantityFromSource(catalog, line, fill,
+                          {"Default Quantity", "Default Guest Multiplier", "Default Guest Mult Round"},
                           QuantityGuestsTest::TitleAndPrice);
     try {
         CopyValue(catalog, line, "Catalog Short Name");

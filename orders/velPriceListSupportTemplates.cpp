@@ -103,8 +103,7 @@ void AddLine(Expansion& expansion, const vdb::Table& templateLine, bool first)
         PostWhenEditing(expansion.lines);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -198,10 +197,12 @@ void SetTemplateLineFromCatalog(const vdb::Table& catalog, vdb::Table& templateL
     if (!templateLines.Editing())
         templateLines.Edit();
     for (const char* name : {"Title", "TitleFmt", "Description", "DescriptionFmt", "Work Order Note", "Prices"})
-        CopyFieldContents(catalog.FieldByName(QString::fromLatin1(name)), templateLines.FieldByName(QString::fromLatin1(name)));
+        CopyFieldContents(catalog.FieldByName(QString::fromLatin1(name)),
+                          templateLines.FieldByName(QString::fromLatin1(name)));
     CopyPrintOnFlags(catalog, templateLines);
     const auto copy = [&](const char* from, const char* to) {
-        templateLines.FieldByName(QString::fromLatin1(to)).SetAsVariant(catalog.FieldByName(QString::fromLatin1(from)).AsVariant());
+        templateLines.FieldByName(QString::fromLatin1(to))
+            .SetAsVariant(catalog.FieldByName(QString::fromLatin1(from)).AsVariant());
     };
     copy("Catalog Short Name", "Catalog Short Name");
     copy("Unit Cost", "Unit Cost");
@@ -220,8 +221,10 @@ void SetTemplateLineFromSubTemplate(const vdb::Table& templateHeader, vdb::Table
 {
     if (!templateLines.Editing())
         templateLines.Edit();
-    templateLines.FieldByName(QStringLiteral("Sub Template Short Name")).SetAsString(templateHeader.FieldByName(TemplateShortName).AsString());
-    templateLines.FieldByName(QStringLiteral("Title")).SetAsString(templateHeader.FieldByName(QStringLiteral("Title")).AsString());
+    templateLines.FieldByName(QStringLiteral("Sub Template Short Name"))
+        .SetAsString(templateHeader.FieldByName(TemplateShortName).AsString());
+    templateLines.FieldByName(QStringLiteral("Title"))
+        .SetAsString(templateHeader.FieldByName(QStringLiteral("Title")).AsString());
     templateLines.FieldByName(QStringLiteral("Line Type")).SetAsInteger(SubTemplateLine);
 }
 
@@ -243,7 +246,8 @@ void CopyTemplateLines(const vdb::Table& sourceTemplateHeader, moxOrderedTable& 
             templateLines.Edit();
             for (int i = 0; i < source.FieldCount(); ++i) {
                 const vdb::Field& from = source.Fields(i);
-                if (from.FieldName() == TransactionNumber || from.FieldName() == QLatin1String("Owner Transaction Number") ||
+                if (from.FieldName() == TransactionNumber ||
+                    from.FieldName() == QLatin1String("Owner Transaction Number") ||
                     from.FieldName() == QLatin1String("Sequence Number"))
                     continue;
                 vdb::Field& to = templateLines.Fields(i);

@@ -17,8 +17,8 @@ namespace {
 using namespace FormulaCells;
 using vsheet::CellRef;
 
-constexpr int LabelColumn = 4;                 // D
-constexpr int CategoryNameColumn = 1;          // A
+constexpr int LabelColumn = 4;        // D
+constexpr int CategoryNameColumn = 1; // A
 constexpr int FirstGuestCountRow = 18;
 constexpr int CheckRow = 2;
 
@@ -49,7 +49,10 @@ QByteArray BlockFromWorkbook(const vsheet::Workbook& book, const QString& failur
     return block;
 }
 
-double Fraction(vbase::Currency percent) { return percent.ToDouble() / 100.0; }
+double Fraction(vbase::Currency percent)
+{
+    return percent.ToDouble() / 100.0;
+}
 
 QString TaxLabel(const QString& shortName, moxCodeList& classes, int taxClass)
 {
@@ -62,7 +65,10 @@ const char* const GuestCountLabels[] = {"Total Count", "Guaranty Count", "Head T
 const char* const GuestCountFields[] = {"Expected Guest Total", "Guaranteed Guest Count", "Expected Guest HeadTbl",
                                         "Expected Guest Children", "Expected Guest Other"};
 
-moxTable& Formulas() { return RequireMainDatabase().PackageFormulas; }
+moxTable& Formulas()
+{
+    return RequireMainDatabase().PackageFormulas;
+}
 
 } // namespace
 
@@ -122,8 +128,9 @@ void LoadFormulaWorkbook(vsheet::Workbook& book, moxTaxCalculator* calculator, c
     }
     for (int k = 0; k < 5; ++k)
         sheet.SetText({FirstGuestCountRow + k, LabelColumn}, QString::fromLatin1(GuestCountLabels[k]));
-    sheet.SetNumberFormat(vsheet::Range(CellRef{FirstGuestCountRow, RateColumn}, CellRef{FirstGuestCountRow + 4, RateColumn}),
-                          QStringLiteral("#,0"));
+    sheet.SetNumberFormat(
+        vsheet::Range(CellRef{FirstGuestCountRow, RateColumn}, CellRef{FirstGuestCountRow + 4, RateColumn}),
+        QStringLiteral("#,0"));
     sheet.SetProtected(true);
 }
 
@@ -144,7 +151,8 @@ void SaveWorkbookToTable(const vsheet::Workbook& book, vdb::Table* table, bool s
     if (!table->Editing())
         table->Edit();
     if (storePricePerPerson && pricePerPersonField)
-        pricePerPersonField->SetAsCurrency(vbase::Currency::FromDouble(book.SheetAt(0).Number({TotalRow, AmountColumn})));
+        pricePerPersonField->SetAsCurrency(
+            vbase::Currency::FromDouble(book.SheetAt(0).Number({TotalRow, AmountColumn})));
     table->FieldByName(QStringLiteral("Package Formula")).SetAsBytes(BlockFromWorkbook(book));
 }
 

@@ -10,7 +10,7 @@ class moxTaxCalculator;
 namespace vdb {
 class Field;
 class Table;
-}
+} // namespace vdb
 
 namespace vsheet {
 class Workbook;

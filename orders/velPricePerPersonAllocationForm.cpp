@@ -70,8 +70,8 @@ TPricePerPersonAllocation::TPricePerPersonAllocation(QWidget* parent)
     OwnCalculator->SetTaxTable(&module.TaxDefs);
 
     ToolBar = new moxToolBar(this);
-    const moxToolBarButtonSet buttons{T::tbbHelp, T::tbbCPanel, T::tbbNote, T::tbbPrint, T::tbbSave,
-                                      T::tbbCancel, T::tbbClose, T::tbbStatus};
+    const moxToolBarButtonSet buttons{T::tbbHelp, T::tbbCPanel, T::tbbNote,  T::tbbPrint,
+                                      T::tbbSave, T::tbbCancel, T::tbbClose, T::tbbStatus};
     ToolBar->SetShownButtons(buttons);
     ToolBar->SetEnabledButtons(buttons);
     ToolBar->OnSave = [this](moxToolBar&) { ToolBarSave(); };
@@ -133,7 +133,9 @@ void TPricePerPersonAllocation::MakeMenu()
     add(QStringLiteral("Cu&t"), [this] { CutSelection(); })->setObjectName(QStringLiteral("Cut"));
     add(QStringLiteral("&Copy"), [this] { CopySelection(); })->setObjectName(QStringLiteral("Copy"));
     add(QStringLiteral("&Paste"), [this] { PasteSelection(false); })->setObjectName(QStringLiteral("Paste"));
-    add(QStringLiteral("Paste &Values"), [this] { PasteSelection(true); })->setObjectName(QStringLiteral("PasteValues"));
+    add(QStringLiteral("Paste &Values"), [this] {
+        PasteSelection(true);
+    })->setObjectName(QStringLiteral("PasteValues"));
     WorkSheetMenu->addSeparator();
     add(QStringLiteral("&Alignment"), [this] {
         const QStringList choices{QStringLiteral("General"), QStringLiteral("Left"), QStringLiteral("Center"),
@@ -178,9 +180,12 @@ void TPricePerPersonAllocation::MakeMenu()
     });
     viewFormulas->setObjectName(QStringLiteral("ViewFormulas"));
     viewFormulas->setCheckable(true);
-    add(QStringLiteral("Set Print Area"), [this] { m_book->SheetAt(0).SetPrintArea(F1Book1->SelectedRange()); })
-        ->setObjectName(QStringLiteral("SetPrintArea"));
-    add(QStringLiteral("Print Sheet"), [this] { ToolBar->OnPrint(*ToolBar); })->setObjectName(QStringLiteral("PrintSheet"));
+    add(QStringLiteral("Set Print Area"), [this] {
+        m_book->SheetAt(0).SetPrintArea(F1Book1->SelectedRange());
+    })->setObjectName(QStringLiteral("SetPrintArea"));
+    add(QStringLiteral("Print Sheet"), [this] {
+        ToolBar->OnPrint(*ToolBar);
+    })->setObjectName(QStringLiteral("PrintSheet"));
     CopyFormulaMenu = WorkSheetMenu->addMenu(QStringLiteral("Copy Allocation Formula"));
     WorkSheetMenu->addSeparator();
     add(QStringLiteral("Save To File"), [this] {
@@ -227,7 +232,8 @@ void TPricePerPersonAllocation::FillMenu()
             if (tFormulas->FieldByName(TransactionNumber).AsInteger() == edited)
                 continue;
             const QString name = tFormulas->FieldByName(QStringLiteral("Name")).AsString();
-            connect(CopyFormulaMenu->addAction(name), &QAction::triggered, this, [this, name] { CopyAllocationFormula(name); });
+            connect(CopyFormulaMenu->addAction(name), &QAction::triggered, this,
+                    [this, name] { CopyAllocationFormula(name); });
         }
     }
     CopyFormulaMenu->menuAction()->setVisible(!CopyFormulaMenu->isEmpty());
@@ -251,7 +257,8 @@ void TPricePerPersonAllocation::FormShow()
     if (!EditsLibraryFormula())
         m_mayEdit = m_mayEdit && m_maySaveToHeader;
     ToolBar->SetShownButtons(m_maySave ? ToolBar->ShownButtons() + T::tbbSave : ToolBar->ShownButtons() - T::tbbSave);
-    ToolBar->SetEnabledButtons(m_maySave ? ToolBar->EnabledButtons() + T::tbbSave : ToolBar->EnabledButtons() - T::tbbSave);
+    ToolBar->SetEnabledButtons(m_maySave ? ToolBar->EnabledButtons() + T::tbbSave
+                                         : ToolBar->EnabledButtons() - T::tbbSave);
     FormulaName->setReadOnly(!m_mayEdit);
     LoadSheet(m_table);
     ProtectionStep();
@@ -402,7 +409,7 @@ void TPricePerPersonAllocation::FormClose(vui::CloseAction& action)
                 Formulas->Cancel();
             }
         } else if (SaveEnabled()) {
-            SaveToTable();   // the header's editor posts it
+            SaveToTable(); // the header's editor posts it
         }
     } catch (const std::exception& error) {
         vui::ShowError(error);
@@ -438,8 +445,9 @@ void TPricePerPersonAllocation::FormulaNameValidate()
     bool taken = false;
     tFormulas->Refresh();
     for (tFormulas->First(); !tFormulas->Eof() && !taken; tFormulas->Next())
-        taken = tFormulas->FieldByName(TransactionNumber).AsInteger() != own &&
-                tFormulas->FieldByName(QStringLiteral("Name")).AsString().trimmed().compare(name, Qt::CaseInsensitive) == 0;
+        taken =
+            tFormulas->FieldByName(TransactionNumber).AsInteger() != own &&
+            tFormulas->FieldByName(QStringLiteral("Name")).AsString().trimmed().compare(name, Qt::CaseInsensitive) == 0;
     FormulaName->SetMsgState(name.isEmpty() || taken ? moxMessageStates::msError : moxMessageStates::msNormal);
 }
 

@@ -15,7 +15,7 @@ class moxToolBar;
 namespace vdb {
 class Field;
 class Table;
-}
+} // namespace vdb
 namespace vsheet {
 class Workbook;
 }
@@ -82,12 +82,12 @@ private:
 
     std::unique_ptr<vsheet::Workbook> m_book;
     vsheet::Clipboard m_clipboard;
-    vdb::Table* m_table = nullptr;                  // whose "Package Formula" is edited
+    vdb::Table* m_table = nullptr; // whose "Package Formula" is edited
     moxTaxCalculator* m_calculator = nullptr;
-    vdb::Field* m_pricePerPerson = nullptr;         // the header's "Package Formula PPP"
+    vdb::Field* m_pricePerPerson = nullptr; // the header's "Package Formula PPP"
     bool m_maySaveToHeader = false;
     bool m_mayEdit = false;
     bool m_maySave = false;
     bool m_shownOnce = false;
-    bool m_guestCounts = false;                      // a header's counts fill the sheet
+    bool m_guestCounts = false; // a header's counts fill the sheet
 };

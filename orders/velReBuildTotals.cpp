@@ -55,9 +55,10 @@ TReBuildTotals::TReBuildTotals(QWidget* parent) : vui::Form(parent)
     ToolBar->SetShownButtons({T::tbbHelp, T::tbbCPanel, T::tbbClose, T::tbbStatus});
     ToolBar->OnClose = [this](moxToolBar&) { ToolBarClose(); };
 
-    Warning = new QLabel(QStringLiteral("WARNING: This procedure will re-calculate all quote, order, group, and invoice "
-                                        "totals.\n\nMAKE SURE THAT YOU HAVE A GOOD BACK-UP BEFORE CONTINUING!"),
-                         this);
+    Warning =
+        new QLabel(QStringLiteral("WARNING: This procedure will re-calculate all quote, order, group, and invoice "
+                                  "totals.\n\nMAKE SURE THAT YOU HAVE A GOOD BACK-UP BEFORE CONTINUING!"),
+                   this);
     Warning->setAlignment(Qt::AlignCenter);
     Warning->setWordWrap(true);
     Warning->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
@@ -145,7 +146,8 @@ void TReBuildTotals::StartWorkClick()
         return;
     Work();
     if (!m_continue)
-        QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { close(); }, Qt::QueuedConnection);
 }
 
 void TReBuildTotals::MoveIndicator(int pass)

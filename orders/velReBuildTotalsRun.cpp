@@ -23,12 +23,13 @@ const QString InvoiceNumber = QStringLiteral("Invoice Number");
 
 // The plain sums an invoice takes from its historical orders.
 const char* const InvoiceSums[] = {
-    "Amount % Discounts",  "Amount Flat Discount", "Amount Sub Total",   "Amount Tax 1",       "Amount Tax 1 Rate 0",
-    "Amount Tax 1 Rate 1", "Amount Tax 1 Rate 2",  "Amount Tax 1 Rate 3", "Amount Tax 1 Rate 4", "Amount Tax 2",
-    "Amount Tax 2 Rate 0", "Amount Tax 2 Rate 1",  "Amount Tax 2 Rate 2", "Amount Tax 2 Rate 3", "Amount Tax 2 Rate 4",
-    "Amount Ex Gratuity",  "Amount Ex Tax 1",      "Amount Ex Tax 2",    "Amount Ex Total",    "Amount PP Net",
-    "Amount PP Gratuity",  "Amount PP Tax 1",      "Amount PP Tax 2",    "Amount PP Total",    "Amount PP Net Each",
-    "Amount PP Total Each", "Amount Total",        "Amount Total Gratuity"};
+    "Amount % Discounts",  "Amount Flat Discount", "Amount Sub Total",    "Amount Tax 1",
+    "Amount Tax 1 Rate 0", "Amount Tax 1 Rate 1",  "Amount Tax 1 Rate 2", "Amount Tax 1 Rate 3",
+    "Amount Tax 1 Rate 4", "Amount Tax 2",         "Amount Tax 2 Rate 0", "Amount Tax 2 Rate 1",
+    "Amount Tax 2 Rate 2", "Amount Tax 2 Rate 3",  "Amount Tax 2 Rate 4", "Amount Ex Gratuity",
+    "Amount Ex Tax 1",     "Amount Ex Tax 2",      "Amount Ex Total",     "Amount PP Net",
+    "Amount PP Gratuity",  "Amount PP Tax 1",      "Amount PP Tax 2",     "Amount PP Total",
+    "Amount PP Net Each",  "Amount PP Total Each", "Amount Total",        "Amount Total Gratuity"};
 
 std::unique_ptr<moxTable> Headers(TMainDatabase& module, moxTable& central, moxTable* monitor)
 {
@@ -70,7 +71,7 @@ bool SumInvoice(vdb::Table& invoice, vdb::Table& history)
     SalesCategoryAmounts sales;
     SalesCategoryAmounts costs;
     const QString exNet = HasField(history, QStringLiteral("Amoutn Ex Net")) ? QStringLiteral("Amoutn Ex Net")
-                                                                            : QStringLiteral("Amount Ex Net");
+                                                                             : QStringLiteral("Amount Ex Net");
     for (history.First(); !history.Eof(); history.Next()) {
         for (const char* name : InvoiceSums)
             sums[QString::fromLatin1(name)] += Sum(history, QString::fromLatin1(name));
@@ -184,14 +185,16 @@ bool TotalsRebuild::Run()
     calculator.SetTaxTable(nullptr);
 
     const std::function<void(int)>& groupTotals = OrderEditor::GroupTotalsRoutine();
-    for (const auto& [pass, central] : {std::pair<RebuildPass, moxTable*>{RebuildPass::PendingGroups, &module.Groups},
-                                        std::pair<RebuildPass, moxTable*>{RebuildPass::HistoricalGroups, &module.GroupsHistory}}) {
+    for (const auto& [pass, central] :
+         {std::pair<RebuildPass, moxTable*>{RebuildPass::PendingGroups, &module.Groups},
+          std::pair<RebuildPass, moxTable*>{RebuildPass::HistoricalGroups, &module.GroupsHistory}}) {
         const std::unique_ptr<moxTable> groups = Headers(module, *central, nullptr);
         QList<int> numbers = Keys(*groups, QStringLiteral("Group Number"));
         if (!groupTotals) {
             // Placeholder until the groups subsystem installs its recalculation.
             if (!numbers.isEmpty())
-                Note(pass, QStringLiteral("every group"), QStringLiteral("skipped, group totals are not available yet"));
+                Note(pass, QStringLiteral("every group"),
+                     QStringLiteral("skipped, group totals are not available yet"));
             numbers.clear();
         }
         if (!RunPass(pass, numbers, [&](int group) { groupTotals(group); }))

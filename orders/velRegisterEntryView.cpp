@@ -270,7 +270,8 @@ QWidget* TRegisterEntryForm::BuildDetails()
     auto* counts = new QHBoxLayout;
     DetailGuestTotal = Count(page, Contract, "Expected Guest Total");
     DetailGuaranty = Shown(page, moxNumericTypes::ntInteger);
-    for (const auto& [caption, editor] : {std::pair{"Total", DetailGuestTotal}, std::pair{"Guaranty", DetailGuaranty}}) {
+    for (const auto& [caption, editor] :
+         {std::pair{"Total", DetailGuestTotal}, std::pair{"Guaranty", DetailGuaranty}}) {
         auto* label = new QLabel(QString::fromLatin1(caption), page);
         label->setBuddy(editor);
         counts->addWidget(label);
@@ -439,8 +440,10 @@ QWidget* TRegisterEntryForm::BuildHistory()
         InvoicePanel = new QGroupBox(QStringLiteral("Invoiced"), page);
         InvoicePanel->setObjectName(QStringLiteral("InvoicePanel"));
         auto* invoice = new QFormLayout(InvoicePanel);
-        Row(*invoice, QStringLiteral("&Invoice Number"), BoundReadOnly<moxEdit>(InvoicePanel, Contract, "Invoice Number"));
-        Row(*invoice, QStringLiteral("Invoiced &On"), BoundReadOnly<moxDateEdit>(InvoicePanel, Contract, "Invoice Date"));
+        Row(*invoice, QStringLiteral("&Invoice Number"),
+            BoundReadOnly<moxEdit>(InvoicePanel, Contract, "Invoice Number"));
+        Row(*invoice, QStringLiteral("Invoiced &On"),
+            BoundReadOnly<moxDateEdit>(InvoicePanel, Contract, "Invoice Date"));
         layout->addWidget(InvoicePanel);
     } else {
         ConvertedPanel = new QGroupBox(QStringLiteral("Converted"), page);
@@ -476,9 +479,9 @@ void TRegisterEntryForm::FormShow()
         else
             RangeOwnedTables();
     }
-    setWindowTitle(Contract->IsEmpty() ? QString()
-                                       : Text(m_kind.captionPrefix) +
-                                             Contract->FieldByName(Text(m_kind.numberField)).AsString());
+    setWindowTitle(Contract->IsEmpty()
+                       ? QString()
+                       : Text(m_kind.captionPrefix) + Contract->FieldByName(Text(m_kind.numberField)).AsString());
     ShowClients();
     // A reason is asked of voided headers only: nothing is wrong with the empty one of any other.
     if (!Contract->IsEmpty() && Contract->FieldByName(QStringLiteral("State")).AsInteger() != 1)
@@ -591,7 +594,8 @@ void TRegisterEntryForm::ShowStates()
     // The room's capacity in the header's seating style, 0 when the room has none for it.
     const QString room = Contract->FieldByName(QStringLiteral("Room Short Name")).AsString();
     const int style = Contract->FieldByName(QStringLiteral("Seating Style")).AsInteger();
-    const bool found = !room.isEmpty() && SeatCaps->Locate(QStringLiteral("Room Short Name;Seating Style"), {room, style});
+    const bool found =
+        !room.isEmpty() && SeatCaps->Locate(QStringLiteral("Room Short Name;Seating Style"), {room, style});
     const int capacity = found ? SeatCaps->FieldByName(QStringLiteral("Seating Capacity")).AsInteger() : 0;
     RoomCapacity->SetAsInteger(capacity);
 }
@@ -618,8 +622,8 @@ void TRegisterEntryForm::ShowPackagePricing()
     btnCalculator->setVisible(pricing > 1 && UserHasRight(QStringLiteral("Package Formulas"), 1));
     CostPerPerson->SetAsCurrency(vbase::RoundToCents(CurrencyOf(*Contract, "Amount Calculated CPP")));
     if (m_kind.isOrder) {
-        NetPerPerson->SetAsCurrency(Quotient(
-            CurrencyOf(*Contract, "Amount Sub Total") - CurrencyOf(*Contract, "Amount % Discounts"), guests));
+        NetPerPerson->SetAsCurrency(
+            Quotient(CurrencyOf(*Contract, "Amount Sub Total") - CurrencyOf(*Contract, "Amount % Discounts"), guests));
         TotalPerPerson->SetAsCurrency(Quotient(CurrencyOf(*Contract, "Amount Total"), guests));
     }
 }
@@ -635,9 +639,10 @@ void TRegisterEntryForm::ShowClients()
         return;
     }
     ShowAccountStatus(*lAccountStatus, *Client, RequireMainDatabase().CodeLists());
-    lBillingCustomer->setText(FindBillingCustomer(*Client, *BillingCustomer)
-                                  ? ReverseBackslashParts(BillingCustomer->FieldByName(QStringLiteral("Company Name")).AsString())
-                                  : QString());
+    lBillingCustomer->setText(
+        FindBillingCustomer(*Client, *BillingCustomer)
+            ? ReverseBackslashParts(BillingCustomer->FieldByName(QStringLiteral("Company Name")).AsString())
+            : QString());
 }
 
 // Zoom In opens what the focused control shows: a phone row, the client, the additional client, a
@@ -657,8 +662,9 @@ void TRegisterEntryForm::ZoomIn()
             vorders::ResyncToRecord(*PhoneGrid, PhoneNumbers->RecNo());
     } else if (focus == edtCustomerNumber || focus == edtAddCustomerNumber) {
         moxTable& client = focus == edtCustomerNumber ? *Client : *addClient;
-        const int number = Contract->FieldByName(focus == edtCustomerNumber ? QStringLiteral("Customer Number")
-                                                                         : QStringLiteral("Add Customer Number"))
+        const int number = Contract
+                               ->FieldByName(focus == edtCustomerNumber ? QStringLiteral("Customer Number")
+                                                                        : QStringLiteral("Add Customer Number"))
                                .AsInteger();
         if (number <= 0 || !client.Locate(CustomerNumber, number))
             return;

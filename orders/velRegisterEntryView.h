@@ -41,7 +41,7 @@ public:
 
     void ZoomIn();
     void Print();
-    void Copy(int entry);   // 0 into a new order, 1 into a new quote
+    void Copy(int entry); // 0 into a new order, 1 into a new quote
     void OpenPricePerPersonCalculator();
     // The report interface Print runs for the window that opened the view; empty: none.
     QString PrintInterface() const;
@@ -50,7 +50,7 @@ public:
     moxTable* Contract = nullptr;
     moxOrderedTable* Details = nullptr;
     moxTable* PhoneNumbers = nullptr;
-    moxTable* Deposits = nullptr;   // orders only
+    moxTable* Deposits = nullptr; // orders only
     moxTable* Client = nullptr;
     moxTable* BillingCustomer = nullptr;
     moxTable* addClient = nullptr;
@@ -76,15 +76,15 @@ public:
     moxNumericEdit* PricePerPerson = nullptr;
     moxNumericEdit* PerPersonTotal = nullptr;
     moxNumericEdit* CostPerPerson = nullptr;
-    moxNumericEdit* NetPerPerson = nullptr;     // orders only
-    moxNumericEdit* TotalPerPerson = nullptr;   // orders only
+    moxNumericEdit* NetPerPerson = nullptr;   // orders only
+    moxNumericEdit* TotalPerPerson = nullptr; // orders only
     moxNumericEdit* CostPercent = nullptr;
     moxNumericEdit* TaxAmount[2] = {};
     moxEdit* TaxExemption[2] = {};
     moxNumericEdit* GuestTotal = nullptr;
     moxNumericEdit* Guaranty = nullptr;
     moxNumericEdit* DetailGuestTotal = nullptr;
-    moxNumericEdit* DetailGuaranty = nullptr;   // the guaranty's copy on the Details tab
+    moxNumericEdit* DetailGuaranty = nullptr; // the guaranty's copy on the Details tab
     moxCTEdit* SeatingStyle = nullptr;
     moxNumericEdit* RoomCapacity = nullptr;
     QLabel* lTaxAmount[2] = {};

@@ -38,19 +38,16 @@ QString Text(const char* text)
     return QString::fromLatin1(text);
 }
 
-moxBaseTableCell* AddRegisterColumn(moxBaseGrid& grid, int col, const vorders::RegisterColumn& column,
-                                    moxTable* table, TCodeLists& lists)
+moxBaseTableCell* AddRegisterColumn(moxBaseGrid& grid, int col, const vorders::RegisterColumn& column, moxTable* table,
+                                    TCodeLists& lists)
 {
     using vrooms::AddColumn;
     const QString field = Text(column.field);
     const QString heading = column.heading ? Text(column.heading) : QString();
     switch (column.cell) {
-    case RegisterCell::Name:
-        return AddColumn<vclients::ClientNameCell>(grid, col, 170, field, table, heading);
-    case RegisterCell::Date:
-        return AddColumn<moxDateCell>(grid, col, 90, field, table, heading);
-    case RegisterCell::Time:
-        return AddColumn<moxTimeCell>(grid, col, 80, field, table, heading);
+    case RegisterCell::Name: return AddColumn<vclients::ClientNameCell>(grid, col, 170, field, table, heading);
+    case RegisterCell::Date: return AddColumn<moxDateCell>(grid, col, 90, field, table, heading);
+    case RegisterCell::Time: return AddColumn<moxTimeCell>(grid, col, 80, field, table, heading);
     case RegisterCell::Integer:
     case RegisterCell::Currency: {
         auto* cell = AddColumn<moxNumericCell>(grid, col, 90, field, table, heading);
@@ -65,8 +62,7 @@ moxBaseTableCell* AddRegisterColumn(moxBaseGrid& grid, int col, const vorders::R
         cell->SetCodeList(column.cell == RegisterCell::State ? &lists.clQuoteOrderStates : &lists.clVoidReasons);
         return cell;
     }
-    case RegisterCell::Text:
-        break;
+    case RegisterCell::Text: break;
     }
     return AddColumn<moxEditCell>(grid, col, 120, field, table, heading);
 }
@@ -103,7 +99,7 @@ TRegisterListForm::TRegisterListForm(const RegisterListKind& kind, QWidget* pare
     oList->setObjectName(QStringLiteral("oList"));
     oList->SetLockedRowsCell(new moxColumnHeadings(oList));
     oList->SetColCount(int(kind.columns.size()) + 1);
-    oList->SetColWidth(0, 20);   // the selector
+    oList->SetColWidth(0, 20); // the selector
     int col = 1;
     for (const vorders::RegisterColumn& column : kind.columns)
         AddRegisterColumn(*oList, col++, column, Register, module.CodeLists());

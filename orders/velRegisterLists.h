@@ -30,7 +30,7 @@ public:
 
     void ZoomIn();
     void Print();
-    void Copy(int entry);   // 0 into a new order, 1 into a new quote
+    void Copy(int entry); // 0 into a new order, 1 into a new quote
 
     moxToolBar* ToolBar = nullptr;
     moxTable* Register = nullptr;

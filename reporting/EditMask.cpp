@@ -67,8 +67,8 @@ QString FormatMaskText(const QString& editMask, const QString& text)
     QString typed;
     if (literalsStored) {
         for (qsizetype i = 0; i < text.size(); ++i) {
-            const bool atLiteral = std::size_t(i) < positions.size() && !positions[std::size_t(i)].input
-                                   && positions[std::size_t(i)].literal == text[i];
+            const bool atLiteral = std::size_t(i) < positions.size() && !positions[std::size_t(i)].input &&
+                                   positions[std::size_t(i)].literal == text[i];
             if (!atLiteral)
                 typed += text[i];
         }

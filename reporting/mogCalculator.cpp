@@ -8,7 +8,7 @@ bool mogCalculator::IsZero(vrep::PrintContext& context)
     for (const QChar c : DataCalc::Text(context))
         if (c.isDigit() || c == QLatin1Char('.'))
             digits += c;
-    return digits.toDouble() == 0.0;   // empty reads 0
+    return digits.toDouble() == 0.0; // empty reads 0
 }
 
 QString mogCalculator::Text(vrep::PrintContext& context)

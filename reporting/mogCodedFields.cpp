@@ -22,7 +22,7 @@ moxCodeList* mogCodedField::CodeList(vrep::PrintContext& context)
             try {
                 m_codeList = link->OnFindCodeList(Pipeline()->Table().TableName(), DataField());
             } catch (const std::exception&) {
-                m_codeList = nullptr;   // nothing is reported while a report prints
+                m_codeList = nullptr; // nothing is reported while a report prints
             }
         }
     }

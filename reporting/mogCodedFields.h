@@ -24,7 +24,7 @@ private:
     moxCodeList* CodeList(vrep::PrintContext& context);
 
     QPointer<moxCodeList> m_codeList;
-    QString m_listField;        // the data field the kept list belongs to
+    QString m_listField; // the data field the kept list belongs to
     bool m_listLooked = false;
 };
 

@@ -102,7 +102,8 @@ std::vector<int> AllCodes(int count)
 }
 
 // "Sales Categories Included": each category checked when chosen, then the two whole-list commands.
-template <class Field> DesignerMenuItem CategoryMenu(Field& field, const DesignerContext& context, bool enabled)
+template <class Field>
+DesignerMenuItem CategoryMenu(Field& field, const DesignerContext& context, bool enabled)
 {
     std::vector<DesignerMenuItem> items;
     if (moxCodeList* list = SalesCategories(context)) {

@@ -7,7 +7,7 @@
 namespace vrep {
 class DataPipeline;
 class Report;
-}
+} // namespace vrep
 
 // A sub-report that prints one of the stored letterhead layouts once, over the current record of
 // the "Letterheads" pipeline.

@@ -40,8 +40,9 @@ QString SystemValue(const QString& spec, const vrep::PrintContext& context)
     if (is("Current Username"))
         return CurrentUserName();
     if (is("Current User Full Name"))
-        return format.compare(QLatin1String("/N"), Qt::CaseInsensitive) == 0 ? ReverseBackslashParts(CurrentUserFullName())
-                                                                             : CurrentUserFullName();
+        return format.compare(QLatin1String("/N"), Qt::CaseInsensitive) == 0
+                   ? ReverseBackslashParts(CurrentUserFullName())
+                   : CurrentUserFullName();
     if (is("Current Date"))
         return vrep::FormatDateTime(format.isEmpty() ? QStringLiteral("dddd, mmmm d, yyyy @ h:nn am/pm") : format,
                                     context.PrintStarted());
@@ -64,12 +65,15 @@ QString FieldValue(const vdb::Field& field, const QString& format, const vrep::D
                    const vrep::PrintContext& context, MergeFlavour flavour, const QString& inner)
 {
     using vdb::FieldType;
-    const auto orDefault = [&](const char* fallback) { return format.isEmpty() ? QString::fromLatin1(fallback) : format; };
+    const auto orDefault = [&](const char* fallback) {
+        return format.isEmpty() ? QString::fromLatin1(fallback) : format;
+    };
     switch (field.DataType()) {
     case FieldType::String: {
         const QString text = field.AsString();
-        return !field.IsNull() && format.contains(QLatin1String("/N"), Qt::CaseInsensitive) ? ReverseBackslashParts(text)
-                                                                                           : text;
+        return !field.IsNull() && format.contains(QLatin1String("/N"), Qt::CaseInsensitive)
+                   ? ReverseBackslashParts(text)
+                   : text;
     }
     case FieldType::SmallInt:
     case FieldType::Integer:
@@ -95,7 +99,8 @@ QString FieldValue(const vdb::Field& field, const QString& format, const vrep::D
     case FieldType::Date:
     case FieldType::DateTime:
         return field.IsNull() ? QString() : vrep::FormatDateTime(orDefault("dddd, mmmm d, yyyy"), field.AsDateTime());
-    case FieldType::Time: return field.IsNull() ? QString() : vrep::FormatDateTime(orDefault("h:nn am/pm"), field.AsDateTime());
+    case FieldType::Time:
+        return field.IsNull() ? QString() : vrep::FormatDateTime(orDefault("h:nn am/pm"), field.AsDateTime());
     case FieldType::Memo:
     case FieldType::FormattedMemo: return field.AsString();
     case FieldType::Blob:
@@ -119,7 +124,7 @@ void ScanTags(const QString& text, const std::function<qsizetype(qsizetype, qsiz
         if (open < 0 || close < 0)
             return;
         if (close < open) {
-            from = close + 1;   // a ">" before any "<" is ordinary text
+            from = close + 1; // a ">" before any "<" is ordinary text
             continue;
         }
         from = replace(open, close);
@@ -171,7 +176,7 @@ QString MergeHtml(const QString& html, vrep::PrintContext& context)
     QTextDocument document;
     document.setHtml(html);
     const QString text = document.toPlainText();
-    qsizetype shift = 0;   // how far the document has moved against the scanned text
+    qsizetype shift = 0; // how far the document has moved against the scanned text
     bool changed = false;
     ScanTags(text, [&](qsizetype open, qsizetype close) {
         const QString value = MergeTagValue(text.mid(open + 1, close - open - 1), context, MergeFlavour::RichText);

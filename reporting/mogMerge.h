@@ -12,8 +12,8 @@ class PrintContext;
 // its own tag cannot loop; a "<" or ">" that bounds no tag stays as it is.
 
 enum class MergeFlavour {
-    Text,       // the merge text field
-    RichText,   // the cover letter: blob fields give their content, an empty pipeline gives nothing
+    Text,     // the merge text field
+    RichText, // the cover letter: blob fields give their content, an empty pipeline gives nothing
 };
 
 // The value of one tag's inner text (without the brackets).

@@ -13,9 +13,9 @@
 namespace {
 
 constexpr std::array<const char*, 4> SalesKeys{"sales", "costs", "grossMargin", "productCost"};
-constexpr std::array<const char*, 11> DiscountKeys{"line1Text", "line2Text", "line3Text", "line4Text", "line5Text",
-                                                   "line1Amount", "line2Amount", "line3Amount", "line4Amount",
-                                                   "line5Amount", "salesCategoryPercent"};
+constexpr std::array<const char*, 11> DiscountKeys{"line1Text",   "line2Text",   "line3Text",           "line4Text",
+                                                   "line5Text",   "line1Amount", "line2Amount",         "line3Amount",
+                                                   "line4Amount", "line5Amount", "salesCategoryPercent"};
 
 template <class Enum, size_t N>
 Enum ReadEnum(const vrep::LayoutNode& node, const char* key, const std::array<const char*, N>& names, Enum fallback)
@@ -24,7 +24,8 @@ Enum ReadEnum(const vrep::LayoutNode& node, const char* key, const std::array<co
     for (size_t i = 0; i < N; ++i)
         if (text == QLatin1String(names[i]))
             return static_cast<Enum>(i);
-    throw vrep::FormatError(QStringLiteral("The report layout cannot be read (%1 \"%2\").").arg(QLatin1String(key), text));
+    throw vrep::FormatError(
+        QStringLiteral("The report layout cannot be read (%1 \"%2\").").arg(QLatin1String(key), text));
 }
 
 QString AmountText(const vbase::Currency& value, bool blank, const QString& format)
@@ -36,8 +37,8 @@ QString AmountText(const vbase::Currency& value, bool blank, const QString& form
 
 } // namespace
 
-vbase::Currency SalesAmount(mogSalesTypeFields type, const SalesCategoryAmounts& sales, const SalesCategoryAmounts& costs,
-                            const std::vector<int>& categories)
+vbase::Currency SalesAmount(mogSalesTypeFields type, const SalesCategoryAmounts& sales,
+                            const SalesCategoryAmounts& costs, const std::vector<int>& categories)
 {
     vbase::Currency salesSum;
     vbase::Currency costsSum;
@@ -88,7 +89,8 @@ TDiscountSet RecordDiscountSet(const vrep::DataPipeline& pipeline)
 
 DiscountLineAmounts RecordDiscountAmounts(const vrep::DataPipeline& pipeline)
 {
-    return DiscountLineAmounts::FromBytes(ReadBlob(pipeline, QStringLiteral("DiscountAmounts"), DiscountLineAmounts::Size));
+    return DiscountLineAmounts::FromBytes(
+        ReadBlob(pipeline, QStringLiteral("DiscountAmounts"), DiscountLineAmounts::Size));
 }
 
 void AmountOptions::Write(vrep::LayoutNode& node) const
@@ -189,8 +191,8 @@ void mogSalesCostsField::Read(const vrep::LayoutNode& node)
 
 vbase::Currency mogSalesCostsFieldCalc::RecordAmount(const vrep::DataPipeline& pipeline) const
 {
-    return SalesAmount(m_type, RecordSales(pipeline, QStringLiteral("Sales")), RecordSales(pipeline, QStringLiteral("Costs")),
-                       ChosenCategories(SalesCategories()));
+    return SalesAmount(m_type, RecordSales(pipeline, QStringLiteral("Sales")),
+                       RecordSales(pipeline, QStringLiteral("Costs")), ChosenCategories(SalesCategories()));
 }
 
 void mogSalesCostsFieldCalc::Write(vrep::LayoutNode& node) const

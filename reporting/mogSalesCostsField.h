@@ -14,8 +14,16 @@ struct DiscountLineAmounts;
 
 enum class mogSalesTypeFields { stfSales, stfCosts, stfGrossMargin, stfProductCost };
 enum class mogDiscountTypeFields {
-    dtfLine1Text, dtfLine2Text, dtfLine3Text, dtfLine4Text, dtfLine5Text,
-    dtfLine1Amount, dtfLine2Amount, dtfLine3Amount, dtfLine4Amount, dtfLine5Amount,
+    dtfLine1Text,
+    dtfLine2Text,
+    dtfLine3Text,
+    dtfLine4Text,
+    dtfLine5Text,
+    dtfLine1Amount,
+    dtfLine2Amount,
+    dtfLine3Amount,
+    dtfLine4Amount,
+    dtfLine5Amount,
     dtfSCatPercent,
 };
 

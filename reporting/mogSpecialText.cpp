@@ -20,7 +20,7 @@ using Style = mogSpecialTextStyles;
 
 struct StyleName {
     Style style;
-    const char* key;         // the layout format's word
+    const char* key; // the layout format's word
     const char* designerName;
 };
 
@@ -65,7 +65,7 @@ constexpr std::array<StyleName, 38> Styles{{
     {Style::stUserCodePrompt, "userCodePrompt", nullptr},
 }};
 
-const QString Bullet = QStringLiteral(" \u2022 ");   // character 149 of Windows-1252
+const QString Bullet = QStringLiteral(" \u2022 "); // character 149 of Windows-1252
 
 QString OneLine(const QString& address)
 {
@@ -209,7 +209,7 @@ bool IsZeroOrBlankField(const vrep::DataPipeline& pipeline, const QString& field
 {
     const vdb::Field* field = pipeline.FindField(fieldName);
     if (!field || !pipeline.HasRecords())
-        return true;   // an error while testing suppresses
+        return true; // an error while testing suppresses
     using vdb::FieldType;
     switch (field->DataType()) {
     case FieldType::Blob:

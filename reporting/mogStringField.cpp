@@ -50,7 +50,7 @@ QStringList ParseAddress(const QString& address)
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     BackwardTokens tokens(text);
     QString token = tokens.Previous();
-    if (token.size() == 3 && Digits(token) == 2)   // the second half of a postal code in two halves
+    if (token.size() == 3 && Digits(token) == 2) // the second half of a postal code in two halves
         token = tokens.Previous() + QLatin1Char(' ') + token;
     QString country;
     if (Digits(token) <= 2 && token.size() >= 3) {
@@ -72,8 +72,9 @@ QStringList ParseAddress(const QString& address)
     if (lineStart > 0)
         lines = text.left(lineStart - 1).split(QLatin1Char('\n'));
     QStringList parts;
-    if (lines.isEmpty() && (city.isEmpty() || std::any_of(city.begin(), city.begin() + std::min<qsizetype>(2, city.size()),
-                                                          [](QChar c) { return c.isDigit(); }))) {
+    if (lines.isEmpty() &&
+        (city.isEmpty() || std::any_of(city.begin(), city.begin() + std::min<qsizetype>(2, city.size()),
+                                       [](QChar c) { return c.isDigit(); }))) {
         parts = text.split(QLatin1Char('\n'));
         while (parts.size() < 3)
             parts << QString();
@@ -93,8 +94,8 @@ void mogStringField::SetDataField(const QString& field)
 
 QStringList mogStringField::AddressPartNames()
 {
-    return {QStringLiteral("Entire Address"), QStringLiteral("Address Line 1"), QStringLiteral("Address Line 2"),
-            QStringLiteral("Address Line 3"), QStringLiteral("City"), QStringLiteral("State/Province"),
+    return {QStringLiteral("Entire Address"),  QStringLiteral("Address Line 1"), QStringLiteral("Address Line 2"),
+            QStringLiteral("Address Line 3"),  QStringLiteral("City"),           QStringLiteral("State/Province"),
             QStringLiteral("Zip/Postal Code"), QStringLiteral("Country")};
 }
 
@@ -108,8 +109,7 @@ QString mogStringField::Text(vrep::PrintContext& context)
         text = Pipeline()->HasRecords() ? field->AsString() : QString();
         if (!DisplayFormat().isEmpty())
             text = FormatMaskText(DisplayFormat(), text);
-    }
-    else
+    } else
         text = DataText::Text(context);
     if (m_isName && !text.isEmpty())
         text = ReverseBackslashParts(text);
@@ -122,8 +122,8 @@ QString mogStringField::Text(vrep::PrintContext& context)
     static const QStringList priced{QStringLiteral("Quantity"), QStringLiteral("Unit Price"),
                                     QStringLiteral("Extended Price")};
     const vdb::Field* suppress = Pipeline()->FindField(QStringLiteral("Suppress Price/Quantity"));
-    if (suppress && priced.contains(DataField(), Qt::CaseInsensitive) && Pipeline()->HasRecords()
-        && !Pipeline()->Name().startsWith(QLatin1String("Wo"), Qt::CaseInsensitive) && suppress->AsBoolean())
+    if (suppress && priced.contains(DataField(), Qt::CaseInsensitive) && Pipeline()->HasRecords() &&
+        !Pipeline()->Name().startsWith(QLatin1String("Wo"), Qt::CaseInsensitive) && suppress->AsBoolean())
         return {};
     return text;
 }
@@ -141,8 +141,8 @@ bool mogStringField::TakesNoSpace(vrep::PrintContext&, const QString& text)
     if (fieldText.isEmpty() || fieldText == QLatin1String("0"))
         return true;
     const vdb::FieldType type = field->DataType();
-    return (type == vdb::FieldType::Date || type == vdb::FieldType::Time || type == vdb::FieldType::DateTime)
-           && field->AsDateTime() == 0;
+    return (type == vdb::FieldType::Date || type == vdb::FieldType::Time || type == vdb::FieldType::DateTime) &&
+           field->AsDateTime() == 0;
 }
 
 void mogStringField::Write(vrep::LayoutNode& node) const

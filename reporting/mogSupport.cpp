@@ -99,7 +99,7 @@ std::vector<int> ChosenCategories(const QString& text)
     qsizetype from = 0;
     for (qsizetype comma = text.indexOf(QLatin1Char(',')); comma >= 0;
          from = comma + 1, comma = text.indexOf(QLatin1Char(','), from)) {
-        const int code = text.mid(from, comma - from).trimmed().toInt();   // not a number reads 0
+        const int code = text.mid(from, comma - from).trimmed().toInt(); // not a number reads 0
         if (code >= 0 && code <= 255)
             codes.push_back(code);
     }

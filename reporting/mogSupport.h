@@ -11,7 +11,7 @@ class mogCLModuleLink;
 namespace vrep {
 class DataPipeline;
 class Report;
-}
+} // namespace vrep
 
 // What the report fields of the system share: the module link they ask for code lists, phones and
 // copy names, their places on the layout editor's palette, and their registration for layouts.

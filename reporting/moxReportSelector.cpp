@@ -60,8 +60,8 @@ public:
         QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &plain, painter, plain.widget);
         const int tabStop = option.fontMetrics.averageCharWidth() * 100 / 4;
         painter->save();
-        painter->setPen(option.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText
-                                                                                      : QPalette::Text));
+        painter->setPen(
+            option.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
         QTextOption textOption(Qt::AlignLeft | Qt::AlignVCenter);
         textOption.setTabStopDistance(tabStop);
         textOption.setWrapMode(QTextOption::NoWrap);
@@ -84,7 +84,8 @@ QString FromPart(quint8 kind, const vsel::LimitValue& from)
         return first;
     switch (kind) {
     case rkString: return QuotedOr(from, first, word);
-    case rkNumeric: return word + vrep::FormatNumber(QStringLiteral("%g"), vsel::ValueOr<vbase::Currency>(from).ToDouble());
+    case rkNumeric:
+        return word + vrep::FormatNumber(QStringLiteral("%g"), vsel::ValueOr<vbase::Currency>(from).ToDouble());
     case rkId: {
         const qint32 id = vsel::ValueOr<qint32>(from);
         return id == 0 ? first : word + QString::number(id);
@@ -118,7 +119,8 @@ QString ThruPart(quint8 kind, const vsel::LimitValue& thru, int fieldSize)
             return last;
         return QuotedOr(thru, last, word);
     }
-    case rkNumeric: return word + vrep::FormatNumber(QStringLiteral("%g"), vsel::ValueOr<vbase::Currency>(thru).ToDouble());
+    case rkNumeric:
+        return word + vrep::FormatNumber(QStringLiteral("%g"), vsel::ValueOr<vbase::Currency>(thru).ToDouble());
     case rkId: {
         const qint32 id = vsel::ValueOr<qint32>(thru);
         return id >= LastIdValue ? last : word + QString::number(id);
@@ -130,7 +132,8 @@ QString ThruPart(quint8 kind, const vsel::LimitValue& thru, int fieldSize)
         const QString pattern = kind == rkTime ? QStringLiteral("h:nn am/pm") : QStringLiteral("d-mmm-yyyy");
         return days == 0 ? last : word + vrep::FormatDateTime(pattern, days);
     }
-    case rkPercent: return word + vrep::FormatNumber(QStringLiteral("%g"), vsel::ValueOr<vbase::Currency>(thru).ToDouble()) + '%';
+    case rkPercent:
+        return word + vrep::FormatNumber(QStringLiteral("%g"), vsel::ValueOr<vbase::Currency>(thru).ToDouble()) + '%';
     default: return word + vrep::FormatCurrency(QStringLiteral("%m"), vsel::ValueOr<vbase::Currency>(thru));
     }
 }
@@ -301,7 +304,8 @@ QString velReportSelector::DescriptorText(const velRangeDescriptor* descriptor) 
         return name;
     const QString head = LimitedPrefix + name;
     if (descriptor->RangeKind == rkBoolean)
-        return head + (vsel::ValueOr<bool>(descriptor->From) ? QStringLiteral("\tIS True") : QStringLiteral("\tIS False"));
+        return head +
+               (vsel::ValueOr<bool>(descriptor->From) ? QStringLiteral("\tIS True") : QStringLiteral("\tIS False"));
     if (descriptor->RangeKind == rkCoded) {
         const std::vector<bool>* codes = std::get_if<std::vector<bool>>(&descriptor->From);
         moxCodeList* codeList = CodeListOf(*descriptor);
@@ -408,7 +412,8 @@ void velReportSelector::ShowMenuAt(const QPoint& globalPos)
 
 void velReportSelector::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::RightButton || (event->modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier))) {
+    if (event->button() != Qt::RightButton ||
+        (event->modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier))) {
         QListWidget::mousePressEvent(event);
         return;
     }
@@ -420,8 +425,8 @@ void velReportSelector::mousePressEvent(QMouseEvent* event)
 
 void velReportSelector::keyPressEvent(QKeyEvent* event)
 {
-    const bool menuKey = event->key() == Qt::Key_Menu ||
-                         (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    const bool menuKey =
+        event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
     if (!menuKey) {
         QListWidget::keyPressEvent(event);
         return;

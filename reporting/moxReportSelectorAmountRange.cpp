@@ -2,8 +2,8 @@
 
 #include "components/editors/mxNumericEdit.h"
 
-TvelReportSelectorAmountRange::TvelReportSelectorAmountRange(QWidget* parent, const Kind& kind,
-                                                             const QString& fromHint, const QString& thruHint)
+TvelReportSelectorAmountRange::TvelReportSelectorAmountRange(QWidget* parent, const Kind& kind, const QString& fromHint,
+                                                             const QString& thruHint)
     : TvelReportSelectorRange(parent, fromHint, thruHint)
 {
     numFrom = new moxNumericEdit(this);

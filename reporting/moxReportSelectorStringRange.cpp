@@ -31,8 +31,7 @@ vsel::LimitValue TvelReportSelectorStringRange::ThruLimit() const
 
 bool TvelReportSelectorStringRange::CheckThru()
 {
-    const bool error =
-        !strThru->text().isEmpty() && strFrom->text().compare(strThru->text(), Qt::CaseInsensitive) > 0;
+    const bool error = !strThru->text().isEmpty() && strFrom->text().compare(strThru->text(), Qt::CaseInsensitive) > 0;
     ShowThruError(*strThru, error);
     return error;
 }

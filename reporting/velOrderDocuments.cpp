@@ -39,7 +39,7 @@ const QString RoomsPipeline = QStringLiteral("Rooms");
 const QString ClientPipeline = QStringLiteral("Client");
 
 struct Style {
-    int size = 900;   // hundredths of a point
+    int size = 900; // hundredths of a point
     bool bold = false;
     bool italic = false;
     quint32 color = 0xff000000;
@@ -132,7 +132,8 @@ bool IsQuote(OrderDocument document)
 
 QString CategoryField(OrderDocument document)
 {
-    return document == OrderDocument::WorkOrder ? QStringLiteral("Work Order Category") : QStringLiteral("Contract Category");
+    return document == OrderDocument::WorkOrder ? QStringLiteral("Work Order Category")
+                                                : QStringLiteral("Contract Category");
 }
 
 // The print-on flag that chooses a document's lines.
@@ -150,7 +151,8 @@ Style With(Style style, vrep::Alignment alignment)
 void AddLetterhead(Placer& title, OrderDocument document)
 {
     const QString header = HeaderPipelineName(document);
-    title.Special(mogSpecialTextStyles::stSiteAddress, 0, 0, 105, 15, Style{.size = 1000, .bold = true, .color = Accent})
+    title
+        .Special(mogSpecialTextStyles::stSiteAddress, 0, 0, 105, 15, Style{.size = 1000, .bold = true, .color = Accent})
         .SetWordWrap(true);
     title.Special(mogSpecialTextStyles::stSitePhoneNumbersOneLine, 0, 16, 120, 4, Caption);
     const char* caption = document == OrderDocument::Contract ? "CATERING CONTRACT"
@@ -158,8 +160,8 @@ void AddLetterhead(Placer& title, OrderDocument document)
                                                               : "KITCHEN WORK ORDER";
     title.Label(QString::fromLatin1(caption), 105, 0, 85.5, 8,
                 Style{.size = 1700, .bold = true, .color = Accent, .alignment = vrep::Alignment::Right});
-    title.Field(header, IsQuote(document) ? QStringLiteral("Quote Number") : QStringLiteral("Order Number"), 105, 9, 85.5, 5,
-                Style{.size = 1050, .bold = true, .alignment = vrep::Alignment::Right},
+    title.Field(header, IsQuote(document) ? QStringLiteral("Quote Number") : QStringLiteral("Order Number"), 105, 9,
+                85.5, 5, Style{.size = 1050, .bold = true, .alignment = vrep::Alignment::Right},
                 IsQuote(document) ? QStringLiteral("Quote No. %d") : QStringLiteral("Order No. %d"));
     auto printed = std::make_unique<vrep::SystemVariable>();
     printed->SetVariable(vrep::SystemVariable::Variable::Date);
@@ -188,7 +190,9 @@ void AddClientAndEvent(Placer& title, OrderDocument document)
         const char* field;
         const char* format;
     };
-    title.Field<mogStringField>(header, QStringLiteral("Function Name"), 100, 31, 90.5, 9.5, Style{.size = 1050, .bold = true})
+    title
+        .Field<mogStringField>(header, QStringLiteral("Function Name"), 100, 31, 90.5, 9.5,
+                               Style{.size = 1050, .bold = true})
         .SetWordWrap(true);
     const std::vector<Row> rows{{"Date", "Function Date", "dddd, mmmm d, yyyy"},
                                 {"Starts", "Start Time", "h:nn am/pm"},
@@ -198,8 +202,9 @@ void AddClientAndEvent(Placer& title, OrderDocument document)
     double top = 41.5;
     for (const Row& row : rows) {
         title.Label(QString::fromLatin1(row.label), 100, top, 27, 4.5, Caption);
-        title.Field<mogStringField>(header, QString::fromLatin1(row.field), 127, top, 63.5, 4.5, Body,
-                                    QString::fromLatin1(row.format))
+        title
+            .Field<mogStringField>(header, QString::fromLatin1(row.field), 127, top, 63.5, 4.5, Body,
+                                   QString::fromLatin1(row.format))
             .SetBlankWhenZero(true);
         top += 5;
     }
@@ -278,23 +283,26 @@ void AddLines(vrep::Report& report, OrderDocument document, int& serial)
     detail.SetHeight(Mm(priced ? 9.5 : 10));
     Placer row(detail, serial);
     const double textX = priced ? 0 : 20;
-    auto& title = row.Memo(lines, QStringLiteral("Title"), textX, 1, priced ? 110 : 170.5, Style{.size = 950, .bold = !priced});
-    auto& description = row.Memo(lines, priced ? QStringLiteral("Description") : QStringLiteral("Work Order Note"), textX,
-                                 5.5, priced ? 110 : 170.5, Style{.size = 820, .italic = priced, .color = Muted});
+    auto& title =
+        row.Memo(lines, QStringLiteral("Title"), textX, 1, priced ? 110 : 170.5, Style{.size = 950, .bold = !priced});
+    auto& description =
+        row.Memo(lines, priced ? QStringLiteral("Description") : QStringLiteral("Work Order Note"), textX, 5.5,
+                 priced ? 110 : 170.5, Style{.size = 820, .italic = priced, .color = Muted});
     description.SetShiftRelativeTo(title.Name());
     if (priced) {
-        row.Field<mogStringField>(lines, QStringLiteral("Quantity"), 112, 1, 20, 4.5, With(Body, vrep::Alignment::Right),
-                                  QStringLiteral("%g"));
-        row.Field<mogStringField>(lines, QStringLiteral("Unit Price"), 134, 1, 26, 4.5, With(Body, vrep::Alignment::Right),
-                                  QStringLiteral("%m"));
+        row.Field<mogStringField>(lines, QStringLiteral("Quantity"), 112, 1, 20, 4.5,
+                                  With(Body, vrep::Alignment::Right), QStringLiteral("%g"));
+        row.Field<mogStringField>(lines, QStringLiteral("Unit Price"), 134, 1, 26, 4.5,
+                                  With(Body, vrep::Alignment::Right), QStringLiteral("%m"));
         row.Field<mogStringField>(lines, QStringLiteral("Extended Price"), 162, 1, 28.5, 4.5,
                                   With(Body, vrep::Alignment::Right), QStringLiteral("%m"));
         group.Footer().SetHeight(Mm(7));
         Placer foot(group.Footer(), serial);
         foot.Rule(134, 0.8, 56.5, Mm(0.2), Muted);
         foot.Label(QStringLiteral("Subtotal"), 112, 1.5, 48, 4.5, With(Caption, vrep::Alignment::Right));
-        auto& subtotal = foot.Field<vrep::DataCalc>(lines, QStringLiteral("Extended Price"), 162, 1.5, 28.5, 4.5,
-                                                    With(Style{.bold = true}, vrep::Alignment::Right), QStringLiteral("%m"));
+        auto& subtotal =
+            foot.Field<vrep::DataCalc>(lines, QStringLiteral("Extended Price"), 162, 1.5, 28.5, 4.5,
+                                       With(Style{.bold = true}, vrep::Alignment::Right), QStringLiteral("%m"));
         subtotal.SetResetGroup(group.Name());
     } else {
         row.Field<mogStringField>(lines, QStringLiteral("Quantity"), 0, 1, 16, 4.5,
@@ -326,7 +334,8 @@ double AddTotals(Placer& summary, OrderDocument document, double y)
     row(summary.Label(QStringLiteral("Subtotal"), 110, top, 50, 5, label), QStringLiteral("Amount Sub Total"), value);
     for (int line = 0; line < DiscountLineAmounts::Count; ++line) {
         auto& text = summary.Field<mogDiscountField>(header, {}, 110, top, 50, 5.5, label);
-        text.SetValueType(static_cast<mogDiscountTypeFields>(static_cast<int>(mogDiscountTypeFields::dtfLine1Text) + line));
+        text.SetValueType(
+            static_cast<mogDiscountTypeFields>(static_cast<int>(mogDiscountTypeFields::dtfLine1Text) + line));
         text.SetSuppressZeroBlank(true);
         auto& amount = summary.Field<mogDiscountField>(header, {}, 162, top, 28.5, 5.5, value, QStringLiteral("-%m"));
         amount.SetValueType(
@@ -343,15 +352,17 @@ double AddTotals(Placer& summary, OrderDocument document, double y)
     follow(summary.Rule(130, top - 0.2, 60.5, Mm(0.4)));
     top += 1;
     const Style total{.size = 1100, .bold = true, .color = Accent, .alignment = vrep::Alignment::Right};
-    row(summary.Label(IsQuote(document) ? QStringLiteral("Quoted total") : QStringLiteral("Total"), 110, top, 50, 6, total),
+    row(summary.Label(IsQuote(document) ? QStringLiteral("Quoted total") : QStringLiteral("Total"), 110, top, 50, 6,
+                      total),
         QStringLiteral("Amount Total"), total, 6);
     top += 0.5;
-    row(summary.Label(IsQuote(document) ? QStringLiteral("Deposit to confirm") : QStringLiteral("Deposits received"), 110,
-                      top, 50, 5, label),
+    row(summary.Label(IsQuote(document) ? QStringLiteral("Deposit to confirm") : QStringLiteral("Deposits received"),
+                      110, top, 50, 5, label),
         QStringLiteral("Amount Deposit Total"), value);
     if (!IsQuote(document)) {
         const Style balance{.bold = true, .alignment = vrep::Alignment::Right};
-        row(summary.Label(QStringLiteral("Balance due"), 110, top, 50, 5, balance), QStringLiteral("Amount Balance"), balance);
+        row(summary.Label(QStringLiteral("Balance due"), 110, top, 50, 5, balance), QStringLiteral("Amount Balance"),
+            balance);
     }
     return top;
 }
@@ -390,8 +401,8 @@ void AddSummary(vrep::Report& report, OrderDocument document, int& serial)
     const double terms = AddTotals(summary, document, 6) + 6;
     std::vector<vrep::Component*> below;
     below.push_back(&summary.Label(QStringLiteral("TERMS"), 0, terms, 90, 4.5, Heading));
-    auto& text = summary.Label(TermsText(document), 0, terms + 5, ContentWidth / 1000.0, 14,
-                               Style{.size = 800, .color = Muted});
+    auto& text =
+        summary.Label(TermsText(document), 0, terms + 5, ContentWidth / 1000.0, 14, Style{.size = 800, .color = Muted});
     text.SetWordWrap(true);
     below.push_back(&text);
     below.push_back(&summary.Rule(0, terms + 38, 80, Mm(0.3), 0xff000000));
@@ -399,8 +410,8 @@ void AddSummary(vrep::Report& report, OrderDocument document, int& serial)
     below.push_back(&summary.Label(IsQuote(document) ? QStringLiteral("Accepted by the client (signature and date)")
                                                      : QStringLiteral("Client signature and date"),
                                    0, terms + 39.5, 80, 4.5, Caption));
-    below.push_back(&summary.Label(QStringLiteral("For the caterer (signature and date)"), 110.5, terms + 39.5, 80, 4.5,
-                                   Caption));
+    below.push_back(
+        &summary.Label(QStringLiteral("For the caterer (signature and date)"), 110.5, terms + 39.5, 80, 4.5, Caption));
     for (vrep::Component* component : below)
         component->SetShiftWithParent(true);
     band.SetHeight(Mm(terms + 46));
@@ -415,7 +426,8 @@ void AddFooter(vrep::Report& report, int& serial)
     footer.Special(mogSpecialTextStyles::stSiteAddressOneLine, 0, 3.5, 130, 4, Style{.size = 720, .color = Muted});
     auto page = std::make_unique<vrep::SystemVariable>();
     page->SetVariable(vrep::SystemVariable::Variable::PageNofM);
-    footer.Put(std::move(page), 130, 3.5, 60.5, 4, Style{.size = 720, .color = Muted, .alignment = vrep::Alignment::Right});
+    footer.Put(std::move(page), 130, 3.5, 60.5, 4,
+               Style{.size = 720, .color = Muted, .alignment = vrep::Alignment::Right});
 }
 
 // The bookmarks of the table's rows for which keep holds, in the order of key.
@@ -494,8 +506,8 @@ std::vector<vdb::Bookmark> EventRooms(const vdb::Table& header, vdb::Table& room
     const vbase::TDateTime day = header.FieldByName(QStringLiteral("Function Date")).AsDateTime();
     return Rows<double>(rooms, [&]() -> std::optional<double> {
         const bool own = booking != 0 && rooms.FieldByName(QStringLiteral("Booking Number")).AsInteger() == booking;
-        const bool grouped = group != 0 && rooms.FieldByName(QStringLiteral("Group Number")).AsInteger() == group
-                             && rooms.FieldByName(QStringLiteral("Function Date")).AsDateTime() == day;
+        const bool grouped = group != 0 && rooms.FieldByName(QStringLiteral("Group Number")).AsInteger() == group &&
+                             rooms.FieldByName(QStringLiteral("Function Date")).AsDateTime() == day;
         if (!own && !grouped)
             return std::nullopt;
         return rooms.FieldByName(QStringLiteral("Time Start")).AsDateTime();

@@ -151,7 +151,8 @@ TmogGeneralReportForm::TmogGeneralReportForm(QWidget* parent) : vui::Form(parent
     Layouts->BeforePost = [this](vdb::Table& table) {
         table.FieldByName(QStringLiteral("Report Class")).SetAsString(m_reportClass);
         table.FieldByName(QStringLiteral("Unique Name"))
-            .SetAsString(m_reportClass + QLatin1Char(':') + table.FieldByName(QStringLiteral("Report Name")).AsString());
+            .SetAsString(m_reportClass + QLatin1Char(':') +
+                         table.FieldByName(QStringLiteral("Report Name")).AsString());
     };
     Layouts->Open();
     LetterheadLayouts = std::make_unique<moxTable>(module.dbReports(), QStringLiteral("ReportLayouts.DB"));
@@ -159,7 +160,8 @@ TmogGeneralReportForm::TmogGeneralReportForm(QWidget* parent) : vui::Form(parent
     LetterheadLayouts->BeforePost = [](vdb::Table& table) {
         table.FieldByName(QStringLiteral("Report Class")).SetAsString(LetterheadsClass);
         table.FieldByName(QStringLiteral("Unique Name"))
-            .SetAsString(LetterheadsClass + QLatin1Char(':') + table.FieldByName(QStringLiteral("Report Name")).AsString());
+            .SetAsString(LetterheadsClass + QLatin1Char(':') +
+                         table.FieldByName(QStringLiteral("Report Name")).AsString());
     };
     LetterheadLayouts->Open();
     // The index ignores case, so the range takes in "Letterheads" as stored.
@@ -175,7 +177,7 @@ TmogGeneralReportForm::TmogGeneralReportForm(QWidget* parent) : vui::Form(parent
     ReportDefaults->Open();
 
     btnEMail->setEnabled(false);
-    btnEMail->setToolTip(QString::fromLatin1(NotAvailableYetText));   // the e-mail form comes with e-mail
+    btnEMail->setToolTip(QString::fromLatin1(NotAvailableYetText)); // the e-mail form comes with e-mail
 
     connect(cbxSelectReport, &QComboBox::currentIndexChanged, this, [this] { NameChange(); });
     reportOrder->OnAfterChange = [this](QObject*) { ReportOrderChange(); };
@@ -264,7 +266,8 @@ void TmogGeneralReportForm::LoadUserDefaults()
 void TmogGeneralReportForm::SaveUserDefaults()
 {
     const QString user = CurrentUserName();
-    if (ReportDefaults->Locate(QStringLiteral("User Name;Report Class;Program Name"), {user, m_reportClass, CallerName()})) {
+    if (ReportDefaults->Locate(QStringLiteral("User Name;Report Class;Program Name"),
+                               {user, m_reportClass, CallerName()})) {
         ReportDefaults->Edit();
     } else {
         ReportDefaults->Append();
@@ -386,7 +389,8 @@ void TmogGeneralReportForm::SelectDefaultOrder()
 void TmogGeneralReportForm::ReportOrderChange()
 {
     if (m_parameters && m_parameters->ShowRangeSelectors() && MainPipeline() && MainTable()) {
-        Guard(QStringLiteral("ROAChg error ("), QStringLiteral(")."), [this] { m_applier->MarkIndexFields(*MainTable()); });
+        Guard(QStringLiteral("ROAChg error ("), QStringLiteral(")."),
+              [this] { m_applier->MarkIndexFields(*MainTable()); });
     }
     SetReportParameters();
 }
@@ -457,7 +461,8 @@ void TmogGeneralReportForm::LoadLayout()
     setup.printerName = LastPrinterName;
     const vdb::Field& copies = Layouts->FieldByName(QStringLiteral("Copies"));
     Link->CopyNumber = copies.IsNull() ? 1 : copies.AsInteger();
-    Link->CopyNames = Layouts->FieldByName(QStringLiteral("Copy Names")).AsString().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    Link->CopyNames =
+        Layouts->FieldByName(QStringLiteral("Copy Names")).AsString().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (QString& name : Link->CopyNames)
         name = name.trimmed();
 }

@@ -20,7 +20,7 @@ class velReportSelector;
 namespace vrep {
 class Device;
 class PrinterDevice;
-}
+} // namespace vrep
 
 // The report window: the layouts of a report class, the class's data views, the report order and
 // the selection limits; Print, Preview, E-Mail, Modify and New. Opened modally with the report

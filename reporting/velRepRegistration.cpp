@@ -74,7 +74,8 @@ void RegisterReportingWindows()
     RegisterInterface<velRSIOSalesCreditRegister>("velRSIOSalesCreditRegister");
     RegisterInterface<velRSIOStickOnNotes>("velRSIOStickOnNotes");
     vorders::OrderEditor::PrintRoutine() = [](vui::Form& caller, const vorders::OrderEditor::PrintRequest& request) {
-        std::unique_ptr<TReportInterface> made = WindowRegistry().CreateReportInterface(request.reportInterface, caller, 0);
+        std::unique_ptr<TReportInterface> made =
+            WindowRegistry().CreateReportInterface(request.reportInterface, caller, 0);
         auto* document = dynamic_cast<velRSIOLineDocument*>(made.get());
         if (!document)
             return;

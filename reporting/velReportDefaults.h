@@ -15,9 +15,9 @@ class Report;
 struct ShippedLayout {
     QString reportClass;
     QString reportName;
-    QString resource;        // the layout text, under ":/layouts"
+    QString resource; // the layout text, under ":/layouts"
     QString description;
-    std::function<void(vrep::Report&)> build = {};   // in place of the resource, for layouts made in code
+    std::function<void(vrep::Report&)> build = {}; // in place of the resource, for layouts made in code
 };
 
 // The template row ("ZZSYSTEM", "<EMPTY>"), a letterhead, the layouts of the stick-on notes, and
@@ -30,7 +30,7 @@ struct ShippedDataView {
     QString pipeline;
     QString tableName;
     QString indexName;
-    int tableType = 1;       // 1 a plain table, 2 a detail table following its owner
+    int tableType = 1; // 1 a plain table, 2 a detail table following its owner
     QString linkOwner;
     QString linkOwnerFields;
     bool main = false;

@@ -13,8 +13,10 @@ QStringList ReportNamesOfClass(moxTable& layouts, const QString& reportClass)
     try {
         layouts.SetIndexName(QStringLiteral("by Report Class and Name"));
         layouts.FindNearest({reportClass});
-        while (!layouts.Eof() &&
-               layouts.FieldByName(QStringLiteral("Report Class")).AsString().compare(reportClass, Qt::CaseInsensitive) == 0) {
+        while (
+            !layouts.Eof() &&
+            layouts.FieldByName(QStringLiteral("Report Class")).AsString().compare(reportClass, Qt::CaseInsensitive) ==
+                0) {
             if (!layouts.FieldByName(QStringLiteral("Hidden")).AsBoolean())
                 names << layouts.FieldByName(QStringLiteral("Report Name")).AsString();
             layouts.Next();

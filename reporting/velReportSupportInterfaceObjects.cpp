@@ -50,7 +50,9 @@ void velReportSupportInterfaceObject::GetBookmarks(TmogGeneralReportForm& sender
         OnGetBookmarks(sender, mainTable, recordNumbers);
 }
 
-void velReportSupportInterfaceObject::GetTables(TmogGeneralReportForm&, moxTable*&, std::vector<moxTable*>&) {}
+void velReportSupportInterfaceObject::GetTables(TmogGeneralReportForm&, moxTable*&, std::vector<moxTable*>&)
+{
+}
 
 void velReportSupportInterfaceObject::ReleaseTables(TmogGeneralReportForm&, moxTable*&, std::vector<moxTable*>& tables)
 {
@@ -66,7 +68,9 @@ void velReportSupportInterfaceObject::ReleaseTables(TmogGeneralReportForm&, moxT
     }
 }
 
-void velReportSupportInterfaceObject::SetRanges(TmogGeneralReportForm&) {}
+void velReportSupportInterfaceObject::SetRanges(TmogGeneralReportForm&)
+{
+}
 
 moxTable* velReportSupportInterfaceObject::FindTablesTable(const std::vector<moxTable*>& tables)
 {
@@ -81,7 +85,8 @@ QString velReportSupportInterfaceObject::SanitizeComponentName(const QString& te
     QString name = text;
     for (int i = 0; i < name.size(); ++i) {
         const QChar c = name[i];
-        const bool letter = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+        const bool letter =
+            (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
         const bool allowed = i == 0 ? letter : letter || c.isDigit() || c == QLatin1Char('_');
         if (!allowed)
             name[i] = QLatin1Char('_');
@@ -151,7 +156,7 @@ void velReportSupportInterfaceObject::CategoryTables(std::vector<moxTable*>& tab
                                                      moxCodeList& codes, const QString& categoryField,
                                                      const QString& fileName, moxTable* owner)
 {
-    std::map<QString, QStringList> filters;   // table name -> its codes' conditions
+    std::map<QString, QStringList> filters; // table name -> its codes' conditions
     QStringList names;
     const int used = codes.UsedEntries();
     for (int code = 0; code < used; ++code) {
@@ -187,9 +192,8 @@ std::vector<moxTable*> velReportSupportInterfaceObject::OwnTables(const std::vec
     return own;
 }
 
-void velReportSupportInterfaceObject::RangeMainTable(TmogGeneralReportForm& sender, const QString& indexName,
-                                                     int first, int last,
-                                                     const std::function<QString(moxTable& main)>& text)
+void velReportSupportInterfaceObject::RangeMainTable(TmogGeneralReportForm& sender, const QString& indexName, int first,
+                                                     int last, const std::function<QString(moxTable& main)>& text)
 {
     moxTable* main = sender.MainTable();
     if (!main)
@@ -262,8 +266,8 @@ void velRSIOLineDocument::GetTables(TmogGeneralReportForm&, moxTable*& mainTable
     CategoryTables(tables, QStringLiteral("tblCCat_"), ContractCategories(), QStringLiteral("Contract Category"),
                    m_shape.detailFile, mainTable);
     if (m_shape.workOrderCategories)
-        CategoryTables(tables, QStringLiteral("tblWOrd_"), WorkOrderCategories(),
-                       QStringLiteral("Work Order Category"), m_shape.detailFile, mainTable);
+        CategoryTables(tables, QStringLiteral("tblWOrd_"), WorkOrderCategories(), QStringLiteral("Work Order Category"),
+                       m_shape.detailFile, mainTable);
     TablesAdded();
 }
 
@@ -279,9 +283,8 @@ void velRSIOLineDocument::RangeToNumber(TmogGeneralReportForm& sender)
 {
     if (TransactionNumber == 0)
         return;
-    RangeMainTable(sender, ByTransactionNumber, TransactionNumber, TransactionNumber, [this](moxTable& main) {
-        return m_shape.rangeText + FieldText(main, m_shape.numberField);
-    });
+    RangeMainTable(sender, ByTransactionNumber, TransactionNumber, TransactionNumber,
+                   [this](moxTable& main) { return m_shape.rangeText + FieldText(main, m_shape.numberField); });
 }
 
 void velRSIOLineDocument::FilterLines(TmogGeneralReportForm& sender) const
@@ -299,7 +302,8 @@ velRSIOOrders::velRSIOOrders(QObject* owner, bool showOptions)
 {
 }
 
-velRSIOOrders::velRSIOOrders(QObject* owner, QString reportClass, bool showOptions, QString detailFile, QString rangeText)
+velRSIOOrders::velRSIOOrders(QObject* owner, QString reportClass, bool showOptions, QString detailFile,
+                             QString rangeText)
     : velRSIOLineDocument(owner, std::move(reportClass), showOptions,
                           {.detailFile = std::move(detailFile),
                            .detailTables = {QStringLiteral("tblOrderDetails"), WorkOrderDetails},
@@ -449,9 +453,8 @@ void velRSIOSalesCredits::RangeToNumber(TmogGeneralReportForm& sender)
                        [](moxTable&) { return QStringLiteral("Selected Sales Credits"); });
         return;
     }
-    RangeMainTable(sender, m_indexName, FirstNumber, FirstNumber, [this](moxTable& main) {
-        return m_oneCreditText + FieldText(main, m_shape.numberField);
-    });
+    RangeMainTable(sender, m_indexName, FirstNumber, FirstNumber,
+                   [this](moxTable& main) { return m_oneCreditText + FieldText(main, m_shape.numberField); });
 }
 
 velRSIOSalesCreditsHistory::velRSIOSalesCreditsHistory(QObject* owner, bool showOptions)
@@ -499,8 +502,8 @@ void velRSIOInvoices::SetRanges(TmogGeneralReportForm& sender)
         if (!table)
             continue;
         const bool own = table->parent() == this && !table->Filter().isEmpty();
-        const bool named = table->objectName() == QLatin1String("tblOrderDetails")
-                           || table->objectName() == QLatin1String("tblGroupContractDetails");
+        const bool named = table->objectName() == QLatin1String("tblOrderDetails") ||
+                           table->objectName() == QLatin1String("tblGroupContractDetails");
         if (own || named)
             FilterOnPrintFlag(*table, 2);
     }
@@ -526,8 +529,9 @@ void velRSIOARJournal::GetTables(TmogGeneralReportForm&, moxTable*&, std::vector
     moxSubTable* details = DetailTable(QStringLiteral("tblARJournalDetails"),
                                        QStringLiteral("AccountsReceivableJournalDetails.DB"), journal);
     tables.push_back(details);
-    tables.push_back(DetailTable(QStringLiteral("tblARJournalDetailsTarget"), QStringLiteral("AccountsReceivableJournal.DB"),
-                                 details, QStringLiteral("Target Transaction Number"), ByTransactionNumber));
+    tables.push_back(DetailTable(QStringLiteral("tblARJournalDetailsTarget"),
+                                 QStringLiteral("AccountsReceivableJournal.DB"), details,
+                                 QStringLiteral("Target Transaction Number"), ByTransactionNumber));
     TablesAdded();
 }
 
@@ -537,10 +541,10 @@ void velRSIOARJournal::SetRanges(TmogGeneralReportForm& sender)
         RangeMainTable(sender, QStringLiteral("by Batch Number"), BatchNumber, BatchNumber,
                        [this](moxTable&) { return QStringLiteral("Batch Number %1").arg(BatchNumber); });
     } else if (JournalTransactionNumber > 0) {
-        RangeMainTable(sender, ByTransactionNumber, JournalTransactionNumber, JournalTransactionNumber,
-                       [](moxTable& main) {
-                           return QStringLiteral("Journal Entry #") + FieldText(main, QStringLiteral("Journal Transaction No"));
-                       });
+        RangeMainTable(
+            sender, ByTransactionNumber, JournalTransactionNumber, JournalTransactionNumber, [](moxTable& main) {
+                return QStringLiteral("Journal Entry #") + FieldText(main, QStringLiteral("Journal Transaction No"));
+            });
     }
 }
 
@@ -581,8 +585,8 @@ void velRSIOGroups::SetRanges(TmogGeneralReportForm& sender)
     }
     for (moxTable* table : OwnTables(sender.DataTables())) {
         const bool workOrders = table->objectName().left(5).compare(QStringLiteral("tblWo"), Qt::CaseInsensitive) == 0;
-        const bool lines = !table->Filter().isEmpty() || table->objectName() == QLatin1String("tblOrderDetails")
-                           || table->objectName() == QLatin1String("tblQuoteDetails");
+        const bool lines = !table->Filter().isEmpty() || table->objectName() == QLatin1String("tblOrderDetails") ||
+                           table->objectName() == QLatin1String("tblQuoteDetails");
         if (workOrders)
             FilterOnPrintFlag(*table, 1);
         else if (lines)
@@ -616,11 +620,12 @@ void velRSIOGuestLists::GetTables(TmogGeneralReportForm&, moxTable*& mainTable, 
     const QString number = QStringLiteral("Transaction Number");
     std::vector<moxTable*> made;
     made.push_back(DetailTable(QStringLiteral("tblTableGuests"), guests, FindTablesTable(tables),
-                               QStringLiteral("Owner Transaction Number;Table Number"), QStringLiteral("by Table & Seat")));
+                               QStringLiteral("Owner Transaction Number;Table Number"),
+                               QStringLiteral("by Table & Seat")));
     made.push_back(DetailTable(QStringLiteral("tblActiveGuests"), guests, mainTable, number,
                                QStringLiteral("by Status & Guest Name"), QStringLiteral("'Status'=0")));
-    moxSubTable* active = DetailTable(QStringLiteral("tblHostsActive"), hosts, mainTable, number, byStatus,
-                                      QStringLiteral("'Status'=0"));
+    moxSubTable* active =
+        DetailTable(QStringLiteral("tblHostsActive"), hosts, mainTable, number, byStatus, QStringLiteral("'Status'=0"));
     made.push_back(active);
     made.push_back(DetailTable(QStringLiteral("tblHostsActiveGuests"), guests, active, number,
                                QStringLiteral("by Host Table & Seat")));
@@ -632,8 +637,8 @@ void velRSIOGuestLists::GetTables(TmogGeneralReportForm&, moxTable*& mainTable, 
                                          QStringLiteral("'Status'=2"));
     made.push_back(cancelled);
     made.push_back(DetailTable(QStringLiteral("tblHostsCancelledGuests"), guests, cancelled, ownerAndNumber));
-    moxSubTable* noShow = DetailTable(QStringLiteral("tblHostsNoShow"), hosts, mainTable, number, byStatus,
-                                      QStringLiteral("'Status'=3"));
+    moxSubTable* noShow =
+        DetailTable(QStringLiteral("tblHostsNoShow"), hosts, mainTable, number, byStatus, QStringLiteral("'Status'=3"));
     made.push_back(noShow);
     made.push_back(DetailTable(QStringLiteral("tblHostsNoShowGuests"), guests, noShow, ownerAndNumber));
     tables.insert(tables.end(), made.begin(), made.end());
@@ -649,8 +654,8 @@ void velRSIOGuestLists::SetRanges(TmogGeneralReportForm& sender)
                 function = main.FieldByName(QStringLiteral("Function Name")).AsString();
             } catch (const std::exception&) {
             }
-            return QStringLiteral("Guest List For Order #") + FieldText(main, QStringLiteral("Order Number"))
-                   + QStringLiteral(" - ") + function;
+            return QStringLiteral("Guest List For Order #") + FieldText(main, QStringLiteral("Order Number")) +
+                   QStringLiteral(" - ") + function;
         });
     }
     for (moxTable* table : OwnTables(sender.DataTables())) {

@@ -85,13 +85,13 @@ public:
 protected:
     struct Shape {
         QString detailFile;
-        QStringList detailTables;       // plain detail tables; one named "tblWorkOrderDetails" takes the work-order flag
+        QStringList detailTables; // plain detail tables; one named "tblWorkOrderDetails" takes the work-order flag
         bool workOrderCategories = false;
-        QString rangeText;              // followed by the header's number field
+        QString rangeText; // followed by the header's number field
         QString numberField;
         int lineFlag = 0;
         int workOrderFlag = 1;
-        bool documentRows = false;      // the order documents' "Lines", "WoLines" and "Rooms" views
+        bool documentRows = false; // the order documents' "Lines", "WoLines" and "Rooms" views
     };
     velRSIOLineDocument(QObject* owner, QString reportClass, bool showOptions, Shape shape);
 
@@ -107,6 +107,7 @@ class velRSIOOrders : public velRSIOLineDocument {
     Q_OBJECT
 public:
     velRSIOOrders(QObject* owner, bool showOptions);
+
 protected:
     velRSIOOrders(QObject* owner, QString reportClass, bool showOptions, QString detailFile, QString rangeText);
 };
@@ -115,6 +116,7 @@ class velRSIOOrderRegister : public velRSIOOrders {
     Q_OBJECT
 public:
     velRSIOOrderRegister(QObject* owner, bool showOptions);
+
 protected:
     velRSIOOrderRegister(QObject* owner, QString reportClass, bool showOptions);
 };
@@ -136,6 +138,7 @@ class velRSIOQuotes : public velRSIOLineDocument {
     Q_OBJECT
 public:
     velRSIOQuotes(QObject* owner, bool showOptions);
+
 protected:
     velRSIOQuotes(QObject* owner, QString reportClass, bool showOptions, QString detailFile);
 };
@@ -144,6 +147,7 @@ class velRSIOQuoteRegister : public velRSIOQuotes {
     Q_OBJECT
 public:
     velRSIOQuoteRegister(QObject* owner, bool showOptions);
+
 protected:
     velRSIOQuoteRegister(QObject* owner, QString reportClass, bool showOptions);
 };
@@ -159,6 +163,7 @@ class velRSIOEventBars : public velRSIOLineDocument {
     Q_OBJECT
 public:
     velRSIOEventBars(QObject* owner, bool showOptions);
+
 protected:
     velRSIOEventBars(QObject* owner, QString reportClass, bool showOptions, QString detailFile);
 };
@@ -188,6 +193,7 @@ public:
     int LastNumber = 0;
 
     velRSIOSalesCredits(QObject* owner, bool showOptions);
+
 protected:
     velRSIOSalesCredits(QObject* owner, QString reportClass, bool showOptions, QString detailFile);
     void RangeToNumber(TmogGeneralReportForm& sender) override;
@@ -247,6 +253,7 @@ public:
     velRSIOGroups(QObject* owner, bool showOptions);
     void GetTables(TmogGeneralReportForm& sender, moxTable*& mainTable, std::vector<moxTable*>& tables) override;
     void SetRanges(TmogGeneralReportForm& sender) override;
+
 protected:
     velRSIOGroups(QObject* owner, QString reportClass, bool showOptions);
 };

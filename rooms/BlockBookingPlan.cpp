@@ -183,10 +183,9 @@ int PlaceBlockBookings(const BlockBooking& request, moxTable& bookings)
                         vui::MessageIcon::Information, vui::MessageButtons::Ok);
         return 0;
     }
-    if (!conflicts.empty() &&
-        !vui::Confirm(QStringLiteral("Booking conflicts found on ") + ShortDates(conflicts) +
-                          QStringLiteral(", book all other days?"),
-                      vui::MessageButtons::YesNo))
+    if (!conflicts.empty() && !vui::Confirm(QStringLiteral("Booking conflicts found on ") + ShortDates(conflicts) +
+                                                QStringLiteral(", book all other days?"),
+                                            vui::MessageButtons::YesNo))
         return 0;
     for (vbase::TDateTime day : conflicts)
         skipped.insert(day);

@@ -15,9 +15,9 @@ class moxTable;
 namespace vrooms {
 
 struct BlockBooking {
-    QString room;   // "Room Short Name"
+    QString room; // "Room Short Name"
     vbase::TDateTime firstDay = 0, lastDay = 0;
-    std::array<bool, 7> weekdays{true, true, true, true, true, true, true};   // Sunday first
+    std::array<bool, 7> weekdays{true, true, true, true, true, true, true}; // Sunday first
     double clientIn = 0, clientOut = 0;
     int seatingStyle = 0;
 
@@ -26,7 +26,7 @@ struct BlockBooking {
     QString companyName;
     int bookingType = 0;
     bool confirmed = true;
-    int groupNumber = 0;   // 0: the bookings join no group
+    int groupNumber = 0; // 0: the bookings join no group
     int guests = 0, guaranteed = 0;
     vbase::Currency revenuePerGuest;
     int functionType = 0, functionCategory = 0;

@@ -16,15 +16,15 @@ namespace vrooms {
 struct BlockFreeing {
     QString room;
     vbase::TDateTime firstDay = 0, lastDay = 0;
-    double startTime = 0, endTime = 0;   // the window on each day; an end not after the start is on the next day
-    std::array<bool, 7> weekdays{true, true, true, true, true, true, true};   // Sunday first
+    double startTime = 0, endTime = 0; // the window on each day; an end not after the start is on the next day
+    std::array<bool, 7> weekdays{true, true, true, true, true, true, true}; // Sunday first
     int customerNumber = 0;
 };
 
 struct FreeingResult {
-    std::vector<int> freed;     // booking numbers
-    std::vector<int> skipped;   // booking numbers left because their locks were refused
-    bool stopped = false;       // the user or the refusals ended the run before anything was freed
+    std::vector<int> freed;   // booking numbers
+    std::vector<int> skipped; // booking numbers left because their locks were refused
+    bool stopped = false;     // the user or the refusals ended the run before anything was freed
 };
 
 // The "Transaction Number"s of the bookings the request covers, in date order.

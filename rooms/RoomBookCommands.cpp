@@ -45,7 +45,8 @@ void SetTime(vdb::Table& table, const char* field, double time)
 void Copy(const vdb::Table& from, vdb::Table& to, std::initializer_list<const char*> fields)
 {
     for (const char* field : fields)
-        to.FieldByName(QString::fromLatin1(field)).SetAsVariant(from.FieldByName(QString::fromLatin1(field)).AsVariant());
+        to.FieldByName(QString::fromLatin1(field))
+            .SetAsVariant(from.FieldByName(QString::fromLatin1(field)).AsVariant());
 }
 
 // Fills the pending booking and places it: posted when the engine agreed, cancelled when it
@@ -183,11 +184,11 @@ void WaitListCommands::Void()
 {
     if (!UserHasRight(WaitListArea, 3) || !MoveToActiveEntry())
         return;
-    const QString question =
-        QStringLiteral("Remove wait list entry for ") + m_table.FieldByName(QStringLiteral("Company Name")).AsString() +
-        QStringLiteral(" on ") +
-        vbase::FormatDateAs(m_table.FieldByName(QStringLiteral("Date")).AsDateTime(), QStringLiteral("dddd, MMMM d, yyyy")) +
-        QLatin1Char('?');
+    const QString question = QStringLiteral("Remove wait list entry for ") +
+                             m_table.FieldByName(QStringLiteral("Company Name")).AsString() + QStringLiteral(" on ") +
+                             vbase::FormatDateAs(m_table.FieldByName(QStringLiteral("Date")).AsDateTime(),
+                                                 QStringLiteral("dddd, MMMM d, yyyy")) +
+                             QLatin1Char('?');
     if (!vui::Confirm(question, vui::MessageButtons::YesNoCancel))
         return;
     try {
@@ -222,7 +223,8 @@ QString RoomBookDragDrop::MoveInfo() const
 {
     if (m_kind != Kind::Move && m_kind != Kind::Copy)
         return {};
-    return (m_kind == Kind::Copy ? QStringLiteral("Copy #") : QStringLiteral("Move #")) + QString::number(m_bookingNumber);
+    return (m_kind == Kind::Copy ? QStringLiteral("Copy #") : QStringLiteral("Move #")) +
+           QString::number(m_bookingNumber);
 }
 
 void RoomBookDragDrop::End()
@@ -260,7 +262,7 @@ bool RoomBookDragDrop::StartFromRoomBook(const RoomDayCell& cell, bool copyArmed
         return false;
     }
     const bool copy = copyArmed || !MayMoveBooking(m_bookings);
-    if (copy && !copyArmed) {   // a booking that may not move can only be copied
+    if (copy && !copyArmed) { // a booking that may not move can only be copied
         End();
         return false;
     }
@@ -312,8 +314,8 @@ std::optional<BookingClock> RoomBookDragDrop::TargetClock(const RoomDayCell& tar
             return std::nullopt;
         const double in = m_waitList.FieldByName(QStringLiteral("Time Client In")).AsFloat();
         const double out = m_waitList.FieldByName(QStringLiteral("Time Client Out")).AsFloat();
-        const SetupAndTearDown times =
-            ApplySetupAndTearDown(target.room, m_waitList.FieldByName(QStringLiteral("Seating Style")).AsInteger(), in, out);
+        const SetupAndTearDown times = ApplySetupAndTearDown(
+            target.room, m_waitList.FieldByName(QStringLiteral("Seating Style")).AsInteger(), in, out);
         return BookingClock{day, times.timeStart, in, out, times.timeEnd};
     }
     if (m_kind == Kind::Move && day == m_grabDay && target.room.compare(m_grabRoom, Qt::CaseInsensitive) == 0)
@@ -340,7 +342,8 @@ bool RoomBookDragDrop::AcceptsOnWaitList() const
 bool RoomBookDragDrop::DropOnRoomBook(const RoomDayCell& target, QString& message)
 {
     message.clear();
-    if (m_kind == Kind::None || !UserHasRight(RoomBookArea, 2) || (m_kind == Kind::WaitListEntry && !UserHasRight(WaitListArea, 2)))
+    if (m_kind == Kind::None || !UserHasRight(RoomBookArea, 2) ||
+        (m_kind == Kind::WaitListEntry && !UserHasRight(WaitListArea, 2)))
         return false;
     const std::optional<BookingClock> clock = TargetClock(target);
     if (!clock)
@@ -359,10 +362,9 @@ bool RoomBookDragDrop::DropEntry(const RoomDayCell& target, const BookingClock& 
     int facility = 0;
     if (!LocateEntry() || !RoomFacility(target.room, room, facility))
         return false;
-    const DragWindow window =
-        DragWindow::Of(BookingTimes::Of(clock.functionDate, clock.timeStart, clock.timeClientIn, clock.timeClientOut,
-                                        clock.timeEnd),
-                       clock.functionDate);
+    const DragWindow window = DragWindow::Of(
+        BookingTimes::Of(clock.functionDate, clock.timeStart, clock.timeClientIn, clock.timeClientOut, clock.timeEnd),
+        clock.functionDate);
     m_bookings.Insert();
     const bool placed = PostIfPlaced(m_bookings, [&] {
         m_bookings.FieldByName(QStringLiteral("Function Date")).SetAsDateTime(clock.functionDate);
@@ -416,7 +418,8 @@ bool RoomBookDragDrop::DropBooking(const RoomDayCell& target, const BookingClock
         m_bookings.FieldByName(RoomShortName).SetAsString(room);
         m_bookings.FieldByName(QStringLiteral("Function Date")).SetAsDateTime(clock.functionDate);
         m_bookings.FieldByName(QStringLiteral("Facility")).SetAsInteger(facility);
-        return m_kind == Kind::Copy ? AddRoomBooking(m_bookings, message) : ChangeRoomBooking(m_bookings, nullptr, message);
+        return m_kind == Kind::Copy ? AddRoomBooking(m_bookings, message)
+                                    : ChangeRoomBooking(m_bookings, nullptr, message);
     });
     if (!placed)
         return false;
@@ -431,12 +434,14 @@ bool RoomBookDragDrop::DropOnWaitList()
         return false;
     m_waitList.Insert();
     try {
-        m_waitList.FieldByName(QStringLiteral("Date")).SetAsDateTime(
-            vbase::DateOf(m_bookings.FieldByName(QStringLiteral("Function Date")).AsDateTime()));
-        m_waitList.FieldByName(QStringLiteral("Note")).SetAsString(m_bookings.FieldByName(QStringLiteral("Comment")).AsString());
+        m_waitList.FieldByName(QStringLiteral("Date"))
+            .SetAsDateTime(vbase::DateOf(m_bookings.FieldByName(QStringLiteral("Function Date")).AsDateTime()));
+        m_waitList.FieldByName(QStringLiteral("Note"))
+            .SetAsString(m_bookings.FieldByName(QStringLiteral("Comment")).AsString());
         Copy(m_bookings, m_waitList,
              {"Time Client In", "Time Client Out", "Company Name", "Customer Number", "Contact", "Booking Type",
-              "Seating Style", "Facility", "Room Short Name", "Function Type", "Expected Guests", "Exp Revenue Per Guest"});
+              "Seating Style", "Facility", "Room Short Name", "Function Type", "Expected Guests",
+              "Exp Revenue Per Guest"});
         if (!VoidRoomBooking(m_bookings, *m_reasons, Allowed::Yes)) {
             m_waitList.Cancel();
             return false;

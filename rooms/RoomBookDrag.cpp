@@ -25,7 +25,9 @@ int ClampMinute(int minute)
 
 int BookingNumberNear(const MinuteVector& bookingNumbers, int minute)
 {
-    const auto at = [&](int m) { return m >= 0 && m < int(bookingNumbers.size()) ? bookingNumbers[std::size_t(m)] : 0; };
+    const auto at = [&](int m) {
+        return m >= 0 && m < int(bookingNumbers.size()) ? bookingNumbers[std::size_t(m)] : 0;
+    };
     minute = ClampMinute(minute);
     if (at(minute) != 0)
         return at(minute);
@@ -68,7 +70,8 @@ int GrabMinute(const BookingTimes& times, vbase::TDateTime day, int minute)
     return ClampMinute(minute) - DragWindow::Of(times, day).start;
 }
 
-std::optional<BookingClock> ShiftedClock(const BookingTimes& times, vbase::TDateTime day, int pointerMinute, int grabMinute)
+std::optional<BookingClock> ShiftedClock(const BookingTimes& times, vbase::TDateTime day, int pointerMinute,
+                                         int grabMinute)
 {
     const DragWindow stored = DragWindow::Of(times, day);
     return ClockOf(stored.ShiftedBy(ClampMinute(pointerMinute) - grabMinute - stored.start), day);

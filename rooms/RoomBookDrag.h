@@ -25,7 +25,10 @@ struct DragWindow {
 
     // The booking's window measured from midnight of day.
     static DragWindow Of(const BookingTimes& times, vbase::TDateTime day);
-    DragWindow ShiftedBy(int minutes) const { return {start + minutes, clientIn + minutes, clientOut + minutes, end + minutes}; }
+    DragWindow ShiftedBy(int minutes) const
+    {
+        return {start + minutes, clientIn + minutes, clientOut + minutes, end + minutes};
+    }
     int Length() const { return end - start; }
     int SetupMinutes() const { return clientIn - start; }
     int TearDownMinutes() const { return end - clientOut; }
@@ -47,6 +50,7 @@ int GrabMinute(const BookingTimes& times, vbase::TDateTime day, int minute);
 // The booking moved within the day it was grabbed on so that the grabbed minute lies under the
 // pointer: every time shifts by the same minutes, so setup, client time and tear-down keep their
 // lengths; a client arrival before midnight moves "Function Date" back a day.
-std::optional<BookingClock> ShiftedClock(const BookingTimes& times, vbase::TDateTime day, int pointerMinute, int grabMinute);
+std::optional<BookingClock> ShiftedClock(const BookingTimes& times, vbase::TDateTime day, int pointerMinute,
+                                         int grabMinute);
 
 } // namespace vrooms

@@ -40,7 +40,8 @@ bool LocateRoom(TRoomBookSupportTables& tables, const QString& room)
     if (room.isEmpty())
         return false;
     tables.Rooms.Refresh();
-    if (tables.Rooms.RecNo() >= 1 && tables.Rooms.FieldByName(RoomShortName).AsString().compare(room, Qt::CaseInsensitive) == 0)
+    if (tables.Rooms.RecNo() >= 1 &&
+        tables.Rooms.FieldByName(RoomShortName).AsString().compare(room, Qt::CaseInsensitive) == 0)
         return true;
     return tables.Rooms.Locate(RoomShortName, room, {.caseInsensitive = true});
 }

@@ -33,7 +33,8 @@ QString RoomHint(moxTable& rooms, const QString& room)
     if (!rooms.Locate(RoomShortName, room, {.caseInsensitive = true}))
         return {};
     TCodeLists& lists = RequireMainDatabase().CodeLists();
-    QString hint = QStringLiteral("ROOM: ") + rooms.FieldByName(QStringLiteral("Name")).AsString() + QStringLiteral(" (") +
+    QString hint = QStringLiteral("ROOM: ") + rooms.FieldByName(QStringLiteral("Name")).AsString() +
+                   QStringLiteral(" (") +
                    lists.clFacilities.GetDescription(rooms.FieldByName(QStringLiteral("Facility")).AsInteger()) +
                    QStringLiteral(": ") + rooms.FieldByName(RoomShortName).AsString() + QLatin1Char(')') + CrLf;
     if (const vbase::Currency price = rooms.FieldByName(QStringLiteral("Rental Price")).AsCurrency();
@@ -52,15 +53,19 @@ QString BookingHint(moxTable& bookings, int bookingNumber, bool withType)
     if (!bookings.Locate(QStringLiteral("Booking Number"), bookingNumber))
         return {};
     TCodeLists& lists = RequireMainDatabase().CodeLists();
-    const auto text = [&bookings](const char* field) { return bookings.FieldByName(QString::fromLatin1(field)).AsString(); };
-    const auto integer = [&bookings](const char* field) { return bookings.FieldByName(QString::fromLatin1(field)).AsInteger(); };
+    const auto text = [&bookings](const char* field) {
+        return bookings.FieldByName(QString::fromLatin1(field)).AsString();
+    };
+    const auto integer = [&bookings](const char* field) {
+        return bookings.FieldByName(QString::fromLatin1(field)).AsInteger();
+    };
     QString hint;
     try {
         if (withType)
             hint = lists.clBookingTypes.GetDescription(integer("Booking Type")) + QStringLiteral(" Booking") + CrLf;
         hint += QStringLiteral("BOOKING #") + QString::number(bookingNumber) + QStringLiteral(" on ") +
-               vbase::FormatDateAs(bookings.FieldByName(QStringLiteral("Function Date")).AsDateTime(),
-                                   vbase::Regional().dates.longDateFormat);
+                vbase::FormatDateAs(bookings.FieldByName(QStringLiteral("Function Date")).AsDateTime(),
+                                    vbase::Regional().dates.longDateFormat);
         if (bookings.FieldByName(QStringLiteral("Confirmed")).AsBoolean())
             hint += QStringLiteral(" *CONFIRMED* ");
         if (integer("Booking Type") == 2)
@@ -71,8 +76,9 @@ QString BookingHint(moxTable& bookings, int bookingNumber, bool withType)
     }
     const std::function<QString()> sections[] = {
         [&] {
-            return QStringLiteral("CLIENT IN ") + AmPm(bookings.FieldByName(QStringLiteral("Time Client In")).AsDateTime()) +
-                   QStringLiteral(" - ") + AmPm(bookings.FieldByName(QStringLiteral("Time Client Out")).AsDateTime()) + CrLf;
+            return QStringLiteral("CLIENT IN ") +
+                   AmPm(bookings.FieldByName(QStringLiteral("Time Client In")).AsDateTime()) + QStringLiteral(" - ") +
+                   AmPm(bookings.FieldByName(QStringLiteral("Time Client Out")).AsDateTime()) + CrLf;
         },
         [&] {
             QString client = QStringLiteral("CLIENT #") + QString::number(integer("Customer Number"));
@@ -102,7 +108,6 @@ QString BookingHint(moxTable& bookings, int bookingNumber, bool withType)
     }
     return hint;
 }
-
 
 QString MinuteText(int minute)
 {

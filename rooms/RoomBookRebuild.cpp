@@ -145,7 +145,8 @@ private:
 
     bool IsInRoomBook(const QString& room)
     {
-        return LocateRoom(m_tables, room) && m_tables.Rooms.FieldByName(QStringLiteral("Include In Room Book")).AsBoolean();
+        return LocateRoom(m_tables, room) &&
+               m_tables.Rooms.FieldByName(QStringLiteral("Include In Room Book")).AsBoolean();
     }
 
     bool LocateBookingOfRoom(const QString& room)
@@ -159,7 +160,8 @@ private:
     {
         if (!LocateBookingOfRoom(room))
             return;
-        if (!vui::Confirm(QStringLiteral("Room ") + room + QStringLiteral(" is not in room book, but bookings exist. ") +
+        if (!vui::Confirm(QStringLiteral("Room ") + room +
+                          QStringLiteral(" is not in room book, but bookings exist. ") +
                           QStringLiteral("Remove them and continue?")))
             throw RebuildCancelled();
         const VoidReason reason{ConflictReason, QStringLiteral("ReBuild Room Book removed the booking: room ") + room +
@@ -204,14 +206,16 @@ private:
         const vdb::Field& number = b.FieldByName(BookingNumber);
         if (number.IsNull() || number.AsInteger() < 1) {
             edit();
-            b.FieldByName(BookingNumber).SetAsInteger(NextSequenceValue(RequireMainDatabase().db(), QStringLiteral("Room Booking Number")));
+            b.FieldByName(BookingNumber)
+                .SetAsInteger(NextSequenceValue(RequireMainDatabase().db(), QStringLiteral("Room Booking Number")));
         }
         bool ok = true;
         if (IsEmptyOrBelow(b.FieldByName(QStringLiteral("Time Start")), 0)) {
             ok = !IsEmptyOrBelow(b.FieldByName(QStringLiteral("Time Client In")), 0);
             if (ok) {
                 edit();
-                b.FieldByName(QStringLiteral("Time Start")).SetAsVariant(b.FieldByName(QStringLiteral("Time Client In")).AsVariant());
+                b.FieldByName(QStringLiteral("Time Start"))
+                    .SetAsVariant(b.FieldByName(QStringLiteral("Time Client In")).AsVariant());
                 b.FieldByName(QStringLiteral("Time Setup")).SetAsInteger(0);
             }
         }
@@ -219,7 +223,8 @@ private:
             ok = !IsEmptyOrBelow(b.FieldByName(QStringLiteral("Time Client Out")), 0);
             if (ok) {
                 edit();
-                b.FieldByName(QStringLiteral("Time End")).SetAsVariant(b.FieldByName(QStringLiteral("Time Client Out")).AsVariant());
+                b.FieldByName(QStringLiteral("Time End"))
+                    .SetAsVariant(b.FieldByName(QStringLiteral("Time Client Out")).AsVariant());
                 b.FieldByName(QStringLiteral("Time Tear Down")).SetAsInteger(0);
             }
         }
@@ -237,11 +242,11 @@ private:
     void ProposeRemoval(int transaction)
     {
         if (!m_removeAll) {
-            const vui::ModalResult answer = vui::MessageDlg(
-                QStringLiteral("Booking #") + m_bookings->FieldByName(BookingNumber).AsString() +
-                    QStringLiteral(" may cause a conflict. Remove the booking and any associated ") +
-                    QStringLiteral("quotes and contracts?"),
-                vui::MessageIcon::Confirmation, vui::MessageButtons::YesNoCancelAll);
+            const vui::ModalResult answer =
+                vui::MessageDlg(QStringLiteral("Booking #") + m_bookings->FieldByName(BookingNumber).AsString() +
+                                    QStringLiteral(" may cause a conflict. Remove the booking and any associated ") +
+                                    QStringLiteral("quotes and contracts?"),
+                                vui::MessageIcon::Confirmation, vui::MessageButtons::YesNoCancelAll);
             if (answer == vui::ModalResult::All)
                 m_removeAll = true;
             else if (answer != vui::ModalResult::Yes)
@@ -343,8 +348,8 @@ private:
         if (found == 0 && BookingFromHeader(h, isOrder))
             return;
         throw velmoraException(HeaderName(h, isOrder) + QStringLiteral(" has a conflict with booking #") +
-                                   QString::number(HolderOfWindow(room, date, start, clientIn, clientOut, end)) +
-                                   QStringLiteral(". Cannot continue."));
+                               QString::number(HolderOfWindow(room, date, start, clientIn, clientOut, end)) +
+                               QStringLiteral(". Cannot continue."));
     }
 
     static QString HeaderName(const moxTable& h, bool isOrder)
@@ -374,17 +379,20 @@ private:
         moxTable& b = *m_bookings;
         b.Insert();
         CopyHeaderToBooking(h, b);
-        b.FieldByName(BookingNumber).SetAsInteger(NextSequenceValue(RequireMainDatabase().db(), QStringLiteral("Room Booking Number")));
+        b.FieldByName(BookingNumber)
+            .SetAsInteger(NextSequenceValue(RequireMainDatabase().db(), QStringLiteral("Room Booking Number")));
         b.FieldByName(QStringLiteral("Booking Type")).SetAsInteger(1);
         b.FieldByName(QStringLiteral("Confirmed")).SetAsBoolean(isOrder);
-        b.FieldByName(QStringLiteral("Reference")).SetAsString(h.FieldByName(QStringLiteral("Function Name")).AsString());
+        b.FieldByName(QStringLiteral("Reference"))
+            .SetAsString(h.FieldByName(QStringLiteral("Function Name")).AsString());
         b.FieldByName(QStringLiteral("Comment")).SetAsString(QString());
         const vbase::Currency net = h.FieldByName(QStringLiteral("Amount Sub Total")).AsCurrency() -
                                     h.FieldByName(QStringLiteral("Amount % Discounts")).AsCurrency() -
                                     h.FieldByName(QStringLiteral("Amount Flat Discount")).AsCurrency();
         const int guests = h.FieldByName(QStringLiteral("Expected Guest Total")).AsInteger();
         const bool withRevenue = net != vbase::Currency() && guests != 0;
-        b.FieldByName(QStringLiteral("Exp Revenue Per Guest")).SetAsCurrency(withRevenue ? net / guests : vbase::Currency());
+        b.FieldByName(QStringLiteral("Exp Revenue Per Guest"))
+            .SetAsCurrency(withRevenue ? net / guests : vbase::Currency());
         b.FieldByName(QStringLiteral("Exp Revenue Total")).SetAsCurrency(withRevenue ? net : vbase::Currency());
         b.FieldByName(QStringLiteral("Act Revenue Per Guest")).SetAsCurrency(vbase::Currency());
         b.FieldByName(QStringLiteral("Act Revenue Total")).SetAsCurrency(vbase::Currency());
@@ -410,7 +418,8 @@ private:
         int holder = 0;
         MinuteVector numbers;
         t.ForEachDay([&](vbase::TDateTime day, int from, int to) {
-            if (!vectors.Locate(QStringLiteral("Date;Room Short Name"), {vbase::Variant::FromDateTime(day), CanonicalRoom(m_tables, room)}))
+            if (!vectors.Locate(QStringLiteral("Date;Room Short Name"),
+                                {vbase::Variant::FromDateTime(day), CanonicalRoom(m_tables, room)}))
                 return true;
             ReadMinuteVector(vectors, QStringLiteral("Booking Numbers"), numbers);
             for (int m = from; m <= to && holder == 0; ++m)
@@ -431,7 +440,9 @@ private:
 
 namespace vrooms {
 
-RebuildCancelled::RebuildCancelled() : std::runtime_error(RebuildCancelledText) {}
+RebuildCancelled::RebuildCancelled() : std::runtime_error(RebuildCancelledText)
+{
+}
 
 RebuildOutcome RebuildRoomBook(RebuildProgress& progress)
 {
@@ -442,7 +453,8 @@ RebuildOutcome RebuildRoomBook(RebuildProgress& progress)
     const int users = CountDatabaseUsers(module.db());
     if (users >= 2) {
         vui::MessageDlg(QStringLiteral("More than one user is working in the software (") + QString::number(users) +
-                            QStringLiteral("). This function can only ") + QStringLiteral("be run if you are the only user."),
+                            QStringLiteral("). This function can only ") +
+                            QStringLiteral("be run if you are the only user."),
                         vui::MessageIcon::Information, vui::MessageButtons::Ok);
         return RebuildOutcome::OtherUsers;
     }

@@ -79,9 +79,18 @@ bool MinuteSolid(const DayVectors& day, int m)
 
 QColor BookingTypeColour(int code)
 {
-    static const QColor colours[] = {Silver,           Qt::blue,         Qt::red,         QColor(255, 0, 255),
-                                     Qt::yellow,       QColor(0, 255, 255), QColor(0, 128, 128), QColor(128, 128, 0),
-                                     QColor(128, 0, 0), QColor(0, 128, 0), QColor(0, 0, 128), Qt::black};
+    static const QColor colours[] = {Silver,
+                                     Qt::blue,
+                                     Qt::red,
+                                     QColor(255, 0, 255),
+                                     Qt::yellow,
+                                     QColor(0, 255, 255),
+                                     QColor(0, 128, 128),
+                                     QColor(128, 128, 0),
+                                     QColor(128, 0, 0),
+                                     QColor(0, 128, 0),
+                                     QColor(0, 0, 128),
+                                     Qt::black};
     return code >= 0 && code < static_cast<int>(std::size(colours)) ? colours[code] : Gray;
 }
 
@@ -109,11 +118,12 @@ void PaintRoomDay(QPainter& painter, const QRect& cell, const DayVectors& day, b
                 runSolid = solid;
             }
         }
-        if (runColour.isValid())   // the last colour runs on to the right edge
+        if (runColour.isValid()) // the last colour runs on to the right edge
             Fill(painter, QRect(left + runStart, cell.top(), cell.right() + 1 - (left + runStart), cell.height()),
                  runColour, runSolid);
         if (const QColor first = MinuteColour(day, 0, s); first.isValid())
-            Fill(painter, QRect(cell.left(), cell.top(), left - cell.left(), cell.height()), first, MinuteSolid(day, 0));
+            Fill(painter, QRect(cell.left(), cell.top(), left - cell.left(), cell.height()), first,
+                 MinuteSolid(day, 0));
     }
     if (active) {
         painter.setPen(MessageStateStyles(moxMessageStates::msNormal).background);

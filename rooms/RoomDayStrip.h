@@ -17,7 +17,7 @@ class QPainter;
 namespace vdb {
 class Database;
 class Table;
-}
+} // namespace vdb
 
 namespace vrooms {
 
@@ -70,7 +70,7 @@ public:
 
 private:
     vdb::Database& m_database;
-    std::unique_ptr<vdb::Table> m_vectors;   // one cursor for every read, read again after a change
+    std::unique_ptr<vdb::Table> m_vectors; // one cursor for every read, read again after a change
     quint64 m_stamp = 0;
     QHash<std::pair<QString, qint64>, DayVectors> m_days;
     int m_reads = 0;

@@ -66,7 +66,8 @@ std::optional<bool> GridFocusChange(const QWidget& grid, const QEvent& event);
 
 // The in-cell edit of the column written to the table and posted; accept, when given, judges the
 // record as written: refused, the edit is cancelled and the row shows its stored values again.
-void WriteCellEdit(moxBaseGrid& grid, moxTable& table, int col, const std::function<bool(const moxTable&)>& accept = {});
+void WriteCellEdit(moxBaseGrid& grid, moxTable& table, int col,
+                   const std::function<bool(const moxTable&)>& accept = {});
 
 // Watches a grid's viewport: a left press followed by a move of the drag distance starts a drag
 // from the press point.

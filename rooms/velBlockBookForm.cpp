@@ -56,7 +56,9 @@ TBlockBookForm::TBlockBookForm(QWidget* parent) : vui::Form(parent)
     SetHelpContext(this, HelpContextNumber);
     SetEscapeCancels(true);
 
-    const auto table = [&](moxTable& central, const char* name) { return vrooms::MonitoredTable(this, module.db(), central, name); };
+    const auto table = [&](moxTable& central, const char* name) {
+        return vrooms::MonitoredTable(this, module.db(), central, name);
+    };
     Rooms = table(module.Rooms, "Rooms");
     Rooms->SetIndexName(QStringLiteral("by Facility"));
     Rooms->SetOnFilterRecord([](vdb::Table& room, bool& accept) {
@@ -90,7 +92,9 @@ TBlockBookForm::TBlockBookForm(QWidget* parent) : vui::Form(parent)
     FName->OnValidate = [this](QObject*) {
         FName->SetMsgState(doCreate->Checked() && FName->text().trimmed().isEmpty() ? S::msError : S::msNormal);
     };
-    Capacity->OnValidate = [this](QObject*) { Capacity->SetMsgState(Capacity->GetAsInteger() < 1 ? S::msWarn : S::msNormal); };
+    Capacity->OnValidate = [this](QObject*) {
+        Capacity->SetMsgState(Capacity->GetAsInteger() < 1 ? S::msWarn : S::msNormal);
+    };
     connect(Room, &QComboBox::currentIndexChanged, this, [this] {
         ShowCapacity();
         UpdateDoWork();
@@ -106,9 +110,9 @@ TBlockBookForm::TBlockBookForm(QWidget* parent) : vui::Form(parent)
 
     ToolBar->Loaded();
     for (moxDataEditor* editor : std::initializer_list<moxDataEditor*>{
-             startDate, endDate, startTime, endTime, SeatingStyle, Capacity, ClientNo, Contact, Salutation, PONumber,
-             BillTo, Salesperson, Reference, Confirmed, BookingType, doCreate, Guests, Guaranteed, FName, FNType, FNCat,
-             DollarsPerGuest})
+             startDate,  endDate,    startTime, endTime,     SeatingStyle, Capacity,       ClientNo,    Contact,
+             Salutation, PONumber,   BillTo,    Salesperson, Reference,    Confirmed,      BookingType, doCreate,
+             Guests,     Guaranteed, FName,     FNType,      FNCat,        DollarsPerGuest})
         editor->Loaded();
     Client->Loaded();
     OpenFormTables(*this);
@@ -132,22 +136,26 @@ void TBlockBookForm::Build(QWidget* page)
     endTime = vrooms::PlaceEditor<moxTimeEdit>(page, nullptr, "endTime", "Client &Out At", {210, row(2), 90, 22});
     eTimeLabel = vrooms::PlaceWordsLabel(page, {310, row(2), 90, 22});
 
-    Weekdays = vrooms::PlaceWeekdayBoxes(page, QStringLiteral("Days Of The &Week To Book"), {410, row(2) - 18, 390, 64});
+    Weekdays =
+        vrooms::PlaceWeekdayBoxes(page, QStringLiteral("Days Of The &Week To Book"), {410, row(2) - 18, 390, 64});
 
-    SeatingStyle = vrooms::PlaceEditor<moxCTEdit>(page, nullptr, "SeatingStyle", "&Seating Style", {10, row(3) + 10, 170, 24});
+    SeatingStyle =
+        vrooms::PlaceEditor<moxCTEdit>(page, nullptr, "SeatingStyle", "&Seating Style", {10, row(3) + 10, 170, 24});
     SeatingStyle->SetCodeList(&lists.clSeatingStyles);
-    Capacity = vrooms::PlaceEditor<moxNumericEdit>(page, nullptr, "Capacity", "Room Capacity", {190, row(3) + 10, 100, 22});
+    Capacity =
+        vrooms::PlaceEditor<moxNumericEdit>(page, nullptr, "Capacity", "Room Capacity", {190, row(3) + 10, 100, 22});
     Capacity->SetNumericType(moxNumericTypes::ntInteger);
     Capacity->setReadOnly(true);
     Capacity->setFocusPolicy(Qt::NoFocus);
-    BookingType = vrooms::PlaceEditor<moxCTEdit>(page, nullptr, "BookingType", "Boo&king Type", {300, row(3) + 10, 170, 24});
+    BookingType =
+        vrooms::PlaceEditor<moxCTEdit>(page, nullptr, "BookingType", "Boo&king Type", {300, row(3) + 10, 170, 24});
     BookingType->SetCodeList(&lists.clBookingTypes);
     Confirmed = vrooms::PlaceEditor<moxCheckBox>(page, nullptr, "Confirmed", "", {480, row(3) + 10, 120, 20});
     Confirmed->SetEsLabelVisible(false);
     Confirmed->SetCaption(QStringLiteral("Confirmed"));
 
-    Client = vrooms::PlaceLookUp(page, nullptr, "", Clients, "Customer Number", "Company Name;Primary Contact;Customer Number",
-                                 "&Client", {10, row(4) + 10, 300, 24});
+    Client = vrooms::PlaceLookUp(page, nullptr, "", Clients, "Customer Number",
+                                 "Company Name;Primary Contact;Customer Number", "&Client", {10, row(4) + 10, 300, 24});
     Client->setObjectName(QStringLiteral("Client"));
     Client->SetDropDownWidth(450);
     ClientNo = vrooms::PlaceEditor<moxIntIdEdit>(page, nullptr, "ClientNo", "Client #", {320, row(4) + 10, 90, 22});
@@ -158,19 +166,24 @@ void TBlockBookForm::Build(QWidget* page)
     lAccountStatus->setVisible(false);
 
     Contact = vrooms::PlaceEditor<moxEdit>(page, nullptr, "Contact", "Co&ntact", {10, row(5) + 10, 260, 22});
-    Salutation = vrooms::PlaceEditor<moxEdit>(page, nullptr, "Salutation", "Contact Sal&utation", {280, row(5) + 10, 250, 22});
-    PONumber = vrooms::PlaceEditor<moxEdit>(page, nullptr, "PONumber", "&Purchase Order Number", {540, row(5) + 10, 260, 22});
+    Salutation =
+        vrooms::PlaceEditor<moxEdit>(page, nullptr, "Salutation", "Contact Sal&utation", {280, row(5) + 10, 250, 22});
+    PONumber =
+        vrooms::PlaceEditor<moxEdit>(page, nullptr, "PONumber", "&Purchase Order Number", {540, row(5) + 10, 260, 22});
     BillTo = vrooms::PlaceEditor<moxEdit>(page, nullptr, "BillTo", "&Bill To Account", {10, row(6) + 10, 260, 22});
-    Salesperson = vrooms::PlaceEditor<moxEdit>(page, nullptr, "Salesperson", "S&alesperson", {280, row(6) + 10, 250, 22});
+    Salesperson =
+        vrooms::PlaceEditor<moxEdit>(page, nullptr, "Salesperson", "S&alesperson", {280, row(6) + 10, 250, 22});
     Reference = vrooms::PlaceEditor<moxEdit>(page, nullptr, "Reference", "R&eference", {540, row(6) + 10, 260, 22});
 
     Guests = vrooms::PlaceEditor<moxNumericEdit>(page, nullptr, "Guests", "&Guests", {10, row(7) + 10, 90, 22});
-    Guaranteed = vrooms::PlaceEditor<moxNumericEdit>(page, nullptr, "Guaranteed", "Guaranteed", {110, row(7) + 10, 90, 22});
+    Guaranteed =
+        vrooms::PlaceEditor<moxNumericEdit>(page, nullptr, "Guaranteed", "Guaranteed", {110, row(7) + 10, 90, 22});
     for (moxNumericEdit* count : {Guests, Guaranteed}) {
         count->SetNumericType(moxNumericTypes::ntInteger);
         count->SetRangeLo(vbase::Currency());
     }
-    DollarsPerGuest = vrooms::PlaceEditor<moxNumericEdit>(page, nullptr, "DollarsPerGuest", "$/Gues&t", {210, row(7) + 10, 130, 22});
+    DollarsPerGuest =
+        vrooms::PlaceEditor<moxNumericEdit>(page, nullptr, "DollarsPerGuest", "$/Gues&t", {210, row(7) + 10, 130, 22});
     DollarsPerGuest->SetNumericType(moxNumericTypes::ntCurrency);
     DollarsPerGuest->SetRangeLo(vbase::Currency::Parse(QStringLiteral("-9999999999.9999")));
     DollarsPerGuest->SetRangeHi(vbase::Currency::Parse(QStringLiteral("9999999999.9999")));
@@ -196,7 +209,8 @@ void TBlockBookForm::Build(QWidget* page)
     btnDoWork->setGeometry(650, row(10) + 10, 150, 28);
     btnDoWork->setEnabled(false);
 
-    for (moxDataEditor* editor : std::initializer_list<moxDataEditor*>{startDate, endDate, startTime, endTime, FName, Capacity})
+    for (moxDataEditor* editor :
+         std::initializer_list<moxDataEditor*>{startDate, endDate, startTime, endTime, FName, Capacity})
         editor->SetMsgTable(&lists.clErrorsAndWarnings);
     Client->SetMsgTable(&lists.clErrorsAndWarnings);
     Client->SetMsgError(RequiredMessage);
@@ -206,15 +220,16 @@ void TBlockBookForm::Build(QWidget* page)
     endTime->SetMsgError(RequiredMessage);
     FName->SetMsgError(RequiredMessage);
 
-    vrooms::BuddyCaptions(startDate, endDate, startTime, endTime, SeatingStyle, BookingType, Client, Contact, Salutation,
-                          PONumber, BillTo, Salesperson, Reference, Guests, DollarsPerGuest, FNType, FName);
+    vrooms::BuddyCaptions(startDate, endDate, startTime, endTime, SeatingStyle, BookingType, Client, Contact,
+                          Salutation, PONumber, BillTo, Salesperson, Reference, Guests, DollarsPerGuest, FNType, FName);
     // Tab order follows the rows.
     QWidget* previous = Room;
     for (QWidget* next : std::initializer_list<QWidget*>{
-             startDate, endDate, startTime, endTime, Weekdays[0], Weekdays[1], Weekdays[2], Weekdays[3], Weekdays[4],
-             Weekdays[5], Weekdays[6], SeatingStyle, BookingType, Confirmed, Client, Contact, Salutation, PONumber,
-             BillTo, Salesperson, Reference, Guests, Guaranteed, DollarsPerGuest, FNType, FNCat, doCreate, FName,
-             GroupChoice, btnDoWork}) {
+             startDate,   endDate,     startTime,   endTime,     Weekdays[0], Weekdays[1],
+             Weekdays[2], Weekdays[3], Weekdays[4], Weekdays[5], Weekdays[6], SeatingStyle,
+             BookingType, Confirmed,   Client,      Contact,     Salutation,  PONumber,
+             BillTo,      Salesperson, Reference,   Guests,      Guaranteed,  DollarsPerGuest,
+             FNType,      FNCat,       doCreate,    FName,       GroupChoice, btnDoWork}) {
         setTabOrder(previous, next);
         previous = next;
     }
@@ -254,15 +269,16 @@ void TBlockBookForm::FillGroups()
     GroupChoice->clear();
     GroupChoice->addItem(QStringLiteral("(none)"), 0);
     const auto day = [&](const char* field) {
-        return vbase::FormatDateAs(Groups->FieldByName(QString::fromLatin1(field)).AsDateTime(), QStringLiteral("d-MMM-yyyy"));
+        return vbase::FormatDateAs(Groups->FieldByName(QString::fromLatin1(field)).AsDateTime(),
+                                   QStringLiteral("d-MMM-yyyy"));
     };
     for (Groups->First(); !Groups->Eof(); Groups->Next()) {
-        GroupChoice->addItem(QStringLiteral("#") + Groups->FieldByName(QStringLiteral("Group Number")).AsString() +
-                                 QLatin1Char(' ') + Groups->FieldByName(QStringLiteral("Group Name")).AsString() +
-                                 QStringLiteral(", ") +
-                                 ReverseBackslashParts(Groups->FieldByName(QStringLiteral("Customer Company Name")).AsString()) +
-                                 QStringLiteral(", ") + day("Start Date") + QStringLiteral(" - ") + day("End Date"),
-                             Groups->FieldByName(TransactionNumber).AsInteger());
+        GroupChoice->addItem(
+            QStringLiteral("#") + Groups->FieldByName(QStringLiteral("Group Number")).AsString() + QLatin1Char(' ') +
+                Groups->FieldByName(QStringLiteral("Group Name")).AsString() + QStringLiteral(", ") +
+                ReverseBackslashParts(Groups->FieldByName(QStringLiteral("Customer Company Name")).AsString()) +
+                QStringLiteral(", ") + day("Start Date") + QStringLiteral(" - ") + day("End Date"),
+            Groups->FieldByName(TransactionNumber).AsInteger());
     }
     const int kept = GroupChoice->findText(chosen);
     GroupChoice->setCurrentIndex(kept >= 0 ? kept : 0);
@@ -278,8 +294,9 @@ void TBlockBookForm::ShowCapacity()
 {
     const QString room = Room->currentData().toString();
     SeatCaps->Refresh();
-    const bool found = !room.isEmpty() && SeatCaps->Locate(QStringLiteral("Room Short Name;Seating Style"),
-                                                           {room, SeatingStyle->GetSelectedCode()}, {.caseInsensitive = true});
+    const bool found =
+        !room.isEmpty() && SeatCaps->Locate(QStringLiteral("Room Short Name;Seating Style"),
+                                            {room, SeatingStyle->GetSelectedCode()}, {.caseInsensitive = true});
     Capacity->SetAsInteger(found ? SeatCaps->FieldByName(QStringLiteral("Seating Capacity")).AsInteger() : 0);
     Capacity->Validate();
 }
@@ -320,7 +337,9 @@ void TBlockBookForm::GroupChoiceChange()
     const int transaction = GroupChoice->currentData().toInt();
     if (GroupChoice->currentIndex() < 1 || !Groups->Locate(TransactionNumber, transaction))
         return;
-    const auto from = [&](const char* field) -> const vdb::Field& { return Groups->FieldByName(QString::fromLatin1(field)); };
+    const auto from = [&](const char* field) -> const vdb::Field& {
+        return Groups->FieldByName(QString::fromLatin1(field));
+    };
     startDate->SetDate(from("Start Date").AsDateTime());
     endDate->SetDate(from("End Date").AsDateTime());
     ValidateDates();
@@ -344,7 +363,8 @@ void TBlockBookForm::GroupChoiceChange()
 
 void TBlockBookForm::ConfirmedClick()
 {
-    doCreate->SetCaption(Confirmed->Checked() ? QString::fromLatin1(CreateOrdersCaption) : QStringLiteral("Create Quotes"));
+    doCreate->SetCaption(Confirmed->Checked() ? QString::fromLatin1(CreateOrdersCaption)
+                                              : QStringLiteral("Create Quotes"));
 }
 
 void TBlockBookForm::ApplyCreateState()

@@ -59,7 +59,7 @@ public:
     moxTimeEdit* endTime = nullptr;
     QLabel* sTimeLabel = nullptr;
     QLabel* eTimeLabel = nullptr;
-    std::array<QCheckBox*, 7> Weekdays{};   // Sunday first
+    std::array<QCheckBox*, 7> Weekdays{}; // Sunday first
     moxCTEdit* SeatingStyle = nullptr;
     moxNumericEdit* Capacity = nullptr;
     moxLookUpCombo* Client = nullptr;

@@ -29,8 +29,7 @@ using S = moxMessageStates;
 
 } // namespace
 
-TBlockUnBookForm::TBlockUnBookForm(QWidget* parent)
-    : vui::Form(parent), m_reasons(&vrooms::RunVoidReasons())
+TBlockUnBookForm::TBlockUnBookForm(QWidget* parent) : vui::Form(parent), m_reasons(&vrooms::RunVoidReasons())
 {
     TMainDatabase& module = RequireMainDatabase();
     TCodeLists& lists = module.CodeLists();
@@ -58,8 +57,8 @@ TBlockUnBookForm::TBlockUnBookForm(QWidget* parent)
     endLabel = vrooms::PlaceWordsLabel(page, {240, row(2), 300, 22});
     eTimeLabel = vrooms::PlaceWordsLabel(page, {550, row(2), 100, 22});
     Weekdays = vrooms::PlaceWeekdayBoxes(page, QStringLiteral("Days Of The &Week To Free"), {10, row(3) - 18, 700, 60});
-    Client = vrooms::PlaceLookUp(page, nullptr, "", Clients, "Customer Number", "Company Name;Primary Contact;Customer Number",
-                                 "&Client", {10, row(4) + 10, 300, 24});
+    Client = vrooms::PlaceLookUp(page, nullptr, "", Clients, "Customer Number",
+                                 "Company Name;Primary Contact;Customer Number", "&Client", {10, row(4) + 10, 300, 24});
     Client->setObjectName(QStringLiteral("Client"));
     Client->SetDropDownWidth(450);
     ClientNo = vrooms::PlaceEditor<moxIntIdEdit>(page, nullptr, "ClientNo", "Client #", {320, row(4) + 10, 90, 22});
@@ -80,9 +79,9 @@ TBlockUnBookForm::TBlockUnBookForm(QWidget* parent)
     endTime->SetMsgError(RequiredMessage);
     vrooms::BuddyCaptions(startDate, startTime, endDate, endTime, Client);
     QWidget* previous = Room;
-    for (QWidget* next : std::initializer_list<QWidget*>{startDate, startTime, endDate, endTime, Weekdays[0], Weekdays[1],
-                                                         Weekdays[2], Weekdays[3], Weekdays[4], Weekdays[5], Weekdays[6],
-                                                         Client, btnDoWork}) {
+    for (QWidget* next :
+         std::initializer_list<QWidget*>{startDate, startTime, endDate, endTime, Weekdays[0], Weekdays[1], Weekdays[2],
+                                         Weekdays[3], Weekdays[4], Weekdays[5], Weekdays[6], Client, btnDoWork}) {
         setTabOrder(previous, next);
         previous = next;
     }
@@ -97,7 +96,8 @@ TBlockUnBookForm::TBlockUnBookForm(QWidget* parent)
         editor->OnValidate = [this](QObject*) { Validate(); };
     ToolBar->OnErrorCountChange = [this](moxToolBar&) { UpdateDoWork(); };
     connect(Client, &QComboBox::activated, this, [this] {
-        const bool chosen = !Client->Text().isEmpty() && Clients->Locate(QStringLiteral("Customer Number"), Client->KeyValue());
+        const bool chosen =
+            !Client->Text().isEmpty() && Clients->Locate(QStringLiteral("Customer Number"), Client->KeyValue());
         ClientNo->SetAsInteger(chosen ? Clients->FieldByName(QStringLiteral("Customer Number")).AsInteger() : 0);
         Client->SetMsgState(chosen ? S::msNormal : S::msError);
     });
@@ -110,7 +110,8 @@ TBlockUnBookForm::TBlockUnBookForm(QWidget* parent)
     OnClose = [this](vui::CloseAction&) { CloseFormTables(*this); };
 
     ToolBar->Loaded();
-    for (moxDataEditor* editor : std::initializer_list<moxDataEditor*>{startDate, startTime, endDate, endTime, ClientNo})
+    for (moxDataEditor* editor :
+         std::initializer_list<moxDataEditor*>{startDate, startTime, endDate, endTime, ClientNo})
         editor->Loaded();
     Client->Loaded();
     OpenFormTables(*this);
@@ -134,7 +135,8 @@ void TBlockUnBookForm::FormShow()
 
 void TBlockUnBookForm::Validate()
 {
-    vrooms::ValidateDateRange(*startDate, *endDate, *startLabel, *endLabel, QStringLiteral("From "), QStringLiteral("Thru "));
+    vrooms::ValidateDateRange(*startDate, *endDate, *startLabel, *endLabel, QStringLiteral("From "),
+                              QStringLiteral("Thru "));
     vrooms::ValidateTimeEntry(*startTime, *sTimeLabel);
     vrooms::ValidateTimeEntry(*endTime, *eTimeLabel);
 }

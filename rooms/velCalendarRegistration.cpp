@@ -30,5 +30,6 @@ void RegisterCalendarWindows()
     RegisterPanelWindow<TEventCalendar>("TEventCalendar");
     RegisterPanelWindow<TSpecialEventsList>("TSpecialEventsList");
     RegisterWindowClass(QStringLiteral("TDayNameProperties"), [] { return std::make_unique<TDayNameProperties>(); });
-    RegisterWindowClass(QStringLiteral("TSpecialEventProperties"), [] { return std::make_unique<TSpecialEventProperties>(); });
+    RegisterWindowClass(QStringLiteral("TSpecialEventProperties"),
+                        [] { return std::make_unique<TSpecialEventProperties>(); });
 }

@@ -197,7 +197,7 @@ void TEventCalendar::FormShow()
         m_shown = true;
         Calendar->SetShown(true);
         GoToDate(vbase::Clock::Today());
-        LoadAllDays();   // activation loads again; a platform without activation still shows the days
+        LoadAllDays(); // activation loads again; a platform without activation still shows the days
     }
     Repaint();
 }
@@ -278,8 +278,8 @@ void TEventCalendar::InsertMenuPopup()
     InsertMenu->clear();
     AddInsertItem("New Contract (Order)", "Contracts", "TContractForm", MenuOf(TPanelMenu::Contracts), ContractImage,
                   "New Contract", 0, nullptr, true);
-    AddInsertItem("New Quote", "Quotes", "TQuoteForm", MenuOf(TPanelMenu::Quotes), QuoteImage, "New Quote", 0,
-                  nullptr, true);
+    AddInsertItem("New Quote", "Quotes", "TQuoteForm", MenuOf(TPanelMenu::Quotes), QuoteImage, "New Quote", 0, nullptr,
+                  true);
     AddInsertItem("New Room Booking", "Room Book", "TRoomBookingForm", MenuOf(TPanelMenu::RoomBook), BookingImage,
                   "New Booking", 0, nullptr, true);
     InsertMenu->addSeparator();
@@ -330,7 +330,8 @@ void TEventCalendar::PropertiesPopUpPopup()
     if (group > 0 && Groups->Active() && Groups->Locate(QStringLiteral("Group Number"), group)) {
         const vdb::Field& name = Groups->FieldByName(QStringLiteral("Group Name"));
         QAction* item = PropertiesPopUp->addAction(
-            DoubleAmpersands(QStringLiteral("Group ") + QString::number(group) + (name.IsNull() ? QString() : QLatin1Char(' ') + name.AsString())));
+            DoubleAmpersands(QStringLiteral("Group ") + QString::number(group) +
+                             (name.IsNull() ? QString() : QLatin1Char(' ') + name.AsString())));
         item->setEnabled(UserHasRight(QStringLiteral("Groups"), 1));
         const int tno = Groups->FieldByName(QStringLiteral("Transaction Number")).AsInteger();
         connect(item, &QAction::triggered, this, [this, tno] {
@@ -340,9 +341,9 @@ void TEventCalendar::PropertiesPopUpPopup()
     }
     if (client > 0 && Clients->Active() && Clients->Locate(QStringLiteral("Customer Number"), client)) {
         const vdb::Field& name = Clients->FieldByName(QStringLiteral("Company Name"));
-        QAction* item = PropertiesPopUp->addAction(DoubleAmpersands(
-            QStringLiteral("Client ") + QString::number(client) +
-            (name.IsNull() ? QString() : QLatin1Char(' ') + ReverseBackslashParts(name.AsString()))));
+        QAction* item = PropertiesPopUp->addAction(
+            DoubleAmpersands(QStringLiteral("Client ") + QString::number(client) +
+                             (name.IsNull() ? QString() : QLatin1Char(' ') + ReverseBackslashParts(name.AsString()))));
         item->setEnabled(UserHasRight(QStringLiteral("Clients"), 1));
         const int tno = Clients->FieldByName(QStringLiteral("Transaction Number")).AsInteger();
         connect(item, &QAction::triggered, this, [this, tno] {

@@ -57,16 +57,16 @@ public:
     moxToolBar* ToolBar = nullptr;
     vrooms::CalendarGrid* Calendar = nullptr;
     QComboBox* MonthName = nullptr;
-    QToolButton* SpeedButton1 = nullptr;   // prior month
-    QToolButton* SpeedButton2 = nullptr;   // prior year
-    QToolButton* SpeedButton3 = nullptr;   // next month
-    QToolButton* SpeedButton4 = nullptr;   // next year
+    QToolButton* SpeedButton1 = nullptr; // prior month
+    QToolButton* SpeedButton2 = nullptr; // prior year
+    QToolButton* SpeedButton3 = nullptr; // next month
+    QToolButton* SpeedButton4 = nullptr; // next year
     QMenu* ToolsPopUp = nullptr;
     QAction* mnuShowLegend = nullptr;
     // Keeps the user's choice of the legend.
     moxFormSettings* FormSettings = nullptr;
     QMenu* PropertiesPopUp = nullptr;
-    QAction* MenuItem9716 = nullptr;       // "Day Name"
+    QAction* MenuItem9716 = nullptr; // "Day Name"
     QMenu* InsertMenu = nullptr;
     moxTable* SpecialDays = nullptr;
     moxTable* Groups = nullptr;

@@ -152,7 +152,8 @@ QString EntryHint(const tDayLine& line, vbase::TDateTime cellDate)
     if (line.chain.empty())
         return {};
     const tEventDescriptor& head = line.chain.front();
-    QString hint = QStringLiteral("Client #") + QString::number(head.clientNumber) + QStringLiteral(", ") + head.company;
+    QString hint =
+        QStringLiteral("Client #") + QString::number(head.clientNumber) + QStringLiteral(", ") + head.company;
     for (const tEventDescriptor& entry : line.chain) {
         switch (entry.kind) {
         case tEventKind::Contract: hint += LineBreak + QStringLiteral("ORDER "); break;
@@ -167,7 +168,8 @@ QString EntryHint(const tDayLine& line, vbase::TDateTime cellDate)
             hint += QStringLiteral(", ") + entry.reference;
         if (!entry.contact.isEmpty())
             hint += LineBreak + QStringLiteral("  Contact ") + entry.contact;
-        hint += LineBreak + QStringLiteral("  In At ") + TimeText(entry.time) + QStringLiteral(" on ") + LongDate(cellDate);
+        hint +=
+            LineBreak + QStringLiteral("  In At ") + TimeText(entry.time) + QStringLiteral(" on ") + LongDate(cellDate);
         if (!entry.room.isEmpty())
             hint += LineBreak + QStringLiteral("  Room ") + entry.room;
         if (entry.guests != 0)

@@ -10,9 +10,9 @@ namespace vrooms {
 
 // Position codes of a point: an entry's line index (0 and above) or one of these.
 enum CalendarHitCode : int {
-    hcNotADay = -1,      // the heading row, outside the cells, or the calendar not shown yet
-    hcTitleLine = -2,    // the line with the day name and number
-    hcNotAllShown = -3,  // the "more..." line beside the arrows
+    hcNotADay = -1,     // the heading row, outside the cells, or the calendar not shown yet
+    hcTitleLine = -2,   // the line with the day name and number
+    hcNotAllShown = -3, // the "more..." line beside the arrows
     hcScrollUp = -4,
     hcScrollDown = -5,
     hcNoEntry = -6,
@@ -24,14 +24,14 @@ struct CalendarGeometry {
     int lineHeight = 12;
 
     int ColumnLeft(int column) const;
-    int RowTop(int row) const;   // row 0 is the heading
+    int RowTop(int row) const; // row 0 is the heading
 };
 
 struct CalendarHit {
     int code = hcNotADay;
     vbase::TDateTime date = 0;
     tDayHeader* day = nullptr;
-    int row = 0;                 // 1..6 for a day cell
+    int row = 0; // 1..6 for a day cell
     int column = -1;
 };
 CalendarHit HitTest(const EventCalendarModel& model, const CalendarGeometry& geometry, bool shown, int x, int y);

@@ -62,8 +62,8 @@ QRect CalendarGrid::CellRect(int row, int column) const
 {
     const CalendarGeometry geometry = Geometry();
     const int height = row == 0 ? geometry.layout.headingHeight : geometry.layout.rowHeight;
-    return {geometry.ColumnLeft(column), geometry.RowTop(row), geometry.layout.columnWidths[static_cast<std::size_t>(column)],
-            height};
+    return {geometry.ColumnLeft(column), geometry.RowTop(row),
+            geometry.layout.columnWidths[static_cast<std::size_t>(column)], height};
 }
 
 void CalendarGrid::paintEvent(QPaintEvent*)
@@ -277,8 +277,8 @@ bool CalendarGrid::event(QEvent* event)
             event->ignore();
         } else {
             // Long hints stay longer: a second plus a tenth of a second per character.
-            QToolTip::showText(help->globalPos(), QString(hint).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), this,
-                               {}, 1000 + 100 * static_cast<int>(hint.size()));
+            QToolTip::showText(help->globalPos(), QString(hint).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+                               this, {}, 1000 + 100 * static_cast<int>(hint.size()));
         }
         return true;
     }

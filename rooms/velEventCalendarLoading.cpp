@@ -26,18 +26,42 @@ struct SourceFields {
     bool roomAndGroup;
 };
 
-constexpr SourceFields Bookings{"by Date and Time", "Function Date", tEventKind::RoomBooking, "Company Name",
-                                "Time Client In", "Booking Number", "Reference", "Expected Guests", "Contact",
-                                SourceFields::Filter::NotVoided, true};
-constexpr SourceFields Quotes{"by Date & Time", "Function Date", tEventKind::Quote, "Customer Company Name",
-                              "Client In At", "Quote Number", "Function Name", "Expected Guest Total",
-                              "Customer Contact", SourceFields::Filter::NotVoidedOrConverted, true};
-constexpr SourceFields Orders{"by Date & Time", "Function Date", tEventKind::Contract, "Customer Company Name",
-                              "Client In At", "Order Number", "Function Name", "Expected Guest Total",
-                              "Customer Contact", SourceFields::Filter::NotVoidedOrConverted, true};
-constexpr SourceFields SpecialEvents{"by Date", "Date", tEventKind::SpecialEvent, "Company Name", "Time In",
-                                     "Event Number", "Event Name", "Guests", "Contact Name",
-                                     SourceFields::Filter::None, false};
+constexpr SourceFields Bookings{"by Date and Time",
+                                "Function Date",
+                                tEventKind::RoomBooking,
+                                "Company Name",
+                                "Time Client In",
+                                "Booking Number",
+                                "Reference",
+                                "Expected Guests",
+                                "Contact",
+                                SourceFields::Filter::NotVoided,
+                                true};
+constexpr SourceFields Quotes{"by Date & Time",
+                              "Function Date",
+                              tEventKind::Quote,
+                              "Customer Company Name",
+                              "Client In At",
+                              "Quote Number",
+                              "Function Name",
+                              "Expected Guest Total",
+                              "Customer Contact",
+                              SourceFields::Filter::NotVoidedOrConverted,
+                              true};
+constexpr SourceFields Orders{"by Date & Time",
+                              "Function Date",
+                              tEventKind::Contract,
+                              "Customer Company Name",
+                              "Client In At",
+                              "Order Number",
+                              "Function Name",
+                              "Expected Guest Total",
+                              "Customer Contact",
+                              SourceFields::Filter::NotVoidedOrConverted,
+                              true};
+constexpr SourceFields SpecialEvents{
+    "by Date", "Date",         tEventKind::SpecialEvent,   "Company Name", "Time In", "Event Number", "Event Name",
+    "Guests",  "Contact Name", SourceFields::Filter::None, false};
 
 // The source's fields, looked up once per load.
 class SourceRow {

@@ -14,11 +14,11 @@ class EventCalendarModel;
 // order registers and the special events. Voided bookings and voided or converted quotes and
 // contracts are left out; invoiced contracts are shown.
 struct EventCalendarSources {
-    vdb::Table& bookings;        // "RoomBookRegister.DB"
-    vdb::Table& quotes;          // "QuoteHeadersRegister.DB"
-    vdb::Table& orders;          // "OrderHeadersRegister.DB"
-    vdb::Table& specialEvents;   // "SpecialEvents.db"
-    vdb::Table& specialDays;     // "SpecialDays.db": the days' names
+    vdb::Table& bookings;      // "RoomBookRegister.DB"
+    vdb::Table& quotes;        // "QuoteHeadersRegister.DB"
+    vdb::Table& orders;        // "OrderHeadersRegister.DB"
+    vdb::Table& specialEvents; // "SpecialEvents.db"
+    vdb::Table& specialDays;   // "SpecialDays.db": the days' names
 };
 
 class EventCalendarLoader final {

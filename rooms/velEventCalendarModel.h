@@ -19,25 +19,25 @@ enum class tEventKind : std::uint8_t { None = 0, RoomBooking = 1, Contract = 2, 
 
 // One entry of a day: a booking without contract, a quote, a contract or a special event.
 struct tEventDescriptor {
-    int state = 0;               // register "State" of a quote or contract
+    int state = 0; // register "State" of a quote or contract
     int guests = 0;
     int clientNumber = 0;
-    int groupNumber = 0;         // only when above 0
-    int documentNumber = 0;      // booking, quote, order or event number
+    int groupNumber = 0;    // only when above 0
+    int documentNumber = 0; // booking, quote, order or event number
     int transactionNumber = 0;
     tEventKind kind = tEventKind::None;
-    double time = 0;             // client-in time of day
-    QString salesperson;         // the name parts reversed, given name first
-    QString company;             // likewise
+    double time = 0;     // client-in time of day
+    QString salesperson; // the name parts reversed, given name first
+    QString company;     // likewise
     QString room;
-    QString contact;             // likewise
+    QString contact; // likewise
     QString reference;
 };
 
 // One line of a cell: the entries of one company, the last loaded first.
 struct tDayLine {
-    QString key;                            // the stored company name upper-cased; empty without one
-    std::vector<tEventDescriptor> chain;    // chain.front() is the line's head
+    QString key;                         // the stored company name upper-cased; empty without one
+    std::vector<tEventDescriptor> chain; // chain.front() is the line's head
 };
 
 // The entries of one cell, by company, and what drawing and scrolling keep of the cell.
@@ -51,12 +51,12 @@ public:
 
     std::vector<tDayLine> lines;
     int drawnLineCount = 0;
-    int column;                  // 0 Sunday .. 6 Saturday
-    int week;                    // 0 .. 5
-    int moreTop = 0;             // top of the "more" line in pixels; 0 without one
+    int column;      // 0 Sunday .. 6 Saturday
+    int week;        // 0 .. 5
+    int moreTop = 0; // top of the "more" line in pixels; 0 without one
     int upArrowLeft = 0;
     int downArrowLeft = 0;
-    int topIndex = 0;            // the first line shown
+    int topIndex = 0; // the first line shown
     bool canScrollUp = false;
     bool canScrollDown = false;
 };

@@ -43,6 +43,6 @@ void TFacilityListForm::FormShow()
         CenterFormInWorkArea(this, ToolBar->ControlPanel());
     }
     grdFacilities->SetAccess(UserHasRight(vrooms::RoomsArea, 2) ? vui::CellAccess::otxDefault
-                                                                 : vui::CellAccess::otxReadOnly);
+                                                                : vui::CellAccess::otxReadOnly);
     grdFacilities->Rebuild();
 }

@@ -43,7 +43,8 @@ TReBuildRoomBookForm::TReBuildRoomBookForm(QWidget* parent) : vui::Form(parent)
                            this);
     moxLabel1->setWordWrap(true);
     moxLabel1->setAlignment(Qt::AlignCenter);
-    moxLabel1->setStyleSheet(QStringLiteral("QLabel { background: #c00000; color: white; font-weight: bold; padding: 8px; }"));
+    moxLabel1->setStyleSheet(
+        QStringLiteral("QLabel { background: #c00000; color: white; font-weight: bold; padding: 8px; }"));
 
     btnStart = new QPushButton(QStringLiteral("&START WORK"), this);
     btnStart->setObjectName(QStringLiteral("btnStart"));

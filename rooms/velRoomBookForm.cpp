@@ -174,7 +174,7 @@ TRoomBookForm::TRoomBookForm(QWidget* parent) : vui::Form(parent)
     WaitList->setObjectName(QStringLiteral("WaitList"));
     WaitList->SetLockedRowsCell(new moxColumnHeadings(WaitList));
     WaitList->SetColCount(12);
-    WaitList->SetColWidth(0, 20);   // the selector
+    WaitList->SetColWidth(0, 20); // the selector
     vrooms::AddColumn<moxDateCell>(*WaitList, 1, 60, QStringLiteral("Date"), WaitListTable);
     vrooms::AddColumn<moxTimeCell>(*WaitList, 2, 52, QStringLiteral("Time Client In"), WaitListTable);
     vrooms::AddColumn<moxEditCell>(*WaitList, 3, 72, RoomShortName, WaitListTable);

@@ -26,7 +26,7 @@ class RoomBookDragDrop;
 class VoidReasonProvider;
 class WaitListCommands;
 struct RoomDayCell;
-}
+} // namespace vrooms
 
 // The legend of the room book's colours: a row per booking type, solid when confirmed, hatched
 // when not, and the setup and tear-down gray.
@@ -102,8 +102,8 @@ public:
     moxBaseGrid* WaitList = nullptr;
     QLabel* MoveInfo = nullptr;
     QMenu* ToolsPopUp = nullptr;
-    QAction* MenuItem972 = nullptr;   // "Block Book Space"
-    QAction* MenuItem971 = nullptr;   // "Block Free Space"
+    QAction* MenuItem972 = nullptr; // "Block Book Space"
+    QAction* MenuItem971 = nullptr; // "Block Free Space"
     QAction* mnuShowLegend = nullptr;
     QPointer<TRoomBookLegend> Legend;
 

@@ -198,12 +198,11 @@ void TRoomBookForm::ToolBarVoid()
     vrooms::RoomDayCell cell;
     if (!UserHasRight(vrooms::RoomBookArea, 3) || HitBooking(cell) == 0)
         return;
-    const QString question =
-        QStringLiteral("Remove booking for ") + Bookings->FieldByName(QStringLiteral("Company Name")).AsString() +
-        QStringLiteral(" on ") +
-        vbase::FormatDateAs(Bookings->FieldByName(QStringLiteral("Function Date")).AsDateTime(),
-                            QStringLiteral("dddd, MMMM d, yyyy")) +
-        QLatin1Char('?');
+    const QString question = QStringLiteral("Remove booking for ") +
+                             Bookings->FieldByName(QStringLiteral("Company Name")).AsString() + QStringLiteral(" on ") +
+                             vbase::FormatDateAs(Bookings->FieldByName(QStringLiteral("Function Date")).AsDateTime(),
+                                                 QStringLiteral("dddd, MMMM d, yyyy")) +
+                             QLatin1Char('?');
     if (!vui::Confirm(question, vui::MessageButtons::YesNoCancel))
         return;
     try {
@@ -269,7 +268,8 @@ bool TRoomBookForm::eventFilter(QObject* watched, QEvent* event)
             const auto* mouse = static_cast<QMouseEvent*>(event);
             m_copyArmed = mouse->modifiers().testFlag(Qt::ControlModifier);
             if (m_waitListDragArmed && (mouse->buttons() & Qt::LeftButton) &&
-                (mouse->position().toPoint() - m_waitListPress).manhattanLength() >= QApplication::startDragDistance()) {
+                (mouse->position().toPoint() - m_waitListPress).manhattanLength() >=
+                    QApplication::startDragDistance()) {
                 m_waitListDragArmed = false;
                 WaitListStartDrag(m_waitListPress);
                 return true;

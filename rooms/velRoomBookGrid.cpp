@@ -242,7 +242,8 @@ bool TRoomBookGrid::event(QEvent* event)
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         int row = 0, col = 0;
-        const QString text = OnHint && CellAt(help->pos(), row, col) ? OnHint(row, col, MinuteAt(help->pos())) : QString();
+        const QString text =
+            OnHint && CellAt(help->pos(), row, col) ? OnHint(row, col, MinuteAt(help->pos())) : QString();
         if (text.isEmpty())
             QToolTip::hideText();
         else

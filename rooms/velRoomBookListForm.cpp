@@ -36,8 +36,7 @@ const QString RoomBookArea = QStringLiteral("Room Book");
 
 } // namespace
 
-TRoomBookListForm::TRoomBookListForm(QWidget* parent)
-    : vui::Form(parent), m_reasons(&vrooms::RunVoidReasons())
+TRoomBookListForm::TRoomBookListForm(QWidget* parent) : vui::Form(parent), m_reasons(&vrooms::RunVoidReasons())
 {
     TMainDatabase& module = RequireMainDatabase();
     TCodeLists& lists = module.CodeLists();
@@ -67,7 +66,8 @@ TRoomBookListForm::TRoomBookListForm(QWidget* parent)
     guests->SetBlankIfZero(true);
     vrooms::AddColumn<moxEditCell>(*BookingList, 7, 234, QStringLiteral("Company Name"), Bookings);
     vrooms::AddColumn<moxCheckBoxCell>(*BookingList, 8, 51, QStringLiteral("Confirmed"), Bookings);
-    vrooms::AddColumn<moxCTEditCell>(*BookingList, 9, 131, QStringLiteral("Facility"), Bookings)->SetCodeList(&lists.clFacilities);
+    vrooms::AddColumn<moxCTEditCell>(*BookingList, 9, 131, QStringLiteral("Facility"), Bookings)
+        ->SetCodeList(&lists.clFacilities);
     vrooms::AddColumn<moxCTEditCell>(*BookingList, 10, 112, QStringLiteral("Booking Type"), Bookings)
         ->SetCodeList(&lists.clBookingTypes);
     vrooms::AddColumn<moxEditCell>(*BookingList, 11, 227, QStringLiteral("Reference"), Bookings);
@@ -204,12 +204,11 @@ void TRoomBookListForm::Void()
 {
     if (!UserHasRight(RoomBookArea, 3) || !MoveToActiveRow())
         return;
-    const QString question =
-        QStringLiteral("Remove booking for ") + Bookings->FieldByName(QStringLiteral("Company Name")).AsString() +
-        QStringLiteral(" on ") +
-        vbase::FormatDateAs(Bookings->FieldByName(QStringLiteral("Function Date")).AsDateTime(),
-                            QStringLiteral("dddd, MMMM d, yyyy")) +
-        QLatin1Char('?');
+    const QString question = QStringLiteral("Remove booking for ") +
+                             Bookings->FieldByName(QStringLiteral("Company Name")).AsString() + QStringLiteral(" on ") +
+                             vbase::FormatDateAs(Bookings->FieldByName(QStringLiteral("Function Date")).AsDateTime(),
+                                                 QStringLiteral("dddd, MMMM d, yyyy")) +
+                             QLatin1Char('?');
     if (!vui::Confirm(question, vui::MessageButtons::YesNoCancel))
         return;
     VoidRoomBooking(*Bookings, *m_reasons, vrooms::Allowed::Yes);

@@ -55,7 +55,8 @@ TRoomBookRegisterForm::TRoomBookRegisterForm(QWidget* parent) : vui::Form(parent
     vrooms::AddColumn<moxEditCell>(*rList, 4, 57, QStringLiteral("Room Short Name"), bRegister, QStringLiteral("Room"));
     vrooms::AddColumn<moxEditCell>(*rList, 5, 217, QStringLiteral("Company Name"), bRegister);
     vrooms::AddColumn<moxCheckBoxCell>(*rList, 6, 30, QStringLiteral("Confirmed"), bRegister, QStringLiteral("Conf."));
-    vrooms::AddColumn<moxCTEditCell>(*rList, 7, 84, QStringLiteral("Booking Type"), bRegister)->SetCodeList(&lists.clBookingTypes);
+    vrooms::AddColumn<moxCTEditCell>(*rList, 7, 84, QStringLiteral("Booking Type"), bRegister)
+        ->SetCodeList(&lists.clBookingTypes);
     for (auto [col, width, field] : {std::tuple{8, 53, "Expected Guests"}, std::tuple{12, 63, "Guaranteed Guests"}}) {
         auto* guests = vrooms::AddColumn<moxNumericCell>(*rList, col, width, QString::fromLatin1(field), bRegister);
         guests->SetNumericType(moxNumericTypes::ntInteger);

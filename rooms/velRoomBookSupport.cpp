@@ -189,7 +189,8 @@ SetupAndTearDown ApplySetupAndTearDown(const QString& room, int seatingStyle, do
     SetupAndTearDown result{timeClientIn, timeClientOut};
     moxTable& capacities = RequireRoomBookSupportTables().SeatCaps;
     capacities.Refresh();
-    if (!capacities.Locate(QStringLiteral("Room Short Name;Seating Style"), {room, seatingStyle}, {.caseInsensitive = true}))
+    if (!capacities.Locate(QStringLiteral("Room Short Name;Seating Style"), {room, seatingStyle},
+                           {.caseInsensitive = true}))
         return result;
     const vdb::Field& setup = capacities.FieldByName(QStringLiteral("Setup Time"));
     if (!setup.IsNull() && setup.AsInteger() > 0) {
@@ -213,8 +214,8 @@ void FindVector(vdb::Table& vectorTable, const QString& room, vbase::TDateTime d
         vectorTable.Cancel();
     vectorTable.Refresh();
     const QString Date = QStringLiteral("Date");
-    if (vectorTable.RecordCount() >= 1 && vectorTable.RecNo() >= 1 && vectorTable.FieldByName(Date).AsDateTime() == date &&
-        vectorTable.FieldByName(RoomShortName).AsString() == room)
+    if (vectorTable.RecordCount() >= 1 && vectorTable.RecNo() >= 1 &&
+        vectorTable.FieldByName(Date).AsDateTime() == date && vectorTable.FieldByName(RoomShortName).AsString() == room)
         return;
     if (vectorTable.Locate(QStringLiteral("Date;Room Short Name"), {vbase::Variant::FromDateTime(date), room}))
         return;

@@ -25,7 +25,7 @@ namespace vrooms {
 enum class Allowed : bool { No, Yes };
 
 struct VoidReason {
-    int reason = 0;   // a code of clVoidReasons
+    int reason = 0; // a code of clVoidReasons
     QString notes;
 };
 
@@ -45,7 +45,7 @@ void InstallRunVoidReasons(VoidReasonProvider* dialog);
 
 // Minute vectors.
 
-constexpr int LastMinute = 1440;   // 24:00 of a vector's day
+constexpr int LastMinute = 1440; // 24:00 of a vector's day
 using MinuteVector = std::vector<std::int32_t>;
 
 // Minute 0..1440 of a time of day (a fraction of a day, 0 to 1): the nearest minute, a half
@@ -72,7 +72,8 @@ BookingSpan ComputeBookingSpan(vbase::TDateTime functionDate, double timeStart, 
 struct SetupAndTearDown {
     double timeStart = 0, timeEnd = 0;
 };
-SetupAndTearDown ApplySetupAndTearDown(const QString& room, int seatingStyle, double timeClientIn, double timeClientOut);
+SetupAndTearDown ApplySetupAndTearDown(const QString& room, int seatingStyle, double timeClientIn,
+                                       double timeClientOut);
 
 // Positions the vector table on the record of (date, room), making it when missing; raises
 // "Invalid parameters passed to Find Vector." for an empty room or a zero date.

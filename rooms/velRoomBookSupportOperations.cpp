@@ -18,7 +18,8 @@ const QString DatabaseError = QStringLiteral("Database error");
 class BookingRecordState final {
 public:
     explicit BookingRecordState(vdb::Table& booking)
-        : m_booking(booking), m_wasEditing(booking.Editing()),
+        : m_booking(booking),
+          m_wasEditing(booking.Editing()),
           m_number(booking.FieldByName(BookingNumber).AsVariant()),
           m_room(booking.FieldByName(RoomShortName).AsVariant())
     {
@@ -98,8 +99,9 @@ bool Differ(const vdb::Table& a, const vdb::Table& b, std::initializer_list<cons
 
 bool VectorsChange(const vdb::Table& edited, const vdb::Table& stored)
 {
-    return edited.FieldByName(RoomShortName).AsString().compare(stored.FieldByName(RoomShortName).AsString(),
-                                                                  Qt::CaseInsensitive) != 0 ||
+    return edited.FieldByName(RoomShortName)
+                   .AsString()
+                   .compare(stored.FieldByName(RoomShortName).AsString(), Qt::CaseInsensitive) != 0 ||
            Differ(edited, stored,
                   {"Function Date", "Time Start", "Time Client In", "Time Client Out", "Time End", "Confirmed",
                    "Booking Type", "Time Setup", "Time Tear Down"});
@@ -192,7 +194,8 @@ void RemarkBooking(const vdb::Table& booking)
     if (!stored->Locate(BookingNumber, number))
         return;
     const BookingSpan storedSpan = BookingTimes::Of(*stored).Span();
-    if (!LockRoomSpan(stored->FieldByName(RoomShortName).AsString(), storedSpan.days, locks.Keys(), storedSpan.firstDate))
+    if (!LockRoomSpan(stored->FieldByName(RoomShortName).AsString(), storedSpan.days, locks.Keys(),
+                      storedSpan.firstDate))
         return;
     InOneTransaction([&] {
         UnmarkBooking(number);

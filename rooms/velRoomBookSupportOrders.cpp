@@ -16,34 +16,48 @@ namespace {
 using FieldMap = std::initializer_list<std::pair<const char*, const char*>>;
 
 // Booking field -> header field.
-constexpr FieldMap FullMap = {
-    {"Booking Number", "Booking Number"},       {"Room Short Name", "Room Short Name"},
-    {"Function Date", "Function Date"},         {"Customer Number", "Customer Number"},
-    {"Company Name", "Customer Company Name"},  {"Contact", "Customer Contact"},
-    {"Salutation", "Customer Contact Sal"},     {"Time Client In", "Client In At"},
-    {"Time Client Out", "Client Out At"},       {"Time Start", "Start Time"},
-    {"Time End", "End Time"},                   {"Time Setup", "Setup Minutes"},
-    {"Time Tear Down", "Tear Down Minutes"},    {"Seating Style", "Seating Style"},
-    {"Facility", "Room Facility"},              {"Expected Guests", "Expected Guest Total"},
-    {"Guaranteed Guests", "Guaranteed Guest Count"}, {"Bill To Account", "Bill To Account"},
-    {"Purchase Order Number", "Purchase Order Number"}, {"Function Type", "Function Type"},
-    {"Function Category", "Function Category"}, {"Group Number", "Group Number"},
-    {"Salesperson", "Salesperson"}};
+constexpr FieldMap FullMap = {{"Booking Number", "Booking Number"},
+                              {"Room Short Name", "Room Short Name"},
+                              {"Function Date", "Function Date"},
+                              {"Customer Number", "Customer Number"},
+                              {"Company Name", "Customer Company Name"},
+                              {"Contact", "Customer Contact"},
+                              {"Salutation", "Customer Contact Sal"},
+                              {"Time Client In", "Client In At"},
+                              {"Time Client Out", "Client Out At"},
+                              {"Time Start", "Start Time"},
+                              {"Time End", "End Time"},
+                              {"Time Setup", "Setup Minutes"},
+                              {"Time Tear Down", "Tear Down Minutes"},
+                              {"Seating Style", "Seating Style"},
+                              {"Facility", "Room Facility"},
+                              {"Expected Guests", "Expected Guest Total"},
+                              {"Guaranteed Guests", "Guaranteed Guest Count"},
+                              {"Bill To Account", "Bill To Account"},
+                              {"Purchase Order Number", "Purchase Order Number"},
+                              {"Function Type", "Function Type"},
+                              {"Function Category", "Function Category"},
+                              {"Group Number", "Group Number"},
+                              {"Salesperson", "Salesperson"}};
 
-constexpr FieldMap TimesMap = {
-    {"Time Start", "Start Time"},           {"Time Client In", "Client In At"},
-    {"Time Client Out", "Client Out At"},   {"Time End", "End Time"},
-    {"Time Setup", "Setup Minutes"},        {"Time Tear Down", "Tear Down Minutes"},
-    {"Function Type", "Function Type"},     {"Function Category", "Function Category"},
-    {"Seating Style", "Seating Style"},     {"Expected Guests", "Expected Guest Total"},
-    {"Guaranteed Guests", "Guaranteed Guest Count"}};
+constexpr FieldMap TimesMap = {{"Time Start", "Start Time"},
+                               {"Time Client In", "Client In At"},
+                               {"Time Client Out", "Client Out At"},
+                               {"Time End", "End Time"},
+                               {"Time Setup", "Setup Minutes"},
+                               {"Time Tear Down", "Tear Down Minutes"},
+                               {"Function Type", "Function Type"},
+                               {"Function Category", "Function Category"},
+                               {"Seating Style", "Seating Style"},
+                               {"Expected Guests", "Expected Guest Total"},
+                               {"Guaranteed Guests", "Guaranteed Guest Count"}};
 
 constexpr FieldMap SharedMap = {
-    {"Bill To Account", "Bill To Account"},   {"Company Name", "Customer Company Name"},
-    {"Contact", "Customer Contact"},          {"Customer Number", "Customer Number"},
-    {"Facility", "Room Facility"},            {"Function Date", "Function Date"},
-    {"Group Number", "Group Number"},         {"Purchase Order Number", "Purchase Order Number"},
-    {"Room Short Name", "Room Short Name"},   {"Salesperson", "Salesperson"},
+    {"Bill To Account", "Bill To Account"}, {"Company Name", "Customer Company Name"},
+    {"Contact", "Customer Contact"},        {"Customer Number", "Customer Number"},
+    {"Facility", "Room Facility"},          {"Function Date", "Function Date"},
+    {"Group Number", "Group Number"},       {"Purchase Order Number", "Purchase Order Number"},
+    {"Room Short Name", "Room Short Name"}, {"Salesperson", "Salesperson"},
     {"Salutation", "Customer Contact Sal"}};
 
 // The four times by which a header shows it follows its booking's times.
@@ -57,13 +71,15 @@ void Apply(FieldMap map, const vdb::Table& booking, vdb::Table& header)
     if (!header.Editing())
         header.Edit();
     for (const auto& [from, to] : map)
-        header.FieldByName(QString::fromLatin1(to)).SetAsVariant(booking.FieldByName(QString::fromLatin1(from)).AsVariant());
+        header.FieldByName(QString::fromLatin1(to))
+            .SetAsVariant(booking.FieldByName(QString::fromLatin1(from)).AsVariant());
 }
 
 bool Same(FieldMap map, const vdb::Table& booking, const vdb::Table& header)
 {
     for (const auto& [from, to] : map) {
-        if (!(booking.FieldByName(QString::fromLatin1(from)).AsVariant() == header.FieldByName(QString::fromLatin1(to)).AsVariant()))
+        if (!(booking.FieldByName(QString::fromLatin1(from)).AsVariant() ==
+              header.FieldByName(QString::fromLatin1(to)).AsVariant()))
             return false;
     }
     return true;
@@ -93,8 +109,9 @@ std::unique_ptr<moxTable> HeadersOf(moxTable& headers, int bookingNumber)
 void AddBookingLines(const vdb::Table& booking, moxTable& header, moxOrderedTable& lines)
 {
     // Merge fields in line texts address the header's own table.
-    const QString alias = header.TableName().contains(QLatin1String("Quote"), Qt::CaseInsensitive) ? QStringLiteral("Quotes")
-                                                                                                     : QStringLiteral("Orders");
+    const QString alias = header.TableName().contains(QLatin1String("Quote"), Qt::CaseInsensitive)
+                              ? QStringLiteral("Quotes")
+                              : QStringLiteral("Orders");
     TRoomBookSupportTables& tables = RequireRoomBookSupportTables();
     OrderSide& orders = RoomBookOrderSide();
     const int guests = header.FieldByName(QStringLiteral("Expected Guest Total")).AsInteger();
@@ -235,8 +252,10 @@ void CopyBookingToHeader(const vdb::Table& booking, vdb::Table& header, vdb::Tab
     const int customer = booking.FieldByName(CustomerNumber).AsInteger();
     if (customer <= 0 || !clients.Locate(CustomerNumber, customer))
         return;
-    header.FieldByName(QStringLiteral("Price List")).SetAsVariant(clients.FieldByName(QStringLiteral("Default Price List")).AsVariant());
-    header.FieldByName(QStringLiteral("Discounts")).SetAsBytes(clients.FieldByName(QStringLiteral("Default Discount")).AsBytes());
+    header.FieldByName(QStringLiteral("Price List"))
+        .SetAsVariant(clients.FieldByName(QStringLiteral("Default Price List")).AsVariant());
+    header.FieldByName(QStringLiteral("Discounts"))
+        .SetAsBytes(clients.FieldByName(QStringLiteral("Default Discount")).AsBytes());
     if (auto* phoneTable = dynamic_cast<moxSubTable*>(phones))
         RoomBookOrderSide().CopyPhoneNumbers(header, clients, *phoneTable);
 }
@@ -245,7 +264,8 @@ void CopyHeaderToBooking(const vdb::Table& header, vdb::Table& booking)
 {
     for (const auto& [to, from] : FullMap) {
         if (std::string_view(to) != "Booking Number")
-            booking.FieldByName(QString::fromLatin1(to)).SetAsVariant(header.FieldByName(QString::fromLatin1(from)).AsVariant());
+            booking.FieldByName(QString::fromLatin1(to))
+                .SetAsVariant(header.FieldByName(QString::fromLatin1(from)).AsVariant());
     }
 }
 
@@ -283,7 +303,8 @@ bool UpdateBookingHeaders(const vdb::Table& newBooking, const vdb::Table& stored
     for (moxTable* headers : {orders.get(), quotes.get()}) {
         for (headers->First(); !headers->Eof(); headers->Next()) {
             const int tno = headers->FieldByName(TransactionNumber).AsInteger();
-            const bool own = tno == except && headers->TableName().compare(exceptHeader->TableName(), Qt::CaseInsensitive) == 0;
+            const bool own =
+                tno == except && headers->TableName().compare(exceptHeader->TableName(), Qt::CaseInsensitive) == 0;
             // Every header that showed the booking's times follows them.
             if (Same(ClockMap, storedBooking, *headers))
                 CopyTimesToHeader(newBooking, own ? *exceptHeader : *headers, !own);

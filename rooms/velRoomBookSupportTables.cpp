@@ -40,8 +40,10 @@ TaxCalculatorLine CalculatorLineOf(const vdb::Table& line)
 } // namespace
 
 TRoomBookSupportTables::TRoomBookSupportTables(TMainDatabase& module, QObject* owner)
-    : QObject(owner), OrderDiscounts(VelmoraGlobals::Instance().DefaultDiscountCategory),
-      QuoteDiscounts(VelmoraGlobals::Instance().DefaultDiscountCategory), m_module(module)
+    : QObject(owner),
+      OrderDiscounts(VelmoraGlobals::Instance().DefaultDiscountCategory),
+      QuoteDiscounts(VelmoraGlobals::Instance().DefaultDiscountCategory),
+      m_module(module)
 {
     if (g_supportTables)
         throw std::logic_error("The room-book support tables are made once.");
@@ -110,10 +112,10 @@ TRoomBookSupportTables::~TRoomBookSupportTables()
 
 std::vector<moxTable*> TRoomBookSupportTables::AllTables()
 {
-    return {&BookVector, &AlsoBooks,      &Rooms,     &Bookings, &Clients,       &BookingRegister,
-            &Orders,     &OrderRegister,  &Bars,      &Quotes,   &Templates,     &SeatCaps,
-            &TemplateLines, &OrderLines,  &QuoteLines, &PhoneNumbers, &Catalog,  &tOrders,
-            &tOLines,    &tPhones,        &QuoteRegister, &tQuotes, &GuestLists};
+    return {&BookVector,    &AlsoBooks,     &Rooms,         &Bookings,     &Clients,   &BookingRegister,
+            &Orders,        &OrderRegister, &Bars,          &Quotes,       &Templates, &SeatCaps,
+            &TemplateLines, &OrderLines,    &QuoteLines,    &PhoneNumbers, &Catalog,   &tOrders,
+            &tOLines,       &tPhones,       &QuoteRegister, &tQuotes,      &GuestLists};
 }
 
 void TRoomBookSupportTables::RoomBookSupportTablesCreate()

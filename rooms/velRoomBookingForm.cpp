@@ -38,14 +38,12 @@ using T = moxToolBarButtonTypes;
 
 constexpr int DayMinutes = 1440;
 
-
-
 moxBaseGrid* AttachedGrid(QWidget* page, moxTable* table, const char* numberField)
 {
     auto* grid = new moxBaseGrid(page);
     grid->SetLockedRowsCell(new moxColumnHeadings(grid));
     grid->SetColCount(6);
-    grid->SetColWidth(0, 20);   // the selector
+    grid->SetColWidth(0, 20); // the selector
     vrooms::AddColumn<moxNumericCell>(*grid, 1, 90, QString::fromLatin1(numberField), table)
         ->SetNumericType(moxNumericTypes::ntInteger);
     vrooms::AddColumn<moxEditCell>(*grid, 2, 220, QStringLiteral("Function Name"), table);
@@ -106,8 +104,8 @@ TRoomBookingForm::TRoomBookingForm(QWidget* parent) : vui::Form(parent)
     Quotes->SetIndexName(QStringLiteral("by Booking Number"));
 
     ToolBar = new moxToolBar(this);
-    ToolBar->SetShownButtons({T::tbbHelp, T::tbbNote, T::tbbPrint, T::tbbZoomIn, T::tbbSpell, T::tbbSave,
-                              T::tbbCancel, T::tbbInsert, T::tbbRefresh, T::tbbClose, T::tbbStatus});
+    ToolBar->SetShownButtons({T::tbbHelp, T::tbbNote, T::tbbPrint, T::tbbZoomIn, T::tbbSpell, T::tbbSave, T::tbbCancel,
+                              T::tbbInsert, T::tbbRefresh, T::tbbClose, T::tbbStatus});
     ToolBar->SetEnabledButtons(moxToolBarButtonSet::All() - T::tbbZoomIn - T::tbbInsert - T::tbbSpell);
 
     PageControl1 = new QTabWidget(this);
@@ -132,10 +130,11 @@ TRoomBookingForm::TRoomBookingForm(QWidget* parent) : vui::Form(parent)
     BindLinks();
     ToolBar->Loaded();
     for (moxDataEditor* editor : std::initializer_list<moxDataEditor*>{
-             BookingNumber, fnDate, CustomerNumber, Contact, Salutation, BillToAccount, PurchaseOrder, ClientIn,
-             ClientOut, Setup, TearDown, StartTime, EndTime, BookingType, SeatingStyle, Capacity, Confirmed,
-             ExpectedGuests, GuaranteedGuests, ExpectedRevenue, TotalRevenue, Salesperson, FunctionType,
-             FunctionCategory, Reference, Comments})
+             BookingNumber,    fnDate,          CustomerNumber, Contact,     Salutation,   BillToAccount,
+             PurchaseOrder,    ClientIn,        ClientOut,      Setup,       TearDown,     StartTime,
+             EndTime,          BookingType,     SeatingStyle,   Capacity,    Confirmed,    ExpectedGuests,
+             GuaranteedGuests, ExpectedRevenue, TotalRevenue,   Salesperson, FunctionType, FunctionCategory,
+             Reference,        Comments})
         editor->Loaded();
     for (moxLookUpCombo* combo : {RoomShortName, CompanyName, GroupName})
         combo->Loaded();
@@ -148,11 +147,12 @@ void TRoomBookingForm::BuildSummary(QWidget* page)
 {
     TCodeLists& lists = RequireMainDatabase().CodeLists();
     const auto row = [](int r) { return 22 + r * 46; };
-    BookingNumber = vrooms::PlaceEditor<moxIntIdEdit>(page, Booking, "Booking Number", "Booking #", {10, row(0), 90, 22});
+    BookingNumber =
+        vrooms::PlaceEditor<moxIntIdEdit>(page, Booking, "Booking Number", "Booking #", {10, row(0), 90, 22});
     BookingNumber->setReadOnly(true);
     fnDate = vrooms::PlaceEditor<moxDateEdit>(page, Booking, "Function Date", "Date", {110, row(0), 120, 22});
-    RoomShortName = vrooms::PlaceLookUp(page, Booking, "Room Short Name", Room, "Room Short Name", "Name;Room Short Name",
-                                "Room Name", {240, row(0), 180, 24});
+    RoomShortName = vrooms::PlaceLookUp(page, Booking, "Room Short Name", Room, "Room Short Name",
+                                        "Name;Room Short Name", "Room Name", {240, row(0), 180, 24});
     Facility = new QLineEdit(page);
     Facility->setReadOnly(true);
     Facility->setFocusPolicy(Qt::NoFocus);
@@ -160,18 +160,21 @@ void TRoomBookingForm::BuildSummary(QWidget* page)
     auto* facilityCaption = new QLabel(QStringLiteral("Facility"), page);
     facilityCaption->setGeometry(430, row(0) - 17, 160, 16);
 
-    CompanyName = vrooms::PlaceLookUp(page, Booking, "Customer Number", Client, "Customer Number",
-                              "Company Name;Primary Contact;Customer Number", "Company Name", {10, row(1), 300, 24});
-    CustomerNumber = vrooms::PlaceEditor<moxIntIdEdit>(page, nullptr, "Customer Number", "Customer #", {320, row(1), 90, 22});
+    CompanyName =
+        vrooms::PlaceLookUp(page, Booking, "Customer Number", Client, "Customer Number",
+                            "Company Name;Primary Contact;Customer Number", "Company Name", {10, row(1), 300, 24});
+    CustomerNumber =
+        vrooms::PlaceEditor<moxIntIdEdit>(page, nullptr, "Customer Number", "Customer #", {320, row(1), 90, 22});
     CustomerNumber->setReadOnly(true);
     CustomerNumber->setFocusPolicy(Qt::NoFocus);
     Contact = vrooms::PlaceEditor<moxEdit>(page, Booking, "Contact", "Contact", {10, row(2), 200, 22});
     Salutation = vrooms::PlaceEditor<moxEdit>(page, Booking, "Salutation", "Salutation", {220, row(2), 190, 22});
-    BillToAccount = vrooms::PlaceEditor<moxEdit>(page, Booking, "Bill To Account", "Client Billing Account", {10, row(3), 200, 22});
+    BillToAccount =
+        vrooms::PlaceEditor<moxEdit>(page, Booking, "Bill To Account", "Client Billing Account", {10, row(3), 200, 22});
     PurchaseOrder = vrooms::PlaceEditor<moxEdit>(page, Booking, "Purchase Order Number", "Purchase Order Number",
-                                   {220, row(3), 190, 22});
+                                                 {220, row(3), 190, 22});
     GroupName = vrooms::PlaceLookUp(page, Booking, "Group Number", Groups, "Group Number",
-                            "Group Name;Start Date;End Date;Group Number", "Group", {10, row(4), 400, 24});
+                                    "Group Name;Start Date;End Date;Group Number", "Group", {10, row(4), 400, 24});
     lAccountStatus = new moxLabel(page);
     lAccountStatus->setGeometry(430, row(1) - 17, 330, 4 * 17);
     lAccountStatus->setVisible(false);
@@ -179,7 +182,8 @@ void TRoomBookingForm::BuildSummary(QWidget* page)
     ClientIn = vrooms::PlaceEditor<moxTimeEdit>(page, Booking, "Time Client In", "Client In At", {10, row(5), 90, 22});
     Setup = vrooms::PlaceEditor<moxNumericEdit>(page, Booking, "Time Setup", "Setup", {110, row(5), 70, 22});
     StartTime = vrooms::PlaceEditor<moxTimeEdit>(page, Booking, "Time Start", "Start Time", {190, row(5), 90, 22});
-    ClientOut = vrooms::PlaceEditor<moxTimeEdit>(page, Booking, "Time Client Out", "Client Out At", {10, row(6), 90, 22});
+    ClientOut =
+        vrooms::PlaceEditor<moxTimeEdit>(page, Booking, "Time Client Out", "Client Out At", {10, row(6), 90, 22});
     TearDown = vrooms::PlaceEditor<moxNumericEdit>(page, Booking, "Time Tear Down", "Tear Down", {110, row(6), 70, 22});
     EndTime = vrooms::PlaceEditor<moxTimeEdit>(page, Booking, "Time End", "End Time", {190, row(6), 90, 22});
     for (moxNumericEdit* minutes : {Setup, TearDown}) {
@@ -194,9 +198,11 @@ void TRoomBookingForm::BuildSummary(QWidget* page)
 
     BookingType = vrooms::PlaceEditor<moxCTEdit>(page, Booking, "Booking Type", "Booking Type", {300, row(5), 150, 24});
     BookingType->SetCodeList(&lists.clBookingTypes);
-    SeatingStyle = vrooms::PlaceEditor<moxCTEdit>(page, Booking, "Seating Style", "Seating Style", {300, row(6), 150, 24});
+    SeatingStyle =
+        vrooms::PlaceEditor<moxCTEdit>(page, Booking, "Seating Style", "Seating Style", {300, row(6), 150, 24});
     SeatingStyle->SetCodeList(&lists.clSeatingStyles);
-    Capacity = vrooms::PlaceEditor<moxNumericEdit>(page, nullptr, "Seating Capacity", "Seating Capacity", {460, row(6), 120, 22});
+    Capacity = vrooms::PlaceEditor<moxNumericEdit>(page, nullptr, "Seating Capacity", "Seating Capacity",
+                                                   {460, row(6), 120, 22});
     Capacity->SetNumericType(moxNumericTypes::ntInteger);
     Capacity->setReadOnly(true);
     Capacity->setFocusPolicy(Qt::NoFocus);
@@ -205,34 +211,35 @@ void TRoomBookingForm::BuildSummary(QWidget* page)
     Confirmed->SetCaption(QStringLiteral("Confirmed"));
 
     ExpectedGuests = vrooms::PlaceEditor<moxNumericEdit>(page, Booking, "Expected Guests", "Expected Guest Count",
-                                           {10, row(7), 150, 22});
+                                                         {10, row(7), 150, 22});
     GuaranteedGuests = vrooms::PlaceEditor<moxNumericEdit>(page, Booking, "Guaranteed Guests", "Guaranteed Guest Count",
-                                             {170, row(7), 160, 22});
+                                                           {170, row(7), 160, 22});
     for (moxNumericEdit* guests : {ExpectedGuests, GuaranteedGuests}) {
         guests->SetNumericType(moxNumericTypes::ntInteger);
         guests->SetRangeLo(vbase::Currency::FromInt(0));
     }
-    ExpectedRevenue = vrooms::PlaceEditor<moxNumericEdit>(page, Booking, "Exp Revenue Per Guest", "Expected Revenue/Guest",
-                                            {340, row(7), 160, 22});
+    ExpectedRevenue = vrooms::PlaceEditor<moxNumericEdit>(page, Booking, "Exp Revenue Per Guest",
+                                                          "Expected Revenue/Guest", {340, row(7), 160, 22});
     TotalRevenue = vrooms::PlaceEditor<moxNumericEdit>(page, Booking, "Exp Revenue Total", "Total Expected Revenue",
-                                         {510, row(7), 170, 22});
+                                                       {510, row(7), 170, 22});
     for (moxNumericEdit* money : {ExpectedRevenue, TotalRevenue})
         money->SetNumericType(moxNumericTypes::ntCurrency);
     TotalRevenue->setReadOnly(true);
     TotalRevenue->setFocusPolicy(Qt::NoFocus);
 
     Salesperson = vrooms::PlaceEditor<moxEdit>(page, Booking, "Salesperson", "Salesperson", {10, row(8), 200, 22});
-    FunctionType = vrooms::PlaceEditor<moxCTEdit>(page, Booking, "Function Type", "Function Type", {220, row(8), 170, 24});
+    FunctionType =
+        vrooms::PlaceEditor<moxCTEdit>(page, Booking, "Function Type", "Function Type", {220, row(8), 170, 24});
     FunctionType->SetCodeList(&lists.clFunctionType);
-    FunctionCategory = vrooms::PlaceEditor<moxCTEdit>(page, Booking, "Function Category", "Function Category",
-                                        {400, row(8), 170, 24});
+    FunctionCategory =
+        vrooms::PlaceEditor<moxCTEdit>(page, Booking, "Function Category", "Function Category", {400, row(8), 170, 24});
     FunctionCategory->SetCodeList(&lists.clFunctionCategories);
     Reference = vrooms::PlaceEditor<moxEdit>(page, Booking, "Reference", "Reference", {580, row(8), 180, 22});
     Comments = vrooms::PlaceEditor<moxFormattedText>(page, Booking, "Comment", "Comments", {10, row(9), 750, 60});
     Comments->SetWantReturns(true);
 
-    for (moxDataEditor* editor : std::initializer_list<moxDataEditor*>{
-             BookingNumber, fnDate, ClientIn, ClientOut, Capacity, ExpectedRevenue, Salesperson})
+    for (moxDataEditor* editor : std::initializer_list<moxDataEditor*>{BookingNumber, fnDate, ClientIn, ClientOut,
+                                                                       Capacity, ExpectedRevenue, Salesperson})
         editor->SetMsgTable(&lists.clErrorsAndWarnings);
     for (moxLookUpCombo* combo : {RoomShortName, CompanyName}) {
         combo->SetMsgTable(&lists.clErrorsAndWarnings);
@@ -273,7 +280,7 @@ void TRoomBookingForm::FormShow()
         ShowCapacity();
         ShowFacility();
         for (moxDataEditor* editor : std::initializer_list<moxDataEditor*>{BookingNumber, fnDate, ClientIn, ClientOut,
-                                                                            ExpectedRevenue, Salesperson})
+                                                                           ExpectedRevenue, Salesperson})
             editor->Validate();
         ValidateRoom();
         CheckCapacity();
@@ -326,15 +333,16 @@ void TRoomBookingForm::LoadLaunch(int id)
 // room book cell's vector.
 void TRoomBookingForm::StartFromCaller(int owner)
 {
-    Booking->FieldByName(vrooms::BookingNumber).SetAsInteger(
-        NextSequenceValue(RequireMainDatabase().db(), QStringLiteral("Room Booking Number")));
+    Booking->FieldByName(vrooms::BookingNumber)
+        .SetAsInteger(NextSequenceValue(RequireMainDatabase().db(), QStringLiteral("Room Booking Number")));
     Booking->FieldByName(QStringLiteral("Booking Type")).SetAsInteger(1);
     const TFormLaunchInfo* info = FormLaunchInfo(*this);
-    const QString caller = info && info->Caller ? QString::fromLatin1(info->Caller->metaObject()->className()) : QString();
+    const QString caller =
+        info && info->Caller ? QString::fromLatin1(info->Caller->metaObject()->className()) : QString();
     if (caller == QLatin1String("TClientForm")) {
         if (Client->Locate(vrooms::TransactionNumber, owner)) {
-            Booking->FieldByName(vrooms::CustomerNumber).SetAsInteger(
-                Client->FieldByName(vrooms::CustomerNumber).AsInteger());
+            Booking->FieldByName(vrooms::CustomerNumber)
+                .SetAsInteger(Client->FieldByName(vrooms::CustomerNumber).AsInteger());
             Booking->FieldByName(QStringLiteral("Company Name"))
                 .SetAsString(Client->FieldByName(QStringLiteral("Company Name")).AsString());
         }

@@ -165,6 +165,6 @@ private:
     bool m_cancelled = false;
     bool m_closing = false;
     bool m_inserting = false;
-    int m_shownCustomer = -1;   // the client whose defaults the booking took last
+    int m_shownCustomer = -1; // the client whose defaults the booking took last
     LinkTarget m_link = LinkTarget::None;
 };

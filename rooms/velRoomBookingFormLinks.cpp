@@ -164,7 +164,8 @@ void TRoomBookingForm::ClientFormClosed(int result)
     Client->Refresh();
     if (result > 0 && Client->Locate(vrooms::TransactionNumber, result)) {
         vrooms::EnsureEdit(*Booking);
-        Booking->FieldByName(vrooms::CustomerNumber).SetAsInteger(Client->FieldByName(vrooms::CustomerNumber).AsInteger());
+        Booking->FieldByName(vrooms::CustomerNumber)
+            .SetAsInteger(Client->FieldByName(vrooms::CustomerNumber).AsInteger());
         Booking->RefreshControls();
     }
     CompanyNameClick();

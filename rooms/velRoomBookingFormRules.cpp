@@ -38,7 +38,6 @@ using S = moxMessageStates;
 constexpr char ErrorsQuestion[] = "There are errors on the form, any edits will be lost. Is this what you want?";
 constexpr int DayMinutes = 1440;
 
-
 } // namespace
 
 void TRoomBookingForm::BindRules()
@@ -192,9 +191,8 @@ void TRoomBookingForm::ShowCapacity()
 {
     const QString room = Booking->FieldByName(vrooms::RoomShortName).AsString();
     const int style = Booking->FieldByName(QStringLiteral("Seating Style")).AsInteger();
-    const bool found = !room.trimmed().isEmpty() &&
-                       SeatCaps->Locate(QStringLiteral("Room Short Name;Seating Style"), {room, style},
-                                        {.caseInsensitive = true});
+    const bool found = !room.trimmed().isEmpty() && SeatCaps->Locate(QStringLiteral("Room Short Name;Seating Style"),
+                                                                     {room, style}, {.caseInsensitive = true});
     Capacity->SetAsInteger(found ? SeatCaps->FieldByName(QStringLiteral("Seating Capacity")).AsInteger() : 0);
 }
 
@@ -204,9 +202,8 @@ void TRoomBookingForm::SeatStyleChange()
         return;
     const QString room = Booking->FieldByName(vrooms::RoomShortName).AsString();
     const int style = SeatingStyle->GetSelectedCode();
-    const bool found = !room.trimmed().isEmpty() &&
-                       SeatCaps->Locate(QStringLiteral("Room Short Name;Seating Style"), {room, style},
-                                        {.caseInsensitive = true});
+    const bool found = !room.trimmed().isEmpty() && SeatCaps->Locate(QStringLiteral("Room Short Name;Seating Style"),
+                                                                     {room, style}, {.caseInsensitive = true});
     Capacity->SetAsInteger(found ? SeatCaps->FieldByName(QStringLiteral("Seating Capacity")).AsInteger() : 0);
     if (found && !m_readOnly) {
         if (const int setup = SeatCaps->FieldByName(QStringLiteral("Setup Time")).AsInteger(); setup != 0) {
@@ -236,7 +233,7 @@ void TRoomBookingForm::CheckCapacity()
 void TRoomBookingForm::CheckGuaranteed()
 {
     ExpectedGuests->SetMsgState(ExpectedGuests->GetAsInteger() < GuaranteedGuests->GetAsInteger() ? S::msError
-                                                                                                   : S::msNormal);
+                                                                                                  : S::msNormal);
 }
 
 void TRoomBookingForm::ExpectedGuestsValidate()

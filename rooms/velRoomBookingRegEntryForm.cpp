@@ -36,7 +36,9 @@ TRoomBookingRegEntryForm::TRoomBookingRegEntryForm(QWidget* parent) : vui::Form(
     setWindowTitle(QStringLiteral("Room Booking Registry Entry"));
     SetEscapeCancels(true);
 
-    const auto table = [&](moxTable& central, const char* name) { return vrooms::MonitoredTable(this, module.db(), central, name); };
+    const auto table = [&](moxTable& central, const char* name) {
+        return vrooms::MonitoredTable(this, module.db(), central, name);
+    };
     Booking = table(module.RoomBookRegister, "Booking");
     Client = table(module.Clients, "Client");
     Client->SetIndexName(QStringLiteral("by Company Name"));
@@ -66,19 +68,21 @@ TRoomBookingRegEntryForm::TRoomBookingRegEntryForm(QWidget* parent) : vui::Form(
     place(PlaceEditor<moxEdit>(page, Booking, "Contact", "Contact", {10, row(1), 260, 22}));
     place(PlaceEditor<moxEdit>(page, Booking, "Salutation", "Salutation", {280, row(1), 260, 22}));
     place(PlaceEditor<moxEdit>(page, Booking, "Bill To Account", "Client Billing Account", {10, row(2), 260, 22}));
-    place(PlaceEditor<moxEdit>(page, Booking, "Purchase Order Number", "Purchase Order Number", {280, row(2), 260, 22}));
+    place(
+        PlaceEditor<moxEdit>(page, Booking, "Purchase Order Number", "Purchase Order Number", {280, row(2), 260, 22}));
     place(PlaceEditor<moxEdit>(page, Booking, "Salesperson", "Salesperson", {550, row(2), 200, 22}));
     place(PlaceEditor<moxEdit>(page, Booking, "Reference", "Reference", {10, row(3), 260, 22}));
-    GroupName = place(vrooms::PlaceLookUp(page, Booking, "Group Number", Groups, "Group Number", "Group Name;Group Number",
-                                          "Group", {280, row(3), 260, 24}));
+    GroupName = place(vrooms::PlaceLookUp(page, Booking, "Group Number", Groups, "Group Number",
+                                          "Group Name;Group Number", "Group", {280, row(3), 260, 24}));
     place(PlaceEditor<moxEdit>(page, Booking, "Room Short Name", "Room Short Name", {550, row(3), 200, 22}));
     place(PlaceEditor<moxEdit>(page, Booking, "Facility", "Facility", {550, row(1), 200, 22}));
 
     auto* times = new QGroupBox(QStringLiteral("Booking Times"), page);
     times->setGeometry(10, row(4) - 10, 740, 64);
     int x = 10;
-    for (auto [field, caption] : {std::pair{"Time Client In", "Client In At"}, std::pair{"Time Client Out", "Client Out At"},
-                                  std::pair{"Time Start", "Start Time"}, std::pair{"Time End", "End Time"}}) {
+    for (auto [field, caption] :
+         {std::pair{"Time Client In", "Client In At"}, std::pair{"Time Client Out", "Client Out At"},
+          std::pair{"Time Start", "Start Time"}, std::pair{"Time End", "End Time"}}) {
         place(PlaceEditor<moxTimeEdit>(times, Booking, field, caption, {x, 30, 90, 22}));
         x += 110;
     }
@@ -112,7 +116,8 @@ TRoomBookingRegEntryForm::TRoomBookingRegEntryForm(QWidget* parent) : vui::Form(
     Voided = place(PlaceEditor<moxCheckBox>(page, Booking, "Voided", "", {10, row(8) + 80, 80, 20}));
     Voided->SetEsLabelVisible(false);
     Voided->SetCaption(QStringLiteral("Void"));
-    VoidReason = place(PlaceEditor<moxCTEdit>(page, Booking, "Void Reason", "Reason For Void", {100, row(8) + 80, 220, 24}));
+    VoidReason =
+        place(PlaceEditor<moxCTEdit>(page, Booking, "Void Reason", "Reason For Void", {100, row(8) + 80, 220, 24}));
     VoidReason->SetCodeList(&lists.clVoidReasons);
     VoidNotes = place(PlaceEditor<moxFormattedText>(page, Booking, "Void Notes", "Void Explanation/Notes",
                                                     {330, row(8) + 80, 420, 50}));

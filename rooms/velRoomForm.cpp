@@ -50,7 +50,6 @@ const QString ShortNameField = QStringLiteral("Room Short Name");
 constexpr char ErrorsQuestion[] = "There are errors on the form, any edits will be lost. Is this what you want?";
 constexpr int DroppedCapacity = 999999;
 
-
 moxCheckBox* PlaceCheckBox(QWidget* page, moxTable* table, const char* field, const char* caption, QRect bounds)
 {
     auto* box = new moxCheckBox(page);
@@ -119,14 +118,15 @@ TRoomForm::TRoomForm(QWidget* parent) : vui::Form(parent)
     }
     Area = vrooms::PlaceEditor<moxNumericEdit>(entries, Room, "Area", "Area", {290, 72, 90, 22});
     Area->SetNumericType(moxNumericTypes::ntInteger);
-    GratuityRate = vrooms::PlaceEditor<moxNumericEdit>(entries, Room, "Room Gratuity Rate", "Room Gratuity Rate", {390, 72, 130, 22});
+    GratuityRate = vrooms::PlaceEditor<moxNumericEdit>(entries, Room, "Room Gratuity Rate", "Room Gratuity Rate",
+                                                       {390, 72, 130, 22});
     GratuityRate->SetNumericType(moxNumericTypes::ntPercent);
     GratuityRate->SetRangeLo(vbase::Currency());
     GratuityRate->SetRangeHi(vbase::Currency::FromInt(100));
-    OverrideGratuity = PlaceCheckBox(entries, Room, "Override Site Gratuity", "Override site gratuity rate",
-                                     {530, 72, 200, 20});
-    IncludeInRoomBook = PlaceCheckBox(entries, Room, "Include In Room Book", "Include in room book",
-                                      {530, 98, 200, 20});
+    OverrideGratuity =
+        PlaceCheckBox(entries, Room, "Override Site Gratuity", "Override site gratuity rate", {530, 72, 200, 20});
+    IncludeInRoomBook =
+        PlaceCheckBox(entries, Room, "Include In Room Book", "Include in room book", {530, 98, 200, 20});
     Features = vrooms::PlaceEditor<moxFormattedText>(entries, Room, "Features", "Features", {10, 124, 700, 110});
     Features->SetWantReturns(true);
     ShortName->SetMsgTable(&lists.clErrorsAndWarnings);
@@ -136,7 +136,7 @@ TRoomForm::TRoomForm(QWidget* parent) : vui::Form(parent)
     grdCapacities->setObjectName(QStringLiteral("grdCapacities"));
     grdCapacities->SetLockedRowsCell(new moxColumnHeadings(grdCapacities));
     grdCapacities->SetColCount(6);
-    grdCapacities->SetColWidth(0, 20);   // the selector
+    grdCapacities->SetColWidth(0, 20); // the selector
     vrooms::AddColumn<moxCTEditCell>(*grdCapacities, 1, 130, QStringLiteral("Seating Style"), SeatCaps)
         ->SetCodeList(&lists.clSeatingStyles);
     vrooms::AddColumn<moxNumericCell>(*grdCapacities, 2, 100, QStringLiteral("Seating Capacity"), SeatCaps)
@@ -150,7 +150,7 @@ TRoomForm::TRoomForm(QWidget* parent) : vui::Form(parent)
     grdAlsoBooks->setObjectName(QStringLiteral("grdAlsoBooks"));
     grdAlsoBooks->SetLockedRowsCell(new moxColumnHeadings(grdAlsoBooks));
     grdAlsoBooks->SetColCount(2);
-    grdAlsoBooks->SetColWidth(0, 20);   // the selector
+    grdAlsoBooks->SetColWidth(0, 20); // the selector
     vrooms::AddColumn<moxEditCell>(*grdAlsoBooks, 1, 140, QStringLiteral("Books Out Room"), AlsoBooks,
                                    QStringLiteral("Room Short Name"));
     for (moxBaseGrid* grid : {grdCapacities, grdAlsoBooks}) {
@@ -209,9 +209,9 @@ TRoomForm::TRoomForm(QWidget* parent) : vui::Form(parent)
     OnClose = [this](vui::CloseAction& action) { FormClose(action); };
 
     ToolBar->Loaded();
-    for (moxDataEditor* editor : std::initializer_list<moxDataEditor*>{ShortName, RoomName, Facility, Features,
-                                                                        RentalPrice, RentalCost, Area, GratuityRate,
-                                                                        OverrideGratuity, IncludeInRoomBook})
+    for (moxDataEditor* editor :
+         std::initializer_list<moxDataEditor*>{ShortName, RoomName, Facility, Features, RentalPrice, RentalCost, Area,
+                                               GratuityRate, OverrideGratuity, IncludeInRoomBook})
         editor->Loaded();
     grdCapacities->Loaded();
     grdAlsoBooks->Loaded();
@@ -243,9 +243,9 @@ void TRoomForm::FormShow()
         LoadRoom();
         m_loaded = true;
         if (m_readOnly) {
-            for (QWidget* entry : std::initializer_list<QWidget*>{ShortName, RoomName, Facility, Features, RentalPrice,
-                                                                  RentalCost, Area, GratuityRate, OverrideGratuity,
-                                                                  IncludeInRoomBook})
+            for (QWidget* entry :
+                 std::initializer_list<QWidget*>{ShortName, RoomName, Facility, Features, RentalPrice, RentalCost, Area,
+                                                 GratuityRate, OverrideGratuity, IncludeInRoomBook})
                 entry->setEnabled(false);
             ToolBar->SetEnabledButtons(ToolBar->EnabledButtons() - T::tbbSave - T::tbbCancel);
         }
@@ -362,8 +362,8 @@ bool TRoomForm::PostRoom()
 void TRoomForm::Print()
 {
     vcore::PrintNarrowedReport(*this, QStringLiteral("Rooms"), *Room,
-                               QStringLiteral("Room ") + RoomShortName() + QStringLiteral(" - ")
-                                   + Room->FieldByName(QStringLiteral("Name")).AsString());
+                               QStringLiteral("Room ") + RoomShortName() + QStringLiteral(" - ") +
+                                   Room->FieldByName(QStringLiteral("Name")).AsString());
 }
 
 void TRoomForm::Save()

@@ -20,7 +20,7 @@ class moxToolBar;
 class TRoomForm final : public vui::Form {
     Q_OBJECT
 public:
-    static constexpr int ShortNameMessage = 15;   // of clErrorsAndWarnings
+    static constexpr int ShortNameMessage = 15; // of clErrorsAndWarnings
     static constexpr char RemoveQuestion[] =
         "Removing this room from the room book will cause the permanent loss of any booking information for this "
         "room. Are you sure that you wish to do this?";
@@ -91,6 +91,6 @@ private:
     bool m_loaded = false;
     bool m_readOnly = false;
     bool m_cancelled = false;
-    bool m_dropAlsoBooks = false;   // cleared "Include in room book": the pairs go when the room is posted
+    bool m_dropAlsoBooks = false; // cleared "Include in room book": the pairs go when the room is posted
     bool m_reverting = false;
 };

@@ -56,7 +56,7 @@ TRoomListForm::TRoomListForm(QWidget* parent) : vui::Form(parent)
     grdRooms->setObjectName(QStringLiteral("grdRooms"));
     grdRooms->SetLockedRowsCell(new moxColumnHeadings(grdRooms));
     grdRooms->SetColCount(7);
-    grdRooms->SetColWidth(0, 20);   // the selector
+    grdRooms->SetColWidth(0, 20); // the selector
     vrooms::AddColumn<moxCTEditCell>(*grdRooms, 1, 140, QStringLiteral("Facility"), Rooms)
         ->SetCodeList(&module.CodeLists().clFacilities);
     vrooms::AddColumn<moxEditCell>(*grdRooms, 2, 110, QStringLiteral("Room Short Name"), Rooms);
@@ -182,9 +182,9 @@ void TRoomListForm::OpenEditor(int id)
     options.Id = id;
     options.MonitorTable = Rooms;
     options.Callback = [this](vui::Form&, int result) { RoomFormClosed(result); };
-    QAction* submenu =
-        panel ? TMainControlPanelForm::FindMenuItem(panel->Menu(TPanelMenu::Configuration), QStringLiteral("MenuItem97120"))
-              : nullptr;
+    QAction* submenu = panel ? TMainControlPanelForm::FindMenuItem(panel->Menu(TPanelMenu::Configuration),
+                                                                   QStringLiteral("MenuItem97120"))
+                             : nullptr;
     options.WindowMenu = submenu ? submenu->menu() : nullptr;
     options.Caption = QStringLiteral("New Room");
     options.ImageIndex = RoomImage;

@@ -43,7 +43,7 @@ TRoomPicker::TRoomPicker(QWidget* parent) : vui::Form(parent)
     grdRooms->setObjectName(QStringLiteral("grdRooms"));
     grdRooms->SetLockedRowsCell(new moxColumnHeadings(grdRooms));
     grdRooms->SetColCount(4);
-    grdRooms->SetColWidth(0, 20);   // the selector
+    grdRooms->SetColWidth(0, 20); // the selector
     vrooms::AddColumn<moxCTEditCell>(*grdRooms, 1, 110, QStringLiteral("Facility"), Rooms)
         ->SetCodeList(&module.CodeLists().clFacilities);
     vrooms::AddColumn<moxEditCell>(*grdRooms, 2, 90, QStringLiteral("Room Short Name"), Rooms);

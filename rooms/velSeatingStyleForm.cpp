@@ -159,9 +159,10 @@ void TSeatingStyleForm::FormShow()
 void TSeatingStyleForm::UpdateCaption()
 {
     const QString room = SeatCaps->FieldByName(ShortNameField).AsString();
-    const QString caption = (SeatCaps->State() == vdb::DataSetState::Insert ? QStringLiteral("New Seating Style Definition For Room ")
-                                                                           : QStringLiteral("Seating Style Definition For Room ")) +
-                            room;
+    const QString caption =
+        (SeatCaps->State() == vdb::DataSetState::Insert ? QStringLiteral("New Seating Style Definition For Room ")
+                                                        : QStringLiteral("Seating Style Definition For Room ")) +
+        room;
     setWindowTitle(caption);
     if (TFormLaunchInfo* info = FormLaunchInfo(*this); info && info->MenuItem)
         info->MenuItem->setText(DoubleAmpersands(caption));

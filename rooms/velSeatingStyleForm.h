@@ -15,7 +15,7 @@ class moxToolBar;
 class TSeatingStyleForm final : public vui::Form {
     Q_OBJECT
 public:
-    static constexpr int DuplicateMessage = 23;   // of clErrorsAndWarnings
+    static constexpr int DuplicateMessage = 23; // of clErrorsAndWarnings
 
     explicit TSeatingStyleForm(QWidget* parent = nullptr);
     ~TSeatingStyleForm() override;

@@ -94,8 +94,8 @@ TSpecialEventProperties::TSpecialEventProperties(QWidget* parent) : vui::Form(pa
     Phones->SetLinkOwner(Event);
 
     ToolBar = new moxToolBar(this);
-    ToolBar->SetShownButtons({T::tbbHelp, T::tbbPrint, T::tbbSpell, T::tbbSave, T::tbbCancel, T::tbbZoomIn, T::tbbInsert,
-                              T::tbbVoid, T::tbbClose, T::tbbStatus});
+    ToolBar->SetShownButtons({T::tbbHelp, T::tbbPrint, T::tbbSpell, T::tbbSave, T::tbbCancel, T::tbbZoomIn,
+                              T::tbbInsert, T::tbbVoid, T::tbbClose, T::tbbStatus});
     ToolBar->SetMonitorTable(Event);
     MakeEditors();
 
@@ -109,7 +109,7 @@ TSpecialEventProperties::TSpecialEventProperties(QWidget* parent) : vui::Form(pa
         const moxToolBarButtonSet enabled = ToolBar->EnabledButtons();
         const bool clean = !HasErrors();
         ToolBar->SetEnabledButtons(clean && Event->State() != vdb::DataSetState::Insert ? enabled + T::tbbPrint
-                                                                                         : enabled - T::tbbPrint);
+                                                                                        : enabled - T::tbbPrint);
     };
     OnShow = [this] { FormShow(); };
     OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
@@ -183,7 +183,8 @@ void TSpecialEventProperties::MakeEditors()
     grdPhones->SetLockedRowsCell(new moxColumnHeadings(grdPhones));
     grdPhones->SetColCount(4);
     grdPhones->SetColWidth(0, 20);
-    vrooms::AddColumn<moxCTEditCell>(*grdPhones, 1, 110, QStringLiteral("Phone Type"), Phones)->SetCodeList(&lists.clPhoneTypes);
+    vrooms::AddColumn<moxCTEditCell>(*grdPhones, 1, 110, QStringLiteral("Phone Type"), Phones)
+        ->SetCodeList(&lists.clPhoneTypes);
     vrooms::AddColumn<moxEditCell>(*grdPhones, 2, 150, QStringLiteral("Phone Number"), Phones);
     vrooms::AddColumn<moxEditCell>(*grdPhones, 3, 160, QStringLiteral("Note"), Phones);
     grdPhones->SetAccess(vui::CellAccess::otxReadOnly);
@@ -221,15 +222,18 @@ void TSpecialEventProperties::MakeEditors()
     connect(edtDate, &QLineEdit::textChanged, this, [this] { edtDate->Validate(); });
     for (moxTimeEdit* time : {edtTimeIn, edtTimeOut}) {
         time->SetMsgWarn(TimeMessage);
-        Watch(time, messages, [](moxTimeEdit& edit) { return edit.text().trimmed().isEmpty() ? S::msWarn : S::msNormal; });
+        Watch(time, messages,
+              [](moxTimeEdit& edit) { return edit.text().trimmed().isEmpty() ? S::msWarn : S::msNormal; });
     }
     edtGuests->SetMsgWarn(GuestsMessage);
     Watch(edtGuests, messages,
           [](moxNumericEdit& edit) { return edit.GetAsCurrency() > vbase::Currency() ? S::msNormal : S::msWarn; });
     edtEventName->SetMsgError(RequiredMessage);
-    Watch(edtEventName, messages, [](moxEdit& edit) { return edit.text().trimmed().isEmpty() ? S::msError : S::msNormal; });
+    Watch(edtEventName, messages,
+          [](moxEdit& edit) { return edit.text().trimmed().isEmpty() ? S::msError : S::msNormal; });
     edtSalesperson->SetMsgWarn(EntryMessage);
-    Watch(edtSalesperson, messages, [](moxEdit& edit) { return edit.text().trimmed().isEmpty() ? S::msWarn : S::msNormal; });
+    Watch(edtSalesperson, messages,
+          [](moxEdit& edit) { return edit.text().trimmed().isEmpty() ? S::msWarn : S::msNormal; });
     connect(edtEventName, &QLineEdit::editingFinished, this, [this] { UpdateCaption(); });
     connect(cbCompanyName, qOverload<int>(&QComboBox::activated), this, [this] { CompanyNameClick(); });
     cbCompanyName->OnClear = [this](QObject*) { CompanyCleared(); };
@@ -301,7 +305,8 @@ void TSpecialEventProperties::FirstShow()
         cbCompanyName->SetMsgState(Event->FieldByName(CustomerNumber).AsInteger() > 0 ? S::msNormal : S::msError);
         ToolBar->SetEnabledButtons(ToolBar->EnabledButtons() + T::tbbPrint);
     }
-    for (QWidget* editor : std::initializer_list<QWidget*>{edtTimeIn, edtTimeOut, edtGuests, edtEventName, edtSalesperson})
+    for (QWidget* editor :
+         std::initializer_list<QWidget*>{edtTimeIn, edtTimeOut, edtGuests, edtEventName, edtSalesperson})
         dynamic_cast<moxDataEditor*>(editor)->Validate();
     ValidateDate();
     grdPhones->SyncRowCount();
@@ -431,7 +436,8 @@ void TSpecialEventProperties::FocusChanged(QWidget* now)
 
 void TSpecialEventProperties::ZoomIn()
 {
-    if (m_focus == Focus::Company && UserHasRight(ClientsArea, 1) && Clients->Locate(CustomerNumber, cbCompanyName->KeyValue()))
+    if (m_focus == Focus::Company && UserHasRight(ClientsArea, 1) &&
+        Clients->Locate(CustomerNumber, cbCompanyName->KeyValue()))
         OpenClient(Clients->FieldByName(TransactionNumber).AsInteger());
     else if (m_focus == Focus::Phones && Phones->Active() && !Phones->IsEmpty())
         EditPhone(Phones->FieldByName(TransactionNumber).AsInteger());
@@ -473,7 +479,8 @@ bool TSpecialEventProperties::Save()
     if (!Event->Editing())
         return true;
     if (!MayChange()) {
-        vui::ShowMessage(QStringLiteral("You may not change special events; the changes are kept until you cancel them."));
+        vui::ShowMessage(
+            QStringLiteral("You may not change special events; the changes are kept until you cancel them."));
         return false;
     }
     if (HasErrors()) {

@@ -24,7 +24,7 @@ class moxToolBar;
 class TSpecialEventProperties final : public vui::Form {
     Q_OBJECT
 public:
-    static constexpr int ClientMessage = 4;   // of clErrorsAndWarnings
+    static constexpr int ClientMessage = 4; // of clErrorsAndWarnings
     static constexpr int RequiredMessage = 5;
     static constexpr int DateMessage = 6;
     static constexpr int TimeMessage = 7;

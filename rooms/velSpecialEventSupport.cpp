@@ -20,8 +20,10 @@ const QString PhoneNumbersFile = QStringLiteral("PhoneNumbers.DB");
 
 void ApplyClientToSpecialEvent(vdb::Table& event, const vdb::Table& client, moxSubTable& eventPhones)
 {
-    event.FieldByName(QStringLiteral("Customer Number")).SetAsInteger(client.FieldByName(QStringLiteral("Customer Number")).AsInteger());
-    event.FieldByName(QStringLiteral("Contact Name")).SetAsString(client.FieldByName(QStringLiteral("Primary Contact")).AsString());
+    event.FieldByName(QStringLiteral("Customer Number"))
+        .SetAsInteger(client.FieldByName(QStringLiteral("Customer Number")).AsInteger());
+    event.FieldByName(QStringLiteral("Contact Name"))
+        .SetAsString(client.FieldByName(QStringLiteral("Primary Contact")).AsString());
     event.FieldByName(QStringLiteral("Contact Salutation"))
         .SetAsString(client.FieldByName(QStringLiteral("Primary Contact Sal")).AsString());
     const QString company = client.FieldByName(QStringLiteral("Company Name")).AsString();

@@ -49,8 +49,8 @@ TSpecialEventsList::TSpecialEventsList(QWidget* parent) : vui::Form(parent)
     SpecialEvents->SetIndexName(QStringLiteral("by Descending Date"));
 
     ToolBar = new moxToolBar(this);
-    ToolBar->SetShownButtons({T::tbbHelp, T::tbbPrint, T::tbbZoomIn, T::tbbInsert, T::tbbVoid, T::tbbRefresh,
-                              T::tbbClose, T::tbbStatus});
+    ToolBar->SetShownButtons(
+        {T::tbbHelp, T::tbbPrint, T::tbbZoomIn, T::tbbInsert, T::tbbVoid, T::tbbRefresh, T::tbbClose, T::tbbStatus});
     ToolBar->SetEnabledButtons(moxToolBarButtonSet::All() - T::tbbPrint - T::tbbZoomIn - T::tbbInsert - T::tbbVoid);
 
     grdEvents = new moxBaseGrid(this);

@@ -47,7 +47,7 @@ TWaitListForm::TWaitListForm(QWidget* parent) : vui::Form(parent)
     WaitList->setObjectName(QStringLiteral("WaitList"));
     WaitList->SetLockedRowsCell(new moxColumnHeadings(WaitList));
     WaitList->SetColCount(8);
-    WaitList->SetColWidth(0, 20);   // the selector
+    WaitList->SetColWidth(0, 20); // the selector
     vrooms::AddColumn<moxDateCell>(*WaitList, 1, 69, QStringLiteral("Date"), WaitListTable);
     vrooms::AddColumn<moxTimeCell>(*WaitList, 2, 60, QStringLiteral("Time Client In"), WaitListTable);
     vrooms::AddColumn<moxEditCell>(*WaitList, 3, 72, QStringLiteral("Room Short Name"), WaitListTable);

@@ -37,9 +37,6 @@ const QString TransactionNumber = QStringLiteral("Transaction Number");
 const QString CustomerNumberField = QStringLiteral("Customer Number");
 constexpr char ErrorsQuestion[] = "There are errors on the form, any edits will be lost. Is this what you want?";
 
-
-
-
 } // namespace
 
 TWaitListEntryForm::TWaitListEntryForm(QWidget* parent) : vui::Form(parent)
@@ -75,9 +72,9 @@ TWaitListEntryForm::TWaitListEntryForm(QWidget* parent) : vui::Form(parent)
     GuestCount = vrooms::PlaceEditor<moxNumericEdit>(page, Entry, "Expected Guests", "Guests", {590, 24, 80, 22});
     GuestCount->SetNumericType(moxNumericTypes::ntInteger);
     GuestCount->SetRangeLo(vbase::Currency());
-    CompanyName = vrooms::PlaceLookUp(page, Entry, "Customer Number", Clients, "Customer Number",
-                                      "Company Name;Primary Contact;Customer Number", "Company Name",
-                                      {10, 72, 300, 24});
+    CompanyName =
+        vrooms::PlaceLookUp(page, Entry, "Customer Number", Clients, "Customer Number",
+                            "Company Name;Primary Contact;Customer Number", "Company Name", {10, 72, 300, 24});
     CompanyName->SetDropDownWidth(450);
     CustomerNumber = vrooms::PlaceEditor<moxIntIdEdit>(page, Entry, "Customer Number", "Customer #", {320, 72, 90, 22});
     CustomerNumber->setReadOnly(true);
@@ -98,7 +95,8 @@ TWaitListEntryForm::TWaitListEntryForm(QWidget* parent) : vui::Form(parent)
     FunctionType->SetCodeList(&lists.clFunctionType);
     for (moxCTEdit* codes : {Facility, SeatingStyle, BookingType, FunctionType})
         codes->SetSorted(true);
-    ExpectedRevenue = vrooms::PlaceEditor<moxNumericEdit>(page, Entry, "Exp Revenue Per Guest", "Expected $/Guest", {370, 216, 140, 22});
+    ExpectedRevenue = vrooms::PlaceEditor<moxNumericEdit>(page, Entry, "Exp Revenue Per Guest", "Expected $/Guest",
+                                                          {370, 216, 140, 22});
     TotalRevenue = vrooms::PlaceEditor<moxNumericEdit>(page, nullptr, "", "Total Expected $", {520, 216, 150, 22});
     for (moxNumericEdit* money : {ExpectedRevenue, TotalRevenue}) {
         money->SetNumericType(moxNumericTypes::ntCurrency);
@@ -155,10 +153,9 @@ TWaitListEntryForm::TWaitListEntryForm(QWidget* parent) : vui::Form(parent)
     OnClose = [this](vui::CloseAction& action) { FormClose(action); };
 
     ToolBar->Loaded();
-    for (moxDataEditor* editor : std::initializer_list<moxDataEditor*>{fnDate, ClientIn, ClientOut, GuestCount,
-                                                                        CustomerNumber, SeatingStyle, BookingType,
-                                                                        Contact, Notes, FunctionType, ExpectedRevenue,
-                                                                        TotalRevenue, Facility})
+    for (moxDataEditor* editor : std::initializer_list<moxDataEditor*>{
+             fnDate, ClientIn, ClientOut, GuestCount, CustomerNumber, SeatingStyle, BookingType, Contact, Notes,
+             FunctionType, ExpectedRevenue, TotalRevenue, Facility})
         editor->Loaded();
     CompanyName->Loaded();
     RoomName->Loaded();
@@ -253,7 +250,8 @@ void TWaitListEntryForm::RoomNameClick()
     if (!chosen || m_readOnly || !Rooms->Locate(QStringLiteral("Room Short Name"), room, {.caseInsensitive = true}))
         return;
     vrooms::EnsureEdit(*Entry);
-    Entry->FieldByName(QStringLiteral("Facility")).SetAsInteger(Rooms->FieldByName(QStringLiteral("Facility")).AsInteger());
+    Entry->FieldByName(QStringLiteral("Facility"))
+        .SetAsInteger(Rooms->FieldByName(QStringLiteral("Facility")).AsInteger());
     Facility->LoadFromField();
 }
 
@@ -283,12 +281,11 @@ bool TWaitListEntryForm::PostEntry()
 
 void TWaitListEntryForm::Print()
 {
-    const QString limits = QStringLiteral("Client #") + Entry->FieldByName(CustomerNumberField).AsString()
-                           + QStringLiteral(" - ")
-                           + ReverseBackslashParts(Entry->FieldByName(QStringLiteral("Company Name")).AsString())
-                           + QStringLiteral(", For ")
-                           + vbase::FormatDateAs(Entry->FieldByName(QStringLiteral("Date")).AsDateTime(),
-                                                 QStringLiteral("d-MMM-yyyy"));
+    const QString limits =
+        QStringLiteral("Client #") + Entry->FieldByName(CustomerNumberField).AsString() + QStringLiteral(" - ") +
+        ReverseBackslashParts(Entry->FieldByName(QStringLiteral("Company Name")).AsString()) +
+        QStringLiteral(", For ") +
+        vbase::FormatDateAs(Entry->FieldByName(QStringLiteral("Date")).AsDateTime(), QStringLiteral("d-MMM-yyyy"));
     vcore::PrintNarrowedReport(*this, QStringLiteral("Room Book Wait List"), *Entry, limits,
                                QStringLiteral("by Transaction Number"));
 }

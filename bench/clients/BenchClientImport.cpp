@@ -28,7 +28,8 @@ QString ImportFile()
     QString data;
     data.reserve(g_lines * 140);
     for (int i = 1; i <= g_lines; ++i) {
-        data += QStringLiteral("M%1,Smith%2,Jane,Ms,\"%3 Main St, Suite %4\",Springfield,IL,62701,555-%5,jane%1@example.org\r\n")
+        data += QStringLiteral(
+                    "M%1,Smith%2,Jane,Ms,\"%3 Main St, Suite %4\",Springfield,IL,62701,555-%5,jane%1@example.org\r\n")
                     .arg(i)
                     .arg(i % 977)
                     .arg(i % 400 + 1)

@@ -27,8 +27,8 @@ TEST_F(GridScrollBench, PagingDownAHundredThousandRows)
     }
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     ASSERT_GT(painted, 0);
-    std::printf("grid scrolling: %d pages, %d rows painted in %.0f ms (%.0f rows/s, %.2f ms a page)\n", pages,
-                painted, ms, painted * 1000.0 / ms, ms / pages);
+    std::printf("grid scrolling: %d pages, %d rows painted in %.0f ms (%.0f rows/s, %.2f ms a page)\n", pages, painted,
+                ms, painted * 1000.0 / ms, ms / pages);
 }
 
 } // namespace

@@ -65,8 +65,8 @@ vdb::TableDef ClientsTable()
 
 QString CompanyName(QRandomGenerator& random)
 {
-    static const char* const words[] = {"Acme", "Bäckerei", "Côté", "Delta", "Echo", "Fjord", "Grün", "Harbor",
-                                        "Iris", "Jade", "Kilo", "Lumen", "Müller", "Nova", "Orchid", "Pike"};
+    static const char* const words[] = {"Acme", "Bäckerei", "Côté", "Delta", "Echo",   "Fjord", "Grün",   "Harbor",
+                                        "Iris", "Jade",     "Kilo", "Lumen", "Müller", "Nova",  "Orchid", "Pike"};
     return QStringLiteral("%1 %2 %3")
         .arg(QString::fromUtf8(words[random.bounded(16)]), QString::fromUtf8(words[random.bounded(16)]))
         .arg(random.bounded(1000000));
@@ -83,11 +83,12 @@ protected:
     void Row(const char* step, double engineUs, std::optional<double> rawUs, double trips)
     {
         const auto time = [](double us) {
-            return us >= 1000 ? QStringLiteral("%1 ms").arg(us / 1000, 0, 'f', 2) : QStringLiteral("%1 us").arg(us, 0, 'f', 1);
+            return us >= 1000 ? QStringLiteral("%1 ms").arg(us / 1000, 0, 'f', 2)
+                              : QStringLiteral("%1 us").arg(us, 0, 'f', 1);
         };
         std::printf("| %s | %s | %s | %s | %.2f |\n", step, qPrintable(time(engineUs)),
-                    rawUs ? qPrintable(time(*rawUs)) : "", rawUs ? qPrintable(QStringLiteral("%1x").arg(engineUs / *rawUs, 0, 'f', 2)) : "",
-                    trips);
+                    rawUs ? qPrintable(time(*rawUs)) : "",
+                    rawUs ? qPrintable(QStringLiteral("%1x").arg(engineUs / *rawUs, 0, 'f', 2)) : "", trips);
         std::fflush(stdout);
     }
 
@@ -143,12 +144,14 @@ void DbBench::Run(int rowCount)
             clients.Post();
         }
         transaction.Commit();
-        Row("Append/Post in one transaction (the table's rows)", Us(total) / rowCount, std::nullopt, trips.Per(rowCount));
+        Row("Append/Post in one transaction (the table's rows)", Us(total) / rowCount, std::nullopt,
+            trips.Per(rowCount));
     }
 
     std::unique_ptr<vbench::RawSqlite> raw;
     if (GetParam() == vtest::Storage::Sqlite)
-        raw = std::make_unique<vbench::RawSqlite>(QDir(dir.path()).filePath(QString::fromLatin1(vdb::Database::FileName)));
+        raw = std::make_unique<vbench::RawSqlite>(
+            QDir(dir.path()).filePath(QString::fromLatin1(vdb::Database::FileName)));
     // Times raw work when there is a raw side.
     const auto rawTime = [&](const std::function<void()>& work, int count) -> std::optional<double> {
         if (!raw)
@@ -210,14 +213,18 @@ void DbBench::Run(int rowCount)
         }
         const double engine = Us(timer) / Opens;
         const double engineTrips = trips.Per(Opens);
-        Row("open on \"by Company Name\", every field of the first row", engine, rawTime([&] {
-            sqlite3_stmt* const prepared = raw->Statement(select({}, byName, true));
-            for (int i = 0; i < Opens; ++i) {
-                sqlite3_stmt* stmt = vbench::RawSqlite::Reset(prepared);
-                if (sqlite3_step(stmt) == SQLITE_ROW)
-                    m_checksum += vbench::RawSqlite::ReadColumns(stmt, 1);
-            }
-        }, Opens), engineTrips);
+        Row("open on \"by Company Name\", every field of the first row", engine,
+            rawTime(
+                [&] {
+                    sqlite3_stmt* const prepared = raw->Statement(select({}, byName, true));
+                    for (int i = 0; i < Opens; ++i) {
+                        sqlite3_stmt* stmt = vbench::RawSqlite::Reset(prepared);
+                        if (sqlite3_step(stmt) == SQLITE_ROW)
+                            m_checksum += vbench::RawSqlite::ReadColumns(stmt, 1);
+                    }
+                },
+                Opens),
+            engineTrips);
     }
 
     vdb::Table clients(db, TableFile);
@@ -231,11 +238,16 @@ void DbBench::Run(int rowCount)
         count = clients.RecordCount();
         const double engine = Us(timer);
         const double engineTrips = trips.Per(1);
-        Row("first RecordCount (the keyset in index order)", engine, rawTime([&] {
-            sqlite3_stmt* stmt = raw->Statement(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(rowId, stem, byName.OrderBy()));
-            while (sqlite3_step(stmt) == SQLITE_ROW)
-                rawKeys.push_back(sqlite3_column_int64(stmt, 0));
-        }, 1), engineTrips);
+        Row("first RecordCount (the keyset in index order)", engine,
+            rawTime(
+                [&] {
+                    sqlite3_stmt* stmt = raw->Statement(
+                        QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(rowId, stem, byName.OrderBy()));
+                    while (sqlite3_step(stmt) == SQLITE_ROW)
+                        rawKeys.push_back(sqlite3_column_int64(stmt, 0));
+                },
+                1),
+            engineTrips);
     }
 
     const QString byRowId = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(columns, stem, rowId);
@@ -250,15 +262,19 @@ void DbBench::Run(int rowCount)
         }
         const double engine = Us(timer) / Jumps;
         const double engineTrips = trips.Per(Jumps);
-        Row("point read by record number (random), every field", engine, rawTime([&] {
-            sqlite3_stmt* const prepared = raw->Statement(byRowId);
-            for (const int recNo : recNos) {
-                sqlite3_stmt* stmt = vbench::RawSqlite::Reset(prepared);
-                sqlite3_bind_int64(stmt, 1, rawKeys[std::size_t(recNo - 1)]);
-                if (sqlite3_step(stmt) == SQLITE_ROW)
-                    m_checksum += vbench::RawSqlite::ReadColumns(stmt) + recNo;
-            }
-        }, Jumps), engineTrips);
+        Row("point read by record number (random), every field", engine,
+            rawTime(
+                [&] {
+                    sqlite3_stmt* const prepared = raw->Statement(byRowId);
+                    for (const int recNo : recNos) {
+                        sqlite3_stmt* stmt = vbench::RawSqlite::Reset(prepared);
+                        sqlite3_bind_int64(stmt, 1, rawKeys[std::size_t(recNo - 1)]);
+                        if (sqlite3_step(stmt) == SQLITE_ROW)
+                            m_checksum += vbench::RawSqlite::ReadColumns(stmt) + recNo;
+                    }
+                },
+                Jumps),
+            engineTrips);
     }
 
     {
@@ -270,15 +286,20 @@ void DbBench::Run(int rowCount)
         }
         const double engine = Us(timer) / Jumps;
         const double engineTrips = trips.Per(Jumps);
-        Row("grid repaint pattern: 40 neighbouring rows, the name", engine, rawTime([&] {
-            sqlite3_stmt* const prepared = raw->Statement(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(quoted[1], stem, rowId));
-            for (int i = 0; i < Jumps; ++i) {
-                sqlite3_stmt* stmt = vbench::RawSqlite::Reset(prepared);
-                sqlite3_bind_int64(stmt, 1, rawKeys[std::size_t(i % 40)]);
-                if (sqlite3_step(stmt) == SQLITE_ROW)
-                    m_checksum += vbench::RawSqlite::ReadColumns(stmt);
-            }
-        }, Jumps), engineTrips);
+        Row("grid repaint pattern: 40 neighbouring rows, the name", engine,
+            rawTime(
+                [&] {
+                    sqlite3_stmt* const prepared =
+                        raw->Statement(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(quoted[1], stem, rowId));
+                    for (int i = 0; i < Jumps; ++i) {
+                        sqlite3_stmt* stmt = vbench::RawSqlite::Reset(prepared);
+                        sqlite3_bind_int64(stmt, 1, rawKeys[std::size_t(i % 40)]);
+                        if (sqlite3_step(stmt) == SQLITE_ROW)
+                            m_checksum += vbench::RawSqlite::ReadColumns(stmt);
+                    }
+                },
+                Jumps),
+            engineTrips);
     }
 
     // A grid page after a move: the read cursor refreshed, then 40 rows by record number, every
@@ -321,15 +342,20 @@ void DbBench::Run(int rowCount)
         }
         const double engine = Us(timer) / Seeks;
         const double engineTrips = trips.Per(Seeks);
-        Row("FindKey on the primary index, every field", engine, rawTime([&] {
-            sqlite3_stmt* const prepared = raw->Statement(select(numberSql + QStringLiteral(" = ?"), byNumber, true));
-            for (const int key : keys) {
-                sqlite3_stmt* stmt = vbench::RawSqlite::Reset(prepared);
-                sqlite3_bind_int64(stmt, 1, key);
-                if (sqlite3_step(stmt) == SQLITE_ROW)
-                    m_checksum += vbench::RawSqlite::ReadColumns(stmt, 1);
-            }
-        }, Seeks), engineTrips);
+        Row("FindKey on the primary index, every field", engine,
+            rawTime(
+                [&] {
+                    sqlite3_stmt* const prepared =
+                        raw->Statement(select(numberSql + QStringLiteral(" = ?"), byNumber, true));
+                    for (const int key : keys) {
+                        sqlite3_stmt* stmt = vbench::RawSqlite::Reset(prepared);
+                        sqlite3_bind_int64(stmt, 1, key);
+                        if (sqlite3_step(stmt) == SQLITE_ROW)
+                            m_checksum += vbench::RawSqlite::ReadColumns(stmt, 1);
+                    }
+                },
+                Seeks),
+            engineTrips);
 
         std::vector<QString> prefixes;
         for (int i = 0; i < Seeks; ++i)
@@ -341,16 +367,21 @@ void DbBench::Run(int rowCount)
         }
         const double nearest = Us(timer) / Seeks;
         const double nearestTrips = trips.Per(Seeks);
-        Row("FindNearest on \"by Company Name\", every field", nearest, rawTime([&] {
-            sqlite3_stmt* const prepared = raw->Statement(select(nameSql + QStringLiteral(" >= ?"), byName, true));
-            for (const QString& prefix : prefixes) {
-                sqlite3_stmt* stmt = vbench::RawSqlite::Reset(prepared);
-                const QByteArray text = prefix.toUtf8();
-                sqlite3_bind_text(stmt, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-                if (sqlite3_step(stmt) == SQLITE_ROW)
-                    m_checksum += vbench::RawSqlite::ReadColumns(stmt, 1);
-            }
-        }, Seeks), nearestTrips);
+        Row("FindNearest on \"by Company Name\", every field", nearest,
+            rawTime(
+                [&] {
+                    sqlite3_stmt* const prepared =
+                        raw->Statement(select(nameSql + QStringLiteral(" >= ?"), byName, true));
+                    for (const QString& prefix : prefixes) {
+                        sqlite3_stmt* stmt = vbench::RawSqlite::Reset(prepared);
+                        const QByteArray text = prefix.toUtf8();
+                        sqlite3_bind_text(stmt, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+                        if (sqlite3_step(stmt) == SQLITE_ROW)
+                            m_checksum += vbench::RawSqlite::ReadColumns(stmt, 1);
+                    }
+                },
+                Seeks),
+            nearestTrips);
     }
 
     {
@@ -365,19 +396,24 @@ void DbBench::Run(int rowCount)
         }
         const double engine = Us(timer) / Locates;
         const double engineTrips = trips.Per(Locates);
-        Row("Locate on the unindexed \"City\", then RecNo", engine, rawTime([&] {
-            sqlite3_stmt* const prepared = raw->Statement(select(quoted[2] + QStringLiteral(" = ?"), byName, true));
-            for (const QString& city : cities) {
-                sqlite3_stmt* stmt = vbench::RawSqlite::Reset(prepared);
-                const QByteArray text = city.toUtf8();
-                sqlite3_bind_text(stmt, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-                if (sqlite3_step(stmt) == SQLITE_ROW) {
-                    const qint64 found = sqlite3_column_int64(stmt, 0);
-                    m_checksum += vbench::RawSqlite::ReadColumns(stmt, 1)
-                                  + (std::find(rawKeys.begin(), rawKeys.end(), found) - rawKeys.begin());
-                }
-            }
-        }, Locates), engineTrips);
+        Row("Locate on the unindexed \"City\", then RecNo", engine,
+            rawTime(
+                [&] {
+                    sqlite3_stmt* const prepared =
+                        raw->Statement(select(quoted[2] + QStringLiteral(" = ?"), byName, true));
+                    for (const QString& city : cities) {
+                        sqlite3_stmt* stmt = vbench::RawSqlite::Reset(prepared);
+                        const QByteArray text = city.toUtf8();
+                        sqlite3_bind_text(stmt, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+                        if (sqlite3_step(stmt) == SQLITE_ROW) {
+                            const qint64 found = sqlite3_column_int64(stmt, 0);
+                            m_checksum += vbench::RawSqlite::ReadColumns(stmt, 1) +
+                                          (std::find(rawKeys.begin(), rawKeys.end(), found) - rawKeys.begin());
+                        }
+                    }
+                },
+                Locates),
+            engineTrips);
     }
 
     {
@@ -386,7 +422,8 @@ void DbBench::Run(int rowCount)
         std::vector<int> starts;
         for (int i = 0; i < Ranges; ++i)
             starts.push_back(1 + int(random.bounded(std::max(1, rowCount - RangeRows))));
-        for (const auto& [fields, inTransaction] : {std::pair{true, false}, std::pair{false, false}, std::pair{true, true}}) {
+        for (const auto& [fields, inTransaction] :
+             {std::pair{true, false}, std::pair{false, false}, std::pair{true, true}}) {
             trips.Per(1);
             // Inside a transaction every row is read in the one transaction, not in one of its own.
             std::optional<vdb::Transaction> transaction;
@@ -408,16 +445,21 @@ void DbBench::Run(int rowCount)
             Row(inTransaction ? "the same with every field, the walk inside one transaction"
                 : fields      ? "SetRange over 1,000 rows of the primary index, every field of every row as text"
                               : "the same, the rows walked without reading a field",
-                engine, rawTime([&] {
-                    sqlite3_stmt* const prepared = raw->Statement(select(numberSql + QStringLiteral(" BETWEEN ? AND ?"), byNumber, false));
-                    for (const int from : starts) {
-                        sqlite3_stmt* stmt = vbench::RawSqlite::Reset(prepared);
-                        sqlite3_bind_int64(stmt, 1, from);
-                        sqlite3_bind_int64(stmt, 2, from + RangeRows - 1);
-                        while (sqlite3_step(stmt) == SQLITE_ROW)
-                            m_checksum += fields ? vbench::RawSqlite::ReadColumns(stmt, 1) : sqlite3_column_int64(stmt, 0);
-                    }
-                }, Ranges),
+                engine,
+                rawTime(
+                    [&] {
+                        sqlite3_stmt* const prepared =
+                            raw->Statement(select(numberSql + QStringLiteral(" BETWEEN ? AND ?"), byNumber, false));
+                        for (const int from : starts) {
+                            sqlite3_stmt* stmt = vbench::RawSqlite::Reset(prepared);
+                            sqlite3_bind_int64(stmt, 1, from);
+                            sqlite3_bind_int64(stmt, 2, from + RangeRows - 1);
+                            while (sqlite3_step(stmt) == SQLITE_ROW)
+                                m_checksum +=
+                                    fields ? vbench::RawSqlite::ReadColumns(stmt, 1) : sqlite3_column_int64(stmt, 0);
+                        }
+                    },
+                    Ranges),
                 engineTrips);
         }
     }
@@ -438,16 +480,21 @@ void DbBench::Run(int rowCount)
         }
         const double engine = Us(timer) / DurablePosts;
         const double engineTrips = trips.Per(DurablePosts);
-        Row("durable Append/Post, each committed alone", engine, rawTime([&] {
-            sqlite3_stmt* const prepared = raw->Statement(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)").arg(stem, quoted[0], quoted[1]));
-            for (int i = 0; i < DurablePosts; ++i) {
-                sqlite3_stmt* stmt = vbench::RawSqlite::Reset(prepared);
-                sqlite3_bind_int64(stmt, 1, rowCount + DurablePosts + 1 + i);
-                const QByteArray text = CompanyName(random).toUtf8();
-                sqlite3_bind_text(stmt, 2, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-                raw->Done(stmt);
-            }
-        }, DurablePosts), engineTrips);
+        Row("durable Append/Post, each committed alone", engine,
+            rawTime(
+                [&] {
+                    sqlite3_stmt* const prepared = raw->Statement(
+                        QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)").arg(stem, quoted[0], quoted[1]));
+                    for (int i = 0; i < DurablePosts; ++i) {
+                        sqlite3_stmt* stmt = vbench::RawSqlite::Reset(prepared);
+                        sqlite3_bind_int64(stmt, 1, rowCount + DurablePosts + 1 + i);
+                        const QByteArray text = CompanyName(random).toUtf8();
+                        sqlite3_bind_text(stmt, 2, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+                        raw->Done(stmt);
+                    }
+                },
+                DurablePosts),
+            engineTrips);
     }
 
     {
@@ -465,16 +512,21 @@ void DbBench::Run(int rowCount)
         }
         const double engine = Us(timer) / EditPosts;
         const double engineTrips = trips.Per(EditPosts);
-        Row("durable FindKey, Edit, Post of an unindexed field", engine, rawTime([&] {
-            sqlite3_stmt* const prepared = raw->Statement(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(stem, quoted[2], numberSql));
-            for (const int key : keys) {
-                sqlite3_stmt* stmt = vbench::RawSqlite::Reset(prepared);
-                const QByteArray text = QStringLiteral("Raw %1").arg(key).toUtf8();
-                sqlite3_bind_text(stmt, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-                sqlite3_bind_int64(stmt, 2, key);
-                raw->Done(stmt);
-            }
-        }, EditPosts), engineTrips);
+        Row("durable FindKey, Edit, Post of an unindexed field", engine,
+            rawTime(
+                [&] {
+                    sqlite3_stmt* const prepared = raw->Statement(
+                        QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(stem, quoted[2], numberSql));
+                    for (const int key : keys) {
+                        sqlite3_stmt* stmt = vbench::RawSqlite::Reset(prepared);
+                        const QByteArray text = QStringLiteral("Raw %1").arg(key).toUtf8();
+                        sqlite3_bind_text(stmt, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+                        sqlite3_bind_int64(stmt, 2, key);
+                        raw->Done(stmt);
+                    }
+                },
+                EditPosts),
+            engineTrips);
     }
 
     {
@@ -510,26 +562,30 @@ void DbBench::Run(int rowCount)
         };
         // Raw: the same update by row id and the next row in index order after the new name.
         const auto rawEditMove = [&](bool durable) {
-            return rawTime([&] {
-                if (!durable)
-                    raw->Exec("BEGIN");
-                sqlite3_stmt* const updatePrepared = raw->Statement(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(stem, quoted[1], rowId));
-                sqlite3_stmt* const nextPrepared = raw->Statement(select(nameSql + QStringLiteral(" > ?"), byName, true));
-                for (int i = 0; i < EditPosts; ++i) {
-                    const qint64 row = rawKeys[random.bounded(int(rawKeys.size()))];
-                    const QByteArray text = CompanyName(random).toUtf8();
-                    sqlite3_stmt* update = vbench::RawSqlite::Reset(updatePrepared);
-                    sqlite3_bind_text(update, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-                    sqlite3_bind_int64(update, 2, row);
-                    raw->Done(update);
-                    sqlite3_stmt* next = vbench::RawSqlite::Reset(nextPrepared);
-                    sqlite3_bind_text(next, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-                    if (sqlite3_step(next) == SQLITE_ROW)
-                        m_checksum += vbench::RawSqlite::ReadColumns(next, 1);
-                }
-                if (!durable)
-                    raw->Exec("COMMIT");
-            }, EditPosts);
+            return rawTime(
+                [&] {
+                    if (!durable)
+                        raw->Exec("BEGIN");
+                    sqlite3_stmt* const updatePrepared =
+                        raw->Statement(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(stem, quoted[1], rowId));
+                    sqlite3_stmt* const nextPrepared =
+                        raw->Statement(select(nameSql + QStringLiteral(" > ?"), byName, true));
+                    for (int i = 0; i < EditPosts; ++i) {
+                        const qint64 row = rawKeys[random.bounded(int(rawKeys.size()))];
+                        const QByteArray text = CompanyName(random).toUtf8();
+                        sqlite3_stmt* update = vbench::RawSqlite::Reset(updatePrepared);
+                        sqlite3_bind_text(update, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+                        sqlite3_bind_int64(update, 2, row);
+                        raw->Done(update);
+                        sqlite3_stmt* next = vbench::RawSqlite::Reset(nextPrepared);
+                        sqlite3_bind_text(next, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+                        if (sqlite3_step(next) == SQLITE_ROW)
+                            m_checksum += vbench::RawSqlite::ReadColumns(next, 1);
+                    }
+                    if (!durable)
+                        raw->Exec("COMMIT");
+                },
+                EditPosts);
         };
         double engine = editMove(true, false);
         double engineTrips = trips.Per(EditPosts);
@@ -540,7 +596,8 @@ void DbBench::Run(int rowCount)
         Row("the same, and the grid's Refresh and RecNo after each post", engine, rawEditMove(true), engineTrips);
         engine = editMove(false, true);
         engineTrips = trips.Per(EditPosts);
-        Row("the same, all in one transaction (no sync: the engine's own cost)", engine, rawEditMove(false), engineTrips);
+        Row("the same, all in one transaction (no sync: the engine's own cost)", engine, rawEditMove(false),
+            engineTrips);
     }
 
     {
@@ -577,8 +634,8 @@ void DbBench::Run(int rowCount)
             refreshing += Us(timer);
             refreshTrips += trips.Per(1);
         }
-        Row("Refresh and RecNo after another program's post (the keyset read again)", refreshing / EditPosts, std::nullopt,
-            refreshTrips / EditPosts);
+        Row("Refresh and RecNo after another program's post (the keyset read again)", refreshing / EditPosts,
+            std::nullopt, refreshTrips / EditPosts);
     }
 
     {
@@ -589,7 +646,8 @@ void DbBench::Run(int rowCount)
             probe.Open();
             probe.Locate(QStringLiteral("Customer Number"), int(random.bounded(rowCount)) + 1);
         }
-        Row("throw-away cursor: open, Locate on the primary key, close", Us(timer) / Opens, std::nullopt, trips.Per(Opens));
+        Row("throw-away cursor: open, Locate on the primary key, close", Us(timer) / Opens, std::nullopt,
+            trips.Per(Opens));
     }
 }
 

@@ -116,14 +116,17 @@ void WriteRaw(const vdb::DatabaseLocation& location, Work work, int writer, int 
         sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
     };
     sqlite3_stmt* const prepared = raw.Statement(
-        work == Work::Append    ? QStringLiteral("INSERT INTO \"Postings\" (\"Amount\", \"Note\", \"Writer\", \"Serial\") VALUES (?, ?, ?, ?)")
-        : work == Work::Edit    ? QStringLiteral("UPDATE \"Postings\" SET \"Amount\" = ?, \"Note\" = ? WHERE \"Writer\" = ? AND \"Serial\" = ?")
-                                : QStringLiteral("UPDATE \"Counters\" SET \"Value\" = \"Value\" + 1 WHERE \"Name\" COLLATE vtext = ?"));
+        work == Work::Append
+            ? QStringLiteral(
+                  "INSERT INTO \"Postings\" (\"Amount\", \"Note\", \"Writer\", \"Serial\") VALUES (?, ?, ?, ?)")
+        : work == Work::Edit
+            ? QStringLiteral(
+                  "UPDATE \"Postings\" SET \"Amount\" = ?, \"Note\" = ? WHERE \"Writer\" = ? AND \"Serial\" = ?")
+            : QStringLiteral("UPDATE \"Counters\" SET \"Value\" = \"Value\" + 1 WHERE \"Name\" COLLATE vtext = ?"));
     sqlite3_stmt* const begin = raw.Statement(QStringLiteral("BEGIN IMMEDIATE"));
     sqlite3_stmt* const commit = raw.Statement(QStringLiteral("COMMIT"));
     for (int i = 0; i < PostsPerWriter; ++i) {
-        while (sqlite3_step(vbench::RawSqlite::Reset(begin)) == SQLITE_BUSY) {
-        }
+        while (sqlite3_step(vbench::RawSqlite::Reset(begin)) == SQLITE_BUSY) {}
         sqlite3_stmt* stmt = vbench::RawSqlite::Reset(prepared);
         if (work == Work::Counter) {
             bindText(stmt, 1, QStringLiteral("Transaction Number"));
@@ -131,7 +134,8 @@ void WriteRaw(const vdb::DatabaseLocation& location, Work work, int writer, int 
             sqlite3_bind_int64(stmt, 1, i * 100);
             bindText(stmt, 2, QStringLiteral("posting %1").arg(i));
             sqlite3_bind_int64(stmt, 3, writer);
-            sqlite3_bind_int64(stmt, 4, work == Work::Append ? RowsPerWriter + round * PostsPerWriter + i : i % RowsPerWriter);
+            sqlite3_bind_int64(stmt, 4,
+                               work == Work::Append ? RowsPerWriter + round * PostsPerWriter + i : i % RowsPerWriter);
         }
         raw.Done(stmt);
         raw.Done(vbench::RawSqlite::Reset(commit));
@@ -194,9 +198,10 @@ TEST_P(WritersBench, OneAndFourPrograms)
         GTEST_SKIP() << vtest::PgTestServer::UnavailableReason().toStdString();
     CreateTables(*location);
     const bool withRaw = GetParam() == vtest::Storage::Sqlite;
-    std::printf("%s\n| posts (%d per program, each committed alone) | 1 program | raw | engine/raw | %d programs | raw | engine/raw |\n"
-                "|---|---|---|---|---|---|---|\n",
-                vtest::StorageName(GetParam()).c_str(), PostsPerWriter, MostWriters);
+    std::printf(
+        "%s\n| posts (%d per program, each committed alone) | 1 program | raw | engine/raw | %d programs | raw | engine/raw |\n"
+        "|---|---|---|---|---|---|---|\n",
+        vtest::StorageName(GetParam()).c_str(), PostsPerWriter, MostWriters);
     const struct {
         Work work;
         const char* label;
@@ -209,7 +214,7 @@ TEST_P(WritersBench, OneAndFourPrograms)
         QStringList cells;
         for (const int writers : {1, MostWriters}) {
             const double engine = RunWriters(*location, kind.work, writers, round++, false);
-            EXPECT_GT(engine, 0) << kind.label;   // a writer failed
+            EXPECT_GT(engine, 0) << kind.label; // a writer failed
             cells << rate(engine);
             if (!withRaw) {
                 cells << QString() << QString();

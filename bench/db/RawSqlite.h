@@ -15,7 +15,8 @@ class RawSqlite final {
 public:
     explicit RawSqlite(const QString& path)
     {
-        if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+        if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+            SQLITE_OK)
             throw std::runtime_error("raw open failed");
         sqlite3_busy_timeout(m_db, 5000);
         sqlite3_create_collation_v2(m_db, "vtext", SQLITE_UTF8, nullptr, &Compare<false>, nullptr);
@@ -38,7 +39,8 @@ public:
     sqlite3_stmt* Statement(const QString& sql)
     {
         sqlite3_stmt*& stmt = m_statements[sql];
-        if (!stmt && sqlite3_prepare_v3(m_db, sql.toUtf8().constData(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
+        if (!stmt && sqlite3_prepare_v3(m_db, sql.toUtf8().constData(), -1, SQLITE_PREPARE_PERSISTENT, &stmt,
+                                        nullptr) != SQLITE_OK)
             throw std::runtime_error(sqlite3_errmsg(m_db));
         return stmt;
     }

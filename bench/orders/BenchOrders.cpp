@@ -21,7 +21,10 @@ constexpr int Headers = 200;
 constexpr int LinesPerHeader = 25;
 constexpr int Drops = 20;
 
-double Ms(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
+double Ms(const QElapsedTimer& timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
 
 int g_number = 500000;
 
@@ -57,28 +60,31 @@ void AddNestedTemplate(vdb::Database& db)
     };
     const auto addLines = [&](int owner, int count, int firstSequence) {
         for (int i = 0; i < count; ++i)
-            Append(db, "TemplateDetails.DB", {{"Owner Transaction Number", owner},
-                                             {"Sequence Number", (firstSequence + i) * 1000000},
-                                             {"Line Type", 0},
-                                             {"Title", "Course <Template.Name>"},
-                                             {"Quantity", vbase::Currency::FromInt(2)}});
+            Append(db, "TemplateDetails.DB",
+                   {{"Owner Transaction Number", owner},
+                    {"Sequence Number", (firstSequence + i) * 1000000},
+                    {"Line Type", 0},
+                    {"Title", "Course <Template.Name>"},
+                    {"Quantity", vbase::Currency::FromInt(2)}});
     };
     const int top = addTemplate(QStringLiteral("TOP"));
     addLines(top, 5, 1);
     for (int s = 0; s < 3; ++s) {
         const QString name = QStringLiteral("SUB%1").arg(s);
-        Append(db, "TemplateDetails.DB", {{"Owner Transaction Number", top},
-                                         {"Sequence Number", (10 + s) * 1000000},
-                                         {"Line Type", 1},
-                                         {"Sub Template Short Name", name}});
+        Append(db, "TemplateDetails.DB",
+               {{"Owner Transaction Number", top},
+                {"Sequence Number", (10 + s) * 1000000},
+                {"Line Type", 1},
+                {"Sub Template Short Name", name}});
         const int sub = addTemplate(name);
         addLines(sub, 5, 1);
         const int leaf = addTemplate(name + QStringLiteral("LEAF"));
         addLines(leaf, 5, 1);
-        Append(db, "TemplateDetails.DB", {{"Owner Transaction Number", sub},
-                                         {"Sequence Number", 10 * 1000000},
-                                         {"Line Type", 1},
-                                         {"Sub Template Short Name", name + QStringLiteral("LEAF")}});
+        Append(db, "TemplateDetails.DB",
+               {{"Owner Transaction Number", sub},
+                {"Sequence Number", 10 * 1000000},
+                {"Line Type", 1},
+                {"Sub Template Short Name", name + QStringLiteral("LEAF")}});
     }
 }
 
@@ -91,10 +97,11 @@ int main(int argc, char** argv)
     vbench::Site site;
     TMainDatabase& module = site.Module();
     vdb::Database& db = module.db();
-    Append(db, "TaxDefinitions.DB", {{"Effective Date", vbase::EncodeDate(2020, 1, 1)},
-                                     {"Tax 1 Enabled", true},
-                                     {"Tax 1 Rate 0", vbase::Currency::FromInt(10)},
-                                     {"Site Gratuity Rate", vbase::Currency::FromInt(15)}});
+    Append(db, "TaxDefinitions.DB",
+           {{"Effective Date", vbase::EncodeDate(2020, 1, 1)},
+            {"Tax 1 Enabled", true},
+            {"Tax 1 Rate 0", vbase::Currency::FromInt(10)},
+            {"Site Gratuity Rate", vbase::Currency::FromInt(15)}});
 
     moxTable orders(db, QStringLiteral("OrderHeaders.DB"));
     orders.SetMonitor(&module.Orders);
@@ -146,7 +153,8 @@ int main(int argc, char** argv)
         InsertTemplate(templates, *lines, false, 0, 100, QStringLiteral("Orders"));
     const double perDrop = Ms(timer) / Drops;
     std::printf("InsertTemplate of 35 lines (3 sub-templates, each with one of its own): %.2f ms per drop, "
-                "%.3f ms per line\n", perDrop, perDrop / 35);
+                "%.3f ms per line\n",
+                perDrop, perDrop / 35);
     calculator.SetTaxTable(nullptr);
     return 0;
 }

@@ -90,8 +90,9 @@ int main(int argc, char** argv)
     const bool finished = rebuild.Run();
     const double runMs = double(timer.nsecsElapsed()) / 1e6;
     std::printf("filled %d orders of %d lines in %.0f ms (peak %ld kB)\n", Orders, LinesPerOrder, fillMs, before);
-    std::printf("TotalsRebuild::Run, %d records%s: %.0f ms, %.3f ms per order, peak resident %ld kB, %d lines reported\n",
-                records, finished ? "" : " (stopped)", runMs, runMs / Orders, vbench::PeakMemoryKb(),
-                int(rebuild.Report().size()));
+    std::printf(
+        "TotalsRebuild::Run, %d records%s: %.0f ms, %.3f ms per order, peak resident %ld kB, %d lines reported\n",
+        records, finished ? "" : " (stopped)", runMs, runMs / Orders, vbench::PeakMemoryKb(),
+        int(rebuild.Report().size()));
     return finished && rebuild.Report().isEmpty() ? 0 : 1;
 }

@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int Rows = 20000;
-constexpr int Days = 730;   // two years: some 27 rows of each source a day
+constexpr int Days = 730; // two years: some 27 rows of each source a day
 constexpr int Repeats = 7;
 const vbase::TDateTime FirstDay = vbase::EncodeDate(2025, 1, 1);
 
@@ -74,7 +74,7 @@ int main(int argc, char** argv)
         loader.LoadAllDays(model);
         first.push_back(Ms(timer));
         timer.restart();
-        loader.LoadAllDays(model);   // an activation of the calendar on the same month
+        loader.LoadAllDays(model); // an activation of the calendar on the same month
         again.push_back(Ms(timer));
         entries = 0;
         for (int week = 0; week < vrooms::EventCalendarModel::Weeks; ++week)

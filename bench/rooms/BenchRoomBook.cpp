@@ -25,7 +25,10 @@ const vbase::TDateTime FirstDay = vbase::EncodeDate(2025, 1, 1);
 
 class KeepReason final : public vrooms::VoidReasonProvider {
 public:
-    std::optional<vrooms::VoidReason> AskVoidReason() override { return vrooms::VoidReason{1, QStringLiteral("bench")}; }
+    std::optional<vrooms::VoidReason> AskVoidReason() override
+    {
+        return vrooms::VoidReason{1, QStringLiteral("bench")};
+    }
 };
 
 QString Room(int i)

@@ -131,8 +131,8 @@ int main(int argc, char** argv)
     module.Orders.Refresh();
 
     vui::ScriptedMessageBoxes boxes;
-    boxes.Answer(vui::ModalResult::Yes);   // proceed
-    boxes.Answer(vui::ModalResult::Ok);    // complete
+    boxes.Answer(vui::ModalResult::Yes); // proceed
+    boxes.Answer(vui::ModalResult::Ok);  // complete
     CountingProgress progress;
     const long before = vbench::PeakMemoryKb();
     vbench::ResetPeakMemory();
@@ -143,9 +143,9 @@ int main(int argc, char** argv)
     const long peak = vbench::PeakMemoryKb();
     if (outcome != vrooms::RebuildOutcome::Done)
         std::fprintf(stderr, "rebuild ended early: %s\n", qPrintable(boxes.LastText()));
-    std::printf("| %d bookings and orders, %d unbooked orders | %.1f s | %ld MB | %ld MB | %d bookings, %d vector records |\n",
-                Bookings, Unbooked, seconds, before / 1024, peak / 1024,
-                RowCount(module.db(), QStringLiteral("RoomBook.DB")),
-                RowCount(module.db(), module.BookVector.TableName()));
+    std::printf(
+        "| %d bookings and orders, %d unbooked orders | %.1f s | %ld MB | %ld MB | %d bookings, %d vector records |\n",
+        Bookings, Unbooked, seconds, before / 1024, peak / 1024, RowCount(module.db(), QStringLiteral("RoomBook.DB")),
+        RowCount(module.db(), module.BookVector.TableName()));
     return 0;
 }

@@ -9,8 +9,14 @@ namespace {
 
 constexpr int UnitNameWidth = 20;
 
-vdb::IndexDef ByTransactionNumber() { return {.name = "by Transaction Number", .fields = {"Transaction Number"}}; }
-vdb::IndexDef ByCatalogShortName() { return {.name = "by Catalog Short Name", .fields = {"Catalog Short Name"}}; }
+vdb::IndexDef ByTransactionNumber()
+{
+    return {.name = "by Transaction Number", .fields = {"Transaction Number"}};
+}
+vdb::IndexDef ByCatalogShortName()
+{
+    return {.name = "by Catalog Short Name", .fields = {"Catalog Short Name"}};
+}
 
 // Short names are typed in any letter case and found in any.
 vdb::IndexDef NameIgnoringCase(const char* name, const char* field)
@@ -18,7 +24,10 @@ vdb::IndexDef NameIgnoringCase(const char* name, const char* field)
     return {.name = name, .fields = {field}, .caseInsensitive = true};
 }
 
-std::vector<vdb::FieldDef> RunId() { return {{"Run Id", Integer}}; }
+std::vector<vdb::FieldDef> RunId()
+{
+    return {{"Run Id", Integer}};
+}
 
 // "Equivalent Counts Qty" / "Equivalent Counts UOM" and the same for volume, weight and length.
 std::vector<vdb::FieldDef> EquivalentMeasures()
@@ -194,32 +203,30 @@ vdb::TableDef Suppliers()
 
 std::vector<vdb::FieldDef> EventBarHeaderFields()
 {
-    return Join({{{"Transaction Number", Integer},
-                  {"Bar Number", Integer},
-                  {"Order Number", Integer},
-                  {"Bar Type", SmallInt}},
-                 FormattedText("Description"),
-                 {{"Function Date", Date},
-                  {"Room Facility", Integer},
-                  {"Room Short Name", String, ShortNameWidth},
-                  {"Bar Set-Up Time", Time},
-                  {"Bar Service Time", Time},
-                  {"Bar Close Time", Time},
-                  {"Bartender", String, NameWidth},
-                  {"Expected Guests", Integer},
-                  {"Price List", SmallInt}},
-                 FormattedText("Notes"),
-                 {{"Customer Number", Integer},
-                  {"Company Name", String, NameWidth},
-                  {"Charge Corkage", Boolean},
-                  {"Corkage Fee", Currency},
-                  {"Total Corkage Bottles", Integer},
-                  {"Total Corkage Fees", Currency},
-                  {"Total Sales", Currency},
-                  {"Total Costs", Currency},
-                  {"Sales", Blob},
-                  {"Costs", Blob}},
-                 AuditFields()});
+    return Join(
+        {{{"Transaction Number", Integer}, {"Bar Number", Integer}, {"Order Number", Integer}, {"Bar Type", SmallInt}},
+         FormattedText("Description"),
+         {{"Function Date", Date},
+          {"Room Facility", Integer},
+          {"Room Short Name", String, ShortNameWidth},
+          {"Bar Set-Up Time", Time},
+          {"Bar Service Time", Time},
+          {"Bar Close Time", Time},
+          {"Bartender", String, NameWidth},
+          {"Expected Guests", Integer},
+          {"Price List", SmallInt}},
+         FormattedText("Notes"),
+         {{"Customer Number", Integer},
+          {"Company Name", String, NameWidth},
+          {"Charge Corkage", Boolean},
+          {"Corkage Fee", Currency},
+          {"Total Corkage Bottles", Integer},
+          {"Total Corkage Fees", Currency},
+          {"Total Sales", Currency},
+          {"Total Costs", Currency},
+          {"Sales", Blob},
+          {"Costs", Blob}},
+         AuditFields()});
 }
 
 std::vector<vdb::FieldDef> EventBarLineFields()
@@ -230,28 +237,17 @@ std::vector<vdb::FieldDef> EventBarLineFields()
                   {"Catalog Short Name", String, ShortNameWidth}},
                  FormattedText("Title"),
                  FormattedText("Description"),
-                 {{"Quantity Start", Currency},
-                  {"Quantity Add", Currency},
-                  {"Quantity Close", Currency},
-                  {"Quantity Consumed", Currency},
-                  {"Guest Multiplier", Currency},
-                  {"Guest Multiplier Rounding", SmallInt},
-                  {"Unit Price", Currency},
-                  {"Unit Cost", Currency},
-                  {"Extended Price", Currency},
-                  {"Extended Cost", Currency},
-                  {"Charge Corkage", Boolean},
-                  {"Sales Category", SmallInt},
-                  {"Item Type", SmallInt},
-                  {"Work Order Category", SmallInt},
-                  {"Contract Category", SmallInt},
-                  {"Tax 1 Category", SmallInt},
-                  {"Tax 2 Category", SmallInt},
-                  {"Calculate Service Charge", Boolean},
-                  {"Synchronize", Boolean},
-                  {"Sales Distribution", Memo},
-                  {"Costs Distribution", Memo},
-                  {"Template Transaction No", Integer}},
+                 {{"Quantity Start", Currency},    {"Quantity Add", Currency},
+                  {"Quantity Close", Currency},    {"Quantity Consumed", Currency},
+                  {"Guest Multiplier", Currency},  {"Guest Multiplier Rounding", SmallInt},
+                  {"Unit Price", Currency},        {"Unit Cost", Currency},
+                  {"Extended Price", Currency},    {"Extended Cost", Currency},
+                  {"Charge Corkage", Boolean},     {"Sales Category", SmallInt},
+                  {"Item Type", SmallInt},         {"Work Order Category", SmallInt},
+                  {"Contract Category", SmallInt}, {"Tax 1 Category", SmallInt},
+                  {"Tax 2 Category", SmallInt},    {"Calculate Service Charge", Boolean},
+                  {"Synchronize", Boolean},        {"Sales Distribution", Memo},
+                  {"Costs Distribution", Memo},    {"Template Transaction No", Integer}},
                  PrintOnFlags(),
                  AuditFields()});
 }
@@ -260,7 +256,10 @@ vdb::IndexDef ByDateAndSetupTime()
 {
     return {.name = "by Date & Setup time", .fields = {"Function Date", "Bar Set-Up Time"}};
 }
-vdb::IndexDef ByRoomShortName() { return {.name = "by Room Short Name", .fields = {"Room Short Name"}}; }
+vdb::IndexDef ByRoomShortName()
+{
+    return {.name = "by Room Short Name", .fields = {"Room Short Name"}};
+}
 
 vdb::TableDef EventBarHeaders()
 {
@@ -337,41 +336,40 @@ vdb::TableDef TemplateHeaders()
 
 vdb::TableDef TemplateDetails()
 {
-    return {.fileName = "TemplateDetails.DB",
-            .subsystem = "catalog",
-            .purpose = "ordered lines of a template: direct lines, catalog items and sub-templates",
-            .fields = Join({{{"Transaction Number", Integer},
-                             {"Owner Transaction Number", Integer},
-                             {"Sequence Number", Integer},
-                             {"Line Type", SmallInt}},
-                            FormattedText("Title"),
-                            FormattedText("Description"),
-                            {{"Work Order Note", Memo},
-                             {"Catalog Short Name", String, ShortNameWidth},
-                             {"Sub Template Short Name", String, ShortNameWidth},
-                             {"Item Type", SmallInt},
-                             {"Contract Category", SmallInt},
-                             {"Work Order Category", SmallInt},
-                             {"Sales Category", SmallInt},
-                             {"Tax 1 Category", SmallInt},
-                             {"Tax 2 Category", SmallInt},
-                             {"Quantity", Currency},
-                             {"Guest Multiplier", Currency},
-                             {"Guest Multiplier Rounding", SmallInt},
-                             {"Include In Gratuity", Boolean},
-                             {"Add To Price Per Person", Boolean},
-                             {"Suppress Price/Quantity", Boolean},
-                             {"Use Formula", Boolean}},
-                            PrintOnFlags(),
-                            {{"Prices", Blob},
-                             {"Unit Cost", Currency},
-                             {"Sales Distribution", Blob},
-                             {"Costs Distribution", Blob}},
-                            AuditFields()}),
-            .primaryKey = {"Owner Transaction Number", "Sequence Number"},
-            .indexes = {ByCatalogShortName(),
-                        {.name = "by Sub Template Name", .fields = {"Sub Template Short Name"}},
-                        ByTransactionNumber()}};
+    return {
+        .fileName = "TemplateDetails.DB",
+        .subsystem = "catalog",
+        .purpose = "ordered lines of a template: direct lines, catalog items and sub-templates",
+        .fields = Join(
+            {{{"Transaction Number", Integer},
+              {"Owner Transaction Number", Integer},
+              {"Sequence Number", Integer},
+              {"Line Type", SmallInt}},
+             FormattedText("Title"),
+             FormattedText("Description"),
+             {{"Work Order Note", Memo},
+              {"Catalog Short Name", String, ShortNameWidth},
+              {"Sub Template Short Name", String, ShortNameWidth},
+              {"Item Type", SmallInt},
+              {"Contract Category", SmallInt},
+              {"Work Order Category", SmallInt},
+              {"Sales Category", SmallInt},
+              {"Tax 1 Category", SmallInt},
+              {"Tax 2 Category", SmallInt},
+              {"Quantity", Currency},
+              {"Guest Multiplier", Currency},
+              {"Guest Multiplier Rounding", SmallInt},
+              {"Include In Gratuity", Boolean},
+              {"Add To Price Per Person", Boolean},
+              {"Suppress Price/Quantity", Boolean},
+              {"Use Formula", Boolean}},
+             PrintOnFlags(),
+             {{"Prices", Blob}, {"Unit Cost", Currency}, {"Sales Distribution", Blob}, {"Costs Distribution", Blob}},
+             AuditFields()}),
+        .primaryKey = {"Owner Transaction Number", "Sequence Number"},
+        .indexes = {ByCatalogShortName(),
+                    {.name = "by Sub Template Name", .fields = {"Sub Template Short Name"}},
+                    ByTransactionNumber()}};
 }
 
 vdb::TableDef PriceListDefinitions()
@@ -545,13 +543,25 @@ vdb::TableDef IngredientRequirements()
 
 const std::vector<vdb::TableDef>& CatalogTables()
 {
-    static const std::vector<vdb::TableDef> tables{
-        Catalog(),           TemplateHeaders(),        TemplateDetails(),
-        PriceListDefinitions(), TaxDefinitions(),      UnitsOfMeasure(),
-        Ingredients(),       RecipeHeaders(),          RecipeLines(),
-        Suppliers(),         EventBarHeaders(),        EventBarDetailLines(),
-        EventBarHeadersRegister(), EventBarDetailLinesRegister(), EventBarHeadersHistory(),
-        RecipeHeadersScaled(), RecipeLinesScaled(),    WeeklyItemRequirements(),
-        PeriodItemRequirements(), IngredientRequirements()};
+    static const std::vector<vdb::TableDef> tables{Catalog(),
+                                                   TemplateHeaders(),
+                                                   TemplateDetails(),
+                                                   PriceListDefinitions(),
+                                                   TaxDefinitions(),
+                                                   UnitsOfMeasure(),
+                                                   Ingredients(),
+                                                   RecipeHeaders(),
+                                                   RecipeLines(),
+                                                   Suppliers(),
+                                                   EventBarHeaders(),
+                                                   EventBarDetailLines(),
+                                                   EventBarHeadersRegister(),
+                                                   EventBarDetailLinesRegister(),
+                                                   EventBarHeadersHistory(),
+                                                   RecipeHeadersScaled(),
+                                                   RecipeLinesScaled(),
+                                                   WeeklyItemRequirements(),
+                                                   PeriodItemRequirements(),
+                                                   IngredientRequirements()};
     return tables;
 }

@@ -9,52 +9,53 @@ namespace {
 
 vdb::TableDef ClientList()
 {
-    return {.fileName = "ClientList.DB",
-            .subsystem = "clients",
-            .purpose = "clients (customers) with their defaults, account state and parent client",
-            .fields = Join({{{"Transaction Number", Integer},
-                             {"Customer Number", Integer},
-                             {"Company Name", String, NameWidth},
-                             {"External Customer Id", String, ReferenceWidth},
-                             {"Primary Contact", String, NameWidth},
-                             {"Primary Contact Sal", String, NameWidth}},
-                            FormattedText("Address"),
-                            {{"Purge After", Date},
-                             {"Language Preference", SmallInt},
-                             {"Customer Category", SmallInt},
-                             {"Customer Source", SmallInt},
-                             {"Customer Type", SmallInt},
-                             {"Salesperson", String, NameWidth},
-                             {"Billing Account Number", String, ReferenceWidth},
-                             {"Default Purchase Order No", String, ReferenceWidth},
-                             {"Default Price List", SmallInt}},
-                            FormattedText("General Comments"),
-                            {{"Account Type", SmallInt},
-                             {"Account Status", SmallInt},
-                             {"Account Hold", Boolean},
-                             {"Account Balance", Currency},
-                             {"Last Invoice Number", Integer},
-                             {"Last Invoice Date", Date},
-                             {"Last Payment Date", Date},
-                             {"Last Statement Date", Date},
-                             {"Parent Customer", Integer},
-                             {"Invoice Parent", Boolean},
-                             {"Tax 1 Exemption", String, ReferenceWidth},
-                             {"Tax 2 Exemption", String, ReferenceWidth},
-                             {"AR Contact", String, NameWidth}},
-                            FormattedText("AR Contact Info"),
-                            {{"No Mail", Boolean},
-                             {"User Category", SmallInt},
-                             {"User Key", String, ReferenceWidth},
-                             {"User Date", Date},
-                             {"Default Discount", Blob}},
-                            AuditFields()}),
-            .primaryKey = {"Customer Number"},
-            .indexes = {{.name = "by Company Name", .fields = {"Company Name"}},
-                        {.name = "by Parent Customer", .fields = {"Parent Customer"}},
-                        {.name = "by Transaction Number", .fields = {"Transaction Number"}},
-                        // The delimited import finds each line's client by its id, ignoring case.
-                        {.name = "by External Customer Id", .fields = {"External Customer Id"}, .caseInsensitive = true}}};
+    return {
+        .fileName = "ClientList.DB",
+        .subsystem = "clients",
+        .purpose = "clients (customers) with their defaults, account state and parent client",
+        .fields = Join({{{"Transaction Number", Integer},
+                         {"Customer Number", Integer},
+                         {"Company Name", String, NameWidth},
+                         {"External Customer Id", String, ReferenceWidth},
+                         {"Primary Contact", String, NameWidth},
+                         {"Primary Contact Sal", String, NameWidth}},
+                        FormattedText("Address"),
+                        {{"Purge After", Date},
+                         {"Language Preference", SmallInt},
+                         {"Customer Category", SmallInt},
+                         {"Customer Source", SmallInt},
+                         {"Customer Type", SmallInt},
+                         {"Salesperson", String, NameWidth},
+                         {"Billing Account Number", String, ReferenceWidth},
+                         {"Default Purchase Order No", String, ReferenceWidth},
+                         {"Default Price List", SmallInt}},
+                        FormattedText("General Comments"),
+                        {{"Account Type", SmallInt},
+                         {"Account Status", SmallInt},
+                         {"Account Hold", Boolean},
+                         {"Account Balance", Currency},
+                         {"Last Invoice Number", Integer},
+                         {"Last Invoice Date", Date},
+                         {"Last Payment Date", Date},
+                         {"Last Statement Date", Date},
+                         {"Parent Customer", Integer},
+                         {"Invoice Parent", Boolean},
+                         {"Tax 1 Exemption", String, ReferenceWidth},
+                         {"Tax 2 Exemption", String, ReferenceWidth},
+                         {"AR Contact", String, NameWidth}},
+                        FormattedText("AR Contact Info"),
+                        {{"No Mail", Boolean},
+                         {"User Category", SmallInt},
+                         {"User Key", String, ReferenceWidth},
+                         {"User Date", Date},
+                         {"Default Discount", Blob}},
+                        AuditFields()}),
+        .primaryKey = {"Customer Number"},
+        .indexes = {{.name = "by Company Name", .fields = {"Company Name"}},
+                    {.name = "by Parent Customer", .fields = {"Parent Customer"}},
+                    {.name = "by Transaction Number", .fields = {"Transaction Number"}},
+                    // The delimited import finds each line's client by its id, ignoring case.
+                    {.name = "by External Customer Id", .fields = {"External Customer Id"}, .caseInsensitive = true}}};
 }
 
 vdb::TableDef PhoneNumbers()
@@ -74,21 +75,20 @@ vdb::TableDef PhoneNumbers()
 
 vdb::TableDef ClientContacts()
 {
-    return {.fileName = "ClientContacts.DB",
-            .subsystem = "clients",
-            .purpose = "log of contacts with a client",
-            .fields = Join({{{"Transaction Number", Integer},
-                             {"Customer Number", Integer},
-                             {"Date", Date},
-                             {"Subject", String, TitleWidth},
-                             {"Contact Type", SmallInt},
-                             {"Contact Response", SmallInt}},
-                            FormattedText("Note"),
-                            AuditFields()}),
-            .primaryKey = {"Customer Number", "Transaction Number"},
-            .indexes = {{.name = "by Reverse Cust and Date",
-                         .fields = {"Customer Number", "Date"},
-                         .descending = true}}};
+    return {
+        .fileName = "ClientContacts.DB",
+        .subsystem = "clients",
+        .purpose = "log of contacts with a client",
+        .fields = Join({{{"Transaction Number", Integer},
+                         {"Customer Number", Integer},
+                         {"Date", Date},
+                         {"Subject", String, TitleWidth},
+                         {"Contact Type", SmallInt},
+                         {"Contact Response", SmallInt}},
+                        FormattedText("Note"),
+                        AuditFields()}),
+        .primaryKey = {"Customer Number", "Transaction Number"},
+        .indexes = {{.name = "by Reverse Cust and Date", .fields = {"Customer Number", "Date"}, .descending = true}}};
 }
 
 vdb::TableDef MailingListDefinitions()
@@ -96,9 +96,7 @@ vdb::TableDef MailingListDefinitions()
     return {.fileName = "MailingListDefinitions.db",
             .subsystem = "clients",
             .purpose = "mailing list definitions with their client, quote and order criteria",
-            .fields = Join({{{"List Number", Integer},
-                             {"List Name", String, NameWidth},
-                             {"Last Updated", Date}},
+            .fields = Join({{{"List Number", Integer}, {"List Name", String, NameWidth}, {"Last Updated", Date}},
                             FormattedText("Notes"),
                             {{"Use Client Limits", Boolean},
                              {"Use Quote Limits", Boolean},
@@ -182,7 +180,10 @@ std::vector<vdb::FieldDef> GroupRegisterFields()
                   {"Invoice Date", Date}}});
 }
 
-vdb::IndexDef ByStartDate() { return {.name = "by Start Date", .fields = {"Start Date"}}; }
+vdb::IndexDef ByStartDate()
+{
+    return {.name = "by Start Date", .fields = {"Start Date"}};
+}
 
 vdb::TableDef GroupHeaders()
 {
@@ -283,26 +284,27 @@ vdb::TableDef GuestListHosts()
 
 vdb::TableDef GuestListGuests()
 {
-    return {.fileName = "GuestListGuests.DB",
-            .subsystem = "clients",
-            .purpose = "guests of a guest list with their host, table and seat",
-            .fields = Join({{{"Transaction Number", Integer},
-                             {"Owner Transaction Number", Integer},
-                             {"Host Transaction Number", Integer},
-                             {"Host Name", String, NameWidth},
-                             {"Guest Name", String, NameWidth},
-                             {"Table Number", Integer},
-                             {"Seat Number", Integer},
-                             {"Status", Integer}},
-                            FormattedText("Note"),
-                            AuditFields()}),
-            .primaryKey = {"Transaction Number"},
-            .indexes = {{.name = "by Host Name", .fields = {"Owner Transaction Number", "Host Name", "Guest Name"}},
-                        {.name = "by Host Number", .fields = {"Owner Transaction Number", "Host Transaction Number"}},
-                        {.name = "by Table & Seat", .fields = {"Owner Transaction Number", "Table Number", "Seat Number"}},
-                        {.name = "by Status & Guest Name", .fields = {"Owner Transaction Number", "Status", "Guest Name"}},
-                        {.name = "by Host Table & Seat",
-                         .fields = {"Host Transaction Number", "Table Number", "Seat Number"}}}};
+    return {
+        .fileName = "GuestListGuests.DB",
+        .subsystem = "clients",
+        .purpose = "guests of a guest list with their host, table and seat",
+        .fields = Join({{{"Transaction Number", Integer},
+                         {"Owner Transaction Number", Integer},
+                         {"Host Transaction Number", Integer},
+                         {"Host Name", String, NameWidth},
+                         {"Guest Name", String, NameWidth},
+                         {"Table Number", Integer},
+                         {"Seat Number", Integer},
+                         {"Status", Integer}},
+                        FormattedText("Note"),
+                        AuditFields()}),
+        .primaryKey = {"Transaction Number"},
+        .indexes = {
+            {.name = "by Host Name", .fields = {"Owner Transaction Number", "Host Name", "Guest Name"}},
+            {.name = "by Host Number", .fields = {"Owner Transaction Number", "Host Transaction Number"}},
+            {.name = "by Table & Seat", .fields = {"Owner Transaction Number", "Table Number", "Seat Number"}},
+            {.name = "by Status & Guest Name", .fields = {"Owner Transaction Number", "Status", "Guest Name"}},
+            {.name = "by Host Table & Seat", .fields = {"Host Transaction Number", "Table Number", "Seat Number"}}}};
 }
 
 vdb::TableDef GuestListTables()
@@ -325,9 +327,8 @@ vdb::TableDef GuestListTables()
 const std::vector<vdb::TableDef>& ClientTables()
 {
     static const std::vector<vdb::TableDef> tables{
-        ClientList(),   PhoneNumbers(),         ClientContacts(),      MailingListDefinitions(),
-        MailingListEntries(), GroupHeaders(),   GroupHeadersRegister(), GroupHeadersHistory(),
-        GroupGuestRooms(), GuestLists(),        GuestListHosts(),      GuestListGuests(),
-        GuestListTables()};
+        ClientList(),     PhoneNumbers(),         ClientContacts(),      MailingListDefinitions(), MailingListEntries(),
+        GroupHeaders(),   GroupHeadersRegister(), GroupHeadersHistory(), GroupGuestRooms(),        GuestLists(),
+        GuestListHosts(), GuestListGuests(),      GuestListTables()};
     return tables;
 }

@@ -19,7 +19,10 @@ constexpr int DescriptionOffset = 12;
 // The description and its zero may run into the padding: 41 characters end at byte 53.
 constexpr int DescriptionSlot = CodeListEntry::Size - DescriptionOffset;
 
-QString Quoted(const QString& path) { return QLatin1Char('"') + path + QLatin1Char('"'); }
+QString Quoted(const QString& path)
+{
+    return QLatin1Char('"') + path + QLatin1Char('"');
+}
 
 // The file's name with ".BAK" in place of its extension.
 QString BackupName(const QString& fileName)
@@ -55,8 +58,7 @@ void Reporting(const QString& source, const QString& target, Write write)
                                            .arg(std::max<qint64>(record - 1, 0))
                                            .arg(Quoted(target)));
         }
-        case vos::AtomicWriteError::Step::Close:
-            break;
+        case vos::AtomicWriteError::Step::Close: break;
         }
         throw moxCodeListException(QStringLiteral("Unable to clsoe file %1").arg(Quoted(target)));
     }
@@ -64,8 +66,7 @@ void Reporting(const QString& source, const QString& target, Write write)
 
 } // namespace
 
-moxCodeListException::moxCodeListException(const QString& message)
-    : std::runtime_error(message.toStdString())
+moxCodeListException::moxCodeListException(const QString& message) : std::runtime_error(message.toStdString())
 {
 }
 
@@ -88,9 +89,7 @@ QByteArray CodeListEntry::ToBytes() const
     return bytes;
 }
 
-moxCodeList::moxCodeList(QObject* owner)
-    : QObject(owner)
-    , m_entries(NumberedEntries(DefaultMaxEntries))
+moxCodeList::moxCodeList(QObject* owner) : QObject(owner), m_entries(NumberedEntries(DefaultMaxEntries))
 {
 }
 
@@ -131,7 +130,10 @@ void moxCodeList::Reload()
         Load();
 }
 
-QString moxCodeList::FilePath() const { return vos::ResolveFileNoCase(DatabasePath(), m_fileName); }
+QString moxCodeList::FilePath() const
+{
+    return vos::ResolveFileNoCase(DatabasePath(), m_fileName);
+}
 
 void moxCodeList::FailLoad(const QString& message)
 {

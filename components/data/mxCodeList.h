@@ -29,8 +29,8 @@ struct CodeListEntry {
     static constexpr int MaxDescriptionLength = 41;
 
     std::int32_t code = 0;
-    std::array<char, 8> reserved{};     // zero in entries the system creates, carried over otherwise
-    QString description;                // Windows-1252 in the file, cut to 41 characters
+    std::array<char, 8> reserved{}; // zero in entries the system creates, carried over otherwise
+    QString description;            // Windows-1252 in the file, cut to 41 characters
 
     // A shorter record reads as if zero-filled; bytes past 56 are ignored.
     static CodeListEntry FromBytes(const QByteArray& bytes);

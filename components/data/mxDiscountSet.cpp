@@ -18,11 +18,17 @@ bool InRange(int category)
     return category >= TDiscountSet::FlatDiscount && category < TDiscountSet::CategoryCount;
 }
 
-std::int32_t ZeroReadsAsOne(std::int32_t stored) { return stored == 0 ? 1 : stored; }
+std::int32_t ZeroReadsAsOne(std::int32_t stored)
+{
+    return stored == 0 ? 1 : stored;
+}
 
 } // namespace
 
-TDiscountSet TDiscountSet::FromBytes(const QByteArray& bytes) { return FromBytes(bytes, TDiscountSet{}); }
+TDiscountSet TDiscountSet::FromBytes(const QByteArray& bytes)
+{
+    return FromBytes(bytes, TDiscountSet{});
+}
 
 TDiscountSet TDiscountSet::FromBytes(const QByteArray& bytes, const TDiscountSet& beyondEnd)
 {

@@ -9,9 +9,9 @@
 
 // One of the 256 per-category entries of a discount set.
 struct DiscountCategoryEntry {
-    vbase::Currency percent;            // 10.0000 = 10 %
-    std::int32_t targetCategory = 0;    // the category whose amount the discount reduces
-    std::uint8_t textLine = 0;          // discount text line 1..5 it is reported on
+    vbase::Currency percent;         // 10.0000 = 10 %
+    std::int32_t targetCategory = 0; // the category whose amount the discount reduces
+    std::uint8_t textLine = 0;       // discount text line 1..5 it is reported on
 
     bool operator==(const DiscountCategoryEntry&) const = default;
 };
@@ -22,13 +22,13 @@ struct TDiscountSet {
     static constexpr int CategoryCount = 256;
     static constexpr int TextCount = 5;
     static constexpr int MaxTextLength = 60;
-    static constexpr int FlatDiscount = -1;   // the category argument that asks for the flat discount
+    static constexpr int FlatDiscount = -1; // the category argument that asks for the flat discount
 
     std::array<DiscountCategoryEntry, CategoryCount> entries{};
     vbase::Currency flatAmount;
     std::int32_t flatCategory = 0;
     std::int32_t flatTextLine = 0;
-    std::array<QString, TextCount> texts;   // text k at index k - 1, at most 60 characters stored
+    std::array<QString, TextCount> texts; // text k at index k - 1, at most 60 characters stored
 
     // A blob shorter than the record keeps the bytes of beyondEnd past its end (zero without one);
     // bytes past the record are ignored.

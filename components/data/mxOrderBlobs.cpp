@@ -79,14 +79,20 @@ SalesCategoryAmounts SalesCategoryAmounts::FromBytes(const QByteArray& bytes)
     return {ReadAmounts<Count>(bytes)};
 }
 
-QByteArray SalesCategoryAmounts::ToBytes() const { return WriteAmounts(values); }
+QByteArray SalesCategoryAmounts::ToBytes() const
+{
+    return WriteAmounts(values);
+}
 
 DiscountLineAmounts DiscountLineAmounts::FromBytes(const QByteArray& bytes)
 {
     return {ReadAmounts<Count>(bytes)};
 }
 
-QByteArray DiscountLineAmounts::ToBytes() const { return WriteAmounts(values); }
+QByteArray DiscountLineAmounts::ToBytes() const
+{
+    return WriteAmounts(values);
+}
 
 void InitDiscountSet(TDiscountSet& set, std::int32_t discountCategory)
 {

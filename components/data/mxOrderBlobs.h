@@ -17,9 +17,9 @@ struct PriceListEntry {
     static constexpr int Size = 28;
 
     vbase::Currency price;
-    bool overridden = false;            // fixed by hand, never calculated
-    vbase::TDateTime dateSet = 0;       // when the price was last set
-    vbase::Currency costWhenSet;        // the unit cost at that time
+    bool overridden = false;      // fixed by hand, never calculated
+    vbase::TDateTime dateSet = 0; // when the price was last set
+    vbase::Currency costWhenSet;  // the unit cost at that time
 
     static PriceListEntry FromBytes(const QByteArray& bytes);
     QByteArray ToBytes() const;

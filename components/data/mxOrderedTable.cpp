@@ -120,7 +120,7 @@ void moxOrderedTable::InsertBefore()
     vdb::Field* sequence = SequenceField();
     if (!sequence)
         return;
-    const bool onALine = RecNo() >= 1;   // before the lines are read again, see InsertAfter
+    const bool onALine = RecNo() >= 1; // before the lines are read again, see InsertAfter
     InOneTransaction([&] {
         qint64 number = LineSpacing;
         qint64 previous = 0;

@@ -14,7 +14,7 @@ class moxOrderedTable : public moxSubTable {
 
 public:
     static constexpr int LineSpacing = 1'000'000;
-    static constexpr int RenumberHeadroom = 10'000'000;   // beyond the last line, when numbers are high
+    static constexpr int RenumberHeadroom = 10'000'000; // beyond the last line, when numbers are high
     static constexpr int PostsPerNumber = 5;
     static constexpr int SequenceShifts = 4;
 

@@ -25,14 +25,23 @@ inline QByteArray Overlay(const QByteArray& source, QByteArray underlay)
     return underlay;
 }
 
-inline std::int32_t ReadInt32(const char* at) { return qFromLittleEndian<qint32>(at); }
-inline void WriteInt32(char* at, std::int32_t value) { qToLittleEndian<qint32>(value, at); }
+inline std::int32_t ReadInt32(const char* at)
+{
+    return qFromLittleEndian<qint32>(at);
+}
+inline void WriteInt32(char* at, std::int32_t value)
+{
+    qToLittleEndian<qint32>(value, at);
+}
 
 inline vbase::Currency ReadCurrency(const char* at)
 {
     return vbase::Currency::FromRaw(qFromLittleEndian<qint64>(at));
 }
-inline void WriteCurrency(char* at, vbase::Currency value) { qToLittleEndian<qint64>(value.Raw(), at); }
+inline void WriteCurrency(char* at, vbase::Currency value)
+{
+    qToLittleEndian<qint64>(value.Raw(), at);
+}
 
 inline vbase::TDateTime ReadDateTime(const char* at)
 {
@@ -44,7 +53,10 @@ inline void WriteDateTime(char* at, vbase::TDateTime value)
 }
 
 // Text up to its zero byte, never more than maxBytes even when the zero is missing.
-inline QString ReadText(const char* at, int maxBytes) { return vbase::FromCp1252(at, maxBytes); }
+inline QString ReadText(const char* at, int maxBytes)
+{
+    return vbase::FromCp1252(at, maxBytes);
+}
 
 // Windows-1252 bytes, cut to maxChars, then zero up to the end of the slot (slotBytes > maxChars).
 inline void WriteText(char* at, const QString& text, int maxChars, int slotBytes)

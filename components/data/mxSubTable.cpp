@@ -14,47 +14,36 @@ namespace {
 void SetOpenEnd(vdb::Field& field, bool high)
 {
     switch (field.DataType()) {
-    case FieldType::String:
-        field.SetAsString(high ? QString(field.Size(), QLatin1Char('~')) : QString());
-        break;
-    case FieldType::SmallInt:
-        field.SetAsInteger(high ? 32767 : -32768);
-        break;
+    case FieldType::String: field.SetAsString(high ? QString(field.Size(), QLatin1Char('~')) : QString()); break;
+    case FieldType::SmallInt: field.SetAsInteger(high ? 32767 : -32768); break;
     case FieldType::Integer:
         field.SetAsInteger(high ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min());
         break;
-    case FieldType::Word:
-        field.SetAsInteger(high ? 65535 : 0);
-        break;
-    case FieldType::Boolean:
-        field.SetAsBoolean(high);
-        break;
-    case FieldType::Float:
-        field.SetAsFloat(high ? 1e19 : -1e19);
-        break;
+    case FieldType::Word: field.SetAsInteger(high ? 65535 : 0); break;
+    case FieldType::Boolean: field.SetAsBoolean(high); break;
+    case FieldType::Float: field.SetAsFloat(high ? 1e19 : -1e19); break;
     case FieldType::Currency:
         // Not the type's own limits: those of the key ranges the tables were built with.
         field.SetAsCurrency(vbase::Currency::FromRaw(high ? 9223372036854765088LL : -9223372036854765808LL));
         break;
     case FieldType::Date:
     case FieldType::Time:
-    case FieldType::DateTime:
-        field.SetAsDateTime(high ? vbase::MaxDateTime() : vbase::MinDateTime);
-        break;
+    case FieldType::DateTime: field.SetAsDateTime(high ? vbase::MaxDateTime() : vbase::MinDateTime); break;
     case FieldType::BCD:
     case FieldType::AutoInc:
     case FieldType::Memo:
     case FieldType::FormattedMemo:
     case FieldType::Graphic:
     case FieldType::Blob:
-    case FieldType::Bytes:
-        break;
+    case FieldType::Bytes: break;
     }
 }
 
 } // namespace
 
-moxSubTable::moxSubTable(QObject* owner) : moxTable(owner) {}
+moxSubTable::moxSubTable(QObject* owner) : moxTable(owner)
+{
+}
 
 moxSubTable::moxSubTable(vdb::Database& database, const QString& tableName, QObject* owner)
     : moxTable(database, tableName, owner)
@@ -100,8 +89,8 @@ void moxSubTable::SetLinkOwner(moxTable* owner)
     }
     m_linkFields = ParseLinkFields(m_linkOwnerFields);
     const moxTableNotifyEvent follow = [this](moxTable&, bool&) { ApplyLink(); };
-    owner->RegisterUser(this, follow, {}, follow, {}, [this](moxTable&) { ApplyLink(); },
-                        [this](moxTable&) { DeleteAllRows(); });
+    owner->RegisterUser(
+        this, follow, {}, follow, {}, [this](moxTable&) { ApplyLink(); }, [this](moxTable&) { DeleteAllRows(); });
     m_ownerDestroyed = connect(owner, &QObject::destroyed, this, [this] {
         m_linkOwner = nullptr;
         try {

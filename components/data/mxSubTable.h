@@ -27,7 +27,7 @@ public:
     // Cut at every ";", pieces untrimmed; a trailing ";" adds no empty name.
     static QStringList ParseLinkFields(const QString& names);
 
-    moxTableEvent OnLinkChange;   // after every new range
+    moxTableEvent OnLinkChange; // after every new range
     bool DeleteWhenOwnerDeleted() const { return m_deleteWhenOwnerDeleted; }
     void SetDeleteWhenOwnerDeleted(bool value) { m_deleteWhenOwnerDeleted = value; }
 
@@ -53,6 +53,6 @@ private:
     QString m_linkOwnerFields;
     QStringList m_linkFields;
     bool m_deleteWhenOwnerDeleted = false;
-    int m_ownerRecNo = 0;   // the owner's record number at the last rebind
+    int m_ownerRecNo = 0; // the owner's record number at the last rebind
     QMetaObject::Connection m_ownerDestroyed;
 };

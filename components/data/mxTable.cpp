@@ -68,7 +68,8 @@ void moxTable::RegisterUser(QObject* control, moxTableNotifyEvent afterScroll, m
     user->afterCancel = std::move(afterCancel);
     user->afterOpen = std::move(afterOpen);
     user->afterDelete = std::move(afterDelete);
-    user->destroyedConnection = connect(control, &QObject::destroyed, this, [this, control] { UnregisterUser(control); });
+    user->destroyedConnection =
+        connect(control, &QObject::destroyed, this, [this, control] { UnregisterUser(control); });
     m_users.push_back(std::move(user));
 }
 
@@ -204,7 +205,8 @@ void moxTable::Post()
         if (Modified()) {
             // Not among the ignored errors: a record must never be stored with the number 0.
             if (m_transactionNumber && m_transactionNumber->AsInteger() == 0)
-                m_transactionNumber->SetAsInteger(NextSequenceValue(*GetDatabase(), QStringLiteral("Transaction Number")));
+                m_transactionNumber->SetAsInteger(
+                    NextSequenceValue(*GetDatabase(), QStringLiteral("Transaction Number")));
             try {
                 if (m_createdBy && m_createdBy->AsString().isEmpty())
                     m_createdBy->SetAsString(CurrentUserName());
@@ -238,34 +240,21 @@ void moxTable::ClearNewRecord()
         switch (field.DataType()) {
         case FieldType::SmallInt:
         case FieldType::Integer:
-        case FieldType::Word:
-            field.SetAsInteger(0);
-            break;
-        case FieldType::Float:
-            field.SetAsFloat(0);
-            break;
+        case FieldType::Word: field.SetAsInteger(0); break;
+        case FieldType::Float: field.SetAsFloat(0); break;
         case FieldType::Currency:
-        case FieldType::BCD:
-            field.SetAsCurrency(vbase::Currency());
-            break;
+        case FieldType::BCD: field.SetAsCurrency(vbase::Currency()); break;
         case FieldType::Date:
         case FieldType::Time:
-        case FieldType::DateTime:
-            field.SetAsDateTime(0);
-            break;
-        case FieldType::String:
-            field.SetAsString(QString());
-            break;
-        case FieldType::Boolean:
-            field.SetAsBoolean(false);
-            break;
+        case FieldType::DateTime: field.SetAsDateTime(0); break;
+        case FieldType::String: field.SetAsString(QString()); break;
+        case FieldType::Boolean: field.SetAsBoolean(false); break;
         case FieldType::AutoInc:
         case FieldType::Memo:
         case FieldType::FormattedMemo:
         case FieldType::Graphic:
         case FieldType::Blob:
-        case FieldType::Bytes:
-            break;
+        case FieldType::Bytes: break;
         }
     }
 }

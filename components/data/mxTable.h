@@ -63,14 +63,14 @@ public:
     moxTableEvent AssignDefaults;
     moxPostItNoteEvent OnGetNoteDescription;
     moxTableNotifyEvent OnShowRecord;
-    moxOldValueArray OldValues;   // 0 to 2 start Null, 3 and 4 Empty
+    moxOldValueArray OldValues; // 0 to 2 start Null, 3 and 4 Empty
 
     // A control already registered keeps its first callbacks.
     void RegisterUser(QObject* control, moxTableNotifyEvent afterScroll, moxTableNotifyEvent beforePost,
                       moxTableNotifyEvent afterPost, moxTableNotifyEvent afterCancel, moxTableEvent afterOpen,
                       moxTableEvent afterDelete);
     void UnregisterUser(QObject* control);
-    int IndexOfUser(const QObject* control) const;   // -1 when absent
+    int IndexOfUser(const QObject* control) const; // -1 when absent
     const std::vector<std::unique_ptr<moxTableUsingControl>>& Users() const { return m_users; }
 
     // Suspend the users' callbacks (all but after-delete) and the data-aware controls; they nest.
@@ -134,7 +134,7 @@ private:
     vdb::Field* m_lastModifiedOn = nullptr;
     moxTable* m_monitor = nullptr;
     QMetaObject::Connection m_monitorDestroyed;
-    std::optional<int> m_deletingNotesOf;   // the deleted record's number, from before to after delete
+    std::optional<int> m_deletingNotesOf; // the deleted record's number, from before to after delete
 };
 
 // Suspends a table's users for a scope (BeginUpdate / EndUpdate). While an exception is leaving

@@ -27,9 +27,18 @@ int Checked(int value, int first, int last)
     return value;
 }
 
-std::size_t Category(int category) { return std::size_t(Checked(category, 0, moxTaxCalculator::CategoryCount - 1)); }
-std::size_t TaxClass(int taxClass) { return std::size_t(Checked(taxClass, 0, TaxDefinition::ClassCount - 1)); }
-std::size_t TextLine(int line) { return std::size_t(Checked(line, 1, moxTaxCalculator::TextLineCount) - 1); }
+std::size_t Category(int category)
+{
+    return std::size_t(Checked(category, 0, moxTaxCalculator::CategoryCount - 1));
+}
+std::size_t TaxClass(int taxClass)
+{
+    return std::size_t(Checked(taxClass, 0, TaxDefinition::ClassCount - 1));
+}
+std::size_t TextLine(int line)
+{
+    return std::size_t(Checked(line, 1, moxTaxCalculator::TextLineCount) - 1);
+}
 
 // The amount at a percentage, to the cent half to even.
 Currency RateOf(Currency amount, Currency percent)
@@ -64,8 +73,7 @@ struct moxTaxCalculator::Calculation {
     ClassAmounts perPersonTax2Base{};
 };
 
-moxTaxCalculator::moxTaxCalculator(QObject* owner)
-    : QObject(owner), m_workbook(std::make_unique<vsheet::Workbook>())
+moxTaxCalculator::moxTaxCalculator(QObject* owner) : QObject(owner), m_workbook(std::make_unique<vsheet::Workbook>())
 {
 }
 
@@ -228,7 +236,10 @@ void moxTaxCalculator::RemoveLine(std::int32_t transactionNumber)
     Changed();
 }
 
-void moxTaxCalculator::ClearLines() { m_lines.Clear(); }
+void moxTaxCalculator::ClearLines()
+{
+    m_lines.Clear();
+}
 
 Currency moxTaxCalculator::GetTotal(int index)
 {
@@ -294,7 +305,9 @@ void moxTaxCalculator::Fail(const QString& message)
 
 moxTaxCalculator::Results moxTaxCalculator::Calculate()
 {
-    const DefinitionSource source{m_taxTransactionNumber, m_functionDate, m_taxTable->GetDatabase()->ChangeStamp(vdb::TableStem(m_taxTable->Definition().fileName))};
+    const DefinitionSource source{
+        m_taxTransactionNumber, m_functionDate,
+        m_taxTable->GetDatabase()->ChangeStamp(vdb::TableStem(m_taxTable->Definition().fileName))};
     if (m_definitionSource != source) {
         m_definitionSource.reset();
         m_definition = TaxDefinition{};

@@ -27,14 +27,14 @@ struct TaxCalculatorLine {
     std::int32_t transactionNumber = 0;
     vbase::Currency extendedPrice{};
     vbase::Currency extendedCost{};
-    int salesCategory = 0;                  // 0..255
-    int tax1Category = 0;                   // tax-1 class 0..4
-    int tax2Category = 0;                   // tax-2 class 0..4
+    int salesCategory = 0; // 0..255
+    int tax1Category = 0;  // tax-1 class 0..4
+    int tax2Category = 0;  // tax-2 class 0..4
     bool addToPricePerPerson = false;
     bool calculateServiceCharge = false;
-    vbase::Currency unitPrice{};            // formula lines: the price per person fed to the workbook
+    vbase::Currency unitPrice{}; // formula lines: the price per person fed to the workbook
     bool useFormula = false;
-    int quantity = 0;                       // formula lines: how many of the per-person allocation
+    int quantity = 0; // formula lines: how many of the per-person allocation
 };
 
 // Indexes of moxTaxCalculator::GetTotal.
@@ -47,11 +47,11 @@ struct TaxTotal {
     static constexpr int Tax2 = 5;
     static constexpr int FlatDiscount = 6;
     static constexpr int Total = 7;
-    static constexpr int FirstDiscountLine = 8;   // text lines 1..5 at 8..12
+    static constexpr int FirstDiscountLine = 8; // text lines 1..5 at 8..12
     static constexpr int CalculatedPPP = 13;
     static constexpr int CalculatedCPP = 14;
-    static constexpr int FirstTax1Class = 15;     // classes 0..4 at 15..19
-    static constexpr int FirstTax2Class = 20;     // classes 0..4 at 20..24
+    static constexpr int FirstTax1Class = 15; // classes 0..4 at 15..19
+    static constexpr int FirstTax2Class = 20; // classes 0..4 at 20..24
     static constexpr int ExNet = 25;
     static constexpr int ExGratuity = 26;
     static constexpr int ExTax1 = 27;
@@ -127,7 +127,7 @@ public:
     // A line with a number of 0 or less is ignored; a known number is replaced in its place.
     void SetLine(const TaxCalculatorLine& line);
     void RemoveLine(std::int32_t transactionNumber);
-    void ClearLines();   // does not recalculate
+    void ClearLines(); // does not recalculate
 
     // Does nothing while the function date is 0 or a bracket is open. Errors reach the caller
     // (moxTaxCalculatorError, std::out_of_range "Range check error" for a category, class or text
@@ -182,7 +182,7 @@ private:
     bool m_useSiteGratuity = true;
     vbase::Currency m_serviceChargeRate;
     vbase::TDateTime m_functionDate = 0;
-    TaxDefinition m_definition;   // its effective date is the Effective Date in use
+    TaxDefinition m_definition; // its effective date is the Effective Date in use
     // What m_definition was selected by: it is looked up again only when one of these moves.
     struct DefinitionSource {
         int fixedNumber = 0;

@@ -24,11 +24,11 @@ struct TaxDefinition {
     vbase::TDateTime effectiveDate = 0;
     bool tax1Enabled = false;
     bool tax2Enabled = false;
-    std::array<vbase::Currency, ClassCount> tax1Rates{};   // percentages by tax class
+    std::array<vbase::Currency, ClassCount> tax1Rates{}; // percentages by tax class
     std::array<vbase::Currency, ClassCount> tax2Rates{};
-    bool tax2OnTax1 = false;                                // "Tax 2 Calc Method"
+    bool tax2OnTax1 = false; // "Tax 2 Calc Method"
     vbase::Currency siteGratuityRate;
-    int gratuityTax1Class = 0;                              // the classes the service charge is taxed in
+    int gratuityTax1Class = 0; // the classes the service charge is taxed in
     int gratuityTax2Class = 0;
 };
 

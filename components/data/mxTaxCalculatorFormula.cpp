@@ -2,10 +2,12 @@
 
 #include "platform/sheet/Workbook.h"
 
-
 namespace {
 
-double Fraction(vbase::Currency percent) { return percent.ToDouble() / 100.0; }
+double Fraction(vbase::Currency percent)
+{
+    return percent.ToDouble() / 100.0;
+}
 
 } // namespace
 
@@ -31,7 +33,7 @@ void WriteFormulaInputs(vsheet::Workbook& book, vbase::Currency serviceChargeRat
         throw;
     }
     if (autoRecalc)
-        book.SetAutoRecalc(true);   // which recalculates
+        book.SetAutoRecalc(true); // which recalculates
     else
         book.Recalc();
 }

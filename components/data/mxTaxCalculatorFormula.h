@@ -15,15 +15,15 @@ class Workbook;
 namespace FormulaCells {
 inline constexpr int AmountColumn = 2;
 inline constexpr int RateColumn = 5;
-inline constexpr int TotalRow = 1;              // package total per person
+inline constexpr int TotalRow = 1; // package total per person
 inline constexpr int PricePerPersonRow = 5;
 inline constexpr int ServiceChargeRateRow = 4;
-inline constexpr int FirstTax1RateRow = 6;      // classes 0..4
+inline constexpr int FirstTax1RateRow = 6; // classes 0..4
 inline constexpr int FirstTax2RateRow = 12;
-inline constexpr int FirstCategoryRow = 7;      // sales category c at row 7 + c
-inline constexpr int FirstNetRow = 10;          // category 3, the first of the site's own
+inline constexpr int FirstCategoryRow = 7; // sales category c at row 7 + c
+inline constexpr int FirstNetRow = 10;     // category 3, the first of the site's own
 inline constexpr int LastCategoryRow = 262;
-}
+} // namespace FormulaCells
 
 // Writes the rates (percentages, given as fractions) and the price per person, then recalculates
 // the workbook once.

@@ -15,7 +15,19 @@ Users& CurrentUser()
 
 } // namespace
 
-const QString& CurrentUserName() { return CurrentUser().name; }
-void SetCurrentUserName(const QString& name) { CurrentUser().name = name; }
-const QString& CurrentUserFullName() { return CurrentUser().fullName; }
-void SetCurrentUserFullName(const QString& name) { CurrentUser().fullName = name; }
+const QString& CurrentUserName()
+{
+    return CurrentUser().name;
+}
+void SetCurrentUserName(const QString& name)
+{
+    CurrentUser().name = name;
+}
+const QString& CurrentUserFullName()
+{
+    return CurrentUser().fullName;
+}
+void SetCurrentUserFullName(const QString& name)
+{
+    CurrentUser().fullName = name;
+}

@@ -3,8 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 
-TAnimatedBitmap::TAnimatedBitmap(QWidget* parent)
-    : QWidget(parent)
+TAnimatedBitmap::TAnimatedBitmap(QWidget* parent) : QWidget(parent)
 {
     resize(30, 30);
     m_timer.SetEnabled(false);

@@ -71,8 +71,7 @@ QString moxShownItemText(const QString& listed)
 }
 
 moxCTEdit::moxCTEdit(QWidget* parent)
-    : QComboBox(parent)
-    , moxDataEditor(*this, {true, false, moxLabelStyling::EditorFontFirst})
+    : QComboBox(parent), moxDataEditor(*this, {true, false, moxLabelStyling::EditorFontFirst})
 {
     setMaxVisibleItems(8);
     connect(this, &QComboBox::activated, this, [this] { SelectionChanged(); });
@@ -104,9 +103,8 @@ void moxCTEdit::SortItems()
     std::vector<std::pair<QString, QVariant>> items;
     for (int i = 0; i < count(); ++i)
         items.emplace_back(itemText(i), itemData(i));
-    std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
-        return a.first.compare(b.first, Qt::CaseInsensitive) < 0;
-    });
+    std::stable_sort(items.begin(), items.end(),
+                     [](const auto& a, const auto& b) { return a.first.compare(b.first, Qt::CaseInsensitive) < 0; });
     const int selected = currentIndex();
     const QString selectedText = selected >= 0 ? itemText(selected) : QString();
     const QVariant selectedData = selected >= 0 ? itemData(selected) : QVariant();
@@ -166,9 +164,15 @@ QString moxCTEdit::GetSelectedText() const
     return index < 0 ? QString() : itemText(index);
 }
 
-int moxCTEdit::SelectedKey() const { return m_codeList ? GetSelectedCode() : currentIndex(); }
+int moxCTEdit::SelectedKey() const
+{
+    return m_codeList ? GetSelectedCode() : currentIndex();
+}
 
-bool moxCTEdit::IsBlank(int code) const { return code == 0 || m_codeList->GetDescription(code).isEmpty(); }
+bool moxCTEdit::IsBlank(int code) const
+{
+    return code == 0 || m_codeList->GetDescription(code).isEmpty();
+}
 
 void moxCTEdit::ApplyBlankRules(int code)
 {

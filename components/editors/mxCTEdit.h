@@ -51,7 +51,7 @@ private:
 
     QPointer<moxCodeList> m_codeList;
     bool m_sorted = false;
-    int m_atEntry = 0;   // the code at entry, or the position without a code list
+    int m_atEntry = 0; // the code at entry, or the position without a code list
 };
 
 // An item's listed text as drawn: "&&" shows one "&", a single "&" marks no letter.

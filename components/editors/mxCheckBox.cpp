@@ -123,9 +123,10 @@ bool moxCheckBox::AdjustHeight()
         imageHeight = std::max(imageHeight, size.height() + 2 * m_imageMargin);
     }
     const int textWidth = std::max(1, width() - textLeft);
-    const int textHeight = m_caption.isEmpty()
-                               ? 0
-                               : fontMetrics().boundingRect(QRect(0, 0, textWidth, 100000), Qt::TextWordWrap, m_caption).height();
+    const int textHeight =
+        m_caption.isEmpty()
+            ? 0
+            : fontMetrics().boundingRect(QRect(0, 0, textWidth, 100000), Qt::TextWordWrap, m_caption).height();
     const int newHeight = std::max(textHeight, imageHeight);
     if (newHeight == height())
         return false;

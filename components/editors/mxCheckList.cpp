@@ -10,19 +10,30 @@
 
 namespace {
 
-constexpr int CodeRole = Qt::UserRole + 1;   // the entry an item was filled from
+constexpr int CodeRole = Qt::UserRole + 1; // the entry an item was filled from
 
-[[noreturn]] void RangeError() { throw std::out_of_range("Range check error"); }
+[[noreturn]] void RangeError()
+{
+    throw std::out_of_range("Range check error");
+}
 
 } // namespace
 
-moxCheckList::moxCheckList(QWidget* parent) : moxListBox(parent) {}
+moxCheckList::moxCheckList(QWidget* parent) : moxListBox(parent)
+{
+}
 
 // ---- Flags
 
-bool moxCheckList::ItemChecked(int index) const { return (ItemTag(index) & 0xFF) != 0; }
+bool moxCheckList::ItemChecked(int index) const
+{
+    return (ItemTag(index) & 0xFF) != 0;
+}
 
-void moxCheckList::SetItemChecked(int index, bool checked) { SetItemTag(index, checked ? 1 : 0); }
+void moxCheckList::SetItemChecked(int index, bool checked)
+{
+    SetItemTag(index, checked ? 1 : 0);
+}
 
 void moxCheckList::ToggleSelected()
 {
@@ -206,7 +217,10 @@ void moxCheckList::ItemPressed(const QMouseEvent& event)
     }
 }
 
-void moxCheckList::mouseDoubleClickEvent(QMouseEvent* event) { HandlePress(*event, true); }
+void moxCheckList::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    HandlePress(*event, true);
+}
 
 void moxCheckList::UpdateItemsOnEntry()
 {

@@ -23,8 +23,7 @@ QIcon Swatch(moxColor color)
 } // namespace
 
 moxColorComboBox::moxColorComboBox(QWidget* parent)
-    : QComboBox(parent)
-    , moxDataEditor(*this, {true, false, moxLabelStyling::EditorFontFirst})
+    : QComboBox(parent), moxDataEditor(*this, {true, false, moxLabelStyling::EditorFontFirst})
 {
     setIconSize(SwatchSize);
     for (const moxListedColor& listed : ListedColors())

@@ -13,31 +13,31 @@ struct SystemColourRole {
 
 // The palette entry standing for each system colour index, in index order.
 constexpr std::array<SystemColourRole, 25> SystemColourRoles = {{
-    {QPalette::Active, QPalette::Button},            // scroll bar
-    {QPalette::Active, QPalette::Dark},              // desktop
-    {QPalette::Active, QPalette::Highlight},         // active caption
-    {QPalette::Inactive, QPalette::Mid},             // inactive caption
-    {QPalette::Active, QPalette::Window},            // menu
-    {QPalette::Active, QPalette::Base},              // window
-    {QPalette::Active, QPalette::Shadow},            // window frame
-    {QPalette::Active, QPalette::WindowText},        // menu text
-    {QPalette::Active, QPalette::Text},              // window text
-    {QPalette::Active, QPalette::HighlightedText},   // caption text
-    {QPalette::Active, QPalette::Button},            // active border
-    {QPalette::Inactive, QPalette::Button},          // inactive border
-    {QPalette::Active, QPalette::Mid},               // application work space
-    {QPalette::Active, QPalette::Highlight},         // highlight
-    {QPalette::Active, QPalette::HighlightedText},   // highlighted text
-    {QPalette::Active, QPalette::Button},            // button face
-    {QPalette::Active, QPalette::Dark},              // button shadow
-    {QPalette::Disabled, QPalette::Text},            // grey text
-    {QPalette::Active, QPalette::ButtonText},        // button text
-    {QPalette::Inactive, QPalette::WindowText},      // inactive caption text
-    {QPalette::Active, QPalette::Light},             // button highlight
-    {QPalette::Active, QPalette::Shadow},            // 3D dark shadow
-    {QPalette::Active, QPalette::Midlight},          // 3D light
-    {QPalette::Active, QPalette::ToolTipText},       // tool tip text
-    {QPalette::Active, QPalette::ToolTipBase},       // tool tip background
+    {QPalette::Active, QPalette::Button},          // scroll bar
+    {QPalette::Active, QPalette::Dark},            // desktop
+    {QPalette::Active, QPalette::Highlight},       // active caption
+    {QPalette::Inactive, QPalette::Mid},           // inactive caption
+    {QPalette::Active, QPalette::Window},          // menu
+    {QPalette::Active, QPalette::Base},            // window
+    {QPalette::Active, QPalette::Shadow},          // window frame
+    {QPalette::Active, QPalette::WindowText},      // menu text
+    {QPalette::Active, QPalette::Text},            // window text
+    {QPalette::Active, QPalette::HighlightedText}, // caption text
+    {QPalette::Active, QPalette::Button},          // active border
+    {QPalette::Inactive, QPalette::Button},        // inactive border
+    {QPalette::Active, QPalette::Mid},             // application work space
+    {QPalette::Active, QPalette::Highlight},       // highlight
+    {QPalette::Active, QPalette::HighlightedText}, // highlighted text
+    {QPalette::Active, QPalette::Button},          // button face
+    {QPalette::Active, QPalette::Dark},            // button shadow
+    {QPalette::Disabled, QPalette::Text},          // grey text
+    {QPalette::Active, QPalette::ButtonText},      // button text
+    {QPalette::Inactive, QPalette::WindowText},    // inactive caption text
+    {QPalette::Active, QPalette::Light},           // button highlight
+    {QPalette::Active, QPalette::Shadow},          // 3D dark shadow
+    {QPalette::Active, QPalette::Midlight},        // 3D light
+    {QPalette::Active, QPalette::ToolTipText},     // tool tip text
+    {QPalette::Active, QPalette::ToolTipBase},     // tool tip background
 }};
 
 } // namespace

@@ -12,8 +12,8 @@ int moxDateEdit::FittingWidth() const
 {
     const vbase::DateTimeFormats& settings = vbase::Regional().dates;
     // QLineEdit keeps 2 pixels on each side of its text; the trailing action takes an icon's room.
-    int text = WidestDateWidth(fontMetrics(), EditDateFormat(settings), settings) + 4 +
-               textMargins().left() + textMargins().right();
+    int text = WidestDateWidth(fontMetrics(), EditDateFormat(settings), settings) + 4 + textMargins().left() +
+               textMargins().right();
     if (m_showButton)
         text += style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this) + 6;
     QStyleOptionFrame option;
@@ -22,8 +22,7 @@ int moxDateEdit::FittingWidth() const
 }
 
 moxDateEdit::moxDateEdit(QWidget* parent)
-    : QLineEdit(parent)
-    , moxDataEditor(*this, {true, true, moxLabelStyling::StateFont})
+    : QLineEdit(parent), moxDataEditor(*this, {true, true, moxLabelStyling::StateFont})
 {
     m_button = addAction(moxDropDownButtonIcon(*this), QLineEdit::TrailingPosition);
     m_button->setVisible(false);
@@ -46,9 +45,15 @@ void moxDateEdit::SetDate(vbase::TDateTime date)
         setText(shown);
 }
 
-bool moxDateEdit::TextIsDate() const { return ParseEditDate(text(), vbase::Regional().dates, m_todayString).has_value(); }
+bool moxDateEdit::TextIsDate() const
+{
+    return ParseEditDate(text(), vbase::Regional().dates, m_todayString).has_value();
+}
 
-void moxDateEdit::UpdateModified() { SetModified(!TextIsDate() || Date() != m_loadedDate); }
+void moxDateEdit::UpdateModified()
+{
+    SetModified(!TextIsDate() || Date() != m_loadedDate);
+}
 
 void moxDateEdit::ConvertTypedText()
 {

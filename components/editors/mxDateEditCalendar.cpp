@@ -30,7 +30,10 @@ moxCalendarPopup::moxCalendarPopup(QWidget* parent) : QFrame(parent, Qt::Popup)
     connect(m_calendar, &QCalendarWidget::activated, this, chosen);
 }
 
-void moxCalendarPopup::SetDate(const QDate& date) { m_calendar->setSelectedDate(date); }
+void moxCalendarPopup::SetDate(const QDate& date)
+{
+    m_calendar->setSelectedDate(date);
+}
 
 void moxCalendarPopup::keyPressEvent(QKeyEvent* event)
 {

@@ -20,7 +20,10 @@ QString FieldOrder(const QString& format)
 
 } // namespace
 
-QString EditDateFormat(const vbase::DateTimeFormats& settings) { return vbase::WithCentury(settings.shortDateFormat); }
+QString EditDateFormat(const vbase::DateTimeFormats& settings)
+{
+    return vbase::WithCentury(settings.shortDateFormat);
+}
 
 QString FormatEditDate(vbase::TDateTime date, const vbase::DateTimeFormats& settings)
 {

@@ -128,10 +128,22 @@ void moxDiscountEditManager::SaveDiscountSet()
     FireReCalcRequired();
 }
 
-moxBaseGrid* moxDiscountEditManager::PercentGrid() const { return m_percentGrid; }
-moxNumericEdit* moxDiscountEditManager::FlatAmountField() const { return m_flatAmountField; }
-moxCTEdit* moxDiscountEditManager::FlatSCatField() const { return m_flatSCatField; }
-moxNumericEdit* moxDiscountEditManager::FlatLineField() const { return m_flatLineField; }
+moxBaseGrid* moxDiscountEditManager::PercentGrid() const
+{
+    return m_percentGrid;
+}
+moxNumericEdit* moxDiscountEditManager::FlatAmountField() const
+{
+    return m_flatAmountField;
+}
+moxCTEdit* moxDiscountEditManager::FlatSCatField() const
+{
+    return m_flatSCatField;
+}
+moxNumericEdit* moxDiscountEditManager::FlatLineField() const
+{
+    return m_flatLineField;
+}
 
 moxEdit* moxDiscountEditManager::TextLineField(int line) const
 {
@@ -155,9 +167,18 @@ void moxDiscountEditManager::SetPercentGrid(moxBaseGrid* grid)
     m_percentGrid = grid;
 }
 
-void moxDiscountEditManager::SetFlatAmountField(moxNumericEdit* editor) { Replace(m_flatAmountField, editor); }
-void moxDiscountEditManager::SetFlatSCatField(moxCTEdit* editor) { Replace(m_flatSCatField, editor); }
-void moxDiscountEditManager::SetFlatLineField(moxNumericEdit* editor) { Replace(m_flatLineField, editor); }
+void moxDiscountEditManager::SetFlatAmountField(moxNumericEdit* editor)
+{
+    Replace(m_flatAmountField, editor);
+}
+void moxDiscountEditManager::SetFlatSCatField(moxCTEdit* editor)
+{
+    Replace(m_flatSCatField, editor);
+}
+void moxDiscountEditManager::SetFlatLineField(moxNumericEdit* editor)
+{
+    Replace(m_flatLineField, editor);
+}
 
 void moxDiscountEditManager::SetTextLineField(int line, moxEdit* editor)
 {
@@ -239,18 +260,13 @@ void moxDiscountEditManager::GetCellData(vui::TableGrid& grid, int row, int col,
         m_categoryCell = row - grid.LockedRows();
         data = &m_categoryCell;
         break;
-    case 2:
-        data = &entry->percent;
-        break;
-    case 3:
-        data = &entry->targetCategory;
-        break;
+    case 2: data = &entry->percent; break;
+    case 3: data = &entry->targetCategory; break;
     case 4:
         m_textLineCell = entry->textLine;
         data = &m_textLineCell;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

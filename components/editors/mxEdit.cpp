@@ -88,7 +88,10 @@ void moxEdit::keyPressEvent(QKeyEvent* event)
         QLineEdit::keyPressEvent(event);
 }
 
-moxIntIdEdit::moxIntIdEdit(QWidget* parent) : moxEdit(parent) { setAlignment(Qt::AlignRight | Qt::AlignVCenter); }
+moxIntIdEdit::moxIntIdEdit(QWidget* parent) : moxEdit(parent)
+{
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
 
 int moxIntIdEdit::GetAsInteger() const
 {

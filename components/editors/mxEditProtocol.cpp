@@ -20,7 +20,10 @@
 
 using vdb::DataSetState;
 
-QString moxTableFieldName(const QString& name) { return name.left(moxTableFieldNameLength); }
+QString moxTableFieldName(const QString& name)
+{
+    return name.left(moxTableFieldNameLength);
+}
 
 QIcon moxDropDownButtonIcon(const QWidget& editor)
 {
@@ -100,7 +103,10 @@ void moxDataEditor::Register()
         [this](moxTable&) { LoadIfBound(); }, nullptr);
 }
 
-void moxDataEditor::Unregister() { m_table->UnregisterUser(&m_editor); }
+void moxDataEditor::Unregister()
+{
+    m_table->UnregisterUser(&m_editor);
+}
 
 void moxDataEditor::SetDataTable(moxTable* table)
 {
@@ -149,11 +155,20 @@ void moxDataEditor::SetDataField(const QString& name)
         LoadFromField();
 }
 
-bool moxDataEditor::IsBoundToOpenTable() const { return m_table && !m_field.isEmpty() && m_table->Active(); }
+bool moxDataEditor::IsBoundToOpenTable() const
+{
+    return m_table && !m_field.isEmpty() && m_table->Active();
+}
 
-vdb::Field* moxDataEditor::BoundField() const { return IsBoundToOpenTable() ? m_table->FindField(m_field) : nullptr; }
+vdb::Field* moxDataEditor::BoundField() const
+{
+    return IsBoundToOpenTable() ? m_table->FindField(m_field) : nullptr;
+}
 
-bool moxDataEditor::CanWrite() const { return IsBoundToOpenTable() && !ReadOnly(); }
+bool moxDataEditor::CanWrite() const
+{
+    return IsBoundToOpenTable() && !ReadOnly();
+}
 
 bool moxDataEditor::ReadyToWrite()
 {
@@ -268,7 +283,10 @@ void moxDataEditor::SetMsgState(moxMessageStates state)
     RefreshLabel();
 }
 
-void moxDataEditor::SetMsgTable(moxCodeList* table) { m_msgTable = table; }
+void moxDataEditor::SetMsgTable(moxCodeList* table)
+{
+    m_msgTable = table;
+}
 
 void moxDataEditor::SetMsgCode(int& code, int value)
 {
@@ -277,9 +295,18 @@ void moxDataEditor::SetMsgCode(int& code, int value)
     RefreshLabel();
 }
 
-void moxDataEditor::SetMsgNormal(int code) { SetMsgCode(m_msgNormal, code); }
-void moxDataEditor::SetMsgWarn(int code) { SetMsgCode(m_msgWarn, code); }
-void moxDataEditor::SetMsgError(int code) { SetMsgCode(m_msgError, code); }
+void moxDataEditor::SetMsgNormal(int code)
+{
+    SetMsgCode(m_msgNormal, code);
+}
+void moxDataEditor::SetMsgWarn(int code)
+{
+    SetMsgCode(m_msgWarn, code);
+}
+void moxDataEditor::SetMsgError(int code)
+{
+    SetMsgCode(m_msgError, code);
+}
 
 QString moxDataEditor::GetMessageText() const
 {

@@ -35,10 +35,10 @@ struct moxLabelInfo {
 
 // How an editor's attached label takes the message-state style.
 enum class moxLabelStyling {
-    StateFont,               // font, text colour and background of the state
-    StateColourOnly,         // background only; the label keeps its parent's font
-    EditorFontFirst,         // the editor's font when created, the state's font at later refreshes
-    EditorFontUnrefreshed    // as EditorFontFirst, and not refreshed when created
+    StateFont,            // font, text colour and background of the state
+    StateColourOnly,      // background only; the label keeps its parent's font
+    EditorFontFirst,      // the editor's font when created, the state's font at later refreshes
+    EditorFontUnrefreshed // as EditorFontFirst, and not refreshed when created
 };
 
 // Where the editor classes differ in the common protocol.
@@ -180,7 +180,7 @@ private:
     QWidget& m_editor;
     const moxEditorRules m_rules;
     std::unique_ptr<ChangeGate> m_changeGate;
-    QString m_refusal;   // why the last input was refused, shown as the warning until the next change
+    QString m_refusal; // why the last input was refused, shown as the warning until the next change
     bool m_cp1252Only = false;
     QPointer<moxTable> m_table;
     QMetaObject::Connection m_tableDestroyed;
@@ -195,7 +195,7 @@ private:
     QString m_caption;
     QString m_userFieldName;
     bool m_entered = false;
-    bool m_toldLocked = false;   // the record-locked box was shown during this visit
+    bool m_toldLocked = false; // the record-locked box was shown during this visit
     bool m_valueFault = false;
     bool m_readOnly = false;
     bool m_modified = false;

@@ -15,15 +15,14 @@ namespace {
 bool IsTabSheet(QWidget* widget)
 {
     QWidget* stack = widget->parentWidget();
-    auto* tabs = stack && qobject_cast<QStackedWidget*>(stack) ? qobject_cast<QTabWidget*>(stack->parentWidget())
-                                                               : nullptr;
+    auto* tabs =
+        stack && qobject_cast<QStackedWidget*>(stack) ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
     return tabs && tabs->indexOf(widget) >= 0;
 }
 
 } // namespace
 
-moxLabel::moxLabel(QWidget* parent)
-    : QLabel(parent)
+moxLabel::moxLabel(QWidget* parent) : QLabel(parent)
 {
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setWordWrap(true);
@@ -35,7 +34,10 @@ void moxLabel::SetCaptionLines(const QStringList& lines)
     repaint();
 }
 
-QColor moxLabel::Color() const { return palette().color(QPalette::Window); }
+QColor moxLabel::Color() const
+{
+    return palette().color(QPalette::Window);
+}
 
 void moxLabel::SetColor(const QColor& colour)
 {
@@ -82,8 +84,7 @@ void moxLabel::paintEvent(QPaintEvent*)
     painter.drawText(QRect(QPoint(edge, top), bottomRight), flags | Qt::AlignTop, text);
 }
 
-moxTSLabel::moxTSLabel(QWidget* parent)
-    : moxLabel(parent)
+moxTSLabel::moxTSLabel(QWidget* parent) : moxLabel(parent)
 {
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setWordWrap(false);
@@ -115,8 +116,7 @@ void moxTSLabel::ApplyDepthColour()
     SetColor(TabDepthColours()[static_cast<std::size_t>(m_depth % 8)]);
 }
 
-moxDateLabel::moxDateLabel(QWidget* parent)
-    : QLabel(parent)
+moxDateLabel::moxDateLabel(QWidget* parent) : QLabel(parent)
 {
     setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     setWordWrap(true);

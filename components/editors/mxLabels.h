@@ -125,7 +125,7 @@ protected:
 
 private:
     struct AuditEntry {
-        QString fieldName;   // also the caption
+        QString fieldName; // also the caption
         int width = 0;
         moxEdit* edit = nullptr;
         QLabel* caption = nullptr;

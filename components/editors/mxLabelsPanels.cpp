@@ -36,9 +36,9 @@ public:
         moxEdit::LoadFromField();
         try {
             const vdb::Field* field = BoundField();
-            if (field && !field->IsNull()
-                && (field->DataType() == vdb::FieldType::DateTime || field->DataType() == vdb::FieldType::Date)
-                && field->AsDateTime() == 0)
+            if (field && !field->IsNull() &&
+                (field->DataType() == vdb::FieldType::DateTime || field->DataType() == vdb::FieldType::Date) &&
+                field->AsDateTime() == 0)
                 clear();
         } catch (const std::exception&) {
             // moxEdit has shown what it could read.
@@ -58,15 +58,17 @@ void ApplyMessageStateStyle(QLabel& caption, moxMessageStates state)
     caption.setFont(style.font);
 }
 
-moxAuditPanel::moxAuditPanel(QWidget* parent)
-    : QWidget(parent)
+moxAuditPanel::moxAuditPanel(QWidget* parent) : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(AuditPanelHeight);
     BuildControls();
 }
 
-moxAuditPanel::~moxAuditPanel() { disconnect(m_tableDestroyed); }
+moxAuditPanel::~moxAuditPanel()
+{
+    disconnect(m_tableDestroyed);
+}
 
 void moxAuditPanel::BuildControls()
 {
@@ -124,7 +126,10 @@ void moxAuditPanel::PlaceControls(std::size_t perRow)
     }
 }
 
-int moxAuditPanel::RowCount(std::size_t perRow) const { return int((m_entries.size() + perRow - 1) / perRow); }
+int moxAuditPanel::RowCount(std::size_t perRow) const
+{
+    return int((m_entries.size() + perRow - 1) / perRow);
+}
 
 int moxAuditPanel::heightForWidth(int width) const
 {
@@ -189,8 +194,7 @@ void moxAuditPanel::paintEvent(QPaintEvent*)
     Draw3DFrame(painter, 2, 2, width() - 4, height() - 4);
 }
 
-moxOrganizerPanel::moxOrganizerPanel(QWidget* parent)
-    : QWidget(parent)
+moxOrganizerPanel::moxOrganizerPanel(QWidget* parent) : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(OrganizerPanelHeight);

@@ -143,7 +143,10 @@ void moxListBox::SetSelected(int index, bool selected)
 
 // ---- Drawing and measuring
 
-int moxListBox::ClientWidth() const { return viewport()->width(); }
+int moxListBox::ClientWidth() const
+{
+    return viewport()->width();
+}
 
 void moxListBox::RedrawItem(int index)
 {
@@ -151,7 +154,10 @@ void moxListBox::RedrawItem(int index)
         viewport()->repaint(visualItemRect(entry));
 }
 
-void moxListBox::RemeasureItems() { scheduleDelayedItemsLayout(); }
+void moxListBox::RemeasureItems()
+{
+    scheduleDelayedItemsLayout();
+}
 
 QColor moxListBox::DrawItemBackground(QPainter& canvas, const QRect& bounds, ItemDrawState state) const
 {
@@ -228,7 +234,10 @@ void moxListBox::HandlePress(QMouseEvent& event, bool doubleClick)
         ItemPressed(event);
 }
 
-void moxListBox::mousePressEvent(QMouseEvent* event) { HandlePress(*event, false); }
+void moxListBox::mousePressEvent(QMouseEvent* event)
+{
+    HandlePress(*event, false);
+}
 
 void moxListBox::keyPressEvent(QKeyEvent* event)
 {

@@ -48,8 +48,8 @@ public:
 protected:
     struct ItemDrawState {
         bool selected = false;
-        bool focusRect = false;   // the focus item of the focused list
-        bool grey = false;        // the item is not enabled
+        bool focusRect = false; // the focus item of the focused list
+        bool grey = false;      // the item is not enabled
     };
     // Paints one item into an off-screen picture of the item's size (bounds at 0, 0).
     virtual void DrawItem(QPainter& canvas, const QRect& bounds, int index, ItemDrawState state) = 0;

@@ -51,9 +51,9 @@ void EditRecord(vdb::Table& table)
 } // namespace
 
 moxLookUpCombo::moxLookUpCombo(QWidget* parent)
-    : QComboBox(parent)
-    , moxDataEditor(*this, {false, false, moxLabelStyling::StateFont})
-    , m_rows(new QStandardItemModel(this))
+    : QComboBox(parent),
+      moxDataEditor(*this, {false, false, moxLabelStyling::StateFont}),
+      m_rows(new QStandardItemModel(this))
 {
     auto* view = new QTreeView(this);
     view->setHeaderHidden(true);

@@ -112,7 +112,7 @@ private:
     QString m_keyField;
     QString m_listField;
     vbase::Variant m_keyValue;
-    std::vector<vbase::Variant> m_keys;   // the key of each listed row
+    std::vector<vbase::Variant> m_keys; // the key of each listed row
     QStandardItemModel* m_rows = nullptr;
     bool m_readingList = false;
     int m_dropDownWidth = 0;

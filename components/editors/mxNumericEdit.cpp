@@ -59,10 +59,10 @@ bool IsCharacter(const QKeyEvent& event)
 } // namespace
 
 moxNumericEdit::moxNumericEdit(QWidget* parent)
-    : QLineEdit(parent)
-    , moxDataEditor(*this, {true, false, moxLabelStyling::StateColourOnly})
-    , m_rangeLo(DefaultRangeLo(moxNumericTypes::ntInteger))
-    , m_rangeHi(DefaultRangeHi(moxNumericTypes::ntInteger))
+    : QLineEdit(parent),
+      moxDataEditor(*this, {true, false, moxLabelStyling::StateColourOnly}),
+      m_rangeLo(DefaultRangeLo(moxNumericTypes::ntInteger)),
+      m_rangeHi(DefaultRangeHi(moxNumericTypes::ntInteger))
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_button = addAction(moxDropDownButtonIcon(*this), QLineEdit::TrailingPosition);
@@ -71,14 +71,26 @@ moxNumericEdit::moxNumericEdit(QWidget* parent)
     connect(this, &QLineEdit::textEdited, this, [this] { UserChangedValue(); });
 }
 
-Currency moxNumericEdit::DefaultRangeLo(moxNumericTypes kind) { return Limits(kind).loDefault; }
-Currency moxNumericEdit::DefaultRangeHi(moxNumericTypes kind) { return Limits(kind).hiDefault; }
+Currency moxNumericEdit::DefaultRangeLo(moxNumericTypes kind)
+{
+    return Limits(kind).loDefault;
+}
+Currency moxNumericEdit::DefaultRangeHi(moxNumericTypes kind)
+{
+    return Limits(kind).hiDefault;
+}
 
 // ---- Value
 
-int moxNumericEdit::GetAsInteger() const { return NumericTextAsInteger(text(), vbase::Regional().numbers); }
+int moxNumericEdit::GetAsInteger() const
+{
+    return NumericTextAsInteger(text(), vbase::Regional().numbers);
+}
 
-Currency moxNumericEdit::GetAsCurrency() const { return NumericTextAsCurrency(text(), vbase::Regional().numbers); }
+Currency moxNumericEdit::GetAsCurrency() const
+{
+    return NumericTextAsCurrency(text(), vbase::Regional().numbers);
+}
 
 void moxNumericEdit::ShowValue(Currency value)
 {
@@ -90,10 +102,22 @@ void moxNumericEdit::ShowValue(Currency value)
     }
 }
 
-void moxNumericEdit::SetAsInteger(int value) { ShowValue(Currency::FromInt(value)); }
-void moxNumericEdit::SetAsPercent(Currency value) { ShowValue(value); }
-void moxNumericEdit::SetAsCurrency(Currency value) { ShowValue(value); }
-void moxNumericEdit::SetAsQuantity(Currency value) { ShowValue(value); }
+void moxNumericEdit::SetAsInteger(int value)
+{
+    ShowValue(Currency::FromInt(value));
+}
+void moxNumericEdit::SetAsPercent(Currency value)
+{
+    ShowValue(value);
+}
+void moxNumericEdit::SetAsCurrency(Currency value)
+{
+    ShowValue(value);
+}
+void moxNumericEdit::SetAsQuantity(Currency value)
+{
+    ShowValue(value);
+}
 
 Currency moxNumericEdit::KindValue() const
 {
@@ -112,7 +136,8 @@ void moxNumericEdit::SetNumericType(moxNumericTypes kind)
     if (!carry)
         return;
     if (kind == moxNumericTypes::ntInteger)
-        SetAsInteger(static_cast<int>(std::clamp<std::int64_t>(value.Raw() / Currency::Scale, -MaxInteger, MaxInteger)));
+        SetAsInteger(
+            static_cast<int>(std::clamp<std::int64_t>(value.Raw() / Currency::Scale, -MaxInteger, MaxInteger)));
     else
         ShowValue(value);
 }
@@ -137,7 +162,10 @@ void moxNumericEdit::SetRangeLo(Currency value)
 
 // ---- Protocol
 
-bool moxNumericEdit::Modified() const { return isModified() || GetAsCurrency() != m_valueAtEntry; }
+bool moxNumericEdit::Modified() const
+{
+    return isModified() || GetAsCurrency() != m_valueAtEntry;
+}
 
 void moxNumericEdit::LoadFromField()
 {

@@ -35,7 +35,9 @@ int GlyphIndex(const QString& field)
 
 } // namespace
 
-moxStateList::moxStateList(QWidget* parent) : moxListBox(parent) {}
+moxStateList::moxStateList(QWidget* parent) : moxListBox(parent)
+{
+}
 
 // ---- States
 
@@ -80,7 +82,10 @@ void moxStateList::CycleSelected()
     }
 }
 
-int moxStateList::ShownState(int index) const { return std::min(ItemState(index), StateCount() - 1); }
+int moxStateList::ShownState(int index) const
+{
+    return std::min(ItemState(index), StateCount() - 1);
+}
 
 // ---- Properties
 
@@ -134,7 +139,8 @@ void moxStateList::DrawItem(QPainter& canvas, const QRect& bounds, int index, It
             const int top = (bounds.height() - size.height()) / 2;
             if (state.focusRect)
                 Draw3DFrame(canvas, m_imageMargin, top, size.width(), size.height());
-            canvas.drawPixmap(m_imageMargin, top, images->Picture(static_cast<int>(enabled ? tag >> 16 : tag & 0xFFFF)));
+            canvas.drawPixmap(m_imageMargin, top,
+                              images->Picture(static_cast<int>(enabled ? tag >> 16 : tag & 0xFFFF)));
             textLeft = 2 * m_imageMargin + size.width();
         }
     }
@@ -171,9 +177,10 @@ int moxStateList::MeasureItem(int index) const
         textRight -= m_imageMargin + m_widestStateText;
     const QString text = ItemText(index);
     const int textHeight =
-        text.isEmpty()
-            ? 0
-            : fontMetrics().boundingRect(QRect(0, 0, std::max(1, textRight - imageWidth), 1 << 20), TextFlags, text).height();
+        text.isEmpty() ? 0
+                       : fontMetrics()
+                             .boundingRect(QRect(0, 0, std::max(1, textRight - imageWidth), 1 << 20), TextFlags, text)
+                             .height();
     return std::max(textHeight, imageHeight) + 1;
 }
 
@@ -217,7 +224,7 @@ void moxStateList::DecodeStates(const QString& stored)
     while (!rest.isEmpty()) {
         const QString name = TakeField(rest, u'|');
         if (!rest.contains(u'|'))
-            break;   // a name without its state: that item keeps 0
+            break; // a name without its state: that item keeps 0
         bool ok = false;
         int state = TakeField(rest, u'|').toInt(&ok, 10);
         if (!ok)

@@ -66,7 +66,7 @@ protected:
 private:
     struct Descriptor {
         QString text;
-        std::uint32_t tag = 0;   // enabled glyph index * 65536 + disabled glyph index
+        std::uint32_t tag = 0; // enabled glyph index * 65536 + disabled glyph index
     };
 
     QString EncodeStates() const;
@@ -79,7 +79,7 @@ private:
     QString m_infoAsText;
     QPointer<vui::ImageList> m_imageList;
     QPointer<vui::ImageList> m_imageListDisabled;
-    int m_widestStateText = 0;   // never shrinks, so the column keeps its width
+    int m_widestStateText = 0; // never shrinks, so the column keeps its width
     int m_imageMargin = 2;
     bool m_showTextStates = true;
 };

@@ -13,8 +13,9 @@ moxTimeEdit::moxTimeEdit(QWidget* parent) : QLineEdit(parent), moxDataEditor(*th
         if ((c < 32 && c != 27) || c == u' ' || (c >= u'0' && c <= u'9') || c >= 128)
             m_accepted.insert(QChar(c));
     }
-    for (const QString& text : {settings.timeSeparator, settings.amDesignator.toUpper(), settings.amDesignator.toLower(),
-                                settings.pmDesignator.toUpper(), settings.pmDesignator.toLower(), QStringLiteral("NMnm")}) {
+    for (const QString& text :
+         {settings.timeSeparator, settings.amDesignator.toUpper(), settings.amDesignator.toLower(),
+          settings.pmDesignator.toUpper(), settings.pmDesignator.toLower(), QStringLiteral("NMnm")}) {
         for (const QChar c : text)
             m_accepted.insert(c);
     }
@@ -44,7 +45,10 @@ QString moxTimeEdit::GetAsString()
     return time ? FormatShortTime(*time, vbase::Regional().dates) : QString();
 }
 
-int moxTimeEdit::GetAsMinutes() { return static_cast<int>(std::nearbyint(GetAsTime() * 1440)); }
+int moxTimeEdit::GetAsMinutes()
+{
+    return static_cast<int>(std::nearbyint(GetAsTime() * 1440));
+}
 
 void moxTimeEdit::SetAsTime(vbase::TDateTime time)
 {
@@ -147,8 +151,8 @@ void moxTimeEdit::keyPressEvent(QKeyEvent* event)
     if (HandleEscape(*event))
         return;
     const QString typed = event->text();
-    if (event->key() != Qt::Key_Escape && !typed.isEmpty() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
-        !m_accepted.contains(typed.at(0))) {
+    if (event->key() != Qt::Key_Escape && !typed.isEmpty() &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !m_accepted.contains(typed.at(0))) {
         event->accept();
         return;
     }

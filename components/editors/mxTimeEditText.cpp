@@ -48,7 +48,8 @@ std::optional<vbase::TDateTime> ParseTimeText(const QString& text, const vbase::
     if (time.isEmpty())
         return std::nullopt;
     enum class Half { None, Am, Pm } half = Half::None;
-    for (const auto& [designator, which] : {std::pair{settings.amDesignator, Half::Am}, std::pair{settings.pmDesignator, Half::Pm}}) {
+    for (const auto& [designator, which] :
+         {std::pair{settings.amDesignator, Half::Am}, std::pair{settings.pmDesignator, Half::Pm}}) {
         if (!designator.isEmpty() && time.endsWith(designator, Qt::CaseInsensitive)) {
             time.chop(designator.size());
             time = time.trimmed();

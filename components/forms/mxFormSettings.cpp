@@ -96,9 +96,7 @@ public:
     }
 
 private:
-    SettingTarget(QObject& component, const QString& property)
-        : m_component(component)
-        , m_name(property.toLatin1())
+    SettingTarget(QObject& component, const QString& property) : m_component(component), m_name(property.toLatin1())
     {
         const QMetaObject& meta = *component.metaObject();
         int index = meta.indexOfProperty(m_name.constData());
@@ -139,9 +137,7 @@ void RestorePlacement(QWidget& form, const QStringList& stored, moxFormSaveOpts 
 
 } // namespace
 
-moxFormSettings::moxFormSettings(QWidget* owner)
-    : QObject(owner)
-    , m_owner(owner)
+moxFormSettings::moxFormSettings(QWidget* owner) : QObject(owner), m_owner(owner)
 {
     if (owner)
         owner->installEventFilter(this);

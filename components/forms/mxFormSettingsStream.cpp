@@ -155,9 +155,9 @@ std::optional<moxFormSettingsContent> ReadFormSettingsStream(QByteArrayView stre
     QByteArrayView magic;
     quint16 version = 0;
     quint8 options = 0;
-    if (!in.Get(magicLength) || magicLength != MagicLength || !in.GetBytes(MagicLength, magic)
-        || magic != QByteArrayView(Magic, MagicLength) || !in.Get(version) || version != LayoutVersion
-        || !in.Get(options) || (options & ~moxAllFormSaveOpts.toInt()) != 0)
+    if (!in.Get(magicLength) || magicLength != MagicLength || !in.GetBytes(MagicLength, magic) ||
+        magic != QByteArrayView(Magic, MagicLength) || !in.Get(version) || version != LayoutVersion ||
+        !in.Get(options) || (options & ~moxAllFormSaveOpts.toInt()) != 0)
         return std::nullopt;
 
     moxFormSettingsContent content;

@@ -22,14 +22,14 @@ Q_DECLARE_FLAGS(moxFormSaveOpts, moxFormSaveOpt)
 Q_DECLARE_OPERATORS_FOR_FLAGS(moxFormSaveOpts)
 
 inline constexpr moxFormSaveOpts moxAllFormSaveOpts{moxFormSaveOpt::pfsLeft, moxFormSaveOpt::pfsTop,
-                                                   moxFormSaveOpt::pfsWidth, moxFormSaveOpt::pfsHeight,
-                                                   moxFormSaveOpt::pfsState};
+                                                    moxFormSaveOpt::pfsWidth, moxFormSaveOpt::pfsHeight,
+                                                    moxFormSaveOpt::pfsState};
 
 // The kinds of property value a form keeps.
 using moxFormSettingValue = std::variant<bool, qint64, double, QString>;
 
 struct moxFormSettingEntry {
-    QString name;   // "Component.Property"
+    QString name; // "Component.Property"
     moxFormSettingValue value;
     bool operator==(const moxFormSettingEntry&) const = default;
 };

@@ -33,10 +33,10 @@ QByteArray PreparedBytes(const QString& password)
 // HMAC-SHA256 with the key's pads computed once, since PBKDF2 calls it once per iteration.
 class HmacSha256 final {
 public:
-    explicit HmacSha256(const QByteArray& key)
-        : m_innerPad(BlockSize, 0x36), m_outerPad(BlockSize, 0x5c)
+    explicit HmacSha256(const QByteArray& key) : m_innerPad(BlockSize, 0x36), m_outerPad(BlockSize, 0x5c)
     {
-        const QByteArray block = key.size() > BlockSize ? QCryptographicHash::hash(key, QCryptographicHash::Sha256) : key;
+        const QByteArray block =
+            key.size() > BlockSize ? QCryptographicHash::hash(key, QCryptographicHash::Sha256) : key;
         for (qsizetype i = 0; i < block.size(); ++i) {
             m_innerPad[i] = static_cast<char>(m_innerPad[i] ^ block[i]);
             m_outerPad[i] = static_cast<char>(m_outerPad[i] ^ block[i]);

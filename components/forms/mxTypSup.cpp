@@ -25,9 +25,9 @@ const moxMessageStateStyle& MessageStateStyles(moxMessageStates state)
 
 const std::array<QColor, 8>& TabDepthColours()
 {
-    static const std::array<QColor, 8> colours = {
-        QColor(0, 128, 0),   QColor(0, 0, 128),     QColor(128, 0, 128),   QColor(0, 128, 128),
-        QColor(0, 0, 0),     QColor(128, 0, 0),     QColor(128, 128, 128), QColor(128, 128, 0)};
+    static const std::array<QColor, 8> colours = {QColor(0, 128, 0),     QColor(0, 0, 128),  QColor(128, 0, 128),
+                                                  QColor(0, 128, 128),   QColor(0, 0, 0),    QColor(128, 0, 0),
+                                                  QColor(128, 128, 128), QColor(128, 128, 0)};
     return colours;
 }
 
@@ -63,7 +63,10 @@ QString ReverseBackslashParts(const QString& text)
     return parts.join(u' ');
 }
 
-vbase::Variant BytesToVarArray(QByteArrayView bytes) { return vbase::Variant(bytes.toByteArray()); }
+vbase::Variant BytesToVarArray(QByteArrayView bytes)
+{
+    return vbase::Variant(bytes.toByteArray());
+}
 
 void VarArrayToBytes(const vbase::Variant& value, QByteArray& buffer)
 {

@@ -52,10 +52,19 @@ const QStringList& InstalledFontNames();
 void GetFontNames(QStringList& list);
 
 // Limits of open date ranges.
-inline vbase::TDateTime MinDateTime() { return vbase::MinDateTime; }
-inline vbase::TDateTime MaxDateTime() { return vbase::MaxDateTime(); }
+inline vbase::TDateTime MinDateTime()
+{
+    return vbase::MinDateTime;
+}
+inline vbase::TDateTime MaxDateTime()
+{
+    return vbase::MaxDateTime();
+}
 
-inline bool VarIsNullOrEmpty(const vbase::Variant& value) { return value.IsNullOrEmpty(); }
+inline bool VarIsNullOrEmpty(const vbase::Variant& value)
+{
+    return value.IsNullOrEmpty();
+}
 
 // "Last\First Middle" -> "First Middle Last": the parts between "\" in reverse order, joined by
 // blanks; empty parts keep their blank. A text without "\" is returned as it is.

@@ -81,15 +81,9 @@ void NotifyToolBar(QWidget* control, const QString& caption, const QString& mess
     if (!toolBar)
         return;
     switch (kind) {
-    case moxToolBarNotice::ControlStatus:
-        toolBar->SetControlStatus(control, caption, state, message);
-        break;
-    case moxToolBarNotice::Message:
-        toolBar->SetMessage(message, state);
-        break;
-    case moxToolBarNotice::ResetCounts:
-        toolBar->ResetCounts();
-        break;
+    case moxToolBarNotice::ControlStatus: toolBar->SetControlStatus(control, caption, state, message); break;
+    case moxToolBarNotice::Message: toolBar->SetMessage(message, state); break;
+    case moxToolBarNotice::ResetCounts: toolBar->ResetCounts(); break;
     }
 }
 

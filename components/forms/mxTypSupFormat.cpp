@@ -61,7 +61,7 @@ QString ExponentText(Magnitude tenThousandths, int precision, const vbase::Numbe
 
 struct Unsigned {
     QString text;
-    bool negative = false;  // false also for a negative value that rounds to zero
+    bool negative = false; // false also for a negative value that rounds to zero
 };
 
 Unsigned NumberText(vbase::Currency value, int decimals, int precision, const vbase::NumberFormats& settings)
@@ -84,7 +84,10 @@ Unsigned NumberText(vbase::Currency value, int decimals, int precision, const vb
     return {text, value.Raw() < 0 && rounded != 0};
 }
 
-QString Signed(const Unsigned& number) { return number.negative ? u'-' + number.text : number.text; }
+QString Signed(const Unsigned& number)
+{
+    return number.negative ? u'-' + number.text : number.text;
+}
 
 QString CurrencyText(vbase::Currency value, int decimals, const vbase::NumberFormats& settings)
 {
@@ -98,12 +101,10 @@ QString FormatNumeric(moxNumericTypes kind, vbase::Currency value)
 {
     const vbase::NumberFormats& settings = vbase::Regional().numbers;
     switch (kind) {
-    case moxNumericTypes::ntInteger:
-        return Signed(NumberText(value, 0, IntegerPrecision, settings));
+    case moxNumericTypes::ntInteger: return Signed(NumberText(value, 0, IntegerPrecision, settings));
     case moxNumericTypes::ntPercent:
         return TrimTrailingZeros(Signed(NumberText(value, FractionDecimals, PercentPrecision, settings))) + u'%';
-    case moxNumericTypes::ntCurrency:
-        return CurrencyText(value, settings.currencyDecimals, settings);
+    case moxNumericTypes::ntCurrency: return CurrencyText(value, settings.currencyDecimals, settings);
     case moxNumericTypes::ntQuantity:
         return TrimTrailingZeros(Signed(NumberText(value, FractionDecimals, QuantityPrecision, settings)));
     }
@@ -115,14 +116,10 @@ QString FormatNumericDigits(moxNumericTypes kind, int decimals, vbase::Currency 
     const vbase::NumberFormats& settings = vbase::Regional().numbers;
     decimals = std::max(decimals, 0);
     switch (kind) {
-    case moxNumericTypes::ntInteger:
-        return Signed(NumberText(value, 0, IntegerPrecision, settings));
-    case moxNumericTypes::ntPercent:
-        return Signed(NumberText(value, decimals, PercentPrecision, settings)) + u'%';
-    case moxNumericTypes::ntCurrency:
-        return CurrencyText(value, decimals, settings);
-    case moxNumericTypes::ntQuantity:
-        return Signed(NumberText(value, decimals, QuantityPrecision, settings));
+    case moxNumericTypes::ntInteger: return Signed(NumberText(value, 0, IntegerPrecision, settings));
+    case moxNumericTypes::ntPercent: return Signed(NumberText(value, decimals, PercentPrecision, settings)) + u'%';
+    case moxNumericTypes::ntCurrency: return CurrencyText(value, decimals, settings);
+    case moxNumericTypes::ntQuantity: return Signed(NumberText(value, decimals, QuantityPrecision, settings));
     }
     return {};
 }

@@ -16,7 +16,7 @@ const QString PromptsSection = QStringLiteral("Prompts");
 
 struct FieldInfo {
     QString fileName;
-    std::optional<QHash<QString, QString>> prompts;  // keyed by the case-folded field name
+    std::optional<QHash<QString, QString>> prompts; // keyed by the case-folded field name
 };
 
 FieldInfo& State()

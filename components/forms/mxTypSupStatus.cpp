@@ -23,7 +23,10 @@ vui::PleaseWaitWindow& PleaseWait()
 
 } // namespace
 
-void SetStatusBarSink(moxStatusTextSink sink) { StatusBar() = std::move(sink); }
+void SetStatusBarSink(moxStatusTextSink sink)
+{
+    StatusBar() = std::move(sink);
+}
 
 void ShowStatusMessage(const QString& text)
 {

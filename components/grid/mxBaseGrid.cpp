@@ -86,8 +86,9 @@ void moxBaseGrid::SetDataTable(moxTable* table)
     m_dataTable = table;
     if (!table)
         return;
-    table->RegisterUser(this, nullptr, nullptr, [this](moxTable&, bool&) { TablePosted(); }, nullptr,
-                        [this](moxTable&) { TableOpened(); }, [this](moxTable&) { TableRowDeleted(); });
+    table->RegisterUser(
+        this, nullptr, nullptr, [this](moxTable&, bool&) { TablePosted(); }, nullptr,
+        [this](moxTable&) { TableOpened(); }, [this](moxTable&) { TableRowDeleted(); });
     m_observer = table->AddObserver([this](vdb::Table&, vdb::DataChange change) {
         if (change == vdb::DataChange::DataSetChanged)
             m_readCursorStale = true;
@@ -438,8 +439,8 @@ void moxBaseGrid::DoEnteringRow(int row)
 
 void moxBaseGrid::DoBeginEdit(int row, int col, bool& allowIt)
 {
-    if (m_dataTable && !(m_dataTable->Active() && m_dataTable->RecNo() > 0 && m_dataTable->RecordCount() > 0 &&
-                         row >= LockedRows())) {
+    if (m_dataTable &&
+        !(m_dataTable->Active() && m_dataTable->RecNo() > 0 && m_dataTable->RecordCount() > 0 && row >= LockedRows())) {
         allowIt = false;
         return;
     }
@@ -495,8 +496,7 @@ void moxBaseGrid::focusInEvent(QFocusEvent* event)
 void moxBaseGrid::focusOutEvent(QFocusEvent* event)
 {
     vui::TableGrid::focusOutEvent(event);
-    if (InEditingState() || event->reason() == Qt::ActiveWindowFocusReason ||
-        event->reason() == Qt::PopupFocusReason)
+    if (InEditingState() || event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
         return;
     m_status.Leave([this] { Validate(); });
 }

@@ -239,7 +239,7 @@ private:
     QString m_pendingLayout;
     QString m_userPromptName;
     int m_resyncTarget = 0;
-    std::set<const vui::TableCell*> m_layoutHidden;   // hidden by a layout, not by the form
+    std::set<const vui::TableCell*> m_layoutHidden; // hidden by a layout, not by the form
 };
 
 // A column of a list window: a cell of the given class on the field of the table, headed with the

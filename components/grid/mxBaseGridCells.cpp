@@ -178,7 +178,9 @@ void moxColumnHeadings::PaintCell(QPainter& canvas, const QRect& rect, int row, 
 
 // ---- moxSelectionColumnCell
 
-moxSelectionColumnCell::moxSelectionColumnCell(QObject* owner) : vui::TableCell(owner) {}
+moxSelectionColumnCell::moxSelectionColumnCell(QObject* owner) : vui::TableCell(owner)
+{
+}
 
 void moxSelectionColumnCell::SetImageList(vui::ImageList* images)
 {

@@ -68,7 +68,7 @@ void moxBaseGrid::ApplyColumnFormatInfo(const QString& layout)
         bool hidden;
     };
     std::vector<Plan> plans;
-    std::map<vui::TableCell*, int> unplaced;   // the grid's cells, counted; nullptr for columns without
+    std::map<vui::TableCell*, int> unplaced; // the grid's cells, counted; nullptr for columns without
     std::map<vui::TableCell*, bool> formHides;
     for (int col = 0; col < ColCount(); ++col) {
         vui::TableCell* cell = ColDefaultCell(col);

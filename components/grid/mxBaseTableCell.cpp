@@ -14,7 +14,9 @@ moxMessageStates moxCellStates::GetState(int row) const
     return it == m_states.end() ? moxMessageStates::msNone : it->second;
 }
 
-moxBaseTableCell::moxBaseTableCell(QObject* owner) : vui::TableCell(owner) {}
+moxBaseTableCell::moxBaseTableCell(QObject* owner) : vui::TableCell(owner)
+{
+}
 
 moxBaseTableCell::~moxBaseTableCell() = default;
 
@@ -324,24 +326,15 @@ int moxBaseTableCell::AlignmentFlags(vui::CellAdjust adjust)
 {
     using vui::CellAdjust;
     switch (adjust) {
-    case CellAdjust::otaTopLeft:
-        return Qt::AlignTop | Qt::AlignLeft;
-    case CellAdjust::otaTopCenter:
-        return Qt::AlignTop | Qt::AlignHCenter;
-    case CellAdjust::otaTopRight:
-        return Qt::AlignTop | Qt::AlignRight;
-    case CellAdjust::otaCenter:
-        return Qt::AlignCenter;
-    case CellAdjust::otaCenterRight:
-        return Qt::AlignVCenter | Qt::AlignRight;
-    case CellAdjust::otaBottomLeft:
-        return Qt::AlignBottom | Qt::AlignLeft;
-    case CellAdjust::otaBottomCenter:
-        return Qt::AlignBottom | Qt::AlignHCenter;
-    case CellAdjust::otaBottomRight:
-        return Qt::AlignBottom | Qt::AlignRight;
-    default:
-        return Qt::AlignVCenter | Qt::AlignLeft;
+    case CellAdjust::otaTopLeft: return Qt::AlignTop | Qt::AlignLeft;
+    case CellAdjust::otaTopCenter: return Qt::AlignTop | Qt::AlignHCenter;
+    case CellAdjust::otaTopRight: return Qt::AlignTop | Qt::AlignRight;
+    case CellAdjust::otaCenter: return Qt::AlignCenter;
+    case CellAdjust::otaCenterRight: return Qt::AlignVCenter | Qt::AlignRight;
+    case CellAdjust::otaBottomLeft: return Qt::AlignBottom | Qt::AlignLeft;
+    case CellAdjust::otaBottomCenter: return Qt::AlignBottom | Qt::AlignHCenter;
+    case CellAdjust::otaBottomRight: return Qt::AlignBottom | Qt::AlignRight;
+    default: return Qt::AlignVCenter | Qt::AlignLeft;
     }
 }
 
@@ -354,17 +347,14 @@ bool moxCellEditorLink::RouteKey(QKeyEvent& key, const CaretRule& wouldLikeRule)
     if (!grid)
         return false;
     switch (cell->FilterTableKey(key)) {
-    case vui::TableKeyWant::MustHave:
-        grid->ProcessEditorKey(key);
-        return true;
+    case vui::TableKeyWant::MustHave: grid->ProcessEditorKey(key); return true;
     case vui::TableKeyWant::WouldLike:
         if (wouldLikeRule && wouldLikeRule(key)) {
             grid->ProcessEditorKey(key);
             return true;
         }
         return false;
-    case vui::TableKeyWant::No:
-        break;
+    case vui::TableKeyWant::No: break;
     }
     return false;
 }

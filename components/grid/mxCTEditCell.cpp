@@ -11,7 +11,9 @@
 
 // ---- moxCTEditCellEdit
 
-moxCTEditCellEdit::moxCTEditCellEdit(moxCTEditCell& cell, QWidget* parent) : moxCellEditor(cell, parent) {}
+moxCTEditCellEdit::moxCTEditCellEdit(moxCTEditCell& cell, QWidget* parent) : moxCellEditor(cell, parent)
+{
+}
 
 void moxCTEditCellEdit::keyPressEvent(QKeyEvent* event)
 {
@@ -19,12 +21,9 @@ void moxCTEditCellEdit::keyPressEvent(QKeyEvent* event)
     const bool toGrid = m_link.RouteKey(*event, [this](const QKeyEvent& key) {
         const QLineEdit* text = lineEdit();
         switch (key.key()) {
-        case Qt::Key_Left:
-            return !text || text->cursorPosition() == 0;
-        case Qt::Key_Right:
-            return !text || text->cursorPosition() >= text->text().length();
-        default:
-            return false;   // Up and Down step through the entries
+        case Qt::Key_Left: return !text || text->cursorPosition() == 0;
+        case Qt::Key_Right: return !text || text->cursorPosition() >= text->text().length();
+        default: return false; // Up and Down step through the entries
         }
     });
     if (!toGrid)
@@ -33,7 +32,9 @@ void moxCTEditCellEdit::keyPressEvent(QKeyEvent* event)
 
 // ---- moxCTEditCell
 
-moxCTEditCell::moxCTEditCell(QObject* owner) : moxBaseTableCell(owner) {}
+moxCTEditCell::moxCTEditCell(QObject* owner) : moxBaseTableCell(owner)
+{
+}
 
 moxCTEditCell::~moxCTEditCell()
 {
@@ -233,8 +234,9 @@ int moxCTEditCell::RowHeightFor(const moxCellAttributes& attributes, int width)
     }
     int height = least + Margin();
     if (attributes.access != vui::CellAccess::otxInvisible && !text.isEmpty()) {
-        height = vui::TextHeights::Shared().Height(attributes.font, width - Margin(), Qt::AlignLeft | Qt::TextWordWrap, text)
-                 + Margin();
+        height = vui::TextHeights::Shared().Height(attributes.font, width - Margin(), Qt::AlignLeft | Qt::TextWordWrap,
+                                                   text) +
+                 Margin();
     }
     return std::max(height, least + 6);
 }

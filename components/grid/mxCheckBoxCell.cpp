@@ -8,7 +8,9 @@
 
 // ---- moxCheckBoxEdit
 
-moxCheckBoxEdit::moxCheckBoxEdit(moxCheckBoxCell& cell, QWidget* parent) : moxCellEditor(cell, parent) {}
+moxCheckBoxEdit::moxCheckBoxEdit(moxCheckBoxCell& cell, QWidget* parent) : moxCellEditor(cell, parent)
+{
+}
 
 void moxCheckBoxEdit::keyPressEvent(QKeyEvent* event)
 {
@@ -19,7 +21,9 @@ void moxCheckBoxEdit::keyPressEvent(QKeyEvent* event)
 
 // ---- moxCheckBoxCell
 
-moxCheckBoxCell::moxCheckBoxCell(QObject* owner) : moxBaseTableCell(owner), m_images(CreateCheckBoxImages()) {}
+moxCheckBoxCell::moxCheckBoxCell(QObject* owner) : moxBaseTableCell(owner), m_images(CreateCheckBoxImages())
+{
+}
 
 moxCheckBoxCell::~moxCheckBoxCell()
 {
@@ -80,8 +84,8 @@ void moxCheckBoxCell::Paint(QPainter& canvas, const QRect& rect, int row, int co
         return;
     const QPixmap picture = m_images->Picture(index);
     const int x = rect.left() + (rect.width() - picture.width()) / 2;
-    const int y = rect.height() < 3 * picture.height() ? rect.top() + (rect.height() - picture.height()) / 2
-                                                        : rect.top() + 2;
+    const int y =
+        rect.height() < 3 * picture.height() ? rect.top() + (rect.height() - picture.height()) / 2 : rect.top() + 2;
     if (active) {
         Draw3DFrame(canvas, x, y, picture.width(), picture.height());
         canvas.drawPixmap(x, y, picture);

@@ -62,7 +62,9 @@ QPixmap CodeListGridPicture(const QString& name)
 
 // ---- moxCLGString
 
-moxCLGString::moxCLGString(QObject* owner) : moxEditCell(owner) {}
+moxCLGString::moxCLGString(QObject* owner) : moxEditCell(owner)
+{
+}
 
 void moxCLGString::SaveEditedData(vui::CellData data)
 {
@@ -74,10 +76,10 @@ void moxCLGString::SaveEditedData(vui::CellData data)
 // ---- moxCodeListGrid
 
 moxCodeListGrid::moxCodeListGrid(QWidget* parent)
-    : vui::TableGrid(parent)
-    , m_status(*this)
-    , m_defaultPicture(CodeListGridPicture(QStringLiteral("CLDEFAULTENABLED")))
-    , m_selectorPicture(CodeListGridPicture(QStringLiteral("CLSELECTOR")))
+    : vui::TableGrid(parent),
+      m_status(*this),
+      m_defaultPicture(CodeListGridPicture(QStringLiteral("CLDEFAULTENABLED"))),
+      m_selectorPicture(CodeListGridPicture(QStringLiteral("CLSELECTOR")))
 {
     const QPalette palette = QApplication::palette();
     SetColorUnused(palette.button().color());
@@ -109,9 +111,8 @@ void moxCodeListGrid::Build()
     m_rowHeaders = new vui::TableCell(this);
     m_rowHeaders->SetAccess(vui::CellAccess::otxReadOnly);
     m_rowHeaders->OnOwnerDraw = [this](vui::TableCell&, QPainter& canvas, const QRect& rect, int row, int,
-                                       const moxCellAttributes&, vui::CellData, bool& done) {
-        PaintRowHeader(canvas, rect, row, done);
-    };
+                                       const moxCellAttributes&, vui::CellData,
+                                       bool& done) { PaintRowHeader(canvas, rect, row, done); };
 
     m_description = new moxCLGString(this);
     m_description->setObjectName(QStringLiteral("Description"));
@@ -252,8 +253,7 @@ void moxCodeListGrid::focusInEvent(QFocusEvent* event)
 void moxCodeListGrid::focusOutEvent(QFocusEvent* event)
 {
     vui::TableGrid::focusOutEvent(event);
-    if (InEditingState() || event->reason() == Qt::ActiveWindowFocusReason ||
-        event->reason() == Qt::PopupFocusReason)
+    if (InEditingState() || event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
         return;
     m_status.Leave([this] { Validate(); });
 }

@@ -44,7 +44,9 @@ void DrawLine(QPainter& canvas, const QRect& rect, const moxCellAttributes& attr
 
 // ---- moxDateCellEdit
 
-moxDateCellEdit::moxDateCellEdit(moxDateCell& cell, QWidget* parent) : moxCellEditor(cell, parent) {}
+moxDateCellEdit::moxDateCellEdit(moxDateCell& cell, QWidget* parent) : moxCellEditor(cell, parent)
+{
+}
 
 void moxDateCellEdit::keyPressEvent(QKeyEvent* event)
 {
@@ -55,7 +57,9 @@ void moxDateCellEdit::keyPressEvent(QKeyEvent* event)
 
 // ---- moxDateCell
 
-moxDateCell::moxDateCell(QObject* owner) : moxBaseTableCell(owner) {}
+moxDateCell::moxDateCell(QObject* owner) : moxBaseTableCell(owner)
+{
+}
 
 moxDateCell::~moxDateCell()
 {
@@ -154,7 +158,9 @@ void moxDateCell::ValidateCell(QObject* sender)
 
 // ---- moxTimeCellEdit
 
-moxTimeCellEdit::moxTimeCellEdit(moxTimeCell& cell, QWidget* parent) : moxCellEditor(cell, parent) {}
+moxTimeCellEdit::moxTimeCellEdit(moxTimeCell& cell, QWidget* parent) : moxCellEditor(cell, parent)
+{
+}
 
 void moxTimeCellEdit::keyPressEvent(QKeyEvent* event)
 {
@@ -167,7 +173,9 @@ void moxTimeCellEdit::keyPressEvent(QKeyEvent* event)
 
 // ---- moxTimeCell
 
-moxTimeCell::moxTimeCell(QObject* owner) : moxBaseTableCell(owner) {}
+moxTimeCell::moxTimeCell(QObject* owner) : moxBaseTableCell(owner)
+{
+}
 
 moxTimeCell::~moxTimeCell()
 {

@@ -20,7 +20,9 @@ bool UpOrDown(const QKeyEvent& key)
 
 // ---- moxEditCellEdit
 
-moxEditCellEdit::moxEditCellEdit(moxEditCell& cell, QWidget* parent) : moxCellEditor(cell, parent) {}
+moxEditCellEdit::moxEditCellEdit(moxEditCell& cell, QWidget* parent) : moxCellEditor(cell, parent)
+{
+}
 
 void moxEditCellEdit::keyPressEvent(QKeyEvent* event)
 {
@@ -29,12 +31,9 @@ void moxEditCellEdit::keyPressEvent(QKeyEvent* event)
     QKeyEvent& key = enter ? left : *event;
     const bool toGrid = m_link.RouteKey(key, [this](const QKeyEvent& k) {
         switch (k.key()) {
-        case Qt::Key_Left:
-            return cursorPosition() == 0;
-        case Qt::Key_Right:
-            return cursorPosition() >= text().length();
-        default:
-            return UpOrDown(k);
+        case Qt::Key_Left: return cursorPosition() == 0;
+        case Qt::Key_Right: return cursorPosition() >= text().length();
+        default: return UpOrDown(k);
         }
     });
     if (toGrid) {
@@ -47,7 +46,9 @@ void moxEditCellEdit::keyPressEvent(QKeyEvent* event)
 
 // ---- moxEditCell
 
-moxEditCell::moxEditCell(QObject* owner) : moxBaseTableCell(owner) {}
+moxEditCell::moxEditCell(QObject* owner) : moxBaseTableCell(owner)
+{
+}
 
 moxEditCell::~moxEditCell()
 {
@@ -169,8 +170,8 @@ int moxEditCell::RowHeightFor(const moxCellAttributes& attributes, int width)
         return Margin();
     const QFontMetrics metrics(attributes.font);
     int height = vui::TextHeights::Shared().Height(attributes.font, width - Margin(),
-                                                   Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text)
-                 + Margin();
+                                                   Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text) +
+                 Margin();
     if (height <= metrics.boundingRect(QStringLiteral("Aj")).height())
         height += Margin();
     return height;
@@ -178,18 +179,17 @@ int moxEditCell::RowHeightFor(const moxCellAttributes& attributes, int width)
 
 // ---- moxIntIdCellEdit
 
-moxIntIdCellEdit::moxIntIdCellEdit(moxIntIdCell& cell, QWidget* parent) : moxCellEditor(cell, parent) {}
+moxIntIdCellEdit::moxIntIdCellEdit(moxIntIdCell& cell, QWidget* parent) : moxCellEditor(cell, parent)
+{
+}
 
 void moxIntIdCellEdit::keyPressEvent(QKeyEvent* event)
 {
     const bool toGrid = m_link.RouteKey(*event, [this](const QKeyEvent& key) {
         switch (key.key()) {
-        case Qt::Key_Left:
-            return moxCellEditorLink::AllSelected(*this) || moxCellEditorLink::AtStart(*this);
-        case Qt::Key_Right:
-            return moxCellEditorLink::AllSelected(*this) || moxCellEditorLink::AtEnd(*this);
-        default:
-            return UpOrDown(key);
+        case Qt::Key_Left: return moxCellEditorLink::AllSelected(*this) || moxCellEditorLink::AtStart(*this);
+        case Qt::Key_Right: return moxCellEditorLink::AllSelected(*this) || moxCellEditorLink::AtEnd(*this);
+        default: return UpOrDown(key);
         }
     });
     if (!toGrid)
@@ -198,7 +198,9 @@ void moxIntIdCellEdit::keyPressEvent(QKeyEvent* event)
 
 // ---- moxIntIdCell
 
-moxIntIdCell::moxIntIdCell(QObject* owner) : moxBaseTableCell(owner) {}
+moxIntIdCell::moxIntIdCell(QObject* owner) : moxBaseTableCell(owner)
+{
+}
 
 moxIntIdCell::~moxIntIdCell()
 {

@@ -55,7 +55,8 @@ void moxIndexSelector::SetDataTable(moxTable* table)
     if (!table)
         return;
     if (!table->Active()) {
-        table->RegisterUser(this, nullptr, nullptr, nullptr, nullptr, [this](moxTable&) { LoadIfBound(); }, nullptr);
+        table->RegisterUser(
+            this, nullptr, nullptr, nullptr, nullptr, [this](moxTable&) { LoadIfBound(); }, nullptr);
         return;
     }
     LoadIndexList();

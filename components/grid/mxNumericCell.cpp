@@ -17,7 +17,7 @@ struct RangeLimits {
 // What a cell without an editor accepts for each end of its range, and the ends a kind starts with.
 RangeLimits CellLimits(moxNumericTypes type)
 {
-    const Currency tenBillion = Currency::FromRaw(99'999'999'999'999);   // 9999999999.9999
+    const Currency tenBillion = Currency::FromRaw(99'999'999'999'999); // 9999999999.9999
     switch (type) {
     case moxNumericTypes::ntInteger: {
         const Currency lo = Currency::FromInt(-2147483647);
@@ -25,12 +25,13 @@ RangeLimits CellLimits(moxNumericTypes type)
         return {lo, hi, hi, lo, hi, Currency::FromInt(-2147483648LL)};
     }
     case moxNumericTypes::ntPercent:
-        return {Currency(), Currency::FromInt(500), Currency::FromInt(100), Currency(), Currency::FromInt(500), Currency()};
+        return {Currency(), Currency::FromInt(500), Currency::FromInt(100),
+                Currency(), Currency::FromInt(500), Currency()};
     case moxNumericTypes::ntCurrency:
         return {-tenBillion, tenBillion, tenBillion, -tenBillion, tenBillion, -tenBillion};
     case moxNumericTypes::ntQuantity: {
-        const Currency fourNines = Currency::FromRaw(99'999'999);    // 9999.9999
-        const Currency fiveNines = Currency::FromRaw(999'999'999);   // 99999.9999
+        const Currency fourNines = Currency::FromRaw(99'999'999);  // 9999.9999
+        const Currency fiveNines = Currency::FromRaw(999'999'999); // 99999.9999
         return {-fourNines, fourNines, fourNines, -fiveNines, fiveNines, -fiveNines};
     }
     }
@@ -41,21 +42,19 @@ RangeLimits CellLimits(moxNumericTypes type)
 
 // ---- moxNumericCellEdit
 
-moxNumericCellEdit::moxNumericCellEdit(moxNumericCell& cell, QWidget* parent) : moxCellEditor(cell, parent) {}
+moxNumericCellEdit::moxNumericCellEdit(moxNumericCell& cell, QWidget* parent) : moxCellEditor(cell, parent)
+{
+}
 
 void moxNumericCellEdit::keyPressEvent(QKeyEvent* event)
 {
     const bool toGrid = m_link.RouteKey(*event, [this](const QKeyEvent& key) {
         switch (key.key()) {
-        case Qt::Key_Left:
-            return moxCellEditorLink::AllSelected(*this) || moxCellEditorLink::AtStart(*this);
-        case Qt::Key_Right:
-            return moxCellEditorLink::AllSelected(*this) || moxCellEditorLink::AtEnd(*this);
+        case Qt::Key_Left: return moxCellEditorLink::AllSelected(*this) || moxCellEditorLink::AtStart(*this);
+        case Qt::Key_Right: return moxCellEditorLink::AllSelected(*this) || moxCellEditorLink::AtEnd(*this);
         case Qt::Key_Up:
-        case Qt::Key_Down:
-            return true;
-        default:
-            return false;
+        case Qt::Key_Down: return true;
+        default: return false;
         }
     });
     if (!toGrid)
@@ -64,7 +63,9 @@ void moxNumericCellEdit::keyPressEvent(QKeyEvent* event)
 
 // ---- moxNumericCell
 
-moxNumericCell::moxNumericCell(QObject* owner) : moxBaseTableCell(owner) {}
+moxNumericCell::moxNumericCell(QObject* owner) : moxBaseTableCell(owner)
+{
+}
 
 moxNumericCell::~moxNumericCell()
 {

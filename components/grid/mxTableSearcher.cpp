@@ -69,8 +69,8 @@ void moxTableSearcher::SetDataTable(moxTable* table)
     if (!table)
         return;
     if (!table->Active()) {
-        table->RegisterUser(this, [this](moxTable&, bool&) { TableScrolled(); }, nullptr, nullptr, nullptr, nullptr,
-                            nullptr);
+        table->RegisterUser(
+            this, [this](moxTable&, bool&) { TableScrolled(); }, nullptr, nullptr, nullptr, nullptr, nullptr);
         return;
     }
     ShowCurrentValue();
@@ -259,7 +259,7 @@ void moxTableSearcher::keyReleaseEvent(QKeyEvent* event)
     QLineEdit::keyReleaseEvent(event);
     if (m_autoSearch && DiffersFromLastSearch(text())) {
         m_foundRow = {};
-        m_keyDelay.SetEnabled(true);   // each key starts the delay again
+        m_keyDelay.SetEnabled(true); // each key starts the delay again
     }
 }
 

@@ -66,15 +66,15 @@ TPostItNoteEdit::TPostItNoteEdit(QWidget* parent) : vui::Form(parent)
 {
     setObjectName(QStringLiteral("PostItNoteEdit"));
     setWindowTitle(Title);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
 
     tblNote = new moxTable(this);
     tblNote->setObjectName(QStringLiteral("tblNote"));
 
     ToolBar = new moxToolBar(this);
-    ToolBar->SetShownButtons({T::tbbHelp, T::tbbPrint, T::tbbSpell, T::tbbSave, T::tbbCancel, T::tbbVoid, T::tbbClose,
-                              T::tbbStatus});
+    ToolBar->SetShownButtons(
+        {T::tbbHelp, T::tbbPrint, T::tbbSpell, T::tbbSave, T::tbbCancel, T::tbbVoid, T::tbbClose, T::tbbStatus});
     ToolBar->SetEnabledButtons(moxToolBarButtonSet::All() - T::tbbPrint - T::tbbSpell);
 
     lblTitle = new moxTSLabel(this);
@@ -212,8 +212,8 @@ void TPostItNoteEdit::UpdatePrint()
         available && tblNote->Active() && tblNote->State() != vdb::DataSetState::Insert && !tblNote->IsEmpty();
     const moxToolBarButtonSet enabled = ToolBar->EnabledButtons();
     ToolBar->SetEnabledButtons(printable ? enabled + T::tbbPrint : enabled - T::tbbPrint);
-    ToolBar->ButtonAction(T::tbbPrint)->setToolTip(available ? QString::fromLatin1(ButtonInfo(T::tbbPrint).caption)
-                                                             : NotAvailableYet);
+    ToolBar->ButtonAction(T::tbbPrint)
+        ->setToolTip(available ? QString::fromLatin1(ButtonInfo(T::tbbPrint).caption) : NotAvailableYet);
 }
 
 void TPostItNoteEdit::ValidateSubject()

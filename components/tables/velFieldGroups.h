@@ -10,11 +10,11 @@
 
 namespace velFields {
 
-constexpr int UserNameWidth = 15;     // log-in names, as "Created By"
-constexpr int ShortNameWidth = 15;    // short names of catalog items, rooms, recipes, units, ...
-constexpr int NameWidth = 60;         // company, contact, function and other one-line names
-constexpr int ReferenceWidth = 25;    // phone, purchase-order and account numbers, references
-constexpr int TitleWidth = 80;        // one-line descriptions and titles
+constexpr int UserNameWidth = 15;  // log-in names, as "Created By"
+constexpr int ShortNameWidth = 15; // short names of catalog items, rooms, recipes, units, ...
+constexpr int NameWidth = 60;      // company, contact, function and other one-line names
+constexpr int ReferenceWidth = 25; // phone, purchase-order and account numbers, references
+constexpr int TitleWidth = 80;     // one-line descriptions and titles
 constexpr int EMailWidth = 80;
 constexpr int PathWidth = 255;
 

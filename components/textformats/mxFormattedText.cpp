@@ -42,9 +42,7 @@ int PointSize(const QFont& font, const QWidget& widget)
 } // namespace
 
 moxFormattedText::moxFormattedText(QWidget* parent)
-    : QPlainTextEdit(parent)
-    , moxDataEditor(*this, {true, false, moxLabelStyling::StateFont})
-    , m_button(*this)
+    : QPlainTextEdit(parent), moxDataEditor(*this, {true, false, moxLabelStyling::StateFont}), m_button(*this)
 {
     setTabChangesFocus(true);
     ApplyDefaults(parent ? parent->font() : QApplication::font());
@@ -166,7 +164,10 @@ void moxFormattedText::LoadIfBound()
 
 // ---- Protocol
 
-bool moxFormattedText::Modified() const { return document()->isModified(); }
+bool moxFormattedText::Modified() const
+{
+    return document()->isModified();
+}
 
 void moxFormattedText::LoadFormat()
 {
@@ -272,7 +273,10 @@ void moxFormattedText::keyPressEvent(QKeyEvent* event)
 
 // ---- The picker
 
-moxFormatInfo* moxFormattedText::Picker() const { return m_picker; }
+moxFormatInfo* moxFormattedText::Picker() const
+{
+    return m_picker;
+}
 
 void moxFormattedText::OpenPicker()
 {

@@ -69,7 +69,10 @@ bool moxAttachedButton::eventFilter(QObject* watched, QEvent* event)
     return QToolButton::eventFilter(watched, event);
 }
 
-moxButtonInfo::~moxButtonInfo() { delete m_button.data(); }
+moxButtonInfo::~moxButtonInfo()
+{
+    delete m_button.data();
+}
 
 void moxButtonInfo::SetVisible(bool visible)
 {

@@ -27,7 +27,10 @@ QString TextOfData(const QByteArray& bytes)
 
 // ---- moxFormattedTextCellEdit
 
-moxFormattedTextCellEdit::moxFormattedTextCellEdit(moxFormattedTextCell& cell, QWidget* parent) : moxCellEditor(cell, parent) {}
+moxFormattedTextCellEdit::moxFormattedTextCellEdit(moxFormattedTextCell& cell, QWidget* parent)
+    : moxCellEditor(cell, parent)
+{
+}
 
 void moxFormattedTextCellEdit::keyPressEvent(QKeyEvent* event)
 {
@@ -44,16 +47,12 @@ void moxFormattedTextCellEdit::keyPressEvent(QKeyEvent* event)
         const QString text = toPlainText();
         const int caret = cursor.position();
         switch (key.key()) {
-        case Qt::Key_Left:
-            return caret == 0;
-        case Qt::Key_Right:
-            return caret >= text.length();
-        case Qt::Key_Up:
-            return text.isEmpty() || caret <= text.section(QLatin1Char('\n'), 0, 0).length();
+        case Qt::Key_Left: return caret == 0;
+        case Qt::Key_Right: return caret >= text.length();
+        case Qt::Key_Up: return text.isEmpty() || caret <= text.section(QLatin1Char('\n'), 0, 0).length();
         case Qt::Key_Down:
             return text.isEmpty() || caret >= text.length() - text.section(QLatin1Char('\n'), -1).length();
-        default:
-            return false;
+        default: return false;
         }
     });
     if (!toGrid)
@@ -62,7 +61,9 @@ void moxFormattedTextCellEdit::keyPressEvent(QKeyEvent* event)
 
 // ---- moxFormattedTextCell
 
-moxFormattedTextCell::moxFormattedTextCell(QObject* owner) : moxBaseTableCell(owner) {}
+moxFormattedTextCell::moxFormattedTextCell(QObject* owner) : moxBaseTableCell(owner)
+{
+}
 
 moxFormattedTextCell::~moxFormattedTextCell()
 {
@@ -156,7 +157,8 @@ void moxFormattedTextCell::Paint(QPainter& canvas, const QRect& rect, int row, i
     canvas.save();
     canvas.setFont(shown.font);
     canvas.setPen(shown.fontColor);
-    canvas.drawText(rect.adjusted(Margin(), 0, -Margin(), 0), shown.flags | Qt::AlignTop | Qt::TextWordWrap, shown.text);
+    canvas.drawText(rect.adjusted(Margin(), 0, -Margin(), 0), shown.flags | Qt::AlignTop | Qt::TextWordWrap,
+                    shown.text);
     canvas.restore();
 }
 
@@ -231,7 +233,8 @@ int moxFormattedTextCell::RowHeightFor(const moxCellAttributes& attributes, int 
     const int least = metrics.boundingRect(QStringLiteral("Aj")).height() * m_minLines + Margin();
     if (shown.text.isEmpty())
         return least;
-    const int height = vui::TextHeights::Shared().Height(shown.font, width - 2 * Margin(), shown.flags | Qt::TextWordWrap, shown.text)
-                       + Margin();
+    const int height = vui::TextHeights::Shared().Height(shown.font, width - 2 * Margin(),
+                                                         shown.flags | Qt::TextWordWrap, shown.text) +
+                       Margin();
     return std::max(height, least);
 }

@@ -28,10 +28,10 @@ inline constexpr int TextFormatFontNameLength = 40;
 //  48 FontSize (int32)    52 FontStyle (bits)   56 FontColor   60 Alignment   64 BackColor
 // Bytes 45-47, 53-55 and 61-63 are zero.
 struct TextFormatRecord {
-    std::int32_t TextLength = 0;   // characters of the text when written, a line break counting two
+    std::int32_t TextLength = 0; // characters of the text when written, a line break counting two
     QString FontName;
-    std::int32_t FontSize = 0;     // points
-    std::uint8_t FontStyle = 0;    // moxFontStyles bits
+    std::int32_t FontSize = 0;  // points
+    std::uint8_t FontStyle = 0; // moxFontStyles bits
     moxColor FontColor = moxColors::Black;
     moxTextAlignment Alignment = moxTextAlignment::Left;
     moxColor BackColor = moxColors::White;

@@ -155,7 +155,7 @@ void moxFormatInfo::SetFontSize(int size)
 
 std::uint8_t moxFormatInfo::FontStyle() const
 {
-    int style = 0;   // the flags' | promotes to int; narrowed once at the end
+    int style = 0; // the flags' | promotes to int; narrowed once at the end
     const int position = m_style->currentIndex();
     if (position < 0) {
         style |= font().bold() ? moxFontStyles::Bold : 0;
@@ -177,10 +177,22 @@ void moxFormatInfo::SetFontStyle(std::uint8_t style)
     UpdateSample();
 }
 
-moxColor moxFormatInfo::FontColor() const { return m_textColor->SelectedColor(); }
-void moxFormatInfo::SetFontColor(moxColor color) { m_textColor->SetSelectedColor(color); }
-moxColor moxFormatInfo::BackColor() const { return m_backColor->SelectedColor(); }
-void moxFormatInfo::SetBackColor(moxColor color) { m_backColor->SetSelectedColor(color); }
+moxColor moxFormatInfo::FontColor() const
+{
+    return m_textColor->SelectedColor();
+}
+void moxFormatInfo::SetFontColor(moxColor color)
+{
+    m_textColor->SetSelectedColor(color);
+}
+moxColor moxFormatInfo::BackColor() const
+{
+    return m_backColor->SelectedColor();
+}
+void moxFormatInfo::SetBackColor(moxColor color)
+{
+    m_backColor->SetSelectedColor(color);
+}
 
 moxTextAlignment moxFormatInfo::Alignment() const
 {

@@ -31,7 +31,7 @@ public:
     void SetFontName(const QString& name);
     int FontSize() const;
     void SetFontSize(int size);
-    std::uint8_t FontStyle() const;   // moxFontStyles bits
+    std::uint8_t FontStyle() const; // moxFontStyles bits
     void SetFontStyle(std::uint8_t style);
     moxColor FontColor() const;
     void SetFontColor(moxColor color);

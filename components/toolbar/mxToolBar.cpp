@@ -24,7 +24,10 @@ constexpr int BarHeight = 29;
 const QString SaveRefusedText =
     QStringLiteral("This record has errors and cannot be saved. Push the status button to see them.");
 
-T TypeAt(int ordinal) { return static_cast<T>(ordinal); }
+T TypeAt(int ordinal)
+{
+    return static_cast<T>(ordinal);
+}
 
 // The tab page nearest the control that holds it, or nullptr.
 QWidget* TabPageOf(QWidget* control, QTabWidget** tabs)
@@ -51,8 +54,8 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != &m_form || event->type() != QEvent::KeyPress || !m_form.EscapeCancels() || !m_toolBar
-            || m_toolBar->window() != &m_form)
+        if (watched != &m_form || event->type() != QEvent::KeyPress || !m_form.EscapeCancels() || !m_toolBar ||
+            m_toolBar->window() != &m_form)
             return false;
         const auto* key = static_cast<const QKeyEvent*>(event);
         if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier)
@@ -77,8 +80,7 @@ QString ButtonNameStem(moxToolBarButtonTypes type)
     return stem;
 }
 
-moxToolBar::moxToolBar(QWidget* parent)
-    : moxBaseToolBar(parent)
+moxToolBar::moxToolBar(QWidget* parent) : moxBaseToolBar(parent)
 {
     setToolButtonStyle(Qt::ToolButtonIconOnly);
     setIconSize(QSize(ToolBarPictureSize, ToolBarPictureSize));
@@ -107,10 +109,22 @@ const moxToolBar::ButtonParts& moxToolBar::Parts(moxToolBarButtonTypes type) con
     return m_parts[static_cast<std::size_t>(type)];
 }
 
-QToolButton* moxToolBar::Button(moxToolBarButtonTypes type) const { return Parts(type).button; }
-QAction* moxToolBar::ButtonAction(moxToolBarButtonTypes type) const { return Parts(type).action; }
-QAction* moxToolBar::MenuItem(moxToolBarButtonTypes type) const { return Parts(type).item; }
-moxToolBarPicture moxToolBar::ButtonPicture(moxToolBarButtonTypes type) const { return Parts(type).picture; }
+QToolButton* moxToolBar::Button(moxToolBarButtonTypes type) const
+{
+    return Parts(type).button;
+}
+QAction* moxToolBar::ButtonAction(moxToolBarButtonTypes type) const
+{
+    return Parts(type).action;
+}
+QAction* moxToolBar::MenuItem(moxToolBarButtonTypes type) const
+{
+    return Parts(type).item;
+}
+moxToolBarPicture moxToolBar::ButtonPicture(moxToolBarButtonTypes type) const
+{
+    return Parts(type).picture;
+}
 
 vui::PopupMenu* moxToolBar::FindOrCreateMenu(const QString& name, const QString& bannerText)
 {
@@ -542,8 +556,8 @@ void moxToolBar::ShowContextMenu(QWidget* openedOn, const QPoint& globalPos)
 
 void moxToolBar::PrepareContextMenu()
 {
-    if (QWidget* control = m_contextMenuControl; control && control != this && !control->hasFocus()
-                                                 && control->focusPolicy() != Qt::NoFocus)
+    if (QWidget* control = m_contextMenuControl;
+        control && control != this && !control->hasFocus() && control->focusPolicy() != Qt::NoFocus)
         control->setFocus(Qt::PopupFocusReason);
     for (int ordinal = 0; ordinal < moxToolBarButtonCount; ++ordinal) {
         const T type = TypeAt(ordinal);

@@ -18,7 +18,7 @@ class QToolButton;
 namespace vui {
 class Form;
 class PopupMenu;
-}
+} // namespace vui
 
 // The command bar of every entry and list form: 17 picture buttons mirrored by a context menu and
 // reached by function keys, each turned into an event the form handles. Before any command it
@@ -143,9 +143,9 @@ public:
 
 private:
     struct ButtonParts {
-        QAction* action = nullptr;   // the button's own action in the bar
+        QAction* action = nullptr; // the button's own action in the bar
         QToolButton* button = nullptr;
-        QAction* item = nullptr;     // its context-menu item
+        QAction* item = nullptr; // its context-menu item
         moxToolBarPicture picture = moxToolBarPicture::Help;
     };
 

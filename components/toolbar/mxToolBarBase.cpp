@@ -4,16 +4,14 @@
 
 #include <algorithm>
 
-moxBaseToolBar::moxBaseToolBar(QWidget* parent)
-    : QToolBar(parent)
+moxBaseToolBar::moxBaseToolBar(QWidget* parent) : QToolBar(parent)
 {
     setMovable(false);
     setFloatable(false);
     setFocusPolicy(Qt::NoFocus);
 }
 
-moxControlPanel::moxControlPanel(QWidget* parent)
-    : moxBaseToolBar(parent)
+moxControlPanel::moxControlPanel(QWidget* parent) : moxBaseToolBar(parent)
 {
 }
 

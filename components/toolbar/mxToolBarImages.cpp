@@ -108,7 +108,7 @@ void DrawDesktop(QPainter& p, const Ink& ink)
     const QColor box(200, 40, 40);
     p.setPen(ink.Pen(Outline, 1.5));
     p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(7, 3.5, 6, 5), 1.5, 1.5);   // handle
+    p.drawRoundedRect(QRectF(7, 3.5, 6, 5), 1.5, 1.5); // handle
     p.setPen(ink.Pen(box.darker(160)));
     p.setBrush(ink(box));
     p.drawRect(QRectF(2.5, 7.5, 15, 10));
@@ -116,7 +116,7 @@ void DrawDesktop(QPainter& p, const Ink& ink)
     p.drawRect(QRectF(2.5, 7.5, 15, 3));
     p.setPen(ink.Pen(Outline));
     p.setBrush(ink(QColor(220, 220, 220)));
-    p.drawRect(QRectF(8.5, 9.5, 3, 3));   // latch
+    p.drawRect(QRectF(8.5, 9.5, 3, 3)); // latch
 }
 
 // A stick-on note with its bottom-right corner folded over.
@@ -141,8 +141,14 @@ void DrawNote(QPainter& p, const Ink& ink, bool withText)
         p.drawLine(QPointF(5, y), QPointF(y < 11 ? 15 : 11, y));
 }
 
-void DrawNoteNone(QPainter& p, const Ink& ink) { DrawNote(p, ink, false); }
-void DrawNoteHave(QPainter& p, const Ink& ink) { DrawNote(p, ink, true); }
+void DrawNoteNone(QPainter& p, const Ink& ink)
+{
+    DrawNote(p, ink, false);
+}
+void DrawNoteHave(QPainter& p, const Ink& ink)
+{
+    DrawNote(p, ink, true);
+}
 
 void DrawNoteToday(QPainter& p, const Ink& ink)
 {
@@ -155,11 +161,11 @@ void DrawPrint(QPainter& p, const Ink& ink)
 {
     p.setPen(ink.Pen(Outline));
     p.setBrush(ink(Paper));
-    p.drawRect(QRectF(5.5, 1.5, 9, 7));   // paper going in
+    p.drawRect(QRectF(5.5, 1.5, 9, 7)); // paper going in
     p.setBrush(ink(QColor(150, 150, 160)));
     p.drawRoundedRect(QRectF(1.5, 7.5, 17, 7), 1.5, 1.5);
     p.setBrush(ink(Paper));
-    p.drawRect(QRectF(5.5, 12.5, 9, 6));   // page coming out
+    p.drawRect(QRectF(5.5, 12.5, 9, 6)); // page coming out
     p.setPen(ink.Pen(QColor(120, 120, 120)));
     p.drawLine(QPointF(7, 15), QPointF(13, 15));
     p.drawLine(QPointF(7, 17), QPointF(11, 17));
@@ -223,10 +229,10 @@ void DrawClose(QPainter& p, const Ink& ink)
     const QColor wood(150, 90, 40);
     p.setPen(ink.Pen(Outline));
     p.setBrush(ink(QColor(235, 235, 235)));
-    p.drawRect(QRectF(2.5, 1.5, 10, 17));   // door frame
+    p.drawRect(QRectF(2.5, 1.5, 10, 17)); // door frame
     p.setPen(ink.Pen(wood.darker(150)));
     p.setBrush(ink(wood));
-    p.drawPolygon(QPolygonF{{2.5, 1.5}, {8.5, 3.5}, {8.5, 19}, {2.5, 18.5}});   // the door, open
+    p.drawPolygon(QPolygonF{{2.5, 1.5}, {8.5, 3.5}, {8.5, 19}, {2.5, 18.5}}); // the door, open
     p.setPen(ink.Pen(Green, 2));
     p.drawLine(QPointF(10.5, 10), QPointF(15, 10));
     ArrowHead(p, ink, {19, 10}, {15, 6.5}, {15, 13.5}, Green);
@@ -323,10 +329,10 @@ using Drawing = void (*)(QPainter&, const Ink&);
 
 // In the order of moxToolBarPicture.
 constexpr std::array<Drawing, moxToolBarPictureCount> Drawings{
-    DrawHelp,     DrawCPanelHide, DrawCPanelShow,  DrawDesktop,     DrawNoteNone,   DrawNoteHave,
-    DrawNoteToday, DrawPrint,     DrawZoomIn,      DrawZoomOut,     DrawSave,       DrawCancel,
-    DrawClose,    DrawVoid,       DrawStatusOk,    DrawStatusWarn,  DrawStatusError, DrawInsert,
-    DrawInsertAfter, DrawInsertBefore, DrawRefresh, DrawSpell};
+    DrawHelp,        DrawCPanelHide,   DrawCPanelShow, DrawDesktop,    DrawNoteNone,    DrawNoteHave,
+    DrawNoteToday,   DrawPrint,        DrawZoomIn,     DrawZoomOut,    DrawSave,        DrawCancel,
+    DrawClose,       DrawVoid,         DrawStatusOk,   DrawStatusWarn, DrawStatusError, DrawInsert,
+    DrawInsertAfter, DrawInsertBefore, DrawRefresh,    DrawSpell};
 
 QPixmap Picture(Drawing drawing, bool disabled)
 {

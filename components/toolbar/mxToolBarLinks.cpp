@@ -28,9 +28,15 @@ bool IsBaseGrid(QWidget* widget)
     return control && control->ToolBarControlKind() == moxToolBarControlKind::BaseGrid;
 }
 
-void SetNoteEditor(moxNoteEditor editor) { InstalledNoteEditor() = std::move(editor); }
+void SetNoteEditor(moxNoteEditor editor)
+{
+    InstalledNoteEditor() = std::move(editor);
+}
 
-const moxNoteEditor& NoteEditor() { return InstalledNoteEditor(); }
+const moxNoteEditor& NoteEditor()
+{
+    return InstalledNoteEditor();
+}
 
 int HelpContext(const QWidget* widget)
 {

@@ -32,13 +32,13 @@ bool IsBaseGrid(QWidget* widget);
 
 // The note the toolbar's notes menu asks the note editor to open.
 struct moxNoteEditRequest {
-    vdb::Database* database = nullptr;   // and table file of the shared notes table
+    vdb::Database* database = nullptr; // and table file of the shared notes table
     QString notesTableName;
-    int noteTransactionNumber = 0;       // 0 or less, or a note no longer there: append a new note
-    int ownerTransactionNumber = 0;      // the monitored record
-    QString ownerTable;                  // the monitored table's file name
+    int noteTransactionNumber = 0;  // 0 or less, or a note no longer there: append a new note
+    int ownerTransactionNumber = 0; // the monitored record
+    QString ownerTable;             // the monitored table's file name
     QString ownerDescription;
-    QWidget* returnForm = nullptr;       // the form the editor returns to
+    QWidget* returnForm = nullptr; // the form the editor returns to
 };
 
 // Shows the note editor modally; the program installs it at start-up (InstallPostItNoteEditor).

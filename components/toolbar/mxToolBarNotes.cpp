@@ -78,8 +78,8 @@ void moxToolBar::SetMonitorTable(moxTable* table)
         UpdateNoteLabel(moxToolBarPicture::NoteNone);
     });
     const auto rebuild = [this](moxTable&, bool&) { RebuildNotesMenu(); };
-    table->RegisterUser(this, rebuild, {}, {}, {}, [this](moxTable&) { PrepareNotes(); },
-                        [this](moxTable&) { RebuildNotesMenu(); });
+    table->RegisterUser(
+        this, rebuild, {}, {}, {}, [this](moxTable&) { PrepareNotes(); }, [this](moxTable&) { RebuildNotesMenu(); });
     SetShownButtons(m_shown + T::tbbNote);
     if (table->Active())
         PrepareNotes();
@@ -104,7 +104,8 @@ void moxToolBar::RebuildNotesMenu()
     connect(newNote, &QAction::triggered, this, [this] { NoteMenuClick(-1); });
 
     moxToolBarPicture picture = moxToolBarPicture::NoteNone;
-    vdb::Field* ownerNumber = m_monitorTable && m_monitorTable->Active() ? m_monitorTable->TransactionNumberField() : nullptr;
+    vdb::Field* ownerNumber =
+        m_monitorTable && m_monitorTable->Active() ? m_monitorTable->TransactionNumberField() : nullptr;
     if (ownerNumber) {
         moxTable& notes = NotesTable(*m_monitorTable->GetDatabase());
         const NotesPosition position(notes);
@@ -121,8 +122,9 @@ void moxToolBar::RebuildNotesMenu()
                 if (dueToday)
                     picture = moxToolBarPicture::NoteToday;
                 const int tag = notes.TransactionNumberField()->AsInteger();
-                QAction* item = m_notesMenu->AddItem(
-                    NoteItemText(notes), PictureIndex(dueToday ? moxToolBarPicture::NoteToday : moxToolBarPicture::NoteHave));
+                QAction* item =
+                    m_notesMenu->AddItem(NoteItemText(notes), PictureIndex(dueToday ? moxToolBarPicture::NoteToday
+                                                                                    : moxToolBarPicture::NoteHave));
                 item->setData(tag);
                 connect(item, &QAction::triggered, this, [this, tag] { NoteMenuClick(tag); });
             }
@@ -137,7 +139,7 @@ void moxToolBar::UpdateNoteLabel(moxToolBarPicture picture)
     if (picture == moxToolBarPicture::NoteNone) {
         if (m_noteLabelAction) {
             removeAction(m_noteLabelAction);
-            delete m_noteLabelAction;   // and the label with it
+            delete m_noteLabelAction; // and the label with it
             m_noteLabelAction = nullptr;
         }
         return;

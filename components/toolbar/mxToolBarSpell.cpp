@@ -23,9 +23,9 @@ public:
 class LineField final : public SpellField {
 public:
     explicit LineField(QLineEdit& edit)
-        : m_edit(edit)
-        , m_start(edit.hasSelectedText() ? edit.selectionStart() : edit.cursorPosition())
-        , m_length(int(edit.selectedText().size()))
+        : m_edit(edit),
+          m_start(edit.hasSelectedText() ? edit.selectionStart() : edit.cursorPosition()),
+          m_length(int(edit.selectedText().size()))
     {
     }
     ~LineField() override

@@ -53,8 +53,7 @@ int BarHeight(const QWidget& bar)
 
 } // namespace
 
-moxStatusBar::moxStatusBar(QWidget* parent)
-    : QWidget(parent)
+moxStatusBar::moxStatusBar(QWidget* parent) : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     LayoutPanels();
@@ -162,8 +161,8 @@ void moxStatusBar::paintEvent(QPaintEvent*)
             draw(painter, icons);
     }
     painter.setPen(palette().color(QPalette::ButtonText));
-    for (const auto& [panel, text] : {std::pair{moxStatusBarPanel::sbpDate, &m_dateText},
-                                      std::pair{moxStatusBarPanel::sbpUser, &m_userText}}) {
+    for (const auto& [panel, text] :
+         {std::pair{moxStatusBarPanel::sbpDate, &m_dateText}, std::pair{moxStatusBarPanel::sbpUser, &m_userText}}) {
         const QRect area = PanelRect(panel);
         if (area.width() == 0)
             continue;
@@ -185,8 +184,7 @@ void moxStatusBar::paintEvent(QPaintEvent*)
     m_painting = false;
 }
 
-moxMessageBar::moxMessageBar(QWidget* parent)
-    : QWidget(parent)
+moxMessageBar::moxMessageBar(QWidget* parent) : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }

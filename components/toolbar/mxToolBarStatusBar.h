@@ -65,7 +65,7 @@ private:
     QString m_progress;
     QString m_dateText;
     QString m_userText;
-    std::array<int, 3> m_widths{};   // icons, date, user
+    std::array<int, 3> m_widths{}; // icons, date, user
     bool m_painting = false;
 };
 

@@ -50,7 +50,10 @@ public:
     constexpr quint32 Bits() const { return m_bits; }
 
     constexpr moxToolBarButtonSet operator+(moxToolBarButtonSet other) const { return FromBits(m_bits | other.m_bits); }
-    constexpr moxToolBarButtonSet operator-(moxToolBarButtonSet other) const { return FromBits(m_bits & ~other.m_bits); }
+    constexpr moxToolBarButtonSet operator-(moxToolBarButtonSet other) const
+    {
+        return FromBits(m_bits & ~other.m_bits);
+    }
     constexpr moxToolBarButtonSet operator+(moxToolBarButtonTypes type) const { return FromBits(m_bits | Bit(type)); }
     constexpr moxToolBarButtonSet operator-(moxToolBarButtonTypes type) const { return FromBits(m_bits & ~Bit(type)); }
     constexpr bool operator==(const moxToolBarButtonSet&) const = default;
@@ -95,7 +98,10 @@ enum class moxToolBarPicture {
 
 inline constexpr int moxToolBarPictureCount = 22;
 
-constexpr int PictureIndex(moxToolBarPicture picture) { return static_cast<int>(picture); }
+constexpr int PictureIndex(moxToolBarPicture picture)
+{
+    return static_cast<int>(picture);
+}
 
 // A button's caption (also its hint and its menu item's caption) and its first picture.
 struct moxToolBarButtonInfo {

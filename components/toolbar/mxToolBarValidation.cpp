@@ -44,7 +44,7 @@ void ReloadControls(QWidget& container)
     }
     for (QWidget* child : children)
         if (IsBaseGrid(child))
-            vui::PostMessage(child, WM_GRIDRESYNC, 0);   // 0 keeps the active row
+            vui::PostMessage(child, WM_GRIDRESYNC, 0); // 0 keeps the active row
 }
 
 } // namespace
@@ -83,7 +83,8 @@ void moxToolBar::UpdateStatusButton()
         QAction* button = ButtonAction(T::tbbStatus);
         button->setVisible(true);
         button->setEnabled(true);
-        SetHint(T::tbbStatus, m_errorCount == 1 ? QStringLiteral("Push to see error") : QStringLiteral("Push to see errors"));
+        SetHint(T::tbbStatus,
+                m_errorCount == 1 ? QStringLiteral("Push to see error") : QStringLiteral("Push to see errors"));
         item->setText(QStringLiteral("Status ERROR"));
     } else if (m_warnCount <= 0) {
         SetPicture(T::tbbStatus, moxToolBarPicture::StatusOk);
@@ -91,7 +92,8 @@ void moxToolBar::UpdateStatusButton()
         item->setText(QStringLiteral("Status OK"));
     } else {
         SetPicture(T::tbbStatus, moxToolBarPicture::StatusWarn);
-        SetHint(T::tbbStatus, m_warnCount == 1 ? QStringLiteral("Push to see warning") : QStringLiteral("Push to see warnings"));
+        SetHint(T::tbbStatus,
+                m_warnCount == 1 ? QStringLiteral("Push to see warning") : QStringLiteral("Push to see warnings"));
         item->setText(QStringLiteral("Status WARNING"));
     }
     SetButtonMenu(T::tbbStatus, m_errorCount + m_warnCount > 0 ? m_statusMenu : nullptr);

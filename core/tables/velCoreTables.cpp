@@ -10,7 +10,7 @@ namespace {
 // The stored PBKDF2 password value (version, iterations, salt, hash) of moxStoredPasswordSize bytes.
 constexpr int PasswordBytes = 48;
 constexpr int RightsBytes = 255;
-constexpr int SessionIdWidth = 32;   // the engine's live-session id: 128 random bits in hex
+constexpr int SessionIdWidth = 32; // the engine's live-session id: 128 random bits in hex
 
 vdb::TableDef UserList()
 {
@@ -49,10 +49,9 @@ vdb::TableDef UserDisplaySettings()
     return {.fileName = "UserDisplaySettings.db",
             .subsystem = "core",
             .purpose = "window, grid and application settings saved per user and setting name",
-            .fields = Join({{{"Username", String, UserNameWidth},
-                             {"Setting Name", String, NameWidth},
-                             {"Setting Value", Blob}},
-                            AuditFields()}),
+            .fields = Join(
+                {{{"Username", String, UserNameWidth}, {"Setting Name", String, NameWidth}, {"Setting Value", Blob}},
+                 AuditFields()}),
             .primaryKey = {"Username", "Setting Name"},
             .indexes = {}};
 }

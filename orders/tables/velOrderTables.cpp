@@ -14,10 +14,9 @@ std::vector<vdb::FieldDef> AmountFields(Header kind)
     std::vector<vdb::FieldDef> amounts{{"Amount Deposit Total", Currency}};
     if (kind == Header::Order)
         amounts.push_back({"Amount Balance", Currency});
-    for (const char* name : {"Amount Sub Total", "Amount Total Cost", "Amount % Discounts",
-                             "Amount Total Gratuity", "Amount Tax 1", "Amount Tax 2",
-                             "Amount Flat Discount", "Amount Total", "Amount Calculated PPP",
-                             "Amount Calculated CPP"})
+    for (const char* name :
+         {"Amount Sub Total", "Amount Total Cost", "Amount % Discounts", "Amount Total Gratuity", "Amount Tax 1",
+          "Amount Tax 2", "Amount Flat Discount", "Amount Total", "Amount Calculated PPP", "Amount Calculated CPP"})
         amounts.push_back({name, Currency});
     for (int tax = 1; tax <= 2; ++tax)
         for (int rate = 0; rate <= 4; ++rate)
@@ -25,8 +24,7 @@ std::vector<vdb::FieldDef> AmountFields(Header kind)
     // Older tables spell the first of these "Amoutn Ex Net"; a new database has the right name.
     for (const char* name : {"Amount Ex Net", "Amount Ex Gratuity", "Amount Ex Tax 1", "Amount Ex Tax 2",
                              "Amount Ex Total", "Amount PP Net", "Amount PP Gratuity", "Amount PP Tax 1",
-                             "Amount PP Tax 2", "Amount PP Total", "Amount PP Net Each",
-                             "Amount PP Total Each"})
+                             "Amount PP Tax 2", "Amount PP Total", "Amount PP Net Each", "Amount PP Total Each"})
         amounts.push_back({name, Currency});
     return amounts;
 }
@@ -99,9 +97,18 @@ std::vector<vdb::FieldDef> InvoiceFields()
     return {{"Invoice Number", Integer}, {"Invoice Date", Date}};
 }
 
-vdb::IndexDef ByTransactionNumber() { return {.name = "by Transaction Number", .fields = {"Transaction Number"}}; }
-vdb::IndexDef ByGroup() { return {.name = "by Group", .fields = {"Group Number"}}; }
-vdb::IndexDef ByBookingNumber() { return {.name = "by Booking Number", .fields = {"Booking Number"}}; }
+vdb::IndexDef ByTransactionNumber()
+{
+    return {.name = "by Transaction Number", .fields = {"Transaction Number"}};
+}
+vdb::IndexDef ByGroup()
+{
+    return {.name = "by Group", .fields = {"Group Number"}};
+}
+vdb::IndexDef ByBookingNumber()
+{
+    return {.name = "by Booking Number", .fields = {"Booking Number"}};
+}
 vdb::IndexDef ByRoomShortName()
 {
     return {.name = "by Room Short Name", .fields = {"Room Short Name"}};
@@ -110,7 +117,10 @@ vdb::IndexDef ByCustomerAndDate()
 {
     return {.name = "by Customer and Date", .fields = {"Customer Number", "Function Date"}};
 }
-vdb::IndexDef ByDateAndTime() { return {.name = "by Date & Time", .fields = {"Function Date", "Start Time"}}; }
+vdb::IndexDef ByDateAndTime()
+{
+    return {.name = "by Date & Time", .fields = {"Function Date", "Start Time"}};
+}
 
 std::vector<vdb::IndexDef> LiveHeaderIndexes()
 {
@@ -127,15 +137,14 @@ std::vector<vdb::IndexDef> LiveHeaderIndexes()
 
 std::vector<vdb::IndexDef> RegisterIndexes()
 {
-    return {ByDateAndTime(), ByCustomerAndDate(), ByTransactionNumber(), ByRoomShortName(), ByGroup(),
-            ByBookingNumber()};
+    return {ByDateAndTime(),   ByCustomerAndDate(), ByTransactionNumber(),
+            ByRoomShortName(), ByGroup(),           ByBookingNumber()};
 }
 
 vdb::TableDef OrderHeaders()
 {
     auto indexes = LiveHeaderIndexes();
-    indexes.push_back({.name = "by Date & Company Name",
-                       .fields = {"Function Date", "Customer Company Name"}});
+    indexes.push_back({.name = "by Date & Company Name", .fields = {"Function Date", "Customer Company Name"}});
     return {.fileName = "OrderHeaders.DB",
             .subsystem = "orders",
             .purpose = "live orders (contracts) with their stored totals",
@@ -249,8 +258,10 @@ vdb::TableDef OrderHeadersHistory()
             .purpose = "invoiced orders, kept under their own transaction number",
             .fields = Join({HeaderFields(Header::Order), InvoiceFields(), {{"State", Integer}}}),
             .primaryKey = {"Transaction Number"},
-            .indexes = {ByGroup(), ByCustomerAndDate(),
-                        {.name = "by Invoice Number", .fields = {"Invoice Number"}}, ByRoomShortName()}};
+            .indexes = {ByGroup(),
+                        ByCustomerAndDate(),
+                        {.name = "by Invoice Number", .fields = {"Invoice Number"}},
+                        ByRoomShortName()}};
 }
 
 vdb::TableDef PackagePriceAllocationFormulas()
@@ -258,9 +269,7 @@ vdb::TableDef PackagePriceAllocationFormulas()
     return {.fileName = "PackagePriceAllocationFormulas.db",
             .subsystem = "orders",
             .purpose = "package price allocation formula workbooks, chosen by a header's package pricing",
-            .fields = Join({{{"Transaction Number", Integer},
-                             {"Name", String, NameWidth},
-                             {"Package Formula", Blob}},
+            .fields = Join({{{"Transaction Number", Integer}, {"Name", String, NameWidth}, {"Package Formula", Blob}},
                             AuditFields()}),
             .primaryKey = {"Transaction Number"},
             .indexes = {}};
@@ -271,7 +280,7 @@ vdb::TableDef PackagePriceAllocationFormulas()
 const std::vector<vdb::TableDef>& OrderTables()
 {
     static const std::vector<vdb::TableDef> tables{
-        OrderHeaders(),        QuoteHeaders(),        DetailLines(),         OrderHeadersRegister(),
+        OrderHeaders(),         QuoteHeaders(),        DetailLines(),         OrderHeadersRegister(),
         QuoteHeadersRegister(), DetailLinesRegister(), OrderHeadersHistory(), PackagePriceAllocationFormulas()};
     return tables;
 }

@@ -15,13 +15,18 @@ using UInt128 = unsigned __int128;
 constexpr UInt128 MaxPositive = static_cast<UInt128>(std::numeric_limits<std::int64_t>::max());
 constexpr UInt128 MaxNegative = MaxPositive + 1;
 
-[[noreturn]] void ThrowOverflow() { throw std::overflow_error("Currency overflow"); }
+[[noreturn]] void ThrowOverflow()
+{
+    throw std::overflow_error("Currency overflow");
+}
 
-UInt128 Magnitude(Int128 value) {
+UInt128 Magnitude(Int128 value)
+{
     return value < 0 ? static_cast<UInt128>(0) - static_cast<UInt128>(value) : static_cast<UInt128>(value);
 }
 
-std::int64_t Signed(UInt128 magnitude, bool negative) {
+std::int64_t Signed(UInt128 magnitude, bool negative)
+{
     if (magnitude > (negative ? MaxNegative : MaxPositive))
         ThrowOverflow();
     if (negative)
@@ -32,7 +37,8 @@ std::int64_t Signed(UInt128 magnitude, bool negative) {
 
 // numerator * 10^shift / denominator, half to even, by long division so no intermediate can overflow
 // before the quotient itself leaves the 64-bit range.
-std::int64_t DivideRounded(UInt128 numerator, UInt128 denominator, int shift, bool negative) {
+std::int64_t DivideRounded(UInt128 numerator, UInt128 denominator, int shift, bool negative)
+{
     UInt128 quotient = numerator / denominator;
     UInt128 remainder = numerator % denominator;
     for (int i = 0; i < shift; ++i) {
@@ -55,7 +61,8 @@ struct Decimal {
     bool negative = false;
 };
 
-Decimal ToDecimal(double value) {
+Decimal ToDecimal(double value)
+{
     if (std::isnan(value))
         throw std::invalid_argument("Invalid floating point operation");
     if (std::isinf(value))
@@ -86,7 +93,8 @@ Decimal ToDecimal(double value) {
 }
 
 // magnitude * 10^exponent, half to even.
-std::int64_t ScaleRounded(UInt128 magnitude, int exponent, bool negative) {
+std::int64_t ScaleRounded(UInt128 magnitude, int exponent, bool negative)
+{
     if (magnitude == 0)
         return 0;
     if (exponent >= 0) {
@@ -108,59 +116,72 @@ std::int64_t ScaleRounded(UInt128 magnitude, int exponent, bool negative) {
 
 } // namespace
 
-Currency Currency::FromInt(std::int64_t units) {
+Currency Currency::FromInt(std::int64_t units)
+{
     return FromRaw(Signed(Magnitude(static_cast<Int128>(units) * Scale), units < 0));
 }
 
-Currency Currency::FromDouble(double value) {
+Currency Currency::FromDouble(double value)
+{
     const Decimal d = ToDecimal(value);
     return FromRaw(ScaleRounded(d.digits, d.exponent + 4, d.negative));
 }
 
-double Currency::ToDouble() const { return static_cast<double>(m_raw) / Scale; }
+double Currency::ToDouble() const
+{
+    return static_cast<double>(m_raw) / Scale;
+}
 
-Currency Currency::operator+(Currency other) const {
+Currency Currency::operator+(Currency other) const
+{
     std::int64_t sum;
     if (__builtin_add_overflow(m_raw, other.m_raw, &sum))
         ThrowOverflow();
     return FromRaw(sum);
 }
 
-Currency Currency::operator-(Currency other) const {
+Currency Currency::operator-(Currency other) const
+{
     std::int64_t difference;
     if (__builtin_sub_overflow(m_raw, other.m_raw, &difference))
         ThrowOverflow();
     return FromRaw(difference);
 }
 
-Currency Currency::operator-() const {
+Currency Currency::operator-() const
+{
     if (m_raw == std::numeric_limits<std::int64_t>::min())
         ThrowOverflow();
     return FromRaw(-m_raw);
 }
 
-Currency Currency::operator*(Currency other) const {
+Currency Currency::operator*(Currency other) const
+{
     const Int128 product = static_cast<Int128>(m_raw) * other.m_raw;
     return FromRaw(DivideRounded(Magnitude(product), Scale, 0, product < 0));
 }
 
-Currency Currency::operator*(double quantity) const {
+Currency Currency::operator*(double quantity) const
+{
     const Decimal d = ToDecimal(quantity);
     return FromRaw(ScaleRounded(Magnitude(m_raw) * d.digits, d.exponent, (m_raw < 0) != d.negative));
 }
 
-Currency Currency::operator*(std::int64_t count) const {
+Currency Currency::operator*(std::int64_t count) const
+{
     const Int128 product = static_cast<Int128>(m_raw) * count;
     return FromRaw(Signed(Magnitude(product), product < 0));
 }
 
-Currency Currency::operator/(Currency other) const {
+Currency Currency::operator/(Currency other) const
+{
     if (other.m_raw == 0)
         throw std::domain_error("Division by zero");
     return FromRaw(DivideRounded(Magnitude(m_raw), Magnitude(other.m_raw), 4, (m_raw < 0) != (other.m_raw < 0)));
 }
 
-Currency Currency::operator/(double divisor) const {
+Currency Currency::operator/(double divisor) const
+{
     if (divisor == 0.0)
         throw std::domain_error("Division by zero");
     const Decimal d = ToDecimal(divisor);
@@ -176,18 +197,21 @@ Currency Currency::operator/(double divisor) const {
     return FromRaw(DivideRounded(Magnitude(m_raw), denominator, 0, negative));
 }
 
-Currency Currency::operator/(std::int64_t divisor) const {
+Currency Currency::operator/(std::int64_t divisor) const
+{
     if (divisor == 0)
         throw std::domain_error("Division by zero");
     return FromRaw(DivideRounded(Magnitude(m_raw), Magnitude(divisor), 0, (m_raw < 0) != (divisor < 0)));
 }
 
-Currency Currency::AtPercent(Currency percent) const {
+Currency Currency::AtPercent(Currency percent) const
+{
     const Int128 product = static_cast<Int128>(m_raw) * percent.m_raw;
     return FromRaw(DivideRounded(Magnitude(product), Scale * 100, 0, product < 0));
 }
 
-Currency RoundToDecimals(Currency value, int decimals) {
+Currency RoundToDecimals(Currency value, int decimals)
+{
     if (decimals < 0 || decimals > 4)
         throw std::invalid_argument("Currency decimals must be 0 to 4");
     std::int64_t unit = 1;
@@ -197,9 +221,13 @@ Currency RoundToDecimals(Currency value, int decimals) {
     return Currency::FromRaw(Signed(Magnitude(static_cast<Int128>(units) * unit), units < 0));
 }
 
-Currency RoundToCents(Currency value) { return RoundToDecimals(value, 2); }
+Currency RoundToCents(Currency value)
+{
+    return RoundToDecimals(value, 2);
+}
 
-QString Currency::ToString(int decimals, bool thousands) const {
+QString Currency::ToString(int decimals, bool thousands) const
+{
     const std::int64_t rounded = RoundToDecimals(*this, decimals).Raw();
     const UInt128 magnitude = Magnitude(rounded);
     QString whole = QString::number(static_cast<quint64>(magnitude / Scale));
@@ -214,7 +242,8 @@ QString Currency::ToString(int decimals, bool thousands) const {
     return text;
 }
 
-Currency Currency::Parse(const QString& original) {
+Currency Currency::Parse(const QString& original)
+{
     const auto invalid = [&original]() {
         return std::invalid_argument(("'" + original + "' is not a valid currency value").toStdString());
     };
@@ -234,7 +263,7 @@ Currency Currency::Parse(const QString& original) {
     int fractionDigits = 0;
     int digitCount = 0;
     bool sawDigit = false;
-    int groupLength = 0;   // digits since the last thousands separator, -1 before the first one
+    int groupLength = 0; // digits since the last thousands separator, -1 before the first one
     bool grouped = false;
     bool inFraction = false;
     for (const QChar c : text) {

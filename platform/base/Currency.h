@@ -14,7 +14,12 @@ public:
     static constexpr std::int64_t Scale = 10000;
 
     constexpr Currency() = default;
-    static constexpr Currency FromRaw(std::int64_t raw) { Currency c; c.m_raw = raw; return c; }
+    static constexpr Currency FromRaw(std::int64_t raw)
+    {
+        Currency c;
+        c.m_raw = raw;
+        return c;
+    }
     static Currency FromInt(std::int64_t units);
     // Nearest ten-thousandth, half to even; raises std::overflow_error outside the range.
     static Currency FromDouble(double value);
@@ -34,8 +39,8 @@ public:
     Currency operator*(Currency other) const;
     Currency operator*(double quantity) const;
     Currency operator*(std::int64_t count) const;
-    Currency operator/(Currency other) const;   // raises std::domain_error on zero
-    Currency operator/(double divisor) const;   // raises std::domain_error on zero
+    Currency operator/(Currency other) const; // raises std::domain_error on zero
+    Currency operator/(double divisor) const; // raises std::domain_error on zero
     Currency operator/(std::int64_t divisor) const;
     // The amount at a percentage (10.0000 = 10 %): amount x percent / 100 rounded once, half to
     // even at the fourth decimal, so a result on a half cent is not moved by an earlier rounding.
@@ -43,11 +48,15 @@ public:
     // Any other whole number type (int, qint64, ...) would be ambiguous between the double and the
     // std::int64_t forms above.
     template <std::integral T>
-        requires(!std::same_as<T, bool>)
-    Currency operator*(T count) const { return *this * static_cast<std::int64_t>(count); }
+    requires(!std::same_as<T, bool>) Currency operator*(T count) const
+    {
+        return *this * static_cast<std::int64_t>(count);
+    }
     template <std::integral T>
-        requires(!std::same_as<T, bool>)
-    Currency operator/(T divisor) const { return *this / static_cast<std::int64_t>(divisor); }
+    requires(!std::same_as<T, bool>) Currency operator/(T divisor) const
+    {
+        return *this / static_cast<std::int64_t>(divisor);
+    }
 
     constexpr auto operator<=>(const Currency&) const = default;
 

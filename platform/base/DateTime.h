@@ -10,20 +10,20 @@ namespace vbase {
 // Days since 30 December 1899 with the time of day as the fraction; 0 also means "no date".
 using TDateTime = double;
 
-TDateTime EncodeDate(int year, int month, int day);      // raises std::invalid_argument
+TDateTime EncodeDate(int year, int month, int day); // raises std::invalid_argument
 TDateTime EncodeTime(int hour, int minute, int second = 0, int msec = 0);
 TDateTime EncodeDateTime(const QDate& date, const QTime& time);
 TDateTime FromQDate(const QDate& date);
 TDateTime FromQDateTime(const QDateTime& dateTime);
 QDate ToQDate(TDateTime value);
-QTime ToQTime(TDateTime value);                            // rounded to the millisecond
+QTime ToQTime(TDateTime value); // rounded to the millisecond
 QDateTime ToQDateTime(TDateTime value);
-TDateTime DateOf(TDateTime value);                          // the whole day, time dropped
-TDateTime TimeOf(TDateTime value);                          // the fraction only
-int DayOfWeek(TDateTime value);                             // 1 Monday .. 7 Sunday
+TDateTime DateOf(TDateTime value); // the whole day, time dropped
+TDateTime TimeOf(TDateTime value); // the fraction only
+int DayOfWeek(TDateTime value);    // 1 Monday .. 7 Sunday
 
-constexpr TDateTime MinDateTime = 0.0;                      // 30 Dec 1899 00:00
-TDateTime MaxDateTime();                                    // 31 Dec 9999 23:59:59.999
+constexpr TDateTime MinDateTime = 0.0; // 30 Dec 1899 00:00
+TDateTime MaxDateTime();               // 31 Dec 9999 23:59:59.999
 
 // "Now" and "today" come from here everywhere, so tests can fix the time.
 class Clock {

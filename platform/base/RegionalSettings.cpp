@@ -9,9 +9,9 @@ namespace vbase {
 namespace {
 
 const std::array<const char*, 4> PositiveCurrencyOrders = {"$1", "1$", "$ 1", "1 $"};
-const std::array<const char*, 16> NegativeCurrencyOrders = {
-    "($1)", "-$1", "$-1", "$1-", "(1$)", "-1$", "1-$", "1$-",
-    "-1 $", "-$ 1", "1 $-", "$ 1-", "$ -1", "1- $", "($ 1)", "(1 $)"};
+const std::array<const char*, 16> NegativeCurrencyOrders = {"($1)", "-$1",  "$-1",   "$1-",  "(1$)", "-1$",
+                                                            "1-$",  "1$-",  "-1 $",  "-$ 1", "1 $-", "$ 1-",
+                                                            "$ -1", "1- $", "($ 1)", "(1 $)"};
 
 std::optional<RegionalSettings>& Installed()
 {
@@ -51,8 +51,8 @@ QString Plain(QString text, const QLocale& locale)
 }
 
 template <std::size_t N>
-std::optional<int> MatchOrder(const std::array<const char*, N>& orders, const QString& symbol,
-                              const QString& number, const QString& sample)
+std::optional<int> MatchOrder(const std::array<const char*, N>& orders, const QString& symbol, const QString& number,
+                              const QString& sample)
 {
     for (std::size_t code = 0; code < N; ++code) {
         if (ApplyOrder(orders[code], symbol, number) == sample)
@@ -67,7 +67,8 @@ QString NumberFormats::PlaceCurrency(const QString& amount, bool negative) const
 {
     const auto code = static_cast<std::size_t>(negative ? negCurrFormat : currencyFormat);
     if (negative)
-        return ApplyOrder(NegativeCurrencyOrders[code < NegativeCurrencyOrders.size() ? code : 0], currencyString, amount);
+        return ApplyOrder(NegativeCurrencyOrders[code < NegativeCurrencyOrders.size() ? code : 0], currencyString,
+                          amount);
     return ApplyOrder(PositiveCurrencyOrders[code < PositiveCurrencyOrders.size() ? code : 0], currencyString, amount);
 }
 
@@ -82,7 +83,8 @@ NumberFormats NumberFormats::FromLocale(const QLocale& locale)
     const qsizetype point = one.indexOf(settings.decimalSeparator);
     settings.currencyDecimals = 0;
     if (point >= 0) {
-        while (point + 1 + settings.currencyDecimals < one.size() && one.at(point + 1 + settings.currencyDecimals).isDigit())
+        while (point + 1 + settings.currencyDecimals < one.size() &&
+               one.at(point + 1 + settings.currencyDecimals).isDigit())
             ++settings.currencyDecimals;
     }
 
@@ -100,7 +102,8 @@ DateTimeFormats DateTimeFormats::FromLocale(const QLocale& locale)
     settings.longDateFormat = locale.dateFormat(QLocale::LongFormat);
     settings.shortTimeFormat = locale.timeFormat(QLocale::ShortFormat);
     // The long time format of Qt carries the time zone, which no value of ours has.
-    settings.longTimeFormat = locale.timeFormat(QLocale::LongFormat).remove(QRegularExpression(QStringLiteral("\\s*t+"))).trimmed();
+    settings.longTimeFormat =
+        locale.timeFormat(QLocale::LongFormat).remove(QRegularExpression(QStringLiteral("\\s*t+"))).trimmed();
     const qsizetype hour = settings.shortTimeFormat.indexOf(QRegularExpression(QStringLiteral("[hH]")));
     settings.timeSeparator = QStringLiteral(":");
     for (qsizetype i = hour + 1; hour >= 0 && i < settings.shortTimeFormat.size(); ++i) {
@@ -124,13 +127,25 @@ RegionalSettings RegionalSettings::FromLocale(const QLocale& locale)
     return {NumberFormats::FromLocale(locale), DateTimeFormats::FromLocale(locale)};
 }
 
-const RegionalSettings& Regional() { return Current(); }
+const RegionalSettings& Regional()
+{
+    return Current();
+}
 
-void SetRegional(const RegionalSettings& settings) { Installed() = settings; }
+void SetRegional(const RegionalSettings& settings)
+{
+    Installed() = settings;
+}
 
-void SetNumberFormats(const NumberFormats& numbers) { Current().numbers = numbers; }
+void SetNumberFormats(const NumberFormats& numbers)
+{
+    Current().numbers = numbers;
+}
 
-void SetDateTimeFormats(const DateTimeFormats& dates) { Current().dates = dates; }
+void SetDateTimeFormats(const DateTimeFormats& dates)
+{
+    Current().dates = dates;
+}
 
 QString FormatDateAs(TDateTime date, const QString& format, const DateTimeFormats& settings)
 {

@@ -15,15 +15,14 @@ class Variant final {
 public:
     enum class Kind { Null, Empty, Integer, Float, Currency, String, Boolean, DateTime, Bytes };
 
-    Variant() = default;                                     // Null
+    Variant() = default; // Null
     static Variant Null() { return Variant(); }
     static Variant Empty();
     Variant(int value) : m_value(static_cast<qint64>(value)) {}
     Variant(qint64 value) : m_value(value) {}
     // Other whole number types (std::int64_t is long here, qint64 long long) would be ambiguous.
     template <std::integral T>
-        requires(!std::same_as<T, bool>)
-    Variant(T value) : m_value(static_cast<qint64>(value)) {}
+    requires(!std::same_as<T, bool>) Variant(T value) : m_value(static_cast<qint64>(value)) {}
     Variant(double value) : m_value(value) {}
     Variant(vbase::Currency value) : m_value(value) {}
     Variant(const QString& value) : m_value(value) {}
@@ -51,10 +50,15 @@ public:
     bool operator==(const Variant& other) const;
 
 private:
-    struct EmptyTag { bool operator==(const EmptyTag&) const = default; };
-    struct DateTag { TDateTime value; bool operator==(const DateTag&) const = default; };
-    using Storage = std::variant<std::monostate, EmptyTag, qint64, double, vbase::Currency, QString,
-                                 bool, DateTag, QByteArray>;
+    struct EmptyTag {
+        bool operator==(const EmptyTag&) const = default;
+    };
+    struct DateTag {
+        TDateTime value;
+        bool operator==(const DateTag&) const = default;
+    };
+    using Storage =
+        std::variant<std::monostate, EmptyTag, qint64, double, vbase::Currency, QString, bool, DateTag, QByteArray>;
     explicit Variant(Storage value) : m_value(std::move(value)) {}
     Storage m_value;
 };

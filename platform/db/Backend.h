@@ -30,10 +30,10 @@ inline QString QuoteIdentifier(const QString& identifier)
 class Statement {
 public:
     virtual ~Statement() = default;
-    virtual void Bind(int position, const StoredValue& value) = 0;   // 1-based
-    virtual bool Step() = 0;                                         // true: a row is ready
-    virtual void Reset() = 0;                                        // clears the bindings too
-    virtual StoredValue Column(int column) const = 0;                // 0-based
+    virtual void Bind(int position, const StoredValue& value) = 0; // 1-based
+    virtual bool Step() = 0;                                       // true: a row is ready
+    virtual void Reset() = 0;                                      // clears the bindings too
+    virtual StoredValue Column(int column) const = 0;              // 0-based
     virtual qint64 ColumnInt64(int column) const = 0;
     virtual int ColumnCount() const = 0;
     virtual QString ColumnName(int column) const = 0;
@@ -41,7 +41,7 @@ public:
     virtual QPair<QString, QString> ColumnOrigin(int column) const = 0;
     virtual int ParameterCount() const = 0;
     // As written (":name", "?3"); empty for a plain "?".
-    virtual QString ParameterName(int position) const = 0;   // 1-based
+    virtual QString ParameterName(int position) const = 0; // 1-based
 };
 
 // Who this connection is to the other programs on the storage, and the proof of life of every
@@ -67,7 +67,7 @@ public:
     // "?" and ":name" mark parameters ("?3" too, as the query object writes them).
     virtual std::unique_ptr<Statement> Prepare(const QString& sql) = 0;
     virtual void Execute(const QString& sql) = 0;
-    virtual qint64 Changes() const = 0;   // rows changed by the last statement
+    virtual qint64 Changes() const = 0; // rows changed by the last statement
     // Requests this connection sent to its server and waited for; none for an embedded storage.
     virtual quint64 RoundTrips() const = 0;
     // False once a failed statement or commit has ended the transaction on the storage's side.

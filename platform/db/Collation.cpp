@@ -9,8 +9,8 @@
 namespace vdb {
 namespace {
 
-constexpr char32_t TildeWeight = 0x110000;   // above every code point
-constexpr char32_t TableSize = 0x250;        // Latin-1 and Latin Extended-A/B
+constexpr char32_t TildeWeight = 0x110000; // above every code point
+constexpr char32_t TableSize = 0x250;      // Latin-1 and Latin Extended-A/B
 
 struct Weights {
     std::array<char32_t, TableSize> base{};   // accents and case removed
@@ -19,10 +19,13 @@ struct Weights {
 
 char32_t BaseLetter(char32_t cp)
 {
-    switch (cp) {   // letters without a canonical decomposition
-    case 0xD8: case 0xF8: return U'o';
-    case 0x110: case 0x111: return U'd';
-    case 0x141: case 0x142: return U'l';
+    switch (cp) { // letters without a canonical decomposition
+    case 0xD8:
+    case 0xF8: return U'o';
+    case 0x110:
+    case 0x111: return U'd';
+    case 0x141:
+    case 0x142: return U'l';
     case 0xDF: return U's';
     default: break;
     }
@@ -59,10 +62,17 @@ char32_t Next(const unsigned char*& p, const unsigned char* end)
         return c;
     int extra = 0;
     char32_t cp = 0;
-    if ((c & 0xE0) == 0xC0) { extra = 1; cp = c & 0x1F; }
-    else if ((c & 0xF0) == 0xE0) { extra = 2; cp = c & 0x0F; }
-    else if ((c & 0xF8) == 0xF0) { extra = 3; cp = c & 0x07; }
-    else return c;
+    if ((c & 0xE0) == 0xC0) {
+        extra = 1;
+        cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+        extra = 2;
+        cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+        extra = 3;
+        cp = c & 0x07;
+    } else
+        return c;
     if (end - p < extra)
         return c;
     for (int i = 0; i < extra; ++i) {
@@ -85,8 +95,8 @@ char32_t Weight(char32_t cp, Level level)
     return level == Level::Base ? BaseLetter(cp) : QChar::toCaseFolded(cp);
 }
 
-int CompareAt(const unsigned char* a, const unsigned char* aEnd, const unsigned char* b,
-              const unsigned char* bEnd, Level level)
+int CompareAt(const unsigned char* a, const unsigned char* aEnd, const unsigned char* b, const unsigned char* bEnd,
+              Level level)
 {
     while (a < aEnd && b < bEnd) {
         const char32_t wa = Weight(Next(a, aEnd), level);

@@ -32,13 +32,15 @@ void Validate(const TableDef& def, const Backend& backend)
     for (const FieldDef& field : def.fields) {
         const QString key = field.name.toLower();
         if (field.name.isEmpty() || key == backend.RowIdColumn() || names.contains(key))
-            throw DatabaseError(QStringLiteral("Table '%1' has a bad or repeated field name '%2'.").arg(def.fileName, field.name));
+            throw DatabaseError(
+                QStringLiteral("Table '%1' has a bad or repeated field name '%2'.").arg(def.fileName, field.name));
         names.insert(key);
     }
     QSet<QString> indexNames;
     for (const IndexDef& index : def.indexes) {
         if (index.name.isEmpty() || index.fields.isEmpty() || indexNames.contains(index.name.toLower()))
-            throw DatabaseError(QStringLiteral("Table '%1' has a bad or repeated index '%2'.").arg(def.fileName, index.name));
+            throw DatabaseError(
+                QStringLiteral("Table '%1' has a bad or repeated index '%2'.").arg(def.fileName, index.name));
         indexNames.insert(index.name.toLower());
     }
 }
@@ -110,11 +112,12 @@ QString Database::FilePath() const
 
 void Database::LoadCatalogue()
 {
-    auto stmt = m_backend->Prepare(QStringLiteral("SELECT definition FROM %1 ORDER BY rowid").arg(m_backend->Quote(MetadataTable)));
+    auto stmt = m_backend->Prepare(
+        QStringLiteral("SELECT definition FROM %1 ORDER BY rowid").arg(m_backend->Quote(MetadataTable)));
     while (stmt->Step()) {
         const StoredValue value = stmt->Column(0);
-        const QByteArray json = std::holds_alternative<QString>(value) ? std::get<QString>(value).toUtf8()
-                                                                       : std::get<QByteArray>(value);
+        const QByteArray json =
+            std::holds_alternative<QString>(value) ? std::get<QString>(value).toUtf8() : std::get<QByteArray>(value);
         TableDef def = TableDefFromJson(json);
         m_byStem[TableStem(def.fileName).toLower()] = m_catalogue.size();
         m_catalogue.push_back(std::make_unique<TableDef>(std::move(def)));
@@ -162,7 +165,7 @@ void Database::EnsureTable(const TableDef& def)
     }
 
     // Our SQL indexes are named "<stem>$<index name>"; the primary index is "<stem>$".
-    std::map<QString, QString> wanted;   // name -> creating statement
+    std::map<QString, QString> wanted; // name -> creating statement
     const auto want = [&](const QString& name, bool unique, const QString& columns) {
         wanted[name] = QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                            .arg(unique ? QStringLiteral("UNIQUE ") : QString(), m_backend->Quote(name), table, columns);
@@ -196,10 +199,10 @@ void Database::EnsureTable(const TableDef& def)
 void Database::StoreDefinition(const TableDef& def)
 {
     const QString stem = TableStem(def.fileName);
-    StatementLease stmt = m_statements->Acquire(
-        QStringLiteral("INSERT INTO %1 (stem, definition) VALUES (?, ?) "
-                       "ON CONFLICT (stem) DO UPDATE SET definition = excluded.definition")
-            .arg(m_backend->Quote(MetadataTable)));
+    StatementLease stmt =
+        m_statements->Acquire(QStringLiteral("INSERT INTO %1 (stem, definition) VALUES (?, ?) "
+                                             "ON CONFLICT (stem) DO UPDATE SET definition = excluded.definition")
+                                  .arg(m_backend->Quote(MetadataTable)));
     stmt->Bind(1, stem.toLower());
     stmt->Bind(2, QString::fromUtf8(ToJson(def)));
     stmt->Step();
@@ -302,7 +305,7 @@ void Database::NoteWrite(const QString& tableStem)
 
 namespace {
 
-constexpr std::size_t LoggedRowWrites = 64;   // beyond that a keyset is read again anyway
+constexpr std::size_t LoggedRowWrites = 64; // beyond that a keyset is read again anyway
 
 } // namespace
 

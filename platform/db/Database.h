@@ -27,8 +27,8 @@ struct RowWrite {
 
 // Work done by the engine, counted for tests and benchmarks when handed to a database.
 struct WorkCounts {
-    quint64 statements = 0;    // statements run through the statement cache
-    quint64 keysetReads = 0;   // keysets read whole from the storage
+    quint64 statements = 0;  // statements run through the statement cache
+    quint64 keysetReads = 0; // keysets read whole from the storage
 };
 
 // The storage engine under the databases, by name and version ("SQLite 3.45.1").
@@ -53,7 +53,7 @@ public:
     // (vos::CurrentUserName) until SetUserName. Raises DatabaseError when the directory does not
     // exist or the file or server cannot be opened.
     explicit Database(const DatabaseLocation& location, QString databaseName = {}, const QString& sessionName = {});
-    ~Database();   // releases every record lock of the session
+    ~Database(); // releases every record lock of the session
 
     const QString& Directory() const { return m_location.directory; }
     const DatabaseLocation& Location() const { return m_location; }
@@ -64,9 +64,9 @@ public:
     // tables; rows are kept. The definitions become the catalogue entries of their tables.
     void EnsureTables(const std::vector<TableDef>& tables);
     bool TableExists(const QString& fileName) const;
-    const TableDef* FindTable(const QString& fileName) const;   // nullptr when unknown; stays valid
-    const TableDef& Definition(const QString& fileName) const;   // raises TableNotFound
-    QStringList TableNames() const;                              // file names, catalogue order
+    const TableDef* FindTable(const QString& fileName) const;  // nullptr when unknown; stays valid
+    const TableDef& Definition(const QString& fileName) const; // raises TableNotFound
+    QStringList TableNames() const;                            // file names, catalogue order
 
     // Nestable; a post outside a transaction is committed at once.
     void BeginTransaction();
@@ -79,7 +79,7 @@ public:
     void Reconnect();
 
     // Who this connection is to the other programs.
-    void SetUserName(const QString& userName);   // the logged-in user, say
+    void SetUserName(const QString& userName); // the logged-in user, say
     const QString& UserName() const;
     // Names this connection's live session in shared tables (rows that must die with it).
     const QString& SessionId() const;
@@ -100,7 +100,7 @@ public:
     StatementCache& Statements() const { return *m_statements; }
     RowLockSet& RowLocks() const;
     TableLocks& OpenModes() const;
-    void NoteWrite(const QString& tableStem);   // empty stem: every table
+    void NoteWrite(const QString& tableStem); // empty stem: every table
     // A write of one row, which other cursors of this connection can patch their keysets from.
     void NoteRowWrite(const QString& tableStem, RowWrite write);
     // This connection's row writes to the table after the change stamp since, in order; none when
@@ -125,23 +125,23 @@ private:
     std::unique_ptr<Backend> m_backend;
     std::unique_ptr<StatementCache> m_statements;
     std::vector<std::unique_ptr<TableDef>> m_catalogue;
-    std::map<QString, std::size_t> m_byStem;   // lower-cased stem -> catalogue position
+    std::map<QString, std::size_t> m_byStem; // lower-cased stem -> catalogue position
     int m_transactionDepth = 0;
     struct Stamp {
-        quint64 writes = 0;         // this connection's writes
-        quint64 version = 0;        // the storage's data version last seen
-        quint64 ownSteps = 0;       // steps of it our writes made since (storages that count them)
-        quint64 changes = 0;        // times it differed from what our own writes explain
+        quint64 writes = 0;   // this connection's writes
+        quint64 version = 0;  // the storage's data version last seen
+        quint64 ownSteps = 0; // steps of it our writes made since (storages that count them)
+        quint64 changes = 0;  // times it differed from what our own writes explain
         struct Logged {
-            quint64 stamp;          // the change stamp the write made
+            quint64 stamp; // the change stamp the write made
             RowWrite write;
         };
-        std::deque<Logged> log;     // the last row writes
+        std::deque<Logged> log; // the last row writes
     };
     quint64 StampOf(const Stamp& stamp) const { return stamp.changes + m_writeCount + stamp.writes; }
     WorkCounts* m_counts = nullptr;
-    quint64 m_writeCount = 0;                    // writes that may touch every table
-    mutable std::map<QString, Stamp> m_stamps;   // lower-cased stem -> its stamp
+    quint64 m_writeCount = 0;                  // writes that may touch every table
+    mutable std::map<QString, Stamp> m_stamps; // lower-cased stem -> its stamp
 };
 
 // Begins a transaction; rolls it back on destruction unless committed.

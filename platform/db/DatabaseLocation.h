@@ -9,7 +9,9 @@ namespace vdb {
 // Without a server the tables are in the directory's own file.
 struct DatabaseLocation {
     DatabaseLocation(QString siteDirectory = {}, QString serverConnection = {})
-        : directory(std::move(siteDirectory)), server(std::move(serverConnection)) {}
+        : directory(std::move(siteDirectory)), server(std::move(serverConnection))
+    {
+    }
 
     bool OnServer() const { return !server.isEmpty(); }
     bool operator==(const DatabaseLocation&) const = default;

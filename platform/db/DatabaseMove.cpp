@@ -23,10 +23,10 @@ public:
         QStringList columns{backend.RowIdColumn()};
         for (const FieldDef& field : def.fields)
             columns << backend.Quote(field.name);
-        m_select = backend.Prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 > ? ORDER BY %3 LIMIT %4")
-                                       .arg(columns.join(QStringLiteral(", ")), backend.Quote(TableStem(def.fileName)),
-                                            backend.RowIdColumn())
-                                       .arg(BatchRows));
+        m_select = backend.Prepare(
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3 > ? ORDER BY %3 LIMIT %4")
+                .arg(columns.join(QStringLiteral(", ")), backend.Quote(TableStem(def.fileName)), backend.RowIdColumn())
+                .arg(BatchRows));
     }
 
     // False when every row was read.
@@ -125,10 +125,9 @@ MoveSummary MoveDatabase(const DatabaseLocation& from, const DatabaseLocation& t
     std::vector<TableDef> definitions;
     for (const QString& name : source.TableNames())
         definitions.push_back(source.Definition(name));
-    const bool targetInUse =
-        !target.TableNames().isEmpty() || std::any_of(definitions.begin(), definitions.end(), [&](const TableDef& def) {
-            return out.TableExists(TableStem(def.fileName));
-        });
+    const bool targetInUse = !target.TableNames().isEmpty() ||
+                             std::any_of(definitions.begin(), definitions.end(),
+                                         [&](const TableDef& def) { return out.TableExists(TableStem(def.fileName)); });
     if (targetInUse)
         throw DatabaseError(QStringLiteral("The target database is not empty; a move never overwrites a database."));
 
@@ -144,9 +143,10 @@ MoveSummary MoveDatabase(const DatabaseLocation& from, const DatabaseLocation& t
         QStringList columns{out.RowIdColumn()};
         for (const FieldDef& field : def.fields)
             columns << out.Quote(field.name);
-        auto insert = out.Prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                      .arg(out.Quote(stem), columns.join(QStringLiteral(", ")),
-                                           QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))));
+        auto insert =
+            out.Prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(out.Quote(stem), columns.join(QStringLiteral(", ")),
+                                 QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))));
         RowReader reader(in, def);
         RowDigest copied;
         std::vector<std::vector<StoredValue>> rows;

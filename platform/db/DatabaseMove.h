@@ -9,8 +9,8 @@ namespace vdb {
 
 // How far a move has come: the table being copied and its rows copied so far.
 struct MoveProgress {
-    QString table;          // its file name
-    int tableNumber = 0;    // 1-based, of tableCount
+    QString table;       // its file name
+    int tableNumber = 0; // 1-based, of tableCount
     int tableCount = 0;
     qint64 rowsCopied = 0;
     qint64 rowsInTable = 0;

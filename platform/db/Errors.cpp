@@ -2,9 +2,13 @@
 
 namespace vdb {
 
-DatabaseError::DatabaseError(const QString& message) : std::runtime_error(message.toStdString()) {}
+DatabaseError::DatabaseError(const QString& message) : std::runtime_error(message.toStdString())
+{
+}
 
-KeyViolation::KeyViolation() : DatabaseError(QStringLiteral("Key violation.")) {}
+KeyViolation::KeyViolation() : DatabaseError(QStringLiteral("Key violation."))
+{
+}
 
 RecordLocked::RecordLocked(const QString& user)
     : DatabaseError(QStringLiteral("Record locked by %1.").arg(user)), m_user(user)
@@ -32,8 +36,7 @@ IndexNotFound::IndexNotFound(const QString& indexName)
 {
 }
 
-FilterError::FilterError(const QString& reason)
-    : DatabaseError(QStringLiteral("Invalid filter: %1.").arg(reason))
+FilterError::FilterError(const QString& reason) : DatabaseError(QStringLiteral("Invalid filter: %1.").arg(reason))
 {
 }
 

@@ -31,7 +31,7 @@ int Field::DataSize() const
     case FieldType::BCD:
     case FieldType::DateTime: return 8;
     case FieldType::Bytes: return m_def.size;
-    default: return 0;   // blobs live outside the record
+    default: return 0; // blobs live outside the record
     }
 }
 
@@ -123,14 +123,38 @@ QByteArray Field::AsBytes() const
     return Read(m_def, value, [](const Variant& v) { return v.AsBytes(); });
 }
 
-void Field::SetAsString(const QString& value) { Assign(Variant(value)); }
-void Field::SetAsInteger(int value) { Assign(Variant(value)); }
-void Field::SetAsFloat(double value) { Assign(Variant(value)); }
-void Field::SetAsCurrency(vbase::Currency value) { Assign(Variant(value)); }
-void Field::SetAsDateTime(vbase::TDateTime value) { Assign(Variant::FromDateTime(value)); }
-void Field::SetAsBoolean(bool value) { Assign(Variant(value)); }
-void Field::SetAsVariant(const Variant& value) { Assign(value); }
-void Field::SetAsBytes(const QByteArray& value) { Assign(Variant(value)); }
+void Field::SetAsString(const QString& value)
+{
+    Assign(Variant(value));
+}
+void Field::SetAsInteger(int value)
+{
+    Assign(Variant(value));
+}
+void Field::SetAsFloat(double value)
+{
+    Assign(Variant(value));
+}
+void Field::SetAsCurrency(vbase::Currency value)
+{
+    Assign(Variant(value));
+}
+void Field::SetAsDateTime(vbase::TDateTime value)
+{
+    Assign(Variant::FromDateTime(value));
+}
+void Field::SetAsBoolean(bool value)
+{
+    Assign(Variant(value));
+}
+void Field::SetAsVariant(const Variant& value)
+{
+    Assign(value);
+}
+void Field::SetAsBytes(const QByteArray& value)
+{
+    Assign(Variant(value));
+}
 
 int Field::BlobSize() const
 {

@@ -18,18 +18,18 @@ class Field final {
 public:
     const QString& FieldName() const { return m_def.name; }
     FieldType DataType() const { return m_def.type; }
-    int Size() const { return m_def.size; }        // String: characters; Bytes: bytes; else 0
-    int DataSize() const;                           // bytes in a record buffer (String: size + 1)
+    int Size() const { return m_def.size; } // String: characters; Bytes: bytes; else 0
+    int DataSize() const;                   // bytes in a record buffer (String: size + 1)
     bool IsBlob() const { return IsBlobType(m_def.type); }
     bool IsCalculated() const { return m_calculated; }
-    bool ReadOnly() const;                          // auto-increment and calculated fields
+    bool ReadOnly() const; // auto-increment and calculated fields
     bool Required() const { return m_def.required; }
-    int Index() const { return m_index; }           // position in the table's field list
+    int Index() const { return m_index; } // position in the table's field list
     const FieldDef& Definition() const { return m_def; }
     Table& DataSet() const { return m_table; }
 
     bool IsNull() const;
-    void Clear();                                   // sets the field to null
+    void Clear(); // sets the field to null
 
     // Conversions as the data-access classes made them: null reads as 0, "", False; an empty text
     // assigned to any field clears it; a value that does not fit raises DatabaseError.
@@ -40,7 +40,7 @@ public:
     vbase::TDateTime AsDateTime() const;
     bool AsBoolean() const;
     vbase::Variant AsVariant() const;
-    QByteArray AsBytes() const;                     // blobs, memos (UTF-8) and byte fields
+    QByteArray AsBytes() const; // blobs, memos (UTF-8) and byte fields
 
     void SetAsString(const QString& value);
     void SetAsInteger(int value);
@@ -49,7 +49,7 @@ public:
     void SetAsDateTime(vbase::TDateTime value);
     void SetAsBoolean(bool value);
     void SetAsVariant(const vbase::Variant& value);
-    void SetAsBytes(const QByteArray& value);       // replaces the whole content
+    void SetAsBytes(const QByteArray& value); // replaces the whole content
 
     // Blobs.
     int BlobSize() const;

@@ -35,7 +35,7 @@ std::vector<Token> Tokenize(const QString& text)
             bool closed = false;
             while (i < n) {
                 if (text.at(i) == c) {
-                    if (i + 1 < n && text.at(i + 1) == c) {   // doubled quote
+                    if (i + 1 < n && text.at(i + 1) == c) { // doubled quote
                         value += c;
                         i += 2;
                         continue;
@@ -65,13 +65,13 @@ std::vector<Token> Tokenize(const QString& text)
             while (i < n && (text.at(i).isLetterOrNumber() || text.at(i) == QLatin1Char('_')))
                 ++i;
             tokens.push_back({TokenKind::Word, text.mid(start, i - start)});
-        } else if (c == QLatin1Char('=') || c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('!')
-                   || c == QLatin1Char('-')) {
+        } else if (c == QLatin1Char('=') || c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('!') ||
+                   c == QLatin1Char('-')) {
             QString op(c);
             if (i + 1 < n) {
                 const QString two = text.mid(i, 2);
-                if (two == QLatin1String("<>") || two == QLatin1String("<=") || two == QLatin1String(">=")
-                    || two == QLatin1String("!="))
+                if (two == QLatin1String("<>") || two == QLatin1String("<=") || two == QLatin1String(">=") ||
+                    two == QLatin1String("!="))
                     op = two;
             }
             if (op == QLatin1String("!"))
@@ -87,7 +87,7 @@ std::vector<Token> Tokenize(const QString& text)
 }
 
 struct Operand {
-    int field = -1;        // a field of the table, or -1 for a literal
+    int field = -1; // a field of the table, or -1 for a literal
     Variant literal;
 };
 
@@ -172,7 +172,8 @@ private:
         explicit Nesting(Parser& parser) : m_parser(parser)
         {
             if (++m_parser.m_depth > MaxNesting)
-                throw FilterError(QStringLiteral("parentheses and \"not\" are nested more than %1 deep").arg(MaxNesting));
+                throw FilterError(
+                    QStringLiteral("parentheses and \"not\" are nested more than %1 deep").arg(MaxNesting));
         }
         ~Nesting() { --m_parser.m_depth; }
         Nesting(const Nesting&) = delete;
@@ -234,14 +235,12 @@ private:
     {
         const Token token = Take();
         switch (token.kind) {
-        case TokenKind::Bracketed:
-            return Operand{FieldOrFail(token.text), {}};
+        case TokenKind::Bracketed: return Operand{FieldOrFail(token.text), {}};
         case TokenKind::Quoted:
             if (left && FieldPosition(m_table, token.text) >= 0)
                 return Operand{FieldPosition(m_table, token.text), {}};
             return Operand{-1, Variant(token.text)};
-        case TokenKind::Number:
-            return Operand{-1, Number(token.text, false)};
+        case TokenKind::Number: return Operand{-1, Number(token.text, false)};
         case TokenKind::Operator:
             if (token.text == QLatin1String("-") && Peek().kind == TokenKind::Number)
                 return Operand{-1, Number(Take().text, true)};
@@ -254,8 +253,7 @@ private:
             if (token.text.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0)
                 return Operand{};
             return Operand{FieldOrFail(token.text), {}};
-        default:
-            break;
+        default: break;
         }
         throw FilterError(token.kind == TokenKind::End ? QStringLiteral("the text ends too early")
                                                        : QStringLiteral("unexpected '%1'").arg(token.text));
@@ -281,7 +279,7 @@ private:
             std::swap(left, right);
             op = Flip(op);
         }
-        if (left.field < 0) {   // two literals
+        if (left.field < 0) { // two literals
             const std::vector<StoredValue> values{ToStoredLiteral(left.literal), ToStoredLiteral(right.literal)};
             if (op == Op::Equal || op == Op::NotEqual)
                 return SqlFragment(m_backend.Same(QStringLiteral("?"), QStringLiteral("?"), op == Op::Equal), values);
@@ -319,23 +317,20 @@ private:
             return SqlFragment(QLatin1Char('(') + sql + QStringLiteral(" OR ") + isNullSql + QLatin1Char(')'), {value});
         };
         const auto notNull = [&](const QString& sql) {
-            return SqlFragment(QLatin1Char('(') + sql + QStringLiteral(" AND ") + notNullSql + QLatin1Char(')'), {value});
+            return SqlFragment(QLatin1Char('(') + sql + QStringLiteral(" AND ") + notNullSql + QLatin1Char(')'),
+                               {value});
         };
         // Blank is the smallest value, and every comparison is true or false (never unknown), so
         // "not" means what it says.
         switch (op) {
         case Op::Equal:
-            return isNull ? SqlFragment(isNullSql) : SqlFragment(m_backend.Same(column, QStringLiteral("?"), true), {value});
-        case Op::NotEqual:
-            return isNull ? SqlFragment(notNullSql) : orNull(column + QStringLiteral(" <> ?"));
-        case Op::Less:
-            return isNull ? SqlFragment::False() : orNull(ordered + QStringLiteral(" < ") + mark);
-        case Op::LessEqual:
-            return isNull ? SqlFragment(isNullSql) : orNull(ordered + QStringLiteral(" <= ") + mark);
-        case Op::Greater:
-            return isNull ? SqlFragment(notNullSql) : notNull(ordered + QStringLiteral(" > ") + mark);
-        case Op::GreaterEqual:
-            return isNull ? SqlFragment::True() : notNull(ordered + QStringLiteral(" >= ") + mark);
+            return isNull ? SqlFragment(isNullSql)
+                          : SqlFragment(m_backend.Same(column, QStringLiteral("?"), true), {value});
+        case Op::NotEqual: return isNull ? SqlFragment(notNullSql) : orNull(column + QStringLiteral(" <> ?"));
+        case Op::Less: return isNull ? SqlFragment::False() : orNull(ordered + QStringLiteral(" < ") + mark);
+        case Op::LessEqual: return isNull ? SqlFragment(isNullSql) : orNull(ordered + QStringLiteral(" <= ") + mark);
+        case Op::Greater: return isNull ? SqlFragment(notNullSql) : notNull(ordered + QStringLiteral(" > ") + mark);
+        case Op::GreaterEqual: return isNull ? SqlFragment::True() : notNull(ordered + QStringLiteral(" >= ") + mark);
         }
         return SqlFragment::False();
     }

@@ -18,8 +18,8 @@ int FieldPosition(const TableDef& table, const QString& name)
 
 namespace {
 
-IndexOrder::Column MakeColumn(const Backend& backend, const TableDef& table, const QString& name,
-                              bool caseInsensitive, const QString& indexName)
+IndexOrder::Column MakeColumn(const Backend& backend, const TableDef& table, const QString& name, bool caseInsensitive,
+                              const QString& indexName)
 {
     const int position = FieldPosition(table, name);
     if (position < 0) {
@@ -29,7 +29,12 @@ IndexOrder::Column MakeColumn(const Backend& backend, const TableDef& table, con
     const FieldDef& field = table.fields[std::size_t(position)];
     const QString column = backend.Quote(field.name);
     if (IsTextType(field.type))
-        return {position, column, backend.Ordered(column, caseInsensitive), backend.Ordered(QStringLiteral("?"), caseInsensitive), field.type, caseInsensitive};
+        return {position,
+                column,
+                backend.Ordered(column, caseInsensitive),
+                backend.Ordered(QStringLiteral("?"), caseInsensitive),
+                field.type,
+                caseInsensitive};
     return {position, column, column, QStringLiteral("?"), field.type, false};
 }
 
@@ -48,8 +53,7 @@ int CompareValues(const Backend& backend, const StoredValue& a, const StoredValu
     if (rank(a) != rank(b))
         return Sign(rank(a), rank(b));
     switch (a.index()) {
-    case 0:
-        return 0;
+    case 0: return 0;
     case 1:
     case 2: {
         if (a.index() == 1 && b.index() == 1)
@@ -149,7 +153,7 @@ int IndexOrder::CompareRows(const std::vector<StoredValue>& a, qint64 rowA, cons
 SqlFragment IndexOrder::Compare(int position, Cmp cmp, const StoredValue& value, bool withNull) const
 {
     const Column& column = m_keys[std::size_t(position)];
-    if (m_descending) {   // a descending index reverses the order of values
+    if (m_descending) { // a descending index reverses the order of values
         switch (cmp) {
         case Cmp::Less: cmp = Cmp::Greater; break;
         case Cmp::LessEqual: cmp = Cmp::GreaterEqual; break;
@@ -163,7 +167,8 @@ SqlFragment IndexOrder::Compare(int position, Cmp cmp, const StoredValue& value,
     // Null is the smallest value.
     switch (cmp) {
     case Cmp::Equal:
-        return isNull ? SqlFragment(isNullSql) : SqlFragment(column.sql + QStringLiteral(" = ") + column.value, {value});
+        return isNull ? SqlFragment(isNullSql)
+                      : SqlFragment(column.sql + QStringLiteral(" = ") + column.value, {value});
     case Cmp::Greater:
         return isNull ? SqlFragment(column.name + QStringLiteral(" IS NOT NULL"))
                       : SqlFragment(column.sql + QStringLiteral(" > ") + column.value, {value});
@@ -172,13 +177,15 @@ SqlFragment IndexOrder::Compare(int position, Cmp cmp, const StoredValue& value,
     case Cmp::Less:
         if (isNull)
             return SqlFragment::False();
-        return withNull ? SqlFragment(QStringLiteral("(%1 < %2 OR %3)").arg(column.sql, column.value, isNullSql), {value})
-                        : SqlFragment(column.sql + QStringLiteral(" < ") + column.value, {value});
+        return withNull
+                   ? SqlFragment(QStringLiteral("(%1 < %2 OR %3)").arg(column.sql, column.value, isNullSql), {value})
+                   : SqlFragment(column.sql + QStringLiteral(" < ") + column.value, {value});
     case Cmp::LessEqual:
         if (isNull)
             return withNull ? SqlFragment(isNullSql) : SqlFragment::False();
-        return withNull ? SqlFragment(QStringLiteral("(%1 <= %2 OR %3)").arg(column.sql, column.value, isNullSql), {value})
-                        : SqlFragment(column.sql + QStringLiteral(" <= ") + column.value, {value});
+        return withNull
+                   ? SqlFragment(QStringLiteral("(%1 <= %2 OR %3)").arg(column.sql, column.value, isNullSql), {value})
+                   : SqlFragment(column.sql + QStringLiteral(" <= ") + column.value, {value});
     }
     return SqlFragment::False();
 }
@@ -191,9 +198,9 @@ SqlFragment IndexOrder::Lexicographic(const std::vector<StoredValue>& key, std::
     const int position = int(from);
     if (from + 1 == key.size())
         return Compare(position, after ? Cmp::GreaterEqual : Cmp::LessEqual, key[from], withNull);
-    return SqlFragment::Or(Compare(position, after ? Cmp::Greater : Cmp::Less, key[from], withNull),
-                           SqlFragment::And(Compare(position, Cmp::Equal, key[from]),
-                                            Lexicographic(key, from + 1, after)));
+    return SqlFragment::Or(
+        Compare(position, after ? Cmp::Greater : Cmp::Less, key[from], withNull),
+        SqlFragment::And(Compare(position, Cmp::Equal, key[from]), Lexicographic(key, from + 1, after)));
 }
 
 SqlFragment IndexOrder::Equal(const std::vector<StoredValue>& key) const

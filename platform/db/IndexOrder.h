@@ -15,10 +15,10 @@ namespace vdb {
 class IndexOrder final {
 public:
     struct Column {
-        int field;          // position in the table's fields
-        QString name;       // quoted column
-        QString sql;        // quoted column in the engine's order (text by its collation)
-        QString value;      // a bound value in that order: "?" in the collation for text
+        int field;     // position in the table's fields
+        QString name;  // quoted column
+        QString sql;   // quoted column in the engine's order (text by its collation)
+        QString value; // a bound value in that order: "?" in the collation for text
         FieldType type;
         bool caseInsensitive;
     };
@@ -31,9 +31,9 @@ public:
     const Column& Key(int position) const { return m_keys[std::size_t(position)]; }
     bool Descending() const { return m_descending; }
 
-    QString OrderBy() const;         // the terms, without "ORDER BY"
-    QString IndexColumns() const;    // the columns of the ordering SQL index (ascending)
-    QString KeyColumns() const;      // the index's own columns (for a uniqueness index)
+    QString OrderBy() const;      // the terms, without "ORDER BY"
+    QString IndexColumns() const; // the columns of the ordering SQL index (ascending)
+    QString KeyColumns() const;   // the index's own columns (for a uniqueness index)
 
     // The fields the order reads, and two rows (stored values by field position, row ids) compared
     // in that order, as the storage orders them.
@@ -44,7 +44,7 @@ public:
     // Conditions on the leading key fields; values are in storage form, as many as given. A range
     // end with fewer fields than the index takes in every row that begins with it.
     SqlFragment Equal(const std::vector<StoredValue>& key) const;
-    SqlFragment AtOrAfter(const std::vector<StoredValue>& key) const;    // in index order
+    SqlFragment AtOrAfter(const std::vector<StoredValue>& key) const; // in index order
     SqlFragment Range(const std::vector<StoredValue>& start, const std::vector<StoredValue>& end) const;
 
 private:
@@ -56,12 +56,12 @@ private:
                               bool withNull = true) const;
 
     std::vector<Column> m_keys;
-    std::vector<Column> m_tail;      // primary key fields not among the keys
+    std::vector<Column> m_tail; // primary key fields not among the keys
     const Backend& m_backend;
     QString m_rowId;
     bool m_descending = false;
 };
 
-int FieldPosition(const TableDef& table, const QString& name);   // -1 when absent
+int FieldPosition(const TableDef& table, const QString& name); // -1 when absent
 
 } // namespace vdb

@@ -116,8 +116,9 @@ std::unique_ptr<LockFile> LiveSession::Publish() const
     const QString path = SessionPath(m_databaseDirectory, m_info.id);
     const QString draft = path + QStringLiteral(".new");
     const QByteArray draftName = QFile::encodeName(draft);
-    unlink(draftName.constData());   // left by a publication of ours that failed
-    std::optional<LockFile> file = LockFile::Open(draft, O_RDWR | O_CREAT | O_EXCL, DirectoryMode(m_databaseDirectory) & 0644);
+    unlink(draftName.constData()); // left by a publication of ours that failed
+    std::optional<LockFile> file =
+        LockFile::Open(draft, O_RDWR | O_CREAT | O_EXCL, DirectoryMode(m_databaseDirectory) & 0644);
     try {
         if (!file || !file->TryLock(LockKind::Exclusive))
             throw DatabaseError(QStringLiteral("Cannot lock the session file %1").arg(draft));
@@ -164,8 +165,8 @@ bool LiveSession::IsAlive(const QString& databaseDirectory, const QString& sessi
 std::vector<SessionInfo> LiveSession::LiveSessions(const QString& databaseDirectory)
 {
     std::vector<SessionInfo> sessions;
-    const QStringList names = QDir(SessionFolder(databaseDirectory))
-                                  .entryList({QStringLiteral("*") + kSuffix}, QDir::Files | QDir::Hidden);
+    const QStringList names =
+        QDir(SessionFolder(databaseDirectory)).entryList({QStringLiteral("*") + kSuffix}, QDir::Files | QDir::Hidden);
     for (const QString& name : names) {
         const QString id = name.chopped(kSuffix.size());
         if (!IsId(id))
@@ -173,7 +174,7 @@ std::vector<SessionInfo> LiveSession::LiveSessions(const QString& databaseDirect
         const QString path = SessionPath(databaseDirectory, id);
         std::optional<LockFile> file = LockFile::Open(path, O_RDONLY);
         if (!file)
-            continue;   // its session ended meanwhile
+            continue; // its session ended meanwhile
         if (file->TryLock(LockKind::Shared)) {
             // No owner holds it any more, and ids are never reused.
             unlink(QFile::encodeName(path).constData());

@@ -17,12 +17,13 @@ namespace {
 
 [[noreturn]] void Fail(const char* what, const QString& path, int error)
 {
-    throw DatabaseError(QStringLiteral("%1 %2: %3").arg(QLatin1String(what), path, QString::fromLocal8Bit(std::strerror(error))));
+    throw DatabaseError(
+        QStringLiteral("%1 %2: %3").arg(QLatin1String(what), path, QString::fromLocal8Bit(std::strerror(error))));
 }
 
 struct flock Range(short type, off_t start, off_t length)
 {
-    struct flock range{};
+    struct flock range {};
     range.l_type = type;
     range.l_whence = SEEK_SET;
     range.l_start = start;
@@ -68,15 +69,11 @@ std::optional<LockFile> LockFile::Open(const QString& path, int flags, mode_t mo
     }
 }
 
-LockFile::LockFile(int fd, QString path)
-    : m_fd(fd)
-    , m_path(std::move(path))
+LockFile::LockFile(int fd, QString path) : m_fd(fd), m_path(std::move(path))
 {
 }
 
-LockFile::LockFile(LockFile&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1))
-    , m_path(std::move(other.m_path))
+LockFile::LockFile(LockFile&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)), m_path(std::move(other.m_path))
 {
 }
 
@@ -132,10 +129,10 @@ std::optional<LockKind> LockFile::Conflict(LockKind kind, off_t start, off_t len
 
 bool LockFile::IsLinkedAt(const QString& path) const
 {
-    struct stat linked{};
-    struct stat opened{};
-    return lstat(QFile::encodeName(path).constData(), &linked) == 0 && fstat(m_fd, &opened) == 0
-        && linked.st_dev == opened.st_dev && linked.st_ino == opened.st_ino;
+    struct stat linked {};
+    struct stat opened {};
+    return lstat(QFile::encodeName(path).constData(), &linked) == 0 && fstat(m_fd, &opened) == 0 &&
+           linked.st_dev == opened.st_dev && linked.st_ino == opened.st_ino;
 }
 
 QByteArray LockFile::ReadAll() const
@@ -177,7 +174,7 @@ void LockFile::WriteAll(const QByteArray& contents)
 
 mode_t DirectoryMode(const QString& directory)
 {
-    struct stat info{};
+    struct stat info {};
     if (stat(QFile::encodeName(directory).constData(), &info) != 0)
         Fail("Cannot read the permissions of", directory, errno);
     return info.st_mode & 07777;
@@ -193,7 +190,7 @@ void EnsureDirectory(const QString& directory, mode_t mode)
     }
     if (errno != EEXIST)
         Fail("Cannot create", directory, errno);
-    struct stat info{};
+    struct stat info {};
     if (lstat(name.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
         Fail("Cannot use", directory, ENOTDIR);
 }

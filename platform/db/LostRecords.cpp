@@ -21,9 +21,9 @@ LostRecord Describe(Database& db, const LostRecordLock& lock)
     QStringList columns;
     for (const QString& field : def->primaryKey)
         columns << storage.Quote(field);
-    const std::unique_ptr<Statement> read =
-        storage.Prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                            .arg(columns.join(QStringLiteral(", ")), storage.Quote(TableStem(def->fileName)), storage.RowIdColumn()));
+    const std::unique_ptr<Statement> read = storage.Prepare(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+            .arg(columns.join(QStringLiteral(", ")), storage.Quote(TableStem(def->fileName)), storage.RowIdColumn()));
     read->Bind(1, lock.rowId);
     if (!read->Step())
         return record;

@@ -12,7 +12,9 @@ namespace {
 // A lock of another program that is not given up within this time is reported as busy.
 constexpr const char* LockTimeout = "5s";
 
-void IgnoreNotice(void*, const char*) {}
+void IgnoreNotice(void*, const char*)
+{
+}
 
 struct ParamArrays {
     explicit ParamArrays(const std::vector<PgParam>& params)
@@ -36,7 +38,9 @@ PgResult::~PgResult()
     PQclear(m_result);
 }
 
-PgResult::PgResult(PgResult&& other) noexcept : m_result(std::exchange(other.m_result, nullptr)) {}
+PgResult::PgResult(PgResult&& other) noexcept : m_result(std::exchange(other.m_result, nullptr))
+{
+}
 
 PgResult& PgResult::operator=(PgResult&& other) noexcept
 {
@@ -90,7 +94,8 @@ PgConnection::PgConnection(const QString& connection)
     if (!options) {
         const QString reason = error ? QString::fromUtf8(error).trimmed() : QString();
         PQfreemem(error);
-        throw DatabaseError(QStringLiteral("The database server connection '%1' cannot be read: %2").arg(connection, reason));
+        throw DatabaseError(
+            QStringLiteral("The database server connection '%1' cannot be read: %2").arg(connection, reason));
     }
     bool hasPassword = false;
     for (PQconninfoOption* option = options; option->keyword; ++option)
@@ -102,8 +107,9 @@ PgConnection::PgConnection(const QString& connection)
     }
 
     // Defaults first: what the connection string says wins. Keepalives notice a dead network.
-    const char* keywords[] = {"sslmode", "connect_timeout", "application_name", "keepalives", "keepalives_idle",
-                              "keepalives_interval", "keepalives_count", "dbname", nullptr};
+    const char* keywords[] = {"sslmode",          "connect_timeout", "application_name",
+                              "keepalives",       "keepalives_idle", "keepalives_interval",
+                              "keepalives_count", "dbname",          nullptr};
     const char* values[] = {"prefer", "10", "velmora", "1", "30", "10", "3", text.constData(), nullptr};
     m_connection = PQconnectdbParams(keywords, values, 1);
     if (PQstatus(m_connection) != CONNECTION_OK) {

@@ -28,8 +28,8 @@ public:
     bool IsNull(int row, int column) const;
     QString Text(int row, int column) const;
     qint64 Integer(int row, int column) const;
-    qint64 ChangedRows() const;   // of an INSERT, UPDATE or DELETE
-    QByteArray Status() const;    // the command tag: "COMMIT", "ROLLBACK", ...
+    qint64 ChangedRows() const; // of an INSERT, UPDATE or DELETE
+    QByteArray Status() const;  // the command tag: "COMMIT", "ROLLBACK", ...
 
 private:
     pg_result* m_result = nullptr;
@@ -59,7 +59,7 @@ public:
 
     // Statements without parameters, several separated by ";" allowed.
     PgResult Execute(const QString& sql);
-    PgResult Run(const QString& sql, const std::vector<PgParam>& params);   // $1, $2, ...
+    PgResult Run(const QString& sql, const std::vector<PgParam>& params); // $1, $2, ...
     void PrepareNamed(const QByteArray& name, const QString& sql, int parameterCount);
     PgResult Describe(const QByteArray& name);
     PgResult RunPrepared(const QByteArray& name, const std::vector<PgParam>& params);

@@ -119,7 +119,10 @@ QString PgSessionPresence::LiveSessionLock(const QString& alias)
 }
 
 PgSessionPresence::PgSessionPresence(PgConnection& connection, const QString& sessionName)
-    : m_connection(connection), m_id(LiveSession::NewId()), m_userName(vos::CurrentUserName()), m_sessionName(sessionName)
+    : m_connection(connection),
+      m_id(LiveSession::NewId()),
+      m_userName(vos::CurrentUserName()),
+      m_sessionName(sessionName)
 {
     Register();
 }
@@ -131,17 +134,20 @@ void PgSessionPresence::Resume()
 
 void PgSessionPresence::Register()
 {
-    const PgResult number = m_connection.Execute(QStringLiteral(
-        "WITH n AS MATERIALIZED (SELECT nextval('\"_vdb_session_numbers\"') AS number) "
-        "SELECT number, pg_advisory_lock(%1, CAST(number AS integer)) FROM n").arg(SessionSpace));
+    const PgResult number = m_connection.Execute(
+        QStringLiteral("WITH n AS MATERIALIZED (SELECT nextval('\"_vdb_session_numbers\"') AS number) "
+                       "SELECT number, pg_advisory_lock(%1, CAST(number AS integer)) FROM n")
+            .arg(SessionSpace));
     m_number = number.Integer(0, 0);
     m_connection.Execute(QStringLiteral("DELETE FROM \"_vdb_sessions\" s WHERE NOT EXISTS "
                                         "(SELECT 1 FROM pg_locks l WHERE %1 AND CAST(l.objid AS bigint) = s.number)")
                              .arg(LiveSessionLock(QStringLiteral("l"))));
-    m_connection.Run(QStringLiteral("INSERT INTO \"_vdb_sessions\" (id, number, user_name, host, session_name, started) "
-                                    "VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (id) DO UPDATE SET number = excluded.number, user_name = excluded.user_name"),
-                     {PgText(m_id), PgNumber(m_number), PgText(m_userName), PgText(QSysInfo::machineHostName()),
-                      PgText(m_sessionName), PgParam{false, false, QByteArray::number(vbase::Clock::Now(), 'g', 17)}});
+    m_connection.Run(
+        QStringLiteral(
+            "INSERT INTO \"_vdb_sessions\" (id, number, user_name, host, session_name, started) "
+            "VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (id) DO UPDATE SET number = excluded.number, user_name = excluded.user_name"),
+        {PgText(m_id), PgNumber(m_number), PgText(m_userName), PgText(QSysInfo::machineHostName()),
+         PgText(m_sessionName), PgParam{false, false, QByteArray::number(vbase::Clock::Now(), 'g', 17)}});
 }
 
 PgSessionPresence::~PgSessionPresence()
@@ -154,7 +160,8 @@ PgSessionPresence::~PgSessionPresence()
 
 void PgSessionPresence::SetUserName(const QString& userName)
 {
-    m_connection.Run(QStringLiteral("UPDATE \"_vdb_sessions\" SET user_name = $1 WHERE id = $2"), {PgText(userName), PgText(m_id)});
+    m_connection.Run(QStringLiteral("UPDATE \"_vdb_sessions\" SET user_name = $1 WHERE id = $2"),
+                     {PgText(userName), PgText(m_id)});
     m_userName = userName;
 }
 
@@ -174,10 +181,10 @@ bool PgSessionPresence::IsAlive(const QString& sessionId) const
 
 int PgSessionPresence::CountDatabaseUsers() const
 {
-    const PgResult users = m_connection.Execute(
-        QStringLiteral("SELECT count(DISTINCT s.user_name) FROM \"_vdb_sessions\" s "
-                       "JOIN pg_locks l ON %1 AND CAST(l.objid AS bigint) = s.number")
-            .arg(LiveSessionLock(QStringLiteral("l"))));
+    const PgResult users =
+        m_connection.Execute(QStringLiteral("SELECT count(DISTINCT s.user_name) FROM \"_vdb_sessions\" s "
+                                            "JOIN pg_locks l ON %1 AND CAST(l.objid AS bigint) = s.number")
+                                 .arg(LiveSessionLock(QStringLiteral("l"))));
     return int(users.Integer(0, 0));
 }
 
@@ -225,9 +232,9 @@ void PgRecordLocks::Lock(const QString& tableStem, qint64 rowId, Holder holder)
             {PgNumber(key.first), PgNumber(key.second)});
         if (taken.Text(0, 0) == QLatin1String("t"))
             break;
-        if (m_transactions.Level() == 0
-            && TakeAfterAMoment(m_connection, QStringLiteral("pg_advisory_lock(CAST($1 AS integer), CAST($2 AS integer))"),
-                                {PgNumber(key.first), PgNumber(key.second)}))
+        if (m_transactions.Level() == 0 &&
+            TakeAfterAMoment(m_connection, QStringLiteral("pg_advisory_lock(CAST($1 AS integer), CAST($2 AS integer))"),
+                             {PgNumber(key.first), PgNumber(key.second)}))
             break;
         const QString holderName = HolderName(key);
         if (!holderName.isEmpty())
@@ -338,7 +345,8 @@ std::vector<LockedRow> PgRecordLocks::LockedRows(const QString& tableStem)
 
 void PgRecordLocks::Confirm(const QString& tableStem, qint64 rowId, Holder holder)
 {
-    if (const auto lost = m_lost.find(Key{TableKey(tableStem), rowId}); lost != m_lost.end() && lost->second.holder == holder)
+    if (const auto lost = m_lost.find(Key{TableKey(tableStem), rowId});
+        lost != m_lost.end() && lost->second.holder == holder)
         throw RecordLocked(lost->second.userName);
 }
 
@@ -351,8 +359,9 @@ void PgRecordLocks::Resume()
 {
     m_givenUp.clear();
     for (auto it = m_held.begin(); it != m_held.end();) {
-        const PgResult taken = m_connection.Run(QStringLiteral("SELECT pg_try_advisory_lock(CAST($1 AS integer), CAST($2 AS integer))"),
-                                                {PgNumber(it->first.first), PgNumber(it->first.second)});
+        const PgResult taken =
+            m_connection.Run(QStringLiteral("SELECT pg_try_advisory_lock(CAST($1 AS integer), CAST($2 AS integer))"),
+                             {PgNumber(it->first.first), PgNumber(it->first.second)});
         if (taken.Text(0, 0) == QLatin1String("t")) {
             ++it;
             continue;
@@ -374,9 +383,10 @@ bool PgKeyLocks::Take(LockKind kind, qint64 key)
                                             {PgNumber(key)});
     if (taken.Text(0, 0) == QLatin1String("t"))
         return true;
-    return m_transactions.Level() == 0
-           && TakeAfterAMoment(m_connection, exclusive ? QStringLiteral("pg_advisory_lock($1)") : QStringLiteral("pg_advisory_lock_shared($1)"),
-                               {PgNumber(key)});
+    return m_transactions.Level() == 0 && TakeAfterAMoment(m_connection,
+                                                           exclusive ? QStringLiteral("pg_advisory_lock($1)")
+                                                                     : QStringLiteral("pg_advisory_lock_shared($1)"),
+                                                           {PgNumber(key)});
 }
 
 void PgKeyLocks::Drop(LockKind kind, qint64 key)

@@ -17,7 +17,7 @@ class PgConnection;
 // as the rows of a lock table would.
 class PgTransactionEnd final {
 public:
-    int Level() const { return m_level; }   // open transactions, 0 none
+    int Level() const { return m_level; } // open transactions, 0 none
     void Began(int depth) { m_level = depth + 1; }
     void Defer(std::function<void()> onCommit, std::function<void()> onRollback);
     void Committed(int depth);
@@ -88,7 +88,7 @@ public:
     void Resume();
 
 private:
-    using Key = std::pair<qint64, qint64>;   // table key, row id
+    using Key = std::pair<qint64, qint64>; // table key, row id
     struct Lost {
         Holder holder;
         QString userName;
@@ -107,7 +107,7 @@ private:
     std::map<Key, Holder> m_givenUp;
     std::map<Key, Lost> m_lost;
     std::vector<LostRecordLock> m_untold;
-    std::map<qint64, QString> m_stems;   // by table key, to name lost locks
+    std::map<qint64, QString> m_stems; // by table key, to name lost locks
 };
 
 // Open modes as shared and exclusive session advisory locks.

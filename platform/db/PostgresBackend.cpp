@@ -87,22 +87,17 @@ StoredValue FromText(Oid type, const QByteArray& text)
     case Int2Oid:
     case Int4Oid:
     case Int8Oid:
-    case OidOid:
-        return text.toLongLong();
+    case OidOid: return text.toLongLong();
     case Float4Oid:
-    case Float8Oid:
-        return text.toDouble();
+    case Float8Oid: return text.toDouble();
     case NumericOid: {
         bool whole = false;
         const qint64 number = text.toLongLong(&whole);
         return whole ? StoredValue(number) : StoredValue(text.toDouble());
     }
-    case BoolOid:
-        return qint64(text == "t" ? 1 : 0);
-    case ByteaOid:
-        return QByteArray::fromHex(text.mid(2));   // "\x..." hex output
-    default:
-        return QString::fromUtf8(text);
+    case BoolOid: return qint64(text == "t" ? 1 : 0);
+    case ByteaOid: return QByteArray::fromHex(text.mid(2)); // "\x..." hex output
+    default: return QString::fromUtf8(text);
     }
 }
 
@@ -155,8 +150,12 @@ class PgBackend;
 class PgStatement final : public Statement {
 public:
     PgStatement(PgBackend& backend, QByteArray name, QString sql, QStringList names, int generation)
-        : m_backend(backend), m_name(std::move(name)), m_sql(std::move(sql)), m_names(std::move(names)),
-          m_params(std::size_t(m_names.size())), m_generation(generation)
+        : m_backend(backend),
+          m_name(std::move(name)),
+          m_sql(std::move(sql)),
+          m_names(std::move(names)),
+          m_params(std::size_t(m_names.size())),
+          m_generation(generation)
     {
     }
     ~PgStatement() override;
@@ -209,7 +208,7 @@ private:
 
     PgBackend& m_backend;
     QByteArray m_name;
-    QString m_sql;   // as the server takes it
+    QString m_sql; // as the server takes it
     QStringList m_names;
     std::vector<PgParam> m_params;
     PgResult m_result;
@@ -243,8 +242,8 @@ public:
                 QStringLiteral("SELECT c.relname, a.attname FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
                                "WHERE a.attrelid = $1 AND a.attnum = $2"),
                 {PgNumber(table), PgNumber(column)});
-            const QPair<QString, QString> origin = names.Rows() > 0 ? qMakePair(names.Text(0, 0), names.Text(0, 1))
-                                                                    : QPair<QString, QString>();
+            const QPair<QString, QString> origin =
+                names.Rows() > 0 ? qMakePair(names.Text(0, 0), names.Text(0, 1)) : QPair<QString, QString>();
             found = m_origins.emplace(key, origin).first;
         }
         return found->second;
@@ -266,8 +265,8 @@ public:
 
     quint64 DataVersion(const QString& tableStem) override
     {
-        const PgResult stamp = m_connection.Run(QStringLiteral("SELECT stamp FROM \"_vdb_changes\" WHERE stem = $1"),
-                                                {PgText(tableStem)});
+        const PgResult stamp =
+            m_connection.Run(QStringLiteral("SELECT stamp FROM \"_vdb_changes\" WHERE stem = $1"), {PgText(tableStem)});
         return stamp.Rows() > 0 ? quint64(stamp.Integer(0, 0)) : 0;
     }
 
@@ -361,8 +360,10 @@ public:
     bool TableExists(const QString& table) override
     {
         return m_connection
-                   .Run(QStringLiteral("SELECT 1 FROM pg_tables WHERE schemaname = current_schema() AND lower(tablename) = lower($1)"),
-                        {PgText(table)})
+                   .Run(
+                       QStringLiteral(
+                           "SELECT 1 FROM pg_tables WHERE schemaname = current_schema() AND lower(tablename) = lower($1)"),
+                       {PgText(table)})
                    .Rows() > 0;
     }
 
@@ -394,10 +395,10 @@ public:
     {
         const QString physical = PhysicalName(name);
         m_connection.Execute(QString(sql).replace(Quote(name), Quote(physical)));
-        m_connection.Run(QStringLiteral("INSERT INTO \"_vdb_indexes\" (name, physical, sql) VALUES ($1, $2, $3) "
-                                        "ON CONFLICT (name) DO UPDATE SET physical = excluded.physical, sql = excluded.sql"),
-                         {PgText(name), PgText(physical),
-                          PgText(sql)});
+        m_connection.Run(
+            QStringLiteral("INSERT INTO \"_vdb_indexes\" (name, physical, sql) VALUES ($1, $2, $3) "
+                           "ON CONFLICT (name) DO UPDATE SET physical = excluded.physical, sql = excluded.sql"),
+            {PgText(name), PgText(physical), PgText(sql)});
     }
 
     void DropIndex(const QString& name) override
@@ -426,19 +427,16 @@ public:
         switch (type) {
         case FieldType::String:
         case FieldType::Memo:
-            return QStringLiteral("TEXT COLLATE \"C\"");   // plain comparisons by code point, as in SQLite
+            return QStringLiteral("TEXT COLLATE \"C\""); // plain comparisons by code point, as in SQLite
         case FieldType::Float:
         case FieldType::Date:
         case FieldType::Time:
-        case FieldType::DateTime:
-            return QStringLiteral("DOUBLE PRECISION");
+        case FieldType::DateTime: return QStringLiteral("DOUBLE PRECISION");
         case FieldType::FormattedMemo:
         case FieldType::Graphic:
         case FieldType::Blob:
-        case FieldType::Bytes:
-            return QStringLiteral("BYTEA");
-        default:
-            return QStringLiteral("BIGINT");
+        case FieldType::Bytes: return QStringLiteral("BYTEA");
+        default: return QStringLiteral("BIGINT");
         }
     }
 
@@ -463,7 +461,7 @@ public:
     {
         static const std::map<QString, QString> words = {
             {QStringLiteral("NOCASE"), QStringLiteral("vtext_nocase")},
-            {QStringLiteral("LIKE"), QStringLiteral("ILIKE")},   // SQLite's LIKE ignores letter case
+            {QStringLiteral("LIKE"), QStringLiteral("ILIKE")}, // SQLite's LIKE ignores letter case
             {QStringLiteral("INTEGER"), QStringLiteral("BIGINT")},
             {QStringLiteral("REAL"), QStringLiteral("DOUBLE PRECISION")},
             {QStringLiteral("BLOB"), QStringLiteral("BYTEA")},
@@ -500,42 +498,46 @@ private:
     {
         // The key functions' comment names the version of their body: an older (slower) body giving
         // the same keys is replaced, and the indexes built on it stay good.
-        const PgResult present = m_connection.Execute(QStringLiteral(
-            "SELECT coalesce(obj_description(to_regprocedure('vdb_key_ci(text)'), 'pg_proc') = '%1', false) "
-            "AND to_regclass('\"_vdb_indexes\"') IS NOT NULL").arg(KeyFunctionsVersion));
+        const PgResult present = m_connection.Execute(
+            QStringLiteral(
+                "SELECT coalesce(obj_description(to_regprocedure('vdb_key_ci(text)'), 'pg_proc') = '%1', false) "
+                "AND to_regclass('\"_vdb_indexes\"') IS NOT NULL")
+                .arg(KeyFunctionsVersion));
         if (present.Text(0, 0) == QLatin1String("t"))
             return;
         const TextWeights weights = CollationWeights();
         const QString from = PgLiteral(weights.from);
         // An all-ASCII text (the most common) takes the quick way.
         const QString levels =
-            QStringLiteral("CASE WHEN octet_length(t) = char_length(t) "
-                           "THEN convert_to(replace(lower(t COLLATE \"C\"), '~', E'\\U0010FFFF'), 'UTF8') || '\\x00'::bytea "
-                           "|| convert_to(replace(lower(t COLLATE \"C\"), '~', E'\\U0010FFFF'), 'UTF8') "
-                           "ELSE convert_to(translate(t, %1, %2), 'UTF8') || '\\x00'::bytea "
-                           "|| convert_to(translate(t, %1, %3), 'UTF8') END")
+            QStringLiteral(
+                "CASE WHEN octet_length(t) = char_length(t) "
+                "THEN convert_to(replace(lower(t COLLATE \"C\"), '~', E'\\U0010FFFF'), 'UTF8') || '\\x00'::bytea "
+                "|| convert_to(replace(lower(t COLLATE \"C\"), '~', E'\\U0010FFFF'), 'UTF8') "
+                "ELSE convert_to(translate(t, %1, %2), 'UTF8') || '\\x00'::bytea "
+                "|| convert_to(translate(t, %1, %3), 'UTF8') END")
                 .arg(from, PgLiteral(weights.base), PgLiteral(weights.folded));
         const QString exact = QStringLiteral("convert_to(replace(t, '~', E'\\U0010FFFF'), 'UTF8')");
-        const QString setup = QStringLiteral(
-            "BEGIN; SELECT pg_advisory_xact_lock(2);"
-            "CREATE TABLE IF NOT EXISTS \"_vdb_tables\" (rowid BIGINT GENERATED ALWAYS AS IDENTITY, "
-            "stem TEXT PRIMARY KEY, definition TEXT NOT NULL);"
-            "CREATE TABLE IF NOT EXISTS \"_vdb_changes\" (stem TEXT PRIMARY KEY, stamp BIGINT NOT NULL);"
-            "CREATE SEQUENCE IF NOT EXISTS \"_vdb_session_numbers\" MAXVALUE 2147483647 CYCLE;"
-            "CREATE TABLE IF NOT EXISTS \"_vdb_sessions\" (id TEXT PRIMARY KEY, number BIGINT NOT NULL, "
-            "user_name TEXT NOT NULL, host TEXT, session_name TEXT, started DOUBLE PRECISION);"
-            "CREATE OR REPLACE FUNCTION \"_vdb_changed\"() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN "
-            "INSERT INTO \"_vdb_changes\" (stem, stamp) VALUES (TG_TABLE_NAME, 1) "
-            "ON CONFLICT (stem) DO UPDATE SET stamp = \"_vdb_changes\".stamp + 1; RETURN NULL; END $f$;"
-            "CREATE OR REPLACE FUNCTION vdb_key(t text) RETURNS bytea LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE "
-            "AS $f$ SELECT %1 || '\\x00'::bytea || %2 $f$;"
-            "CREATE OR REPLACE FUNCTION vdb_key_ci(t text) RETURNS bytea LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE "
-            "AS $f$ SELECT %1 $f$;"
-            "CREATE COLLATION IF NOT EXISTS vtext_nocase (provider = icu, locale = 'und-u-ks-level2', deterministic = false);"
-            "CREATE TABLE IF NOT EXISTS \"_vdb_indexes\" (name TEXT PRIMARY KEY, physical TEXT NOT NULL, sql TEXT NOT NULL);"
-            "COMMENT ON FUNCTION vdb_key_ci(text) IS '%3';"
-            "COMMIT")
-                                  .arg(levels, exact, KeyFunctionsVersion);
+        const QString setup =
+            QStringLiteral(
+                "BEGIN; SELECT pg_advisory_xact_lock(2);"
+                "CREATE TABLE IF NOT EXISTS \"_vdb_tables\" (rowid BIGINT GENERATED ALWAYS AS IDENTITY, "
+                "stem TEXT PRIMARY KEY, definition TEXT NOT NULL);"
+                "CREATE TABLE IF NOT EXISTS \"_vdb_changes\" (stem TEXT PRIMARY KEY, stamp BIGINT NOT NULL);"
+                "CREATE SEQUENCE IF NOT EXISTS \"_vdb_session_numbers\" MAXVALUE 2147483647 CYCLE;"
+                "CREATE TABLE IF NOT EXISTS \"_vdb_sessions\" (id TEXT PRIMARY KEY, number BIGINT NOT NULL, "
+                "user_name TEXT NOT NULL, host TEXT, session_name TEXT, started DOUBLE PRECISION);"
+                "CREATE OR REPLACE FUNCTION \"_vdb_changed\"() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN "
+                "INSERT INTO \"_vdb_changes\" (stem, stamp) VALUES (TG_TABLE_NAME, 1) "
+                "ON CONFLICT (stem) DO UPDATE SET stamp = \"_vdb_changes\".stamp + 1; RETURN NULL; END $f$;"
+                "CREATE OR REPLACE FUNCTION vdb_key(t text) RETURNS bytea LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE "
+                "AS $f$ SELECT %1 || '\\x00'::bytea || %2 $f$;"
+                "CREATE OR REPLACE FUNCTION vdb_key_ci(t text) RETURNS bytea LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE "
+                "AS $f$ SELECT %1 $f$;"
+                "CREATE COLLATION IF NOT EXISTS vtext_nocase (provider = icu, locale = 'und-u-ks-level2', deterministic = false);"
+                "CREATE TABLE IF NOT EXISTS \"_vdb_indexes\" (name TEXT PRIMARY KEY, physical TEXT NOT NULL, sql TEXT NOT NULL);"
+                "COMMENT ON FUNCTION vdb_key_ci(text) IS '%3';"
+                "COMMIT")
+                .arg(levels, exact, KeyFunctionsVersion);
         try {
             m_connection.Execute(setup);
         } catch (...) {
@@ -549,10 +551,10 @@ private:
 
     PgConnection m_connection;
     PgTransactionEnd m_transactions;
-    std::unique_ptr<PgSessionPresence> m_presence;   // goes last: it ends every lock
+    std::unique_ptr<PgSessionPresence> m_presence; // goes last: it ends every lock
     std::unique_ptr<PgRecordLocks> m_rowLocks;
     std::unique_ptr<TableLocks> m_openModes;
-    PgKeyLocks* m_keyLocks = nullptr;   // the open modes' locks
+    PgKeyLocks* m_keyLocks = nullptr; // the open modes' locks
     qint64 m_changes = 0;
     quint64 m_statementCount = 0;
     std::map<std::pair<Oid, int>, QPair<QString, QString>> m_origins;

@@ -21,23 +21,16 @@ StoredValue StoredAsItIs(const Variant& value)
 {
     switch (value.kind()) {
     case Variant::Kind::Null:
-    case Variant::Kind::Empty:
-        return std::monostate{};
-    case Variant::Kind::Integer:
-        return ToStored(FieldType::Integer, value);
-    case Variant::Kind::Float:
-        return ToStored(FieldType::Float, value);
-    case Variant::Kind::Currency:
-        return ToStored(FieldType::Currency, value);
+    case Variant::Kind::Empty: return std::monostate{};
+    case Variant::Kind::Integer: return ToStored(FieldType::Integer, value);
+    case Variant::Kind::Float: return ToStored(FieldType::Float, value);
+    case Variant::Kind::Currency: return ToStored(FieldType::Currency, value);
     case Variant::Kind::String:
         // Blank text is stored as null.
         return value.AsString().isEmpty() ? StoredValue() : ToStored(FieldType::String, value);
-    case Variant::Kind::Boolean:
-        return ToStored(FieldType::Boolean, value);
-    case Variant::Kind::DateTime:
-        return ToStored(FieldType::DateTime, value);
-    case Variant::Kind::Bytes:
-        return ToStored(FieldType::Blob, value);
+    case Variant::Kind::Boolean: return ToStored(FieldType::Boolean, value);
+    case Variant::Kind::DateTime: return ToStored(FieldType::DateTime, value);
+    case Variant::Kind::Bytes: return ToStored(FieldType::Blob, value);
     }
     return std::monostate{};
 }
@@ -57,7 +50,9 @@ Variant FromStoredAsItIs(const StoredValue& value)
 
 } // namespace
 
-Query::Query(Database& database) : m_database(database) {}
+Query::Query(Database& database) : m_database(database)
+{
+}
 
 Query::~Query() = default;
 

@@ -49,7 +49,7 @@ public:
 
     // Checks the statement and its names; raises DatabaseError. Running prepares when needed.
     void Prepare();
-    void Unprepare();   // also closes
+    void Unprepare(); // also closes
     bool Prepared() const;
 
     // UPDATE or DELETE; raises DatabaseError (RecordLocked for a row held in edit).
@@ -72,7 +72,7 @@ private:
 
     Database& m_database;
     QString m_sql;
-    std::map<QString, vbase::Variant> m_params;   // ":name" lower-cased or "?N"
+    std::map<QString, vbase::Variant> m_params; // ":name" lower-cased or "?N"
     std::unique_ptr<QuerySql> m_translated;
     std::unique_ptr<Statement> m_statement;
     int m_rowsAffected = 0;

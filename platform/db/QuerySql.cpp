@@ -17,22 +17,22 @@ enum class Role { None, Keyword, Table, TableAlias, ColumnAlias, Qualifier, Func
 
 struct Token {
     TokenKind kind;
-    QString text;                     // Quoted: the name without its quotes
+    QString text; // Quoted: the name without its quotes
     Role role = Role::None;
-    int depth = 0;                    // parentheses around it
-    const TableDef* table = nullptr;  // Table, and Qualifier once resolved
-    const FieldDef* field = nullptr;  // Field once resolved
+    int depth = 0;                   // parentheses around it
+    const TableDef* table = nullptr; // Table, and Qualifier once resolved
+    const FieldDef* field = nullptr; // Field once resolved
 };
 
 // Words that shape a statement; they are never names.
 const QSet<QString>& Keywords()
 {
     static const QSet<QString> words = {
-        "SELECT", "DISTINCT", "ALL", "FROM", "WHERE", "AND", "OR", "NOT", "IN", "IS", "NULL", "LIKE",
-        "GLOB", "BETWEEN", "ESCAPE", "EXISTS", "AS", "ON", "JOIN", "INNER", "LEFT", "RIGHT", "FULL",
-        "OUTER", "CROSS", "NATURAL", "USING", "GROUP", "BY", "HAVING", "ORDER", "ASC", "DESC", "LIMIT",
-        "OFFSET", "UPDATE", "SET", "DELETE", "CASE", "WHEN", "THEN", "ELSE", "END", "UNION",
-        "INTERSECT", "EXCEPT", "TRUE", "FALSE", "COLLATE", "CAST"};
+        "SELECT", "DISTINCT", "ALL",  "FROM",    "WHERE",     "AND",     "OR",    "NOT",    "IN",      "IS",
+        "NULL",   "LIKE",     "GLOB", "BETWEEN", "ESCAPE",    "EXISTS",  "AS",    "ON",     "JOIN",    "INNER",
+        "LEFT",   "RIGHT",    "FULL", "OUTER",   "CROSS",     "NATURAL", "USING", "GROUP",  "BY",      "HAVING",
+        "ORDER",  "ASC",      "DESC", "LIMIT",   "OFFSET",    "UPDATE",  "SET",   "DELETE", "CASE",    "WHEN",
+        "THEN",   "ELSE",     "END",  "UNION",   "INTERSECT", "EXCEPT",  "TRUE",  "FALSE",  "COLLATE", "CAST"};
     return words;
 }
 
@@ -196,7 +196,7 @@ std::vector<Token> Tokenize(const QString& text)
 
 struct Alias {
     QString name;
-    const TableDef* table;   // nullptr for a column alias
+    const TableDef* table; // nullptr for a column alias
 };
 
 class Translator {
@@ -247,7 +247,7 @@ private:
     // Tables, aliases, qualifiers, functions and fields, from where each name stands.
     void AssignRoles()
     {
-        std::vector<bool> fromList{false};   // per depth: inside a FROM list
+        std::vector<bool> fromList{false}; // per depth: inside a FROM list
         bool expectTable = false;
         bool expectAlias = false;
         enum class AfterAs { No, ColumnAlias, TableAlias };
@@ -280,8 +280,8 @@ private:
                     fromList.back() = word != "UPDATE";
                 } else if (word == "AS") {
                     pendingAs = expectAlias ? AfterAs::TableAlias : AfterAs::ColumnAlias;
-                } else if (word != "LEFT" && word != "RIGHT" && word != "FULL" && word != "INNER" && word != "OUTER"
-                           && word != "CROSS" && word != "NATURAL") {
+                } else if (word != "LEFT" && word != "RIGHT" && word != "FULL" && word != "INNER" && word != "OUTER" &&
+                           word != "CROSS" && word != "NATURAL") {
                     fromList.back() = false;
                     expectTable = false;
                 }
@@ -293,9 +293,9 @@ private:
                 continue;
             }
             const bool qualifies = next && IsSymbol(*next, ".");
-            if (pendingAs == AfterAs::ColumnAlias && token.kind == TokenKind::Word
-                && SoftKeywords().contains(token.text.toUpper())) {
-                token.role = Role::Field;   // the type of a CAST, resolved as such
+            if (pendingAs == AfterAs::ColumnAlias && token.kind == TokenKind::Word &&
+                SoftKeywords().contains(token.text.toUpper())) {
+                token.role = Role::Field; // the type of a CAST, resolved as such
                 pendingAs = AfterAs::No;
             } else if (pendingAs != AfterAs::No) {
                 const bool tableAlias = pendingAs == AfterAs::TableAlias;
@@ -346,31 +346,26 @@ private:
     {
         Token& token = m_tokens[i];
         switch (token.role) {
-        case Role::Keyword:
-            return m_backend.QueryWord(token.text.toUpper());
-        case Role::Table:
-            return m_backend.Quote(TableStem(token.table->fileName));
+        case Role::Keyword: return m_backend.QueryWord(token.text.toUpper());
+        case Role::Table: return m_backend.Quote(TableStem(token.table->fileName));
         case Role::TableAlias:
-        case Role::ColumnAlias:
-            return m_backend.Quote(token.text);
+        case Role::ColumnAlias: return m_backend.Quote(token.text);
         case Role::Qualifier:
             if (const Alias* alias = FindAlias(token.text, true)) {
                 token.table = alias->table;
                 return m_backend.Quote(alias->name);
             }
             for (const Token& other : m_tokens) {
-                if (other.role == Role::Table && TableStem(other.table->fileName).compare(TableStem(token.text), Qt::CaseInsensitive) == 0) {
+                if (other.role == Role::Table &&
+                    TableStem(other.table->fileName).compare(TableStem(token.text), Qt::CaseInsensitive) == 0) {
                     token.table = other.table;
                     return m_backend.Quote(TableStem(other.table->fileName));
                 }
             }
             throw TableNotFound(token.text);
-        case Role::Function:
-            return token.text;
-        case Role::Field:
-            return EmitField(i);
-        case Role::None:
-            break;
+        case Role::Function: return token.text;
+        case Role::Field: return EmitField(i);
+        case Role::None: break;
         }
         return token.text;
     }
@@ -440,8 +435,8 @@ private:
     static bool IsComparison(const Token& token)
     {
         static const QStringList operators = {"=", "==", "<>", "!=", "<", ">", "<=", ">="};
-        return (token.kind == TokenKind::Symbol && operators.contains(token.text)) || IsKeyword(token, "LIKE")
-               || IsKeyword(token, "GLOB");
+        return (token.kind == TokenKind::Symbol && operators.contains(token.text)) || IsKeyword(token, "LIKE") ||
+               IsKeyword(token, "GLOB");
     }
 
     const FieldDef* FieldAt(std::size_t i) const
@@ -468,8 +463,8 @@ private:
         if (i >= 3 && IsKeyword(m_tokens[i - 1], "AND") && IsKeyword(m_tokens[i - 3], "BETWEEN"))
             return FieldAt(before(i - 3));
         std::size_t k = i;
-        while (k >= 1 && (IsSymbol(m_tokens[k - 1], ",") || m_tokens[k - 1].kind == TokenKind::Parameter
-                          || m_tokens[k - 1].kind == TokenKind::Number))
+        while (k >= 1 && (IsSymbol(m_tokens[k - 1], ",") || m_tokens[k - 1].kind == TokenKind::Parameter ||
+                          m_tokens[k - 1].kind == TokenKind::Number))
             --k;
         if (k >= 2 && IsSymbol(m_tokens[k - 1], "(") && IsKeyword(m_tokens[k - 2], "IN"))
             return FieldAt(before(k - 2));

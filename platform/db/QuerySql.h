@@ -24,9 +24,9 @@ enum class QueryKind { Select, Update, Delete };
 struct QuerySql {
     QueryKind kind = QueryKind::Select;
     QString sql;
-    QStringList tables;         // the file names of the tables the statement reads or changes
-    QString target;             // UPDATE and DELETE: the stem of the table changed
-    QString affectedRowsSql;    // UPDATE and DELETE: the row ids the statement would change
+    QStringList tables;      // the file names of the tables the statement reads or changes
+    QString target;          // UPDATE and DELETE: the stem of the table changed
+    QString affectedRowsSql; // UPDATE and DELETE: the row ids the statement would change
     // Parameter (":name" lower-cased, or "?N") -> the field it is compared with or assigned to,
     // when the statement says so; its value is converted to that field's type.
     std::map<QString, FieldDef> parameterFields;

@@ -64,7 +64,7 @@ public:
 
 private:
     sqlite3* m_connection;
-    std::map<const char*, sqlite3_stmt*> m_statements;   // by the address of a literal
+    std::map<const char*, sqlite3_stmt*> m_statements; // by the address of a literal
 };
 
 namespace {
@@ -171,7 +171,8 @@ private:
     {
         int value = fallback;
         sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(m_connection, pragma, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+        if (sqlite3_prepare_v2(m_connection, pragma, -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW)
             value = sqlite3_column_int(statement, 0);
         sqlite3_finalize(statement);
         return value;
@@ -231,23 +232,21 @@ auto InWriteTransaction(sqlite3* connection, Work work)
 RecordLocks::~RecordLocks() = default;
 
 RecordLocks::RecordLocks(sqlite3* connection, const LiveSession& session)
-    : m_connection(connection)
-    , m_session(session)
-    , m_prepared(std::make_unique<Prepared>(connection))
+    : m_connection(connection), m_session(session), m_prepared(std::make_unique<Prepared>(connection))
 {
     // Looked for first: opening a database must not wait for another program's long transaction.
     try {
-        if (LockStatement(*m_prepared, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = '__RecordLocks'").Step())
+        if (LockStatement(*m_prepared, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = '__RecordLocks'")
+                .Step())
             return;
     } catch (const Busy&) {
         throw DatabaseError(BusyMessage());
     }
     InWriteTransaction(m_connection, [this] {
-        Exec(m_connection,
-             "CREATE TABLE IF NOT EXISTS \"__RecordLocks\" ("
-             "table_name TEXT NOT NULL, row_id INTEGER NOT NULL, session_id TEXT NOT NULL, "
-             "holder INTEGER NOT NULL, user_name TEXT NOT NULL, taken_at REAL NOT NULL, "
-             "PRIMARY KEY (table_name, row_id)) WITHOUT ROWID");
+        Exec(m_connection, "CREATE TABLE IF NOT EXISTS \"__RecordLocks\" ("
+                           "table_name TEXT NOT NULL, row_id INTEGER NOT NULL, session_id TEXT NOT NULL, "
+                           "holder INTEGER NOT NULL, user_name TEXT NOT NULL, taken_at REAL NOT NULL, "
+                           "PRIMARY KEY (table_name, row_id)) WITHOUT ROWID");
         return true;
     });
 }
@@ -258,9 +257,8 @@ RecordLockAttempt RecordLocks::TryLock(const QString& tableStem, qint64 rowId, H
     const qint64 holderId = static_cast<qint64>(holder);
     // The holder of the row, when it is someone else who is alive.
     const auto rival = [&]() -> std::optional<QString> {
-        LockStatement current(*m_prepared,
-                              "SELECT session_id, holder, user_name FROM \"__RecordLocks\" "
-                              "WHERE table_name = ?1 AND row_id = ?2");
+        LockStatement current(*m_prepared, "SELECT session_id, holder, user_name FROM \"__RecordLocks\" "
+                                           "WHERE table_name = ?1 AND row_id = ?2");
         current.Bind(1, table).Bind(2, rowId);
         if (!current.Step())
             return std::nullopt;
@@ -285,8 +283,13 @@ RecordLockAttempt RecordLocks::TryLock(const QString& tableStem, qint64 rowId, H
         LockStatement(*m_prepared,
                       "INSERT OR REPLACE INTO \"__RecordLocks\" "
                       "(table_name, row_id, session_id, holder, user_name, taken_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
-            .Bind(1, table).Bind(2, rowId).Bind(3, m_session.Id()).Bind(4, holderId)
-            .Bind(5, m_session.UserName()).Bind(6, vbase::Clock::Now()).Step();
+            .Bind(1, table)
+            .Bind(2, rowId)
+            .Bind(3, m_session.Id())
+            .Bind(4, holderId)
+            .Bind(5, m_session.UserName())
+            .Bind(6, vbase::Clock::Now())
+            .Step();
         return RecordLockAttempt{true, {}};
     });
 }
@@ -302,10 +305,13 @@ void RecordLocks::Unlock(const QString& tableStem, qint64 rowId, Holder holder)
 {
     const QString table = tableStem.toLower();
     InWriteTransaction(m_connection, [&] {
-        LockStatement(*m_prepared,
-                      "DELETE FROM \"__RecordLocks\" "
-                      "WHERE table_name = ?1 AND row_id = ?2 AND session_id = ?3 AND holder = ?4")
-            .Bind(1, table).Bind(2, rowId).Bind(3, m_session.Id()).Bind(4, static_cast<qint64>(holder)).Step();
+        LockStatement(*m_prepared, "DELETE FROM \"__RecordLocks\" "
+                                   "WHERE table_name = ?1 AND row_id = ?2 AND session_id = ?3 AND holder = ?4")
+            .Bind(1, table)
+            .Bind(2, rowId)
+            .Bind(3, m_session.Id())
+            .Bind(4, static_cast<qint64>(holder))
+            .Step();
         return true;
     });
 }
@@ -314,7 +320,9 @@ void RecordLocks::UnlockAll(Holder holder)
 {
     InWriteTransaction(m_connection, [&] {
         LockStatement(*m_prepared, "DELETE FROM \"__RecordLocks\" WHERE session_id = ?1 AND holder = ?2")
-            .Bind(1, m_session.Id()).Bind(2, static_cast<qint64>(holder)).Step();
+            .Bind(1, m_session.Id())
+            .Bind(2, static_cast<qint64>(holder))
+            .Step();
         return true;
     });
 }
@@ -322,7 +330,9 @@ void RecordLocks::UnlockAll(Holder holder)
 void RecordLocks::UnlockSession()
 {
     InWriteTransaction(m_connection, [&] {
-        LockStatement(*m_prepared, "DELETE FROM \"__RecordLocks\" WHERE session_id = ?1").Bind(1, m_session.Id()).Step();
+        LockStatement(*m_prepared, "DELETE FROM \"__RecordLocks\" WHERE session_id = ?1")
+            .Bind(1, m_session.Id())
+            .Step();
         return true;
     });
 }

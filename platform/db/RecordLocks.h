@@ -13,7 +13,7 @@ class LiveSession;
 
 struct RecordLockAttempt {
     bool acquired = false;
-    QString holderUserName;   // who holds the row when it was refused
+    QString holderUserName; // who holds the row when it was refused
 };
 
 // Row locks every process on the database sees: rows of the table "__RecordLocks" in the database

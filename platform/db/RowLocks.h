@@ -17,7 +17,7 @@ struct LockedRow {
 struct LostRecordLock {
     QString tableStem;
     qint64 rowId = 0;
-    QString userName;   // who holds it now
+    QString userName; // who holds it now
 };
 
 // Record locks taken by Edit and Delete and released by Post, Cancel, Delete and Close. The holder
@@ -42,7 +42,7 @@ public:
     // The locks the reconnects since the last call could not take back, each told once.
     virtual std::vector<LostRecordLock> TakeLost() { return {}; }
 
-    static Holder NewHolder();   // unique in the process
+    static Holder NewHolder(); // unique in the process
 };
 
 } // namespace vdb

@@ -8,10 +8,8 @@ bool IsBlobType(FieldType type)
     case FieldType::Memo:
     case FieldType::FormattedMemo:
     case FieldType::Graphic:
-    case FieldType::Blob:
-        return true;
-    default:
-        return false;
+    case FieldType::Blob: return true;
+    default: return false;
     }
 }
 
@@ -35,7 +33,8 @@ const IndexDef* TableDef::Index(const QString& name) const
 
 QString TableStem(const QString& fileName)
 {
-    const int slash = static_cast<int>(std::max(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char('\\'))));
+    const int slash =
+        static_cast<int>(std::max(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char('\\'))));
     QString name = fileName.mid(slash + 1);
     const int dot = static_cast<int>(name.lastIndexOf(QLatin1Char('.')));
     if (dot > 0)

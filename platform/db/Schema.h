@@ -7,31 +7,31 @@
 namespace vdb {
 
 enum class FieldType {
-    String,        // size = maximum characters
+    String, // size = maximum characters
     SmallInt,
     Integer,
-    Word,          // unsigned 16-bit
+    Word, // unsigned 16-bit
     Float,
-    Currency,      // int64 in ten-thousandths
-    BCD,           // stored as currency (int64 in ten-thousandths)
+    Currency, // int64 in ten-thousandths
+    BCD,      // stored as currency (int64 in ten-thousandths)
     Date,
     Time,
-    DateTime,      // days since 30 Dec 1899 with the fraction of the day
+    DateTime, // days since 30 Dec 1899 with the fraction of the day
     Boolean,
     AutoInc,
     Memo,
     FormattedMemo,
     Graphic,
     Blob,
-    Bytes          // size = fixed number of bytes
+    Bytes // size = fixed number of bytes
 };
 
 bool IsBlobType(FieldType type);
 
 struct FieldDef {
-    QString name;              // the database's own name, spaces included
+    QString name; // the database's own name, spaces included
     FieldType type = FieldType::String;
-    int size = 0;              // String: characters; Bytes: bytes; otherwise 0
+    int size = 0; // String: characters; Bytes: bytes; otherwise 0
     bool required = false;
 };
 
@@ -41,7 +41,7 @@ struct IndexField {
 };
 
 struct IndexDef {
-    QString name;              // "by Owner"; the primary index has an empty name
+    QString name; // "by Owner"; the primary index has an empty name
     QStringList fields;
     bool descending = false;
     bool caseInsensitive = false;
@@ -49,15 +49,15 @@ struct IndexDef {
 };
 
 struct TableDef {
-    QString fileName;          // "OrderHeaders.DB": addressed without regard to letter case
-    QString subsystem;         // owning folder: "core", "orders", ...
-    QString purpose;           // one line for docs/tables.md
+    QString fileName;  // "OrderHeaders.DB": addressed without regard to letter case
+    QString subsystem; // owning folder: "core", "orders", ...
+    QString purpose;   // one line for docs/tables.md
     std::vector<FieldDef> fields;
-    QStringList primaryKey;    // empty: rows are kept in insertion order
+    QStringList primaryKey; // empty: rows are kept in insertion order
     std::vector<IndexDef> indexes;
 
-    const FieldDef* Field(const QString& name) const;   // letter case ignored
-    const IndexDef* Index(const QString& name) const;   // letter case ignored
+    const FieldDef* Field(const QString& name) const; // letter case ignored
+    const IndexDef* Index(const QString& name) const; // letter case ignored
 };
 
 // "OrderHeaders.DB" -> "OrderHeaders"; the name a table has inside the database file.

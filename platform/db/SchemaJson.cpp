@@ -11,12 +11,23 @@ namespace vdb {
 namespace {
 
 constexpr std::array<std::pair<FieldType, const char*>, 17> TypeNames{{
-    {FieldType::String, "String"},   {FieldType::SmallInt, "SmallInt"}, {FieldType::Integer, "Integer"},
-    {FieldType::Word, "Word"},       {FieldType::Float, "Float"},       {FieldType::Currency, "Currency"},
-    {FieldType::BCD, "BCD"},         {FieldType::Date, "Date"},         {FieldType::Time, "Time"},
-    {FieldType::DateTime, "DateTime"}, {FieldType::Boolean, "Boolean"}, {FieldType::AutoInc, "AutoInc"},
-    {FieldType::Memo, "Memo"},       {FieldType::FormattedMemo, "FormattedMemo"},
-    {FieldType::Graphic, "Graphic"}, {FieldType::Blob, "Blob"},         {FieldType::Bytes, "Bytes"},
+    {FieldType::String, "String"},
+    {FieldType::SmallInt, "SmallInt"},
+    {FieldType::Integer, "Integer"},
+    {FieldType::Word, "Word"},
+    {FieldType::Float, "Float"},
+    {FieldType::Currency, "Currency"},
+    {FieldType::BCD, "BCD"},
+    {FieldType::Date, "Date"},
+    {FieldType::Time, "Time"},
+    {FieldType::DateTime, "DateTime"},
+    {FieldType::Boolean, "Boolean"},
+    {FieldType::AutoInc, "AutoInc"},
+    {FieldType::Memo, "Memo"},
+    {FieldType::FormattedMemo, "FormattedMemo"},
+    {FieldType::Graphic, "Graphic"},
+    {FieldType::Blob, "Blob"},
+    {FieldType::Bytes, "Bytes"},
 }};
 
 FieldType TypeFromName(const QString& name)
@@ -69,9 +80,12 @@ QByteArray ToJson(const TableDef& table)
                                    {"caseInsensitive", index.caseInsensitive},
                                    {"unique", index.unique}});
     }
-    const QJsonObject object{{"fileName", table.fileName},     {"subsystem", table.subsystem},
-                             {"purpose", table.purpose},       {"fields", fields},
-                             {"primaryKey", ToArray(table.primaryKey)}, {"indexes", indexes}};
+    const QJsonObject object{{"fileName", table.fileName},
+                             {"subsystem", table.subsystem},
+                             {"purpose", table.purpose},
+                             {"fields", fields},
+                             {"primaryKey", ToArray(table.primaryKey)},
+                             {"indexes", indexes}};
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 

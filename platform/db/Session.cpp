@@ -74,7 +74,8 @@ Database& Session::OpenDatabase(const QString& databaseName, const DatabaseLocat
 {
     if (Database* open = FindDatabase(databaseName)) {
         if (QDir(open->Directory()) != QDir(location.directory) || open->Location().server != location.server) {
-            throw DatabaseError(QStringLiteral("Database '%1' is already open on another directory.").arg(databaseName));
+            throw DatabaseError(
+                QStringLiteral("Database '%1' is already open on another directory.").arg(databaseName));
         }
         return *open;
     }
@@ -109,7 +110,8 @@ void Session::CloseDatabase(const QString& databaseName)
 {
     m_databases.erase(std::remove_if(m_databases.begin(), m_databases.end(),
                                      [&](const auto& database) {
-                                         return database->DatabaseName().compare(databaseName, Qt::CaseInsensitive) == 0;
+                                         return database->DatabaseName().compare(databaseName, Qt::CaseInsensitive) ==
+                                                0;
                                      }),
                       m_databases.end());
 }

@@ -27,11 +27,11 @@ public:
     ~Session();
 
     static Session& Default();
-    static Session* Find(const QString& name);   // empty name: the default session
+    static Session* Find(const QString& name); // empty name: the default session
 
     const QString& Name() const { return m_name; }
     QString PrivateDirectory() const;   // empty for the default session
-    int PrivateDirectoryNumber() const;  // 0 for the default session
+    int PrivateDirectoryNumber() const; // 0 for the default session
 
     // The user name its databases register, from now on (those open already included); the
     // account name until set.
@@ -51,7 +51,7 @@ public:
 
 private:
     QString m_name;
-    std::unique_ptr<SessionDirectory> m_privateDirectory;   // outlives the databases
+    std::unique_ptr<SessionDirectory> m_privateDirectory; // outlives the databases
     QString m_userName;
     std::vector<std::unique_ptr<Database>> m_databases;
 };

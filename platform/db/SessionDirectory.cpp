@@ -32,8 +32,8 @@ void RemoveEntry(const QFileInfo& entry)
 // Everything but the owner's lock file.
 void Empty(const QString& directory)
 {
-    const QFileInfoList entries = QDir(directory).entryInfoList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QFileInfoList entries =
+        QDir(directory).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo& entry : entries) {
         if (entry.fileName() != kLockName)
             RemoveEntry(entry);
@@ -52,13 +52,13 @@ std::optional<LockFile> TryOwn(const QString& directory)
             if (errno != EEXIST)
                 throw DatabaseError(QStringLiteral("Cannot create the private directory %1: %2")
                                         .arg(directory, QString::fromLocal8Bit(std::strerror(errno))));
-            struct stat info{};
+            struct stat info {};
             if (lstat(name.constData(), &info) == 0 && !S_ISDIR(info.st_mode))
                 return std::nullopt;
         }
         std::optional<LockFile> lock = LockFile::Open(lockPath, O_RDWR | O_CREAT, 0600);
         if (!lock)
-            continue;   // its owner removed the directory just now
+            continue; // its owner removed the directory just now
         if (!lock->TryLock(LockKind::Exclusive))
             return std::nullopt;
         if (lock->IsLinkedAt(lockPath))
@@ -77,7 +77,7 @@ SessionDirectory::SessionDirectory(const QString& sessionName, int firstNumber)
         std::optional<LockFile> lock = TryOwn(candidate);
         if (!lock)
             continue;
-        Empty(candidate);   // left behind by a copy that is gone
+        Empty(candidate); // left behind by a copy that is gone
         m_path = candidate;
         m_number = number;
         m_lock = std::make_unique<LockFile>(std::move(*lock));

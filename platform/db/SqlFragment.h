@@ -16,11 +16,13 @@ public:
     static SqlFragment True() { return SqlFragment(Kind::True); }
     static SqlFragment False() { return SqlFragment(Kind::False); }
     explicit SqlFragment(QString sql, std::vector<StoredValue> params = {})
-        : m_kind(Kind::Sql), m_sql(std::move(sql)), m_params(std::move(params)) {}
+        : m_kind(Kind::Sql), m_sql(std::move(sql)), m_params(std::move(params))
+    {
+    }
 
     bool IsTrue() const { return m_kind == Kind::True; }
     bool IsFalse() const { return m_kind == Kind::False; }
-    QString Sql() const;   // "TRUE" / "FALSE" for the constants
+    QString Sql() const; // "TRUE" / "FALSE" for the constants
     const std::vector<StoredValue>& Params() const { return m_params; }
 
     static SqlFragment And(const SqlFragment& a, const SqlFragment& b);

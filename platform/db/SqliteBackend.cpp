@@ -44,8 +44,8 @@ int WaitWhileBusy(void* state, int attempt)
         wait.started = now;
     else if (now - wait.started >= BusyBudget)
         return 0;
-    const auto pause = std::min<std::chrono::microseconds>(FirstBusyPause * (1 << std::min(attempt, 8)),
-                                                            LongestBusyPause);
+    const auto pause =
+        std::min<std::chrono::microseconds>(FirstBusyPause * (1 << std::min(attempt, 8)), LongestBusyPause);
     std::this_thread::sleep_for(pause);
     return 1;
 }
@@ -124,10 +124,8 @@ public:
     StoredValue Column(int column) const override
     {
         switch (sqlite3_column_type(m_stmt, column)) {
-        case SQLITE_INTEGER:
-            return qint64(sqlite3_column_int64(m_stmt, column));
-        case SQLITE_FLOAT:
-            return sqlite3_column_double(m_stmt, column);
+        case SQLITE_INTEGER: return qint64(sqlite3_column_int64(m_stmt, column));
+        case SQLITE_FLOAT: return sqlite3_column_double(m_stmt, column);
         case SQLITE_TEXT: {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
             return QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, column));
@@ -136,8 +134,7 @@ public:
             const auto* data = static_cast<const char*>(sqlite3_column_blob(m_stmt, column));
             return QByteArray(data, sqlite3_column_bytes(m_stmt, column));
         }
-        default:
-            return std::monostate{};
+        default: return std::monostate{};
         }
     }
 
@@ -183,7 +180,8 @@ void CreateMissingFile(const QString& path)
         }
         close(fd);
     } catch (const std::runtime_error& error) {
-        throw DatabaseError(QStringLiteral("Unable to open database '%1': %2.").arg(path, QString::fromLocal8Bit(error.what())));
+        throw DatabaseError(
+            QStringLiteral("Unable to open database '%1': %2.").arg(path, QString::fromLocal8Bit(error.what())));
     }
 }
 
@@ -216,7 +214,8 @@ public:
         const int rc = sqlite3_open_v2(file.constData(), &m_db,
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) {
-            const QString reason = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
+            const QString reason =
+                m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
             sqlite3_close(m_db);
             throw DatabaseError(QStringLiteral("Unable to open database '%1': %2.").arg(path, reason));
         }
@@ -254,8 +253,8 @@ public:
     {
         const QByteArray utf8 = sql.toUtf8();
         sqlite3_stmt* stmt = nullptr;
-        const int rc = sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
-                                          &stmt, nullptr);
+        const int rc =
+            sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
         if (rc != SQLITE_OK)
             Fail(m_db, rc, sql);
         return std::make_unique<SqliteStatement>(m_db, stmt);
@@ -351,20 +350,16 @@ public:
     {
         switch (type) {
         case FieldType::String:
-        case FieldType::Memo:
-            return QStringLiteral("TEXT");
+        case FieldType::Memo: return QStringLiteral("TEXT");
         case FieldType::Float:
         case FieldType::Date:
         case FieldType::Time:
-        case FieldType::DateTime:
-            return QStringLiteral("REAL");
+        case FieldType::DateTime: return QStringLiteral("REAL");
         case FieldType::FormattedMemo:
         case FieldType::Graphic:
         case FieldType::Blob:
-        case FieldType::Bytes:
-            return QStringLiteral("BLOB");
-        default:
-            return QStringLiteral("INTEGER");
+        case FieldType::Bytes: return QStringLiteral("BLOB");
+        default: return QStringLiteral("INTEGER");
         }
     }
 

@@ -23,7 +23,9 @@ void StatementLease::BindAll(const std::vector<StoredValue>& values, int first)
         m_statement->Bind(first + int(i), values[i]);
 }
 
-StatementCache::StatementCache(Backend& backend) : m_backend(backend), m_shapes(std::make_unique<TableShapes>(backend)) {}
+StatementCache::StatementCache(Backend& backend) : m_backend(backend), m_shapes(std::make_unique<TableShapes>(backend))
+{
+}
 
 StatementCache::~StatementCache() = default;
 

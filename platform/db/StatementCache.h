@@ -15,7 +15,7 @@ struct WorkCounts;
 // A prepared statement on loan from the cache; reset and returned when the lease ends.
 class StatementLease final {
 public:
-    using Shelf = std::vector<std::unique_ptr<Statement>>;   // the free statements of one SQL text
+    using Shelf = std::vector<std::unique_ptr<Statement>>; // the free statements of one SQL text
 
     StatementLease(Shelf& shelf, std::unique_ptr<Statement> statement);
     ~StatementLease();

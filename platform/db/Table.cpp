@@ -13,7 +13,9 @@ namespace vdb {
 
 using vbase::Variant;
 
-Table::Table() : m_d(std::make_unique<Data>(*this)) {}
+Table::Table() : m_d(std::make_unique<Data>(*this))
+{
+}
 
 Table::Table(Database& database, const QString& tableName) : Table()
 {
@@ -106,7 +108,7 @@ void Table::Open()
     d.state = DataSetState::Browse;
     d.current = 0;
     d.modified = false;
-    d.GoFirst();   // the keyset waits until it is needed
+    d.GoFirst(); // the keyset waits until it is needed
     DoAfterOpen();
     if (d.current != 0)
         DoAfterScroll();
@@ -232,10 +234,8 @@ void Table::WriteValue(int field, Variant value)
             throw DatabaseError(QStringLiteral("Field '%1' cannot be modified.").arg(target.FieldName()));
         d.record[std::size_t(field)] = std::move(value);
         return;
-    case DataSetState::Inactive:
-        throw DatabaseError(QStringLiteral("Table '%1' is not open.").arg(d.tableName));
-    default:
-        throw DatabaseError(QStringLiteral("Table '%1' is not in edit or insert mode.").arg(d.tableName));
+    case DataSetState::Inactive: throw DatabaseError(QStringLiteral("Table '%1' is not open.").arg(d.tableName));
+    default: throw DatabaseError(QStringLiteral("Table '%1' is not in edit or insert mode.").arg(d.tableName));
     }
 }
 
@@ -320,11 +320,8 @@ void Table::CheckBrowseMode()
         else
             Cancel();
         break;
-    case DataSetState::SetKey:
-        Post();
-        break;
-    default:
-        break;
+    case DataSetState::SetKey: Post(); break;
+    default: break;
     }
 }
 
@@ -528,7 +525,7 @@ void Table::Edit()
     DoBeforeEdit();
     d.db->RowLocks().Lock(d.stem, d.current, d.holder);
     d.lockedRow = d.current;
-    d.page.rows.erase(d.current);   // read afresh here, shown afresh after a cancel
+    d.page.rows.erase(d.current); // read afresh here, shown afresh after a cancel
     if (!d.ReadRow(d.current, d.record)) {
         d.Unlock();
         d.Invalidate();
@@ -612,7 +609,7 @@ void Table::Cancel()
         return;
     }
     if (d.state != DataSetState::Edit && d.state != DataSetState::Insert) {
-        d.Unlock();   // a record held ahead of an edit
+        d.Unlock(); // a record held ahead of an edit
         return;
     }
     const bool inserting = d.state == DataSetState::Insert;
@@ -739,11 +736,14 @@ bool Table::Locate(const QString& fieldNames, const std::vector<Variant>& values
         if (options.partialKey) {
             const qint64 length = std::get<QString>(value).size();
             condition = SqlFragment::And(
-                condition, SqlFragment(QStringLiteral("%1 = %2").arg(ordered(QStringLiteral("substr(%1, 1, ?)").arg(column)),
-                                                                      ordered(QStringLiteral("?"))),
-                                       {length, value}));
+                condition,
+                SqlFragment(QStringLiteral("%1 = %2").arg(ordered(QStringLiteral("substr(%1, 1, ?)").arg(column)),
+                                                          ordered(QStringLiteral("?"))),
+                            {length, value}));
         } else {
-            condition = SqlFragment::And(condition, SqlFragment(ordered(column) + QStringLiteral(" = ") + ordered(QStringLiteral("?")), {value}));
+            condition = SqlFragment::And(
+                condition,
+                SqlFragment(ordered(column) + QStringLiteral(" = ") + ordered(QStringLiteral("?")), {value}));
         }
     }
     if (!d.SeekTo(condition))
@@ -1000,19 +1000,61 @@ void Run(const Table::NotifyEvent& event, Table& table)
 
 } // namespace
 
-void Table::DoBeforeInsert() { Run(BeforeInsert, *this); }
-void Table::DoAfterInsert() { Run(AfterInsert, *this); }
-void Table::DoBeforeEdit() { Run(BeforeEdit, *this); }
-void Table::DoBeforePost() { Run(BeforePost, *this); }
-void Table::DoAfterPost() { Run(AfterPost, *this); }
-void Table::DoAfterCancel() { Run(AfterCancel, *this); }
-void Table::DoBeforeDelete() { Run(BeforeDelete, *this); }
-void Table::DoWhileDeleting() { Run(WhileDeleting, *this); }
-void Table::DoAfterDelete() { Run(AfterDelete, *this); }
-void Table::DoAfterScroll() { Run(AfterScroll, *this); }
-void Table::DoAfterOpen() { Run(AfterOpen, *this); }
-void Table::DoAfterClose() { Run(AfterClose, *this); }
-void Table::DoOnNewRecord() { Run(OnNewRecord, *this); }
-void Table::DoOnCalcFields() { Run(OnCalcFields, *this); }
+void Table::DoBeforeInsert()
+{
+    Run(BeforeInsert, *this);
+}
+void Table::DoAfterInsert()
+{
+    Run(AfterInsert, *this);
+}
+void Table::DoBeforeEdit()
+{
+    Run(BeforeEdit, *this);
+}
+void Table::DoBeforePost()
+{
+    Run(BeforePost, *this);
+}
+void Table::DoAfterPost()
+{
+    Run(AfterPost, *this);
+}
+void Table::DoAfterCancel()
+{
+    Run(AfterCancel, *this);
+}
+void Table::DoBeforeDelete()
+{
+    Run(BeforeDelete, *this);
+}
+void Table::DoWhileDeleting()
+{
+    Run(WhileDeleting, *this);
+}
+void Table::DoAfterDelete()
+{
+    Run(AfterDelete, *this);
+}
+void Table::DoAfterScroll()
+{
+    Run(AfterScroll, *this);
+}
+void Table::DoAfterOpen()
+{
+    Run(AfterOpen, *this);
+}
+void Table::DoAfterClose()
+{
+    Run(AfterClose, *this);
+}
+void Table::DoOnNewRecord()
+{
+    Run(OnNewRecord, *this);
+}
+void Table::DoOnCalcFields()
+{
+    Run(OnCalcFields, *this);
+}
 
 } // namespace vdb

@@ -20,23 +20,23 @@ enum class DataSetState {
     Browse,
     Edit,
     Insert,
-    SetKey,       // key entry: field writes go to the search key or a range end
-    CalcFields,   // inside OnCalcFields: only calculated fields may be written
-    Filter        // inside OnFilterRecord: fields read the candidate record
+    SetKey,     // key entry: field writes go to the search key or a range end
+    CalcFields, // inside OnCalcFields: only calculated fields may be written
+    Filter      // inside OnFilterRecord: fields read the candidate record
 };
 
 enum class PostErrorAction { Fail, Abort, Retry };
 
 // What data-aware controls are told (not while controls are disabled).
 enum class DataChange {
-    DataSetChanged,   // opened, closed, refreshed, posted, deleted, new order, range or filter
-    RecordChanged,    // a field of the current record was changed, or its state changed
-    Scrolled          // another record became current
+    DataSetChanged, // opened, closed, refreshed, posted, deleted, new order, range or filter
+    RecordChanged,  // a field of the current record was changed, or its state changed
+    Scrolled        // another record became current
 };
 
 struct LocateOptions {
-    bool caseInsensitive = false;   // text compared without regard to letter case
-    bool partialKey = false;        // text fields match when they begin with the value
+    bool caseInsensitive = false; // text compared without regard to letter case
+    bool partialKey = false;      // text fields match when they begin with the value
 };
 
 // A remembered row; valid while that row exists.
@@ -104,13 +104,13 @@ public:
     // In edit or insert state: a record is being changed and waits for Post or Cancel.
     bool Editing() const;
     bool Modified() const;
-    const TableDef& Definition() const;   // raises DatabaseError when not bound to a known table
+    const TableDef& Definition() const; // raises DatabaseError when not bound to a known table
 
     // Fields (of the open table).
     int FieldCount() const;
     Field& Fields(int index) const;
-    Field& FieldByName(const QString& name) const;   // raises FieldNotFound
-    Field* FindField(const QString& name) const;     // letter case ignored
+    Field& FieldByName(const QString& name) const; // raises FieldNotFound
+    Field* FindField(const QString& name) const;   // letter case ignored
 
     // Indexes. The primary index has the empty name and comes first when the table has a primary
     // key; a secondary index is chosen by name (letter case ignored). Changing the index drops the
@@ -127,17 +127,17 @@ public:
     void Last();
     void Next();
     void Prior();
-    int MoveBy(int distance);   // the distance moved
+    int MoveBy(int distance); // the distance moved
     bool Eof() const;
     bool Bof() const;
     bool IsEmpty() const;
-    int RecNo() const;          // 1-based; -1 without a current record and while inserting
-    void SetRecNo(int recNo);   // clamped to 1 .. RecordCount
+    int RecNo() const;        // 1-based; -1 without a current record and while inserting
+    void SetRecNo(int recNo); // clamped to 1 .. RecordCount
     int RecordCount() const;
 
     Bookmark GetBookmark() const;
-    bool BookmarkValid(const Bookmark& bookmark) const;   // the row exists within range and filter
-    void GotoBookmark(const Bookmark& bookmark);          // raises DatabaseError when not valid
+    bool BookmarkValid(const Bookmark& bookmark) const; // the row exists within range and filter
+    void GotoBookmark(const Bookmark& bookmark);        // raises DatabaseError when not valid
 
     // Re-reads the rows (seeing what other cursors and programs committed) and the current record;
     // stays on the same record when it still exists. Cheap when nothing changed.
@@ -146,30 +146,29 @@ public:
     // Editing.
     void Insert();
     void Append();
-    void Edit();            // locks and re-reads the row; nothing happens when already editing
+    void Edit(); // locks and re-reads the row; nothing happens when already editing
     // Takes the current row's record lock in browse state, ahead of an edit, so that a user starts
     // changing only a record nobody else holds (RecordLocked names the holder). Edit then finds it
     // taken; Post, Cancel, Delete, a move to another row and Close give it up.
     void HoldRecord();
     bool HoldsRecord() const;
-    virtual void Post();    // browse state: nothing; key entry: ends it
+    virtual void Post(); // browse state: nothing; key entry: ends it
     void Cancel();
-    void Delete();          // while inserting: cancels
+    void Delete(); // while inserting: cancels
     // Deletes every row, open or closed. Refused while another session has the table open
     // ("Table <name> is in use by another user.") or while a row of it is held in edit
     // (RecordLocked).
     void EmptyTable();
 
     // Search. Locate lands on the first match in index order; field names are separated by ";".
-    bool Locate(const QString& fieldNames, const std::vector<vbase::Variant>& values,
-                LocateOptions options = {});
+    bool Locate(const QString& fieldNames, const std::vector<vbase::Variant>& values, LocateOptions options = {});
     bool Locate(const QString& fieldName, const vbase::Variant& value, LocateOptions options = {});
     // On the current index, with the leading key fields given (a partial key uses fewer).
     bool FindKey(const std::vector<vbase::Variant>& key);
     // The first row at or after the key in index order; past the last row: on the last, Eof set.
     void FindNearest(const std::vector<vbase::Variant>& key);
-    void SetKey();          // key entry with a cleared key
-    void EditKey();         // key entry keeping the last key
+    void SetKey();  // key entry with a cleared key
+    void EditKey(); // key entry keeping the last key
     bool GotoKey();
     void GotoNearest();
 
@@ -185,7 +184,7 @@ public:
 
     // Filters: a filter text such as "'State' = 1 and [Name] <> 'x'" and a record-filter callback,
     // both active while Filtered is set.
-    void SetFilter(const QString& text);   // raises FilterError when it cannot be read
+    void SetFilter(const QString& text); // raises FilterError when it cannot be read
     const QString& Filter() const;
     void SetFiltered(bool filtered);
     bool Filtered() const;
@@ -196,12 +195,12 @@ public:
     void DisableControls();
     void EnableControls();
     bool ControlsDisabled() const;
-    int AddObserver(DataObserver observer);   // returns an id for RemoveObserver
+    int AddObserver(DataObserver observer); // returns an id for RemoveObserver
     void RemoveObserver(int id);
 
     // Events.
-    NotifyEvent BeforeInsert, AfterInsert, BeforeEdit, BeforePost, AfterPost, AfterCancel,
-        BeforeDelete, AfterDelete, AfterScroll, AfterOpen, AfterClose, OnNewRecord, OnCalcFields;
+    NotifyEvent BeforeInsert, AfterInsert, BeforeEdit, BeforePost, AfterPost, AfterCancel, BeforeDelete, AfterDelete,
+        AfterScroll, AfterOpen, AfterClose, OnNewRecord, OnCalcFields;
     // Writes that must stand or fall with the delete: it runs inside the delete's transaction,
     // holding the database's write lock, so it must not wait for a user. An error rolls all back.
     NotifyEvent WhileDeleting;

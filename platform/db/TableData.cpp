@@ -31,8 +31,7 @@ void Table::Data::Bind()
     bool same = fields.size() == count;
     for (std::size_t i = 0; same && i < count; ++i) {
         const FieldDef& wantedDef = i < def->fields.size() ? def->fields[i] : calculated[i - def->fields.size()];
-        same = SameField(fields[i]->Definition(), wantedDef)
-               && fields[i]->IsCalculated() == (i >= def->fields.size());
+        same = SameField(fields[i]->Definition(), wantedDef) && fields[i]->IsCalculated() == (i >= def->fields.size());
     }
     if (!same) {
         fields.clear();
@@ -118,7 +117,7 @@ bool Table::Data::PatchRows(const std::vector<RowWrite>& writes)
     std::map<qint64, const std::vector<StoredValue>*> touched;
     for (const RowWrite& write : writes)
         touched.emplace(write.rowId, write.before.empty() ? nullptr : &write.before);
-    std::unordered_map<qint64, std::vector<StoredValue>> stored;   // rows as the storage has them
+    std::unordered_map<qint64, std::vector<StoredValue>> stored; // rows as the storage has them
     const auto valuesOf = [&](qint64 rowId, bool removing) -> const std::vector<StoredValue>* {
         if (removing) {
             const auto it = touched.find(rowId);
@@ -133,7 +132,8 @@ bool Table::Data::PatchRows(const std::vector<RowWrite>& writes)
         return &it->second;
     };
     // The first place in the keyset at or after that row; none when a row of the keyset is gone.
-    const auto place = [&](const std::vector<StoredValue>& values, qint64 rowId, bool removing) -> std::optional<std::size_t> {
+    const auto place = [&](const std::vector<StoredValue>& values, qint64 rowId,
+                           bool removing) -> std::optional<std::size_t> {
         std::size_t low = 0;
         std::size_t high = rows.size();
         while (low < high) {
@@ -156,7 +156,7 @@ bool Table::Data::PatchRows(const std::vector<RowWrite>& writes)
         if (!at)
             return false;
         if (*at >= rows.size() || rows[*at] != rowId)
-            continue;   // it was not within range and filter
+            continue; // it was not within range and filter
         rows.erase(rows.begin() + std::ptrdiff_t(*at));
         if (pos > int(*at))
             --pos;
@@ -176,7 +176,7 @@ bool Table::Data::PatchRows(const std::vector<RowWrite>& writes)
             stmt->Bind(1, rowId);
             stmt.BindAll(condition.Params(), 2);
             if (!stmt->Step())
-                continue;   // deleted, or outside range and filter
+                continue; // deleted, or outside range and filter
             for (int i = 0; i < storedCount; ++i)
                 values[std::size_t(i)] = stmt->Column(i);
         }
@@ -211,10 +211,11 @@ void Table::Data::RebuildRows()
     const SqlFragment& condition = Where();
     if (!condition.IsFalse()) {
         const bool withRecord = RecordFilterActive();
-        const QString sql = QStringLiteral("SELECT %1%2 FROM %3 WHERE %4 ORDER BY %5")
-                                .arg(Storage().RowIdColumn(),
-                                     withRecord && !shape->columns.isEmpty() ? QStringLiteral(", ") + shape->columns : QString(),
-                                     TableSql(), condition.Sql(), index->orderBy);
+        const QString sql =
+            QStringLiteral("SELECT %1%2 FROM %3 WHERE %4 ORDER BY %5")
+                .arg(Storage().RowIdColumn(),
+                     withRecord && !shape->columns.isEmpty() ? QStringLiteral(", ") + shape->columns : QString(),
+                     TableSql(), condition.Sql(), index->orderBy);
         StatementLease stmt = db->Statements().Acquire(sql);
         stmt.BindAll(condition.Params());
         std::vector<Variant> buffer(fields.size());
@@ -448,11 +449,11 @@ qint64 Table::Data::SeekFirst(const SqlFragment& extra, std::vector<Variant>* fo
         return 0;
     const bool filter = RecordFilterActive();
     const bool withRecord = filter || found;
-    const QString sql = QStringLiteral("SELECT %1%2 FROM %3 WHERE %4 ORDER BY %5%6")
-                            .arg(Storage().RowIdColumn(),
-                                 withRecord && !shape->columns.isEmpty() ? QStringLiteral(", ") + shape->columns : QString(),
-                                 TableSql(), condition.Sql(), index->orderBy,
-                                 filter ? QString() : QStringLiteral(" LIMIT 1"));
+    const QString sql =
+        QStringLiteral("SELECT %1%2 FROM %3 WHERE %4 ORDER BY %5%6")
+            .arg(Storage().RowIdColumn(),
+                 withRecord && !shape->columns.isEmpty() ? QStringLiteral(", ") + shape->columns : QString(),
+                 TableSql(), condition.Sql(), index->orderBy, filter ? QString() : QStringLiteral(" LIMIT 1"));
     StatementLease stmt = db->Statements().Acquire(sql);
     stmt.BindAll(condition.Params());
     std::vector<Variant> buffer(withRecord ? fields.size() : 0);
@@ -588,10 +589,11 @@ void Table::Data::WriteRecord()
         QStringList marks;
         for (int i = 0; i < storedCount; ++i)
             marks << QStringLiteral("?");
-        const QString sql = shape->columns.isEmpty()
-                                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2").arg(TableSql(), Storage().RowIdColumn())
-                                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
-                                      .arg(TableSql(), shape->columns, marks.join(QStringLiteral(", ")), Storage().RowIdColumn());
+        const QString sql =
+            shape->columns.isEmpty()
+                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2").arg(TableSql(), Storage().RowIdColumn())
+                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
+                      .arg(TableSql(), shape->columns, marks.join(QStringLiteral(", ")), Storage().RowIdColumn());
         qint64 rowId = 0;
         {
             // Done with before the commit: SQLite commits no statement in progress.

@@ -35,19 +35,19 @@ struct Table::Data {
 
     // Valid while open.
     std::shared_ptr<const TableShape> shape;
-    const TableDef* def = nullptr;                 // the shape's
+    const TableDef* def = nullptr; // the shape's
     QString stem;
-    std::vector<std::unique_ptr<Field>> fields;   // stored fields, then calculated ones
+    std::vector<std::unique_ptr<Field>> fields; // stored fields, then calculated ones
     int storedCount = 0;
     DataSetState state = DataSetState::Inactive;
-    TableLocks::Hold openMode;                     // the table held shared, or alone
-    const IndexShape* index = nullptr;             // the current index, of the shape
-    const IndexOrder* order = nullptr;             // its order
+    TableLocks::Hold openMode;         // the table held shared, or alone
+    const IndexShape* index = nullptr; // the current index, of the shape
+    const IndexOrder* order = nullptr; // its order
 
     std::vector<vbase::Variant> record;
     std::vector<char> changed;
     bool modified = false;
-    const std::vector<vbase::Variant>* candidate = nullptr;   // record offered to OnFilterRecord
+    const std::vector<vbase::Variant>* candidate = nullptr; // record offered to OnFilterRecord
 
     std::array<std::vector<vbase::Variant>, 3> keys;
     std::array<std::vector<char>, 3> assigned;
@@ -65,12 +65,12 @@ struct Table::Data {
     FilterRecordEvent onFilter;
     std::optional<SqlFragment> where;
 
-    std::vector<qint64> rows;                      // the keyset
+    std::vector<qint64> rows; // the keyset
     bool rowsValid = false;
-    bool rowsBehind = false;                       // this cursor wrote: sync before the next use
+    bool rowsBehind = false; // this cursor wrote: sync before the next use
     quint64 rowsStamp = 0;
-    qint64 current = 0;                            // row id of the current record, 0 none
-    int pos = -1;                                  // its place in rows, -1 not known yet
+    qint64 current = 0; // row id of the current record, 0 none
+    int pos = -1;       // its place in rows, -1 not known yet
     int posHint = 0;
     bool eof = true;
     bool bof = true;
@@ -79,7 +79,7 @@ struct Table::Data {
     bool readAhead = false;
     struct Page {
         quint64 stamp = 0;
-        std::unordered_map<qint64, std::vector<vbase::Variant>> rows;   // the stored fields
+        std::unordered_map<qint64, std::vector<vbase::Variant>> rows; // the stored fields
     } page;
 
     RowLockSet::Holder holder;
@@ -101,14 +101,14 @@ struct Table::Data {
     // The keyset and the position.
     bool RecordFilterActive() const { return filtered && bool(onFilter); }
     const SqlFragment& Where();
-    void Invalidate();                             // the rows must be read again
+    void Invalidate(); // the rows must be read again
     void ResetWhere();
     void EnsureRows();
     void RebuildRows();
-    void SyncRows();                               // up to the change stamp, patched when it can be
+    void SyncRows(); // up to the change stamp, patched when it can be
     bool PatchRows(const std::vector<RowWrite>& writes);
     void ResolvePos();
-    void GoFirst();                                // without reading every row
+    void GoFirst(); // without reading every row
     bool HasRows();
     void SetCurrentAt(int position);
     void GoToRow(qint64 rowId);
@@ -121,9 +121,8 @@ struct Table::Data {
     bool ReadShown(qint64 rowId, std::vector<vbase::Variant>& buffer);
     void ReadPage(int position);
     // The fields the statement selects of the row, by field position; false when it is gone.
-    bool ReadFields(qint64 rowId, const QString& sql, const std::vector<int>& fields,
-                    std::vector<StoredValue>& values);
-    RowWrite WriteOf(qint64 rowId);                // the row before a write, for the other cursors
+    bool ReadFields(qint64 rowId, const QString& sql, const std::vector<int>& fields, std::vector<StoredValue>& values);
+    RowWrite WriteOf(qint64 rowId); // the row before a write, for the other cursors
     void LoadRecord();
     void CalcFields();
     bool Accept(const std::vector<vbase::Variant>& buffer);
@@ -141,9 +140,9 @@ struct Table::Data {
     void CheckRequired() const;
     void CheckUniqueWithBlanks(qint64 self) const;
     void AssignAutoIncrements();
-    void WriteRecord();                            // insert or update the current record
-    void Unlock();                                 // the row lock, when one is held
-    void ReleaseMovedHold();                       // a browse hold on a row no longer current
+    void WriteRecord();      // insert or update the current record
+    void Unlock();           // the row lock, when one is held
+    void ReleaseMovedHold(); // a browse hold on a row no longer current
 
     void Notify(DataChange change);
 };

@@ -44,7 +44,9 @@ TableLocks::TableLocks(const QString& databaseDirectory)
     m_locks = std::make_unique<FileKeyLocks>(std::move(*file));
 }
 
-TableLocks::TableLocks(std::unique_ptr<KeyLocks> locks) : m_locks(std::move(locks)) {}
+TableLocks::TableLocks(std::unique_ptr<KeyLocks> locks) : m_locks(std::move(locks))
+{
+}
 
 TableLocks::~TableLocks() = default;
 
@@ -72,13 +74,13 @@ TableLocks::Hold TableLocks::Open(const QString& tableName, TableOpenMode mode)
         while (!m_locks->TryLock(wanted, offset)) {
             const std::optional<LockKind> holder = m_locks->Conflict(wanted, offset);
             if (!holder)
-                continue;   // released between the two calls
+                continue; // released between the two calls
             if (!held)
                 m_opens.erase(key);
-            throw DatabaseError(
-                (holder == LockKind::Exclusive ? QStringLiteral("Table %1 is opened exclusively by another user.")
-                                               : QStringLiteral("Table %1 is in use by another user."))
-                    .arg(tableName));
+            throw DatabaseError((holder == LockKind::Exclusive
+                                     ? QStringLiteral("Table %1 is opened exclusively by another user.")
+                                     : QStringLiteral("Table %1 is in use by another user."))
+                                    .arg(tableName));
         }
     }
     m_opens[key] = after;
@@ -108,16 +110,12 @@ void TableLocks::Release(const QString& key, TableOpenMode mode) noexcept
 }
 
 TableLocks::Hold::Hold(TableLocks* owner, QString key, TableOpenMode mode)
-    : m_owner(owner)
-    , m_key(std::move(key))
-    , m_mode(mode)
+    : m_owner(owner), m_key(std::move(key)), m_mode(mode)
 {
 }
 
 TableLocks::Hold::Hold(Hold&& other) noexcept
-    : m_owner(std::exchange(other.m_owner, nullptr))
-    , m_key(std::move(other.m_key))
-    , m_mode(other.m_mode)
+    : m_owner(std::exchange(other.m_owner, nullptr)), m_key(std::move(other.m_key)), m_mode(other.m_mode)
 {
 }
 

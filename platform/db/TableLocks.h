@@ -53,8 +53,8 @@ private:
     qint64 Offset(const QString& key);
 
     std::unique_ptr<KeyLocks> m_locks;
-    std::map<QString, Opens> m_opens;     // by lower-case stem
-    std::map<QString, qint64> m_offsets;  // lock keys, hashed once per table
+    std::map<QString, Opens> m_opens;    // by lower-case stem
+    std::map<QString, qint64> m_offsets; // lock keys, hashed once per table
 };
 
 // One open of a table; released on destruction.

@@ -7,7 +7,9 @@
 namespace vdb {
 
 IndexShape::IndexShape(const Backend& backend, const TableDef& def, const IndexDef* found)
-    : index(found ? std::optional<IndexDef>(*found) : std::nullopt), order(backend, def, found), orderFields(order.OrderFields())
+    : index(found ? std::optional<IndexDef>(*found) : std::nullopt),
+      order(backend, def, found),
+      orderFields(order.OrderFields())
 {
 }
 
@@ -20,8 +22,9 @@ TableShape::TableShape(const Backend& backend, TableDef definition)
     for (const FieldDef& field : def.fields)
         names << backend.Quote(field.name);
     columns = names.join(QStringLiteral(", "));
-    selectRowSql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                       .arg(columns.isEmpty() ? QStringLiteral("1") : columns, backend.Quote(stem), backend.RowIdColumn());
+    selectRowSql =
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+            .arg(columns.isEmpty() ? QStringLiteral("1") : columns, backend.Quote(stem), backend.RowIdColumn());
     const QStringList marks(PageRows, QStringLiteral("?"));
     selectPageSql = QStringLiteral("SELECT %1%2 FROM %3 WHERE %1 IN (%4)")
                         .arg(backend.RowIdColumn(), columns.isEmpty() ? QString() : QStringLiteral(", ") + columns,

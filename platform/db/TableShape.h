@@ -16,11 +16,11 @@ namespace vdb {
 struct IndexShape {
     IndexShape(const Backend& backend, const TableDef& def, const IndexDef* found);
 
-    std::optional<IndexDef> index;   // none: the primary index
+    std::optional<IndexDef> index; // none: the primary index
     IndexOrder order;
     std::vector<int> orderFields;
-    QString selectOrderSql;          // those fields of one row by row id
-    QString orderBy;                 // order.OrderBy()
+    QString selectOrderSql; // those fields of one row by row id
+    QString orderBy;        // order.OrderBy()
 };
 
 // What every cursor of a table shares: its definition, the SQL of its row reads and the orders of
@@ -40,19 +40,19 @@ public:
     const QString stem;
     const int storedCount;
     bool hasAutoIncrement = false;
-    QString columns;                 // the stored columns, quoted
+    QString columns; // the stored columns, quoted
     QString selectRowSql;
     // "SELECT <row id>, <fields> FROM <table> WHERE <row id> IN (?, ...)": PageRows row ids, the
     // rows a cursor reading ahead takes in one statement (a null id matches nothing).
     static constexpr int PageRows = 64;
     QString selectPageSql;
-    std::vector<int> indexedFields;  // the fields of every index
+    std::vector<int> indexedFields; // the fields of every index
     QString selectIndexedSql;
     std::vector<std::unique_ptr<IndexOrder>> uniqueOrders;
 
 private:
     const Backend& m_backend;
-    mutable std::map<QString, std::unique_ptr<IndexShape>> m_indexes;   // by lower-case name
+    mutable std::map<QString, std::unique_ptr<IndexShape>> m_indexes; // by lower-case name
 };
 
 // The shapes of one database's tables, kept until their definitions change.
@@ -64,7 +64,7 @@ public:
 
 private:
     const Backend& m_backend;
-    std::map<QString, std::shared_ptr<const TableShape>> m_shapes;   // by lower-case stem
+    std::map<QString, std::shared_ptr<const TableShape>> m_shapes; // by lower-case stem
 };
 
 } // namespace vdb

@@ -40,7 +40,10 @@ Variant CoerceInteger(const FieldDef& field, const Variant& value)
     const IntRange range = RangeOf(field.type);
     if (number < range.low || number > range.high) {
         throw DatabaseError(QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4.")
-                                .arg(number).arg(field.name).arg(range.low).arg(range.high));
+                                .arg(number)
+                                .arg(field.name)
+                                .arg(range.low)
+                                .arg(range.high));
     }
     return Variant(number);
 }
@@ -95,23 +98,15 @@ Variant Coerce(const FieldDef& field, const Variant& value)
         case FieldType::SmallInt:
         case FieldType::Integer:
         case FieldType::Word:
-        case FieldType::AutoInc:
-            return CoerceInteger(field, value);
-        case FieldType::Float:
-            return Variant(value.AsFloat());
+        case FieldType::AutoInc: return CoerceInteger(field, value);
+        case FieldType::Float: return Variant(value.AsFloat());
         case FieldType::Currency:
-        case FieldType::BCD:
-            return Variant(value.AsCurrency());
-        case FieldType::Date:
-            return Variant::FromDateTime(vbase::DateOf(value.AsDateTime()));
-        case FieldType::Time:
-            return Variant::FromDateTime(vbase::TimeOf(value.AsDateTime()));
-        case FieldType::DateTime:
-            return Variant::FromDateTime(value.AsDateTime());
-        case FieldType::Boolean:
-            return Variant(value.AsBoolean());
-        case FieldType::Bytes:
-            return Variant(FixedBytes(field, BytesOf(value)));
+        case FieldType::BCD: return Variant(value.AsCurrency());
+        case FieldType::Date: return Variant::FromDateTime(vbase::DateOf(value.AsDateTime()));
+        case FieldType::Time: return Variant::FromDateTime(vbase::TimeOf(value.AsDateTime()));
+        case FieldType::DateTime: return Variant::FromDateTime(value.AsDateTime());
+        case FieldType::Boolean: return Variant(value.AsBoolean());
+        case FieldType::Bytes: return Variant(FixedBytes(field, BytesOf(value)));
         case FieldType::FormattedMemo:
         case FieldType::Graphic:
         case FieldType::Blob: {
@@ -133,25 +128,19 @@ StoredValue ToStored(FieldType type, const Variant& value)
         return std::monostate{};
     switch (type) {
     case FieldType::String:
-    case FieldType::Memo:
-        return value.AsString();
+    case FieldType::Memo: return value.AsString();
     case FieldType::Float:
     case FieldType::Date:
     case FieldType::Time:
-    case FieldType::DateTime:
-        return value.kind() == Variant::Kind::DateTime ? value.AsDateTime() : value.AsFloat();
+    case FieldType::DateTime: return value.kind() == Variant::Kind::DateTime ? value.AsDateTime() : value.AsFloat();
     case FieldType::Currency:
-    case FieldType::BCD:
-        return value.AsCurrency().Raw();
-    case FieldType::Boolean:
-        return qint64(value.AsBoolean() ? 1 : 0);
+    case FieldType::BCD: return value.AsCurrency().Raw();
+    case FieldType::Boolean: return qint64(value.AsBoolean() ? 1 : 0);
     case FieldType::FormattedMemo:
     case FieldType::Graphic:
     case FieldType::Blob:
-    case FieldType::Bytes:
-        return value.AsBytes();
-    default:
-        return value.AsInteger();
+    case FieldType::Bytes: return value.AsBytes();
+    default: return value.AsInteger();
     }
 }
 
@@ -185,17 +174,13 @@ Variant FromStored(FieldType type, const StoredValue& stored)
         if (const auto* b = std::get_if<QByteArray>(&stored))
             return Variant(QString::fromUtf8(*b));
         return Variant(Variant(asReal()).AsString());
-    case FieldType::Float:
-        return Variant(asReal());
+    case FieldType::Float: return Variant(asReal());
     case FieldType::Date:
     case FieldType::Time:
-    case FieldType::DateTime:
-        return Variant::FromDateTime(asReal());
+    case FieldType::DateTime: return Variant::FromDateTime(asReal());
     case FieldType::Currency:
-    case FieldType::BCD:
-        return Variant(vbase::Currency::FromRaw(asInteger()));
-    case FieldType::Boolean:
-        return Variant(asInteger() != 0);
+    case FieldType::BCD: return Variant(vbase::Currency::FromRaw(asInteger()));
+    case FieldType::Boolean: return Variant(asInteger() != 0);
     case FieldType::FormattedMemo:
     case FieldType::Graphic:
     case FieldType::Blob:
@@ -205,8 +190,7 @@ Variant FromStored(FieldType type, const StoredValue& stored)
         if (const auto* s = std::get_if<QString>(&stored))
             return Variant(s->toUtf8());
         return Variant();
-    default:
-        return Variant(asInteger());
+    default: return Variant(asInteger());
     }
 }
 

@@ -19,6 +19,6 @@ vbase::Variant Coerce(const FieldDef& field, const vbase::Variant& value);
 StoredValue ToStored(FieldType type, const vbase::Variant& value);
 vbase::Variant FromStored(FieldType type, const StoredValue& value);
 
-bool IsTextType(FieldType type);   // compared through the text collations
+bool IsTextType(FieldType type); // compared through the text collations
 
 } // namespace vdb

@@ -52,9 +52,7 @@ qint64 WriteAll(int fd, const QByteArray& contents)
 } // namespace
 
 AtomicWriteError::AtomicWriteError(const QString& fileName, Step step, qint64 written, const std::string& reason)
-    : std::runtime_error(Message(fileName, step, reason))
-    , m_step(step)
-    , m_written(written)
+    : std::runtime_error(Message(fileName, step, reason)), m_step(step), m_written(written)
 {
 }
 
@@ -66,7 +64,7 @@ void WriteFileAtomically(const QString& fileName, const QByteArray& contents)
     const QByteArray targetPath = QFile::encodeName(target);
     const QString directory = QFileInfo(target).absolutePath();
 
-    struct stat existing{};
+    struct stat existing {};
     const bool exists = stat(targetPath.constData(), &existing) == 0;
     // Only a file can be replaced; a folder in its place is refused before anything is written.
     if (exists && !S_ISREG(existing.st_mode))
@@ -94,13 +92,13 @@ void WriteFileAtomically(const QString& fileName, const QByteArray& contents)
     if (written != contents.size())
         abandon(Step::Write, std::strerror(errno));
     // What the file holds, not what the writes reported, decides.
-    struct stat done{};
+    struct stat done {};
     if (fstat(fd, &done) != 0)
         abandon(Step::Write, std::strerror(errno));
     if (done.st_size != contents.size()) {
         written = std::min<qint64>(done.st_size, contents.size());
-        abandon(Step::Write, "the file holds " + std::to_string(done.st_size) + " of "
-                                 + std::to_string(contents.size()) + " bytes");
+        abandon(Step::Write,
+                "the file holds " + std::to_string(done.st_size) + " of " + std::to_string(contents.size()) + " bytes");
     }
     if (fsync(fd) != 0)
         abandon(Step::Close, std::strerror(errno));

@@ -22,7 +22,7 @@ namespace {
 
 mode_t NewFileMode(const QString& directory)
 {
-    struct stat info{};
+    struct stat info {};
     if (stat(QFile::encodeName(directory).constData(), &info) != 0)
         Fail("Cannot read the permissions of", directory, errno);
     return info.st_mode & 0666;
@@ -31,7 +31,7 @@ mode_t NewFileMode(const QString& directory)
 void MakeDirectory(const QString& directory, mode_t mode)
 {
     const QByteArray name = QFile::encodeName(directory);
-    struct stat info{};
+    struct stat info {};
     if (stat(name.constData(), &info) == 0)
         return;
     const QString parent = QFileInfo(directory).absolutePath();

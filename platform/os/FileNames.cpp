@@ -12,8 +12,8 @@ QString FindFileNoCase(const QString& directory, const QString& fileName)
     const QDir dir(directory);
     if (QFileInfo::exists(dir.filePath(fileName)))
         return dir.filePath(fileName);
-    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                              QDir::Name);
+    const QStringList entries =
+        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& entry : entries) {
         if (entry.compare(fileName, Qt::CaseInsensitive) == 0)
             return dir.filePath(entry);

@@ -38,15 +38,13 @@ bool HasLineBreak(const QString& text)
 
 } // namespace
 
-IniFile::IniFile(QString fileName)
-    : m_fileName(std::move(fileName))
+IniFile::IniFile(QString fileName) : m_fileName(std::move(fileName))
 {
     QFile file(m_fileName);
     if (!file.exists())
         return;
     if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("Cannot read " + m_fileName.toStdString() + ": "
-                                 + file.errorString().toStdString());
+        throw std::runtime_error("Cannot read " + m_fileName.toStdString() + ": " + file.errorString().toStdString());
     QByteArray contents = file.readAll();
     if (contents.startsWith(kUtf8Bom)) {
         m_bom = true;
@@ -170,10 +168,9 @@ int IniFile::ReadInteger(const QString& section, const QString& key, int default
 void IniFile::WriteString(const QString& section, const QString& key, const QString& value)
 {
     // A line break, an "=" in a key or a "]" in a section name would write a different profile.
-    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)
-        || section.contains(QLatin1Char(']')) || key.contains(QLatin1Char('=')) || key.trimmed().isEmpty())
-        throw std::invalid_argument("Invalid profile entry [" + section.toStdString() + "] "
-                                    + key.toStdString());
+    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value) || section.contains(QLatin1Char(']')) ||
+        key.contains(QLatin1Char('=')) || key.trimmed().isEmpty())
+        throw std::invalid_argument("Invalid profile entry [" + section.toStdString() + "] " + key.toStdString());
 
     int sectionLine = FindSection(section);
     if (sectionLine < 0) {

@@ -41,9 +41,9 @@ bool InstanceGuard::TryAcquire(const QString& name)
     const QByteArray path = QFile::encodeName(RuntimeDirectory() + QLatin1Char('/') + LockFileName(name));
     const int fd = open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
-        throw std::runtime_error("Cannot open the instance lock file " + path.toStdString() + ": "
-                                 + std::strerror(errno));
-    struct flock lock{};
+        throw std::runtime_error("Cannot open the instance lock file " + path.toStdString() + ": " +
+                                 std::strerror(errno));
+    struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
     if (fcntl(fd, F_OFD_SETLK, &lock) != 0) {
@@ -51,8 +51,8 @@ bool InstanceGuard::TryAcquire(const QString& name)
         close(fd);
         if (error == EAGAIN || error == EACCES)
             return false;
-        throw std::runtime_error("Cannot lock the instance lock file " + path.toStdString() + ": "
-                                 + std::strerror(error));
+        throw std::runtime_error("Cannot lock the instance lock file " + path.toStdString() + ": " +
+                                 std::strerror(error));
     }
     m_fd = fd;
     return true;

@@ -26,9 +26,9 @@ bool UsableXdgRuntimeDir(const char* value)
 {
     if (!value || value[0] != '/')
         return false;
-    struct stat st{};
-    return lstat(value, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid()
-        && (st.st_mode & 077) == 0 && access(value, W_OK | X_OK) == 0;
+    struct stat st {};
+    return lstat(value, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 077) == 0 &&
+           access(value, W_OK | X_OK) == 0;
 }
 
 // Creates path as 0700 when missing and insists it is a directory of ours that nobody else can
@@ -39,14 +39,14 @@ QString EnsurePrivateDirectory(const std::string& path)
         Refuse(path, std::strerror(errno));
     const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
-        struct stat st{};
+        struct stat st {};
         if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
             Refuse(path, "it is a symbolic link");
         if (errno == ENOTDIR)
             Refuse(path, "it is not a directory");
         Refuse(path, std::strerror(errno));
     }
-    struct stat st{};
+    struct stat st {};
     std::string problem;
     if (fstat(fd, &st) != 0)
         problem = std::strerror(errno);
@@ -76,7 +76,7 @@ std::string OwnCacheDirectory()
     }
     if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
         Refuse(path, std::strerror(errno));
-    struct stat st{};
+    struct stat st {};
     if (lstat(path.c_str(), &st) != 0)
         Refuse(path, std::strerror(errno));
     if (!S_ISDIR(st.st_mode))

@@ -62,8 +62,8 @@ QStringList SplitKey(const QString& key)
 
 [[noreturn]] void Damaged(const QString& fileName, const QString& reason)
 {
-    throw std::runtime_error("The registry store " + fileName.toStdString() + " cannot be read: "
-                             + reason.toStdString());
+    throw std::runtime_error("The registry store " + fileName.toStdString() +
+                             " cannot be read: " + reason.toStdString());
 }
 
 QString TypeName(ValueType type)
@@ -126,7 +126,8 @@ public:
         for (const Key& key : m_keys) {
             QJsonArray values;
             for (const Value& value : key.values) {
-                QJsonObject object{{QStringLiteral("name"), value.name}, {QStringLiteral("type"), TypeName(value.type)}};
+                QJsonObject object{{QStringLiteral("name"), value.name},
+                                   {QStringLiteral("type"), TypeName(value.type)}};
                 switch (value.type) {
                 case ValueType::String: object.insert(QStringLiteral("data"), value.text); break;
                 case ValueType::Integer: object.insert(QStringLiteral("data"), value.integer); break;
@@ -152,10 +153,7 @@ public:
         return nullptr;
     }
 
-    const Key* Find(const QStringList& path) const
-    {
-        return const_cast<Store*>(this)->Find(path);
-    }
+    const Key* Find(const QStringList& path) const { return const_cast<Store*>(this)->Find(path); }
 
     // Parents first, so every key's parent is in the store.
     Key& Create(const QStringList& path)
@@ -216,7 +214,7 @@ public:
         m_fd = open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (m_fd < 0)
             throw std::runtime_error("Cannot open " + path.toStdString() + ": " + std::strerror(errno));
-        struct flock lock{};
+        struct flock lock {};
         lock.l_type = F_WRLCK;
         lock.l_whence = SEEK_SET;
         while (fcntl(m_fd, F_OFD_SETLKW, &lock) != 0) {
@@ -265,8 +263,8 @@ void Put(const QString& storeFile, const QString& key, Value value)
 } // namespace
 
 RegistryStore::RegistryStore(const QString& installPrefix)
-    : m_machineFile(QDir(installPrefix).filePath(QStringLiteral("etc/velmora/registry.json")))
-    , m_userFile(PerUserStoreFile())
+    : m_machineFile(QDir(installPrefix).filePath(QStringLiteral("etc/velmora/registry.json"))),
+      m_userFile(PerUserStoreFile())
 {
 }
 

@@ -35,8 +35,7 @@ public:
     bool ValueExists(RegistryRoot root, const QString& key, const QString& name) const;
     // A missing key or value, or one of another type, reads as the default. Every call throws
     // std::runtime_error when the store file cannot be read or is damaged.
-    QString ReadString(RegistryRoot root, const QString& key, const QString& name,
-                       const QString& defaultValue) const;
+    QString ReadString(RegistryRoot root, const QString& key, const QString& name, const QString& defaultValue) const;
     int ReadInteger(RegistryRoot root, const QString& key, const QString& name, int defaultValue) const;
     QByteArray ReadBinary(RegistryRoot root, const QString& key, const QString& name,
                           const QByteArray& defaultValue) const;

@@ -42,8 +42,7 @@ private:
 // Records with the same value of the break field print between one group header and footer.
 class Group final {
 public:
-    Group(QString name, QString breakField)
-        : m_name(std::move(name)), m_breakField(std::move(breakField)) {}
+    Group(QString name, QString breakField) : m_name(std::move(name)), m_breakField(std::move(breakField)) {}
 
     const QString& Name() const { return m_name; }
     const QString& BreakField() const { return m_breakField; }

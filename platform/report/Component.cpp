@@ -47,7 +47,9 @@ Alignment ReadAlignment(const QString& text)
 
 } // namespace
 
-Component::Component(QString kind) : m_kind(std::move(kind)) {}
+Component::Component(QString kind) : m_kind(std::move(kind))
+{
+}
 Component::~Component() = default;
 
 void Component::Bind(const PrintContext& context)
@@ -62,8 +64,12 @@ void Component::StartRun(PrintContext&)
     m_lastValue.clear();
 }
 
-void Component::RecordTraversed(PrintContext&, const DataPipeline&) {}
-void Component::GroupStarted(const QString&) {}
+void Component::RecordTraversed(PrintContext&, const DataPipeline&)
+{
+}
+void Component::GroupStarted(const QString&)
+{
+}
 
 Piece Component::Print(PrintContext& context, const Slot& slot)
 {

@@ -15,17 +15,17 @@ class Report;
 
 // The space a component gets on the page it prints on.
 struct Slot {
-    int available = 0;          // height from the component's top to the end of the page's space
-    bool continuation = false;  // printing the rest of an overflow on a new page
+    int available = 0;         // height from the component's top to the end of the page's space
+    bool continuation = false; // printing the rest of an overflow on a new page
 };
 
 // What a component prints for one band on one page, drawn relative to its own top-left corner.
 struct Piece {
-    bool suppressed = false;    // prints nothing and takes no space
+    bool suppressed = false; // prints nothing and takes no space
     int height = 0;
-    bool overflow = false;      // the rest prints on the next page
-    int resumeAt = 0;           // the character the rest starts at
-    QString value;              // what "suppress repeated values" compares
+    bool overflow = false; // the rest prints on the next page
+    int resumeAt = 0;      // the character the rest starts at
+    QString value;         // what "suppress repeated values" compares
     std::vector<DrawCommand> commands;
 };
 
@@ -49,7 +49,7 @@ public:
 
     const FontSpec& Font() const { return m_font; }
     void SetFont(const FontSpec& font) { m_font = font; }
-    quint32 Color() const { return m_color; }            // text and pen
+    quint32 Color() const { return m_color; } // text and pen
     void SetColor(quint32 argb) { m_color = argb; }
     quint32 FillColor() const { return m_fill; }
     void SetFillColor(quint32 argb) { m_fill = argb; }
@@ -86,15 +86,15 @@ public:
     void SetReprintOnOverflow(bool on) { m_reprintOnOverflow = on; }
     bool SuppressRepeatedValues() const { return m_suppressRepeated; }
     void SetSuppressRepeatedValues(bool on) { m_suppressRepeated = on; }
-    int BottomOffset() const { return m_bottomOffset; }     // kept free below a stretching part
+    int BottomOffset() const { return m_bottomOffset; } // kept free below a stretching part
     void SetBottomOffset(int units) { m_bottomOffset = units; }
     int OverflowOffset() const { return m_overflowOffset; } // its top on a continuation page
     void SetOverflowOffset(int units) { m_overflowOffset = units; }
 
     // Running the report.
     DataPipeline* Pipeline() const { return m_boundPipeline; }
-    void Bind(const PrintContext& context);                   // finds the pipeline by name
-    virtual void StartRun(PrintContext& context);             // state back to the start
+    void Bind(const PrintContext& context);       // finds the pipeline by name
+    virtual void StartRun(PrintContext& context); // state back to the start
     virtual void RecordTraversed(PrintContext& context, const DataPipeline& pipeline);
     virtual void GroupStarted(const QString& group);
     // Prints for one band on one page; applies visibility and repeated values around Generate.

@@ -54,8 +54,14 @@ void DataCalc::RecordTraversed(PrintContext&, const DataPipeline& pipeline)
         switch (m_calc) {
         case CalcType::Sum:
         case CalcType::Average: total = first ? amount : total + amount; break;
-        case CalcType::Minimum: if (first || amount < total) total = amount; break;
-        case CalcType::Maximum: if (first || amount > total) total = amount; break;
+        case CalcType::Minimum:
+            if (first || amount < total)
+                total = amount;
+            break;
+        case CalcType::Maximum:
+            if (first || amount > total)
+                total = amount;
+            break;
         case CalcType::Count: break;
         }
     };

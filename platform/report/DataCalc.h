@@ -16,7 +16,7 @@ public:
 
     CalcType Calculation() const { return m_calc; }
     void SetCalculation(CalcType calc) { m_calc = calc; }
-    const QString& ResetGroup() const { return m_resetGroup; }   // a group's name; "" for the report
+    const QString& ResetGroup() const { return m_resetGroup; } // a group's name; "" for the report
     void SetResetGroup(const QString& group) { m_resetGroup = group; }
 
     // The value so far (the average divided out), null before the first record.

@@ -2,7 +2,9 @@
 
 namespace vrep {
 
-DataPipeline::DataPipeline(QString name, vdb::Table& table) : m_name(std::move(name)), m_table(table) {}
+DataPipeline::DataPipeline(QString name, vdb::Table& table) : m_name(std::move(name)), m_table(table)
+{
+}
 
 void DataPipeline::SetBookmarks(std::vector<vdb::Bookmark> bookmarks)
 {

@@ -36,12 +36,12 @@ public:
     bool Eof() const;
 
     bool HasRecords() const;
-    int RecordNumber() const { return m_recordNumber; }   // 1-based within the run, 0 before it
+    int RecordNumber() const { return m_recordNumber; } // 1-based within the run, 0 before it
     int RecordCount() const;
     bool IsFirstRecord() const { return m_recordNumber == 1; }
 
     vdb::Field* FindField(const QString& name) const;
-    vbase::Variant FieldValue(const QString& name) const;   // null without the field or a record
+    vbase::Variant FieldValue(const QString& name) const; // null without the field or a record
 
     DataPipeline(const DataPipeline&) = delete;
     DataPipeline& operator=(const DataPipeline&) = delete;
@@ -54,7 +54,7 @@ private:
     bool m_printWithoutRecords = false;
     bool m_useBookmarks = false;
     std::vector<vdb::Bookmark> m_bookmarks;
-    std::vector<vdb::Bookmark> m_listed;    // the valid ones, for the run
+    std::vector<vdb::Bookmark> m_listed; // the valid ones, for the run
     vdb::Bookmark m_returnTo;
     bool m_open = false;
     int m_recordNumber = 0;

@@ -86,13 +86,12 @@ QString NumberText(const PrintPattern& p, double value)
 }
 
 constexpr std::array<const char*, 7> ShortDays{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-constexpr std::array<const char*, 7> LongDays{"Sunday", "Monday", "Tuesday", "Wednesday",
+constexpr std::array<const char*, 7> LongDays{"Sunday",   "Monday", "Tuesday", "Wednesday",
                                               "Thursday", "Friday", "Saturday"};
 constexpr std::array<const char*, 12> ShortMonths{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-constexpr std::array<const char*, 12> LongMonths{"January", "February", "March", "April",
-                                                 "May", "June", "July", "August",
-                                                 "September", "October", "November", "December"};
+constexpr std::array<const char*, 12> LongMonths{"January", "February", "March",     "April",   "May",      "June",
+                                                 "July",    "August",   "September", "October", "November", "December"};
 
 int RunLength(const QString& pattern, qsizetype at)
 {
@@ -201,19 +200,15 @@ QString FormatValue(const vbase::Variant& value, const QString& format)
     using Kind = vbase::Variant::Kind;
     switch (value.kind()) {
     case Kind::Null:
-    case Kind::Empty:
-        return {};
-    case Kind::Integer:
-        return format.isEmpty() ? value.AsString() : FormatNumber(format, double(value.AsInteger()));
+    case Kind::Empty: return {};
+    case Kind::Integer: return format.isEmpty() ? value.AsString() : FormatNumber(format, double(value.AsInteger()));
     case Kind::Float:
-        return format.isEmpty() ? QString::number(value.AsFloat(), 'g', 15)
-                                : FormatNumber(format, value.AsFloat());
+        return format.isEmpty() ? QString::number(value.AsFloat(), 'g', 15) : FormatNumber(format, value.AsFloat());
     case Kind::Currency:
         return format.isEmpty() ? value.AsCurrency().ToString(2) : FormatCurrency(format, value.AsCurrency());
     case Kind::DateTime:
         return FormatDateTime(format.isEmpty() ? QStringLiteral("m/d/yyyy") : format, value.AsDateTime());
-    default:
-        return value.AsString();
+    default: return value.AsString();
     }
 }
 

@@ -20,7 +20,7 @@ namespace vrep {
 
 // The site's money format; the default prints "$1,234.56" and "-$1,234.56".
 using MoneyFormatter = std::function<QString(vbase::Currency)>;
-void SetMoneyFormatter(MoneyFormatter formatter);   // an empty function restores the default
+void SetMoneyFormatter(MoneyFormatter formatter); // an empty function restores the default
 QString FormatMoney(vbase::Currency value);
 
 QString FormatNumber(const QString& pattern, double value);

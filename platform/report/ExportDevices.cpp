@@ -25,8 +25,8 @@ namespace {
 
 QPageSize PageSizeOf(const Page& page)
 {
-    return QPageSize(QSizeF(page.width / double(UnitsPerMm), page.height / double(UnitsPerMm)),
-                     QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    return QPageSize(QSizeF(page.width / double(UnitsPerMm), page.height / double(UnitsPerMm)), QPageSize::Millimeter,
+                     QString(), QPageSize::ExactMatch);
 }
 
 } // namespace
@@ -94,9 +94,9 @@ QString DelimitedTextDevice::Field(const QString& text)
     QString field = text;
     if (!field.isEmpty() && QStringLiteral("=+-@").contains(field[0]))
         field.prepend(QLatin1Char('\''));
-    const bool quote = field.contains(QLatin1Char(',')) || field.contains(QLatin1Char('"'))
-                       || field.contains(QLatin1Char('\n')) || field.contains(QLatin1Char('\r'))
-                       || field.startsWith(QLatin1Char('\''));
+    const bool quote = field.contains(QLatin1Char(',')) || field.contains(QLatin1Char('"')) ||
+                       field.contains(QLatin1Char('\n')) || field.contains(QLatin1Char('\r')) ||
+                       field.startsWith(QLatin1Char('\''));
     if (!quote)
         return field;
     field.replace(QLatin1Char('"'), QLatin1String("\"\""));

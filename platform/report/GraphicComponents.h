@@ -36,7 +36,7 @@ protected:
     DrawCommand PenCommand(DrawCommand::Kind kind, const QRect& rect) const;
 
 private:
-    int m_penWidth = 265;   // 3/4 point
+    int m_penWidth = 265; // 3/4 point
 };
 
 // A straight line along one edge of the component.

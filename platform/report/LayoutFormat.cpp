@@ -114,11 +114,11 @@ void ReadPage(const LayoutNode& node, PageSetup& setup)
     setup.copies = node.Int(QStringLiteral("copies"), defaults.copies);
     setup.collation = node.Bool(QStringLiteral("collation"), defaults.collation);
     setup.documentName = node.Text(QStringLiteral("documentName"));
-    constexpr int MaxPaper = 5 * 1000 * 1000;   // five metres
+    constexpr int MaxPaper = 5 * 1000 * 1000; // five metres
     const QRect area = setup.PrintableArea();
-    if (setup.paperWidth <= 0 || setup.paperHeight <= 0 || setup.paperWidth > MaxPaper
-        || setup.paperHeight > MaxPaper || setup.marginLeft < 0 || setup.marginTop < 0
-        || setup.marginRight < 0 || setup.marginBottom < 0 || area.width() <= 0 || area.height() <= 0)
+    if (setup.paperWidth <= 0 || setup.paperHeight <= 0 || setup.paperWidth > MaxPaper ||
+        setup.paperHeight > MaxPaper || setup.marginLeft < 0 || setup.marginTop < 0 || setup.marginRight < 0 ||
+        setup.marginBottom < 0 || area.width() <= 0 || area.height() <= 0)
         Refuse(QStringLiteral("the page size"));
     if (setup.copies < 1 || setup.copies > 999)
         Refuse(QStringLiteral("the number of copies"));
@@ -162,7 +162,7 @@ void ReadReport(const LayoutNode& node, Report& report)
     try {
         ReadReportElements(node, report);
     } catch (...) {
-        report.ClearLayout();   // never half a layout
+        report.ClearLayout(); // never half a layout
         throw;
     }
 }

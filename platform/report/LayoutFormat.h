@@ -21,10 +21,10 @@ class Report;
 using ComponentFactory = std::function<std::unique_ptr<Component>()>;
 // Report fields of the system register their kinds once, before layouts holding them are loaded.
 void RegisterComponentKind(const QString& kind, ComponentFactory factory);
-std::unique_ptr<Component> CreateComponent(const QString& kind);   // nullptr for an unknown kind
+std::unique_ptr<Component> CreateComponent(const QString& kind); // nullptr for an unknown kind
 
 void WriteReport(const Report& report, LayoutNode& node);
-void ReadReport(const LayoutNode& node, Report& report);   // replaces the layout; FormatError
+void ReadReport(const LayoutNode& node, Report& report); // replaces the layout; FormatError
 
 QByteArray SaveLayout(const Report& report);
 void LoadLayout(const QByteArray& text, Report& report);

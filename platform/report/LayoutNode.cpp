@@ -210,7 +210,7 @@ LayoutNode ReadLayoutText(const QByteArray& text)
         throw FormatError(QStringLiteral("The report layout has an unsupported version (%1).")
                               .arg(QString::fromUtf8(lines[0].mid(Magic.size() + 1))));
     LayoutNode root;
-    std::vector<LayoutNode*> path;   // the open element of each depth
+    std::vector<LayoutNode*> path; // the open element of each depth
     int nodes = 0;
     for (qsizetype n = 1; n < lines.size(); ++n) {
         const int lineNo = static_cast<int>(n + 1);

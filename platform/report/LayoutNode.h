@@ -28,7 +28,7 @@ public:
     void Set(const QString& key, bool value);
     void Set(const QString& key, const QString& value);
     void Set(const QString& key, const char* value) { Set(key, QString::fromUtf8(value)); }
-    void SetBytes(const QString& key, const QByteArray& value);   // kept as base64 text
+    void SetBytes(const QString& key, const QByteArray& value); // kept as base64 text
 
     bool Has(const QString& key) const { return Find(key) != nullptr; }
     int Int(const QString& key, int fallback = 0) const;

@@ -29,24 +29,24 @@ struct DrawCommand {
     static constexpr int KindCount = 7;
 
     Kind kind = Kind::Text;
-    QString component;       // the name of the component that drew it
-    int band = 0;            // which printed band (a running number per page): one line of a text file
+    QString component; // the name of the component that drew it
+    int band = 0;      // which printed band (a running number per page): one line of a text file
     QRect rect;
     FontSpec font;
-    quint32 color = 0xff000000;   // text and pen, ARGB
-    quint32 fill = 0;             // brush, ARGB; alpha 0: none
+    quint32 color = 0xff000000; // text and pen, ARGB
+    quint32 fill = 0;           // brush, ARGB; alpha 0: none
     int penWidth = 0;
     Alignment alignment = Alignment::Left;
-    QString text;            // Text: one printed line; RichText: the HTML
-    QByteArray image;        // Image: PNG or JPEG bytes
-    int start = 0;           // Text and RichText: characters [start, end) of the component's text
+    QString text;     // Text: one printed line; RichText: the HTML
+    QByteArray image; // Image: PNG or JPEG bytes
+    int start = 0;    // Text and RichText: characters [start, end) of the component's text
     int end = 0;
-    int sliceTop = 0;        // RichText: where on the laid-out document this part begins
+    int sliceTop = 0; // RichText: where on the laid-out document this part begins
     bool operator==(const DrawCommand&) const = default;
 };
 
 struct Page {
-    int number = 0;          // 1-based within its copy
+    int number = 0; // 1-based within its copy
     int copy = 1;
     int width = 0;
     int height = 0;
@@ -57,7 +57,7 @@ struct Page {
 // The pages of one run, every copy, in the order they were generated (copy by copy).
 struct Document {
     PageSetup setup;
-    int pageCount = 0;       // pages of one copy
+    int pageCount = 0; // pages of one copy
     int copies = 1;
     std::vector<Page> pages;
 

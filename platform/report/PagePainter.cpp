@@ -100,9 +100,7 @@ void PaintPage(QPainter& painter, const Page& page, double dpi)
                 painter.drawImage(rect, image);
             break;
         }
-        case DrawCommand::Kind::RichText:
-            PaintRichText(painter, command, dpi);
-            break;
+        case DrawCommand::Kind::RichText: PaintRichText(painter, command, dpi); break;
         }
     }
 }

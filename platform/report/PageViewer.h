@@ -20,7 +20,7 @@ public:
     void SetDocument(Document document);
     const Document& GetDocument() const { return m_document; }
 
-    int CurrentPage() const { return m_page; }     // 1-based; 0 without pages
+    int CurrentPage() const { return m_page; } // 1-based; 0 without pages
     int PageCount() const { return static_cast<int>(m_document.pages.size()); }
     void GotoPage(int page);
     void FirstPage() { GotoPage(1); }
@@ -30,8 +30,8 @@ public:
 
     ZoomMode Mode() const { return m_mode; }
     void SetZoomMode(ZoomMode mode);
-    int ZoomPercent() const { return m_percent; }   // the percent shown, in every mode
-    void SetZoomPercent(int percent);                // 10 to 400; switches to Percent
+    int ZoomPercent() const { return m_percent; } // the percent shown, in every mode
+    void SetZoomPercent(int percent);             // 10 to 400; switches to Percent
     void ZoomIn() { SetZoomPercent(m_percent + 10); }
     void ZoomOut() { SetZoomPercent(m_percent - 10); }
 

@@ -44,7 +44,7 @@ PreviewWindow::PreviewWindow(Document document, QWidget* parent)
     layout->addWidget(m_status);
     connect(m_viewer, &PageViewer::StatusChanged, m_status, &QLabel::setText);
 
-    resize(1000, 680);   // inside a 1280 x 720 screen with its panels
+    resize(1000, 680); // inside a 1280 x 720 screen with its panels
     m_viewer->SetDocument(std::move(document));
     m_viewer->setFocus();
 }

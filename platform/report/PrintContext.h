@@ -26,7 +26,7 @@ public:
     DataPipeline* FindPipeline(const QString& name) const;
     DeviceType Device() const { return m_device; }
     int PageNumber() const { return m_pageNumber; }
-    int PageCount() const { return m_pageCount; }   // 0 until the first pass has counted them
+    int PageCount() const { return m_pageCount; } // 0 until the first pass has counted them
     bool SecondPass() const { return m_secondPass; }
     bool LastPage() const { return m_secondPass && m_pageNumber == m_pageCount; }
     int CopyNumber() const { return m_copy; }

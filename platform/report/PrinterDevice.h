@@ -12,9 +12,9 @@ namespace vrep {
 
 // What the print dialog chose besides the printer.
 struct PrintChoice {
-    bool printToFile = false;      // a PDF file
+    bool printToFile = false; // a PDF file
     QString fileName;
-    bool printToArchive = false;   // a report archive instead of paper
+    bool printToArchive = false; // a report archive instead of paper
     QString archiveFileName;
 };
 
@@ -35,8 +35,8 @@ public:
     using Chooser = std::function<bool(QPrinter& printer, PrintChoice& choice)>;
     void SetChooser(Chooser chooser) { m_chooser = std::move(chooser); }
 
-    bool Cancelled() const { return m_cancelled; }   // by the dialog or the cancel window
-    const QString& PrinterName() const { return m_printerName; }   // of the last print
+    bool Cancelled() const { return m_cancelled; }               // by the dialog or the cancel window
+    const QString& PrinterName() const { return m_printerName; } // of the last print
 
 private:
     bool RunDialog(QPrinter& printer, PrintChoice& choice);

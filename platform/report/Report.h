@@ -25,7 +25,7 @@ class PreviewWindow;
 // Raised at the end of every page of both passes.
 struct PageEnd {
     int pageNumber = 0;
-    int pageCount = 0;       // 0 in the first pass
+    int pageCount = 0; // 0 in the first pass
     bool lastPage = false;
     bool secondPass = false;
     int copy = 1;

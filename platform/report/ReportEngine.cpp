@@ -103,8 +103,8 @@ void ReportEngine::RunBody(const Report& body, int left, bool currentRecordOnly)
     if (const Band* title = body.FindBand(BandKind::Title))
         PrintBand(*title, left);
     const Band* detail = body.FindBand(BandKind::Detail);
-    DataPipeline* pipeline = body.DataPipelineName().isEmpty() ? nullptr
-                                                                : m_context.FindPipeline(body.DataPipelineName());
+    DataPipeline* pipeline =
+        body.DataPipelineName().isEmpty() ? nullptr : m_context.FindPipeline(body.DataPipelineName());
     if (!pipeline || currentRecordOnly) {
         if (pipeline)
             Traversed(*pipeline);
@@ -139,7 +139,7 @@ void ReportEngine::RunRecords(const Report& body, DataPipeline& pipeline, int le
         return;
     }
     std::vector<vbase::Variant> keys(groupCount);
-    size_t level = 0;   // the outermost group that starts with this record
+    size_t level = 0; // the outermost group that starts with this record
     while (!pipeline.Eof()) {
         for (size_t g = level; g < groupCount; ++g) {
             keys[g] = pipeline.FieldValue(groups[g]->BreakField());
@@ -188,8 +188,8 @@ ReportEngine::Placement ReportEngine::LayOut(const Band& band, int available, bo
         for (const Placed& p : placement.items) {
             if (p.piece.suppressed || p.component->Bottom() > designY)
                 continue;
-            const int gap = designY - p.component->Bottom()
-                            - Collapsed(p.component->Bottom(), designY, suppressed, printed);
+            const int gap =
+                designY - p.component->Bottom() - Collapsed(p.component->Bottom(), designY, suppressed, printed);
             y = std::max(y, p.top + p.piece.height + gap);
         }
         return y;
@@ -206,8 +206,8 @@ ReportEngine::Placement ReportEngine::LayOut(const Band& band, int available, bo
         if (continuing)
             placed.top = component->OverflowOffset();
         else if (anchor)
-            placed.top = anchor->top + (anchor->piece.suppressed ? 0 : anchor->piece.height)
-                         + component->Top() - anchor->component->Bottom();
+            placed.top = anchor->top + (anchor->piece.suppressed ? 0 : anchor->piece.height) + component->Top() -
+                         anchor->component->Bottom();
         else if (component->ShiftWithParent())
             placed.top = shifted(component->Top());
         else

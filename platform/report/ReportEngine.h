@@ -20,7 +20,7 @@ std::vector<Component*> AllComponents(const Report& report);
 class ReportEngine final {
 public:
     ReportEngine(const Report& report, PrintContext& context, Document* output);
-    int Run();   // the number of pages
+    int Run(); // the number of pages
 
 private:
     struct Placed {
@@ -38,8 +38,7 @@ private:
     void RunBody(const Report& body, int left, bool currentRecordOnly);
     void RunRecords(const Report& body, DataPipeline& pipeline, int left);
     void PrintBand(const Band& band, int left);
-    Placement LayOut(const Band& band, int available, bool continuation,
-                     const std::set<const Component*>& overflowing);
+    Placement LayOut(const Band& band, int available, bool continuation, const std::set<const Component*>& overflowing);
     void Commit(const Placement& placement, int left, int top);
     void EnsurePage();
     void OpenPage();

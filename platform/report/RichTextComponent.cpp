@@ -7,7 +7,9 @@
 
 namespace vrep {
 
-RichTextComponent::RichTextComponent() : Component(QStringLiteral("RichText")) {}
+RichTextComponent::RichTextComponent() : Component(QStringLiteral("RichText"))
+{
+}
 
 QString RichTextComponent::PrintedHtml(PrintContext&)
 {

@@ -25,8 +25,8 @@ public:
     // The window of the last print while it is open (a window shown without waiting).
     PreviewWindow* Window() const { return m_window.get(); }
 
-    std::function<void(PreviewWindow&)> OnPreviewFormCreate;   // the report passes on its event
-    std::function<void()> OnPrint;                             // the preview's print button
+    std::function<void(PreviewWindow&)> OnPreviewFormCreate; // the report passes on its event
+    std::function<void()> OnPrint;                           // the preview's print button
 
 private:
     QWidget* m_parent;

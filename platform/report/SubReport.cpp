@@ -6,12 +6,14 @@
 
 namespace vrep {
 
-SubReport::SubReport(QString kind) : Component(std::move(kind)), m_child(std::make_unique<Report>()) {}
+SubReport::SubReport(QString kind) : Component(std::move(kind)), m_child(std::make_unique<Report>())
+{
+}
 SubReport::~SubReport() = default;
 
 Piece SubReport::Generate(PrintContext&, const Slot&)
 {
-    return {};   // the engine prints the child in the page flow below this place
+    return {}; // the engine prints the child in the page flow below this place
 }
 
 void SubReport::Write(LayoutNode& node) const

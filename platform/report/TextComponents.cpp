@@ -11,8 +11,7 @@ namespace vrep {
 
 namespace {
 
-constexpr std::array<const char*, 6> VariableNames{"pageNumber", "pageCount", "pageNofM",
-                                                   "date", "time", "dateTime"};
+constexpr std::array<const char*, 6> VariableNames{"pageNumber", "pageCount", "pageNofM", "date", "time", "dateTime"};
 
 } // namespace
 
@@ -63,12 +62,9 @@ DataMemo::DataMemo(QString kind) : DataText(std::move(kind))
 QString SystemVariable::Text(PrintContext& context)
 {
     switch (m_variable) {
-    case Variable::PageNumber:
-        return QString::number(context.PageNumber());
-    case Variable::PageCount:
-        return QString::number(context.PageCount());
-    case Variable::PageNofM:
-        return QStringLiteral("Page %1 of %2").arg(context.PageNumber()).arg(context.PageCount());
+    case Variable::PageNumber: return QString::number(context.PageNumber());
+    case Variable::PageCount: return QString::number(context.PageCount());
+    case Variable::PageNofM: return QStringLiteral("Page %1 of %2").arg(context.PageNumber()).arg(context.PageCount());
     case Variable::Date:
         return FormatDateTime(DisplayFormat().isEmpty() ? QStringLiteral("m/d/yyyy") : DisplayFormat(),
                               context.PrintStarted());

@@ -70,7 +70,7 @@ TextFit FitText(const QString& text, const FontSpec& font, int width, int start,
     option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     int position = std::clamp(start, 0, static_cast<int>(text.size()));
     fit.end = position;
-    if (position == text.size()) {   // nothing (more) to print
+    if (position == text.size()) { // nothing (more) to print
         fit.complete = true;
         return fit;
     }
@@ -103,7 +103,7 @@ TextFit FitText(const QString& text, const FontSpec& font, int width, int start,
             first = false;
         }
         layout.endLayout();
-        if (first) {   // an empty paragraph is an empty line
+        if (first) { // an empty paragraph is an empty line
             if (!fits())
                 return fit;
             fit.lines.push_back({QString(), position, position});
@@ -116,7 +116,7 @@ TextFit FitText(const QString& text, const FontSpec& font, int width, int start,
         position = paragraphEnd + 1;
         fit.end = position;
         if (position == text.size())
-            break;   // a closing line break adds no line
+            break; // a closing line break adds no line
     }
     fit.complete = true;
     return fit;

@@ -17,20 +17,20 @@ constexpr double MeasureDpi = 1200.0;
 QPaintDevice& MeasureDevice();
 QFont ToQFont(const FontSpec& spec);
 
-int LineHeight(const FontSpec& font);                    // micrometres
+int LineHeight(const FontSpec& font);                     // micrometres
 int TextWidth(const FontSpec& font, const QString& text); // micrometres, one line
 
 struct TextLine {
-    QString text;   // without the line break and trailing blanks
-    int start = 0;  // characters [start, end) of the whole text
+    QString text;  // without the line break and trailing blanks
+    int start = 0; // characters [start, end) of the whole text
     int end = 0;
 };
 
 struct TextFit {
-    std::vector<TextLine> lines;   // the lines that fit, from the start position
-    int height = 0;                // their height
-    int end = 0;                   // the character after the last one that fits
-    bool complete = false;         // every character from the start position fits
+    std::vector<TextLine> lines; // the lines that fit, from the start position
+    int height = 0;              // their height
+    int end = 0;                 // the character after the last one that fits
+    bool complete = false;       // every character from the start position fits
 };
 
 // The lines of text from start that fit width x height (height < 0: any height); lines break at
@@ -39,9 +39,9 @@ struct TextFit {
 TextFit FitText(const QString& text, const FontSpec& font, int width, int start, int height, bool wrap);
 
 struct RichTextFit {
-    int start = -1;      // -1 when not even one line fits
+    int start = -1; // -1 when not even one line fits
     int end = -1;
-    int sliceTop = 0;    // top of the first fitting line on the laid-out document
+    int sliceTop = 0; // top of the first fitting line on the laid-out document
     int height = 0;
     bool complete = false;
 };

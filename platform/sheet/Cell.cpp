@@ -11,14 +11,10 @@ namespace vsheet {
 QString CellContent::Entry() const
 {
     switch (kind) {
-    case CellKind::Number:
-        return NumberText(number);
-    case CellKind::Text:
-        return text;
-    case CellKind::Formula:
-        return u'=' + formula->ToString();
-    case CellKind::Empty:
-        break;
+    case CellKind::Number: return NumberText(number);
+    case CellKind::Text: return text;
+    case CellKind::Formula: return u'=' + formula->ToString();
+    case CellKind::Empty: break;
     }
     return QString();
 }
@@ -65,14 +61,10 @@ CellContent CellContent::OfFormula(const QString& formula)
 Value Cell::Current() const
 {
     switch (content.kind) {
-    case CellKind::Number:
-        return Value::Number(content.number);
-    case CellKind::Text:
-        return Value::Text(content.text);
-    case CellKind::Formula:
-        return result;
-    case CellKind::Empty:
-        break;
+    case CellKind::Number: return Value::Number(content.number);
+    case CellKind::Text: return Value::Text(content.text);
+    case CellKind::Formula: return result;
+    case CellKind::Empty: break;
     }
     return Value();
 }

@@ -25,15 +25,15 @@ struct CellContent {
     // Read as a user types: "=..." is a formula, what reads as a number is one, anything else is
     // text, "" is empty. Raises SheetError for a bad formula or an overlong text.
     static CellContent FromEntry(const QString& entry);
-    static CellContent OfNumber(double number);   // std::invalid_argument when it is not finite
-    static CellContent OfText(const QString& text);   // "" is empty; SheetError when overlong
-    static CellContent OfFormula(const QString& formula);   // SheetError
+    static CellContent OfNumber(double number);           // std::invalid_argument when it is not finite
+    static CellContent OfText(const QString& text);       // "" is empty; SheetError when overlong
+    static CellContent OfFormula(const QString& formula); // SheetError
 };
 
 struct Cell {
     CellContent content;
     CellFormat format;
-    Value result;   // a formula's value at the last recalculation
+    Value result; // a formula's value at the last recalculation
 
     // The value formulas see in this cell.
     Value Current() const;

@@ -9,8 +9,14 @@ namespace vsheet {
 
 namespace {
 
-bool IsLetter(QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
-bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool IsLetter(QChar c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+bool IsDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
 } // namespace
 
@@ -27,7 +33,10 @@ CellRef CellRef::FromA1(QStringView text)
     return address->cell;
 }
 
-QString CellRef::ToA1() const { return ColumnName(col) + QString::number(row); }
+QString CellRef::ToA1() const
+{
+    return ColumnName(col) + QString::number(row);
+}
 
 Range::Range(CellRef a, CellRef b)
     : first{std::min(a.row, b.row), std::min(a.col, b.col)}, last{std::max(a.row, b.row), std::max(a.col, b.col)}

@@ -22,12 +22,12 @@ struct CellRef {
 
 // An inclusive rectangle of cells; a single cell converts to one.
 struct Range {
-    CellRef first;   // top left
-    CellRef last;    // bottom right
+    CellRef first; // top left
+    CellRef last;  // bottom right
 
     Range() = default;
     Range(CellRef cell) : first(cell), last(cell) {}
-    Range(CellRef a, CellRef b);   // any two opposite corners
+    Range(CellRef a, CellRef b); // any two opposite corners
 
     // "B7:B262" or "B5"; raises SheetError like CellRef::FromA1.
     static Range FromA1(QStringView text);
@@ -55,6 +55,6 @@ struct CellAddress {
     bool operator==(const CellAddress&) const = default;
 };
 
-QString ColumnName(int col);   // 1 -> "A", 27 -> "AA"
+QString ColumnName(int col); // 1 -> "A", 27 -> "AA"
 
 } // namespace vsheet

@@ -12,7 +12,7 @@ Clipboard Clipboard::FromText(const QString& text)
 {
     QStringList lines = text.split(u'\n');
     if (lines.size() > 1 && lines.back().isEmpty())
-        lines.removeLast();   // the line break after the last row
+        lines.removeLast(); // the line break after the last row
     if (lines.size() > limits::MaxRows)
         throw SheetError(QStringLiteral("The text holds too many rows to paste."));
     Clipboard clipboard;
@@ -37,11 +37,11 @@ Clipboard Clipboard::FromText(const QString& text)
             } catch (const SheetError&) {
                 if (!pieces[col].startsWith(u'='))
                     throw;
-                item.content = CellContent::OfText(pieces[col]);   // not a formula after all
+                item.content = CellContent::OfText(pieces[col]); // not a formula after all
             }
             item.entry = item.content.Entry();
-            item.value = item.content.kind == CellKind::Number ? Value::Number(item.content.number)
-                                                                : Value::Text(item.entry);
+            item.value =
+                item.content.kind == CellKind::Number ? Value::Number(item.content.number) : Value::Text(item.entry);
             clipboard.m_items.push_back(std::move(item));
         }
     }
@@ -61,7 +61,8 @@ QString Clipboard::Text() const
     }
     std::vector<QString> grid(size_t(rows) * size_t(cols));
     for (const Item& item : m_items)
-        grid[size_t(item.row) * size_t(cols) + size_t(item.col)] = QString(item.entry).replace(u'\t', u' ').replace(u'\n', u' ');
+        grid[size_t(item.row) * size_t(cols) + size_t(item.col)] =
+            QString(item.entry).replace(u'\t', u' ').replace(u'\n', u' ');
     QString text;
     for (int row = 0; row < rows; ++row) {
         for (int col = 0; col < cols; ++col) {

@@ -26,18 +26,18 @@ private:
     friend class Sheet;
 
     struct Item {
-        int row = 0;   // from the top left, 0-based
+        int row = 0; // from the top left, 0-based
         int col = 0;
         CellContent content;
-        Value value;                        // what Paste Values puts
-        std::optional<CellFormat> format;   // none for text from elsewhere
+        Value value;                      // what Paste Values puts
+        std::optional<CellFormat> format; // none for text from elsewhere
         QString entry;
     };
 
-    std::vector<Item> m_items;   // row by row
+    std::vector<Item> m_items; // row by row
     int m_rows = 0;
     int m_cols = 0;
-    std::optional<CellRef> m_origin;   // where a copy came from
+    std::optional<CellRef> m_origin; // where a copy came from
 };
 
 } // namespace vsheet

@@ -20,7 +20,7 @@ double RoundDecimal(double number, int digits, RoundMode mode)
     mantissa[15] = '\0';
     const int exponent = std::atoi(buffer + 17);
 
-    const long long keep = static_cast<long long>(exponent) + 1 + digits;   // significant digits left of the cut
+    const long long keep = static_cast<long long>(exponent) + 1 + digits; // significant digits left of the cut
     if (keep >= 15)
         return number;
     long long kept = 0;
@@ -28,22 +28,19 @@ double RoundDecimal(double number, int digits, RoundMode mode)
         kept = kept * 10 + (mantissa[i] - '0');
     bool up = false;
     switch (mode) {
-    case RoundMode::HalfAwayFromZero:
-        up = keep >= 0 && mantissa[keep] >= '5';
-        break;
+    case RoundMode::HalfAwayFromZero: up = keep >= 0 && mantissa[keep] >= '5'; break;
     case RoundMode::AwayFromZero:
         for (long long i = keep < 0 ? 0 : keep; i < 15 && !up; ++i)
             up = mantissa[i] != '0';
         break;
-    case RoundMode::TowardZero:
-        break;
+    case RoundMode::TowardZero: break;
     }
     if (up)
         ++kept;
     if (kept == 0)
         return 0;
     std::snprintf(buffer, sizeof buffer, "%llde%d", kept, -digits);
-    const double result = std::strtod(buffer, nullptr);   // no decimal point, so no locale
+    const double result = std::strtod(buffer, nullptr); // no decimal point, so no locale
     return number < 0 ? -result : result;
 }
 

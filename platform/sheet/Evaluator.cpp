@@ -13,12 +13,9 @@ namespace {
 Value Arithmetic(Operator op, double x, double y)
 {
     switch (op) {
-    case Operator::Add:
-        return Value::Number(x + y);
-    case Operator::Subtract:
-        return Value::Number(x - y);
-    case Operator::Multiply:
-        return Value::Number(x * y);
+    case Operator::Add: return Value::Number(x + y);
+    case Operator::Subtract: return Value::Number(x - y);
+    case Operator::Multiply: return Value::Number(x * y);
     case Operator::Divide:
         if (y == 0)
             return Value::Error(ErrorCode::Div0);
@@ -29,8 +26,7 @@ Value Arithmetic(Operator op, double x, double y)
         if (x == 0 && y < 0)
             return Value::Error(ErrorCode::Div0);
         return Value::Number(std::pow(x, y));
-    default:
-        return Value::Error(ErrorCode::Value);
+    default: return Value::Error(ErrorCode::Value);
     }
 }
 
@@ -73,26 +69,19 @@ Value Evaluator::Evaluate(const Expr& e)
 {
     m_budget.Spend(1);
     switch (e.kind) {
-    case Expr::Kind::Number:
-        return Value::Number(e.number);
-    case Expr::Kind::Text:
-        return Value::Text(e.text);
-    case Expr::Kind::Boolean:
-        return Value::Boolean(e.boolean);
-    case Expr::Kind::Error:
-        return Value::Error(e.error);
-    case Expr::Kind::Ref:
-        return ReadCell(e);
+    case Expr::Kind::Number: return Value::Number(e.number);
+    case Expr::Kind::Text: return Value::Text(e.text);
+    case Expr::Kind::Boolean: return Value::Boolean(e.boolean);
+    case Expr::Kind::Error: return Value::Error(e.error);
+    case Expr::Kind::Ref: return ReadCell(e);
     case Expr::Kind::Range:
         // Only a one-cell range has a single value.
         if (e.first.cell == e.last.cell)
             return ReadCell(e);
         return Value::Error(ErrorCode::Value);
-    case Expr::Kind::Name:
-        return Value::Error(ErrorCode::Name);
+    case Expr::Kind::Name: return Value::Error(ErrorCode::Name);
     case Expr::Kind::Paren:
-    case Expr::Kind::Plus:
-        return Evaluate(e.children.front());
+    case Expr::Kind::Plus: return Evaluate(e.children.front());
     case Expr::Kind::Negate: {
         const Value v = Evaluate(e.children.front()).ToNumber();
         return v.IsError() ? v : Value::Number(-v.AsNumber());
@@ -134,8 +123,7 @@ Value Evaluator::Apply(Operator op, const Value& left, const Value& right)
     case Operator::Less:
     case Operator::Greater:
     case Operator::LessEqual:
-    case Operator::GreaterEqual:
-        return Value::Boolean(Compare(op, CompareValues(left, right)));
+    case Operator::GreaterEqual: return Value::Boolean(Compare(op, CompareValues(left, right)));
     default: {
         const Value a = left.ToNumber();
         if (a.IsError())

@@ -38,7 +38,8 @@ public:
     // What an aggregate function takes from one argument: the value of every stored, non-empty
     // cell of a reference (fromReference true), or the argument's own value. Stops when visit
     // returns false.
-    void ForEachArgumentValue(const Expr& arg, const std::function<bool(const Value& value, bool fromReference)>& visit);
+    void ForEachArgumentValue(const Expr& arg,
+                              const std::function<bool(const Value& value, bool fromReference)>& visit);
 
     // The sheet a reference names; nullptr when there is none.
     const Sheet* ResolveSheet(const QString& name) const;

@@ -43,20 +43,14 @@ void PrintSheet(const QString& sheet, QString& out)
 void Print(const Expr& e, QString& out)
 {
     switch (e.kind) {
-    case Expr::Kind::Number:
-        out += NumberText(e.number);
-        break;
+    case Expr::Kind::Number: out += NumberText(e.number); break;
     case Expr::Kind::Text:
         out += u'"';
         out += QString(e.text).replace(u'"', QStringLiteral("\"\""));
         out += u'"';
         break;
-    case Expr::Kind::Boolean:
-        out += e.boolean ? u"TRUE" : u"FALSE";
-        break;
-    case Expr::Kind::Error:
-        out += ErrorText(e.error);
-        break;
+    case Expr::Kind::Boolean: out += e.boolean ? u"TRUE" : u"FALSE"; break;
+    case Expr::Kind::Error: out += ErrorText(e.error); break;
     case Expr::Kind::Ref:
         PrintSheet(e.sheet, out);
         out += e.first.ToString();
@@ -67,9 +61,7 @@ void Print(const Expr& e, QString& out)
         out += u':';
         out += e.last.ToString();
         break;
-    case Expr::Kind::Name:
-        out += e.text;
-        break;
+    case Expr::Kind::Name: out += e.text; break;
     case Expr::Kind::Paren:
         out += u'(';
         Print(e.children.front(), out);
@@ -146,7 +138,9 @@ bool IsSheet(const Expr& e, const QString& name)
 
 } // namespace
 
-Formula::Formula(Expr root) : m_root(std::make_shared<const Expr>(std::move(root))) {}
+Formula::Formula(Expr root) : m_root(std::make_shared<const Expr>(std::move(root)))
+{
+}
 
 QString Formula::ToString() const
 {

@@ -13,27 +13,49 @@
 namespace vsheet {
 
 enum class Operator : quint8 {
-    Add, Subtract, Multiply, Divide, Power, Concat,
-    Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual,
+    Add,
+    Subtract,
+    Multiply,
+    Divide,
+    Power,
+    Concat,
+    Equal,
+    NotEqual,
+    Less,
+    Greater,
+    LessEqual,
+    GreaterEqual,
 };
 
 // A node of a parsed formula. The operands of one precedence level form one flat chain, so the
 // depth of the tree follows the nesting of brackets, calls and signs, never the formula's length.
 struct Expr {
     enum class Kind : quint8 {
-        Number, Text, Boolean, Error, Ref, Range, Name, Paren, Negate, Plus, Percent, Chain, Call,
+        Number,
+        Text,
+        Boolean,
+        Error,
+        Ref,
+        Range,
+        Name,
+        Paren,
+        Negate,
+        Plus,
+        Percent,
+        Chain,
+        Call,
     };
 
     Kind kind = Kind::Number;
     double number = 0;
     bool boolean = false;
     ErrorCode error = ErrorCode::Value;
-    QString text;                // Text: the literal; Name: the name; Call: the function, upper case
-    QString sheet;               // Ref and Range: the sheet named, empty for the formula's own
-    CellAddress first;           // Ref and Range
-    CellAddress last;            // Range
-    std::vector<Operator> ops;   // Chain: ops[i] joins children[i] and children[i + 1]
-    std::vector<Expr> children;  // Paren, Negate, Plus, Percent: one; Chain: operands; Call: arguments
+    QString text;               // Text: the literal; Name: the name; Call: the function, upper case
+    QString sheet;              // Ref and Range: the sheet named, empty for the formula's own
+    CellAddress first;          // Ref and Range
+    CellAddress last;           // Range
+    std::vector<Operator> ops;  // Chain: ops[i] joins children[i] and children[i + 1]
+    std::vector<Expr> children; // Paren, Negate, Plus, Percent: one; Chain: operands; Call: arguments
 };
 
 // A parsed formula; copies share the immutable tree.

@@ -10,18 +10,30 @@ namespace vsheet {
 
 namespace {
 
-bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-bool IsWordStart(QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_' || c == u'$'; }
-bool IsWordChar(QChar c) { return IsWordStart(c) || IsDigit(c) || c == u'.'; }
+bool IsDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+bool IsWordStart(QChar c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_' || c == u'$';
+}
+bool IsWordChar(QChar c)
+{
+    return IsWordStart(c) || IsDigit(c) || c == u'.';
+}
 
-bool IsIdentifier(QStringView word) { return !word.contains(u'$') && IsPlainSheetName(word); }
+bool IsIdentifier(QStringView word)
+{
+    return !word.contains(u'$') && IsPlainSheetName(word);
+}
 
 using OperatorToken = std::pair<QStringView, Operator>;
 
 // Longer tokens first, so "<=" is not read as "<".
-constexpr OperatorToken ComparisonOps[] = {
-    {u"<>", Operator::NotEqual}, {u"<=", Operator::LessEqual}, {u">=", Operator::GreaterEqual},
-    {u"=", Operator::Equal}, {u"<", Operator::Less}, {u">", Operator::Greater}};
+constexpr OperatorToken ComparisonOps[] = {{u"<>", Operator::NotEqual},     {u"<=", Operator::LessEqual},
+                                           {u">=", Operator::GreaterEqual}, {u"=", Operator::Equal},
+                                           {u"<", Operator::Less},          {u">", Operator::Greater}};
 constexpr OperatorToken ConcatOps[] = {{u"&", Operator::Concat}};
 constexpr OperatorToken AdditiveOps[] = {{u"+", Operator::Add}, {u"-", Operator::Subtract}};
 constexpr OperatorToken TermOps[] = {{u"*", Operator::Multiply}, {u"/", Operator::Divide}};
@@ -348,7 +360,7 @@ private:
     Expr ParseCall(QString name)
     {
         const qsizetype nameStart = m_pos - name.size();
-        ++m_pos;   // "("
+        ++m_pos; // "("
         Expr call;
         call.kind = Expr::Kind::Call;
         call.text = std::move(name);

@@ -58,7 +58,10 @@ Value Average(Evaluator& evaluator, const Args& args)
 {
     double sum = 0;
     qint64 count = 0;
-    if (const auto error = ForEachNumber(evaluator, args, [&](double x) { sum += x; ++count; }))
+    if (const auto error = ForEachNumber(evaluator, args, [&](double x) {
+            sum += x;
+            ++count;
+        }))
         return Value::Error(*error);
     if (count == 0)
         return Value::Error(ErrorCode::Div0);
@@ -84,7 +87,10 @@ Value Max(Evaluator& evaluator, const Args& args)
     return Extreme(evaluator, args, [](double a, double b) { return std::max(a, b); });
 }
 
-Value NumberArg(Evaluator& evaluator, const Expr& arg) { return evaluator.Evaluate(arg).ToNumber(); }
+Value NumberArg(Evaluator& evaluator, const Expr& arg)
+{
+    return evaluator.Evaluate(arg).ToNumber();
+}
 
 Value Rounded(Evaluator& evaluator, const Args& args, RoundMode mode)
 {
@@ -99,9 +105,18 @@ Value Rounded(Evaluator& evaluator, const Args& args, RoundMode mode)
     return Value::Number(RoundDecimal(number.AsNumber(), places, mode));
 }
 
-Value Round(Evaluator& evaluator, const Args& args) { return Rounded(evaluator, args, RoundMode::HalfAwayFromZero); }
-Value RoundUp(Evaluator& evaluator, const Args& args) { return Rounded(evaluator, args, RoundMode::AwayFromZero); }
-Value RoundDown(Evaluator& evaluator, const Args& args) { return Rounded(evaluator, args, RoundMode::TowardZero); }
+Value Round(Evaluator& evaluator, const Args& args)
+{
+    return Rounded(evaluator, args, RoundMode::HalfAwayFromZero);
+}
+Value RoundUp(Evaluator& evaluator, const Args& args)
+{
+    return Rounded(evaluator, args, RoundMode::AwayFromZero);
+}
+Value RoundDown(Evaluator& evaluator, const Args& args)
+{
+    return Rounded(evaluator, args, RoundMode::TowardZero);
+}
 
 Value Int(Evaluator& evaluator, const Args& args)
 {

@@ -38,19 +38,19 @@ std::optional<NumberFormat> NumberFormat::Parse(QStringView pattern)
         if (pattern[i] == u'0')
             ++format.m_minWholeDigits;
         else if (format.m_minWholeDigits > 0)
-            return std::nullopt;   // "0#"
+            return std::nullopt; // "0#"
         anyPlaceholder = true;
         lastWasComma = false;
     }
     if (lastWasComma)
-        return std::nullopt;   // a trailing "," would scale by thousands
+        return std::nullopt; // a trailing "," would scale by thousands
     if (i < pattern.size() && pattern[i] == u'.') {
         format.m_point = true;
         ++i;
         for (; i < pattern.size() && (pattern[i] == u'0' || pattern[i] == u'#'); ++i) {
             if (pattern[i] == u'0') {
                 if (format.m_maxDecimals > format.m_minDecimals)
-                    return std::nullopt;   // ".#0"
+                    return std::nullopt; // ".#0"
                 ++format.m_minDecimals;
             }
             ++format.m_maxDecimals;

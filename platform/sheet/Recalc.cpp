@@ -5,7 +5,9 @@
 
 namespace vsheet {
 
-Recalculation::Recalculation(Workbook& book) : m_book(book), m_budget(limits::MaxRecalcSteps) {}
+Recalculation::Recalculation(Workbook& book) : m_book(book), m_budget(limits::MaxRecalcSteps)
+{
+}
 
 void Recalculation::Run(Workbook& book)
 {

@@ -24,8 +24,8 @@ private:
     struct Node {
         const Sheet* sheet = nullptr;
         Cell* cell = nullptr;
-        std::vector<int> precedents;   // formula cells it reads
-        size_t next = 0;               // the next precedent to look at
+        std::vector<int> precedents; // formula cells it reads
+        size_t next = 0;             // the next precedent to look at
         size_t stackPos = 0;
         State state = State::Waiting;
     };

@@ -12,28 +12,29 @@ namespace vsheet {
 
 namespace {
 
-QString LockedMessage() { return QStringLiteral("Locked cells cannot be changed while the sheet is protected."); }
+QString LockedMessage()
+{
+    return QStringLiteral("Locked cells cannot be changed while the sheet is protected.");
+}
 
 CellContent ContentOfValue(const Value& value)
 {
     switch (value.Kind()) {
-    case ValueKind::Number:
-        return CellContent::OfNumber(value.AsNumber());
-    case ValueKind::Text:
-        return CellContent::OfText(value.AsText());
+    case ValueKind::Number: return CellContent::OfNumber(value.AsNumber());
+    case ValueKind::Text: return CellContent::OfText(value.AsText());
     case ValueKind::Boolean:
         return CellContent::OfFormula(value.AsBoolean() ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
-    case ValueKind::Error:
-        return CellContent::OfFormula(ErrorText(value.AsError()));
-    case ValueKind::Empty:
-        break;
+    case ValueKind::Error: return CellContent::OfFormula(ErrorText(value.AsError()));
+    case ValueKind::Empty: break;
     }
     return CellContent();
 }
 
 } // namespace
 
-Sheet::Sheet(Workbook& book, QString name) : m_book(&book), m_name(std::move(name)) {}
+Sheet::Sheet(Workbook& book, QString name) : m_book(&book), m_name(std::move(name))
+{
+}
 
 void Sheet::CheckCell(CellRef cell)
 {
@@ -47,7 +48,10 @@ void Sheet::CheckRange(const Range& range)
         throw std::out_of_range("range outside the sheet");
 }
 
-void Sheet::Changed() { m_book->ContentChanged(); }
+void Sheet::Changed()
+{
+    m_book->ContentChanged();
+}
 
 void Sheet::DropIfBlank(std::map<quint64, Cell>::iterator it)
 {
@@ -71,10 +75,22 @@ void Sheet::SetContent(CellRef cell, CellContent content)
     Changed();
 }
 
-void Sheet::SetNumber(CellRef cell, double number) { SetContent(cell, CellContent::OfNumber(number)); }
-void Sheet::SetText(CellRef cell, const QString& text) { SetContent(cell, CellContent::OfText(text)); }
-void Sheet::SetFormula(CellRef cell, const QString& formula) { SetContent(cell, CellContent::OfFormula(formula)); }
-void Sheet::SetEntry(CellRef cell, const QString& entry) { SetContent(cell, CellContent::FromEntry(entry)); }
+void Sheet::SetNumber(CellRef cell, double number)
+{
+    SetContent(cell, CellContent::OfNumber(number));
+}
+void Sheet::SetText(CellRef cell, const QString& text)
+{
+    SetContent(cell, CellContent::OfText(text));
+}
+void Sheet::SetFormula(CellRef cell, const QString& formula)
+{
+    SetContent(cell, CellContent::OfFormula(formula));
+}
+void Sheet::SetEntry(CellRef cell, const QString& entry)
+{
+    SetContent(cell, CellContent::FromEntry(entry));
+}
 
 void Sheet::ClearContents(const Range& range)
 {
@@ -151,16 +167,11 @@ QString Sheet::DisplayText(CellRef cell) const
         return c->content.Entry();
     const Value value = c->Current();
     switch (value.Kind()) {
-    case ValueKind::Number:
-        return NumberFormat::Parse(c->format.numberFormat)->Apply(value.AsNumber());
-    case ValueKind::Text:
-        return value.AsText();
-    case ValueKind::Boolean:
-        return value.AsBoolean() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    case ValueKind::Error:
-        return ErrorText(value.AsError());
-    case ValueKind::Empty:
-        break;
+    case ValueKind::Number: return NumberFormat::Parse(c->format.numberFormat)->Apply(value.AsNumber());
+    case ValueKind::Text: return value.AsText();
+    case ValueKind::Boolean: return value.AsBoolean() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case ValueKind::Error: return ErrorText(value.AsError());
+    case ValueKind::Empty: break;
     }
     return QString();
 }
@@ -227,7 +238,10 @@ void Sheet::SetLocked(const Range& range, bool locked)
     ChangeFormats(range, [&](CellFormat& f) { f.locked = locked; });
 }
 
-bool Sheet::IsEditable(CellRef cell) const { return !m_protected || !Format(cell).locked; }
+bool Sheet::IsEditable(CellRef cell) const
+{
+    return !m_protected || !Format(cell).locked;
+}
 
 void Sheet::CheckEditable(const Range& range) const
 {
@@ -299,8 +313,8 @@ void Sheet::Paste(CellRef topLeft, const Clipboard& clipboard)
     for (const Clipboard::Item& item : clipboard.m_items) {
         CellContent content = item.content;
         if (content.formula && clipboard.m_origin)
-            content.formula = content.formula->Moved(topLeft.row - clipboard.m_origin->row,
-                                                     topLeft.col - clipboard.m_origin->col);
+            content.formula =
+                content.formula->Moved(topLeft.row - clipboard.m_origin->row, topLeft.col - clipboard.m_origin->col);
         contents.push_back(std::move(content));
     }
     const bool withFormats = clipboard.m_origin.has_value();

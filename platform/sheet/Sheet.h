@@ -26,12 +26,12 @@ public:
 
     // Contents. A cell outside the sheet raises std::out_of_range; a new cell beyond what a
     // workbook holds raises SheetError.
-    void SetNumber(CellRef cell, double number);        // std::invalid_argument when not finite
-    void SetText(CellRef cell, const QString& text);    // "" empties the cell
-    void SetFormula(CellRef cell, const QString& formula);   // with or without "="; SheetError
-    void SetEntry(CellRef cell, const QString& entry);  // as typed, see CellContent::FromEntry
+    void SetNumber(CellRef cell, double number);           // std::invalid_argument when not finite
+    void SetText(CellRef cell, const QString& text);       // "" empties the cell
+    void SetFormula(CellRef cell, const QString& formula); // with or without "="; SheetError
+    void SetEntry(CellRef cell, const QString& entry);     // as typed, see CellContent::FromEntry
     void ClearContents(const Range& range);
-    void Clear(const Range& range);                     // contents and formats
+    void Clear(const Range& range); // contents and formats
 
     CellKind Kind(CellRef cell) const;
     Value ValueAt(CellRef cell) const;
@@ -43,7 +43,7 @@ public:
 
     // Formats.
     CellFormat Format(CellRef cell) const;
-    void SetNumberFormat(const Range& range, const QString& pattern);   // SheetError for an unknown pattern
+    void SetNumberFormat(const Range& range, const QString& pattern); // SheetError for an unknown pattern
     void SetAlignment(const Range& range, Alignment alignment);
     void SetFont(const Range& range, const Font& font);
     void SetBackground(const Range& range, quint32 colour);
@@ -52,7 +52,7 @@ public:
     // Protection.
     bool IsProtected() const { return m_protected; }
     void SetProtected(bool on) { m_protected = on; }
-    bool IsEditable(CellRef cell) const;   // false for a locked cell of a protected sheet
+    bool IsEditable(CellRef cell) const; // false for a locked cell of a protected sheet
     // The user's entry: SetEntry, refused with SheetError for a cell that is not editable.
     void Enter(CellRef cell, const QString& entry);
 
@@ -61,7 +61,7 @@ public:
     // copy left empty are emptied. Paste takes contents (relative references moved) and formats,
     // except that each cell keeps its own locked flag; Paste Values takes the values shown.
     Clipboard Copy(const Range& range) const;
-    Clipboard Cut(const Range& range);   // copies, then clears contents and formats
+    Clipboard Cut(const Range& range); // copies, then clears contents and formats
     void Paste(CellRef topLeft, const Clipboard& clipboard);
     void PasteValues(CellRef topLeft, const Clipboard& clipboard);
 
@@ -109,7 +109,7 @@ private:
 
     Workbook* m_book;
     QString m_name;
-    std::map<quint64, Cell> m_cells;   // row by row
+    std::map<quint64, Cell> m_cells; // row by row
     bool m_protected = false;
     bool m_showFormulas = false;
     std::optional<Range> m_printArea;

@@ -9,43 +9,40 @@ namespace vsheet {
 
 namespace {
 
-constexpr std::array<const char16_t*, 7> ErrorTexts = {
-    u"#DIV/0!", u"#REF!", u"#NAME?", u"#VALUE!", u"#NUM!", u"#CIRC!", u"#CALC!"};
+constexpr std::array<const char16_t*, 7> ErrorTexts = {u"#DIV/0!", u"#REF!",  u"#NAME?", u"#VALUE!",
+                                                       u"#NUM!",   u"#CIRC!", u"#CALC!"};
 
 int KindRank(ValueKind kind)
 {
     switch (kind) {
-    case ValueKind::Text:
-        return 1;
-    case ValueKind::Boolean:
-        return 2;
-    default:
-        return 0;
+    case ValueKind::Text: return 1;
+    case ValueKind::Boolean: return 2;
+    default: return 0;
     }
 }
 
 Value EmptyAs(ValueKind kind)
 {
     switch (kind) {
-    case ValueKind::Text:
-        return Value::Text(QString());
-    case ValueKind::Boolean:
-        return Value::Boolean(false);
-    default:
-        return Value::Number(0);
+    case ValueKind::Text: return Value::Text(QString());
+    case ValueKind::Boolean: return Value::Boolean(false);
+    default: return Value::Number(0);
     }
 }
 
 } // namespace
 
-QString ErrorText(ErrorCode code) { return QString::fromUtf16(ErrorTexts[size_t(code)]); }
+QString ErrorText(ErrorCode code)
+{
+    return QString::fromUtf16(ErrorTexts[size_t(code)]);
+}
 
 Value Value::Number(double number)
 {
     if (!std::isfinite(number))
         return Error(ErrorCode::Num);
     Value v;
-    v.m_value = number == 0 ? 0.0 : number;   // no "-0"
+    v.m_value = number == 0 ? 0.0 : number; // no "-0"
     return v;
 }
 
@@ -73,13 +70,10 @@ Value Value::Error(ErrorCode code)
 Value Value::ToNumber() const
 {
     switch (Kind()) {
-    case ValueKind::Empty:
-        return Number(0);
+    case ValueKind::Empty: return Number(0);
     case ValueKind::Number:
-    case ValueKind::Error:
-        return *this;
-    case ValueKind::Boolean:
-        return Number(AsBoolean() ? 1 : 0);
+    case ValueKind::Error: return *this;
+    case ValueKind::Boolean: return Number(AsBoolean() ? 1 : 0);
     case ValueKind::Text:
         if (const auto number = ParseNumber(AsText()))
             return Number(*number);
@@ -91,15 +85,11 @@ Value Value::ToNumber() const
 Value Value::ToText() const
 {
     switch (Kind()) {
-    case ValueKind::Empty:
-        return Text(QString());
-    case ValueKind::Number:
-        return Text(NumberText(AsNumber()));
-    case ValueKind::Boolean:
-        return Text(AsBoolean() ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+    case ValueKind::Empty: return Text(QString());
+    case ValueKind::Number: return Text(NumberText(AsNumber()));
+    case ValueKind::Boolean: return Text(AsBoolean() ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
     case ValueKind::Text:
-    case ValueKind::Error:
-        return *this;
+    case ValueKind::Error: return *this;
     }
     return Error(ErrorCode::Value);
 }
@@ -107,13 +97,10 @@ Value Value::ToText() const
 Value Value::ToBoolean() const
 {
     switch (Kind()) {
-    case ValueKind::Empty:
-        return Boolean(false);
-    case ValueKind::Number:
-        return Boolean(AsNumber() != 0);
+    case ValueKind::Empty: return Boolean(false);
+    case ValueKind::Number: return Boolean(AsNumber() != 0);
     case ValueKind::Boolean:
-    case ValueKind::Error:
-        return *this;
+    case ValueKind::Error: return *this;
     case ValueKind::Text:
         if (AsText().compare(u"TRUE", Qt::CaseInsensitive) == 0)
             return Boolean(true);
@@ -177,7 +164,7 @@ std::optional<double> ParseNumber(QStringView text)
     if (i != text.size())
         return std::nullopt;
     bool ok = false;
-    double number = text.toString().toDouble(&ok);   // the C locale: "." is the decimal point
+    double number = text.toString().toDouble(&ok); // the C locale: "." is the decimal point
     if (!ok || !std::isfinite(number))
         return std::nullopt;
     if (percent)
@@ -198,8 +185,7 @@ int CompareValues(const Value& a, const Value& b)
         const int c = left.AsText().compare(right.AsText(), Qt::CaseInsensitive);
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
-    case ValueKind::Boolean:
-        return int(left.AsBoolean()) - int(right.AsBoolean());
+    case ValueKind::Boolean: return int(left.AsBoolean()) - int(right.AsBoolean());
     default: {
         const double x = left.AsNumber();
         const double y = right.AsNumber();

@@ -8,13 +8,13 @@
 namespace vsheet {
 
 enum class ErrorCode : quint8 {
-    Div0,       // "#DIV/0!"
-    Ref,        // "#REF!": a cell or sheet that is not there
-    Name,       // "#NAME?": an unknown function or name
-    Value,      // "#VALUE!": an operand of the wrong kind
-    Num,        // "#NUM!": a result that is no finite number
-    Circular,   // "#CIRC!": the cell takes part in a circular reference
-    Calc,       // "#CALC!": the recalculation reached its work limit before this cell
+    Div0,     // "#DIV/0!"
+    Ref,      // "#REF!": a cell or sheet that is not there
+    Name,     // "#NAME?": an unknown function or name
+    Value,    // "#VALUE!": an operand of the wrong kind
+    Num,      // "#NUM!": a result that is no finite number
+    Circular, // "#CIRC!": the cell takes part in a circular reference
+    Calc,     // "#CALC!": the recalculation reached its work limit before this cell
 };
 
 QString ErrorText(ErrorCode code);

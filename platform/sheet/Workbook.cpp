@@ -27,7 +27,10 @@ Sheet& Workbook::SheetAt(int index)
     return *m_sheets[size_t(index)];
 }
 
-const Sheet& Workbook::SheetAt(int index) const { return const_cast<Workbook*>(this)->SheetAt(index); }
+const Sheet& Workbook::SheetAt(int index) const
+{
+    return const_cast<Workbook*>(this)->SheetAt(index);
+}
 
 Sheet* Workbook::FindSheet(QStringView name)
 {
@@ -38,7 +41,10 @@ Sheet* Workbook::FindSheet(QStringView name)
     return nullptr;
 }
 
-const Sheet* Workbook::FindSheet(QStringView name) const { return const_cast<Workbook*>(this)->FindSheet(name); }
+const Sheet* Workbook::FindSheet(QStringView name) const
+{
+    return const_cast<Workbook*>(this)->FindSheet(name);
+}
 
 void Workbook::CheckNewName(const QString& name, const Sheet* renamed) const
 {
@@ -56,7 +62,7 @@ Sheet& Workbook::AddSheet(const QString& name)
     CheckNewName(name, nullptr);
     m_sheets.push_back(std::unique_ptr<Sheet>(new Sheet(*this, name)));
     Sheet& sheet = *m_sheets.back();
-    ContentChanged();   // formulas that named the sheet before it existed now find it
+    ContentChanged(); // formulas that named the sheet before it existed now find it
     return sheet;
 }
 

@@ -15,15 +15,15 @@ namespace vsheet {
 // cell is computed after the cells it reads; a cell in a circular reference shows #CIRC!.
 class Workbook final {
 public:
-    Workbook();   // one blank sheet, "Sheet1"
+    Workbook(); // one blank sheet, "Sheet1"
     ~Workbook();
     Workbook(const Workbook&) = delete;
     Workbook& operator=(const Workbook&) = delete;
 
     int SheetCount() const { return int(m_sheets.size()); }
-    Sheet& SheetAt(int index);              // std::out_of_range
+    Sheet& SheetAt(int index); // std::out_of_range
     const Sheet& SheetAt(int index) const;
-    Sheet* FindSheet(QStringView name);     // letter case ignored; nullptr when there is none
+    Sheet* FindSheet(QStringView name); // letter case ignored; nullptr when there is none
     const Sheet* FindSheet(QStringView name) const;
     // SheetError for a name that is invalid (see IsValidSheetName) or taken, or too many sheets.
     Sheet& AddSheet(const QString& name);

@@ -32,8 +32,14 @@ constexpr qsizetype MinSheetSize = 2 + 1 + 4;
 
 enum class StoredKind : quint8 { FormatOnly = 0, Number = 1, Text = 2, Formula = 3 };
 
-[[noreturn]] void Damaged() { throw SheetError(QStringLiteral("The workbook data is damaged.")); }
-[[noreturn]] void TooLarge() { throw SheetError(QStringLiteral("The workbook is too large.")); }
+[[noreturn]] void Damaged()
+{
+    throw SheetError(QStringLiteral("The workbook data is damaged."));
+}
+[[noreturn]] void TooLarge()
+{
+    throw SheetError(QStringLiteral("The workbook is too large."));
+}
 
 class Writer {
 public:
@@ -124,8 +130,7 @@ CellRef ReadCellRef(Reader& reader)
 CellContent ReadContent(Reader& reader)
 {
     switch (StoredKind(reader.Get<quint8>())) {
-    case StoredKind::FormatOnly:
-        return CellContent();
+    case StoredKind::FormatOnly: return CellContent();
     case StoredKind::Number: {
         const double number = reader.F64();
         if (!std::isfinite(number))
@@ -214,7 +219,7 @@ WorkbookData DecodeVersion1(Reader& reader)
             CellData cell;
             cell.cell = ReadCellRef(reader);
             if (!sheet.cells.empty() && !(sheet.cells.back().cell < cell.cell))
-                Damaged();   // out of order or twice
+                Damaged(); // out of order or twice
             cell.content = ReadContent(reader);
             cell.format = ReadFormat(reader);
             sheet.cells.push_back(std::move(cell));
@@ -246,9 +251,7 @@ QByteArray EncodeWorkbook(const WorkbookData& workbook)
             w.Put(quint32(cell.cell.row));
             w.Put(quint16(cell.cell.col));
             switch (cell.content.kind) {
-            case CellKind::Empty:
-                w.Put(quint8(StoredKind::FormatOnly));
-                break;
+            case CellKind::Empty: w.Put(quint8(StoredKind::FormatOnly)); break;
             case CellKind::Number:
                 w.Put(quint8(StoredKind::Number));
                 w.F64(cell.content.number);
@@ -265,7 +268,8 @@ QByteArray EncodeWorkbook(const WorkbookData& workbook)
             const CellFormat& f = cell.format;
             w.Str<quint8>(f.numberFormat == NumberFormat::General ? QString() : f.numberFormat);
             w.Put(quint8(f.alignment));
-            w.Put(quint8((f.font.bold ? CellBold : 0) | (f.font.italic ? CellItalic : 0) | (f.locked ? CellLocked : 0)));
+            w.Put(
+                quint8((f.font.bold ? CellBold : 0) | (f.font.italic ? CellItalic : 0) | (f.locked ? CellLocked : 0)));
             w.Put(quint32(f.font.colour));
             w.Put(quint32(f.background));
         }

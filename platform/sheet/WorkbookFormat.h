@@ -20,7 +20,7 @@ struct SheetData {
     bool isProtected = false;
     bool showFormulas = false;
     std::optional<Range> printArea;
-    std::vector<CellData> cells;   // row by row
+    std::vector<CellData> cells; // row by row
 };
 
 struct WorkbookData {
@@ -39,7 +39,7 @@ struct WorkbookData {
 // background (u32). strN: byte length (uN), then UTF-8.
 inline constexpr quint16 WorkbookFormatVersion = 1;
 
-QByteArray EncodeWorkbook(const WorkbookData& workbook);   // SheetError when over limits::MaxBlockSize
+QByteArray EncodeWorkbook(const WorkbookData& workbook); // SheetError when over limits::MaxBlockSize
 // Checks every count, length and value against the limits before it allocates; SheetError.
 WorkbookData DecodeWorkbook(QByteArrayView block);
 

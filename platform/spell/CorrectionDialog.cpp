@@ -12,8 +12,7 @@
 
 namespace vspell {
 
-CorrectionDialog::CorrectionDialog(QWidget* parent)
-    : vui::Form(parent)
+CorrectionDialog::CorrectionDialog(QWidget* parent) : vui::Form(parent)
 {
     setWindowTitle("Spelling");
 
@@ -55,17 +54,14 @@ CorrectionDialog::CorrectionDialog(QWidget* parent)
     resize(460, 360);
 
     connect(btnIgnore, &QPushButton::clicked, this, [this] { Choose(CorrectionAction::Ignore); });
-    connect(btnIgnoreAll, &QPushButton::clicked, this,
-            [this] { Choose(CorrectionAction::IgnoreAll); });
+    connect(btnIgnoreAll, &QPushButton::clicked, this, [this] { Choose(CorrectionAction::IgnoreAll); });
     connect(btnChange, &QPushButton::clicked, this, [this] { Choose(CorrectionAction::Change); });
-    connect(btnChangeAll, &QPushButton::clicked, this,
-            [this] { Choose(CorrectionAction::ChangeAll); });
+    connect(btnChangeAll, &QPushButton::clicked, this, [this] { Choose(CorrectionAction::ChangeAll); });
     connect(btnAdd, &QPushButton::clicked, this, [this] { Choose(CorrectionAction::Add); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { Choose(CorrectionAction::Cancel); });
     connect(edtChangeTo, &QLineEdit::textChanged, this, [this] { ChangeToEdited(); });
     connect(lstSuggestions, &QListWidget::currentTextChanged, edtChangeTo, &QLineEdit::setText);
-    connect(lstSuggestions, &QListWidget::itemDoubleClicked, this,
-            [this] { Choose(CorrectionAction::Change); });
+    connect(lstSuggestions, &QListWidget::itemDoubleClicked, this, [this] { Choose(CorrectionAction::Change); });
 
     SetKeyPreview(true);
     OnKeyDown = [this](const QKeyEvent& key) {
@@ -96,8 +92,7 @@ void CorrectionDialog::Present(const CorrectionRequest& request)
     lstSuggestions->clear();
     lstSuggestions->addItems(request.Suggestions);
     lstSuggestions->blockSignals(false);
-    edtChangeTo->setText(request.Suggestions.isEmpty() ? request.Word()
-                                                       : request.Suggestions.front());
+    edtChangeTo->setText(request.Suggestions.isEmpty() ? request.Word() : request.Suggestions.front());
     if (!request.Suggestions.isEmpty())
         lstSuggestions->setCurrentRow(0);
     edtChangeTo->setFocus();
@@ -106,20 +101,17 @@ void CorrectionDialog::Present(const CorrectionRequest& request)
 
 Correction CorrectionDialog::Chosen() const
 {
-    const bool changes =
-        m_action == CorrectionAction::Change || m_action == CorrectionAction::ChangeAll;
+    const bool changes = m_action == CorrectionAction::Change || m_action == CorrectionAction::ChangeAll;
     return {m_action, changes ? edtChangeTo->text() : QString()};
 }
 
 void CorrectionDialog::Choose(CorrectionAction action)
 {
-    const bool changes =
-        action == CorrectionAction::Change || action == CorrectionAction::ChangeAll;
+    const bool changes = action == CorrectionAction::Change || action == CorrectionAction::ChangeAll;
     if (changes && edtChangeTo->text().isEmpty())
         return;
     m_action = action;
-    SetModalResult(action == CorrectionAction::Cancel ? vui::ModalResult::Cancel
-                                                      : vui::ModalResult::Ok);
+    SetModalResult(action == CorrectionAction::Cancel ? vui::ModalResult::Cancel : vui::ModalResult::Ok);
 }
 
 void CorrectionDialog::ChangeToEdited()

@@ -2,8 +2,7 @@
 
 namespace vspell {
 
-ScriptedCorrections::ScriptedCorrections()
-    : m_previous(InstallCorrectionSource(this))
+ScriptedCorrections::ScriptedCorrections() : m_previous(InstallCorrectionSource(this))
 {
 }
 

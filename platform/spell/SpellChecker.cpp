@@ -10,8 +10,7 @@
 
 namespace vspell {
 
-SpellChecker::SpellChecker(Speller& speller)
-    : m_speller(speller)
+SpellChecker::SpellChecker(Speller& speller) : m_speller(speller)
 {
 }
 
@@ -48,8 +47,7 @@ void SpellChecker::CheckText(const QString& text)
             continue;
         if (const auto misspelled = OnMisspelled)
             misspelled(word.Offset, word.Length);
-        const Correction correction = source.Decide(
-            {corrected, int(at), word.Length, m_speller.Suggest(spelling)});
+        const Correction correction = source.Decide({corrected, int(at), word.Length, m_speller.Suggest(spelling)});
         switch (correction.Action) {
         case CorrectionAction::Ignore: break;
         case CorrectionAction::IgnoreAll: ignoreAll.insert(spelling); break;

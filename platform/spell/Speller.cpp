@@ -30,11 +30,10 @@ Speller::Speller(const QString& dictionary)
         m_loadError = "The spelling dictionary could not be found.";
         return;
     }
-    auto hunspell = std::make_unique<Hunspell>(QFile::encodeName(affix).constData(),
-                                               QFile::encodeName(words).constData());
+    auto hunspell =
+        std::make_unique<Hunspell>(QFile::encodeName(affix).constData(), QFile::encodeName(words).constData());
     m_encoding = QByteArray::fromStdString(hunspell->get_dict_encoding());
-    if (!QStringEncoder(m_encoding.constData()).isValid()
-        || !QStringDecoder(m_encoding.constData()).isValid()) {
+    if (!QStringEncoder(m_encoding.constData()).isValid() || !QStringDecoder(m_encoding.constData()).isValid()) {
         m_loadError = "The spelling dictionary could not be read.";
         return;
     }

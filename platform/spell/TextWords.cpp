@@ -35,10 +35,10 @@ qsizetype CodePointSize(char32_t c)
 
 std::vector<Span> Addresses(const QString& text)
 {
-    static const QRegularExpression address(
-        R"((?:\b[a-z][a-z0-9+.\-]*://|\bwww\.)[^\s<>"]+)"
-        R"(|[\w.%+\-]+@[\w\-]+(?:\.[\w\-]+)+)",
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression address(R"((?:\b[a-z][a-z0-9+.\-]*://|\bwww\.)[^\s<>"]+)"
+                                            R"(|[\w.%+\-]+@[\w\-]+(?:\.[\w\-]+)+)",
+                                            QRegularExpression::CaseInsensitiveOption |
+                                                QRegularExpression::UseUnicodePropertiesOption);
     std::vector<Span> spans;
     for (auto it = address.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();

@@ -17,8 +17,7 @@ Application* g_application = nullptr;
 
 } // namespace
 
-Application::Application(int& argc, char** argv)
-    : m_app(std::make_unique<QApplication>(argc, argv))
+Application::Application(int& argc, char** argv) : m_app(std::make_unique<QApplication>(argc, argv))
 {
     QApplication::setStyle(new FocusMarkStyle);
     // The splash closes before the main form shows; that must not end the program.
@@ -72,8 +71,8 @@ bool Application::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::ToolTip && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
         if (!widget->toolTip().isEmpty() && widget->toolTipDuration() < 0) {
-            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), widget->toolTip(),
-                               widget, {}, m_hintHidePause);
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), widget->toolTip(), widget, {},
+                               m_hintHidePause);
             return true;
         }
     }

@@ -5,8 +5,7 @@
 namespace vui {
 
 AttachedLabel::AttachedLabel(QWidget& control, const QString& caption)
-    : QLabel(caption, control.parentWidget())
-    , m_control(&control)
+    : QLabel(caption, control.parentWidget()), m_control(&control)
 {
     control.installEventFilter(this);
     connect(&control, &QObject::destroyed, this, [this] {

@@ -11,7 +11,10 @@
 namespace vui {
 namespace {
 
-bool Usable(const QAbstractButton* button) { return button->isVisible() && button->isEnabled(); }
+bool Usable(const QAbstractButton* button)
+{
+    return button->isVisible() && button->isEnabled();
+}
 
 class ButtonColumnKeys final : public QObject {
 public:

@@ -22,8 +22,7 @@ QPointer<Form> g_activeForm;
 
 } // namespace
 
-Form::Form(QWidget* parent)
-    : QDialog(parent, Qt::Window)
+Form::Form(QWidget* parent) : QDialog(parent, Qt::Window)
 {
 }
 
@@ -238,9 +237,8 @@ void Form::keyPressEvent(QKeyEvent* event)
 
 bool Form::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && watched != this && watched->isWidgetType()
-        && watched == QApplication::focusWidget()
-        && static_cast<QWidget*>(watched)->window() == this)
+    if (event->type() == QEvent::KeyPress && watched != this && watched->isWidgetType() &&
+        watched == QApplication::focusWidget() && static_cast<QWidget*>(watched)->window() == this)
         return RunKeyDown(*static_cast<QKeyEvent*>(event));
     return QDialog::eventFilter(watched, event);
 }

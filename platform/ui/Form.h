@@ -15,8 +15,8 @@ namespace vui {
 enum class CloseAction { None, Hide, Free, Minimize };
 
 // The base of every window of the program, shown modeless (Show) or modal (ShowModal). Escape closes
-// it only where closing is a cancel (SetEscapeCancels); Enter clicks its default button. Closing the application's main form terminates the
-// application.
+// it only where closing is a cancel (SetEscapeCancels); Enter clicks its default button. Closing the application's main
+// form terminates the application.
 class Form : public QDialog {
     Q_OBJECT
 public:

@@ -2,8 +2,7 @@
 
 namespace vui {
 
-ImageList::ImageList(QObject* parent)
-    : QObject(parent)
+ImageList::ImageList(QObject* parent) : QObject(parent)
 {
 }
 
@@ -16,7 +15,7 @@ int ImageList::Add(const QPixmap& picture)
 int ImageList::Append(const ImageList& other)
 {
     const int first = Count();
-    const std::vector<QPixmap> pictures = other.m_pictures;   // the other list may be this one
+    const std::vector<QPixmap> pictures = other.m_pictures; // the other list may be this one
     m_pictures.insert(m_pictures.end(), pictures.begin(), pictures.end());
     return first;
 }

@@ -14,7 +14,7 @@ class ImageList final : public QObject {
 public:
     explicit ImageList(QObject* parent = nullptr);
 
-    int Add(const QPixmap& picture);   // its index
+    int Add(const QPixmap& picture); // its index
     // Appends every picture of the other list; the result is the index its first picture got.
     int Append(const ImageList& other);
     int Count() const;

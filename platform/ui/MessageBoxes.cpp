@@ -145,8 +145,7 @@ void ShowError(const std::exception& error, const QString& prefix, const QString
 {
     if (const ErrorOffer& offer = CurrentErrorOffer(); offer && offer(error))
         return;
-    MessageDlg(prefix + QString::fromUtf8(error.what()) + suffix, MessageIcon::Error,
-               MessageButtons::Ok);
+    MessageDlg(prefix + QString::fromUtf8(error.what()) + suffix, MessageIcon::Error, MessageButtons::Ok);
 }
 
 } // namespace vui

@@ -8,8 +8,7 @@
 namespace vui {
 
 PleaseWaitWindow::PleaseWaitWindow(QWidget* parent)
-    : QWidget(parent, Qt::Dialog)
-    , m_msg(new QLabel(QStringLiteral("Please wait."), this))
+    : QWidget(parent, Qt::Dialog), m_msg(new QLabel(QStringLiteral("Please wait."), this))
 {
     setWindowTitle(QStringLiteral("Please wait . . ."));
     setFixedSize(331, 115);

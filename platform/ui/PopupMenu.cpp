@@ -19,10 +19,10 @@ constexpr int BannerTextMargin = 4;
 } // namespace
 
 PopupMenu::PopupMenu(QWidget* parent)
-    : QMenu(parent)
-    , m_bannerColor(0x00, 0x80, 0x80)
-    , m_bannerFont(QStringLiteral("Arial"), 9)
-    , m_bannerFontColor(palette().color(QPalette::HighlightedText))
+    : QMenu(parent),
+      m_bannerColor(0x00, 0x80, 0x80),
+      m_bannerFont(QStringLiteral("Arial"), 9),
+      m_bannerFontColor(palette().color(QPalette::HighlightedText))
 {
     ApplyMargins();
 }
@@ -138,9 +138,8 @@ void PopupMenu::paintEvent(QPaintEvent* event)
     const QRect text(BannerTextMargin, 0, band.height() - 2 * BannerTextMargin, band.width());
     const Qt::Alignment along = m_justification == BannerJustification::Bottom ? Qt::AlignLeft
                                 : m_justification == BannerJustification::Top  ? Qt::AlignRight
-                                                                                : Qt::AlignHCenter;
-    painter.drawText(text, static_cast<int>(along | Qt::AlignVCenter | Qt::TextSingleLine),
-                     m_bannerText);
+                                                                               : Qt::AlignHCenter;
+    painter.drawText(text, static_cast<int>(along | Qt::AlignVCenter | Qt::TextSingleLine), m_bannerText);
 }
 
 void PopupMenu::ApplyMargins()

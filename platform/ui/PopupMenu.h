@@ -11,7 +11,6 @@ class QAction;
 
 namespace vui {
 
-
 enum class BannerJustification { Top, Center, Bottom };
 
 // A popup menu whose items show pictures of an image list by index, with a coloured banner down its

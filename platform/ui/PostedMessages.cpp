@@ -14,11 +14,7 @@ const QEvent::Type MessageEventType = static_cast<QEvent::Type>(QEvent::register
 
 class MessageEvent final : public QEvent {
 public:
-    explicit MessageEvent(const Message& message)
-        : QEvent(MessageEventType)
-        , m_message(message)
-    {
-    }
+    explicit MessageEvent(const Message& message) : QEvent(MessageEventType), m_message(message) {}
     const Message& Payload() const { return m_message; }
 
 private:
@@ -29,10 +25,7 @@ private:
 class MessageSink final : public QObject {
     Q_OBJECT
 public:
-    explicit MessageSink(QObject& target)
-        : QObject(&target)
-    {
-    }
+    explicit MessageSink(QObject& target) : QObject(&target) {}
 
     void SetHandler(int messageId, MessageHandler handler)
     {
@@ -53,7 +46,7 @@ public:
         const auto found = m_handlers.find(message.Msg);
         if (found == m_handlers.end())
             return false;
-        const MessageHandler handler = found->second;   // the handler may replace itself
+        const MessageHandler handler = found->second; // the handler may replace itself
         handler(message);
         return true;
     }

@@ -12,19 +12,17 @@ bool IsButtonOf(ModalResult answer, MessageButtons buttons)
     case MessageButtons::Ok: return answer == ModalResult::Ok;
     case MessageButtons::YesNo: return answer == ModalResult::Yes || answer == ModalResult::No;
     case MessageButtons::YesNoCancel:
-        return answer == ModalResult::Yes || answer == ModalResult::No
-               || answer == ModalResult::Cancel;
+        return answer == ModalResult::Yes || answer == ModalResult::No || answer == ModalResult::Cancel;
     case MessageButtons::YesNoCancelAll:
-        return answer == ModalResult::Yes || answer == ModalResult::No || answer == ModalResult::Cancel
-               || answer == ModalResult::All;
+        return answer == ModalResult::Yes || answer == ModalResult::No || answer == ModalResult::Cancel ||
+               answer == ModalResult::All;
     }
     return false;
 }
 
 } // namespace
 
-ScriptedMessageBoxes::ScriptedMessageBoxes()
-    : m_previous(InstallMessageBoxes(this))
+ScriptedMessageBoxes::ScriptedMessageBoxes() : m_previous(InstallMessageBoxes(this))
 {
 }
 
@@ -46,8 +44,7 @@ ModalResult ScriptedMessageBoxes::Show(const MessageRequest& request)
     const ModalResult answer = m_answers.front();
     m_answers.pop_front();
     if (!IsButtonOf(answer, request.Buttons))
-        throw std::logic_error("scripted answer is not a button of the box: "
-                               + request.Text.toStdString());
+        throw std::logic_error("scripted answer is not a button of the box: " + request.Text.toStdString());
     return answer;
 }
 

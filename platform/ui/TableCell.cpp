@@ -12,7 +12,9 @@ namespace vui {
 
 // ---- TableCell
 
-TableCell::TableCell(QObject* owner) : QObject(owner) {}
+TableCell::TableCell(QObject* owner) : QObject(owner)
+{
+}
 
 TableCell::~TableCell() = default;
 
@@ -133,17 +135,21 @@ TableKeyWant TableCell::FilterTableKey(const QKeyEvent& key) const
     return m_table ? m_table->FilterKey(key) : TableKeyWant::No;
 }
 
-void TableCell::SaveEditedData(CellData) {}
+void TableCell::SaveEditedData(CellData)
+{
+}
 
-void TableCell::StartEditing(int, int, const QRect&, const moxCellAttributes&, CellData) {}
+void TableCell::StartEditing(int, int, const QRect&, const moxCellAttributes&, CellData)
+{
+}
 
 void TableCell::StopEditing(bool, CellData)
 {
     EditHide();
 }
 
-bool TableCell::DoOwnerDraw(QPainter& canvas, const QRect& rect, int row, int col,
-                            const moxCellAttributes& attributes, CellData data)
+bool TableCell::DoOwnerDraw(QPainter& canvas, const QRect& rect, int row, int col, const moxCellAttributes& attributes,
+                            CellData data)
 {
     bool done = false;
     if (OnOwnerDraw)
@@ -159,7 +165,8 @@ void TableCell::ResolveAttributes(int row, int col, moxCellAttributes& attribute
     attributes.color = m_tableColor ? QColor() : m_color;
     attributes.font = m_font;
     attributes.fontColor = m_fontColor;
-    attributes.textHiColor = m_textHiColor.isValid() ? m_textHiColor : QApplication::palette().highlightedText().color();
+    attributes.textHiColor =
+        m_textHiColor.isValid() ? m_textHiColor : QApplication::palette().highlightedText().color();
     if (m_table) {
         if (m_tableFont)
             attributes.font = m_table->font();
@@ -217,8 +224,7 @@ void ColumnHeadingCell::ColumnsChanged(int col1, int col2, TableAction action)
         if (col1 >= 0 && col1 < m_headings.size())
             m_headings.removeAt(col1);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -239,16 +245,11 @@ void ColumnHeadingCell::PaintCell(QPainter& canvas, const QRect& rect, int, int 
     switch (attributes.adjust) {
     case CellAdjust::otaTopLeft:
     case CellAdjust::otaCenterLeft:
-    case CellAdjust::otaBottomLeft:
-        flags = (flags & ~Qt::AlignHCenter) | Qt::AlignLeft;
-        break;
+    case CellAdjust::otaBottomLeft: flags = (flags & ~Qt::AlignHCenter) | Qt::AlignLeft; break;
     case CellAdjust::otaTopRight:
     case CellAdjust::otaCenterRight:
-    case CellAdjust::otaBottomRight:
-        flags = (flags & ~Qt::AlignHCenter) | Qt::AlignRight;
-        break;
-    default:
-        break;
+    case CellAdjust::otaBottomRight: flags = (flags & ~Qt::AlignHCenter) | Qt::AlignRight; break;
+    default: break;
     }
     if (m_useWordWrap)
         flags |= Qt::TextWordWrap;

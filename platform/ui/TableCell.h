@@ -115,8 +115,8 @@ public:
     virtual void SaveEditedData(CellData data);
     virtual void StartEditing(int row, int col, const QRect& rect, const moxCellAttributes& attributes, CellData data);
     virtual void StopEditing(bool save, CellData data);
-    virtual bool DoOwnerDraw(QPainter& canvas, const QRect& rect, int row, int col,
-                             const moxCellAttributes& attributes, CellData data);
+    virtual bool DoOwnerDraw(QPainter& canvas, const QRect& rect, int row, int col, const moxCellAttributes& attributes,
+                             CellData data);
     // The cell's own attributes, then the table's: an unset access becomes the table's or
     // otxNormal, an unset adjust otaCenterLeft.
     virtual void ResolveAttributes(int row, int col, moxCellAttributes& attributes);

@@ -16,11 +16,11 @@ class QKeyEvent;
 namespace vui {
 
 struct TableOptions {
-    bool tabToArrow = false;       // Tab and Shift+Tab move between cells
-    bool enterToArrow = false;     // Enter moves to the next cell
-    bool thumbTrack = false;       // the rows follow the scroll box while it is dragged
-    bool alwaysEditing = false;    // entering a cell starts its edit
-    bool allowColResize = true;    // column borders in the heading rows can be dragged
+    bool tabToArrow = false;    // Tab and Shift+Tab move between cells
+    bool enterToArrow = false;  // Enter moves to the next cell
+    bool thumbTrack = false;    // the rows follow the scroll box while it is dragged
+    bool alwaysEditing = false; // entering a cell starts its edit
+    bool allowColResize = true; // column borders in the heading rows can be dragged
 };
 
 struct TableColors {
@@ -36,10 +36,10 @@ struct GridPen {
 };
 
 struct GridPenSet {
-    GridPen normalGrid;          // between data cells
-    GridPen lockedGrid;          // between locked cells
-    GridPen cellWhenFocused;     // round the active cell of a focused table
-    GridPen cellWhenUnfocused;   // round the active cell otherwise
+    GridPen normalGrid;        // between data cells
+    GridPen lockedGrid;        // between locked cells
+    GridPen cellWhenFocused;   // round the active cell of a focused table
+    GridPen cellWhenUnfocused; // round the active cell otherwise
 };
 
 // A grid of rows and columns that paints only the rows in view and asks its cells to draw and edit

@@ -78,24 +78,18 @@ TableKeyWant TableGrid::FilterKey(const QKeyEvent& key) const
     const bool ctrl = key.modifiers() & Qt::ControlModifier;
     switch (key.key()) {
     case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return m_options.tabToArrow ? TableKeyWant::MustHave : TableKeyWant::No;
+    case Qt::Key_Backtab: return m_options.tabToArrow ? TableKeyWant::MustHave : TableKeyWant::No;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return m_options.enterToArrow ? TableKeyWant::MustHave : TableKeyWant::No;
+    case Qt::Key_Enter: return m_options.enterToArrow ? TableKeyWant::MustHave : TableKeyWant::No;
     case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-        return TableKeyWant::MustHave;
+    case Qt::Key_PageDown: return TableKeyWant::MustHave;
     case Qt::Key_Home:
-    case Qt::Key_End:
-        return ctrl ? TableKeyWant::MustHave : TableKeyWant::WouldLike;
+    case Qt::Key_End: return ctrl ? TableKeyWant::MustHave : TableKeyWant::WouldLike;
     case Qt::Key_Left:
     case Qt::Key_Right:
     case Qt::Key_Up:
-    case Qt::Key_Down:
-        return TableKeyWant::WouldLike;
-    default:
-        return TableKeyWant::No;
+    case Qt::Key_Down: return TableKeyWant::WouldLike;
+    default: return TableKeyWant::No;
     }
 }
 

@@ -205,24 +205,12 @@ bool TableGrid::MoveByKey(const QKeyEvent& key)
         }
     };
     switch (key.key()) {
-    case Qt::Key_Up:
-        row = NextShownRow(row - 1, -1);
-        break;
-    case Qt::Key_Down:
-        row = NextShownRow(row + 1, 1);
-        break;
-    case Qt::Key_Left:
-        col = NextShownCol(col - 1, -1);
-        break;
-    case Qt::Key_Right:
-        col = NextShownCol(col + 1, 1);
-        break;
-    case Qt::Key_PageUp:
-        row = NextShownRow(std::max(m_lockedRows, row - rowsPerPage()), 1);
-        break;
-    case Qt::Key_PageDown:
-        row = NextShownRow(std::min(m_rowLimit - 1, row + rowsPerPage()), -1);
-        break;
+    case Qt::Key_Up: row = NextShownRow(row - 1, -1); break;
+    case Qt::Key_Down: row = NextShownRow(row + 1, 1); break;
+    case Qt::Key_Left: col = NextShownCol(col - 1, -1); break;
+    case Qt::Key_Right: col = NextShownCol(col + 1, 1); break;
+    case Qt::Key_PageUp: row = NextShownRow(std::max(m_lockedRows, row - rowsPerPage()), 1); break;
+    case Qt::Key_PageDown: row = NextShownRow(std::min(m_rowLimit - 1, row + rowsPerPage()), -1); break;
     case Qt::Key_Home:
         if (ctrl)
             row = NextShownRow(m_lockedRows, 1);
@@ -248,8 +236,7 @@ bool TableGrid::MoveByKey(const QKeyEvent& key)
             return false;
         nextCell(1);
         break;
-    default:
-        return false;
+    default: return false;
     }
     if (row < 0 || col < 0 || (row == m_activeRow && col == m_activeCol))
         return true;
@@ -283,13 +270,9 @@ void TableGrid::keyPressEvent(QKeyEvent* event)
                 return;
             }
             break;
-        case Qt::Key_F2:
-            StartEditingState();
-            return;
+        case Qt::Key_F2: StartEditingState(); return;
         case Qt::Key_Return:
-        case Qt::Key_Enter:
-            StartEditingState();
-            return;
+        case Qt::Key_Enter: StartEditingState(); return;
         case Qt::Key_Escape:
             if (InEditingState()) {
                 StopEditingState(false);

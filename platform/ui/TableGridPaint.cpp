@@ -94,7 +94,9 @@ void TableGrid::PaintCellAt(QPainter& painter, int row, int col, const QRect& re
     }
 }
 
-void TableGrid::PaintingRow(int) {}
+void TableGrid::PaintingRow(int)
+{
+}
 
 void TableGrid::resizeEvent(QResizeEvent* event)
 {

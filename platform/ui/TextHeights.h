@@ -12,7 +12,7 @@ class TextHeights final {
 public:
     // The height QFontMetrics(font).boundingRect gives the text wrapped into width.
     int Height(const QFont& font, int width, int flags, const QString& text);
-    quint64 Measured() const { return m_measured; }   // texts shaped, not found again
+    quint64 Measured() const { return m_measured; } // texts shaped, not found again
     void Clear() { m_heights.clear(); }
 
     // One for the program: cells measure on the GUI thread only.

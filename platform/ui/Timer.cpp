@@ -6,8 +6,7 @@
 
 namespace vui {
 
-Timer::Timer(QObject* parent)
-    : QObject(parent)
+Timer::Timer(QObject* parent) : QObject(parent)
 {
     Restart();
 }

@@ -19,8 +19,7 @@ const QString MaximizedState = QStringLiteral("maximized");
 QString SaveWindowPlacement(const QWidget& window)
 {
     const bool maximized = window.isMaximized();
-    const QRect bounds =
-        maximized || window.isMinimized() ? window.normalGeometry() : window.geometry();
+    const QRect bounds = maximized || window.isMinimized() ? window.normalGeometry() : window.geometry();
     return QStringLiteral("%1,%2,%3,%4,%5")
         .arg(bounds.left())
         .arg(bounds.top())

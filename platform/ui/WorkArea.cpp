@@ -37,8 +37,7 @@ QRect FittedFrame(const QRect& frame, const QRect& area)
 void CenterInRect(QWidget& window, const QRect& area)
 {
     const QSize outer = window.size().grownBy(FrameMargins(window));
-    window.move(area.left() + (area.width() - outer.width()) / 2,
-                area.top() + (area.height() - outer.height()) / 2);
+    window.move(area.left() + (area.width() - outer.width()) / 2, area.top() + (area.height() - outer.height()) / 2);
 }
 
 void KeepInsideRect(QWidget& window, const QRect& area)

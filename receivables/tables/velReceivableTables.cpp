@@ -7,11 +7,26 @@ using enum vdb::FieldType;
 
 namespace {
 
-vdb::IndexDef ByTransactionNumber() { return {.name = "by Transaction Number", .fields = {"Transaction Number"}}; }
-vdb::IndexDef ByRoomShortName() { return {.name = "by Room Short Name", .fields = {"Room Short Name"}}; }
-vdb::IndexDef ByOrderNumber() { return {.name = "by Order Number", .fields = {"Order Number"}}; }
-vdb::IndexDef ByGroupNumber() { return {.name = "by Group Number", .fields = {"Group Number"}}; }
-vdb::IndexDef ByInvoiceNumber() { return {.name = "by Invoice Number", .fields = {"Invoice Number"}}; }
+vdb::IndexDef ByTransactionNumber()
+{
+    return {.name = "by Transaction Number", .fields = {"Transaction Number"}};
+}
+vdb::IndexDef ByRoomShortName()
+{
+    return {.name = "by Room Short Name", .fields = {"Room Short Name"}};
+}
+vdb::IndexDef ByOrderNumber()
+{
+    return {.name = "by Order Number", .fields = {"Order Number"}};
+}
+vdb::IndexDef ByGroupNumber()
+{
+    return {.name = "by Group Number", .fields = {"Group Number"}};
+}
+vdb::IndexDef ByInvoiceNumber()
+{
+    return {.name = "by Invoice Number", .fields = {"Invoice Number"}};
+}
 
 std::vector<vdb::FieldDef> Money(std::initializer_list<const char*> names)
 {
@@ -97,40 +112,40 @@ vdb::TableDef AccountsReceivableBatchDetails()
 
 vdb::TableDef AccountsReceivableJournal()
 {
-    return {.fileName = "AccountsReceivableJournal.DB",
-            .subsystem = "receivables",
-            .purpose = "the A/R ledger: posted entries with their open amounts",
-            .fields = Join({{{"Transaction Number", Integer},
-                             {"Journal Transaction No", Integer},
-                             {"Batch Number", Integer},
-                             {"Posted Date", Date},
-                             {"Entry Type", Integer},
-                             {"Settlement Type", Integer},
-                             {"Transaction Date", Date},
-                             {"Reference", String, NameWidth},
-                             {"Customer Number", Integer},
-                             {"Company Name", String, NameWidth},
-                             {"Invoice Number", Integer},
-                             {"Credit Note Number", Integer},
-                             {"Order Number", Integer},
-                             {"Group Number", Integer},
-                             {"Amount", Currency}},
-                            DebitCreditSplit(),
-                            {{"Amount Applied", Currency}, {"Amount UnApplied", Currency}, {"Notes", Memo}},
-                            AuditFields()}),
-            .primaryKey = {"Transaction Number"},
-            .indexes = {ByTransactionNumber(),
-                        {.name = "by Client # & Date", .fields = {"Customer Number", "Transaction Date"}},
-                        {.name = "by Batch Number", .fields = {"Batch Number"}},
-                        // Ranged on one client, newest first.
-                        {.name = "by Desc. Client # & Date",
-                         .fields = {"Customer Number", "Transaction Date"},
-                         .descending = true},
-                        ByOrderNumber(),
-                        ByGroupNumber(),
-                        ByInvoiceNumber(),
-                        {.name = "by Company Name & Date", .fields = {"Company Name", "Transaction Date"}},
-                        {.name = "by Posted Date", .fields = {"Posted Date"}}}};
+    return {
+        .fileName = "AccountsReceivableJournal.DB",
+        .subsystem = "receivables",
+        .purpose = "the A/R ledger: posted entries with their open amounts",
+        .fields = Join({{{"Transaction Number", Integer},
+                         {"Journal Transaction No", Integer},
+                         {"Batch Number", Integer},
+                         {"Posted Date", Date},
+                         {"Entry Type", Integer},
+                         {"Settlement Type", Integer},
+                         {"Transaction Date", Date},
+                         {"Reference", String, NameWidth},
+                         {"Customer Number", Integer},
+                         {"Company Name", String, NameWidth},
+                         {"Invoice Number", Integer},
+                         {"Credit Note Number", Integer},
+                         {"Order Number", Integer},
+                         {"Group Number", Integer},
+                         {"Amount", Currency}},
+                        DebitCreditSplit(),
+                        {{"Amount Applied", Currency}, {"Amount UnApplied", Currency}, {"Notes", Memo}},
+                        AuditFields()}),
+        .primaryKey = {"Transaction Number"},
+        .indexes = {
+            ByTransactionNumber(),
+            {.name = "by Client # & Date", .fields = {"Customer Number", "Transaction Date"}},
+            {.name = "by Batch Number", .fields = {"Batch Number"}},
+            // Ranged on one client, newest first.
+            {.name = "by Desc. Client # & Date", .fields = {"Customer Number", "Transaction Date"}, .descending = true},
+            ByOrderNumber(),
+            ByGroupNumber(),
+            ByInvoiceNumber(),
+            {.name = "by Company Name & Date", .fields = {"Company Name", "Transaction Date"}},
+            {.name = "by Posted Date", .fields = {"Posted Date"}}}};
 }
 
 vdb::TableDef AccountsReceivableJournalDetails()
@@ -184,52 +199,50 @@ vdb::TableDef DepositRegister()
 
 vdb::TableDef InvoiceRegister()
 {
-    return {.fileName = "InvoiceRegister.db",
-            .subsystem = "receivables",
-            .purpose = "every invoice issued for an order or a whole group",
-            .fields = Join({{{"Transaction Number", Integer},
-                             {"Invoice Number", Integer},
-                             {"Invoice Date", Date},
-                             {"Group Invoice", Boolean},
-                             {"Order Number", Integer},
-                             {"Group Number", Integer},
-                             {"Function Date", Date},
-                             {"Invoice Customer Number", Integer},
-                             {"Invoice Company Name", String, NameWidth},
-                             {"Invoice Contact Name", String, NameWidth},
-                             {"Function Customer Number", Integer},
-                             {"Function Company Name", String, NameWidth},
-                             {"Function Contact Name", String, NameWidth},
-                             {"Tax 1 Exemption", String, ReferenceWidth},
-                             {"Tax 2 Exemption", String, ReferenceWidth},
-                             {"Purchase Order Number", String, ReferenceWidth},
-                             {"Bill To Account", String, ReferenceWidth},
-                             {"Room Facility", Integer},
-                             {"Room Short Name", String, ShortNameWidth},
-                             {"Salesperson", String, NameWidth},
-                             {"Guest Count", Integer},
-                             {"Package Pricing", Integer}},
-                            Money({"Amount Sub Total", "Amount % Discounts", "Amount Total Gratuity", "Amount Tax 1",
-                                   "Amount Tax 2"}),
-                            TaxClassAmounts(),
-                            Money({"Amount Flat Discount", "Amount Total", "Amount Deposit Total", "Amount Balance"}),
-                            ExcludedAndPackageAmounts(),
-                            {{"Sales", Blob}, {"Costs", Blob}},
-                            AuditFields()}),
-            .primaryKey = {"Invoice Number"},
-            .indexes = {{.name = "by Invoice Date Company", .fields = {"Invoice Date", "Invoice Company Name"}},
-                        {.name = "by Reverse Date Company",
-                         .fields = {"Invoice Date", "Invoice Company Name"},
-                         .descending = true},
-                        {.name = "by Rev Invoice Number", .fields = {"Invoice Number"}, .descending = true},
-                        ByRoomShortName()}};
+    return {
+        .fileName = "InvoiceRegister.db",
+        .subsystem = "receivables",
+        .purpose = "every invoice issued for an order or a whole group",
+        .fields = Join(
+            {{{"Transaction Number", Integer},
+              {"Invoice Number", Integer},
+              {"Invoice Date", Date},
+              {"Group Invoice", Boolean},
+              {"Order Number", Integer},
+              {"Group Number", Integer},
+              {"Function Date", Date},
+              {"Invoice Customer Number", Integer},
+              {"Invoice Company Name", String, NameWidth},
+              {"Invoice Contact Name", String, NameWidth},
+              {"Function Customer Number", Integer},
+              {"Function Company Name", String, NameWidth},
+              {"Function Contact Name", String, NameWidth},
+              {"Tax 1 Exemption", String, ReferenceWidth},
+              {"Tax 2 Exemption", String, ReferenceWidth},
+              {"Purchase Order Number", String, ReferenceWidth},
+              {"Bill To Account", String, ReferenceWidth},
+              {"Room Facility", Integer},
+              {"Room Short Name", String, ShortNameWidth},
+              {"Salesperson", String, NameWidth},
+              {"Guest Count", Integer},
+              {"Package Pricing", Integer}},
+             Money({"Amount Sub Total", "Amount % Discounts", "Amount Total Gratuity", "Amount Tax 1", "Amount Tax 2"}),
+             TaxClassAmounts(),
+             Money({"Amount Flat Discount", "Amount Total", "Amount Deposit Total", "Amount Balance"}),
+             ExcludedAndPackageAmounts(),
+             {{"Sales", Blob}, {"Costs", Blob}},
+             AuditFields()}),
+        .primaryKey = {"Invoice Number"},
+        .indexes = {
+            {.name = "by Invoice Date Company", .fields = {"Invoice Date", "Invoice Company Name"}},
+            {.name = "by Reverse Date Company", .fields = {"Invoice Date", "Invoice Company Name"}, .descending = true},
+            {.name = "by Rev Invoice Number", .fields = {"Invoice Number"}, .descending = true},
+            ByRoomShortName()}};
 }
 
 std::vector<vdb::FieldDef> SalesCreditFields()
 {
-    return Join({{{"Transaction Number", Integer},
-                  {"Credit Number", Integer},
-                  {"Reference", String, NameWidth}},
+    return Join({{{"Transaction Number", Integer}, {"Credit Number", Integer}, {"Reference", String, NameWidth}},
                  FormattedText("Note"),
                  {{"Price List", Integer},
                   {"Invoice Number", Integer},
@@ -386,7 +399,10 @@ vdb::TableDef CreditNoteRegister()
             .indexes = {}};
 }
 
-std::vector<vdb::FieldDef> RunId() { return {{"Run Id", Integer}}; }
+std::vector<vdb::FieldDef> RunId()
+{
+    return {{"Run Id", Integer}};
+}
 
 vdb::TableDef ARAgedData()
 {
@@ -472,12 +488,23 @@ vdb::TableDef ARChangeInPosReport()
 
 const std::vector<vdb::TableDef>& ReceivableTables()
 {
-    static const std::vector<vdb::TableDef> tables{
-        AccountsReceivableBatch(),   AccountsReceivableBatchDetails(), AccountsReceivableJournal(),
-        AccountsReceivableJournalDetails(), AccountsReceivableExportLog(), DepositRegister(),
-        InvoiceRegister(),           SalesCreditHeaders(),             SalesCreditHeadersRegister(),
-        SalesCreditHeadersHistory(), SalesHistory(),                   ClientYTDSales(),
-        CreditNoteRegister(),        ARAgedData(),                     ARStatementsHeader(),
-        ARStatementsTransactions(),  ARStatementsDeposits(),           ARChangeInPosReport()};
+    static const std::vector<vdb::TableDef> tables{AccountsReceivableBatch(),
+                                                   AccountsReceivableBatchDetails(),
+                                                   AccountsReceivableJournal(),
+                                                   AccountsReceivableJournalDetails(),
+                                                   AccountsReceivableExportLog(),
+                                                   DepositRegister(),
+                                                   InvoiceRegister(),
+                                                   SalesCreditHeaders(),
+                                                   SalesCreditHeadersRegister(),
+                                                   SalesCreditHeadersHistory(),
+                                                   SalesHistory(),
+                                                   ClientYTDSales(),
+                                                   CreditNoteRegister(),
+                                                   ARAgedData(),
+                                                   ARStatementsHeader(),
+                                                   ARStatementsTransactions(),
+                                                   ARStatementsDeposits(),
+                                                   ARChangeInPosReport()};
     return tables;
 }

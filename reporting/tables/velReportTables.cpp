@@ -8,31 +8,31 @@ using enum vdb::FieldType;
 namespace {
 
 constexpr int ReportClassWidth = 40;
-constexpr int ReportNameWidth = 60;         // the range of a class ends at 60 "~"
-constexpr int TableFieldNameWidth = 45;     // the component library's field and table name limit
+constexpr int ReportNameWidth = 60;     // the range of a class ends at 60 "~"
+constexpr int TableFieldNameWidth = 45; // the component library's field and table name limit
 
 vdb::TableDef ReportLayouts()
 {
-    return {.fileName = "ReportLayouts.DB",
-            .subsystem = "reporting",
-            .purpose = "user-designed report layouts per report class, with copies and default order",
-            .fields = Join({{{"Transaction Number", Integer},
-                             {"Report Class", String, ReportClassWidth},
-                             {"Report Name", String, ReportNameWidth},
-                             {"Unique Name", String, ReportClassWidth + 1 + ReportNameWidth},
-                             {"Report Layout", Blob}},
-                            FormattedText("Report Description"),
-                            {{"Copies", Integer},
-                             {"Copy Names", Memo},
-                             {"Default Index", String, ReportNameWidth},
-                             {"Hidden", Boolean},
-                             {"Read Only", Boolean}},
-                            AuditFields()}),
-            .primaryKey = {"Transaction Number"},
-            .indexes = {{.name = "by Report Class and Name",
-                         .fields = {"Report Class", "Report Name"},
-                         .caseInsensitive = true},
-                        {.name = "by Unique Name", .fields = {"Unique Name"}}}};
+    return {
+        .fileName = "ReportLayouts.DB",
+        .subsystem = "reporting",
+        .purpose = "user-designed report layouts per report class, with copies and default order",
+        .fields = Join({{{"Transaction Number", Integer},
+                         {"Report Class", String, ReportClassWidth},
+                         {"Report Name", String, ReportNameWidth},
+                         {"Unique Name", String, ReportClassWidth + 1 + ReportNameWidth},
+                         {"Report Layout", Blob}},
+                        FormattedText("Report Description"),
+                        {{"Copies", Integer},
+                         {"Copy Names", Memo},
+                         {"Default Index", String, ReportNameWidth},
+                         {"Hidden", Boolean},
+                         {"Read Only", Boolean}},
+                        AuditFields()}),
+        .primaryKey = {"Transaction Number"},
+        .indexes = {
+            {.name = "by Report Class and Name", .fields = {"Report Class", "Report Name"}, .caseInsensitive = true},
+            {.name = "by Unique Name", .fields = {"Unique Name"}}}};
 }
 
 vdb::TableDef ReportDataViews()
@@ -109,7 +109,7 @@ vdb::TableDef EMailLog()
 
 const std::vector<vdb::TableDef>& ReportTables()
 {
-    static const std::vector<vdb::TableDef> tables{ReportLayouts(), ReportDataViews(), ReportDefaults(),
-                                                   CodeListFields(), PercentFields(),  EMailLog()};
+    static const std::vector<vdb::TableDef> tables{ReportLayouts(),  ReportDataViews(), ReportDefaults(),
+                                                   CodeListFields(), PercentFields(),   EMailLog()};
     return tables;
 }

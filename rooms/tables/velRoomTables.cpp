@@ -7,7 +7,10 @@ using enum vdb::FieldType;
 
 namespace {
 
-vdb::IndexDef ByTransactionNumber() { return {.name = "by Transaction Number", .fields = {"Transaction Number"}}; }
+vdb::IndexDef ByTransactionNumber()
+{
+    return {.name = "by Transaction Number", .fields = {"Transaction Number"}};
+}
 
 vdb::TableDef RoomList()
 {
@@ -55,9 +58,9 @@ vdb::TableDef RoomAlsoBooksList()
     return {.fileName = "RoomAlsoBooksList.db",
             .subsystem = "rooms",
             .purpose = "pairs of rooms: booking the owner room books out the other",
-            .fields = Join({{{"Owner Room Short Name", String, ShortNameWidth},
-                             {"Books Out Room", String, ShortNameWidth}},
-                            AuditFields()}),
+            .fields =
+                Join({{{"Owner Room Short Name", String, ShortNameWidth}, {"Books Out Room", String, ShortNameWidth}},
+                      AuditFields()}),
             .primaryKey = {"Owner Room Short Name", "Books Out Room"},
             .indexes = {{.name = "by Books Out Room", .fields = {"Books Out Room", "Owner Room Short Name"}}}};
 }
@@ -145,37 +148,36 @@ vdb::TableDef RoomBookRegister()
     return {.fileName = "RoomBookRegister.DB",
             .subsystem = "rooms",
             .purpose = "mirror of every booking ever posted, with its void",
-            .fields = Join({BookingFields(),
-                            {{"Voided", Boolean}, {"Void Reason", SmallInt}, {"Void Notes", Memo}}}),
+            .fields = Join({BookingFields(), {{"Voided", Boolean}, {"Void Reason", SmallInt}, {"Void Notes", Memo}}}),
             .primaryKey = {"Transaction Number"},
             .indexes = BookingIndexes()};
 }
 
 vdb::TableDef RoomBookWaitList()
 {
-    return {.fileName = "RoomBookWaitList.DB",
-            .subsystem = "rooms",
-            .purpose = "wait list of desired room bookings, in date order",
-            .fields = Join({{{"Transaction Number", Integer},
-                             {"Date", Date},
-                             {"Time Client In", Time},
-                             {"Time Client Out", Time},
-                             {"Room Short Name", String, ShortNameWidth},
-                             {"Facility", Integer},
-                             {"Customer Number", Integer},
-                             {"Company Name", String, NameWidth},
-                             {"Contact", String, NameWidth},
-                             {"Expected Guests", Integer},
-                             {"Exp Revenue Per Guest", Currency},
-                             {"Exp Revenue Total", Currency},
-                             {"Function Type", Integer},
-                             {"Seating Style", Integer},
-                             {"Booking Type", Integer}},
-                            FormattedText("Note"),
-                            AuditFields()}),
-            .primaryKey = {"Date", "Transaction Number"},
-            .indexes = {ByTransactionNumber(),
-                        {.name = "by Desired Room & Date", .fields = {"Room Short Name", "Date"}}}};
+    return {
+        .fileName = "RoomBookWaitList.DB",
+        .subsystem = "rooms",
+        .purpose = "wait list of desired room bookings, in date order",
+        .fields = Join({{{"Transaction Number", Integer},
+                         {"Date", Date},
+                         {"Time Client In", Time},
+                         {"Time Client Out", Time},
+                         {"Room Short Name", String, ShortNameWidth},
+                         {"Facility", Integer},
+                         {"Customer Number", Integer},
+                         {"Company Name", String, NameWidth},
+                         {"Contact", String, NameWidth},
+                         {"Expected Guests", Integer},
+                         {"Exp Revenue Per Guest", Currency},
+                         {"Exp Revenue Total", Currency},
+                         {"Function Type", Integer},
+                         {"Seating Style", Integer},
+                         {"Booking Type", Integer}},
+                        FormattedText("Note"),
+                        AuditFields()}),
+        .primaryKey = {"Date", "Transaction Number"},
+        .indexes = {ByTransactionNumber(), {.name = "by Desired Room & Date", .fields = {"Room Short Name", "Date"}}}};
 }
 
 vdb::TableDef SpecialDays()
@@ -230,7 +232,7 @@ vdb::TableDef FacilityList()
 const std::vector<vdb::TableDef>& RoomTables()
 {
     static const std::vector<vdb::TableDef> tables{
-        RoomList(),  RoomSeatingCapacities(), RoomAlsoBooksList(), RoomBookVectors(), RoomBook(),
-        RoomBookRegister(), RoomBookWaitList(), SpecialDays(),     SpecialEvents(),   FacilityList()};
+        RoomList(),         RoomSeatingCapacities(), RoomAlsoBooksList(), RoomBookVectors(), RoomBook(),
+        RoomBookRegister(), RoomBookWaitList(),      SpecialDays(),       SpecialEvents(),   FacilityList()};
     return tables;
 }

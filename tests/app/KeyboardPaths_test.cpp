@@ -122,7 +122,7 @@ struct EditorCase {
     const char* className;
     const char* field;
     const char* file;
-    bool savesAlone;   // false: a new record needs more than this field (a client, a date)
+    bool savesAlone; // false: a new record needs more than this field (a client, a date)
 };
 
 const EditorCase Editors[] = {
@@ -206,7 +206,9 @@ TEST_F(KeyboardPaths, TypingIsCancelledWithF10OrEscapeAndNothingIsSaved)
             EXPECT_TRUE(!form || !form->isVisible());
             EXPECT_FALSE(Stored(QString::fromLatin1(c.file), QString::fromLatin1(c.field), QStringLiteral("Dropped")));
             for (const vui::MessageRequest& box : boxes.Shown())
-                EXPECT_EQ(box.Text, QStringLiteral("There are errors on the form, any edits will be lost. Is this what you want?"));
+                EXPECT_EQ(
+                    box.Text,
+                    QStringLiteral("There are errors on the form, any edits will be lost. Is this what you want?"));
         }
     }
 }
@@ -238,7 +240,7 @@ TEST_F(KeyboardPaths, TextLongerThanItsFieldIsRefusedWithAWarningThatSaysSo)
 struct FieldEntry {
     const char* field;
     const char* text;
-    Qt::Key key = Qt::Key_unknown;   // a picker's key, pressed after the text
+    Qt::Key key = Qt::Key_unknown; // a picker's key, pressed after the text
 };
 
 struct StoredValue {
@@ -248,10 +250,10 @@ struct StoredValue {
 
 struct MultiFieldCase {
     const char* className;
-    int launchId;   // 0: no launch record
+    int launchId; // 0: no launch record
     const char* file;
     std::vector<FieldEntry> entries;
-    std::vector<StoredValue> stored;   // the first finds the row
+    std::vector<StoredValue> stored; // the first finds the row
 };
 
 constexpr int ClientNumber = 9001;
@@ -260,17 +262,30 @@ std::vector<MultiFieldCase> MultiFieldEditors()
 {
     const Variant eventDate = Variant::FromDateTime(vbase::EncodeDate(2031, 6, 14));
     return {
-        {"TSpecialEventProperties", 0, "SpecialEvents.db",
+        {"TSpecialEventProperties",
+         0,
+         "SpecialEvents.db",
          {{"Date", "2031-06-14"}, {"Event Name", "Summer Gala"}, {"Customer Number", "", Qt::Key_Down}},
          {{"Event Name", QStringLiteral("Summer Gala")}, {"Date", eventDate}, {"Customer Number", ClientNumber}}},
-        {"TPhoneNumberForm", -ClientNumber, "PhoneNumbers.DB",
+        {"TPhoneNumberForm",
+         -ClientNumber,
+         "PhoneNumbers.DB",
          {{"Phone Number", "555-0142"}},
          {{"Phone Number", QStringLiteral("555-0142")}, {"Owner Transaction Number", ClientNumber}}},
-        {"TRoomBookingForm", 0, "RoomBook.DB",
-         {{"Function Date", "2031-06-14"}, {"Room Short Name", "", Qt::Key_Down},
-          {"Customer Number", "", Qt::Key_Down}, {"Time Client In", "10:00"}, {"Time Client Out", "14:00"}},
-         {{"Customer Number", ClientNumber}, {"Function Date", eventDate}, {"Room Short Name", QStringLiteral("HALL")}}},
-        {"TClientContactForm", -ClientNumber, "ClientContacts.DB",
+        {"TRoomBookingForm",
+         0,
+         "RoomBook.DB",
+         {{"Function Date", "2031-06-14"},
+          {"Room Short Name", "", Qt::Key_Down},
+          {"Customer Number", "", Qt::Key_Down},
+          {"Time Client In", "10:00"},
+          {"Time Client Out", "14:00"}},
+         {{"Customer Number", ClientNumber},
+          {"Function Date", eventDate},
+          {"Room Short Name", QStringLiteral("HALL")}}},
+        {"TClientContactForm",
+         -ClientNumber,
+         "ClientContacts.DB",
          {{"Subject", "Menu tasting"}, {"Date", "2031-06-14"}},
          {{"Subject", QStringLiteral("Menu tasting")}, {"Date", eventDate}, {"Customer Number", ClientNumber}}},
     };
@@ -307,7 +322,8 @@ protected:
         // What the order or quote a booking makes needs.
         Store(QStringLiteral("TaxDefinitions.DB"),
               {{"Transaction Number", 801}, {"Effective Date", Variant::FromDateTime(vbase::EncodeDate(2000, 1, 1))}});
-        Store(QStringLiteral("Catalog.DB"), {{"Transaction Number", 701}, {"Catalog Short Name", QStringLiteral("~Room Rental")}});
+        Store(QStringLiteral("Catalog.DB"),
+              {{"Transaction Number", 701}, {"Catalog Short Name", QStringLiteral("~Room Rental")}});
         m_roomBook = std::make_unique<TRoomBookSupportTables>(Module());
     }
 
@@ -346,7 +362,7 @@ protected:
         return true;
     }
 
-    std::unique_ptr<TRoomBookSupportTables> m_roomBook;   // what a booking's save books through
+    std::unique_ptr<TRoomBookSupportTables> m_roomBook; // what a booking's save books through
 
     // The row the case's first stored value finds, checked against the others; false when none.
     bool StoredRow(const MultiFieldCase& c)
@@ -415,7 +431,7 @@ TEST_F(KeyboardSavePaths, EditorsOfSeveralFieldsFilledInAndCancelledStoreNothing
 struct ListCase {
     const char* className;
     const char* file;
-    const char* keyField;   // the table's unique number
+    const char* keyField; // the table's unique number
     const char* nameField;
     const char* editorClass;
 };
@@ -446,7 +462,8 @@ TEST_F(KeyboardPaths, ListsMoveWithTheArrowKeysAndEnterOpensTheCurrentRow)
         Press(Qt::Key_Down);
         Press(Qt::Key_Up);
         ASSERT_EQ(grid->ActiveRow(), first + 1);
-        const int expected = grid->RecordOfRow(grid->ActiveRow())->FieldByName(QStringLiteral("Transaction Number")).AsInteger();
+        const int expected =
+            grid->RecordOfRow(grid->ActiveRow())->FieldByName(QStringLiteral("Transaction Number")).AsInteger();
 
         const QWidgetList before = QApplication::topLevelWidgets();
         Press(Qt::Key_Return);
@@ -454,8 +471,8 @@ TEST_F(KeyboardPaths, ListsMoveWithTheArrowKeysAndEnterOpensTheCurrentRow)
         vui::Form* opened = nullptr;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* form = qobject_cast<vui::Form*>(widget);
-            if (form && form->isVisible() && !before.contains(widget)
-                && QLatin1String(form->metaObject()->className()) == QLatin1String(c.editorClass))
+            if (form && form->isVisible() && !before.contains(widget) &&
+                QLatin1String(form->metaObject()->className()) == QLatin1String(c.editorClass))
                 opened = form;
         }
         ASSERT_NE(opened, nullptr) << "Enter opened no " << c.editorClass;

@@ -27,7 +27,7 @@ using vbase::EncodeDate;
 struct LocaleCase {
     const char* name;
     vbase::DateTimeFormats dates;
-    const char* shown;   // 16 December 2026
+    const char* shown; // 16 December 2026
 };
 
 std::vector<LocaleCase> Locales()
@@ -123,7 +123,8 @@ TEST_F(RegionalDates, AListShowsItsDatesInTheLocalesFormAndTakesThemTypedSo)
             ++col;
         ASSERT_LT(col, grid.ColCount());
         grid.SetActiveCell(grid.LockedRows(), col);
-        EXPECT_EQ(list.mgcTickleDate->DisplayText(EncodeDate(2024, 5, 14)), FormatEditDate(EncodeDate(2024, 5, 14), c.dates));
+        EXPECT_EQ(list.mgcTickleDate->DisplayText(EncodeDate(2024, 5, 14)),
+                  FormatEditDate(EncodeDate(2024, 5, 14), c.dates));
         EXPECT_EQ(list.mgcTickleDate->DisplayText(Typed), QString::fromLatin1(c.shown));
 
         QTest::keyClick(&grid, Qt::Key_F2);

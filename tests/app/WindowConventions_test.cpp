@@ -25,8 +25,8 @@ std::set<QWidget*> TabStops(QWidget& window)
 {
     std::set<QWidget*> stops;
     for (QWidget* widget : window.findChildren<QWidget*>()) {
-        if (widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus)
-            && !widget->focusProxy() && widget->window() == &window)
+        if (widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus) &&
+            !widget->focusProxy() && widget->window() == &window)
             stops.insert(widget);
     }
     return stops;
@@ -76,8 +76,8 @@ TEST_F(WindowConventions, EveryWindowFitsTheScreenTabReachesEveryControlAndEscap
             previous = focus;
         }
         for (QWidget* stop : stops) {
-            EXPECT_TRUE(reached.count(stop)) << "Tab never reaches " << stop->metaObject()->className() << " "
-                                             << stop->objectName().toStdString();
+            EXPECT_TRUE(reached.count(stop))
+                << "Tab never reaches " << stop->metaObject()->className() << " " << stop->objectName().toStdString();
         }
         if (form->EscapeCancels()) {
             // A new record's empty required fields count as errors: the close asks first.
@@ -86,10 +86,12 @@ TEST_F(WindowConventions, EveryWindowFitsTheScreenTabReachesEveryControlAndEscap
             QWidget* focus = QApplication::focusWidget();
             QTest::keyClick(focus ? focus : form.data(), Qt::Key_Escape);
             vtest::ProcessEventsFor(2);
-            EXPECT_TRUE(!form || !form->isVisible()) << "Escape leaves it open, focus on "
-                                                     << (focus ? focus->metaObject()->className() : "nothing");
+            EXPECT_TRUE(!form || !form->isVisible())
+                << "Escape leaves it open, focus on " << (focus ? focus->metaObject()->className() : "nothing");
             for (const vui::MessageRequest& box : question.Shown())
-                EXPECT_EQ(box.Text, QStringLiteral("There are errors on the form, any edits will be lost. Is this what you want?"));
+                EXPECT_EQ(
+                    box.Text,
+                    QStringLiteral("There are errors on the form, any edits will be lost. Is this what you want?"));
         }
         if (form) {
             vui::ScriptedMessageBoxes question;
@@ -108,7 +110,7 @@ TEST_F(WindowConventions, EveryWindowFitsTheScreenTabReachesEveryControlAndEscap
 // A screen of the offscreen platform, for a copy of this test program started on it.
 struct ScreenCase {
     const char* name;
-    int width;   // device pixels
+    int width; // device pixels
     int height;
     int ratio;
 };
@@ -143,8 +145,8 @@ TEST_P(WindowPlacement, EveryWindowPlacesItselfInsideTheScreenWithItsFrameAndIts
         copy.setProcessChannelMode(QProcess::MergedChannels);
         const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
         copy.start(QCoreApplication::applicationFilePath(),
-                   {QStringLiteral("--gtest_filter=%1.%2").arg(QString::fromLatin1(test->test_suite_name()),
-                                                                QString::fromLatin1(test->name()))});
+                   {QStringLiteral("--gtest_filter=%1.%2")
+                        .arg(QString::fromLatin1(test->test_suite_name()), QString::fromLatin1(test->name()))});
         ASSERT_TRUE(copy.waitForFinished(-1));
         const QByteArray output = copy.readAll();
         EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit);
@@ -183,6 +185,8 @@ TEST_P(WindowPlacement, EveryWindowPlacesItselfInsideTheScreenWithItsFrameAndIts
 
 INSTANTIATE_TEST_SUITE_P(Screens, WindowPlacement,
                          ::testing::Values(ScreenCase{"smallest", 1280, 720, 1}, ScreenCase{"uhd", 3840, 2160, 2}),
-                         [](const ::testing::TestParamInfo<ScreenCase>& tested) { return std::string(tested.param.name); });
+                         [](const ::testing::TestParamInfo<ScreenCase>& tested) {
+                             return std::string(tested.param.name);
+                         });
 
 } // namespace

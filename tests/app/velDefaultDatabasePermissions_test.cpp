@@ -19,7 +19,7 @@ namespace {
 
 mode_t ModeOf(const QString& path)
 {
-    struct stat st{};
+    struct stat st {};
     return stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : 0;
 }
 
@@ -62,8 +62,8 @@ TEST_F(DefaultDatabasePermissionsTest, ANewDatabaseAndItsAliasFileArePrivateToTh
     EXPECT_EQ(ModeOf(DefaultDirectory()), 0700u);
 
     const std::map<QString, mode_t> expected = {
-        {QStringLiteral(".sessions"), 0700},         {QStringLiteral("session file"), 0600},
-        {QStringLiteral("VELMORA.INI"), 0600},       {QStringLiteral("velmora.sqlite"), 0600},
+        {QStringLiteral(".sessions"), 0700},          {QStringLiteral("session file"), 0600},
+        {QStringLiteral("VELMORA.INI"), 0600},        {QStringLiteral("velmora.sqlite"), 0600},
         {QStringLiteral("velmora.sqlite-shm"), 0600}, {QStringLiteral("velmora.sqlite-wal"), 0600},
     };
     std::map<QString, mode_t> modes = DatabaseFileModes(DefaultDirectory());

@@ -25,7 +25,8 @@ TEST(MainStartupPrivateDirectoryTest, NoPrivatePlaceEndsTheProgramWithItsMessage
     environment.AliasFileName = dir.filePath(QStringLiteral("aliases.ini"));
     EXPECT_EQ(MainStartup(environment), 1);
     ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.LastText(), QStringLiteral("The private directory %1 cannot be used: it is not a directory").arg(cache));
+    EXPECT_EQ(boxes.LastText(),
+              QStringLiteral("The private directory %1 cannot be used: it is not a directory").arg(cache));
 }
 
 } // namespace

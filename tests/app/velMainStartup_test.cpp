@@ -173,7 +173,8 @@ protected:
         locks.Open();
         locks.Append();
         locks.FieldByName(QStringLiteral("Key")).SetAsString(QStringLiteral("EXCLUSIVE SYSTEM"));
-        locks.FieldByName(QStringLiteral("Session Id")).SetAsString(sessionId.isEmpty() ? holder.SessionId() : sessionId);
+        locks.FieldByName(QStringLiteral("Session Id"))
+            .SetAsString(sessionId.isEmpty() ? holder.SessionId() : sessionId);
         locks.FieldByName(QStringLiteral("Created By")).SetAsString(QStringLiteral("someone"));
         locks.Post();
     }
@@ -187,11 +188,11 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    vdb::DatabaseLocation m_location{SiteDirectory()};   // where the alias keeps the tables
+    vdb::DatabaseLocation m_location{SiteDirectory()}; // where the alias keeps the tables
     const QString m_alias = QStringLiteral("StartupTest%1").arg(getpid());
     VelmoraGlobals m_savedSettings;
     SeenInLoop m_seen;
-    int m_status = -1;   // what the last start returned
+    int m_status = -1; // what the last start returned
     QStringList m_waitWindows;
 };
 
@@ -218,7 +219,7 @@ TEST_F(MainStartupTest, StartsAsTheAccountUserAndLeavesNothingBehind)
     for (const QString& mark : m_seen.privateDirectoryMarks)
         EXPECT_FALSE(QFile::exists(mark)) << mark.toStdString();
     vdb::Database db(SiteDirectory(), QStringLiteral("Check"));
-    EXPECT_EQ(CountDatabaseUsers(db), 1);   // the check itself
+    EXPECT_EQ(CountDatabaseUsers(db), 1); // the check itself
 }
 
 TEST_F(MainStartupTest, ASplashThatEndedFirstLetsTheLoopShowThePanel)
@@ -250,18 +251,20 @@ TEST_F(MainStartupTest, RefusalsEndTheStartWithTheirMessage)
     struct Case {
         const char* name;
         std::function<void()> arrange;
-        QStringList parameters;   // empty: the test's alias
-        QString message;          // the box's text begins with it
+        QStringList parameters; // empty: the test's alias
+        QString message;        // the box's text begins with it
         vui::MessageIcon icon;
     };
     const Case cases[] = {
-        {"unknown alias", {}, {QStringLiteral("NoSuchSite")},
-         QStringLiteral("Unable to open database, cannot continue."), vui::MessageIcon::None},
+        {"unknown alias",
+         {},
+         {QStringLiteral("NoSuchSite")},
+         QStringLiteral("Unable to open database, cannot continue."),
+         vui::MessageIcon::None},
         {"settings of another version",
-         [this] {
-             WriteSetting(QStringLiteral("System"), QStringLiteral("EXE Version"), QStringLiteral("123"));
-         },
-         {}, QStringLiteral("Incompatible program version, unable to continue . . ."),
+         [this] { WriteSetting(QStringLiteral("System"), QStringLiteral("EXE Version"), QStringLiteral("123")); },
+         {},
+         QStringLiteral("Incompatible program version, unable to continue . . ."),
          vui::MessageIcon::Information},
         {"log-in refused",
          [this] {
@@ -277,7 +280,9 @@ TEST_F(MainStartupTest, RefusalsEndTheStartWithTheirMessage)
              users.FieldByName(QStringLiteral("Allow Login")).SetAsBoolean(false);
              users.Post();
          },
-         {}, QStringLiteral("Invalid login"), vui::MessageIcon::None},
+         {},
+         QStringLiteral("Invalid login"),
+         vui::MessageIcon::None},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -364,7 +369,7 @@ TEST_F(MainStartupTest, TheExclusivePhaseStopsOnlyWhenAnotherUserReallyHoldsTheS
         EXPECT_EQ(m_waitWindows, QStringList{QStringLiteral("EXCLUSIVE SYSTEM | User someone")});
         EXPECT_EQ(boxes.LastText(), QStringLiteral("System is busy, try again later."));
         EXPECT_EQ(m_status, 1);
-        EXPECT_EQ(LockRows(), 1);   // the holder's, never ours to delete
+        EXPECT_EQ(LockRows(), 1); // the holder's, never ours to delete
         EXPECT_EQ(MainDatabase(), nullptr);
     }
     {
@@ -372,7 +377,7 @@ TEST_F(MainStartupTest, TheExclusivePhaseStopsOnlyWhenAnotherUserReallyHoldsTheS
         MakeSite();
         m_waitWindows.clear();
         vdb::Session utility(QStringLiteral("Utility"));
-        utility.SetUserName(vos::CurrentUserName());   // the name our own sessions register
+        utility.SetUserName(vos::CurrentUserName()); // the name our own sessions register
         HoldExclusiveSystem(utility.OpenDatabase(QStringLiteral("Utility"), SiteDirectory()));
         vui::ScriptedMessageBoxes boxes;
         Start();

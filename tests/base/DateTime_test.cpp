@@ -8,7 +8,8 @@ using namespace vbase;
 
 namespace {
 
-TEST(DateTimeEncode, DayCountsFromThirtiethDecember1899) {
+TEST(DateTimeEncode, DayCountsFromThirtiethDecember1899)
+{
     EXPECT_EQ(EncodeDate(1899, 12, 30), 0.0);
     EXPECT_EQ(EncodeDate(1899, 12, 31), 1.0);
     EXPECT_EQ(EncodeDate(1900, 3, 1), 61.0);
@@ -20,7 +21,8 @@ TEST(DateTimeEncode, DayCountsFromThirtiethDecember1899) {
     EXPECT_EQ(EncodeDateTime(QDate(2000, 1, 1), QTime(18, 0)), 36526.75);
 }
 
-TEST(DateTimeEncode, InvalidPartsRaise) {
+TEST(DateTimeEncode, InvalidPartsRaise)
+{
     EXPECT_THROW(EncodeDate(2023, 2, 29), std::invalid_argument);
     EXPECT_THROW(EncodeDate(2023, 13, 1), std::invalid_argument);
     EXPECT_THROW(EncodeDate(0, 1, 1), std::invalid_argument);
@@ -31,7 +33,8 @@ TEST(DateTimeEncode, InvalidPartsRaise) {
     EXPECT_THROW(EncodeTime(0, 0, 0, 1000), std::invalid_argument);
 }
 
-TEST(DateTimeConvert, RoundTripsThroughQt) {
+TEST(DateTimeConvert, RoundTripsThroughQt)
+{
     const QDateTime moments[] = {
         QDateTime(QDate(1899, 12, 30), QTime(0, 0)),
         QDateTime(QDate(2024, 2, 29), QTime(13, 45, 30, 123)),
@@ -47,7 +50,8 @@ TEST(DateTimeConvert, RoundTripsThroughQt) {
     }
 }
 
-TEST(DateTimeConvert, EveryMillisecondOfADayRoundTrips) {
+TEST(DateTimeConvert, EveryMillisecondOfADayRoundTrips)
+{
     const TDateTime day = EncodeDate(2023, 6, 15);
     for (int ms = 0; ms < 86'400'000; ms += 997) {
         const QTime time = QTime::fromMSecsSinceStartOfDay(ms);
@@ -56,7 +60,8 @@ TEST(DateTimeConvert, EveryMillisecondOfADayRoundTrips) {
     }
 }
 
-TEST(DateTimeConvert, TimeRoundsToNearestMillisecond) {
+TEST(DateTimeConvert, TimeRoundsToNearestMillisecond)
+{
     EXPECT_EQ(ToQTime(0.5), QTime(12, 0));
     EXPECT_EQ(ToQTime(40000.5), QTime(12, 0));
     EXPECT_EQ(ToQTime(1.0 / 3), QTime(8, 0));
@@ -68,7 +73,8 @@ TEST(DateTimeConvert, TimeRoundsToNearestMillisecond) {
     EXPECT_EQ(ToQDate(almostMidnight), ToQDate(101.0));
 }
 
-TEST(DateTimeConvert, NegativeValuesTakeTheDayFromTheIntegerAndTheTimeFromTheFraction) {
+TEST(DateTimeConvert, NegativeValuesTakeTheDayFromTheIntegerAndTheTimeFromTheFraction)
+{
     EXPECT_EQ(ToQDate(-1.25), QDate(1899, 12, 29));
     EXPECT_EQ(ToQTime(-1.25), QTime(6, 0));
     EXPECT_EQ(ToQDate(-1.75), QDate(1899, 12, 29));
@@ -80,7 +86,8 @@ TEST(DateTimeConvert, NegativeValuesTakeTheDayFromTheIntegerAndTheTimeFromTheFra
     EXPECT_EQ(ToQDateTime(-1.0 - (86'400'000 - 0.2) / 86'400'000), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
 }
 
-TEST(DateTimeConvert, InvalidInputs) {
+TEST(DateTimeConvert, InvalidInputs)
+{
     EXPECT_EQ(FromQDate(QDate()), 0.0);
     EXPECT_EQ(FromQDateTime(QDateTime()), 0.0);
     EXPECT_FALSE(ToQDate(1e300).isValid());
@@ -88,22 +95,25 @@ TEST(DateTimeConvert, InvalidInputs) {
     EXPECT_FALSE(ToQDateTime(-std::numeric_limits<double>::infinity()).isValid());
 }
 
-TEST(DateTimeParts, DateOfTimeOfAndDayOfWeek) {
+TEST(DateTimeParts, DateOfTimeOfAndDayOfWeek)
+{
     const TDateTime value = EncodeDate(2024, 3, 10) + EncodeTime(15, 30);
     EXPECT_EQ(DateOf(value), EncodeDate(2024, 3, 10));
     EXPECT_EQ(ToQTime(TimeOf(value)), QTime(15, 30));
-    EXPECT_EQ(DayOfWeek(value), 7);                      // a Sunday
+    EXPECT_EQ(DayOfWeek(value), 7); // a Sunday
     EXPECT_EQ(DayOfWeek(EncodeDate(2024, 3, 11)), 1);
-    EXPECT_EQ(DayOfWeek(MinDateTime), 6);                // 30 Dec 1899 was a Saturday
+    EXPECT_EQ(DayOfWeek(MinDateTime), 6); // 30 Dec 1899 was a Saturday
 }
 
-TEST(DateTimeLimits, MinAndMax) {
+TEST(DateTimeLimits, MinAndMax)
+{
     EXPECT_EQ(ToQDateTime(MinDateTime), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
     EXPECT_EQ(ToQDateTime(MaxDateTime()), QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999)));
     EXPECT_LT(MaxDateTime(), EncodeDate(9999, 12, 31) + 1.0);
 }
 
-TEST(ClockTest, FixedClockPinsNowAndTodayThenRestores) {
+TEST(ClockTest, FixedClockPinsNowAndTodayThenRestores)
+{
     const TDateTime pinned = EncodeDate(2020, 5, 17) + EncodeTime(9, 15);
     {
         FixedClock clock(pinned);
@@ -115,9 +125,13 @@ TEST(ClockTest, FixedClockPinsNowAndTodayThenRestores) {
     EXPECT_GT(Clock::Now(), EncodeDate(2024, 1, 1));
 }
 
-TEST(ClockTest, SetInstallsAnySourceAndEmptyRestores) {
+TEST(ClockTest, SetInstallsAnySourceAndEmptyRestores)
+{
     int calls = 0;
-    Clock::Set([&calls] { ++calls; return 45000.25; });
+    Clock::Set([&calls] {
+        ++calls;
+        return 45000.25;
+    });
     EXPECT_EQ(Clock::Now(), 45000.25);
     EXPECT_EQ(Clock::Today(), 45000.0);
     EXPECT_EQ(calls, 2);

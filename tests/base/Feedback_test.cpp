@@ -10,7 +10,9 @@ namespace {
 TEST(Feedback, ShowsNothingUntilInstalledThenGoesToTheInstalledOneUntilReplaced)
 {
     vbase::Inform(QStringLiteral("unseen"));
-    { const vbase::BusyScope unseen; }
+    {
+        const vbase::BusyScope unseen;
+    }
 
     QStringList told;
     int busyNow = 0;

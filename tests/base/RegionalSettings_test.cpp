@@ -28,14 +28,16 @@ TEST(RegionalSettingsTest, OtherLocalesGiveTheirOwnFormatsAndNames)
         const char* longTime;
         const char* decimal;
     } cases[] = {
-        {QLocale(QLocale::English, QLocale::UnitedStates), "12/15/2026", "Tuesday, December 15, 2026", "1:05:09 PM", "."},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "12/15/2026", "Tuesday, December 15, 2026", "1:05:09 PM",
+         "."},
         {QLocale(QLocale::German, QLocale::Germany), "15.12.2026", "Dienstag, 15. Dezember 2026", "13:05:09", ","},
     };
     const vbase::TDateTime when = EncodeDate(2026, 12, 15) + vbase::EncodeTime(13, 5, 9);
     for (const auto& c : cases) {
         const RegionalSettings settings = RegionalSettings::FromLocale(c.locale);
         const auto& dates = settings.dates;
-        EXPECT_EQ(vbase::FormatDateAs(when, vbase::WithCentury(dates.shortDateFormat), dates), QString::fromUtf8(c.shortDate));
+        EXPECT_EQ(vbase::FormatDateAs(when, vbase::WithCentury(dates.shortDateFormat), dates),
+                  QString::fromUtf8(c.shortDate));
         EXPECT_EQ(vbase::FormatDateAs(when, dates.longDateFormat, dates), QString::fromUtf8(c.longDate));
         EXPECT_EQ(dates.names.toString(vbase::ToQTime(when), dates.longTimeFormat), QString::fromUtf8(c.longTime));
         EXPECT_EQ(settings.numbers.decimalSeparator, QString::fromUtf8(c.decimal));

@@ -10,7 +10,8 @@ using Kind = vbase::Variant::Kind;
 
 namespace {
 
-TEST(VariantKind, EachConstructorGivesItsKind) {
+TEST(VariantKind, EachConstructorGivesItsKind)
+{
     EXPECT_EQ(Variant().kind(), Kind::Null);
     EXPECT_EQ(Variant::Null().kind(), Kind::Null);
     EXPECT_EQ(Variant::Empty().kind(), Kind::Empty);
@@ -30,7 +31,8 @@ TEST(VariantKind, EachConstructorGivesItsKind) {
     EXPECT_FALSE(Variant(0).IsNullOrEmpty());
 }
 
-TEST(VariantEquality, NullIsDistinctFromZeroBlankAndFalse) {
+TEST(VariantEquality, NullIsDistinctFromZeroBlankAndFalse)
+{
     EXPECT_EQ(Variant(), Variant::Null());
     EXPECT_NE(Variant(), Variant(0));
     EXPECT_NE(Variant(), Variant(""));
@@ -41,7 +43,8 @@ TEST(VariantEquality, NullIsDistinctFromZeroBlankAndFalse) {
     EXPECT_EQ(Variant::Empty(), Variant::Empty());
 }
 
-TEST(VariantEquality, SameKindAndSameValue) {
+TEST(VariantEquality, SameKindAndSameValue)
+{
     EXPECT_EQ(Variant(12), Variant(qint64(12)));
     EXPECT_NE(Variant(12), Variant(13));
     EXPECT_NE(Variant(12), Variant(12.0));
@@ -53,7 +56,8 @@ TEST(VariantEquality, SameKindAndSameValue) {
     EXPECT_EQ(Variant(QByteArray("ab")), Variant(QByteArray("ab")));
 }
 
-TEST(VariantConvert, NullAndEmptyGiveZeroBlankFalse) {
+TEST(VariantConvert, NullAndEmptyGiveZeroBlankFalse)
+{
     for (const Variant& v : {Variant(), Variant::Empty()}) {
         EXPECT_EQ(v.AsInteger(), 0);
         EXPECT_EQ(v.AsFloat(), 0.0);
@@ -65,10 +69,11 @@ TEST(VariantConvert, NullAndEmptyGiveZeroBlankFalse) {
     }
 }
 
-TEST(VariantConvert, ToInteger) {
+TEST(VariantConvert, ToInteger)
+{
     EXPECT_EQ(Variant("12").AsInteger(), 12);
     EXPECT_EQ(Variant(" -7 ").AsInteger(), -7);
-    EXPECT_EQ(Variant("2.5").AsInteger(), 2);          // fractions round half to even
+    EXPECT_EQ(Variant("2.5").AsInteger(), 2); // fractions round half to even
     EXPECT_EQ(Variant(3.5).AsInteger(), 4);
     EXPECT_EQ(Variant(-2.5).AsInteger(), -2);
     EXPECT_EQ(Variant(Currency::Parse("2.5")).AsInteger(), 2);
@@ -82,7 +87,8 @@ TEST(VariantConvert, ToInteger) {
     EXPECT_THROW(Variant(1e19).AsInteger(), std::overflow_error);
 }
 
-TEST(VariantConvert, ToFloatAndCurrency) {
+TEST(VariantConvert, ToFloatAndCurrency)
+{
     EXPECT_EQ(Variant("12.5").AsFloat(), 12.5);
     EXPECT_EQ(Variant(7).AsFloat(), 7.0);
     EXPECT_EQ(Variant(Currency::Parse("19.99")).AsFloat(), 19.99);
@@ -94,7 +100,8 @@ TEST(VariantConvert, ToFloatAndCurrency) {
     EXPECT_THROW(Variant("ten").AsCurrency(), std::invalid_argument);
 }
 
-TEST(VariantConvert, ToStringIsInvariant) {
+TEST(VariantConvert, ToStringIsInvariant)
+{
     EXPECT_EQ(Variant(-42).AsString(), QStringLiteral("-42"));
     EXPECT_EQ(Variant(0.1).AsString(), QStringLiteral("0.1"));
     EXPECT_EQ(Variant(12.5).AsString(), QStringLiteral("12.5"));
@@ -111,7 +118,8 @@ TEST(VariantConvert, ToStringIsInvariant) {
     EXPECT_THROW(Variant(QByteArray("x")).AsString(), std::invalid_argument);
 }
 
-TEST(VariantConvert, DateTimeTextRoundTrips) {
+TEST(VariantConvert, DateTimeTextRoundTrips)
+{
     for (const double value : {36526.0, 36526.75, 0.5, -1.25, vbase::MaxDateTime(), 45000.0 + 1234.0 / 86'400'000}) {
         const Variant text(Variant::FromDateTime(value).AsString());
         EXPECT_EQ(vbase::ToQDateTime(text.AsDateTime()), vbase::ToQDateTime(value)) << value;
@@ -121,7 +129,8 @@ TEST(VariantConvert, DateTimeTextRoundTrips) {
     EXPECT_EQ(Variant(Currency::Parse("1.5")).AsDateTime(), 1.5);
 }
 
-TEST(VariantConvert, ToBoolean) {
+TEST(VariantConvert, ToBoolean)
+{
     EXPECT_TRUE(Variant(-1).AsBoolean());
     EXPECT_FALSE(Variant(0).AsBoolean());
     EXPECT_TRUE(Variant(0.001).AsBoolean());
@@ -133,14 +142,16 @@ TEST(VariantConvert, ToBoolean) {
     EXPECT_THROW(Variant("yes").AsBoolean(), std::invalid_argument);
 }
 
-TEST(VariantConvert, BytesOnlyFromBytes) {
+TEST(VariantConvert, BytesOnlyFromBytes)
+{
     const QByteArray data("\x00\xff", 2);
     EXPECT_EQ(Variant(data).AsBytes(), data);
     EXPECT_THROW(Variant("ab").AsBytes(), std::invalid_argument);
     EXPECT_THROW(Variant(1).AsBytes(), std::invalid_argument);
 }
 
-TEST(VariantConvert, ErrorNamesBothTypes) {
+TEST(VariantConvert, ErrorNamesBothTypes)
+{
     try {
         Variant("abc").AsInteger();
         FAIL();

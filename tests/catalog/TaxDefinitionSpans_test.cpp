@@ -57,8 +57,9 @@ protected:
         vtest::RoomBookTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        Store(QStringLiteral("TaxDefinitions.DB"), {{QStringLiteral("Transaction Number"), 900},
-                                                    {QStringLiteral("Effective Date"), vbase::Variant::FromDateTime(Jan1)}});
+        Store(QStringLiteral("TaxDefinitions.DB"),
+              {{QStringLiteral("Transaction Number"), 900},
+               {QStringLiteral("Effective Date"), vbase::Variant::FromDateTime(Jan1)}});
         int number = 0;
         for (const vbase::TDateTime date : {EncodeDate(2023, 12, 31), Jan1, May1, Jul1})
             StoreHeader(QStringLiteral("OrderHeaders.DB"), QStringLiteral("Order Number"), ++number, date);

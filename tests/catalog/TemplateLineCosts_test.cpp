@@ -8,7 +8,10 @@
 
 namespace {
 
-vbase::Currency Money(const char* text) { return vbase::Currency::Parse(QString::fromLatin1(text)); }
+vbase::Currency Money(const char* text)
+{
+    return vbase::Currency::Parse(QString::fromLatin1(text));
+}
 
 // Two orders with a line of quantity 10 at 3.00 made from template line 77, in sales category 5;
 // the second order is held by another program.

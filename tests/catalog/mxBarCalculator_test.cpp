@@ -58,8 +58,8 @@ TEST_F(BarCalculatorTest, PartBottlesCountWhole)
         const char* quantity;
         int bottles;
     };
-    for (const Case& c : {Case{"2.0000", 2}, Case{"2.0001", 3}, Case{"0.5", 1}, Case{"0", 0}, Case{"-0.5", 0},
-                          Case{"-2.5", -1}}) {
+    for (const Case& c :
+         {Case{"2.0000", 2}, Case{"2.0001", 3}, Case{"0.5", 1}, Case{"0", 0}, Case{"-0.5", 0}, Case{"-2.5", -1}}) {
         m_calculator.SetLine(1, 3, true, Money(c.quantity), Money("1"), Money("1"));
         EXPECT_EQ(m_calculator.CorkageBottles(), c.bottles) << c.quantity;
     }

@@ -15,7 +15,7 @@ namespace {
 
 TEST(PickerSnap, ThePickerMovesToTouchTheGridUnlessTheyOverlap)
 {
-    const QRect grid(100, 300, 400, 200);   // rows 300 to 499
+    const QRect grid(100, 300, 400, 200); // rows 300 to 499
     struct Case {
         const char* name;
         QRect picker;

@@ -135,8 +135,8 @@ TEST_P(CatalogItemTest, AComputedPriceIsTypedOnlyOnceOverriddenAndThenDrawnInThe
 TEST_P(CatalogItemTest, ShortNamesMustBeGivenAndUnusedIgnoringCase)
 {
     auto form = Editor(0);
-    for (const auto& [name, state] : {std::pair{"", S::msError}, std::pair{"SOUP", S::msError},
-                                      std::pair{"Soups", S::msNone}}) {
+    for (const auto& [name, state] :
+         {std::pair{"", S::msError}, std::pair{"SOUP", S::msError}, std::pair{"Soups", S::msNone}}) {
         form->edtShortName->setText(QString::fromLatin1(name));
         EXPECT_EQ(form->edtShortName->MsgState(), state) << name;
     }
@@ -153,8 +153,8 @@ TEST_P(CatalogItemTest, ARecipeMakesTheCostReadOnlyAndComputed)
     EXPECT_FALSE(form->edtUnitCost->isReadOnly());
     Type(*form->edtRecipe, QStringLiteral("Stock"));
     emit form->edtRecipe->editingFinished();
-    EXPECT_TRUE(form->edtUnitCost->isReadOnly() || form->Items->FieldByName(QStringLiteral("Recipe Short Name"))
-                                                     .AsString() == QStringLiteral("Stock"));
+    EXPECT_TRUE(form->edtUnitCost->isReadOnly() ||
+                form->Items->FieldByName(QStringLiteral("Recipe Short Name")).AsString() == QStringLiteral("Stock"));
     EXPECT_EQ(form->Items->FieldByName(QStringLiteral("Recipe Quantity")).AsCurrency(), vbase::Currency::FromInt(1));
     EXPECT_EQ(form->Items->FieldByName(QStringLiteral("Recipe Quantity UOM")).AsString(), QStringLiteral("serving"));
     EXPECT_EQ(form->Items->FieldByName(QStringLiteral("Unit Cost")).AsCurrency(), vtest::Money("2.50"));
@@ -193,8 +193,10 @@ TEST_P(CatalogItemTest, SpellCheckFollowsTheTextFieldsAndF6CorrectsTheTitleIntoT
     auto form = Editor(m_soup);
     form->activateWindow();
     ASSERT_TRUE(vtest::ProcessEventsUntil([&] { return form->isActiveWindow(); }));
-    const std::pair<QWidget*, bool> fields[] = {{form->edtShortName, false}, {form->edtTitle, true},
-                                                {form->edtDescription, true}, {form->edtWorkOrderNote, true},
+    const std::pair<QWidget*, bool> fields[] = {{form->edtShortName, false},
+                                                {form->edtTitle, true},
+                                                {form->edtDescription, true},
+                                                {form->edtWorkOrderNote, true},
                                                 {form->edtUnitCost, false}};
     for (const auto& [field, offered] : fields) {
         field->setFocus();

@@ -20,8 +20,8 @@ protected:
         vtest::OrdersTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        AddPriceList(0, 0);                 // typed prices
-        AddPriceList(1, 1, 0, 0, "200");   // twice the unit cost
+        AddPriceList(0, 0);              // typed prices
+        AddPriceList(1, 1, 0, 0, "200"); // twice the unit cost
         AddCatalogItem("Soup");
         AddCatalogItem("Wine", {{"Recipe Short Name", "House Red"}});
     }
@@ -85,9 +85,9 @@ TEST_P(CatalogListTest, RightsDecideEditingInsertAndRemove)
         bool insert;
         bool remove;
     };
-    for (const Case& c : {Case{1, vui::CellAccess::otxReadOnly, false, false},
-                          Case{2, vui::CellAccess::otxNormal, true, false},
-                          Case{3, vui::CellAccess::otxNormal, true, true}}) {
+    for (const Case& c :
+         {Case{1, vui::CellAccess::otxReadOnly, false, false}, Case{2, vui::CellAccess::otxNormal, true, false},
+          Case{3, vui::CellAccess::otxNormal, true, true}}) {
         LogInWith({{"Catalog", c.level}});
         TCatalogListForm list;
         list.show();

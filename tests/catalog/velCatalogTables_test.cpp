@@ -36,13 +36,13 @@ TEST_P(CatalogTableTest, ShortNamesAreFoundInAnyLetterCase)
         const char* key;
         int tno;
     };
-    for (const Case& c : {Case{"Catalog.DB", "by Short Name", "PIEITEM", 50},
-                          Case{"Catalog.DB", "by Recipe Short Name", "pie", 50},
-                          Case{"RecipeHeaders.DB", "by Recipe Short Name", "PIE", 60},
-                          Case{"Ingredients.DB", "by Ingredient Short Name", "flour", 70},
-                          Case{"RecipeLines.DB", "by Ingredient Short Name", "Flour", 80},
-                          Case{"RecipeLines.DB", "by Sub-Recipe Short Name", "PIE", 81},
-                          Case{"UnitsOfMeasure.DB", "by Unit Name", "KG", 10}}) {
+    for (const Case& c :
+         {Case{"Catalog.DB", "by Short Name", "PIEITEM", 50}, Case{"Catalog.DB", "by Recipe Short Name", "pie", 50},
+          Case{"RecipeHeaders.DB", "by Recipe Short Name", "PIE", 60},
+          Case{"Ingredients.DB", "by Ingredient Short Name", "flour", 70},
+          Case{"RecipeLines.DB", "by Ingredient Short Name", "Flour", 80},
+          Case{"RecipeLines.DB", "by Sub-Recipe Short Name", "PIE", 81},
+          Case{"UnitsOfMeasure.DB", "by Unit Name", "KG", 10}}) {
         vdb::Table table(Db(), QString::fromLatin1(c.table));
         table.SetIndexName(QString::fromLatin1(c.index));
         table.Open();

@@ -23,14 +23,15 @@ protected:
 
 TEST_P(PackageFormulaListTest, TheDefaultMethodFollowsTheSettingAndAChoiceStoresIt)
 {
-    VelmoraGlobals::Instance().DatabaseDirectory = m_dir.path();   // the settings file is written there
+    VelmoraGlobals::Instance().DatabaseDirectory = m_dir.path(); // the settings file is written there
     VelmoraGlobals::Instance().PricePerPersonCalcMethod = QStringLiteral("no such formula");
     TPackagePriceAllocationFormulas list;
     list.show();
     EXPECT_EQ(list.DefaultCalculationMethod->count(), 4);
     EXPECT_EQ(list.DefaultCalculationMethod->currentText(), QStringLiteral("Standard")) << "none matches";
     EXPECT_EQ(VelmoraGlobals::Instance().PricePerPersonCalcMethod, QStringLiteral("no such formula"));
-    list.DefaultCalculationMethod->setCurrentIndex(list.DefaultCalculationMethod->findText(QStringLiteral("Wedding Split")));
+    list.DefaultCalculationMethod->setCurrentIndex(
+        list.DefaultCalculationMethod->findText(QStringLiteral("Wedding Split")));
     list.DefaultMethodChosen();
     EXPECT_EQ(VelmoraGlobals::Instance().PricePerPersonCalcMethod, QStringLiteral("Wedding Split"));
 

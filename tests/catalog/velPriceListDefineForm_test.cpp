@@ -32,7 +32,8 @@ protected:
         for (definitions.First(); !definitions.Eof(); definitions.Next()) {
             definitions.Edit();
             definitions.FieldByName(QStringLiteral("Name"))
-                .SetAsString(Lists().GetDescription(definitions.FieldByName(QStringLiteral("Price List Number")).AsInteger()));
+                .SetAsString(
+                    Lists().GetDescription(definitions.FieldByName(QStringLiteral("Price List Number")).AsInteger()));
             definitions.Post();
         }
     }
@@ -66,7 +67,7 @@ TEST_P(PriceListDefinitionTest, TheMethodDecidesWhichFieldsApplyAndClearsTheOthe
     EXPECT_FALSE(form.cbBasedOn->isVisibleTo(&form));
     EXPECT_TRUE(form.edtPremium->isVisibleTo(&form));
     EXPECT_EQ(form.Definitions->FieldByName(QStringLiteral("Percentage")).AsCurrency(), vbase::Currency());
-    form.GotoList(2);   // leaving list 1 stores it
+    form.GotoList(2); // leaving list 1 stores it
     EXPECT_EQ(StoredMethod(1), 3);
     EXPECT_EQ(StoredMethod(2), -1) << "a list first visited has its row only once stored";
 }
@@ -77,8 +78,8 @@ TEST_P(PriceListDefinitionTest, SpellCheckIsOfferedWhileTheNotesHaveTheFocus)
     form.show();
     form.activateWindow();
     ASSERT_TRUE(vtest::ProcessEventsUntil([&] { return form.isActiveWindow(); }));
-    for (const auto& [field, offered] : {std::pair<QWidget*, bool>{form.edtName, false}, {form.edtNotes, true},
-                                         {form.edtName, false}}) {
+    for (const auto& [field, offered] :
+         {std::pair<QWidget*, bool>{form.edtName, false}, {form.edtNotes, true}, {form.edtName, false}}) {
         field->setFocus();
         EXPECT_EQ(form.ToolBar->EnabledButtons().Contains(moxToolBarButtonTypes::tbbSpell), offered)
             << field->metaObject()->className();
@@ -140,8 +141,8 @@ TEST_P(PriceListDefinitionTest, RemovingLeavesNotUsedOrShortensTheListsAndListZe
 
 TEST_P(PriceListDefinitionTest, ChangingNeedsPriceListsLevelTwoAndRemovingLevelThree)
 {
-    for (const auto& [level, change, remove] : {std::tuple{1, false, false}, std::tuple{2, true, false},
-                                                 std::tuple{3, true, true}}) {
+    for (const auto& [level, change, remove] :
+         {std::tuple{1, false, false}, std::tuple{2, true, false}, std::tuple{3, true, true}}) {
         LogInWith({{"Price Lists", level}});
         TPriceListDefinitionForm form;
         form.show();

@@ -48,7 +48,8 @@ protected:
 
     void ExpectMoney(const char* table, int tno, const char* field, const char* amount)
     {
-        EXPECT_EQ(Value(table, tno, QString::fromLatin1(field)), MoneyValue(amount)) << table << " " << tno << " " << field;
+        EXPECT_EQ(Value(table, tno, QString::fromLatin1(field)), MoneyValue(amount))
+            << table << " " << tno << " " << field;
     }
 
     void SetIngredientCost(const QString& shortName, const char* cost)
@@ -164,8 +165,9 @@ TEST_P(PastryTest, ANewIngredientCostReachesCatalogTemplateAndOrderLines)
     ExpectMoney("DetailLines.DB", 96, "Unit Cost", "1.153");
     ExpectMoney("DetailLines.DB", 96, "Extended Cost", "11.53");
     ExpectMoney("OrderHeaders.DB", 95, "Amount Total Cost", "11.53");
-    EXPECT_EQ(SalesCategoryAmounts::FromBytes(Value("OrderHeaders.DB", 95, QStringLiteral("Costs")).AsBytes()).values[5],
-              Money("11.53"));
+    EXPECT_EQ(
+        SalesCategoryAmounts::FromBytes(Value("OrderHeaders.DB", 95, QStringLiteral("Costs")).AsBytes()).values[5],
+        Money("11.53"));
 }
 
 // DOUGH uses PIE: the tables hold a cycle no editor would have let in.
@@ -195,7 +197,8 @@ TEST_P(PlantedCycleTest, RecalculatingEveryRecipeReportsEachFailureAndGoesOn)
     RecalcAllRecipes(&Module().Catalog);
     ASSERT_EQ(m_boxes.Shown().size(), 4u);
     for (const vui::MessageRequest& box : m_boxes.Shown()) {
-        EXPECT_TRUE(box.Text.startsWith(QStringLiteral("Non-fatal error [RCAR] (The sub-recipes of "))) << box.Text.toStdString();
+        EXPECT_TRUE(box.Text.startsWith(QStringLiteral("Non-fatal error [RCAR] (The sub-recipes of ")))
+            << box.Text.toStdString();
         EXPECT_TRUE(box.Text.endsWith(QStringLiteral(")."))) << box.Text.toStdString();
         EXPECT_EQ(box.Icon, vui::MessageIcon::Error);
     }

@@ -23,9 +23,9 @@ protected:
         vtest::CatalogTestOn<Param>::SetUp();
         if (this->IsSkipped() || this->HasFatalFailure())
             return;
-        this->StoreIngredient(10, QStringLiteral("FLOUR"), "12.00", 1, QStringLiteral("CASE"),
-                              {{QStringLiteral("Case Size Qty"), 24.0},
-                               {QStringLiteral("Case Size UOM"), QStringLiteral("each")}});
+        this->StoreIngredient(
+            10, QStringLiteral("FLOUR"), "12.00", 1, QStringLiteral("CASE"),
+            {{QStringLiteral("Case Size Qty"), 24.0}, {QStringLiteral("Case Size UOM"), QStringLiteral("each")}});
         this->StoreIngredient(11, QStringLiteral("SUGAR"), "5.00", 1, QStringLiteral("kg"));
         this->StoreIngredient(12, OilName, "10.00", 1, QStringLiteral("kg"),
                               {{QStringLiteral("Equivalent Volume Qty"), 1.0},
@@ -82,27 +82,26 @@ TEST_P(ConvertQuantityTest, TurnsAnAmountIntoAnotherUnit)
 INSTANTIATE_TEST_SUITE_P(
     Units, ConvertQuantityTest,
     ::testing::Combine(
-        Storages(),
-        ::testing::Values(ConversionCase{"CupsToMillilitres", "SUGAR", "cup", "ml", 2, 473.1764},
-                          ConversionCase{"MillilitresToCups", "SUGAR", "ml", "cup", 473.1764, 2},
-                          ConversionCase{"KilogramToPounds", "SUGAR", "kg", "lb", 1, 1000 / 453.59237},
-                          ConversionCase{"PoundsToKilograms", "SUGAR", "lb", "kg", 1, 0.45359237},
-                          ConversionCase{"OuncesToGrams", "SUGAR", "oz", "g", 2, 56.69904625},
-                          ConversionCase{"DozensToEach", "SUGAR", "dozen", "each", 2, 24},
-                          ConversionCase{"EachToDozens", "SUGAR", "each", "dozen", 6, 0.5},
-                          ConversionCase{"ACaseToItsUnit", "OIL", "CASE", "each", 1, 12},
-                          ConversionCase{"UnitsIntoCases", "OIL", "each", "case", 24, 2},
-                          ConversionCase{"CaseWithoutItsUnit", "NOCASE", "Case", "each", 1, 0},
-                          ConversionCase{"VolumeToWeightByEquivalents", "OIL", "cup", "g", 1, 240},
-                          ConversionCase{"WeightToVolumeByEquivalents", "OIL", "kg", "cup", 0.48, 2},
-                          ConversionCase{"NoWeightEquivalent", "SUGAR", "cup", "g", 1, 0},
-                          ConversionCase{"NamesInAnyLetterCase", "SUGAR", "CUP", "ML", 1, 236.5882},
-                          ConversionCase{"OneNameInTwoCasesUntouched", "SUGAR", "Pinch", "PINCH", 7, 7},
-                          ConversionCase{"UnlistedTargetLeavesBaseUnits", "SUGAR", "pair", "bushel", 3, 6},
-                          ConversionCase{"UnlistedSource", "SUGAR", "bushel", "g", 3, 0},
-                          ConversionCase{"SourceWithoutBaseUnits", "SUGAR", "nobase", "ml", 3, 0},
-                          ConversionCase{"TargetOfZeroBaseUnits", "SUGAR", "g", "zero", 3, 3},
-                          ConversionCase{"CountsToLengthWithoutEquivalent", "SUGAR", "each", "cm", 3, 0})),
+        Storages(), ::testing::Values(ConversionCase{"CupsToMillilitres", "SUGAR", "cup", "ml", 2, 473.1764},
+                                      ConversionCase{"MillilitresToCups", "SUGAR", "ml", "cup", 473.1764, 2},
+                                      ConversionCase{"KilogramToPounds", "SUGAR", "kg", "lb", 1, 1000 / 453.59237},
+                                      ConversionCase{"PoundsToKilograms", "SUGAR", "lb", "kg", 1, 0.45359237},
+                                      ConversionCase{"OuncesToGrams", "SUGAR", "oz", "g", 2, 56.69904625},
+                                      ConversionCase{"DozensToEach", "SUGAR", "dozen", "each", 2, 24},
+                                      ConversionCase{"EachToDozens", "SUGAR", "each", "dozen", 6, 0.5},
+                                      ConversionCase{"ACaseToItsUnit", "OIL", "CASE", "each", 1, 12},
+                                      ConversionCase{"UnitsIntoCases", "OIL", "each", "case", 24, 2},
+                                      ConversionCase{"CaseWithoutItsUnit", "NOCASE", "Case", "each", 1, 0},
+                                      ConversionCase{"VolumeToWeightByEquivalents", "OIL", "cup", "g", 1, 240},
+                                      ConversionCase{"WeightToVolumeByEquivalents", "OIL", "kg", "cup", 0.48, 2},
+                                      ConversionCase{"NoWeightEquivalent", "SUGAR", "cup", "g", 1, 0},
+                                      ConversionCase{"NamesInAnyLetterCase", "SUGAR", "CUP", "ML", 1, 236.5882},
+                                      ConversionCase{"OneNameInTwoCasesUntouched", "SUGAR", "Pinch", "PINCH", 7, 7},
+                                      ConversionCase{"UnlistedTargetLeavesBaseUnits", "SUGAR", "pair", "bushel", 3, 6},
+                                      ConversionCase{"UnlistedSource", "SUGAR", "bushel", "g", 3, 0},
+                                      ConversionCase{"SourceWithoutBaseUnits", "SUGAR", "nobase", "ml", 3, 0},
+                                      ConversionCase{"TargetOfZeroBaseUnits", "SUGAR", "g", "zero", 3, 3},
+                                      ConversionCase{"CountsToLengthWithoutEquivalent", "SUGAR", "each", "cm", 3, 0})),
     CaseName());
 
 class UnitsTest : public UnitFixture<Storage> {};
@@ -177,7 +176,8 @@ TEST_P(CostPerUOMTest, PricesAQuantityInAnyUnit)
     const CostCase& c = Case();
     const QString item = QString::fromLatin1(c.item);
     const QString unit = QString::fromLatin1(c.unit);
-    const double cost = c.recipe ? RecipeCostPerUOM(item, unit, c.quantity) : IngredientCostPerUOM(item, unit, c.quantity);
+    const double cost =
+        c.recipe ? RecipeCostPerUOM(item, unit, c.quantity) : IngredientCostPerUOM(item, unit, c.quantity);
     EXPECT_NEAR(cost, c.expected, 1e-9);
 }
 

@@ -38,10 +38,11 @@ protected:
 
     void StoreDefinition(int number, vbase::TDateTime date, bool locked = false)
     {
-        Store(QStringLiteral("TaxDefinitions.DB"), {{QStringLiteral("Transaction Number"), number},
-                                                    {QStringLiteral("Effective Date"), vbase::Variant::FromDateTime(date)},
-                                                    {QStringLiteral("Locked"), locked},
-                                                    {QStringLiteral("Site Gratuity Rate"), vbase::Currency::FromInt(15)}});
+        Store(QStringLiteral("TaxDefinitions.DB"),
+              {{QStringLiteral("Transaction Number"), number},
+               {QStringLiteral("Effective Date"), vbase::Variant::FromDateTime(date)},
+               {QStringLiteral("Locked"), locked},
+               {QStringLiteral("Site Gratuity Rate"), vbase::Currency::FromInt(15)}});
     }
 
     // The months whose order was re-totalled.
@@ -157,7 +158,7 @@ TEST_P(TaxDefinitionWindowTest, RemovingAsksFirstRetotalsItsSpanAndLeavesALocked
 
 TEST_P(TaxDefinitionWindowTest, AnEmptyLongNameIsStoredAsTheReservedText)
 {
-    VelmoraGlobals::Instance().DatabaseDirectory = m_dir.path();   // the settings file is written there
+    VelmoraGlobals::Instance().DatabaseDirectory = m_dir.path(); // the settings file is written there
     TTaxDefList list;
     list.show();
     list.Tax2LongName->setText(QString());

@@ -22,7 +22,9 @@ using namespace vcatalog;
 class StandInDrag final : public PickerDragSource {
 public:
     StandInDrag(vdb::Database& db, const char* file, const char* field, const char* name, bool copy)
-        : m_table(db, QString::fromLatin1(file)), m_copy(copy), m_template(QString::fromLatin1(file).startsWith("Template"))
+        : m_table(db, QString::fromLatin1(file)),
+          m_copy(copy),
+          m_template(QString::fromLatin1(file).startsWith("Template"))
     {
         m_table.Open();
         m_table.Locate(QString::fromLatin1(field), QString::fromLatin1(name));
@@ -87,7 +89,7 @@ TEST_P(TemplateEditorTest, DropsAddCatalogItemsSubTemplatesAndCopiedLines)
     auto form = Editor(m_buffet);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Template Buffet - Buffet"));
     const int below = form->TemplateLines->LockedRows();
-    ASSERT_TRUE(form->DropPickerRecord(*Drag("Soup"), CRREPLACE, below));   // no lines: insert below
+    ASSERT_TRUE(form->DropPickerRecord(*Drag("Soup"), CRREPLACE, below)); // no lines: insert below
     ASSERT_TRUE(form->DropPickerRecord(*Drag("Dinner"), CRINSERTABOVE, below));
     EXPECT_EQ(Titles(*form), (QStringList{QStringLiteral("Dinner"), QStringLiteral("Item <Catalog.Title>")}));
     ASSERT_TRUE(form->DropPickerRecord(*Drag("Dinner", true), CRCOPYBELOW, below + 1));

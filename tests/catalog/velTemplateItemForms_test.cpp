@@ -78,7 +78,7 @@ protected:
         auto form = std::make_unique<Editor>();
         m_info.Id = id;
         m_info.DetailTable = &caller;
-        m_info.Modal = true;   // the test owns the form
+        m_info.Modal = true; // the test owns the form
         form->SetTagPointer(&m_info);
         form->show();
         return form;
@@ -196,12 +196,13 @@ TEST_P(TemplateLineEditorTest, ClosingANewCatalogLineWithoutAnItemDeletesIt)
     form->close();
     EXPECT_EQ(CountLinesOf(m_dinner), 2);
     ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.LastText(), QStringLiteral("There are errors on the form, any edits will be lost. Is this what you want?"));
+    EXPECT_EQ(boxes.LastText(),
+              QStringLiteral("There are errors on the form, any edits will be lost. Is this what you want?"));
 }
 
 TEST_P(TemplateLineEditorTest, TypingAQuantityClearsTheGuestMultiplierAndANegativeOneWarns)
 {
-    auto form = Open<TTemplateItemDirectForm>(m_dinner, 2);   // "Wine", multiplier 0.5
+    auto form = Open<TTemplateItemDirectForm>(m_dinner, 2); // "Wine", multiplier 0.5
     ASSERT_EQ(form->edtGuestMultiplier->GetAsCurrency(), Money("0.5"));
     Type(*form->edtQuantity, "2");
     EXPECT_EQ(form->edtGuestMultiplier->GetAsCurrency(), Money("0"));
@@ -217,9 +218,8 @@ TEST_P(TemplateLineEditorTest, ADirectLineCostChangeIsCarriedIntoTheOrdersMadeFr
 {
     SalesCategoryAmounts costs;
     costs.values[5] = Money("30.00");
-    const int order = InsertRow("OrderHeaders.DB", {{"Order Number", 7},
-                                                    {"Costs", costs.ToBytes()},
-                                                    {"Amount Total Cost", Money("30.00")}});
+    const int order = InsertRow(
+        "OrderHeaders.DB", {{"Order Number", 7}, {"Costs", costs.ToBytes()}, {"Amount Total Cost", Money("30.00")}});
     InsertRow("DetailLines.DB", {{"Owner Transaction Number", order},
                                  {"Sequence Number", 1000000},
                                  {"Template Transaction No", m_bread},
@@ -290,8 +290,8 @@ TEST_P(TemplateLineEditorTest, RightsDecideWhatTheEditorsOfferAndRefuse)
         int templates, printOn;
         bool saveShown, printOnVisible, printOnEnabled;
     };
-    const Case cases[] = {{2, 0, true, false, false}, {2, 1, true, true, false}, {2, 2, true, true, true},
-                          {1, 2, false, true, false}};
+    const Case cases[] = {
+        {2, 0, true, false, false}, {2, 1, true, true, false}, {2, 2, true, true, true}, {1, 2, false, true, false}};
     for (const Case& c : cases) {
         LogInWith({{"Templates", c.templates}, {"Print On Flags", c.printOn}});
         auto form = Open<TTemplateItemDirectForm>(m_dinner);
@@ -308,7 +308,8 @@ TEST_P(TemplateLineEditorTest, RightsDecideWhatTheEditorsOfferAndRefuse)
     viewer->Lines->FieldByName("Title").SetAsString(QStringLiteral("Toast"));
     EXPECT_FALSE(viewer->Save());
     EXPECT_TRUE(viewer->Lines->Editing()) << "the edit is kept";
-    EXPECT_EQ(boxes.LastText(), QStringLiteral("You may not change templates; the changes are kept until you cancel them."));
+    EXPECT_EQ(boxes.LastText(),
+              QStringLiteral("You may not change templates; the changes are kept until you cancel them."));
     EXPECT_EQ(StoredLine(m_bread)->FieldByName("Title").AsString(), QStringLiteral("Bread"));
     viewer->Cancel();
 
@@ -322,7 +323,7 @@ TEST_P(TemplateLineEditorTest, TheTemplateEditorOpensTheEditorOfTheLineType)
 {
     RegisterCatalogWindows();
     vui::ScriptedMessageBoxes boxes;
-    boxes.Answer(vui::ModalResult::Yes);   // the catalog line closed without an item
+    boxes.Answer(vui::ModalResult::Yes); // the catalog line closed without an item
     TTemplateForm editor;
     TFormLaunchInfo info;
     info.Id = m_dinner;
@@ -407,8 +408,8 @@ TEST_P(TemplateLineEditorTest, EachEditorFitsTheScreenAndGivesEveryFieldItsOwnKe
             const QChar key = MnemonicOf(text);
             if (key.isNull())
                 return;
-            EXPECT_FALSE(keys.contains(key)) << name << ": " << text.toStdString() << " and "
-                                             << keys.value(key).toStdString();
+            EXPECT_FALSE(keys.contains(key))
+                << name << ": " << text.toStdString() << " and " << keys.value(key).toStdString();
             keys.insert(key, text);
         };
         for (const QLabel* label : form->findChildren<QLabel*>())

@@ -118,8 +118,7 @@ TEST_P(TemplateListTest, RightsAndDeletingAsksFirst)
         EXPECT_EQ(list.ToolBar->ShownButtons().Contains(T::tbbDesktop), c.tools) << c.level;
         EXPECT_EQ(list.ToolBar->ShownButtons().Contains(T::tbbInsert), c.tools) << c.level;
         EXPECT_EQ(list.ToolBar->ShownButtons().Contains(T::tbbVoid), c.remove) << c.level;
-        EXPECT_EQ(list.TemplateList->Access(),
-                  c.tools ? vui::CellAccess::otxNormal : vui::CellAccess::otxReadOnly);
+        EXPECT_EQ(list.TemplateList->Access(), c.tools ? vui::CellAccess::otxNormal : vui::CellAccess::otxReadOnly);
     }
     TTemplateListForm list;
     list.show();

@@ -57,7 +57,10 @@ protected:
         return form;
     }
 
-    int TransactionNumberOf(moxTable& table) { return table.FieldByName(QStringLiteral("Transaction Number")).AsInteger(); }
+    int TransactionNumberOf(moxTable& table)
+    {
+        return table.FieldByName(QStringLiteral("Transaction Number")).AsInteger();
+    }
 
     TLoggedInUser m_savedUser;
     std::vector<std::unique_ptr<TFormLaunchInfo>> m_launches;

@@ -45,7 +45,11 @@ TEST(DelimitedRecordTest, ValuesLinesAndQuotes)
         {"ShortQuotedLine", "\"a\"\r\nb,c", 2, {{"a", ""}, {"b", "c"}}},
         {"ExtraValuesSkipped", "a,b,c\nd,e\n", 2, {{"a", "b"}, {"d", "e"}}},
         {"EmptyLinesSkipped", "\r\na,b\n\n \r\n\nc,d\n\n", 2, {{"a", "b"}, {"c", "d"}}},
-        {"BlanksAndControlsTrimmed", "  a \t, \x01" "b\x02 \n", 2, {{"a", "b"}}},
+        {"BlanksAndControlsTrimmed",
+         "  a \t, \x01"
+         "b\x02 \n",
+         2,
+         {{"a", "b"}}},
         {"EmptyValues", ",,c\n", 3, {{"", "", "c"}}},
         {"Tabs", "a\tb, c\n", 2, {{"a", "b, c"}}, '\t'},
         {"UnclosedQuoteEndsTheData", "\"a,b", 2, {{"a,b", ""}}},
@@ -66,7 +70,7 @@ TEST(DelimitedRecordTest, NamesAndAddressesAreComposed)
     EXPECT_EQ(ComposeImportName("", "", ""), QString());
 
     struct Case {
-        std::array<QString, 6> parts;   // line 1, line 2, city, state, postal code, country
+        std::array<QString, 6> parts; // line 1, line 2, city, state, postal code, country
         const char* expected;
     };
     const Case cases[] = {
@@ -87,8 +91,8 @@ TEST(DelimitedRecordTest, TheFieldMapKnowsEveryName)
     const auto map = BuildImportFieldMap(ImportFieldNames());
     ASSERT_EQ(map.size(), 41u);
     EXPECT_THROW(BuildImportFieldMap({QStringLiteral("Shoe Size")}), velmoraException);
-    const auto some = BuildImportFieldMap({QStringLiteral("Phone, Fax"), QStringLiteral("Category"), SkipInputField,
-                                           QStringLiteral("Address, City")});
+    const auto some = BuildImportFieldMap(
+        {QStringLiteral("Phone, Fax"), QStringLiteral("Category"), SkipInputField, QStringLiteral("Address, City")});
     EXPECT_EQ(some[0].target, TImportTarget::Phone);
     EXPECT_EQ(some[0].phoneType, QStringLiteral("Fax"));
     EXPECT_EQ(some[1].field, QStringLiteral("Customer Category"));
@@ -116,7 +120,8 @@ protected:
 
     int Import(const QString& data, const QStringList& fields, bool skipFirst = false)
     {
-        return ImportDelimitedClients(Module(), data, {.fields = fields, .separator = QLatin1Char(','), .skipFirstLine = skipFirst});
+        return ImportDelimitedClients(Module(), data,
+                                      {.fields = fields, .separator = QLatin1Char(','), .skipFirstLine = skipFirst});
     }
 
     QString Refusal(const QString& data, const QStringList& fields)
@@ -168,7 +173,8 @@ TEST_P(DelimitedImportTest, KeysFindTheClientOrMakeOne)
     Import(QStringLiteral("AB-1,Beta\n"), byId);
     Import(QStringLiteral("ab-1,Beta Two\n,Gamma\n,Delta\n"), byId);
     // The file's spelling of the id is written too.
-    EXPECT_EQ(ClientField("External Customer Id", QStringLiteral("ab-1"), "Company Name"), vbase::Variant(QStringLiteral("Beta Two")));
+    EXPECT_EQ(ClientField("External Customer Id", QStringLiteral("ab-1"), "Company Name"),
+              vbase::Variant(QStringLiteral("Beta Two")));
     // An empty id matches nobody: each such line is a client of its own.
     EXPECT_EQ(RowCount(QStringLiteral("ClientList.DB")), 4);
 }
@@ -191,12 +197,15 @@ TEST_P(DelimitedImportTest, ABadValueRefusesTheFileWithItsLineFieldAndReason)
         {"Date", "Site Defined Date", "2024-13-01", "is not a date"},
         {"DateText", "Site Defined Date", "soon", "is not a date"},
         {"Boolean", "No Mail", "maybe", "is not True/False"},
-        {"TooLong", "Salesperson", "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", "longer than 60"},
+        {"TooLong", "Salesperson", "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx",
+         "longer than 60"},
     };
     for (const Case& c : cases) {
         const QStringList fields{QStringLiteral("External Id"), QString::fromLatin1(c.field)};
-        const QString message = Refusal(QStringLiteral("A,%1\nB,%2\n").arg(QLatin1String(""), QLatin1String(c.value)), fields);
-        EXPECT_TRUE(message.startsWith(QStringLiteral("Client import refused: line 2, field \"%1\"").arg(QLatin1String(c.field))))
+        const QString message =
+            Refusal(QStringLiteral("A,%1\nB,%2\n").arg(QLatin1String(""), QLatin1String(c.value)), fields);
+        EXPECT_TRUE(message.startsWith(
+            QStringLiteral("Client import refused: line 2, field \"%1\"").arg(QLatin1String(c.field))))
             << c.name << ": " << message.toStdString();
         EXPECT_TRUE(message.contains(QLatin1String(c.reason))) << c.name << ": " << message.toStdString();
         EXPECT_EQ(RowCount(QStringLiteral("ClientList.DB")), 0) << c.name;
@@ -207,8 +216,8 @@ TEST_P(DelimitedImportTest, ABadValueRefusesTheFileWithItsLineFieldAndReason)
 
 TEST_P(DelimitedImportTest, GoodValuesOfEveryKind)
 {
-    const QStringList fields{QStringLiteral("External Id"), QStringLiteral("Site Defined Date"), QStringLiteral("No Mail"),
-                             QStringLiteral("Account Hold"), QStringLiteral("Type")};
+    const QStringList fields{QStringLiteral("External Id"), QStringLiteral("Site Defined Date"),
+                             QStringLiteral("No Mail"), QStringLiteral("Account Hold"), QStringLiteral("Type")};
     moxCodeList& types = Module().CodeLists().clCustomerType;
     CodeListEntry entry;
     entry.code = 3;
@@ -216,8 +225,10 @@ TEST_P(DelimitedImportTest, GoodValuesOfEveryKind)
     types.SetEntry(3, entry);
     Import(QStringLiteral("A,2024-02-29,yes,0,3\nB,3/4/2024,Y,TRUE,\n"), fields);
     EXPECT_EQ(ClientField("External Customer Id", QStringLiteral("A"), "Customer Type"), vbase::Variant(3));
-    EXPECT_EQ(ClientField("External Customer Id", QStringLiteral("A"), "User Date").AsDateTime(), vbase::EncodeDate(2024, 2, 29));
-    EXPECT_EQ(ClientField("External Customer Id", QStringLiteral("B"), "User Date").AsDateTime(), vbase::EncodeDate(2024, 4, 3));
+    EXPECT_EQ(ClientField("External Customer Id", QStringLiteral("A"), "User Date").AsDateTime(),
+              vbase::EncodeDate(2024, 2, 29));
+    EXPECT_EQ(ClientField("External Customer Id", QStringLiteral("B"), "User Date").AsDateTime(),
+              vbase::EncodeDate(2024, 4, 3));
     EXPECT_EQ(ClientField("External Customer Id", QStringLiteral("A"), "No Mail"), vbase::Variant(true));
     EXPECT_EQ(ClientField("External Customer Id", QStringLiteral("B"), "Account Hold"), vbase::Variant(true));
     EXPECT_TRUE(ClientField("External Customer Id", QStringLiteral("B"), "Customer Type").IsNull());
@@ -225,19 +236,26 @@ TEST_P(DelimitedImportTest, GoodValuesOfEveryKind)
 
 TEST_P(DelimitedImportTest, PartsComposeAndTheLaterPositionWins)
 {
-    const QStringList fields{QStringLiteral("External Id"),          QStringLiteral("Company Name, Full"),
-                             QStringLiteral("Company Name, Surname"), QStringLiteral("Company Name, Given Names"),
-                             QStringLiteral("Address, Line 1"),       QStringLiteral("Address, City"),
-                             QStringLiteral("Address, State/Province"), QStringLiteral("Address, Zip/Postal Code"),
+    const QStringList fields{QStringLiteral("External Id"),
+                             QStringLiteral("Company Name, Full"),
+                             QStringLiteral("Company Name, Surname"),
+                             QStringLiteral("Company Name, Given Names"),
+                             QStringLiteral("Address, Line 1"),
+                             QStringLiteral("Address, City"),
+                             QStringLiteral("Address, State/Province"),
+                             QStringLiteral("Address, Zip/Postal Code"),
                              QStringLiteral("Address, Full")};
     Import(QStringLiteral("A,Whole Name,Smith,Jane,1 Main St,Springfield,IL,62701,\"PO Box 9\"\n"), fields);
-    EXPECT_EQ(ClientField("External Customer Id", QStringLiteral("A"), "Company Name"), vbase::Variant(QStringLiteral("Smith\\Jane")));
-    EXPECT_EQ(ClientField("External Customer Id", QStringLiteral("A"), "Address"), vbase::Variant(QStringLiteral("PO Box 9")));
+    EXPECT_EQ(ClientField("External Customer Id", QStringLiteral("A"), "Company Name"),
+              vbase::Variant(QStringLiteral("Smith\\Jane")));
+    EXPECT_EQ(ClientField("External Customer Id", QStringLiteral("A"), "Address"),
+              vbase::Variant(QStringLiteral("PO Box 9")));
 }
 
 TEST_P(DelimitedImportTest, PhonesFollowTheirClient)
 {
-    const QStringList fields{QStringLiteral("Customer Number"), QStringLiteral("Phone, Fax"), QStringLiteral("E-Mail Address")};
+    const QStringList fields{QStringLiteral("Customer Number"), QStringLiteral("Phone, Fax"),
+                             QStringLiteral("E-Mail Address")};
     Import(QStringLiteral("5,555-1234,a@b.example\n"), fields);
     const int owner = static_cast<int>(ClientField("Customer Number", 5, "Transaction Number").AsInteger());
     EXPECT_EQ(RowCount(QStringLiteral("PhoneNumbers.DB"), "Owner Transaction Number", owner), 2);
@@ -276,9 +294,11 @@ TEST_P(DelimitedImportTest, ASiteWithoutTheIdIndexGainsItOnOpening)
     CloseModule();
     {
         vdb::Session session(QStringLiteral("Upgrade"));
-        vdb::Database& db = session.OpenDatabase(QStringLiteral("Work"), vdb::AliasFile(AliasFileName()).Location(QStringLiteral("Velmora")));
+        vdb::Database& db = session.OpenDatabase(QStringLiteral("Work"),
+                                                 vdb::AliasFile(AliasFileName()).Location(QStringLiteral("Velmora")));
         vdb::TableDef before = db.Definition(QStringLiteral("ClientList.DB"));
-        std::erase_if(before.indexes, [](const vdb::IndexDef& def) { return def.name == QLatin1String("by External Customer Id"); });
+        std::erase_if(before.indexes,
+                      [](const vdb::IndexDef& def) { return def.name == QLatin1String("by External Customer Id"); });
         db.EnsureTables({before});
         ASSERT_FALSE(hasIndex(db));
     }
@@ -286,7 +306,8 @@ TEST_P(DelimitedImportTest, ASiteWithoutTheIdIndexGainsItOnOpening)
     EXPECT_TRUE(hasIndex(Db()));
     EXPECT_EQ(Import(QStringLiteral("ab-1,Beta Two\n"), byId), 1);
     EXPECT_EQ(RowCount(QStringLiteral("ClientList.DB")), 1);
-    EXPECT_EQ(ClientField("External Customer Id", QStringLiteral("ab-1"), "Company Name"), vbase::Variant(QStringLiteral("Beta Two")));
+    EXPECT_EQ(ClientField("External Customer Id", QStringLiteral("ab-1"), "Company Name"),
+              vbase::Variant(QStringLiteral("Beta Two")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, DelimitedImportTest, vtest::Storages(), vtest::CaseName());

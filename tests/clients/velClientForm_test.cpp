@@ -211,7 +211,8 @@ TEST_P(ClientFormWithRowsTest, PhoneAndContactRemovalsAskFirst)
 {
     auto form = Launch<TClientForm>(m_client);
     vui::ScriptedMessageBoxes boxes;
-    for (const auto& [list, file] : {std::pair{L::Phones, "PhoneNumbers.DB"}, std::pair{L::Contacts, "ClientContacts.DB"}}) {
+    for (const auto& [list, file] :
+         {std::pair{L::Phones, "PhoneNumbers.DB"}, std::pair{L::Contacts, "ClientContacts.DB"}}) {
         form->EnterList(list);
         EXPECT_TRUE(form->ToolBar->EnabledButtons().Contains(T::tbbVoid));
         boxes.Answer(ModalResult::No);

@@ -83,7 +83,9 @@ protected:
         if (!clients.Locate(field, value))
             return row;
         const auto text = [&](const char* name) { return clients.FieldByName(QString::fromLatin1(name)).AsString(); };
-        const auto number = [&](const char* name) { return clients.FieldByName(QString::fromLatin1(name)).AsInteger(); };
+        const auto number = [&](const char* name) {
+            return clients.FieldByName(QString::fromLatin1(name)).AsInteger();
+        };
         row.found = true;
         row.transactionNumber = number("Transaction Number");
         row.customerNumber = number("Customer Number");
@@ -154,7 +156,9 @@ protected:
     static MemberLine Smith(const QString& id, const QString& action = QString())
     {
         MemberLine line = NameLine(id, QStringLiteral("Smith John"), 7, 1, QStringLiteral("R"), action);
-        line.Put(67, QStringLiteral("1 Main St")).Put(187, QStringLiteral("Springfield")).Put(206, QStringLiteral("K1A 0B1"));
+        line.Put(67, QStringLiteral("1 Main St"))
+            .Put(187, QStringLiteral("Springfield"))
+            .Put(206, QStringLiteral("K1A 0B1"));
         return line;
     }
 
@@ -193,10 +197,10 @@ TEST_F(ClientImportTest, ANewMemberBecomesAClientOnTheMembersPriceList)
     EXPECT_EQ(RowsOf(QStringLiteral("MailingListEntries.DB"), QStringLiteral("Customer Number"), 4711), 1)
         << "the central rule puts a new client on the Everyone list";
 
-    EXPECT_EQ(Phones(client.transactionNumber), (std::map<QString, QString>{{"Home", "(416) 555-1234"},
-                                                                           {"Fax", "555-1234"},
-                                                                           {"Office", "41655512"},
-                                                                           {"E-Mail", "john@example.com"}}));
+    EXPECT_EQ(
+        Phones(client.transactionNumber),
+        (std::map<QString, QString>{
+            {"Home", "(416) 555-1234"}, {"Fax", "555-1234"}, {"Office", "41655512"}, {"E-Mail", "john@example.com"}}));
     EXPECT_EQ(client.userKey, QStringLiteral("K1   Y"));
     EXPECT_EQ(client.customerType, 2);
     EXPECT_EQ(client.balance, Currency());
@@ -208,8 +212,8 @@ TEST_F(ClientImportTest, ALaterFileUpdatesTheSameClientWhateverZerosLeadItsId)
     Import({Smith(QStringLiteral("4711")), Misc(QStringLiteral("4711"))});
     const ClientRow first = Member(QStringLiteral("4711"));
 
-    MemberLine renamed = NameLine(QStringLiteral("0004711"), QStringLiteral("Smith-Jones John"), 13, 1,
-                                  QStringLiteral("D"));
+    MemberLine renamed =
+        NameLine(QStringLiteral("0004711"), QStringLiteral("Smith-Jones John"), 13, 1, QStringLiteral("D"));
     MemberLine misc = MiscLine(QStringLiteral("000000004711"), {.office = QStringLiteral("9055550000"),
                                                                 .userKey = QStringLiteral("K2"),
                                                                 .creditLimit = QStringLiteral("100"),
@@ -226,7 +230,8 @@ TEST_F(ClientImportTest, ALaterFileUpdatesTheSameClientWhateverZerosLeadItsId)
     EXPECT_TRUE(client.hold) << "a balance of 150 over a limit of 100";
     EXPECT_EQ(client.balance, Currency::FromInt(150));
 
-    Import({MiscLine(QStringLiteral("4711"), {.creditLimit = QStringLiteral("100"), .balance = QStringLiteral("100")})});
+    Import(
+        {MiscLine(QStringLiteral("4711"), {.creditLimit = QStringLiteral("100"), .balance = QStringLiteral("100")})});
     EXPECT_FALSE(Member(QStringLiteral("4711")).hold) << "a balance at the limit clears the hold";
 }
 
@@ -315,7 +320,7 @@ TEST_F(ClientImportTest, ARemovedMemberWithoutHistoryGoesWithItsPhonesAndMailing
         EXPECT_EQ(RowsOf(QStringLiteral("MailingListEntries.DB"), QStringLiteral("Customer Number"), 88), 0);
         EXPECT_EQ(RowsOf(QStringLiteral("MailingListEntries.DB"), QStringLiteral("Customer Number"), otherNumber), 2);
         EXPECT_TRUE(Client(QStringLiteral("Customer Number"), otherNumber).found);
-        Import({Smith(QStringLiteral("99"), QStringLiteral("D"))});   // nobody: nothing happens
+        Import({Smith(QStringLiteral("99"), QStringLiteral("D"))}); // nobody: nothing happens
         EXPECT_TRUE(Client(QStringLiteral("Customer Number"), otherNumber).found);
     }
 }
@@ -327,10 +332,10 @@ TEST_F(ClientImportTest, TheEndRecordRemovesEveryClientWithoutHistory)
         const char* field;
     };
     const Register registers[] = {
-        {"OrderHeadersRegister.DB", "Customer Number"},    {"QuoteHeadersRegister.DB", "Customer Number"},
-        {"GroupHeadersRegister.DB", "Customer Number"},    {"RoomBookRegister.DB", "Customer Number"},
+        {"OrderHeadersRegister.DB", "Customer Number"},       {"QuoteHeadersRegister.DB", "Customer Number"},
+        {"GroupHeadersRegister.DB", "Customer Number"},       {"RoomBookRegister.DB", "Customer Number"},
         {"SalesCreditHeadersRegister.DB", "Customer Number"}, {"DepositRegister.DB", "Customer Number"},
-        {"InvoiceRegister.db", "Invoice Customer Number"}, {"InvoiceRegister.db", "Function Customer Number"},
+        {"InvoiceRegister.db", "Invoice Customer Number"},    {"InvoiceRegister.db", "Function Customer Number"},
     };
     std::vector<int> kept;
     for (const Register& history : registers) {
@@ -370,8 +375,8 @@ TEST_F(ClientImportTest, ABadLineEndsTheRunKeepingTheLinesBeforeItAndTheFile)
         SCOPED_TRACE(c.reason.toStdString());
         vui::ScriptedMessageBoxes boxes;
         const QString path =
-            Import({Smith(QStringLiteral("1")), QString(), MemberLine(QStringLiteral("RE03"), QStringLiteral("1")), c.line,
-                    Smith(QStringLiteral("6"))});
+            Import({Smith(QStringLiteral("1")), QString(), MemberLine(QStringLiteral("RE03"), QStringLiteral("1")),
+                    c.line, Smith(QStringLiteral("6"))});
 
         ASSERT_EQ(boxes.Shown().size(), 1u);
         EXPECT_EQ(boxes.LastText(), Failed + QStringLiteral("\n\nLine 4: ") + c.reason);
@@ -416,7 +421,8 @@ TEST_F(ClientImportTest, AFileThatAnotherHolderHasLockedIsRaised)
         ImportClientUpdates(0, path);
         ADD_FAILURE() << "no error";
     } catch (const velmoraException& error) {
-        EXPECT_EQ(error.Message(), QStringLiteral("Unable to open file \"%1\", error code %2.").arg(path).arg(EWOULDBLOCK));
+        EXPECT_EQ(error.Message(),
+                  QStringLiteral("Unable to open file \"%1\", error code %2.").arg(path).arg(EWOULDBLOCK));
     }
     ::close(holder);
     EXPECT_EQ(RowCount(QStringLiteral("ClientList.DB")), 0);

@@ -73,7 +73,8 @@ TEST_P(ClientListTest, TheHeadingsShowWholeOnTheirRow)
     TClientListForm list;
     ASSERT_TRUE(vtest::ShowExposed(list));
     vtest::ProcessEventsFor(2);
-    EXPECT_EQ(list.Headings->Headings().value(0), QStringLiteral("Customer Number")) << "the fixed column has its heading";
+    EXPECT_EQ(list.Headings->Headings().value(0), QStringLiteral("Customer Number"))
+        << "the fixed column has its heading";
     // "Account Balance" wraps in its column: the heading row holds both lines.
     const QFontMetrics metrics(list.grdClients->font());
     EXPECT_GE(list.grdClients->RowHeight(0), 2 * metrics.height());

@@ -28,9 +28,9 @@ TEST_P(ClientSmallFormsTest, ANewPhoneNumberBelongsToTheOwnerItWasOpenedFor)
     form->edtPhoneNumber->setModified(true);
     form->edtPhoneNumber->WriteToField();
     form->Save();
-    ASSERT_EQ(RowCount(QStringLiteral("PhoneNumbers.DB"), "Owner Transaction Number",
-                       vbase::Variant(orderTransactionNumber)),
-              1);
+    ASSERT_EQ(
+        RowCount(QStringLiteral("PhoneNumbers.DB"), "Owner Transaction Number", vbase::Variant(orderTransactionNumber)),
+        1);
     const int saved = form->Result();
     EXPECT_GT(saved, 0);
 
@@ -94,7 +94,8 @@ TEST_P(ClientSmallFormsTest, ThePickerHandsOverTheRowADragStartsOn)
     picker.StartDrag();
     EXPECT_EQ(grid.ActiveRow(), thirdRow);
     ASSERT_NE(GetPickedClient(picker), nullptr);
-    EXPECT_EQ(GetPickedClient(picker)->FieldByName(QStringLiteral("Company Name")).AsString(), QStringLiteral("Crane Inc"));
+    EXPECT_EQ(GetPickedClient(picker)->FieldByName(QStringLiteral("Company Name")).AsString(),
+              QStringLiteral("Crane Inc"));
 
     picker.SetLastMousePosition(grid.CellRect(0, 0).center());
     picker.StartDrag();

@@ -46,7 +46,8 @@ protected:
     {
         const int number = client.FieldByName(QStringLiteral("Customer Number")).AsInteger();
         const int owner = client.FieldByName(QStringLiteral("Transaction Number")).AsInteger();
-        StoreRow(Phones, {{"Transaction Number", base + 1}, {"Owner Transaction Number", owner}, {"Phone Number", "555"}});
+        StoreRow(Phones,
+                 {{"Transaction Number", base + 1}, {"Owner Transaction Number", owner}, {"Phone Number", "555"}});
         StoreRow(Contacts, {{"Transaction Number", base + 2}, {"Customer Number", number}, {"Subject", "Call"}});
         StoreRow(YtdSales, {{"Customer Number", number}, {"Year", 2023}});
         StoreRow(History, {{"Transaction Number", base + 3}, {"Order Number", base + 3}, {"Customer Number", number}});
@@ -70,7 +71,8 @@ protected:
                 RowCount(Entries, "Customer Number", number),
                 RowCount(History, "Customer Number", number),
                 RowCount(Credits, "Customer Number", number),
-                RowCount(Lines, "Owner Transaction Number", base + 3) + RowCount(Lines, "Owner Transaction Number", base + 4)};
+                RowCount(Lines, "Owner Transaction Number", base + 3) +
+                    RowCount(Lines, "Owner Transaction Number", base + 4)};
     }
 
     bool HasClient(int number) { return RowCount(Clients, "Customer Number", number) == 1; }
@@ -105,9 +107,11 @@ TEST_P(ClientVoidTest, OnlyYesRemovesTheClientWithEveryRowOfItsOwn)
         EXPECT_TRUE(HasClient(m_number));
         EXPECT_EQ(RowsOf(m_number, 100), Full);
     }
-    EXPECT_EQ(m_boxes.LastText(),
-              QStringLiteral("Void client #%1, Jane Smith?  NOTE: voiding this client will remove their contract, and other history.")
-                  .arg(m_number));
+    EXPECT_EQ(
+        m_boxes.LastText(),
+        QStringLiteral(
+            "Void client #%1, Jane Smith?  NOTE: voiding this client will remove their contract, and other history.")
+            .arg(m_number));
     m_boxes.Answer(ModalResult::Yes);
     EXPECT_TRUE(VoidClient(*m_clients));
     EXPECT_EQ(m_boxes.Shown().size(), 3u);
@@ -158,7 +162,7 @@ TEST_P(ClientVoidTest, ABalanceRefusesBeforeAnythingIsAskedAndNullCountsAsZero)
 
 struct BlockCase {
     const char* fileName;
-    vtest::ClientsTest::Values values;   // the client's "Customer Number" is added
+    vtest::ClientsTest::Values values; // the client's "Customer Number" is added
     const char* refusal;
 };
 
@@ -183,7 +187,8 @@ TEST_P(ClientVoidTest, LiveBusinessBlocksTheVoidAndKeepsEveryRow)
         rows.Post();
         m_boxes.Answer(ModalResult::Yes);
         EXPECT_FALSE(VoidClient(*m_clients)) << c.fileName;
-        EXPECT_EQ(m_boxes.LastText(), QStringLiteral("Warning: Client has %1. You cannot remove them.").arg(QLatin1String(c.refusal)));
+        EXPECT_EQ(m_boxes.LastText(),
+                  QStringLiteral("Warning: Client has %1. You cannot remove them.").arg(QLatin1String(c.refusal)));
         EXPECT_TRUE(HasClient(m_number));
         EXPECT_EQ(RowsOf(m_number, 100), Full) << c.fileName;
         ExpectSubTablesAtRest();
@@ -191,16 +196,19 @@ TEST_P(ClientVoidTest, LiveBusinessBlocksTheVoidAndKeepsEveryRow)
         rows.Delete();
     }
     StoreRow(QStringLiteral("GroupHeaders.DB"), {{"Transaction Number", 906}, {"Customer Number", m_number}});
-    StoreRow(QStringLiteral("OrderHeaders.DB"), {{"Transaction Number", 907}, {"Order Number", 907}, {"Customer Number", m_number}});
+    StoreRow(QStringLiteral("OrderHeaders.DB"),
+             {{"Transaction Number", 907}, {"Order Number", 907}, {"Customer Number", m_number}});
     m_boxes.Answer(ModalResult::Yes);
     EXPECT_FALSE(VoidClient(*m_clients));
-    EXPECT_EQ(m_boxes.LastText(), QStringLiteral("Warning: Client has Pending Orders (Contracts), Groups. You cannot remove them."));
+    EXPECT_EQ(m_boxes.LastText(),
+              QStringLiteral("Warning: Client has Pending Orders (Contracts), Groups. You cannot remove them."));
     EXPECT_EQ(RowsOf(m_number, 100), Full);
 }
 
 TEST_P(ClientVoidTest, APastBookingDoesNotHoldTheClient)
 {
-    StoreRow(QStringLiteral("RoomBook.DB"), {{"Booking Number", 903}, {"Customer Number", m_number}, {"Function Date", Date(2024, 5, 13)}});
+    StoreRow(QStringLiteral("RoomBook.DB"),
+             {{"Booking Number", 903}, {"Customer Number", m_number}, {"Function Date", Date(2024, 5, 13)}});
     m_boxes.Answer(ModalResult::Yes);
     EXPECT_TRUE(VoidClient(*m_clients));
     EXPECT_FALSE(HasClient(m_number));

@@ -111,8 +111,9 @@ TEST_P(ClientsTwoProgramsTest, AVoidOfAClientTheOtherHoldsIsRefusedWithTheHolder
     moxTable& clients = ClientTable();
     AddClient(clients, QStringLiteral("Acme Ltd"));
     const int client = clients.FieldByName(QStringLiteral("Transaction Number")).AsInteger();
-    StoreRow(QStringLiteral("PhoneNumbers.DB"),
-             {{"Transaction Number", 9001}, {"Owner Transaction Number", client}, {"Phone Number", QStringLiteral("555")}});
+    StoreRow(
+        QStringLiteral("PhoneNumbers.DB"),
+        {{"Transaction Number", 9001}, {"Owner Transaction Number", client}, {"Phone Number", QStringLiteral("555")}});
     ASSERT_EQ(m_other->Ask("hold Acme Ltd"), "ok");
 
     vui::ScriptedMessageBoxes boxes;

@@ -64,7 +64,10 @@ protected:
         return dropped.isAccepted();
     }
 
-    int EntriesOn(int list) { return RowCount(QStringLiteral("MailingListEntries.DB"), "Mailing List", vbase::Variant(list)); }
+    int EntriesOn(int list)
+    {
+        return RowCount(QStringLiteral("MailingListEntries.DB"), "Mailing List", vbase::Variant(list));
+    }
 
     int m_client = 0;
 };
@@ -82,7 +85,9 @@ TEST_P(MailingListPickerTest, ADragCarriesTheListUnderThePressAndHeadingsPickNot
     EXPECT_EQ(picker.SelectedListCode(), 2);
 
     QByteArray carried;
-    picker.RunDrag = [&](QDrag& drag) { carried = drag.mimeData()->data(QString::fromLatin1(TmListPicker::DragMimeType)); };
+    picker.RunDrag = [&](QDrag& drag) {
+        carried = drag.mimeData()->data(QString::fromLatin1(TmListPicker::DragMimeType));
+    };
     const QPoint start = grid.CellRect(locked + 1, 1).center();
     QMouseEvent press(QEvent::MouseButtonPress, start, grid.viewport()->mapToGlobal(start), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
@@ -146,9 +151,11 @@ TEST_P(MailingListPickerTest, TheClientWindowsFitTheScreenAndTheEditorsCloseByEs
     const Window windows[] = {
         {"client editor", [this] { return std::unique_ptr<vui::Form>(Launch<TClientForm>(m_client)); }, true, true},
         {"client list", [this] { return std::unique_ptr<vui::Form>(Launch<TClientListForm>(0)); }, true, false},
-        {"phone editor", [this] { return std::unique_ptr<vui::Form>(Launch<TPhoneNumberForm>(-m_client)); }, false, true},
+        {"phone editor", [this] { return std::unique_ptr<vui::Form>(Launch<TPhoneNumberForm>(-m_client)); }, false,
+         true},
         {"contact editor", [this] { return std::unique_ptr<vui::Form>(Launch<TClientContactForm>(-7)); }, false, true},
-        {"mailing-list picker", [] { return std::unique_ptr<vui::Form>(std::make_unique<TmListPicker>()); }, false, true}};
+        {"mailing-list picker", [] { return std::unique_ptr<vui::Form>(std::make_unique<TmListPicker>()); }, false,
+         true}};
     for (const Window& w : windows) {
         auto window = w.make();
         window->show();

@@ -59,8 +59,8 @@ TEST(MemberFileTest, RecordHeaderIsUpperCasedAndTheIdNormalised)
     EXPECT_EQ(header.rawId, QStringLiteral("00000000012345"));
     EXPECT_EQ(header.memberId, QStringLiteral("12345"));
     EXPECT_TRUE(header.remove);
-    EXPECT_FALSE(ReadMemberRecordHeader(MemberLine(QStringLiteral("RE01"), QStringLiteral("7"), QStringLiteral("A")))
-                     .remove);
+    EXPECT_FALSE(
+        ReadMemberRecordHeader(MemberLine(QStringLiteral("RE01"), QStringLiteral("7"), QStringLiteral("A"))).remove);
     EXPECT_FALSE(ReadMemberRecordHeader(QStringLiteral("RE01A")).remove);
 }
 
@@ -75,7 +75,7 @@ TEST(MemberFileTest, MemberIdsAsStoredAndAsCustomerNumbers)
         {"00000000012345", "12345", 12345},
         {"  42", "42", 42},
         {"2147483647", "2147483647", 2147483647},
-        {"2147483648", "2147483648", 0},     // a whole number too large for a customer number
+        {"2147483648", "2147483648", 0}, // a whole number too large for a customer number
         {"99999999999999", "99999999999999", 0},
         {"0", "0", 0},
         {"-15", "-15", 0},
@@ -120,9 +120,9 @@ TEST(MemberFileTest, NamesContactsAndSalutationsFromTheNameRecord)
         {"", 0, 0, "R", "INVALID MEMBER NAME\\Mr", "Mr INVALID MEMBER NAME"},
     };
     for (const Case& c : cases) {
-        const TMemberNameRecord record = ReadMemberNameRecord(NameLine(
-            QStringLiteral("1"), QString::fromLatin1(c.memberName), c.givenOffset, c.surnameOffset,
-            QString::fromLatin1(c.code)));
+        const TMemberNameRecord record =
+            ReadMemberNameRecord(NameLine(QStringLiteral("1"), QString::fromLatin1(c.memberName), c.givenOffset,
+                                          c.surnameOffset, QString::fromLatin1(c.code)));
         EXPECT_EQ(record.companyName, QString::fromLatin1(c.companyName)) << c.memberName << " " << c.code;
         EXPECT_EQ(record.contact, QString::fromLatin1(c.contact)) << c.memberName << " " << c.code;
     }
@@ -171,17 +171,17 @@ TEST(MemberFileTest, PhoneNumbersOfTenAndSevenDigitsAreWrittenOut)
 
 TEST(MemberFileTest, MiscRecordValues)
 {
-    const TMemberMiscRecord record = ReadMemberMiscRecord(MiscLine(
-        QStringLiteral("1"), {.home = QStringLiteral("4165551234"),
-                              .fax = QStringLiteral("5551234"),
-                              .office = QStringLiteral("41655512"),
-                              .home2 = QString(),
-                              .eMail = QStringLiteral("4165551234"),
-                              .userKey = QStringLiteral(" K 2"),
-                              .memberClass = QStringLiteral("07"),
-                              .flag = QStringLiteral("y"),
-                              .creditLimit = QStringLiteral("100"),
-                              .balance = QStringLiteral("150")}));
+    const TMemberMiscRecord record =
+        ReadMemberMiscRecord(MiscLine(QStringLiteral("1"), {.home = QStringLiteral("4165551234"),
+                                                            .fax = QStringLiteral("5551234"),
+                                                            .office = QStringLiteral("41655512"),
+                                                            .home2 = QString(),
+                                                            .eMail = QStringLiteral("4165551234"),
+                                                            .userKey = QStringLiteral(" K 2"),
+                                                            .memberClass = QStringLiteral("07"),
+                                                            .flag = QStringLiteral("y"),
+                                                            .creditLimit = QStringLiteral("100"),
+                                                            .balance = QStringLiteral("150")}));
     EXPECT_EQ(record.phones[0], QStringLiteral("(416) 555-1234"));
     EXPECT_EQ(record.phones[1], QStringLiteral("555-1234"));
     EXPECT_EQ(record.phones[2], QStringLiteral("41655512"));
@@ -196,13 +196,13 @@ TEST(MemberFileTest, MiscRecordValues)
 
 TEST(MemberFileTest, TheEMailAddressEndsWhereTheUserKeyBegins)
 {
-    const TMemberMiscRecord record = ReadMemberMiscRecord(MiscLine(
-        QStringLiteral("1"), {.eMail = QStringLiteral("pat@example.com"),
-                              .userKey = QStringLiteral("KEY01"),
-                              .memberClass = QStringLiteral("3"),
-                              .flag = QStringLiteral("N"),
-                              .creditLimit = QStringLiteral("500"),
-                              .balance = QStringLiteral("20")}));
+    const TMemberMiscRecord record =
+        ReadMemberMiscRecord(MiscLine(QStringLiteral("1"), {.eMail = QStringLiteral("pat@example.com"),
+                                                            .userKey = QStringLiteral("KEY01"),
+                                                            .memberClass = QStringLiteral("3"),
+                                                            .flag = QStringLiteral("N"),
+                                                            .creditLimit = QStringLiteral("500"),
+                                                            .balance = QStringLiteral("20")}));
     EXPECT_EQ(record.phones[4], QStringLiteral("pat@example.com"));
     EXPECT_EQ(record.userKey, QStringLiteral("KEY01N"));
 }
@@ -228,12 +228,12 @@ TEST(MemberFileTest, NumbersThatAreBlankOrNotNumbersReadAsZero)
         {"12", "N", "0", "1", 12, "N", 0, 1, true},
     };
     for (const Case& c : cases) {
-        const TMemberMiscRecord record = ReadMemberMiscRecord(MiscLine(
-            QStringLiteral("1"), {.userKey = QStringLiteral("ABCDE"),
-                                  .memberClass = QString::fromLatin1(c.memberClass),
-                                  .flag = QString::fromLatin1(c.flag),
-                                  .creditLimit = QString::fromLatin1(c.creditLimit),
-                                  .balance = QString::fromLatin1(c.balance)}));
+        const TMemberMiscRecord record =
+            ReadMemberMiscRecord(MiscLine(QStringLiteral("1"), {.userKey = QStringLiteral("ABCDE"),
+                                                                .memberClass = QString::fromLatin1(c.memberClass),
+                                                                .flag = QString::fromLatin1(c.flag),
+                                                                .creditLimit = QString::fromLatin1(c.creditLimit),
+                                                                .balance = QString::fromLatin1(c.balance)}));
         EXPECT_EQ(record.memberClass, c.wantClass) << c.memberClass;
         EXPECT_EQ(record.userKey, QStringLiteral("ABCDE") + QString::fromLatin1(c.wantFlag)) << c.flag;
         EXPECT_EQ(record.creditLimit, Currency::FromInt(c.wantCredit)) << c.creditLimit;

@@ -30,7 +30,10 @@ inline std::int64_t GetInt64(const QByteArray& bytes, int offset)
 {
     return static_cast<std::int64_t>(GetLE(bytes, offset, 8));
 }
-inline double GetDouble(const QByteArray& bytes, int offset) { return std::bit_cast<double>(GetLE(bytes, offset, 8)); }
+inline double GetDouble(const QByteArray& bytes, int offset)
+{
+    return std::bit_cast<double>(GetLE(bytes, offset, 8));
+}
 
 inline void PutInt32(QByteArray& bytes, int offset, std::int32_t value)
 {
@@ -40,7 +43,10 @@ inline void PutInt64(QByteArray& bytes, int offset, std::int64_t value)
 {
     PutLE(bytes, offset, 8, static_cast<std::uint64_t>(value));
 }
-inline void PutDouble(QByteArray& bytes, int offset, double value) { PutLE(bytes, offset, 8, std::bit_cast<std::uint64_t>(value)); }
+inline void PutDouble(QByteArray& bytes, int offset, double value)
+{
+    PutLE(bytes, offset, 8, std::bit_cast<std::uint64_t>(value));
+}
 
 inline bool AllZero(const QByteArray& bytes, int offset, int count)
 {

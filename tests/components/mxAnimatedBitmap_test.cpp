@@ -10,7 +10,10 @@
 
 namespace {
 
-QColor FrameColour(int index) { return QColor::fromHsv(index * 40 % 360, 255, index < 9 ? 255 : 128); }
+QColor FrameColour(int index)
+{
+    return QColor::fromHsv(index * 40 % 360, 255, index < 9 ? 255 : 128);
+}
 
 // A strip of rows x columns frames of 4 x 4 pixels, each in its own colour.
 QPixmap Strip(int rows, int columns)

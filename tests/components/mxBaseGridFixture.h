@@ -37,18 +37,12 @@ inline vdb::TableDef GridRowsTable()
     vdb::TableDef def;
     def.fileName = QStringLiteral("GridRows.DB");
     def.subsystem = QStringLiteral("tests");
-    def.fields = {{QStringLiteral("Number"), FieldType::Integer},
-                  {QStringLiteral("Name"), FieldType::String, 30},
-                  {QStringLiteral("Group"), FieldType::Integer},
-                  {QStringLiteral("Amount"), FieldType::Currency},
-                  {QStringLiteral("Rate"), FieldType::Float},
-                  {QStringLiteral("Day"), FieldType::Date},
-                  {QStringLiteral("At"), FieldType::Time},
-                  {QStringLiteral("Stamp"), FieldType::DateTime},
-                  {QStringLiteral("Code"), FieldType::Integer},
-                  {QStringLiteral("Kind"), FieldType::String, 20},
-                  {QStringLiteral("Done"), FieldType::Boolean},
-                  {QStringLiteral("Remarks"), FieldType::Memo},
+    def.fields = {{QStringLiteral("Number"), FieldType::Integer}, {QStringLiteral("Name"), FieldType::String, 30},
+                  {QStringLiteral("Group"), FieldType::Integer},  {QStringLiteral("Amount"), FieldType::Currency},
+                  {QStringLiteral("Rate"), FieldType::Float},     {QStringLiteral("Day"), FieldType::Date},
+                  {QStringLiteral("At"), FieldType::Time},        {QStringLiteral("Stamp"), FieldType::DateTime},
+                  {QStringLiteral("Code"), FieldType::Integer},   {QStringLiteral("Kind"), FieldType::String, 20},
+                  {QStringLiteral("Done"), FieldType::Boolean},   {QStringLiteral("Remarks"), FieldType::Memo},
                   {QStringLiteral("RemarksFmt"), FieldType::Blob}};
     def.indexes = {{QStringLiteral("by Name"), {QStringLiteral("Name")}, false, false, false},
                    {QStringLiteral("by Group"), {QStringLiteral("Group"), QStringLiteral("Name")}, false, false, false},
@@ -61,8 +55,8 @@ class RecordingCell : public moxBaseTableCell {
 public:
     using moxBaseTableCell::moxBaseTableCell;
 
-    std::map<int, QString> drawn;   // row -> the field's text, "<none>" for a row without a record
-    std::map<int, int> heightFor;   // the height asked for by the record of that "Number"
+    std::map<int, QString> drawn; // row -> the field's text, "<none>" for a row without a record
+    std::map<int, int> heightFor; // the height asked for by the record of that "Number"
     int measured = 0;
 
     void Paint(QPainter&, const QRect&, int row, int, const moxCellAttributes&, vui::CellData) override
@@ -109,7 +103,8 @@ protected:
         for (int n = first; n < first + count; ++n) {
             table.Append();
             table.FieldByName(QStringLiteral("Number")).SetAsInteger(n);
-            table.FieldByName(QStringLiteral("Name")).SetAsString(QStringLiteral("Name %1").arg(n, 6, 10, QLatin1Char('0')));
+            table.FieldByName(QStringLiteral("Name"))
+                .SetAsString(QStringLiteral("Name %1").arg(n, 6, 10, QLatin1Char('0')));
             table.FieldByName(QStringLiteral("Group")).SetAsInteger((n - 1) / 10);
             table.Post();
         }

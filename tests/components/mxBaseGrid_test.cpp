@@ -33,11 +33,11 @@ TEST_F(BaseGrid, RowsAndRecordNumbersMapBothWays)
     EXPECT_EQ(grid.RowLimit(), 31);
     EXPECT_EQ(grid.LockedRows(), 1);
 
-    grid.SetActiveRow(7);   // row -> record: record number = row - LockedRows + 1
+    grid.SetActiveRow(7); // row -> record: record number = row - LockedRows + 1
     EXPECT_EQ(table->RecNo(), 7);
     EXPECT_EQ(table->FieldByName("Name").AsString(), NameOf(7));
 
-    table->SetRecNo(20);   // record -> row, as forms do it: record number + LockedRows - 1
+    table->SetRecNo(20); // record -> row, as forms do it: record number + LockedRows - 1
     vui::PostMessage(&grid, WM_GRIDRESYNC, table->RecNo() + grid.LockedRows() - 1);
     DeliverPosted();
     EXPECT_EQ(grid.ActiveRow(), 20);
@@ -59,7 +59,7 @@ TEST_F(BaseGrid, RowsFollowARangeAndAFilter)
 {
     AddRows(60);
     auto table = OpenTable(QStringLiteral("by Group"));
-    table->SetRange({Variant(2)}, {Variant(3)});   // records 21..40
+    table->SetRange({Variant(2)}, {Variant(3)}); // records 21..40
     moxBaseGrid& grid = ShowGrid(*table, 600);
     EXPECT_EQ(grid.RowLimit(), 21);
     grid.SetActiveRow(5);
@@ -70,7 +70,8 @@ TEST_F(BaseGrid, RowsFollowARangeAndAFilter)
     EXPECT_FALSE(m_cell->drawn.contains(21));
 
     // Only odd numbers within the range: row r shows the r-th of them.
-    table->SetOnFilterRecord([](vdb::Table& rows, bool& accept) { accept = rows.FieldByName("Number").AsInteger() % 2; });
+    table->SetOnFilterRecord(
+        [](vdb::Table& rows, bool& accept) { accept = rows.FieldByName("Number").AsInteger() % 2; });
     table->SetFiltered(true);
     grid.SyncRowCount();
     EXPECT_EQ(grid.RowLimit(), 11);
@@ -163,7 +164,7 @@ TEST_F(BaseGrid, EnteringAnotherRowPostsAndFollowsARecordThatMoved)
     moxBaseGrid& grid = ShowGrid(*table);
     grid.SetActiveRow(2);
     table->Edit();
-    table->FieldByName("Name").SetAsString(QStringLiteral("Name 999999"));   // sorts last
+    table->FieldByName("Name").SetAsString(QStringLiteral("Name 999999")); // sorts last
     grid.SetActiveRow(5);
     EXPECT_EQ(table->State(), vdb::DataSetState::Browse);
     DeliverPosted();
@@ -187,8 +188,8 @@ TEST_F(BaseGrid, APostThatIsRefusedKeepsTheRow)
     moxBaseGrid& grid = ShowGrid(*table);
     grid.SetActiveRow(2);
     QObject veto;
-    table->RegisterUser(&veto, nullptr, [](moxTable&, bool& stopIt) { stopIt = true; }, nullptr, nullptr, nullptr,
-                        nullptr);
+    table->RegisterUser(
+        &veto, nullptr, [](moxTable&, bool& stopIt) { stopIt = true; }, nullptr, nullptr, nullptr, nullptr);
     table->Edit();
     table->FieldByName("Name").SetAsString(QStringLiteral("Refused"));
     EXPECT_THROW(grid.SetActiveRow(6), vbase::Abort);
@@ -321,11 +322,11 @@ TEST_F(BaseGrid, ColumnLayoutTextRoundTrip)
 
     const QString before = grid.ColumnFormatInfo();
     const QStringList ignored = {
-        QStringLiteral("000003mgcName,80,0|mgcSelector,30,0|NIL,10,0|"),   // another column count
-        QStringLiteral("000002mgcName,80,0|mgcName,30,0|"),                 // a cell twice
-        QStringLiteral("000002mgcName,80,0|mgcOther,30,0|"),                // a cell the grid has not
-        QStringLiteral("000002mgcName,80,0|NIL,30,0|"),                     // a column losing its cell
-        QStringLiteral("mgcName,80,0|mgcSelector,30,0|"),                   // no count
+        QStringLiteral("000003mgcName,80,0|mgcSelector,30,0|NIL,10,0|"), // another column count
+        QStringLiteral("000002mgcName,80,0|mgcName,30,0|"),              // a cell twice
+        QStringLiteral("000002mgcName,80,0|mgcOther,30,0|"),             // a cell the grid has not
+        QStringLiteral("000002mgcName,80,0|NIL,30,0|"),                  // a column losing its cell
+        QStringLiteral("mgcName,80,0|mgcSelector,30,0|"),                // no count
     };
     for (const QString& layout : ignored) {
         grid.SetColumnFormatInfo(layout);
@@ -400,7 +401,7 @@ TEST_F(BaseGrid, IndexChangeForgetsStatesAndStartsAtTheFirstRow)
         ++judged;
         rslt = moxMessageStates::msNormal;
     };
-    m_cell->States().Clear();   // measuring judged the rows before the handler was there
+    m_cell->States().Clear(); // measuring judged the rows before the handler was there
     Paint();
     const int first = judged;
     EXPECT_GT(first, 0);

@@ -47,7 +47,7 @@ TEST_F(BaseTableCell, MessagesComeFromTheMessageListForTheState)
     cell.SetMsgTable(list.get());
     cell.SetMsgNormal(0);
     cell.SetMsgWarn(1);
-    cell.SetMsgError(3);   // beyond the list: refused
+    cell.SetMsgError(3); // beyond the list: refused
     EXPECT_EQ(cell.MsgError(), -1);
     cell.SetMsgError(2);
     EXPECT_EQ(cell.GetMessageText(), QString()) << "msNone has no message";

@@ -16,7 +16,7 @@ protected:
         m_table = OpenTable(QStringLiteral("by Number"));
         m_list = MakeCodeList(QStringLiteral("clMeals.DAT"), {QString(), "Lunch", "Dinner"});
         for (int n = 1; n <= 4; ++n)
-            SetField(*m_table, n, "Code", n == 1 ? 0 : n - 1);   // 0, 1, 2, 3 (3 is no entry)
+            SetField(*m_table, n, "Code", n == 1 ? 0 : n - 1); // 0, 1, 2, 3 (3 is no entry)
         m_table->First();
         m_cell = new moxCTEditCell(&Window());
     }

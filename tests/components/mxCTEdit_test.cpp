@@ -12,8 +12,12 @@ protected:
     void SetUp() override
     {
         EditorTest::SetUp();
-        types = MakeCodeList(8, {{1, "Wedding"}, {2, "Corporate & Gala"}, {3, "<NOT USED>"}, {4, "Birthday"},
-                                 {6, "anniversary"}, {7, "Unknown"}});
+        types = MakeCodeList(8, {{1, "Wedding"},
+                                 {2, "Corporate & Gala"},
+                                 {3, "<NOT USED>"},
+                                 {4, "Birthday"},
+                                 {6, "anniversary"},
+                                 {7, "Unknown"}});
         plainTypes = MakeCodeList(8, {{1, "Wedding"}, {2, "Corporate & Gala"}, {3, "<not used>"}, {4, "Birthday"}});
     }
 
@@ -64,7 +68,7 @@ TEST_F(CTEditTest, LoadsOnEveryScrollAndARecordWithoutAnItemShowsNone)
 {
     moxCTEdit* combo = Combo(plainTypes.get());
     EXPECT_EQ(combo->GetSelectedCode(), 2);
-    table->Next();   // code 0: no item
+    table->Next(); // code 0: no item
     EXPECT_EQ(combo->currentIndex(), -1);
     EXPECT_EQ(combo->GetSelectedCode(), 0);
     table->First();
@@ -77,7 +81,7 @@ TEST_F(CTEditTest, WithoutBlanksAllowedABlankCodeIsAnErrorUntilAnEntryIsChosen)
     moxCTEdit* combo = Combo(plainTypes.get());
     table->Next();
     Enter(combo);
-    EXPECT_EQ(combo->MsgState(), msError);   // the default code is 0, blank
+    EXPECT_EQ(combo->MsgState(), msError); // the default code is 0, blank
     EXPECT_EQ(LabelBackground(*combo->EsLabel()), QColor(255, 0, 0));
     EXPECT_EQ(toolBar->statuses.back().state, msError);
 
@@ -109,7 +113,7 @@ TEST_F(CTEditTest, WritesOnlyAChangedSelection)
     EXPECT_EQ(table->State(), vdb::DataSetState::Browse);
 
     Enter(combo);
-    QTest::keyClick(combo, Qt::Key_Up);   // "Birthday", above "Corporate && Gala"
+    QTest::keyClick(combo, Qt::Key_Up); // "Birthday", above "Corporate && Gala"
     EXPECT_TRUE(combo->Modified());
     Leave();
     EXPECT_EQ(Current("Function Type").AsInteger(), 4);
@@ -160,7 +164,7 @@ TEST_F(CTEditTest, APlainListWritesTheTextToATextFieldAndThePositionToANumber)
 
     Enter(name);
     QTest::keyClick(name, Qt::Key_Down);
-    Enter(guests);   // leaves name
+    Enter(guests); // leaves name
     QTest::keyClick(guests, Qt::Key_Down);
     QTest::keyClick(guests, Qt::Key_Down);
     Leave();

@@ -56,9 +56,9 @@ TEST_F(CheckBoxTest, TheFirstClickOnlyFocusesAndAClickOnTheGlyphToggles)
     Click(box, 10);
     EXPECT_FALSE(box->Checked());
     EXPECT_TRUE(box->Modified());
-    Click(box, 80);   // on the caption
+    Click(box, 80); // on the caption
     EXPECT_FALSE(box->Checked());
-    Click(box, 22);   // the hot area's edge
+    Click(box, 22); // the hot area's edge
     EXPECT_TRUE(box->Checked());
     Click(box, 23);
     EXPECT_TRUE(box->Checked());
@@ -80,7 +80,7 @@ TEST_F(CheckBoxTest, LeavingWithoutAChangeWritesNothing)
 {
     moxCheckBox* box = Box();
     Enter(box);
-    box->SetChecked(false);   // forms set the value without marking a change
+    box->SetChecked(false); // forms set the value without marking a change
     Leave();
     EXPECT_EQ(table->State(), vdb::DataSetState::Browse);
 }
@@ -107,10 +107,10 @@ TEST_F(CheckBoxTest, LoadsOnEveryScrollAndTellsTheFormEachTime)
 {
     moxCheckBox* box = Box();
     stateChanges = 0;
-    table->Next();   // False: changes
+    table->Next(); // False: changes
     EXPECT_FALSE(box->Checked());
     EXPECT_EQ(stateChanges, 2);
-    table->Next();   // null: no change, told again
+    table->Next(); // null: no change, told again
     EXPECT_FALSE(box->Checked());
     EXPECT_EQ(stateChanges, 3);
 }
@@ -137,7 +137,7 @@ TEST_F(CheckBoxTest, TheGlyphFollowsTheValueAndTheEnabledState)
 {
     moxCheckBox* box = Box();
     EXPECT_TRUE(ShowsGlyph(*box, QStringLiteral("CHECKBOXCHECKEDE")));
-    table->Last();   // null
+    table->Last(); // null
     EXPECT_TRUE(ShowsGlyph(*box, QStringLiteral("CHECKBOXCHECKEDNOTE")));
     box->setEnabled(false);
     EXPECT_TRUE(ShowsGlyph(*box, QStringLiteral("CHECKBOXCHECKEDNOTD")));
@@ -188,7 +188,7 @@ TEST_F(CheckBoxTest, AutoSizeFitsTheWrappedCaption)
     auto* box = new moxCheckBox(form.get());
     box->resize(60, 16);
     box->SetAutoSize(true);
-    EXPECT_EQ(box->height(), 22);   // the glyph and its margins
+    EXPECT_EQ(box->height(), 22); // the glyph and its margins
     box->SetCaption(QStringLiteral("Deposit received and the contract signed by the client"));
     EXPECT_GT(box->height(), 2 * box->fontMetrics().height());
 }

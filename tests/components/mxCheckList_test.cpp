@@ -66,8 +66,7 @@ TEST_F(CheckListTest, ACodeListGivesOneSortedItemPerDescribedEntry)
 {
     moxCheckList* list = CodedList(Drinks());
     EXPECT_TRUE(list->Sorted());
-    EXPECT_EQ(Texts(*list),
-              (QStringList{"<not used>", "<not used>", "Appetizers", "beer", "Cider", "Wine"}));
+    EXPECT_EQ(Texts(*list), (QStringList{"<not used>", "<not used>", "Appetizers", "beer", "Cider", "Wine"}));
     EXPECT_EQ(Tags(*list), std::vector<int>(6, 0));
     EXPECT_TRUE(list->selectionMode() == QAbstractItemView::ExtendedSelection);
 }
@@ -77,7 +76,7 @@ TEST_F(CheckListTest, FlagsLoadAndStoreByCodeAsTheFullBlob)
     moxCheckList* list = CodedList(Drinks());
     Store(1, "Categories", Variant(Flags({{0, 1}, {2, 7}, {5, 1}})));
     EXPECT_TRUE(list->ItemChecked(Row(*list, "Wine")));
-    EXPECT_EQ(list->ItemTag(Row(*list, "beer")), 7);   // the stored byte itself
+    EXPECT_EQ(list->ItemTag(Row(*list, "beer")), 7); // the stored byte itself
     EXPECT_TRUE(list->ItemChecked(Row(*list, "Cider")));
     EXPECT_FALSE(list->ItemChecked(Row(*list, "Appetizers")));
     EXPECT_FALSE(list->Modified());
@@ -116,7 +115,7 @@ TEST_F(CheckListTest, EqualDescriptionsShareTheHigherCode)
 {
     moxCheckList* list = CodedList(CodeListFile(QStringLiteral("clDup.DAT"), 10, {{2, "Wine"}, {6, "WINE"}}));
     Store(1, "Categories", Variant(Flags({{2, 1}})));
-    EXPECT_EQ(Tags(*list), (std::vector<int>{0, 0, 0, 0, 0, 0, 0}));   // five placeholders, two wines
+    EXPECT_EQ(Tags(*list), (std::vector<int>{0, 0, 0, 0, 0, 0, 0})); // five placeholders, two wines
     Store(2, "Categories", Variant(Flags({{6, 1}})));
     EXPECT_TRUE(list->ItemChecked(list->IndexOf("Wine")));
     EXPECT_TRUE(list->ItemChecked(list->IndexOf("WINE")));
@@ -136,7 +135,7 @@ TEST_F(CheckListTest, CodesFrom255OnAreShownButNeitherLoadedNorStored)
     ASSERT_GE(late, 0);
     list->SetItemChecked(late, true);
     Store(1, "Categories", Variant(QByteArray(255, '\0')));
-    EXPECT_TRUE(list->ItemChecked(late));   // kept, not loaded
+    EXPECT_TRUE(list->ItemChecked(late)); // kept, not loaded
 
     Select(*list, {list->IndexOf("Early"), late});
     list->ToggleSelected();
@@ -155,13 +154,13 @@ TEST_F(CheckListTest, WithoutACodeListAtMost255ItemsAreBound)
     list->ToggleSelected();
 
     EXPECT_THROW(list->WriteToField(), std::out_of_range);
-    EXPECT_EQ(table->State(), vdb::DataSetState::Browse);   // nothing written
+    EXPECT_EQ(table->State(), vdb::DataSetState::Browse); // nothing written
     EXPECT_TRUE(list->Modified());
 
     EXPECT_THROW(list->LoadFromField(), std::out_of_range);
     EXPECT_TRUE(list->ItemChecked(0));
     EXPECT_TRUE(list->ItemChecked(254));
-    EXPECT_TRUE(list->Modified());   // the load stopped before clearing it
+    EXPECT_TRUE(list->Modified()); // the load stopped before clearing it
 
     // The toolbar's reload swallows the error.
     EXPECT_NO_THROW(list->LoadIfBound());
@@ -174,7 +173,7 @@ TEST_F(CheckListTest, ClicksLeftOfTheTextsToggleEverySelectedItem)
     // Glyph column: 2 * ImageMargin + 16 = 22 pixels.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, ItemPoint(*list, 1, 10));
     EXPECT_EQ(Tags(*list), (std::vector<int>{0, 1, 0, 0, 0}));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, ItemPoint(*list, 1, 22));   // on the text
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, ItemPoint(*list, 1, 22)); // on the text
     EXPECT_EQ(Tags(*list), (std::vector<int>{0, 1, 0, 0, 0}));
 
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, ItemPoint(*list, 3, 80));
@@ -204,7 +203,7 @@ TEST_F(CheckListTest, TheSecondPressOfADoubleClickTogglesAgain)
     doubleClick(ItemPoint(*list, 1, 10));
     EXPECT_FALSE(list->ItemChecked(1));
     EXPECT_TRUE(list->Selected(1));
-    doubleClick(ItemPoint(*list, 1, 60));   // on the text
+    doubleClick(ItemPoint(*list, 1, 60)); // on the text
     EXPECT_FALSE(list->ItemChecked(1));
 }
 
@@ -271,7 +270,7 @@ TEST_F(CheckListTest, AReadOnlyListIgnoresSpaceAndClicksButReloadsOnEscape)
     QTest::keyClick(list, Qt::Key_Escape);
     EXPECT_FALSE(list->ItemChecked(3));
     Select(*list, {0});
-    ASSERT_TRUE(TryPost());   // never writes, never vetoes
+    ASSERT_TRUE(TryPost()); // never writes, never vetoes
     EXPECT_TRUE(Stored(1, "Categories").IsNull());
 }
 
@@ -326,7 +325,7 @@ TEST_F(CheckListTest, EnteringRefillsAfterTheCodeListChangedKeepingEachCodesFlag
     codes->GetEntry(2, entry);
     entry.description = QStringLiteral("Lager");
     codes->SetEntry(2, entry);
-    EXPECT_EQ(list->IndexOf("Lager"), -1);   // not before the user enters the list
+    EXPECT_EQ(list->IndexOf("Lager"), -1); // not before the user enters the list
 
     Enter(list);
     ASSERT_GE(list->IndexOf("Lager"), 0);
@@ -469,8 +468,14 @@ protected:
         auto* list = new moxCheckListFields(form.get());
         if (withCodes) {
             list->SetCodeList(CodeListFile(QStringLiteral("clPrintOn.DAT"), 20,
-                                           {{0, "Kitchen"}, {1, "Bar"}, {2, "Invoice"}, {3, "Contract"},
-                                            {4, "Banquet"}, {5, "Pastry"}, {6, "Valet"}, {7, "Florist"}}));
+                                           {{0, "Kitchen"},
+                                            {1, "Bar"},
+                                            {2, "Invoice"},
+                                            {3, "Contract"},
+                                            {4, "Banquet"},
+                                            {5, "Pastry"},
+                                            {6, "Valet"},
+                                            {7, "Florist"}}));
         } else {
             for (const char* text : {"Kitchen", "Bar", "Invoice", "Contract", "Banquet", "Pastry", "Valet"})
                 list->AddItem(QString::fromLatin1(text));
@@ -499,10 +504,12 @@ TEST_F(CheckListFieldsTest, TheFamilyRunsFromZeroToTheFirstMissingNumber)
         QStringList fields;
     };
     const Case cases[] = {
-        {"Print On Flag 0", {"Print On Flag 0", "Print On Flag 1", "Print On Flag 2", "Print On Flag 3",
-                             "Print On Flag 4", "Print On Flag 5"}},
-        {"Print On Flag 3", {"Print On Flag 0", "Print On Flag 1", "Print On Flag 2", "Print On Flag 3",
-                             "Print On Flag 4", "Print On Flag 5"}},
+        {"Print On Flag 0",
+         {"Print On Flag 0", "Print On Flag 1", "Print On Flag 2", "Print On Flag 3", "Print On Flag 4",
+          "Print On Flag 5"}},
+        {"Print On Flag 3",
+         {"Print On Flag 0", "Print On Flag 1", "Print On Flag 2", "Print On Flag 3", "Print On Flag 4",
+          "Print On Flag 5"}},
         {"Course 01", {"Course 00", "Course 01", "Course 02"}},
         {"Guests", {}},
     };
@@ -526,7 +533,7 @@ TEST_F(CheckListFieldsTest, ItemsOfCodesBeyondTheFamilyAreIgnored)
     EXPECT_TRUE(list->ItemChecked(list->IndexOf("Bar")));
     EXPECT_TRUE(list->ItemChecked(list->IndexOf("Pastry")));
     EXPECT_FALSE(list->ItemChecked(list->IndexOf("Kitchen")));
-    EXPECT_TRUE(list->ItemChecked(list->IndexOf("Valet")));   // no field of its own
+    EXPECT_TRUE(list->ItemChecked(list->IndexOf("Valet"))); // no field of its own
 
     Select(*list, {list->IndexOf("Bar"), list->IndexOf("Contract"), list->IndexOf("Florist")});
     list->ToggleSelected();

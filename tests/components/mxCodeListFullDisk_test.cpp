@@ -11,7 +11,6 @@
 
 namespace {
 
-
 class CodeListFullDiskTest : public ::testing::Test {
 protected:
     QString Path(const char* name) const { return QDir(m_dir.path()).filePath(QString::fromLatin1(name)); }

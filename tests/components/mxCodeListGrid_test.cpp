@@ -67,10 +67,10 @@ TEST_F(CodeListGrid, EveryEntryUpToTheCapacityHasARow)
 
 TEST_F(CodeListGrid, TheRowHeaderOfAnEntryWithADescriptionMakesItTheDefault)
 {
-    ClickCell(3, 0);   // code 2, "<not used>"
+    ClickCell(3, 0); // code 2, "<not used>"
     EXPECT_EQ(m_list->GetDefaultCode(), 2);
     EXPECT_EQ(Reloaded()->GetDefaultCode(), 2) << "saved at once";
-    ClickCell(10, 0);   // code 9: no description
+    ClickCell(10, 0); // code 9: no description
     EXPECT_EQ(m_list->GetDefaultCode(), 2);
     EXPECT_EQ(m_codeGrid->ActiveRow(), 10);
     QTest::keyClick(m_codeGrid, Qt::Key_Up);
@@ -78,7 +78,7 @@ TEST_F(CodeListGrid, TheRowHeaderOfAnEntryWithADescriptionMakesItTheDefault)
     QTest::keyClick(m_codeGrid, Qt::Key_Up);
     QTest::keyClick(m_codeGrid, Qt::Key_Up);
     QTest::keyClick(m_codeGrid, Qt::Key_Up);
-    QTest::keyClick(m_codeGrid, Qt::Key_Up);   // row 4: code 3, "Buffet"
+    QTest::keyClick(m_codeGrid, Qt::Key_Up); // row 4: code 3, "Buffet"
     EXPECT_EQ(m_list->GetDefaultCode(), 3);
 }
 
@@ -114,10 +114,11 @@ TEST_F(CodeListGrid, TextTheFileCannotHoldIsRefusedWithAWarning)
         const char* name;
         QString typed;
         bool paste;
-        const char* refusal;   // nullptr: accepted
+        const char* refusal; // nullptr: accepted
     } cases[] = {
         {"Windows-1252 letters", QStringLiteral(" caf\u00e9 \u20ac"), false, nullptr},
-        {"Cyrillic", QStringLiteral("\u0416"), false, "Only characters of the Windows-1252 code page can be stored here."},
+        {"Cyrillic", QStringLiteral("\u0416"), false,
+         "Only characters of the Windows-1252 code page can be stored here."},
         {"a pasted 78 characters", QString(78, u'x'), true, "At most 41 characters fit here."},
     };
     for (const auto& c : cases) {

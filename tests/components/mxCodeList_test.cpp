@@ -12,7 +12,10 @@ using namespace testbytes;
 
 namespace {
 
-QByteArray Record(std::int32_t code, const QByteArray& description = {}) { return CodeListRecord(code, description); }
+QByteArray Record(std::int32_t code, const QByteArray& description = {})
+{
+    return CodeListRecord(code, description);
+}
 
 class CodeListTest : public ::testing::Test {
 protected:
@@ -72,8 +75,8 @@ TEST_F(CodeListTest, GapsReadAsNotUsedAndSaveWritesEveryCodeUpToTheHighest)
     EXPECT_EQ(list->GetDescription(5), QString());
 
     list->Save();
-    EXPECT_EQ(ReadFile("clSales"), Record(10) + Record(0, "Tax 1") + Record(1, "Gratuity")
-                                       + Record(2, "<not used>") + Record(3, "<not used>") + Record(4, "Food"));
+    EXPECT_EQ(ReadFile("clSales"), Record(10) + Record(0, "Tax 1") + Record(1, "Gratuity") + Record(2, "<not used>") +
+                                       Record(3, "<not used>") + Record(4, "Food"));
 }
 
 TEST_F(CodeListTest, TrailingNotUsedCodesAreDroppedOnSave)
@@ -92,7 +95,7 @@ TEST_F(CodeListTest, EachSaveKeepsThePreviousFileAsTheOneBackup)
     const QByteArray original = Record(0) + Record(0, "Lunch");
     WriteFile("clVoidReasons.DAT", original);
     auto list = Open("clVoidReasons.DAT");
-    SetDescription(*list, 1, QStringLiteral("Dinner"));   // saves at once
+    SetDescription(*list, 1, QStringLiteral("Dinner")); // saves at once
     const QByteArray first = ReadFile("clVoidReasons.DAT");
     EXPECT_EQ(first, original + Record(1, "Dinner"));
     EXPECT_EQ(ReadFile("clVoidReasons.BAK"), original);
@@ -200,8 +203,9 @@ TEST_F(CodeListTest, CapacityIsOneTo1022AndCodesBeyondItAreSkipped)
 TEST_F(CodeListTest, DescriptionsAreWindows1252CutTo41AndReservedBytesCarriedOver)
 {
     QByteArray full41 = Record(1, QByteArray(41, 'w'));
-    full41.replace(53, 3, "XYZ");                       // no zero where one belongs
-    QByteArray reserved = Record(0, "Cr\xE8me br\xFBl\xE9" "e");
+    full41.replace(53, 3, "XYZ"); // no zero where one belongs
+    QByteArray reserved = Record(0, "Cr\xE8me br\xFBl\xE9"
+                                    "e");
     reserved.replace(4, 8, "RESERVED");
     WriteFile("clText", Record(0) + reserved + full41);
 
@@ -266,7 +270,7 @@ TEST_F(CodeListTest, DefaultFileNameIsTheComponentNameAndNoDatabaseMeansNoLoad)
     list.setObjectName("clPhoneTypes");
     list.Loaded();
     EXPECT_EQ(list.FileName(), QStringLiteral("clPhoneTypes.DAT"));
-    EXPECT_EQ(list.GetDescription(0), QString());   // no database yet
+    EXPECT_EQ(list.GetDescription(0), QString()); // no database yet
     EXPECT_EQ(list.DatabasePath(), QString());
     list.SetDatabase(m_database.get());
     EXPECT_EQ(list.DatabasePath(), m_dir.path() + "/");

@@ -16,9 +16,9 @@ protected:
     {
         FormTest::SetUp();
         AddRows(QStringLiteral("Items.DB"), {{{"Id", 1}, {"Color", Red}},
-                                            {{"Id", 2}},
-                                            {{"Id", 3}, {"Color", Blue}},
-                                            {{"Id", 4}, {"Color", static_cast<int>(moxColors::Window)}}});
+                                             {{"Id", 2}},
+                                             {{"Id", 3}, {"Color", Blue}},
+                                             {{"Id", 4}, {"Color", static_cast<int>(moxColors::Window)}}});
         OpenItems();
     }
 
@@ -62,10 +62,10 @@ TEST_F(ColorComboBoxTest, ChoosingAColourWritesItAndLeavingUnchangedWritesNothin
     EXPECT_EQ(items->State(), vdb::DataSetState::Browse);
 
     Enter(combo);
-    QTest::keyClick(combo, Qt::Key_Down);   // Red to Lime
+    QTest::keyClick(combo, Qt::Key_Down); // Red to Lime
     EXPECT_EQ(combo->SelectedColor(), 0x00FF00);
     EXPECT_TRUE(combo->Modified());
-    QTest::keyClick(combo, Qt::Key_Up);     // back to the colour at entry
+    QTest::keyClick(combo, Qt::Key_Up); // back to the colour at entry
     EXPECT_FALSE(combo->Modified());
     QTest::keyClick(combo, Qt::Key_Down);
     Leave();
@@ -140,8 +140,8 @@ TEST_F(ColorComboBoxTest, AChoiceAfterAReloadIsMeasuredAgainstTheLoadedColour)
 {
     Go(3);
     moxColorComboBox* combo = Combo();
-    Enter(combo);   // Blue at entry
-    Go(1);          // Red, loaded while the combo has the focus
+    Enter(combo); // Blue at entry
+    Go(1);        // Red, loaded while the combo has the focus
     QTest::keyClick(combo, Qt::Key_Down);
     QTest::keyClick(combo, Qt::Key_Down);
     QTest::keyClick(combo, Qt::Key_Down);
@@ -155,13 +155,15 @@ TEST_F(ColorComboBoxTest, AChoiceAfterAReloadIsMeasuredAgainstTheLoadedColour)
 TEST_F(ColorComboBoxTest, AnErrorHoldsTheWriteAndVetoesThePost)
 {
     moxColorComboBox* combo = Combo();
-    combo->OnValidate = [combo](QObject*) { combo->SetMsgState(combo->SelectedColor() == moxColors::Black ? msError : msNormal); };
+    combo->OnValidate = [combo](QObject*) {
+        combo->SetMsgState(combo->SelectedColor() == moxColors::Black ? msError : msNormal);
+    };
     Enter(combo);
     EXPECT_EQ(combo->MsgState(), msNormal);
     EXPECT_EQ(combo->EsLabel()->palette().color(QPalette::Window), MessageStateStyles(msNormal).background);
     EXPECT_EQ(combo->EsLabel()->font(), MessageStateStyles(msNormal).font);
     combo->SetSelectedColor(0x000080);
-    QTest::keyClick(combo, Qt::Key_Up);   // Black
+    QTest::keyClick(combo, Qt::Key_Up); // Black
     Leave();
     EXPECT_EQ(combo->MsgState(), msError);
     EXPECT_EQ(combo->EsLabel()->palette().color(QPalette::Window), QColor(255, 0, 0));

@@ -21,7 +21,8 @@ protected:
         m_table = OpenTable(QStringLiteral("by Number"));
         SetField(*m_table, 1, "Day", Variant::FromDateTime(vbase::EncodeDate(2023, 3, 15)));
         SetField(*m_table, 1, "At", Variant::FromDateTime(vbase::EncodeTime(9, 30)));
-        SetField(*m_table, 1, "Stamp", Variant::FromDateTime(vbase::EncodeDate(2023, 3, 15) + vbase::EncodeTime(18, 5, 9)));
+        SetField(*m_table, 1, "Stamp",
+                 Variant::FromDateTime(vbase::EncodeDate(2023, 3, 15) + vbase::EncodeTime(18, 5, 9)));
         m_table->First();
         m_date = new moxDateCell(&Window());
         m_stamp = new moxDateCell(&Window());
@@ -34,7 +35,10 @@ protected:
         GridTest::TearDown();
     }
 
-    moxBaseGrid& Show() { return ShowCells(*m_table, {{m_date, "Day"}, {m_time, "At"}, {m_stamp, "Stamp"}}, 300, true); }
+    moxBaseGrid& Show()
+    {
+        return ShowCells(*m_table, {{m_date, "Day"}, {m_time, "At"}, {m_stamp, "Stamp"}}, 300, true);
+    }
 
     vbase::DateTimeFormats m_settings;
     std::unique_ptr<moxTable> m_table;
@@ -93,7 +97,7 @@ TEST_F(DateCellGrid, QuickTimeEntryAndTypedDatesReachTheRecord)
     m_date->Editor()->selectAll();
     QTest::keyClicks(m_date->Editor(), "4/1/2024");
     m_date->Editor()->selectAll();
-    QTest::keyClick(m_date->Editor(), Qt::Key_Right);   // the whole text selected: to the next column
+    QTest::keyClick(m_date->Editor(), Qt::Key_Right); // the whole text selected: to the next column
     EXPECT_FALSE(grid.InEditingState());
     EXPECT_EQ(grid.ActiveCol(), 2);
     m_table->SetRecNo(3);
@@ -137,7 +141,7 @@ TEST_F(DateCellGrid, TimeCellEditingFromTheDataHandlerWritesTheData)
     EXPECT_NEAR(m_time->Editor()->GetAsTime(), vbase::EncodeTime(12, 15), 1e-9);
     m_time->Editor()->selectAll();
     QTest::keyClicks(m_time->Editor(), "745a");
-    QTest::keyClick(m_time->Editor(), Qt::Key_Down);   // Up and Down always go to the grid
+    QTest::keyClick(m_time->Editor(), Qt::Key_Down); // Up and Down always go to the grid
     EXPECT_NEAR(values[2], vbase::EncodeTime(7, 45), 1e-9);
     EXPECT_EQ(grid.ActiveRow(), 3);
 }
@@ -213,7 +217,7 @@ TEST_F(DateCellGrid, TheEditorsTypedTimeIsJudgedAndAnErrorKeepsTheEditorOpen)
     EXPECT_EQ(m_time->Editor()->MsgState(), moxMessageStates::msError);
 
     grid.StopEditingState(false);
-    grid.SetActiveCell(2, 2);   // 18:45 is stored in error: its editor stays open
+    grid.SetActiveCell(2, 2); // 18:45 is stored in error: its editor stays open
     ASSERT_TRUE(grid.StartEditingState());
     QTest::keyClick(m_time->Editor(), Qt::Key_Up);
     EXPECT_TRUE(grid.InEditingState());

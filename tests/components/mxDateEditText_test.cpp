@@ -56,12 +56,14 @@ TEST(DateEditTextTest, DatesShowWithTheCenturyAndNoDateShowsEmpty)
 
 TEST(DateEditTextTest, SettingsComeFromTheLocale)
 {
-    const vbase::DateTimeFormats us = vbase::DateTimeFormats::FromLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    const vbase::DateTimeFormats us =
+        vbase::DateTimeFormats::FromLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(us.timeSeparator, QStringLiteral(":"));
     EXPECT_EQ(us.amDesignator, QStringLiteral("AM"));
     EXPECT_EQ(us.pmDesignator, QStringLiteral("PM"));
-    const vbase::DateTimeFormats german = vbase::DateTimeFormats::FromLocale(QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_EQ(german.amDesignator, QString());   // a 24-hour clock
+    const vbase::DateTimeFormats german =
+        vbase::DateTimeFormats::FromLocale(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(german.amDesignator, QString()); // a 24-hour clock
     EXPECT_EQ(german.timeSeparator, QStringLiteral(":"));
     EXPECT_EQ(EditDateFormat(german), QStringLiteral("dd.MM.yyyy"));
 }

@@ -39,7 +39,7 @@ TEST_F(DateEditTest, WritesOnlyADifferentDateAndAClearedDateAsZero)
 {
     moxDateEdit* date = DateEditor();
     Enter(date);
-    QTest::keyClicks(date, QStringLiteral("06/01/2024"));   // the same date, typed otherwise
+    QTest::keyClicks(date, QStringLiteral("06/01/2024")); // the same date, typed otherwise
     Leave();
     EXPECT_EQ(date->text(), QStringLiteral("6/1/2024"));
     EXPECT_EQ(table->State(), vdb::DataSetState::Browse);

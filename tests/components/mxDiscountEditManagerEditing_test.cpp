@@ -53,9 +53,9 @@ protected:
     {
         TableTest::SetUp();
         AddRow(QStringLiteral("Orders.DB"), {{QStringLiteral("Name"), Variant(QStringLiteral("Gala"))},
-                                            {QStringLiteral("Discounts"), Variant(FixtureSet().ToBytes())}});
-        m_categories = editortest::MakeCodeList(8, {{0, "Food"}, {1, "Drinks"}, {2, "Rooms"}, {3, "Discount"},
-                                                    {4, "Service"}, {5, "Extras"}});
+                                             {QStringLiteral("Discounts"), Variant(FixtureSet().ToBytes())}});
+        m_categories = editortest::MakeCodeList(
+            8, {{0, "Food"}, {1, "Drinks"}, {2, "Rooms"}, {3, "Discount"}, {4, "Service"}, {5, "Extras"}});
         m_grid = new moxBaseGrid(&m_form);
         m_grid->SetColCount(5);
         m_grid->SetLockedRows(LockedRows);
@@ -151,8 +151,8 @@ TEST_F(DiscountEditingTest, TheEditorsAndTheGridShowTheOrdersSet)
         int col;
         Currency shown;
     } cells[] = {
-        {1, 1, Currency::FromInt(0)}, {3, 1, Currency::FromInt(2)},     {3, 2, Currency::FromRaw(125000)},
-        {3, 3, Currency::FromInt(4)}, {3, 4, Currency::FromInt(3)},     {2, 2, Currency()},
+        {1, 1, Currency::FromInt(0)}, {3, 1, Currency::FromInt(2)}, {3, 2, Currency::FromRaw(125000)},
+        {3, 3, Currency::FromInt(4)}, {3, 4, Currency::FromInt(3)}, {2, 2, Currency()},
         {2, 3, Currency::FromInt(1)},
     };
     for (const auto& c : cells)

@@ -42,8 +42,8 @@ protected:
 
     void AddOrder(const QString& name, const QByteArray& discounts)
     {
-        AddRow(QStringLiteral("Orders.DB"), {{QStringLiteral("Name"), Variant(name)},
-                                            {QStringLiteral("Discounts"), Variant(discounts)}});
+        AddRow(QStringLiteral("Orders.DB"),
+               {{QStringLiteral("Name"), Variant(name)}, {QStringLiteral("Discounts"), Variant(discounts)}});
     }
 
     // The manager bound to an open Orders.DB, counting its change notices.

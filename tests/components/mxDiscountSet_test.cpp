@@ -79,7 +79,7 @@ TEST(TDiscountSetTest, UnterminatedTextSlotsStopAtTheirOwnEnd)
     bytes.replace(TextOffsets[0], 61, QByteArray(61, 'A'));
     bytes.replace(TextOffsets[1], 3, QByteArray("Bee"));
     bytes.replace(TextOffsets[4], 61, QByteArray(61, 'E'));
-    bytes.replace(4417, 3, QByteArray("XYZ"));   // damaged padding
+    bytes.replace(4417, 3, QByteArray("XYZ")); // damaged padding
 
     const TDiscountSet set = TDiscountSet::FromBytes(bytes);
     EXPECT_EQ(set.texts[0], QString(61, QLatin1Char('A')));
@@ -116,7 +116,7 @@ TEST(TDiscountSetTest, ShortBlobOverlaysOnlyItsOwnBytes)
     PutInt64(blob, 0, 50000);
     PutInt32(blob, 8, 9);
     blob[12] = 2;
-    PutInt32(blob, 16, 30000);   // the low half of entry 1's per cent
+    PutInt32(blob, 16, 30000); // the low half of entry 1's per cent
 
     const TDiscountSet set = TDiscountSet::FromBytes(blob, defaults);
     EXPECT_EQ(set.entries[0], (DiscountCategoryEntry{Currency::FromInt(5), 9, 2}));
@@ -160,8 +160,8 @@ TEST(TDiscountSetTest, AccessorsOfTheTotalsEngine)
     };
     const Case cases[] = {
         {5, Currency::FromRaw(125000), 7, 3},
-        {8, Currency::FromInt(20), 1, 1},        // stored 0s read as 1
-        {0, Currency{}, 1, 1},                   // booked into itself, and 0 reads as 1
+        {8, Currency::FromInt(20), 1, 1}, // stored 0s read as 1
+        {0, Currency{}, 1, 1},            // booked into itself, and 0 reads as 1
         {255, Currency::FromRaw(-1), -4, 5},
         {TDiscountSet::FlatDiscount, Currency::FromInt(25), 12, 4},
         {256, Currency{}, 1, 1},

@@ -55,7 +55,7 @@ TEST_F(EditCellGrid, TypingIntoTheGridEditsTheTextAndTheDoneEditHandlerStoresIt)
     WriteOnDoneEdit(grid);
     grid.setFocus();
     grid.SetActiveCell(2, 1);
-    QTest::keyClick(&grid, Qt::Key_B);   // a printable key starts the edit and goes to the editor
+    QTest::keyClick(&grid, Qt::Key_B); // a printable key starts the edit and goes to the editor
     ASSERT_TRUE(grid.InEditingState());
     moxEditCellEdit* editor = m_text->Editor();
     EXPECT_EQ(editor->text(), QStringLiteral("b"));
@@ -198,7 +198,8 @@ TEST_F(EditCellGrid, ARepaintWhileAnEditorHoldsAnErrorPostsNothingAndTheRowChang
     Paint();
     EXPECT_EQ(posts, 0);
     EXPECT_EQ(m_table->State(), vdb::DataSetState::Edit);
-    EXPECT_EQ(m_text->Editor()->MsgState(), moxMessageStates::msError) << "drawing other rows leaves the editor's state";
+    EXPECT_EQ(m_text->Editor()->MsgState(), moxMessageStates::msError)
+        << "drawing other rows leaves the editor's state";
 
     // Entering another row posts through the editors' checks: the error vetoes it.
     grid.StopEditingState(false);

@@ -180,14 +180,10 @@ inline vdb::TableDef BookingsTable()
     def.fileName = QStringLiteral("Bookings.DB");
     def.subsystem = QStringLiteral("tests");
     def.fields = {
-        {QStringLiteral("Id"), FieldType::Integer, 0, true},
-        {QStringLiteral("Name"), FieldType::String, 30},
-        {QStringLiteral("Guests"), FieldType::Integer},
-        {QStringLiteral("Price"), FieldType::Currency},
-        {QStringLiteral("Service Rate"), FieldType::Currency},
-        {QStringLiteral("Function Date"), FieldType::Date},
-        {QStringLiteral("Start Time"), FieldType::Time},
-        {QStringLiteral("Function Type"), FieldType::Integer},
+        {QStringLiteral("Id"), FieldType::Integer, 0, true},   {QStringLiteral("Name"), FieldType::String, 30},
+        {QStringLiteral("Guests"), FieldType::Integer},        {QStringLiteral("Price"), FieldType::Currency},
+        {QStringLiteral("Service Rate"), FieldType::Currency}, {QStringLiteral("Function Date"), FieldType::Date},
+        {QStringLiteral("Start Time"), FieldType::Time},       {QStringLiteral("Function Type"), FieldType::Integer},
         {QStringLiteral("Confirmed"), FieldType::Boolean},
     };
     def.primaryKey = {QStringLiteral("Id")};
@@ -226,13 +222,21 @@ protected:
         bindBounds = QRect(10, 40, 180, 22);
         OpenTable(BookingsTable(), [this](vdb::Table& rows) {
             vdb::Transaction transaction(*m_db);
-            AddRow(rows, {{"Id", 1}, {"Name", "Smith wedding"}, {"Guests", 120},
-                          {"Price", Currency::FromRaw(12345000)}, {"Service Rate", Currency::FromInt(15)},
+            AddRow(rows, {{"Id", 1},
+                          {"Name", "Smith wedding"},
+                          {"Guests", 120},
+                          {"Price", Currency::FromRaw(12345000)},
+                          {"Service Rate", Currency::FromInt(15)},
                           {"Function Date", Variant::FromDateTime(vbase::EncodeDate(2024, 6, 1))},
-                          {"Start Time", Variant::FromDateTime(vbase::EncodeTime(18, 30))}, {"Function Type", 2},
+                          {"Start Time", Variant::FromDateTime(vbase::EncodeTime(18, 30))},
+                          {"Function Type", 2},
                           {"Confirmed", true}});
-            AddRow(rows, {{"Id", 2}, {"Name", "Jones lunch"}, {"Guests", 40},
-                          {"Price", Currency::FromInt(20000000000)}, {"Function Type", 0}, {"Confirmed", false}});
+            AddRow(rows, {{"Id", 2},
+                          {"Name", "Jones lunch"},
+                          {"Guests", 40},
+                          {"Price", Currency::FromInt(20000000000)},
+                          {"Function Type", 0},
+                          {"Confirmed", false}});
             AddRow(rows, {{"Id", 3}});
             transaction.Commit();
         });

@@ -39,13 +39,13 @@ TEST_F(EditProtocolTest, NormalShowsOnlyWhileFocusedAndARepeatedStateSendsNoNoti
     EXPECT_EQ(toolBar->statuses.back().caption, QStringLiteral("Name"));
     EXPECT_EQ(toolBar->statuses.back().state, msNormal);
 
-    edit->SetMsgState(msNone);   // raised to msNormal while focused: no change
+    edit->SetMsgState(msNone); // raised to msNormal while focused: no change
     edit->SetMsgState(msNormal);
     EXPECT_EQ(toolBar->statuses.size(), 1u);
 
     edit->SetMsgState(msWarn);
     Leave();
-    EXPECT_EQ(edit->MsgState(), msWarn);   // a warning outlives the focus
+    EXPECT_EQ(edit->MsgState(), msWarn); // a warning outlives the focus
 }
 
 TEST_F(EditProtocolTest, TheLabelTakesTheStyleOfEachState)
@@ -87,14 +87,14 @@ TEST_F(EditProtocolTest, MessagesComeFromTheMessageTableWithinItsEntries)
     moxEdit* edit = NameEdit();
 
     edit->SetMsgState(msError);
-    EXPECT_EQ(edit->GetMessageText(), QString());   // no message table
+    EXPECT_EQ(edit->GetMessageText(), QString()); // no message table
     edit->SetMsgTable(messages.get());
-    EXPECT_EQ(edit->GetMessageText(), QString());   // code -1
+    EXPECT_EQ(edit->GetMessageText(), QString()); // code -1
     edit->SetMsgError(4);
     EXPECT_EQ(edit->GetMessageText(), QStringLiteral("A name is required"));
     EXPECT_EQ(edit->toolTip(), QStringLiteral("A name is required"));
     EXPECT_EQ(edit->EsLabel()->toolTip(), QStringLiteral("A name is required"));
-    edit->SetMsgError(5);   // moxEdit takes codes past the table; the message stays empty
+    edit->SetMsgError(5); // moxEdit takes codes past the table; the message stays empty
     EXPECT_EQ(edit->MsgError(), 5);
     EXPECT_EQ(edit->GetMessageText(), QString());
 
@@ -124,7 +124,7 @@ TEST_F(EditProtocolTest, BindingFollowsTheTableAndTheFieldNamesLetterCase)
 {
     auto* unbound = new moxEdit(form.get());
     unbound->SetDataField(QStringLiteral("Name"));
-    EXPECT_EQ(unbound->DataField(), QString());   // no table yet
+    EXPECT_EQ(unbound->DataField(), QString()); // no table yet
 
     auto* edit = new moxEdit(form.get());
     edit->SetDataTable(table.get());
@@ -167,7 +167,7 @@ TEST_F(EditProtocolTest, EscapeInAnUnboundEditorReachesTheForm)
     QTest::keyClicks(bound, QStringLiteral(" party"));
     QTest::keyClick(bound, Qt::Key_Escape);
     EXPECT_EQ(bound->text(), QStringLiteral("Smith wedding"));
-    EXPECT_EQ(catcher->keys.size(), 1u);   // consumed
+    EXPECT_EQ(catcher->keys.size(), 1u); // consumed
 }
 
 TEST_F(EditProtocolTest, AReadOnlyEditorNeverWritesAndNeverVetoes)
@@ -204,7 +204,7 @@ TEST_F(EditProtocolTest, ARecordAnotherProgramHoldsIsRefusedAtTheFirstKeyWithOne
     vdb::Database otherProgram(m_dir.path());
     vdb::Table holder(otherProgram, QStringLiteral("Bookings.DB"));
     holder.Open();
-    holder.Edit();   // row 1 is locked by the other program
+    holder.Edit(); // row 1 is locked by the other program
 
     moxEdit* edit = NameEdit();
     const QString before = edit->text();
@@ -229,7 +229,7 @@ TEST_F(EditProtocolTest, ARecordAnotherProgramHoldsIsRefusedAtTheFirstKeyWithOne
     Leave();
     EXPECT_EQ(Current("Name").AsString(), QStringLiteral("Brown"));
     EXPECT_TRUE(TryPost());
-    holder.Edit();   // the post gave it back
+    holder.Edit(); // the post gave it back
     holder.Cancel();
 }
 
@@ -248,7 +248,7 @@ TEST_F(EditProtocolTest, AHoldTakenForAChangeThatIsNotWrittenGoesBackOnEscapeOrL
     otherBookings.Edit();
     otherBookings.Cancel();
 
-    edit->setText(QString(30, u'a'));   // the field is full: the next key is refused after the hold
+    edit->setText(QString(30, u'a')); // the field is full: the next key is refused after the hold
     QTest::keyClick(edit, Qt::Key_X);
     ASSERT_TRUE(table->HoldsRecord());
     EXPECT_FALSE(edit->isModified());

@@ -28,7 +28,7 @@ TEST_F(EditTest, LoadsOnEveryScrollAndShowsNullEmpty)
     EXPECT_EQ(edit->text(), QStringLiteral("Jones lunch"));
     table->Next();
     EXPECT_EQ(edit->text(), QString());
-    table->RefreshControls();   // the same value again still tells the form
+    table->RefreshControls(); // the same value again still tells the form
     EXPECT_EQ(changes, 3);
     EXPECT_FALSE(edit->isModified());
 }
@@ -38,7 +38,7 @@ TEST_F(EditTest, WritesOnlyAChangedValue)
     moxEdit* edit = NameEdit();
     Enter(edit);
     Leave();
-    EXPECT_EQ(table->State(), vdb::DataSetState::Browse);   // nothing typed: no edit mode
+    EXPECT_EQ(table->State(), vdb::DataSetState::Browse); // nothing typed: no edit mode
 
     Enter(edit);
     QTest::keyClicks(edit, QStringLiteral("Brown reception"));
@@ -72,7 +72,7 @@ TEST_F(EditTest, AnErrorVetoesThePostAndKeepsTheValueOutOfTheRecord)
     moxEdit* edit = NameEdit();
     edit->OnValidate = [edit](QObject*) { edit->SetMsgState(edit->text().isEmpty() ? msError : msNormal); };
     Enter(edit);
-    QTest::keyClick(edit, Qt::Key_Delete);   // the whole text was selected
+    QTest::keyClick(edit, Qt::Key_Delete); // the whole text was selected
     Leave();
     EXPECT_EQ(edit->MsgState(), msError);
     EXPECT_EQ(LabelBackground(*edit->EsLabel()), QColor(255, 0, 0));
@@ -86,10 +86,10 @@ TEST_F(EditTest, AnErrorVetoesThePostAndKeepsTheValueOutOfTheRecord)
 
     Enter(edit);
     QTest::keyClicks(edit, QStringLiteral("Smith reception"));
-    EXPECT_TRUE(TryPost());   // the pending change is committed before the post
+    EXPECT_TRUE(TryPost()); // the pending change is committed before the post
     EXPECT_EQ(Stored(1, "Name").AsString(), QStringLiteral("Smith reception"));
     EXPECT_EQ(Stored(1, "Guests").AsInteger(), 130);
-    EXPECT_EQ(edit->MsgState(), msNormal);   // the after-post reload, focused
+    EXPECT_EQ(edit->MsgState(), msNormal); // the after-post reload, focused
 }
 
 TEST_F(EditTest, ScrollingDiscardsAPendingEdit)

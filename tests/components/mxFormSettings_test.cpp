@@ -142,7 +142,8 @@ protected:
         TableTest::SetUp();
         m_settings = OpenTable(SettingsFile);
         for (const auto& [name, amount] : {std::pair{"Carrots", 3}, {"Apples", 9}, {"Beans", 1}})
-            AddRow(JournalFile, {{QStringLiteral("Name"), QString::fromUtf8(name)}, {QStringLiteral("Amount"), amount}});
+            AddRow(JournalFile,
+                   {{QStringLiteral("Name"), QString::fromUtf8(name)}, {QStringLiteral("Amount"), amount}});
     }
 
     std::vector<vdb::TableDef> Fixtures() const override { return {SettingsTable(), JournalTable()}; }
@@ -184,7 +185,8 @@ protected:
         return rows.FieldByName(QStringLiteral("Setting Value")).AsBytes();
     }
 
-    void StoreStream(const QString& user, const QByteArray& stream, const QString& name = QStringLiteral("NoteListForm"))
+    void StoreStream(const QString& user, const QByteArray& stream,
+                     const QString& name = QStringLiteral("NoteListForm"))
     {
         AddRow(SettingsFile, {{QStringLiteral("Username"), user}, {QStringLiteral("Setting Name"), name}});
         vdb::Table rows(Db(), SettingsFile);
@@ -324,7 +326,7 @@ TEST_F(FormSettingsTest, SavedOncePerShowingAndRestoredOnce)
     int saves = 0;
     m_settings->AfterPost = [&](vdb::Table&) { ++saves; };
     auto form = MakeForm();
-    form->hide();   // never shown
+    form->hide(); // never shown
     EXPECT_EQ(saves, 0);
 
     Show(*form);
@@ -344,7 +346,6 @@ TEST_F(FormSettingsTest, SavedOncePerShowingAndRestoredOnce)
     form->close();
     EXPECT_EQ(saves, 3);
     EXPECT_EQ(Reopen(QStringLiteral("tester")).first, mine);
-
 }
 
 // A form holding its table by value, as the data modules do.
@@ -441,7 +442,8 @@ moxFormSettingsContent SampleContent()
 {
     return {moxAllFormSaveOpts,
             QStringLiteral("120,90,500,340,normal"),
-            {{QStringLiteral("NoteList.ColumnFormatInfo"), QStringLiteral("000003mgcSelector,32,0|mgcName,210,0|mgcAmount,90,1|")},
+            {{QStringLiteral("NoteList.ColumnFormatInfo"),
+              QStringLiteral("000003mgcSelector,32,0|mgcName,210,0|mgcAmount,90,1|")},
              {QStringLiteral("Journal.IndexName"), QStringLiteral("by Amount")},
              {QStringLiteral("chkShowAll.Checked"), true},
              {QStringLiteral("period1.Tag"), qint64(30)}}};
@@ -481,14 +483,15 @@ TEST_F(FormSettingsTest, ADamagedRowLeavesTheDesignedFormAndIsRewrittenAtTheClos
 TEST_F(FormSettingsTest, AStaleSettingIsPassedOverAndTheRestApply)
 {
     moxFormSettingsContent content = SampleContent();
-    content.entries[1].value = QStringLiteral("by Gone");              // an index dropped since
-    content.entries[2].value = QStringLiteral("yes");                  // a value of another kind
-    content.entries.push_back({QStringLiteral("btnGone.Caption"), QStringLiteral("x")});   // a component gone
+    content.entries[1].value = QStringLiteral("by Gone");                                // an index dropped since
+    content.entries[2].value = QStringLiteral("yes");                                    // a value of another kind
+    content.entries.push_back({QStringLiteral("btnGone.Caption"), QStringLiteral("x")}); // a component gone
     StoreStream(QStringLiteral("tester"), WriteFormSettingsStream(content));
     auto form = MakeForm();
     Show(*form);
     EXPECT_EQ(form->geometry(), QRect(120, 90, 500, 340));
-    EXPECT_EQ(form->NoteList->ColumnFormatInfo(), QStringLiteral("000003mgcSelector,32,0|mgcName,210,0|mgcAmount,90,1|"));
+    EXPECT_EQ(form->NoteList->ColumnFormatInfo(),
+              QStringLiteral("000003mgcSelector,32,0|mgcName,210,0|mgcAmount,90,1|"));
     EXPECT_EQ(form->Journal->IndexName(), QStringLiteral("by Name"));
     EXPECT_FALSE(form->chkShowAll->isChecked());
     EXPECT_EQ(form->period1->property("Tag"), QVariant(30));

@@ -48,7 +48,7 @@ protected:
     {
         m_grid->viewport()->repaint();
         const QImage image = m_grid->viewport()->grab().toImage();
-        const QRect cell = m_grid->CellRect(row, 1).adjusted(1, 1, -2, -2);   // inside the grid lines
+        const QRect cell = m_grid->CellRect(row, 1).adjusted(1, 1, -2, -2); // inside the grid lines
         Ink ink{QRect(), 0, image.pixelColor(cell.topLeft() + QPoint(1, 1))};
         for (int y = cell.top(); y <= cell.bottom(); ++y)
             for (int x = cell.left(); x <= cell.right(); ++x)
@@ -68,7 +68,7 @@ TEST_F(FormattedTextCellGrid, RowsTakeTheStoredFontAndAtLeastMinLines)
     moxBaseGrid& grid = ShowCells(*m_table, {{m_cell, "Remarks"}});
     const int bigRow = grid.RowHeight(1);
     EXPECT_GT(bigRow, grid.RowHeight(2));
-    m_cell->SetMaxFontSize(8);   // re-measured at once
+    m_cell->SetMaxFontSize(8); // re-measured at once
     EXPECT_LT(grid.RowHeight(1), bigRow);
     m_cell->SetMaxFontSize(0);
     m_cell->SetMinLines(3);
@@ -119,8 +119,8 @@ TEST_F(FormattedTextCellGrid, RowsAreDrawnInTheirRecordsFontColoursAndAlignment)
     TextFormatRecord format;
     format.FontName = QStringLiteral("DejaVu Sans");
     format.FontSize = 10;
-    format.FontColor = 0x0000C0;   // dark red
-    format.BackColor = 0xFFE0C0;   // light blue
+    format.FontColor = 0x0000C0; // dark red
+    format.BackColor = 0xFFE0C0; // light blue
     SetFormat(2, QStringLiteral("Wide"), format);
     SetField(*m_table, 3, "Remarks", "Short record");
     SetField(*m_table, 3, "RemarksFmt", Variant(QByteArray(10, '\x01')));
@@ -143,12 +143,8 @@ TEST_F(FormattedTextCellGrid, RowsAreDrawnInTheirRecordsFontColoursAndAlignment)
         const QImage image = grid.viewport()->grab().toImage();
         EXPECT_GT(vtest::CountPixelsNear(image, cell, QColor(0xC0, 0, 0)), 10) << c.name;
         switch (c.alignment) {
-        case moxTextAlignment::Left:
-            EXPECT_LE(ink.box.left() - cell.left(), margin + 3) << c.name;
-            break;
-        case moxTextAlignment::Right:
-            EXPECT_LE(cell.right() - ink.box.right(), margin + 3) << c.name;
-            break;
+        case moxTextAlignment::Left: EXPECT_LE(ink.box.left() - cell.left(), margin + 3) << c.name; break;
+        case moxTextAlignment::Right: EXPECT_LE(cell.right() - ink.box.right(), margin + 3) << c.name; break;
         case moxTextAlignment::Center:
             EXPECT_LE(std::abs(ink.box.center().x() - cell.center().x()), 3) << c.name;
             break;
@@ -198,12 +194,8 @@ TEST_F(FormattedTextCellGrid, FontsAboveTheCapAreDrawnAtTheCapWhichIsAboveFive)
         m_cell->SetMaxFontSize(c.maxFontSize);
         const QSize big = InkOf(1).box.size();
         switch (c.drawn) {
-        case AsStored:
-            EXPECT_EQ(big, uncapped) << c.maxFontSize;
-            break;
-        case AtEight:
-            EXPECT_EQ(big, eightPoints) << c.maxFontSize;
-            break;
+        case AsStored: EXPECT_EQ(big, uncapped) << c.maxFontSize; break;
+        case AtEight: EXPECT_EQ(big, eightPoints) << c.maxFontSize; break;
         case AtNine:
             EXPECT_GT(big.width(), eightPoints.width()) << c.maxFontSize;
             EXPECT_LT(big.height(), uncapped.height() / 2) << c.maxFontSize;
@@ -263,11 +255,11 @@ TEST_F(FormattedTextCellGrid, ArrowsLeaveTheEditorOnlyFromTheEdgeTheyPointOutOf)
     SetField(*m_table, 2, "Remarks", "ab\ncd");
     moxBaseGrid& grid = ShowCells(*m_table, {{before, "Name"}, {m_cell, "Remarks"}, {after, "Name"}}, 300, true);
     struct Case {
-        int row;          // 2: "ab" over "cd"; 3: empty
+        int row; // 2: "ab" over "cd"; 3: empty
         int caret;
         bool selectAll;
         Qt::Key key;
-        int activeRow, activeCol;   // where the grid is afterwards
+        int activeRow, activeCol; // where the grid is afterwards
         bool alt = false;
     };
     const Case cases[] = {

@@ -54,8 +54,8 @@ TEST(TextFormatRecordTest, WritesEachFieldAtItsOffsetWithZeroReservedBytes)
     ASSERT_EQ(bytes.size(), 68);
     EXPECT_EQ(GetInt32(bytes, 0), 7);
     EXPECT_EQ(bytes.at(4), 9);
-    EXPECT_EQ(bytes.mid(5, 9), QByteArray("Caf\xe9 Sans"));   // Windows-1252
-    EXPECT_TRUE(AllZero(bytes, 14, 34));                      // rest of the name slot, reserved 45-47
+    EXPECT_EQ(bytes.mid(5, 9), QByteArray("Caf\xe9 Sans")); // Windows-1252
+    EXPECT_TRUE(AllZero(bytes, 14, 34));                    // rest of the name slot, reserved 45-47
     EXPECT_EQ(GetInt32(bytes, 48), 22);
     EXPECT_EQ(bytes.at(52), 2 | 8);
     EXPECT_TRUE(AllZero(bytes, 53, 3));

@@ -32,11 +32,12 @@ protected:
     void SetUp() override
     {
         FormTest::SetUp();
-        AddRows(QStringLiteral("Items.DB"),
-                {{{"Id", 1}, {"Title", "Grand Buffet"}, {"TitleFmt", EncodeTextFormat(BuffetFormat())},
-                  {"Description", "Hot and cold"}},
-                 {{"Id", 2}, {"Title", "Tea"}},
-                 {{"Id", 3}, {"Title", "Cake"}, {"TitleFmt", QByteArray(10, '\x01')}}});
+        AddRows(QStringLiteral("Items.DB"), {{{"Id", 1},
+                                              {"Title", "Grand Buffet"},
+                                              {"TitleFmt", EncodeTextFormat(BuffetFormat())},
+                                              {"Description", "Hot and cold"}},
+                                             {{"Id", 2}, {"Title", "Tea"}},
+                                             {{"Id", 3}, {"Title", "Cake"}, {"TitleFmt", QByteArray(10, '\x01')}}});
         OpenItems();
     }
 
@@ -212,12 +213,12 @@ TEST_F(FormattedTextTest, MessageStatesColourTheLabelAndAnErrorHoldsTheWrite)
     EXPECT_EQ(memo->MsgState(), msError);
     EXPECT_EQ(memo->EsLabel()->palette().color(QPalette::Window), QColor(255, 0, 0));
     EXPECT_EQ(items->State(), vdb::DataSetState::Browse);
-    EXPECT_TRUE(memo->Modified());   // still pending
+    EXPECT_TRUE(memo->Modified()); // still pending
 
     items->Edit();
     EXPECT_FALSE(TryPost());
     EXPECT_EQ(Stored(1, "Title").AsString(), QStringLiteral("Grand Buffet"));
-    items->Cancel();   // the reload clears the error
+    items->Cancel(); // the reload clears the error
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("Grand Buffet"));
     EXPECT_EQ(memo->MsgState(), msNone);
 }
@@ -276,7 +277,7 @@ TEST_F(FormattedTextTest, ThePickerShowsTheFormatAndOkWithoutAChangeMarksNothing
     EXPECT_EQ(picker->Sample()->font().pointSize(), 14);
     EXPECT_EQ(picker->Sample()->palette().color(QPalette::Window), QColor(255, 255, 0));
 
-    QTest::keyClick(picker->FontList(), Qt::Key_Up, Qt::AltModifier);   // Ok
+    QTest::keyClick(picker->FontList(), Qt::Key_Up, Qt::AltModifier); // Ok
     EXPECT_FALSE(memo->PickerOpen());
     EXPECT_FALSE(memo->Modified());
     EXPECT_TRUE(memo->hasFocus());

@@ -54,10 +54,18 @@ TEST_F(IndexSelector, ItemsOfOtherKeys)
     };
     const vdb::IndexDef byTickleDate{QStringLiteral("by Tickle Date"), {QStringLiteral("Tickle Date")}};
     const Case cases[] = {
-        {"Notes", {"Transaction Number"}, {byTickleDate}, {}, {"by Tickle Date", "by Transaction Number"},
+        {"Notes",
+         {"Transaction Number"},
+         {byTickleDate},
+         {},
+         {"by Tickle Date", "by Transaction Number"},
          "by Transaction Number"},
-        {"Lines", {"Owner Transaction Number", "Sequence Number"}, {byTickleDate}, "by Tickle Date",
-         {"by Owner Transaction Number,Sequence Number", "by Tickle Date"}, "by Tickle Date"},
+        {"Lines",
+         {"Owner Transaction Number", "Sequence Number"},
+         {byTickleDate},
+         "by Tickle Date",
+         {"by Owner Transaction Number,Sequence Number", "by Tickle Date"},
+         "by Tickle Date"},
         // Without a primary key the secondary indexes stand alone; the insertion order is not listed.
         {"Plain", {}, {byTickleDate}, {}, {"by Tickle Date"}, ""},
         {"Bare", {}, {}, {}, {}, ""},
@@ -166,7 +174,7 @@ TEST_F(IndexSelector, AFailedChangeIsAbandonedSilently)
 
     selector->OnBeforeChange = nullptr;
     selector->setCurrentIndex(-1);
-    selector->ApplySelection();   // nothing chosen
+    selector->ApplySelection(); // nothing chosen
     EXPECT_EQ(table->IndexName(), QStringLiteral("by Company Name"));
 }
 

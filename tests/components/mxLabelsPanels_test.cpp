@@ -24,7 +24,10 @@ namespace {
 
 using vtest::ShowActive;
 
-QRgb PaletteColour(QPalette::ColorRole role) { return QGuiApplication::palette().color(role).rgb(); }
+QRgb PaletteColour(QPalette::ColorRole role)
+{
+    return QGuiApplication::palette().color(role).rgb();
+}
 
 // Through the window, as a real click arrives, so the focus moves as the widget's policy says.
 void Click(QWidget& widget)
@@ -160,7 +163,7 @@ TEST(AuditPanel, InANarrowFormEveryEntryStaysInSight)
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* above = new QWidget;   // takes what the panel leaves
+    auto* above = new QWidget; // takes what the panel leaves
     auto* panel = new moxAuditPanel;
     layout->addWidget(above, 1);
     layout->addWidget(panel);
@@ -189,14 +192,14 @@ TEST(AuditPanel, DrawsALoweredOuterAndARaisedInnerBevel)
     const QRgb dark = PaletteColour(QPalette::Dark);
     const QRgb light = PaletteColour(QPalette::Light);
     ASSERT_NE(dark, light);
-    EXPECT_EQ(image.pixel(580, 0), dark);     // outer top
-    EXPECT_EQ(image.pixel(0, 30), dark);      // outer left
-    EXPECT_EQ(image.pixel(580, 43), light);   // outer bottom
-    EXPECT_EQ(image.pixel(599, 30), light);   // outer right
-    EXPECT_EQ(image.pixel(580, 1), light);    // inner top
-    EXPECT_EQ(image.pixel(1, 30), light);     // inner left
-    EXPECT_EQ(image.pixel(580, 42), dark);    // inner bottom
-    EXPECT_EQ(image.pixel(598, 30), dark);    // inner right
+    EXPECT_EQ(image.pixel(580, 0), dark);   // outer top
+    EXPECT_EQ(image.pixel(0, 30), dark);    // outer left
+    EXPECT_EQ(image.pixel(580, 43), light); // outer bottom
+    EXPECT_EQ(image.pixel(599, 30), light); // outer right
+    EXPECT_EQ(image.pixel(580, 1), light);  // inner top
+    EXPECT_EQ(image.pixel(1, 30), light);   // inner left
+    EXPECT_EQ(image.pixel(580, 42), dark);  // inner bottom
+    EXPECT_EQ(image.pixel(598, 30), dark);  // inner right
     EXPECT_EQ(image.pixel(580, 22), PaletteColour(QPalette::Button));
     EXPECT_EQ(image.pixel(2, 41), PaletteColour(QPalette::Button));
 }
@@ -227,7 +230,8 @@ protected:
         vdb::TableDef def;
         def.fileName = QStringLiteral("Audited.DB");
         def.subsystem = QStringLiteral("tests");
-        def.fields = velFields::Join({{{QStringLiteral("Name"), vdb::FieldType::String, 20}}, velFields::AuditFields()});
+        def.fields =
+            velFields::Join({{{QStringLiteral("Name"), vdb::FieldType::String, 20}}, velFields::AuditFields()});
         m_db->EnsureTables({def});
         m_previousUser = CurrentUserName();
         SetCurrentUserName(QStringLiteral("ann"));

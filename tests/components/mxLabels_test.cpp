@@ -62,8 +62,8 @@ TEST(TSLabel, ColourFollowsTheTabSheetDepthModuloEight)
         EXPECT_EQ(label->TabSheetDepth(), depth) << levels << " levels";
         EXPECT_EQ(label->Color(), colours[depth % 8]) << levels << " levels";
     }
-    EXPECT_EQ(colours[0], QColor(0, 128, 0));   // on a form or a first-level page: green
-    EXPECT_EQ(colours[1], QColor(0, 0, 128));   // a page inside a page: navy
+    EXPECT_EQ(colours[0], QColor(0, 128, 0)); // on a form or a first-level page: green
+    EXPECT_EQ(colours[1], QColor(0, 0, 128)); // a page inside a page: navy
 }
 
 TEST(TSLabel, APageBuiltFromTheInsideOutColoursTheLabelWhenShown)
@@ -73,7 +73,7 @@ TEST(TSLabel, APageBuiltFromTheInsideOutColoursTheLabelWhenShown)
     auto* label = new moxTSLabel;
     (new QVBoxLayout(page))->addWidget(label);
     auto* inner = new moxPageControl;
-    inner->addTab(page, QStringLiteral("Inner"));   // lays the page out (and polishes the label) already
+    inner->addTab(page, QStringLiteral("Inner")); // lays the page out (and polishes the label) already
     EXPECT_EQ(label->Color(), TabDepthColours()[0]);
     QWidget window;
     auto* outerPage = new QWidget;
@@ -103,15 +103,15 @@ TEST(TSLabel, IsAWhiteSingleLineTitleOfOnePointSixFontHeights)
     EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::white));
 
     ASSERT_TRUE(vtest::ShowExposed(window));
-    EXPECT_EQ(label->width(), window.contentsRect().width() - layout->contentsMargins().left() -
-                                  layout->contentsMargins().right());
+    EXPECT_EQ(label->width(),
+              window.contentsRect().width() - layout->contentsMargins().left() - layout->contentsMargins().right());
     const QImage image = label->grab().toImage();
     const QRgb green = QColor(0, 128, 0).rgb();
     const Ink ink = InkOf(image, green);
     ASSERT_GE(ink.top, 0);
-    EXPECT_LT(ink.left, 5);                            // left-justified
+    EXPECT_LT(ink.left, 5); // left-justified
     EXPECT_LT(ink.right, image.width() / 2);
-    EXPECT_LE(std::abs(ink.top - (image.height() - 1 - ink.bottom)), 3);   // centred vertically
+    EXPECT_LE(std::abs(ink.top - (image.height() - 1 - ink.bottom)), 3); // centred vertically
     EXPECT_EQ(image.pixel(image.width() - 2, 1), green);
 }
 
@@ -143,7 +143,7 @@ TEST(Label, PlacesTheTextWithinItsMarginAsAlignedAndLaidOut)
          [](const Ink& ink) {
              EXPECT_LE(ink.right, 189);
              EXPECT_GT(ink.right, 185);
-             EXPECT_LE(ink.bottom, 89);   // the bottom margin stays clear
+             EXPECT_LE(ink.bottom, 89); // the bottom margin stays clear
              EXPECT_GT(ink.bottom, 75);
          }},
     };

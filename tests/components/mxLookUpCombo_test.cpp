@@ -19,10 +19,10 @@ protected:
                  {{"Customer Number", 102}, {"Company Name", "Acme Foods"}, {"Primary Contact", "Bob Burns"}},
                  {{"Customer Number", 103}, {"Company Name", "Mill House"}, {"Primary Contact", "Cy Cole"}}});
         AddRows(QStringLiteral("RoomList.DB"), {{{"Room Short Name", "GARDEN"}, {"Name", "Garden Room"}},
-                                               {{"Room Short Name", "HALL"}, {"Name", "Great Hall"}}});
+                                                {{"Room Short Name", "HALL"}, {"Name", "Great Hall"}}});
         AddRows(QStringLiteral("Items.DB"), {{{"Id", 1}, {"Customer Number", 103}, {"Room Short Name", "HALL"}},
-                                            {{"Id", 2}, {"Customer Number", 101}},
-                                            {{"Id", 3}}});
+                                             {{"Id", 2}, {"Customer Number", 101}},
+                                             {{"Id", 3}}});
         OpenItems();
         clients = OpenTable(QStringLiteral("ClientList.DB"), QStringLiteral("by Company Name"));
         rooms = OpenTable(QStringLiteral("RoomList.DB"));
@@ -132,11 +132,11 @@ TEST_F(LookUpComboTest, AChoiceWritesTheKeyOnlyWhenItDiffers)
         EXPECT_EQ(clients->FieldByName(QStringLiteral("Company Name")).AsString(), combo->Text());
     });
     Enter(combo);
-    emit combo->activated(1);   // the client already chosen
+    emit combo->activated(1); // the client already chosen
     EXPECT_TRUE(clicked);
     EXPECT_EQ(items->State(), vdb::DataSetState::Browse);
 
-    QTest::keyClick(combo, Qt::Key_Down);   // Mill House to Zenith Labs
+    QTest::keyClick(combo, Qt::Key_Down); // Mill House to Zenith Labs
     EXPECT_EQ(combo->Text(), QStringLiteral("Zenith Labs"));
     EXPECT_EQ(items->State(), vdb::DataSetState::Edit);
     EXPECT_EQ(items->FieldByName(QStringLiteral("Customer Number")).AsInteger(), 101);
@@ -214,7 +214,7 @@ TEST_F(LookUpComboTest, EnteringSendsOnlyAStandingWarningOrErrorToTheMessageLine
 
     Go(3);
     Enter(combo);
-    Leave();   // validated on leaving
+    Leave(); // validated on leaving
     EXPECT_EQ(combo->MsgState(), msError);
     EXPECT_EQ(combo->GetMessageText(), QStringLiteral("Choose a client"));
     Enter(combo);

@@ -16,7 +16,7 @@ Currency Money(double value)
 
 struct RangeCase {
     const char* name;
-    std::vector<moxNumericTypes> kinds;   // set in this order before any edit
+    std::vector<moxNumericTypes> kinds; // set in this order before any edit
     Currency lo, hi;
 };
 
@@ -40,13 +40,17 @@ TEST_P(NumericCellRanges, AKindChangedBeforeTheFirstEditTakesTheKindsDefaults)
 INSTANTIATE_TEST_SUITE_P(
     Kinds, NumericCellRanges,
     ::testing::Values(RangeCase{"integer as constructed", {}, Currency(), Currency()},
-                      RangeCase{"currency then percent", {moxNumericTypes::ntCurrency, moxNumericTypes::ntPercent},
-                                Currency(), Currency::FromInt(100)},
+                      RangeCase{"currency then percent",
+                                {moxNumericTypes::ntCurrency, moxNumericTypes::ntPercent},
+                                Currency(),
+                                Currency::FromInt(100)},
                       RangeCase{"quantity", {moxNumericTypes::ntQuantity}, Money(-99999.9999), Money(9999.9999)},
-                      RangeCase{"currency", {moxNumericTypes::ntCurrency}, Money(-9999999999.9999),
-                                Money(9999999999.9999)},
-                      RangeCase{"percent then integer", {moxNumericTypes::ntPercent, moxNumericTypes::ntInteger},
-                                Currency::FromInt(-2147483648LL), Currency::FromInt(2147483648LL)}),
+                      RangeCase{
+                          "currency", {moxNumericTypes::ntCurrency}, Money(-9999999999.9999), Money(9999999999.9999)},
+                      RangeCase{"percent then integer",
+                                {moxNumericTypes::ntPercent, moxNumericTypes::ntInteger},
+                                Currency::FromInt(-2147483648LL),
+                                Currency::FromInt(2147483648LL)}),
     [](const auto& tested) {
         std::string name = tested.param.name;
         std::replace(name.begin(), name.end(), ' ', '_');
@@ -64,7 +68,7 @@ TEST(NumericCell, RangeEndsOutsideTheKindOrPastTheOtherEndTakeTheDefault)
     EXPECT_EQ(cell.RangeHi(), Currency::FromInt(100));
     cell.SetRangeLo(Currency::FromInt(50));
     EXPECT_EQ(cell.RangeLo(), Currency::FromInt(50));
-    cell.SetRangeLo(Currency::FromInt(120));   // above RangeHi
+    cell.SetRangeLo(Currency::FromInt(120)); // above RangeHi
     EXPECT_EQ(cell.RangeLo(), Currency());
     cell.SetRangeHi(Currency::FromInt(-1));
     EXPECT_EQ(cell.RangeHi(), Currency::FromInt(100));
@@ -168,8 +172,8 @@ TEST_F(NumericCellGrid, EditingFromTheDataHandlerWritesTheData)
 TEST_F(NumericCellGrid, ArrowsLeaveTheEditorOnlyAtTheEdgeOfTheText)
 {
     auto* second = new moxNumericCell(&Window());
-    moxBaseGrid& grid = ShowCells(*m_table, {{m_money, QStringLiteral("Amount")}, {second, QStringLiteral("Number")}},
-                                  300, true);
+    moxBaseGrid& grid =
+        ShowCells(*m_table, {{m_money, QStringLiteral("Amount")}, {second, QStringLiteral("Number")}}, 300, true);
     grid.setFocus();
     grid.SetActiveCell(3, 1);
     ASSERT_TRUE(grid.StartEditingState());
@@ -195,7 +199,7 @@ TEST_F(NumericCellGrid, RowsJudgedInErrorAreDrawnInTheErrorColours)
     grid.SetActiveCell(1, 1);
     Paint();
     const QColor error = MessageStateStyles(moxMessageStates::msError).background;
-    EXPECT_EQ(CellBackground(5, 1), error);   // 52.50
+    EXPECT_EQ(CellBackground(5, 1), error); // 52.50
     EXPECT_EQ(CellBackground(6, 1), error);
     EXPECT_NE(CellBackground(2, 1), error);
     EXPECT_NE(CellBackground(3, 1), error) << "the handler's exception is swallowed";

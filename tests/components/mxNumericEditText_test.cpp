@@ -6,7 +6,10 @@ namespace {
 
 using vbase::Currency;
 
-vbase::NumberFormats Dollars() { return {}; }
+vbase::NumberFormats Dollars()
+{
+    return {};
+}
 
 vbase::NumberFormats Euros()
 {

@@ -48,7 +48,7 @@ TEST_F(NumericEditTest, EachKindLoadsInItsFormatOnEveryScroll)
 TEST_F(NumericEditTest, AStoredValueBeyondTheRangeShowsAnErrorAndIsNeverOverwritten)
 {
     moxNumericEdit* price = Editor(ntCurrency, "Price");
-    table->Next();   // $20,000,000,000
+    table->Next(); // $20,000,000,000
     EXPECT_EQ(price->text(), QStringLiteral("$0.00"));
     EXPECT_FALSE(price->Modified());
     EXPECT_EQ(price->MsgState(), msError);
@@ -65,7 +65,7 @@ TEST_F(NumericEditTest, AStoredValueBeyondTheRangeShowsAnErrorAndIsNeverOverwrit
 
     Enter(price);
     QTest::keyClicks(price, QStringLiteral("25"));
-    EXPECT_EQ(price->MsgState(), msNormal);   // the user's value is judged afresh
+    EXPECT_EQ(price->MsgState(), msNormal); // the user's value is judged afresh
     Leave();
     EXPECT_TRUE(TryPost());
     EXPECT_EQ(Stored(2, "Price").AsCurrency(), Units(25));
@@ -86,7 +86,7 @@ TEST_F(NumericEditTest, LeavingNormalisesTheTextAndWritesAChangedValue)
 {
     moxNumericEdit* price = Editor(ntCurrency, "Price");
     Enter(price);
-    QTest::keyClicks(price, QStringLiteral("1234.5"));   // the value it had
+    QTest::keyClicks(price, QStringLiteral("1234.5")); // the value it had
     Leave();
     EXPECT_EQ(price->text(), QStringLiteral("$1,234.50"));
     EXPECT_EQ(table->State(), vdb::DataSetState::Browse);
@@ -165,7 +165,7 @@ TEST_F(NumericEditTest, SettersFormatByTheEditorsKindWithinItsRange)
     EXPECT_FALSE(edit->isModified());
 
     edit->SetNumericType(ntQuantity);
-    EXPECT_EQ(edit->text(), QStringLiteral("12.5"));   // carried over to the new kind
+    EXPECT_EQ(edit->text(), QStringLiteral("12.5")); // carried over to the new kind
     edit->SetAsPercent(Currency::FromRaw(30000));
     EXPECT_EQ(edit->text(), QStringLiteral("3"));
 
@@ -191,14 +191,14 @@ TEST_F(NumericEditTest, RangeEndsFallBackToTheKindsDefaults)
     edit->SetRangeHi(Units(5000));
     EXPECT_EQ(edit->RangeHi(), Units(5000));
     edit->SetRangeLo(Units(60));
-    edit->SetRangeHi(Units(50));   // below RangeLo
+    edit->SetRangeHi(Units(50)); // below RangeLo
     EXPECT_EQ(edit->RangeHi(), Units(100));
 
     edit->SetAsCurrency(Units(80));
     edit->SetRangeHi(Units(70));
-    EXPECT_EQ(edit->text(), QStringLiteral("0%"));   // shown again: now outside
+    EXPECT_EQ(edit->text(), QStringLiteral("0%")); // shown again: now outside
 
-    edit->SetNumericType(ntPercent);   // the same kind resets both ends
+    edit->SetNumericType(ntPercent); // the same kind resets both ends
     EXPECT_EQ(edit->RangeLo(), Units(0));
     EXPECT_EQ(edit->RangeHi(), Units(100));
 

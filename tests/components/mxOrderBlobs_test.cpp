@@ -36,7 +36,7 @@ TEST(PriceListEntryTest, ReadsAHandMadeRecordAndWritesItsPaddingAsZero)
 {
     QByteArray bytes(28, '\0');
     PutInt64(bytes, 0, 99990000);
-    bytes[8] = static_cast<char>(0x7F);   // any non-zero byte means fixed by hand
+    bytes[8] = static_cast<char>(0x7F); // any non-zero byte means fixed by hand
     bytes[10] = 'x';
     PutDouble(bytes, 12, 45000.25);
     PutInt64(bytes, 20, 12345);
@@ -139,7 +139,7 @@ TEST(DiscountLineAmountsTest, LineKAtEightTimesKMinusOne)
 TEST(InitDiscountSetTest, BytesOfANewHeadersSet)
 {
     TDiscountSet set;
-    set.flatAmount = Currency::FromInt(5);   // left over from an earlier use
+    set.flatAmount = Currency::FromInt(5); // left over from an earlier use
     InitDiscountSet(set, 3);
     const QByteArray bytes = set.ToBytes();
     ASSERT_EQ(bytes.size(), 4420);

@@ -11,7 +11,8 @@ vdb::TableDef HeadersTable()
     vdb::TableDef def;
     def.fileName = QStringLiteral("Headers.DB");
     def.subsystem = QStringLiteral("tests");
-    def.fields = velFields::Join({{{QStringLiteral("Transaction Number"), FieldType::Integer}}, velFields::AuditFields()});
+    def.fields =
+        velFields::Join({{{QStringLiteral("Transaction Number"), FieldType::Integer}}, velFields::AuditFields()});
     def.primaryKey = {QStringLiteral("Transaction Number")};
     return def;
 }
@@ -64,7 +65,8 @@ protected:
         for (int number : {Owner, OtherOwner})
             AddRow(QStringLiteral("Headers.DB"), {{QStringLiteral("Transaction Number"), number}});
         // Counter values well away from the line numbers of the tests.
-        AddRow(QStringLiteral("Counters.DB"), {{QStringLiteral("Name"), "Transaction Number"}, {QStringLiteral("Value"), 9000}});
+        AddRow(QStringLiteral("Counters.DB"),
+               {{QStringLiteral("Name"), "Transaction Number"}, {QStringLiteral("Value"), 9000}});
         headers = OpenTable(QStringLiteral("Headers.DB"));
     }
 

@@ -174,8 +174,8 @@ TEST_F(PostItNoteEditTest, TheFormIsTheStickOnNoteWithItsTitleFromTheRequest)
     EXPECT_EQ(editor->size(), QSize(TPostItNoteEdit::ClientWidth, TPostItNoteEdit::ClientHeight));
     EXPECT_TRUE(editor->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(editor->KeyPreview());
-    for (const T button : {T::tbbHelp, T::tbbPrint, T::tbbSpell, T::tbbSave, T::tbbCancel, T::tbbVoid, T::tbbClose,
-                           T::tbbStatus})
+    for (const T button :
+         {T::tbbHelp, T::tbbPrint, T::tbbSpell, T::tbbSave, T::tbbCancel, T::tbbVoid, T::tbbClose, T::tbbStatus})
         EXPECT_TRUE(editor->ToolBar->ShownButtons().Contains(button)) << int(button);
     for (const T button : {T::tbbZoomIn, T::tbbInsert, T::tbbRefresh, T::tbbZoomOut})
         EXPECT_FALSE(editor->ToolBar->ShownButtons().Contains(button)) << int(button);
@@ -202,7 +202,7 @@ struct EndingCase {
     bool newNote;
     bool emptySubject;
     Ending ending;
-    QStringList stored;   // the owner's subjects afterwards
+    QStringList stored; // the owner's subjects afterwards
 };
 
 TEST_F(PostItNoteEditTest, EveryWayOfEndingSettlesTheNote)
@@ -225,8 +225,7 @@ TEST_F(PostItNoteEditTest, EveryWayOfEndingSettlesTheNote)
     for (const EndingCase& c : cases) {
         SCOPED_TRACE(c.name);
         Edit(c.newNote ? 0 : StoredNote, [&](TPostItNoteEdit& shown) {
-            EXPECT_EQ(shown.tblNote->State(),
-                      c.newNote ? vdb::DataSetState::Insert : vdb::DataSetState::Browse);
+            EXPECT_EQ(shown.tblNote->State(), c.newNote ? vdb::DataSetState::Insert : vdb::DataSetState::Browse);
             if (c.emptySubject)
                 ClearText(shown.edtSubject);
             else
@@ -375,7 +374,7 @@ TEST_F(PostItNoteEditTest, AVoidThatFailsLeavesTheFormOpenWithoutAMessage)
         vdb::Table other(Db(), NotesFile);
         other.Open();
         ASSERT_TRUE(other.Locate("Transaction Number", StoredNote));
-        other.Edit();   // holds the note's lock
+        other.Edit(); // holds the note's lock
         boxes.Answer(vui::ModalResult::Yes);
         ASSERT_TRUE(shown.ToolBar->ClickButton(T::tbbVoid));
         EXPECT_TRUE(WaitsForTheUser(shown));

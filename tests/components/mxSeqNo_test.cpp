@@ -56,7 +56,8 @@ TEST_F(NextSequenceValueTest, ZeroNegativeOrEmptyValueStartsAgainAtOne)
         counters.Open();
         while (!counters.IsEmpty())
             counters.Delete();
-        AddRow(QStringLiteral("Counters.DB"), {{QStringLiteral("Name"), "Group Number"}, {QStringLiteral("Value"), stored}});
+        AddRow(QStringLiteral("Counters.DB"),
+               {{QStringLiteral("Name"), "Group Number"}, {QStringLiteral("Value"), stored}});
         EXPECT_EQ(Draw(QStringLiteral("Group Number")), 1) << stored.AsString().toStdString();
         EXPECT_EQ(StoredValue(QStringLiteral("Group Number")), Variant(2));
     }
@@ -65,10 +66,11 @@ TEST_F(NextSequenceValueTest, ZeroNegativeOrEmptyValueStartsAgainAtOne)
 TEST_F(NextSequenceValueTest, CounterAtTheLargestIntegerFailsAndStaysUnchanged)
 {
     const int largest = std::numeric_limits<int>::max();
-    AddRow(QStringLiteral("Counters.DB"), {{QStringLiteral("Name"), "Credit Issue Number"}, {QStringLiteral("Value"), largest}});
+    AddRow(QStringLiteral("Counters.DB"),
+           {{QStringLiteral("Name"), "Credit Issue Number"}, {QStringLiteral("Value"), largest}});
     EXPECT_THROW(Draw(QStringLiteral("Credit Issue Number")), std::overflow_error);
     EXPECT_EQ(StoredValue(QStringLiteral("Credit Issue Number")), Variant(largest));
-    EXPECT_EQ(Draw(QStringLiteral("Other")), 1);   // the busy flag was cleared
+    EXPECT_EQ(Draw(QStringLiteral("Other")), 1); // the busy flag was cleared
 }
 
 TEST_F(NextSequenceValueTest, DatabaseWithoutCounterTableRaises)
@@ -91,7 +93,7 @@ TEST_F(NextSequenceValueTest, LockedRowIsRetriedWithGrowingWaitsUntilTheBudgetIs
     EXPECT_EQ(Draw(QStringLiteral("Transaction Number")), 1);
     vdb::Table other(Db(), QStringLiteral("Counters.DB"));
     other.Open();
-    other.Edit();   // another workstation holds the row
+    other.Edit(); // another workstation holds the row
 
     std::vector<milliseconds> waits;
     SetSequenceWait([&](milliseconds wait) { waits.push_back(wait); });

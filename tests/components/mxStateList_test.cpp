@@ -175,14 +175,14 @@ TEST_F(StateListTest, AnUnknownFieldLeavesTheStatesAndSaysSoInTheHint)
 {
     table->Close();
     moxStateList* list = Drinks("Wines");
-    ASSERT_EQ(list->DataField(), "Wines");   // kept while the table is closed
+    ASSERT_EQ(list->DataField(), "Wines"); // kept while the table is closed
     list->SetItemState(1, 2);
-    table->Open();   // the after-open reload
+    table->Open(); // the after-open reload
     EXPECT_EQ(States(*list), (std::vector<int>{0, 2, 0}));
     EXPECT_EQ(list->toolTip(), "ERROR: invalid value or unknown field \"Wines\".");
 
     list->SetDataField("Drinks");
-    EXPECT_EQ(States(*list), (std::vector<int>{0, 0, 0}));   // a null field reads as empty text
+    EXPECT_EQ(States(*list), (std::vector<int>{0, 0, 0})); // a null field reads as empty text
     EXPECT_TRUE(list->toolTip().isEmpty());
 }
 

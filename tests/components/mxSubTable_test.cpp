@@ -28,8 +28,13 @@ vdb::TableDef DetailsTable()
                   {QStringLiteral("Seq"), FieldType::SmallInt},
                   {QStringLiteral("Name"), FieldType::String, 10}};
     def.primaryKey = {QStringLiteral("Owner Key"), QStringLiteral("Seq")};
-    def.indexes = {{QStringLiteral("by Owner Desc"), {QStringLiteral("Owner Key"), QStringLiteral("Seq")}, true, false, false},
-                   {QStringLiteral("by Owner & Name"), {QStringLiteral("Owner Key"), QStringLiteral("Name")}, false, false, false}};
+    def.indexes = {
+        {QStringLiteral("by Owner Desc"), {QStringLiteral("Owner Key"), QStringLiteral("Seq")}, true, false, false},
+        {QStringLiteral("by Owner & Name"),
+         {QStringLiteral("Owner Key"), QStringLiteral("Name")},
+         false,
+         false,
+         false}};
     return def;
 }
 
@@ -41,7 +46,8 @@ protected:
     {
         TableTest::SetUp();
         for (int key : {6, 7, 8})
-            AddRow(QStringLiteral("Owners.DB"), {{QStringLiteral("Key"), key}, {QStringLiteral("Transaction Number"), key * 10}});
+            AddRow(QStringLiteral("Owners.DB"),
+                   {{QStringLiteral("Key"), key}, {QStringLiteral("Transaction Number"), key * 10}});
         AddDetail(6, 1, "six");
         AddDetail(7, -32768, "min");
         AddDetail(7, -200, "zzz");
@@ -99,7 +105,8 @@ TEST_F(moxSubTableTest, OwnerPostRefreshesAndOwnerScrollRebindsTheDetailControls
     int scrolls = 0;
     int linkChanges = 0;
     QObject control;
-    details->RegisterUser(&control, [&](moxTable&, bool&) { ++scrolls; }, {}, {}, {}, [&](moxTable&) { ++opens; }, {});
+    details->RegisterUser(
+        &control, [&](moxTable&, bool&) { ++scrolls; }, {}, {}, {}, [&](moxTable&) { ++opens; }, {});
     details->OnLinkChange = [&](moxTable&) { ++linkChanges; };
 
     GoToOwner(7);

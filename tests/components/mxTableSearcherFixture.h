@@ -60,9 +60,9 @@ struct Contact {
 inline const std::vector<Contact>& Contacts()
 {
     static const std::vector<Contact> rows = {
-        {10, 1, "Smith Hall", 2024, 6, 1},      {20, 1, "acme events", 2024, 3, 10},
-        {30, 2, "Baker & Sons", 2024, 6, 15},   {40, 2, "smithers ltd", 2023, 12, 1},
-        {50, 2, "Zeta Foods", 2024, 7, 4},      {60, 3, "Abbott Catering", 2024, 6, 1},
+        {10, 1, "Smith Hall", 2024, 6, 1},    {20, 1, "acme events", 2024, 3, 10},
+        {30, 2, "Baker & Sons", 2024, 6, 15}, {40, 2, "smithers ltd", 2023, 12, 1},
+        {50, 2, "Zeta Foods", 2024, 7, 4},    {60, 3, "Abbott Catering", 2024, 6, 1},
         {70, 3, "Smythe Rooms", 2025, 1, 20},
     };
     return rows;
@@ -98,7 +98,8 @@ protected:
         rows.FieldByName(QStringLiteral("Transaction Number")).SetAsInteger(contact.tNo);
         rows.FieldByName(QStringLiteral("Owner Transaction Number")).SetAsInteger(contact.owner);
         rows.FieldByName(QStringLiteral("Company Name")).SetAsString(QString::fromUtf8(contact.company));
-        rows.FieldByName(QStringLiteral("Tickle Date")).SetAsDateTime(vbase::EncodeDate(contact.year, contact.month, contact.day));
+        rows.FieldByName(QStringLiteral("Tickle Date"))
+            .SetAsDateTime(vbase::EncodeDate(contact.year, contact.month, contact.day));
         rows.Post();
     }
 

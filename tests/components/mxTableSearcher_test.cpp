@@ -15,7 +15,7 @@ TEST_F(TableSearcher, BindsBeforeTheOpenAndShowsTheLeadingFieldOfTheCurrentRow)
     EXPECT_EQ(searcher->text(), QStringLiteral("Abbott Catering"));
     EXPECT_FALSE(searcher->isModified());
 
-    grid->SetActiveRow(4);   // the user moves the list
+    grid->SetActiveRow(4); // the user moves the list
     EXPECT_EQ(searcher->text(), QStringLiteral("Smith Hall"));
 
     // Bound to an open table it shows the value once and hears of nothing afterwards.
@@ -115,7 +115,7 @@ TEST_F(TableSearcher, DateSearchesNeedAWholeDateAfter1986)
     struct Case {
         const char* index;
         const char* typed;
-        const char* found;   // nullptr: no search
+        const char* found; // nullptr: no search
         int tNo;
     };
     const Case cases[] = {
@@ -158,8 +158,8 @@ TEST_F(TableSearcher, WithAPrefixTheSearchStaysWithinTheCurrentRowsFirstField)
         const char* found;
     };
     const Case cases[] = {
-        {40, "s", "smithers ltd"},   {40, "a", "Baker & Sons"}, {40, "zz", "Zeta Foods"},
-        {10, "zzz", "Smith Hall"},   {10, "ACM", "acme events"}, {60, "zz", "Smythe Rooms"},
+        {40, "s", "smithers ltd"},     {40, "a", "Baker & Sons"},  {40, "zz", "Zeta Foods"},
+        {10, "zzz", "Smith Hall"},     {10, "ACM", "acme events"}, {60, "zz", "Smythe Rooms"},
         {70, "ab", "Abbott Catering"},
     };
     for (const bool ranged : {false, true}) {
@@ -195,7 +195,7 @@ TEST_F(TableSearcher, ADescendingIndexIsSearchedInItsOwnOrder)
         int record;
     };
     const Case cases[] = {
-        {"Smith Hall", "Smith Hall", 4}, {"smi", "Baker & Sons", 5}, {"zz", "Zeta Foods", 1},
+        {"Smith Hall", "Smith Hall", 4}, {"smi", "Baker & Sons", 5},  {"zz", "Zeta Foods", 1},
         {"ab", "Abbott Catering", 7},    {"0", "Abbott Catering", 7},
     };
     ShowList(QStringLiteral("by Descending Company"));
@@ -257,7 +257,7 @@ TEST_F(TableSearcher, AnEmptyListKeepsTheTypedText)
 TEST_F(TableSearcher, AnUnknownSearchFieldShowsTheErrorState)
 {
     ShowList();
-    searcher->SetFirstFieldIsPrefix(true);   // "by Company Name" has one field only
+    searcher->SetFirstFieldIsPrefix(true); // "by Company Name" has one field only
     searcher->setFocus(Qt::TabFocusReason);
     searcher->ShowCurrentValue();
     EXPECT_EQ(searcher->MsgState(), moxMessageStates::msError);

@@ -14,7 +14,10 @@
 #include <memory>
 #include <vector>
 
-inline vbase::Currency Money(const char* text) { return vbase::Currency::Parse(QString::fromLatin1(text)); }
+inline vbase::Currency Money(const char* text)
+{
+    return vbase::Currency::Parse(QString::fromLatin1(text));
+}
 
 // One "TaxDefinitions.DB" record; the defaults are the rates most cases use.
 struct TaxDefinitionRow {
@@ -82,7 +85,8 @@ inline void AddTaxDefinition(vdb::Table& t, const TaxDefinitionRow& row)
 // no database and Available() is false.
 class TaxDefinitionsFixture {
 public:
-    explicit TaxDefinitionsFixture(const std::vector<TaxDefinitionRow>& rows, vtest::Storage storage = vtest::Storage::Sqlite)
+    explicit TaxDefinitionsFixture(const std::vector<TaxDefinitionRow>& rows,
+                                   vtest::Storage storage = vtest::Storage::Sqlite)
     {
         const std::optional<vdb::DatabaseLocation> location = vtest::NewTestDatabase(storage, m_dir.path());
         if (!location)

@@ -46,12 +46,15 @@ protected:
 
 struct FailureCase {
     const char* name;
-    std::function<void(moxTaxCalculator&, TDiscountSet&)> spoil;   // inside the open bracket
+    std::function<void(moxTaxCalculator&, TDiscountSet&)> spoil; // inside the open bracket
     const char* message;
     std::function<void(moxTaxCalculator&, TDiscountSet&)> mend;
 };
 
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 QByteArray DividingByZero()
 {
@@ -97,40 +100,39 @@ TEST_P(TaxCalculatorFailure, IsReportedWithItsMessageAndLeavesNoPartialTotals)
 
 INSTANTIATE_TEST_SUITE_P(
     TotalsEngine, TaxCalculatorFailure,
-    ::testing::Values(
-        FailureCase{"FormulaModeWithoutWorkbook",
-                    [](moxTaxCalculator& calc, TDiscountSet&) {
-                        calc.SetPackagePricing(4);
-                        calc.SetPackageFormula(QByteArray());
-                    },
-                    "Error: no package formula found.",
-                    [](moxTaxCalculator& calc, TDiscountSet&) { calc.SetPackagePricing(0); }},
-        FailureCase{"ErrorInTheWorkbook",
-                    [](moxTaxCalculator& calc, TDiscountSet&) {
-                        calc.SetPackagePricing(4);
-                        calc.SetPackageFormula(DividingByZero());
-                    },
-                    "Error: package formula cell B10 gives #DIV/0!.",
-                    [](moxTaxCalculator& calc, TDiscountSet&) { calc.SetPackagePricing(0); }},
-        FailureCase{"SalesCategoryOutOfRange",
-                    [](moxTaxCalculator& calc, TDiscountSet&) { calc.SetLine(Line(2, "5.00", 256)); },
-                    "Range check error",
-                    [](moxTaxCalculator& calc, TDiscountSet&) { calc.RemoveLine(2); }},
-        FailureCase{"TaxClassOutOfRange",
-                    [](moxTaxCalculator& calc, TDiscountSet&) {
-                        TaxCalculatorLine line = Line(2, "5.00");
-                        line.tax2Category = 5;
-                        calc.SetLine(line);
-                    },
-                    "Range check error",
-                    [](moxTaxCalculator& calc, TDiscountSet&) { calc.RemoveLine(2); }},
-        FailureCase{"DiscountTextLineOutOfRange",
-                    [](moxTaxCalculator&, TDiscountSet& set) {
-                        set.entries[3].percent = Money("10");
-                        set.entries[3].textLine = 6;
-                    },
-                    "Range check error",
-                    [](moxTaxCalculator&, TDiscountSet& set) { set.entries[3].percent = Currency(); }}),
+    ::testing::Values(FailureCase{"FormulaModeWithoutWorkbook",
+                                  [](moxTaxCalculator& calc, TDiscountSet&) {
+                                      calc.SetPackagePricing(4);
+                                      calc.SetPackageFormula(QByteArray());
+                                  },
+                                  "Error: no package formula found.",
+                                  [](moxTaxCalculator& calc, TDiscountSet&) { calc.SetPackagePricing(0); }},
+                      FailureCase{"ErrorInTheWorkbook",
+                                  [](moxTaxCalculator& calc, TDiscountSet&) {
+                                      calc.SetPackagePricing(4);
+                                      calc.SetPackageFormula(DividingByZero());
+                                  },
+                                  "Error: package formula cell B10 gives #DIV/0!.",
+                                  [](moxTaxCalculator& calc, TDiscountSet&) { calc.SetPackagePricing(0); }},
+                      FailureCase{"SalesCategoryOutOfRange",
+                                  [](moxTaxCalculator& calc, TDiscountSet&) { calc.SetLine(Line(2, "5.00", 256)); },
+                                  "Range check error",
+                                  [](moxTaxCalculator& calc, TDiscountSet&) { calc.RemoveLine(2); }},
+                      FailureCase{"TaxClassOutOfRange",
+                                  [](moxTaxCalculator& calc, TDiscountSet&) {
+                                      TaxCalculatorLine line = Line(2, "5.00");
+                                      line.tax2Category = 5;
+                                      calc.SetLine(line);
+                                  },
+                                  "Range check error",
+                                  [](moxTaxCalculator& calc, TDiscountSet&) { calc.RemoveLine(2); }},
+                      FailureCase{"DiscountTextLineOutOfRange",
+                                  [](moxTaxCalculator&, TDiscountSet& set) {
+                                      set.entries[3].percent = Money("10");
+                                      set.entries[3].textLine = 6;
+                                  },
+                                  "Range check error",
+                                  [](moxTaxCalculator&, TDiscountSet& set) { set.entries[3].percent = Currency(); }}),
     [](const ::testing::TestParamInfo<FailureCase>& tested) { return tested.param.name; });
 
 TEST_F(TaxCalculatorState, ClosedTaxTableGivesNothingAndSaysSo)
@@ -154,7 +156,7 @@ TEST_F(TaxCalculatorState, BracketCalculatesOnceAndNotWithoutAFunctionDate)
 {
     m_calc.SetUpdating(true);
     m_calc.SetLine(Line(1, "100.00"));
-    m_calc.SetUpdating(false);   // no function date yet
+    m_calc.SetUpdating(false); // no function date yet
     EXPECT_EQ(m_recalcs, 0);
     EXPECT_EQ(m_calc.GetTotal(TaxTotal::Total), Currency());
 
@@ -181,7 +183,7 @@ TEST_F(TaxCalculatorState, LinesAreKeyedByTransactionNumber)
     m_calc.SetLine(Line(1, "100.00"));
     m_calc.SetLine(Line(2, "30.00"));
     m_calc.SetLine(Line(1, "40.00"));
-    m_calc.SetLine(Line(0, "999.00"));   // no number: ignored
+    m_calc.SetLine(Line(0, "999.00")); // no number: ignored
     m_calc.SetUpdating(false);
     EXPECT_EQ(m_calc.GetTotal(TaxTotal::SubTotal), Money("70.00"));
 

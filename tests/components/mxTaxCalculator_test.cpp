@@ -24,17 +24,17 @@ struct HeaderValues {
     const char* pricePerPerson = "0";
     bool tax1Exempt = false;
     bool tax2Exempt = false;
-    bool formula = false;   // give the engine AllocationWorkbook()
+    bool formula = false; // give the engine AllocationWorkbook()
 };
 
-using Expected = std::vector<std::pair<int, const char*>>;   // everything not listed is 0
+using Expected = std::vector<std::pair<int, const char*>>; // everything not listed is 0
 
 struct TotalsCase {
     const char* name = "";
     TaxDefinitionRow definition{};
     HeaderValues header{};
     std::vector<TaxCalculatorLine> lines{};
-    std::function<void(TDiscountSet&)> discounts{};   // none: no discount set attached
+    std::function<void(TDiscountSet&)> discounts{}; // none: no discount set attached
     Expected totals{};
     Expected sales{};
     Expected costs{};
@@ -75,8 +75,7 @@ TaxCalculatorLine PerPersonLine(std::int32_t number, int category, const char* p
     return line;
 }
 
-TaxCalculatorLine FormulaLine(std::int32_t number, int category, const char* unitPrice, int quantity,
-                              const char* cost)
+TaxCalculatorLine FormulaLine(std::int32_t number, int category, const char* unitPrice, int quantity, const char* cost)
 {
     TaxCalculatorLine line = Line(number, category, "0", cost, true);
     line.unitPrice = Money(unitPrice);
@@ -251,9 +250,15 @@ const std::vector<TotalsCase>& Cases()
     return cases;
 }
 
-void PrintTo(const TotalsCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TotalsCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-std::string Text(Currency amount) { return amount.ToString(4).toStdString(); }
+std::string Text(Currency amount)
+{
+    return amount.ToString(4).toStdString();
+}
 
 std::map<int, Currency> ToMap(const Expected& expected)
 {
@@ -301,8 +306,7 @@ TEST_P(TaxCalculatorTotals, MatchTheHandWorkedFigures)
     ASSERT_FALSE(calc.LastCalculationFailed()) << calc.LastError().toStdString();
     const auto totals = ToMap(c.totals);
     for (int i = 0; i < TaxTotal::Count; ++i)
-        EXPECT_EQ(Text(calc.GetTotal(i)), Text(totals.contains(i) ? totals.at(i) : Currency()))
-            << "total " << i;
+        EXPECT_EQ(Text(calc.GetTotal(i)), Text(totals.contains(i) ? totals.at(i) : Currency())) << "total " << i;
     const auto sales = ToMap(c.sales);
     const auto costs = ToMap(c.costs);
     for (int k = 0; k < moxTaxCalculator::CategoryCount; ++k) {
@@ -322,18 +326,21 @@ struct DefinitionCase {
     const char* name;
     vbase::TDateTime functionDate;
     int fixedNumber;
-    const char* tax1;   // nullptr: no definition applies
+    const char* tax1; // nullptr: no definition applies
 };
 
-void PrintTo(const DefinitionCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DefinitionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class TaxCalculatorDefinition : public ::testing::TestWithParam<DefinitionCase> {};
 
 TEST_P(TaxCalculatorDefinition, IsTheNewestOnOrBeforeTheFunctionDateOrTheFixedOne)
 {
     const DefinitionCase& c = GetParam();
-    TaxDefinitionRow first{.number = 21, .effectiveDate = EncodeDate(2024, 1, 1), .tax2Enabled = false,
-                           .siteGratuityRate = "0"};
+    TaxDefinitionRow first{
+        .number = 21, .effectiveDate = EncodeDate(2024, 1, 1), .tax2Enabled = false, .siteGratuityRate = "0"};
     TaxDefinitionRow second = first;
     second.number = 22;
     second.effectiveDate = EncodeDate(2024, 7, 1);
@@ -394,10 +401,13 @@ enum class DefinitionChange { Nothing, FunctionDate, FixedNumber, AddedHere, Add
 struct CacheCase {
     const char* name;
     DefinitionChange change;
-    const char* tax1;   // of 150.00
+    const char* tax1; // of 150.00
 };
 
-void PrintTo(const CacheCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CacheCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class TaxDefinitionCache : public ::testing::TestWithParam<std::tuple<vtest::Storage, CacheCase>> {};
 
@@ -406,8 +416,8 @@ class TaxDefinitionCache : public ::testing::TestWithParam<std::tuple<vtest::Sto
 TEST_P(TaxDefinitionCache, IsLookedUpAgainOnlyWhenWhatSelectedItChanges)
 {
     const auto& [storage, c] = GetParam();
-    TaxDefinitionRow first{.number = 21, .effectiveDate = EncodeDate(2024, 1, 1), .tax2Enabled = false,
-                           .siteGratuityRate = "0"};
+    TaxDefinitionRow first{
+        .number = 21, .effectiveDate = EncodeDate(2024, 1, 1), .tax2Enabled = false, .siteGratuityRate = "0"};
     TaxDefinitionRow second = first;
     second.number = 22;
     second.effectiveDate = EncodeDate(2024, 7, 1);
@@ -430,17 +440,10 @@ TEST_P(TaxDefinitionCache, IsLookedUpAgainOnlyWhenWhatSelectedItChanges)
 
     calc.SetUpdating(true);
     switch (c.change) {
-    case DefinitionChange::Nothing:
-        break;
-    case DefinitionChange::FunctionDate:
-        calc.SetFunctionDate(EncodeDate(2024, 8, 1));
-        break;
-    case DefinitionChange::FixedNumber:
-        calc.SetTaxTransactionNumber(22);
-        break;
-    case DefinitionChange::AddedHere:
-        taxes.Add(newer);
-        break;
+    case DefinitionChange::Nothing: break;
+    case DefinitionChange::FunctionDate: calc.SetFunctionDate(EncodeDate(2024, 8, 1)); break;
+    case DefinitionChange::FixedNumber: calc.SetTaxTransactionNumber(22); break;
+    case DefinitionChange::AddedHere: taxes.Add(newer); break;
     case DefinitionChange::AddedByAnotherProgram: {
         vdb::Database other(taxes.Location());
         vdb::Table writer(other, QStringLiteral("TaxDefinitions.DB"));
@@ -474,7 +477,8 @@ INSTANTIATE_TEST_SUITE_P(
                                          CacheCase{"FunctionDate", DefinitionChange::FunctionDate, "12.00"},
                                          CacheCase{"FixedNumber", DefinitionChange::FixedNumber, "12.00"},
                                          CacheCase{"AddedHere", DefinitionChange::AddedHere, "13.50"},
-                                         CacheCase{"AddedByAnotherProgram", DefinitionChange::AddedByAnotherProgram, "13.50"})),
+                                         CacheCase{"AddedByAnotherProgram", DefinitionChange::AddedByAnotherProgram,
+                                                   "13.50"})),
     vtest::CaseName());
 
 } // namespace

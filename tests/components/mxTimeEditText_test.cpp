@@ -6,7 +6,10 @@ namespace {
 
 using vbase::EncodeTime;
 
-vbase::DateTimeFormats TwelveHour() { return {}; }
+vbase::DateTimeFormats TwelveHour()
+{
+    return {};
+}
 
 vbase::DateTimeFormats TwentyFourHour()
 {
@@ -23,14 +26,28 @@ TEST(TimeEditTextTest, QuickEntryOnATwelveHourClock)
         const char* typed;
         const char* normalized;
     } cases[] = {
-        {"", ""},           {"7", "7:00"},        {"9a", "9:00AM"},      {"9P", "9:00PM"},
-        {"10", "10:00"},    {"930", "9:30"},      {"930p", "9:30PM"},    {"1030", "10:30"},
-        {"103045", "10:30"}, {"1030a", "10:30AM"}, {"12:15p", "12:15PM"}, {"m", "11:59PM"},
-        {"n", "12:00PM"},   {"N", "12:00PM"},     {"10:30 am", "10:30 AM"}, {"2400", "24:00"},
-        {"x", "X"},         {"p", "PM"},
+        {"", ""},
+        {"7", "7:00"},
+        {"9a", "9:00AM"},
+        {"9P", "9:00PM"},
+        {"10", "10:00"},
+        {"930", "9:30"},
+        {"930p", "9:30PM"},
+        {"1030", "10:30"},
+        {"103045", "10:30"},
+        {"1030a", "10:30AM"},
+        {"12:15p", "12:15PM"},
+        {"m", "11:59PM"},
+        {"n", "12:00PM"},
+        {"N", "12:00PM"},
+        {"10:30 am", "10:30 AM"},
+        {"2400", "24:00"},
+        {"x", "X"},
+        {"p", "PM"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(NormalizeTimeText(QString::fromLatin1(c.typed), TwelveHour()), QString::fromLatin1(c.normalized)) << c.typed;
+        EXPECT_EQ(NormalizeTimeText(QString::fromLatin1(c.typed), TwelveHour()), QString::fromLatin1(c.normalized))
+            << c.typed;
 }
 
 TEST(TimeEditTextTest, QuickEntryOnATwentyFourHourClock)
@@ -46,12 +63,23 @@ TEST(TimeEditTextTest, TimeTextsReadAsTimesOfDay)
         const char* text;
         std::optional<vbase::TDateTime> time;
     } cases[] = {
-        {"9:00AM", EncodeTime(9, 0)},        {"9:30PM", EncodeTime(21, 30)},   {"12:00PM", EncodeTime(12, 0)},
-        {"12:00AM", 0.0},                    {"10:30 am", EncodeTime(10, 30)}, {"11:59PM", EncodeTime(23, 59)},
-        {"17:45", EncodeTime(17, 45)},       {"0:00", 0.0},                    {"10:30:15", EncodeTime(10, 30, 15)},
-        {"24:00", std::nullopt},             {"13:00PM", std::nullopt},        {"9:60", std::nullopt},
-        {"9", std::nullopt},                 {"", std::nullopt},               {"9:3x", std::nullopt},
-        {"1:2:3:4", std::nullopt},           {"PM", std::nullopt},
+        {"9:00AM", EncodeTime(9, 0)},
+        {"9:30PM", EncodeTime(21, 30)},
+        {"12:00PM", EncodeTime(12, 0)},
+        {"12:00AM", 0.0},
+        {"10:30 am", EncodeTime(10, 30)},
+        {"11:59PM", EncodeTime(23, 59)},
+        {"17:45", EncodeTime(17, 45)},
+        {"0:00", 0.0},
+        {"10:30:15", EncodeTime(10, 30, 15)},
+        {"24:00", std::nullopt},
+        {"13:00PM", std::nullopt},
+        {"9:60", std::nullopt},
+        {"9", std::nullopt},
+        {"", std::nullopt},
+        {"9:3x", std::nullopt},
+        {"1:2:3:4", std::nullopt},
+        {"PM", std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParseTimeText(QString::fromLatin1(c.text), TwelveHour()), c.time) << c.text;

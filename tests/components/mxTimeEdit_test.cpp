@@ -44,9 +44,12 @@ TEST_F(TimeEditTest, QuickFormsAreWrittenAsTheirTimes)
         const char* typed;
         const char* shown;
         vbase::TDateTime stored;
-    } cases[] = {{"7", "7:00 AM", EncodeTime(7, 0)},      {"7p", "7:00 PM", EncodeTime(19, 0)},
-                 {"930p", "9:30 PM", EncodeTime(21, 30)}, {"1015", "10:15 AM", EncodeTime(10, 15)},
-                 {"n", "12:00 PM", EncodeTime(12, 0)},    {"m", "11:59 PM", EncodeTime(23, 59)},
+    } cases[] = {{"7", "7:00 AM", EncodeTime(7, 0)},
+                 {"7p", "7:00 PM", EncodeTime(19, 0)},
+                 {"930p", "9:30 PM", EncodeTime(21, 30)},
+                 {"1015", "10:15 AM", EncodeTime(10, 15)},
+                 {"n", "12:00 PM", EncodeTime(12, 0)},
+                 {"m", "11:59 PM", EncodeTime(23, 59)},
                  {"12a", "12:00 AM", 0.0}};
     for (const auto& c : cases) {
         EXPECT_EQ(TypeAndLeave(time, QString::fromLatin1(c.typed)), QString::fromLatin1(c.shown)) << c.typed;
@@ -123,13 +126,13 @@ TEST_F(TimeEditTest, TheAccessorsConvertMinutesAndTexts)
     EXPECT_EQ(time->text(), QStringLiteral("12:30 PM"));
 
     time->setModified(false);
-    time->SetAsTime(EncodeTime(12, 30));   // the time shown: nothing changes
+    time->SetAsTime(EncodeTime(12, 30)); // the time shown: nothing changes
     EXPECT_FALSE(time->isModified());
 
     time->setText(QStringLiteral("930a"));
     time->setModified(false);
     EXPECT_EQ(time->GetAsMinutes(), 570);
-    EXPECT_EQ(time->text(), QStringLiteral("9:30AM"));   // the shown text is normalised
+    EXPECT_EQ(time->text(), QStringLiteral("9:30AM")); // the shown text is normalised
     EXPECT_FALSE(time->isModified());
     EXPECT_EQ(time->GetAsString(), QStringLiteral("9:30 AM"));
 

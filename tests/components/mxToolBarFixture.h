@@ -40,9 +40,8 @@ public:
         setMinimumHeight(40);
         cellEditor = new QLineEdit(this);
         cellEditor->hide();
-        vui::SetMessageHandler(*this, vui::WM_USER + 305, [this](const vui::Message& message) {
-            resyncs.push_back(int(message.WParam));
-        });
+        vui::SetMessageHandler(*this, vui::WM_USER + 305,
+                               [this](const vui::Message& message) { resyncs.push_back(int(message.WParam)); });
     }
     moxToolBarControlKind ToolBarControlKind() const override { return m_kind; }
     bool EditingCell() const override { return cellEditor->isVisible(); }
@@ -125,15 +124,22 @@ protected:
 
     void RecordCommands()
     {
-        const std::map<T, moxToolBar::moxToolBarEvent*> events{
-            {T::tbbHelp, &toolBar->OnHelp},         {T::tbbCPanel, &toolBar->OnCPanel},
-            {T::tbbDesktop, &toolBar->OnDesktop},   {T::tbbNote, &toolBar->OnNote},
-            {T::tbbPrint, &toolBar->OnPrint},       {T::tbbZoomIn, &toolBar->OnZoomIn},
-            {T::tbbSave, &toolBar->OnSave},         {T::tbbCancel, &toolBar->OnCancel},
-            {T::tbbInsert, &toolBar->OnInsert},     {T::tbbInsertBefore, &toolBar->OnInsertBefore},
-            {T::tbbInsertAfter, &toolBar->OnInsertAfter}, {T::tbbVoid, &toolBar->OnVoid},
-            {T::tbbRefresh, &toolBar->OnRefresh},   {T::tbbZoomOut, &toolBar->OnZoomOut},
-            {T::tbbClose, &toolBar->OnClose},       {T::tbbStatus, &toolBar->OnStatus}};
+        const std::map<T, moxToolBar::moxToolBarEvent*> events{{T::tbbHelp, &toolBar->OnHelp},
+                                                               {T::tbbCPanel, &toolBar->OnCPanel},
+                                                               {T::tbbDesktop, &toolBar->OnDesktop},
+                                                               {T::tbbNote, &toolBar->OnNote},
+                                                               {T::tbbPrint, &toolBar->OnPrint},
+                                                               {T::tbbZoomIn, &toolBar->OnZoomIn},
+                                                               {T::tbbSave, &toolBar->OnSave},
+                                                               {T::tbbCancel, &toolBar->OnCancel},
+                                                               {T::tbbInsert, &toolBar->OnInsert},
+                                                               {T::tbbInsertBefore, &toolBar->OnInsertBefore},
+                                                               {T::tbbInsertAfter, &toolBar->OnInsertAfter},
+                                                               {T::tbbVoid, &toolBar->OnVoid},
+                                                               {T::tbbRefresh, &toolBar->OnRefresh},
+                                                               {T::tbbZoomOut, &toolBar->OnZoomOut},
+                                                               {T::tbbClose, &toolBar->OnClose},
+                                                               {T::tbbStatus, &toolBar->OnStatus}};
         for (const auto& [type, event] : events)
             *event = [this, type](moxToolBar& sender) {
                 EXPECT_EQ(&sender, toolBar);
@@ -164,7 +170,7 @@ protected:
     FakeGrid* grid = nullptr;
     moxMessageBar* messageBar = nullptr;
     std::vector<T> commands;
-    std::vector<int> formKeys;   // what reached the form's own key handler
+    std::vector<int> formKeys; // what reached the form's own key handler
     int formDeactivations = 0;
 };
 

@@ -99,7 +99,7 @@ protected:
         form->resize(720, 340);
 
         form->OnKeyDown = [this](const QKeyEvent& key) {
-            if (key.key() != Qt::Key_Control)   // pressed on its own before Ctrl+Ins
+            if (key.key() != Qt::Key_Control) // pressed on its own before Ctrl+Ins
                 formKeys.push_back(key.key());
             return false;
         };
@@ -192,11 +192,10 @@ protected:
 
     void RecordCommands()
     {
-        const std::map<T, moxToolBar::moxToolBarEvent*> events{
-            {T::tbbInsert, &toolBar->OnInsert},
-            {T::tbbInsertBefore, &toolBar->OnInsertBefore},
-            {T::tbbInsertAfter, &toolBar->OnInsertAfter},
-            {T::tbbVoid, &toolBar->OnVoid}};
+        const std::map<T, moxToolBar::moxToolBarEvent*> events{{T::tbbInsert, &toolBar->OnInsert},
+                                                               {T::tbbInsertBefore, &toolBar->OnInsertBefore},
+                                                               {T::tbbInsertAfter, &toolBar->OnInsertAfter},
+                                                               {T::tbbVoid, &toolBar->OnVoid}};
         for (const auto& [type, event] : events)
             *event = [this, type](moxToolBar&) { commands.push_back(type); };
     }
@@ -278,8 +277,8 @@ TEST_F(ToolBarGridKeys, InsCtrlInsAndDelActOnlyWhereTheFocusedControlAllows)
     struct Case {
         const char* focus;
         std::function<QWidget*()> control;
-        std::vector<T> commands;        // after Ins, Ctrl+Ins and Del
-        std::vector<int> toTheForm;     // the keys the toolbar left to the form's own handler
+        std::vector<T> commands;    // after Ins, Ctrl+Ins and Del
+        std::vector<int> toTheForm; // the keys the toolbar left to the form's own handler
     };
     const std::vector<int> allKeys{Qt::Key_Insert, Qt::Key_Insert, Qt::Key_Delete};
     const std::vector<Case> cases{
@@ -422,7 +421,7 @@ TEST_F(ToolBarGridKeys, ANewCodeListDuringAnEditKeepsTheTextInTheListBeingEdited
         EXPECT_FALSE(grdTypes->InEditingState());
         EXPECT_EQ(types->GetDescription(row - 1), QStringLiteral("Typed %1").arg(row));
         EXPECT_EQ(StoredDescription(QStringLiteral("clTypes.DAT"), row - 1), QStringLiteral("Typed %1").arg(row));
-        edtDescription->setFocus(Qt::TabFocusReason);   // an edit still under way would end now
+        edtDescription->setFocus(Qt::TabFocusReason); // an edit still under way would end now
     }
     EXPECT_EQ(otherTypes->GetDescription(0), QStringLiteral("Banquet"));
     EXPECT_EQ(otherTypes->GetDescription(2), QStringLiteral("Buffet"));

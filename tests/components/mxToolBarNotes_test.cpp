@@ -19,8 +19,8 @@ protected:
     void SetUp() override
     {
         ToolBarTest::SetUp();
-        AddRow(QStringLiteral("Items.DB"), {{QStringLiteral("Transaction Number"), 102},
-                                            {QStringLiteral("Name"), QStringLiteral("Tables")}});
+        AddRow(QStringLiteral("Items.DB"),
+               {{QStringLiteral("Transaction Number"), 102}, {QStringLiteral("Name"), QStringLiteral("Tables")}});
         table->Refresh();
         table->First();
     }
@@ -76,7 +76,7 @@ TEST_F(ToolBarNotesTest, AMonitorTableShowsTheNotesButtonEnabledWhileItIsOpen)
     auto closed = std::make_unique<moxTable>(Db(), QStringLiteral("Items.DB"));
     toolBar->SetMonitorTable(closed.get());
     EXPECT_FALSE(toolBar->EnabledButtons().Contains(T::tbbNote));
-    closed->Open();   // the toolbar prepares its notes when the table opens
+    closed->Open(); // the toolbar prepares its notes when the table opens
     EXPECT_TRUE(toolBar->EnabledButtons().Contains(T::tbbNote));
     closed.reset();
     EXPECT_EQ(toolBar->MonitorTable(), nullptr);
@@ -94,7 +94,8 @@ TEST_F(ToolBarNotesTest, TheNotesOfTheRecordAreListedWithTheirTickleDatesAndTime
     const QString time = FormatShortTime(vbase::EncodeTime(9, 30), vbase::Regional().dates);
     const QString march = QStringLiteral("Mar");
     QStringList expected{QStringLiteral("New Note"), QStringLiteral("-"), QStringLiteral("Note"),
-                         QStringLiteral("18-") + march + QStringLiteral("-2023 ") + time + QStringLiteral(" Order linen")};
+                         QStringLiteral("18-") + march + QStringLiteral("-2023 ") + time +
+                             QStringLiteral(" Order linen")};
     QStringList items = NoteItems();
     std::sort(items.begin() + 2, items.end());
     std::sort(expected.begin() + 2, expected.end());
@@ -138,7 +139,7 @@ TEST_F(ToolBarNotesTest, ANoteItemOpensTheNoteEditorWithTheToolBarDisabledMeanwh
         EXPECT_FALSE(toolBar->isEnabled());
         EXPECT_FALSE(panel.isEnabled());
         requests.push_back(request);
-        if (request.noteTransactionNumber <= 0)   // the editor stores a new note
+        if (request.noteTransactionNumber <= 0) // the editor stores a new note
             AddNote(903, request.ownerTransactionNumber, QStringLiteral("New one"), 0);
     });
     toolBar->SetMonitorTable(table.get());

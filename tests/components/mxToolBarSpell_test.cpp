@@ -47,7 +47,7 @@ TEST_F(ToolBarTest, SpellCheckCorrectsTheFocusedLineEdit)
     EXPECT_EQ(corrections.Asked()[0].WordLength, 4);
     EXPECT_EQ(plain->text(), QStringLiteral("A small table"));
     EXPECT_TRUE(plain->isModified());
-    EXPECT_EQ(plain->cursorPosition(), 1);   // the selection is given back
+    EXPECT_EQ(plain->cursorPosition(), 1); // the selection is given back
     EXPECT_FALSE(plain->hasSelectedText());
 }
 

@@ -100,7 +100,7 @@ TEST_F(StatusBarTest, TheMessagePanelIsPaintedInTheStatesStyleAndProgressTextsGo
 
     bar.SetProgressText(QStringLiteral("Recalculating order 1001"));
     EXPECT_EQ(MessageColour(bar), bar.palette().color(QPalette::ToolTipBase));
-    bar.SetMessage(QStringLiteral("Count: Too many"), S::msWarn);   // kept while hidden
+    bar.SetMessage(QStringLiteral("Count: Too many"), S::msWarn); // kept while hidden
     EXPECT_EQ(MessageColour(bar), bar.palette().color(QPalette::ToolTipBase));
     bar.SetProgressText(QString());
     EXPECT_EQ(bar.MessageText(), QStringLiteral("Count: Too many"));
@@ -198,7 +198,7 @@ TEST(ControlPanel, ToolBarsAttachOnceAndLeaveEmptySlots)
     EXPECT_EQ(panel.ToolBars()[1], nullptr);
     first.reset();
     EXPECT_EQ(panel.ToolBars()[0], nullptr);
-    panel.ToggleVisible();   // empty slots are passed over
+    panel.ToggleVisible(); // empty slots are passed over
     EXPECT_TRUE(panel.isVisible());
     panel.hide();
 }

@@ -15,9 +15,8 @@ TEST_F(ToolBarTest, FunctionKeysReachTheirHandlersAndAreConsumed)
         int key;
         T command;
     };
-    const std::vector<Case> cases{{Qt::Key_F3, T::tbbSave},    {Qt::Key_F4, T::tbbPrint},
-                                  {Qt::Key_F5, T::tbbVoid},    {Qt::Key_F8, T::tbbZoomIn},
-                                  {Qt::Key_F9, T::tbbDesktop}, {Qt::Key_F10, T::tbbCancel},
+    const std::vector<Case> cases{{Qt::Key_F3, T::tbbSave},   {Qt::Key_F4, T::tbbPrint},   {Qt::Key_F5, T::tbbVoid},
+                                  {Qt::Key_F8, T::tbbZoomIn}, {Qt::Key_F9, T::tbbDesktop}, {Qt::Key_F10, T::tbbCancel},
                                   {Qt::Key_F11, T::tbbClose}};
     Focus(plain);
     for (const Case& c : cases) {
@@ -58,7 +57,7 @@ TEST_F(ToolBarTest, AKeyActsOnlyForAShownAndEnabledButtonAndOtherwiseGoesOnToThe
     Focus(plain);
     Press(Qt::Key_F4);
     Press(Qt::Key_F5);
-    Press(Qt::Key_F7);   // no tab widget on the form
+    Press(Qt::Key_F7); // no tab widget on the form
     Press(Qt::Key_A);
     EXPECT_TRUE(commands.empty());
     EXPECT_EQ(formKeys, (std::vector<int>{Qt::Key_F4, Qt::Key_F5, Qt::Key_F7, Qt::Key_A}));
@@ -104,7 +103,7 @@ TEST_F(ToolBarTest, TabInAGridsCellEditorGivesTheGridTheFocus)
     Press(Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), grid);
     Focus(plain);
-    Press(Qt::Key_Tab);   // elsewhere Tab moves on as usual
+    Press(Qt::Key_Tab); // elsewhere Tab moves on as usual
     EXPECT_NE(QApplication::focusWidget(), plain);
 }
 
@@ -156,7 +155,7 @@ TEST_F(ToolBarTest, ButtonsAndMenuItemsMirrorEachOther)
 
 TEST_F(ToolBarTest, TheContextMenuOffersWhatTheButtonsOfferAndFocusesItsControlFirst)
 {
-    name->SetMsgState(S::msWarn);   // reported: the editor's right click now opens the toolbar's menu
+    name->SetMsgState(S::msWarn); // reported: the editor's right click now opens the toolbar's menu
     EXPECT_EQ(name->contextMenuPolicy(), Qt::CustomContextMenu);
     toolBar->SetEnabledButtons(moxToolBarButtonSet::All() - T::tbbVoid);
     Focus(plain);
@@ -205,7 +204,7 @@ TEST_F(ToolBarTest, WarnThenErrorThenNormalOnTwoEditors)
     EXPECT_EQ(hint(), QStringLiteral("Push to see error"));
     EXPECT_EQ(caption(), QStringLiteral("Status ERROR"));
     EXPECT_FALSE(ButtonEnabled(T::tbbSave));
-    EXPECT_TRUE(toolBar->MenuItem(T::tbbSave)->isEnabled());   // the item and the set stay as they were
+    EXPECT_TRUE(toolBar->MenuItem(T::tbbSave)->isEnabled()); // the item and the set stay as they were
     EXPECT_TRUE(toolBar->EnabledButtons().Contains(T::tbbSave));
 
     name->SetMsgState(S::msNormal);
@@ -322,7 +321,7 @@ TEST_F(ToolBarTest, ACommitThatFailsIsShownAndTheCommandDoesNotRun)
     EXPECT_TRUE(commands.empty());
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_TRUE(boxes.LastText().startsWith(QStringLiteral("Record locked by ")));
-    EXPECT_EQ(name->text(), QStringLiteral("Chairsx"));   // still pending
+    EXPECT_EQ(name->text(), QStringLiteral("Chairsx")); // still pending
     locker.Cancel();
 }
 
@@ -403,7 +402,7 @@ TEST_F(ToolBarTest, ReturnLinksNameTheirPageOrFormAndShowTheReturnButton)
     toolBar->SetReturnForm(&untitled);
     EXPECT_EQ(toolBar->ButtonAction(T::tbbZoomOut)->toolTip(), QStringLiteral("Return"));
 
-    delete field;   // a removed control clears the link and hides the button
+    delete field; // a removed control clears the link and hides the button
     EXPECT_EQ(toolBar->ReturnControl(), nullptr);
     EXPECT_FALSE(toolBar->ShownButtons().Contains(T::tbbZoomOut));
 }
@@ -472,7 +471,7 @@ TEST_F(ToolBarTest, ResetCountsEmptiesTheStatusMenuWithTheCounts)
     EXPECT_EQ(toolBar->ErrorCount(), 0);
     EXPECT_EQ(toolBar->WarnCount(), 0);
     EXPECT_TRUE(toolBar->StatusMenu()->actions().isEmpty());
-    name->SetMsgState(S::msNormal);   // no entry left to take out of the counts
+    name->SetMsgState(S::msNormal); // no entry left to take out of the counts
     EXPECT_EQ(toolBar->ErrorCount(), 0);
     EXPECT_EQ(toolBar->ButtonPicture(T::tbbStatus), P::StatusOk);
 }
@@ -485,7 +484,7 @@ TEST(ToolBarLoading, AToolBarStillLoadingIgnoresReportsAndAppliesItsSetsWhenLoad
     EXPECT_TRUE(toolBar->IsLoading());
     toolBar->SetControlStatus(edit, QStringLiteral("Name"), S::msError, QString());
     toolBar->ResetCounts();
-    toolBar->setEnabled(true);   // enabling a bar never disabled changes nothing
+    toolBar->setEnabled(true); // enabling a bar never disabled changes nothing
     EXPECT_EQ(toolBar->ErrorCount(), 0);
 
     toolBar->SetShownButtons(moxToolBarButtonSet{T::tbbCPanel, T::tbbSave, T::tbbZoomOut});

@@ -11,14 +11,22 @@ namespace {
 
 vbase::NumberFormats Dot()
 {
-    return {.decimalSeparator = ".", .thousandSeparator = ",", .currencyString = "$", .currencyDecimals = 2,
-            .currencyFormat = 0, .negCurrFormat = 0};
+    return {.decimalSeparator = ".",
+            .thousandSeparator = ",",
+            .currencyString = "$",
+            .currencyDecimals = 2,
+            .currencyFormat = 0,
+            .negCurrFormat = 0};
 }
 
 vbase::NumberFormats German()
 {
-    return {.decimalSeparator = ",", .thousandSeparator = ".", .currencyString = "€", .currencyDecimals = 2,
-            .currencyFormat = 3, .negCurrFormat = 8};
+    return {.decimalSeparator = ",",
+            .thousandSeparator = ".",
+            .currencyString = "€",
+            .currencyDecimals = 2,
+            .currencyFormat = 3,
+            .negCurrFormat = 8};
 }
 
 class FormatNumericTest : public ::testing::Test {
@@ -27,7 +35,10 @@ protected:
     void TearDown() override { vbase::SetRegional(vbase::RegionalSettings::FromLocale(QLocale::system())); }
 };
 
-Currency Amount(const char* text) { return Currency::Parse(QString::fromLatin1(text)); }
+Currency Amount(const char* text)
+{
+    return Currency::Parse(QString::fromLatin1(text));
+}
 
 struct Case {
     moxNumericTypes kind;
@@ -63,12 +74,8 @@ TEST_F(FormatNumericTest, EachKindWithDotDecimalsAndCommaThousands)
 TEST_F(FormatNumericTest, HalvesRoundAwayFromZero)
 {
     const Case cases[] = {
-        {ntInteger, "2.5", "3"},
-        {ntInteger, "3.5", "4"},
-        {ntInteger, "-2.5", "-3"},
-        {ntInteger, "0.4999", "0"},
-        {ntCurrency, "0.005", "$0.01"},
-        {ntCurrency, "0.015", "$0.02"},
+        {ntInteger, "2.5", "3"},           {ntInteger, "3.5", "4"},        {ntInteger, "-2.5", "-3"},
+        {ntInteger, "0.4999", "0"},        {ntCurrency, "0.005", "$0.01"}, {ntCurrency, "0.015", "$0.02"},
         {ntCurrency, "-0.025", "($0.03)"},
     };
     for (const Case& c : cases)
@@ -87,10 +94,10 @@ TEST_F(FormatNumericTest, MoreIntegerDigitsThanThePrecisionGiveExponentNotation)
         {ntInteger, "9999999999", "9,999,999,999"},
         {ntInteger, "12345678901", "1.23456789E10"},
         {ntInteger, "10000000000", "1E10"},
-        {ntInteger, "9999999999.5", "1E10"},  // rounding adds the eleventh digit
+        {ntInteger, "9999999999.5", "1E10"}, // rounding adds the eleventh digit
         {ntPercent, "9999999", "9,999,999%"},
         {ntPercent, "12345678", "1.234568E7%"},
-        {ntPercent, "15000000000", "1.5E10%"},  // the exponent's zero is not trimmed
+        {ntPercent, "15000000000", "1.5E10%"}, // the exponent's zero is not trimmed
         {ntQuantity, "999999999.4", "999,999,999.4"},
         {ntQuantity, "15000000000", "1.5E10"},
         {ntQuantity, "-1000000000", "-1E9"},
@@ -128,8 +135,8 @@ TEST_F(FormatNumericTest, FollowsTheSeparatorsAndCurrencyOrderInForce)
 
 TEST_F(FormatNumericTest, NegativeCurrencyOrders)
 {
-    const char* const expected[] = {"($1.00)", "-$1.00", "$-1.00", "$1.00-", "(1.00$)", "-1.00$",
-                                    "1.00-$", "1.00$-", "-1.00 $", "-$ 1.00", "1.00 $-", "$ 1.00-",
+    const char* const expected[] = {"($1.00)", "-$1.00",  "$-1.00",   "$1.00-",  "(1.00$)", "-1.00$",
+                                    "1.00-$",  "1.00$-",  "-1.00 $",  "-$ 1.00", "1.00 $-", "$ 1.00-",
                                     "$ -1.00", "1.00- $", "($ 1.00)", "(1.00 $)"};
     vbase::NumberFormats settings = Dot();
     for (int code = 0; code < 16; ++code) {
@@ -149,7 +156,7 @@ TEST_F(FormatNumericTest, SettingsComeFromTheLocale)
 TEST_F(FormatNumericTest, TrimTrailingZeros)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"12.500", "12.5"}, {"10.000", "10"}, {"0.0", "0"},     {"100", "100"},
+        {"12.500", "12.5"}, {"10.000", "10"},     {"0.0", "0"}, {"100", "100"},
         {"1,000", "1,000"}, {"1.5E10", "1.5E10"}, {"", ""},
     };
     for (const auto& [text, expected] : cases)

@@ -24,9 +24,9 @@ TEST(TypSupGlobals, StartValues)
 
 TEST(TypSupGlobals, TabDepthColoursAreTheStandardPaletteInOrder)
 {
-    const std::array<QColor, 8> expected = {QColor(Qt::darkGreen), QColor(Qt::darkBlue), QColor(Qt::darkMagenta),
-                                            QColor(Qt::darkCyan), QColor(Qt::black), QColor(Qt::darkRed),
-                                            QColor(Qt::darkGray), QColor(Qt::darkYellow)};
+    const std::array<QColor, 8> expected = {QColor(Qt::darkGreen), QColor(Qt::darkBlue),  QColor(Qt::darkMagenta),
+                                            QColor(Qt::darkCyan),  QColor(Qt::black),     QColor(Qt::darkRed),
+                                            QColor(Qt::darkGray),  QColor(Qt::darkYellow)};
     EXPECT_EQ(TabDepthColours(), expected);
 }
 
@@ -119,8 +119,8 @@ TEST(HasRight, ReadsTheLevelByteWithinBounds)
     EXPECT_FALSE(HasRight(rights, 0, 1));
     EXPECT_TRUE(HasRight(rights, 2, 3));
     EXPECT_FALSE(HasRight(rights, 1, 2));
-    EXPECT_TRUE(HasRight(rights, 3, 255));  // compared unsigned
-    EXPECT_FALSE(HasRight(rights, 4, 0));   // one past the upper bound
+    EXPECT_TRUE(HasRight(rights, 3, 255)); // compared unsigned
+    EXPECT_FALSE(HasRight(rights, 4, 0));  // one past the upper bound
     EXPECT_FALSE(HasRight(rights, -1, 0));
 }
 
@@ -149,10 +149,10 @@ TEST(Draw3DFrame, FillsWithButtonFaceAndFramesOutsideRaised)
     const QRgb dark = palette.color(QPalette::Dark).rgb();
     EXPECT_EQ(image.pixel(5, 6), face);
     EXPECT_EQ(image.pixel(12, 9), face);
-    EXPECT_EQ(image.pixel(4, 7), light);    // left edge
-    EXPECT_EQ(image.pixel(8, 5), light);    // top edge
-    EXPECT_EQ(image.pixel(13, 7), dark);    // right edge
-    EXPECT_EQ(image.pixel(8, 10), dark);    // bottom edge
+    EXPECT_EQ(image.pixel(4, 7), light); // left edge
+    EXPECT_EQ(image.pixel(8, 5), light); // top edge
+    EXPECT_EQ(image.pixel(13, 7), dark); // right edge
+    EXPECT_EQ(image.pixel(8, 10), dark); // bottom edge
     EXPECT_EQ(image.pixel(3, 7), QColor(Qt::magenta).rgb());
     EXPECT_EQ(image.pixel(14, 7), QColor(Qt::magenta).rgb());
 }

@@ -20,16 +20,16 @@ class CatalogCascadeTest : public vtest::CascadeTest {
 protected:
     moxTable* NewItem(const QString& shortName, const char* cost, const Variant& title)
     {
-        moxTable* item =
-            EditorTable(Module().Catalog, &vcore::ChangeCascades::CatalogBeforeEdit, &vcore::ChangeCascades::CatalogBeforeInsert);
+        moxTable* item = EditorTable(Module().Catalog, &vcore::ChangeCascades::CatalogBeforeEdit,
+                                     &vcore::ChangeCascades::CatalogBeforeInsert);
         InsertRow(*item, {{CatalogShortName, shortName}, {UnitCost, Money(cost)}, {Title, title}});
         return item;
     }
 
     moxTable* NewTemplate(const QString& shortName, const QString& title)
     {
-        moxTable* header =
-            EditorTable(Module().Templates, &vcore::ChangeCascades::TemplatesBeforeEdit, &vcore::ChangeCascades::TemplatesBeforeInsert);
+        moxTable* header = EditorTable(Module().Templates, &vcore::ChangeCascades::TemplatesBeforeEdit,
+                                       &vcore::ChangeCascades::TemplatesBeforeInsert);
         InsertRow(*header, {{QStringLiteral("Template Short Name"), shortName}, {Title, title}});
         return header;
     }
@@ -41,7 +41,8 @@ protected:
         costs.values[11] = Money("1.11");
         costs.values[12] = Money(total);
         costs.values[13] = Money("1.13");
-        Values values{{TransactionNumber, tno}, {QString::fromLatin1(totalField), Money(total)},
+        Values values{{TransactionNumber, tno},
+                      {QString::fromLatin1(totalField), Money(total)},
                       {QStringLiteral("Costs"), costs.ToBytes()}};
         for (const QString& number : FieldsOf(tableFileName, {"Order Number", "Quote Number", "Bar Number"}))
             values.append({number, tno});
@@ -261,11 +262,12 @@ TEST_F(CatalogCascadeTest, ARenamedSubTemplateIsRenamedAndRetitledInEveryTemplat
 {
     moxTable* menu = NewTemplate(QStringLiteral("MENU"), QStringLiteral("Menu"));
     for (int tno : {1, 2}) {
-        StoreRow(QStringLiteral("TemplateDetails.DB"), {{TransactionNumber, tno},
-                                                        {QStringLiteral("Owner Transaction Number"), 900 + tno},
-                                                        {QStringLiteral("Sequence Number"), 1000},
-                                                        {QStringLiteral("Sub Template Short Name"), QStringLiteral("MENU")},
-                                                        {Title, QStringLiteral("Menu")}});
+        StoreRow(QStringLiteral("TemplateDetails.DB"),
+                 {{TransactionNumber, tno},
+                  {QStringLiteral("Owner Transaction Number"), 900 + tno},
+                  {QStringLiteral("Sequence Number"), 1000},
+                  {QStringLiteral("Sub Template Short Name"), QStringLiteral("MENU")},
+                  {Title, QStringLiteral("Menu")}});
     }
     StoreRow(QStringLiteral("TemplateDetails.DB"), {{TransactionNumber, 3},
                                                     {QStringLiteral("Owner Transaction Number"), 903},
@@ -273,12 +275,15 @@ TEST_F(CatalogCascadeTest, ARenamedSubTemplateIsRenamedAndRetitledInEveryTemplat
                                                     {QStringLiteral("Sub Template Short Name"), QStringLiteral("menu")},
                                                     {Title, QStringLiteral("Menu")}});
 
-    EditRow(*menu, {{QStringLiteral("Template Short Name"), QStringLiteral("DINNER")}, {Title, QStringLiteral("Dinner")}});
+    EditRow(*menu,
+            {{QStringLiteral("Template Short Name"), QStringLiteral("DINNER")}, {Title, QStringLiteral("Dinner")}});
     for (int tno : {1, 2}) {
-        EXPECT_EQ(Value("TemplateDetails.DB", tno, QStringLiteral("Sub Template Short Name")), Variant(QStringLiteral("DINNER")));
+        EXPECT_EQ(Value("TemplateDetails.DB", tno, QStringLiteral("Sub Template Short Name")),
+                  Variant(QStringLiteral("DINNER")));
         EXPECT_EQ(Value("TemplateDetails.DB", tno, Title), Variant(QStringLiteral("Dinner")));
     }
-    EXPECT_EQ(Value("TemplateDetails.DB", 3, QStringLiteral("Sub Template Short Name")), Variant(QStringLiteral("menu")));
+    EXPECT_EQ(Value("TemplateDetails.DB", 3, QStringLiteral("Sub Template Short Name")),
+              Variant(QStringLiteral("menu")));
 
     // A new title alone follows the lines whatever the letter case of their sub-template name.
     EditRow(*menu, {{Title, QStringLiteral("Dinner menu")}});

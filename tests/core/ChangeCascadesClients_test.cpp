@@ -25,7 +25,7 @@ const QString TrickyName = QStringLiteral("O'Neil \"Fine\" Foods; DROP TABLE Cli
 struct Reference {
     const char* table;
     const char* numberField;
-    const char* nameField;   // nullptr: the table keeps no company name
+    const char* nameField; // nullptr: the table keeps no company name
 };
 
 const Reference References[] = {
@@ -61,7 +61,8 @@ class ClientCascadeTest : public vtest::CascadeTest {
 protected:
     moxTable* ClientEditor()
     {
-        return EditorTable(Module().Clients, &vcore::ChangeCascades::ClientsBeforeEdit, &vcore::ChangeCascades::ClientsBeforeInsert);
+        return EditorTable(Module().Clients, &vcore::ChangeCascades::ClientsBeforeEdit,
+                           &vcore::ChangeCascades::ClientsBeforeInsert);
     }
 
     moxTable* NewClient(int number, const QString& company, const QString& contact)
@@ -134,9 +135,9 @@ protected:
 
 TEST_F(ClientCascadeTest, AFirstSavePutsTheClientOnEveryoneAndRenamesNothing)
 {
-    StoreRow(QStringLiteral("OrderHeaders.DB"),
-             {{QStringLiteral("Transaction Number"), 1}, {CustomerNumber, 100},
-              {QStringLiteral("Customer Company Name"), QStringLiteral("Old")}});
+    StoreRow(QStringLiteral("OrderHeaders.DB"), {{QStringLiteral("Transaction Number"), 1},
+                                                 {CustomerNumber, 100},
+                                                 {QStringLiteral("Customer Company Name"), QStringLiteral("Old")}});
     NewClient(100, TrickyName, QStringLiteral("Pat"));
 
     EXPECT_EQ(EntryCount(100), 1);
@@ -151,7 +152,8 @@ TEST_F(ClientCascadeTest, ARenumberAndRenameReachesEveryReferringTableAndNoOther
     moxTable* client = NewClient(100, QStringLiteral("Acme"), QStringLiteral("Pat"));
     StoreReferringRows(100, QStringLiteral("Acme"), 1);
     StoreReferringRows(300, QStringLiteral("Acme"), 2);
-    StoreRow(Entries, {{CustomerNumber, 100}, {QStringLiteral("Mailing List"), 4}, {CompanyName, QStringLiteral("Acme")}});
+    StoreRow(Entries,
+             {{CustomerNumber, 100}, {QStringLiteral("Mailing List"), 4}, {CompanyName, QStringLiteral("Acme")}});
 
     EditRow(*client, {{CustomerNumber, 205}, {CompanyName, TrickyName}});
 
@@ -175,24 +177,28 @@ TEST_F(ClientCascadeTest, ARenumberAndRenameReachesEveryReferringTableAndNoOther
 
 TEST_F(ClientCascadeTest, ARenumberReMarksTheClientsBookingsInTheRoomBook)
 {
-    StoreRow(QStringLiteral("RoomList.DB"), {{QStringLiteral("Transaction Number"), 1}, {QStringLiteral("Room Short Name"), QStringLiteral("HALL")}});
+    StoreRow(QStringLiteral("RoomList.DB"),
+             {{QStringLiteral("Transaction Number"), 1}, {QStringLiteral("Room Short Name"), QStringLiteral("HALL")}});
     moxTable* client = NewClient(100, QStringLiteral("Acme"), QString());
     const double date = EncodeDate(2024, 6, 1);
     StoreRow(QStringLiteral("RoomBook.DB"),
-             {{QStringLiteral("Transaction Number"), 7}, {QStringLiteral("Booking Number"), 12},
+             {{QStringLiteral("Transaction Number"), 7},
+              {QStringLiteral("Booking Number"), 12},
               {QStringLiteral("Room Short Name"), QStringLiteral("HALL")},
               {QStringLiteral("Function Date"), Variant::FromDateTime(date)},
               {QStringLiteral("Time Start"), Variant::FromDateTime(EncodeTime(9, 0))},
               {QStringLiteral("Time Client In"), Variant::FromDateTime(EncodeTime(9, 0))},
               {QStringLiteral("Time Client Out"), Variant::FromDateTime(EncodeTime(10, 0))},
               {QStringLiteral("Time End"), Variant::FromDateTime(EncodeTime(10, 0))},
-              {QStringLiteral("Booking Type"), 1}, {CustomerNumber, 100}});
+              {QStringLiteral("Booking Type"), 1},
+              {CustomerNumber, 100}});
 
     EditRow(*client, {{CustomerNumber, 205}});
 
     vdb::Table vectors(Db(), QStringLiteral("RoomBookVectors.DB"));
     vectors.Open();
-    ASSERT_TRUE(vectors.Locate(QStringLiteral("Date;Room Short Name"), {Variant::FromDateTime(date), QStringLiteral("HALL")}));
+    ASSERT_TRUE(
+        vectors.Locate(QStringLiteral("Date;Room Short Name"), {Variant::FromDateTime(date), QStringLiteral("HALL")}));
     const QByteArray customers = vectors.FieldByName(QStringLiteral("Customer Numbers")).AsBytes();
     const QByteArray bookings = vectors.FieldByName(QStringLiteral("Booking Numbers")).AsBytes();
     ASSERT_EQ(customers.size(), 5764);
@@ -222,7 +228,8 @@ TEST_F(ClientCascadeTest, ACaseOnlyRenameIsARenameAndLeavesNumbersAlone)
 TEST_F(ClientCascadeTest, TheContactNameFollowsTheEntriesUnlessTheContactIsCleared)
 {
     moxTable* client = NewClient(100, QStringLiteral("Acme"), QStringLiteral("Pat"));
-    StoreRow(Entries, {{CustomerNumber, 100}, {QStringLiteral("Mailing List"), 4}, {ContactName, QStringLiteral("Pat")}});
+    StoreRow(Entries,
+             {{CustomerNumber, 100}, {QStringLiteral("Mailing List"), 4}, {ContactName, QStringLiteral("Pat")}});
     StoreReferringRows(100, QStringLiteral("Acme"), 1);
 
     EditRow(*client, {{PrimaryContact, QStringLiteral("Lee")}});

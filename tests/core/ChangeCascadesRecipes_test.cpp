@@ -19,15 +19,24 @@ struct UnitField {
 
 // Every field that names a unit, on a row stored with key 1 (and, for the unit table, key 11).
 const UnitField UnitFields[] = {
-    {"Ingredients.DB", "Costing UOM"},           {"Ingredients.DB", "Case Size UOM"},
-    {"Ingredients.DB", "Equivalent Volume UOM"}, {"Ingredients.DB", "Equivalent Weight UOM"},
-    {"Ingredients.DB", "Equivalent Counts UOM"}, {"Ingredients.DB", "Equivalent Length UOM"},
-    {"RecipeLines.DB", "Use UOM"},               {"RecipeHeaders.DB", "Serving Size UOM"},
-    {"RecipeHeaders.DB", "Equivalent Volume UOM"}, {"RecipeHeaders.DB", "Equivalent Weight UOM"},
-    {"RecipeHeaders.DB", "Equivalent Counts UOM"}, {"RecipeHeaders.DB", "Equivalent Length UOM"},
-    {"Catalog.DB", "Recipe Quantity UOM"},       {"UnitsOfMeasure.DB", "Smaller Unit"},
-    {"UnitsOfMeasure.DB", "Larger Unit"},        {"UnitsOfMeasure.DB", "Equivalent Metric Unit"},
-    {"UnitsOfMeasure.DB", "Equivalent US Unit"}, {"UnitsOfMeasure.DB", "Equivalent Imperial Unit"},
+    {"Ingredients.DB", "Costing UOM"},
+    {"Ingredients.DB", "Case Size UOM"},
+    {"Ingredients.DB", "Equivalent Volume UOM"},
+    {"Ingredients.DB", "Equivalent Weight UOM"},
+    {"Ingredients.DB", "Equivalent Counts UOM"},
+    {"Ingredients.DB", "Equivalent Length UOM"},
+    {"RecipeLines.DB", "Use UOM"},
+    {"RecipeHeaders.DB", "Serving Size UOM"},
+    {"RecipeHeaders.DB", "Equivalent Volume UOM"},
+    {"RecipeHeaders.DB", "Equivalent Weight UOM"},
+    {"RecipeHeaders.DB", "Equivalent Counts UOM"},
+    {"RecipeHeaders.DB", "Equivalent Length UOM"},
+    {"Catalog.DB", "Recipe Quantity UOM"},
+    {"UnitsOfMeasure.DB", "Smaller Unit"},
+    {"UnitsOfMeasure.DB", "Larger Unit"},
+    {"UnitsOfMeasure.DB", "Equivalent Metric Unit"},
+    {"UnitsOfMeasure.DB", "Equivalent US Unit"},
+    {"UnitsOfMeasure.DB", "Equivalent Imperial Unit"},
     {"UnitsOfMeasure.DB", "Equivalent Avoir du Pois"},
 };
 
@@ -45,7 +54,8 @@ protected:
     }
     moxTable* RecipeEditor()
     {
-        return EditorTable(Module().Recipes, &vcore::ChangeCascades::RecipesBeforeEdit, &vcore::ChangeCascades::RecipesBeforeInsert);
+        return EditorTable(Module().Recipes, &vcore::ChangeCascades::RecipesBeforeEdit,
+                           &vcore::ChangeCascades::RecipesBeforeInsert);
     }
 
     // The editor standing on the stored row of that transaction number.
@@ -130,15 +140,16 @@ TEST_F(RecipeCascadeTest, AnIngredientRenamedAndRetitledInOneSaveRelinksRetitles
 {
     StoreUnit(1, QStringLiteral("kg"), Weight, 1000);
     StoreUnit(2, QStringLiteral("g"), Weight, 1);
-    StoreIngredient(5, QStringLiteral("BEF"), "20.00", 1, QStringLiteral("kg"), {{QStringLiteral("Name"), QStringLiteral("Beef")}});
+    StoreIngredient(5, QStringLiteral("BEF"), "20.00", 1, QStringLiteral("kg"),
+                    {{QStringLiteral("Name"), QStringLiteral("Beef")}});
     StoreRecipe(20, QStringLiteral("STEW"), 1, 1, QStringLiteral("g"), "0");
     StoreRecipeLine(30, 20, IngredientLine, QStringLiteral("BEF"), 500, QStringLiteral("g"), "0",
                     {{QStringLiteral("Line Title"), QStringLiteral("Beef")}});
     StoreRecipeLine(31, 20, IngredientLine, QStringLiteral("PORK"), 500, QStringLiteral("g"), "1.00",
                     {{QStringLiteral("Line Title"), QStringLiteral("Pork")}});
 
-    EditRow(*Editing(IngredientEditor(), 5), {{IngredientShortName, QStringLiteral("BEEF")},
-                                              {QStringLiteral("Name"), QStringLiteral("Beef chuck")}});
+    EditRow(*Editing(IngredientEditor(), 5),
+            {{IngredientShortName, QStringLiteral("BEEF")}, {QStringLiteral("Name"), QStringLiteral("Beef chuck")}});
 
     EXPECT_EQ(Value("RecipeLines.DB", 30, "Ingredient Short Name"), Variant(QStringLiteral("BEEF")));
     EXPECT_EQ(Value("RecipeLines.DB", 30, "Line Title"), Variant(QStringLiteral("Beef chuck")));
@@ -183,7 +194,8 @@ TEST_F(RecipeCascadeTest, AnIngredientRenameThatFailedIsCompletedByTheNextSave)
 TEST_F(RecipeCascadeTest, ARecipeTitleReachesItsSubRecipeLinesAndARenameItsCatalogItemsToo)
 {
     StoreUnit(1, QStringLiteral("portion"), Counts, 1);
-    StoreRecipe(20, QStringLiteral("STEW"), 2, 1, QStringLiteral("portion"), "10.00", {{QStringLiteral("Title"), QStringLiteral("Stew")}});
+    StoreRecipe(20, QStringLiteral("STEW"), 2, 1, QStringLiteral("portion"), "10.00",
+                {{QStringLiteral("Title"), QStringLiteral("Stew")}});
     // Re-totalled from its lines, which cost 10.00 as stored.
     StoreRecipeLine(39, 20, IngredientLine, QStringLiteral("BEEF"), 0, QString(), "10.00");
     StoreRecipe(21, QStringLiteral("DINNER"), 1, 1, QStringLiteral("portion"), "0");
@@ -214,7 +226,8 @@ TEST_F(RecipeCascadeTest, TheFirstSaveOfARecipeTouchesNoRowThatNamesNoRecipe)
                     {{QStringLiteral("Line Title"), QStringLiteral("Stir well")}});
     StoreItem(50, QStringLiteral("PLAIN"), QString(), 0, QString(), "1.00");
 
-    InsertRow(*RecipeEditor(), {{RecipeShortName, QStringLiteral("NEW")}, {QStringLiteral("Title"), QStringLiteral("New")}});
+    InsertRow(*RecipeEditor(),
+              {{RecipeShortName, QStringLiteral("NEW")}, {QStringLiteral("Title"), QStringLiteral("New")}});
 
     EXPECT_EQ(Value("RecipeLines.DB", 30, "Line Title"), Variant(QStringLiteral("Beef")));
     EXPECT_EQ(Value("RecipeLines.DB", 31, "Line Title"), Variant(QStringLiteral("Stir well")));

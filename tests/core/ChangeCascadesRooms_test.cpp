@@ -41,7 +41,8 @@ class RoomCascadeTest : public vtest::CascadeTest {
 protected:
     moxTable* NewRoom(const Variant& name)
     {
-        moxTable* room = EditorTable(Module().Rooms, &vcore::ChangeCascades::RoomsBeforeEdit, &vcore::ChangeCascades::RoomsBeforeInsert);
+        moxTable* room = EditorTable(Module().Rooms, &vcore::ChangeCascades::RoomsBeforeEdit,
+                                     &vcore::ChangeCascades::RoomsBeforeInsert);
         InsertRow(*room, {{RoomShortName, name}});
         return room;
     }
@@ -130,7 +131,7 @@ TEST_F(RoomCascadeTest, TheKeyWalkSelectsNoRowForABlankOldValue)
     ASSERT_TRUE(rooms.Locate(RoomShortName, QStringLiteral("NEW")));
     for (const Variant& blank : {Variant(), Variant(QString()), Variant::Empty()})
         Module().Cascades().RenameKeyInTable(rooms, Module().Orders, blank, RoomShortName, RoomShortName, RoomShortName,
-                                  QStringLiteral("by Room Short Name"));
+                                             QStringLiteral("by Room Short Name"));
     EXPECT_TRUE(RoomOf(Targets[0], 1).IsNull());
 }
 
@@ -140,7 +141,8 @@ TEST_F(RoomCascadeTest, AKeyViolationStopsTheWalkAndTheNextSaveCarriesTheRestThr
     StoreRowsNaming(QStringLiteral("BALL"), 1);
     // A vector of the same day under the new name already: the walk of the vectors meets it.
     StoreRow(QStringLiteral("RoomBookVectors.DB"),
-             {{QStringLiteral("Transaction Number"), 9}, {QStringLiteral("Date"), Variant::FromDateTime(EncodeDate(2024, 6, 1))},
+             {{QStringLiteral("Transaction Number"), 9},
+              {QStringLiteral("Date"), Variant::FromDateTime(EncodeDate(2024, 6, 1))},
               {RoomShortName, QStringLiteral("BALLROOM")}});
 
     room->Edit();
@@ -150,9 +152,9 @@ TEST_F(RoomCascadeTest, AKeyViolationStopsTheWalkAndTheNextSaveCarriesTheRestThr
 
     EXPECT_EQ(Value("RoomList.DB", room->FieldByName(QStringLiteral("Transaction Number")).AsInteger(), RoomShortName),
               Variant(QStringLiteral("BALLROOM")));
-    EXPECT_EQ(RoomOf(Targets[0], 1), Variant(QStringLiteral("BALLROOM")));                // walked before
-    EXPECT_EQ(RoomOf(Targets[7], 1), Variant(QStringLiteral("BALL")));                    // the vector
-    EXPECT_EQ(RoomOf(Targets[8], 1), Variant(QStringLiteral("BALL")));                    // walked after
+    EXPECT_EQ(RoomOf(Targets[0], 1), Variant(QStringLiteral("BALLROOM"))); // walked before
+    EXPECT_EQ(RoomOf(Targets[7], 1), Variant(QStringLiteral("BALL")));     // the vector
+    EXPECT_EQ(RoomOf(Targets[8], 1), Variant(QStringLiteral("BALL")));     // walked after
     EXPECT_EQ(Module().BookVector.State(), vdb::DataSetState::Browse);
 
     {
@@ -172,18 +174,18 @@ TEST_F(RoomCascadeTest, TheKeyWalkCopiesTheFormatBlockWhenBothTablesHaveOne)
 {
     QByteArray format(68, '\0');
     format[0] = 'F';
-    StoreRow(QStringLiteral("TemplateDetails.DB"),
-             {{QStringLiteral("Transaction Number"), 1}, {QStringLiteral("Owner Transaction Number"), 1},
-              {QStringLiteral("Title"), QStringLiteral("Old")}});
+    StoreRow(QStringLiteral("TemplateDetails.DB"), {{QStringLiteral("Transaction Number"), 1},
+                                                    {QStringLiteral("Owner Transaction Number"), 1},
+                                                    {QStringLiteral("Title"), QStringLiteral("Old")}});
     StoreRow(QStringLiteral("Catalog.DB"), {{QStringLiteral("Transaction Number"), 2},
-                                           {QStringLiteral("Title"), QStringLiteral("New")},
-                                           {QStringLiteral("TitleFmt"), format}});
+                                            {QStringLiteral("Title"), QStringLiteral("New")},
+                                            {QStringLiteral("TitleFmt"), format}});
     vdb::Table source(Db(), QStringLiteral("Catalog.DB"));
     source.Open();
     ASSERT_TRUE(source.Locate(QStringLiteral("Transaction Number"), 2));
 
     Module().Cascades().RenameKeyInTable(source, Module().TemplateLines, QStringLiteral("Old"), QStringLiteral("Title"),
-                              QStringLiteral("Title"), QStringLiteral("Title"), QString());
+                                         QStringLiteral("Title"), QStringLiteral("Title"), QString());
 
     EXPECT_EQ(Value("TemplateDetails.DB", 1, QStringLiteral("Title")), Variant(QStringLiteral("New")));
     EXPECT_EQ(Value("TemplateDetails.DB", 1, QStringLiteral("TitleFmt")), Variant(format));

@@ -16,8 +16,10 @@ TEST_F(NamedLocks, KeyIsStoredUpperCaseAndReleasedWhateverItsCase)
         std::function<void(TMainDatabase&, QStringList&)> release;
     };
     const std::vector<Case> cases{
-        {"by name in lower case", [](TMainDatabase& m, QStringList&) { m.Locks().ReleaseSemaphore(QStringLiteral("tno1234")); }},
-        {"by name in mixed case", [](TMainDatabase& m, QStringList&) { m.Locks().ReleaseSemaphore(QStringLiteral("Tno1234")); }},
+        {"by name in lower case",
+         [](TMainDatabase& m, QStringList&) { m.Locks().ReleaseSemaphore(QStringLiteral("tno1234")); }},
+        {"by name in mixed case",
+         [](TMainDatabase& m, QStringList&) { m.Locks().ReleaseSemaphore(QStringLiteral("Tno1234")); }},
         {"through its list", [](TMainDatabase& m, QStringList& list) { m.Locks().ReleaseSemaphores(list); }},
         {"through a list naming it in lower case",
          [](TMainDatabase& m, QStringList&) {
@@ -221,8 +223,8 @@ TEST_F(NamedLocksBetweenPrograms, SecondProgramWaitsWithTheHoldersNameAndGetsThe
     };
 
     QStringList list;
-    EXPECT_TRUE(Module().Locks().AcquireSemaphore(&list, QStringLiteral("TNO1234"),
-                                          QStringLiteral("Attempting to aquire exclusive access to object #1234")));
+    EXPECT_TRUE(Module().Locks().AcquireSemaphore(
+        &list, QStringLiteral("TNO1234"), QStringLiteral("Attempting to aquire exclusive access to object #1234")));
     EXPECT_EQ(m_wait.waitTexts, QStringList{QStringLiteral("Attempting to aquire exclusive access to object #1234")});
     EXPECT_EQ(m_wait.userTexts, QStringList{QStringLiteral("User ALICE")});
     EXPECT_EQ(m_wait.pauses, 3) << "the next try after the release succeeds";
@@ -241,8 +243,8 @@ TEST_F(NamedLocksBetweenPrograms, StopWaitingGivesFalseAndLeavesNoRowOrHoldOfIts
     ASSERT_EQ(m_copy->Ask("acquire BK77"), "true");
     Wait(1);
     QStringList list;
-    EXPECT_FALSE(Module().Locks().AcquireSemaphore(&list, QStringLiteral("BK77"),
-                                           QStringLiteral("Attempting to aquire exclusive access to booking #77")));
+    EXPECT_FALSE(Module().Locks().AcquireSemaphore(
+        &list, QStringLiteral("BK77"), QStringLiteral("Attempting to aquire exclusive access to booking #77")));
     EXPECT_EQ(m_wait.pauses, 1);
     EXPECT_EQ(m_wait.closed, 1);
     EXPECT_TRUE(list.isEmpty());

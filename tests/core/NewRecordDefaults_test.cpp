@@ -74,7 +74,8 @@ struct Spec {
     Spec& PrintFlags()
     {
         for (int flag = 0; flag <= 9; ++flag)
-            fields.emplace_back(QStringLiteral("Print On Flag %1").arg(flag), [](const Context&) { return Variant(true); });
+            fields.emplace_back(QStringLiteral("Print On Flag %1").arg(flag),
+                                [](const Context&) { return Variant(true); });
         return *this;
     }
     Spec& EquivalentMeasures()
@@ -160,10 +161,11 @@ Spec OrderOrQuote(const char* numberField, bool order)
         .Code("Status", "clQuoteOrderStatus")
         .Code("Seating Style", "clSeatingStyles")
         .Empty({"Delivery Instructions"})
-        .Zero({"Amount Deposit Total", "Amount Sub Total", "Amount % Discounts", "Amount Total Gratuity", "Amount Tax 1",
-               "Amount Tax 2", "Amount Flat Discount", "Amount Total", "Amount Ex Net", "Amount Ex Gratuity",
-               "Amount Ex Tax 1", "Amount Ex Tax 2", "Amount Ex Total", "Amount PP Net", "Amount PP Gratuity",
-               "Amount PP Tax 1", "Amount PP Tax 2", "Amount PP Total", "Amount PP Net Each", "Amount PP Total Each"})
+        .Zero({"Amount Deposit Total", "Amount Sub Total",   "Amount % Discounts",   "Amount Total Gratuity",
+               "Amount Tax 1",         "Amount Tax 2",       "Amount Flat Discount", "Amount Total",
+               "Amount Ex Net",        "Amount Ex Gratuity", "Amount Ex Tax 1",      "Amount Ex Tax 2",
+               "Amount Ex Total",      "Amount PP Net",      "Amount PP Gratuity",   "Amount PP Tax 1",
+               "Amount PP Tax 2",      "Amount PP Total",    "Amount PP Net Each",   "Amount PP Total Each"})
         .Bytes("Discounts", Discounts)
         .Bytes("Sales", ZeroAmounts)
         .Bytes("Costs", ZeroAmounts);
@@ -300,7 +302,9 @@ std::vector<DefaultsCase> Cases()
             .Bytes("Prices", ZeroPrices)
             .Format({"TitleFmt", "DescriptionFmt"}));
     add("PriceListDefinitions", &TMainDatabase::PriceListDefinitions,
-        Spec().Zero({"Method Of Calculation", "Method Of Rounding", "Based On", "Premium", "Percentage"}).Empty({"Note"}));
+        Spec()
+            .Zero({"Method Of Calculation", "Method Of Rounding", "Based On", "Premium", "Percentage"})
+            .Empty({"Note"}));
     add("Templates", &TMainDatabase::Templates,
         Spec()
             .Empty({"Template Short Name", "Title", "Description"})
@@ -348,7 +352,8 @@ std::vector<DefaultsCase> Cases()
             .Null("Function Date")
             .Zero({"Time Start", "Time End", "Time Client In", "Time Client Out", "Time Setup", "Time Tear Down"})
             .Code("Booking Type", "clBookingTypes")
-            .Zero({"Group Number", "Expected Guests", "Guaranteed Guests", "Exp Revenue Per Guest", "Act Revenue Per Guest"})
+            .Zero({"Group Number", "Expected Guests", "Guaranteed Guests", "Exp Revenue Per Guest",
+                   "Act Revenue Per Guest"})
             .Empty({"Comment", "Salesperson"}));
     add("BookVector", &TMainDatabase::BookVector,
         Spec()
@@ -395,7 +400,10 @@ std::vector<DefaultsCase> Cases()
             .Zero({"Table Number", "Seat Number", "Status"})
             .Empty({"Note"}));
     add("Tables", &TMainDatabase::Tables,
-        Spec().Zero({"Owner Transaction Number", "Table Number"}).Empty({"Description"}).Zero({"Total Seats", "Assigned Seats"}));
+        Spec()
+            .Zero({"Owner Transaction Number", "Table Number"})
+            .Empty({"Description"})
+            .Zero({"Total Seats", "Assigned Seats"}));
     add("UnitsOfMeasure", &TMainDatabase::UnitsOfMeasure,
         Spec()
             .Empty({"Unit Name"})
@@ -465,7 +473,12 @@ std::vector<DefaultsCase> Cases()
             .Bytes("Sales", ZeroAmounts)
             .Bytes("Costs", ZeroAmounts));
     add("Deposits", &TMainDatabase::Deposits,
-        Spec().Zero({"Order Number"}).Null("Deposit Date").Empty({"Company Name"}).Zero({"Amount"}).Value("Locked", false));
+        Spec()
+            .Zero({"Order Number"})
+            .Null("Deposit Date")
+            .Empty({"Company Name"})
+            .Zero({"Amount"})
+            .Value("Locked", false));
     add("SalesCredits", &TMainDatabase::SalesCredits, Spec().Zero({"Credit Number"}));
     add("OrderRegister", &TMainDatabase::OrderRegister,
         Spec().Zero({"State", "Void Reason"}).Empty({"Void Notes"}).Zero({"Invoice Number"}).Null("Invoice Date"));
@@ -509,10 +522,10 @@ protected:
         site.DefaultDetailBackground = 0x00ffeedd;
 
         // Each list a default of its own, so a list taken for another shows.
-        const std::map<QString, int> small{{"clTax1Categories", 1},   {"clTax2Categories", 2},
-                                           {"clGuestMultiplierRounding", 3}, {"clRecipeShipCodes", 1},
-                                           {"clBookingTypes", 4},     {"clSystemsOfMeasure", 5},
-                                           {"clMeasureTypes", 6},     {"clPhoneTypes", 7}};
+        const std::map<QString, int> small{
+            {"clTax1Categories", 1},  {"clTax2Categories", 2}, {"clGuestMultiplierRounding", 3},
+            {"clRecipeShipCodes", 1}, {"clBookingTypes", 4},   {"clSystemsOfMeasure", 5},
+            {"clMeasureTypes", 6},    {"clPhoneTypes", 7}};
         const auto& lists = Module().CodeLists().Lists();
         for (std::size_t i = 0; i < lists.size(); ++i) {
             const auto found = small.find(lists[i]->objectName());
@@ -542,8 +555,9 @@ TEST_F(DefaultsTest, EveryCentralTableFillsANewRecord)
             SCOPED_TRACE(name.toStdString());
             const vdb::Field& field = form->FieldByName(name);
             const Variant wanted = vdb::Coerce(field.Definition(), expected(context));
-            EXPECT_EQ(field.AsVariant(), wanted) << "holds \"" << field.AsVariant().AsString().left(40).toStdString()
-                                                 << "\", expected \"" << wanted.AsString().left(40).toStdString() << "\"";
+            EXPECT_EQ(field.AsVariant(), wanted)
+                << "holds \"" << field.AsVariant().AsString().left(40).toStdString() << "\", expected \""
+                << wanted.AsString().left(40).toStdString() << "\"";
         }
         form->Cancel();
     }
@@ -564,7 +578,7 @@ TEST_F(DefaultsTest, TheBlobsHaveTheirRecordsLayout)
     catalog->Insert();
     const QByteArray format = catalog->FieldByName(QStringLiteral("TitleFmt")).AsBytes();
     ASSERT_EQ(format.size(), 68);
-    EXPECT_EQ(qFromLittleEndian<qint32>(format.constData()), 0);   // no text yet
+    EXPECT_EQ(qFromLittleEndian<qint32>(format.constData()), 0); // no text yet
     EXPECT_EQ(format.mid(4, 9), QByteArray("\x08Garamond"));
 }
 
@@ -601,8 +615,8 @@ TEST_F(SpecialEventsTest, ANewSpecialEventStartsWithZerosAndBlanks)
     events.Open();
 
     events.Insert();
-    for (const char* field : {"Event Number", "Customer Number", "Event Type", "Date", "Time In", "Time Out",
-                              "Guests"}) {
+    for (const char* field :
+         {"Event Number", "Customer Number", "Event Type", "Date", "Time In", "Time Out", "Guests"}) {
         SCOPED_TRACE(field);
         EXPECT_FALSE(events.FieldByName(field).IsNull());
         EXPECT_EQ(events.FieldByName(field).AsFloat(), 0.0);

@@ -30,7 +30,7 @@ protected:
     {
         MainDatabaseTest::SetUp();
         m_savedDates = vbase::Regional().dates;
-        vbase::SetDateTimeFormats(vbase::DateTimeFormats{});   // M/d/yyyy
+        vbase::SetDateTimeFormats(vbase::DateTimeFormats{}); // M/d/yyyy
     }
 
     void TearDown() override
@@ -98,76 +98,142 @@ TEST_P(FoundTest, DescribesTheStoredRecord)
     EXPECT_EQ(Describe(Module().*c.table, Owner), QString::fromUtf8(c.expected));
 }
 
-const Fields Order{{"Order Number", 1001}, {"Function Date", Date(2024, 6, 1)}, {"Customer Company Name", "Smith\\John"}};
-const Fields Quote{{"Quote Number", 2002}, {"Function Date", Date(2024, 12, 24)}, {"Customer Company Name", "Acme Ltd"}};
+const Fields Order{
+    {"Order Number", 1001}, {"Function Date", Date(2024, 6, 1)}, {"Customer Company Name", "Smith\\John"}};
+const Fields Quote{
+    {"Quote Number", 2002}, {"Function Date", Date(2024, 12, 24)}, {"Customer Company Name", "Acme Ltd"}};
 const Fields Group{{"Group Number", 7}, {"Customer Company Name", "Doe\\Jane"}};
 
 INSTANTIATE_TEST_SUITE_P(
     EveryOwnerTable, FoundTest,
     ::testing::Values(
-        FoundCase{"Clients", &T::Clients, "ClientList.DB",
-                  {{"Customer Number", 42}, {"Company Name", "Smith\\John"}}, "Customer #42, John Smith"},
+        FoundCase{"Clients",
+                  &T::Clients,
+                  "ClientList.DB",
+                  {{"Customer Number", 42}, {"Company Name", "Smith\\John"}},
+                  "Customer #42, John Smith"},
         FoundCase{"Catalog", &T::Catalog, "Catalog.DB", {{"Catalog Short Name", "SOUP"}}, "Catalog Item SOUP"},
-        FoundCase{"Templates", &T::Templates, "TemplateHeaders.db",
-                  {{"Template Short Name", "BUF"}, {"Title", "Buffet"}}, "Template BUF - Buffet"},
+        FoundCase{"Templates",
+                  &T::Templates,
+                  "TemplateHeaders.db",
+                  {{"Template Short Name", "BUF"}, {"Title", "Buffet"}},
+                  "Template BUF - Buffet"},
         FoundCase{"Groups", &T::Groups, "GroupHeaders.DB", Group, "Group #7, Jane Doe"},
         FoundCase{"Orders", &T::Orders, "OrderHeaders.DB", Order, "Order #1001 6/1/2024, John Smith"},
         FoundCase{"Quotes", &T::Quotes, "QuoteHeaders.DB", Quote, "Quote #2002 12/24/2024, Acme Ltd"},
-        FoundCase{"Rooms", &T::Rooms, "RoomList.DB", {{"Room Short Name", "HALL"}, {"Name", "Great Hall"}},
+        FoundCase{"Rooms",
+                  &T::Rooms,
+                  "RoomList.DB",
+                  {{"Room Short Name", "HALL"}, {"Name", "Great Hall"}},
                   "Room HALL - Great Hall"},
-        FoundCase{"TaxDefs", &T::TaxDefs, "TaxDefinitions.db", {{"Effective Date", Date(2024, 1, 1)}},
+        FoundCase{"TaxDefs",
+                  &T::TaxDefs,
+                  "TaxDefinitions.db",
+                  {{"Effective Date", Date(2024, 1, 1)}},
                   "Tax Def Effective 1/1/2024"},
         FoundCase{"OrderDeposit", &T::Deposits, "DepositRegister.db", {{"Order Number", 55}}, "Deposit For Order 55"},
         FoundCase{"GroupDeposit", &T::Deposits, "DepositRegister.db", {{"Order Number", -12}}, "Deposit For Group 12"},
-        FoundCase{"Bookings", &T::Bookings, "RoomBook.DB",
+        FoundCase{"Bookings",
+                  &T::Bookings,
+                  "RoomBook.DB",
                   {{"Booking Number", 9}, {"Function Date", Date(2024, 6, 1)}, {"Company Name", "Smith\\John"}},
                   "Booking #9 6/1/2024 Smith\\John"},
-        FoundCase{"WaitListEntries", &T::WaitListEntries, "RoomBookWaitList.DB",
+        FoundCase{"WaitListEntries",
+                  &T::WaitListEntries,
+                  "RoomBookWaitList.DB",
                   {{"Date", Date(2024, 3, 5)}, {"Customer Number", 42}, {"Company Name", "Smith\\John"}},
                   "Wait Listed 3/5/2024 Client #42 John Smith"},
-        FoundCase{"GuestLists", &T::GuestLists, "GuestLists.db",
-                  {{"Order Number", 1001}, {"Function Date", Date(2024, 6, 1)}}, "Guest List for Order #1001 on 6/1/2024"},
+        FoundCase{"GuestLists",
+                  &T::GuestLists,
+                  "GuestLists.db",
+                  {{"Order Number", 1001}, {"Function Date", Date(2024, 6, 1)}},
+                  "Guest List for Order #1001 on 6/1/2024"},
         FoundCase{"Guests", &T::Guests, "GuestListGuests.DB", {{"Owner Transaction Number", 1}}, "Guest on Guest List"},
-        FoundCase{"UnitsOfMeasure", &T::UnitsOfMeasure, "UnitsOfMeasure.db", {{"Unit Name", "Quart"}},
+        FoundCase{"UnitsOfMeasure",
+                  &T::UnitsOfMeasure,
+                  "UnitsOfMeasure.db",
+                  {{"Unit Name", "Quart"}},
                   "Unit Of Measure Quart"},
-        FoundCase{"Suppliers", &T::Suppliers, "Suppliers.db",
-                  {{"Company Name", "Farms\\Green"}, {"Supplier Short Name", "GF"}}, "Supplier Green Farms (GF)"},
-        FoundCase{"Ingredients", &T::Ingredients, "Ingredients.DB",
-                  {{"Name", "Flour"}, {"Ingredient Short Name", "FLR"}}, "Ingredient Flour (FLR)"},
-        FoundCase{"Recipes", &T::Recipes, "RecipeHeaders.DB", {{"Title", "Bread"}, {"Recipe Short Name", "BRD"}},
+        FoundCase{"Suppliers",
+                  &T::Suppliers,
+                  "Suppliers.db",
+                  {{"Company Name", "Farms\\Green"}, {"Supplier Short Name", "GF"}},
+                  "Supplier Green Farms (GF)"},
+        FoundCase{"Ingredients",
+                  &T::Ingredients,
+                  "Ingredients.DB",
+                  {{"Name", "Flour"}, {"Ingredient Short Name", "FLR"}},
+                  "Ingredient Flour (FLR)"},
+        FoundCase{"Recipes",
+                  &T::Recipes,
+                  "RecipeHeaders.DB",
+                  {{"Title", "Bread"}, {"Recipe Short Name", "BRD"}},
                   "Recipe Bread (BRD)"},
-        FoundCase{"EventBars", &T::EventBars, "EventBarHeaders.db",
-                  {{"Bar Number", 3}, {"Function Date", Date(2024, 6, 1)}}, "Event Bar #3 on 6/1/2024"},
-        FoundCase{"RoomBookRegister", &T::RoomBookRegister, "RoomBookRegister.DB", {{"Booking Number", 9}},
+        FoundCase{"EventBars",
+                  &T::EventBars,
+                  "EventBarHeaders.db",
+                  {{"Bar Number", 3}, {"Function Date", Date(2024, 6, 1)}},
+                  "Event Bar #3 on 6/1/2024"},
+        FoundCase{"RoomBookRegister",
+                  &T::RoomBookRegister,
+                  "RoomBookRegister.DB",
+                  {{"Booking Number", 9}},
                   "Room Book Registry Entry, Booking #9"},
         FoundCase{"OrderRegister", &T::OrderRegister, "OrderHeadersRegister.DB", Order,
                   "Order #1001 6/1/2024, John Smith"},
         FoundCase{"QuoteRegister", &T::QuoteRegister, "QuoteHeadersRegister.DB", Quote,
                   "Quote #2002 12/24/2024, Acme Ltd"},
-        FoundCase{"OpenBar", &T::EventBarsRegister, "EventBarHeadersRegister.DB", {{"Bar Number", 3}},
-                  "Open Event Bar #3"},
-        FoundCase{"ClosedBar", &T::EventBarsRegister, "EventBarHeadersRegister.DB",
-                  {{"Bar Number", 3}, {"State", 1}}, "Closed Event Bar #3"},
-        FoundCase{"VoidedBar", &T::EventBarsRegister, "EventBarHeadersRegister.DB",
-                  {{"Bar Number", 3}, {"State", 2}}, "Voided Event Bar #3"},
+        FoundCase{
+            "OpenBar", &T::EventBarsRegister, "EventBarHeadersRegister.DB", {{"Bar Number", 3}}, "Open Event Bar #3"},
+        FoundCase{"ClosedBar",
+                  &T::EventBarsRegister,
+                  "EventBarHeadersRegister.DB",
+                  {{"Bar Number", 3}, {"State", 1}},
+                  "Closed Event Bar #3"},
+        FoundCase{"VoidedBar",
+                  &T::EventBarsRegister,
+                  "EventBarHeadersRegister.DB",
+                  {{"Bar Number", 3}, {"State", 2}},
+                  "Voided Event Bar #3"},
         FoundCase{"GroupsHistory", &T::GroupsHistory, "GroupHeadersHistory.DB", Group, "Group #7, Jane Doe"},
         FoundCase{"GroupRegister", &T::GroupRegister, "GroupHeadersRegister.DB", Group, "Group #7, Jane Doe"},
         // Every sales credit is found in the register, whichever table owns the note.
-        FoundCase{"SalesCredits", &T::SalesCredits, "SalesCreditHeadersRegister.db", {{"Credit Number", 14}},
+        FoundCase{"SalesCredits",
+                  &T::SalesCredits,
+                  "SalesCreditHeadersRegister.db",
+                  {{"Credit Number", 14}},
                   "Sales Credit #14"},
-        FoundCase{"SalesCreditsRegister", &T::SalesCreditsRegister, "SalesCreditHeadersRegister.db",
-                  {{"Credit Number", 14}}, "Sales Credit #14"},
-        FoundCase{"SalesCreditsHistory", &T::SalesCreditsHistory, "SalesCreditHeadersRegister.db",
-                  {{"Credit Number", 14}}, "Sales Credit #14"},
-        FoundCase{"EventBarHistory", &T::EventBarHistory, "EventBarHeadersHistory.DB",
-                  {{"Bar Number", 3}, {"Function Date", Date(2024, 6, 1)}}, "Posted Event Bar #3 on 6/1/2024"},
-        FoundCase{"NamedSpecialEvent", &T::SpecialEvents, "SpecialEvents.db",
-                  {{"Event Number", 5}, {"Event Name", "Gala"}}, "Special Event 5 Gala"},
-        FoundCase{"UnnamedSpecialEvent", &T::SpecialEvents, "SpecialEvents.db", {{"Event Number", 5}},
-                  "Special Event 5"},
-        FoundCase{"PackageFormulas", &T::PackageFormulas, "PackagePriceAllocationFormulas.db", {{"Name", "Standard"}},
+        FoundCase{"SalesCreditsRegister",
+                  &T::SalesCreditsRegister,
+                  "SalesCreditHeadersRegister.db",
+                  {{"Credit Number", 14}},
+                  "Sales Credit #14"},
+        FoundCase{"SalesCreditsHistory",
+                  &T::SalesCreditsHistory,
+                  "SalesCreditHeadersRegister.db",
+                  {{"Credit Number", 14}},
+                  "Sales Credit #14"},
+        FoundCase{"EventBarHistory",
+                  &T::EventBarHistory,
+                  "EventBarHeadersHistory.DB",
+                  {{"Bar Number", 3}, {"Function Date", Date(2024, 6, 1)}},
+                  "Posted Event Bar #3 on 6/1/2024"},
+        FoundCase{"NamedSpecialEvent",
+                  &T::SpecialEvents,
+                  "SpecialEvents.db",
+                  {{"Event Number", 5}, {"Event Name", "Gala"}},
+                  "Special Event 5 Gala"},
+        FoundCase{
+            "UnnamedSpecialEvent", &T::SpecialEvents, "SpecialEvents.db", {{"Event Number", 5}}, "Special Event 5"},
+        FoundCase{"PackageFormulas",
+                  &T::PackageFormulas,
+                  "PackagePriceAllocationFormulas.db",
+                  {{"Name", "Standard"}},
                   "Package Allocation Formula Standard"},
-        FoundCase{"UnnamedPackageFormula", &T::PackageFormulas, "PackagePriceAllocationFormulas.db", {},
+        FoundCase{"UnnamedPackageFormula",
+                  &T::PackageFormulas,
+                  "PackagePriceAllocationFormulas.db",
+                  {},
                   "Unknown Package Formula #501"},
         // No handler of its own: the table base's text.
         FoundCase{"PhoneNumbers", &T::PhoneNumbers, "PhoneNumbers.DB", {}, "Transaction #501"}),
@@ -176,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct NoRecordCase {
     const char* name;
     moxTable TMainDatabase::*table;
-    const char* forNewRecord;   // nullptr: the caller's text stands
+    const char* forNewRecord; // nullptr: the caller's text stands
     const char* forMissing;
 };
 
@@ -246,7 +312,8 @@ TEST_F(NoteDescriptionsTest, AContactNamesItsClientOrSaysItIsNotOnFile)
     clients.Refresh();
     ASSERT_TRUE(clients.Locate(QStringLiteral("Customer Number"), 43));
 
-    EXPECT_EQ(Describe(Module().ClientContacts, Owner), QStringLiteral("Contact on 2/29/2024 with Customer 42 John Smith"));
+    EXPECT_EQ(Describe(Module().ClientContacts, Owner),
+              QStringLiteral("Contact on 2/29/2024 with Customer 42 John Smith"));
     EXPECT_EQ(Describe(Module().ClientContacts, Owner + 1),
               QStringLiteral("Contact on 3/1/2024 with Customer 77 Not On File"));
     EXPECT_EQ(clients.FieldByName(QStringLiteral("Customer Number")).AsInteger(), 43);
@@ -256,7 +323,8 @@ TEST_F(NoteDescriptionsTest, AHostNamesTheOrderOfItsGuestList)
 {
     StoreRow(QStringLiteral("GuestLists.db"), 300, {{"Order Number", 1001}});
     StoreRow(QStringLiteral("GuestListHosts.DB"), Owner, {{"Owner Transaction Number", 300}, {"Host Name", "Smiths"}});
-    StoreRow(QStringLiteral("GuestListHosts.DB"), Owner + 1, {{"Owner Transaction Number", 301}, {"Host Name", "Lost"}});
+    StoreRow(QStringLiteral("GuestListHosts.DB"), Owner + 1,
+             {{"Owner Transaction Number", 301}, {"Host Name", "Lost"}});
 
     EXPECT_EQ(Describe(Module().Hosts, Owner), QStringLiteral("Guest List, Order #1001, Host Smiths"));
     EXPECT_EQ(Describe(Module().Hosts, Owner + 1), QStringLiteral("Unknown Guest List Host"));
@@ -324,13 +392,13 @@ TEST_F(PositionTest, ABookingIsDescribedFromItsOwnRecord)
 TEST_F(NoteDescriptionsTest, AttachedToDescribesEachNoteByItsOwnerTable)
 {
     StoreRow(QStringLiteral("OrderHeaders.DB"), Owner, Order);
-    StoreRow(QStringLiteral("OrderHeaders.DB"), Owner + 1, {{"Order Number", 1002}});   // fails: no date
+    StoreRow(QStringLiteral("OrderHeaders.DB"), Owner + 1, {{"Order Number", 1002}}); // fails: no date
     StoreRow(QStringLiteral("PhoneNumbers.DB"), Owner + 2, {});
     StoreNote(1, QStringLiteral("orderheaders.db"), Owner);
     StoreNote(2, QStringLiteral("OrderHeaders.DB"), Owner + 1);
     StoreNote(3, QStringLiteral("Nowhere.DB"), Owner);
     StoreNote(4, Variant(), Owner);
-    StoreNote(5, QStringLiteral("PhoneNumbers.DB"), Owner + 2);   // a file without a description
+    StoreNote(5, QStringLiteral("PhoneNumbers.DB"), Owner + 2); // a file without a description
     StoreNote(6, QStringLiteral("OrderHeaders.DB"), 999);
     moxTable& notes = Module().tblNotes;
     notes.Refresh();

@@ -58,14 +58,14 @@ TEST_P(SearchedDrawTest, TakesTheFirstDrawnNumberNoRowHolds)
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, SearchedDrawTest,
-    ::testing::Values(SearchedCase{&TMainDatabase::Clients, "ClientList.DB", "Customer Number", "Customer Number"},
-                      SearchedCase{&TMainDatabase::Orders, "OrderHeaders.DB", "Order Number", "Order Number"},
-                      SearchedCase{&TMainDatabase::OrderHistory, "OrderHeadersHistory.DB", "Order Number", "Order Number"},
-                      SearchedCase{&TMainDatabase::Quotes, "QuoteHeaders.DB", "Quote Number", "Quote Number"},
-                      SearchedCase{&TMainDatabase::Bookings, "RoomBook.DB", "Booking Number", "Room Booking Number"},
-                      SearchedCase{&TMainDatabase::Groups, "GroupHeaders.DB", "Group Number", "Group Number"},
-                      SearchedCase{&TMainDatabase::SalesCredits, "SalesCreditHeaders.db", "Credit Number",
-                                   "Sales Credit Number"}));
+    ::testing::Values(
+        SearchedCase{&TMainDatabase::Clients, "ClientList.DB", "Customer Number", "Customer Number"},
+        SearchedCase{&TMainDatabase::Orders, "OrderHeaders.DB", "Order Number", "Order Number"},
+        SearchedCase{&TMainDatabase::OrderHistory, "OrderHeadersHistory.DB", "Order Number", "Order Number"},
+        SearchedCase{&TMainDatabase::Quotes, "QuoteHeaders.DB", "Quote Number", "Quote Number"},
+        SearchedCase{&TMainDatabase::Bookings, "RoomBook.DB", "Booking Number", "Room Booking Number"},
+        SearchedCase{&TMainDatabase::Groups, "GroupHeaders.DB", "Group Number", "Group Number"},
+        SearchedCase{&TMainDatabase::SalesCredits, "SalesCreditHeaders.db", "Credit Number", "Sales Credit Number"}));
 
 TEST_F(RecordNumbersTest, AHistoryRowIsNumberedAgainstTheHistoryOnly)
 {
@@ -140,7 +140,7 @@ TEST_F(RecordNumbersTest, EventBarsAndSpecialEventsTakeOneDrawWhenTheyHaveNoNumb
     auto bars = FormTable(Module().EventBars);
     bars->Insert();
     bars->Post();
-    EXPECT_EQ(bars->FieldByName(QStringLiteral("Bar Number")).AsInteger(), 9);   // no search
+    EXPECT_EQ(bars->FieldByName(QStringLiteral("Bar Number")).AsInteger(), 9); // no search
     bars->Insert();
     bars->FieldByName(QStringLiteral("Bar Number")).SetAsInteger(5);
     bars->Post();

@@ -45,7 +45,7 @@ struct MirrorCase {
     moxTable TMainDatabase::*live;
     moxTable TMainDatabase::*registerTable;
     const char* sharedField;
-    const char* ownField;   // nullptr: the register has no field of its own
+    const char* ownField; // nullptr: the register has no field of its own
 };
 
 class MirrorTest : public RegistersTest, public ::testing::WithParamInterface<MirrorCase> {};
@@ -88,23 +88,25 @@ TEST_P(MirrorTest, EveryPostLandsInTheOneRegisterRowOfItsTransactionNumber)
 
 INSTANTIATE_TEST_SUITE_P(
     Registers, MirrorTest,
-    ::testing::Values(MirrorCase{&TMainDatabase::Orders, &TMainDatabase::OrderRegister, "Function Name", "State"},
-                      MirrorCase{&TMainDatabase::OrderHistory, &TMainDatabase::OrderRegister, "Function Name", "Void Reason"},
-                      MirrorCase{&TMainDatabase::Quotes, &TMainDatabase::QuoteRegister, "Function Name", "State"},
-                      MirrorCase{&TMainDatabase::DetailLines, &TMainDatabase::DetailLinesRegister, "Catalog Short Name", nullptr},
-                      MirrorCase{&TMainDatabase::Bookings, &TMainDatabase::RoomBookRegister, "Company Name", "Void Reason"},
-                      MirrorCase{&TMainDatabase::Groups, &TMainDatabase::GroupRegister, "Group Name", "State"},
-                      MirrorCase{&TMainDatabase::SalesCredits, &TMainDatabase::SalesCreditsRegister, "Company Name", "State"},
-                      MirrorCase{&TMainDatabase::EventBars, &TMainDatabase::EventBarsRegister, "Bartender", "State"},
-                      MirrorCase{&TMainDatabase::EventBarLines, &TMainDatabase::EventBarLinesRegister, "Catalog Short Name",
-                                 nullptr}));
+    ::testing::Values(
+        MirrorCase{&TMainDatabase::Orders, &TMainDatabase::OrderRegister, "Function Name", "State"},
+        MirrorCase{&TMainDatabase::OrderHistory, &TMainDatabase::OrderRegister, "Function Name", "Void Reason"},
+        MirrorCase{&TMainDatabase::Quotes, &TMainDatabase::QuoteRegister, "Function Name", "State"},
+        MirrorCase{&TMainDatabase::DetailLines, &TMainDatabase::DetailLinesRegister, "Catalog Short Name", nullptr},
+        MirrorCase{&TMainDatabase::Bookings, &TMainDatabase::RoomBookRegister, "Company Name", "Void Reason"},
+        MirrorCase{&TMainDatabase::Groups, &TMainDatabase::GroupRegister, "Group Name", "State"},
+        MirrorCase{&TMainDatabase::SalesCredits, &TMainDatabase::SalesCreditsRegister, "Company Name", "State"},
+        MirrorCase{&TMainDatabase::EventBars, &TMainDatabase::EventBarsRegister, "Bartender", "State"},
+        MirrorCase{&TMainDatabase::EventBarLines, &TMainDatabase::EventBarLinesRegister, "Catalog Short Name",
+                   nullptr}));
 
 TEST_F(RegistersTest, TheOrderRegisterRowCarriesEveryFieldOfTheOrder)
 {
     auto form = FormTable(Module().Orders);
     form->Insert();
     form->FieldByName(QStringLiteral("Function Date")).SetAsDateTime(EncodeDate(2024, 6, 1));
-    form->FieldByName(QStringLiteral("Amount Total")).SetAsCurrency(vbase::Currency::Parse(QStringLiteral("1234.5678")));
+    form->FieldByName(QStringLiteral("Amount Total"))
+        .SetAsCurrency(vbase::Currency::Parse(QStringLiteral("1234.5678")));
     QByteArray sales(2048, '\0');
     sales[17] = '\x7f';
     form->FieldByName(QStringLiteral("Sales")).SetAsBytes(sales);
@@ -114,9 +116,11 @@ TEST_F(RegistersTest, TheOrderRegisterRowCarriesEveryFieldOfTheOrder)
     ASSERT_TRUE(row);
     for (int i = 0; i < form->FieldCount(); ++i) {
         const vdb::Field& field = form->Fields(i);
-        if (field.FieldName().startsWith(QStringLiteral("Created")) || field.FieldName().startsWith(QStringLiteral("Last Modified")))
-            continue;   // stamped by the register's own post
-        EXPECT_EQ(row->FieldByName(field.FieldName()).AsVariant(), field.AsVariant()) << field.FieldName().toStdString();
+        if (field.FieldName().startsWith(QStringLiteral("Created")) ||
+            field.FieldName().startsWith(QStringLiteral("Last Modified")))
+            continue; // stamped by the register's own post
+        EXPECT_EQ(row->FieldByName(field.FieldName()).AsVariant(), field.AsVariant())
+            << field.FieldName().toStdString();
     }
     EXPECT_EQ(row->FieldByName(QStringLiteral("State")).AsInteger(), 0);
     EXPECT_FALSE(row->FieldByName(QStringLiteral("State")).IsNull());
@@ -153,10 +157,13 @@ protected:
 
     void AddBar(int tno, int orderNumber, int barType, double service, double setUp)
     {
-        StoreRow(QStringLiteral("EventBarHeaders.db"),
-                 {{"Transaction Number", tno}, {"Bar Number", tno}, {"Order Number", orderNumber}, {"Bar Type", barType},
-                  {"Bar Service Time", vbase::Variant::FromDateTime(service)},
-                  {"Bar Set-Up Time", vbase::Variant::FromDateTime(setUp)}, {"Company Name", "Old"}});
+        StoreRow(QStringLiteral("EventBarHeaders.db"), {{"Transaction Number", tno},
+                                                        {"Bar Number", tno},
+                                                        {"Order Number", orderNumber},
+                                                        {"Bar Type", barType},
+                                                        {"Bar Service Time", vbase::Variant::FromDateTime(service)},
+                                                        {"Bar Set-Up Time", vbase::Variant::FromDateTime(setUp)},
+                                                        {"Company Name", "Old"}});
     }
 
     std::unique_ptr<vdb::Table> Bar(int tno) { return RegisterRow(Module().EventBars, tno); }
@@ -219,16 +226,18 @@ TEST_F(OrderUpkeepTest, ABarWithoutDifferencesIsNotWritten)
     m_order->FieldByName(QStringLiteral("Salesperson")).SetAsString(QStringLiteral("Kim"));
     m_order->Post();
     EXPECT_EQ(Bar(3)->FieldByName(QStringLiteral("Last Modified On")).AsDateTime(), stamped);
-    EXPECT_GT(RegisterRow(Module().OrderRegister, Tno(*m_order))->FieldByName(QStringLiteral("Last Modified On")).AsDateTime(),
+    EXPECT_GT(RegisterRow(Module().OrderRegister, Tno(*m_order))
+                  ->FieldByName(QStringLiteral("Last Modified On"))
+                  .AsDateTime(),
               stamped);
 }
 
 TEST_F(OrderUpkeepTest, TheGuestListTakesTheOrdersDateAndName)
 {
-    StoreRow(QStringLiteral("GuestLists.db"), {{"Transaction Number", 900}, {"Order Number", m_orderNumber},
-                                               {"Function Name", "Old Name"}});
-    StoreRow(QStringLiteral("GuestLists.db"), {{"Transaction Number", 901}, {"Order Number", m_orderNumber + 1000},
-                                               {"Function Name", "Other"}});
+    StoreRow(QStringLiteral("GuestLists.db"),
+             {{"Transaction Number", 900}, {"Order Number", m_orderNumber}, {"Function Name", "Old Name"}});
+    StoreRow(QStringLiteral("GuestLists.db"),
+             {{"Transaction Number", 901}, {"Order Number", m_orderNumber + 1000}, {"Function Name", "Other"}});
     ChangeOrder();
     auto list = RegisterRow(Module().GuestLists, 900);
     EXPECT_EQ(list->FieldByName(QStringLiteral("Function Name")).AsString(), QStringLiteral("Summer Ball"));
@@ -289,9 +298,12 @@ TEST_F(OrderUpkeepTest, DeletingAnOrderRemovesItsBarsAndGuestListButNotItsRegist
     StoreRow(QStringLiteral("GuestLists.db"), {{"Transaction Number", 900}, {"Order Number", m_orderNumber}});
     StoreRow(QStringLiteral("GuestLists.db"), {{"Transaction Number", 901}, {"Order Number", m_orderNumber + 1000}});
     for (const int owner : {900, 901}) {
-        StoreRow(QStringLiteral("GuestListGuests.DB"), {{"Transaction Number", owner * 10}, {"Owner Transaction Number", owner}});
-        StoreRow(QStringLiteral("GuestListGuests.DB"), {{"Transaction Number", owner * 10 + 1}, {"Owner Transaction Number", owner}});
-        StoreRow(QStringLiteral("GuestListHosts.DB"), {{"Transaction Number", owner * 10}, {"Owner Transaction Number", owner}});
+        StoreRow(QStringLiteral("GuestListGuests.DB"),
+                 {{"Transaction Number", owner * 10}, {"Owner Transaction Number", owner}});
+        StoreRow(QStringLiteral("GuestListGuests.DB"),
+                 {{"Transaction Number", owner * 10 + 1}, {"Owner Transaction Number", owner}});
+        StoreRow(QStringLiteral("GuestListHosts.DB"),
+                 {{"Transaction Number", owner * 10}, {"Owner Transaction Number", owner}});
         StoreRow(QStringLiteral("GuestListTables.db"), {{"Owner Transaction Number", owner}, {"Table Number", 1}});
     }
     const int orderTno = Tno(*m_order);
@@ -336,7 +348,8 @@ TEST_P(LineDeleteTest, DeletingALineDeletesItsRegisterRow)
 
 INSTANTIATE_TEST_SUITE_P(Lines, LineDeleteTest,
                          ::testing::Values(LineCase{&TMainDatabase::DetailLines, &TMainDatabase::DetailLinesRegister},
-                                           LineCase{&TMainDatabase::EventBarLines, &TMainDatabase::EventBarLinesRegister}));
+                                           LineCase{&TMainDatabase::EventBarLines,
+                                                    &TMainDatabase::EventBarLinesRegister}));
 
 class ClientDeleteTest : public RegistersTest {
 protected:
@@ -362,7 +375,8 @@ TEST_F(ClientDeleteTest, AClientWithABalanceIsRefusedWithOneMessage)
     m_clients->Post();
     EXPECT_THROW(m_clients->Delete(), vbase::Abort);
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
-    EXPECT_EQ(m_boxes.LastText(), QStringLiteral("Client #%1 has a non-zero account balance, cannot void/remove.").arg(m_number));
+    EXPECT_EQ(m_boxes.LastText(),
+              QStringLiteral("Client #%1 has a non-zero account balance, cannot void/remove.").arg(m_number));
     EXPECT_EQ(RowCount(QStringLiteral("ClientList.DB")), 1);
 }
 
@@ -371,9 +385,11 @@ TEST_F(ClientDeleteTest, TheUserIsAskedAndOnlyYesDeletes)
     m_boxes.Answer(vui::ModalResult::No);
     EXPECT_THROW(m_clients->Delete(), vbase::Abort);
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
-    EXPECT_EQ(m_boxes.LastText(),
-              QStringLiteral("Void client #%1, Jane Smith?  NOTE: voiding this client will remove their contract, and other history.")
-                  .arg(m_number));
+    EXPECT_EQ(
+        m_boxes.LastText(),
+        QStringLiteral(
+            "Void client #%1, Jane Smith?  NOTE: voiding this client will remove their contract, and other history.")
+            .arg(m_number));
     EXPECT_EQ(RowCount(QStringLiteral("ClientList.DB")), 1);
 
     m_boxes.Answer(vui::ModalResult::Yes);
@@ -384,21 +400,29 @@ TEST_F(ClientDeleteTest, TheUserIsAskedAndOnlyYesDeletes)
 
 TEST_F(ClientDeleteTest, AClientWithHistoryCannotBeRemoved)
 {
-    StoreRow(QStringLiteral("OrderHeaders.DB"), {{"Transaction Number", 1}, {"Order Number", 1}, {"Customer Number", m_number}});
+    StoreRow(QStringLiteral("OrderHeaders.DB"),
+             {{"Transaction Number", 1}, {"Order Number", 1}, {"Customer Number", m_number}});
     StoreRow(QStringLiteral("GroupHeaders.DB"), {{"Transaction Number", 2}, {"Customer Number", m_number}});
-    StoreRow(QStringLiteral("RoomBook.DB"), {{"Transaction Number", 3}, {"Booking Number", 3}, {"Customer Number", m_number},
+    StoreRow(QStringLiteral("RoomBook.DB"), {{"Transaction Number", 3},
+                                             {"Booking Number", 3},
+                                             {"Customer Number", m_number},
                                              {"Function Date", vbase::Variant::FromDateTime(EncodeDate(2024, 5, 1))}});
     m_boxes.Answer(vui::ModalResult::Yes);
     EXPECT_THROW(m_clients->Delete(), vbase::Abort);
-    EXPECT_EQ(m_boxes.LastText(), QStringLiteral("Warning: Client has Pending Orders (Contracts), Groups. You cannot remove them."));
+    EXPECT_EQ(m_boxes.LastText(),
+              QStringLiteral("Warning: Client has Pending Orders (Contracts), Groups. You cannot remove them."));
 
     // A booking from today on counts.
-    StoreRow(QStringLiteral("RoomBook.DB"), {{"Transaction Number", 4}, {"Booking Number", 4}, {"Customer Number", m_number},
+    StoreRow(QStringLiteral("RoomBook.DB"), {{"Transaction Number", 4},
+                                             {"Booking Number", 4},
+                                             {"Customer Number", m_number},
                                              {"Function Date", vbase::Variant::FromDateTime(vbase::Clock::Today())}});
     m_boxes.Answer(vui::ModalResult::Yes);
     EXPECT_THROW(m_clients->Delete(), vbase::Abort);
-    EXPECT_EQ(m_boxes.LastText(),
-              QStringLiteral("Warning: Client has Pending Orders (Contracts), Groups, Future Room Bookings. You cannot remove them."));
+    EXPECT_EQ(
+        m_boxes.LastText(),
+        QStringLiteral(
+            "Warning: Client has Pending Orders (Contracts), Groups, Future Room Bookings. You cannot remove them."));
     EXPECT_EQ(RowCount(QStringLiteral("ClientList.DB")), 1);
 }
 
@@ -422,18 +446,17 @@ TEST_P(ShiftedTimeOfDayTest, WrapsAroundMidnight)
     EXPECT_LT(shifted, 1.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ShiftedTimeOfDayTest,
-    ::testing::Values(ShiftCase{EncodeTime(23, 30), Hour, EncodeTime(0, 30)},
-                      ShiftCase{EncodeTime(0, 15), -30 * Minute, EncodeTime(23, 45)},
-                      ShiftCase{EncodeTime(10, 0), 15 * Hour, EncodeTime(1, 0)},
-                      ShiftCase{EncodeTime(18, 0), -2 * Hour, EncodeTime(16, 0)},
-                      ShiftCase{EncodeTime(12, 0), 0.0, EncodeTime(12, 0)},
-                      ShiftCase{EncodeTime(12, 0), 12 * Hour, 0.0},
-                      ShiftCase{0.0, -6 * Hour, EncodeTime(18, 0)},
-                      ShiftCase{EncodeTime(23, 59), 2 * Minute, EncodeTime(0, 1)},
-                      // A sum just below midnight rounds to 1 when the day is added.
-                      ShiftCase{0.0, -1e-17, 0.0}));
+INSTANTIATE_TEST_SUITE_P(Cases, ShiftedTimeOfDayTest,
+                         ::testing::Values(ShiftCase{EncodeTime(23, 30), Hour, EncodeTime(0, 30)},
+                                           ShiftCase{EncodeTime(0, 15), -30 * Minute, EncodeTime(23, 45)},
+                                           ShiftCase{EncodeTime(10, 0), 15 * Hour, EncodeTime(1, 0)},
+                                           ShiftCase{EncodeTime(18, 0), -2 * Hour, EncodeTime(16, 0)},
+                                           ShiftCase{EncodeTime(12, 0), 0.0, EncodeTime(12, 0)},
+                                           ShiftCase{EncodeTime(12, 0), 12 * Hour, 0.0},
+                                           ShiftCase{0.0, -6 * Hour, EncodeTime(18, 0)},
+                                           ShiftCase{EncodeTime(23, 59), 2 * Minute, EncodeTime(0, 1)},
+                                           // A sum just below midnight rounds to 1 when the day is added.
+                                           ShiftCase{0.0, -1e-17, 0.0}));
 
 using TimeShiftTest = vtest::DatabaseFileTest;
 

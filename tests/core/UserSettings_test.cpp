@@ -87,7 +87,8 @@ TEST_F(UserDisplaySettingsTest, ASaveWritesTheTextAndAZeroByteIntoOneRowThatLate
     EXPECT_EQ(rows[0].createdBy, QStringLiteral("ANN"));
 
     // Text beyond plain ASCII is kept as UTF-8.
-    Module().Settings().AppSettingsUserSave(TextSetting(QStringLiteral("Grid Layout"), QStringLiteral("Caf\u00e9 \u2713")));
+    Module().Settings().AppSettingsUserSave(
+        TextSetting(QStringLiteral("Grid Layout"), QStringLiteral("Caf\u00e9 \u2713")));
     rows = Rows();
     ASSERT_EQ(rows.size(), 1U);
     EXPECT_EQ(rows[0].value, QStringLiteral("Caf\u00e9 \u2713").toUtf8() + QByteArray(1, '\0'));
@@ -113,8 +114,8 @@ TEST_F(UserDisplaySettingsTest, TheRestoredTextEndsAtTheFirstZeroByte)
 {
     vdb::Table rows(Db(), QStringLiteral("UserDisplaySettings.db"));
     rows.Open();
-    for (const auto& [name, value] : {std::pair{"Ended", QByteArray("left\0right\0", 12)},
-                                      std::pair{"Unended", QByteArray("whole")}}) {
+    for (const auto& [name, value] :
+         {std::pair{"Ended", QByteArray("left\0right\0", 12)}, std::pair{"Unended", QByteArray("whole")}}) {
         rows.Append();
         rows.FieldByName(QStringLiteral("Username")).SetAsString(QStringLiteral("ANN"));
         rows.FieldByName(QStringLiteral("Setting Name")).SetAsString(QString::fromLatin1(name));

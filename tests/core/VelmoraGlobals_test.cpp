@@ -21,84 +21,83 @@ Currency Money(const char* text)
 }
 
 // The complete file of a fresh database directory, key by key as the settings are listed.
-const QByteArray kFreshFile =
-    "[System]\n"
-    "EXE Version=124\n"
-    "Version=6.51\n"
-    "Title=Velmora Catering & Zazez Ezadividad Adozedid\n"
-    "Copyright=Copyright (c) Velmora Software Ltd. All rights reserved.\n"
-    "Short Name=Velmora\n"
-    "Address1=100 Queen Street, Suite 200, Anytown\n"
-    "Address2=Telephone (555) 555-0199\n"
-    "Copyright Delay=5000\n"
-    "Banner=V E L M O R A  E V E N T   M A N A G E R\n"
-    "\n"
-    "[Site]\n"
-    "Use Security=0\n"
-    "Site Address=Your Company Name|123 Main Street|Your Town\n"
-    "Phone Number=(555) 555-0100\n"
-    "800 Number=(800) 555-0100\n"
-    "Fax Number=(555) 555-0101\n"
-    "Web Page=www.example.com\n"
-    "\n"
-    "[Taxes & Gratuities]\n"
-    "Short Tax 1 Name=Tax 1\n"
-    "Short Tax 2 Name=Tax 2\n"
-    "Short Gratuity Name=SrvChg\n"
-    "Use Tax 1=1\n"
-    "Use Tax 2=1\n"
-    "Tax 1 Registration=\n"
-    "Tax 2 Registration=\n"
-    "\n"
-    "[Site Defaults]\n"
-    "Guest Multiplier=0\n"
-    "Is Controlled=0\n"
-    "Synchronized=1\n"
-    "Apply Gratuity=1\n"
-    "Returnable=0\n"
-    "Suppress Quantity=0\n"
-    "Add To PPP=0\n"
-    "Gratuity Rate=15\n"
-    "Discount Category=3\n"
-    "Guest List Cut-Off=3\n"
-    "Guest List Seats Per Table=8\n"
-    "Room Book Makes Quotes/Orders=1\n"
-    "Price Per Person Calculation Method=Standard\n"
-    "Recipe Spice Allowance=0\n"
-    "Recipe Garnish Allowance=0\n"
-    "Recipe Other Allowance=0\n"
-    "Charge Corkage Fee=0\n"
-    "Default Corkage Fee=0\n"
-    "Font Name=Arial\n"
-    "Font Size=10\n"
-    "Font Color=0\n"
-    "Font Style=0\n"
-    "Background=16777215\n"
-    "Alignment=0\n"
-    "Close On Save=0\n"
-    "\n"
-    "[Import/Export]\n"
-    "Client Import Auto Run=0\n"
-    "Client Import File Format=0\n"
-    "Client Import File Name=\n"
-    "Export AR Auto Run=0\n"
-    "AR Export File Format=0\n"
-    "AR Export File Name=\n"
-    "AR Export Keep Transactions=0\n"
-    "AR Export Keep Directory=\n"
-    "\n"
-    "[EMail]\n"
-    "Enabled=0\n"
-    "Type=0\n"
-    "SMTP Host Name=\n"
-    "SMTP Port=smtp\n"
-    "SMTP Sign On=\n"
-    "Default From Address=\n"
-    "\n"
-    "[Other]\n"
-    "User Key=Site Key\n"
-    "User Code=Site Code\n"
-    "User Date=Site Date\n";
+const QByteArray kFreshFile = "[System]\n"
+                              "EXE Version=124\n"
+                              "Version=6.51\n"
+                              "Title=Velmora Catering & Zazez Ezadividad Adozedid\n"
+                              "Copyright=Copyright (c) Velmora Software Ltd. All rights reserved.\n"
+                              "Short Name=Velmora\n"
+                              "Address1=100 Queen Street, Suite 200, Anytown\n"
+                              "Address2=Telephone (555) 555-0199\n"
+                              "Copyright Delay=5000\n"
+                              "Banner=V E L M O R A  E V E N T   M A N A G E R\n"
+                              "\n"
+                              "[Site]\n"
+                              "Use Security=0\n"
+                              "Site Address=Your Company Name|123 Main Street|Your Town\n"
+                              "Phone Number=(555) 555-0100\n"
+                              "800 Number=(800) 555-0100\n"
+                              "Fax Number=(555) 555-0101\n"
+                              "Web Page=www.example.com\n"
+                              "\n"
+                              "[Taxes & Gratuities]\n"
+                              "Short Tax 1 Name=Tax 1\n"
+                              "Short Tax 2 Name=Tax 2\n"
+                              "Short Gratuity Name=SrvChg\n"
+                              "Use Tax 1=1\n"
+                              "Use Tax 2=1\n"
+                              "Tax 1 Registration=\n"
+                              "Tax 2 Registration=\n"
+                              "\n"
+                              "[Site Defaults]\n"
+                              "Guest Multiplier=0\n"
+                              "Is Controlled=0\n"
+                              "Synchronized=1\n"
+                              "Apply Gratuity=1\n"
+                              "Returnable=0\n"
+                              "Suppress Quantity=0\n"
+                              "Add To PPP=0\n"
+                              "Gratuity Rate=15\n"
+                              "Discount Category=3\n"
+                              "Guest List Cut-Off=3\n"
+                              "Guest List Seats Per Table=8\n"
+                              "Room Book Makes Quotes/Orders=1\n"
+                              "Price Per Person Calculation Method=Standard\n"
+                              "Recipe Spice Allowance=0\n"
+                              "Recipe Garnish Allowance=0\n"
+                              "Recipe Other Allowance=0\n"
+                              "Charge Corkage Fee=0\n"
+                              "Default Corkage Fee=0\n"
+                              "Font Name=Arial\n"
+                              "Font Size=10\n"
+                              "Font Color=0\n"
+                              "Font Style=0\n"
+                              "Background=16777215\n"
+                              "Alignment=0\n"
+                              "Close On Save=0\n"
+                              "\n"
+                              "[Import/Export]\n"
+                              "Client Import Auto Run=0\n"
+                              "Client Import File Format=0\n"
+                              "Client Import File Name=\n"
+                              "Export AR Auto Run=0\n"
+                              "AR Export File Format=0\n"
+                              "AR Export File Name=\n"
+                              "AR Export Keep Transactions=0\n"
+                              "AR Export Keep Directory=\n"
+                              "\n"
+                              "[EMail]\n"
+                              "Enabled=0\n"
+                              "Type=0\n"
+                              "SMTP Host Name=\n"
+                              "SMTP Port=smtp\n"
+                              "SMTP Sign On=\n"
+                              "Default From Address=\n"
+                              "\n"
+                              "[Other]\n"
+                              "User Key=Site Key\n"
+                              "User Code=Site Code\n"
+                              "User Date=Site Date\n";
 
 class VelmoraGlobalsTest : public ::testing::Test {
 protected:
@@ -253,7 +252,7 @@ TEST_F(VelmoraGlobalsTest, EveryEncodingRoundTrips)
     g.ChargeCorkageFee = true;
     g.DefaultCorkageFee = Money("9999999999.9999");
     g.DefaultDetailFont = TDetailFont{QStringLiteral("Liberation Serif"), 14, 0x0000FF, 1 | 2 | 8};
-    g.DefaultDetailBackground = static_cast<std::int32_t>(0x80000005u);   // a system colour
+    g.DefaultDetailBackground = static_cast<std::int32_t>(0x80000005u); // a system colour
     g.DefaultDetailAlignment = 2;
     g.CloseOnSave = true;
     g.ClientImportAutoRun = true;
@@ -323,9 +322,8 @@ TEST_F(VelmoraGlobalsTest, DecimalsReadWithAPointOrAComma)
         const char* value;
     };
     const Case cases[] = {
-        {"15", "15"},       {"2.5", "2.5"},   {"2,5", "2.5"},         {"-0,25", "-0.25"},
-        {".5", "0.5"},      {"5.", "5"},      {"+3", "3"},            {" 7.25 ", "7.25"},
-        {"1.23455", "1.2346"}, {"1.23445", "1.2344"},
+        {"15", "15"}, {"2.5", "2.5"}, {"2,5", "2.5"},     {"-0,25", "-0.25"},    {".5", "0.5"},
+        {"5.", "5"},  {"+3", "3"},    {" 7.25 ", "7.25"}, {"1.23455", "1.2346"}, {"1.23445", "1.2344"},
     };
     for (const Case& c : cases) {
         const VelmoraGlobals loaded = LoadFrom(QByteArray("[Site Defaults]\nGratuity Rate=") + c.text + "\n");
@@ -398,8 +396,7 @@ TEST_F(VelmoraGlobalsTest, TitleIsCutBeforeACommaAndVersionInAnyCase)
         {"Acme Caterers,Version 6", "Acme Caterers,Version 6"},
     };
     for (const Case& c : cases) {
-        const VelmoraGlobals loaded =
-            LoadFrom(QByteArray("[System]\nTitle=") + c.title + "\nVersion=6.51\n");
+        const VelmoraGlobals loaded = LoadFrom(QByteArray("[System]\nTitle=") + c.title + "\nVersion=6.51\n");
         EXPECT_EQ(loaded.ProgramTitle, QString::fromLatin1(c.loaded)) << c.title;
         EXPECT_EQ(loaded.ApplicationTitle, QString::fromLatin1(c.loaded) + QStringLiteral(", Version 6.51"));
     }
@@ -449,9 +446,11 @@ TEST_F(VelmoraGlobalsTest, ASaveKeepsCommentsAndUnknownKeysAndAddsMissingSection
     m_globals.SaveSettings();
 
     const QByteArray file = ReadFile();
-    EXPECT_TRUE(file.startsWith("; written by hand\r\n[System]\r\nEXE Version=124\r\nInstalled By=setup\r\nVersion=6.51\r\n"));
-    EXPECT_TRUE(file.contains("\r\n\r\n[Printing]\r\nLabel Printer=Zebra\r\n\r\n[site defaults]\r\n; the owner's choice\r\n"
-                              "gratuity rate=16.25\r\n"));
+    EXPECT_TRUE(
+        file.startsWith("; written by hand\r\n[System]\r\nEXE Version=124\r\nInstalled By=setup\r\nVersion=6.51\r\n"));
+    EXPECT_TRUE(
+        file.contains("\r\n\r\n[Printing]\r\nLabel Printer=Zebra\r\n\r\n[site defaults]\r\n; the owner's choice\r\n"
+                      "gratuity rate=16.25\r\n"));
     EXPECT_TRUE(file.endsWith("\r\n\r\n[EMail]\r\nEnabled=0\r\nType=0\r\nSMTP Host Name=kept.example\r\n"
                               "SMTP Port=smtp\r\nSMTP Sign On=\r\nDefault From Address=\r\n\r\n"
                               "[Other]\r\nUser Key=Site Key\r\nUser Code=Site Code\r\nUser Date=Site Date\r\n"));
@@ -499,14 +498,9 @@ TEST(SettingsFileNameForExecutable, FollowsTheWordInTheExecutablesName)
         const char* settings;
     };
     const Case cases[] = {
-        {"/usr/bin/Velmora", "VELMORA.INI"},
-        {"velmora", "VELMORA.INI"},
-        {"/opt/KTQ/bin/velmora-main", "VELMORA.INI"},
-        {"ktqvelmora", "VELMORA.INI"},
-        {"/usr/bin/ktq", "KTQ.INI"},
-        {"/opt/velmora/bin/Ktq2", "KTQ.INI"},
-        {"/usr/bin/catering", "Velmora.INI"},
-        {"", "Velmora.INI"},
+        {"/usr/bin/Velmora", "VELMORA.INI"},  {"velmora", "VELMORA.INI"},  {"/opt/KTQ/bin/velmora-main", "VELMORA.INI"},
+        {"ktqvelmora", "VELMORA.INI"},        {"/usr/bin/ktq", "KTQ.INI"}, {"/opt/velmora/bin/Ktq2", "KTQ.INI"},
+        {"/usr/bin/catering", "Velmora.INI"}, {"", "Velmora.INI"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SettingsFileNameForExecutable(QString::fromLatin1(c.executable)), QString::fromLatin1(c.settings))

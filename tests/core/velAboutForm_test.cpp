@@ -48,8 +48,7 @@ TEST_F(AboutFormTest, ShowsTheProgramIdentityAndTheLayersVersions)
                            QStringLiteral("Copyright (c) Velmora Software Ltd."), QString()}));
     const QStringList versions = about->Label5->CaptionLines();
     // The libraries really in use, each line with a version; none for a layer the program lacks.
-    EXPECT_EQ(versions, (QStringList{QStringLiteral("Qt ") + QString::fromLatin1(qVersion()),
-                                     vdb::EngineVersion(),
+    EXPECT_EQ(versions, (QStringList{QStringLiteral("Qt ") + QString::fromLatin1(qVersion()), vdb::EngineVersion(),
                                      QStringLiteral("hunspell ") + vspell::EngineVersion()}));
     EXPECT_TRUE(vdb::EngineVersion().startsWith(QStringLiteral("SQLite 3."))) << vdb::EngineVersion().toStdString();
     EXPECT_TRUE(vspell::EngineVersion().contains(QRegularExpression(QStringLiteral("^1\\.[0-9]+"))))

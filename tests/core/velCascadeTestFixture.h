@@ -43,7 +43,9 @@ protected:
     {
         moxTable* table = FormTable(central);
         table->BeforeEdit = [this, beforeEdit](vdb::Table& dataSet) { (Module().Cascades().*beforeEdit)(dataSet); };
-        table->BeforeInsert = [this, beforeInsert](vdb::Table& dataSet) { (Module().Cascades().*beforeInsert)(dataSet); };
+        table->BeforeInsert = [this, beforeInsert](vdb::Table& dataSet) {
+            (Module().Cascades().*beforeInsert)(dataSet);
+        };
         return table;
     }
 

@@ -98,7 +98,9 @@ protected:
     void LogIn(int siteDefinedTypesLevel)
     {
         VelmoraGlobals::Instance().UseSecurity = true;
-        SetLoggedInUser({.TransactionNumber = 1, .Username = "ann", .FullName = "Ann",
+        SetLoggedInUser({.TransactionNumber = 1,
+                         .Username = "ann",
+                         .FullName = "Ann",
                          .Rights = Rights({{"Site Defined Types", siteDefinedTypesLevel}, {"Clients", 3}})});
     }
 
@@ -119,15 +121,37 @@ TEST_F(CodeListFormTest, ListsTheUserDefinableListsByPromptAndShowsTheFirst)
     EXPECT_EQ(m_form->lblDefaultValue->text(), QStringLiteral("Indicates Default Value"));
 
     // clSpecialAccounts and every list the site may not edit stay out.
-    const QStringList expected{
-        "Account Status Types", "Account Types", "Bar Types", "Booking Types", "Catalog Item Types",
-        "Catalog Item Work Order Categories", "Contract Categories", "Customer Categories",
-        "Customer Contact Response Types", "Customer Contact Types", "Customer Source Types", "Customer Types",
-        "Function Categories", "Function/Event Types", "Group Status Types", "Group Types", "Guest Room Types",
-        "Ingredient Types", "Language Preferences", "Phone Number Types", "Quote & Order Status Codes",
-        "Recipe Categories", "Recipe Types", "Room Types", "Sales Categories", "Seating Styles",
-        "Settlement Types", "Site Defined Customer Types", "Special Event Types", "Template Types",
-        "Void Reasons"};
+    const QStringList expected{"Account Status Types",
+                               "Account Types",
+                               "Bar Types",
+                               "Booking Types",
+                               "Catalog Item Types",
+                               "Catalog Item Work Order Categories",
+                               "Contract Categories",
+                               "Customer Categories",
+                               "Customer Contact Response Types",
+                               "Customer Contact Types",
+                               "Customer Source Types",
+                               "Customer Types",
+                               "Function Categories",
+                               "Function/Event Types",
+                               "Group Status Types",
+                               "Group Types",
+                               "Guest Room Types",
+                               "Ingredient Types",
+                               "Language Preferences",
+                               "Phone Number Types",
+                               "Quote & Order Status Codes",
+                               "Recipe Categories",
+                               "Recipe Types",
+                               "Room Types",
+                               "Sales Categories",
+                               "Seating Styles",
+                               "Settlement Types",
+                               "Site Defined Customer Types",
+                               "Special Event Types",
+                               "Template Types",
+                               "Void Reasons"};
     EXPECT_EQ(ListBoxTexts(), expected);
 
     EXPECT_EQ(ListBox().currentRow(), 0);
@@ -197,7 +221,7 @@ TEST_F(CodeListFormTest, ShowingTheSameListAgainKeepsTheDefaultChosen)
 {
     ShowForm();
     ClickList(QStringLiteral("Phone Number Types"));
-    ClickGridCell(3, 0);   // code 2
+    ClickGridCell(3, 0); // code 2
     ASSERT_EQ(m_lists->clPhoneTypes.GetDefaultCode(), 2);
     ClickList(QStringLiteral("Phone Number Types"));
     EXPECT_EQ(Grid().ActiveRow(), 1);
@@ -263,21 +287,20 @@ TEST_P(CodeListFormRightsTest, ChangingAListNeedsLevelTwo)
     ClickList(QStringLiteral("Phone Number Types"));
 
     Grid().setFocus();
-    Grid().SetActiveCell(2, 1);   // code 1, "Home"
+    Grid().SetActiveCell(2, 1); // code 1, "Home"
     QTest::keyClicks(&Grid(), "Lodge");
     EXPECT_EQ(Grid().InEditingState(), c.canChange);
     Grid().StopEditingState(true);
     EXPECT_EQ(m_lists->clPhoneTypes.GetDescription(1), c.canChange ? QStringLiteral("Lodge") : QStringLiteral("Home"));
 
-    ClickGridCell(4, 0);   // code 3
+    ClickGridCell(4, 0); // code 3
     EXPECT_EQ(m_lists->clPhoneTypes.GetDefaultCode(), c.canChange ? 3 : 0);
     EXPECT_EQ(Reloaded("clPhoneTypes")->GetDefaultCode(), c.canChange ? 3 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CodeListFormRightsTest,
                          ::testing::Values(RightCase{"SecurityOff", false, 0, true},
-                                           RightCase{"NoLevel", true, 0, false},
-                                           RightCase{"ViewOnly", true, 1, false},
+                                           RightCase{"NoLevel", true, 0, false}, RightCase{"ViewOnly", true, 1, false},
                                            RightCase{"AddAndChange", true, 2, true},
                                            RightCase{"VoidAndDelete", true, 3, true}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -32,7 +32,8 @@ const ExpectedDesign kDesigns[] = {
     {"clAccountType", "clAccountType", 100, 0, true, false, true, "Account Types"},
     {"clLanguagePreference", "clLanguagePreference", 25, 0, true, false, true, "Language Preferences"},
     {"clSeatingStyles", "clSeatingStyles", 257, 0, true, false, true, "Seating Styles"},
-    {"clGuestMultiplierRounding", "clGuestMultiplierRounding", 4, 0, true, false, false, "Guest Multiplier Rounding Types"},
+    {"clGuestMultiplierRounding", "clGuestMultiplierRounding", 4, 0, true, false, false,
+     "Guest Multiplier Rounding Types"},
     {"clCatalogItemType", "clCatalogEntryTypes", 100, 4, true, true, true, "Catalog Item Types"},
     {"clUserCustCode", "clUserCustomerCode", 100, 0, true, false, true, "Site Defined Customer Types"},
     {"clCustomerType", "clCustomerType", 100, 0, true, false, true, "Customer Types"},
@@ -177,8 +178,7 @@ TEST_F(CodeListsTest, ADamagedListFileStopsTheModuleNamingTheFile)
         TCodeLists lists(*m_db);
         FAIL() << "no error";
     } catch (const moxCodeListException& error) {
-        EXPECT_EQ(error.Message(),
-                  QStringLiteral("Unable to read default from file \"%1\"").arg(damaged.fileName()));
+        EXPECT_EQ(error.Message(), QStringLiteral("Unable to read default from file \"%1\"").arg(damaged.fileName()));
     }
     EXPECT_EQ(TCodeLists::Current(), nullptr);
 }

@@ -45,8 +45,7 @@ public:
     int shows = 0;
 };
 
-class TOtherEditor final : public TTestEditor {
-};
+class TOtherEditor final : public TTestEditor {};
 
 // Saves as an editor does: an existing record keeps its number, a new one gets the next number
 // (100 plus the owner it was made for).
@@ -137,14 +136,14 @@ TEST(ModalLaunchTest, BringsBackWhatTheEditorSavedForEachKindOfId)
         TFormLaunchOptions options;
         options.Id = c.id;
         options.Callback = callbacks.Callback();
-        const int result = ShowModalForm(FormClassOf<TTestEditor>(TTestEditor::Behaviour(
-                                             [&](TTestEditor& form, TFormLaunchInfo& info) {
-                                                 seenId = info.Id;
-                                                 seenModal = info.Modal;
-                                                 launched = &form;
-                                                 SaveAndClose(form, info);
-                                             })),
-                                         options);
+        const int result = ShowModalForm(
+            FormClassOf<TTestEditor>(TTestEditor::Behaviour([&](TTestEditor& form, TFormLaunchInfo& info) {
+                seenId = info.Id;
+                seenModal = info.Modal;
+                launched = &form;
+                SaveAndClose(form, info);
+            })),
+            options);
         EXPECT_EQ(result, c.expected);
         EXPECT_EQ(seenId, c.id);
         EXPECT_TRUE(seenModal);
@@ -160,11 +159,12 @@ TEST(ModalLaunchTest, CancelAfterWritingMinusOneReturnsMinusOneToTheCallback)
     TFormLaunchOptions options;
     options.Id = 55;
     options.Callback = callbacks.Callback();
-    const int result = ShowModalForm(FormClassOf<TTestEditor>(TTestEditor::Behaviour([](TTestEditor& form, TFormLaunchInfo& info) {
-                                         info.Result = -1;
-                                         form.SetModalResult(vui::ModalResult::Cancel);
-                                     })),
-                                     options);
+    const int result =
+        ShowModalForm(FormClassOf<TTestEditor>(TTestEditor::Behaviour([](TTestEditor& form, TFormLaunchInfo& info) {
+                          info.Result = -1;
+                          form.SetModalResult(vui::ModalResult::Cancel);
+                      })),
+                      options);
     EXPECT_EQ(result, -1);
     ASSERT_EQ(callbacks.calls.size(), 1u);
     EXPECT_EQ(callbacks.calls[0].second, -1);
@@ -211,12 +211,13 @@ TEST(ModalLaunchTest, AnErrorWhileTheEditorIsShownGivesMinusOneAndRestoresTheCal
     TFormLaunchOptions options;
     options.Caller = &bars.caller;
     options.Callback = callbacks.Callback();
-    const int result = ShowModalForm(FormClassOf<TTestEditor>(TTestEditor::Behaviour([&](TTestEditor& form, TFormLaunchInfo& info) {
-                                         launched = &form;
-                                         info.Result = 42;
-                                         throw std::runtime_error("Record locked");
-                                     })),
-                                     options);
+    const int result =
+        ShowModalForm(FormClassOf<TTestEditor>(TTestEditor::Behaviour([&](TTestEditor& form, TFormLaunchInfo& info) {
+                          launched = &form;
+                          info.Result = 42;
+                          throw std::runtime_error("Record locked");
+                      })),
+                      options);
     EXPECT_EQ(result, -1);
     EXPECT_TRUE(callbacks.calls.empty());
     EXPECT_TRUE(launched.isNull());
@@ -235,8 +236,7 @@ TEST(ModalLaunchTest, AFailingCallbackGivesMinusOne)
 // The editor's tables on the monitored table's database and file get it as their monitor.
 class TLinkedEditor final : public TTestEditor {
 public:
-    TLinkedEditor(vdb::Database* db, Behaviour onShow)
-        : TTestEditor(std::move(onShow))
+    TLinkedEditor(vdb::Database* db, Behaviour onShow) : TTestEditor(std::move(onShow))
     {
         toolBar = new moxToolBar(this);
         lines = new moxTable(*db, QStringLiteral("Lines.DB"), this);
@@ -265,12 +265,13 @@ TEST_F(GeneralSupportTest, ModalLaunchLinksTablesToTheMonitorAndTheToolbarToTheC
     options.MonitorTable = &monitor;
     vdb::Database* db = m_db.get();
     ShowModalForm(FormClassOf<TLinkedEditor>(db, TTestEditor::Behaviour([&](TTestEditor& form, TFormLaunchInfo& info) {
-                      auto& editor = static_cast<TLinkedEditor&>(form);
-                      seen = {editor.lines->Monitor(), editor.sameNameOtherCase->Monitor(), editor.other->Monitor(),
-                              editor.toolBar->ReturnForm(),
-                              editor.toolBar->ShownButtons().Contains(moxToolBarButtonTypes::tbbZoomOut)};
-                      SaveAndClose(form, info);
-                  })),
+                                                 auto& editor = static_cast<TLinkedEditor&>(form);
+                                                 seen = {editor.lines->Monitor(), editor.sameNameOtherCase->Monitor(),
+                                                         editor.other->Monitor(), editor.toolBar->ReturnForm(),
+                                                         editor.toolBar->ShownButtons().Contains(
+                                                             moxToolBarButtonTypes::tbbZoomOut)};
+                                                 SaveAndClose(form, info);
+                                             })),
                   options);
     EXPECT_EQ(seen.linesMonitor, &monitor);
     EXPECT_EQ(seen.otherCaseMonitor, nullptr) << "table names compare with letter case";
@@ -294,12 +295,12 @@ TEST_F(GeneralSupportTest, DetailLaunchCarriesTheLinesAndLinksOnlyTheToolbar)
     vdb::Database* db = m_db.get();
     const int result = ShowModalDetailForm(
         FormClassOf<TLinkedEditor>(db, TTestEditor::Behaviour([&](TTestEditor& form, TFormLaunchInfo& info) {
-            auto& editor = static_cast<TLinkedEditor&>(form);
-            linesMonitor = editor.lines->Monitor();
-            returnForm = editor.toolBar->ReturnForm();
-            insertBefore = info.InsertBefore;
-            SaveAndClose(form, info);
-        })),
+                                       auto& editor = static_cast<TLinkedEditor&>(form);
+                                       linesMonitor = editor.lines->Monitor();
+                                       returnForm = editor.toolBar->ReturnForm();
+                                       insertBefore = info.InsertBefore;
+                                       SaveAndClose(form, info);
+                                   })),
         options);
     EXPECT_EQ(result, 105);
     EXPECT_EQ(linesMonitor, nullptr);
@@ -589,16 +590,16 @@ TEST(DoubleAmpersandsTest, DoublesEveryAmpersandAndNothingElse)
         const char* text;
         const char* expected;
     };
-    for (const Case& c : {Case{"Smith & Sons Catering", "Smith && Sons Catering"}, Case{"", ""},
-                          Case{"&&", "&&&&"}, Case{"no sign", "no sign"}})
+    for (const Case& c : {Case{"Smith & Sons Catering", "Smith && Sons Catering"}, Case{"", ""}, Case{"&&", "&&&&"},
+                          Case{"no sign", "no sign"}})
         EXPECT_EQ(DoubleAmpersands(QString::fromUtf8(c.text)), QString::fromUtf8(c.expected));
 }
 
 TEST(SetCellStateColorsTest, WarningsAndErrorsTakeTheStateBackgroundAndEveryStateItsFont)
 {
     const QColor given(10, 20, 30);
-    for (const moxMessageStates state : {moxMessageStates::msNone, moxMessageStates::msNormal,
-                                         moxMessageStates::msWarn, moxMessageStates::msError}) {
+    for (const moxMessageStates state :
+         {moxMessageStates::msNone, moxMessageStates::msNormal, moxMessageStates::msWarn, moxMessageStates::msError}) {
         const moxMessageStateStyle& style = MessageStateStyles(state);
         moxCellAttributes attributes;
         attributes.font = QFont(QStringLiteral("Courier"), 20);

@@ -97,7 +97,7 @@ TEST_F(LockMonitor, RefreshShowsTheRowsTakenSinceAndTheUsersConnected)
     SetCurrentUserName(QStringLiteral("ALICE"));
     ASSERT_TRUE(Module().Locks().AcquireSemaphore(&list, QStringLiteral("20240514BALLROOM"), {}));
     ASSERT_TRUE(Module().Locks().AcquireSemaphore(nullptr, QStringLiteral("EXCLUSIVE SYSTEM"), {}));
-    Module().db().SetUserName(QStringLiteral("ALICE"));   // a user the other session does not share
+    Module().db().SetUserName(QStringLiteral("ALICE")); // a user the other session does not share
 
     monitor.Timer1->OnTimer();
     DeliverPosted();

@@ -81,11 +81,11 @@ struct LoginCase {
     const char* name;
     std::optional<bool> allowLogin;
     std::optional<bool> requirePassword;
-    bool hasPassword;   // "Secret"
+    bool hasPassword; // "Secret"
     const char* typedName;
     const char* typedPassword;
     bool accepted;
-    bool warned;        // a user who must give a password has none
+    bool warned; // a user who must give a password has none
 };
 
 class LoginCaseTest : public LoginFormTest, public ::testing::WithParamInterface<LoginCase> {};
@@ -93,8 +93,12 @@ class LoginCaseTest : public LoginFormTest, public ::testing::WithParamInterface
 TEST_P(LoginCaseTest, AcceptsOnlyTheRightPasswordOfAUserWhoMayLogIn)
 {
     const LoginCase& c = GetParam();
-    AddUser({.username = "Ann", .name = "Ann Lee", .allowLogin = c.allowLogin, .requirePassword = c.requirePassword,
-             .password = c.hasPassword ? SecretStored : QByteArray(), .rights = Rights({{"Catalog", 2}})});
+    AddUser({.username = "Ann",
+             .name = "Ann Lee",
+             .allowLogin = c.allowLogin,
+             .requirePassword = c.requirePassword,
+             .password = c.hasPassword ? SecretStored : QByteArray(),
+             .rights = Rights({{"Catalog", 2}})});
     TLoginForm form(*m_users, QString::fromLatin1(c.typedName));
     form.show();
     Login(form, QString::fromLatin1(c.typedPassword));
@@ -217,4 +221,3 @@ TEST_F(LoginFormTest, EscapeCancels)
 }
 
 } // namespace
-

@@ -35,8 +35,8 @@ struct UserRow {
     QString name{};
     std::optional<bool> allowLogin = true;
     std::optional<bool> requirePassword = true;
-    QByteArray password{};   // as stored; empty: no password
-    QByteArray rights{};     // empty: none
+    QByteArray password{}; // as stored; empty: no password
+    QByteArray rights{};   // empty: none
 };
 
 // A database with the user table and the code lists, and the log-in globals put back afterwards.

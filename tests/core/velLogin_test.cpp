@@ -64,7 +64,7 @@ struct StartupCase {
     bool found;
     std::optional<bool> allowLogin;
     std::optional<bool> requirePassword;
-    bool dialogShown;   // the test closes it
+    bool dialogShown; // the test closes it
     bool loggedIn;
 };
 
@@ -77,8 +77,11 @@ TEST_P(StartupLoginTest, FollowsTheRowAndTheSiteSwitch)
     AddAdministrator();
     AddUser({.username = "ann", .name = "Ann", .password = SecretStored});
     if (c.found) {
-        AddUser({.username = "JSmith", .name = "John Smith", .allowLogin = c.allowLogin,
-                 .requirePassword = c.requirePassword, .password = SecretStored,
+        AddUser({.username = "JSmith",
+                 .name = "John Smith",
+                 .allowLogin = c.allowLogin,
+                 .requirePassword = c.requirePassword,
+                 .password = SecretStored,
                  .rights = Rights({{"Clients", 2}})});
     }
 
@@ -108,16 +111,16 @@ TEST_P(StartupLoginTest, FollowsTheRowAndTheSiteSwitch)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StartupLoginTest,
-    ::testing::Values(StartupCase{"NotFound", false, true, true, true, false},
-                      StartupCase{"AllowLoginEmpty", true, std::nullopt, false, true, false},
-                      StartupCase{"AllowLoginFalse", true, false, false, false, false},
-                      StartupCase{"AllowLoginFalseRequirePassword", true, false, true, false, false},
-                      StartupCase{"NoPasswordRequired", true, true, false, false, true},
-                      StartupCase{"RequirePasswordEmpty", true, true, std::nullopt, true, false},
-                      StartupCase{"RequirePassword", true, true, true, true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, StartupLoginTest,
+                         ::testing::Values(StartupCase{"NotFound", false, true, true, true, false},
+                                           StartupCase{"AllowLoginEmpty", true, std::nullopt, false, true, false},
+                                           StartupCase{"AllowLoginFalse", true, false, false, false, false},
+                                           StartupCase{"AllowLoginFalseRequirePassword", true, false, true, false,
+                                                       false},
+                                           StartupCase{"NoPasswordRequired", true, true, false, false, true},
+                                           StartupCase{"RequirePasswordEmpty", true, true, std::nullopt, true, false},
+                                           StartupCase{"RequirePassword", true, true, true, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StartupLoginFlowTest, StartupLoginThroughTheDialogTakesTheStoredName)
 {
@@ -223,7 +226,7 @@ TEST_F(StartupLoginFlowTest, AdministratorsAreUsersWhoMayLogInAndChangeUsers)
 TEST_F(StartupLoginFlowTest, WithoutAnAdministratorTheFirstOneIsCreatedAndLoggedIn)
 {
     VelmoraGlobals::Instance().UseSecurity = true;
-    m_db->EnsureTables(ComponentTables());   // the counters give the transaction number
+    m_db->EnsureTables(ComponentTables()); // the counters give the transaction number
     ModalDriver driver({[](vui::Form& form) {
         auto* create = qobject_cast<TFirstAdministratorForm*>(&form);
         ASSERT_NE(create, nullptr);
@@ -286,4 +289,3 @@ TEST_F(StartupLoginFlowTest, CancellingTheFirstAdministratorEndsTheLogIn)
 }
 
 } // namespace
-

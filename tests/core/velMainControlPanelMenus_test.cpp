@@ -91,8 +91,8 @@ TEST_F(PanelMenusTest, TheTableNamesEveryItemOnceUnderASubMenuOfItsOwnMenu)
         }
         const bool opens = command.How != TCommandHow::SubMenu && command.How != TCommandHow::Separator;
         EXPECT_EQ(opens, *command.Target != '\0') << command.Name;
-        EXPECT_EQ(command.RegisterMode >= 0, command.Name == std::string_view("miRptPostedEventBars")
-                                                 || command.Name == std::string_view("miRptEventBarRegister"));
+        EXPECT_EQ(command.RegisterMode >= 0, command.Name == std::string_view("miRptPostedEventBars") ||
+                                                 command.Name == std::string_view("miRptEventBarRegister"));
     }
     EXPECT_EQ(Command("MenuItem97121").Caption, std::string_view("Catalog"));
     EXPECT_EQ(Command("MenuItem97121").Menu, TPanelMenu::Configuration);
@@ -120,7 +120,8 @@ TEST_F(PanelMenusTest, WithSecurityOffEveryRegisteredCommandIsEnabledAndUsersIsH
         const TCommandState state = PrepareCommand(command, m_everyClass);
         EXPECT_TRUE(state.Enabled) << command.Name;
         EXPECT_TRUE(state.Available) << command.Name;
-        const bool users = command.Name == std::string_view("miUsers") || command.Name == std::string_view("miUsersSeparator");
+        const bool users =
+            command.Name == std::string_view("miUsers") || command.Name == std::string_view("miUsersSeparator");
         EXPECT_EQ(state.Visible, !users) << command.Name;
     }
 }
@@ -245,7 +246,8 @@ TEST_F(PanelMenusTest, PreparingABuiltMenuSetsEveryItemAndTellsWhatIsNotAvailabl
     some.RegisterWindowClass("TItemRequirementsParametersForm", [] { return std::make_unique<vui::Form>(); });
     vui::PopupMenu menu;
     std::vector<QString> chosen;
-    BuildPanelMenu(TPanelMenu::Contracts, menu, 2, [&](const TPanelCommand& command) { chosen.push_back(command.Name); });
+    BuildPanelMenu(TPanelMenu::Contracts, menu, 2,
+                   [&](const TPanelCommand& command) { chosen.push_back(command.Name); });
     PreparePanelMenu(menu, some);
 
     QAction* list = TMainControlPanelForm::FindMenuItem(&menu, "miContractList");

@@ -65,7 +65,7 @@ TEST_F(SingleWindowsTest, ChoosingAClassAgainBringsBackTheSameWindowAsItWasLeft)
 
     first.move(first.pos() + QPoint(37, 21));
     const QPoint placed = first.pos();
-    first.close();   // closing only hides a single window
+    first.close(); // closing only hides a single window
     ASSERT_FALSE(first.isVisible());
 
     vui::Form& again = windows.Show("TClientListForm");
@@ -78,10 +78,11 @@ TEST_F(SingleWindowsTest, ChoosingAClassAgainBringsBackTheSameWindowAsItWasLeft)
 TEST_F(SingleWindowsTest, CurrentAndHistoryModesAreSetJustBeforeTheWindowShows)
 {
     TSingleWindows windows(m_registry);
-    auto& list = static_cast<ModeList&>(windows.Show("TItemRequirementsParametersForm", TSingleWindowMode::CurrentOnly));
+    auto& list =
+        static_cast<ModeList&>(windows.Show("TItemRequirementsParametersForm", TSingleWindowMode::CurrentOnly));
     list.hide();
     windows.Show("TItemRequirementsParametersForm", TSingleWindowMode::History);
-    windows.Show("TItemRequirementsParametersForm");   // plain: the mode stays
+    windows.Show("TItemRequirementsParametersForm"); // plain: the mode stays
     EXPECT_EQ(list.modes, (std::vector<bool>{true, false}));
     EXPECT_EQ(list.shownWhenSet, (std::vector<bool>{false, false}));
     EXPECT_EQ(m_made, 1);
@@ -117,7 +118,7 @@ TEST_F(SingleWindowsTest, AWindowThatFreesItselfEmptiesItsSlotForANewOne)
     windows.Free("TLockMonitor");
     EXPECT_TRUE(monitor.isNull());
     EXPECT_EQ(windows.Window("TLockMonitor"), nullptr);
-    windows.Free("TLockMonitor");   // nothing left to free
+    windows.Free("TLockMonitor"); // nothing left to free
 }
 
 TEST_F(SingleWindowsTest, TheStoreFreesItsWindowsWhenItEnds)
@@ -144,7 +145,7 @@ TEST_F(SingleWindowsTest, AModalWindowInItsSlotIsThereOnlyWhileItShows)
     windows.ShowModalInSlot("TReBuildTotals");
     EXPECT_EQ(driver.Played(), 1u);
     EXPECT_TRUE(inSlot);
-    EXPECT_TRUE(shown.isNull());   // freed afterwards
+    EXPECT_TRUE(shown.isNull()); // freed afterwards
     EXPECT_EQ(windows.Window("TReBuildTotals"), nullptr);
 }
 

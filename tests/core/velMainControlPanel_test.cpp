@@ -149,7 +149,7 @@ TEST_F(ControlPanelTest, StandsAtTheRightEdgeUnderTheBannerWithTheStatusBarShown
 TEST_F(ControlPanelTest, TheButtonsRunTopToBottomAsWideAsTheBar)
 {
     m_panel->Show();
-    const QStringList business{"Calendar", "Clients",    "Contracts", "Quotes",  "Room Book",   "Groups",
+    const QStringList business{"Calendar",   "Clients",    "Contracts", "Quotes",  "Room Book",   "Groups",
                                "Accounting", "Event Bars", "Recipes",   "Reports", "Maintenance", "Configuration"};
     std::vector<QToolButton*> shown;
     for (int index = 0; index < PanelMenuCount; ++index)
@@ -281,7 +281,7 @@ struct ModalCase {
     TPanelMenu menu;
     const char* item;
     const char* className;
-    int id;   // the launch id, 0 without a launcher
+    int id; // the launch id, 0 without a launcher
 };
 
 TEST_F(ControlPanelTest, ModalWindowsRunWithTheBarDisabledMeanwhile)
@@ -444,7 +444,7 @@ struct ClosingCase {
     bool shown;
     int errors;
     vdb::DataSetState state;
-    vui::ModalResult answer;   // None: no question expected
+    vui::ModalResult answer; // None: no question expected
     bool closes;
 };
 

@@ -66,7 +66,7 @@ protected:
         m_aliases = std::make_unique<vdb::AliasFile>(m_dir.filePath(QStringLiteral("aliases.ini")));
         m_aliases->SetAlias(QStringLiteral("Velmora"),
                             vdb::DatabaseLocation(m_dir.path() + QStringLiteral("/"), location.server));
-        m_aliases->Save();   // a second program finds the same site
+        m_aliases->Save(); // a second program finds the same site
         m_module = std::make_unique<TMainDatabase>(*m_aliases, QStringList{});
         m_clientFiles = std::make_unique<TcsFiles>(*m_module);
     }
@@ -80,7 +80,8 @@ protected:
     const vdb::DatabaseLocation& SiteLocation()
     {
         if (!m_location)
-            m_location = vtest::NewTestDatabase(SiteStorage(), m_dir.path()).value_or(vdb::DatabaseLocation(m_dir.path()));
+            m_location =
+                vtest::NewTestDatabase(SiteStorage(), m_dir.path()).value_or(vdb::DatabaseLocation(m_dir.path()));
         return *m_location;
     }
 

@@ -43,7 +43,8 @@ TEST_F(MainDatabaseTest, FieldPromptsComeFromTheDatabaseDirectory)
     file.write("[Prompts]\nCustomer Number=Member No\n");
     file.close();
     m_module = std::make_unique<TMainDatabase>(*m_aliases, QStringList{});
-    EXPECT_EQ(GetFieldPrompt(QStringLiteral("Customer Number"), QStringLiteral("Customer #")), QStringLiteral("Member No"));
+    EXPECT_EQ(GetFieldPrompt(QStringLiteral("Customer Number"), QStringLiteral("Customer #")),
+              QStringLiteral("Member No"));
 }
 
 TEST_F(MainDatabaseTest, AnUnknownAliasIsRefused)
@@ -231,7 +232,8 @@ TEST_F(MainDatabaseTest, ExecUpdateQueryRunsTheStatementAndShowsAFailure)
     EXPECT_FALSE(query.Prepared());
     EXPECT_FALSE(query.Active());
     ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_TRUE(boxes.LastText().startsWith(QStringLiteral("Query update failure. \""))) << boxes.LastText().toStdString();
+    EXPECT_TRUE(boxes.LastText().startsWith(QStringLiteral("Query update failure. \"")))
+        << boxes.LastText().toStdString();
     EXPECT_TRUE(boxes.LastText().endsWith(QStringLiteral("\"")));
 }
 

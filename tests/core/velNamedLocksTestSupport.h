@@ -29,7 +29,9 @@ public:
     };
 
     // stopAfterPauses < 0: never stops by itself.
-    explicit ScriptedLockWait(Record& record, int stopAfterPauses = -1) : m_record(record), m_stopAfter(stopAfterPauses) {}
+    explicit ScriptedLockWait(Record& record, int stopAfterPauses = -1) : m_record(record), m_stopAfter(stopAfterPauses)
+    {
+    }
 
     std::function<void(int pause)> OnPause;
 

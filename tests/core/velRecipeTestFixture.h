@@ -61,8 +61,8 @@ protected:
                      more);
     }
 
-    void StoreItem(int tno, const QString& shortName, const QString& recipe, double recipeQty,
-                   const QString& recipeUOM, const char* unitCost)
+    void StoreItem(int tno, const QString& shortName, const QString& recipe, double recipeQty, const QString& recipeUOM,
+                   const char* unitCost)
     {
         StoreRow(QStringLiteral("Catalog.DB"), {{QStringLiteral("Transaction Number"), tno},
                                                 {QStringLiteral("Catalog Short Name"), shortName},

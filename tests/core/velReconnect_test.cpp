@@ -65,9 +65,10 @@ TEST_F(ReconnectTest, APostCutOffIsOfferedAReconnectAndNothingReportedPostedIsLo
     PostIntoTheLoss(counters, ModalResult::Yes, boxes);
 
     ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.Shown().front().Text,
-              QStringLiteral("The connection to the database server was lost; nothing since the last completed save was "
-                             "stored. Reconnect and try again.\n\nReconnect to the database server now?"));
+    EXPECT_EQ(
+        boxes.Shown().front().Text,
+        QStringLiteral("The connection to the database server was lost; nothing since the last completed save was "
+                       "stored. Reconnect and try again.\n\nReconnect to the database server now?"));
     EXPECT_EQ(boxes.Shown().front().Buttons, vui::MessageButtons::YesNo);
     EXPECT_EQ(boxes.Shown().front().Icon, vui::MessageIcon::Error);
     EXPECT_EQ(CountersSeenByAnotherProgram(), QStringList{QStringLiteral("Posted=1")});
@@ -127,7 +128,7 @@ TEST_F(ReconnectTest, DecliningKeepsTheProgramRunningUntilTheUserReconnects)
 
     vui::ScriptedMessageBoxes boxes;
     PostIntoTheLoss(counters, ModalResult::No, boxes);
-    PostIntoTheLoss(counters, ModalResult::Yes, boxes);   // still cut off: asked again
+    PostIntoTheLoss(counters, ModalResult::Yes, boxes); // still cut off: asked again
 
     EXPECT_EQ(boxes.Shown().size(), 2u);
     counters.Post();

@@ -150,13 +150,14 @@ TEST_F(SpinLockWait, WindowShowsTheWaitAndStopWaitingEndsIt)
     Module().Locks().SetLockWaiter(std::move(wait));
 
     QStringList list;
-    EXPECT_FALSE(Module().Locks().AcquireSemaphore(&list, QStringLiteral("TNO1234"),
-                                           QStringLiteral("Attempting to aquire exclusive access to object #1234")));
+    EXPECT_FALSE(Module().Locks().AcquireSemaphore(
+        &list, QStringLiteral("TNO1234"), QStringLiteral("Attempting to aquire exclusive access to object #1234")));
     EXPECT_TRUE(shown);
     EXPECT_EQ(stopping.pauses, 0) << "the stop is seen at the next try";
     EXPECT_EQ(stopping.Window(), nullptr) << "closed";
     EXPECT_TRUE(list.isEmpty());
-    EXPECT_EQ(Rows(), (std::vector<LockRow>{{QStringLiteral("TNO1234"), QStringLiteral("ALICE"), m_other->SessionId()}}));
+    EXPECT_EQ(Rows(),
+              (std::vector<LockRow>{{QStringLiteral("TNO1234"), QStringLiteral("ALICE"), m_other->SessionId()}}));
 }
 
 TEST_F(SpinLockWait, WaitStartedWhileWaitingHasItsOwnWindowAndTheFirstCanStillBeStopped)

@@ -137,8 +137,8 @@ TEST_F(UserEnterEditTest, BelowUserListLevelTwoNothingCanBeChangedOrPosted)
         EXPECT_EQ(form.edtUsername->text(), name);
         EXPECT_EQ(form.IsReadOnly(), !c.editable);
         for (QWidget* entry : std::initializer_list<QWidget*>{form.edtUsername, form.edtFullName, form.cbxAllowLogin,
-                                                               form.cbxRequirePassword, form.cbxCanEMail, form.edtEMail,
-                                                               form.btnClearPassword, form.btnSetPassword})
+                                                              form.cbxRequirePassword, form.cbxCanEMail, form.edtEMail,
+                                                              form.btnClearPassword, form.btnSetPassword})
             EXPECT_EQ(entry->isEnabled(), c.editable) << entry->metaObject()->className();
         EXPECT_EQ(form.ToolBar->EnabledButtons().Contains(T::tbbSave), c.editable);
         EXPECT_EQ(form.ToolBar->EnabledButtons().Contains(T::tbbCancel), c.editable);
@@ -322,7 +322,7 @@ TEST_F(UserEnterEditTest, SaveWithAnErrorPostsNothingAndReturnsMinusOne)
     Type(form.edtUsername, "");
     Type(form.edtFullName, "Robert");
     ASSERT_EQ(form.ToolBar->ErrorCount(), 1);
-    form.ToolBar->ButtonClick(T::tbbSave);   // the key reaches Save whatever the button shows
+    form.ToolBar->ButtonClick(T::tbbSave); // the key reaches Save whatever the button shows
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.Shown().front().Icon, vui::MessageIcon::Warning);
     EXPECT_EQ(m_info.Result, -1);
@@ -345,8 +345,8 @@ TEST_F(UserEnterEditTest, SaveAndCancelCloseTheFormOnlyAsCloseOnSaveSays)
                          Case{false, T::tbbSave, true, false, "Robert"}, Case{true, T::tbbSave, true, true, "Robert"},
                          Case{false, T::tbbCancel, true, false, "Bob"}, Case{true, T::tbbCancel, true, true, "Bob"},
                          Case{false, T::tbbCancel, false, false, "Bob"}}) {
-        SCOPED_TRACE(testing::Message() << "close on save " << c.closeOnSave << " button " << int(c.button)
-                                        << " edit " << c.edit);
+        SCOPED_TRACE(testing::Message() << "close on save " << c.closeOnSave << " button " << int(c.button) << " edit "
+                                        << c.edit);
         VelmoraGlobals::Instance().CloseOnSave = c.closeOnSave;
         TUserEnterEdit& form = Open(bob);
         if (c.edit)
@@ -487,7 +487,8 @@ TEST_F(UserEnterEditTest, ThroughTheModalLauncherTheSavedNumberComesBack)
 TEST_F(UserEnterEditTest, ThePictureShowsAnEmptiedFullNameAsAWarningAndTheRightsGrid)
 {
     LogInAdmin(2);
-    const int bob = AddUser({.username = "bob", .name = "Robert Banner", .rights = Rights({{"Clients", 2}, {"Quotes", 1}})});
+    const int bob =
+        AddUser({.username = "bob", .name = "Robert Banner", .rights = Rights({{"Clients", 2}, {"Quotes", 1}})});
     TUserEnterEdit& form = Open(bob);
     Type(form.edtFullName, "");
     QTemporaryDir dir;

@@ -24,8 +24,8 @@ struct NewUser {
     QString name{};
     bool allowLogin = true;
     bool requirePassword = true;
-    QByteArray password{};   // as stored; empty: none
-    QByteArray rights{};     // empty: none
+    QByteArray password{}; // as stored; empty: none
+    QByteArray rights{};   // empty: none
 };
 
 // What a row of "UserList.DB" holds, read through a cursor of its own.
@@ -36,7 +36,7 @@ struct StoredUser {
     std::optional<bool> requirePassword;
     std::optional<bool> canEMail;
     QString eMail;
-    QByteArray password;   // empty: none
+    QByteArray password; // empty: none
     QByteArray rights;
 };
 
@@ -123,10 +123,14 @@ protected:
             const vdb::Field& value = users.FieldByName(field);
             return value.IsNull() ? QByteArray() : value.AsBytes();
         };
-        return StoredUser{users.FieldByName("Username").AsString(), users.FieldByName("Name").AsString(),
-                          flag("Allow Login"),  flag("Require Password"),
-                          flag("Can EMail"),    users.FieldByName("EMail").AsString(),
-                          bytes("Password"),    bytes("Rights")};
+        return StoredUser{users.FieldByName("Username").AsString(),
+                          users.FieldByName("Name").AsString(),
+                          flag("Allow Login"),
+                          flag("Require Password"),
+                          flag("Can EMail"),
+                          users.FieldByName("EMail").AsString(),
+                          bytes("Password"),
+                          bytes("Rights")};
     }
 
     vui::ScriptedMessageBoxes m_boxes;

@@ -22,28 +22,29 @@ class UserHasRightTest : public vtest::LoginFixture, public ::testing::WithParam
 TEST_P(UserHasRightTest, AnswersForTheLoggedInUser)
 {
     const RightCase& c = GetParam();
-    SetLoggedInUser({.TransactionNumber = 1, .Username = "ann", .FullName = "Ann",
+    SetLoggedInUser({.TransactionNumber = 1,
+                     .Username = "ann",
+                     .FullName = "Ann",
                      .Rights = Rights({{"Clients", 2}, {"User List", 3}, {"Quotes", 200}})});
     VelmoraGlobals::Instance().UseSecurity = c.useSecurity;
     EXPECT_EQ(UserHasRight(QString::fromLatin1(c.area), static_cast<quint8>(c.level)), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, UserHasRightTest,
-    ::testing::Values(RightCase{"UnknownAreaSecurityOff", false, "Payroll", 0, false},
-                      RightCase{"UnknownAreaSecurityOn", true, "Payroll", 0, false},
-                      RightCase{"EmptyAreaSecurityOff", false, "", 0, false},
-                      RightCase{"SecurityOffGrantsEveryLevel", false, "Rooms", 255, true},
-                      RightCase{"SecurityOffGrantsHeldArea", false, "Clients", 3, true},
-                      RightCase{"LevelOne", true, "Clients", 1, true},
-                      RightCase{"LevelTwo", true, "Clients", 2, true},
-                      RightCase{"LevelThreeAboveHeld", true, "Clients", 3, false},
-                      RightCase{"LevelThreeHeld", true, "User List", 3, true},
-                      RightCase{"LetterCaseIgnored", true, "cLIENTS", 2, true},
-                      RightCase{"AreaAtLevelZero", true, "Rooms", 1, false},
-                      RightCase{"LevelZeroOfAnArea", true, "Rooms", 0, true},
-                      RightCase{"UnsignedByte", true, "Quotes", 150, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, UserHasRightTest,
+                         ::testing::Values(RightCase{"UnknownAreaSecurityOff", false, "Payroll", 0, false},
+                                           RightCase{"UnknownAreaSecurityOn", true, "Payroll", 0, false},
+                                           RightCase{"EmptyAreaSecurityOff", false, "", 0, false},
+                                           RightCase{"SecurityOffGrantsEveryLevel", false, "Rooms", 255, true},
+                                           RightCase{"SecurityOffGrantsHeldArea", false, "Clients", 3, true},
+                                           RightCase{"LevelOne", true, "Clients", 1, true},
+                                           RightCase{"LevelTwo", true, "Clients", 2, true},
+                                           RightCase{"LevelThreeAboveHeld", true, "Clients", 3, false},
+                                           RightCase{"LevelThreeHeld", true, "User List", 3, true},
+                                           RightCase{"LetterCaseIgnored", true, "cLIENTS", 2, true},
+                                           RightCase{"AreaAtLevelZero", true, "Rooms", 1, false},
+                                           RightCase{"LevelZeroOfAnArea", true, "Rooms", 0, true},
+                                           RightCase{"UnsignedByte", true, "Quotes", 150, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UserRightsTest, AUserWithoutRightsHasNone)
 {

@@ -55,7 +55,7 @@ protected:
     {
         MainDatabaseTest::SetUp();
         m_savedDates = vbase::Regional().dates;
-        vbase::SetDateTimeFormats(vbase::DateTimeFormats{});   // M/d/yyyy
+        vbase::SetDateTimeFormats(vbase::DateTimeFormats{}); // M/d/yyyy
         StoreRow(Module().Orders.TableName(), {{"Transaction Number", 700},
                                                {"Order Number", 1001},
                                                {"Function Date", Variant::FromDateTime(EncodeDate(2024, 5, 20))},
@@ -90,11 +90,10 @@ protected:
 
     void AddNote(const NoteRow& note)
     {
-        std::vector<std::pair<const char*, Variant>> values{
-            {"Transaction Number", note.tNo},
-            {"Owner Transaction Number", note.owner},
-            {"Subject", QString::fromLatin1(note.subject)},
-            {"Tickle Date", Variant::FromDateTime(note.tickleDate)}};
+        std::vector<std::pair<const char*, Variant>> values{{"Transaction Number", note.tNo},
+                                                            {"Owner Transaction Number", note.owner},
+                                                            {"Subject", QString::fromLatin1(note.subject)},
+                                                            {"Tickle Date", Variant::FromDateTime(note.tickleDate)}};
         if (note.ownerTable)
             values.push_back({"Owner Table", *note.ownerTable});
         if (note.tickleTime > 0)
@@ -180,11 +179,11 @@ TEST_F(ViewNotesListTest, AttachedToDescribesTheRecordOfEachNote)
         int tNo;
         QString text;
     } cases[] = {
-        {10, "<<Unknown Transaction Number 999>>"},   // an order no longer on file
-        {11, Unknown},                                // a central table without a description
+        {10, "<<Unknown Transaction Number 999>>"}, // an order no longer on file
+        {11, Unknown},                              // a central table without a description
         {12, OrderText},
-        {13, Unknown},                                // no central table on that file
-        {14, Unknown},                                // no owner table at all
+        {13, Unknown}, // no central table on that file
+        {14, Unknown}, // no owner table at all
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tNo);
@@ -343,7 +342,8 @@ TEST_F(ViewNotesListTest, PrintRunsTheStickOnNotesReportOnceItIsRegistered)
 
 TEST_F(ViewNotesListTest, DateColumnsFitTheirWidestTextUnderEachLocale)
 {
-    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
+    for (const QLocale& locale :
+         {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
         SCOPED_TRACE(locale.name().toStdString());
         vbase::SetDateTimeFormats(vbase::DateTimeFormats::FromLocale(locale));
         delete m_list.data();
@@ -360,4 +360,3 @@ TEST_F(ViewNotesListTest, DateColumnsFitTheirWidestTextUnderEachLocale)
 }
 
 } // namespace
-

@@ -59,7 +59,8 @@ protected:
         std::map<QString, std::pair<QString, QString>> days;
         for (table.First(); !table.Eof(); table.Next())
             days[vbase::ToQDate(table.FieldByName(QStringLiteral("Date")).AsDateTime()).toString(Qt::ISODate)] = {
-                table.FieldByName(QStringLiteral("Name")).AsString(), table.FieldByName(QStringLiteral("Notes")).AsString()};
+                table.FieldByName(QStringLiteral("Name")).AsString(),
+                table.FieldByName(QStringLiteral("Notes")).AsString()};
         return days;
     }
 
@@ -76,7 +77,8 @@ protected:
     {
         int count = 0;
         for (const auto& [date, day] : days)
-            count += (day.first == name ? 1 : 0) + day.second.split(QStringLiteral("\r\n")).count(QStringLiteral("Also ") + name);
+            count += (day.first == name ? 1 : 0) +
+                     day.second.split(QStringLiteral("\r\n")).count(QStringLiteral("Also ") + name);
         return count;
     }
 
@@ -98,14 +100,14 @@ TEST_F(DayNamesFileTest, AUSRunWritesEveryRuleForEveryYear)
 {
     ASSERT_EQ(Create(HolidaySet::US), CreateOutcome::Written);
     const auto days = Days();
-    EXPECT_EQ(days.count(QStringLiteral("1979-01-01")), 0u);   // the old rows are gone
+    EXPECT_EQ(days.count(QStringLiteral("1979-01-01")), 0u); // the old rows are gone
     EXPECT_EQ(Count(days, QStringLiteral("Easter Sunday")), 71);
     EXPECT_EQ(Count(days, QStringLiteral("Good Friday")), 71);
     EXPECT_EQ(Count(days, QStringLiteral("Election Day")), 18);
     EXPECT_EQ(Count(days, QStringLiteral("Memorial Day")), 71);
     EXPECT_EQ(Count(days, QStringLiteral("Victoria Day")), 0);
     EXPECT_EQ(days.at(QStringLiteral("2048-11-03")).first, "Election Day");
-    EXPECT_EQ(days.count(QStringLiteral("2050-11-08")), 0u);   // 2050 is no election year of the set
+    EXPECT_EQ(days.count(QStringLiteral("2050-11-08")), 0u); // 2050 is no election year of the set
     EXPECT_EQ(days.at(QStringLiteral("1980-05-26")).first, "Memorial Day");
     EXPECT_EQ(days.count(QStringLiteral("1980-05-30")), 0u);
     EXPECT_EQ(days.at(QStringLiteral("1980-04-27")).first, "Start Daylight Savings");
@@ -121,8 +123,10 @@ TEST_F(DayNamesFileTest, ACanadianRunPutsSecondDaysIntoTheNotes)
     const auto days = Days();
     EXPECT_EQ(Count(days, QStringLiteral("Election Day")), 0);
     EXPECT_EQ(Count(days, QStringLiteral("Easter Sunday")), 71);
-    EXPECT_EQ(days.at(QStringLiteral("1994-04-03")), std::make_pair(QString("Start Daylight Savings"), QString("Also Easter Sunday")));
-    EXPECT_EQ(days.at(QStringLiteral("1982-10-31")), std::make_pair(QString("End Daylight Savings"), QString("Also Halloween")));
+    EXPECT_EQ(days.at(QStringLiteral("1994-04-03")),
+              std::make_pair(QString("Start Daylight Savings"), QString("Also Easter Sunday")));
+    EXPECT_EQ(days.at(QStringLiteral("1982-10-31")),
+              std::make_pair(QString("End Daylight Savings"), QString("Also Halloween")));
     EXPECT_EQ(days.at(QStringLiteral("1980-04-06")), std::make_pair(QString("Easter Sunday"), QString()));
     EXPECT_EQ(days.at(QStringLiteral("2025-05-19")).first, "Victoria Day");
     EXPECT_EQ(days.at(QStringLiteral("2024-12-26")).first, "Boxing Day");
@@ -176,8 +180,8 @@ TEST_F(DayNamesFileTest, ATableExistsOnlyInASiteDatabase)
     EXPECT_TRUE(DayNamesTableExists(DayNames()));
     EXPECT_TRUE(DayNamesTableExists(QDir(m_site).filePath(QStringLiteral("SPECIALDAYS.DB"))));
     EXPECT_FALSE(DayNamesTableExists(QDir(m_site).filePath(QStringLiteral("Missing.db"))));
-    EXPECT_FALSE(DayNamesTableExists(m_dir.filePath(QStringLiteral("SpecialDays.db"))));   // no database there
-    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QLatin1String(vdb::Database::FileName))));   // and none made
+    EXPECT_FALSE(DayNamesTableExists(m_dir.filePath(QStringLiteral("SpecialDays.db"))));     // no database there
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QLatin1String(vdb::Database::FileName)))); // and none made
 }
 
 TEST(DayseedCommandLineTest, QuotesAreStrippedAndTheFirstLetterChoosesTheSet)
@@ -191,7 +195,7 @@ TEST(DayseedCommandLineTest, QuotesAreStrippedAndTheFirstLetterChoosesTheSet)
     const Case cases[] = {
         {{}, "", HolidaySet::Canadian, false},
         {{"\"/a b/SpecialDays.db\""}, "/a b/SpecialDays.db", HolidaySet::Canadian, true},
-        {{"\"/a b/SpecialDays.db"}, "/a b/SpecialDays.db", HolidaySet::Canadian, true},   // keeps its last character
+        {{"\"/a b/SpecialDays.db"}, "/a b/SpecialDays.db", HolidaySet::Canadian, true}, // keeps its last character
         {{"/x.db", "USA"}, "/x.db", HolidaySet::US, true},
         {{"/x.db", "\"usa\""}, "/x.db", HolidaySet::US, true},
         {{"/x.db", "canada"}, "/x.db", HolidaySet::Canadian, true},

@@ -45,7 +45,8 @@ TEST(Aliases, WrittenAliasesReadBack)
     written.SetAlias(QStringLiteral("Moved"), dir.path());
     written.Save();
     const vdb::AliasFile read(path);
-    EXPECT_EQ(read.Aliases(), (QStringList{QStringLiteral("Moved"), QStringLiteral("Server"), QStringLiteral("Velmora")}));
+    EXPECT_EQ(read.Aliases(),
+              (QStringList{QStringLiteral("Moved"), QStringLiteral("Server"), QStringLiteral("Velmora")}));
     EXPECT_EQ(read.Resolve(QStringLiteral("velmora")), dir.path());
     EXPECT_EQ(read.Location(QStringLiteral("server")), server);
     EXPECT_EQ(read.Location(QStringLiteral("Moved")), vdb::DatabaseLocation(dir.path())) << "set to a directory alone";

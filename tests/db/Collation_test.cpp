@@ -21,19 +21,20 @@ TEST_P(TextOrder, SortsBefore)
     EXPECT_GT(vdb::CompareText(b, a, c.caseInsensitive), 0) << c.after << " > " << c.before;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Collation, TextOrder,
-    ::testing::Values(
-        // accented letters sort with their base letters
-        OrderCase{"Cote", "Côté", false}, OrderCase{"Côté", "Coter", false}, OrderCase{"Émile", "Eric", true},
-        OrderCase{"Zoë", "Zoey", true}, OrderCase{"Ångström", "Anh", false},
-        // "~" after every letter, accented or not, and after the end of shorter texts
-        OrderCase{"ABCzzz", "ABC~", false}, OrderCase{"ABCÿ", "ABC~", false}, OrderCase{"ABC", "ABC~~~", true},
-        OrderCase{"ABCÉ", "ABC~~~", true}, OrderCase{"ABC~~~", "ABD", true},
-        // letter case: case-sensitive order breaks ties, upper before lower
-        OrderCase{"apple", "Banana", false}, OrderCase{"Apple", "apple", false},
-        // digits and blanks before letters
-        OrderCase{"1 Main", "Abbey", true}, OrderCase{"A B", "AB", true}));
+INSTANTIATE_TEST_SUITE_P(Collation, TextOrder,
+                         ::testing::Values(
+                             // accented letters sort with their base letters
+                             OrderCase{"Cote", "Côté", false}, OrderCase{"Côté", "Coter", false},
+                             OrderCase{"Émile", "Eric", true}, OrderCase{"Zoë", "Zoey", true},
+                             OrderCase{"Ångström", "Anh", false},
+                             // "~" after every letter, accented or not, and after the end of shorter texts
+                             OrderCase{"ABCzzz", "ABC~", false}, OrderCase{"ABCÿ", "ABC~", false},
+                             OrderCase{"ABC", "ABC~~~", true}, OrderCase{"ABCÉ", "ABC~~~", true},
+                             OrderCase{"ABC~~~", "ABD", true},
+                             // letter case: case-sensitive order breaks ties, upper before lower
+                             OrderCase{"apple", "Banana", false}, OrderCase{"Apple", "apple", false},
+                             // digits and blanks before letters
+                             OrderCase{"1 Main", "Abbey", true}, OrderCase{"A B", "AB", true}));
 
 TEST(Collation, CaseInsensitiveEqualityIgnoresCaseButNotAccents)
 {

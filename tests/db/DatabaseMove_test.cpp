@@ -48,7 +48,8 @@ vdb::TableDef LogTable()
     vdb::TableDef def;
     def.fileName = QStringLiteral("Log.DB");
     def.subsystem = QStringLiteral("tests");
-    def.fields = {{QStringLiteral("Entry"), FieldType::String, 30, false}, {QStringLiteral("Count"), FieldType::Integer, 0, false}};
+    def.fields = {{QStringLiteral("Entry"), FieldType::String, 30, false},
+                  {QStringLiteral("Count"), FieldType::Integer, 0, false}};
     return def;
 }
 
@@ -94,8 +95,8 @@ protected:
              QStringLiteral("two\nlines ~ é"), EveryByte(), QByteArray("\0\1\2\3", 4)},
             {2, "elan~", Currency::FromRaw(-5), 1e300, vbase::Variant::FromDateTime(2.5), false, {}, QByteArray(), {}},
             {3, {}, {}, {}, {}, {}, {}, {}, {}},
-            {4, "Zoë", Currency::FromRaw(0), -2.25, vbase::Variant::FromDateTime(0.0), true, "", EveryByte().repeated(300),
-             QByteArray("abcd")},
+            {4, "Zoë", Currency::FromRaw(0), -2.25, vbase::Variant::FromDateTime(0.0), true, "",
+             EveryByte().repeated(300), QByteArray("abcd")},
         };
         for (const auto& row : rows) {
             clients.Append();

@@ -104,10 +104,8 @@ inline vdb::TableDef PeopleTable()
     def.fileName = QStringLiteral("People.DB");
     def.subsystem = QStringLiteral("tests");
     def.fields = {
-        {QStringLiteral("Id"), FieldType::Integer, 0, true},
-        {QStringLiteral("Name"), FieldType::String, 20, false},
-        {QStringLiteral("Age"), FieldType::SmallInt, 0, false},
-        {QStringLiteral("Joined"), FieldType::Date, 0, false},
+        {QStringLiteral("Id"), FieldType::Integer, 0, true},     {QStringLiteral("Name"), FieldType::String, 20, false},
+        {QStringLiteral("Age"), FieldType::SmallInt, 0, false},  {QStringLiteral("Joined"), FieldType::Date, 0, false},
         {QStringLiteral("State"), FieldType::Integer, 0, false},
     };
     def.primaryKey = {QStringLiteral("Id")};

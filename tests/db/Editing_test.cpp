@@ -11,7 +11,9 @@ class LoggedTable final : public vdb::Table {
 public:
     LoggedTable(vdb::Database& db, const QString& name, QStringList& log) : vdb::Table(db, name)
     {
-        const auto logTo = [&log](const char* what) { return [&log, what](vdb::Table&) { log << QLatin1String(what); }; };
+        const auto logTo = [&log](const char* what) {
+            return [&log, what](vdb::Table&) { log << QLatin1String(what); };
+        };
         BeforeInsert = logTo("BeforeInsert");
         AfterInsert = logTo("AfterInsert");
         BeforeEdit = logTo("BeforeEdit");
@@ -36,7 +38,7 @@ protected:
             return;
         Db().EnsureTables({PeopleTable()});
         auto people = OpenTable(QStringLiteral("People.DB"));
-        vdb::Transaction transaction(Db());   // one sync for the fixture's rows
+        vdb::Transaction transaction(Db()); // one sync for the fixture's rows
         for (int id = 1; id <= 3; ++id)
             AddRow(*people, {{"Id", id}, {"Name", QStringLiteral("P%1").arg(id)}});
         transaction.Commit();
@@ -123,7 +125,8 @@ TEST_P(EditingTest, ABlankKeyIsAValueForUniqueness)
 
     vdb::TableDef codes;
     codes.fileName = QStringLiteral("Codes.DB");
-    codes.fields = {{QStringLiteral("Code"), FieldType::String, 4, false}, {QStringLiteral("N"), FieldType::Integer, 0, false}};
+    codes.fields = {{QStringLiteral("Code"), FieldType::String, 4, false},
+                    {QStringLiteral("N"), FieldType::Integer, 0, false}};
     codes.primaryKey = {QStringLiteral("Code")};
     Db().EnsureTables({codes});
     auto table = OpenTable(QStringLiteral("Codes.DB"));
@@ -132,7 +135,7 @@ TEST_P(EditingTest, ABlankKeyIsAValueForUniqueness)
     table->FieldByName(QStringLiteral("N")).SetAsInteger(2);
     EXPECT_THROW(table->Post(), vdb::KeyViolation);
     table->Cancel();
-    table->Edit();   // posting the blank-keyed row itself again is fine
+    table->Edit(); // posting the blank-keyed row itself again is fine
     table->FieldByName(QStringLiteral("N")).SetAsInteger(3);
     table->Post();
     EXPECT_EQ(table->FieldByName(QStringLiteral("N")).AsInteger(), 3);
@@ -199,19 +202,19 @@ TEST_P(EditingTest, EditLocksTheRowUntilPostOrCancelAndReReadsIt)
         EXPECT_THROW(other->Delete(), vdb::RecordLocked);
     }
     second->Next();
-    second->Edit();   // another row is free
+    second->Edit(); // another row is free
     second->Cancel();
 
     first->Post();
     second->First();
-    second->Edit();   // re-read on edit: sees the posted name without a refresh
+    second->Edit(); // re-read on edit: sees the posted name without a refresh
     EXPECT_EQ(second->FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("First"));
     second->Cancel();
     third.Edit();
     third.Cancel();
 
     first->Edit();
-    first->Close();   // closing releases the lock
+    first->Close(); // closing releases the lock
     second->Edit();
     second->Cancel();
 }
@@ -261,7 +264,7 @@ TEST_P(EditingTest, TransactionsCommitOrRollBackManyRows)
         vdb::Transaction transaction(Db());
         AddRow(*people, {{"Id", 40}});
         AddRow(*people, {{"Id", 41}});
-    }   // rolled back
+    } // rolled back
     people->Refresh();
     EXPECT_EQ(people->RecordCount(), 3);
     {
@@ -307,7 +310,7 @@ TEST_P(EditingTest, ARowPostedInsideATransactionIsFreeAtOnceToTheSameProgram)
         vdb::Transaction transaction(Db());
         rename(*first, "four");
         rename(*second, "five");
-    }   // rolled back
+    } // rolled back
     third.Refresh();
     third.Edit();
     EXPECT_EQ(third.FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("three"));
@@ -367,8 +370,8 @@ TEST_P(EditingTest, AHeldRecordRefusesOthersUntilItsHolderEditsMovesCancelsOrClo
     hold();
     EXPECT_TRUE(refusedToOther());
     EXPECT_THROW(other.Edit(), vdb::RecordLocked);
-    holder->HoldRecord();   // held already: nothing happens
-    holder->Edit();         // the hold becomes the edit's lock
+    holder->HoldRecord(); // held already: nothing happens
+    holder->Edit();       // the hold becomes the edit's lock
     holder->FieldByName(QStringLiteral("Name")).SetAsString(QStringLiteral("Held"));
     holder->Post();
     EXPECT_FALSE(refusedToOther()) << "the post gave it up";

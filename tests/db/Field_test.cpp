@@ -13,14 +13,22 @@ vdb::TableDef AllTypesTable()
     vdb::TableDef def;
     def.fileName = QStringLiteral("AllTypes.db");
     def.fields = {
-        {QStringLiteral("Text"), FieldType::String, 5, false},   {QStringLiteral("Small"), FieldType::SmallInt, 0, false},
-        {QStringLiteral("Int"), FieldType::Integer, 0, false},   {QStringLiteral("Word"), FieldType::Word, 0, false},
-        {QStringLiteral("Float"), FieldType::Float, 0, false},   {QStringLiteral("Money"), FieldType::Currency, 0, false},
-        {QStringLiteral("Bcd"), FieldType::BCD, 0, false},       {QStringLiteral("Day"), FieldType::Date, 0, false},
-        {QStringLiteral("Clock"), FieldType::Time, 0, false},    {QStringLiteral("Stamp"), FieldType::DateTime, 0, false},
-        {QStringLiteral("Flag"), FieldType::Boolean, 0, false},  {QStringLiteral("Auto"), FieldType::AutoInc, 0, false},
-        {QStringLiteral("Memo"), FieldType::Memo, 0, false},     {QStringLiteral("Fmt"), FieldType::FormattedMemo, 0, false},
-        {QStringLiteral("Pic"), FieldType::Graphic, 0, false},   {QStringLiteral("Raw"), FieldType::Blob, 0, false},
+        {QStringLiteral("Text"), FieldType::String, 5, false},
+        {QStringLiteral("Small"), FieldType::SmallInt, 0, false},
+        {QStringLiteral("Int"), FieldType::Integer, 0, false},
+        {QStringLiteral("Word"), FieldType::Word, 0, false},
+        {QStringLiteral("Float"), FieldType::Float, 0, false},
+        {QStringLiteral("Money"), FieldType::Currency, 0, false},
+        {QStringLiteral("Bcd"), FieldType::BCD, 0, false},
+        {QStringLiteral("Day"), FieldType::Date, 0, false},
+        {QStringLiteral("Clock"), FieldType::Time, 0, false},
+        {QStringLiteral("Stamp"), FieldType::DateTime, 0, false},
+        {QStringLiteral("Flag"), FieldType::Boolean, 0, false},
+        {QStringLiteral("Auto"), FieldType::AutoInc, 0, false},
+        {QStringLiteral("Memo"), FieldType::Memo, 0, false},
+        {QStringLiteral("Fmt"), FieldType::FormattedMemo, 0, false},
+        {QStringLiteral("Pic"), FieldType::Graphic, 0, false},
+        {QStringLiteral("Raw"), FieldType::Blob, 0, false},
         {QStringLiteral("Fixed"), FieldType::Bytes, 4, false},
     };
     return def;
@@ -96,12 +104,17 @@ TEST_P(FieldTest, NullIsDistinctFromZeroEmptyAndFalse)
         bool storedNull;
     };
     const Case cases[] = {
-        {"Int", Variant(0), false},         {"Int", Variant(), true},
-        {"Small", Variant(0), false},       {"Float", Variant(0.0), false},
-        {"Money", Variant(vbase::Currency()), false}, {"Money", Variant(), true},
-        {"Flag", Variant(false), false},    {"Flag", Variant(), true},
-        {"Day", Variant::FromDateTime(0), false},    {"Day", Variant(), true},
-        {"Text", Variant(QString()), true},  // blank text is stored as null
+        {"Int", Variant(0), false},
+        {"Int", Variant(), true},
+        {"Small", Variant(0), false},
+        {"Float", Variant(0.0), false},
+        {"Money", Variant(vbase::Currency()), false},
+        {"Money", Variant(), true},
+        {"Flag", Variant(false), false},
+        {"Flag", Variant(), true},
+        {"Day", Variant::FromDateTime(0), false},
+        {"Day", Variant(), true},
+        {"Text", Variant(QString()), true}, // blank text is stored as null
         {"Text", Variant(QStringLiteral(" ")), false},
         {"Memo", Variant(QString()), true},
     };
@@ -129,14 +142,14 @@ TEST_P(FieldTest, NullIsDistinctFromZeroEmptyAndFalse)
 TEST_P(FieldTest, ValuesRoundTripWithTheirTypes)
 {
     m_table->Append();
-    F("Text").SetAsString(QStringLiteral("abcdefgh"));   // cut to the field's size
+    F("Text").SetAsString(QStringLiteral("abcdefgh")); // cut to the field's size
     F("Small").SetAsString(QStringLiteral("-12"));
-    F("Int").SetAsFloat(2.5);                             // half to even
+    F("Int").SetAsFloat(2.5); // half to even
     F("Word").SetAsInteger(65535);
     F("Float").SetAsString(QStringLiteral("1.25"));
     F("Money").SetAsString(QStringLiteral("1234.5678"));
     F("Bcd").SetAsFloat(0.1);
-    F("Day").SetAsDateTime(vbase::EncodeDate(2024, 2, 29) + 0.75);   // a date keeps its day only
+    F("Day").SetAsDateTime(vbase::EncodeDate(2024, 2, 29) + 0.75); // a date keeps its day only
     F("Clock").SetAsDateTime(vbase::EncodeTime(13, 30));
     F("Stamp").SetAsDateTime(45000.5);
     F("Flag").SetAsString(QStringLiteral("True"));
@@ -168,7 +181,8 @@ TEST_P(FieldTest, BadValuesAndReadOnlyFieldsRaiseClearErrors)
         const char* message;
     };
     const Case cases[] = {
-        {"Small", Variant(40000), "40000 is not a valid value for field 'Small'. The allowed range is -32768 to 32767."},
+        {"Small", Variant(40000),
+         "40000 is not a valid value for field 'Small'. The allowed range is -32768 to 32767."},
         {"Word", Variant(-1), "-1 is not a valid value for field 'Word'. The allowed range is 0 to 65535."},
         {"Int", Variant(QStringLiteral("abc")), "'abc' is not a valid value for field 'Int'."},
         {"Auto", Variant(5), "Field 'Auto' cannot be modified."},
@@ -206,7 +220,7 @@ TEST_P(FieldTest, BlobsReadIntoAZeroedBufferWriteWholeAndCopyRaw)
     m_table->Edit();
     F("Raw").CopyBlobFrom(F("Pic"));
     F("Fmt").CopyBlobFrom(F("Memo"));
-    F("Pic").SetAsBytes(QByteArray("x"));   // replaces the whole content
+    F("Pic").SetAsBytes(QByteArray("x")); // replaces the whole content
     auto row = PostAndReread();
     EXPECT_EQ(row->FieldByName(QStringLiteral("Raw")).AsBytes(), picture);
     EXPECT_EQ(row->FieldByName(QStringLiteral("Fmt")).AsBytes(), QStringLiteral("é").toUtf8());
@@ -227,7 +241,8 @@ TEST_P(FieldTest, CalculatedFieldsAreWrittenOnlyByTheirEvent)
     int calls = 0;
     m_table->OnCalcFields = [&](vdb::Table& table) {
         ++calls;
-        table.FieldByName(QStringLiteral("Label")).SetAsString(QStringLiteral("#") + table.FieldByName(QStringLiteral("Int")).AsString());
+        table.FieldByName(QStringLiteral("Label"))
+            .SetAsString(QStringLiteral("#") + table.FieldByName(QStringLiteral("Int")).AsString());
     };
     m_table->Open();
     AddRow(*m_table, {{"Int", 7}});

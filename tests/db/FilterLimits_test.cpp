@@ -90,7 +90,8 @@ TEST_P(FilterLimitsTest, LongFlatChainsGiveFlatSqlThatIsEvaluatedAndLongerOnesAr
     EXPECT_EQ(Filtered(anyOf), (QStringList{"100", "200", "300", "400", "500"}));
     EXPECT_EQ(Filtered(allOf), QStringList{});
     // The chains SQLite's parser refused when each term had its parenthesis.
-    EXPECT_EQ(Filtered(Repeated(QStringLiteral("Number = %1"), 120, QStringLiteral(" or ")) + QStringLiteral(" or State = 0")),
+    EXPECT_EQ(Filtered(Repeated(QStringLiteral("Number = %1"), 120, QStringLiteral(" or ")) +
+                       QStringLiteral(" or State = 0")),
               (QStringList{"100", "200", "400"}));
     EXPECT_EQ(Filtered(QStringLiteral("State = 1 and (Number = 100 or Number = 500) and Number > 100")),
               QStringList{"500"});

@@ -37,13 +37,16 @@ protected:
             Variant active;
         };
         const Row rows[] = {
-            {1, 1, 3, "Soup", true},      {2, 0, 3, "O'Brien", false}, {3, Variant(), 2, "soup", true},
+            {1, 1, 3, "Soup", true},         {2, 0, 3, "O'Brien", false}, {3, Variant(), 2, "soup", true},
             {4, 1, 2, Variant(), Variant()}, {5, 2, 3, "Salad", true},
         };
-        vdb::Transaction transaction(Db());   // one sync for the fixture's rows
+        vdb::Transaction transaction(Db()); // one sync for the fixture's rows
         for (const Row& r : rows) {
-            AddRow(*lines, {{"Transaction Number", r.tno}, {"State", r.state}, {"Contract Category", r.category},
-                            {"Title", r.title}, {"Active Entry", r.active}});
+            AddRow(*lines, {{"Transaction Number", r.tno},
+                            {"State", r.state},
+                            {"Contract Category", r.category},
+                            {"Title", r.title},
+                            {"Active Entry", r.active}});
         }
         transaction.Commit();
     }
@@ -67,16 +70,16 @@ TEST_P(FilterTest, FilterTextsSelectTheirRows)
         {"'State' = 1", {"1", "4"}},
         {"'Contract Category'=3", {"1", "2", "5"}},
         {"[Active Entry] = TRUE", {"1", "3", "5"}},
-        {"'State' <> 1", {"2", "3", "5"}},   // a blank State is not 1
-        {"'State' < 1", {"2", "3"}},         // blank is the smallest value
+        {"'State' <> 1", {"2", "3", "5"}}, // a blank State is not 1
+        {"'State' < 1", {"2", "3"}},       // blank is the smallest value
         {"'State' >= 1 and 'Contract Category' = 3", {"1", "5"}},
         {"'State' = 0 or ('Contract Category' = 2 and not 'Title' = 'soup')", {"2", "4"}},
-        {"'Title' = 'Soup'", {"1"}},          // exact text comparison
+        {"'Title' = 'Soup'", {"1"}}, // exact text comparison
         {"'Title' = 'O''Brien'", {"2"}},
         {"'Title' = ''", {"4"}},
         {"'Title' is null", {"4"}},
         {"Title is not null and State > -1", {"1", "2", "5"}},
-        {"3 = 'Contract Category'", {}},     // a quoted text on the right is text, never a field
+        {"3 = 'Contract Category'", {}}, // a quoted text on the right is text, never a field
         {"[Contract Category] > [Transaction Number]", {"1", "2"}},
         {"not 'State' > 0", {"2", "3"}},
         {"", {"1", "2", "3", "4", "5"}},

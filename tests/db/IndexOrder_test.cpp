@@ -13,12 +13,12 @@ protected:
             return;
         this->Db().EnsureTables({PeopleTable()});
         auto people = this->OpenTable(QStringLiteral("people.db"));
-        const std::vector<std::pair<int, const char*>> rows = {
-            {1, "bravo"}, {2, "Émile"}, {3, "alpha"}, {4, "Bravo"}, {5, "Eric"}, {6, "ALPHA"}, {7, "Zoë"}};
-        vdb::Transaction transaction(this->Db());   // one sync for the fixture's rows
+        const std::vector<std::pair<int, const char*>> rows = {{1, "bravo"}, {2, "Émile"}, {3, "alpha"}, {4, "Bravo"},
+                                                               {5, "Eric"},  {6, "ALPHA"}, {7, "Zoë"}};
+        vdb::Transaction transaction(this->Db()); // one sync for the fixture's rows
         for (const auto& [id, name] : rows)
             this->AddRow(*people, {{"Id", id}, {"Name", QString::fromUtf8(name)}});
-        this->AddRow(*people, {{"Id", 8}});   // blank name
+        this->AddRow(*people, {{"Id", 8}}); // blank name
         transaction.Commit();
     }
 };
@@ -42,11 +42,12 @@ TEST_P(IndexOrders, RowsComeInIndexOrder)
 // Case-sensitive: upper case first among equal letters; case-insensitive ties go by primary key.
 INSTANTIATE_TEST_SUITE_P(
     Table, IndexOrders,
-    ::testing::Combine(Storages(),
-                       ::testing::Values(OrderCase{"primary", "", {"1", "2", "3", "4", "5", "6", "7", "8"}},
-                                         OrderCase{"byName", "by Name", {"8", "6", "3", "4", "1", "2", "5", "7"}},
-                                         OrderCase{"byNameNoCase", "by Name NoCase", {"8", "3", "6", "1", "4", "2", "5", "7"}},
-                                         OrderCase{"byNameDesc", "by Name Desc", {"7", "5", "2", "4", "1", "6", "3", "8"}})),
+    ::testing::Combine(
+        Storages(),
+        ::testing::Values(OrderCase{"primary", "", {"1", "2", "3", "4", "5", "6", "7", "8"}},
+                          OrderCase{"byName", "by Name", {"8", "6", "3", "4", "1", "2", "5", "7"}},
+                          OrderCase{"byNameNoCase", "by Name NoCase", {"8", "3", "6", "1", "4", "2", "5", "7"}},
+                          OrderCase{"byNameDesc", "by Name Desc", {"7", "5", "2", "4", "1", "6", "3", "8"}})),
     CaseName());
 
 struct RangeCase {
@@ -73,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(Storages(),
                        ::testing::Values(RangeCase{"bothEnds", "by Name NoCase", {"b"}, {"f"}, {"1", "4", "2", "5"}},
                                          RangeCase{"openStart", "by Name NoCase", {}, {"b"}, {"8", "3", "6"}},
-                                         RangeCase{"blankStart", "by Name NoCase", {Variant()}, {"alpha"}, {"8", "3", "6"}},
+                                         RangeCase{
+                                             "blankStart", "by Name NoCase", {Variant()}, {"alpha"}, {"8", "3", "6"}},
                                          RangeCase{"blankEnd", "by Name NoCase", {"a"}, {Variant()}, {}},
                                          RangeCase{"openEnd", "by Name NoCase", {"e"}, {}, {"2", "5", "7"}},
                                          RangeCase{"descBothEnds", "by Name Desc", {"f"}, {"b"}, {"5", "2", "4", "1"}},

@@ -29,8 +29,8 @@ void PrintTo(Writer writer, std::ostream* os)
     *os << int(writer);
 }
 
-const char* const Names[] = {"apple", "Apple", "ÄPFEL", "banana", "Éclair", "eclair",
-                             "zebra", "Zebra~", "", "mango", "Mañana", "kiwi"};
+const char* const Names[] = {"apple", "Apple",  "ÄPFEL", "banana", "Éclair", "eclair",
+                             "zebra", "Zebra~", "",      "mango",  "Mañana", "kiwi"};
 
 QString NameOf(unsigned number)
 {
@@ -46,9 +46,8 @@ void SetUpCursor(vdb::Table& table, const CursorCase& c)
     if (*c.filter)
         table.SetFilter(QString::fromUtf8(c.filter));
     if (c.oddIdsOnly) {
-        table.SetOnFilterRecord([](vdb::Table& t, bool& accept) {
-            accept = t.FieldByName(QStringLiteral("Id")).AsInteger() % 2 == 1;
-        });
+        table.SetOnFilterRecord(
+            [](vdb::Table& t, bool& accept) { accept = t.FieldByName(QStringLiteral("Id")).AsInteger() % 2 == 1; });
     }
     if (*c.filter || c.oddIdsOnly)
         table.SetFiltered(true);
@@ -67,7 +66,8 @@ protected:
         auto people = OpenTable(QStringLiteral("People.DB"));
         vdb::Transaction transaction(Db());
         for (int id = 1; id <= 40; ++id) {
-            AddRow(*people, {{"Id", id}, {"Name", NameOf(unsigned(id))}, {"State", id % 3}, {"Joined", 40000 + id % 7}});
+            AddRow(*people,
+                   {{"Id", id}, {"Name", NameOf(unsigned(id))}, {"State", id % 3}, {"Joined", 40000 + id % 7}});
             m_ids.insert(id);
         }
         transaction.Commit();
@@ -141,7 +141,10 @@ TEST_P(KeysetTest, AfterEveryWriteTheKeysetEqualsAFreshOne)
         const int id = *pick;
         const unsigned value = random();
         if (kind == 2) {
-            AddRow(target, {{"Id", nextId}, {"Name", NameOf(value)}, {"State", int(value % 3)}, {"Joined", 40000 + int(value % 7)}});
+            AddRow(target, {{"Id", nextId},
+                            {"Name", NameOf(value)},
+                            {"State", int(value % 3)},
+                            {"Joined", 40000 + int(value % 7)}});
             m_ids.insert(nextId++);
         } else if (target.Locate(QStringLiteral("Id"), id)) {
             if (kind == 3) {
@@ -181,8 +184,8 @@ TEST_P(KeysetTest, AfterEveryWriteTheKeysetEqualsAFreshOne)
 std::string KeysetCaseName(const ::testing::TestParamInfo<KeysetParam>& info)
 {
     static const char* const writers[] = {"this", "otherCursor", "otherProgram"};
-    return std::string(std::get<1>(info.param).name) + '_' + writers[int(std::get<2>(info.param))] + '_'
-           + vtest::StorageName(std::get<0>(info.param));
+    return std::string(std::get<1>(info.param).name) + '_' + writers[int(std::get<2>(info.param))] + '_' +
+           vtest::StorageName(std::get<0>(info.param));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -211,7 +214,8 @@ TEST_P(KeysetWorkTest, EditPostAndMoveReadNoKeysetAgain)
         auto people = OpenTable(QStringLiteral("People.DB"));
         vdb::Transaction transaction(Db());
         for (int id = 1; id <= Rows; ++id)
-            AddRow(*people, {{"Id", id}, {"Name", QStringLiteral("%1 %2").arg(NameOf(unsigned(id))).arg(id * 7919 % Rows)}});
+            AddRow(*people,
+                   {{"Id", id}, {"Name", QStringLiteral("%1 %2").arg(NameOf(unsigned(id))).arg(id * 7919 % Rows)}});
         transaction.Commit();
     }
     auto form = OpenTable(QStringLiteral("People.DB"), QStringLiteral("by Name NoCase"));
@@ -264,7 +268,8 @@ TEST_P(WalkTest, EitherWayGivesTheIndexOrderAndShowsEveryWriteMeanwhile)
         auto people = OpenTable(QStringLiteral("People.DB"));
         vdb::Transaction transaction(Db());
         for (int id = 1; id <= Rows; ++id)
-            AddRow(*people, {{"Id", id}, {"Name", QStringLiteral("%1 %2").arg(NameOf(unsigned(id))).arg(id)}, {"Age", id % 90}});
+            AddRow(*people,
+                   {{"Id", id}, {"Name", QStringLiteral("%1 %2").arg(NameOf(unsigned(id))).arg(id)}, {"Age", id % 90}});
         transaction.Commit();
     }
     auto fresh = OpenTable(QStringLiteral("People.DB"), QStringLiteral("by Name Desc"));

@@ -17,9 +17,11 @@ protected:
         this->Db().EnsureTables({PeopleTable()});
         auto people = this->OpenTable(QStringLiteral("People.DB"));
         // Ids 1..12, State = id % 3, names "N01".."N12".
-        vdb::Transaction transaction(this->Db());   // one sync for the fixture's rows
+        vdb::Transaction transaction(this->Db()); // one sync for the fixture's rows
         for (int id = 1; id <= 12; ++id)
-            this->AddRow(*people, {{"Id", id}, {"Name", QStringLiteral("N%1").arg(id, 2, 10, QLatin1Char('0'))}, {"State", id % 3}});
+            this->AddRow(
+                *people,
+                {{"Id", id}, {"Name", QStringLiteral("N%1").arg(id, 2, 10, QLatin1Char('0'))}, {"State", id % 3}});
         transaction.Commit();
     }
 
@@ -65,9 +67,9 @@ TEST_P(NavigationTest, EmptyTableHasBothEndsAndNoRecord)
 
 struct RecNoCase {
     const char* name;
-    bool range;       // State from 1 to 2 on "by State & Name"
+    bool range; // State from 1 to 2 on "by State & Name"
     const char* filterText;
-    bool oddIdsOnly;  // record-filter callback
+    bool oddIdsOnly; // record-filter callback
     std::vector<int> ids;
 };
 
@@ -104,11 +106,12 @@ TEST_P(RecNoMapping, RecNoIsThePositionWithinRangeAndFilter)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RecNoMapping,
-    ::testing::Combine(Storages(), ::testing::Values(RecNoCase{"all", false, "", false, {3, 6, 9, 12, 1, 4, 7, 10, 2, 5, 8, 11}},
-                      RecNoCase{"range", true, "", false, {1, 4, 7, 10, 2, 5, 8, 11}},
-                      RecNoCase{"rangeAndText", true, "'Id' > 4", false, {7, 10, 5, 8, 11}},
-                      RecNoCase{"rangeTextCallback", true, "'Id' > 4", true, {7, 5, 11}},
-                      RecNoCase{"callbackOnly", false, "", true, {3, 9, 1, 7, 5, 11}})),
+    ::testing::Combine(Storages(),
+                       ::testing::Values(RecNoCase{"all", false, "", false, {3, 6, 9, 12, 1, 4, 7, 10, 2, 5, 8, 11}},
+                                         RecNoCase{"range", true, "", false, {1, 4, 7, 10, 2, 5, 8, 11}},
+                                         RecNoCase{"rangeAndText", true, "'Id' > 4", false, {7, 10, 5, 8, 11}},
+                                         RecNoCase{"rangeTextCallback", true, "'Id' > 4", true, {7, 5, 11}},
+                                         RecNoCase{"callbackOnly", false, "", true, {3, 9, 1, 7, 5, 11}})),
     CaseName());
 
 TEST_P(NavigationTest, BookmarkSurvivesPostsOfAnotherCursor)
@@ -131,7 +134,7 @@ TEST_P(NavigationTest, BookmarkSurvivesPostsOfAnotherCursor)
     ASSERT_TRUE(list->BookmarkValid(mark));
     list->GotoBookmark(mark);
     EXPECT_EQ(Id(*list), 6);
-    EXPECT_EQ(list->RecNo(), 7);   // two rows before it now, one moved behind it
+    EXPECT_EQ(list->RecNo(), 7); // two rows before it now, one moved behind it
 
     ASSERT_TRUE(other->Locate(QStringLiteral("Id"), 6));
     other->Delete();
@@ -147,7 +150,7 @@ TEST_P(NavigationTest, RefreshSeesOtherCursorsAndProgramsAndKeepsThePosition)
 
     auto sameProcess = OpenTable(QStringLiteral("People.DB"));
     AddRow(*sameProcess, {{"Id", 30}, {"Name", "A0"}});
-    EXPECT_EQ(list->RecordCount(), 12);   // not until refreshed
+    EXPECT_EQ(list->RecordCount(), 12); // not until refreshed
     list->Refresh();
     EXPECT_EQ(list->RecordCount(), 13);
     EXPECT_EQ(Id(*list), 5);
@@ -227,7 +230,7 @@ TEST_P(NavigationTest, ObserversAreSuspendedWhileControlsAreDisabled)
     EXPECT_TRUE(people->ControlsDisabled());
     people->EnableControls();
     EXPECT_EQ(seen, std::vector<vdb::DataChange>{vdb::DataChange::DataSetChanged});
-    people->EnableControls();   // unmatched: stays at 0
+    people->EnableControls(); // unmatched: stays at 0
     EXPECT_FALSE(people->ControlsDisabled());
     people->RemoveObserver(id);
     seen.clear();

@@ -35,7 +35,7 @@ TEST_P(OpenModesTest, ExclusiveOpenHoldsTheTableAgainstOtherSessionsOnly)
     vdb::Table alone(Db(), QStringLiteral("people.db"));
     alone.SetExclusive(true);
     alone.Open();
-    auto mine = OpenTable(QStringLiteral("People.DB"));   // the same session shares its opens
+    auto mine = OpenTable(QStringLiteral("People.DB")); // the same session shares its opens
     EXPECT_TRUE(mine->Active());
     EXPECT_THROW(alone.SetExclusive(false), vdb::DatabaseError);
 

@@ -46,7 +46,8 @@ TEST_P(QueryFunctionsTest, OnlyTheFunctionsOfTheProgramsQueriesRun)
         {"SELECT randomblob(900000000) AS V FROM People", "Invalid query: the function randomblob is not available."},
         {"SELECT Name AS V FROM People WHERE length(zeroblob(900000000)) > 0",
          "Invalid query: the function length is not available."},
-        {"SELECT load_extension(Name) AS V FROM People", "Invalid query: the function load_extension is not available."},
+        {"SELECT load_extension(Name) AS V FROM People",
+         "Invalid query: the function load_extension is not available."},
         {"SELECT COUNT(*) AS V FROM People WHERE Age > abs(Age)", "Invalid query: the function abs is not available."},
     };
     for (const auto& c : cases)

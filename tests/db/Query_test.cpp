@@ -65,7 +65,8 @@ protected:
     {
         vdb::Query query(Db());
         query.SetSql(QStringLiteral("SELECT \"Company Name\" FROM MailingListEntries WHERE %1 "
-                                    "ORDER BY \"Customer Number\", \"Mailing List\"").arg(where));
+                                    "ORDER BY \"Customer Number\", \"Mailing List\"")
+                         .arg(where));
         query.Open();
         QStringList names;
         for (; !query.Eof(); query.Next())
@@ -102,7 +103,8 @@ TEST_P(QueryTest, UpdateByStemOrFileNameWithBoundValuesIsSeenByOpenCursorsAfterR
     EXPECT_EQ(rename.RowsAffected(), 0);
 
     vdb::Query remove(Db());
-    remove.SetSql(QStringLiteral("DELETE FROM \"MailingListEntries.DB\" WHERE \"Mailing List\" = ? AND \"Customer Number\" = ?"));
+    remove.SetSql(
+        QStringLiteral("DELETE FROM \"MailingListEntries.DB\" WHERE \"Mailing List\" = ? AND \"Customer Number\" = ?"));
     remove.SetParam(1, 3);
     remove.SetParam(2, 300);
     remove.ExecSql();
@@ -114,14 +116,15 @@ TEST_P(QueryTest, SelectReadsFieldsAsTheirTypesByName)
 {
     vdb::Query query(Db());
     // Standard SQL: SQLite's bare columns beside an aggregate are not PostgreSQL's.
-    query.SetSql(QStringLiteral("SELECT m.*, (SELECT COUNT(*) FROM MailingListEntries AS c WHERE c.\"Customer Number\" = "
-                                "m.\"Customer Number\" AND c.\"Mailing List\" = :List) AS Lines FROM MailingListEntries AS m "
-                                "WHERE m.\"Mailing List\" = :List ORDER BY \"Customer Number\""));
+    query.SetSql(
+        QStringLiteral("SELECT m.*, (SELECT COUNT(*) FROM MailingListEntries AS c WHERE c.\"Customer Number\" = "
+                       "m.\"Customer Number\" AND c.\"Mailing List\" = :List) AS Lines FROM MailingListEntries AS m "
+                       "WHERE m.\"Mailing List\" = :List ORDER BY \"Customer Number\""));
     query.SetParam(QStringLiteral("List"), 0);
     query.Open();
     EXPECT_EQ(query.RecordCount(), 2);
     EXPECT_EQ(query.FieldNames(), (QStringList{"Customer Number", "Mailing List", "Company Name", "Balance", "Since",
-                                               "Active", "Lines"}));   // the engine's row id is not shown
+                                               "Active", "Lines"})); // the engine's row id is not shown
     EXPECT_EQ(query.Value(QStringLiteral("Balance")), Variant(vbase::Currency::FromRaw(12345)));
     EXPECT_EQ(query.Value(QStringLiteral("since")), Variant::FromDateTime(45000));
     EXPECT_EQ(query.Value(QStringLiteral("Active")), Variant(true));
@@ -159,7 +162,8 @@ TEST_P(QueryTest, ParametersTakeTheTypeOfTheFieldTheyAreComparedWith)
 TEST_P(QueryTest, NamesAreMatchedWithoutRegardToCaseAndCaseInsensitiveComparisonUsesTheEngineCollation)
 {
     vdb::Query query(Db());
-    query.SetSql(QStringLiteral("select \"company name\" from MAILINGLISTENTRIES where \"Company Name\" = :n COLLATE NOCASE"));
+    query.SetSql(
+        QStringLiteral("select \"company name\" from MAILINGLISTENTRIES where \"Company Name\" = :n COLLATE NOCASE"));
     query.SetParam(QStringLiteral("N"), QStringLiteral("bistro"));
     query.Open();
     EXPECT_EQ(query.RecordCount(), 1);
@@ -173,16 +177,20 @@ TEST_P(QueryTest, AnythingButOneStatementOnKnownTablesAndFieldsIsRefused)
     } cases[] = {
         {QStringLiteral("SELECT * FROM People WHERE Name = 'x'"),
          "Invalid query: values must be passed as parameters, not written into the statement."},
-        {QStringLiteral("DELETE FROM People; DELETE FROM MailingListEntries"), "Invalid query: a query must be a single statement."},
+        {QStringLiteral("DELETE FROM People; DELETE FROM MailingListEntries"),
+         "Invalid query: a query must be a single statement."},
         {QStringLiteral("DROP TABLE People"), "Invalid query: only SELECT, UPDATE and DELETE statements can be run."},
-        {QStringLiteral("PRAGMA writable_schema = 1"), "Invalid query: only SELECT, UPDATE and DELETE statements can be run."},
-        {QStringLiteral("INSERT INTO People (Id) VALUES (1)"), "Invalid query: only SELECT, UPDATE and DELETE statements can be run."},
+        {QStringLiteral("PRAGMA writable_schema = 1"),
+         "Invalid query: only SELECT, UPDATE and DELETE statements can be run."},
+        {QStringLiteral("INSERT INTO People (Id) VALUES (1)"),
+         "Invalid query: only SELECT, UPDATE and DELETE statements can be run."},
         {QStringLiteral("SELECT * FROM __RecordLocks"), "Table '__RecordLocks' not found."},
         {QStringLiteral("SELECT * FROM _vdb_tables"), "Table '_vdb_tables' not found."},
         {QStringLiteral("SELECT _vrow FROM People"), "Field '_vrow' not found."},
         {QStringLiteral("SELECT \"Nmae\" FROM People"), "Field 'Nmae' not found."},
         {QStringLiteral("SELECT * FROM People WHERE Name = \"Bob\""), "Field 'Bob' not found."},
-        {QStringLiteral("SELECT * FROM (SELECT * FROM People)"), "Invalid query: a table is named, not selected by a subquery."},
+        {QStringLiteral("SELECT * FROM (SELECT * FROM People)"),
+         "Invalid query: a table is named, not selected by a subquery."},
         {QStringLiteral("SELECT * FROM People WHERE Id = ?1"),
          "Invalid query: numbered parameters are not supported; use \"?\" or \":name\"."},
         {QStringLiteral("SELECT * FROM People WHERE Id = :id"), "Invalid query: parameter :id has no value."},
@@ -193,7 +201,9 @@ TEST_P(QueryTest, AnythingButOneStatementOnKnownTablesAndFieldsIsRefused)
     for (const auto& c : cases)
         EXPECT_EQ(Run(c.sql), c.error) << c.sql.toStdString();
     EXPECT_EQ(Run(QStringLiteral("SELECT * FROM People WHERE Id = 1; -- done")), "ok");
-    EXPECT_EQ(Run(QStringLiteral("SELECT COUNT(*) FROM People p WHERE p.Age > 3 AND Name LIKE :n"), {{QStringLiteral("n"), "A%"}}), "ok");
+    EXPECT_EQ(Run(QStringLiteral("SELECT COUNT(*) FROM People p WHERE p.Age > 3 AND Name LIKE :n"),
+                  {{QStringLiteral("n"), "A%"}}),
+              "ok");
 
     vdb::Query query(Db());
     query.SetSql(QStringLiteral("SELECT * FROM People"));
@@ -209,7 +219,7 @@ TEST_P(QueryTest, ChangeOfARowInEditFailsNamingTheHolderWhileOtherRowsCanBeChang
     vdb::Table mailing(*otherProgram, QStringLiteral("MailingListEntries.DB"));
     mailing.Open();
     mailing.Last();
-    mailing.Edit();   // 205 / 0
+    mailing.Edit(); // 205 / 0
 
     vdb::Query update(Db());
     update.SetSql(QStringLiteral("UPDATE MailingListEntries SET Balance = :b WHERE \"Customer Number\" >= :n"));
@@ -242,10 +252,13 @@ TEST_P(QueryTest, TableHeldExclusivelyByAnotherSessionRefusesTheQuery)
     vdb::Table alone(*otherProgram, QStringLiteral("People.DB"));
     alone.SetExclusive(true);
     alone.Open();
-    EXPECT_EQ(Run(QStringLiteral("SELECT * FROM MailingListEntries WHERE \"Customer Number\" IN (SELECT Id FROM People)")),
-              "Table People.DB is opened exclusively by another user.");
+    EXPECT_EQ(
+        Run(QStringLiteral("SELECT * FROM MailingListEntries WHERE \"Customer Number\" IN (SELECT Id FROM People)")),
+        "Table People.DB is opened exclusively by another user.");
     alone.Close();
-    EXPECT_EQ(Run(QStringLiteral("SELECT * FROM MailingListEntries WHERE \"Customer Number\" IN (SELECT Id FROM People)")), "ok");
+    EXPECT_EQ(
+        Run(QStringLiteral("SELECT * FROM MailingListEntries WHERE \"Customer Number\" IN (SELECT Id FROM People)")),
+        "ok");
 }
 
 } // namespace

@@ -25,8 +25,10 @@ vdb::TableDef LinesTable()
     };
     def.primaryKey = {QStringLiteral("Owner"), QStringLiteral("Seq")};
     const auto both = [&](const QString& trailing) {
-        def.indexes.push_back({QStringLiteral("by ") + trailing, {QStringLiteral("Owner"), trailing}, false, true, false});
-        def.indexes.push_back({QStringLiteral("by Desc ") + trailing, {QStringLiteral("Owner"), trailing}, true, true, false});
+        def.indexes.push_back(
+            {QStringLiteral("by ") + trailing, {QStringLiteral("Owner"), trailing}, false, true, false});
+        def.indexes.push_back(
+            {QStringLiteral("by Desc ") + trailing, {QStringLiteral("Owner"), trailing}, true, true, false});
     };
     for (const char* trailing : {"Seq", "Title", "Amount", "When", "Rate", "Flag", "Count"})
         both(QString::fromLatin1(trailing));
@@ -66,12 +68,19 @@ protected:
         // Owner 7 has extreme, ordinary and blank trailing values; owners 6 and 8 surround it.
         const auto add = [&](int owner, int seq, const Variant& title, const Variant& amount, const Variant& when,
                              const Variant& rate, const Variant& flag, const Variant& count) {
-            AddRow(*lines, {{"Owner", owner}, {"Seq", seq}, {"Title", title}, {"Amount", amount}, {"When", when},
-                            {"Rate", rate}, {"Flag", flag}, {"Count", count}});
+            AddRow(*lines, {{"Owner", owner},
+                            {"Seq", seq},
+                            {"Title", title},
+                            {"Amount", amount},
+                            {"When", when},
+                            {"Rate", rate},
+                            {"Flag", flag},
+                            {"Count", count}});
         };
-        vdb::Transaction transaction(Db());   // one sync for the fixture's rows
+        vdb::Transaction transaction(Db()); // one sync for the fixture's rows
         add(6, 1, "Zzz", vbase::Currency::FromInt(5), Variant::FromDateTime(40000), 1.0, true, 1);
-        add(7, -200, "Éclair", vbase::Currency::FromInt(-1000000), Variant::FromDateTime(vbase::MinDateTime), -5e18, false, 0);
+        add(7, -200, "Éclair", vbase::Currency::FromInt(-1000000), Variant::FromDateTime(vbase::MinDateTime), -5e18,
+            false, 0);
         add(7, 300, "Zoë", vbase::Currency::FromInt(1000000), Variant::FromDateTime(2958465.5), 5e18, true, 65535);
         add(7, -32768, "~~~~~~", vbase::Currency::FromRaw(-9223372036854765808LL),
             Variant::FromDateTime(vbase::MinDateTime), -1e19, false, 0);
@@ -144,7 +153,7 @@ TEST_P(RangeTest, TildeEndCoversAccentedNamesWithTheSamePrefix)
 TEST_P(RangeTest, BlankSortsBeforeEveryValueSoOnlyANullStartIncludesBlanks)
 {
     auto lines = OpenTable(QStringLiteral("Lines.DB"));
-    AddRow(*lines, {{"Owner", 7}, {"Seq", 5}});   // blank date
+    AddRow(*lines, {{"Owner", 7}, {"Seq", 5}}); // blank date
     lines->SetIndexName(QStringLiteral("by When"));
     lines->SetRange({7, Variant::FromDateTime(vbase::MinDateTime)}, {7, Variant::FromDateTime(vbase::MaxDateTime())});
     EXPECT_EQ(lines->RecordCount(), 4);

@@ -4,7 +4,7 @@ namespace vdbtest {
 namespace {
 
 constexpr int Rows = 200;
-constexpr int PageTop = 100;    // the page shown: record numbers PageTop .. PageTop + PageSize - 1
+constexpr int PageTop = 100; // the page shown: record numbers PageTop .. PageTop + PageSize - 1
 constexpr int PageSize = 40;
 
 QString NameOf(int id)
@@ -72,7 +72,7 @@ TEST_P(ReadAheadTest, APageAfterAMoveIsOneReadOfItsRows)
     ASSERT_EQ(m_grid->RecordCount(), Rows);
     for (const int top : {1, PageTop, Rows - PageSize + 1, PageTop / 2}) {
         SCOPED_TRACE(top);
-        m_grid->SetRecNo(top > PageTop ? 1 : Rows);   // the move away
+        m_grid->SetRecNo(top > PageTop ? 1 : Rows); // the move away
         vdb::WorkCounts counts;
         Db().SetWorkCounts(&counts);
         const quint64 before = RoundTrips();

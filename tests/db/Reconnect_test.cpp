@@ -19,7 +19,8 @@ protected:
         Db().SetUserName(QStringLiteral("ALICE"));
         auto people = OpenTable(QStringLiteral("People.DB"));
         for (int id = 1; id <= 3; ++id)
-            AddRow(*people, {{QStringLiteral("Id"), id}, {QStringLiteral("Name"), QStringLiteral("Person %1").arg(id)}});
+            AddRow(*people,
+                   {{QStringLiteral("Id"), id}, {QStringLiteral("Name"), QStringLiteral("Person %1").arg(id)}});
     }
 
     // A cursor of the other program on that person.
@@ -52,7 +53,7 @@ TEST_P(ReconnectTest, NamesTheRecordsTakenMeanwhileAndRefusesTheirPosts)
     bobOnFirst->Edit();
     bobOnFirst->FieldByName(QStringLiteral("Name")).SetAsString(QStringLiteral("Bob's change"));
     bobOnFirst->Post();
-    bobOnFirst->Edit();   // and holds it on
+    bobOnFirst->Edit(); // and holds it on
     auto bobOnSecond = OnPerson(*other, 2);
     bobOnSecond->Edit();
 

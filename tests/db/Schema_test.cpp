@@ -34,7 +34,7 @@ TEST_P(SchemaTest, ATableGainsNewFieldsAndIndexesWithoutLosingRows)
     def.fields.push_back({QStringLiteral("Nickname"), FieldType::String, 10, false});
     def.indexes.push_back({QStringLiteral("by Nickname"), {QStringLiteral("Nickname")}, false, true, false});
     Db().EnsureTables({def});
-    Db().EnsureTables({def});   // a second time changes nothing
+    Db().EnsureTables({def}); // a second time changes nothing
 
     auto people = OpenTable(QStringLiteral("People.DB"), QStringLiteral("by Nickname"));
     EXPECT_EQ(people->RecordCount(), 2);
@@ -74,7 +74,8 @@ TEST_P(SchemaTest, AUniqueSecondaryIndexRefusesDuplicatesWithoutRegardToCase)
 {
     vdb::TableDef def;
     def.fileName = QStringLiteral("Rooms.db");
-    def.fields = {{QStringLiteral("No"), FieldType::Integer, 0, false}, {QStringLiteral("Short Name"), FieldType::String, 8, false}};
+    def.fields = {{QStringLiteral("No"), FieldType::Integer, 0, false},
+                  {QStringLiteral("Short Name"), FieldType::String, 8, false}};
     def.primaryKey = {QStringLiteral("No")};
     def.indexes = {{QStringLiteral("by Short Name"), {QStringLiteral("Short Name")}, false, true, true}};
     Db().EnsureTables({def});

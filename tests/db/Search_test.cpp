@@ -23,11 +23,12 @@ protected:
             int month;
             int state;
         };
-        const Row rows[] = {{1, "Baker", 2024, 1, 1},  {2, "adams", 2024, 7, 2}, {3, "Carter", 2023, 3, 1},
-                            {4, "Adams", 2022, 5, 2},  {5, "baker", 2025, 2, 1}, {6, "Abbott", 2024, 7, 3}};
-        vdb::Transaction transaction(Db());   // one sync for the fixture's rows
+        const Row rows[] = {{1, "Baker", 2024, 1, 1}, {2, "adams", 2024, 7, 2}, {3, "Carter", 2023, 3, 1},
+                            {4, "Adams", 2022, 5, 2}, {5, "baker", 2025, 2, 1}, {6, "Abbott", 2024, 7, 3}};
+        vdb::Transaction transaction(Db()); // one sync for the fixture's rows
         for (const Row& r : rows) {
-            AddRow(*people, {{"Id", r.id}, {"Name", r.name},
+            AddRow(*people, {{"Id", r.id},
+                             {"Name", r.name},
                              {"Joined", Variant::FromDateTime(vbase::EncodeDate(r.year, r.month, 1))},
                              {"State", r.state}});
         }
@@ -43,14 +44,14 @@ TEST_P(SearchTest, LocateExactOrCaseInsensitiveLandsOnTheFirstMatchInIndexOrder)
         const char* index;
         const char* value;
         vdb::LocateOptions options;
-        int id;   // 0: not found
+        int id; // 0: not found
     };
     const Case cases[] = {
         {"", "adams", {}, 2},
         {"", "ADAMS", {}, 0},
         {"", "ADAMS", {true, false}, 2},
-        {"by Name", "ADAMS", {true, false}, 4},        // "Adams" sorts before "adams"
-        {"by Name Desc", "adams", {true, false}, 4},   // descending: ties reversed too
+        {"by Name", "ADAMS", {true, false}, 4},      // "Adams" sorts before "adams"
+        {"by Name Desc", "adams", {true, false}, 4}, // descending: ties reversed too
         {"", "bak", {true, true}, 1},
         {"by Name", "bak", {false, true}, 5},
         {"by Name", "bak", {true, true}, 1},
@@ -86,7 +87,7 @@ TEST_P(SearchTest, LocateOnSeveralFieldsAndOnBlank)
 TEST_P(SearchTest, FindKeyAndFindNearestOnFullAndPartialKeys)
 {
     auto people = OpenTable(QStringLiteral("People.DB"), QStringLiteral("by State & Name"));
-    EXPECT_TRUE(people->FindKey({2, QStringLiteral("ADAMS")}));   // case-insensitive index
+    EXPECT_TRUE(people->FindKey({2, QStringLiteral("ADAMS")})); // case-insensitive index
     EXPECT_EQ(Id(*people), 2);
     EXPECT_TRUE(people->FindKey({1}));
     EXPECT_EQ(Id(*people), 1);
@@ -98,7 +99,7 @@ TEST_P(SearchTest, FindKeyAndFindNearestOnFullAndPartialKeys)
     EXPECT_FALSE(people->Eof());
     people->FindNearest({2, QStringLiteral("B")});
     EXPECT_EQ(Id(*people), 6);
-    people->FindNearest({3, QStringLiteral("B")});   // past the last row
+    people->FindNearest({3, QStringLiteral("B")}); // past the last row
     EXPECT_TRUE(people->Eof());
     EXPECT_EQ(people->RecNo(), 6);
     people->FindNearest({9});
@@ -118,7 +119,7 @@ TEST_P(SearchTest, FindNearestOnADescendingDateIndexFindsTheLatestOnOrBefore)
     auto people = OpenTable(QStringLiteral("People.DB"), QStringLiteral("by Reverse Joined"));
     struct Case {
         int year, month, day;
-        int id;   // 0: past the last row
+        int id; // 0: past the last row
     };
     const Case cases[] = {{2024, 6, 30, 1}, {2024, 7, 1, 6}, {2030, 1, 1, 5}, {2022, 5, 1, 4}, {2022, 4, 30, 0}};
     for (const Case& c : cases) {
@@ -143,7 +144,11 @@ TEST_P(SearchTest, EverySeekIsOneStatement)
         {"FindNearest", [&] { people->FindNearest({"b"}); }},
         {"Locate", [&] { EXPECT_TRUE(people->Locate(QStringLiteral("State"), 3)); }},
         {"First", [&] { people->First(); }},
-        {"Open", [&] { people->Close(); people->Open(); }},
+        {"Open",
+         [&] {
+             people->Close();
+             people->Open();
+         }},
     };
     for (const auto& [name, seek] : seeks) {
         SCOPED_TRACE(name);

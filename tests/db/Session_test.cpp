@@ -55,14 +55,14 @@ TEST_P(SessionTest, TwoSessionsOnOneDirectoryAreIndependent)
 {
     vdb::Session main(QStringLiteral("MainSession_1"));
     vdb::Session reports(QStringLiteral("sessReports"), main.PrivateDirectoryNumber());
-    reports.SetUserName(QStringLiteral("alice"));   // before and after opening alike
+    reports.SetUserName(QStringLiteral("alice")); // before and after opening alike
     vdb::Database& work = main.OpenDatabase(QStringLiteral("Work"), Location());
     vdb::Database& workReports = reports.OpenDatabase(QStringLiteral("WorkReports"), Location());
     main.SetUserName(QStringLiteral("alice"));
     EXPECT_EQ(work.UserName(), QStringLiteral("alice"));
     EXPECT_NE(work.SessionId(), workReports.SessionId());
     EXPECT_TRUE(work.IsSessionAlive(workReports.SessionId()));
-    EXPECT_EQ(work.CountDatabaseUsers(), 2);   // alice, and the fixture's own connection
+    EXPECT_EQ(work.CountDatabaseUsers(), 2); // alice, and the fixture's own connection
     EXPECT_EQ(Db().UserName(), vos::CurrentUserName());
 
     vdb::Table form(work, QStringLiteral("People.DB"));

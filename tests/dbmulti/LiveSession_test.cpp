@@ -50,7 +50,8 @@ TEST_F(LiveSessionTest, SessionFileDescribesTheSessionAndGoesWithIt)
         EXPECT_FALSE(live[0].hostName.isEmpty());
     }
     EXPECT_FALSE(LiveSession::IsAlive(Dir(), id));
-    EXPECT_TRUE(QDir(Dir() + QStringLiteral("/.sessions")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    EXPECT_TRUE(
+        QDir(Dir() + QStringLiteral("/.sessions")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
 TEST_F(LiveSessionTest, TwoSessionsOfOneProcessAreDistinct)
@@ -145,8 +146,8 @@ TEST_F(LiveSessionTest, SessionFilesOpenToEveryUserOfTheDatabaseDirectory)
     const mode_t previous = umask(077);
     const LiveSession session(Dir(), QStringLiteral("MainSession_1"));
     umask(previous);
-    struct stat folder{};
-    struct stat file{};
+    struct stat folder {};
+    struct stat file {};
     ASSERT_EQ(stat(QFile::encodeName(Dir() + QStringLiteral("/.sessions")).constData(), &folder), 0);
     ASSERT_EQ(stat(QFile::encodeName(Dir() + QStringLiteral("/.sessions/") + session.Id() + QStringLiteral(".session"))
                        .constData(),

@@ -73,11 +73,11 @@ TEST_P(MultiUserTest, RowHeldInEditByAnotherProcessIsRefusedUntilPostedCancelled
     EXPECT_EQ(bob->State(), vdb::DataSetState::Browse);
     EXPECT_EQ(Outcome([&] { bob->Delete(); }), "Record locked by alice.");
     EXPECT_EQ(carol.Ask("edit 1"), "Record locked by alice.");
-    EXPECT_EQ(carol.Ask("edit 2"), "ok");   // another row is free
+    EXPECT_EQ(carol.Ask("edit 2"), "ok"); // another row is free
     EXPECT_EQ(carol.Ask("cancel"), "ok");
 
     ASSERT_EQ(alice.Ask("post"), "ok");
-    bob->Edit();   // re-read under the lock: the posted name without a refresh
+    bob->Edit(); // re-read under the lock: the posted name without a refresh
     EXPECT_EQ(bob->FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("Alice"));
     EXPECT_EQ(alice.Ask("edit 1"), "Record locked by bob.");
     bob->Cancel();
@@ -89,7 +89,7 @@ TEST_P(MultiUserTest, RowHeldInEditByAnotherProcessIsRefusedUntilPostedCancelled
 
     ASSERT_EQ(alice.Ask("edit 1"), "ok");
     alice.Kill();
-    bob->Edit();   // a dead holder's lock is taken over
+    bob->Edit(); // a dead holder's lock is taken over
     bob->FieldByName(QStringLiteral("Name")).SetAsString(QStringLiteral("Bob"));
     bob->Post();
     EXPECT_EQ(carol.Ask("edit 1"), "ok");
@@ -166,7 +166,7 @@ TEST_P(MultiUserTest, QueryChangingARowHeldByAnotherProcessFailsNamingTheHolderA
     remove.SetParam(1, 2);
     EXPECT_THROW(remove.ExecSql(), vdb::RecordLocked);
 
-    update.SetParam(QStringLiteral("From"), 3);   // rows the holder does not hold
+    update.SetParam(QStringLiteral("From"), 3); // rows the holder does not hold
     update.ExecSql();
     EXPECT_EQ(update.RowsAffected(), 1);
 
@@ -175,7 +175,7 @@ TEST_P(MultiUserTest, QueryChangingARowHeldByAnotherProcessFailsNamingTheHolderA
     update.ExecSql();
     EXPECT_EQ(update.RowsAffected(), 3);
     EXPECT_EQ(Scores(db), 21);
-    EXPECT_EQ(alice.Ask("edit 2"), "ok");   // a query holds no lock afterwards
+    EXPECT_EQ(alice.Ask("edit 2"), "ok"); // a query holds no lock afterwards
 
     // An open cursor sees the statement's rows after Refresh.
     people.Refresh();

@@ -117,7 +117,8 @@ public:
             return std::to_string(m_db->CountDatabaseUsers());
         } else if (verb == "session") {
             m_session = std::make_unique<vdb::Session>(text, option.empty() ? 1 : std::stoi(option));
-            return std::to_string(m_session->PrivateDirectoryNumber()) + ' ' + m_session->PrivateDirectory().toStdString();
+            return std::to_string(m_session->PrivateDirectoryNumber()) + ' ' +
+                   m_session->PrivateDirectory().toStdString();
         } else if (verb == "endsession") {
             m_session.reset();
         } else {

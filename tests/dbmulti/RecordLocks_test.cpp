@@ -208,7 +208,7 @@ TEST_F(RecordLocksTest, TwoCopiesHammeringOneRowNeverHoldItTogether)
             const LiveSession session(dir, QStringLiteral("MainSession_1"), QStringLiteral("user%1").arg(me));
             SqliteConnection connection(database);
             RecordLocks locks(connection.Handle(), session);
-            channel.Receive();   // go
+            channel.Receive(); // go
             for (int round = 0; round < kRounds; ++round) {
                 for (;;) {
                     const bool acquired = locks.TryLock(QStringLiteral("Counters"), 1, kCursor).acquired;
@@ -218,11 +218,9 @@ TEST_F(RecordLocksTest, TwoCopiesHammeringOneRowNeverHoldItTogether)
                 }
                 const int holders = ++shared->holders;
                 int most = shared->mostHolders.load();
-                while (holders > most && !shared->mostHolders.compare_exchange_weak(most, holders)) {
-                }
+                while (holders > most && !shared->mostHolders.compare_exchange_weak(most, holders)) {}
                 const int rivalAttempts = shared->attempts[rival].load();
-                while (shared->attempts[rival].load() == rivalAttempts && !shared->finished[rival].load()) {
-                }
+                while (shared->attempts[rival].load() == rivalAttempts && !shared->finished[rival].load()) {}
                 ++shared->acquisitions;
                 --shared->holders;
                 locks.Unlock(QStringLiteral("Counters"), 1, kCursor);

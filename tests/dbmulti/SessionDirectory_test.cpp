@@ -60,7 +60,7 @@ TEST_F(SessionDirectoryTest, TwoCopiesGetDifferentNumbersAndRemoveTheirDirectori
     auto mine = std::make_unique<SessionDirectory>(QStringLiteral("MainSession_1"));
     EXPECT_EQ(mine->Number(), 1);
     EXPECT_EQ(mine->Path(), Candidate("MainSession_1-1"));
-    struct stat info{};
+    struct stat info {};
     ASSERT_EQ(stat(QFile::encodeName(mine->Path()).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0700u);
 
@@ -104,7 +104,7 @@ TEST_F(SessionDirectoryTest, LeftoversWithoutAnOwnerAreTakenOverAndOtherFilesSki
 {
     ASSERT_TRUE(QDir().mkpath(Candidate("MainSession_1-1")));
     Touch(Candidate("MainSession_1-1/old.tmp"));
-    Touch(Candidate("MainSession_1-2"));   // a plain file where a directory would go
+    Touch(Candidate("MainSession_1-2")); // a plain file where a directory would go
 
     const SessionDirectory first(QStringLiteral("MainSession_1"));
     const SessionDirectory second(QStringLiteral("MainSession_1"));
@@ -120,7 +120,7 @@ TEST_F(SessionDirectoryTest, CopiesStartingTogetherGetDistinctNumbers)
     std::vector<std::unique_ptr<ForkedProcess>> copies;
     for (int i = 0; i < kCopies; ++i) {
         copies.push_back(std::make_unique<ForkedProcess>([](ForkedProcess::Channel& channel) {
-            channel.Receive();   // go
+            channel.Receive(); // go
             const SessionDirectory directory(QStringLiteral("MainSession_1"));
             channel.Send(std::to_string(directory.Number()));
             channel.Receive();

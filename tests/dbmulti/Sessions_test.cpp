@@ -52,14 +52,14 @@ TEST_P(SessionsTest, ConnectedUsersCountDistinctNamesAndDropWhenAProcessIsKilled
 
     ASSERT_EQ(first.Ask("open alice"), "ok");
     ASSERT_EQ(second.Ask("open alice"), "ok");
-    EXPECT_EQ(db.CountDatabaseUsers(), 1);   // one user running three copies
+    EXPECT_EQ(db.CountDatabaseUsers(), 1); // one user running three copies
     ASSERT_EQ(bob.Ask("open bob"), "ok");
     EXPECT_EQ(db.CountDatabaseUsers(), 2);
     EXPECT_EQ(first.Ask("users"), "2");
 
     bob.Kill();
     EXPECT_TRUE(SettlesAt(1, [&] { return db.CountDatabaseUsers(); }));
-    db.SetUserName(QStringLiteral("carol"));   // the logged-in user, named after opening
+    db.SetUserName(QStringLiteral("carol")); // the logged-in user, named after opening
     EXPECT_EQ(first.Ask("users"), "2");
     first.Kill();
     EXPECT_EQ(second.Wait(), 0);

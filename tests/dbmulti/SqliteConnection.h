@@ -13,8 +13,8 @@ class SqliteConnection final {
 public:
     explicit SqliteConnection(const QString& path)
     {
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_handle,
-                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                            nullptr) != SQLITE_OK)
             throw std::runtime_error("cannot open " + path.toStdString());
         sqlite3_busy_timeout(m_handle, 10000);
         Exec("PRAGMA journal_mode = WAL");

@@ -42,9 +42,9 @@ protected:
                 words >> verb >> table >> mode;
                 if (verb == "open") {
                     try {
-                        opens[table].push_back(locks.Open(QString::fromStdString(table),
-                                                          mode == "exclusive" ? TableOpenMode::Exclusive
-                                                                              : TableOpenMode::Shared));
+                        opens[table].push_back(locks.Open(QString::fromStdString(table), mode == "exclusive"
+                                                                                             ? TableOpenMode::Exclusive
+                                                                                             : TableOpenMode::Shared));
                         channel.Send("opened");
                     } catch (const vdb::DatabaseError& error) {
                         channel.Send(error.what());
@@ -89,7 +89,8 @@ TEST_F(TableLocksTest, ExclusiveOpenIsRefusedWhileAnotherProcessHasTheTableOpen)
     // Our own shared open does not stand in the way of our exclusive one.
     EXPECT_EQ(TryOpen(locks, "OrderHeaders.DB", TableOpenMode::Exclusive, holds), "opened");
     EXPECT_EQ(copy.Ask("open OrderHeaders.DB shared"), "Table OrderHeaders.DB is opened exclusively by another user.");
-    EXPECT_EQ(copy.Ask("open QuoteHeaders.DB exclusive"), "Table QuoteHeaders.DB is opened exclusively by another user.");
+    EXPECT_EQ(copy.Ask("open QuoteHeaders.DB exclusive"),
+              "Table QuoteHeaders.DB is opened exclusively by another user.");
     EXPECT_EQ(copy.Ask("open RoomBook.DB exclusive"), "opened");
 }
 
@@ -101,7 +102,8 @@ TEST_F(TableLocksTest, ExclusiveHolderBlocksEveryOpenUntilItDies)
     TableLocks locks(Dir());
     std::vector<TableLocks::Hold> holds;
     for (const TableOpenMode mode : {TableOpenMode::Shared, TableOpenMode::Exclusive})
-        EXPECT_EQ(TryOpen(locks, "ClientList.DB", mode, holds), "Table ClientList.DB is opened exclusively by another user.");
+        EXPECT_EQ(TryOpen(locks, "ClientList.DB", mode, holds),
+                  "Table ClientList.DB is opened exclusively by another user.");
 
     copy.Kill();
     EXPECT_EQ(TryOpen(locks, "ClientList.DB", TableOpenMode::Exclusive, holds), "opened");
@@ -118,7 +120,8 @@ TEST_F(TableLocksTest, SharedOpensOfTwoProcessesCoexistAndClosingTheLastFreesThe
     EXPECT_EQ(TryOpen(locks, "Catalog.DB", TableOpenMode::Shared, holds), "opened");
     holds.clear();
     ASSERT_EQ(copy.Ask("close Catalog.DB"), "closed");
-    EXPECT_EQ(TryOpen(locks, "Catalog.DB", TableOpenMode::Exclusive, holds), "Table Catalog.DB is in use by another user.");
+    EXPECT_EQ(TryOpen(locks, "Catalog.DB", TableOpenMode::Exclusive, holds),
+              "Table Catalog.DB is in use by another user.");
     ASSERT_EQ(copy.Ask("close Catalog.DB"), "closed");
     EXPECT_EQ(TryOpen(locks, "Catalog.DB", TableOpenMode::Exclusive, holds), "opened");
 }
@@ -129,7 +132,7 @@ TEST_F(TableLocksTest, LockFileOpensToEveryUserOfTheDatabaseDirectory)
     const mode_t previous = umask(077);
     const TableLocks locks(Dir());
     umask(previous);
-    struct stat file{};
+    struct stat file {};
     ASSERT_EQ(stat(QFile::encodeName(Dir() + QStringLiteral("/.tables.lock")).constData(), &file), 0);
     EXPECT_EQ(file.st_mode & 07777, 0660u);
 }
@@ -148,7 +151,8 @@ TEST_F(TableLocksTest, SessionsOfOneProcessRefuseEachOther)
     // Ending the exclusive open leaves the shared one in force.
     myHolds.pop_back();
     EXPECT_EQ(TryOpen(other, "Rooms.DB", TableOpenMode::Shared, otherHolds), "opened");
-    EXPECT_EQ(TryOpen(other, "Rooms.DB", TableOpenMode::Exclusive, otherHolds), "Table Rooms.DB is in use by another user.");
+    EXPECT_EQ(TryOpen(other, "Rooms.DB", TableOpenMode::Exclusive, otherHolds),
+              "Table Rooms.DB is in use by another user.");
     myHolds.clear();
     EXPECT_EQ(TryOpen(other, "Rooms.DB", TableOpenMode::Exclusive, otherHolds), "opened");
 }
@@ -183,7 +187,7 @@ TEST(TableLockCalls, OnlyTheFirstOpenAKindChangeAndTheLastCloseLock)
         holds.push_back(locks.Open(QStringLiteral("rooms.db"), TableOpenMode::Shared));
     EXPECT_EQ(calls.size(), 1u);
     holds.push_back(locks.Open(QStringLiteral("Rooms.DB"), TableOpenMode::Exclusive));
-    holds.pop_back();   // back to shared
+    holds.pop_back(); // back to shared
     EXPECT_EQ(calls, (std::vector<qint64>{key, key, key}));
     while (holds.size() > 1)
         holds.pop_back();

@@ -45,28 +45,30 @@ protected:
             priceLists.SetEntry(code, {code, {}, code < 3 ? QStringLiteral("List %1").arg(code) : QString()});
         priceLists.Save();
         for (int list : {0, 1})
-            Store(QStringLiteral("PriceListDefinitions.db"),
-                  {{QStringLiteral("Price List Number"), list}, {QStringLiteral("Method Of Calculation"), 0},
-                   {QStringLiteral("Percentage"), Money("100")}});
-        Store(QStringLiteral("TaxDefinitions.DB"), {{QStringLiteral("Transaction Number"), 7001},
-                                                    {QStringLiteral("Effective Date"), vbase::Variant::FromDateTime(vbase::EncodeDate(2020, 1, 1))},
-                                                    {QStringLiteral("Tax 1 Enabled"), true},
-                                                    {QStringLiteral("Tax 1 Rate 0"), Money("10")},
-                                                    {QStringLiteral("Site Gratuity Rate"), Money("0")}});
+            Store(QStringLiteral("PriceListDefinitions.db"), {{QStringLiteral("Price List Number"), list},
+                                                              {QStringLiteral("Method Of Calculation"), 0},
+                                                              {QStringLiteral("Percentage"), Money("100")}});
+        Store(QStringLiteral("TaxDefinitions.DB"),
+              {{QStringLiteral("Transaction Number"), 7001},
+               {QStringLiteral("Effective Date"), vbase::Variant::FromDateTime(vbase::EncodeDate(2020, 1, 1))},
+               {QStringLiteral("Tax 1 Enabled"), true},
+               {QStringLiteral("Tax 1 Rate 0"), Money("10")},
+               {QStringLiteral("Site Gratuity Rate"), Money("0")}});
         StoreRoom(QStringLiteral("Hall"), {},
                   {{QStringLiteral("Rental Price"), Money("300.00")}, {QStringLiteral("Rental Cost"), Money("40.00")}});
         StoreRoom(QStringLiteral("Annex"), {},
-                  {{QStringLiteral("Rental Price"), Money("80.00")}, {QStringLiteral("Rental Cost"), Money("8.00")},
-                   {QStringLiteral("Override Site Gratuity"), true}, {QStringLiteral("Room Gratuity Rate"), Money("12")}});
+                  {{QStringLiteral("Rental Price"), Money("80.00")},
+                   {QStringLiteral("Rental Cost"), Money("8.00")},
+                   {QStringLiteral("Override Site Gratuity"), true},
+                   {QStringLiteral("Room Gratuity Rate"), Money("12")}});
         StoreRoom(QStringLiteral("Garden"), {},
                   {{QStringLiteral("Include In Room Book"), false}, {QStringLiteral("Rental Price"), Money("50.00")}});
         StoreClient(5100, 100, "Acme", 0, "555-0100");
         StoreClient(5200, 200, "Birch", 1, "555-0200");
-        Store(QStringLiteral("Catalog.DB"),
-              {{QStringLiteral("Transaction Number"), 6001},
-               {QStringLiteral("Catalog Short Name"), QStringLiteral("SOUP")},
-               {QStringLiteral("Unit Cost"), Money("5.00")},
-               {QStringLiteral("Prices"), PricesOf({{0, "12.00"}, {1, "10.00"}})}});
+        Store(QStringLiteral("Catalog.DB"), {{QStringLiteral("Transaction Number"), 6001},
+                                             {QStringLiteral("Catalog Short Name"), QStringLiteral("SOUP")},
+                                             {QStringLiteral("Unit Cost"), Money("5.00")},
+                                             {QStringLiteral("Prices"), PricesOf({{0, "12.00"}, {1, "10.00"}})}});
         m_booking = Add(QStringLiteral("Hall"), {At(9), At(9), At(10), At(10)}, 100);
         ASSERT_GT(m_booking, 0);
         m_order = AddOrder();
@@ -170,8 +172,8 @@ protected:
         launch.SourceTransactionNumber = m_order;
         launch.SourceKind = QStringLiteral("Order");
         launch.DestinationKind = QString::fromLatin1(kind);
-        launch.MonitorTable = QString::fromLatin1(destination) == QLatin1String("OrderHeaders.DB") ? &Module().Orders
-                                                                                                 : &Module().Quotes;
+        launch.MonitorTable =
+            QString::fromLatin1(destination) == QLatin1String("OrderHeaders.DB") ? &Module().Orders : &Module().Quotes;
         return launch;
     }
 
@@ -194,7 +196,10 @@ protected:
         return table;
     }
 
-    std::unique_ptr<vdb::Table> Header(const QString& file, int tno) { return Row(file, QStringLiteral("Transaction Number"), tno); }
+    std::unique_ptr<vdb::Table> Header(const QString& file, int tno)
+    {
+        return Row(file, QStringLiteral("Transaction Number"), tno);
+    }
 
     std::unique_ptr<vdb::Table> Lines(const char* file, int owner)
     {
@@ -296,7 +301,9 @@ TEST_P(OrderCopyTest, TheBookingFollowsTheRoomDateAndClient)
     const int bookings = RowsOf("RoomBook.DB");
     const vorders::CopyOutcome same = Copy(Launch(), Choice());
     ASSERT_GT(same.transactionNumber, 0);
-    EXPECT_EQ(Header(QStringLiteral("OrderHeaders.DB"), same.transactionNumber)->FieldByName(QStringLiteral("Booking Number")).AsInteger(),
+    EXPECT_EQ(Header(QStringLiteral("OrderHeaders.DB"), same.transactionNumber)
+                  ->FieldByName(QStringLiteral("Booking Number"))
+                  .AsInteger(),
               m_booking);
     EXPECT_EQ(RowsOf("RoomBook.DB"), bookings);
 
@@ -308,7 +315,8 @@ TEST_P(OrderCopyTest, TheBookingFollowsTheRoomDateAndClient)
         int day;
         bool confirmed;
     };
-    for (const Case& c : {Case{"QuoteHeaders.DB", "New Quote", 1, false}, Case{"OrderHeaders.DB", "New Order", 2, true}}) {
+    for (const Case& c :
+         {Case{"QuoteHeaders.DB", "New Quote", 1, false}, Case{"OrderHeaders.DB", "New Order", 2, true}}) {
         SCOPED_TRACE(c.kind);
         const vorders::CopyOutcome made = Copy(Launch(c.destination, c.kind), Choice(c.day));
         ASSERT_GT(made.transactionNumber, 0);
@@ -329,7 +337,10 @@ TEST_P(OrderCopyTest, TheBookingFollowsTheRoomDateAndClient)
     const vorders::CopyOutcome garden = Copy(Launch(), Choice(0, "Garden"));
     ASSERT_EQ(m_copy->Ask("release 20240612GARDEN"), "ok");
     ASSERT_GT(garden.transactionNumber, 0);
-    EXPECT_EQ(Header(QStringLiteral("OrderHeaders.DB"), garden.transactionNumber)->FieldByName(QStringLiteral("Booking Number")).AsInteger(), 0);
+    EXPECT_EQ(Header(QStringLiteral("OrderHeaders.DB"), garden.transactionNumber)
+                  ->FieldByName(QStringLiteral("Booking Number"))
+                  .AsInteger(),
+              0);
     EXPECT_TRUE(m_boxes.Shown().empty());
     EXPECT_TRUE(Rows().empty()) << "every lock released";
 }
@@ -348,7 +359,9 @@ TEST_P(OrderCopyTest, LinesAreRepricedAndTotalledByTheCalculator)
         EXPECT_GT(made.number, 0);
         const auto lines = Lines("DetailLines.DB", made.transactionNumber);
         ASSERT_EQ(lines->RecordCount(), 3);
-        const auto amount = [&](const char* name) { return lines->FieldByName(QString::fromLatin1(name)).AsCurrency(); };
+        const auto amount = [&](const char* name) {
+            return lines->FieldByName(QString::fromLatin1(name)).AsCurrency();
+        };
         lines->First();
         EXPECT_EQ(amount("Unit Cost"), Money("5.00")) << "the catalog's cost either way";
         EXPECT_EQ(amount("Extended Cost"), Money("10.00"));
@@ -360,11 +373,14 @@ TEST_P(OrderCopyTest, LinesAreRepricedAndTotalledByTheCalculator)
         EXPECT_EQ(amount("Extended Cost"), Money("8.00"));
         lines->Next();
         EXPECT_EQ(amount("Extended Price"), Money("20.00")) << "a free line keeps its amounts";
-        EXPECT_EQ(Lines("DetailLinesRegister.DB", made.transactionNumber)->RecordCount(), 3) << "one register copy each";
+        EXPECT_EQ(Lines("DetailLinesRegister.DB", made.transactionNumber)->RecordCount(), 3)
+            << "one register copy each";
 
         const Currency subTotal = Money(c.soupPrice) * Money("2") + Money("100.00");
         const auto header = Header(QStringLiteral("OrderHeaders.DB"), made.transactionNumber);
-        const auto stored = [&](const char* name) { return header->FieldByName(QString::fromLatin1(name)).AsCurrency(); };
+        const auto stored = [&](const char* name) {
+            return header->FieldByName(QString::fromLatin1(name)).AsCurrency();
+        };
         EXPECT_EQ(stored("Amount Sub Total"), subTotal);
         EXPECT_EQ(stored("Amount Total Cost"), Money("21.00"));
         EXPECT_EQ(stored("Amount Total Gratuity"), Currency{}) << "no line takes the Annex's service charge";
@@ -400,11 +416,12 @@ TEST_P(OrderCopyTest, AnotherClientBringsItsDefaultsAndPhones)
 
 TEST_P(OrderCopyTest, AHistoricalSourceWithoutLiveLinesCopiesItsRegisterLines)
 {
-    Store(QStringLiteral("OrderHeadersHistory.DB"), {{QStringLiteral("Transaction Number"), 777},
-                                                     {QStringLiteral("Order Number"), 77},
-                                                     {QStringLiteral("Function Date"), vbase::Variant::FromDateTime(m_date)},
-                                                     {QStringLiteral("Room Short Name"), QStringLiteral("Hall")},
-                                                     {QStringLiteral("Customer Number"), 100}});
+    Store(QStringLiteral("OrderHeadersHistory.DB"),
+          {{QStringLiteral("Transaction Number"), 777},
+           {QStringLiteral("Order Number"), 77},
+           {QStringLiteral("Function Date"), vbase::Variant::FromDateTime(m_date)},
+           {QStringLiteral("Room Short Name"), QStringLiteral("Hall")},
+           {QStringLiteral("Customer Number"), 100}});
     Store(QStringLiteral("DetailLinesRegister.DB"), {{QStringLiteral("Transaction Number"), 778},
                                                      {QStringLiteral("Owner Transaction Number"), 777},
                                                      {QStringLiteral("Sequence Number"), 1000000},
@@ -420,7 +437,9 @@ TEST_P(OrderCopyTest, AHistoricalSourceWithoutLiveLinesCopiesItsRegisterLines)
     const auto lines = Lines("DetailLines.DB", made.transactionNumber);
     ASSERT_EQ(lines->RecordCount(), 1);
     EXPECT_EQ(lines->FieldByName(QStringLiteral("Title")).AsString(), QStringLiteral("Kept"));
-    EXPECT_EQ(Header(QStringLiteral("OrderHeaders.DB"), made.transactionNumber)->FieldByName(QStringLiteral("Amount Sub Total")).AsCurrency(),
+    EXPECT_EQ(Header(QStringLiteral("OrderHeaders.DB"), made.transactionNumber)
+                  ->FieldByName(QStringLiteral("Amount Sub Total"))
+                  .AsCurrency(),
               Money("30.00"));
 }
 
@@ -448,10 +467,11 @@ TEST_P(OrderCopyTest, RefusalsAndFailuresLeaveNothingBehind)
 
     // A register source whose second line cannot be written: no header, booking or line stays.
     for (const int sequence : {5, 5})
-        Store(QStringLiteral("DetailLinesRegister.DB"), {{QStringLiteral("Transaction Number"), 95000 + RowsOf("DetailLinesRegister.DB")},
-                                                         {QStringLiteral("Owner Transaction Number"), m_order},
-                                                         {QStringLiteral("Sequence Number"), sequence},
-                                                         {QStringLiteral("Title"), QStringLiteral("Twin")}});
+        Store(QStringLiteral("DetailLinesRegister.DB"),
+              {{QStringLiteral("Transaction Number"), 95000 + RowsOf("DetailLinesRegister.DB")},
+               {QStringLiteral("Owner Transaction Number"), m_order},
+               {QStringLiteral("Sequence Number"), sequence},
+               {QStringLiteral("Title"), QStringLiteral("Twin")}});
     // The availability check makes the day's empty vector row, which is no part of the copy.
     EXPECT_TRUE(IsRoomAvailable(0, QStringLiteral("Hall"), m_date + 1, At(9), At(10), At(9), At(10)));
     const std::string withTwins = Everything();
@@ -460,7 +480,8 @@ TEST_P(OrderCopyTest, RefusalsAndFailuresLeaveNothingBehind)
     launch.SourceDetailTable = QStringLiteral("DetailLinesRegister.DB");
     launch.SourceKind = QStringLiteral("Voided Order");
     EXPECT_EQ(Copy(launch, Choice(1)).transactionNumber, 0);
-    EXPECT_TRUE(m_boxes.LastText().startsWith(QStringLiteral("Error copying details. \""))) << m_boxes.LastText().toStdString();
+    EXPECT_TRUE(m_boxes.LastText().startsWith(QStringLiteral("Error copying details. \"")))
+        << m_boxes.LastText().toStdString();
     EXPECT_EQ(Everything(), withTwins);
     EXPECT_TRUE(Rows().empty());
 }
@@ -477,9 +498,10 @@ TEST_P(OrderCopyTest, TheDialogCopiesAndSaysSo)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Enter New Date, Room, Or Customer"));
     EXPECT_EQ(form->copyType->text(), QStringLiteral("Copy Order To New Quote"));
-    EXPECT_EQ(form->Instructions->text(),
-              QStringLiteral("Enter the date to which the Order is to be copied.  You may also select a different room "
-                             "and/or client.  Uncheck Update Prices to retain the pricing in the Order you are copying."));
+    EXPECT_EQ(
+        form->Instructions->text(),
+        QStringLiteral("Enter the date to which the Order is to be copied.  You may also select a different room "
+                       "and/or client.  Uncheck Update Prices to retain the pricing in the Order you are copying."));
     EXPECT_EQ(form->newDate->Date(), m_date);
     EXPECT_EQ(form->newRoom->Text(), QStringLiteral("Hall"));
     EXPECT_TRUE(form->UpdatePricing->Checked());
@@ -502,8 +524,8 @@ TEST_P(OrderCopyTest, TheDialogCopiesAndSaysSo)
     ASSERT_GT(info.Result, 0);
     const auto quote = Header(QStringLiteral("QuoteHeaders.DB"), info.Result);
     EXPECT_EQ(quote->FieldByName(QStringLiteral("Function Date")).AsDateTime(), m_date + 5);
-    EXPECT_EQ(form->lbDone->text(),
-              QStringLiteral("Copy complete.  New Quote# %1").arg(quote->FieldByName(QStringLiteral("Quote Number")).AsInteger()));
+    EXPECT_EQ(form->lbDone->text(), QStringLiteral("Copy complete.  New Quote# %1")
+                                        .arg(quote->FieldByName(QStringLiteral("Quote Number")).AsInteger()));
     EXPECT_TRUE(form->DonePanel->isVisible());
     EXPECT_FALSE(form->ToolBar->ShownButtons().Contains(moxToolBarButtonTypes::tbbSave));
     QCoreApplication::processEvents();

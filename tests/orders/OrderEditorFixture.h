@@ -119,43 +119,76 @@ protected:
         TCodeLists& lists = Module().CodeLists();
         for (moxCodeList* list : {&lists.clSeatingStyles, &lists.clPriceList})
             SetEntries(*list, 4);
-        InsertRow("ClientList.DB", {{"Transaction Number", 101}, {"Customer Number", 1}, {"Company Name", "Acme Ltd"},
-                                    {"Primary Contact", "Ann Acme"}, {"Salesperson", "Sam"},
+        InsertRow("ClientList.DB", {{"Transaction Number", 101},
+                                    {"Customer Number", 1},
+                                    {"Company Name", "Acme Ltd"},
+                                    {"Primary Contact", "Ann Acme"},
+                                    {"Salesperson", "Sam"},
                                     {"Default Purchase Order No", "PO-1"}});
-        InsertRow("ClientList.DB", {{"Transaction Number", 102}, {"Customer Number", 2}, {"Company Name", "Parent Co"},
-                                    {"Invoice Parent", true}, {"Parent Customer", 3}});
-        InsertRow("ClientList.DB", {{"Transaction Number", 103}, {"Customer Number", 3}, {"Company Name", "Top Co"},
+        InsertRow("ClientList.DB", {{"Transaction Number", 102},
+                                    {"Customer Number", 2},
+                                    {"Company Name", "Parent Co"},
+                                    {"Invoice Parent", true},
+                                    {"Parent Customer", 3}});
+        InsertRow("ClientList.DB", {{"Transaction Number", 103},
+                                    {"Customer Number", 3},
+                                    {"Company Name", "Top Co"},
                                     {"Primary Contact", "Tom Top"}});
-        InsertRow("ClientList.DB", {{"Transaction Number", 104}, {"Customer Number", 4}, {"Company Name", "Child Co"},
-                                    {"Invoice Parent", true}, {"Parent Customer", 2}});
-        InsertRow("ClientList.DB", {{"Transaction Number", 105}, {"Customer Number", 5}, {"Company Name", "Cycle A"},
-                                    {"Invoice Parent", true}, {"Parent Customer", 6}});
-        InsertRow("ClientList.DB", {{"Transaction Number", 106}, {"Customer Number", 6}, {"Company Name", "Cycle B"},
-                                    {"Invoice Parent", true}, {"Parent Customer", 5}});
-        InsertRow("ClientList.DB", {{"Transaction Number", 107}, {"Customer Number", 7}, {"Company Name", "Held Inc"},
+        InsertRow("ClientList.DB", {{"Transaction Number", 104},
+                                    {"Customer Number", 4},
+                                    {"Company Name", "Child Co"},
+                                    {"Invoice Parent", true},
+                                    {"Parent Customer", 2}});
+        InsertRow("ClientList.DB", {{"Transaction Number", 105},
+                                    {"Customer Number", 5},
+                                    {"Company Name", "Cycle A"},
+                                    {"Invoice Parent", true},
+                                    {"Parent Customer", 6}});
+        InsertRow("ClientList.DB", {{"Transaction Number", 106},
+                                    {"Customer Number", 6},
+                                    {"Company Name", "Cycle B"},
+                                    {"Invoice Parent", true},
+                                    {"Parent Customer", 5}});
+        InsertRow("ClientList.DB", {{"Transaction Number", 107},
+                                    {"Customer Number", 7},
+                                    {"Company Name", "Held Inc"},
                                     {"Account Hold", true}});
-        InsertRow("PhoneNumbers.DB", {{"Transaction Number", 201}, {"Owner Transaction Number", 101},
-                                      {"Phone Type", 1}, {"Phone Number", "555-0101"}});
-        InsertRow("RoomList.DB", {{"Room Short Name", "Hall"}, {"Name", "Great Hall"}, {"Facility", 2},
-                                  {"Override Site Gratuity", true}, {"Room Gratuity Rate", Money(18)},
+        InsertRow("PhoneNumbers.DB", {{"Transaction Number", 201},
+                                      {"Owner Transaction Number", 101},
+                                      {"Phone Type", 1},
+                                      {"Phone Number", "555-0101"}});
+        InsertRow("RoomList.DB", {{"Room Short Name", "Hall"},
+                                  {"Name", "Great Hall"},
+                                  {"Facility", 2},
+                                  {"Override Site Gratuity", true},
+                                  {"Room Gratuity Rate", Money(18)},
                                   {"Include In Room Book", true}});
         InsertRow("RoomList.DB", {{"Room Short Name", "Patio"}, {"Name", "Garden Patio"}, {"Facility", 1}});
-        for (const auto& [style, capacity, setup, tearDown] :
-             {std::tuple{1, 120, 60, 30}, std::tuple{2, 80, 90, 45}})
-            InsertRow("RoomSeatingCapacities.DB", {{"Room Short Name", "Hall"}, {"Seating Style", style},
-                                                   {"Seating Capacity", capacity}, {"Setup Time", setup},
+        for (const auto& [style, capacity, setup, tearDown] : {std::tuple{1, 120, 60, 30}, std::tuple{2, 80, 90, 45}})
+            InsertRow("RoomSeatingCapacities.DB", {{"Room Short Name", "Hall"},
+                                                   {"Seating Style", style},
+                                                   {"Seating Capacity", capacity},
+                                                   {"Setup Time", setup},
                                                    {"Tear Down Time", tearDown}});
-        InsertRow("GroupHeaders.DB", {{"Transaction Number", 301}, {"Group Number", 31}, {"Group Name", "Summit"},
-                                      {"Customer Number", 1}, {"Salesperson", "Gail"}, {"Total Expected Guests", 150},
+        InsertRow("GroupHeaders.DB", {{"Transaction Number", 301},
+                                      {"Group Number", 31},
+                                      {"Group Name", "Summit"},
+                                      {"Customer Number", 1},
+                                      {"Salesperson", "Gail"},
+                                      {"Total Expected Guests", 150},
                                       {"Start Date", vbase::EncodeDate(2024, 9, 2)}});
-        InsertRow("Catalog.DB", {{"Transaction Number", 401}, {"Catalog Short Name", "SOUP"}, {"Title", "Soup"},
-                                 {"Unit Cost", Money(2)}});
+        InsertRow(
+            "Catalog.DB",
+            {{"Transaction Number", 401}, {"Catalog Short Name", "SOUP"}, {"Title", "Soup"}, {"Unit Cost", Money(2)}});
         InsertRow("Catalog.DB", {{"Transaction Number", 402}, {"Catalog Short Name", "CAKE"}, {"Title", "Cake"}});
-        InsertRow("TemplateHeaders.DB", {{"Transaction Number", 501}, {"Template Short Name", "DINNER"},
-                                         {"Title", "Dinner"}});
+        InsertRow("TemplateHeaders.DB",
+                  {{"Transaction Number", 501}, {"Template Short Name", "DINNER"}, {"Title", "Dinner"}});
         for (const auto& [sequence, title] : {std::pair{1, "Starter"}, std::pair{2, "Main"}, std::pair{3, "Dessert"}})
-            InsertRow("TemplateDetails.DB", {{"Transaction Number", 510 + sequence}, {"Owner Transaction Number", 501},
-                                             {"Sequence Number", sequence}, {"Line Type", 0}, {"Title", title}});
+            InsertRow("TemplateDetails.DB", {{"Transaction Number", 510 + sequence},
+                                             {"Owner Transaction Number", 501},
+                                             {"Sequence Number", sequence},
+                                             {"Line Type", 0},
+                                             {"Title", title}});
         Module().Clients.Refresh();
         Module().Groups.Refresh();
     }
@@ -205,8 +238,10 @@ protected:
         int sequence = 0;
         for (const QString& title : titles) {
             sequence += moxOrderedTable::LineSpacing;
-            InsertRow("DetailLines.DB", {{"Transaction Number", 600 + m_lines++}, {"Owner Transaction Number", header},
-                                         {"Sequence Number", sequence}, {"Title", title}});
+            InsertRow("DetailLines.DB", {{"Transaction Number", 600 + m_lines++},
+                                         {"Owner Transaction Number", header},
+                                         {"Sequence Number", sequence},
+                                         {"Title", title}});
         }
     }
 

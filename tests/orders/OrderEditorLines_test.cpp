@@ -29,7 +29,13 @@ public:
     {
         OnShow = [this, &shown] {
             ++shown;
-            QMetaObject::invokeMethod(this, [this] { SetModalResult(vui::ModalResult::Cancel); close(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    SetModalResult(vui::ModalResult::Cancel);
+                    close();
+                },
+                Qt::QueuedConnection);
         };
     }
 };
@@ -91,7 +97,7 @@ TEST_P(OrderEditorLines, TheDropModeFollowsTheRowZoneAndTheKindOfDrag)
     moxTable& catalog = PickerTable("Catalog.DB", "Catalog Short Name", "SOUP");
     moxTable& templates = PickerTable("TemplateHeaders.DB", "Template Short Name", "DINNER");
     struct Case {
-        int row;             // -1: below the last row
+        int row; // -1: below the last row
         double fraction;
         int catalogMode, templateMode;
     };
@@ -136,7 +142,7 @@ TEST_P(OrderEditorLines, CatalogDropsInsertReplaceAndAddAfterTheLastLine)
     EXPECT_EQ(Titles(*editor.Details), (QStringList{"Soup", "Soup", "Two"}));
 
     item.SetDropMode(CRINSERTBELOW);
-    editor.DetailListDragDrop(QPoint(grid.ColOffset(3) + 5, 2));   // on the headings
+    editor.DetailListDragDrop(QPoint(grid.ColOffset(3) + 5, 2)); // on the headings
     EXPECT_EQ(Titles(*editor.Details), (QStringList{"Soup", "Soup", "Two", "Soup"}));
 }
 
@@ -295,7 +301,7 @@ TEST_P(OrderEditorLines, WithoutTheRightNoHandlerChangesALine)
     editor.Details->FieldByName(QStringLiteral("Guest Multiplier")).SetAsCurrency(Money(1));
     editor.RequantifyLine();
     editor.ExtendLine();
-    editor.DetailListDoneEdit(1, 1);   // the grid's end of a cell edit
+    editor.DetailListDoneEdit(1, 1); // the grid's end of a cell edit
     EXPECT_TRUE(editor.Details->Editing()) << "nothing posted the typed multiplier";
     EXPECT_TRUE(editor.Details->FieldByName(QStringLiteral("Quantity")).IsNull()) << "nor requantified the line";
     editor.Details->Cancel();
@@ -329,7 +335,7 @@ TEST_P(OrderEditorLines, InsertBeforeAndAfterOpenTheLineEditorOnlyWithTheRight)
         EXPECT_EQ(shown, level == 2 ? 2 : 0) << "level " << level;
         m_editor.reset();
     }
-    RegisterOrderWindows();   // the real line editor again
+    RegisterOrderWindows(); // the real line editor again
 }
 
 TEST_P(OrderEditorLines, TitlesKeepTheirFormatDrawnAtMostEightPointsInTheOrderEditor)
@@ -367,7 +373,7 @@ TEST_P(OrderEditorLines, ATitleTypedInTheGridIsSavedWithTheFormatChosenForIt)
     picker->SetFontStyle(moxFontStyles::Bold);
     picker->SetFontColor(0x0000C0);
     picker->SetAlignment(moxTextAlignment::Center);
-    QTest::keyClick(picker->FontList(), Qt::Key_Up, Qt::AltModifier);   // Ok
+    QTest::keyClick(picker->FontList(), Qt::Key_Up, Qt::AltModifier); // Ok
     ASSERT_FALSE(memo->PickerOpen());
     EXPECT_TRUE(grid.InEditingState());
     ASSERT_TRUE(grid.StopEditingState(true));
@@ -377,7 +383,8 @@ TEST_P(OrderEditorLines, ATitleTypedInTheGridIsSavedWithTheFormatChosenForIt)
     stored.First();
     ASSERT_FALSE(stored.Eof());
     EXPECT_EQ(stored.FieldByName(QStringLiteral("Title")).AsString(), QStringLiteral("Lobster Bisque"));
-    const std::optional<TextFormatRecord> format = DecodeTextFormat(stored.FieldByName(QStringLiteral("TitleFmt")).AsBytes());
+    const std::optional<TextFormatRecord> format =
+        DecodeTextFormat(stored.FieldByName(QStringLiteral("TitleFmt")).AsBytes());
     ASSERT_TRUE(format);
     EXPECT_EQ(format->FontStyle, moxFontStyles::Bold);
     EXPECT_EQ(format->FontColor, 0x0000C0);

@@ -51,8 +51,12 @@ protected:
         header->Edit();
         header->FieldByName(QStringLiteral("Price List")).SetAsInteger(1);
         header->Post();
-        AddLine(id, {{"Unit Price", Money(4500)}, {"Extended Price", Money(4500)}, {"Unit Cost", Money(1800)},
-                     {"Extended Cost", Money(1800)}, {"Add To Price Per Person", true}, {"Tax 1 Category", 1},
+        AddLine(id, {{"Unit Price", Money(4500)},
+                     {"Extended Price", Money(4500)},
+                     {"Unit Cost", Money(1800)},
+                     {"Extended Cost", Money(1800)},
+                     {"Add To Price Per Person", true},
+                     {"Tax 1 Category", 1},
                      {"Tax 2 Category", 1}});
         return OpenOnDetails(id);
     }
@@ -74,7 +78,9 @@ protected:
     moxTable& PackageTemplate(int pricing, const char* packagePrice)
     {
         const QString name = QStringLiteral("PKG%1").arg(pricing);
-        InsertRow("TemplateHeaders.DB", {{"Template Short Name", name}, {"Title", name}, {"Package Pricing", pricing},
+        InsertRow("TemplateHeaders.DB", {{"Template Short Name", name},
+                                         {"Title", name},
+                                         {"Package Pricing", pricing},
                                          {"Package Prices", Prices({{1, packagePrice}})}});
         moxTable* templates = FormTable(Module().Templates);
         templates->Refresh();
@@ -128,7 +134,8 @@ TEST_P(OrderEditorPackage, MethodSwitchesRewriteTheHeaderAndThePerPersonBox)
 
 TEST_P(OrderEditorPackage, AFormulaHeaderLoadsItsWorkbookAndPrice)
 {
-    OrderEditor& editor = OpenPerPersonHeader({{"Package Pricing", 205}, {"Package Formula PPP", Money("33.25")},
+    OrderEditor& editor = OpenPerPersonHeader({{"Package Pricing", 205},
+                                               {"Package Formula PPP", Money("33.25")},
                                                {"Package Formula", DesignedBlankWorkbook()}});
     EXPECT_EQ(editor.PackagePricingCode(), 205);
     EXPECT_EQ(Shown(editor.dPPTotal), Money("33.25"));
@@ -151,8 +158,8 @@ TEST_P(OrderEditorPackage, TemplateDropsBringTheirPackagePricing)
     EXPECT_EQ(standard.dPPTotalLabel->text(), QStringLiteral("PP Tax &Inc."));
     m_editor.reset();
 
-    OrderEditor& formula = OpenPerPersonHeader({{"Package Pricing", 205}, {"Package Formula PPP", Money(20)},
-                                                {"Package Formula", DesignedBlankWorkbook()}});
+    OrderEditor& formula = OpenPerPersonHeader(
+        {{"Package Pricing", 205}, {"Package Formula PPP", Money(20)}, {"Package Formula", DesignedBlankWorkbook()}});
     formula.ApplyTemplatePackagePricing(aLaCarte);
     EXPECT_EQ(Field(formula, "Package Pricing").AsInteger(), 205) << "an a la carte template leaves a formula";
     EXPECT_EQ(formula.Header->State(), vdb::DataSetState::Browse);
@@ -188,7 +195,7 @@ TEST_P(OrderEditorPackage, TemplateDropsBringTheirPackagePricing)
 TEST_P(OrderEditorPackage, AFailedTemplateDropKeepsTheHeadersPricing)
 {
     OrderEditor& editor = OpenPerPersonHeader();
-    InsertRow("TemplateDetails.DB", {{"Owner Transaction Number", 0}});   // keeps the numbers apart
+    InsertRow("TemplateDetails.DB", {{"Owner Transaction Number", 0}}); // keeps the numbers apart
     moxTable& dinner = *FormTable(Module().Templates);
     ASSERT_TRUE(dinner.Locate(QStringLiteral("Template Short Name"), QStringLiteral("DINNER")));
     dinner.Edit();
@@ -221,22 +228,36 @@ protected:
     // Lines: SOUP from the catalog, a template line, an item no longer in the catalog, a typed line.
     OrderEditor& OpenWithPricedLines()
     {
-        InsertRow("Catalog.DB", {{"Catalog Short Name", "TEA"}, {"Title", "Tea"}, {"Unit Cost", Money(1)},
+        InsertRow("Catalog.DB", {{"Catalog Short Name", "TEA"},
+                                 {"Title", "Tea"},
+                                 {"Unit Cost", Money(1)},
                                  {"Prices", Prices({{1, "3.00"}, {2, "4.00"}})}});
-        InsertRow("TemplateDetails.DB", {{"Transaction Number", 777}, {"Owner Transaction Number", 501},
-                                         {"Sequence Number", 9}, {"Title", "Coffee"}, {"Unit Cost", Money(2)},
+        InsertRow("TemplateDetails.DB", {{"Transaction Number", 777},
+                                         {"Owner Transaction Number", 501},
+                                         {"Sequence Number", 9},
+                                         {"Title", "Coffee"},
+                                         {"Unit Cost", Money(2)},
                                          {"Prices", Prices({{1, "5.00"}, {2, "7.50"}})}});
         Module().Catalog.Refresh();
         Module().TemplateLines.Refresh();
         const int id = AddDatedHeader({{"Price List", 1}});
-        AddLine(id, {{"Title", "Tea"}, {"Catalog Short Name", "TEA"}, {"Quantity", Money(10)},
-                     {"Unit Price", Money(3)}, {"Extended Price", Money(30)}});
-        AddLine(id, {{"Title", "Coffee"}, {"Template Transaction No", 777}, {"Quantity", Money(10)},
-                     {"Unit Price", Money(5)}, {"Extended Price", Money(50)}});
-        AddLine(id, {{"Title", "Gone"}, {"Catalog Short Name", "GONE"}, {"Quantity", Money(1)},
-                     {"Unit Price", Money(9)}, {"Extended Price", Money(9)}});
-        AddLine(id, {{"Title", "Typed"}, {"Quantity", Money(1)}, {"Unit Price", Money(11)},
-                     {"Extended Price", Money(11)}});
+        AddLine(id, {{"Title", "Tea"},
+                     {"Catalog Short Name", "TEA"},
+                     {"Quantity", Money(10)},
+                     {"Unit Price", Money(3)},
+                     {"Extended Price", Money(30)}});
+        AddLine(id, {{"Title", "Coffee"},
+                     {"Template Transaction No", 777},
+                     {"Quantity", Money(10)},
+                     {"Unit Price", Money(5)},
+                     {"Extended Price", Money(50)}});
+        AddLine(id, {{"Title", "Gone"},
+                     {"Catalog Short Name", "GONE"},
+                     {"Quantity", Money(1)},
+                     {"Unit Price", Money(9)},
+                     {"Extended Price", Money(9)}});
+        AddLine(id,
+                {{"Title", "Typed"}, {"Quantity", Money(1)}, {"Unit Price", Money(11)}, {"Extended Price", Money(11)}});
         return OpenOnDetails(id);
     }
 
@@ -302,7 +323,7 @@ TEST_P(OrderEditorPriceList, WithoutLinesNothingIsAsked)
 const auto KindName = [](const auto& info) { return std::string(info.param->isOrder ? "Contract" : "Quote"); };
 INSTANTIATE_TEST_SUITE_P(Kinds, OrderEditorPackage, ::testing::Values(&vorders::ContractKind(), &vorders::QuoteKind()),
                          KindName);
-INSTANTIATE_TEST_SUITE_P(Kinds, OrderEditorPriceList, ::testing::Values(&vorders::ContractKind(), &vorders::QuoteKind()),
-                         KindName);
+INSTANTIATE_TEST_SUITE_P(Kinds, OrderEditorPriceList,
+                         ::testing::Values(&vorders::ContractKind(), &vorders::QuoteKind()), KindName);
 
 } // namespace

@@ -51,7 +51,7 @@ protected:
     Storage SiteStorage() const override
     {
         return GetParam() == &ContractKindOnServer() || GetParam() == &QuoteKindOnServer() ? Storage::Postgres
-                                                                                          : Storage::Sqlite;
+                                                                                           : Storage::Sqlite;
     }
 
     void SetUp() override
@@ -63,9 +63,9 @@ protected:
         Wait(0);
         m_voidReason = std::make_unique<TVoidReasonForm>();
         // The totals panel calculates on show and before every post: one definition without taxes.
-        InsertRow("TaxDefinitions.DB", {{"Effective Date", vbase::EncodeDate(2020, 1, 1)},
-                                        {"Tax 1 Enabled", false},
-                                        {"Tax 2 Enabled", false}});
+        InsertRow(
+            "TaxDefinitions.DB",
+            {{"Effective Date", vbase::EncodeDate(2020, 1, 1)}, {"Tax 1 Enabled", false}, {"Tax 2 Enabled", false}});
         Module().TaxDefs.SetIndexName(QStringLiteral("by Reverse Effective Date"));
         Module().TaxDefs.Refresh();
     }
@@ -148,7 +148,10 @@ protected:
         EXPECT_TRUE(m_stored->Locate(QString::fromLatin1(field), value)) << file.toStdString();
         return *m_stored;
     }
-    vdb::Table& StoredHeader(int id) { return Stored(QString::fromLatin1(Kind().headerFile), "Transaction Number", id); }
+    vdb::Table& StoredHeader(int id)
+    {
+        return Stored(QString::fromLatin1(Kind().headerFile), "Transaction Number", id);
+    }
     vdb::Table& StoredBooking(int number) { return Stored(QStringLiteral("RoomBook.DB"), "Booking Number", number); }
 
     QStringList LockKeys()

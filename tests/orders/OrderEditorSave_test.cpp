@@ -61,7 +61,9 @@ TEST_P(OrderSaving, SaveHandsTheNumberBackAndAPendingLineIsPostedFirst)
     EXPECT_EQ(m_info.Result, id);
     EXPECT_TRUE(editor.ToolBar->EnabledButtons().Contains(T::tbbDesktop));
     EXPECT_EQ(StoredHeader(id).FieldByName(QStringLiteral("Function Name")).AsString(), QStringLiteral("Gala Dinner"));
-    EXPECT_EQ(Stored(QStringLiteral("DetailLines.DB"), "Owner Transaction Number", id).FieldByName(QStringLiteral("Title")).AsString(),
+    EXPECT_EQ(Stored(QStringLiteral("DetailLines.DB"), "Owner Transaction Number", id)
+                  .FieldByName(QStringLiteral("Title"))
+                  .AsString(),
               QStringLiteral("Broth"));
 }
 
@@ -71,13 +73,14 @@ TEST_P(OrderSaving, EveryRefusalOfTheBookingStepSaysWhyAndHoldsNothing)
 {
     struct Case {
         const char* name;
-        int otherClient;     // a booking of this client holds the window (0: none)
-        int bookingNumber;   // the header's own booking number
+        int otherClient;   // a booking of this client holds the window (0: none)
+        int bookingNumber; // the header's own booking number
         QString expected;
     };
     const QString conflict = QString::fromLatin1(Kind().bookingConflictText);
-    for (const Case& c : {Case{"another client's booking", 3, 0, conflict},
-                          Case{"a booking no longer on file", 0, 999, QStringLiteral("Unable to locate booking #999")}}) {
+    for (const Case& c :
+         {Case{"another client's booking", 3, 0, conflict},
+          Case{"a booking no longer on file", 0, 999, QStringLiteral("Unable to locate booking #999")}}) {
         SCOPED_TRACE(c.name);
         if (c.otherClient)
             PlaceBooking(c.otherClient);
@@ -88,7 +91,8 @@ TEST_P(OrderSaving, EveryRefusalOfTheBookingStepSaysWhyAndHoldsNothing)
         ASSERT_EQ(int(m_boxes.Shown().size()), shown + 1);
         EXPECT_EQ(m_boxes.LastText(), c.expected);
         EXPECT_TRUE(editor.Header->Editing());
-        EXPECT_EQ(editor.Header->FieldByName(QStringLiteral("Function Name")).AsString(), QStringLiteral("Gala Dinner"));
+        EXPECT_EQ(editor.Header->FieldByName(QStringLiteral("Function Name")).AsString(),
+                  QStringLiteral("Gala Dinner"));
         EXPECT_EQ(editor.OrderNumber->MsgState(), S::msError);
         EXPECT_TRUE(editor.MayChange);
         QApplication::processEvents();
@@ -147,7 +151,8 @@ TEST_P(OrderSaving, ABookingSharedByTwoHeadersOnlyWidens)
         vdb::Table& stored = StoredBooking(booking);
         EXPECT_DOUBLE_EQ(stored.FieldByName(QStringLiteral("Time Start")).AsDateTime(), c.bookedStart);
         EXPECT_DOUBLE_EQ(stored.FieldByName(QStringLiteral("Time End")).AsDateTime(), c.bookedEnd);
-        EXPECT_EQ(stored.FieldByName(QStringLiteral("Time Setup")).AsInteger(), int(std::lround((At(18) - c.bookedStart) * 1440)));
+        EXPECT_EQ(stored.FieldByName(QStringLiteral("Time Setup")).AsInteger(),
+                  int(std::lround((At(18) - c.bookedStart) * 1440)));
         m_editor.reset();
         StoredHeader(id).Delete();
     }
@@ -173,8 +178,9 @@ TEST_P(OrderSaving, AHeaderMovedOutsideTheRoomBookReleasesItsBookingAfterThePost
     vdb::Table& registered = Stored(QStringLiteral("RoomBookRegister.DB"), "Booking Number", booking);
     EXPECT_TRUE(registered.FieldByName(QStringLiteral("Voided")).AsBoolean());
     EXPECT_EQ(registered.FieldByName(QStringLiteral("Void Reason")).AsInteger(), 1);
-    EXPECT_EQ(registered.FieldByName(QStringLiteral("Void Notes")).AsString(),
-              QStringLiteral("%1 12 was moved to a non-managed room (Patio).").arg(QString::fromLatin1(Kind().recordWord)));
+    EXPECT_EQ(
+        registered.FieldByName(QStringLiteral("Void Notes")).AsString(),
+        QStringLiteral("%1 12 was moved to a non-managed room (Patio).").arg(QString::fromLatin1(Kind().recordWord)));
 }
 
 TEST_P(OrderSaving, SetupBeforeMidnightLocksTheDayBeforeToo)
@@ -272,11 +278,10 @@ TEST_P(OrderSaving, SaveCancelAndTheCloseQueryCloseAsTheSiteSays)
         bool cancel;
         bool closes;
     };
-    for (const Case& c : {Case{"save, close on save", true, false, false, true},
-                          Case{"save", false, false, false, false},
-                          Case{"cancel of a new record", false, true, true, true},
-                          Case{"cancel of an edit", false, false, true, false},
-                          Case{"cancel of an edit, close on save", true, false, true, true}}) {
+    for (const Case& c :
+         {Case{"save, close on save", true, false, false, true}, Case{"save", false, false, false, false},
+          Case{"cancel of a new record", false, true, true, true}, Case{"cancel of an edit", false, false, true, false},
+          Case{"cancel of an edit, close on save", true, false, true, true}}) {
         SCOPED_TRACE(c.name);
         VelmoraGlobals::Instance().CloseOnSave = c.closeOnSave;
         const int id = c.newRecord ? 0 : AddFunction(12, "Patio");
@@ -303,7 +308,8 @@ TEST_P(OrderSaving, WithErrorsTheCloseQueryAsksAndOnlyYesLosesTheEdits)
         m_boxes.Answer(answer);
         bool canClose = false;
         editor.FormCloseQuery(canClose);
-        EXPECT_EQ(m_boxes.LastText(), QStringLiteral("There are errors on the form, any edits will be lost. Is this what you want?"));
+        EXPECT_EQ(m_boxes.LastText(),
+                  QStringLiteral("There are errors on the form, any edits will be lost. Is this what you want?"));
         EXPECT_EQ(canClose, answer == vui::ModalResult::Yes);
         EXPECT_EQ(editor.Header->Editing(), answer != vui::ModalResult::Yes);
         m_editor.reset();
@@ -325,8 +331,9 @@ TEST_P(OrderSaving, ADroppedBookingReplacesTheHeadersAndReleasesTheOldOneWithIts
     EXPECT_EQ(m_info.Result, Kind().bookingDropSetsResult ? id : 0);
     vdb::Table& registered = Stored(QStringLiteral("RoomBookRegister.DB"), "Booking Number", first);
     EXPECT_EQ(registered.FieldByName(QStringLiteral("Void Reason")).AsInteger(), 1);
-    EXPECT_EQ(registered.FieldByName(QStringLiteral("Void Notes")).AsString(),
-              QStringLiteral("%1 12 was moved to booking #%2.").arg(QString::fromLatin1(Kind().recordWord)).arg(second));
+    EXPECT_EQ(
+        registered.FieldByName(QStringLiteral("Void Notes")).AsString(),
+        QStringLiteral("%1 12 was moved to booking #%2.").arg(QString::fromLatin1(Kind().recordWord)).arg(second));
 }
 
 TEST_P(OrderSaving, TheBookingFieldBringsUpThePickerAndRefusesDragsWithoutABooking)
@@ -355,7 +362,9 @@ TEST_P(OrderSaving, TheBookingFieldBringsUpThePickerAndRefusesDragsWithoutABooki
 TEST_P(OrderSaving, CancelAfterAnotherClientBringsTheHeadersPhonesBack)
 {
     const int id = AddFunction(12, "Patio");
-    InsertRow("PhoneNumbers.DB", {{"Transaction Number", 705}, {"Owner Transaction Number", id}, {"Phone Type", 2},
+    InsertRow("PhoneNumbers.DB", {{"Transaction Number", 705},
+                                  {"Owner Transaction Number", id},
+                                  {"Phone Type", 2},
                                   {"Phone Number", "555-0177"}});
     OrderEditor& editor = Open(id);
     Choose(*editor.CompanyName, QStringLiteral("Top Co"));

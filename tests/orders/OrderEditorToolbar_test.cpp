@@ -45,7 +45,13 @@ public:
                 m_seen.copy = *static_cast<const velCopyInfoParameters*>(info->Data);
                 m_seen.copied = true;
             }
-            QMetaObject::invokeMethod(this, [this] { SetModalResult(vui::ModalResult::Cancel); close(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    SetModalResult(vui::ModalResult::Cancel);
+                    close();
+                },
+                Qt::QueuedConnection);
         };
     }
 
@@ -57,8 +63,10 @@ class OrderToolbar : public vtest::OrderSavingTest {
 protected:
     void AddPhone(int owner, int number)
     {
-        InsertRow("PhoneNumbers.DB", {{"Transaction Number", number}, {"Owner Transaction Number", owner},
-                                      {"Phone Type", 1}, {"Phone Number", "555-0199"}});
+        InsertRow("PhoneNumbers.DB", {{"Transaction Number", number},
+                                      {"Owner Transaction Number", owner},
+                                      {"Phone Type", 1},
+                                      {"Phone Number", "555-0199"}});
     }
     moxToolBarButtonSet Served(OrderEditor& editor, F control)
     {
@@ -70,8 +78,8 @@ protected:
     static std::string Names(moxToolBarButtonSet buttons)
     {
         std::string names;
-        for (const auto& [button, name] : {std::pair{T::tbbInsert, "Insert "}, std::pair{T::tbbZoomIn, "ZoomIn "},
-                                           std::pair{T::tbbVoid, "Void "}})
+        for (const auto& [button, name] :
+             {std::pair{T::tbbInsert, "Insert "}, std::pair{T::tbbZoomIn, "ZoomIn "}, std::pair{T::tbbVoid, "Void "}})
             if (buttons.Contains(button))
                 names += name;
         return names;
@@ -87,7 +95,7 @@ TEST_P(OrderToolbar, EachFocusedControlServesItsButtonsByTheRights)
     struct Case {
         const char* name;
         F control;
-        std::vector<std::pair<const char*, int>> rights;   // empty: security off
+        std::vector<std::pair<const char*, int>> rights; // empty: security off
         std::string expected;
     };
     const std::vector<std::pair<const char*, int>> none;
@@ -136,7 +144,7 @@ TEST_P(OrderToolbar, AChangingHandlerCalledWithoutTheRightChangesNothing)
 {
     const int id = AddFunction(12, "Patio");
     AddPhone(id, 701);
-    AddPhone(101, 702);   // a phone of the additional client, Acme
+    AddPhone(101, 702); // a phone of the additional client, Acme
     {
         vdb::Table& stored = StoredHeader(id);
         stored.Edit();
@@ -145,16 +153,21 @@ TEST_P(OrderToolbar, AChangingHandlerCalledWithoutTheRightChangesNothing)
     }
     StandInWindow::Seen seen;
     for (const char* name : {"TPhoneNumberForm", "TClientForm"})
-        WindowRegistry().RegisterWindowClass(QString::fromLatin1(name), [&] { return std::make_unique<StandInWindow>(seen); });
+        WindowRegistry().RegisterWindowClass(QString::fromLatin1(name),
+                                             [&] { return std::make_unique<StandInWindow>(seen); });
     struct Case {
         const char* name;
         std::vector<std::pair<const char*, int>> rights;
         F control;
         bool voids;
     };
-    for (const Case& c : {Case{"header phones without the right to change", {{Kind().rightsArea, 1}}, F::PhoneList, true},
-                          Case{"the additional client's phones without clients 2", {{Kind().rightsArea, 2}, {"Clients", 1}}, F::AddPhones, true},
-                          Case{"a new client without clients 2", {{Kind().rightsArea, 2}, {"Clients", 1}}, F::Customer, false}}) {
+    for (const Case& c :
+         {Case{"header phones without the right to change", {{Kind().rightsArea, 1}}, F::PhoneList, true},
+          Case{"the additional client's phones without clients 2",
+               {{Kind().rightsArea, 2}, {"Clients", 1}},
+               F::AddPhones,
+               true},
+          Case{"a new client without clients 2", {{Kind().rightsArea, 2}, {"Clients", 1}}, F::Customer, false}}) {
         SCOPED_TRACE(c.name);
         vtest::LogInWithRights(Module(), c.rights);
         OrderEditor& editor = Open(id);
@@ -175,7 +188,8 @@ TEST_P(OrderToolbar, ANewPhoneBelongsToTheHeaderAndTheLookupsOpenAgain)
 {
     const int id = AddFunction(12, "Patio");
     StandInWindow::Seen seen;
-    WindowRegistry().RegisterWindowClass(QStringLiteral("TPhoneNumberForm"), [&] { return std::make_unique<StandInWindow>(seen); });
+    WindowRegistry().RegisterWindowClass(QStringLiteral("TPhoneNumberForm"),
+                                         [&] { return std::make_unique<StandInWindow>(seen); });
     OrderEditor& editor = Open(id);
     editor.ControlEnter(F::PhoneList);
     editor.ToolBarInsert();
@@ -192,11 +206,13 @@ TEST_P(OrderToolbar, TheCopyItemsAskAndLaunchTheCopyDialogWithTheirRecord)
     for (int item = 0; item < 2; ++item) {
         SCOPED_TRACE(item);
         const vorders::OrderEditorKind::CopyItem& copy = Kind().copies[item];
-        WindowRegistry().RegisterWindowClass(QStringLiteral("TCopyInfoForm"), [&] { return std::make_unique<StandInWindow>(seen); });
+        WindowRegistry().RegisterWindowClass(QStringLiteral("TCopyInfoForm"),
+                                             [&] { return std::make_unique<StandInWindow>(seen); });
         seen = {};
         m_boxes.Answer(vui::ModalResult::No);
         editor.CopyAsNew(item == 1);
-        EXPECT_EQ(m_boxes.LastText(), QString::fromLatin1(copy.question) + QStringLiteral("12") + QString::fromLatin1(copy.questionEnd));
+        EXPECT_EQ(m_boxes.LastText(),
+                  QString::fromLatin1(copy.question) + QStringLiteral("12") + QString::fromLatin1(copy.questionEnd));
         EXPECT_FALSE(seen.copied);
         m_boxes.Answer(vui::ModalResult::Yes);
         editor.CopyAsNew(item == 1);
@@ -210,7 +226,8 @@ TEST_P(OrderToolbar, TheCopyItemsAskAndLaunchTheCopyDialogWithTheirRecord)
         EXPECT_EQ(seen.copy.MonitorTable, copy.toOrders ? &Module().Orders : &Module().Quotes);
         EXPECT_TRUE(seen.copy.SourceDetailTable.isEmpty());
     }
-    EXPECT_EQ(QString::fromLatin1(Kind().copies[0].newCaption), QString::fromLatin1(Kind().isOrder ? "New Order" : "New Quote"));
+    EXPECT_EQ(QString::fromLatin1(Kind().copies[0].newCaption),
+              QString::fromLatin1(Kind().isOrder ? "New Order" : "New Quote"));
 }
 
 TEST_P(OrderToolbar, PrintIsOffWhileErrorsAreCountedAndHandsItsReportTheHeader)
@@ -223,7 +240,9 @@ TEST_P(OrderToolbar, PrintIsOffWhileErrorsAreCountedAndHandsItsReportTheHeader)
     EXPECT_TRUE(editor.ToolBar->EnabledButtons().Contains(T::tbbPrint));
 
     std::vector<OrderEditor::PrintRequest> printed;
-    OrderEditor::PrintRoutine() = [&](vui::Form&, const OrderEditor::PrintRequest& request) { printed.push_back(request); };
+    OrderEditor::PrintRoutine() = [&](vui::Form&, const OrderEditor::PrintRequest& request) {
+        printed.push_back(request);
+    };
     editor.Header->Edit();
     editor.Header->FieldByName(QStringLiteral("Function Name")).SetAsString(QStringLiteral("Gala Dinner"));
     editor.ToolBarPrint();
@@ -276,23 +295,31 @@ protected:
         header.Edit();
         header.FieldByName(QStringLiteral("Amount Deposit Total")).SetAsCurrency(Money(150));
         header.Post();
-        InsertRow("DepositRegister.DB", {{"Transaction Number", 801}, {"Order Number", 12}, {"Amount", Money(100)},
-                                         {"Locked", false}});
-        InsertRow("DepositRegister.DB", {{"Transaction Number", 802}, {"Order Number", 12}, {"Amount", Money(50)},
-                                         {"Locked", true}});
+        InsertRow("DepositRegister.DB",
+                  {{"Transaction Number", 801}, {"Order Number", 12}, {"Amount", Money(100)}, {"Locked", false}});
+        InsertRow("DepositRegister.DB",
+                  {{"Transaction Number", 802}, {"Order Number", 12}, {"Amount", Money(50)}, {"Locked", true}});
         // The deposit's entry 811 applies to invoice 821 (its application row is 831) and to a
         // journal row 822.
-        InsertRow("AccountsReceivableBatch.DB", {{"Transaction Number", 811}, {"Source Transaction Number", 801},
-                                                 {"Amount", Money(-100)}});
-        InsertRow("AccountsReceivableBatch.DB", {{"Transaction Number", 821}, {"Amount", Money(300)},
-                                                 {"Amount Applied", Money(130)}, {"Amount UnApplied", Money(170)}});
-        InsertRow("AccountsReceivableBatchDetails.DB", {{"Transaction Number", 812}, {"Owner Transaction Number", 811},
-                                                        {"Target Transaction Number", 821}, {"Target In Journal", false},
+        InsertRow("AccountsReceivableBatch.DB",
+                  {{"Transaction Number", 811}, {"Source Transaction Number", 801}, {"Amount", Money(-100)}});
+        InsertRow("AccountsReceivableBatch.DB", {{"Transaction Number", 821},
+                                                 {"Amount", Money(300)},
+                                                 {"Amount Applied", Money(130)},
+                                                 {"Amount UnApplied", Money(170)}});
+        InsertRow("AccountsReceivableBatchDetails.DB", {{"Transaction Number", 812},
+                                                        {"Owner Transaction Number", 811},
+                                                        {"Target Transaction Number", 821},
+                                                        {"Target In Journal", false},
                                                         {"Amount Applied", Money(-100)}});
-        InsertRow("AccountsReceivableBatchDetails.DB", {{"Transaction Number", 813}, {"Owner Transaction Number", 811},
-                                                        {"Target Transaction Number", 822}, {"Target In Journal", true}});
-        InsertRow("AccountsReceivableBatchDetails.DB", {{"Transaction Number", 831}, {"Owner Transaction Number", 821},
-                                                        {"Target Transaction Number", 811}, {"Amount Applied", Money(100)}});
+        InsertRow("AccountsReceivableBatchDetails.DB", {{"Transaction Number", 813},
+                                                        {"Owner Transaction Number", 811},
+                                                        {"Target Transaction Number", 822},
+                                                        {"Target In Journal", true}});
+        InsertRow("AccountsReceivableBatchDetails.DB", {{"Transaction Number", 831},
+                                                        {"Owner Transaction Number", 821},
+                                                        {"Target Transaction Number", 811},
+                                                        {"Amount Applied", Money(100)}});
     }
 
     OrderEditor& OpenOnDeposit(int deposit)
@@ -307,7 +334,8 @@ protected:
     std::string Snapshot()
     {
         QStringList rows;
-        for (const char* file : {"DepositRegister.DB", "AccountsReceivableBatch.DB", "AccountsReceivableBatchDetails.DB"}) {
+        for (const char* file :
+             {"DepositRegister.DB", "AccountsReceivableBatch.DB", "AccountsReceivableBatchDetails.DB"}) {
             vdb::Table table(Db(), QString::fromLatin1(file));
             table.Open();
             for (table.First(); !table.Eof(); table.Next()) {

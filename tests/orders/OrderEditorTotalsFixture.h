@@ -42,9 +42,13 @@ protected:
     void AddLine(int header, Fields fields)
     {
         m_sequence += moxOrderedTable::LineSpacing;
-        InsertRow("DetailLines.DB", {{"Owner Transaction Number", header}, {"Sequence Number", m_sequence},
-                                     {"Sales Category", 3}, {"Tax 1 Category", 0}, {"Tax 2 Category", 0},
-                                     {"Quantity", Money(1)}, {"Calculate Service Charge", false},
+        InsertRow("DetailLines.DB", {{"Owner Transaction Number", header},
+                                     {"Sequence Number", m_sequence},
+                                     {"Sales Category", 3},
+                                     {"Tax 1 Category", 0},
+                                     {"Tax 2 Category", 0},
+                                     {"Quantity", Money(1)},
+                                     {"Calculate Service Charge", false},
                                      {"Add To Price Per Person", false}});
         vdb::Table lines(Db(), QStringLiteral("DetailLines.DB"));
         lines.Open();
@@ -58,7 +62,8 @@ protected:
     // A header of the case's kind dated in the current tax period, with the fields given.
     int AddDatedHeader(Fields fields)
     {
-        const int id = AddHeader({{Kind().numberField, 12}, {"Function Date", vbase::EncodeDate(2024, 6, 1)},
+        const int id = AddHeader({{Kind().numberField, 12},
+                                  {"Function Date", vbase::EncodeDate(2024, 6, 1)},
                                   {"Expected Guest Total", 100}});
         moxTable* header = FormTable(Kind().Monitor(Module()));
         EXPECT_TRUE(header->Locate(QStringLiteral("Transaction Number"), id));

@@ -33,8 +33,8 @@ TEST_P(OrderEditorTotals, LoadingTaxesByDateAndUsesTheSiteRateUnlessOverridden)
                           {vbase::EncodeDate(2024, 6, 1), true, Money("20"), "10.00", "20.00", "20"},
                           {vbase::EncodeDate(2024, 6, 1), true, vbase::Variant(), "10.00", "0.00", "0"}};
     for (const Case& c : cases) {
-        const int id = AddDatedHeader({{"Function Date", c.date}, {"Override Service Charge", c.override},
-                                       {"Service Charge", c.rate}});
+        const int id = AddDatedHeader(
+            {{"Function Date", c.date}, {"Override Service Charge", c.override}, {"Service Charge", c.rate}});
         AddLine(id, {{"Unit Price", Money(100)}, {"Extended Price", Money(100)}, {"Calculate Service Charge", true}});
         OrderEditor& editor = OpenOnDetails(id);
         SCOPED_TRACE(c.tax1 + std::string(" ") + c.gratuity);
@@ -55,14 +55,26 @@ TEST_P(OrderEditorTotals, PerPersonValuesWorkedOutByHand)
     // 100.00 at 50.00 in category 4; tax class 1 and no service charge. Priced on their own, the
     // per-person lines bring their costs and no sales.
     const int id = AddDatedHeader({});
-    AddLine(id, {{"Unit Price", Money(2000)}, {"Extended Price", Money(2000)}, {"Unit Cost", Money(800)},
-                 {"Extended Cost", Money(800)}, {"Tax 1 Category", 1}, {"Tax 2 Category", 1},
+    AddLine(id, {{"Unit Price", Money(2000)},
+                 {"Extended Price", Money(2000)},
+                 {"Unit Cost", Money(800)},
+                 {"Extended Cost", Money(800)},
+                 {"Tax 1 Category", 1},
+                 {"Tax 2 Category", 1},
                  {"Add To Price Per Person", true}});
-    AddLine(id, {{"Unit Price", Money(550)}, {"Extended Price", Money(550)}, {"Unit Cost", Money("210.55")},
-                 {"Extended Cost", Money("210.55")}, {"Tax 1 Category", 1}, {"Tax 2 Category", 1},
+    AddLine(id, {{"Unit Price", Money(550)},
+                 {"Extended Price", Money(550)},
+                 {"Unit Cost", Money("210.55")},
+                 {"Extended Cost", Money("210.55")},
+                 {"Tax 1 Category", 1},
+                 {"Tax 2 Category", 1},
                  {"Add To Price Per Person", true}});
-    AddLine(id, {{"Unit Price", Money(100)}, {"Extended Price", Money(100)}, {"Extended Cost", Money(50)},
-                 {"Sales Category", 4}, {"Tax 1 Category", 1}, {"Tax 2 Category", 1}});
+    AddLine(id, {{"Unit Price", Money(100)},
+                 {"Extended Price", Money(100)},
+                 {"Extended Cost", Money(50)},
+                 {"Sales Category", 4},
+                 {"Tax 1 Category", 1},
+                 {"Tax 2 Category", 1}});
     OrderEditor& editor = OpenOnDetails(id);
     EXPECT_EQ(Shown(editor.sumPPP), Money("25.50"));
     EXPECT_EQ(Shown(editor.sumPPCost), Money("10.11")) << "10.1055 rounded to cents";
@@ -105,9 +117,9 @@ TEST_P(OrderEditorTotals, TheSalesSummaryShowsEachCategory)
         int row, col;
         std::optional<Currency> expected;
     };
-    for (const Case c : {Case{4, 1, Money(300)}, Case{4, 2, Money(120)}, Case{4, 3, Money(40)}, Case{4, 4, Money(75)},
-                         Case{5, 1, Money(100)}, Case{5, 3, std::nullopt}, Case{5, 4, Money(25)},
-                         Case{1, 3, std::nullopt}}) {
+    for (const Case c :
+         {Case{4, 1, Money(300)}, Case{4, 2, Money(120)}, Case{4, 3, Money(40)}, Case{4, 4, Money(75)},
+          Case{5, 1, Money(100)}, Case{5, 3, std::nullopt}, Case{5, 4, Money(25)}, Case{1, 3, std::nullopt}}) {
         vui::CellData data;
         editor.SalesSummary->OnGetCellData(*editor.SalesSummary, c.row, c.col, data);
         auto* amount = std::get_if<Currency*>(&data);
@@ -125,13 +137,15 @@ TEST_P(OrderEditorTotals, TheSalesSummaryShowsEachCategory)
 TEST_P(OrderEditorTotals, WithoutGuestsEveryPerPersonBoxIsZero)
 {
     const int id = AddDatedHeader({{"Expected Guest Total", 0}});
-    AddLine(id, {{"Unit Price", Money(300)}, {"Extended Price", Money(300)}, {"Extended Cost", Money(90)},
+    AddLine(id, {{"Unit Price", Money(300)},
+                 {"Extended Price", Money(300)},
+                 {"Extended Cost", Money(90)},
                  {"Add To Price Per Person", true}});
     AddLine(id, {{"Unit Price", Money(200)}, {"Extended Price", Money(200)}});
     OrderEditor& editor = OpenOnDetails(id);
     EXPECT_EQ(Shown(editor.dtSubTotal), Money(200));
-    for (moxNumericEdit* box : {editor.dPPNet, editor.dPPTotal, editor.sumPPP, editor.sumPPCost, editor.PPNet,
-                                editor.ppTotal})
+    for (moxNumericEdit* box :
+         {editor.dPPNet, editor.dPPTotal, editor.sumPPP, editor.sumPPCost, editor.PPNet, editor.ppTotal})
         EXPECT_EQ(Shown(box), Currency()) << box->metaObject()->className();
     editor.DetailGuestTotalExit();
     EXPECT_EQ(editor.GuestTotal->MsgState(), S::msWarn);
@@ -161,11 +175,14 @@ TEST_P(OrderEditorTotals, AGuestCountChangeRequantifiesOnlyMultiplierLinesWithOn
     // Both guest editors, in both kinds: the Summary one hands its count to the Details one.
     for (const bool summary : {false, true}) {
         const int id = AddDatedHeader({});
-        AddLine(id, {{"Title", "Per guest"}, {"Unit Price", Money(10)}, {"Quantity", Money(50)},
-                     {"Extended Price", Money(500)}, {"Guest Multiplier", Money("0.5")},
+        AddLine(id, {{"Title", "Per guest"},
+                     {"Unit Price", Money(10)},
+                     {"Quantity", Money(50)},
+                     {"Extended Price", Money(500)},
+                     {"Guest Multiplier", Money("0.5")},
                      {"Guest Multiplier Rounding", 1}});
-        AddLine(id, {{"Title", "Fixed"}, {"Unit Price", Money(20)}, {"Quantity", Money(3)},
-                     {"Extended Price", Money(60)}});
+        AddLine(id,
+                {{"Title", "Fixed"}, {"Unit Price", Money(20)}, {"Quantity", Money(3)}, {"Extended Price", Money(60)}});
         OrderEditor& editor = OpenOnDetails(id);
         SCOPED_TRACE(summary ? "summary" : "details");
         EXPECT_EQ(Shown(editor.dtSubTotal), Money(560));
@@ -196,8 +213,11 @@ TEST_P(OrderEditorTotals, AGuestCountChangeRequantifiesOnlyMultiplierLinesWithOn
 TEST_P(OrderEditorTotals, LeavingAnUnchangedCountRequantifiesNothing)
 {
     const int id = AddDatedHeader({});
-    AddLine(id, {{"Unit Price", Money(10)}, {"Quantity", Money(40)}, {"Extended Price", Money(400)},
-                 {"Guest Multiplier", Money("0.5")}, {"Guest Multiplier Rounding", 1}});
+    AddLine(id, {{"Unit Price", Money(10)},
+                 {"Quantity", Money(40)},
+                 {"Extended Price", Money(400)},
+                 {"Guest Multiplier", Money("0.5")},
+                 {"Guest Multiplier Rounding", 1}});
     OrderEditor& editor = OpenOnDetails(id);
     TypeGuests(editor, *editor.DetailGuestTotal, 100, false);
     EXPECT_FALSE(editor.GuestCountChanged);
@@ -228,8 +248,8 @@ TEST_P(OrderEditorTotals, TheServiceChargeOverrideSteersTheCalculator)
 TEST_P(OrderEditorTotals, StoredTotalsFollowTheLastCalculation)
 {
     const int id = AddDatedHeader({{"Amount Total", Money(999)}, {"Amount Sub Total", Money(999)}});
-    AddLine(id, {{"Unit Price", Money(40)}, {"Extended Price", Money(40)}, {"Tax 1 Category", 1},
-                 {"Tax 2 Category", 1}});
+    AddLine(id,
+            {{"Unit Price", Money(40)}, {"Extended Price", Money(40)}, {"Tax 1 Category", 1}, {"Tax 2 Category", 1}});
     OrderEditor& editor = OpenOnDetails(id);
     // A genuine 0 is stored like any total.
     editor.Details->First();
@@ -255,9 +275,10 @@ TEST_P(OrderEditorTotals, StoredTotalsFollowTheLastCalculation)
 
 TEST_P(OrderEditorTotals, ANullDepositTotalBecomesZeroWithTheTotalAsBalance)
 {
-    const int id = Kind().hasDeposits ? AddDatedHeader({{"Amount Deposit Total", vbase::Variant()}}) : AddDatedHeader({});
-    AddLine(id, {{"Unit Price", Money(100)}, {"Extended Price", Money(100)}, {"Tax 1 Category", 1},
-                 {"Tax 2 Category", 1}});
+    const int id =
+        Kind().hasDeposits ? AddDatedHeader({{"Amount Deposit Total", vbase::Variant()}}) : AddDatedHeader({});
+    AddLine(id,
+            {{"Unit Price", Money(100)}, {"Extended Price", Money(100)}, {"Tax 1 Category", 1}, {"Tax 2 Category", 1}});
     OrderEditor& editor = OpenOnDetails(id);
     if (!Kind().hasDeposits) {
         EXPECT_EQ(editor.dtDeposits, nullptr);

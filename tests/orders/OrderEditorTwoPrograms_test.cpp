@@ -54,7 +54,7 @@ std::unique_ptr<ForkedProcess> StartSecondProgram(const vdb::DatabaseLocation& s
                     table->Insert();
                     const vtest::Times evening{At(17), At(18), At(23), At(23, 30)};
                     vtest::AssignFields(*table, vtest::RoomBookTest::BookingValues(0, QStringLiteral("Hall"), evening,
-                                                                                 argument.toInt(), date));
+                                                                                   argument.toInt(), date));
                     QString message;
                     if (AddRoomBooking(*table, message)) {
                         table->Post();
@@ -149,7 +149,9 @@ TEST_P(TwoPrograms, AKilledProgramsLocksDoNotBlockTheSave)
 TEST_P(TwoPrograms, AHeaderTheOtherHoldsInEditIsRefusedWithItsNameUntilTheyHaveSaved)
 {
     const int id = AddFunction(12, "Patio");
-    ASSERT_EQ(m_second->Ask(QStringLiteral("edit %1 %2").arg(QString::fromLatin1(Kind().headerFile)).arg(id).toStdString()), "ok");
+    ASSERT_EQ(
+        m_second->Ask(QStringLiteral("edit %1 %2").arg(QString::fromLatin1(Kind().headerFile)).arg(id).toStdString()),
+        "ok");
     OrderEditor& editor = Open(id);
     ASSERT_TRUE(vtest::ShowActive(editor));
     editor.FNName->setFocus();
@@ -160,7 +162,7 @@ TEST_P(TwoPrograms, AHeaderTheOtherHoldsInEditIsRefusedWithItsNameUntilTheyHaveS
 
     ASSERT_EQ(m_second->Ask("name Their Gala"), "ok");
     editor.hide();
-    editor.show();   // back to the editor: a header not in edit is read again
+    editor.show(); // back to the editor: a header not in edit is read again
     QApplication::processEvents();
     EXPECT_EQ(editor.FNName->text(), QStringLiteral("Their Gala"));
     editor.FNName->setFocus();

@@ -71,7 +71,8 @@ TEST_P(OrderEditors, ANewHeaderFromTheControlPanelIsFlaggedUntilFilledIn)
     EXPECT_EQ(editor.DetailTimes.outAt->MsgState(), S::msError);
     EXPECT_TRUE(editor.ShownOnce);
     EXPECT_TRUE(editor.ShowComplete);
-    EXPECT_FALSE(editor.Header->Modified() && editor.Header->FieldByName(QStringLiteral("Customer Number")).AsInteger() != 0);
+    EXPECT_FALSE(editor.Header->Modified() &&
+                 editor.Header->FieldByName(QStringLiteral("Customer Number")).AsInteger() != 0);
 }
 
 TEST_P(OrderEditors, EveryCallerPrefillsTheNewHeader)
@@ -83,7 +84,9 @@ TEST_P(OrderEditors, EveryCallerPrefillsTheNewHeader)
 
     vtest_callers::TGroupEditForm group;
     OrderEditor& fromGroup = Open(-301, &group);
-    const auto field = [&](const char* name) { return fromGroup.Header->FieldByName(QString::fromLatin1(name)).AsVariant(); };
+    const auto field = [&](const char* name) {
+        return fromGroup.Header->FieldByName(QString::fromLatin1(name)).AsVariant();
+    };
     EXPECT_EQ(field("Group Number").AsInteger(), 31);
     EXPECT_EQ(field("Customer Number").AsInteger(), 1);
     EXPECT_EQ(field("Salesperson").AsString(), QStringLiteral("Gail"));
@@ -93,7 +96,8 @@ TEST_P(OrderEditors, EveryCallerPrefillsTheNewHeader)
     vtest_callers::TEventCalendar calendar;
     calendar.setProperty("CellDate", vbase::EncodeDate(2024, 7, 4));
     OrderEditor& fromCalendar = Open(0, &calendar);
-    EXPECT_EQ(fromCalendar.Header->FieldByName(QStringLiteral("Function Date")).AsDateTime(), vbase::EncodeDate(2024, 7, 4));
+    EXPECT_EQ(fromCalendar.Header->FieldByName(QStringLiteral("Function Date")).AsDateTime(),
+              vbase::EncodeDate(2024, 7, 4));
 
     vtest_callers::TRoomBookingForm booking;
     OrderEditor& missingBooking = Open(-999, &booking);
@@ -103,18 +107,23 @@ TEST_P(OrderEditors, EveryCallerPrefillsTheNewHeader)
 
 TEST_P(OrderEditors, HostChargesMakeTheGuestRoomOncePerFacility)
 {
-    const int function = AddHeader({{Kind().numberField, 77}, {"Room Facility", 3},
+    const int function = AddHeader({{Kind().numberField, 77},
+                                    {"Room Facility", 3},
                                     {"Function Date", vbase::EncodeDate(2024, 8, 1)},
-                                    {"Client In At", vbase::EncodeTime(18, 0)}, {"Client Out At", vbase::EncodeTime(23, 0)}});
+                                    {"Client In At", vbase::EncodeTime(18, 0)},
+                                    {"Client Out At", vbase::EncodeTime(23, 0)}});
     (void)function;
     InsertRow("GuestLists.DB", {{"Transaction Number", 701}, {"Order Number", 77}});
-    InsertRow("GuestListHosts.DB", {{"Transaction Number", 702}, {"Owner Transaction Number", 701}, {"Customer Number", 3}});
+    InsertRow("GuestListHosts.DB",
+              {{"Transaction Number", 702}, {"Owner Transaction Number", 701}, {"Customer Number", 3}});
     Module().GuestLists.Refresh();
     Module().Hosts.Refresh();
     vtest_callers::TGuestListHostForm host;
     for (int time = 0; time < 2; ++time) {
         OrderEditor& editor = Open(-702, &host);
-        const auto field = [&](const char* name) { return editor.Header->FieldByName(QString::fromLatin1(name)).AsVariant(); };
+        const auto field = [&](const char* name) {
+            return editor.Header->FieldByName(QString::fromLatin1(name)).AsVariant();
+        };
         EXPECT_EQ(field("Room Short Name").AsString(), QStringLiteral("Guests (F3)"));
         EXPECT_EQ(field("Function Name").AsString(), QStringLiteral("Host Charges"));
         EXPECT_EQ(field("Customer Number").AsInteger(), 3);
@@ -124,7 +133,8 @@ TEST_P(OrderEditors, HostChargesMakeTheGuestRoomOncePerFacility)
     EXPECT_EQ(RowCount(QStringLiteral("RoomList.DB")), 3);
 
     // A host whose guest list is gone keeps only the client; the states flag the rest.
-    InsertRow("GuestListHosts.DB", {{"Transaction Number", 703}, {"Owner Transaction Number", 999}, {"Customer Number", 3}});
+    InsertRow("GuestListHosts.DB",
+              {{"Transaction Number", 703}, {"Owner Transaction Number", 999}, {"Customer Number", 3}});
     Module().Hosts.Refresh();
     OrderEditor& orphan = Open(-703, &host);
     EXPECT_TRUE(orphan.Header->FieldByName(QStringLiteral("Room Short Name")).AsString().isEmpty());
@@ -141,9 +151,14 @@ TEST_P(OrderEditors, AnUnknownIdOpensNothingAndSaysSo)
 
 TEST_P(OrderEditors, AnOpenedHeaderLoadsItsClientRoomAndStyleWithoutChangingIt)
 {
-    const int id = AddHeader({{Kind().numberField, 12}, {"Customer Number", 1}, {"Room Short Name", "Hall"},
-                              {"Seating Style", 2}, {"Setup Minutes", 15}, {"Tear Down Minutes", 5},
-                              {"Service Charge", Money(18)}, {"Function Name", "Gala"},
+    const int id = AddHeader({{Kind().numberField, 12},
+                              {"Customer Number", 1},
+                              {"Room Short Name", "Hall"},
+                              {"Seating Style", 2},
+                              {"Setup Minutes", 15},
+                              {"Tear Down Minutes", 5},
+                              {"Service Charge", Money(18)},
+                              {"Function Name", "Gala"},
                               {"Function Date", vbase::EncodeDate(2024, 6, 1)}});
     OrderEditor& editor = Open(id);
     EXPECT_EQ(editor.Header->State(), vdb::DataSetState::Browse);
@@ -168,11 +183,13 @@ TEST_P(OrderEditors, AnOpenedHeaderLoadsItsClientRoomAndStyleWithoutChangingIt)
 
 TEST_P(OrderEditors, TheCaptionDescribesTheHeaderAndTheWindowMenuEntryShowsItsAmpersands)
 {
-    const int id = AddHeader({{Kind().numberField, 12}, {"Customer Number", 1}, {"Customer Company Name", "Smith & Sons"},
+    const int id = AddHeader({{Kind().numberField, 12},
+                              {"Customer Number", 1},
+                              {"Customer Company Name", "Smith & Sons"},
                               {"Function Date", vbase::EncodeDate(2024, 6, 1)}});
     struct Case {
         int id;
-        QString caption;   // the start and the end of the caption
+        QString caption; // the start and the end of the caption
         QString ending;
     };
     const QString number = QString::fromLatin1(Kind().recordWord) + QStringLiteral(" #12 ");
@@ -189,7 +206,9 @@ TEST_P(OrderEditors, TheCaptionDescribesTheHeaderAndTheWindowMenuEntryShowsItsAm
 
 TEST_P(OrderEditors, AGroupIsAppliedAfterItsClientAndANullGroupContactClearsItInOrdersOnly)
 {
-    const int id = AddHeader({{Kind().numberField, 12}, {"Customer Number", 1}, {"Customer Contact", "Old Contact"},
+    const int id = AddHeader({{Kind().numberField, 12},
+                              {"Customer Number", 1},
+                              {"Customer Contact", "Old Contact"},
                               {"Salesperson", "Sam"}});
     {
         vdb::Table groups(Db(), QStringLiteral("GroupHeaders.DB"));
@@ -201,7 +220,9 @@ TEST_P(OrderEditors, AGroupIsAppliedAfterItsClientAndANullGroupContactClearsItIn
     }
     OrderEditor& editor = Open(id);
     editor.GroupEditorClosed(301);
-    const auto field = [&](const char* name) { return editor.Header->FieldByName(QString::fromLatin1(name)).AsString(); };
+    const auto field = [&](const char* name) {
+        return editor.Header->FieldByName(QString::fromLatin1(name)).AsString();
+    };
     EXPECT_EQ(field("Group Number"), QStringLiteral("31"));
     EXPECT_EQ(editor.GroupNumber->text(), QStringLiteral("31"));
     EXPECT_EQ(field("Customer Company Name"), QStringLiteral("Summit Org")) << "the group's name after the client's";
@@ -298,7 +319,9 @@ TEST_P(OrderEditors, TimesCopyToTheirTwinAndRecomputeTheStartAndEnd)
 
 TEST_P(OrderEditors, ValidationStatesFollowTheFields)
 {
-    const int id = AddHeader({{Kind().numberField, 12}, {"Expected Guest Total", 50}, {"Guaranteed Guest Count", 60},
+    const int id = AddHeader({{Kind().numberField, 12},
+                              {"Expected Guest Total", 50},
+                              {"Guaranteed Guest Count", 60},
                               {"Function Date", vbase::EncodeDate(2024, 4, 1)}});
     OrderEditor& editor = Open(id);
     editor.fnDate->Validate();
@@ -337,7 +360,8 @@ TEST_P(OrderEditors, CloseCancelsPendingEditsAndAModalEditorIsNotFreed)
     editor.close();
     QApplication::processEvents();
     ASSERT_TRUE(alive);
-    EXPECT_EQ(m_boxes.LastText(), QStringLiteral("There are errors on the form, any edits will be lost. Is this what you want?"));
+    EXPECT_EQ(m_boxes.LastText(),
+              QStringLiteral("There are errors on the form, any edits will be lost. Is this what you want?"));
     EXPECT_FALSE(editor.Header->Active());
     EXPECT_FALSE(editor.EditorActive);
     EXPECT_FALSE(editor.ShownOnce);

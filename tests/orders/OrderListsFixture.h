@@ -38,7 +38,8 @@ public:
                 last = Launch{*static_cast<velCopyInfoParameters*>(info->Data), info->Id};
                 info->Result = answer ? answer() : -1;
             }
-            QMetaObject::invokeMethod(this, [this] { SetModalResult(vui::ModalResult::Ok); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { SetModalResult(vui::ModalResult::Ok); }, Qt::QueuedConnection);
         };
     }
 };
@@ -98,8 +99,9 @@ protected:
     {
         vdb::Table rows(Db(), QString::fromLatin1(file));
         rows.Open();
-        return rows.Locate(QStringLiteral("Transaction Number"), tno) ? rows.FieldByName(QStringLiteral("State")).AsInteger()
-                                                                       : -1;
+        return rows.Locate(QStringLiteral("Transaction Number"), tno)
+                   ? rows.FieldByName(QStringLiteral("State")).AsInteger()
+                   : -1;
     }
 
     // The window the registry makes for the class, shown.

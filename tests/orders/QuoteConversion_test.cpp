@@ -45,7 +45,8 @@ protected:
     {
         moxTable& bookings = Bookings();
         bookings.Insert();
-        vtest::AssignFields(bookings, BookingValues(0, QStringLiteral("Hall"), {At(9), At(9), At(10), At(10)}, 100, m_date + dayOffset));
+        vtest::AssignFields(bookings, BookingValues(0, QStringLiteral("Hall"), {At(9), At(9), At(10), At(10)}, 100,
+                                                    m_date + dayOffset));
         bookings.FieldByName(QStringLiteral("Confirmed")).SetAsBoolean(confirmed);
         QString message;
         EXPECT_TRUE(AddRoomBooking(bookings, message)) << message.toStdString();
@@ -81,11 +82,12 @@ protected:
         }
         int phone = 0;
         for (const char* number : {"555-0100", "555-0101"})
-            Store(QStringLiteral("PhoneNumbers.DB"), {{QStringLiteral("Transaction Number"), 70000 + tno * 10 + ++phone},
-                                                      {QStringLiteral("Owner Transaction Number"), tno},
-                                                      {QStringLiteral("Phone Type"), phone},
-                                                      {QStringLiteral("Phone Number"), QString::fromLatin1(number)},
-                                                      {QStringLiteral("Note"), QStringLiteral("desk")}});
+            Store(QStringLiteral("PhoneNumbers.DB"),
+                  {{QStringLiteral("Transaction Number"), 70000 + tno * 10 + ++phone},
+                   {QStringLiteral("Owner Transaction Number"), tno},
+                   {QStringLiteral("Phone Type"), phone},
+                   {QStringLiteral("Phone Number"), QString::fromLatin1(number)},
+                   {QStringLiteral("Note"), QStringLiteral("desk")}});
         Store(QStringLiteral("StickOnNotes.DB"), {{QStringLiteral("Transaction Number"), 80000 + tno},
                                                   {QStringLiteral("Owner Transaction Number"), tno},
                                                   {QStringLiteral("Owner Table"), QStringLiteral("QuoteHeaders.DB")},
@@ -123,10 +125,7 @@ protected:
         return texts;
     }
 
-    std::string Everything()
-    {
-        return Snapshot({"PhoneNumbers.DB", "StickOnNotes.DB", "DetailLinesRegister.DB"});
-    }
+    std::string Everything() { return Snapshot({"PhoneNumbers.DB", "StickOnNotes.DB", "DetailLinesRegister.DB"}); }
 
     // Held in edit by another cursor of this program, so a write of it fails.
     std::unique_ptr<vdb::Table> Hold(const char* file, const char* field, int value)
@@ -147,8 +146,8 @@ TEST_P(QuoteConversionTest, MakesTheOrderAndRetiresTheQuoteFromEitherEntry)
     struct Case {
         ConversionEntry entry;
         bool withBooking;
-        const char* question;   // %1 the quote number
-        const char* ending;     // %1 the quote number, %2 the order number
+        const char* question; // %1 the quote number
+        const char* ending;   // %1 the quote number, %2 the order number
     };
     const Case cases[] = {
         {ConversionEntry::QuoteEditor, true, "Convert this quote to a pending order (contract)?",
@@ -168,8 +167,10 @@ TEST_P(QuoteConversionTest, MakesTheOrderAndRetiresTheQuoteFromEitherEntry)
         ASSERT_GT(order, 0);
         const int orderNumber = Value("OrderHeaders.DB", order, "Order Number").AsInteger();
         EXPECT_GT(orderNumber, 0);
-        EXPECT_EQ(Texts(shown), (QStringList{QString::fromLatin1(c.question).replace(QStringLiteral("%1"), QString::number(quoteNumber)),
-                                        QString::fromLatin1(c.ending).arg(quoteNumber).arg(orderNumber)}));
+        EXPECT_EQ(
+            Texts(shown),
+            (QStringList{QString::fromLatin1(c.question).replace(QStringLiteral("%1"), QString::number(quoteNumber)),
+                         QString::fromLatin1(c.ending).arg(quoteNumber).arg(orderNumber)}));
 
         EXPECT_EQ(Value("OrderHeaders.DB", order, "Booking Number").AsInteger(), booking);
         EXPECT_EQ(Value("OrderHeaders.DB", order, "Amount Balance").AsCurrency(), vtest::Money("150.00"));
@@ -237,8 +238,8 @@ TEST_P(QuoteConversionTest, AFailureOnTheWayLeavesEverythingAsItWas)
 {
     struct Case {
         const char* what;
-        const char* file;   // the row held in edit, found by its transaction number
-        int offset;         // from the quote's transaction number to the row's
+        const char* file; // the row held in edit, found by its transaction number
+        int offset;       // from the quote's transaction number to the row's
     };
     const Case cases[] = {
         {"the register row", "QuoteHeadersRegister.DB", 0},
@@ -315,7 +316,7 @@ TEST_P(QuoteConversionLockTest, NoCancelOrARefusedLockChangeNothing)
     const int booking = AddBooking(false);
     const int quote = AddQuote(booking);
     const std::string before = Everything();
-    Wait(0);   // a refused lock gives up at once
+    Wait(0); // a refused lock gives up at once
     struct Case {
         ModalResult answer;
         std::string heldKey;
@@ -366,7 +367,7 @@ std::unique_ptr<ForkedProcess> StartConverter(const vdb::DatabaseLocation& site)
         };
         vdb::AliasFile aliases(site.directory + QStringLiteral("/converter-aliases.ini"));
         aliases.SetAlias(QStringLiteral("Velmora"), site);
-        SetStatusBarSink([](const QString&) {});   // no "Please wait" window in this program
+        SetStatusBarSink([](const QString&) {}); // no "Please wait" window in this program
         std::unique_ptr<TMainDatabase> module;
         std::unique_ptr<TRoomBookSupportTables> support;
         for (std::string line = channel.Receive(); !line.empty(); line = channel.Receive()) {
@@ -453,10 +454,12 @@ TEST_P(QuoteConversionRaceTest, TwoProgramsConvertingOneQuoteMakeOneOrder)
     const QString theirText = QString::fromStdString(theirs);
     const int order = theirText.section(QLatin1Char('|'), 0, 0).toInt();
     ASSERT_GT(order, 0) << theirs;
-    EXPECT_TRUE(theirText.section(QLatin1Char('|'), 1).startsWith(QStringLiteral("Quote %1 converted to Order #").arg(quoteNumber)))
+    EXPECT_TRUE(theirText.section(QLatin1Char('|'), 1)
+                    .startsWith(QStringLiteral("Quote %1 converted to Order #").arg(quoteNumber)))
         << theirs;
-    EXPECT_EQ(m_boxes.LastText(),
-              QStringLiteral("Quote #%1 is no longer on file: another user has converted or voided it.").arg(quoteNumber));
+    EXPECT_EQ(
+        m_boxes.LastText(),
+        QStringLiteral("Quote #%1 is no longer on file: another user has converted or voided it.").arg(quoteNumber));
     EXPECT_FALSE(Texts().join(QLatin1Char('\n')).contains(QStringLiteral("converted to Order")));
 
     EXPECT_EQ(Count("OrderHeaders.DB", "Booking Number", booking), 1) << "one order";

@@ -46,7 +46,8 @@ inline std::unique_ptr<ForkedProcess> StartSecondLineProgram(const QString& dire
                     lines.Append();
                     lines.FieldByName(QStringLiteral("Transaction Number")).SetAsInteger(words[2].toInt());
                     lines.FieldByName(QStringLiteral("Owner Transaction Number")).SetAsInteger(words[1].toInt());
-                    lines.FieldByName(QStringLiteral("Sequence Number")).SetAsVariant(last + moxOrderedTable::LineSpacing);
+                    lines.FieldByName(QStringLiteral("Sequence Number"))
+                        .SetAsVariant(last + moxOrderedTable::LineSpacing);
                     lines.FieldByName(QStringLiteral("Title")).SetAsString(words[3]);
                     lines.Post();
                 } else if (words[0] == QLatin1String("close")) {

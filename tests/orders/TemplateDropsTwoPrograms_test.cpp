@@ -118,7 +118,8 @@ TEST_P(TemplateDropsBetweenPrograms, EveryDropStaysInOnePieceWithNumbersOfItsOwn
         const QChar mark = first.front();
         ourDrops += mark == QLatin1Char('O');
         for (int i = 0; i < LinesPerDrop; ++i)
-            EXPECT_EQ(titles[at + i], QStringLiteral("%1%2").arg(mark).arg(i + 1)) << titles.join(QLatin1Char(' ')).toStdString();
+            EXPECT_EQ(titles[at + i], QStringLiteral("%1%2").arg(mark).arg(i + 1))
+                << titles.join(QLatin1Char(' ')).toStdString();
     }
     EXPECT_EQ(ourDrops, Drops);
 }
@@ -129,8 +130,8 @@ TEST_P(TemplateDropsBetweenPrograms, ALineGoesAfterTheLineLastSeenOrAtTheEnd)
 {
     struct Case {
         const char* name;
-        QStringList ours;     // added and seen before the other program's lines
-        QStringList theirs;   // appended by the other program afterwards
+        QStringList ours;   // added and seen before the other program's lines
+        QStringList theirs; // appended by the other program afterwards
         QStringList expected;
     };
     const Case cases[] = {

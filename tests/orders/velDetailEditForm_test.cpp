@@ -20,8 +20,8 @@ class DetailEditForm : public vtest::OrderEditorTest {
 protected:
     OrderEditor& OrderWithLines(const QStringList& titles)
     {
-        const int id = AddHeader({{Kind().numberField, 12}, {"Expected Guest Total", 40},
-                                  {"Function Date", vbase::EncodeDate(2024, 6, 1)}});
+        const int id = AddHeader(
+            {{Kind().numberField, 12}, {"Expected Guest Total", 40}, {"Function Date", vbase::EncodeDate(2024, 6, 1)}});
         AddLines(id, titles);
         return Open(id);
     }

@@ -103,7 +103,7 @@ TEST_P(DetailLineRegisterTest, ALineDeleteThatFailsKeepsTheRegisterCopy)
     EXPECT_EQ(Register(), Live());
     lines->Refresh();
     ASSERT_TRUE(lines->Locate("Title", "two"));
-    lines->Delete();   // the row was not left locked
+    lines->Delete(); // the row was not left locked
     EXPECT_EQ(Register(), Live());
 }
 
@@ -111,7 +111,7 @@ TEST_P(DetailLineRegisterTest, AHeaderLeavingItsLiveTableLeavesNoLiveLineAndKeep
 {
     const std::set<int> copies = Register();
     ASSERT_EQ(copies.size(), 3u);
-    order->Delete();   // a void, a conversion or invoicing
+    order->Delete(); // a void, a conversion or invoicing
     EXPECT_TRUE(Live().empty());
     EXPECT_EQ(Register(), copies);
 
@@ -191,7 +191,8 @@ TEST_P(DetailLineRegisterBetweenPrograms, RenumberingTakesInALineAnotherProgramA
     stored.SetRange({owner}, {owner});
     QStringList numbers;
     for (stored.First(); !stored.Eof(); stored.Next())
-        numbers << stored.FieldByName("Title").AsString() + QLatin1Char(' ') + stored.FieldByName("Sequence Number").AsString();
+        numbers << stored.FieldByName("Title").AsString() + QLatin1Char(' ') +
+                       stored.FieldByName("Sequence Number").AsString();
     EXPECT_EQ(numbers, (QStringList{"one 2000000", "two 3000000", "three 4000000", "theirs 5000000"}));
 }
 

@@ -58,13 +58,13 @@ TEST_P(DetailLinesFillTest, ACatalogItemFillsTheLineFieldByField)
 {
     const int item = AddCatalogItem("WINE");
     FillDetailFromCatalog(CatalogAt(item), *lines, 0, 80, "Orders");
-    EXPECT_EQ(lines->State(), vdb::DataSetState::Edit);   // the caller posts
+    EXPECT_EQ(lines->State(), vdb::DataSetState::Edit); // the caller posts
     EXPECT_EQ(Text("Title"), "Item <Orders.Title>");
     EXPECT_EQ(Text("Description"), "About <Orders.Description>");
     EXPECT_EQ(Text("Work Order Note"), "Cook <Orders.Note>");
     EXPECT_EQ(Amount("Unit Price"), Money("12.00"));
     EXPECT_EQ(Amount("Unit Cost"), Money("5.00"));
-    EXPECT_EQ(Amount("Quantity"), Money("80"));   // no quantity or multiplier: the guests
+    EXPECT_EQ(Amount("Quantity"), Money("80")); // no quantity or multiplier: the guests
     EXPECT_EQ(Amount("Extended Price"), Money("960.00"));
     EXPECT_EQ(Amount("Extended Cost"), Money("400.00"));
     EXPECT_EQ(Text("Catalog Short Name"), "WINE");
@@ -101,7 +101,7 @@ TEST_P(DetailLinesFillTest, QuantityFollowsDefaultsAndGuests)
         {"DefaultQuantityWithoutMultiplier", "2", "0", 1, 0, "Soup", "2"},
     };
     AddPriceList(1, 0);
-    AddPriceList(2, 0);   // the items have no price on list 2
+    AddPriceList(2, 0); // the items have no price on list 2
     int index = 0;
     for (const QuantityCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,13 +181,13 @@ TEST_P(MergePrefixTest, RewritesEveryPrefixOnce)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MergePrefixTest,
-    ::testing::Values(
-        PrefixCase{"Orders", "<Template.A> <Catalog.B> <Orders.C> <Quotes.D>", "<Orders.A> <Orders.B> <Orders.C> <Orders.D>"},
-        PrefixCase{"Quotes", "<Orders.Title> and <Quotes.Title>", "<Quotes.Title> and <Quotes.Title>"},
-        PrefixCase{"SalesCredits", "<Orders.X><Quotes.Y>", "<SalesCredits.X><SalesCredits.Y>"},
-        PrefixCase{"Orders", "<Catalog.<Catalog.X>", "<Orders.<Orders.X>"},
-        PrefixCase{"Orders", "Catalog. <catalog.X> <Catalog X", "Catalog. <catalog.X> <Catalog X"},
-        PrefixCase{"", "<Catalog.X>", "<Catalog.X>"}));
+    ::testing::Values(PrefixCase{"Orders", "<Template.A> <Catalog.B> <Orders.C> <Quotes.D>",
+                                 "<Orders.A> <Orders.B> <Orders.C> <Orders.D>"},
+                      PrefixCase{"Quotes", "<Orders.Title> and <Quotes.Title>", "<Quotes.Title> and <Quotes.Title>"},
+                      PrefixCase{"SalesCredits", "<Orders.X><Quotes.Y>", "<SalesCredits.X><SalesCredits.Y>"},
+                      PrefixCase{"Orders", "<Catalog.<Catalog.X>", "<Orders.<Orders.X>"},
+                      PrefixCase{"Orders", "Catalog. <catalog.X> <Catalog X", "Catalog. <catalog.X> <Catalog X"},
+                      PrefixCase{"", "<Catalog.X>", "<Catalog.X>"}));
 
 TEST(MergePrefix, ReplacementsAreNotScannedAgain)
 {
@@ -242,11 +242,11 @@ TEST_P(TemplateExpansionTest, LinesFollowTheCurrentLineInTemplateOrderWithSubTem
 {
     InsertTemplate(TemplateNamed("MENU"), *lines, false, 0, 80, "Orders");
     EXPECT_EQ(Titles(*lines), QStringList({"current", "A", "S1", "S2", "Bread"}));
-    EXPECT_EQ(Text("Title"), "A");   // the first inserted line is current
+    EXPECT_EQ(Text("Title"), "A"); // the first inserted line is current
     ASSERT_TRUE(lines->Locate("Title", "Bread"));
-    EXPECT_EQ(Amount("Quantity"), Money("3"));            // the template line's quantity
+    EXPECT_EQ(Amount("Quantity"), Money("3")); // the template line's quantity
     EXPECT_EQ(Amount("Extended Price"), Money("36.00"));
-    EXPECT_FALSE(Flag("Calculate Service Charge"));       // the template line's gratuity
+    EXPECT_FALSE(Flag("Calculate Service Charge")); // the template line's gratuity
     EXPECT_EQ(LineCount("DetailLinesRegister.DB"), 5);
 }
 
@@ -293,13 +293,13 @@ TEST_P(TemplateExpansionTest, SubTemplateAllowedRefusesSelfInclusionAtAnyDepth)
 {
     const int top = AddTemplate("TOP");
     AddTemplateLine(top, 1000000, 1, {{"Sub Template Short Name", "MENU"}});
-    EXPECT_FALSE(SubTemplateAllowed(TemplateNamed("MENU"), "menu"));   // itself
-    EXPECT_FALSE(SubTemplateAllowed(TemplateNamed("MENU"), "SIDE"));   // directly inside
-    EXPECT_FALSE(SubTemplateAllowed(TemplateNamed("TOP"), "side"));    // two levels down
+    EXPECT_FALSE(SubTemplateAllowed(TemplateNamed("MENU"), "menu")); // itself
+    EXPECT_FALSE(SubTemplateAllowed(TemplateNamed("MENU"), "SIDE")); // directly inside
+    EXPECT_FALSE(SubTemplateAllowed(TemplateNamed("TOP"), "side"));  // two levels down
     EXPECT_TRUE(SubTemplateAllowed(TemplateNamed("SIDE"), "TOP"));
-    EXPECT_EQ(headers->FieldByName("Template Short Name").AsString(), "SIDE");   // position kept
+    EXPECT_EQ(headers->FieldByName("Template Short Name").AsString(), "SIDE"); // position kept
 
-    AddTemplateLine(side, 3000000, 1, {{"Sub Template Short Name", "MENU"}});   // a stored cycle
+    AddTemplateLine(side, 3000000, 1, {{"Sub Template Short Name", "MENU"}}); // a stored cycle
     EXPECT_TRUE(SubTemplateAllowed(TemplateNamed("MENU"), "TOP"));
 }
 
@@ -324,7 +324,8 @@ TEST_P(TemplateExpansionTest, TemplateEditorCopiesLinesAndMakesLinesFromCatalogA
     SetTemplateLineFromCatalog(*bread, *templateLines);
     EXPECT_EQ(templateLines->FieldByName("Line Type").AsInteger(), 2);
     EXPECT_EQ(templateLines->FieldByName("Catalog Short Name").AsString(), "BREAD");
-    EXPECT_EQ(PriceListArray::FromBytes(templateLines->FieldByName("Prices").AsBytes()).entries[0].price, Money("12.00"));
+    EXPECT_EQ(PriceListArray::FromBytes(templateLines->FieldByName("Prices").AsBytes()).entries[0].price,
+              Money("12.00"));
     EXPECT_TRUE(templateLines->FieldByName("Include In Gratuity").AsBoolean());
     templateLines->Cancel();
     SetTemplateLineFromSubTemplate(TemplateNamed("MENU"), *templateLines);

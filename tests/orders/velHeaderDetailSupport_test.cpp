@@ -50,8 +50,8 @@ protected:
 
     void AddPhone(int owner, const char* number)
     {
-        InsertRow("PhoneNumbers.DB", {{"Owner Transaction Number", owner}, {"Phone Type", 1}, {"Phone Number", number},
-                                      {"Note", "desk"}});
+        InsertRow("PhoneNumbers.DB",
+                  {{"Owner Transaction Number", owner}, {"Phone Type", 1}, {"Phone Number", number}, {"Note", "desk"}});
     }
 
     QStringList HeaderPhoneNumbers()
@@ -137,12 +137,12 @@ TEST_P(HeaderDetailSupportTest, PhonesAreReplacedByTheClients)
     AddPhone(ClientNumber(), "555-0102");
     headerPhones->Refresh();
     ApplyClientDefaults(*order, *client, headerPhones);
-    EXPECT_EQ(headerPhones->State(), vdb::DataSetState::Browse);   // every copy posted
+    EXPECT_EQ(headerPhones->State(), vdb::DataSetState::Browse); // every copy posted
     EXPECT_EQ(HeaderPhoneNumbers(), QStringList({"555-0101", "555-0102"}));
     ASSERT_TRUE(headerPhones->Locate("Phone Number", "555-0101"));
     EXPECT_EQ(headerPhones->FieldByName("Note").AsString(), "desk");
 
-    AddClient(2, {});   // without phones
+    AddClient(2, {}); // without phones
     CopyPhoneNumbers(*order, *client, headerPhones);
     EXPECT_TRUE(HeaderPhoneNumbers().isEmpty());
     order->Cancel();
@@ -236,7 +236,7 @@ TEST_P(HeaderDetailSupportTest, TheBillingClimbEndsBeforeARepeat)
     AddClient(1, {{"Company Name", "A"}, {"Invoice Parent", true}, {"Parent Customer", 2}});
     moxTable* billing = FormTable(Module().Clients);
     EXPECT_TRUE(FindBillingCustomer(*client, *billing));
-    EXPECT_EQ(billing->FieldByName("Company Name").AsString(), "C");   // C's parent B was met already
+    EXPECT_EQ(billing->FieldByName("Company Name").AsString(), "C"); // C's parent B was met already
 
     AddClient(5, {{"Company Name", "Self"}, {"Invoice Parent", true}, {"Parent Customer", 5}});
     billing->First();

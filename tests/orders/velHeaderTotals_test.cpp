@@ -52,8 +52,12 @@ protected:
     {
         into.InsertAfter();
         into.Edit();
-        Set(into, {{"Sales Category", 3}, {"Tax 1 Category", 0}, {"Tax 2 Category", 0},
-                   {"Calculate Service Charge", false}, {"Add To Price Per Person", false}, {"Quantity", Money("1")}});
+        Set(into, {{"Sales Category", 3},
+                   {"Tax 1 Category", 0},
+                   {"Tax 2 Category", 0},
+                   {"Calculate Service Charge", false},
+                   {"Add To Price Per Person", false},
+                   {"Quantity", Money("1")}});
         Set(into, fields);
         into.Post();
     }
@@ -62,14 +66,21 @@ protected:
     // category 4, tax class 1 for both taxes.
     void AddTwoLines()
     {
-        AddLine(*lines, {{"Extended Price", Money("100.00")}, {"Extended Cost", Money("40.00")},
+        AddLine(*lines, {{"Extended Price", Money("100.00")},
+                         {"Extended Cost", Money("40.00")},
                          {"Calculate Service Charge", true}});
-        AddLine(*lines, {{"Extended Price", Money("50.00")}, {"Extended Cost", Money("10.00")}, {"Sales Category", 4},
-                         {"Tax 1 Category", 1}, {"Tax 2 Category", 1}});
+        AddLine(*lines, {{"Extended Price", Money("50.00")},
+                         {"Extended Cost", Money("10.00")},
+                         {"Sales Category", 4},
+                         {"Tax 1 Category", 1},
+                         {"Tax 2 Category", 1}});
     }
 
     Currency Stored(const char* name) { return order->FieldByName(name).AsCurrency(); }
-    SalesCategoryAmounts StoredSales() { return SalesCategoryAmounts::FromBytes(order->FieldByName("Sales").AsBytes()); }
+    SalesCategoryAmounts StoredSales()
+    {
+        return SalesCategoryAmounts::FromBytes(order->FieldByName("Sales").AsBytes());
+    }
 
     void StoreTotal(const char* amount)
     {
@@ -126,8 +137,9 @@ TEST_P(HeaderTotalsTest, CategoriesAtOrAboveMaxEntriesStayZero)
 
 TEST_P(HeaderTotalsTest, PerPersonFieldsArePerExpectedGuest)
 {
-    AddLine(*lines, {{"Extended Price", Money("300.00")}, {"Extended Cost", Money("100.00")},
-                     {"Add To Price Per Person", true}});
+    AddLine(
+        *lines,
+        {{"Extended Price", Money("300.00")}, {"Extended Cost", Money("100.00")}, {"Add To Price Per Person", true}});
     order->Edit();
     order->FieldByName("Expected Guest Total").SetAsInteger(30);
     order->Post();
@@ -154,7 +166,7 @@ TEST_P(HeaderTotalsTest, AFailedCalculationKeepsTheStoredTotalsAndReports)
     AddTwoLines();
     StoreTotal("1250.00");
     order->Edit();
-    order->FieldByName("Function Date").SetAsDateTime(vbase::EncodeDate(2019, 1, 1));   // before every definition
+    order->FieldByName("Function Date").SetAsDateTime(vbase::EncodeDate(2019, 1, 1)); // before every definition
     order->Post();
     try {
         RecalculateHeaderTotals(*order, *lines, calculator);
@@ -185,7 +197,7 @@ TEST_P(HeaderTotalsTest, AnEmptyFunctionDateIsRefused)
 TEST_P(HeaderTotalsTest, FormulaLineQuantitiesAreRoundedHalfToEvenOnTheBlankWorkbook)
 {
     order->Edit();
-    order->FieldByName("Package Pricing").SetAsInteger(2);   // a formula without a workbook of its own
+    order->FieldByName("Package Pricing").SetAsInteger(2); // a formula without a workbook of its own
     order->FieldByName("Override Service Charge").SetAsBoolean(true);
     order->FieldByName("Service Charge").SetAsCurrency(Currency{});
     order->FieldByName("Tax 1 Exemption").SetAsString("exempt");
@@ -195,7 +207,7 @@ TEST_P(HeaderTotalsTest, FormulaLineQuantitiesAreRoundedHalfToEvenOnTheBlankWork
     AddLine(*lines, {{"Use Formula", true}, {"Unit Price", Money("10.00")}, {"Quantity", Money("2.5")}});
     AddLine(*lines, {{"Use Formula", true}, {"Unit Price", Money("10.00")}, {"Quantity", Money("3.5")}});
     RecalculateHeaderTotals(*order, *lines, calculator);
-    EXPECT_EQ(StoredSales().values[3], Money("60.00"));   // 2 and 4 of 10.00
+    EXPECT_EQ(StoredSales().values[3], Money("60.00")); // 2 and 4 of 10.00
     ASSERT_NE(calculator.FormulaWorkbook(), nullptr);
 }
 
@@ -218,7 +230,8 @@ TEST_P(HeaderTotalsTest, EachHeaderIsTotalledWithItsOwnDiscounts)
 
     RecalculateHeaderTotals(*order, *lines, calculator);
     EXPECT_EQ(Stored("Amount % Discounts"), Money("10.00"));
-    EXPECT_EQ(DiscountLineAmounts::FromBytes(order->FieldByName("DiscountAmounts").AsBytes()).values[0], Money("10.00"));
+    EXPECT_EQ(DiscountLineAmounts::FromBytes(order->FieldByName("DiscountAmounts").AsBytes()).values[0],
+              Money("10.00"));
     RecalculateHeaderTotals(*second, *secondLines, calculator);
     EXPECT_EQ(second->FieldByName("Amount % Discounts").AsCurrency(), Currency{});
     EXPECT_EQ(calculator.Discounts(), nullptr);
@@ -252,7 +265,7 @@ TEST_P(HeaderTotalsTest, AnOldTableWithTheMisspeltFieldAndFewTotals)
                       .indexes = {}};
     Db().EnsureTables({old});
     AddTwoLines();
-    RecalculateHeaderTotals(*order, *lines, calculator);   // the engine now holds the totals
+    RecalculateHeaderTotals(*order, *lines, calculator); // the engine now holds the totals
     auto headers = Open("OldHeaders.DB");
     headers->Append();
     headers->FieldByName("Transaction Number").SetAsInteger(1);

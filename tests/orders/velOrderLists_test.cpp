@@ -43,7 +43,10 @@ protected:
         list.Grid->SetActiveRow(list.MainTable->RecNo() + list.Grid->LockedRows() - 1);
     }
 
-    static bool Enabled(const TOrderListForm& list, T button) { return list.ToolBar->EnabledButtons().Contains(button); }
+    static bool Enabled(const TOrderListForm& list, T button)
+    {
+        return list.ToolBar->EnabledButtons().Contains(button);
+    }
 
     vtest::ScriptedReasons m_reasons;
 };
@@ -82,7 +85,8 @@ TEST_P(OrderListTest, TheFirstShowStandsOnTheFunctionNearestToday)
         Quote({{QStringLiteral("Function Date"), date}});
     const auto list = OpenList(vorders::QuoteListKind());
     vtest::ProcessEventsFor(2);
-    EXPECT_EQ(list->MainTable->FieldByName(QStringLiteral("Function Date")).AsDateTime(), vbase::EncodeDate(2024, 5, 14));
+    EXPECT_EQ(list->MainTable->FieldByName(QStringLiteral("Function Date")).AsDateTime(),
+              vbase::EncodeDate(2024, 5, 14));
     EXPECT_EQ(list->Grid->ActiveRow(), 2);
 }
 
@@ -151,9 +155,9 @@ TEST_P(OrderListTest, EveryChangingHandlerRefusesWithoutItsRight)
     const auto list = OpenList(vorders::QuoteListKind());
     Select(*list, quote);
     vui::ScriptedMessageBoxes boxes;
-    list->Void();                         // "Quotes" 3
-    list->Copy(0);                        // into an order: "Contracts" 2
-    list->ConvertToOrder();               // "Quotes" 3 and "Contracts" 2
+    list->Void();           // "Quotes" 3
+    list->Copy(0);          // into an order: "Contracts" 2
+    list->ConvertToOrder(); // "Quotes" 3 and "Contracts" 2
     EXPECT_TRUE(boxes.Shown().empty());
     EXPECT_EQ(m_reasons.asked, 0);
     EXPECT_FALSE(vtest::StandInCopyDialog::last);
@@ -202,7 +206,8 @@ TEST_P(OrderListTest, EachCopyEntryLaunchesTheDialogWithItsRecord)
         boxes.Answer(ModalResult::Yes);
         vtest::StandInCopyDialog::last.reset();
         list->Copy(c.entry);
-        EXPECT_EQ(boxes.LastText(), QString::fromLatin1(c.kind->copyQuestion) + number + QString::fromLatin1(c.question));
+        EXPECT_EQ(boxes.LastText(),
+                  QString::fromLatin1(c.kind->copyQuestion) + number + QString::fromLatin1(c.question));
         ASSERT_TRUE(vtest::StandInCopyDialog::last) << c.question;
         const velCopyInfoParameters& p = vtest::StandInCopyDialog::last->parameters;
         EXPECT_EQ(vtest::StandInCopyDialog::last->id, -1);
@@ -342,12 +347,14 @@ TEST_P(OrderListTest, ConversionAsksFirstThenMakesTheOrder)
     vui::ScriptedMessageBoxes boxes;
     boxes.Answer(ModalResult::No);
     list->ConvertToOrder();
-    EXPECT_EQ(boxes.LastText(), QStringLiteral("Convert quote #") + number + QStringLiteral(" to a pending order (contract)?"));
+    EXPECT_EQ(boxes.LastText(),
+              QStringLiteral("Convert quote #") + number + QStringLiteral(" to a pending order (contract)?"));
     EXPECT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(RowCount(QStringLiteral("QuoteHeaders.DB")), 1);
     boxes.Answer(ModalResult::Yes);
     list->ConvertToOrder();
-    EXPECT_TRUE(boxes.LastText().startsWith(QStringLiteral("Quote ") + number + QStringLiteral(" converted to Order #")))
+    EXPECT_TRUE(
+        boxes.LastText().startsWith(QStringLiteral("Quote ") + number + QStringLiteral(" converted to Order #")))
         << boxes.LastText().toStdString();
     EXPECT_EQ(RowCount(QStringLiteral("QuoteHeaders.DB")), 0);
     EXPECT_EQ(RowCount(QStringLiteral("OrderHeaders.DB")), 1);
@@ -405,13 +412,15 @@ TEST_P(OrderListTest, TheRequirementPrintsOpenTheSingleWindowsForCurrentOrders)
     };
     vui::ScriptedMessageBoxes boxes;
     entry("Weekly Item Requirements")->trigger();
-    auto* weekly = dynamic_cast<StandInRequirements*>(panel.SingleWindows().Window(QStringLiteral("TItemRequirementsParametersForm")));
+    auto* weekly = dynamic_cast<StandInRequirements*>(
+        panel.SingleWindows().Window(QStringLiteral("TItemRequirementsParametersForm")));
     ASSERT_NE(weekly, nullptr);
     EXPECT_EQ(weekly->currentOnly, true);
     EXPECT_TRUE(weekly->isVisible());
     weekly->currentOnly.reset();
     entry("Weekly Item Requirements")->trigger();
-    EXPECT_EQ(panel.SingleWindows().Window(QStringLiteral("TItemRequirementsParametersForm")), weekly) << "one window, kept";
+    EXPECT_EQ(panel.SingleWindows().Window(QStringLiteral("TItemRequirementsParametersForm")), weekly)
+        << "one window, kept";
     EXPECT_EQ(weekly->currentOnly, true);
     EXPECT_TRUE(boxes.Shown().empty());
     entry("Any Period Item Requirements")->trigger();

@@ -21,7 +21,10 @@
 
 namespace vtest {
 
-inline vbase::Currency Money(const char* text) { return vbase::Currency::Parse(QString::fromLatin1(text)); }
+inline vbase::Currency Money(const char* text)
+{
+    return vbase::Currency::Parse(QString::fromLatin1(text));
+}
 
 // The user holds only the areas given, with site security on.
 inline void LogInWithRights(TMainDatabase& module, const std::vector<std::pair<const char*, int>>& levels)
@@ -120,25 +123,26 @@ protected:
     // A catalog item priced 12.00 on list 0 (fixed), costing 5.00, with a title and a merge field.
     int AddCatalogItem(const char* shortName, std::initializer_list<std::pair<const char*, vbase::Variant>> fields = {})
     {
-        return InsertRow("Catalog.DB", {{"Catalog Short Name", shortName},
-                                         {"Title", "Item <Catalog.Title>"},
-                                         {"Description", "About <Catalog.Description>"},
-                                         {"Work Order Note", "Cook <Catalog.Note>"},
-                                         {"Prices", Prices({{0, "12.00"}, {1, "10.00"}}).ToBytes()},
-                                         {"Unit Cost", Money("5.00")},
-                                         {"Sales Category", 4},
-                                         {"Contract Category", 2},
-                                         {"Work Order Category", 3},
-                                         {"Item Type", 1},
-                                         {"Tax 1 Category", 1},
-                                         {"Tax 2 Category", 2},
-                                         {"Apply Service Charge", true},
-                                         {"Add To Price Per Person", true},
-                                         {"Suppress Price/Quantity", true},
-                                         {"Use Formula", true},
-                                         {"Synchronize", true},
-                                         {"Returnable Item", true},
-                                         {"Print On Flag 3", true}},
+        return InsertRow("Catalog.DB",
+                         {{"Catalog Short Name", shortName},
+                          {"Title", "Item <Catalog.Title>"},
+                          {"Description", "About <Catalog.Description>"},
+                          {"Work Order Note", "Cook <Catalog.Note>"},
+                          {"Prices", Prices({{0, "12.00"}, {1, "10.00"}}).ToBytes()},
+                          {"Unit Cost", Money("5.00")},
+                          {"Sales Category", 4},
+                          {"Contract Category", 2},
+                          {"Work Order Category", 3},
+                          {"Item Type", 1},
+                          {"Tax 1 Category", 1},
+                          {"Tax 2 Category", 2},
+                          {"Apply Service Charge", true},
+                          {"Add To Price Per Person", true},
+                          {"Suppress Price/Quantity", true},
+                          {"Use Formula", true},
+                          {"Synchronize", true},
+                          {"Returnable Item", true},
+                          {"Print On Flag 3", true}},
                          fields);
     }
 
@@ -151,9 +155,9 @@ protected:
     int AddTemplateLine(int templateNumber, int sequence, int type,
                         std::initializer_list<std::pair<const char*, vbase::Variant>> fields)
     {
-        return InsertRow("TemplateDetails.DB",
-                         {{"Owner Transaction Number", templateNumber}, {"Sequence Number", sequence}, {"Line Type", type}},
-                         fields);
+        return InsertRow(
+            "TemplateDetails.DB",
+            {{"Owner Transaction Number", templateNumber}, {"Sequence Number", sequence}, {"Line Type", type}}, fields);
     }
 
     // An order posted through a form table, and its lines as the editor has them.

@@ -26,7 +26,7 @@ constexpr CellRef B2{2, 2};
 constexpr CellRef B5{5, 2};
 constexpr CellRef B7{7, 2};
 constexpr CellRef B10{10, 2};
-constexpr CellRef G20{20, 7};   // a working cell the blank workbook leaves empty
+constexpr CellRef G20{20, 7}; // a working cell the blank workbook leaves empty
 constexpr CellRef C3{3, 3};
 
 // Library formulas 117 "Buffet" (the blank workbook) and 205 "Bar Package" (G20 reads "Bar").
@@ -63,7 +63,7 @@ protected:
         m_formInfo.Caller = caller;
         m_formInfo.Form = m_form.get();
         m_formInfo.Id = id;
-        m_formInfo.Modal = true;   // the test owns the form
+        m_formInfo.Modal = true; // the test owns the form
         m_form->SetTagPointer(&m_formInfo);
         m_form->show();
         QApplication::processEvents();
@@ -101,8 +101,10 @@ class FormulaEditorCallers : public FormulaEditorTest {};
 
 TEST_P(FormulaEditorCallers, TheCallerChoosesTableCalculatorAndRights)
 {
-    const int id = AddDatedHeader({{"Package Pricing", 117}, {"Package Formula PPP", Money("42.50")},
-                                   {"Package Formula", DesignedBlankWorkbook()}, {"Expected Guest Total", 80}});
+    const int id = AddDatedHeader({{"Package Pricing", 117},
+                                   {"Package Formula PPP", Money("42.50")},
+                                   {"Package Formula", DesignedBlankWorkbook()},
+                                   {"Expected Guest Total", 80}});
     vorders::OrderEditor& editor = OpenOnDetails(id);
 
     TPricePerPersonAllocation& fromEditor = OpenFormula(&editor, -1);
@@ -123,7 +125,8 @@ TEST_P(FormulaEditorCallers, TheCallerChoosesTableCalculatorAndRights)
     fromEditor.close();
     EXPECT_TRUE(editor.Header->Editing());
     EXPECT_EQ(Stored(editor, "Package Formula PPP"), Money(48));
-    EXPECT_EQ(EntryIn(editor.Header->FieldByName(QStringLiteral("Package Formula")).AsBytes(), B5), QStringLiteral("48"));
+    EXPECT_EQ(EntryIn(editor.Header->FieldByName(QStringLiteral("Package Formula")).AsBytes(), B5),
+              QStringLiteral("48"));
     m_form.reset();
     editor.Header->Cancel();
 
@@ -300,8 +303,8 @@ TEST_P(FormulaEditorLibrary, LoadFromFileTakesOnlyAWorkbook)
 }
 
 const auto KindName = [](const auto& info) { return std::string(info.param->isOrder ? "Contract" : "Quote"); };
-INSTANTIATE_TEST_SUITE_P(Kinds, FormulaEditorCallers, ::testing::Values(&vorders::ContractKind(), &vorders::QuoteKind()),
-                         KindName);
+INSTANTIATE_TEST_SUITE_P(Kinds, FormulaEditorCallers,
+                         ::testing::Values(&vorders::ContractKind(), &vorders::QuoteKind()), KindName);
 INSTANTIATE_TEST_SUITE_P(Library, FormulaEditorLibrary, ::testing::Values(&vorders::ContractKind()), KindName);
 
 } // namespace

@@ -9,8 +9,8 @@
 
 namespace {
 
-using vtest::Money;
 using vsheet::CellRef;
+using vtest::Money;
 
 class PricePerPersonAllocationTest : public vtest::OrdersTest {
 protected:
@@ -63,7 +63,7 @@ TEST_P(PricePerPersonAllocationTest, LoadingWritesTheInputCells)
     EXPECT_EQ(sheet.Name(), "Allocation");
     for (int code = 0; code < 5; ++code)
         EXPECT_EQ(sheet.Entry({7 + code, 1}), QStringLiteral("Category %1").arg(code));
-    EXPECT_EQ(sheet.Entry({12, 1}), "");   // beyond the used entries
+    EXPECT_EQ(sheet.Entry({12, 1}), ""); // beyond the used entries
     EXPECT_EQ(sheet.Entry({4, 4}), "SrvChg");
     EXPECT_DOUBLE_EQ(sheet.Number({4, 5}), 0.15);
     EXPECT_EQ(sheet.Entry({6, 4}), "Tax 1 Food 0");
@@ -102,7 +102,7 @@ TEST_P(PricePerPersonAllocationTest, AWorkbookGoesThroughTheBlobAndBack)
     LoadFormulaWorkbook(loaded, &calculator, order);
     EXPECT_DOUBLE_EQ(loaded.SheetAt(0).Number({5, 2}), 42.0);
     EXPECT_EQ(loaded.SheetAt(0).Entry({10, 7}), "designer's note");
-    EXPECT_DOUBLE_EQ(loaded.SheetAt(0).Number({1, 2}), 42.0);   // the allocation adds up
+    EXPECT_DOUBLE_EQ(loaded.SheetAt(0).Number({1, 2}), 42.0); // the allocation adds up
     EXPECT_DOUBLE_EQ(loaded.SheetAt(0).Number({2, 2}), 0.0);
 
     order->Edit();
@@ -159,7 +159,7 @@ TEST_P(PricePerPersonAllocationTest, CopyPackageFormulaToHeaderCases)
         CopyPackageFormulaToHeader(code, field);
         EXPECT_TRUE(field.IsNull()) << code;
     }
-    CopyPackageFormulaToHeader(gala + 1000, field);   // gone from the library
+    CopyPackageFormulaToHeader(gala + 1000, field); // gone from the library
     vsheet::Workbook blank;
     blank.Read(field.AsBytes());
     EXPECT_EQ(blank.SheetAt(0).Name(), "Allocation");

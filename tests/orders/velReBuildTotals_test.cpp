@@ -53,7 +53,8 @@ protected:
                                                         {QStringLiteral("Credit Number"), 1},
                                                         {QStringLiteral("Amount Total"), Money("3.00")}});
         StoreLine("DetailLines.DB", 401, "20.00");
-        Store(QStringLiteral("GroupHeaders.DB"), {{QStringLiteral("Transaction Number"), 501}, {QStringLiteral("Group Number"), 9}});
+        Store(QStringLiteral("GroupHeaders.DB"),
+              {{QStringLiteral("Transaction Number"), 501}, {QStringLiteral("Group Number"), 9}});
         vorders::OrderEditor::GroupTotalsRoutine() = [this](int group) { m_groups << group; };
     }
 
@@ -120,10 +121,7 @@ protected:
     }
 
     // Everything the run could change.
-    std::string Totals()
-    {
-        return Snapshot({"SalesCreditHeaders.db", "OrderHeadersHistory.DB", "InvoiceRegister.db"});
-    }
+    std::string Totals() { return Snapshot({"SalesCreditHeaders.db", "OrderHeadersHistory.DB", "InvoiceRegister.db"}); }
 
     vui::ScriptedMessageBoxes m_boxes;
     TReBuildTotals* m_form = nullptr;
@@ -179,9 +177,8 @@ TEST_P(ReBuildTotalsTest, RecomputesEveryPassAndListsWhatItCouldNot)
     EXPECT_EQ(sales.values[3], Money("150.00"));
     EXPECT_EQ(Amount("InvoiceRegister.db", "Invoice Number", 600, "Amount Total"), Money("7.00"));
 
-    EXPECT_EQ(form.Problems->toPlainText(),
-              QStringLiteral("Pending Orders (Contracts), 201: Invalid function date\n"
-                             "Invoices, 600: no historical order, left unchanged"));
+    EXPECT_EQ(form.Problems->toPlainText(), QStringLiteral("Pending Orders (Contracts), 201: Invalid function date\n"
+                                                           "Invoices, 600: no historical order, left unchanged"));
     EXPECT_TRUE(form.Problems->isVisible());
     QCoreApplication::processEvents();
     vtest::SaveWindowShot(form, QStringLiteral("rebuild-done"));
@@ -194,7 +191,8 @@ TEST_P(ReBuildTotalsTest, RecomputesEveryPassAndListsWhatItCouldNot)
     bool clearedAtStart = false;
     QObject::connect(form.Progress, &QProgressBar::valueChanged, &form, [&](int value) {
         if (value == 1 && form.CurrentPass() == 0)
-            clearedAtStart = std::none_of(form.Done.begin(), form.Done.end(), [](QCheckBox* box) { return box->isChecked(); });
+            clearedAtStart =
+                std::none_of(form.Done.begin(), form.Done.end(), [](QCheckBox* box) { return box->isChecked(); });
     });
     m_boxes.Answer(ModalResult::Yes);
     form.StartWork->click();

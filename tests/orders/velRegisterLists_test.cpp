@@ -64,7 +64,8 @@ protected:
 
     int OrderRow(int state, const RowValues& more = {})
     {
-        RowValues values{{QStringLiteral("Order Number"), m_number + 1}, {QStringLiteral("State"), state},
+        RowValues values{{QStringLiteral("Order Number"), m_number + 1},
+                         {QStringLiteral("State"), state},
                          {QStringLiteral("Function Date"), Day(2024, 6, 1)}};
         values += more;
         return Registered("OrderHeadersRegister.DB", values);
@@ -72,7 +73,8 @@ protected:
 
     int QuoteRow(int state, const RowValues& more = {})
     {
-        RowValues values{{QStringLiteral("Quote Number"), m_number + 1}, {QStringLiteral("State"), state},
+        RowValues values{{QStringLiteral("Quote Number"), m_number + 1},
+                         {QStringLiteral("State"), state},
                          {QStringLiteral("Function Date"), Day(2024, 6, 1)}};
         values += more;
         return Registered("QuoteHeadersRegister.DB", values);
@@ -108,7 +110,8 @@ TEST_P(RegisterListTest, TheFiveListsShowTheirRowsAndColumns)
     for (const int state : {0, 1, 2})
         QuoteRow(state);
     for (int i = 0; i < 2; ++i)
-        Registered("OrderHeadersHistory.DB", {{QStringLiteral("Order Number"), 700 + i}, {QStringLiteral("Invoice Number"), 90 + i}});
+        Registered("OrderHeadersHistory.DB",
+                   {{QStringLiteral("Order Number"), 700 + i}, {QStringLiteral("Invoice Number"), 90 + i}});
     struct Case {
         const vorders::RegisterListKind* kind;
         const char* caption;
@@ -174,7 +177,7 @@ TEST_P(RegisterListTest, ALargeRegisterOpensAndMovesWithoutReadingItsRows)
         return counts;
     };
     const vdb::WorkCounts small = work(400);
-    const vdb::WorkCounts large = work(3600);   // ten times the rows in all
+    const vdb::WorkCounts large = work(3600); // ten times the rows in all
     EXPECT_LE(large.statements, small.statements + 8);
     EXPECT_LE(large.keysetReads, small.keysetReads + 1);
 }
@@ -208,13 +211,12 @@ TEST_P(RegisterListTest, EveryRegisterCopyEntryLaunchesItsRecord)
         const char* detailTable;
         const char* sourceKind;
     };
-    const Case cases[] = {
-        {&vorders::HistoricalOrderListKind(), historical, "Copy historical order #", "OrderHeadersHistory.DB", "",
-         "Historical Order"},
-        {&vorders::OrderRegisterListKind(), order, "Copy historical order #", "OrderHeadersRegister.DB",
-         "DetailLinesRegister.DB", "Historical Order"},
-        {&vorders::QuoteRegisterListKind(), quote, "Copy quote #", "QuoteHeadersRegister.DB", "DetailLinesRegister.DB",
-         "Quote"}};
+    const Case cases[] = {{&vorders::HistoricalOrderListKind(), historical, "Copy historical order #",
+                           "OrderHeadersHistory.DB", "", "Historical Order"},
+                          {&vorders::OrderRegisterListKind(), order, "Copy historical order #",
+                           "OrderHeadersRegister.DB", "DetailLinesRegister.DB", "Historical Order"},
+                          {&vorders::QuoteRegisterListKind(), quote, "Copy quote #", "QuoteHeadersRegister.DB",
+                           "DetailLinesRegister.DB", "Quote"}};
     vui::ScriptedMessageBoxes boxes;
     for (const Case& c : cases) {
         const auto list = OpenList(*c.kind);
@@ -224,15 +226,17 @@ TEST_P(RegisterListTest, EveryRegisterCopyEntryLaunchesItsRecord)
             vtest::StandInCopyDialog::last.reset();
             boxes.Answer(ModalResult::Yes);
             list->Copy(entry);
-            EXPECT_EQ(boxes.LastText(), QString::fromLatin1(c.question) + number +
-                                            (entry == 0 ? QStringLiteral(" as new order?") : QStringLiteral(" as new quote?")));
+            EXPECT_EQ(boxes.LastText(),
+                      QString::fromLatin1(c.question) + number +
+                          (entry == 0 ? QStringLiteral(" as new order?") : QStringLiteral(" as new quote?")));
             ASSERT_TRUE(vtest::StandInCopyDialog::last);
             const velCopyInfoParameters& p = vtest::StandInCopyDialog::last->parameters;
             EXPECT_EQ(p.SourceTable.toLower(), QString::fromLatin1(c.sourceTable).toLower());
             EXPECT_EQ(p.SourceDetailTable.toLower(), QString::fromLatin1(c.detailTable).toLower());
             EXPECT_EQ(p.SourceKind, QString::fromLatin1(c.sourceKind));
             EXPECT_EQ(p.SourceTransactionNumber, c.source);
-            EXPECT_EQ(p.DestinationTable.toLower(), entry == 0 ? QStringLiteral("orderheaders.db") : QStringLiteral("quoteheaders.db"));
+            EXPECT_EQ(p.DestinationTable.toLower(),
+                      entry == 0 ? QStringLiteral("orderheaders.db") : QStringLiteral("quoteheaders.db"));
             EXPECT_EQ(p.DestinationKind, entry == 0 ? QStringLiteral("New Order") : QStringLiteral("New Quote"));
             EXPECT_TRUE(p.DestinationDetailTable.isEmpty());
         }
@@ -253,10 +257,11 @@ TEST_P(RegisterListTest, TheHistoryTabShowsWhatBecameOfTheHeader)
         int state;
         bool tab;
         bool voidPanel;
-        bool otherPanel;   // invoice for orders, conversion for quotes
+        bool otherPanel; // invoice for orders, conversion for quotes
     };
-    const Case cases[] = {{true, 0, false, false, false}, {true, 1, true, true, false}, {true, 3, true, false, true},
-                          {false, 0, false, false, false}, {false, 1, true, true, false}, {false, 2, true, false, true}};
+    const Case cases[] = {{true, 0, false, false, false}, {true, 1, true, true, false},
+                          {true, 3, true, false, true},   {false, 0, false, false, false},
+                          {false, 1, true, true, false},  {false, 2, true, false, true}};
     for (const Case& c : cases) {
         const RowValues notes{{QStringLiteral("Void Notes"), QStringLiteral("Converted to Order #12. On 1-Jun-2024.")}};
         const int tno = c.order ? OrderRow(c.state, notes) : QuoteRow(c.state, notes);
@@ -358,9 +363,12 @@ TEST_P(RegisterListTest, AnOrderViewPrintsWithTheReportOfItsOpener)
     boxes.Answer(ModalResult::Yes);
     quoteView->Copy(0);
     ASSERT_TRUE(vtest::StandInCopyDialog::last);
-    EXPECT_EQ(boxes.Shown().front().Text, QStringLiteral("Copy quote #") + QString::number(quote) + QStringLiteral(" as new order?"));
-    EXPECT_EQ(vtest::StandInCopyDialog::last->parameters.SourceTable.toLower(), QStringLiteral("quoteheadersregister.db"));
-    EXPECT_EQ(vtest::StandInCopyDialog::last->parameters.SourceDetailTable.toLower(), QStringLiteral("detaillinesregister.db"));
+    EXPECT_EQ(boxes.Shown().front().Text,
+              QStringLiteral("Copy quote #") + QString::number(quote) + QStringLiteral(" as new order?"));
+    EXPECT_EQ(vtest::StandInCopyDialog::last->parameters.SourceTable.toLower(),
+              QStringLiteral("quoteheadersregister.db"));
+    EXPECT_EQ(vtest::StandInCopyDialog::last->parameters.SourceDetailTable.toLower(),
+              QStringLiteral("detaillinesregister.db"));
     EXPECT_EQ(vtest::StandInCopyDialog::last->parameters.SourceKind, QStringLiteral("Quote"));
     quoteView->close();
     vtest::ProcessEventsFor(1);
@@ -370,12 +378,14 @@ TEST_P(RegisterListTest, AnOrderViewPrintsWithTheReportOfItsOpener)
 TEST_P(RegisterListTest, ZoomInOnPhonesAndDepositsNeedsTheRightToChangeThem)
 {
     const int tno = OrderRow(3, {{QStringLiteral("Customer Number"), 0}});
-    const int order = m_number;   // the order number OrderRow gave
+    const int order = m_number; // the order number OrderRow gave
     vtest::StoreRow(Db(), QStringLiteral("PhoneNumbers.DB"),
-                    {{TransactionNumber, 9001}, {QStringLiteral("Owner Transaction Number"), tno},
+                    {{TransactionNumber, 9001},
+                     {QStringLiteral("Owner Transaction Number"), tno},
                      {QStringLiteral("Phone Number"), QStringLiteral("555-0101")}});
     vtest::StoreRow(Db(), QStringLiteral("DepositRegister.DB"),
-                    {{TransactionNumber, 9002}, {QStringLiteral("Order Number"), order},
+                    {{TransactionNumber, 9002},
+                     {QStringLiteral("Order Number"), order},
                      {QStringLiteral("Amount"), vbase::Variant(vtest::Money("50.00"))}});
     struct Case {
         const char* area;
@@ -407,8 +417,10 @@ TEST_P(RegisterListTest, AnEntryViewShowsDiscountsSalesAndWarningColours)
 {
     using S = moxMessageStates;
     vtest::StoreRow(Db(), QStringLiteral("RoomSeatingCapacities.db"),
-                    {{TransactionNumber, 7001}, {QStringLiteral("Room Short Name"), QStringLiteral("Hall")},
-                     {QStringLiteral("Seating Style"), 2}, {QStringLiteral("Seating Capacity"), 120}});
+                    {{TransactionNumber, 7001},
+                     {QStringLiteral("Room Short Name"), QStringLiteral("Hall")},
+                     {QStringLiteral("Seating Style"), 2},
+                     {QStringLiteral("Seating Capacity"), 120}});
     TDiscountSet discounts;
     FillDiscountSet(discounts, 3, 1, QStringLiteral("Discount"));
     discounts.entries[3].percent = vtest::Money("10");
@@ -490,7 +502,8 @@ TEST_P(RegisterListTest, AnEntryViewShowsDiscountsSalesAndWarningColours)
 TEST_P(RegisterListTest, ZoomInOnALineShowsTheRegisteredLine)
 {
     vtest::StoreRow(Db(), QStringLiteral("Catalog.DB"),
-                    {{TransactionNumber, 7101}, {QStringLiteral("Catalog Short Name"), QStringLiteral("WINE")},
+                    {{TransactionNumber, 7101},
+                     {QStringLiteral("Catalog Short Name"), QStringLiteral("WINE")},
                      {QStringLiteral("Minimum Order Quantity"), vbase::Variant(vtest::Money("6"))}});
     const int tno = OrderRow(0, {{QStringLiteral("Expected Guest Total"), 40}});
     struct Line {
@@ -507,11 +520,13 @@ TEST_P(RegisterListTest, ZoomInOnALineShowsTheRegisteredLine)
     const Line lines[] = {
         {"Soup", "", "0.00", "80.00", {}, {}, false, "0", moxMessageStates::msNone},
         {"Wine", "WINE", "30.00", "120.00", Day(2024, 6, 5), Day(2024, 6, 3), true, "25", moxMessageStates::msWarn},
-        {"Glasses", "GONE", "10.00", "10.00", Day(2024, 6, 5), Day(2024, 6, 7), false, "100", moxMessageStates::msNone}};
+        {"Glasses", "GONE", "10.00", "10.00", Day(2024, 6, 5), Day(2024, 6, 7), false, "100",
+         moxMessageStates::msNone}};
     int sequence = 0;
     for (const Line& line : lines)
         vtest::StoreRow(Db(), QStringLiteral("DetailLinesRegister.DB"),
-                        {{TransactionNumber, 7200 + ++sequence}, {QStringLiteral("Owner Transaction Number"), tno},
+                        {{TransactionNumber, 7200 + ++sequence},
+                         {QStringLiteral("Owner Transaction Number"), tno},
                          {QStringLiteral("Sequence Number"), sequence * 1000000},
                          {QStringLiteral("Title"), QString::fromLatin1(line.title)},
                          {QStringLiteral("Catalog Short Name"), QString::fromLatin1(line.item)},
@@ -573,8 +588,10 @@ TEST_P(RegisterListTest, TheLineViewHidesThePrintOnFlagsWithoutTheRight)
 {
     const int tno = OrderRow(0);
     vtest::StoreRow(Db(), QStringLiteral("DetailLinesRegister.DB"),
-                    {{TransactionNumber, 7301}, {QStringLiteral("Owner Transaction Number"), tno},
-                     {QStringLiteral("Sequence Number"), 1000000}, {QStringLiteral("Title"), QStringLiteral("Soup")}});
+                    {{TransactionNumber, 7301},
+                     {QStringLiteral("Owner Transaction Number"), tno},
+                     {QStringLiteral("Sequence Number"), 1000000},
+                     {QStringLiteral("Title"), QStringLiteral("Soup")}});
     for (const int level : {0, 1}) {
         LogInWith({{"Contracts", 1}, {"Print On Flags", level}});
         TRegisterEntryForm* view = OpenView(vorders::OrderEntryKind(), tno);

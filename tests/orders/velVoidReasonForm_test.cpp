@@ -27,7 +27,8 @@ protected:
             return;
         moxCodeList& reasons = Module().CodeLists().clVoidReasons;
         for (int code = 0; code < reasons.MaxEntries(); ++code)
-            reasons.SetEntry(code, {code, {}, code >= 1 && code <= 3 ? QStringLiteral("Reason %1").arg(code) : QString()});
+            reasons.SetEntry(code,
+                             {code, {}, code >= 1 && code <= 3 ? QStringLiteral("Reason %1").arg(code) : QString()});
         reasons.Save();
         m_dialog = std::make_unique<TVoidReasonForm>();
     }

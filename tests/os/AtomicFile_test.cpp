@@ -17,7 +17,7 @@ namespace {
 
 mode_t ModeOf(const QString& path)
 {
-    struct stat st{};
+    struct stat st {};
     return stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : 0;
 }
 
@@ -80,8 +80,9 @@ TEST_F(AtomicFileTest, EveryWriterOfTheProgramReportsAFullDiskAndKeepsItsOldFile
          }},
         {"registry store", registry,
          [&] {
-             vos::RegistryStore(m_dir.path()).WriteString(vos::RegistryRoot::LocalMachine, QStringLiteral("Software\\Velmora"),
-                                                         QStringLiteral("Name"), QString(4000, u'n'));
+             vos::RegistryStore(m_dir.path())
+                 .WriteString(vos::RegistryRoot::LocalMachine, QStringLiteral("Software\\Velmora"),
+                              QStringLiteral("Name"), QString(4000, u'n'));
          }},
     };
     for (const Case& c : cases) {
@@ -91,7 +92,8 @@ TEST_F(AtomicFileTest, EveryWriterOfTheProgramReportsAFullDiskAndKeepsItsOldFile
             c.save();
             return std::string("saved");
         });
-        EXPECT_NE(reply.find("thrown: Cannot save " + c.file.toStdString()), std::string::npos) << c.name << ": " << reply;
+        EXPECT_NE(reply.find("thrown: Cannot save " + c.file.toStdString()), std::string::npos)
+            << c.name << ": " << reply;
         EXPECT_EQ(Read(c.file), before) << c.name;
     }
 }
@@ -121,7 +123,7 @@ TEST_F(AtomicFileTest, ANewFileTakesTheReadAndWritePermissionsOfItsDirectory)
         mode_t file;
     };
     const Case cases[] = {{0700, 0600}, {02770, 0660}, {0750, 0640}, {0755, 0644}};
-    const mode_t mask = umask(077);   // the user's umask plays no part
+    const mode_t mask = umask(077); // the user's umask plays no part
     for (const Case& c : cases) {
         const QString directory = Path("d") + QString::number(c.directory, 8);
         ASSERT_TRUE(QDir().mkdir(directory));

@@ -39,7 +39,8 @@ TEST(ResolveFileNoCase, GivesTheExistingEntryOrTheNameToCreate)
     Touch(dir.filePath(QStringLiteral("OrderHeaders.DB")));
     EXPECT_EQ(vos::ResolveFileNoCase(dir.path(), QStringLiteral("orderheaders.db")),
               dir.filePath(QStringLiteral("OrderHeaders.DB")));
-    EXPECT_EQ(vos::ResolveFileNoCase(dir.path(), QStringLiteral("Clients.DB")), dir.filePath(QStringLiteral("Clients.DB")));
+    EXPECT_EQ(vos::ResolveFileNoCase(dir.path(), QStringLiteral("Clients.DB")),
+              dir.filePath(QStringLiteral("Clients.DB")));
 }
 
 } // namespace

@@ -37,50 +37,48 @@ protected:
 
 TEST_F(IniFileTest, WritingOneKeyKeepsEveryOtherByteAndMatchesSectionsWithoutCase)
 {
-    const QByteArray before =
-        "; site settings\r\n"
-        "[System]\r\n"
-        "EXE Version=124\r\n"
-        "   Title =  Velmora , kept as is  \r\n"
-        "\r\n"
-        "[Site Defaults]\r\n"
-        "Gratuity Rate=15\r\n"
-        "; comment inside\r\n"
-        "Font Name=Arial\r\n"
-        "\r\n"
-        "[EMail]\r\n"
-        "Enabled=0";
+    const QByteArray before = "; site settings\r\n"
+                              "[System]\r\n"
+                              "EXE Version=124\r\n"
+                              "   Title =  Velmora , kept as is  \r\n"
+                              "\r\n"
+                              "[Site Defaults]\r\n"
+                              "Gratuity Rate=15\r\n"
+                              "; comment inside\r\n"
+                              "Font Name=Arial\r\n"
+                              "\r\n"
+                              "[EMail]\r\n"
+                              "Enabled=0";
     WriteBytes(before);
 
     vos::IniFile ini(Path());
-    EXPECT_EQ(ini.ReadString(QStringLiteral("site defaults"), QStringLiteral("gratuity rate"), {}), QStringLiteral("15"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("site defaults"), QStringLiteral("gratuity rate"), {}),
+              QStringLiteral("15"));
     ini.WriteString(QStringLiteral("site defaults"), QStringLiteral("GRATUITY RATE"), QStringLiteral("17.5"));
     ini.WriteString(QStringLiteral("Site Defaults"), QStringLiteral("Close On Save"), QStringLiteral("1"));
     ini.WriteString(QStringLiteral("EMail"), QStringLiteral("Type"), QStringLiteral("0"));
     ini.WriteString(QStringLiteral("Import/Export"), QStringLiteral("AR Export File Name"), QString());
     ini.Save();
 
-    const QByteArray after =
-        "; site settings\r\n"
-        "[System]\r\n"
-        "EXE Version=124\r\n"
-        "   Title =  Velmora , kept as is  \r\n"
-        "\r\n"
-        "[Site Defaults]\r\n"
-        "Gratuity Rate=17.5\r\n"
-        "; comment inside\r\n"
-        "Font Name=Arial\r\n"
-        "Close On Save=1\r\n"
-        "\r\n"
-        "[EMail]\r\n"
-        "Enabled=0\r\n"
-        "Type=0\r\n"
-        "\r\n"
-        "[Import/Export]\r\n"
-        "AR Export File Name=\r\n";
+    const QByteArray after = "; site settings\r\n"
+                             "[System]\r\n"
+                             "EXE Version=124\r\n"
+                             "   Title =  Velmora , kept as is  \r\n"
+                             "\r\n"
+                             "[Site Defaults]\r\n"
+                             "Gratuity Rate=17.5\r\n"
+                             "; comment inside\r\n"
+                             "Font Name=Arial\r\n"
+                             "Close On Save=1\r\n"
+                             "\r\n"
+                             "[EMail]\r\n"
+                             "Enabled=0\r\n"
+                             "Type=0\r\n"
+                             "\r\n"
+                             "[Import/Export]\r\n"
+                             "AR Export File Name=\r\n";
     EXPECT_EQ(ReadBytes(), after);
-    EXPECT_EQ(vos::IniFile(Path()).Sections(),
-              (QStringList{"System", "Site Defaults", "EMail", "Import/Export"}));
+    EXPECT_EQ(vos::IniFile(Path()).Sections(), (QStringList{"System", "Site Defaults", "EMail", "Import/Export"}));
 }
 
 TEST_F(IniFileTest, FreshFileHasItsKeysInTheOrderWrittenWithLfEndings)
@@ -92,7 +90,8 @@ TEST_F(IniFileTest, FreshFileHasItsKeysInTheOrderWrittenWithLfEndings)
     ini.WriteString(QStringLiteral("Site"), QStringLiteral("Use Security"), QStringLiteral("0"));
     ini.WriteString(QStringLiteral("System"), QStringLiteral("Title"), QStringLiteral("Velmora"));
     ini.Save();
-    EXPECT_EQ(ReadBytes(), QByteArray("[System]\nEXE Version=124\nVersion=6.51\nTitle=Velmora\n\n[Site]\nUse Security=0\n"));
+    EXPECT_EQ(ReadBytes(),
+              QByteArray("[System]\nEXE Version=124\nVersion=6.51\nTitle=Velmora\n\n[Site]\nUse Security=0\n"));
 }
 
 TEST_F(IniFileTest, ReadsAsTheProfileFunctionsDo)
@@ -123,8 +122,8 @@ TEST_F(IniFileTest, ReadsAsTheProfileFunctionsDo)
         const char* expected;
     };
     const Case texts[] = {
-        {"padded", "two words"}, {"Double", "  quoted  "}, {"Single", "x"}, {"Mismatched", "\"x'"},
-        {"Lone", "\""},          {"Inner", "a \"b\" c"},   {"Equals", "a=b"}, {"Empty", ""},
+        {"padded", "two words"}, {"Double", "  quoted  "}, {"Single", "x"},        {"Mismatched", "\"x'"},
+        {"Lone", "\""},          {"Inner", "a \"b\" c"},   {"Equals", "a=b"},      {"Empty", ""},
         {"Twice", "first"},      {"Hidden", "default"},    {"Missing", "default"},
     };
     for (const Case& c : texts)
@@ -133,8 +132,8 @@ TEST_F(IniFileTest, ReadsAsTheProfileFunctionsDo)
             << c.key;
     EXPECT_EQ(ini.ReadString(QString(), QStringLiteral("stray"), QStringLiteral("default")), QStringLiteral("default"));
 
-    const std::pair<const char*, int> numbers[] = {{"Plain", 2},     {"Negative", -7}, {"Trailing", 99}, {"Word", 99},
-                                                   {"Blank", 99},    {"Quoted", 5},    {"Missing", 99}};
+    const std::pair<const char*, int> numbers[] = {{"Plain", 2},  {"Negative", -7}, {"Trailing", 99}, {"Word", 99},
+                                                   {"Blank", 99}, {"Quoted", 5},    {"Missing", 99}};
     for (const auto& [key, expected] : numbers)
         EXPECT_EQ(ini.ReadInteger(QStringLiteral("NUMBERS"), QString::fromLatin1(key), 99), expected) << key;
 }
@@ -153,7 +152,8 @@ TEST_F(IniFileTest, ReadSectionEraseSectionAndDeleteKey)
 
     ini.EraseSection(QStringLiteral("A"));
     EXPECT_EQ(ini.Sections(), (QStringList{"B", "C"}));
-    EXPECT_EQ(ini.ReadString(QStringLiteral("A"), QStringLiteral("later"), QStringLiteral("gone")), QStringLiteral("gone"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("A"), QStringLiteral("later"), QStringLiteral("gone")),
+              QStringLiteral("gone"));
     ini.Save();
     EXPECT_EQ(ReadBytes(), QByteArray("[B]\n; note\nTwo=2\n\n[C]\nz=3\n"));
 }
@@ -182,9 +182,12 @@ TEST_F(IniFileTest, Utf8FileStaysUtf8AndKeepsItsByteOrderMark)
 TEST_F(IniFileTest, EntriesThatWouldBreakTheFileAreRefused)
 {
     vos::IniFile ini(Path());
-    EXPECT_THROW(ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("a\r\nb")), std::invalid_argument);
-    EXPECT_THROW(ini.WriteString(QStringLiteral("S"), QStringLiteral("k=v"), QStringLiteral("x")), std::invalid_argument);
-    EXPECT_THROW(ini.WriteString(QStringLiteral("S]"), QStringLiteral("k"), QStringLiteral("x")), std::invalid_argument);
+    EXPECT_THROW(ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("a\r\nb")),
+                 std::invalid_argument);
+    EXPECT_THROW(ini.WriteString(QStringLiteral("S"), QStringLiteral("k=v"), QStringLiteral("x")),
+                 std::invalid_argument);
+    EXPECT_THROW(ini.WriteString(QStringLiteral("S]"), QStringLiteral("k"), QStringLiteral("x")),
+                 std::invalid_argument);
     EXPECT_TRUE(ini.Sections().isEmpty());
 }
 
@@ -197,7 +200,7 @@ TEST_F(IniFileTest, SaveReplacesTheFileWholeAndLeavesNoTemporaryFile)
     ini.Save();
     EXPECT_EQ(ReadBytes(), QByteArray("[S]\nk=new\n"));
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"VELMORA.INI"});
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(stat(QFile::encodeName(Path()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
 }

@@ -21,11 +21,14 @@ constexpr uid_t Nobody = 65534;
 
 mode_t ModeOf(const QString& path)
 {
-    struct stat st{};
+    struct stat st {};
     return lstat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : 0;
 }
 
-std::string Native(const QString& path) { return QFile::encodeName(path).toStdString(); }
+std::string Native(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
 
 // Without a usable runtime directory the private directory goes in the user's own cache directory.
 class PrivateDirectoryFallbackTest : public ::testing::Test {
@@ -92,7 +95,8 @@ TEST_F(PrivateDirectoryFallbackTest, NoPrivatePlaceIsAClearErrorAtOnce)
     // Made first by another account, as in a shared directory: refused, never waited on.
     ASSERT_TRUE(QDir().mkpath(Cache() + QStringLiteral("/velmora")));
     ASSERT_EQ(chown(QFile::encodeName(Cache() + QStringLiteral("/velmora")).constData(), Nobody, Nobody), 0);
-    EXPECT_EQ(Refusal(), "The private directory " + Native(Cache()) + "/velmora cannot be used: it belongs to another user");
+    EXPECT_EQ(Refusal(),
+              "The private directory " + Native(Cache()) + "/velmora cannot be used: it belongs to another user");
     ASSERT_EQ(chown(QFile::encodeName(Cache()).constData(), Nobody, Nobody), 0);
     EXPECT_EQ(Refusal(), "The private directory " + Native(Cache()) + " cannot be used: it belongs to another user");
 }

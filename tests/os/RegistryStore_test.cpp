@@ -24,11 +24,14 @@ protected:
 TEST_F(RegistryStoreTest, ValuesRoundTripThroughTheFile)
 {
     const QByteArray binary("\x00\x01\xFF\x80 tail", 9);
-    m_store.WriteString(RegistryRoot::CurrentUser, QStringLiteral("Software\\Velmora\\Reprinta"), QStringLiteral("Printer"),
-                        QStringLiteral("Caf\u00e9 \"laser\"\\1"));
-    m_store.WriteInteger(RegistryRoot::CurrentUser, QStringLiteral("Software\\Velmora\\Reprinta"), QStringLiteral("Copies"), -3);
-    m_store.WriteBinary(RegistryRoot::CurrentUser, QStringLiteral("Software\\Velmora\\Reprinta"), QStringLiteral("Layout"), binary);
-    m_store.WriteString(RegistryRoot::CurrentUser, QStringLiteral("Software\\Velmora\\Reprinta"), QString(), QStringLiteral("default"));
+    m_store.WriteString(RegistryRoot::CurrentUser, QStringLiteral("Software\\Velmora\\Reprinta"),
+                        QStringLiteral("Printer"), QStringLiteral("Caf\u00e9 \"laser\"\\1"));
+    m_store.WriteInteger(RegistryRoot::CurrentUser, QStringLiteral("Software\\Velmora\\Reprinta"),
+                         QStringLiteral("Copies"), -3);
+    m_store.WriteBinary(RegistryRoot::CurrentUser, QStringLiteral("Software\\Velmora\\Reprinta"),
+                        QStringLiteral("Layout"), binary);
+    m_store.WriteString(RegistryRoot::CurrentUser, QStringLiteral("Software\\Velmora\\Reprinta"), QString(),
+                        QStringLiteral("default"));
 
     EXPECT_EQ(m_store.StoreFile(RegistryRoot::CurrentUser), m_config.filePath(QStringLiteral("velmora/registry.json")));
     EXPECT_TRUE(QFile::exists(m_store.StoreFile(RegistryRoot::CurrentUser)));
@@ -49,8 +52,10 @@ TEST_F(RegistryStoreTest, MissingOrMistypedValuesReadAsTheDefault)
     const QString key = QStringLiteral("Software\\Velmora");
     m_store.WriteString(RegistryRoot::CurrentUser, key, QStringLiteral("Text"), QStringLiteral("12"));
     EXPECT_EQ(m_store.ReadInteger(RegistryRoot::CurrentUser, key, QStringLiteral("Text"), 7), 7);
-    EXPECT_EQ(m_store.ReadString(RegistryRoot::CurrentUser, key, QStringLiteral("Absent"), QStringLiteral("d")), QStringLiteral("d"));
-    EXPECT_EQ(m_store.ReadString(RegistryRoot::CurrentUser, QStringLiteral("No\\Such\\Key"), QStringLiteral("Text"), QStringLiteral("d")),
+    EXPECT_EQ(m_store.ReadString(RegistryRoot::CurrentUser, key, QStringLiteral("Absent"), QStringLiteral("d")),
+              QStringLiteral("d"));
+    EXPECT_EQ(m_store.ReadString(RegistryRoot::CurrentUser, QStringLiteral("No\\Such\\Key"), QStringLiteral("Text"),
+                                 QStringLiteral("d")),
               QStringLiteral("d"));
     EXPECT_EQ(m_store.ReadBinary(RegistryRoot::CurrentUser, key, QStringLiteral("Text"), "dflt"), QByteArray("dflt"));
     EXPECT_FALSE(m_store.ValueExists(RegistryRoot::CurrentUser, key, QStringLiteral("Absent")));
@@ -61,7 +66,8 @@ TEST_F(RegistryStoreTest, RootsAreSeparateStores)
 {
     const QString key = QStringLiteral("SOFTWARE\\Cobbleway\\Install");
     m_store.WriteInteger(RegistryRoot::LocalMachine, key, QStringLiteral("Runs"), 1);
-    EXPECT_EQ(m_store.StoreFile(RegistryRoot::LocalMachine), m_prefix.filePath(QStringLiteral("etc/velmora/registry.json")));
+    EXPECT_EQ(m_store.StoreFile(RegistryRoot::LocalMachine),
+              m_prefix.filePath(QStringLiteral("etc/velmora/registry.json")));
     EXPECT_TRUE(m_store.KeyExists(RegistryRoot::LocalMachine, key));
     EXPECT_FALSE(m_store.KeyExists(RegistryRoot::CurrentUser, key));
     EXPECT_EQ(m_store.ReadInteger(RegistryRoot::CurrentUser, key, QStringLiteral("Runs"), 0), 0);
@@ -71,17 +77,20 @@ TEST_F(RegistryStoreTest, KeysKeepTheirFirstCaseAndDeleteAsTrees)
 {
     const RegistryRoot root = RegistryRoot::LocalMachine;
     m_store.CreateKey(root, QStringLiteral("SOFTWARE\\Cobbleway\\Install\\Install0"));
-    m_store.WriteString(root, QStringLiteral("software\\cobbleway\\install\\Install1\\Unfinished"), QStringLiteral("a.exe"),
-                        QStringLiteral("1"));
+    m_store.WriteString(root, QStringLiteral("software\\cobbleway\\install\\Install1\\Unfinished"),
+                        QStringLiteral("a.exe"), QStringLiteral("1"));
     m_store.CreateKey(root, QStringLiteral("Software\\Other"));
 
     EXPECT_TRUE(m_store.KeyExists(root, QStringLiteral("software\\COBBLEWAY")));
     EXPECT_EQ(m_store.SubKeys(root, QString()), QStringList{"SOFTWARE"});
     EXPECT_EQ(m_store.SubKeys(root, QStringLiteral("Software")), (QStringList{"Cobbleway", "Other"}));
-    EXPECT_EQ(m_store.SubKeys(root, QStringLiteral("SOFTWARE\\Cobbleway\\Install")), (QStringList{"Install0", "Install1"}));
+    EXPECT_EQ(m_store.SubKeys(root, QStringLiteral("SOFTWARE\\Cobbleway\\Install")),
+              (QStringList{"Install0", "Install1"}));
 
-    EXPECT_TRUE(m_store.DeleteValue(root, QStringLiteral("SOFTWARE\\Cobbleway\\Install\\Install1\\Unfinished"), QStringLiteral("A.EXE")));
-    EXPECT_FALSE(m_store.DeleteValue(root, QStringLiteral("SOFTWARE\\Cobbleway\\Install\\Install1\\Unfinished"), QStringLiteral("a.exe")));
+    EXPECT_TRUE(m_store.DeleteValue(root, QStringLiteral("SOFTWARE\\Cobbleway\\Install\\Install1\\Unfinished"),
+                                    QStringLiteral("A.EXE")));
+    EXPECT_FALSE(m_store.DeleteValue(root, QStringLiteral("SOFTWARE\\Cobbleway\\Install\\Install1\\Unfinished"),
+                                     QStringLiteral("a.exe")));
 
     EXPECT_TRUE(m_store.DeleteKey(root, QStringLiteral("software\\cobbleway\\INSTALL")));
     EXPECT_FALSE(m_store.DeleteKey(root, QStringLiteral("software\\cobbleway\\INSTALL")));

@@ -115,12 +115,12 @@ TEST_F(DevicesTest, DamagedArchivesAreRefusedWithAMessage)
     qToLittleEndian<quint32>(0x7fffffff, length.data() + 6);
     EXPECT_EQ(refused(length), "The report archive is damaged (cut short).");
     QByteArray pages = bytes;
-    const qsizetype at = bytes.indexOf(QByteArray("Clients")) + 7 + 8;   // document name, page count, copies
+    const qsizetype at = bytes.indexOf(QByteArray("Clients")) + 7 + 8; // document name, page count, copies
     ASSERT_EQ(qFromLittleEndian<quint32>(bytes.constData() + at), 2u);
     qToLittleEndian<quint32>(5000000, pages.data() + at);
     EXPECT_EQ(refused(pages), "The report archive is damaged (a count out of range).");
     QByteArray kind = bytes;
-    kind[at + 4 + 16 + 4] = char(99);   // the first page's first command
+    kind[at + 4 + 16 + 4] = char(99); // the first page's first command
     EXPECT_EQ(refused(kind), "The report archive is damaged (an unknown drawing).");
 }
 
@@ -177,7 +177,7 @@ TEST_F(DevicesTest, PdfAndJpegPagesAreWritten)
     QImageReader reader(jpeg.WrittenFiles()[0]);
     EXPECT_EQ(reader.format(), "jpeg");
     const QImage page = reader.read();
-    EXPECT_EQ(page.size(), QSize(850, 315));   // 215.9 x 80 mm at 100 dpi
+    EXPECT_EQ(page.size(), QSize(850, 315)); // 215.9 x 80 mm at 100 dpi
     EXPECT_EQ(vrep::JpegDevice::PageFileName("/x/page", 12), "/x/page0012");
 }
 

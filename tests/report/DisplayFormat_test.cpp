@@ -35,10 +35,10 @@ TEST_P(DisplayFormatTest, NumbersThroughPrintPatterns)
         const char* expected;
     };
     const Case cases[] = {
-        {"%d", 42.0, "42"},         {"%d", -3.6, "-4"},          {"%5d", 42.0, "   42"},
-        {"%-5d|", 42.0, "42   |"},  {"%g", 1234.5, "1234.5"},    {"%g", 0.1 + 0.2, "0.3"},
-        {"%g", 1e21, "1e+21"},      {"%.3g", 3.14159, "3.14"},   {"Total: %m", 1234.5, "Total: $1,234.50"},
-        {"%m", -0.5, "-$0.50"},     {"%.0m", 2.5, "$2"},         {"no pattern", 2.5, "2.5"},
+        {"%d", 42.0, "42"},        {"%d", -3.6, "-4"},        {"%5d", 42.0, "   42"},
+        {"%-5d|", 42.0, "42   |"}, {"%g", 1234.5, "1234.5"},  {"%g", 0.1 + 0.2, "0.3"},
+        {"%g", 1e21, "1e+21"},     {"%.3g", 3.14159, "3.14"}, {"Total: %m", 1234.5, "Total: $1,234.50"},
+        {"%m", -0.5, "-$0.50"},    {"%.0m", 2.5, "$2"},       {"no pattern", 2.5, "2.5"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(vrep::FormatNumber(QString::fromLatin1(c.pattern), c.value).toStdString(), c.expected)
@@ -47,10 +47,10 @@ TEST_P(DisplayFormatTest, NumbersThroughPrintPatterns)
 
 TEST_P(DisplayFormatTest, MoneyIsExactAndUsesTheSiteFormat)
 {
-    const Currency amount = Currency::FromRaw(12345678905);   // 1,234,567.8905
+    const Currency amount = Currency::FromRaw(12345678905); // 1,234,567.8905
     EXPECT_EQ(vrep::FormatCurrency("%m", amount), "$1,234,567.89");
     EXPECT_EQ(vrep::FormatCurrency("%.4m", amount), "$1,234,567.8905");
-    EXPECT_EQ(vrep::FormatCurrency("%m", Currency::FromRaw(125)), "$0.01");   // half to even
+    EXPECT_EQ(vrep::FormatCurrency("%m", Currency::FromRaw(125)), "$0.01"); // half to even
     EXPECT_EQ(vrep::FormatCurrency("%d", amount), "1234568");
     vrep::SetMoneyFormatter([](Currency value) { return value.ToString(2) + " EUR"; });
     EXPECT_EQ(vrep::FormatCurrency("%m", amount), "1234567.89 EUR");
@@ -65,14 +65,10 @@ TEST_P(DisplayFormatTest, DatesAndTimesThroughDatePatterns)
         const char* expected;
     };
     const Case cases[] = {
-        {"d/m/yy", "5/3/24"},
-        {"dd.mm.yyyy", "05.03.2024"},
-        {"ddd d mmm", "Tue 5 Mar"},
-        {"dddd, mmmm d, yyyy", "Tuesday, March 5, 2024"},
-        {"h:nn am/pm", "2:07 pm"},
-        {"hh:nn AM/PM", "02:07 PM"},
-        {"h:nn", "14:07"},
-        {"d-mmm-yyyy \"at\" h:nn", "5-Mar-2024 at 14:07"},
+        {"d/m/yy", "5/3/24"},       {"dd.mm.yyyy", "05.03.2024"},
+        {"ddd d mmm", "Tue 5 Mar"}, {"dddd, mmmm d, yyyy", "Tuesday, March 5, 2024"},
+        {"h:nn am/pm", "2:07 pm"},  {"hh:nn AM/PM", "02:07 PM"},
+        {"h:nn", "14:07"},          {"d-mmm-yyyy \"at\" h:nn", "5-Mar-2024 at 14:07"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(vrep::FormatDateTime(QString::fromLatin1(c.pattern), when).toStdString(), c.expected) << c.pattern;

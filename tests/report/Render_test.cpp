@@ -70,12 +70,11 @@ TEST_F(RenderTest, BandsPrintInOrderWithGroupBreaksAndTheirCalculations)
 
     const vrep::Document document = report->Generate();
     ASSERT_EQ(document.pages.size(), 1u);
-    const QStringList expected{
-        "Header", "Client List",
-        "Berlin", "Client 01", "Client 02", "Client 03", "Client 04", "4", "$12.50",
-        "Lyon", "Client 05", "Client 06", "Client 07", "Client 08", "4", "$32.50",
-        "Oslo", "Client 09", "Client 10", "Client 11", "Client 12", "4", "$52.50",
-        "1.25", "15.00", "8.12", "97.50", "Footer"};   // 8.125 to the even cent
+    const QStringList expected{"Header",    "Client List", "Berlin",    "Client 01", "Client 02", "Client 03",
+                               "Client 04", "4",           "$12.50",    "Lyon",      "Client 05", "Client 06",
+                               "Client 07", "Client 08",   "4",         "$32.50",    "Oslo",      "Client 09",
+                               "Client 10", "Client 11",   "Client 12", "4",         "$52.50",    "1.25",
+                               "15.00",     "8.12",        "97.50",     "Footer"}; // 8.125 to the even cent
     EXPECT_EQ(Texts(document.pages[0]), expected);
     // Bands stack down the page from the top margin; each band's commands carry its number.
     const vrep::DrawCommand* title = FindText(document.pages[0], "title");
@@ -112,14 +111,13 @@ TEST_F(RenderTest, ASubReportPrintsOncePerRecordBelowItsPlace)
 
     const vrep::Document document = report->Generate();
     ASSERT_EQ(document.pages.size(), 1u);
-    EXPECT_EQ(Texts(document.pages[0]),
-              (QStringList{"Client 01", "Item 1.1", "Item 1.2", "Client 02", "Item 2.1", "Item 2.2", "Client 03",
-                           "Item 3.1", "Item 3.2"}));
+    EXPECT_EQ(Texts(document.pages[0]), (QStringList{"Client 01", "Item 1.1", "Item 1.2", "Client 02", "Item 2.1",
+                                                     "Item 2.2", "Client 03", "Item 3.1", "Item 3.2"}));
     const vrep::Page& page = document.pages[0];
     const int top = 6350;
-    EXPECT_EQ(FindText(page, "item")->rect.top(), top + Mm(6));          // at the sub-report's place
+    EXPECT_EQ(FindText(page, "item")->rect.top(), top + Mm(6)); // at the sub-report's place
     EXPECT_EQ(FindText(page, "item")->rect.left(), 6350 + Mm(10));
-    EXPECT_EQ(page.commands[3].rect.top(), top + Mm(16));                // the next client below both lines
+    EXPECT_EQ(page.commands[3].rect.top(), top + Mm(16)); // the next client below both lines
 }
 
 TEST_F(RenderTest, AStretchingMemoOverflowsOntoTheNextPageFromTheRightCharacter)
@@ -132,7 +130,7 @@ TEST_F(RenderTest, AStretchingMemoOverflowsOntoTheNextPageFromTheRightCharacter)
     m_clients->FieldByName("Notes").SetAsString(notes);
     m_clients->Post();
     auto report = NewReport();
-    report->PrinterSetup().paperHeight = Mm(100);   // a small page: the memo needs several
+    report->PrinterSetup().paperHeight = Mm(100); // a small page: the memo needs several
     report->AddBand(BandKind::Header).SetHeight(Mm(5));
     AddLabel(*report->FindBand(BandKind::Header), "header", "Header");
     vrep::Band& detail = report->AddBand(BandKind::Detail);
@@ -201,10 +199,10 @@ TEST_F(RenderTest, SuppressedComponentsTakeNoSpace)
     const vrep::Page& page = document.pages[0];
     EXPECT_EQ(Texts(page), (QStringList{"Client 01", "has notes", "Berlin", "Client 02", "Berlin"}));
     const int top = 6350;
-    EXPECT_EQ(page.commands[2].rect.top(), top + Mm(10));    // below the notes
-    EXPECT_EQ(page.commands[3].rect.top(), top + Mm(15));    // the next band
-    EXPECT_EQ(page.commands[4].rect.top(), top + Mm(20));    // moved up into the notes' place
-    EXPECT_EQ(page.commands.size(), 5u);                     // and the band closed up behind it
+    EXPECT_EQ(page.commands[2].rect.top(), top + Mm(10)); // below the notes
+    EXPECT_EQ(page.commands[3].rect.top(), top + Mm(15)); // the next band
+    EXPECT_EQ(page.commands[4].rect.top(), top + Mm(20)); // moved up into the notes' place
+    EXPECT_EQ(page.commands.size(), 5u);                  // and the band closed up behind it
 }
 
 TEST_F(RenderTest, PageNofMAndTheLastPageFlagComeFromTheFirstPass)
@@ -229,7 +227,7 @@ TEST_F(RenderTest, PageNofMAndTheLastPageFlagComeFromTheFirstPass)
     };
 
     const vrep::Document document = report->Generate();
-    ASSERT_EQ(document.pages.size(), 3u);   // 4 records of 10 mm fit on 60 - 12.7 - 5 mm
+    ASSERT_EQ(document.pages.size(), 3u); // 4 records of 10 mm fit on 60 - 12.7 - 5 mm
     EXPECT_EQ(document.pageCount, 3);
     EXPECT_EQ(AllTexts(document, "pages"), (QStringList{"Page 1 of 3", "Page 2 of 3", "Page 3 of 3"}));
     EXPECT_EQ(secondPassStarts, 1);
@@ -257,7 +255,7 @@ TEST_F(RenderTest, CopiesAreRenderedOneByOneWithTheirOwnCopyNumbers)
     header.Add(std::move(copy));
     report->AddBand(BandKind::Detail).SetHeight(Mm(20));
     AddField(*report->FindBand(BandKind::Detail), "name", "Name");
-    std::vector<std::pair<int, int>> ends;   // (copy, page) of the second pass
+    std::vector<std::pair<int, int>> ends; // (copy, page) of the second pass
     report->OnEndPage = [&](const vrep::PageEnd& end) {
         if (end.secondPass)
             ends.emplace_back(end.copy, end.pageNumber);
@@ -266,8 +264,7 @@ TEST_F(RenderTest, CopiesAreRenderedOneByOneWithTheirOwnCopyNumbers)
     const vrep::Document document = report->Generate();
     EXPECT_EQ(document.pageCount, 2);
     EXPECT_EQ(document.copies, 3);
-    EXPECT_EQ(AllTexts(document, "copy"),
-              (QStringList{"Copy 1", "Copy 1", "Copy 2", "Copy 2", "Copy 3", "Copy 3"}));
+    EXPECT_EQ(AllTexts(document, "copy"), (QStringList{"Copy 1", "Copy 1", "Copy 2", "Copy 2", "Copy 3", "Copy 3"}));
     EXPECT_EQ(ends, (std::vector<std::pair<int, int>>{{1, 1}, {1, 2}, {2, 1}, {2, 2}, {3, 1}, {3, 2}}));
     EXPECT_EQ(document.PrintOrder(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
     vrep::Document uncollated = document;

@@ -29,12 +29,9 @@ inline vdb::TableDef ClientsTable()
     vdb::TableDef def;
     def.fileName = QStringLiteral("Clients.DB");
     def.subsystem = QStringLiteral("tests");
-    def.fields = {{QStringLiteral("Id"), FieldType::Integer, 0, true},
-                  {QStringLiteral("Name"), FieldType::String, 40},
-                  {QStringLiteral("City"), FieldType::String, 20},
-                  {QStringLiteral("Balance"), FieldType::Currency},
-                  {QStringLiteral("Joined"), FieldType::Date},
-                  {QStringLiteral("Notes"), FieldType::Memo}};
+    def.fields = {{QStringLiteral("Id"), FieldType::Integer, 0, true}, {QStringLiteral("Name"), FieldType::String, 40},
+                  {QStringLiteral("City"), FieldType::String, 20},     {QStringLiteral("Balance"), FieldType::Currency},
+                  {QStringLiteral("Joined"), FieldType::Date},         {QStringLiteral("Notes"), FieldType::Memo}};
     def.primaryKey = {QStringLiteral("Id")};
     def.indexes = {{QStringLiteral("by City"), {QStringLiteral("City"), QStringLiteral("Id")}, false, true, false}};
     return def;
@@ -80,8 +77,9 @@ protected:
         m_orders->Open();
         for (int client = 1; client <= 3; ++client)
             for (int line = 1; line <= 2; ++line)
-                AddRow(*m_orders, {{"Client", client}, {"Line", line},
-                                   {"Item", QStringLiteral("Item %1.%2").arg(client).arg(line)}});
+                AddRow(
+                    *m_orders,
+                    {{"Client", client}, {"Line", line}, {"Item", QStringLiteral("Item %1.%2").arg(client).arg(line)}});
         m_clientsPipe = std::make_unique<vrep::DataPipeline>(QStringLiteral("Clients"), *m_clients);
         m_ordersPipe = std::make_unique<vrep::DataPipeline>(QStringLiteral("Orders"), *m_orders);
     }

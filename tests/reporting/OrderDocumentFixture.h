@@ -139,13 +139,13 @@ public:
 
 private:
     struct Line {
-        int category;       // contract category; the kitchen's is the same code
+        int category; // contract category; the kitchen's is the same code
         const char* title;
         const char* description;
         const char* quantity;
         const char* price;
-        int salesCategory;  // 3 dinner, 4 everything else
-        bool food;          // service charge and both taxes
+        int salesCategory; // 3 dinner, 4 everything else
+        bool food;         // service charge and both taxes
         bool onWorkOrder;
         bool suppressPrice = false;
     };

@@ -124,7 +124,8 @@ protected:
     }
 
     // Runs open, which shows a report window modally, and works that window while it is shown.
-    static void WorkReportWindow(const std::function<void()>& open, const std::function<void(TmogGeneralReportForm&)>& work)
+    static void WorkReportWindow(const std::function<void()>& open,
+                                 const std::function<void(TmogGeneralReportForm&)>& work)
     {
         bool worked = false;
         QTimer::singleShot(0, [&] {

@@ -22,9 +22,9 @@ protected:
         AddPriceList(1, 1, 0, 0, "120");
         for (const auto& [owner, cost] : {std::pair{1, "10.00"}, std::pair{1, "5.00"}, std::pair{2, "2.50"}})
             InsertRow("TemplateDetails.DB", {{"Owner Transaction Number", owner},
-                                         {"Sequence Number", ++m_sequence},
-                                         {"Prices", Prices({{0, "9.99"}, {1, "99.00"}}).ToBytes()},
-                                         {"Unit Cost", Money(cost)}});
+                                             {"Sequence Number", ++m_sequence},
+                                             {"Prices", Prices({{0, "9.99"}, {1, "99.00"}}).ToBytes()},
+                                             {"Unit Cost", Money(cost)}});
         lines = Open("TemplateDetails.DB");
         pipeline = std::make_unique<vrep::DataPipeline>(QStringLiteral("Lines"), *lines);
         report.SetDataPipeline(QStringLiteral("Lines"));
@@ -35,7 +35,7 @@ protected:
     {
         report.ClearPipelines();
         pipeline.reset();
-        lines.reset();   // before the database goes
+        lines.reset(); // before the database goes
         OrdersTest::TearDown();
     }
 

@@ -49,7 +49,7 @@ TEST_F(ReportFields, CodedFieldPrintsDescriptionsOncePerRunOfCodesAndErrForNonIn
     SetEntries(m_codeLists->clFunctionType, {"Breakfast", "Lunch", "Dinner"});
     m_link->OnFindCodeList = [this](const QString& table, const QString& field) -> moxCodeList* {
         return table == QLatin1String("Lines.DB") && field == QLatin1String("Code Text") ? &m_codeLists->clFunctionType
-                                                                                        : nullptr;
+                                                                                         : nullptr;
     };
     for (const char* code : {"1", "1", "2", "x1", "2"})
         AddLine({{"Code Text", code}});
@@ -60,7 +60,7 @@ TEST_F(ReportFields, CodedFieldPrintsDescriptionsOncePerRunOfCodesAndErrForNonIn
     EXPECT_EQ(PrintedTexts(coded.Name()).first(), "Lunch");
 
     coded.SetSuppressRepeatedValues(false);
-    m_link->OnFindCodeList = nullptr;   // no code list: the code itself
+    m_link->OnFindCodeList = nullptr; // no code list: the code itself
     EXPECT_EQ(PrintedTexts(coded.Name()), (QStringList{"1", "1", "2", "**err**", "2"}));
 }
 
@@ -97,8 +97,8 @@ TEST_F(ReportFields, PhoneNumberOfTheChosenTypeOrNothing)
     m_db->EnsureTables({def});
     moxTable phones(*m_db, def.fileName);
     phones.Open();
-    for (const auto& [owner, type, number] : {std::tuple{1, 0, "555-0100"}, std::tuple{1, 2, "555-0102"},
-                                              std::tuple{2, 0, "555-0200"}}) {
+    for (const auto& [owner, type, number] :
+         {std::tuple{1, 0, "555-0100"}, std::tuple{1, 2, "555-0102"}, std::tuple{2, 0, "555-0200"}}) {
         phones.Append();
         phones.FieldByName(QStringLiteral("Owner Transaction Number")).SetAsInteger(owner);
         phones.FieldByName(QStringLiteral("Phone Type")).SetAsInteger(type);
@@ -108,7 +108,7 @@ TEST_F(ReportFields, PhoneNumberOfTheChosenTypeOrNothing)
     m_link->PhoneTable = &phones;
     AddLine({});
     AddLine({});
-    auto& phone = Add(std::make_unique<mogPhoneNumber>(), {}, {});   // the main pipeline's records
+    auto& phone = Add(std::make_unique<mogPhoneNumber>(), {}, {}); // the main pipeline's records
     phone.SetPhoneType(2);
     EXPECT_EQ(PrintedTexts(phone.Name()), (QStringList{"555-0102"}));
     phone.SetPhoneType(0);
@@ -162,7 +162,8 @@ TEST_F(SiteSettings, SpecialTexts)
         {S::stLoggedUserName, "ann"},
         {S::stLoggedUserFullName, "Smith\\Ann"},
         {S::stSiteAddressOneLine, "Harbour Kitchen \u2022 12 Quay Road \u2022 Portsmouth"},
-        {S::stSitePhoneNumbersOneLine, "Toll Free 800-555-0199 \u2022 Phone 555-0100 \u2022 Fax 555-0101 \u2022 www.harbour.example"},
+        {S::stSitePhoneNumbersOneLine,
+         "Toll Free 800-555-0199 \u2022 Phone 555-0100 \u2022 Fax 555-0101 \u2022 www.harbour.example"},
         {S::stSitePhoneNumberDesc, "Phone 555-0100"},
         {S::stSiteWebPageDesc, "Internet www.harbour.example"},
         {S::stTax1LongName, "Goods and Services Tax"},
@@ -202,17 +203,22 @@ TEST_F(SiteSettings, SpecialTextEdgeCases)
     EXPECT_EQ(copies, (QStringList{"Customer", "Office", "Customer"}));
     m_link->CopyNames.clear();
     EXPECT_EQ(Special(S::stCopyName), "");
-    m_report.SetOwner(nullptr);   // no module link
+    m_report.SetOwner(nullptr); // no module link
     EXPECT_EQ(Special(S::stCopyName), "Copy 1");
 }
 
 TEST_F(SiteSettings, SpecialTextSuppressionFollowsTheFieldType)
 {
-    AddLine({{"Flag", false}, {"Amount", Money("0")}, {"Name", ""}, {"Ratio", 0.0}, {"Code", 0}, {"Notes", "x"},
+    AddLine({{"Flag", false},
+             {"Amount", Money("0")},
+             {"Name", ""},
+             {"Ratio", 0.0},
+             {"Code", 0},
+             {"Notes", "x"},
              {"Function Date", Variant::FromDateTime(vbase::EncodeDate(2024, 6, 1))}});
     const std::vector<std::pair<const char*, bool>> cases{
-        {"Flag", true}, {"Amount", true}, {"Name", true}, {"Ratio", true}, {"Code", true},
-        {"Notes", false}, {"Function Date", false}, {"Picture", false}, {"Start Time", true},   // null
+        {"Flag", true},         {"Amount", true},         {"Name", true},     {"Ratio", true},      {"Code", true},
+        {"Notes", false},       {"Function Date", false}, {"Picture", false}, {"Start Time", true}, // null
         {"No Such Field", true}};
     for (const auto& [field, suppressed] : cases) {
         auto text = std::make_unique<mogSpecialText>();
@@ -243,7 +249,9 @@ TEST(AddressParser, SplitsTheLastLineIntoItsParts)
 
 TEST_F(ReportFields, StringFieldNameFormAddressPartsAndSuppressedPrices)
 {
-    AddLine({{"Name", "Smith\\Ann"}, {"Address", "12 Quay Road\nHalifax, NS B3H 4R2"}, {"Quantity", Money("3")},
+    AddLine({{"Name", "Smith\\Ann"},
+             {"Address", "12 Quay Road\nHalifax, NS B3H 4R2"},
+             {"Quantity", Money("3")},
              {"Suppress Price/Quantity", true}});
     auto& name = Add(std::make_unique<mogStringField>(), QStringLiteral("Name"));
     name.SetIsName(true);
@@ -251,8 +259,12 @@ TEST_F(ReportFields, StringFieldNameFormAddressPartsAndSuppressedPrices)
     auto& address = Add(std::make_unique<mogStringField>(), QStringLiteral("Address"));
     address.SetWordWrap(true);
     address.SetBounds(0, 0, 80000, 20000);
-    const std::vector<std::pair<int, QString>> parts{{0, "12 Quay Road\nHalifax, NS B3H 4R2"}, {1, "12 Quay Road"},
-                                                     {4, "Halifax"}, {5, "NS"}, {6, "B3H 4R2"}, {7, ""}};
+    const std::vector<std::pair<int, QString>> parts{{0, "12 Quay Road\nHalifax, NS B3H 4R2"},
+                                                     {1, "12 Quay Road"},
+                                                     {4, "Halifax"},
+                                                     {5, "NS"},
+                                                     {6, "B3H 4R2"},
+                                                     {7, ""}};
     for (const auto& [part, expected] : parts) {
         address.SetAddressPart(part);
         EXPECT_EQ(PrintedNow(address), expected) << part;
@@ -274,7 +286,7 @@ TEST(EditMask, TheTextTakesTheMasksLiteralsCaseAndPlaces)
     const std::vector<std::tuple<const char*, const char*, const char*>> cases{
         {"(999) 000-0000;0;_", "5551234567", "(555) 123-4567"},
         {"(999) 000-0000;1;_", "(555) 123-4567", "(555) 123-4567"},
-        {"(999) 000-0000;1;_", "5551234567", "(555) 123-4567"},   // stored without them all the same
+        {"(999) 000-0000;1;_", "5551234567", "(555) 123-4567"}, // stored without them all the same
         {">LL<lll;0", "abCDE", "ABcde"},
         {">L<>l;0", "ab", "Ab"},
         {"000-000;0", "123", "123-   "},
@@ -284,7 +296,8 @@ TEST(EditMask, TheTextTakesTheMasksLiteralsCaseAndPlaces)
         {"", "as typed", "as typed"},
     };
     for (const auto& [mask, text, shown] : cases)
-        EXPECT_EQ(FormatMaskText(QString::fromLatin1(mask), QString::fromLatin1(text)), QString::fromLatin1(shown)) << mask;
+        EXPECT_EQ(FormatMaskText(QString::fromLatin1(mask), QString::fromLatin1(text)), QString::fromLatin1(shown))
+            << mask;
 }
 
 TEST_F(ReportFields, AStringFieldOnAMemoPrintsItThroughItsFormatAsAnEditMask)
@@ -325,9 +338,15 @@ TEST_F(Merge, TagsTypesFormatsSystemValuesAndErrors)
     m_link->OnFindCodeList = [this](const QString&, const QString& field) {
         return field == QLatin1String("Code") ? &m_codeLists->clFunctionType : nullptr;
     };
-    AddLine({{"Name", "Smith\\Ann"}, {"Flag", true}, {"Code", 2}, {"Amount", Money("1234.5")}, {"Ratio", 0.25},
+    AddLine({{"Name", "Smith\\Ann"},
+             {"Flag", true},
+             {"Code", 2},
+             {"Amount", Money("1234.5")},
+             {"Ratio", 0.25},
              {"Function Date", Variant::FromDateTime(vbase::EncodeDate(2024, 6, 1))},
-             {"Start Time", Variant::FromDateTime(19.5 / 24)}, {"Notes", "Line one\nline two"}, {"Picture", QByteArray("GIF")}});
+             {"Start Time", Variant::FromDateTime(19.5 / 24)},
+             {"Notes", "Line one\nline two"},
+             {"Picture", QByteArray("GIF")}});
     const std::vector<std::pair<const char*, QString>> cases{
         {"<Order.Function Date>", "Saturday, June 1, 2024"},
         {"<Order.Function Date:d-mmm-yyyy>", "1-Jun-2024"},
@@ -343,7 +362,7 @@ TEST_F(Merge, TagsTypesFormatsSystemValuesAndErrors)
         {"<Notes>", "Line one\nline two"},
         {"<Order.Nothing>", "Error invalid Field Order.Nothing"},
         {"<Picture>", "Error unsupported field type Picture"},
-        {"<Users.Password>", "Error invalid Field Users.Password"},   // never another table
+        {"<Users.Password>", "Error invalid Field Users.Password"}, // never another table
         {"<Empty.Name>", ""},
         {"a < b", "a < b"},
         {"5 > 3 and <Flag:Yes>", "5 > 3 and Yes"},
@@ -385,7 +404,7 @@ TEST_F(Merge, CoverLetterMergesOnlyWithMailMergeOn)
     QTextDocument merged;
     merged.setHtml(letter.PrintedHtml(context));
     EXPECT_EQ(merged.toPlainText(), "x > y, dear Ann Smith");
-    EXPECT_TRUE(merged.toHtml().contains(QLatin1String("font-weight:700")));   // the tag's format
+    EXPECT_TRUE(merged.toHtml().contains(QLatin1String("font-weight:700"))); // the tag's format
 }
 
 TEST_F(Merge, LongCoverLetterGoesOnFromTheNextCharacter)
@@ -411,7 +430,8 @@ TEST_F(Merge, LongCoverLetterGoesOnFromTheNextCharacter)
     QTextDocument all;
     all.setHtml(document.pages[0].commands[0].text);
     EXPECT_EQ(previousEnd, all.characterCount() - 1);
-    EXPECT_TRUE(all.toPlainText().startsWith(QLatin1String("Paragraph 1 for Ann."))) << all.toPlainText().left(40).toStdString();
+    EXPECT_TRUE(all.toPlainText().startsWith(QLatin1String("Paragraph 1 for Ann.")))
+        << all.toPlainText().left(40).toStdString();
 }
 
 TEST_F(ReportFields, CalculatorZeroPrintsEmptyAndTakesNoSpaceWhenSuppressed)
@@ -456,7 +476,7 @@ TEST(SalesAmounts, FourAmountTypes)
     EXPECT_EQ(SalesAmount(T::stfCosts, sales, costs, chosen), Money("50"));
     EXPECT_EQ(SalesAmount(T::stfGrossMargin, sales, costs, chosen), Money("150"));
     EXPECT_EQ(SalesAmount(T::stfProductCost, sales, costs, chosen), Money("25"));
-    EXPECT_EQ(SalesAmount(T::stfProductCost, sales, costs, {5}), Money("0"));   // no sales
+    EXPECT_EQ(SalesAmount(T::stfProductCost, sales, costs, {5}), Money("0")); // no sales
     EXPECT_EQ(SalesAmount(T::stfGrossMargin, sales, costs, {4, 5}), Money("-50"));
     EXPECT_EQ(SalesAmount(T::stfSales, sales, costs, {}), Money("0"));
 }
@@ -483,7 +503,7 @@ TEST_F(ReportFields, DiscountTextsAndAmounts)
     DiscountLineAmounts amounts;
     amounts.values[1] = Money("-12.5");
     QByteArray setBytes = set.ToBytes();
-    setBytes.replace(4112 + 61, 61, QByteArray(61, 'x'));   // the whole slot, no end mark
+    setBytes.replace(4112 + 61, 61, QByteArray(61, 'x')); // the whole slot, no end mark
     AddLine({{"Discounts", setBytes}, {"DiscountAmounts", amounts.ToBytes()}});
     using T = mogDiscountTypeFields;
     const std::vector<std::pair<T, QString>> cases{{T::dtfLine1Text, "Loyal client"},
@@ -503,18 +523,17 @@ TEST_F(ReportFields, DiscountTextsAndAmounts)
 
 TEST_F(ReportFields, RunningTotalsResetOnTheirGroup)
 {
-    for (const auto& [group, amount] : {std::pair{1, "10"}, std::pair{1, "20"}, std::pair{1, "30"}, std::pair{2, "40"},
-                                        std::pair{2, "5"}})
+    for (const auto& [group, amount] :
+         {std::pair{1, "10"}, std::pair{1, "20"}, std::pair{1, "30"}, std::pair{2, "40"}, std::pair{2, "5"}})
         AddLine({{"Group", group}, {"Sales", SalesBlob({{3, amount}})}});
     vrep::Group& group = m_report.AddGroup(QStringLiteral("byGroup"), QStringLiteral("Group"));
     m_report.AddBand(vrep::BandKind::Detail).SetHeight(5000);
     group.Footer().SetHeight(5000);
-    const std::vector<std::pair<vrep::CalcType, QStringList>> cases{
-        {vrep::CalcType::Sum, {"60", "45"}},
-        {vrep::CalcType::Average, {"20", "22.5"}},
-        {vrep::CalcType::Minimum, {"10", "5"}},
-        {vrep::CalcType::Maximum, {"30", "40"}},
-        {vrep::CalcType::Count, {"3", "2"}}};
+    const std::vector<std::pair<vrep::CalcType, QStringList>> cases{{vrep::CalcType::Sum, {"60", "45"}},
+                                                                    {vrep::CalcType::Average, {"20", "22.5"}},
+                                                                    {vrep::CalcType::Minimum, {"10", "5"}},
+                                                                    {vrep::CalcType::Maximum, {"30", "40"}},
+                                                                    {vrep::CalcType::Count, {"3", "2"}}};
     for (const auto& [calc, expected] : cases) {
         auto total = std::make_unique<mogSalesCostsFieldCalc>();
         total->SetName(QStringLiteral("total%1").arg(static_cast<int>(calc)));
@@ -548,7 +567,8 @@ TEST_F(ReportFields, LetterheadPrintsOnceFromItsStoredLayout)
         label->SetBounds(0, 0, 80000, 6000);
         letterhead.AddBand(vrep::BandKind::Title).Add(std::move(label));
         layouts.Append();
-        layouts.FieldByName(QStringLiteral("Unique Name")).SetAsString(QStringLiteral("Letterheads:") + QLatin1String(name));
+        layouts.FieldByName(QStringLiteral("Unique Name"))
+            .SetAsString(QStringLiteral("Letterheads:") + QLatin1String(name));
         layouts.FieldByName(QStringLiteral("Report Name")).SetAsString(QString::fromLatin1(name));
         layouts.FieldByName(QStringLiteral("Report Layout")).SetAsBytes(vrep::SaveLayout(letterhead));
         layouts.Post();
@@ -565,7 +585,7 @@ TEST_F(ReportFields, LetterheadPrintsOnceFromItsStoredLayout)
     letterhead.SetLetterHeadLayout(0);
     ApplyLetterHeads(m_report);
     EXPECT_EQ(PrintedTexts(QStringLiteral("lblName")), QStringList{"Harbour Catering"});
-    letterhead.SetLetterHeadLayout(2);   // past the names: ignored
+    letterhead.SetLetterHeadLayout(2); // past the names: ignored
     ApplyLetterHeads(m_report);
     EXPECT_EQ(letterhead.LetterHeadLayout(), 0);
 }

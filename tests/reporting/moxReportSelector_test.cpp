@@ -45,11 +45,11 @@ TEST_P(ReportSelectorTest, ChoosesEachFieldsKindFromItsTypeAndTheCodedAndPercent
     const struct {
         const char* field;
         quint8 kind;
-    } cases[] = {{"Name", rkString},    {"Small", rkId},         {"Number", rkId},     {"Category", rkCoded},
-                 {"Unsigned", rkId},    {"Ratio", rkNumeric},    {"Amount", rkCurrency}, {"Rate", rkPercent},
-                 {"Exact", rkNumeric},  {"Day", rkDate},         {"Clock", rkTime},    {"Stamp", rkDateTime},
-                 {"Flag", rkBoolean},   {"Counter", rkNumeric}};
-    EXPECT_EQ(selector->LineCount(), int(std::size(cases)));   // no memo, graphic or byte fields
+    } cases[] = {{"Name", rkString},   {"Small", rkId},       {"Number", rkId},       {"Category", rkCoded},
+                 {"Unsigned", rkId},   {"Ratio", rkNumeric},  {"Amount", rkCurrency}, {"Rate", rkPercent},
+                 {"Exact", rkNumeric}, {"Day", rkDate},       {"Clock", rkTime},      {"Stamp", rkDateTime},
+                 {"Flag", rkBoolean},  {"Counter", rkNumeric}};
+    EXPECT_EQ(selector->LineCount(), int(std::size(cases))); // no memo, graphic or byte fields
     for (const auto& c : cases) {
         ASSERT_GE(LineOf(*selector, c.field), 0) << c.field;
         EXPECT_EQ(DescriptorOf(*selector, c.field).RangeKind, c.kind) << c.field;
@@ -83,7 +83,9 @@ TEST_P(ReportSelectorTest, LineTextsShowEachKindsLimitsAndLimitedLinesComeFirst)
         {"Flag", false, {}, " - Flag\tIS False"},
         {"Category", std::vector<bool>(5, true), {}, " - Category\tAll Values"},
         {"Category", std::vector<bool>{true, true, true, true, false}, {}, " - Category\tSelected Values"},
-        {"Category", std::vector<bool>{false, true, false, true, false}, {},
+        {"Category",
+         std::vector<bool>{false, true, false, true, false},
+         {},
          " - Category\tValues: \"Banquet\" \"Party\""},
     };
     for (const auto& c : cases) {
@@ -158,7 +160,7 @@ TEST_P(ReportSelectorTest, TheCodedEditorTicksTheChosenCodesAndNoneChosenIsNoLim
         return true;
     });
     selector->SetEditLimits({});
-    EXPECT_EQ(ticked.size(), 5);   // a new coded limit starts with every code
+    EXPECT_EQ(ticked.size(), 5); // a new coded limit starts with every code
     velRangeDescriptor& category = DescriptorOf(*selector, "Category");
     EXPECT_EQ(category.From, vsel::LimitValue(std::vector<bool>{false, false, true, false, false}));
     EXPECT_EQ(selector->LineText(0), " - Category\tValues: \"Meeting\"");
@@ -194,7 +196,7 @@ TEST_P(ReportSelectorTest, LimitsSaveAndLoadAndARecordOfAnotherTypeOrAGoneFieldI
 
     for (vsel::LimitRecord& record : records) {
         if (record.fieldName == "Name")
-            record.fieldType = vsel::FieldTypeCode(vdb::FieldType::Integer);   // the field was an integer
+            record.fieldType = vsel::FieldTypeCode(vdb::FieldType::Integer); // the field was an integer
         if (record.fieldName == "Number")
             record.fieldName = "Old Number";
     }

@@ -66,7 +66,9 @@ protected:
         const bool quote = document == OrderDocument::Quote;
         const vorders::OrderEditor::PrintRequest request{
             quote ? QStringLiteral("velRSIOQuotes") : QStringLiteral("velRSIOOrders"),
-            header.FieldByName(QStringLiteral("Transaction Number")).AsInteger(), {}, {}};
+            header.FieldByName(QStringLiteral("Transaction Number")).AsInteger(),
+            {},
+            {}};
         vui::Form caller;
         caller.setObjectName(quote ? QStringLiteral("TQuoteForm") : QStringLiteral("TContractForm"));
         WorkReportWindow([&] { vorders::OrderEditor::PrintRoutine()(caller, request); },
@@ -98,13 +100,16 @@ TEST_P(OrderDocuments, TheEditorsPrintOffersTheShippedDocumentsOfTheirClass)
     for (const auto& [interface, layouts] : {std::pair{"velRSIOOrders", QStringList{"Contract", "Work Order"}},
                                              std::pair{"velRSIOQuotes", QStringList{"Quote"}}}) {
         vui::Form caller;
-        WorkReportWindow([&] { vorders::OrderEditor::PrintRoutine()(caller, {interface, 0, {}, {}}); },
-                         [&](TmogGeneralReportForm& window) {
-                             QStringList names;
-                             for (int item = 0; item < window.cbxSelectReport->count(); ++item)
-                                 names << window.cbxSelectReport->itemText(item);
-                             EXPECT_EQ(names, layouts) << interface;
-                         });
+        WorkReportWindow(
+            [&] {
+                vorders::OrderEditor::PrintRoutine()(caller, {interface, 0, {}, {}});
+            },
+            [&](TmogGeneralReportForm& window) {
+                QStringList names;
+                for (int item = 0; item < window.cbxSelectReport->count(); ++item)
+                    names << window.cbxSelectReport->itemText(item);
+                EXPECT_EQ(names, layouts) << interface;
+            });
     }
 }
 
@@ -147,9 +152,10 @@ TEST_P(OrderDocuments, WorkOrderListsTheKitchensLinesWithoutPrices)
     EXPECT_TRUE(texts.contains("KITCHEN WORK ORDER"));
     EXPECT_TRUE(texts.contains("Hot line"));
     EXPECT_TRUE(texts.contains("Event captain"));
-    EXPECT_FALSE(texts.contains("Round tables and linen"));   // not flagged for the work order
+    EXPECT_FALSE(texts.contains("Round tables and linen")); // not flagged for the work order
     EXPECT_FALSE(texts.contains("Total"));
-    EXPECT_TRUE(std::none_of(texts.begin(), texts.end(), [](const QString& t) { return t.startsWith(QLatin1Char('$')); }));
+    EXPECT_TRUE(
+        std::none_of(texts.begin(), texts.end(), [](const QString& t) { return t.startsWith(QLatin1Char('$')); }));
     // The kitchen sees the quantity the client's copy hides.
     const qsizetype coffee = texts.indexOf("Coffee and tea service");
     ASSERT_GE(coffee, 0);
@@ -178,7 +184,8 @@ std::vector<const vrep::DrawCommand*> TotalsBlock(const vrep::Document& document
                     texts.clear();
                 texts.push_back(&command);
             }
-    std::erase_if(texts, [&](const vrep::DrawCommand* c) { return !texts.empty() && c->rect.left() < texts[0]->rect.left(); });
+    std::erase_if(texts,
+                  [&](const vrep::DrawCommand* c) { return !texts.empty() && c->rect.left() < texts[0]->rect.left(); });
     return texts;
 }
 
@@ -221,7 +228,8 @@ TEST_P(OrderDocuments, TotalsBlockPrintsTheDiscountLinesInUseAndNoEmptyRows)
             if (command->text == "Subtotal" || command->text == "Service charge")
                 tops.push_back(command->rect.top());
         ASSERT_EQ(tops.size(), 2u);
-        EXPECT_NEAR(tops[1] - tops[0], vrep::MmToUnits(5.5) * (discounts == 2 ? 3 : 1), vrep::MmToUnits(0.6)) << discounts;
+        EXPECT_NEAR(tops[1] - tops[0], vrep::MmToUnits(5.5) * (discounts == 2 ? 3 : 1), vrep::MmToUnits(0.6))
+            << discounts;
     }
 }
 

@@ -160,7 +160,7 @@ TEST_P(NotesReportTest, TheNotesListsPrintButtonPrintsTheNotesThroughTheReportWi
     TViewNotesList list;
     list.Show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
-    list.NoteList->setFocus(Qt::TabFocusReason);   // Print is offered while the list has a note in focus
+    list.NoteList->setFocus(Qt::TabFocusReason); // Print is offered while the list has a note in focus
     WorkReportWindow([&] { EXPECT_TRUE(list.ToolBar->ClickButton(moxToolBarButtonTypes::tbbPrint)); },
                      [](TmogGeneralReportForm& window) {
                          window.cbxSelectReport->setCurrentIndex(window.cbxSelectReport->findText("Notes List"));

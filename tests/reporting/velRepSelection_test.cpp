@@ -28,7 +28,7 @@ protected:
             {"Baker", 5, 2, 15, vbase::MaxDateTime()},
             {"~~~~", 200, 2, 30, vbase::EncodeDate(1900, 1, 1)},
             {"zz\u00e9", 32767, 3, 12, vbase::EncodeDate(9999, 12, 31)},
-            {"", 0, 1, 20, 0},   // empty name and day
+            {"", 0, 1, 20, 0}, // empty name and day
         };
         for (const Row& row : rows) {
             m_table->Append();
@@ -105,10 +105,10 @@ TEST_P(SelectionTest, AnOpenEndOfARangeTakesInTheExtremesOfEachType)
 
 TEST_P(SelectionTest, ACompositeIndexRangesAnEqualityPrefixAndOneFieldAndFiltersTheRest)
 {
-    SetLimit("Category", std::vector<bool>{false, true});   // code 1 only
+    SetLimit("Category", std::vector<bool>{false, true}); // code 1 only
     SetLimit("Number", qint32(12), qint32(22));
     EXPECT_EQ(Selected("by Category and Number"), (std::vector<int>{20}));
-    EXPECT_EQ(m_applier->FilterLimitCount(), 1);   // the coded limit is tested by both
+    EXPECT_EQ(m_applier->FilterLimitCount(), 1); // the coded limit is tested by both
 
     // Categories 1 to 3 are a span; the numbers then cannot be part of the range.
     SetLimit("Category", std::vector<bool>{false, true, false, true});

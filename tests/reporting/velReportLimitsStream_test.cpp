@@ -34,16 +34,17 @@ QByteArray HandMadeStream()
     bytes += Block(256) + QByteArray::fromHex("03000000") + "Abc";
     bytes += Block(1);
     bytes += Name("Category") + char(5) + char(3);
-    bytes += Block(8203) + QByteArray::fromHex("01000000") + QByteArray::fromHex("03000000") + QByteArray::fromHex("010001");
+    bytes +=
+        Block(8203) + QByteArray::fromHex("01000000") + QByteArray::fromHex("03000000") + QByteArray::fromHex("010001");
     bytes += Block(1);
     bytes += Name("Order Number") + char(7) + char(3);
     bytes += Block(3, QByteArray::fromHex("e8030000"));
     bytes += Block(3, QByteArray::fromHex("d0070000"));
     bytes += Name("Total") + char(9) + char(7);
-    bytes += Block(6, QByteArray::fromHex("a086010000000000"));   // 10.0000
+    bytes += Block(6, QByteArray::fromHex("a086010000000000")); // 10.0000
     bytes += Block(1);
     bytes += Name("Event Date") + char(2) + char(9);
-    bytes += Block(7, QByteArray::fromHex("0000000020e2e640"));   // 46865 days
+    bytes += Block(7, QByteArray::fromHex("0000000020e2e640")); // 46865 days
     bytes += Block(1);
     bytes += Name("Taxable") + char(6) + char(5);
     bytes += Block(11, QByteArray::fromHex("ffff"));
@@ -74,8 +75,8 @@ TEST(LimitsStreamTest, WritesTheHandMadeStreamByteForByteAndReadsItBack)
 TEST(LimitsStreamTest, IgnoresWhatTheFormatLeavesUnusedWhenReading)
 {
     QByteArray bytes = HandMadeStream();
-    bytes[13] = 'x';                       // after the name's NUL
-    bytes[52 + 3] = char(0x7f);            // an unused byte of the first block
+    bytes[13] = 'x';            // after the name's NUL
+    bytes[52 + 3] = char(0x7f); // an unused byte of the first block
     const auto read = vsel::ReadLimitsStream(bytes);
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(*read, HandMadeRecords());
@@ -90,7 +91,7 @@ TEST(LimitsStreamTest, RefusesADamagedStream)
     const int array = good.indexOf(Block(8203));
     twoDimensions.replace(array + 16, 4, QByteArray::fromHex("02000000"));
     QByteArray otherArray = good;
-    otherArray.replace(array, 2, QByteArray::fromHex("0320"));   // an array of integers
+    otherArray.replace(array, 2, QByteArray::fromHex("0320")); // an array of integers
     QByteArray badKind = good;
     badKind[50] = char(10);
     QByteArray unknownType = good;

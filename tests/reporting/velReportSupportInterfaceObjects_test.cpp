@@ -27,7 +27,7 @@ using vtest::ReportWindowTest;
 struct MadeTable {
     QString name;
     QString file;
-    QString owner;   // empty: no owner
+    QString owner; // empty: no owner
 };
 
 using Tables = std::vector<MadeTable>;
@@ -36,7 +36,8 @@ using Tables = std::vector<MadeTable>;
 // "Bar-Service" share one table, code 4 is not used.
 Tables Categories(const QString& prefix, const QString& file, const QString& owner)
 {
-    return {{prefix + "Buffet", file, owner}, {prefix + "_st_Course", file, owner}, {prefix + "Bar_Service", file, owner}};
+    return {
+        {prefix + "Buffet", file, owner}, {prefix + "_st_Course", file, owner}, {prefix + "Bar_Service", file, owner}};
 }
 
 Tables WorkOrders(const QString& file, const QString& owner)
@@ -57,7 +58,7 @@ struct InterfaceCase {
     const char* className;
     QString reportClass;
     QString mainFile;
-    QStringList listTables;   // tables of the data views before the object adds its own
+    QStringList listTables; // tables of the data views before the object adds its own
     Tables made;
 };
 
@@ -71,7 +72,8 @@ const QString Hosts = "GuestListHosts.DB";
 Tables OrderTables(const QString& file)
 {
     return Join({{{"tblOrderDetails", file, "tblMain"}, {"tblWorkOrderDetails", file, "tblMain"}},
-                 Categories("tblCCat_", file, "tblMain"), WorkOrders(file, "tblMain")});
+                 Categories("tblCCat_", file, "tblMain"),
+                 WorkOrders(file, "tblMain")});
 }
 
 Tables QuoteTables(const QString& file)
@@ -82,7 +84,8 @@ Tables QuoteTables(const QString& file)
 Tables BarTables(const QString& file)
 {
     return Join({{{"tblBarDetails", file, "tblMain"}, {"tblWorkOrderDetails", file, "tblMain"}},
-                 Categories("tblCCat_", file, "tblMain"), WorkOrders(file, "tblMain")});
+                 Categories("tblCCat_", file, "tblMain"),
+                 WorkOrders(file, "tblMain")});
 }
 
 Tables CreditTables(const QString& file)
@@ -93,39 +96,83 @@ Tables CreditTables(const QString& file)
 Tables GroupTables()
 {
     return Join({{{"tblOrderDetails", Register, "tblContracts"}, {"tblWorkOrderDetails", Lines, "tblContracts"}},
-                 Categories("tblCCat_", Register, "tblContracts"), WorkOrders(Register, "tblContracts"),
-                 {{"tblQuoteDetails", Register, "tblQuotes"}}, Categories("tblQCCat_", Register, "tblQuotes")});
+                 Categories("tblCCat_", Register, "tblContracts"),
+                 WorkOrders(Register, "tblContracts"),
+                 {{"tblQuoteDetails", Register, "tblQuotes"}},
+                 Categories("tblQCCat_", Register, "tblQuotes")});
 }
 
 const InterfaceCase InterfaceCases[] = {
     {"Orders", "velRSIOOrders", "Orders", "OrderHeaders.DB", {}, OrderTables(Lines)},
     {"OrderRegister", "velRSIOOrderRegister", "Order Register", "OrderHeadersRegister.DB", {}, OrderTables(Register)},
     {"VoidedOrders", "velRSIOVoidedOrders", "Voided Orders", "OrderHeadersRegister.DB", {}, OrderTables(Register)},
-    {"InvoicedOrders", "velRSIOInvoicedOrders", "Invoiced Orders", "OrderHeadersRegister.DB", {}, OrderTables(Register)},
+    {"InvoicedOrders",
+     "velRSIOInvoicedOrders",
+     "Invoiced Orders",
+     "OrderHeadersRegister.DB",
+     {},
+     OrderTables(Register)},
     {"Quotes", "velRSIOQuotes", "Quotes", "QuoteHeaders.DB", {}, QuoteTables(Lines)},
     {"QuoteRegister", "velRSIOQuoteRegister", "Quote Register", "QuoteHeadersRegister.DB", {}, QuoteTables(Register)},
     {"VoidedQuotes", "velRSIOVoidedQuotes", "Voided Quotes", "QuoteHeadersRegister.DB", {}, QuoteTables(Register)},
-    {"Invoices", "velRSIOInvoices", "Invoice Register", "InvoiceRegister.db", {"tblOrder"},
+    {"Invoices",
+     "velRSIOInvoices",
+     "Invoice Register",
+     "InvoiceRegister.db",
+     {"tblOrder"},
      Join({{{"tblOrderDetails", Register, "tblOrder"}}, Categories("tblCCat_", Register, "tblOrder")})},
     {"SalesReports", "velRSIOSalesReports", "Sales Reports", "SalesHistory.db", {}, {}},
-    {"ARJournal", "velRSIOARJournal", "AR Journal", "AccountsReceivableJournal.DB", {"tblARJournal"},
+    {"ARJournal",
+     "velRSIOARJournal",
+     "AR Journal",
+     "AccountsReceivableJournal.DB",
+     {"tblARJournal"},
      {{"tblARJournalDetails", "AccountsReceivableJournalDetails.DB", "tblARJournal"},
       {"tblARJournalDetailsTarget", "AccountsReceivableJournal.DB", "tblARJournalDetails"}}},
     {"EventBars", "velRSIOEventBars", "Event Bars", "EventBarHeaders.DB", {}, BarTables(Bars)},
-    {"EventBarsHistory", "velRSIOEventBarsHistory", "Event Bars History", "EventBarHeadersHistory.DB", {}, BarTables(Bars)},
-    {"EventBarsRegister", "velRSIOEventBarsRegister", "Event Bars Register", "EventBarHeadersRegister.DB", {},
+    {"EventBarsHistory",
+     "velRSIOEventBarsHistory",
+     "Event Bars History",
+     "EventBarHeadersHistory.DB",
+     {},
+     BarTables(Bars)},
+    {"EventBarsRegister",
+     "velRSIOEventBarsRegister",
+     "Event Bars Register",
+     "EventBarHeadersRegister.DB",
+     {},
      BarTables(BarsRegister)},
     {"Groups", "velRSIOGroups", "Groups", "GroupHeaders.DB", {"tblContracts", "tblQuotes"}, GroupTables()},
-    {"GroupsRegister", "velRSIOGroupsRegister", "Groups Register", "GroupHeaders.DB", {"tblContracts", "tblQuotes"},
+    {"GroupsRegister",
+     "velRSIOGroupsRegister",
+     "Groups Register",
+     "GroupHeaders.DB",
+     {"tblContracts", "tblQuotes"},
      GroupTables()},
-    {"GroupsHistory", "velRSIOGroupsHistory", "Groups History", "GroupHeaders.DB", {"tblContracts", "tblQuotes"},
+    {"GroupsHistory",
+     "velRSIOGroupsHistory",
+     "Groups History",
+     "GroupHeaders.DB",
+     {"tblContracts", "tblQuotes"},
      GroupTables()},
     {"SalesCredits", "velRSIOSalesCredits", "Sales Credits", "SalesCreditHeaders.db", {}, CreditTables(Lines)},
-    {"SalesCreditsHistory", "velRSIOSalesCreditsHistory", "Sales Credits History", "SalesCreditHeadersHistory.db", {},
+    {"SalesCreditsHistory",
+     "velRSIOSalesCreditsHistory",
+     "Sales Credits History",
+     "SalesCreditHeadersHistory.db",
+     {},
      CreditTables(Lines)},
-    {"SalesCreditRegister", "velRSIOSalesCreditRegister", "Sales Credit Register", "SalesCreditHeadersRegister.DB", {},
+    {"SalesCreditRegister",
+     "velRSIOSalesCreditRegister",
+     "Sales Credit Register",
+     "SalesCreditHeadersRegister.DB",
+     {},
      CreditTables(Register)},
-    {"GuestLists", "velRSIOGuestLists", "Guest Lists", "OrderHeaders.DB", {"tblTables"},
+    {"GuestLists",
+     "velRSIOGuestLists",
+     "Guest Lists",
+     "OrderHeaders.DB",
+     {"tblTables"},
      {{"tblTableGuests", Guests, "tblTables"},
       {"tblActiveGuests", Guests, "tblMain"},
       {"tblHostsActive", Hosts, "tblMain"},
@@ -178,7 +225,7 @@ TEST_P(InterfaceObjectTablesTest, MakesItsTablesOnceFindsThemAgainAndFreesThemWi
     EXPECT_EQ(report->ReportClass, c.reportClass);
     EXPECT_TRUE(report->ShowOptions);
 
-    std::vector<std::unique_ptr<moxTable>> views;   // the window's data views of the class
+    std::vector<std::unique_ptr<moxTable>> views; // the window's data views of the class
     moxTable main(m_module->dbReports(), c.mainFile);
     main.setObjectName("tblMain");
     std::vector<moxTable*> list{&main};
@@ -224,11 +271,13 @@ TEST_P(InterfaceObjectTablesTest, MakesItsTablesOnceFindsThemAgainAndFreesThemWi
     EXPECT_EQ(report->UseCount, 0);
     for (const QPointer<moxTable>& table : watched)
         EXPECT_TRUE(table.isNull());
-    EXPECT_EQ(list[0], &main);   // tables the object did not make stay
+    EXPECT_EQ(list[0], &main); // tables the object did not make stay
 }
 
 INSTANTIATE_TEST_SUITE_P(Classes, InterfaceObjectTablesTest, ::testing::ValuesIn(InterfaceCases),
-                         [](const ::testing::TestParamInfo<InterfaceCase>& tested) { return std::string(tested.param.name); });
+                         [](const ::testing::TestParamInfo<InterfaceCase>& tested) {
+                             return std::string(tested.param.name);
+                         });
 
 class InterfaceObjectRunTest : public ReportWindowTest {
 protected:
@@ -279,20 +328,31 @@ protected:
 TEST_P(InterfaceObjectRunTest, AnOrderPrintsItsOneRecordAndOnlyTheLinesMarkedForOrders)
 {
     AddDataView("Orders", "Orders", "OrderHeaders.DB", true);
-    AddRows("OrderHeaders.DB", {{{"Transaction Number", 7}, {"Order Number", 1001}},
-                                {{"Transaction Number", 8}, {"Order Number", 1002}}});
+    AddRows("OrderHeaders.DB",
+            {{{"Transaction Number", 7}, {"Order Number", 1001}}, {{"Transaction Number", 8}, {"Order Number", 1002}}});
     // Flag 0 marks a line for the order, flag 1 for the work order.
-    AddRows("DetailLines.DB",
-            {{{"Owner Transaction Number", 7}, {"Sequence Number", 1}, {"Contract Category", 0},
-              {"Print On Flag 0", true}, {"Print On Flag 1", false}},
-             {{"Owner Transaction Number", 7}, {"Sequence Number", 2}, {"Contract Category", 1},
-              {"Print On Flag 0", true}, {"Print On Flag 1", true}},
-             {{"Owner Transaction Number", 7}, {"Sequence Number", 3}, {"Contract Category", 2},
-              {"Print On Flag 0", false}, {"Print On Flag 1", true}},
-             {{"Owner Transaction Number", 7}, {"Sequence Number", 4}, {"Contract Category", 2},
-              {"Print On Flag 0", true}},
-             {{"Owner Transaction Number", 8}, {"Sequence Number", 1}, {"Contract Category", 0},
-              {"Print On Flag 0", true}}});
+    AddRows(
+        "DetailLines.DB",
+        {{{"Owner Transaction Number", 7},
+          {"Sequence Number", 1},
+          {"Contract Category", 0},
+          {"Print On Flag 0", true},
+          {"Print On Flag 1", false}},
+         {{"Owner Transaction Number", 7},
+          {"Sequence Number", 2},
+          {"Contract Category", 1},
+          {"Print On Flag 0", true},
+          {"Print On Flag 1", true}},
+         {{"Owner Transaction Number", 7},
+          {"Sequence Number", 3},
+          {"Contract Category", 2},
+          {"Print On Flag 0", false},
+          {"Print On Flag 1", true}},
+         {{"Owner Transaction Number", 7}, {"Sequence Number", 4}, {"Contract Category", 2}, {"Print On Flag 0", true}},
+         {{"Owner Transaction Number", 8},
+          {"Sequence Number", 1},
+          {"Contract Category", 0},
+          {"Print On Flag 0", true}}});
     velRSIOOrders report(&m_caller, false);
     report.TransactionNumber = 7;
     RunInWindow(m_caller, report, [&](TmogGeneralReportForm& window) {
@@ -327,7 +387,10 @@ const RangeCase RangeCases[] = {
          report->LastInvoiceNumber = 100;
          return report;
      },
-     "Invoice Register", "InvoiceRegister.db", {{"Invoice Number", 100}}, "Invoice #100"},
+     "Invoice Register",
+     "InvoiceRegister.db",
+     {{"Invoice Number", 100}},
+     "Invoice #100"},
     {"InvoiceRun",
      [](QObject* owner) {
          auto report = std::make_unique<velRSIOInvoices>(owner, false);
@@ -335,7 +398,10 @@ const RangeCase RangeCases[] = {
          report->LastInvoiceNumber = 105;
          return report;
      },
-     "Invoice Register", "InvoiceRegister.db", {{"Invoice Number", 100}}, "Invoice #100 Through 105"},
+     "Invoice Register",
+     "InvoiceRegister.db",
+     {{"Invoice Number", 100}},
+     "Invoice #100 Through 105"},
     {"BatchWinsOverEntry",
      [](QObject* owner) {
          auto report = std::make_unique<velRSIOARJournal>(owner, false);
@@ -343,24 +409,30 @@ const RangeCase RangeCases[] = {
          report->JournalTransactionNumber = 40;
          return report;
      },
-     "AR Journal", "AccountsReceivableJournal.DB",
-     {{"Transaction Number", 40}, {"Batch Number", 12}, {"Journal Transaction No", 3}}, "Batch Number 12"},
+     "AR Journal",
+     "AccountsReceivableJournal.DB",
+     {{"Transaction Number", 40}, {"Batch Number", 12}, {"Journal Transaction No", 3}},
+     "Batch Number 12"},
     {"JournalEntry",
      [](QObject* owner) {
          auto report = std::make_unique<velRSIOARJournal>(owner, false);
          report->JournalTransactionNumber = 40;
          return report;
      },
-     "AR Journal", "AccountsReceivableJournal.DB",
-     {{"Transaction Number", 40}, {"Batch Number", 12}, {"Journal Transaction No", 3}}, "Journal Entry #3"},
+     "AR Journal",
+     "AccountsReceivableJournal.DB",
+     {{"Transaction Number", 40}, {"Batch Number", 12}, {"Journal Transaction No", 3}},
+     "Journal Entry #3"},
     {"OneCreditIssue",
      [](QObject* owner) {
          auto report = std::make_unique<velRSIOSalesCreditsHistory>(owner, false);
          report->FirstNumber = 5;
          return report;
      },
-     "Sales Credits History", "SalesCreditHeadersHistory.db",
-     {{"Transaction Number", 9}, {"Issue Number", 5}, {"Credit Number", 31}}, "Sales Credit Issue #31"},
+     "Sales Credits History",
+     "SalesCreditHeadersHistory.db",
+     {{"Transaction Number", 9}, {"Issue Number", 5}, {"Credit Number", 31}},
+     "Sales Credit Issue #31"},
     {"CreditRun",
      [](QObject* owner) {
          auto report = std::make_unique<velRSIOSalesCredits>(owner, false);
@@ -368,7 +440,9 @@ const RangeCase RangeCases[] = {
          report->LastNumber = 9;
          return report;
      },
-     "Sales Credits", "SalesCreditHeaders.db", {{"Transaction Number", 9}, {"Credit Number", 31}},
+     "Sales Credits",
+     "SalesCreditHeaders.db",
+     {{"Transaction Number", 9}, {"Credit Number", 31}},
      "Selected Sales Credits"},
     {"GuestListWithoutFunctionName",
      [](QObject* owner) {
@@ -376,7 +450,9 @@ const RangeCase RangeCases[] = {
          report->TransactionNumber = 7;
          return report;
      },
-     "Guest Lists", "OrderHeaders.DB", {{"Transaction Number", 7}, {"Order Number", 1001}},
+     "Guest Lists",
+     "OrderHeaders.DB",
+     {{"Transaction Number", 7}, {"Order Number", 1001}},
      "Guest List For Order #1001 - "},
 };
 
@@ -447,10 +523,11 @@ TEST_P(InterfaceObjectRunTest, TheControlPanelsReportsOpenTheReportWindowOfTheir
                          EXPECT_EQ(Column(*window.MainTable(), "Bar Number"), QStringList({"1"}));
                          EXPECT_TRUE(window.grpSelectionCriteria->isVisible());
                      });
-    WorkReportWindow([&] { panel.RunGeneralReport("Stick-On Notes"); }, [](TmogGeneralReportForm& window) {
-        EXPECT_EQ(window.ReportClass(), "Stick-On Notes");
-        EXPECT_EQ(window.cbxSelectReport->count(), 2);
-    });
+    WorkReportWindow([&] { panel.RunGeneralReport("Stick-On Notes"); },
+                     [](TmogGeneralReportForm& window) {
+                         EXPECT_EQ(window.ReportClass(), "Stick-On Notes");
+                         EXPECT_EQ(window.cbxSelectReport->count(), 2);
+                     });
 }
 
 TEST_P(InterfaceObjectRunTest, AnEditorsPrintNarrowsItsClassToTheOneRecord)
@@ -495,8 +572,8 @@ TEST_P(InterfaceObjectRunTest, AnEditorsPrintNarrowsItsClassToTheOneRecord)
                 EXPECT_FALSE(window.grpSelectionCriteria->isVisible());
                 ASSERT_TRUE(window.MainTable());
                 EXPECT_EQ(Column(*window.MainTable(), c.nameField), QStringList({"SOUP"}));
-                vtest::SaveWindowShot(window,
-                                      QStringLiteral("narrowed-print-") + QString::fromLatin1(c.reportClass).remove(u' '));
+                vtest::SaveWindowShot(window, QStringLiteral("narrowed-print-") +
+                                                  QString::fromLatin1(c.reportClass).remove(u' '));
             });
     }
 }

@@ -89,8 +89,13 @@ TEST_P(ReportWindowTest, ReportNamesAreSortedInAnyCaseWithoutHiddenOnesAndTheCur
     const velLayoutMenuClick click = [&clicked](QAction* item) { clicked << item->text(); };
     BuildLayoutMenu(" Clients|Nothing|Letterheads| ", &owner, true, withBar, click);
     BuildLayoutMenu("Clients|Nothing|Letterheads", &owner, true, withoutBar, click);
-    const QStringList expected{"Blank Report", "-", "Clients: Alpha", "Clients: Shown", "Clients: zeta",
-                               "-", "Letterheads: Standard Letterhead"};
+    const QStringList expected{"Blank Report",
+                               "-",
+                               "Clients: Alpha",
+                               "Clients: Shown",
+                               "Clients: zeta",
+                               "-",
+                               "Letterheads: Standard Letterhead"};
     EXPECT_EQ(captions(withBar), expected);
     EXPECT_EQ(captions(withoutBar), expected);
     withBar->actions().at(3)->trigger();
@@ -187,7 +192,7 @@ TEST(ReportParametersTest, TheSettersCascadeOnlyOnAChange)
     EXPECT_FALSE(parameters.ShowIndexSelector());
     EXPECT_FALSE(parameters.ShowRangeSelectors());
     parameters.SetShowRangeSelectors(true);
-    parameters.SetShowRangePalette(false);   // no change: the others stay
+    parameters.SetShowRangePalette(false); // no change: the others stay
     EXPECT_TRUE(parameters.ShowRangeSelectors());
 }
 

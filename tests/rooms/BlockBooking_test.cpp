@@ -25,11 +25,12 @@ protected:
             return;
         this->StoreRoom(QStringLiteral("HALL"));
         this->StoreRoom(QStringLiteral("WEST"));
-        this->Store(QStringLiteral("RoomSeatingCapacities.DB"), {{QStringLiteral("Room Short Name"), QStringLiteral("HALL")},
-                                                                 {QStringLiteral("Seating Style"), 0},
-                                                                 {QStringLiteral("Seating Capacity"), 80},
-                                                                 {QStringLiteral("Setup Time"), 30},
-                                                                 {QStringLiteral("Tear Down Time"), 15}});
+        this->Store(QStringLiteral("RoomSeatingCapacities.DB"),
+                    {{QStringLiteral("Room Short Name"), QStringLiteral("HALL")},
+                     {QStringLiteral("Seating Style"), 0},
+                     {QStringLiteral("Seating Capacity"), 80},
+                     {QStringLiteral("Setup Time"), 30},
+                     {QStringLiteral("Tear Down Time"), 15}});
     }
 
     // What an order or quote from a booking needs.
@@ -86,24 +87,23 @@ protected:
 TEST_P(BlockBookingTest, BooksTheTickedWeekdaysSkippingABusyDayAndAConflict)
 {
     StoreTaxDefinition();
-    Booked(1, QStringLiteral("HALL"), {At(11), At(11), At(13), At(13)}, 100, 7);   // Wednesday 19 June
-    ASSERT_EQ(m_copy->Ask("acquire 20240614HALL"), "true");                           // Friday 14 June
+    Booked(1, QStringLiteral("HALL"), {At(11), At(11), At(13), At(13)}, 100, 7); // Wednesday 19 June
+    ASSERT_EQ(m_copy->Ask("acquire 20240614HALL"), "true");                      // Friday 14 June
 
-    vrooms::BlockBooking request = Request(-2, 11);   // Monday 10 June to Sunday 23 June
+    vrooms::BlockBooking request = Request(-2, 11); // Monday 10 June to Sunday 23 June
     request.weekdays = {false, true, false, true, false, true, false};
     request.confirmed = false;
     request.createHeaders = true;
     request.functionName = QStringLiteral("Board meeting");
     request.groupNumber = 7;
-    m_boxes.Answer(ModalResult::Yes);   // the busy day
-    m_boxes.Answer(ModalResult::Yes);   // the conflict
+    m_boxes.Answer(ModalResult::Yes); // the busy day
+    m_boxes.Answer(ModalResult::Yes); // the conflict
     moxTable& bookings = Bookings();
     EXPECT_EQ(vrooms::PlaceBlockBookings(request, bookings), 4);
 
     ASSERT_EQ(m_boxes.Shown().size(), 2u);
-    EXPECT_EQ(m_boxes.Shown()[0].Text,
-              "HALL on " + vbase::FormatDateAs(m_date + 2, QStringLiteral("d-MMM-yyyy")) +
-                  " is busy, continue with other days?");
+    EXPECT_EQ(m_boxes.Shown()[0].Text, "HALL on " + vbase::FormatDateAs(m_date + 2, QStringLiteral("d-MMM-yyyy")) +
+                                           " is busy, continue with other days?");
     EXPECT_EQ(m_boxes.Shown()[1].Text, "Booking conflicts found on " +
                                            vbase::FormatDateAs(m_date + 7, vbase::Regional().dates.shortDateFormat) +
                                            ", book all other days?");
@@ -150,7 +150,7 @@ struct ConflictCase {
     int conflictDays;
     std::vector<ModalResult> answers;
     int booked;
-    const char* lastText;   // the start of the last box
+    const char* lastText; // the start of the last box
 };
 
 using BlockConflictTest = BlockTestOn<std::tuple<vtest::Storage, ConflictCase>>;
@@ -171,17 +171,18 @@ TEST_P(BlockConflictTest, FiveConflictDaysAreAskedAboutASixthStopsTheRun)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BlockConflictTest,
-    ::testing::Combine(vtest::Storages(),
-                       ::testing::Values(ConflictCase{"FiveBookTheRest", 5, {ModalResult::Yes}, 3, "Booking conflicts found on "},
-                                         ConflictCase{"FiveAnsweredNo", 5, {ModalResult::No}, 0, "Booking conflicts found on "},
-                                         ConflictCase{"Six", 6, {}, 0, "Booking conflicts on more than 5 days, cannot continue."})),
+    ::testing::Combine(
+        vtest::Storages(),
+        ::testing::Values(ConflictCase{"FiveBookTheRest", 5, {ModalResult::Yes}, 3, "Booking conflicts found on "},
+                          ConflictCase{"FiveAnsweredNo", 5, {ModalResult::No}, 0, "Booking conflicts found on "},
+                          ConflictCase{"Six", 6, {}, 0, "Booking conflicts on more than 5 days, cannot continue."})),
     vtest::CaseName());
 
 using BlockDaysTest = BlockTestOn<>;
 
 TEST_P(BlockDaysTest, WeekdaysThatNeverOccurBookNothing)
 {
-    vrooms::BlockBooking request = Request(0, 2);   // Wednesday to Friday
+    vrooms::BlockBooking request = Request(0, 2); // Wednesday to Friday
     request.weekdays = {true, true, false, false, false, false, true};
     EXPECT_TRUE(vrooms::BlockDays(request).empty());
     moxTable& bookings = Bookings();
@@ -195,7 +196,7 @@ TEST_P(BlockDaysTest, WeekdaysThatNeverOccurBookNothing)
 TEST_P(BlockDaysTest, ABookingWhoseHeaderCannotBeMadeIsNotKeptAndEndsTheRun)
 {
     vrooms::BlockBooking request = Request(0, 2);
-    request.createHeaders = true;   // no tax definition on file: no order can be totalled
+    request.createHeaders = true; // no tax definition on file: no order can be totalled
     moxTable& bookings = Bookings();
     EXPECT_EQ(vrooms::PlaceBlockBookings(request, bookings), 0);
     EXPECT_EQ(RowCount("RoomBook.DB"), 0);
@@ -220,7 +221,7 @@ protected:
         m_early = Booked(2, QStringLiteral("HALL"), {At(7, 30), At(8, 30), At(11), At(11)}, 200, 1);
         Booked(3, QStringLiteral("WEST"), {At(9), At(9), At(11), At(11)}, 200, 0);
         Booked(4, QStringLiteral("HALL"), {At(12), At(12), At(13), At(13)}, 300, 0);
-        Booked(5, QStringLiteral("HALL"), {At(9), At(9), At(11), At(11)}, 200, 4);   // a Sunday
+        Booked(5, QStringLiteral("HALL"), {At(9), At(9), At(11), At(11)}, 200, 4); // a Sunday
         m_held = Booked(6, QStringLiteral("HALL"), {At(13), At(13), At(14), At(14)}, 200, 0);
         m_second = Booked(7, QStringLiteral("HALL"), {At(9), At(9), At(10), At(10)}, 200, 2);
         moxTable* orders = FormTable(Module().Orders);

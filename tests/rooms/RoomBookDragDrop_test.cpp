@@ -47,8 +47,12 @@ protected:
         if (!bookings.Locate(BookingNumber, number))
             return {};
         const vrooms::BookingTimes t = vrooms::BookingTimes::Of(bookings);
-        return {bookings.FieldByName(QStringLiteral("Room Short Name")).AsString(), int(t.functionDate - m_date),
-                t.start, t.clientIn, t.clientOut, t.end};
+        return {bookings.FieldByName(QStringLiteral("Room Short Name")).AsString(),
+                int(t.functionDate - m_date),
+                t.start,
+                t.clientIn,
+                t.clientOut,
+                t.end};
     }
 
     int Count(const char* file, const QString& field = {}, const vbase::Variant& value = {})
@@ -142,7 +146,7 @@ TEST_P(RoomBookDragDropTest, AMoveBeforeMidnightTakesTheFunctionDateBackAndConfl
     const int other = Add(QStringLiteral("SNUG"), {At(9), At(9), At(12), At(12)});
     ASSERT_GT(early, 0);
     ASSERT_GT(other, 0);
-    ASSERT_TRUE(m_drag->StartFromRoomBook(Cell("HALL", 90), false));   // 60 into the setup
+    ASSERT_TRUE(m_drag->StartFromRoomBook(Cell("HALL", 90), false)); // 60 into the setup
     QString message;
     ASSERT_TRUE(m_drag->DropOnRoomBook(Cell("HALL", -200), message)) << "the pointer minute is clamped to 0";
     m_drag->End();

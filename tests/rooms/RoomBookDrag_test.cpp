@@ -13,7 +13,7 @@ const vbase::TDateTime D = vbase::EncodeDate(2024, 6, 12);
 // A booking's stored times as minutes of day, its function date dayOffset days from D.
 struct Clock {
     int dayOffset;
-    int start, clientIn, clientOut, end;   // minutes of day; end 1440 is 24:00
+    int start, clientIn, clientOut, end; // minutes of day; end 1440 is 24:00
 };
 
 vrooms::BookingTimes Times(const Clock& c)
@@ -42,8 +42,8 @@ TEST(RoomBookDragArithmetic, TheMinuteFindsTheBookingBesideAFreeMinute)
     struct Case {
         int minute, number;
     };
-    const Case cases[] = {{630, 7}, {660, 7}, {599, 7}, {598, 0}, {661, 0}, {710, -3}, {699, 0}, {720, 0},
-                          {-40, 0}, {5000, 0}};
+    const Case cases[] = {{630, 7},  {660, 7}, {599, 7}, {598, 0}, {661, 0},
+                          {710, -3}, {699, 0}, {720, 0}, {-40, 0}, {5000, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.minute);
         EXPECT_EQ(vrooms::BookingNumberNear(numbers, c.minute), c.number);
@@ -82,8 +82,17 @@ TEST(RoomBookDragArithmetic, AMoveShiftsEveryTimeAlikeAndCrossesMidnightsBothWay
     };
     const Case cases[] = {
         {"grab 30 dropped at 10:00", {0, 540, 570, 720, 750}, 0, 600, 30, {0, 570, 600, 750, 780}},
-        {"clamped pointer: arrival past midnight, a day on", {0, 540, 570, 720, 750}, 0, 5000, 0, {1, 1439, 29, 179, 209}},
-        {"ends the next day, tear-down across midnight", {0, 1260, 1290, 1380, 1420}, 0, 1290, 0,
+        {"clamped pointer: arrival past midnight, a day on",
+         {0, 540, 570, 720, 750},
+         0,
+         5000,
+         0,
+         {1, 1439, 29, 179, 209}},
+        {"ends the next day, tear-down across midnight",
+         {0, 1260, 1290, 1380, 1420},
+         0,
+         1290,
+         0,
          {0, 1290, 1320, 1410, 10}},
         {"ends exactly at midnight", {0, 1200, 1230, 1380, 1410}, 0, 1230, 0, {0, 1230, 1260, 1410, 1440}},
         {"setup now starts the day before", {0, 60, 90, 300, 330}, 0, 10, 30, {0, 1420, 10, 220, 250}},
@@ -96,10 +105,10 @@ TEST(RoomBookDragArithmetic, AMoveShiftsEveryTimeAlikeAndCrossesMidnightsBothWay
         const auto moved = vrooms::ShiftedClock(times, D + c.cellDay, c.pointer, c.grab);
         ExpectClock(moved, c.moved);
         const vrooms::DragWindow before = vrooms::DragWindow::Of(times, D);
-        const vrooms::DragWindow after = vrooms::DragWindow::Of(
-            vrooms::BookingTimes::Of(moved->functionDate, moved->timeStart, moved->timeClientIn, moved->timeClientOut,
-                                     moved->timeEnd),
-            D);
+        const vrooms::DragWindow after =
+            vrooms::DragWindow::Of(vrooms::BookingTimes::Of(moved->functionDate, moved->timeStart, moved->timeClientIn,
+                                                            moved->timeClientOut, moved->timeEnd),
+                                   D);
         EXPECT_EQ(after.SetupMinutes(), before.SetupMinutes()) << "setup never becomes client time";
         EXPECT_EQ(after.TearDownMinutes(), before.TearDownMinutes());
         EXPECT_EQ(after.Length(), before.Length());
@@ -121,8 +130,10 @@ TEST(RoomBookDragArithmetic, SetupAndTearDownAreTheWindowsOwnMinutes)
         Clock booking;
         int setup, tearDown;
     };
-    const Case cases[] = {{{0, 540, 570, 720, 780}, 30, 60}, {{0, 1410, 30, 1380, 15}, 60, 75},
-                          {{0, 0, 0, 1440, 1440}, 0, 0}, {{0, 600, 600, 700, 1440}, 0, 740}};
+    const Case cases[] = {{{0, 540, 570, 720, 780}, 30, 60},
+                          {{0, 1410, 30, 1380, 15}, 60, 75},
+                          {{0, 0, 0, 1440, 1440}, 0, 0},
+                          {{0, 600, 600, 700, 1440}, 0, 740}};
     for (const Case& c : cases) {
         const vrooms::DragWindow window = vrooms::DragWindow::Of(Times(c.booking), D);
         EXPECT_EQ(window.SetupMinutes(), c.setup);

@@ -69,7 +69,8 @@ protected:
         rows.Open();
         if (!rows.Locate(BookingNumber, bookingNumber))
             return {false, -1, QStringLiteral("no row")};
-        return {rows.FieldByName(QStringLiteral("Voided")).AsBoolean(), rows.FieldByName(QStringLiteral("Void Reason")).AsInteger(),
+        return {rows.FieldByName(QStringLiteral("Voided")).AsBoolean(),
+                rows.FieldByName(QStringLiteral("Void Reason")).AsInteger(),
                 rows.FieldByName(QStringLiteral("Void Notes")).AsString()};
     }
 
@@ -99,7 +100,9 @@ TEST_P(RebuildTest, RepairsJoinsBooksAndVoidsWithReasons)
     const int overlapOrder = StoreHeader(true, 2, 300, {At(9), At(9), At(11), At(11)});
     // Without a start: placed from the client-in time, setup 0.
     vtest::RowValues late = BookingValues(4, QStringLiteral("HALL"), {At(14), At(14), At(15), At(15)}, 100, m_date);
-    late.removeIf([](const auto& pair) { return pair.first == QLatin1String("Time Start") || pair.first == QLatin1String("Time End"); });
+    late.removeIf([](const auto& pair) {
+        return pair.first == QLatin1String("Time Start") || pair.first == QLatin1String("Time End");
+    });
     late += {{TransactionNumber, 1004}, {QStringLiteral("Time Setup"), 20}, {QStringLiteral("Time Tear Down"), 10}};
     Store(QStringLiteral("RoomBook.DB"), late);
     // Unbooked: an order in a free window, and two quotes of one client in one window.
@@ -117,19 +120,24 @@ TEST_P(RebuildTest, RepairsJoinsBooksAndVoidsWithReasons)
         gone.Delete();
     }
 
-    m_boxes.Answer(ModalResult::Yes);   // proceed
-    m_boxes.Answer(ModalResult::Yes);   // remove WEST's bookings
-    m_boxes.Answer(ModalResult::Yes);   // remove the overlapping booking
+    m_boxes.Answer(ModalResult::Yes); // proceed
+    m_boxes.Answer(ModalResult::Yes); // remove WEST's bookings
+    m_boxes.Answer(ModalResult::Yes); // remove the overlapping booking
     EXPECT_EQ(vrooms::RebuildRoomBook(m_progress), vrooms::RebuildOutcome::Done);
     EXPECT_EQ(m_boxes.Shown()[1].Text, "Room WEST is not in room book, but bookings exist. Remove them and continue?");
     EXPECT_EQ(m_boxes.Shown()[2].Text,
               "Booking #2 may cause a conflict. Remove the booking and any associated quotes and contracts?");
     EXPECT_EQ(m_boxes.LastText(), "Re-build complete.");
 
-    EXPECT_EQ(RegisterRow(3), std::make_tuple(true, 1, QStringLiteral("ReBuild Room Book removed the booking: room WEST is not in the room book.")));
+    EXPECT_EQ(
+        RegisterRow(3),
+        std::make_tuple(true, 1,
+                        QStringLiteral("ReBuild Room Book removed the booking: room WEST is not in the room book.")));
     EXPECT_EQ(HeaderBooking(false, westQuote), 0) << "the quote stays, without its booking";
     EXPECT_EQ(RegisterRow(2),
-              std::make_tuple(true, 1, QStringLiteral("ReBuild Room Book removed with consent of user due to potential booking conflict.")));
+              std::make_tuple(
+                  true, 1,
+                  QStringLiteral("ReBuild Room Book removed with consent of user due to potential booking conflict.")));
     EXPECT_EQ(HeaderBooking(true, overlapOrder), -1) << "voided with its booking";
 
     EXPECT_EQ(Minute(QStringLiteral("HALL"), 0, "Booking Numbers", 9 * 60), 1);
@@ -141,7 +149,8 @@ TEST_P(RebuildTest, RepairsJoinsBooksAndVoidsWithReasons)
     ASSERT_TRUE(bookings.Locate(BookingNumber, 4));
     EXPECT_EQ(MinuteOfDay(bookings.FieldByName(QStringLiteral("Time Start")).AsFloat()), 14 * 60);
     EXPECT_EQ(bookings.FieldByName(QStringLiteral("Time Setup")).AsInteger(), 0);
-    EXPECT_EQ(bookings.FieldByName(QStringLiteral("Time Tear Down")).AsInteger(), 0) << "the end is the client-out time";
+    EXPECT_EQ(bookings.FieldByName(QStringLiteral("Time Tear Down")).AsInteger(), 0)
+        << "the end is the client-out time";
 
     const int made = HeaderBooking(true, freeOrder);
     EXPECT_GE(made, 10);
@@ -199,7 +208,8 @@ TEST_P(RebuildTest, AnOutOfRangeDateKeepsItsNumberAndIsListed)
 {
     Store(QStringLiteral("RoomBook.DB"), [&] {
         vtest::RowValues values{{TransactionNumber, 1005}};
-        values += BookingValues(5, QStringLiteral("HALL"), {At(9), At(9), At(10), At(10)}, 100, vbase::EncodeDate(2051, 1, 1));
+        values += BookingValues(5, QStringLiteral("HALL"), {At(9), At(9), At(10), At(10)}, 100,
+                                vbase::EncodeDate(2051, 1, 1));
         return values;
     }());
     m_boxes.Answer(ModalResult::Yes);
@@ -255,8 +265,9 @@ TEST_P(RebuildWithSecondUserTest, ASecondUserIsToldAndTheVectorsStayUntouched)
     Remark(1);
     const int marked = MarkedMinutes(QStringLiteral("HALL"));
     EXPECT_EQ(vrooms::RebuildRoomBook(m_progress), vrooms::RebuildOutcome::OtherUsers);
-    EXPECT_EQ(m_boxes.LastText(),
-              "More than one user is working in the software (2). This function can only be run if you are the only user.");
+    EXPECT_EQ(
+        m_boxes.LastText(),
+        "More than one user is working in the software (2). This function can only be run if you are the only user.");
     EXPECT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(MarkedMinutes(QStringLiteral("HALL")), marked);
     EXPECT_FALSE(HoldsExclusiveSystem());

@@ -95,8 +95,7 @@ protected:
 
 public:
     // The fields of a booking of the room on the date.
-    static RowValues BookingValues(int number, const QString& room, const Times& t, int customer,
-                                   vbase::TDateTime date)
+    static RowValues BookingValues(int number, const QString& room, const Times& t, int customer, vbase::TDateTime date)
     {
         using vbase::Variant;
         return {{QStringLiteral("Booking Number"), number},
@@ -208,9 +207,16 @@ protected:
     std::string Snapshot(std::initializer_list<const char*> moreFiles = {})
     {
         QStringList rows;
-        QStringList files{"RoomBookVectors.DB", "RoomBook.DB", "RoomBookRegister.DB", "OrderHeaders.DB",
-                          "QuoteHeaders.DB", "OrderHeadersRegister.DB", "QuoteHeadersRegister.DB",
-                          "DetailLines.DB", "Counters.DB", "Locks.db"};
+        QStringList files{"RoomBookVectors.DB",
+                          "RoomBook.DB",
+                          "RoomBookRegister.DB",
+                          "OrderHeaders.DB",
+                          "QuoteHeaders.DB",
+                          "OrderHeadersRegister.DB",
+                          "QuoteHeadersRegister.DB",
+                          "DetailLines.DB",
+                          "Counters.DB",
+                          "Locks.db"};
         for (const char* file : moreFiles)
             files << QString::fromLatin1(file);
         for (const QString& file : files) {
@@ -224,7 +230,8 @@ protected:
                 QString row = file;
                 for (int i = 0; i < table.FieldCount(); ++i) {
                     const vdb::Field& field = table.Fields(i);
-                    row += QLatin1Char('|') + (field.IsBlob() ? QString::fromLatin1(field.AsBytes().toHex()) : field.AsString());
+                    row += QLatin1Char('|') +
+                           (field.IsBlob() ? QString::fromLatin1(field.AsBytes().toHex()) : field.AsString());
                 }
                 rows << row;
             }

@@ -7,7 +7,10 @@ namespace vtest {
 // The U.S. regional settings (English month and day names, "," between thousands) while it lives.
 class USRegionalScope final {
 public:
-    USRegionalScope() { vbase::SetRegional(vbase::RegionalSettings::FromLocale(QLocale(QLocale::English, QLocale::UnitedStates))); }
+    USRegionalScope()
+    {
+        vbase::SetRegional(vbase::RegionalSettings::FromLocale(QLocale(QLocale::English, QLocale::UnitedStates)));
+    }
     ~USRegionalScope() { vbase::SetRegional(m_saved); }
     USRegionalScope(const USRegionalScope&) = delete;
     USRegionalScope& operator=(const USRegionalScope&) = delete;

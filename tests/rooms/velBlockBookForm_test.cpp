@@ -30,10 +30,11 @@ protected:
         if (this->HasFatalFailure() || this->IsSkipped())
             return;
         vtest::SetCodes(this->Module().CodeLists().clFacilities, {"Main", "Annex"});
-        this->StoreRoom(QStringLiteral("HALL"), {}, {{QStringLiteral("Name"), QStringLiteral("Great Hall")},
-                                                     {QStringLiteral("Facility"), 1}});
-        this->StoreRoom(QStringLiteral("SHED"), {}, {{QStringLiteral("Name"), QStringLiteral("Old Shed")},
-                                                     {QStringLiteral("Include In Room Book"), false}});
+        this->StoreRoom(QStringLiteral("HALL"), {},
+                        {{QStringLiteral("Name"), QStringLiteral("Great Hall")}, {QStringLiteral("Facility"), 1}});
+        this->StoreRoom(
+            QStringLiteral("SHED"), {},
+            {{QStringLiteral("Name"), QStringLiteral("Old Shed")}, {QStringLiteral("Include In Room Book"), false}});
         this->Store(QStringLiteral("ClientList.DB"), {{QStringLiteral("Transaction Number"), 501},
                                                       {QStringLiteral("Customer Number"), 200},
                                                       {QStringLiteral("Company Name"), QStringLiteral("Acme Ltd")},
@@ -60,15 +61,16 @@ protected:
         BlockWindowTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        Store(QStringLiteral("GroupHeaders.DB"), {{QStringLiteral("Transaction Number"), 601},
-                                                  {QStringLiteral("Group Number"), 7},
-                                                  {QStringLiteral("Group Name"), QStringLiteral("Summer")},
-                                                  {QStringLiteral("Customer Number"), 200},
-                                                  {QStringLiteral("Customer Company Name"), QStringLiteral("Acme Ltd")},
-                                                  {QStringLiteral("Customer Contact"), QStringLiteral("Bo Park")},
-                                                  {QStringLiteral("Total Expected Guests"), 35},
-                                                  {QStringLiteral("Start Date"), vbase::Variant::FromDateTime(m_date)},
-                                                  {QStringLiteral("End Date"), vbase::Variant::FromDateTime(m_date + 2)}});
+        Store(QStringLiteral("GroupHeaders.DB"),
+              {{QStringLiteral("Transaction Number"), 601},
+               {QStringLiteral("Group Number"), 7},
+               {QStringLiteral("Group Name"), QStringLiteral("Summer")},
+               {QStringLiteral("Customer Number"), 200},
+               {QStringLiteral("Customer Company Name"), QStringLiteral("Acme Ltd")},
+               {QStringLiteral("Customer Contact"), QStringLiteral("Bo Park")},
+               {QStringLiteral("Total Expected Guests"), 35},
+               {QStringLiteral("Start Date"), vbase::Variant::FromDateTime(m_date)},
+               {QStringLiteral("End Date"), vbase::Variant::FromDateTime(m_date + 2)}});
         Store(QStringLiteral("TaxDefinitions.DB"),
               {{QStringLiteral("Transaction Number"), 801},
                {QStringLiteral("Effective Date"), vbase::Variant::FromDateTime(vbase::EncodeDate(2000, 1, 1))}});
@@ -175,7 +177,7 @@ TEST_P(BlockUnBookFormTest, FreesTheChosenWeekdaysWithLevelThree)
     EXPECT_TRUE(form.btnDoWork->isEnabled());
     EXPECT_EQ(form.Room->count(), 2) << "every room may be freed";
     form.Room->setCurrentIndex(form.Room->findData(QStringLiteral("HALL")));
-    form.Weekdays[4]->setChecked(false);   // Thursday 13 June stays
+    form.Weekdays[4]->setChecked(false); // Thursday 13 June stays
     EXPECT_EQ(form.Request().room, "HALL");
 
     LogInWith({{"Room Book", 2}});

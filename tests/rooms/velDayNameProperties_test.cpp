@@ -55,8 +55,8 @@ TEST_P(DayNamePropertiesTest, ClosingKeepsNamedDaysAndDropsEmptiedOnesByRights)
 {
     struct Case {
         const char* name;
-        const char* before;   // nullptr: no row for the day
-        const char* typed;    // nullptr: nothing typed
+        const char* before; // nullptr: no row for the day
+        const char* typed;  // nullptr: nothing typed
         int level;
         const char* after;
     };

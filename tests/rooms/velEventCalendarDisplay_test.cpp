@@ -23,7 +23,7 @@ class EventCalendarDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_model.SetMonth(vbase::EncodeDate(2024, 6, 1));   // first cell 26 May
+        m_model.SetMonth(vbase::EncodeDate(2024, 6, 1)); // first cell 26 May
         m_geometry.layout = LayoutCalendarCells(701, 20 + 6 * 70 + 1);
         m_geometry.lineHeight = 10;
         m_day = &m_model.EnsureDayHeader(2, 3);
@@ -46,7 +46,7 @@ protected:
 
 TEST_F(EventCalendarDisplayTest, AFullCellShowsMoreAndScrollsUntilItsLastLineIsOnTop)
 {
-    EXPECT_EQ(Plan(), (std::vector<int>{0, 1, 2, 3, 4}));   // tops 10 .. 50, the "more" line at 60
+    EXPECT_EQ(Plan(), (std::vector<int>{0, 1, 2, 3, 4})); // tops 10 .. 50, the "more" line at 60
     EXPECT_EQ(m_day->moreTop, 60);
     EXPECT_FALSE(m_day->canScrollUp);
     EXPECT_TRUE(m_day->canScrollDown);
@@ -58,8 +58,8 @@ TEST_F(EventCalendarDisplayTest, AFullCellShowsMoreAndScrollsUntilItsLastLineIsO
     EXPECT_TRUE(m_day->canScrollDown);
     ScrollCellDown(m_model, *m_day);
     EXPECT_EQ(Plan(), (std::vector<int>{2, 3, 4, 5, 6}));
-    EXPECT_FALSE(m_day->canScrollDown);   // every line from the top index fits
-    EXPECT_EQ(m_day->moreTop, 60);        // yet "more..." stays
+    EXPECT_FALSE(m_day->canScrollDown); // every line from the top index fits
+    EXPECT_EQ(m_day->moreTop, 60);      // yet "more..." stays
     for (int i = 0; i < 10; ++i)
         ScrollCellDown(m_model, *m_day);
     EXPECT_EQ(m_day->topIndex, 6);
@@ -76,15 +76,15 @@ TEST_F(EventCalendarDisplayTest, ScrollingKeepsTheSelectedEntryInView)
 {
     Plan();
     ScrollCellDown(m_model, *m_day);
-    m_model.Select(3, 2, 0);   // above the new top line
+    m_model.Select(3, 2, 0); // above the new top line
     ScrollCellDown(m_model, *m_day);
     EXPECT_EQ(m_model.Selected().index, 2);
-    Plan();                    // lines 2 .. 6 shown
-    m_model.Select(3, 2, 6);   // the last visible line
+    Plan();                  // lines 2 .. 6 shown
+    m_model.Select(3, 2, 6); // the last visible line
     ScrollCellUp(m_model, *m_day);
     EXPECT_EQ(m_day->topIndex, 1);
     EXPECT_EQ(m_model.Selected().index, 5);
-    m_model.Select(1, 1, 4);   // another cell's selection stays
+    m_model.Select(1, 1, 4); // another cell's selection stays
     ScrollCellUp(m_model, *m_day);
     EXPECT_EQ(m_model.Selected().index, 4);
 }
@@ -93,7 +93,7 @@ TEST_F(EventCalendarDisplayTest, HitTestingTellsTitleEntriesMoreAndArrows)
 {
     Plan();
     ScrollCellDown(m_model, *m_day);
-    Plan();   // can scroll both ways
+    Plan(); // can scroll both ways
     struct Case {
         const char* name;
         int x, y, code;
@@ -105,16 +105,16 @@ TEST_F(EventCalendarDisplayTest, HitTestingTellsTitleEntriesMoreAndArrows)
     for (int i = 0; i < 5; ++i)
         ScrollCellDown(m_model, *m_day);
     Plan();
-    EXPECT_EQ(Code(95, 65), hcNotAllShown);   // no down arrow drawn
-    EXPECT_EQ(Code(5, 25), hcNoEntry);        // below the last line
+    EXPECT_EQ(Code(95, 65), hcNotAllShown); // no down arrow drawn
+    EXPECT_EQ(Code(5, 25), hcNoEntry);      // below the last line
 
     const CalendarHit hit = HitTest(m_model, m_geometry, true, 300 + 5, m_geometry.RowTop(3) + 20);
     EXPECT_EQ(hit.day, m_day);
     EXPECT_EQ(vbase::ToQDate(hit.date), QDate(2024, 6, 12));
-    EXPECT_EQ(HitTest(m_model, m_geometry, true, 5, 5).code, hcNotADay);    // the heading
+    EXPECT_EQ(HitTest(m_model, m_geometry, true, 5, 5).code, hcNotADay); // the heading
     EXPECT_EQ(HitTest(m_model, m_geometry, false, 305, 200).code, hcNotADay);
-    EXPECT_EQ(HitTest(m_model, m_geometry, true, 5, 30).code, hcNoEntry);    // a day without a list
-    EXPECT_EQ(HitTest(m_model, m_geometry, true, 800, 30).code, hcNotADay);  // right of the cells
+    EXPECT_EQ(HitTest(m_model, m_geometry, true, 5, 30).code, hcNoEntry);   // a day without a list
+    EXPECT_EQ(HitTest(m_model, m_geometry, true, 800, 30).code, hcNotADay); // right of the cells
 }
 
 TEST(EventCalendarTextsTest, GuestsAboveFourDigitsAreStarsInTheCellAndFullInTheHint)
@@ -151,7 +151,8 @@ TEST(EventCalendarTextsTest, DayNameAndMoreLineHints)
     const auto day = vbase::EncodeDate(2024, 12, 25);
     EXPECT_EQ(DayNameHint(QStringLiteral("Christmas"), QStringLiteral("Also Fair"), day, true),
               "Christmas\r\nWednesday, December 25, 2024\r\nAlso Fair");
-    EXPECT_EQ(DayNameHint(QStringLiteral("Christmas"), QString(), day, true), "Christmas\r\nWednesday, December 25, 2024");
+    EXPECT_EQ(DayNameHint(QStringLiteral("Christmas"), QString(), day, true),
+              "Christmas\r\nWednesday, December 25, 2024");
     EXPECT_EQ(DayNameHint(QString(), QString(), day, false), "Wednesday, December 25, 2024");
     EXPECT_EQ(MoreLineHint(hcNotAllShown), "Not all entries shown. Use arrows to view other entries.");
     EXPECT_EQ(MoreLineHint(hcScrollUp), "View prior entries, (scroll list up)");

@@ -36,7 +36,7 @@ TEST_P(CalendarLegendSettingsTest, EachUserGetsBackTheLegendChoiceAndPlaceTheyLe
         ASSERT_NE(legend, nullptr);
         legend->move(140, 150);
         calendar->CloseLegend();
-        calendar->ShowLegend();   // a new legend window where the last one was left
+        calendar->ShowLegend(); // a new legend window where the last one was left
         ASSERT_NE(Legend(), nullptr);
         EXPECT_EQ(Legend()->pos(), QPoint(140, 150));
         calendar->hide();

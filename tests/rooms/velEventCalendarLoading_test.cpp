@@ -22,8 +22,8 @@ protected:
             m_tables.push_back(std::make_unique<vdb::Table>(Db(), QString::fromLatin1(file)));
         for (auto& table : m_tables)
             table->Open();
-        m_loader.emplace(vrooms::EventCalendarSources{*m_tables[0], *m_tables[1], *m_tables[2], *m_tables[3],
-                                                        *m_tables[4]});
+        m_loader.emplace(
+            vrooms::EventCalendarSources{*m_tables[0], *m_tables[1], *m_tables[2], *m_tables[3], *m_tables[4]});
     }
 
     void TearDown() override
@@ -108,13 +108,13 @@ TEST_P(EventCalendarLoadingTest, ADayShowsItsLiveAndInvoicedEntriesOneLinePerCom
     Booking(10, day, QStringLiteral("Open Voided"),
             {{QStringLiteral("Voided"), false}, {QStringLiteral("Time Start"), vtest::At(20)}});
     Quote(21, day, QStringLiteral("Acme Catering"), {{QStringLiteral("Group Number"), -3}});
-    Quote(22, day, QStringLiteral("Acme Catering"), {{QStringLiteral("State"), 2}});   // converted
+    Quote(22, day, QStringLiteral("Acme Catering"), {{QStringLiteral("State"), 2}}); // converted
     Quote(23, day, QStringLiteral("Void Co"), {{QStringLiteral("State"), 1}});
     Order(31, day, QStringLiteral("ACME catering"), {{QStringLiteral("State"), 0}});
     Order(32, day, QStringLiteral("Invoiced Ltd"), {{QStringLiteral("State"), 3}});
     Order(33, day, QStringLiteral("Void Co"), {{QStringLiteral("State"), 1}});
     Event(41, day, QString(), {{QStringLiteral("Time In"), vtest::At(9)}, {QStringLiteral("Guests"), 12000}});
-    Booking(11, day + 1, QStringLiteral("Acme Catering"));   // the next day only
+    Booking(11, day + 1, QStringLiteral("Acme Catering")); // the next day only
 
     m_model.SetMonth(day);
     m_loader->LoadDay(m_model, day);
@@ -142,7 +142,7 @@ TEST_P(EventCalendarLoadingTest, ADayShowsItsLiveAndInvoicedEntriesOneLinePerCom
     EXPECT_EQ(booking.company, "Acme Catering");
     EXPECT_EQ(booking.reference, "Wedding");
     EXPECT_GT(booking.transactionNumber, 1000);
-    EXPECT_EQ(acme[1].groupNumber, 0);   // a negative group number counts as none
+    EXPECT_EQ(acme[1].groupNumber, 0); // a negative group number counts as none
     EXPECT_EQ(acme[0].company, "ACME catering");
     EXPECT_EQ(cell->lines[3].chain[0].state, 3);
     const vrooms::tEventDescriptor& event = cell->lines[1].chain[0];
@@ -171,7 +171,7 @@ TEST_P(EventCalendarLoadingTest, LoadingADayAgainReplacesItsEntries)
     Store(QStringLiteral("SpecialDays.db"), {{QStringLiteral("Date"), Variant::FromDateTime(m_date)},
                                              {QStringLiteral("Name"), QStringLiteral("Flag Day")},
                                              {QStringLiteral("Notes"), QStringLiteral("Also Fair")}});
-    m_loader->LoadDay(m_model, m_date);   // only this day: the other stays as loaded
+    m_loader->LoadDay(m_model, m_date); // only this day: the other stays as loaded
     EXPECT_EQ(m_model.DayHeaderOf(m_date + 3), nullptr);
     ASSERT_NE(m_model.DayNameOf(m_date), nullptr);
     EXPECT_EQ(m_model.DayNameOf(m_date)->name, "Flag Day");
@@ -182,7 +182,7 @@ TEST_P(EventCalendarLoadingTest, LoadingADayAgainReplacesItsEntries)
 // A month across a year end reads exactly its 42 days, the grey days of both neighbours included.
 TEST_P(EventCalendarLoadingTest, AMonthLoadsItsFortyTwoDaysAcrossTheYearEnd)
 {
-    m_model.SetMonth(vbase::EncodeDate(2025, 1, 1));   // 29 Dec 2024 .. 8 Feb 2025
+    m_model.SetMonth(vbase::EncodeDate(2025, 1, 1)); // 29 Dec 2024 .. 8 Feb 2025
     const auto first = vbase::EncodeDate(2024, 12, 29);
     Booking(1, first - 1, QStringLiteral("Before"));
     Booking(2, first, QStringLiteral("First"));
@@ -203,7 +203,7 @@ TEST_P(EventCalendarLoadingTest, AMonthLoadsItsFortyTwoDaysAcrossTheYearEnd)
     EXPECT_EQ(Day(first + 41), "LAST=4:5");
     ASSERT_NE(m_model.DayHeader(5, 6), nullptr);
 
-    m_model.ChangeMonth(0);   // back into December 2024: its days replace January's
+    m_model.ChangeMonth(0); // back into December 2024: its days replace January's
     m_loader->LoadAllDays(m_model);
     EXPECT_EQ(Day(first - 1), "BEFORE=1:1");
     EXPECT_EQ(Day(vbase::EncodeDate(2025, 1, 1)), "NEW YEAR=2:4");

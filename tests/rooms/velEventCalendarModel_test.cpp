@@ -31,7 +31,12 @@ protected:
     // The calendar on the month of the date with the date's cell active.
     void ShowWithActive(Ymd date) { m_model.GoToDate(EncodeDate(date.year, date.month, date.day)); }
     QString Active() const { return Text(m_model.ActiveCellDate()); }
-    QString Shown() const { return QStringLiteral("%1-%2").arg(m_model.DisplayedYear()).arg(m_model.DisplayedMonth(), 2, 10, QLatin1Char('0')); }
+    QString Shown() const
+    {
+        return QStringLiteral("%1-%2")
+            .arg(m_model.DisplayedYear())
+            .arg(m_model.DisplayedMonth(), 2, 10, QLatin1Char('0'));
+    }
 };
 
 TEST_F(EventCalendarModelTest, StartsOnTodaysMonthWithTheSelectorTwentyYearsBack)
@@ -52,9 +57,9 @@ TEST_F(EventCalendarModelTest, TheFirstCellIsTheSundayOnOrBeforeTheFirst)
         Ymd month;
         const char* firstCell;
     };
-    for (const Case& c : {Case{{2023, 1, 1}, "2023-01-01"},     // the 1st a Sunday starts the grid
-                          Case{{2024, 2, 10}, "2024-01-28"},    // a Thursday
-                          Case{{2025, 3, 31}, "2025-02-23"},    // a Saturday: six days before
+    for (const Case& c : {Case{{2023, 1, 1}, "2023-01-01"},  // the 1st a Sunday starts the grid
+                          Case{{2024, 2, 10}, "2024-01-28"}, // a Thursday
+                          Case{{2025, 3, 31}, "2025-02-23"}, // a Saturday: six days before
                           Case{{2026, 2, 1}, "2026-02-01"}}) {
         m_model.SetMonth(EncodeDate(c.month.year, c.month.month, c.month.day));
         EXPECT_EQ(Text(m_model.FirstCellDate()), c.firstCell) << Text(c.month).toStdString();
@@ -65,13 +70,13 @@ TEST_F(EventCalendarModelTest, TheFirstCellIsTheSundayOnOrBeforeTheFirst)
 
 TEST_F(EventCalendarModelTest, CellsAndDatesMapBothWays)
 {
-    m_model.SetMonth(EncodeDate(2024, 2, 1));   // first cell 28 January 2024
+    m_model.SetMonth(EncodeDate(2024, 2, 1)); // first cell 28 January 2024
     EXPECT_EQ(Text(m_model.CellDate(1, 0)), "2024-01-28");
     EXPECT_EQ(Text(m_model.CellDate(1, 4)), "2024-02-01");
     EXPECT_EQ(Text(m_model.CellDate(6, 6)), "2024-03-09");
     for (int row = 1; row <= 6; ++row) {
         for (int column = 0; column < 7; ++column) {
-            const auto cell = m_model.DateToCell(m_model.CellDate(row, column) + 0.75);   // a time of day is dropped
+            const auto cell = m_model.DateToCell(m_model.CellDate(row, column) + 0.75); // a time of day is dropped
             EXPECT_EQ(cell.week, row - 1);
             EXPECT_EQ(cell.column, column);
         }
@@ -91,10 +96,10 @@ TEST_F(EventCalendarModelTest, WithoutAnActiveCellTheActiveDateIsTheFirstOfTheMo
 
 TEST_F(EventCalendarModelTest, GoToDateShowsItsMonthOnlyWhenTheDateIsNotShown)
 {
-    m_model.SetMonth(EncodeDate(2024, 1, 1));   // 31 Dec 2023 .. 10 Feb 2024
+    m_model.SetMonth(EncodeDate(2024, 1, 1)); // 31 Dec 2023 .. 10 Feb 2024
     int reloads = 0;
     m_model.OnMonthChanged = [&] { ++reloads; };
-    m_model.GoToDate(EncodeDate(2024, 2, 10));   // a grey day of the next month
+    m_model.GoToDate(EncodeDate(2024, 2, 10)); // a grey day of the next month
     EXPECT_EQ(Shown(), "2024-01");
     EXPECT_EQ(m_model.ActiveRow(), 6);
     EXPECT_EQ(m_model.ActiveColumn(), 6);
@@ -112,8 +117,8 @@ TEST_F(EventCalendarModelTest, MonthAndYearButtonsCrossYearEndsFromTheShownMonth
     enum class Move { PriorMonth, NextMonth, PriorYear, NextYear };
     struct Case {
         const char* name;
-        Ymd shown;    // the month shown
-        Ymd active;   // the active cell, maybe a grey day
+        Ymd shown;  // the month shown
+        Ymd active; // the active cell, maybe a grey day
         Move move;
         const char* month;
         const char* active_after;
@@ -167,8 +172,8 @@ TEST_F(EventCalendarModelTest, TheSelectorShowsItsMonthWithTheFirstActive)
     EXPECT_EQ(Shown(), "2025-11");
     EXPECT_EQ(Active(), "2025-11-01");
     EXPECT_EQ(m_model.ActiveRow(), 1);
-    EXPECT_EQ(m_model.ActiveColumn(), 6);   // a Saturday
-    m_model.SelectMonthItem(1201);           // beyond its items: nothing
+    EXPECT_EQ(m_model.ActiveColumn(), 6); // a Saturday
+    m_model.SelectMonthItem(1201);        // beyond its items: nothing
     EXPECT_EQ(Shown(), "2025-11");
     m_model.SetMonth(EncodeDate(2004, 12, 1));
     EXPECT_EQ(m_model.SelectorIndex(), -1);
@@ -180,8 +185,8 @@ TEST(EventCalendarLayoutTest, RowsShareTheHeightAndTheFirstColumnsTakeTheSpareWi
 {
     const auto layout = vrooms::LayoutCalendarCells(704, 621);
     EXPECT_EQ(layout.headingHeight, 20);
-    EXPECT_EQ(layout.rowHeight, 100);                 // (621 - 20 - 1) / 6
-    const std::array<int, 7> widths{101, 101, 101, 100, 100, 100, 100};   // 703 = 7 * 100 + 3
+    EXPECT_EQ(layout.rowHeight, 100);                                   // (621 - 20 - 1) / 6
+    const std::array<int, 7> widths{101, 101, 101, 100, 100, 100, 100}; // 703 = 7 * 100 + 3
     EXPECT_EQ(layout.columnWidths, widths);
     const auto tiny = vrooms::LayoutCalendarCells(0, 10);
     EXPECT_EQ(tiny.rowHeight, 0);

@@ -42,25 +42,26 @@ protected:
         const auto header = [&](const char* file, const char* numberField, int number, int day, const char* company,
                                 int state, int guests) {
             Store(QString::fromLatin1(file), {{QStringLiteral("Transaction Number"), ++tno},
-                                             {QString::fromLatin1(numberField), number},
-                                             {QStringLiteral("Function Date"), Variant::FromDateTime(m_date + day)},
-                                             {QStringLiteral("Customer Company Name"), QString::fromLatin1(company)},
-                                             {QStringLiteral("Customer Number"), 12},
-                                             {QStringLiteral("State"), state},
-                                             {QStringLiteral("Expected Guest Total"), guests},
-                                             {QStringLiteral("Client In At"), vtest::At(18)},
-                                             {QStringLiteral("Function Name"), QStringLiteral("Dinner")}});
+                                              {QString::fromLatin1(numberField), number},
+                                              {QStringLiteral("Function Date"), Variant::FromDateTime(m_date + day)},
+                                              {QStringLiteral("Customer Company Name"), QString::fromLatin1(company)},
+                                              {QStringLiteral("Customer Number"), 12},
+                                              {QStringLiteral("State"), state},
+                                              {QStringLiteral("Expected Guest Total"), guests},
+                                              {QStringLiteral("Client In At"), vtest::At(18)},
+                                              {QStringLiteral("Function Name"), QStringLiteral("Dinner")}});
         };
         for (int i = 0; i < 15; ++i)
             header("OrderHeadersRegister.DB", "Order Number", 300 + i, 0, QString("Company %1").arg(i).toLatin1(), 0,
                    20 + i);
         header("OrderHeadersRegister.DB", "Order Number", 320, 1, "Invoiced Ltd", 3, 12000);
         header("QuoteHeadersRegister.DB", "Quote Number", 40, 1, "Quoting Co", 0, 80);
-        Store(QStringLiteral("RoomBookRegister.DB"), {{QStringLiteral("Transaction Number"), ++tno},
-                                                      {QStringLiteral("Booking Number"), 7},
-                                                      {QStringLiteral("Function Date"), Variant::FromDateTime(m_date + 2)},
-                                                      {QStringLiteral("Company Name"), QStringLiteral("Booked Only")},
-                                                      {QStringLiteral("Room Short Name"), QStringLiteral("HALL")}});
+        Store(QStringLiteral("RoomBookRegister.DB"),
+              {{QStringLiteral("Transaction Number"), ++tno},
+               {QStringLiteral("Booking Number"), 7},
+               {QStringLiteral("Function Date"), Variant::FromDateTime(m_date + 2)},
+               {QStringLiteral("Company Name"), QStringLiteral("Booked Only")},
+               {QStringLiteral("Room Short Name"), QStringLiteral("HALL")}});
         Store(QStringLiteral("SpecialEvents.db"), {{QStringLiteral("Transaction Number"), ++tno},
                                                    {QStringLiteral("Event Number"), 41},
                                                    {QStringLiteral("Date"), Variant::FromDateTime(m_date + 3)},
@@ -85,7 +86,8 @@ protected:
     QPoint EntryPoint(int row, int column, int index) const
     {
         const vrooms::CalendarGeometry geometry = m_calendar->Calendar->Geometry();
-        return {geometry.ColumnLeft(column) + 30, geometry.RowTop(row) + geometry.lineHeight * (index + 1) + geometry.lineHeight / 2};
+        return {geometry.ColumnLeft(column) + 30,
+                geometry.RowTop(row) + geometry.lineHeight * (index + 1) + geometry.lineHeight / 2};
     }
 
     vtest::USRegionalScope m_us;
@@ -112,12 +114,12 @@ TEST_P(EventCalendarWindowTest, ShowsTodaysMonthWithTheSelectorFollowingTheButto
 
 TEST_P(EventCalendarWindowTest, TheBusyWeekIsDrawnAndExplainedInHints)
 {
-    const auto cell = m_calendar->Model().DateToCell(m_date);   // Wednesday 12 June: week 2
+    const auto cell = m_calendar->Model().DateToCell(m_date); // Wednesday 12 June: week 2
     const vrooms::tDayHeader* day = m_calendar->Model().DayHeader(cell.week, cell.column);
     ASSERT_NE(day, nullptr);
     EXPECT_EQ(day->Count(), 15);
     const QImage shot = m_calendar->grab().toImage();
-    EXPECT_GT(day->moreTop, 0);   // fifteen lines do not fit
+    EXPECT_GT(day->moreTop, 0); // fifteen lines do not fit
     EXPECT_TRUE(day->canScrollDown);
 
     const vrooms::CalendarHit hit = m_calendar->Calendar->HitAt(EntryPoint(cell.week + 1, cell.column, 0));
@@ -166,6 +168,7 @@ TEST_P(EventCalendarWindowTest, TheLegendFollowsItsMenuItem)
     EXPECT_EQ(m_calendar->mnuShowLegend->text(), "Show Legend");
 }
 
-INSTANTIATE_TEST_SUITE_P(Storages, EventCalendarWindowTest, ::testing::Values(vtest::Storage::Sqlite), vtest::CaseName());
+INSTANTIATE_TEST_SUITE_P(Storages, EventCalendarWindowTest, ::testing::Values(vtest::Storage::Sqlite),
+                         vtest::CaseName());
 
 } // namespace

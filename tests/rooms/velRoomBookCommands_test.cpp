@@ -99,10 +99,10 @@ TEST_P(RoomBookCommandsTest, CommandsFindTheBookingBesideThePressAndCheckTheirRi
 {
     TRoomBookForm& form = OpenOnDate();
     const int col = form.RoomBook->ActiveCol();
-    form.RoomBook->SetLastPress(PointOf(form, 0, col, 12 * 60));   // the free minute after the booking
+    form.RoomBook->SetLastPress(PointOf(form, 0, col, 12 * 60)); // the free minute after the booking
     vrooms::RoomDayCell cell;
     EXPECT_EQ(form.HitBooking(cell), m_number);
-    form.RoomBook->SetLastPress({2, 30});   // the room column: the active cell's middle
+    form.RoomBook->SetLastPress({2, 30}); // the room column: the active cell's middle
     form.RoomBook->SetActiveCell(1, col);
     EXPECT_EQ(form.HitBooking(cell), 0);
     EXPECT_EQ(cell.room, "SNUG");
@@ -124,8 +124,8 @@ TEST_P(RoomBookCommandsTest, CommandsFindTheBookingBesideThePressAndCheckTheirRi
     EXPECT_EQ(m_boxes.LastText(), NotAvailableYetText) << "opened by class name until it is registered";
     m_boxes.Answer(ModalResult::No);
     form.ToolBarVoid();
-    EXPECT_EQ(m_boxes.LastText(), "Remove booking for Acme on " +
-                                      vbase::FormatDateAs(m_date, QStringLiteral("dddd, MMMM d, yyyy")) + "?");
+    EXPECT_EQ(m_boxes.LastText(),
+              "Remove booking for Acme on " + vbase::FormatDateAs(m_date, QStringLiteral("dddd, MMMM d, yyyy")) + "?");
     EXPECT_EQ(Minute(QStringLiteral("HALL"), 0, "Booking Numbers", 600), m_number);
     m_boxes.Answer(ModalResult::Yes);
     form.ToolBarVoid();

@@ -33,7 +33,7 @@ TEST(RoomBookMinuteMapping, EachWidthGetsWholeMinutesPerPixelAndACentredStrip)
         EXPECT_EQ(mapping.margin, c.margin);
     }
     const vrooms::MinuteMapping mapping = vrooms::MinuteMapping::ForWidth(196);
-    EXPECT_EQ(mapping.MinuteAt(0), 0);     // in the left margin
+    EXPECT_EQ(mapping.MinuteAt(0), 0); // in the left margin
     EXPECT_EQ(mapping.MinuteAt(8), 0);
     EXPECT_EQ(mapping.MinuteAt(9), 8);
     EXPECT_EQ(mapping.MinuteAt(195), 1439);
@@ -61,7 +61,7 @@ void Mark(vrooms::DayVectors& day, int from, int to, int number, std::int32_t co
 TEST(RoomBookColours, BookingsTheirEdgesAndShadowsEachHaveTheirColourAndStyle)
 {
     vrooms::DayVectors day = Day();
-    Mark(day, 10 * 60 + 3, 12 * 60 - 1, 7, 0xFF0000, false);   // blue, stored blue-green-red
+    Mark(day, 10 * 60 + 3, 12 * 60 - 1, 7, 0xFF0000, false); // blue, stored blue-green-red
     Mark(day, 14 * 60, 15 * 60 - 1, -3, 0, false);
     const QColor gray(128, 128, 128);
     EXPECT_EQ(vrooms::MinuteColour(day, 10 * 60, 8), gray) << "the booking begins inside the pixel";
@@ -92,7 +92,7 @@ TEST(RoomBookColours, BookingsTheirEdgesAndShadowsEachHaveTheirColourAndStyle)
 TEST(RoomBookHeadings, TheLongestFormThatFitsIsShown)
 {
     const vbase::TDateTime date = vbase::EncodeDate(2024, 6, 12);
-    const auto byLength = [](const QString& text) { return int(text.size()) * 10; };   // 10 pixels a character
+    const auto byLength = [](const QString& text) { return int(text.size()) * 10; }; // 10 pixels a character
     const QString longDate = vbase::FormatDateAs(date, vbase::Regional().dates.longDateFormat);
     const QString shortDate = vbase::FormatDateAs(date, vbase::Regional().dates.shortDateFormat);
     EXPECT_EQ(vrooms::DayHeadingText(int(longDate.size()) * 10, date, byLength), longDate);
@@ -112,8 +112,9 @@ protected:
             return;
         StoreRoom(QStringLiteral("HALL"), {}, {{QStringLiteral("Name"), QStringLiteral("A Hall")}});
         StoreRoom(QStringLiteral("SNUG"), {}, {{QStringLiteral("Name"), QStringLiteral("B Snug")}});
-        StoreRoom(QStringLiteral("ATTIC"), {}, {{QStringLiteral("Name"), QStringLiteral("C Attic")},
-                                                {QStringLiteral("Include In Room Book"), false}});
+        StoreRoom(
+            QStringLiteral("ATTIC"), {},
+            {{QStringLiteral("Name"), QStringLiteral("C Attic")}, {QStringLiteral("Include In Room Book"), false}});
     }
 
     TRoomBookForm& OpenSized()
@@ -148,7 +149,8 @@ TEST_P(RoomBookFormTest, TheDayWindowCentresOnTodayAndFollowsTheActiveDate)
 
 TEST_P(RoomBookFormTest, HintsNameTheBookingBesideAFreeMinuteAndTheRoom)
 {
-    vtest::RowValues values{{QStringLiteral("Transaction Number"), 1001}, {QStringLiteral("Expected Guests"), 1200},
+    vtest::RowValues values{{QStringLiteral("Transaction Number"), 1001},
+                            {QStringLiteral("Expected Guests"), 1200},
                             {QStringLiteral("Company Name"), QStringLiteral("Lee\\Pat")}};
     values += BookingValues(5, QStringLiteral("HALL"), {At(9), At(9), At(12), At(12)}, 100, m_date);
     Store(QStringLiteral("RoomBook.DB"), values);
@@ -181,8 +183,8 @@ TEST_P(RoomBookFormTest, VectorsAreReadOncePerRoomDayUntilTheyChange)
 
 TEST_P(RoomBookFormTest, TheLegendHasARowPerBookingType)
 {
-    vtest::SetCodes(Module().CodeLists().clBookingTypes, {"Shadow", "Regular", "Not Moveable", "Tentative", "A", "B", "C",
-                                                          "D", "E", "F", "G", "H"});
+    vtest::SetCodes(Module().CodeLists().clBookingTypes,
+                    {"Shadow", "Regular", "Not Moveable", "Tentative", "A", "B", "C", "D", "E", "F", "G", "H"});
     TRoomBookLegend legend;
     EXPECT_EQ(legend.RowNames().size(), 13);
     EXPECT_EQ(legend.RowNames().value(0), "Setup/Tear Down Time");
@@ -221,7 +223,7 @@ TEST_P(RoomBookFormTest, TheToolsMenuShowsAndHidesTheLegendAndFollowsItsCloseBox
     EXPECT_TRUE(form.Legend->isVisible());
     EXPECT_EQ(form.mnuShowLegend->text(), "Hide Legend");
 
-    form.Legend->close();   // its close box
+    form.Legend->close(); // its close box
     EXPECT_FALSE(form.mnuShowLegend->isChecked());
     EXPECT_EQ(form.mnuShowLegend->text(), "Show Legend");
     QMouseEvent move(QEvent::MouseMove, QPointF(80, 30), QPointF(80, 30), Qt::NoButton, Qt::NoButton, Qt::NoModifier);

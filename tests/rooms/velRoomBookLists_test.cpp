@@ -39,8 +39,9 @@ protected:
         for (int i = 0; i < 3; ++i) {
             moxTable* bookings = this->FormTable(this->Module().Bookings);
             bookings->Insert();
-            vtest::AssignFields(*bookings, this->BookingValues(i + 1, QStringLiteral("HALL"), {At(9), At(9), At(10), At(10)},
-                                                               100, today + 2 * (i - 1)));
+            vtest::AssignFields(*bookings,
+                                this->BookingValues(i + 1, QStringLiteral("HALL"), {At(9), At(9), At(10), At(10)}, 100,
+                                                    today + 2 * (i - 1)));
             bookings->FieldByName(QStringLiteral("Company Name")).SetAsString(QStringLiteral("Client %1").arg(i + 1));
             bookings->Post();
             this->Remark(i + 1);

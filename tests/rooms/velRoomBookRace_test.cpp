@@ -34,8 +34,8 @@ std::unique_ptr<ForkedProcess> StartBookingProgram(const vdb::DatabaseLocation& 
                 } else if (line.rfind("book ", 0) == 0) {
                     bookings->Insert();
                     const int day = std::stoi(line.substr(5));
-                    vtest::AssignFields(*bookings, vtest::RoomBookTest::BookingValues(0, QStringLiteral("HALL"), Evening,
-                                                                                    900, date + day));
+                    vtest::AssignFields(*bookings, vtest::RoomBookTest::BookingValues(0, QStringLiteral("HALL"),
+                                                                                      Evening, 900, date + day));
                     QString message;
                     if (AddRoomBooking(*bookings, message)) {
                         bookings->Post();
@@ -68,7 +68,7 @@ protected:
         vtest::RoomBookTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        Wait(-1);   // both programs wait for a held key until it is free
+        Wait(-1); // both programs wait for a held key until it is free
         StoreRoom(QStringLiteral("HALL"), {QStringLiteral("EAST")});
         StoreRoom(QStringLiteral("EAST"));
         ASSERT_EQ(m_booker->Ask("open"), "ok");

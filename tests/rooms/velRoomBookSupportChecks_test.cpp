@@ -38,26 +38,32 @@ TEST_P(RoomBookChecksTest, DateTimesAndSpansCoverEveryDayTheMarksTouch)
     struct Case {
         const char* name;
         Times times;
-        double startAt, clientOutAt, endAt;   // days from the function date
+        double startAt, clientOutAt, endAt; // days from the function date
         int firstDay, days;
     };
     const Case cases[] = {
         {"same day", {At(8, 30), At(9), At(17), At(18)}, At(8, 30), At(17), At(18), 0, 1},
         {"setup from the previous day", {At(23), At(0, 30), At(2), At(2)}, -1 + At(23), At(2), At(2), -1, 2},
         {"client time across midnight", {At(22), At(22), At(2), At(2)}, At(22), 1 + At(2), 1 + At(2), 0, 2},
-        {"tear-down across midnight", {At(22), At(22), At(23, 30), At(0, 30)}, At(22), At(23, 30),
-         1 + At(0, 30), 0, 2},
-        {"client and tear-down across two midnights", {At(22), At(22), At(1), At(0, 30)}, At(22), 1 + At(1),
-         2 + At(0, 30), 0, 3},
+        {"tear-down across midnight", {At(22), At(22), At(23, 30), At(0, 30)}, At(22), At(23, 30), 1 + At(0, 30), 0, 2},
+        {"client and tear-down across two midnights",
+         {At(22), At(22), At(1), At(0, 30)},
+         At(22),
+         1 + At(1),
+         2 + At(0, 30),
+         0,
+         3},
         {"end exactly at midnight", {At(20), At(20), At(23), 1.0}, At(20), At(23), 1.0, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const BookingDateTimes at = ComputeBookingDateTimes(m_date, c.times.start, c.times.clientIn, c.times.clientOut, c.times.end);
+        const BookingDateTimes at =
+            ComputeBookingDateTimes(m_date, c.times.start, c.times.clientIn, c.times.clientOut, c.times.end);
         EXPECT_DOUBLE_EQ(at.startAt, m_date + c.startAt);
         EXPECT_DOUBLE_EQ(at.clientOutAt, m_date + c.clientOutAt);
         EXPECT_DOUBLE_EQ(at.endAt, m_date + c.endAt);
-        const BookingSpan span = ComputeBookingSpan(m_date, c.times.start, c.times.clientIn, c.times.clientOut, c.times.end);
+        const BookingSpan span =
+            ComputeBookingSpan(m_date, c.times.start, c.times.clientIn, c.times.clientOut, c.times.end);
         EXPECT_EQ(span.firstDate, m_date + c.firstDay);
         EXPECT_EQ(span.days, c.days);
     }
@@ -140,7 +146,11 @@ TEST_P(RoomBookChecksTest, AvailabilityInTheOwnRoomAndTheRoomsItBooksOut)
     };
     const Case cases[] = {
         {"a room outside the room book", QStringLiteral("OUT"), {At(9), At(9), At(10), At(10)}, 0, true},
-        {"a client-less booking of the room overlaps by a minute", QStringLiteral("east"), {At(8), At(8), At(9, 1), At(9, 1)}, 0, false},
+        {"a client-less booking of the room overlaps by a minute",
+         QStringLiteral("east"),
+         {At(8), At(8), At(9, 1), At(9, 1)},
+         0,
+         false},
         {"ending as the other begins", QStringLiteral("EAST"), {At(8), At(8), At(9), At(9)}, 0, true},
         {"the own booking in its own room", QStringLiteral("EAST"), {At(9), At(9), At(10), At(10)}, east, true},
         {"a shadowed minute of the own room", QStringLiteral("HALL"), {At(9, 30), At(9, 30), At(11), At(11)}, 0, false},

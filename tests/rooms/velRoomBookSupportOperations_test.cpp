@@ -6,10 +6,10 @@
 
 namespace {
 
-using vtest::At;
-using vtest::Times;
 using vrooms::Allowed;
 using vrooms::VoidReason;
+using vtest::At;
+using vtest::Times;
 
 const QString BookingNumber = QStringLiteral("Booking Number");
 
@@ -57,7 +57,9 @@ protected:
     {
         vdb::Table rows(Db(), QString::fromLatin1(file));
         rows.Open();
-        return rows.Locate(QStringLiteral("Transaction Number"), tno) ? rows.FieldByName(QStringLiteral("State")).AsInteger() : -1;
+        return rows.Locate(QStringLiteral("Transaction Number"), tno)
+                   ? rows.FieldByName(QStringLiteral("State")).AsInteger()
+                   : -1;
     }
 
     ScriptedVoidReasons m_reasons;
@@ -66,7 +68,7 @@ protected:
 TEST_P(RoomBookOperationsTest, AddingDrawsANumberTakesTheRoomsSpellingAndMarksItsMinutes)
 {
     SetCounter(QStringLiteral("Room Booking Number"), 5);
-    StoreBooking(5, QStringLiteral("WEST"), {At(1), At(1), At(2), At(2)});   // a number already used
+    StoreBooking(5, QStringLiteral("WEST"), {At(1), At(1), At(2), At(2)}); // a number already used
     moxTable& bookings = Bookings();
     bookings.Insert();
     vtest::AssignFields(bookings, BookingValues(0, QStringLiteral("HALL"), {At(9), At(9), At(10), At(10)}, 0, m_date));
@@ -112,7 +114,8 @@ TEST_P(RoomBookOperationsTest, ChangesMoveTheMarksAndCarryTheBookingIntoItsHeade
         headers.Open();
         ASSERT_TRUE(headers.Locate(QStringLiteral("Transaction Number"), tno));
         EXPECT_EQ(MinuteOfDay(headers.FieldByName(QStringLiteral("End Time")).AsFloat()), 720) << file;
-        EXPECT_EQ(headers.FieldByName(QStringLiteral("Customer Company Name")).AsString(), QStringLiteral("Acme")) << file;
+        EXPECT_EQ(headers.FieldByName(QStringLiteral("Customer Company Name")).AsString(), QStringLiteral("Acme"))
+            << file;
     }
 
     // The client fields alone re-mark the vectors with the new client.
@@ -131,7 +134,7 @@ protected:
         RoomBookOperationsTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        Wait(0);   // a refused lock gives up at once
+        Wait(0); // a refused lock gives up at once
         m_number = Add(QStringLiteral("Hall"), {At(9), At(9), At(10), At(10)}, 100);
         m_other = Add(QStringLiteral("WEST"), {At(9), At(9), At(10), At(10)}, 300);
         ASSERT_GT(m_other, 0);
@@ -189,7 +192,8 @@ TEST_P(RoomBookFailuresTest, AddAndChangeFailuresLeaveEveryTableAsItWas)
     // The stored booking was deleted by another user: the edited row has no stored one.
     moxTable& gone = Bookings();
     gone.Insert();
-    vtest::AssignFields(gone, BookingValues(m_other + 50, QStringLiteral("WEST"), {At(9), At(9), At(11), At(11)}, 300, m_date));
+    vtest::AssignFields(
+        gone, BookingValues(m_other + 50, QStringLiteral("WEST"), {At(9), At(9), At(11), At(11)}, 300, m_date));
     EXPECT_FALSE(ChangeRoomBooking(gone, nullptr, message));
     EXPECT_EQ(message, QStringLiteral("Database error"));
     gone.Cancel();
@@ -207,7 +211,8 @@ TEST_P(RoomBookFailuresTest, RefusedRemovalsAndVoidsChangeNothing)
         RemoveRoomBooking(booking, Allowed::Yes);
         ADD_FAILURE() << "no error";
     } catch (const std::exception& error) {
-        EXPECT_EQ(QString::fromUtf8(error.what()), QStringLiteral("Unable to remove booking #") + QString::number(m_number));
+        EXPECT_EQ(QString::fromUtf8(error.what()),
+                  QStringLiteral("Unable to remove booking #") + QString::number(m_number));
     }
     ASSERT_EQ(m_copy->Ask("acquire 20240612WEST"), "true");
     EXPECT_THROW(ReleaseUnusedBooking(m_other, {1, {}}, Allowed::Yes), std::exception);
@@ -224,7 +229,8 @@ TEST_P(RoomBookFailuresTest, RefusedRemovalsAndVoidsChangeNothing)
     vdb::Table orders(Db(), QStringLiteral("OrderHeaders.DB"));
     orders.Open();
     ASSERT_TRUE(orders.Locate(BookingNumber, m_number));
-    const std::string key = "TNO" + std::to_string(orders.FieldByName(QStringLiteral("Transaction Number")).AsInteger());
+    const std::string key =
+        "TNO" + std::to_string(orders.FieldByName(QStringLiteral("Transaction Number")).AsInteger());
     ASSERT_EQ(m_copy->Ask("acquire " + key), "true");
     moxTable& edited = EditBooking(m_number);
     edited.FieldByName(QStringLiteral("Company Name")).SetAsString(QStringLiteral("Acme"));

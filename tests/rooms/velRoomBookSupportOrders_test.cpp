@@ -10,8 +10,8 @@
 
 namespace {
 
-using vtest::At;
 using vbase::Currency;
+using vtest::At;
 
 const QString TransactionNumber = QStringLiteral("Transaction Number");
 const QString OwnerTransactionNumber = QStringLiteral("Owner Transaction Number");
@@ -24,8 +24,9 @@ protected:
         vtest::RoomBookTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        StoreRoom(QStringLiteral("HALL"), {}, {{QStringLiteral("Rental Price"), Currency::Parse(QStringLiteral("250"))},
-                                               {QStringLiteral("Rental Cost"), Currency::Parse(QStringLiteral("40"))}});
+        StoreRoom(QStringLiteral("HALL"), {},
+                  {{QStringLiteral("Rental Price"), Currency::Parse(QStringLiteral("250"))},
+                   {QStringLiteral("Rental Cost"), Currency::Parse(QStringLiteral("40"))}});
         StoreRoom(QStringLiteral("FREE"));
         Store(QStringLiteral("ClientList.DB"), {{TransactionNumber, 501},
                                                 {QStringLiteral("Customer Number"), 100},
@@ -35,42 +36,49 @@ protected:
             Store(QStringLiteral("PhoneNumbers.DB"), {{TransactionNumber, ++m_rows},
                                                       {OwnerTransactionNumber, 501},
                                                       {QStringLiteral("Phone Number"), QString::fromLatin1(number)}});
-        Store(QStringLiteral("RoomSeatingCapacities.DB"), {{QStringLiteral("Room Short Name"), QStringLiteral("HALL")},
-                                                           {QStringLiteral("Seating Style"), 2},
-                                                           {QStringLiteral("Template Short Name"), QStringLiteral("BANQUET")}});
-        Store(QStringLiteral("TemplateHeaders.DB"), {{TransactionNumber, 601}, {QStringLiteral("Template Short Name"), QStringLiteral("BANQUET")}});
+        Store(QStringLiteral("RoomSeatingCapacities.DB"),
+              {{QStringLiteral("Room Short Name"), QStringLiteral("HALL")},
+               {QStringLiteral("Seating Style"), 2},
+               {QStringLiteral("Template Short Name"), QStringLiteral("BANQUET")}});
+        Store(QStringLiteral("TemplateHeaders.DB"),
+              {{TransactionNumber, 601}, {QStringLiteral("Template Short Name"), QStringLiteral("BANQUET")}});
         // The client's list 3 is a fixed-price list: each course is priced per guest from it.
         moxCodeList& priceLists = Module().CodeLists().clPriceList;
         for (int code = 0; code < priceLists.MaxEntries(); ++code)
             priceLists.SetEntry(code, {code, {}, code <= 3 ? QStringLiteral("List %1").arg(code) : QString()});
         priceLists.Save();
-        Store(QStringLiteral("PriceListDefinitions.db"), {{QStringLiteral("Price List Number"), 3},
-                                                          {QStringLiteral("Method Of Calculation"), 0},
-                                                          {QStringLiteral("Percentage"), Currency::Parse(QStringLiteral("100"))}});
+        Store(QStringLiteral("PriceListDefinitions.db"),
+              {{QStringLiteral("Price List Number"), 3},
+               {QStringLiteral("Method Of Calculation"), 0},
+               {QStringLiteral("Percentage"), Currency::Parse(QStringLiteral("100"))}});
         for (int line = 1; line <= 2; ++line) {
             PriceListArray prices;
             prices.entries[0].price = Currency::Parse(QStringLiteral("1"));
             prices.entries[3].price = Currency::Parse(QStringLiteral("%1.50").arg(line));
-            Store(QStringLiteral("TemplateDetails.DB"), {{TransactionNumber, 610 + line},
-                                                         {OwnerTransactionNumber, 601},
-                                                         {QStringLiteral("Sequence Number"), line * 1000000},
-                                                         {QStringLiteral("Title"), QStringLiteral("Course %1").arg(line)},
-                                                         {QStringLiteral("Description"), QStringLiteral("For <Template.Guests>")},
-                                                         {QStringLiteral("Prices"), prices.ToBytes()},
-                                                         {QStringLiteral("Guest Multiplier"), Currency::Parse(QStringLiteral("1"))},
-                                                         {QStringLiteral("Sales Category"), 3}});
+            Store(QStringLiteral("TemplateDetails.DB"),
+                  {{TransactionNumber, 610 + line},
+                   {OwnerTransactionNumber, 601},
+                   {QStringLiteral("Sequence Number"), line * 1000000},
+                   {QStringLiteral("Title"), QStringLiteral("Course %1").arg(line)},
+                   {QStringLiteral("Description"), QStringLiteral("For <Template.Guests>")},
+                   {QStringLiteral("Prices"), prices.ToBytes()},
+                   {QStringLiteral("Guest Multiplier"), Currency::Parse(QStringLiteral("1"))},
+                   {QStringLiteral("Sales Category"), 3}});
         }
-        Store(QStringLiteral("Catalog.DB"), {{TransactionNumber, 701}, {QStringLiteral("Catalog Short Name"), QStringLiteral("~Room Rental")},
-                                            {QStringLiteral("Title"), QStringLiteral("Rental of <Catalog.Room>")},
-                                            {QStringLiteral("Sales Category"), 3}});
-        Store(QStringLiteral("TaxDefinitions.DB"), {{TransactionNumber, 801},
-                                                    {QStringLiteral("Effective Date"), vbase::Variant::FromDateTime(vbase::EncodeDate(2000, 1, 1))}});
+        Store(QStringLiteral("Catalog.DB"), {{TransactionNumber, 701},
+                                             {QStringLiteral("Catalog Short Name"), QStringLiteral("~Room Rental")},
+                                             {QStringLiteral("Title"), QStringLiteral("Rental of <Catalog.Room>")},
+                                             {QStringLiteral("Sales Category"), 3}});
+        Store(QStringLiteral("TaxDefinitions.DB"),
+              {{TransactionNumber, 801},
+               {QStringLiteral("Effective Date"), vbase::Variant::FromDateTime(vbase::EncodeDate(2000, 1, 1))}});
     }
 
     int StoreBookingIn(const QString& room, int customer)
     {
         const int number = ++m_bookingNumbers;
-        vtest::RowValues values{{TransactionNumber, 900 + number}, {QStringLiteral("Seating Style"), 2},
+        vtest::RowValues values{{TransactionNumber, 900 + number},
+                                {QStringLiteral("Seating Style"), 2},
                                 {QStringLiteral("Expected Guests"), 40}};
         values += BookingValues(number, room, {At(9), At(9), At(12), At(12)}, customer, m_date);
         Store(QStringLiteral("RoomBook.DB"), values);
@@ -151,7 +159,7 @@ protected:
         return set.ToBytes();
     }
     const QByteArray m_discounts = ClientDiscounts();
-    int m_rows = 5000;   // clear of the numbers the new records draw
+    int m_rows = 5000; // clear of the numbers the new records draw
     int m_bookingNumbers = 0;
 };
 
@@ -170,16 +178,19 @@ TEST_P(RoomBookOrdersTest, AnOrderFromABookingTakesTheClientsDefaultsTheTemplate
     EXPECT_EQ(MinuteOfDay(orders.FieldByName(QStringLiteral("Client Out At")).AsFloat()), 720);
     EXPECT_EQ(Phones(order), 2);
     EXPECT_EQ(Phones(501), 2) << "the client keeps its own phones";
-    EXPECT_EQ(Lines(order), (QStringList{QStringLiteral("Course 1"), QStringLiteral("Course 2"), QStringLiteral("Rental of <Orders.Room>~Room Rental")}));
+    EXPECT_EQ(Lines(order), (QStringList{QStringLiteral("Course 1"), QStringLiteral("Course 2"),
+                                         QStringLiteral("Rental of <Orders.Room>~Room Rental")}));
     // Courses priced from the client's list for 40 guests; merge fields address the order.
-    EXPECT_EQ(LineTexts(order, "Unit Price"), (QStringList{QStringLiteral("1.5"), QStringLiteral("2.5"), QStringLiteral("0")}));
+    EXPECT_EQ(LineTexts(order, "Unit Price"),
+              (QStringList{QStringLiteral("1.5"), QStringLiteral("2.5"), QStringLiteral("0")}));
     EXPECT_EQ(LineTexts(order, "Quantity").mid(0, 2), (QStringList{QStringLiteral("40"), QStringLiteral("40")}));
     EXPECT_EQ(LineTexts(order, "Description").mid(0, 2), (QStringList(2, QStringLiteral("For <Orders.Guests>"))));
     EXPECT_EQ(RentalPrice(order), Currency::Parse(QStringLiteral("250")));
     EXPECT_EQ(LineSum(order, "Extended Price"), Currency::Parse(QStringLiteral("410")));
     EXPECT_EQ(orders.FieldByName(QStringLiteral("Amount Sub Total")).AsCurrency(), LineSum(order, "Extended Price"))
         << "totals from the totals engine";
-    EXPECT_EQ(orders.FieldByName(QStringLiteral("Amount Flat Discount")).AsCurrency(), Currency::Parse(QStringLiteral("5")));
+    EXPECT_EQ(orders.FieldByName(QStringLiteral("Amount Flat Discount")).AsCurrency(),
+              Currency::Parse(QStringLiteral("5")));
     EXPECT_EQ(orders.FieldByName(QStringLiteral("Amount Total Cost")).AsCurrency(), LineSum(order, "Extended Cost"));
 
     // A second call updates the rental line instead of adding one.
@@ -240,7 +251,8 @@ TEST_P(RoomBookOrdersTest, DuplicatingABookingCopiesEveryHeaderWithItsLinesAndPh
             const int tno = rows.FieldByName(TransactionNumber).AsInteger();
             EXPECT_FALSE(tno == first || tno == second || tno == quote);
             EXPECT_EQ(rows.FieldByName(QStringLiteral("Room Short Name")).AsString(), QStringLiteral("FREE"));
-            EXPECT_EQ(rows.FieldByName(QStringLiteral("Amount Deposit Total")).AsCurrency(), Currency{}) << "no deposits";
+            EXPECT_EQ(rows.FieldByName(QStringLiteral("Amount Deposit Total")).AsCurrency(), Currency{})
+                << "no deposits";
             EXPECT_EQ(Lines(tno).size(), 3);
             EXPECT_EQ(Phones(tno), 2);
         }

@@ -10,7 +10,7 @@ using vtest::At;
 using vtest::Times;
 
 constexpr std::int32_t Gray = 0x808080;
-constexpr std::int32_t Blue = 0xFF0000;   // booking type 1
+constexpr std::int32_t Blue = 0xFF0000; // booking type 1
 
 const QString RoomShortName = QStringLiteral("Room Short Name");
 const QString BookingNumber = QStringLiteral("Booking Number");
@@ -49,20 +49,28 @@ TEST_P(MarkingTest, MarksSetupClientTimeAndTearDownMinutes)
 
 INSTANTIATE_TEST_SUITE_P(
     Bookings, MarkingTest,
-    ::testing::Combine(vtest::Storages(), ::testing::Values(
-        MarkCase{"WithinTheDay",
-                 {At(8, 30), At(9), At(17), At(18)},
-                 {{0, 509, 0}, {0, 510, Gray}, {0, 539, Gray}, {0, 540, Blue}, {0, 1019, Blue}, {0, 1020, Gray},
-                  {0, 1079, Gray}, {0, 1080, 0}}},
-        MarkCase{"ClientTimeOverMidnight",
-                 {At(22), At(22), At(2), At(2)},
-                 {{0, 1319, 0}, {0, 1320, Blue}, {0, 1440, Blue}, {1, 0, Blue}, {1, 119, Blue}, {1, 120, 0}}},
-        MarkCase{"SetupFromTheDayBefore",
-                 {At(23), At(0, 30), At(2), At(2)},
-                 {{-1, 1379, 0}, {-1, 1380, Gray}, {-1, 1440, Gray}, {0, 0, Gray}, {0, 29, Gray}, {0, 30, Blue}}},
-        MarkCase{"TearDownOverMidnight",
-                 {At(20), At(20), At(23), At(0, 30)},
-                 {{0, 1379, Blue}, {0, 1380, Gray}, {0, 1440, Gray}, {1, 0, Gray}, {1, 29, Gray}, {1, 30, 0}}})),
+    ::testing::Combine(
+        vtest::Storages(),
+        ::testing::Values(
+            MarkCase{"WithinTheDay",
+                     {At(8, 30), At(9), At(17), At(18)},
+                     {{0, 509, 0},
+                      {0, 510, Gray},
+                      {0, 539, Gray},
+                      {0, 540, Blue},
+                      {0, 1019, Blue},
+                      {0, 1020, Gray},
+                      {0, 1079, Gray},
+                      {0, 1080, 0}}},
+            MarkCase{"ClientTimeOverMidnight",
+                     {At(22), At(22), At(2), At(2)},
+                     {{0, 1319, 0}, {0, 1320, Blue}, {0, 1440, Blue}, {1, 0, Blue}, {1, 119, Blue}, {1, 120, 0}}},
+            MarkCase{"SetupFromTheDayBefore",
+                     {At(23), At(0, 30), At(2), At(2)},
+                     {{-1, 1379, 0}, {-1, 1380, Gray}, {-1, 1440, Gray}, {0, 0, Gray}, {0, 29, Gray}, {0, 30, Blue}}},
+            MarkCase{"TearDownOverMidnight",
+                     {At(20), At(20), At(23), At(0, 30)},
+                     {{0, 1379, Blue}, {0, 1380, Gray}, {0, 1440, Gray}, {1, 0, Gray}, {1, 29, Gray}, {1, 30, 0}}})),
     vtest::CaseName());
 
 TEST_P(RoomBookSupportTest, ARemarkCarriesTheClientNumberAndShadowsBookedOutRoomsOnce)
@@ -85,7 +93,8 @@ TEST_P(RoomBookSupportTest, ARemarkCarriesTheClientNumberAndShadowsBookedOutRoom
     Remark(1);
     Remark(2);
     for (int minute : {540, 599}) {
-        EXPECT_EQ(Minute(QStringLiteral("B"), 0, "Booking Numbers", minute), -2) << "shadows cleared before marked again";
+        EXPECT_EQ(Minute(QStringLiteral("B"), 0, "Booking Numbers", minute), -2)
+            << "shadows cleared before marked again";
         EXPECT_EQ(Minute(QStringLiteral("B"), 0, "Customer Numbers", minute), 0);
         EXPECT_EQ(Minute(QStringLiteral("A"), 0, "Customer Numbers", minute), 205);
         EXPECT_EQ(Minute(QStringLiteral("C"), 0, "Customer Numbers", minute), 100);
@@ -111,7 +120,8 @@ TEST_P(RoomBookSupportTest, TheSpanCountsEveryDayTheBookingMarks)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const BookingSpan span = ComputeBookingSpan(m_date, c.times.start, c.times.clientIn, c.times.clientOut, c.times.end);
+        const BookingSpan span =
+            ComputeBookingSpan(m_date, c.times.start, c.times.clientIn, c.times.clientOut, c.times.end);
         EXPECT_EQ(span.firstDate, m_date + c.firstDay);
         EXPECT_EQ(span.days, c.days);
     }
@@ -131,9 +141,8 @@ TEST_P(RoomBookSupportTest, LocksNameTheDayAndRoomTheHeadersAndTheBooking)
     EXPECT_TRUE(m_wait.waitTexts.isEmpty());
 
     for (const int tno : {71, 72})
-        Store(QStringLiteral("OrderHeaders.DB"), {{QStringLiteral("Transaction Number"), tno},
-                                                  {QStringLiteral("Order Number"), tno},
-                                                  {BookingNumber, 5}});
+        Store(QStringLiteral("OrderHeaders.DB"),
+              {{QStringLiteral("Transaction Number"), tno}, {QStringLiteral("Order Number"), tno}, {BookingNumber, 5}});
     Store(QStringLiteral("QuoteHeaders.DB"),
           {{QStringLiteral("Transaction Number"), 73}, {QStringLiteral("Quote Number"), 73}, {BookingNumber, 5}});
     QStringList booking;
@@ -168,7 +177,8 @@ TEST_P(RoomBookLocksBetweenPrograms, ARefusedDayReleasesEveryKeyAndARemarkThenCh
     EXPECT_TRUE(list.isEmpty());
     ASSERT_EQ(Rows().size(), 1u) << "only the other program's key is left";
     EXPECT_EQ(Rows().front().key, QStringLiteral("20010208WEST"));
-    EXPECT_EQ(m_wait.waitTexts, QStringList{QStringLiteral("Attempting to secure exclusive access to room WEST on 8-Feb-2001")});
+    EXPECT_EQ(m_wait.waitTexts,
+              QStringList{QStringLiteral("Attempting to secure exclusive access to room WEST on 8-Feb-2001")});
 
     ASSERT_EQ(m_copy->Ask("acquire 20240612HALL"), "true");
     StoreRoom(QStringLiteral("HALL"));

@@ -33,8 +33,8 @@ TEST_P(RoomBookingCallerTest, PropertiesAndInsertFollowTheFocusAndOpenTheirWindo
 {
     StoreRoom(QStringLiteral("HALL"));
     Store(QStringLiteral("ClientList.DB"), {{QStringLiteral("Transaction Number"), 501},
-                                           {QStringLiteral("Customer Number"), 100},
-                                           {QStringLiteral("Company Name"), QStringLiteral("Acme")}});
+                                            {QStringLiteral("Customer Number"), 100},
+                                            {QStringLiteral("Company Name"), QStringLiteral("Acme")}});
     const int number = Add(QStringLiteral("HALL"), {vtest::At(9), vtest::At(9), vtest::At(12), vtest::At(12)}, 100);
     vdb::Table booking(Db(), QStringLiteral("RoomBook.DB"));
     booking.Open();

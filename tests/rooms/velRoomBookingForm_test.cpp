@@ -26,9 +26,9 @@ TEST(RoomBookingTimes, SetupAndTearDownWrapAroundMidnight)
         int clientTime, minutes, start, end;
     };
     const Case cases[] = {
-        {8 * 60, 600, 22 * 60, 8 * 60 + 600},   // setup back into the day before
-        {23 * 60, 120, 23 * 60 - 120, 60},      // tear-down into the next day
-        {23 * 60, 60, 22 * 60, 1440},           // 24:00 stays on the day
+        {8 * 60, 600, 22 * 60, 8 * 60 + 600}, // setup back into the day before
+        {23 * 60, 120, 23 * 60 - 120, 60},    // tear-down into the next day
+        {23 * 60, 60, 22 * 60, 1440},         // 24:00 stays on the day
         {10 * 60, 0, 10 * 60, 10 * 60},
     };
     for (const Case& c : cases) {
@@ -45,11 +45,12 @@ protected:
         RoomFormTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        StoreRoom(QStringLiteral("HALL"), {}, {{QStringLiteral("Name"), QStringLiteral("Great Hall")},
-                                               {QStringLiteral("Rental Price"), Currency::Parse(QStringLiteral("250"))}});
+        StoreRoom(QStringLiteral("HALL"), {},
+                  {{QStringLiteral("Name"), QStringLiteral("Great Hall")},
+                   {QStringLiteral("Rental Price"), Currency::Parse(QStringLiteral("250"))}});
         StoreRoom(QStringLiteral("SNUG"), {}, {{QStringLiteral("Name"), QStringLiteral("Snug")}});
-        StoreRoom(QStringLiteral("ATTIC"), {}, {{QStringLiteral("Name"), QStringLiteral("Attic")},
-                                                {QStringLiteral("Include In Room Book"), false}});
+        StoreRoom(QStringLiteral("ATTIC"), {},
+                  {{QStringLiteral("Name"), QStringLiteral("Attic")}, {QStringLiteral("Include In Room Book"), false}});
         Store(QStringLiteral("RoomSeatingCapacities.DB"), {{QStringLiteral("Room Short Name"), QStringLiteral("HALL")},
                                                            {QStringLiteral("Seating Style"), 2},
                                                            {QStringLiteral("Seating Capacity"), 100},
@@ -66,7 +67,7 @@ protected:
               {{QStringLiteral("Transaction Number"), 801},
                {QStringLiteral("Effective Date"), vbase::Variant::FromDateTime(vbase::EncodeDate(2000, 1, 1))}});
         Store(QStringLiteral("Catalog.DB"), {{QStringLiteral("Transaction Number"), 701},
-                                            {QStringLiteral("Catalog Short Name"), QStringLiteral("~Room Rental")}});
+                                             {QStringLiteral("Catalog Short Name"), QStringLiteral("~Room Rental")}});
     }
 
     void StoreClient(int transaction, int customer, const char* company, bool hold)
@@ -220,11 +221,10 @@ struct MadeOnSave {
     int orders, quotes;
 };
 
-
 TEST_P(RoomBookingFormTest, SavingANewBookingPlacesItAndMakesItsOrderOrQuote)
 {
     const MadeOnSave cases[] = {
-        {true, true, true, 1, 0},  {true, false, false, 0, 1}, {false, true, false, 0, 1},
+        {true, true, true, 1, 0},    {true, false, false, 0, 1}, {false, true, false, 0, 1},
         {false, false, false, 0, 0}, {false, false, true, 0, 0},
     };
     int day = 0;
@@ -270,8 +270,10 @@ TEST_P(RoomBookingFormTest, ARefusedSaveKeepsTheBookingInEditForARetry)
 
 TEST_P(RoomBookingFormTest, AnExistingBookingOpensAsStoredWithoutTheClientsDefaults)
 {
-    vtest::RowValues values{{QStringLiteral("Transaction Number"), 1900}, {QStringLiteral("Contact"), QStringLiteral("Kim")},
-                            {QStringLiteral("Seating Style"), 2}, {QStringLiteral("Expected Guests"), 80}};
+    vtest::RowValues values{{QStringLiteral("Transaction Number"), 1900},
+                            {QStringLiteral("Contact"), QStringLiteral("Kim")},
+                            {QStringLiteral("Seating Style"), 2},
+                            {QStringLiteral("Expected Guests"), 80}};
     values += BookingValues(12, QStringLiteral("HALL"), {At(9), At(9), At(12), At(12)}, 100, m_date);
     Store(QStringLiteral("RoomBook.DB"), values);
     TRoomBookingForm& form = Open(1900);

@@ -25,10 +25,12 @@ protected:
         RoomFormTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        StoreRoom(QStringLiteral("HALL"), {QStringLiteral("SNUG")}, {{QStringLiteral("Name"), QStringLiteral("A Hall")}});
+        StoreRoom(QStringLiteral("HALL"), {QStringLiteral("SNUG")},
+                  {{QStringLiteral("Name"), QStringLiteral("A Hall")}});
         StoreRoom(QStringLiteral("SNUG"), {}, {{QStringLiteral("Name"), QStringLiteral("B Snug")}});
-        StoreRoom(QStringLiteral("ATTIC"), {}, {{QStringLiteral("Name"), QStringLiteral("C Attic")},
-                                                {QStringLiteral("Include In Room Book"), false}});
+        StoreRoom(
+            QStringLiteral("ATTIC"), {},
+            {{QStringLiteral("Name"), QStringLiteral("C Attic")}, {QStringLiteral("Include In Room Book"), false}});
         m_number = Add(QStringLiteral("HALL"), {At(9), At(9), At(12), At(12)});
     }
 

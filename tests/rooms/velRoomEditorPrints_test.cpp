@@ -52,7 +52,8 @@ protected:
                {QStringLiteral("Customer Number"), 100},
                {QStringLiteral("Company Name"), QStringLiteral("Catering\\Acme")}});
         // Placed through the engine, so that a changed booking saves as any other.
-        const int bookingNumber = Add(QStringLiteral("HALL"), {vtest::At(9), vtest::At(9), vtest::At(12), vtest::At(12)});
+        const int bookingNumber =
+            Add(QStringLiteral("HALL"), {vtest::At(9), vtest::At(9), vtest::At(12), vtest::At(12)});
         ASSERT_GT(bookingNumber, 0);
         const int booking = Bookings().FieldByName(QStringLiteral("Transaction Number")).AsInteger();
         m_cases = {
@@ -87,7 +88,7 @@ protected:
 
 TEST_P(RoomEditorPrintTest, PrintNarrowsTheEditorsReportClassToItsRecord)
 {
-    const vtest::USRegionalScope us;   // the wait list's date names its month
+    const vtest::USRegionalScope us; // the wait list's date names its month
     for (const EditorCase& c : m_cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<vui::Form> form = Launch(c, c.storedId);

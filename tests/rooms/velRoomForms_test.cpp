@@ -48,7 +48,8 @@ protected:
         rows.Open();
         int count = 0;
         for (rows.First(); !rows.Eof(); rows.Next())
-            count += rows.FieldByName(QStringLiteral("Room Short Name")).AsString().compare(room, Qt::CaseInsensitive) == 0;
+            count +=
+                rows.FieldByName(QStringLiteral("Room Short Name")).AsString().compare(room, Qt::CaseInsensitive) == 0;
         return count;
     }
 };
@@ -73,10 +74,10 @@ TEST_P(RoomConfigurationTest, RemovingARoomTakesEverythingOfItWhateverTheCaseCod
     // Rows spelt otherwise, a style code above 999 and a day after 2060.
     Store(QStringLiteral("RoomAlsoBooksList.db"), {{QStringLiteral("Owner Room Short Name"), QStringLiteral("Hall")},
                                                    {QStringLiteral("Books Out Room"), QStringLiteral("BAR")}});
-    Store(QStringLiteral("RoomSeatingCapacities.DB"), {{QStringLiteral("Room Short Name"), QStringLiteral("hall")},
-                                                       {QStringLiteral("Seating Style"), 1200}});
-    Store(QStringLiteral("RoomSeatingCapacities.DB"), {{QStringLiteral("Room Short Name"), QStringLiteral("SNUG")},
-                                                       {QStringLiteral("Seating Style"), 1}});
+    Store(QStringLiteral("RoomSeatingCapacities.DB"),
+          {{QStringLiteral("Room Short Name"), QStringLiteral("hall")}, {QStringLiteral("Seating Style"), 1200}});
+    Store(QStringLiteral("RoomSeatingCapacities.DB"),
+          {{QStringLiteral("Room Short Name"), QStringLiteral("SNUG")}, {QStringLiteral("Seating Style"), 1}});
     for (const vbase::TDateTime day : {m_date, vbase::EncodeDate(2070, 1, 1)})
         Store(QStringLiteral("RoomBookVectors.DB"), {{QStringLiteral("Room Short Name"), QStringLiteral("HALL")},
                                                      {QStringLiteral("Date"), vbase::Variant::FromDateTime(day)}});
@@ -96,8 +97,8 @@ TEST_P(RoomConfigurationTest, ARoomInUseIsOneAPendingBookingOrderOrQuoteNames)
 {
     for (const char* file : {"RoomBook.DB", "OrderHeaders.DB", "QuoteHeaders.DB"}) {
         SCOPED_TRACE(file);
-        Store(QString::fromLatin1(file), {{QStringLiteral("Transaction Number"), 1},
-                                          {QStringLiteral("Room Short Name"), QStringLiteral("snug")}});
+        Store(QString::fromLatin1(file),
+              {{QStringLiteral("Transaction Number"), 1}, {QStringLiteral("Room Short Name"), QStringLiteral("snug")}});
         EXPECT_TRUE(vrooms::RoomInUse(Db(), "SNUG"));
         EXPECT_FALSE(vrooms::RoomInUse(Db(), "BAR"));
         vdb::Table rows(Db(), QString::fromLatin1(file));
@@ -114,11 +115,11 @@ TEST_P(RoomConfigurationTest, ANewSeatingStyleTakesTheLowestCodeTheRoomLacks)
     styles.SetDefaultCode(1);
     EXPECT_EQ(vrooms::FreeSeatingStyle(Db(), "HALL", styles), 1);
     for (const int style : {1, 0})
-        Store(QStringLiteral("RoomSeatingCapacities.DB"), {{QStringLiteral("Room Short Name"), QStringLiteral("HALL")},
-                                                           {QStringLiteral("Seating Style"), style}});
+        Store(QStringLiteral("RoomSeatingCapacities.DB"),
+              {{QStringLiteral("Room Short Name"), QStringLiteral("HALL")}, {QStringLiteral("Seating Style"), style}});
     EXPECT_EQ(vrooms::FreeSeatingStyle(Db(), "HALL", styles), 2);
-    Store(QStringLiteral("RoomSeatingCapacities.DB"), {{QStringLiteral("Room Short Name"), QStringLiteral("HALL")},
-                                                       {QStringLiteral("Seating Style"), 2}});
+    Store(QStringLiteral("RoomSeatingCapacities.DB"),
+          {{QStringLiteral("Room Short Name"), QStringLiteral("HALL")}, {QStringLiteral("Seating Style"), 2}});
     EXPECT_EQ(vrooms::FreeSeatingStyle(Db(), "HALL", styles), -1);
 }
 
@@ -192,7 +193,7 @@ TEST_P(RoomEditorTest, LeavingTheRoomBookDropsItsAlsoBooksOnlyWhenTheRoomIsSaved
 
 TEST_P(RoomEditorTest, DroppedRoomsAndStylesAreCheckedAndShowTheRebuildWarning)
 {
-    TRoomForm& form = Open(3);   // BAR
+    TRoomForm& form = Open(3); // BAR
     EXPECT_FALSE(form.lWarning->isVisible());
     EXPECT_FALSE(form.DropRoom("bar"));
     EXPECT_TRUE(form.DropRoom("HALL"));
@@ -218,8 +219,8 @@ TEST_P(SeatingStyleEditorTest, ANewStyleStartsFreeAndADuplicateIsAnError)
     StoreRoom(QStringLiteral("HALL"));
     Module().CodeLists().clSeatingStyles.SetDefaultCode(1);
     for (const int style : {0, 1})
-        Store(QStringLiteral("RoomSeatingCapacities.DB"), {{QStringLiteral("Room Short Name"), QStringLiteral("HALL")},
-                                                           {QStringLiteral("Seating Style"), style}});
+        Store(QStringLiteral("RoomSeatingCapacities.DB"),
+              {{QStringLiteral("Room Short Name"), QStringLiteral("HALL")}, {QStringLiteral("Seating Style"), style}});
     TSeatingStyleForm& form = Open(-1);
     EXPECT_EQ(form.windowTitle(), "New Seating Style Definition For Room HALL");
     EXPECT_EQ(form.SeatingStyle->GetSelectedCode(), 2);
@@ -236,8 +237,8 @@ class RoomListTest : public vtest::RoomFormTest<TRoomListForm> {};
 TEST_P(RoomListTest, RemovalIsRefusedForARoomInUseAndAskedOtherwise)
 {
     StoreRoom(QStringLiteral("HALL"), {}, {{QStringLiteral("Name"), QStringLiteral("A Hall")}});
-    Store(QStringLiteral("QuoteHeaders.DB"), {{QStringLiteral("Transaction Number"), 1},
-                                              {QStringLiteral("Room Short Name"), QStringLiteral("HALL")}});
+    Store(QStringLiteral("QuoteHeaders.DB"),
+          {{QStringLiteral("Transaction Number"), 1}, {QStringLiteral("Room Short Name"), QStringLiteral("HALL")}});
     StoreRoom(QStringLiteral("SNUG"), {"HALL"}, {{QStringLiteral("Name"), QStringLiteral("B Snug")}});
     TRoomListForm& form = Open(0);
     QTest::qWait(0);

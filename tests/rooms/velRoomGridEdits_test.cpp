@@ -38,7 +38,7 @@ TEST_P(RoomListEditTest, AShortNameTypedInTheGridMustBeFreeInAnyLetterCase)
     StoreRoom(QStringLiteral("HALL"), {}, {{QStringLiteral("Facility"), 1}});
     StoreRoom(QStringLiteral("SNUG"), {}, {{QStringLiteral("Facility"), 2}});
     TRoomListForm& form = Open(0);
-    const int hall = form.grdRooms->LockedRows();   // "by Facility": HALL first
+    const int hall = form.grdRooms->LockedRows(); // "by Facility": HALL first
     struct Case {
         const char* typed;
         const char* stored;

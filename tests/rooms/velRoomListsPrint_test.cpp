@@ -25,7 +25,8 @@ struct ListCase {
 };
 
 template <class FormType>
-ListCase ListWindow(const char* name, moxBaseGrid* FormType::*grid, const char* reportClass, std::vector<int> timeColumns)
+ListCase ListWindow(const char* name, moxBaseGrid* FormType::*grid, const char* reportClass,
+                    std::vector<int> timeColumns)
 {
     return {name,
             [] { return new FormType; },

@@ -67,7 +67,7 @@ protected:
 
 TEST_P(RoomPickersTest, ARoomFromTheRoomPickerIsBookedOutBothWays)
 {
-    TRoomForm& form = Open(1);   // HALL
+    TRoomForm& form = Open(1); // HALL
     TRoomPicker& picker = RoomPicker();
     picker.ShowInactive();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
@@ -78,7 +78,7 @@ TEST_P(RoomPickersTest, ARoomFromTheRoomPickerIsBookedOutBothWays)
         refusedElsewhere = !DropOn(*form.grdCapacities->viewport(), drag);
         accepted = DropOn(*form.grdAlsoBooks->viewport(), drag);
     };
-    const QRect snug = picker.grdRooms->CellRect(picker.grdRooms->LockedRows() + 1, 2);   // "by Facility": HALL, SNUG
+    const QRect snug = picker.grdRooms->CellRect(picker.grdRooms->LockedRows() + 1, 2); // "by Facility": HALL, SNUG
     ASSERT_TRUE(snug.isValid());
     PressAndMove(*picker.grdRooms->viewport(), snug.center());
     EXPECT_TRUE(refusedElsewhere) << "a room is no seating style";

@@ -69,7 +69,10 @@ protected:
                                                   {QStringLiteral("Phone Number"), QString::fromLatin1(number)}});
     }
 
-    void LogInWith(std::initializer_list<std::pair<const char*, int>> levels) { vtest::LogInWithRights(Module(), levels); }
+    void LogInWith(std::initializer_list<std::pair<const char*, int>> levels)
+    {
+        vtest::LogInWithRights(Module(), levels);
+    }
 
     std::unique_ptr<TSpecialEventProperties> Open(int id)
     {

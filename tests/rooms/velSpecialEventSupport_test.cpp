@@ -103,8 +103,8 @@ TEST_P(SpecialEventSupportTest, TheClientBringsItsContactCompanyAndPhones)
 
 TEST_P(SpecialEventSupportTest, AnEventWithoutANumberGetsOneBeforeItsFirstPhone)
 {
-    Store(QStringLiteral("SpecialEvents.db"), {{QStringLiteral("Transaction Number"), 0},
-                                               {QStringLiteral("Event Name"), QStringLiteral("Old")}});
+    Store(QStringLiteral("SpecialEvents.db"),
+          {{QStringLiteral("Transaction Number"), 0}, {QStringLiteral("Event Name"), QStringLiteral("Old")}});
     SetCounter(QStringLiteral("Transaction Number"), 900);
     moxTable* events = FormTable(Module().SpecialEvents);
     ASSERT_TRUE(events->Locate(QStringLiteral("Event Name"), QStringLiteral("Old")));

@@ -99,7 +99,7 @@ TEST_P(SpecialEventsListTest, ListsNewestFirstAndEditsInPlaceOnlyWithTheRightToC
 TEST_P(SpecialEventsListTest, RemovalAsksAndTakesThePhonesOnlyOnYes)
 {
     Open();
-    m_list->SpecialEvents->First();   // "Fair", the newest
+    m_list->SpecialEvents->First(); // "Fair", the newest
     m_script.answers = {vui::ModalResult::No};
     m_list->Void();
     EXPECT_EQ(m_script.texts, QStringList{"Remove event 8 Fair, Client 12, Acme"});

@@ -27,8 +27,8 @@ protected:
         if (HasFatalFailure() || IsSkipped())
             return;
         vtest::SetCodes(Module().CodeLists().clFacilities, {"Main", "Annex", "Garden"});
-        StoreRoom(QStringLiteral("HALL"), {}, {{QStringLiteral("Name"), QStringLiteral("Great Hall")},
-                                               {QStringLiteral("Facility"), 2}});
+        StoreRoom(QStringLiteral("HALL"), {},
+                  {{QStringLiteral("Name"), QStringLiteral("Great Hall")}, {QStringLiteral("Facility"), 2}});
         Store(QStringLiteral("ClientList.DB"), {{QStringLiteral("Transaction Number"), 502},
                                                 {QStringLiteral("Customer Number"), 200},
                                                 {QStringLiteral("Company Name"), QStringLiteral("Held Corp")},

@@ -11,7 +11,7 @@ QString TablesDocument(const std::vector<vdb::TableDef>& tables)
     text += "|---|---|---|---|---|---|\n";
     for (const vdb::TableDef& table : tables) {
         const QString key = table.primaryKey.isEmpty() ? QString("none (insertion order)")
-                                                        : "\"" + table.primaryKey.join("\", \"") + "\"";
+                                                       : "\"" + table.primaryKey.join("\", \"") + "\"";
         text += QString("| %1 | %2 | %3 | %4 | %5 | %6 |\n")
                     .arg(table.fileName, table.subsystem, table.purpose)
                     .arg(table.fields.size())

@@ -79,7 +79,7 @@ TEST_F(ClipboardTest, ProtectionRefusesCutAndPasteOnLockedCellsAndChangesNothing
 {
     m_sheet.SetLocked(Area("B7:B262"), false);
     m_sheet.SetProtected(true);
-    const Clipboard clipboard = m_sheet.Copy(Area("A1:B2"));   // copying is always allowed
+    const Clipboard clipboard = m_sheet.Copy(Area("A1:B2")); // copying is always allowed
     EXPECT_THROW(m_sheet.Paste(At("B7"), clipboard), SheetError) << "C7 and C8 are locked";
     EXPECT_EQ(m_sheet.Kind(At("B7")), CellKind::Empty);
     EXPECT_THROW(m_sheet.PasteValues(At("A7"), clipboard), SheetError);

@@ -10,7 +10,10 @@ using namespace vsheet;
 
 namespace {
 
-QString Q(const char* text) { return QString::fromUtf8(text); }
+QString Q(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 struct PrintCase {
     const char* typed;
@@ -26,16 +29,18 @@ TEST_P(FormulaPrintTest, ShowsTheNormalFormAndReadsItBack)
     EXPECT_EQ(Formula::Parse(formula.ToString()).ToString(), formula.ToString());
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, FormulaPrintTest, ::testing::Values(
-    PrintCase{"=sum(a1:b2)", "SUM(A1:B2)"}, PrintCase{"= 1 + 2 *3", "1+2*3"}, PrintCase{"1", "1"},
-    PrintCase{"$a$1+a$2+$a3", "$A$1+A$2+$A3"}, PrintCase{"'My Sheet'!A1", "'My Sheet'!A1"},
-    PrintCase{"Data!a1:b2", "Data!A1:B2"}, PrintCase{"'Data'!A1", "Data!A1"},
-    PrintCase{"\"say \"\"hi\"\"\"", "\"say \"\"hi\"\"\""}, PrintCase{"-(-1)", "-(-1)"}, PrintCase{"--1", "--1"},
-    PrintCase{"50 %", "50%"}, PrintCase{"1E3", "1000"}, PrintCase{".5", "0.5"}, PrintCase{"1e-7", "1E-07"},
-    PrintCase{"true", "TRUE"}, PrintCase{"a1<>b1", "A1<>B1"}, PrintCase{"A1 >= 2", "A1>=2"},
-    PrintCase{"x1y+total", "x1y+total"}, PrintCase{"#div/0!", "#DIV/0!"},
-    PrintCase{"round( B5 * E6 , 2 )", "ROUND(B5*E6,2)"}, PrintCase{"\"a\"&B1", "\"a\"&B1"},
-    PrintCase{"IV65536", "IV65536"}, PrintCase{"A1:$B$2", "A1:$B$2"}));
+INSTANTIATE_TEST_SUITE_P(
+    Forms, FormulaPrintTest,
+    ::testing::Values(PrintCase{"=sum(a1:b2)", "SUM(A1:B2)"}, PrintCase{"= 1 + 2 *3", "1+2*3"}, PrintCase{"1", "1"},
+                      PrintCase{"$a$1+a$2+$a3", "$A$1+A$2+$A3"}, PrintCase{"'My Sheet'!A1", "'My Sheet'!A1"},
+                      PrintCase{"Data!a1:b2", "Data!A1:B2"}, PrintCase{"'Data'!A1", "Data!A1"},
+                      PrintCase{"\"say \"\"hi\"\"\"", "\"say \"\"hi\"\"\""}, PrintCase{"-(-1)", "-(-1)"},
+                      PrintCase{"--1", "--1"}, PrintCase{"50 %", "50%"}, PrintCase{"1E3", "1000"},
+                      PrintCase{".5", "0.5"}, PrintCase{"1e-7", "1E-07"}, PrintCase{"true", "TRUE"},
+                      PrintCase{"a1<>b1", "A1<>B1"}, PrintCase{"A1 >= 2", "A1>=2"}, PrintCase{"x1y+total", "x1y+total"},
+                      PrintCase{"#div/0!", "#DIV/0!"}, PrintCase{"round( B5 * E6 , 2 )", "ROUND(B5*E6,2)"},
+                      PrintCase{"\"a\"&B1", "\"a\"&B1"}, PrintCase{"IV65536", "IV65536"},
+                      PrintCase{"A1:$B$2", "A1:$B$2"}));
 
 struct BadCase {
     const char* formula;
@@ -53,12 +58,15 @@ TEST_P(FormulaSyntaxTest, IsRefusedWithAMessage)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, FormulaSyntaxTest, ::testing::Values(
-    BadCase{"="}, BadCase{"1+"}, BadCase{"(1"}, BadCase{")"}, BadCase{"SUM(1"}, BadCase{"\"abc"}, BadCase{"1 2"},
-    BadCase{"A1:"}, BadCase{"A1:foo"}, BadCase{"ROUND(1)"}, BadCase{"IF(1,2,3,4)"}, BadCase{"NOT()"},
-    BadCase{"'Sheet"}, BadCase{"'Sheet'A1"}, BadCase{"''!A1"}, BadCase{"Data!"}, BadCase{"Data!foo"},
-    BadCase{"#XYZ"}, BadCase{"$A$0"}, BadCase{"1,2"}, BadCase{"SUM(,1)"}, BadCase{"A1*/2"}, BadCase{"1E999"},
-    BadCase{"$foo"}, BadCase{"[1]Book!A1"}, BadCase{"A1 B1"}, BadCase{"@A1"}, BadCase{"IF(A1,,)"}));
+INSTANTIATE_TEST_SUITE_P(Faults, FormulaSyntaxTest,
+                         ::testing::Values(BadCase{"="}, BadCase{"1+"}, BadCase{"(1"}, BadCase{")"}, BadCase{"SUM(1"},
+                                           BadCase{"\"abc"}, BadCase{"1 2"}, BadCase{"A1:"}, BadCase{"A1:foo"},
+                                           BadCase{"ROUND(1)"}, BadCase{"IF(1,2,3,4)"}, BadCase{"NOT()"},
+                                           BadCase{"'Sheet"}, BadCase{"'Sheet'A1"}, BadCase{"''!A1"}, BadCase{"Data!"},
+                                           BadCase{"Data!foo"}, BadCase{"#XYZ"}, BadCase{"$A$0"}, BadCase{"1,2"},
+                                           BadCase{"SUM(,1)"}, BadCase{"A1*/2"}, BadCase{"1E999"}, BadCase{"$foo"},
+                                           BadCase{"[1]Book!A1"}, BadCase{"A1 B1"}, BadCase{"@A1"},
+                                           BadCase{"IF(A1,,)"}));
 
 TEST(FormulaLimits, NestingDeeperThanTheLimitIsRefused)
 {
@@ -88,7 +96,7 @@ TEST(FormulaLimits, LengthCountsAndLongFlatChainsStayShallow)
     const Formula formula = Formula::Parse(chain);
     EXPECT_EQ(formula.Root().kind, Expr::Kind::Chain);
     EXPECT_EQ(formula.Root().children.size(), size_t(chain.size() / 2 + 1));
-    EXPECT_NO_THROW(Formula::Parse(u'=' + chain));   // the "=" does not count
+    EXPECT_NO_THROW(Formula::Parse(u'=' + chain)); // the "=" does not count
     EXPECT_THROW(Formula::Parse(chain + QStringLiteral("+1")), SheetError);
     EXPECT_THROW(Formula::Parse(QString(limits::MaxFormulaLength + 1, u' ') + u'1'), SheetError);
 

@@ -46,7 +46,10 @@ QByteArray DesignedPackageFormula()
     return book.Write();
 }
 
-double Round4(double x) { return std::round(x * 10000) / 10000; }
+double Round4(double x)
+{
+    return std::round(x * 10000) / 10000;
+}
 
 // What the totals engine does in formula mode: rates and the price in, recalculate, amounts out.
 struct PerPerson {

@@ -57,12 +57,12 @@ TEST(Recalculation, CircularReferencesShowCircAndHealWhenBroken)
     sheet.SetFormula(At("A1"), QStringLiteral("=B1"));
     sheet.SetFormula(At("B1"), QStringLiteral("=C1+1"));
     sheet.SetFormula(At("C1"), QStringLiteral("=A1"));
-    sheet.SetFormula(At("D1"), QStringLiteral("=A1+1"));           // reads the circle
-    sheet.SetFormula(At("E1"), QStringLiteral("=E1+1"));           // itself
-    sheet.SetFormula(At("F5"), QStringLiteral("=SUM(F1:F10)"));    // itself through a range
-    sheet.SetFormula(At("G1"), QStringLiteral("=IF(TRUE,1,G1)"));  // judged by its references
+    sheet.SetFormula(At("D1"), QStringLiteral("=A1+1"));          // reads the circle
+    sheet.SetFormula(At("E1"), QStringLiteral("=E1+1"));          // itself
+    sheet.SetFormula(At("F5"), QStringLiteral("=SUM(F1:F10)"));   // itself through a range
+    sheet.SetFormula(At("G1"), QStringLiteral("=IF(TRUE,1,G1)")); // judged by its references
     sheet.SetNumber(At("H1"), 3);
-    sheet.SetFormula(At("H2"), QStringLiteral("=H1*2"));           // beside it, untouched
+    sheet.SetFormula(At("H2"), QStringLiteral("=H1*2")); // beside it, untouched
     for (const char* cell : {"A1", "B1", "C1", "D1", "E1", "F5", "G1"})
         EXPECT_TRUE(sheettest::Matches(sheet.ValueAt(At(cell)), ErrorCode::Circular)) << cell;
     EXPECT_EQ(sheet.DisplayText(At("A1")), QStringLiteral("#CIRC!"));

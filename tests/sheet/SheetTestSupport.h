@@ -5,12 +5,21 @@
 
 #include <gtest/gtest.h>
 
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace sheettest {
 
-inline vsheet::CellRef At(const char* a1) { return vsheet::CellRef::FromA1(QString::fromLatin1(a1)); }
-inline vsheet::Range Area(const char* a1) { return vsheet::Range::FromA1(QString::fromLatin1(a1)); }
+inline vsheet::CellRef At(const char* a1)
+{
+    return vsheet::CellRef::FromA1(QString::fromLatin1(a1));
+}
+inline vsheet::Range Area(const char* a1)
+{
+    return vsheet::Range::FromA1(QString::fromLatin1(a1));
+}
 
 // What a case expects of a value: a number (compared to the last bit of a double's precision),
 // a text, a logical value or an error.
@@ -36,9 +45,9 @@ inline ::testing::AssertionResult Matches(const vsheet::Value& actual, const Exp
         return "?";
     };
     const bool same = actual.Kind() == ValueKind::Number && expected.value.Kind() == ValueKind::Number
-        ? ::testing::internal::FloatingPoint<double>(actual.AsNumber())
-              .AlmostEquals(::testing::internal::FloatingPoint<double>(expected.value.AsNumber()))
-        : actual == expected.value;
+                          ? ::testing::internal::FloatingPoint<double>(actual.AsNumber())
+                                .AlmostEquals(::testing::internal::FloatingPoint<double>(expected.value.AsNumber()))
+                          : actual == expected.value;
     if (same)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "got " << describe(actual) << ", expected " << describe(expected.value);

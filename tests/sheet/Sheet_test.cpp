@@ -71,13 +71,15 @@ TEST_P(CellEntryTest, IsReadAsTyped)
     EXPECT_EQ(sheet.Entry(At("C3")), QString::fromUtf8(GetParam().entry));
 }
 
-INSTANTIATE_TEST_SUITE_P(Typed, CellEntryTest, ::testing::Values(
-    EntryCase{"12.5", CellKind::Number, "12.5"}, EntryCase{" 7 ", CellKind::Number, "7"},
-    EntryCase{"-0.15", CellKind::Number, "-0.15"}, EntryCase{"15%", CellKind::Number, "0.15"},
-    EntryCase{"1e3", CellKind::Number, "1000"}, EntryCase{"1,234", CellKind::Text, "1,234"},
-    EntryCase{"abc", CellKind::Text, "abc"}, EntryCase{"12 kg", CellKind::Text, "12 kg"},
-    EntryCase{"=1+1", CellKind::Formula, "=1+1"}, EntryCase{"=sum(b7:b262)", CellKind::Formula, "=SUM(B7:B262)"},
-    EntryCase{"", CellKind::Empty, ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Typed, CellEntryTest,
+    ::testing::Values(EntryCase{"12.5", CellKind::Number, "12.5"}, EntryCase{" 7 ", CellKind::Number, "7"},
+                      EntryCase{"-0.15", CellKind::Number, "-0.15"}, EntryCase{"15%", CellKind::Number, "0.15"},
+                      EntryCase{"1e3", CellKind::Number, "1000"}, EntryCase{"1,234", CellKind::Text, "1,234"},
+                      EntryCase{"abc", CellKind::Text, "abc"}, EntryCase{"12 kg", CellKind::Text, "12 kg"},
+                      EntryCase{"=1+1", CellKind::Formula, "=1+1"},
+                      EntryCase{"=sum(b7:b262)", CellKind::Formula, "=SUM(B7:B262)"},
+                      EntryCase{"", CellKind::Empty, ""}));
 
 TEST(CellFormats, AreKeptPerCellAndShapeTheShownText)
 {
@@ -138,7 +140,7 @@ TEST(Protection, LimitsTheUserNotTheProgram)
     EXPECT_EQ(sheet.Number(At("B5")), 120);
     EXPECT_THROW(sheet.Enter(At("E4"), QStringLiteral("1")), SheetError);
     EXPECT_EQ(sheet.Kind(At("E4")), CellKind::Empty);
-    sheet.SetNumber(At("E4"), 0.15);   // the program writes where the user may not
+    sheet.SetNumber(At("E4"), 0.15); // the program writes where the user may not
     EXPECT_EQ(sheet.Number(At("E4")), 0.15);
 
     sheet.SetProtected(false);
@@ -171,7 +173,7 @@ TEST(WorkbookLimits, TooManyCellsAreRefusedWithoutAPartialChange)
     sheet.SetLocked(Range(At("A1"), CellRef{rows, 100}), false);
     EXPECT_EQ(book.CellCount(), limits::MaxCells);
     EXPECT_THROW(sheet.SetNumber(CellRef{rows + 1, 1}, 1), SheetError);
-    sheet.SetNumber(At("A1"), 1);   // an existing cell takes a value
+    sheet.SetNumber(At("A1"), 1); // an existing cell takes a value
     EXPECT_EQ(sheet.Number(At("A1")), 1);
 }
 
@@ -189,7 +191,7 @@ TEST(Sheets, AreFoundByNameAndReferencesFollowThem)
     EXPECT_THROW(book.AddSheet(QStringLiteral("RATES")), SheetError);
     for (const char* bad : {"", "a:b", "x'y", "Sheet!", "[1]", "1234567890123456789012345678901x"})
         EXPECT_THROW(book.AddSheet(QString::fromLatin1(bad)), SheetError) << bad;
-    EXPECT_NO_THROW(book.RenameSheet(1, QStringLiteral("rates")));   // its own name in another case
+    EXPECT_NO_THROW(book.RenameSheet(1, QStringLiteral("rates"))); // its own name in another case
 
     book.RenameSheet(1, QStringLiteral("Tax Rates"));
     EXPECT_EQ(allocation.Entry(At("B1")), QStringLiteral("='Tax Rates'!A1*100"));

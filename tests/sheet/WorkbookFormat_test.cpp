@@ -133,13 +133,12 @@ void ExpectSameSheets(const Workbook& a, const Workbook& b)
 }
 
 // The block of the first version, as it was written; it must load for as long as the program lives.
-const char* const Version1Fixture =
-    "5657424b0100ac00000001000a00416c6c6f636174696f6e0105000000010000"
-    "000200030a0053554d2842373a42392908232c2323302e3030000400000000ff"
-    "ffff0005000000020001000000000000594000000000000000ffffff00060000"
-    "00050001ec51b81e85ebb13f04302e3025030400000000ffffff000700000001"
-    "00020300000054617800000500000000ffffff00070000000200030e00524f55"
-    "4e442842352a45362c32290000040000ff00ffffff00";
+const char* const Version1Fixture = "5657424b0100ac00000001000a00416c6c6f636174696f6e0105000000010000"
+                                    "000200030a0053554d2842373a42392908232c2323302e3030000400000000ff"
+                                    "ffff0005000000020001000000000000594000000000000000ffffff00060000"
+                                    "00050001ec51b81e85ebb13f04302e3025030400000000ffffff000700000001"
+                                    "00020300000054617800000500000000ffffff00070000000200030e00524f55"
+                                    "4e442842352a45362c32290000040000ff00ffffff00";
 
 QString ReadError(Workbook& book, const QByteArray& block)
 {
@@ -258,7 +257,10 @@ struct HostileCase {
     const char* message;
 };
 
-void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const HostileCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 const char* const Damaged = "The workbook data is damaged.";
 const char* const TooLarge = "The workbook is too large.";
@@ -281,90 +283,104 @@ TEST_P(HostileBlockTest, IsRefusedCleanly)
     EXPECT_EQ(book.SheetAt(0).Number(At("A1")), 42);
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, HostileBlockTest, ::testing::Values(
-    HostileCase{"no sheets", [] { return Block().U16(0).Finish(); }, Damaged},
-    HostileCase{"65535 sheets", [] { return Block().U16(65535).Finish(); }, TooLarge},
-    HostileCase{"65 sheets", [] { return Block().U16(limits::MaxSheets + 1).Finish(); }, TooLarge},
-    HostileCase{"more sheets than bytes", [] { return Block().U16(2).Sheet("A", 0).Finish(); }, Damaged},
-    HostileCase{"4 billion cells", [] { return Block().U16(1).Sheet("A", 0xFFFFFFFF).Finish(); }, TooLarge},
-    HostileCase{"one cell over the limit",
-                [] { return Block().U16(1).Sheet("A", quint32(limits::MaxCells) + 1).Finish(); }, TooLarge},
-    HostileCase{"cells over the limit across sheets",
-                [] {
-                    Block b;
-                    b.U16(2).Sheet("A", quint32(limits::MaxCells));
-                    for (quint32 i = 0; i < quint32(limits::MaxCells); ++i)
-                        b.U32(i / 2 + 1).U16(i % 2 + 1).U8(0).Format({}, 0, 0);
-                    return b.Sheet("B", 1).Finish();
-                }, TooLarge},
-    HostileCase{"more cells than bytes", [] { return Block().U16(1).Sheet("A", 1000).Finish(); }, Damaged},
-    HostileCase{"text of 4 GB",
-                [] { return OneCell([](Block& b) { b.U32(1).U16(1).U8(2).U32(0xFFFFFFFF); }); }, Damaged},
-    HostileCase{"text longer than its bytes",
-                [] { return OneCell([](Block& b) { b.U32(1).U16(1).U8(2).U32(50).Raw("abc"); }); }, Damaged},
-    HostileCase{"a block over 16 MB", [] { return QByteArray(limits::MaxBlockSize + 1, 'V'); }, TooLarge},
-    HostileCase{"body length past the end",
-                [] {
-                    QByteArray block = Block().U16(1).Sheet("A", 0).Finish();
-                    block[6] = char(0xFF);
-                    return block;
-                }, Damaged},
-    HostileCase{"bytes left in the body", [] { return Block().U16(1).Sheet("A", 0).U8(0).Finish(); }, Damaged}));
+INSTANTIATE_TEST_SUITE_P(
+    Counts, HostileBlockTest,
+    ::testing::Values(
+        HostileCase{"no sheets", [] { return Block().U16(0).Finish(); }, Damaged},
+        HostileCase{"65535 sheets", [] { return Block().U16(65535).Finish(); }, TooLarge},
+        HostileCase{"65 sheets", [] { return Block().U16(limits::MaxSheets + 1).Finish(); }, TooLarge},
+        HostileCase{"more sheets than bytes", [] { return Block().U16(2).Sheet("A", 0).Finish(); }, Damaged},
+        HostileCase{"4 billion cells", [] { return Block().U16(1).Sheet("A", 0xFFFFFFFF).Finish(); }, TooLarge},
+        HostileCase{"one cell over the limit",
+                    [] { return Block().U16(1).Sheet("A", quint32(limits::MaxCells) + 1).Finish(); }, TooLarge},
+        HostileCase{"cells over the limit across sheets",
+                    [] {
+                        Block b;
+                        b.U16(2).Sheet("A", quint32(limits::MaxCells));
+                        for (quint32 i = 0; i < quint32(limits::MaxCells); ++i)
+                            b.U32(i / 2 + 1).U16(i % 2 + 1).U8(0).Format({}, 0, 0);
+                        return b.Sheet("B", 1).Finish();
+                    },
+                    TooLarge},
+        HostileCase{"more cells than bytes", [] { return Block().U16(1).Sheet("A", 1000).Finish(); }, Damaged},
+        HostileCase{"text of 4 GB", [] { return OneCell([](Block& b) { b.U32(1).U16(1).U8(2).U32(0xFFFFFFFF); }); },
+                    Damaged},
+        HostileCase{"text longer than its bytes",
+                    [] { return OneCell([](Block& b) { b.U32(1).U16(1).U8(2).U32(50).Raw("abc"); }); }, Damaged},
+        HostileCase{"a block over 16 MB", [] { return QByteArray(limits::MaxBlockSize + 1, 'V'); }, TooLarge},
+        HostileCase{"body length past the end",
+                    [] {
+                        QByteArray block = Block().U16(1).Sheet("A", 0).Finish();
+                        block[6] = char(0xFF);
+                        return block;
+                    },
+                    Damaged},
+        HostileCase{"bytes left in the body", [] { return Block().U16(1).Sheet("A", 0).U8(0).Finish(); }, Damaged}));
 
-INSTANTIATE_TEST_SUITE_P(Formulas, HostileBlockTest, ::testing::Values(
-    HostileCase{"nested 1000 deep",
-                [] {
-                    const QByteArray deep = QByteArray(1000, '(') + "1" + QByteArray(1000, ')');
-                    return OneCell([&](Block& b) { b.FormulaCell(1, 1, deep); });
-                }, Damaged},
-    HostileCase{"a formula longer than allowed",
-                [] {
-                    QByteArray chain("1");
-                    while (chain.size() <= limits::MaxFormulaLength)
-                        chain += "+1";
-                    return OneCell([&](Block& b) { b.FormulaCell(1, 1, chain); });
-                }, Damaged},
-    HostileCase{"a syntax error", [] { return OneCell([](Block& b) { b.FormulaCell(1, 1, "1+"); }); }, Damaged},
-    HostileCase{"an unknown function with too many arguments",
-                [] { return OneCell([](Block& b) { b.FormulaCell(1, 1, "ROUND(1,2,3)"); }); }, Damaged}));
+INSTANTIATE_TEST_SUITE_P(
+    Formulas, HostileBlockTest,
+    ::testing::Values(
+        HostileCase{"nested 1000 deep",
+                    [] {
+                        const QByteArray deep = QByteArray(1000, '(') + "1" + QByteArray(1000, ')');
+                        return OneCell([&](Block& b) { b.FormulaCell(1, 1, deep); });
+                    },
+                    Damaged},
+        HostileCase{"a formula longer than allowed",
+                    [] {
+                        QByteArray chain("1");
+                        while (chain.size() <= limits::MaxFormulaLength)
+                            chain += "+1";
+                        return OneCell([&](Block& b) { b.FormulaCell(1, 1, chain); });
+                    },
+                    Damaged},
+        HostileCase{"a syntax error", [] { return OneCell([](Block& b) { b.FormulaCell(1, 1, "1+"); }); }, Damaged},
+        HostileCase{"an unknown function with too many arguments",
+                    [] { return OneCell([](Block& b) { b.FormulaCell(1, 1, "ROUND(1,2,3)"); }); }, Damaged}));
 
-INSTANTIATE_TEST_SUITE_P(Fields, HostileBlockTest, ::testing::Values(
-    HostileCase{"row 0", [] { return OneCell([](Block& b) { b.NumberCell(0, 1, 1); }); }, Damaged},
-    HostileCase{"row 65537", [] { return OneCell([](Block& b) { b.NumberCell(65537, 1, 1); }); }, Damaged},
-    HostileCase{"row 4 billion", [] { return OneCell([](Block& b) { b.NumberCell(0xFFFFFFFF, 1, 1); }); }, Damaged},
-    HostileCase{"column 257", [] { return OneCell([](Block& b) { b.NumberCell(1, 257, 1); }); }, Damaged},
-    HostileCase{"unknown kind", [] { return OneCell([](Block& b) { b.U32(1).U16(1).U8(9).Format(); }); }, Damaged},
-    HostileCase{"not a number",
-                [] { return OneCell([](Block& b) { b.NumberCell(1, 1, std::numeric_limits<double>::quiet_NaN()); }); },
-                Damaged},
-    HostileCase{"infinite",
-                [] { return OneCell([](Block& b) { b.NumberCell(1, 1, std::numeric_limits<double>::infinity()); }); },
-                Damaged},
-    HostileCase{"empty text", [] { return OneCell([](Block& b) { b.U32(1).U16(1).U8(2).Str32("").Format(); }); },
-                Damaged},
-    HostileCase{"text not UTF-8",
-                [] { return OneCell([](Block& b) { b.U32(1).U16(1).U8(2).Str32("caf\xE9").Format(); }); }, Damaged},
-    HostileCase{"unknown number format",
-                [] { return OneCell([](Block& b) { b.U32(1).U16(1).U8(0).Format("0.00 kg"); }); }, Damaged},
-    HostileCase{"alignment 7", [] { return OneCell([](Block& b) { b.U32(1).U16(1).U8(0).Format({}, 7); }); },
-                Damaged},
-    HostileCase{"unknown cell flag",
-                [] { return OneCell([](Block& b) { b.U32(1).U16(1).U8(0).Format({}, 0, 0x84); }); }, Damaged},
-    HostileCase{"colour beyond RGB",
-                [] { return OneCell([](Block& b) { b.U32(1).U16(1).U8(0).Format({}, 0, 4, 0x1000000); }); },
-                Damaged},
-    HostileCase{"unknown sheet flag", [] { return Block().U16(1).Sheet("A", 0, 0x10).Finish(); }, Damaged},
-    HostileCase{"invalid sheet name", [] { return Block().U16(1).Sheet("a:b", 0).Finish(); }, Damaged},
-    HostileCase{"empty sheet name", [] { return Block().U16(1).Sheet("", 0).Finish(); }, Damaged},
-    HostileCase{"two sheets of one name", [] { return Block().U16(2).Sheet("Rates", 0).Sheet("RATES", 0).Finish(); },
-                Damaged},
-    HostileCase{"inverted print area",
-                [] { return Block().U16(1).Str16("A").U8(4).U32(9).U16(1).U32(1).U16(1).U32(0).Finish(); }, Damaged},
-    HostileCase{"cells out of order",
-                [] { return Block().U16(1).Sheet("A", 2).NumberCell(2, 1, 1).NumberCell(1, 5, 1).Finish(); }, Damaged},
-    HostileCase{"a cell twice",
-                [] { return Block().U16(1).Sheet("A", 2).NumberCell(2, 1, 1).NumberCell(2, 1, 2).Finish(); },
-                Damaged}));
+INSTANTIATE_TEST_SUITE_P(
+    Fields, HostileBlockTest,
+    ::testing::Values(
+        HostileCase{"row 0", [] { return OneCell([](Block& b) { b.NumberCell(0, 1, 1); }); }, Damaged},
+        HostileCase{"row 65537", [] { return OneCell([](Block& b) { b.NumberCell(65537, 1, 1); }); }, Damaged},
+        HostileCase{"row 4 billion", [] { return OneCell([](Block& b) { b.NumberCell(0xFFFFFFFF, 1, 1); }); }, Damaged},
+        HostileCase{"column 257", [] { return OneCell([](Block& b) { b.NumberCell(1, 257, 1); }); }, Damaged},
+        HostileCase{"unknown kind", [] { return OneCell([](Block& b) { b.U32(1).U16(1).U8(9).Format(); }); }, Damaged},
+        HostileCase{
+            "not a number",
+            [] { return OneCell([](Block& b) { b.NumberCell(1, 1, std::numeric_limits<double>::quiet_NaN()); }); },
+            Damaged},
+        HostileCase{
+            "infinite",
+            [] { return OneCell([](Block& b) { b.NumberCell(1, 1, std::numeric_limits<double>::infinity()); }); },
+            Damaged},
+        HostileCase{"empty text", [] { return OneCell([](Block& b) { b.U32(1).U16(1).U8(2).Str32("").Format(); }); },
+                    Damaged},
+        HostileCase{"text not UTF-8",
+                    [] { return OneCell([](Block& b) { b.U32(1).U16(1).U8(2).Str32("caf\xE9").Format(); }); }, Damaged},
+        HostileCase{"unknown number format",
+                    [] { return OneCell([](Block& b) { b.U32(1).U16(1).U8(0).Format("0.00 kg"); }); }, Damaged},
+        HostileCase{"alignment 7", [] { return OneCell([](Block& b) { b.U32(1).U16(1).U8(0).Format({}, 7); }); },
+                    Damaged},
+        HostileCase{"unknown cell flag",
+                    [] { return OneCell([](Block& b) { b.U32(1).U16(1).U8(0).Format({}, 0, 0x84); }); }, Damaged},
+        HostileCase{"colour beyond RGB",
+                    [] { return OneCell([](Block& b) { b.U32(1).U16(1).U8(0).Format({}, 0, 4, 0x1000000); }); },
+                    Damaged},
+        HostileCase{"unknown sheet flag", [] { return Block().U16(1).Sheet("A", 0, 0x10).Finish(); }, Damaged},
+        HostileCase{"invalid sheet name", [] { return Block().U16(1).Sheet("a:b", 0).Finish(); }, Damaged},
+        HostileCase{"empty sheet name", [] { return Block().U16(1).Sheet("", 0).Finish(); }, Damaged},
+        HostileCase{"two sheets of one name",
+                    [] { return Block().U16(2).Sheet("Rates", 0).Sheet("RATES", 0).Finish(); }, Damaged},
+        HostileCase{"inverted print area",
+                    [] { return Block().U16(1).Str16("A").U8(4).U32(9).U16(1).U32(1).U16(1).U32(0).Finish(); },
+                    Damaged},
+        HostileCase{"cells out of order",
+                    [] { return Block().U16(1).Sheet("A", 2).NumberCell(2, 1, 1).NumberCell(1, 5, 1).Finish(); },
+                    Damaged},
+        HostileCase{"a cell twice",
+                    [] { return Block().U16(1).Sheet("A", 2).NumberCell(2, 1, 1).NumberCell(2, 1, 2).Finish(); },
+                    Damaged}));
 
 TEST(WorkbookFormat, RandomDamageNeverGetsPastTheReader)
 {

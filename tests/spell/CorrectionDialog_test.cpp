@@ -26,8 +26,7 @@ using Step = std::function<void(CorrectionDialog&)>;
 // the last step is cancelled and fails the test.
 class DialogDriver {
 public:
-    explicit DialogDriver(std::vector<Step> steps)
-        : m_steps(std::move(steps))
+    explicit DialogDriver(std::vector<Step> steps) : m_steps(std::move(steps))
     {
         QObject::connect(&m_tick, &QTimer::timeout, [this] { Tick(); });
         m_tick.start(1);
@@ -38,8 +37,7 @@ private:
     void Tick()
     {
         auto* dialog = qobject_cast<CorrectionDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->ShowingModal()
-            || dialog->GetModalResult() != vui::ModalResult::None)
+        if (!dialog || !dialog->ShowingModal() || dialog->GetModalResult() != vui::ModalResult::None)
             return;
         if (m_next == m_steps.size()) {
             ADD_FAILURE() << "the dialog asked more than expected";
@@ -62,13 +60,11 @@ QString MarkedWord(const CorrectionDialog& dialog)
 
 void ClickSuggestion(CorrectionDialog& dialog, const QString& suggestion)
 {
-    const QList<QListWidgetItem*> items =
-        dialog.lstSuggestions->findItems(suggestion, Qt::MatchExactly);
+    const QList<QListWidgetItem*> items = dialog.lstSuggestions->findItems(suggestion, Qt::MatchExactly);
     ASSERT_FALSE(items.isEmpty()) << suggestion.toStdString();
     QListWidget* const list = dialog.lstSuggestions;
     list->scrollToItem(items.front());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(items.front()).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.front()).center());
 }
 
 TEST(CorrectionDialog, DrivesACheckWithClicksAndKeys)
@@ -115,9 +111,7 @@ TEST(CorrectionDialog, EscapeCancelsTheCheck)
 {
     vspell::Speller speller(vspell::DefaultDictionary());
     vspell::SpellChecker checker(speller);
-    DialogDriver driver({[](CorrectionDialog& dialog) {
-        QTest::keyClick(dialog.edtChangeTo, Qt::Key_Escape);
-    }});
+    DialogDriver driver({[](CorrectionDialog& dialog) { QTest::keyClick(dialog.edtChangeTo, Qt::Key_Escape); }});
 
     checker.CheckText("Plese come");
 
@@ -127,7 +121,7 @@ TEST(CorrectionDialog, EscapeCancelsTheCheck)
 }
 
 struct ButtonCase {
-    QPushButton* CorrectionDialog::* button;
+    QPushButton* CorrectionDialog::*button;
     CorrectionAction action;
     QString changeTo;
 };
@@ -153,15 +147,14 @@ TEST_P(DialogButtons, EachButtonClosesWithItsAction)
     EXPECT_EQ(dialog.Chosen().ChangeTo, c.changeTo);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Buttons, DialogButtons,
-    ::testing::Values(ButtonCase{&CorrectionDialog::btnIgnore, CorrectionAction::Ignore, {}},
-                      ButtonCase{&CorrectionDialog::btnIgnoreAll, CorrectionAction::IgnoreAll, {}},
-                      ButtonCase{&CorrectionDialog::btnChange, CorrectionAction::Change, "Zorba"},
-                      ButtonCase{&CorrectionDialog::btnChangeAll, CorrectionAction::ChangeAll,
-                                 "Zorba"},
-                      ButtonCase{&CorrectionDialog::btnAdd, CorrectionAction::Add, {}},
-                      ButtonCase{&CorrectionDialog::btnCancel, CorrectionAction::Cancel, {}}));
+INSTANTIATE_TEST_SUITE_P(Buttons, DialogButtons,
+                         ::testing::Values(ButtonCase{&CorrectionDialog::btnIgnore, CorrectionAction::Ignore, {}},
+                                           ButtonCase{&CorrectionDialog::btnIgnoreAll, CorrectionAction::IgnoreAll, {}},
+                                           ButtonCase{&CorrectionDialog::btnChange, CorrectionAction::Change, "Zorba"},
+                                           ButtonCase{&CorrectionDialog::btnChangeAll, CorrectionAction::ChangeAll,
+                                                      "Zorba"},
+                                           ButtonCase{&CorrectionDialog::btnAdd, CorrectionAction::Add, {}},
+                                           ButtonCase{&CorrectionDialog::btnCancel, CorrectionAction::Cancel, {}}));
 
 TEST(CorrectionDialog, AnEmptyReplacementCannotBeChosen)
 {

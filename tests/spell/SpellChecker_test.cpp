@@ -30,8 +30,7 @@ protected:
 
 TEST_F(SpellCheckerTest, ReportsWordsWhereTheGivenTextHasThemAsChangesShiftTheRest)
 {
-    const QString text =
-        QString::fromUtf8("\U0001F382 Plese recieve the cafe\u0301 menuu, for O'Brien's party.");
+    const QString text = QString::fromUtf8("\U0001F382 Plese recieve the cafe\u0301 menuu, for O'Brien's party.");
     QLineEdit field(text);
     QStringList selected;
     std::vector<std::pair<int, int>> reported;
@@ -58,8 +57,7 @@ TEST_F(SpellCheckerTest, ReportsWordsWhereTheGivenTextHasThemAsChangesShiftTheRe
     EXPECT_TRUE(m_corrections.Asked()[1].Text.contains("Please recieve"));
     EXPECT_TRUE(m_corrections.Asked()[1].Suggestions.contains("receive"));
     EXPECT_EQ(m_checker.ResultCode(), SpellResult::Completed);
-    EXPECT_EQ(m_checker.Text(),
-              QString::fromUtf8("\U0001F382 Please recieve the cafe menu, for O'Brien's party."));
+    EXPECT_EQ(m_checker.Text(), QString::fromUtf8("\U0001F382 Please recieve the cafe menu, for O'Brien's party."));
 }
 
 TEST_F(SpellCheckerTest, ChangeAllChangesTheLaterOccurrencesWithoutAsking)
@@ -108,7 +106,7 @@ TEST_F(SpellCheckerTest, AddedWordsStayAcceptedForLaterChecksWithTheSameSpeller)
 
 TEST_F(SpellCheckerTest, CancelKeepsTheTextAsGiven)
 {
-    EXPECT_EQ(m_checker.ResultCode(), SpellResult::Cancelled);   // nothing checked yet
+    EXPECT_EQ(m_checker.ResultCode(), SpellResult::Cancelled); // nothing checked yet
 
     m_corrections.Answer(CorrectionAction::Change, "Please");
     m_corrections.Answer(CorrectionAction::Cancel);
@@ -125,8 +123,7 @@ TEST_F(SpellCheckerTest, CancelKeepsTheTextAsGiven)
 
 TEST_F(SpellCheckerTest, AClearTextCompletesWithoutAsking)
 {
-    for (const QString& text : {QString("Dinner for 120 guests at 7pm, RSVP to jo@example.com."),
-                                QString()}) {
+    for (const QString& text : {QString("Dinner for 120 guests at 7pm, RSVP to jo@example.com."), QString()}) {
         m_checker.CheckText(text);
         EXPECT_EQ(m_checker.ResultCode(), SpellResult::Completed);
         EXPECT_EQ(m_checker.Text(), text);

@@ -47,7 +47,8 @@ TEST(Speller, ConvertsToAndFromALatin1Dictionary)
 {
     QTemporaryDir dir;
     const QString path = WriteDictionary(dir, "SET ISO8859-1\nTRY e\xe9\n",
-                                         "2\ncaf\xe9\nbr\xfbl\xe9" "e\n");
+                                         "2\ncaf\xe9\nbr\xfbl\xe9"
+                                         "e\n");
     vspell::Speller speller(path);
     ASSERT_TRUE(speller.Available());
     EXPECT_TRUE(speller.Check(QString::fromUtf8("caf\u00e9")));

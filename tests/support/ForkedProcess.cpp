@@ -150,8 +150,7 @@ void ForkedProcess::Kill()
     if (m_pid <= 0)
         return;
     kill(m_pid, SIGKILL);
-    while (waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {}
     m_pid = -1;
 }
 
@@ -161,8 +160,7 @@ int ForkedProcess::Wait()
         return -1;
     CloseEnd(m_channel.m_out);
     int status = 0;
-    while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {}
     m_pid = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

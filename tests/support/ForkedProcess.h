@@ -22,7 +22,7 @@ public:
     };
 
     explicit ForkedProcess(const std::function<int(Channel&)>& body);
-    ~ForkedProcess();   // kills a child still running
+    ~ForkedProcess(); // kills a child still running
     ForkedProcess(const ForkedProcess&) = delete;
     ForkedProcess& operator=(const ForkedProcess&) = delete;
 
@@ -31,7 +31,7 @@ public:
     std::string Receive();
     std::string Ask(const std::string& line);
 
-    void Kill();   // SIGKILL, then reaped
+    void Kill(); // SIGKILL, then reaped
     // Closes the child's input so it sees the end, then its exit code (-1 unless it exited).
     int Wait();
 

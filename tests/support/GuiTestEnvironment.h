@@ -33,7 +33,7 @@ public:
     void TearDown() override;
 
 private:
-    std::unique_ptr<QTemporaryDir> m_fontConfig;   // lives while the application does
+    std::unique_ptr<QTemporaryDir> m_fontConfig; // lives while the application does
     std::unique_ptr<vui::Application> m_application;
     UnexpectedMessageBoxes m_unexpectedBoxes;
     vui::MessageBoxes* m_previousBoxes = nullptr;

@@ -15,8 +15,8 @@ inline constexpr int kTextColourTolerance = 64;
 
 inline bool IsNear(const QColor& pixel, const QColor& colour, int tolerance = kTextColourTolerance)
 {
-    return std::abs(pixel.red() - colour.red()) <= tolerance && std::abs(pixel.green() - colour.green()) <= tolerance
-           && std::abs(pixel.blue() - colour.blue()) <= tolerance;
+    return std::abs(pixel.red() - colour.red()) <= tolerance && std::abs(pixel.green() - colour.green()) <= tolerance &&
+           std::abs(pixel.blue() - colour.blue()) <= tolerance;
 }
 
 // The pixels of the area within the tolerance of the colour.

@@ -34,12 +34,14 @@ QString g_reason;
 // The server programs: the distribution's newest version, else the ones on PATH.
 QString FindBinaries()
 {
-    const QStringList versions = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    const QStringList versions =
+        QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     int best = 0;
     QString found;
     for (const QString& version : versions) {
         const QString bin = QStringLiteral("/usr/lib/postgresql/%1/bin").arg(version);
-        if (version.toInt() > best && QFile::exists(bin + QStringLiteral("/initdb")) && QFile::exists(bin + QStringLiteral("/postgres"))) {
+        if (version.toInt() > best && QFile::exists(bin + QStringLiteral("/initdb")) &&
+            QFile::exists(bin + QStringLiteral("/postgres"))) {
             best = version.toInt();
             found = bin;
         }
@@ -135,8 +137,8 @@ namespace {
 // through them (not to list them) to reach its own folder.
 void LetOtherAccountsPassThrough(const QString& directory)
 {
-    for (QDir dir(directory);; ) {
-        struct stat info{};
+    for (QDir dir(directory);;) {
+        struct stat info {};
         const QByteArray path = QFile::encodeName(dir.absolutePath());
         if (stat(path.constData(), &info) != 0 || info.st_uid != geteuid() || (info.st_mode & S_IXOTH))
             return;
@@ -154,7 +156,8 @@ void PgTestServer::Start(bool detached)
     m_ownerPid = getpid();
     m_binaries = FindBinaries();
     if (m_binaries.isEmpty())
-        throw std::runtime_error("the server programs (initdb, postgres) are not installed; scripts/install-deps installs them");
+        throw std::runtime_error(
+            "the server programs (initdb, postgres) are not installed; scripts/install-deps installs them");
     const std::optional<passwd> account = ServerAccount();
     QByteArray pattern = QFile::encodeName(QDir::tempPath() + QStringLiteral("/velmora-pg-XXXXXX"));
     if (!mkdtemp(pattern.data()))
@@ -166,11 +169,12 @@ void PgTestServer::Start(bool detached)
         LetOtherAccountsPassThrough(QDir::tempPath());
 
     const QString log = m_directory + QStringLiteral("/server.log");
-    const pid_t initdb = Spawn(account, m_binaries + QStringLiteral("/initdb"),
-                               {QStringLiteral("-D"), m_directory + QStringLiteral("/data"), QStringLiteral("-A"),
-                                QStringLiteral("trust"), QStringLiteral("-U"), QStringLiteral("velmora"),
-                                QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--locale=C"), QStringLiteral("-N")},
-                               log, ChildLifetime::Waited);
+    const pid_t initdb =
+        Spawn(account, m_binaries + QStringLiteral("/initdb"),
+              {QStringLiteral("-D"), m_directory + QStringLiteral("/data"), QStringLiteral("-A"),
+               QStringLiteral("trust"), QStringLiteral("-U"), QStringLiteral("velmora"), QStringLiteral("-E"),
+               QStringLiteral("UTF8"), QStringLiteral("--locale=C"), QStringLiteral("-N")},
+              log, ChildLifetime::Waited);
     int status = 0;
     if (waitpid(initdb, &status, 0) != initdb || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw std::runtime_error(("initdb failed: " + ReadLog(log)).toStdString());
@@ -198,7 +202,7 @@ PgTestServer::~PgTestServer()
     if (m_shared || getpid() != m_ownerPid)
         return;
     if (m_serverPid > 0) {
-        kill(m_serverPid, SIGINT);   // fast shutdown: clients are gone
+        kill(m_serverPid, SIGINT); // fast shutdown: clients are gone
         waitpid(m_serverPid, nullptr, 0);
     }
     if (!m_directory.isEmpty())
@@ -297,9 +301,10 @@ bool PgTestServer::StartShared(const QString& stateFile, QString& reason)
         return false;
     }
     QSaveFile file(stateFile);
-    const bool saved = file.open(QIODevice::WriteOnly) &&
-                       file.write(QStringLiteral("%1\n%2\n").arg(server.m_directory).arg(server.m_serverPid).toUtf8()) > 0 &&
-                       file.commit();
+    const bool saved =
+        file.open(QIODevice::WriteOnly) &&
+        file.write(QStringLiteral("%1\n%2\n").arg(server.m_directory).arg(server.m_serverPid).toUtf8()) > 0 &&
+        file.commit();
     if (!saved) {
         reason = QStringLiteral("cannot record the server in %1").arg(stateFile);
         kill(server.m_serverPid, SIGINT);

@@ -7,8 +7,7 @@
 // Sets an environment variable for one test and puts the old value back afterwards.
 class ScopedEnv {
 public:
-    ScopedEnv(const char* name, const std::string& value)
-        : m_name(name)
+    ScopedEnv(const char* name, const std::string& value) : m_name(name)
     {
         if (const char* old = std::getenv(name))
             m_old = old;

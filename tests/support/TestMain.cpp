@@ -20,8 +20,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot make the tests' private directory in %s\n", qPrintable(QDir::tempPath()));
         return 2;
     }
-    for (const char* name : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
-                             "TMPDIR"}) {
+    for (const char* name :
+         {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "TMPDIR"}) {
         const QString dir = sandbox.filePath(QString::fromLatin1(name).toLower());
         if (!QDir().mkdir(dir) || !QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
             std::fprintf(stderr, "cannot make %s\n", qPrintable(dir));

@@ -77,7 +77,7 @@ TEST(Application, SplashTimerReleasesTheMainFormAndClosingItEndsTheProgram)
     EXPECT_TRUE(application.Terminated());
 
     application.SetShowMainForm(true);
-    application.Run();   // terminated: returns at once without showing the form
+    application.Run(); // terminated: returns at once without showing the form
     EXPECT_FALSE(mainForm.isVisible());
     application.SetMainForm(nullptr);
 }

@@ -55,7 +55,7 @@ TEST_F(KeyPreviewTest, TheFormSeesKeysBeforeTheFocusedControl)
     QTest::keyClick(edit, Qt::Key_A);
     QTest::keyClick(edit, Qt::Key_B);
     QTest::keyClick(edit, Qt::Key_F3);
-    QTest::keyClick(edit, Qt::Key_F7);   // not consumed and not used by the edit either
+    QTest::keyClick(edit, Qt::Key_F7); // not consumed and not used by the edit either
 
     EXPECT_EQ(seen, (std::vector<int>{Qt::Key_A, Qt::Key_B, Qt::Key_F3, Qt::Key_F7}));
     EXPECT_EQ(edit->text(), "b");
@@ -145,7 +145,7 @@ TEST(Form, ShowModalReturnsTheResultThatClosedIt)
     constexpr int Save = vui::WM_USER + 1;
     vui::SetMessageHandler(form, Save, [&](const vui::Message&) {
         form.SetModalResult(ModalResult::Ok);
-        if (form.GetModalResult() == ModalResult::None)   // refused: try again later
+        if (form.GetModalResult() == ModalResult::None) // refused: try again later
             vui::PostMessage(&form, Save);
     });
     vui::PostMessage(&form, Save);

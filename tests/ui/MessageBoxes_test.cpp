@@ -44,25 +44,21 @@ TEST_P(ConfirmAnswers, OnlyYesProceeds)
     EXPECT_EQ(shown.Title, "Confirm");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ButtonSets, ConfirmAnswers,
-    ::testing::Values(ConfirmCase{MessageButtons::YesNoCancel, ModalResult::Yes, true},
-                      ConfirmCase{MessageButtons::YesNoCancel, ModalResult::No, false},
-                      ConfirmCase{MessageButtons::YesNoCancel, ModalResult::Cancel, false},
-                      ConfirmCase{MessageButtons::YesNo, ModalResult::Yes, true},
-                      ConfirmCase{MessageButtons::YesNo, ModalResult::No, false}));
+INSTANTIATE_TEST_SUITE_P(ButtonSets, ConfirmAnswers,
+                         ::testing::Values(ConfirmCase{MessageButtons::YesNoCancel, ModalResult::Yes, true},
+                                           ConfirmCase{MessageButtons::YesNoCancel, ModalResult::No, false},
+                                           ConfirmCase{MessageButtons::YesNoCancel, ModalResult::Cancel, false},
+                                           ConfirmCase{MessageButtons::YesNo, ModalResult::Yes, true},
+                                           ConfirmCase{MessageButtons::YesNo, ModalResult::No, false}));
 
 TEST(ScriptedMessageBoxes, UnansweredBoxesCloseWithoutAChoice)
 {
     vui::ScriptedMessageBoxes boxes;
     EXPECT_FALSE(vui::Confirm("Void deposit?"));
-    EXPECT_EQ(vui::MessageDlg("Load them now?", MessageIcon::Confirmation, MessageButtons::YesNo),
-              ModalResult::No);
-    EXPECT_EQ(vui::MessageDlg("Void deposit?", MessageIcon::Confirmation,
-                              MessageButtons::YesNoCancel),
+    EXPECT_EQ(vui::MessageDlg("Load them now?", MessageIcon::Confirmation, MessageButtons::YesNo), ModalResult::No);
+    EXPECT_EQ(vui::MessageDlg("Void deposit?", MessageIcon::Confirmation, MessageButtons::YesNoCancel),
               ModalResult::Cancel);
-    EXPECT_EQ(vui::MessageDlg("Done.", MessageIcon::Information, MessageButtons::Ok),
-              ModalResult::Ok);
+    EXPECT_EQ(vui::MessageDlg("Done.", MessageIcon::Information, MessageButtons::Ok), ModalResult::Ok);
     EXPECT_EQ(boxes.Shown().size(), 4u);
 }
 
@@ -155,8 +151,7 @@ TEST_F(QtMessageBoxes, ButtonsAnswerAndEscapeCancels)
         seen = {box->text(), box->textFormat(), static_cast<int>(box->buttons().size())};
         box->button(QMessageBox::No)->click();
     });
-    EXPECT_EQ(vui::MessageDlg("<b>Void</b> deposit?", MessageIcon::Confirmation,
-                              MessageButtons::YesNoCancel),
+    EXPECT_EQ(vui::MessageDlg("<b>Void</b> deposit?", MessageIcon::Confirmation, MessageButtons::YesNoCancel),
               ModalResult::No);
     EXPECT_EQ(seen.text, "<b>Void</b> deposit?");
     EXPECT_EQ(seen.format, Qt::PlainText);

@@ -40,8 +40,7 @@ TEST(PopupMenu, PaintsItsBannerDownTheLeftWithTheTextAtTheBottom)
 {
     vui::PopupMenu menu;
     menu.SetBannerText("Status");
-    for (const char* caption : {"Help", "Tools", "Stick-On Notes", "Print", "Properties", "Save",
-                                "Cancel", "Close"})
+    for (const char* caption : {"Help", "Tools", "Stick-On Notes", "Print", "Properties", "Save", "Cancel", "Close"})
         menu.AddItem(caption);
 
     const QImage image = PopUpAndGrab(menu);
@@ -84,7 +83,7 @@ TEST(PopupMenu, ItemsShowThePicturesOfTheirImageIndex)
     vui::PopupMenu menu;
     QAction* later = menu.AddItem("New Note", 1);
     QAction* plain = menu.AddItem("Refresh");
-    EXPECT_TRUE(later->icon().isNull());   // no list yet
+    EXPECT_TRUE(later->icon().isNull()); // no list yet
 
     menu.SetImages(&images);
     EXPECT_EQ(later->icon().pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::green));
@@ -96,7 +95,7 @@ TEST(PopupMenu, ItemsShowThePicturesOfTheirImageIndex)
     EXPECT_EQ(menu.actions().front(), first);
     EXPECT_EQ(first->icon().pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
 
-    menu.SetImageIndex(first, 7);   // outside the list
+    menu.SetImageIndex(first, 7); // outside the list
     EXPECT_TRUE(first->icon().isNull());
 }
 

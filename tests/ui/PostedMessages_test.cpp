@@ -19,7 +19,7 @@ struct Delivery {
     QString target;
     int msg;
     qintptr wParam;
-    bool samePending;   // another of the kind still waited when this one was handled
+    bool samePending; // another of the kind still waited when this one was handled
 };
 
 class PostedMessagesTest : public ::testing::Test {

@@ -11,7 +11,8 @@ namespace {
 // (Besides them the font database lists only fontconfig's generic names.)
 TEST(TestFonts, OnlyTheTestFamiliesAreInstalled)
 {
-    const QStringList ours{QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Sans Mono"), QStringLiteral("DejaVu Serif")};
+    const QStringList ours{QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Sans Mono"),
+                           QStringLiteral("DejaVu Serif")};
     const QStringList generic{QStringLiteral("Monospace"), QStringLiteral("Sans Serif"), QStringLiteral("Serif")};
     const QStringList families = QFontDatabase::families();
     for (const QString& family : ours)
@@ -25,8 +26,9 @@ TEST(TestFonts, TheFamiliesTheLayoutsNameResolveToThem)
     const struct {
         const char* named;
         const char* shown;
-    } cases[] = {{"Arial", "DejaVu Sans"},          {"MS Sans Serif", "DejaVu Sans"}, {"Tahoma", "DejaVu Sans"},
-                 {"Times New Roman", "DejaVu Serif"}, {"Serif", "DejaVu Serif"},     {"Courier New", "DejaVu Sans Mono"}};
+    } cases[] = {{"Arial", "DejaVu Sans"},  {"MS Sans Serif", "DejaVu Sans"},
+                 {"Tahoma", "DejaVu Sans"}, {"Times New Roman", "DejaVu Serif"},
+                 {"Serif", "DejaVu Serif"}, {"Courier New", "DejaVu Sans Mono"}};
     for (const auto& c : cases)
         EXPECT_EQ(QFontInfo(QFont(QString::fromLatin1(c.named), 10)).family(), QString::fromLatin1(c.shown)) << c.named;
     EXPECT_EQ(QFontInfo(QFont()).family(), QStringLiteral("DejaVu Sans")) << "the default font";

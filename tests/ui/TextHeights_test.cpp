@@ -42,7 +42,8 @@ TEST(TextHeights, MeasuresEachFontWidthFlagsAndTextOnce)
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
         const quint64 before = heights.Measured();
-        EXPECT_EQ(heights.Height(step.font, step.width, step.flags, step.text), Shaped(step.font, step.width, step.flags, step.text));
+        EXPECT_EQ(heights.Height(step.font, step.width, step.flags, step.text),
+                  Shaped(step.font, step.width, step.flags, step.text));
         EXPECT_EQ(heights.Measured() - before, step.measured ? 1u : 0u);
     }
     EXPECT_GT(heights.Height(plain, 40, Wrapping, text), heights.Height(plain, 80, Wrapping, text));

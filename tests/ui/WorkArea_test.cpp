@@ -38,12 +38,11 @@ TEST_P(CentreInRect, HalvesTruncateTowardZero)
     EXPECT_EQ(window.y(), c.area.top() + (c.area.height() - 100) / 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Widths, CentreInRect,
-    ::testing::Values(CentreCase{QRect(0, 0, 904, 768), 600, 152},   // beside a 120-wide panel
-                      CentreCase{QRect(0, 0, 905, 768), 600, 152},
-                      CentreCase{QRect(120, 0, 904, 768), 600, 272},
-                      CentreCase{QRect(0, 0, 799, 600), 1000, -100}));
+INSTANTIATE_TEST_SUITE_P(Widths, CentreInRect,
+                         ::testing::Values(CentreCase{QRect(0, 0, 904, 768), 600, 152}, // beside a 120-wide panel
+                                           CentreCase{QRect(0, 0, 905, 768), 600, 152},
+                                           CentreCase{QRect(120, 0, 904, 768), 600, 272},
+                                           CentreCase{QRect(0, 0, 799, 600), 1000, -100}));
 
 TEST(KeepInsideRect, MovesTheLeastAndShrinksWhatDoesNotFit)
 {
@@ -72,7 +71,8 @@ TEST(FittedFrame, BringsTheTitleBarAndBordersOntoSmallAndLargeScreens)
         QRect frame;
         QRect fitted;
     } cases[] = {
-        {"1280x720, title bar above the screen", QRect(0, 0, 1280, 690), QRect(0, -30, 800, 720), QRect(0, 0, 800, 690)},
+        {"1280x720, title bar above the screen", QRect(0, 0, 1280, 690), QRect(0, -30, 800, 720),
+         QRect(0, 0, 800, 690)},
         {"1280x720, beside a panel", QRect(0, 0, 1160, 690), QRect(1000, 100, 400, 300), QRect(760, 100, 400, 300)},
         {"3840x2160 at ratio 2", QRect(0, 0, 1920, 1050), QRect(1800, 1000, 400, 300), QRect(1520, 750, 400, 300)},
         {"larger than the screen", QRect(0, 28, 1920, 1052), QRect(-5, -5, 3000, 3000), QRect(0, 28, 1920, 1052)},
@@ -130,8 +130,7 @@ TEST_P(DamagedPlacement, IsRefusedAndLeavesTheWindowAlone)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, DamagedPlacement,
-                         ::testing::Values("", "1,2,3,4", "a,2,300,200,normal",
-                                           "1,2,0,200,normal", "1,2,300,200,sideways",
-                                           "1,2,300,200,normal,extra"));
+                         ::testing::Values("", "1,2,3,4", "a,2,300,200,normal", "1,2,0,200,normal",
+                                           "1,2,300,200,sideways", "1,2,300,200,normal,extra"));
 
 } // namespace

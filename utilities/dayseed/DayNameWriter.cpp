@@ -130,8 +130,8 @@ void DayNameWriter::AddDayName(const QString& name, const QDate& date)
         m_table.Edit();
         vdb::Field& notes = m_table.FieldByName(QStringLiteral("Notes"));
         const QString also = QStringLiteral("Also ") + name;
-        notes.SetAsString(notes.IsNull() || notes.AsString().isEmpty() ? also
-                                                                        : notes.AsString() + QStringLiteral("\r\n") + also);
+        notes.SetAsString(
+            notes.IsNull() || notes.AsString().isEmpty() ? also : notes.AsString() + QStringLiteral("\r\n") + also);
     } else {
         m_table.Append();
         m_table.FieldByName(QStringLiteral("Date")).SetAsVariant(day);

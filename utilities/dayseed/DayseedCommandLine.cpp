@@ -19,7 +19,7 @@ DayseedCommandLine ParseDayseedCommandLine(const QStringList& parameters)
         if (word.startsWith(QLatin1Char('"')))
             word.remove(0, 1);
         const QChar first = word.isEmpty() ? QChar() : word.at(0).toUpper();
-        line.set = first == QLatin1Char('C') ? HolidaySet::Canadian
+        line.set = first == QLatin1Char('C')   ? HolidaySet::Canadian
                    : first == QLatin1Char('U') ? HolidaySet::US
                                                : HolidaySet::None;
     }

@@ -96,7 +96,7 @@ TForm1::TForm1(QWidget* parent) : vui::Form(parent)
 void TForm1::SetPath(const QString& path)
 {
     edtDayNamesFile->setText(path);
-    edtDayNamesFile->setToolTip(path);   // a long path shows whole here
+    edtDayNamesFile->setToolTip(path); // a long path shows whole here
     btnCreate->setEnabled(!path.isEmpty() && DayNamesTableExists(path));
 }
 
@@ -157,9 +157,7 @@ DayseedExit TForm1::Create(bool unattended)
     request.startYear = FirstYear + cbxStartYear->currentIndex();
     request.endYear = FirstYear + cbxEndYear->currentIndex();
     if (!unattended)
-        request.confirmEmpty = [this] {
-            return vui::Confirm(ConfirmEmptyText(Path()), vui::MessageButtons::YesNo);
-        };
+        request.confirmEmpty = [this] { return vui::Confirm(ConfirmEmptyText(Path()), vui::MessageButtons::YesNo); };
     const int rules = std::max(1, DayNameWriter::RuleCount(request.set));
     int done = 0;
     request.onRuleStarted = [&](const QString& name) {

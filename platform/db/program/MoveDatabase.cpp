@@ -12,7 +12,8 @@ namespace {
 
 vdb::DatabaseLocation LocationOf(const QString& place)
 {
-    const bool server = place.startsWith(QLatin1String("postgresql://")) || place.startsWith(QLatin1String("postgres://")) ||
+    const bool server = place.startsWith(QLatin1String("postgresql://")) ||
+                        place.startsWith(QLatin1String("postgres://")) ||
                         (place.contains(QLatin1Char('=')) && !QFileInfo(place).isDir());
     return server ? vdb::DatabaseLocation(QString(), place) : vdb::DatabaseLocation(place);
 }
