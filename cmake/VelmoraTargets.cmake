@@ -67,5 +67,6 @@ function(velmora_folder_test name)
     TEST_PREFIX "${name}."
     EXTRA_ARGS --gtest_brief=1
     DISCOVERY_MODE PRE_TEST
+    NO_PRETTY_VALUES
     PROPERTIES ${properties})
 endfunction()
