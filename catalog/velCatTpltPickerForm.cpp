@@ -13,6 +13,7 @@
 #include "core/velGeneralSupport.h"
 #include "core/velMainDatabase.h"
 #include "platform/db/Field.h"
+#include "platform/ui/DragStarter.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -159,6 +160,8 @@ TctPicker::TctPicker(QWidget* parent) : vui::Form(parent)
     resize(722, 168);
 
     for (moxBaseGrid* grid : {CatalogList, TemplateList}) {
+        new vui::DragStarter(*grid->viewport(), [this, grid](const QPoint& press) { StartDrag(*grid, press); });
+        // Installed after the drag starter, so it is asked first and sees the move that starts a drag.
         grid->viewport()->installEventFilter(this);
         grid->viewport()->setMouseTracking(true);
         grid->OnEnteringRow = [this, grid](vui::TableGrid&, int) {
@@ -282,47 +285,20 @@ void TctPicker::JumpToType(moxBaseGrid& grid, moxTable& table, moxCTEdit& jump, 
 
 bool TctPicker::eventFilter(QObject* watched, QEvent* event)
 {
-    moxBaseGrid* grid = nullptr;
-    for (moxBaseGrid* candidate : {CatalogList, TemplateList})
-        if (watched == candidate->viewport())
-            grid = candidate;
-    if (!grid)
+    if (watched != CatalogList->viewport() && watched != TemplateList->viewport())
         return vui::Form::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        m_pressed = mouse->button() == Qt::LeftButton;
-        m_pressPoint = mouse->position().toPoint();
-        break;
-    }
-    case QEvent::MouseButtonRelease: m_pressed = false; break;
-    case QEvent::MouseMove: {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        m_copyFlag = mouse->modifiers().testFlag(Qt::ControlModifier);
-        m_mousePoint = mouse->position().toPoint();
-        if (m_pressed && (mouse->buttons() & Qt::LeftButton) &&
-            (m_mousePoint - m_pressPoint).manhattanLength() >= QApplication::startDragDistance()) {
-            m_pressed = false;
-            m_mousePoint = m_pressPoint;
-            StartDrag(*grid);
-            return true;
-        }
-        break;
-    }
-    case QEvent::DragEnter:
-        // A drag back over the picker's own grids shows the standard cursor again.
-        if (vcatalog::ActivePickerDrag())
-            vcatalog::ActivePickerDrag()->SetDropMode(0);
-        break;
-    default: break;
-    }
+    if (event->type() == QEvent::MouseMove)
+        m_copyFlag = static_cast<QMouseEvent*>(event)->modifiers().testFlag(Qt::ControlModifier);
+    // A drag back over the picker's own grids shows the standard cursor again.
+    if (event->type() == QEvent::DragEnter && vcatalog::ActivePickerDrag())
+        vcatalog::ActivePickerDrag()->SetDropMode(0);
     return vui::Form::eventFilter(watched, event);
 }
 
-void TctPicker::StartDrag(moxBaseGrid& grid)
+void TctPicker::StartDrag(moxBaseGrid& grid, const QPoint& press)
 {
     moxTable& table = TableOf(grid);
-    const vui::TableGrid::CellPosition cell = grid.CellAtPoint(m_mousePoint);
+    const vui::TableGrid::CellPosition cell = grid.CellAtPoint(press);
     const int recNo = RecNoOfRow(grid, cell.row);
     if (recNo < 1 || !table.Active() || recNo > table.RecordCount())
         return;

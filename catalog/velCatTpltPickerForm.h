@@ -33,8 +33,8 @@ public:
     // Shows the picker without taking the focus from the editor.
     void ShowInactive();
 
-    // The drag from the grid (CatalogList or TemplateList) from the last remembered mouse point.
-    void StartDrag(moxBaseGrid& grid);
+    // The drag of the row under the press point of the grid (CatalogList or TemplateList).
+    void StartDrag(moxBaseGrid& grid, const QPoint& press);
     // While a drag from the picker runs: QDrag::exec's caller may show its cursor through this.
     QDrag* RunningDrag() const { return m_drag; }
 
@@ -68,9 +68,6 @@ private:
     int m_priceList = 0;
     bool m_copyFlag = false;
     bool m_jumping = false;
-    QPoint m_mousePoint;
-    QPoint m_pressPoint;
-    bool m_pressed = false;
     QDrag* m_drag = nullptr;
 };
 

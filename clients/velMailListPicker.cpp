@@ -3,11 +3,10 @@
 #include "components/grid/mxCodeListGrid.h"
 #include "core/velCodeLists.h"
 #include "core/velMainDatabase.h"
+#include "platform/ui/DragStarter.h"
 
-#include <QApplication>
 #include <QDrag>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -26,7 +25,7 @@ TmListPicker::TmListPicker(QWidget* parent) : vui::Form(parent)
     MailingLists = new moxCodeListGrid(this);
     MailingLists->setObjectName(QStringLiteral("MailingLists"));
     MailingLists->SetCodeList(&RequireMainDatabase().CodeLists().clMailingLists);
-    MailingLists->viewport()->installEventFilter(this);
+    new vui::DragStarter(*MailingLists->viewport(), [this](const QPoint& press) { StartDrag(press); });
     MailingLists->viewport()->setMouseTracking(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -34,11 +33,6 @@ TmListPicker::TmListPicker(QWidget* parent) : vui::Form(parent)
     resize(260, 320);
     OnShow = [this] { MailingLists->InvalidateTable(); };
     SetEscapeCancels(true);
-}
-
-TmListPicker::~TmListPicker()
-{
-    MailingLists->viewport()->removeEventFilter(this);
 }
 
 int TmListPicker::SelectedListCode() const
@@ -62,38 +56,9 @@ bool TmListPicker::PickRowAt(const QPoint& point)
     return true;
 }
 
-bool TmListPicker::eventFilter(QObject* watched, QEvent* event)
+void TmListPicker::StartDrag(const QPoint& press)
 {
-    if (watched != MailingLists->viewport())
-        return vui::Form::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        m_pressed = mouse->button() == Qt::LeftButton;
-        m_pressPoint = mouse->position().toPoint();
-        break;
-    }
-    case QEvent::MouseButtonRelease: m_pressed = false; break;
-    case QEvent::MouseMove: {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        m_mousePoint = mouse->position().toPoint();
-        if (m_pressed && (mouse->buttons() & Qt::LeftButton) &&
-            (m_mousePoint - m_pressPoint).manhattanLength() >= QApplication::startDragDistance()) {
-            m_pressed = false;
-            m_mousePoint = m_pressPoint;
-            StartDrag();
-            return true;
-        }
-        break;
-    }
-    default: break;
-    }
-    return vui::Form::eventFilter(watched, event);
-}
-
-void TmListPicker::StartDrag()
-{
-    if (!PickRowAt(m_mousePoint))
+    if (!PickRowAt(press))
         return;
     auto* drag = new QDrag(MailingLists);
     auto* mime = new QMimeData;

@@ -19,7 +19,6 @@ public:
     static constexpr char DragMimeType[] = "application/x-velmora-mailing-list";
 
     explicit TmListPicker(QWidget* parent = nullptr);
-    ~TmListPicker() override;
 
     // The code of the active row's list; -1 on none.
     int SelectedListCode() const;
@@ -32,15 +31,8 @@ public:
     // Runs the drag; tests replace the blocking drag loop.
     std::function<void(QDrag& drag)> RunDrag;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void StartDrag();
-
-    QPoint m_pressPoint;
-    QPoint m_mousePoint;
-    bool m_pressed = false;
+    void StartDrag(const QPoint& press);
 };
 
 // The one picker of the run, made on first use; nullptr before.

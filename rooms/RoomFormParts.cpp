@@ -8,7 +8,6 @@
 #include <QDrag>
 #include <QFocusEvent>
 #include <QMimeData>
-#include <QMouseEvent>
 
 namespace vrooms {
 
@@ -56,32 +55,6 @@ void WriteCellEdit(moxBaseGrid& grid, moxTable& table, int col, const std::funct
         }
         table.Post();
     });
-}
-
-DragStarter::DragStarter(QWidget& viewport, std::function<void(const QPoint& press)> start)
-    : QObject(&viewport), m_start(std::move(start))
-{
-    viewport.installEventFilter(this);
-}
-
-bool DragStarter::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::MouseButtonPress) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        m_press = mouse->position().toPoint();
-        m_armed = mouse->button() == Qt::LeftButton;
-    } else if (event->type() == QEvent::MouseButtonRelease) {
-        m_armed = false;
-    } else if (event->type() == QEvent::MouseMove && m_armed) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if ((mouse->buttons() & Qt::LeftButton) &&
-            (mouse->position().toPoint() - m_press).manhattanLength() >= QApplication::startDragDistance()) {
-            m_armed = false;
-            m_start(m_press);
-            return true;
-        }
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 void RunPickerDrag(QWidget& source, const char* mimeType, const std::function<void(QDrag&)>& run)

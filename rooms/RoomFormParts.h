@@ -69,21 +69,6 @@ std::optional<bool> GridFocusChange(const QWidget& grid, const QEvent& event);
 void WriteCellEdit(moxBaseGrid& grid, moxTable& table, int col,
                    const std::function<bool(const moxTable&)>& accept = {});
 
-// Watches a grid's viewport: a left press followed by a move of the drag distance starts a drag
-// from the press point.
-class DragStarter final : public QObject {
-public:
-    DragStarter(QWidget& viewport, std::function<void(const QPoint& press)> start);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    std::function<void(const QPoint&)> m_start;
-    QPoint m_press;
-    bool m_armed = false;
-};
-
 // Runs a drag carrying only the MIME type, by run when given (tests), else as a copy.
 void RunPickerDrag(QWidget& source, const char* mimeType, const std::function<void(QDrag&)>& run);
 

@@ -9,6 +9,7 @@
 #include "core/velGeneralSupport.h"
 #include "core/velMainDatabase.h"
 #include "platform/db/Field.h"
+#include "platform/ui/DragStarter.h"
 #include "rooms/RoomFormParts.h"
 #include "rooms/RoomGridColumns.h"
 
@@ -50,7 +51,7 @@ TRoomPicker::TRoomPicker(QWidget* parent) : vui::Form(parent)
     vrooms::AddColumn<moxEditCell>(*grdRooms, 3, 180, QStringLiteral("Name"), Rooms);
     grdRooms->SetAccess(vui::CellAccess::otxReadOnly);
     grdRooms->SetDataTable(Rooms);
-    new vrooms::DragStarter(*grdRooms->viewport(), [this](const QPoint& press) { StartDrag(press); });
+    new vui::DragStarter(*grdRooms->viewport(), [this](const QPoint& press) { StartDrag(press); });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -3,6 +3,7 @@
 #include "components/grid/mxCodeListGrid.h"
 #include "core/velCodeLists.h"
 #include "core/velMainDatabase.h"
+#include "platform/ui/DragStarter.h"
 #include "rooms/RoomFormParts.h"
 
 #include <QPointer>
@@ -28,7 +29,7 @@ TssPicker::TssPicker(QWidget* parent) : vui::Form(parent)
     grdStyles->SetShowDefault(false);
     grdStyles->SetAccess(vui::CellAccess::otxReadOnly);
     grdStyles->SetCodeList(&RequireMainDatabase().CodeLists().clSeatingStyles);
-    new vrooms::DragStarter(*grdStyles->viewport(), [this](const QPoint& press) { StartDrag(press); });
+    new vui::DragStarter(*grdStyles->viewport(), [this](const QPoint& press) { StartDrag(press); });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
