@@ -16,6 +16,7 @@
 #include "platform/base/Variant.h"
 #include "platform/ui/Form.h"
 #include "rooms/velRoomBookSupportTables.h"
+#include "rooms/velRoomBookingPicker.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
 #include "tests/core/velMainDatabaseFixture.h"
 #include "tests/support/EventLoop.h"
@@ -389,6 +390,8 @@ protected:
 
     void TearDown() override
     {
+        // The picker the orders' Booking field showed lives on with this test's tables.
+        FreeRoomBookingPicker();
         m_roomBook.reset();
         KeyboardPaths::TearDown();
     }
