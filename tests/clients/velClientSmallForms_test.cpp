@@ -6,6 +6,7 @@
 #include "components/editors/mxEdit.h"
 #include "components/grid/mxBaseGrid.h"
 #include "components/toolbar/mxToolBar.h"
+#include "components/toolbar/mxToolBarStatusBar.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
 #include "tests/clients/ClientFormsFixture.h"
 #include "tests/support/EventLoop.h"
@@ -128,6 +129,10 @@ TEST_P(ClientSmallFormsTest, EveryFieldOfThePhoneAndContactEditorsHasALetterOfIt
             EXPECT_TRUE(focus && (focus == target || target->isAncestorOf(focus)))
                 << key.key().toString().toStdString() << " leaves the focus on "
                 << (focus ? focus->objectName().toStdString() : "nothing");
+            // The message bar names the field as its label reads.
+            if (const auto* bar = form->findChild<moxMessageBar*>()) {
+                EXPECT_FALSE(bar->MessageText().contains(u'&')) << bar->MessageText().toStdString();
+            }
         }
         vtest::SaveWindowShot(*form, QStringLiteral("client-%1-editor").arg(QLatin1String(name)));
     }
