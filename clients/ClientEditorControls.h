@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/AttachedLabel.h"
+
 #include <QRect>
 #include <QString>
 
@@ -9,7 +11,7 @@ class QWidget;
 namespace vclients {
 
 // A data-aware editor of the client editors at its design place, bound to the field and captioned
-// by its attached label above it (no label for an empty caption).
+// by its attached label above it (no label for an empty caption), whose letter is the editor's.
 template <class Editor>
 Editor* PlaceEditor(QWidget* parent, moxTable* table, const QString& field, const QString& caption, const QRect& bounds)
 {
@@ -21,6 +23,8 @@ Editor* PlaceEditor(QWidget* parent, moxTable* table, const QString& field, cons
     if (!caption.isEmpty()) {
         editor->SetEsLabelCaption(caption);
         editor->SetEsLabelVisible(true);
+        // The caption's letter takes the focus to its editor.
+        editor->EsLabel()->setBuddy(editor);
     }
     return editor;
 }

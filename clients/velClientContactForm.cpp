@@ -37,17 +37,17 @@ TClientContactForm::TClientContactForm(QWidget* parent) : vclients::RecordEditor
     auto* entries = new QWidget(this);
     entries->setFixedSize(560, 260);
     using vclients::PlaceEditor;
-    edtSubject = PlaceEditor<moxEdit>(entries, Contacts, QStringLiteral("Subject"), QStringLiteral("Subject"),
+    edtSubject = PlaceEditor<moxEdit>(entries, Contacts, QStringLiteral("Subject"), QStringLiteral("&Subject"),
                                       QRect(10, 24, 400, 22));
-    edtDate = PlaceEditor<moxDateEdit>(entries, Contacts, QStringLiteral("Date"), QStringLiteral("Contact Date"),
+    edtDate = PlaceEditor<moxDateEdit>(entries, Contacts, QStringLiteral("Date"), QStringLiteral("Contact &Date"),
                                        QRect(420, 24, 130, 22));
-    cbxContactType = PlaceEditor<moxCTEdit>(entries, Contacts, QStringLiteral("Contact Type"), QStringLiteral("Type"),
+    cbxContactType = PlaceEditor<moxCTEdit>(entries, Contacts, QStringLiteral("Contact Type"), QStringLiteral("&Type"),
                                             QRect(10, 68, 200, 22));
     cbxContactType->SetCodeList(&lists.clClientContact);
     cbxContactResponse = PlaceEditor<moxCTEdit>(entries, Contacts, QStringLiteral("Contact Response"),
-                                                QStringLiteral("Response"), QRect(220, 68, 200, 22));
+                                                QStringLiteral("&Response"), QRect(220, 68, 200, 22));
     cbxContactResponse->SetCodeList(&lists.clClientResponse);
-    edtNote = PlaceEditor<moxFormattedText>(entries, Contacts, QStringLiteral("Note"), QStringLiteral("   Notes"),
+    edtNote = PlaceEditor<moxFormattedText>(entries, Contacts, QStringLiteral("Note"), QStringLiteral("   &Notes"),
                                             QRect(10, 112, 540, 140));
     edtSubject->OnValidate = [this](QObject*) {
         edtSubject->SetMsgState(edtSubject->text().isEmpty() ? S::msWarn : S::msNormal);

@@ -36,11 +36,11 @@ TPhoneNumberForm::TPhoneNumberForm(QWidget* parent) : vclients::RecordEditor(par
     entries->setFixedSize(420, 170);
     using vclients::PlaceEditor;
     cbxPhoneType = PlaceEditor<moxCTEdit>(entries, PhoneNumbers, QStringLiteral("Phone Type"),
-                                          QStringLiteral("Type Of Number"), QRect(10, 24, 150, 22));
+                                          QStringLiteral("&Type Of Number"), QRect(10, 24, 150, 22));
     cbxPhoneType->SetCodeList(&module.CodeLists().clPhoneTypes);
     edtPhoneNumber = PlaceEditor<moxEdit>(entries, PhoneNumbers, QStringLiteral("Phone Number"),
-                                          QStringLiteral("Phone Number"), QRect(170, 24, 240, 22));
-    edtNote = PlaceEditor<moxFormattedText>(entries, PhoneNumbers, QStringLiteral("Note"), QStringLiteral("Note"),
+                                          QStringLiteral("&Phone Number"), QRect(170, 24, 240, 22));
+    edtNote = PlaceEditor<moxFormattedText>(entries, PhoneNumbers, QStringLiteral("Note"), QStringLiteral("&Note"),
                                             QRect(10, 70, 400, 92));
     edtPhoneNumber->OnValidate = [this](QObject*) { ValidatePhoneNumber(); };
     connect(edtPhoneNumber, &QLineEdit::textChanged, this, [this] { edtPhoneNumber->Validate(); });

@@ -421,6 +421,12 @@ void OrderEditor::MakeDetailsPage()
     layout->addLayout(side);
     WireTimes(SummaryTimes, DetailTimes);
     WireTimes(DetailTimes, SummaryTimes);
+    // A time is judged when it is written, so a time the user gives clears the error the new
+    // record starts with; leaving either page's editor has copied it to the Summary page's first.
+    for (const TimeEditors* set : {&SummaryTimes, &DetailTimes}) {
+        set->inAt->OnValidate = [this](QObject*) { ValidateInAt(); };
+        set->outAt->OnValidate = [this](QObject*) { ValidateOutAt(); };
+    }
     connect(PackagePricing, qOverload<int>(&QComboBox::activated), this, [this] {
         if (DetailList)
             DetailList->InvalidateTable();

@@ -1,14 +1,22 @@
 #include "app/velWindowClasses.h"
 #include "components/editors/mxEdit.h"
 #include "components/editors/mxLookUpCombo.h"
+#include "components/editors/mxNumericEdit.h"
 #include "components/grid/mxBaseGrid.h"
+#include "core/velCodeLists.h"
 #include "core/velGeneralSupport.h"
 #include "core/velMainControlPanel.h"
 #include "core/velWindowRegistry.h"
+#include "orders/velDetailEditForm.h"
+#include "components/data/mxOrderedTable.h"
+#include "components/toolbar/mxToolBar.h"
+#include "platform/base/Currency.h"
 #include "platform/base/DateTime.h"
+#include "platform/base/RegionalSettings.h"
 #include "platform/base/Variant.h"
 #include "platform/ui/Form.h"
 #include "rooms/velRoomBookSupportTables.h"
+#include "rooms/velRoomBookingPicker.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
 #include "tests/core/velMainDatabaseFixture.h"
 #include "tests/support/EventLoop.h"
@@ -17,9 +25,11 @@
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -33,6 +43,13 @@ bool TabTo(vui::Form& form, QWidget* target)
 {
     QWidget* previous = nullptr;
     for (int press = 0; press < 200; ++press) {
+        // A picker a field shows is meant to come up inactive; the offscreen platform activates
+        // every window it shows, where a window manager would leave the form active.
+        if (QWidget* active = QApplication::activeWindow();
+            active && active != &form && active->testAttribute(Qt::WA_ShowWithoutActivating)) {
+            form.activateWindow();
+            vtest::ProcessEventsFor(2);
+        }
         QWidget* focus = QApplication::focusWidget();
         if (focus == target)
             return true;
@@ -50,6 +67,10 @@ void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     QTest::keyClick(focus, key, modifiers);
     vtest::ProcessEventsFor(2);
 }
+
+// The editors' save keys: the desktop's own and the toolbar's.
+constexpr std::pair<Qt::Key, Qt::KeyboardModifiers> SaveKeys[] = {{Qt::Key_S, Qt::ControlModifier},
+                                                                  {Qt::Key_F3, Qt::NoModifier}};
 
 // Escape where closing is a cancel, else the toolbar's Close key.
 void CloseByKey(const vui::Form& form)
@@ -158,14 +179,12 @@ moxEdit* OpenAtField(const EditorCase& c, QPointer<vui::Form>& form)
 
 TEST_F(KeyboardPaths, EditorsAreFilledInAndSavedFromTheKeyboardAlone)
 {
-    const std::pair<Qt::Key, Qt::KeyboardModifiers> saveKeys[] = {{Qt::Key_S, Qt::ControlModifier},
-                                                                  {Qt::Key_F3, Qt::NoModifier}};
     vui::ScriptedMessageBoxes boxes;
     int round = 0;
     for (const EditorCase& c : Editors) {
         if (!c.savesAlone)
             continue;
-        const auto [key, modifiers] = saveKeys[round++ % 2];
+        const auto [key, modifiers] = SaveKeys[round++ % 2];
         SCOPED_TRACE(testing::Message() << c.className << (key == Qt::Key_F3 ? " F3" : " Ctrl+S"));
         QPointer<vui::Form> form;
         moxEdit* edit = OpenAtField(c, form);
@@ -254,13 +273,43 @@ struct MultiFieldCase {
     const char* file;
     std::vector<FieldEntry> entries;
     std::vector<StoredValue> stored; // the first finds the row
+    // The order editors: a line typed into the line editor that Insert opens from the lines grid
+    // of the next page, once the header is saved, and what the saved line holds.
+    std::vector<FieldEntry> lineEntries = {};
+    std::vector<StoredValue> lineStored = {};
 };
+
+constexpr char LinesFile[] = "DetailLines.DB";
 
 constexpr int ClientNumber = 9001;
 
 std::vector<MultiFieldCase> MultiFieldEditors()
 {
     const Variant eventDate = Variant::FromDateTime(vbase::EncodeDate(2031, 6, 14));
+    // An order or quote on its own day, so that the second's booking does not meet the first's.
+    const auto order = [](const char* dateText, int day) {
+        return std::pair{
+            std::vector<FieldEntry>{{"Function Date", dateText},
+                                    {"Customer Number", "", Qt::Key_Down},
+                                    {"Function Name", "Harbour Gala"},
+                                    {"Room Short Name", "", Qt::Key_Down},
+                                    {"Client In At", "18:00"},
+                                    {"Client Out At", "23:00"}},
+            std::vector<StoredValue>{{"Function Name", QStringLiteral("Harbour Gala")},
+                                     {"Customer Number", ClientNumber},
+                                     {"Function Date", Variant::FromDateTime(vbase::EncodeDate(2031, 6, day))},
+                                     {"Room Short Name", QStringLiteral("HALL")},
+                                     {"Client In At", Variant::FromDateTime(vbase::EncodeTime(18, 0))},
+                                     {"Client Out At", Variant::FromDateTime(vbase::EncodeTime(23, 0))}}};
+    };
+    const auto [contractEntries, contractStored] = order("2031-06-14", 14);
+    const auto [quoteEntries, quoteStored] = order("2031-06-16", 16);
+    const std::vector<FieldEntry> lineEntries = {
+        {"Catalog Short Name", "", Qt::Key_Down}, {"Quantity", "12"}, {"Unit Price", "4.75"}};
+    const std::vector<StoredValue> lineStored = {{"Catalog Short Name", QStringLiteral("SOUP")},
+                                                 {"Quantity", vbase::Currency::FromInt(12)},
+                                                 {"Unit Price", vbase::Currency::Parse(QStringLiteral("4.75"))},
+                                                 {"Extended Price", vbase::Currency::FromInt(57)}};
     return {
         {"TSpecialEventProperties",
          0,
@@ -288,6 +337,9 @@ std::vector<MultiFieldCase> MultiFieldEditors()
          "ClientContacts.DB",
          {{"Subject", "Menu tasting"}, {"Date", "2031-06-14"}},
          {{"Subject", QStringLiteral("Menu tasting")}, {"Date", eventDate}, {"Customer Number", ClientNumber}}},
+        // A new order or quote; without a caller nothing is filled in for it.
+        {"TContractForm", -ClientNumber, "OrderHeaders.DB", contractEntries, contractStored, lineEntries, lineStored},
+        {"TQuoteForm", -ClientNumber, "QuoteHeaders.DB", quoteEntries, quoteStored, lineEntries, lineStored},
     };
 }
 
@@ -324,13 +376,50 @@ protected:
               {{"Transaction Number", 801}, {"Effective Date", Variant::FromDateTime(vbase::EncodeDate(2000, 1, 1))}});
         Store(QStringLiteral("Catalog.DB"),
               {{"Transaction Number", 701}, {"Catalog Short Name", QStringLiteral("~Room Rental")}});
+        // The item a line picks, first in the line editor's list.
+        Store(QStringLiteral("Catalog.DB"), {{"Transaction Number", 702},
+                                             {"Catalog Short Name", QStringLiteral("SOUP")},
+                                             {"Title", QStringLiteral("Soup")},
+                                             {"Contract Category", 1}});
+        // A line needs a contract category; the item brings its own.
+        moxCodeList& categories = Module().CodeLists().clContractCategory;
+        categories.SetEntry(1, {1, {}, QStringLiteral("Food")});
+        categories.Save();
         m_roomBook = std::make_unique<TRoomBookSupportTables>(Module());
     }
 
     void TearDown() override
     {
+        // The picker the orders' Booking field showed lives on with this test's tables.
+        FreeRoomBookingPicker();
         m_roomBook.reset();
         KeyboardPaths::TearDown();
+    }
+
+    // Tabs to each field in turn and types its text or presses its key; false when a field is not
+    // reached.
+    static bool Fill(vui::Form& form, const std::vector<FieldEntry>& entries)
+    {
+        for (const FieldEntry& entry : entries) {
+            QWidget* editor = FieldEditor(form, entry.field);
+            if (!editor || !TabTo(form, editor)) {
+                ADD_FAILURE() << "Tab never reaches " << entry.field;
+                return false;
+            }
+            // Typing replaces what the field showed, as after selecting it all. Amounts are
+            // written here with a point and typed as the region writes them.
+            if (*entry.text) {
+                QString text = QString::fromLatin1(entry.text);
+                if (dynamic_cast<moxNumericEdit*>(editor))
+                    text.replace(u'.', vbase::Regional().numbers.decimalSeparator);
+                QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(editor, text);
+            }
+            if (entry.key != Qt::Key_unknown)
+                QTest::keyClick(editor, entry.key);
+            vtest::ProcessEventsFor(2);
+        }
+        return true;
     }
 
     // The case's editor, opened and filled in from the keyboard; false when a field is not reached.
@@ -342,61 +431,105 @@ protected:
             launch->Id = c.launchId;
         }
         form = Open(QString::fromLatin1(c.className), launch);
-        if (!form)
+        return form && Fill(*form, c.entries);
+    }
+
+    // From an order editor whose header is saved: F7 on to the lines page, Tab to the lines grid and
+    // Insert; in the line editor that opens modal the case's line is typed and `finish` pressed (a
+    // save key or a cancel), and the line editor is closed. False when no line editor opened.
+    bool EnterLine(vui::Form& editor, const MultiFieldCase& c, const std::function<void()>& finish)
+    {
+        auto* grid = editor.findChild<moxBaseGrid*>(QStringLiteral("DetailList"));
+        for (int page = 0; grid && !grid->isVisible() && page < 8; ++page)
+            Press(Qt::Key_F7);
+        if (!grid || !TabTo(editor, grid)) {
+            ADD_FAILURE() << "Tab never reaches the lines";
             return false;
-        for (const FieldEntry& entry : c.entries) {
-            QWidget* editor = FieldEditor(*form, entry.field);
-            if (!editor || !TabTo(*form, editor)) {
-                ADD_FAILURE() << "Tab never reaches " << entry.field;
-                return false;
+        }
+        QString opened;
+        // The modal editor runs its own event loop; this timer answers from inside it.
+        QTimer answer;
+        answer.setInterval(1);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* line = qobject_cast<vui::Form*>(QApplication::activeModalWidget());
+            if (!line || !line->isVisible())
+                return;
+            answer.stop();
+            opened = QString::fromLatin1(line->metaObject()->className());
+            vtest::ProcessEventsFor(2);
+            if (Fill(*line, c.lineEntries)) {
+                vtest::SaveWindowShot(*line, QStringLiteral("filled-in-line-of-%1").arg(QLatin1String(c.className)));
+                finish();
             }
-            // Typing replaces what the field showed, as after selecting it all.
-            if (*entry.text) {
-                QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-                QTest::keyClicks(editor, QString::fromLatin1(entry.text));
+            // The line editor closes once its loop has ended, after this answer.
+            if (line->GetModalResult() == vui::ModalResult::None)
+                CloseByKey(*line);
+            if (line->GetModalResult() == vui::ModalResult::None) {
+                ADD_FAILURE() << "the line editor stays open";
+                line->SetModalResult(vui::ModalResult::Cancel);
             }
-            if (entry.key != Qt::Key_unknown)
-                QTest::keyClick(editor, entry.key);
+        });
+        answer.start();
+        Press(Qt::Key_Insert);
+        // A window manager hands the activation back to the editor when the line editor goes;
+        // offscreen nothing does.
+        if (!QApplication::activeWindow()) {
+            editor.activateWindow();
             vtest::ProcessEventsFor(2);
         }
-        return true;
+        EXPECT_EQ(opened, QStringLiteral("TDetailForm"));
+        return !opened.isEmpty();
     }
 
     std::unique_ptr<TRoomBookSupportTables> m_roomBook; // what a booking's save books through
 
-    // The row the case's first stored value finds, checked against the others; false when none.
-    bool StoredRow(const MultiFieldCase& c)
+    // The row of the file the first stored value finds, checked against the others; false when
+    // none. The row's transaction number goes to `number` when asked for.
+    bool StoredRow(const char* file, const std::vector<StoredValue>& stored, Variant* number = nullptr)
     {
-        vdb::Table rows(Db(), QString::fromLatin1(c.file));
+        vdb::Table rows(Db(), QString::fromLatin1(file));
         rows.Open();
-        const StoredValue& key = c.stored.front();
+        const StoredValue& key = stored.front();
         if (!rows.Locate(QString::fromLatin1(key.field), key.value.AsString()))
             return false;
-        for (const StoredValue& value : c.stored) {
+        for (const StoredValue& value : stored) {
             const vdb::Field& field = rows.FieldByName(QString::fromLatin1(value.field));
             if (value.value.kind() == Variant::Kind::DateTime)
                 EXPECT_EQ(field.AsDateTime(), value.value.AsDateTime()) << value.field;
+            else if (value.value.kind() == Variant::Kind::Currency)
+                EXPECT_EQ(field.AsCurrency(), value.value.AsCurrency()) << value.field;
             else
                 EXPECT_EQ(field.AsString(), value.value.AsString()) << value.field;
         }
+        if (number)
+            *number = rows.FieldByName(QStringLiteral("Transaction Number")).AsVariant();
         return true;
     }
+    bool StoredRow(const MultiFieldCase& c) { return StoredRow(c.file, c.stored); }
 };
 
 TEST_F(KeyboardSavePaths, EditorsOfSeveralFieldsAreFilledInAndSavedFromTheKeyboardAlone)
 {
-    const std::pair<Qt::Key, Qt::KeyboardModifiers> saveKeys[] = {{Qt::Key_S, Qt::ControlModifier},
-                                                                  {Qt::Key_F3, Qt::NoModifier}};
     vui::ScriptedMessageBoxes boxes;
     int round = 0;
     for (const MultiFieldCase& c : MultiFieldEditors()) {
-        const auto [key, modifiers] = saveKeys[round++ % 2];
+        const auto [key, modifiers] = SaveKeys[round++ % 2];
         SCOPED_TRACE(testing::Message() << c.className << (key == Qt::Key_F3 ? " F3" : " Ctrl+S"));
         QPointer<vui::Form> form;
         ASSERT_TRUE(OpenAndFill(c, form));
         vtest::SaveWindowShot(*form, QStringLiteral("filled-in-%1").arg(QLatin1String(c.className)));
         Press(key, modifiers);
-        EXPECT_TRUE(StoredRow(c)) << "no row saved";
+        Variant header;
+        EXPECT_TRUE(StoredRow(c.file, c.stored, &header)) << "no row saved";
+        if (!c.lineEntries.empty() && form) {
+            // The other key saves the line, so both reach each editor.
+            const auto [lineKey, lineModifiers] = SaveKeys[round % 2];
+            EXPECT_TRUE(EnterLine(*form, c, [&] { Press(lineKey, lineModifiers); }));
+            // Found by its order, as each order has the same line.
+            std::vector<StoredValue> line = c.lineStored;
+            line.insert(line.begin(), {"Owner Transaction Number", header});
+            EXPECT_TRUE(StoredRow(LinesFile, line)) << "no line saved";
+        }
         if (form && form->isVisible()) {
             CloseByKey(*form);
             EXPECT_TRUE(!form || !form->isVisible());
@@ -423,6 +556,27 @@ TEST_F(KeyboardSavePaths, EditorsOfSeveralFieldsFilledInAndCancelledStoreNothing
             EXPECT_TRUE(!form || !form->isVisible());
             EXPECT_FALSE(StoredRow(c));
         }
+    }
+    // A line cancelled in the line editor of a saved order leaves no line.
+    for (const MultiFieldCase& c : MultiFieldEditors()) {
+        if (c.lineEntries.empty())
+            continue;
+        SCOPED_TRACE(testing::Message() << c.className << " line");
+        vui::ScriptedMessageBoxes boxes;
+        QPointer<vui::Form> form;
+        ASSERT_TRUE(OpenAndFill(c, form));
+        Press(Qt::Key_S, Qt::ControlModifier);
+        ASSERT_TRUE(StoredRow(c));
+        for (const Qt::Key cancel : {Qt::Key_F10, Qt::Key_Escape}) {
+            SCOPED_TRACE(cancel == Qt::Key_F10 ? "F10" : "Escape");
+            EXPECT_TRUE(EnterLine(*form, c, [cancel] { Press(cancel); }));
+            EXPECT_FALSE(StoredRow(LinesFile, c.lineStored));
+        }
+        if (form && form->isVisible())
+            CloseByKey(*form);
+        EXPECT_TRUE(!form || !form->isVisible());
+        for (const vui::MessageRequest& box : boxes.Shown())
+            ADD_FAILURE() << "box: " << box.Text.toStdString();
     }
 }
 

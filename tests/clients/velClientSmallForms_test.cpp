@@ -6,8 +6,18 @@
 #include "components/editors/mxEdit.h"
 #include "components/grid/mxBaseGrid.h"
 #include "components/toolbar/mxToolBar.h"
+#include "components/toolbar/mxToolBarStatusBar.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
 #include "tests/clients/ClientFormsFixture.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/WindowShot.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMap>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +88,54 @@ TEST_P(ClientSmallFormsTest, AContactWithoutADateIsAnErrorAndClosingAsks)
     form->close();
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(RowCount(QStringLiteral("ClientContacts.DB")), 0);
+}
+
+TEST_P(ClientSmallFormsTest, EveryFieldOfThePhoneAndContactEditorsHasALetterOfItsOwn)
+{
+    std::vector<std::pair<const char*, std::unique_ptr<vui::Form>>> editors;
+    editors.emplace_back("phone", Launch<TPhoneNumberForm>(-7));
+    editors.emplace_back("contact", Launch<TClientContactForm>(-7));
+    for (auto& [name, form] : editors) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(vtest::ShowActive(*form));
+        QMap<QKeySequence, QWidget*> keys;
+        const auto claim = [&](const QString& text, QWidget* target) {
+            const QKeySequence key = QKeySequence::mnemonic(text);
+            if (key.isEmpty())
+                return;
+            EXPECT_FALSE(keys.contains(key)) << text.toStdString() << " shares its letter";
+            keys.insert(key, target);
+        };
+        for (QLabel* label : form->findChildren<QLabel*>()) {
+            if (!QKeySequence::mnemonic(label->text()).isEmpty()) {
+                EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString() << " leads nowhere";
+            }
+            claim(label->text(), label->buddy());
+        }
+        for (QAbstractButton* button : form->findChildren<QAbstractButton*>())
+            claim(button->text(), button);
+        for (QWidget* widget : form->findChildren<QWidget*>()) {
+            if (dynamic_cast<moxDataEditor*>(widget) && widget->isVisible() && (widget->focusPolicy() & Qt::TabFocus)) {
+                EXPECT_TRUE(keys.values().contains(widget)) << widget->objectName().toStdString() << " has no letter";
+            }
+        }
+        for (auto key = keys.cbegin(); key != keys.cend(); ++key) {
+            QWidget* target = key.value();
+            if (!target)
+                continue;
+            QTest::keySequence(form->windowHandle(), key.key());
+            vtest::ProcessEventsFor(2);
+            QWidget* focus = QApplication::focusWidget();
+            EXPECT_TRUE(focus && (focus == target || target->isAncestorOf(focus)))
+                << key.key().toString().toStdString() << " leaves the focus on "
+                << (focus ? focus->objectName().toStdString() : "nothing");
+            // The message bar names the field as its label reads.
+            if (const auto* bar = form->findChild<moxMessageBar*>()) {
+                EXPECT_FALSE(bar->MessageText().contains(u'&')) << bar->MessageText().toStdString();
+            }
+        }
+        vtest::SaveWindowShot(*form, QStringLiteral("client-%1-editor").arg(QLatin1String(name)));
+    }
 }
 
 TEST_P(ClientSmallFormsTest, ThePickerHandsOverTheRowADragStartsOn)

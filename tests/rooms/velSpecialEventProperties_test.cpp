@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFormLayout>
 #include <QLabel>
 #include <QMap>
 #include <QTimer>
@@ -193,6 +194,24 @@ TEST_P(SpecialEventEditorTest, TheCalendarAndListOpenTheEditorByClassNameAndItFi
         const QChar key = label->text().at(at + 1).toLower();
         EXPECT_FALSE(keys.contains(key)) << label->text().toStdString() << " and " << keys.value(key).toStdString();
         keys.insert(key, label->text());
+    }
+    // Every caption is whole and keeps a gap before its field, also with the window at its smallest.
+    for (const QSize size : {form->size(), form->minimumSizeHint()}) {
+        form->resize(size);
+        vtest::ProcessEventsFor(2);
+        for (const QFormLayout* rows : form->findChildren<QFormLayout*>()) {
+            for (int row = 0; row < rows->rowCount(); ++row) {
+                const QLayoutItem* label = rows->itemAt(row, QFormLayout::LabelRole);
+                const QLayoutItem* field = rows->itemAt(row, QFormLayout::FieldRole);
+                const auto* caption = label ? qobject_cast<const QLabel*>(label->widget()) : nullptr;
+                if (!caption || !field || !field->widget())
+                    continue;
+                const int text = caption->fontMetrics().horizontalAdvance(QString(caption->text()).remove(u'&'));
+                EXPECT_LE(text, caption->width()) << caption->text().toStdString() << " is cut";
+                EXPECT_GE(field->widget()->x() - caption->x() - text, 4)
+                    << caption->text().toStdString() << " touches its field";
+            }
+        }
     }
     vtest::SaveWindowShot(*form, QStringLiteral("special-event"));
 }
