@@ -6,8 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <set>
 #include <stdexcept>
@@ -15,6 +17,14 @@
 namespace {
 
 constexpr int kReplyTimeoutMs = 30000;
+
+// Sanitizer builds run helpers several times slower: their test preset sets this factor.
+int ReplyTimeoutMs()
+{
+    const char* factor = std::getenv("VELMORA_TEST_TIME_FACTOR");
+    const int scale = factor ? std::atoi(factor) : 1;
+    return kReplyTimeoutMs * std::clamp(scale, 1, 20);
+}
 
 // The parent's ends of every helper's pipes. A later child must not keep them open, or an earlier
 // child would never see its input end.
@@ -136,7 +146,7 @@ void ForkedProcess::Send(const std::string& line)
 
 std::string ForkedProcess::Receive()
 {
-    return ReadLine(m_channel.m_in, kReplyTimeoutMs);
+    return ReadLine(m_channel.m_in, ReplyTimeoutMs());
 }
 
 std::string ForkedProcess::Ask(const std::string& line)
