@@ -5,6 +5,84 @@ function(velmora_warnings target)
   endif()
 endfunction()
 
+# VELMORA_PCH: the Qt and standard headers nearly every library file includes, parsed once per
+# build instead of once per file. Making one costs as much as several files, so each kind is made
+# once, by a target of its own, and the larger libraries reuse it (GCC refuses a header made with
+# other flags: -Winvalid-pch, an error under VELMORA_WERROR). Not the test programs: loading the
+# header with GoogleTest in it cost them about what it saved (docs/performance.md).
+set(VELMORA_PCH_CORE <QByteArray> <QList> <QObject> <QString> <QStringList> <QVariant>
+  <algorithm> <functional> <map> <memory> <optional> <stdexcept> <vector>)
+set(VELMORA_PCH_WIDGETS ${VELMORA_PCH_CORE} <QApplication> <QKeyEvent> <QLabel> <QPainter> <QPointer>
+  <QVBoxLayout> <QWidget>)
+set(VELMORA_PCH_MIN_SOURCES 6)
+
+# True when target reaches Qt Widgets through its links.
+function(velmora_reaches_widgets target result)
+  if(target STREQUAL "Qt6::Widgets")
+    set(${result} TRUE PARENT_SCOPE)
+    return()
+  endif()
+  get_target_property(imported ${target} IMPORTED)
+  if(imported)
+    set(${result} FALSE PARENT_SCOPE)
+    return()
+  endif()
+  get_target_property(links ${target} INTERFACE_LINK_LIBRARIES)
+  foreach(link IN LISTS links)
+    if(link MATCHES "^velmora_|^Qt6::Widgets$")
+      velmora_reaches_widgets(${link} reaches)
+      if(reaches)
+        set(${result} TRUE PARENT_SCOPE)
+        return()
+      endif()
+    endif()
+  endforeach()
+  set(${result} FALSE PARENT_SCOPE)
+endfunction()
+
+# The library that makes the precompiled header of a kind.
+function(velmora_pch_maker kind)
+  set(source "${PROJECT_BINARY_DIR}/pch/${kind}.cpp")
+  file(WRITE "${source}" "")
+  add_library(velmora_pch_${kind} STATIC EXCLUDE_FROM_ALL "${source}")
+  if(kind STREQUAL "WIDGETS")
+    target_link_libraries(velmora_pch_${kind} PRIVATE Qt6::Widgets)
+  else()
+    target_link_libraries(velmora_pch_${kind} PRIVATE Qt6::Core)
+  endif()
+  velmora_warnings(velmora_pch_${kind})
+  target_precompile_headers(velmora_pch_${kind} PRIVATE ${VELMORA_PCH_${kind}})
+endfunction()
+
+function(velmora_precompile target kind)
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  list(LENGTH sources count)
+  if(count GREATER_EQUAL VELMORA_PCH_MIN_SOURCES)
+    if(NOT TARGET velmora_pch_${kind})
+      velmora_pch_maker(${kind})
+    endif()
+    target_precompile_headers(${target} REUSE_FROM velmora_pch_${kind})
+  endif()
+endfunction()
+
+# A library's headers depend on what it links, known once every folder is in: decided at the end.
+function(velmora_precompile_libraries)
+  if(NOT VELMORA_PCH)
+    return()
+  endif()
+  get_property(libraries GLOBAL PROPERTY VELMORA_LIBRARIES)
+  foreach(library IN LISTS libraries)
+    velmora_reaches_widgets(${library} widgets)
+    if(widgets)
+      velmora_precompile(${library} WIDGETS)
+    else()
+      velmora_precompile(${library} CORE)
+    endif()
+  endforeach()
+endfunction()
+cmake_language(DEFER CALL velmora_precompile_libraries)
+
 # velmora_folder_library(NAME [FOLDERS ...] DEPS ...): the folder's one static library, from every
 # .cpp in it, or in each of the FOLDERS below it when given (a folder split into families).
 function(velmora_folder_library name)
@@ -32,12 +110,14 @@ function(velmora_folder_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   velmora_warnings(${name})
+  set_property(GLOBAL APPEND PROPERTY VELMORA_LIBRARIES ${name})
 endfunction()
 
 include(GoogleTest)
 
-# Where the run's shared PostgreSQL test server is recorded (tests/support starts and stops it).
-set(VELMORA_TEST_PG_STATE "${PROJECT_BINARY_DIR}/pg-test-server.state")
+# Where each CTest run keeps what its tests share, the PostgreSQL test server and the sites made
+# once, in a directory of its own (tests/support makes and removes it).
+set(VELMORA_TEST_RUNS "${PROJECT_BINARY_DIR}/test-runs")
 
 # velmora_folder_test(NAME [GUI] DEPS ... LABELS ...): one GoogleTest executable per test folder, from
 # every .cpp in it, linked with the shared test support (its main included); GUI folders also get
@@ -58,7 +138,7 @@ function(velmora_folder_test name)
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   velmora_warnings(${name})
   set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-    ENVIRONMENT_MODIFICATION "VELMORA_TEST_PG_SERVER=set:${VELMORA_TEST_PG_STATE}"
+    ENVIRONMENT_MODIFICATION "VELMORA_TEST_RUNS=set:${VELMORA_TEST_RUNS}"
     FIXTURES_REQUIRED velmora_pg TIMEOUT 900)
   if(ARG_LABELS)
     list(APPEND properties LABELS "${ARG_LABELS}")

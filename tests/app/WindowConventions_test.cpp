@@ -100,7 +100,12 @@ TEST_F(WindowConventions, EveryWindowFitsTheScreenTabReachesEveryControlAndEscap
             if (form)
                 form->deleteLater();
         }
-        vtest::ProcessEventsUntil([&] { return !form; });
+        // Handling events outside an event loop never delivers a deferred delete: without this the
+        // wait would run out its rounds for every window.
+        vtest::ProcessEventsUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return !form;
+        });
     }
     // Opening and moving about never raises a box.
     for (const vui::MessageRequest& box : boxes.Shown())
@@ -179,7 +184,12 @@ TEST_P(WindowPlacement, EveryWindowPlacesItselfInsideTheScreenWithItsFrameAndIts
         form->close();
         if (form)
             form->deleteLater();
-        vtest::ProcessEventsUntil([&] { return !form; });
+        // Handling events outside an event loop never delivers a deferred delete: without this the
+        // wait would run out its rounds for every window.
+        vtest::ProcessEventsUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return !form;
+        });
     }
 }
 

@@ -25,6 +25,15 @@
 
 namespace vtest {
 
+// A new site with the client-support tables, as the start-up leaves it.
+inline void MakeClientsSite(const vdb::DatabaseLocation& location)
+{
+    vdb::AliasFile aliases(location.directory + QStringLiteral("/aliases.ini"));
+    aliases.SetAlias(QStringLiteral("Velmora"), location);
+    TMainDatabase module(aliases, QStringList{});
+    TcsFiles files(module);
+}
+
 // A new site on SQLite or PostgreSQL: the module opened on it with the subsystems' hooks and the
 // client-support tables made as the start-up makes them, the site settings restored afterwards,
 // today fixed at 14 May 2024.
@@ -36,7 +45,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        const std::optional<vdb::DatabaseLocation> location = NewTestDatabase(GetParam(), m_dir.path());
+        // A copy of the site made once per run.
+        const std::optional<vdb::DatabaseLocation> location =
+            NewSiteDatabase(GetParam(), m_dir.path(), QStringLiteral("clients"), MakeClientsSite);
         if (!location)
             GTEST_SKIP() << PgTestServer::UnavailableReason().toStdString();
         QFile ini(AliasFileName());

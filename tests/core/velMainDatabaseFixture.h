@@ -12,6 +12,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "rooms/RoomBookHooks.h"
+#include "tests/support/RunShared.h"
 #include "tests/support/TestStorage.h"
 
 #include <QDir>
@@ -24,24 +25,29 @@
 
 namespace vtest {
 
-// The files of one new site, made once per test program: making the tables and code-list files is
-// the slow part, so tests copy them.
-inline QString NewSiteDirectory()
+// Makes a new site at the location, as the program's first start on it does.
+inline void MakeSite(const vdb::DatabaseLocation& location)
 {
-    static QTemporaryDir site;
-    static const bool made = [] {
-        vdb::AliasFile aliases(site.filePath(QStringLiteral("aliases.ini")));
-        aliases.SetAlias(QStringLiteral("Velmora"), site.path());
-        TMainDatabase module(aliases, QStringList{});
-        return true;
-    }();
-    return made ? site.path() : QString();
+    vdb::AliasFile aliases(location.directory + QStringLiteral("/aliases.ini"));
+    aliases.SetAlias(QStringLiteral("Velmora"), location);
+    TMainDatabase module(aliases, QStringList{});
 }
 
-// A new site: an alias whose path ends with a separator, the module opened on it with the
-// subsystems' hooks installed as the program does, the site settings restored afterwards, today
-// fixed. Its tables are in the directory's file unless a fixture puts them on PostgreSQL; without
-// a test server such a test is skipped. The alias file is saved, so a second program finds the site.
+// The site every fixture of the central module starts from: making its tables and code-list files
+// is the slow part, so it is made once per test run and copied.
+inline const QString SiteName = QStringLiteral("main");
+
+// The files of one new SQLite site, made once per test run: tests copy them.
+inline QString NewSiteDirectory()
+{
+    return MadeOnce(RunDirectory(), SiteName + QStringLiteral("-sqlite"),
+                    [](const QString& directory) { MakeSite(vdb::DatabaseLocation(directory)); });
+}
+
+// A new site of its own (a copy of the made one): an alias whose path ends with a separator, the
+// module opened on it with the subsystems' hooks installed as the program does, the site settings
+// restored afterwards, today fixed. Its tables are in the directory's file unless a fixture puts them on PostgreSQL;
+// without a test server such a test is skipped. The alias file is saved, so a second program finds the site.
 class MainDatabaseTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -54,12 +60,6 @@ protected:
         InstallOrdersHooks();
         InstallCatalogHooks();
         InstallClientHooks();
-        const QDir site(NewSiteDirectory());
-        for (const QString& file : site.entryList(QDir::Files)) {
-            if (location.OnServer() && file.startsWith(QLatin1String(vdb::Database::FileName)))
-                continue;
-            ASSERT_TRUE(QFile::copy(site.filePath(file), m_dir.filePath(file)));
-        }
         m_savedSettings = VelmoraGlobals::Instance();
         // A window that saves the site settings writes them into the site, not the working directory.
         VelmoraGlobals::Instance().DatabaseDirectory = m_dir.path();
@@ -75,13 +75,13 @@ protected:
     virtual vtest::Storage SiteStorage() const { return vtest::Storage::Sqlite; }
 
     // Where the site's tables are: the directory, or for PostgreSQL a new database of the test
-    // server, made at the first ask so that program copies forked before the module opens reach
-    // it (the directory alone when there is no server).
+    // server, copied from the made site at the first ask so that program copies forked before the
+    // module opens reach it (the directory alone when there is no server).
     const vdb::DatabaseLocation& SiteLocation()
     {
         if (!m_location)
-            m_location =
-                vtest::NewTestDatabase(SiteStorage(), m_dir.path()).value_or(vdb::DatabaseLocation(m_dir.path()));
+            m_location = vtest::NewSiteDatabase(SiteStorage(), m_dir.path(), SiteName, MakeSite)
+                             .value_or(vdb::DatabaseLocation(m_dir.path()));
         return *m_location;
     }
 

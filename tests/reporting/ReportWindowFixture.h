@@ -27,25 +27,19 @@
 
 namespace vtest {
 
-// The files of one new site with the shipped layouts, made once per test program.
-inline QString NewReportSiteDirectory()
+// A new site with the shipped layouts.
+inline void MakeReportSite(const vdb::DatabaseLocation& location)
 {
-    static QTemporaryDir site;
-    static const bool made = [] {
-        vdb::AliasFile aliases(site.filePath(QStringLiteral("aliases.ini")));
-        aliases.SetAlias(QStringLiteral("Velmora"), site.path());
-        TMainDatabase module(aliases, QStringList{});
-        WriteMissingDataViews(module.ReportDataViews);
-        WriteMissingReportLayouts(module.ReportLayouts);
-        return true;
-    }();
-    return made ? site.path() : QString();
+    vdb::AliasFile aliases(location.directory + QStringLiteral("/aliases.ini"));
+    aliases.SetAlias(QStringLiteral("Velmora"), location);
+    TMainDatabase module(aliases, QStringList{});
+    WriteMissingDataViews(module.ReportDataViews);
+    WriteMissingReportLayouts(module.ReportLayouts);
 }
 
 // A new site of the storage with the central data module open, user "ANNA", a fixed clock and the
-// printer's choice the archive file "out.raf" of the test's directory. On SQLite the site's files
-// are copied; a PostgreSQL site is made on a new database of the test server. Tests with a table
-// of cases call SetUpSite with their storage.
+// printer's choice the archive file "out.raf" of the test's directory. Tests with a table of cases
+// call SetUpSite with their storage.
 class ReportWindowBase : public ::testing::Test {
 protected:
     void SetUpSite(Storage storage)
@@ -53,28 +47,16 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         m_savedSettings = VelmoraGlobals::Instance();
         const QString aliasFile = m_dir.filePath(QStringLiteral("aliases.ini"));
-        if (storage == Storage::Sqlite) {
-            const QDir site(NewReportSiteDirectory());
-            for (const QString& file : site.entryList(QDir::Files))
-                ASSERT_TRUE(QFile::copy(site.filePath(file), m_dir.filePath(file)));
-            vdb::AliasFile aliases(aliasFile);
-            aliases.SetAlias(QStringLiteral("Velmora"), m_dir.path());
-            aliases.Save();
-        } else {
-            const std::optional<vdb::DatabaseLocation> location = NewTestDatabase(storage, m_dir.path());
-            if (!location)
-                GTEST_SKIP() << PgTestServer::UnavailableReason().toStdString();
-            vos::IniFile ini(aliasFile);
-            ini.WriteString(QStringLiteral("Velmora"), QStringLiteral("PATH"), m_dir.path());
-            ini.WriteString(QStringLiteral("Velmora"), QStringLiteral("SERVER"), location->server);
-            ini.Save();
-        }
+        // A copy of the site made once per run.
+        const std::optional<vdb::DatabaseLocation> location =
+            NewSiteDatabase(storage, m_dir.path(), QStringLiteral("reports"), MakeReportSite);
+        if (!location)
+            GTEST_SKIP() << PgTestServer::UnavailableReason().toStdString();
+        vdb::AliasFile aliases(aliasFile);
+        aliases.SetAlias(QStringLiteral("Velmora"), *location);
+        aliases.Save();
         m_aliases = std::make_unique<vdb::AliasFile>(aliasFile);
         m_module = std::make_unique<TMainDatabase>(*m_aliases, QStringList{});
-        if (storage == Storage::Postgres) {
-            WriteMissingDataViews(m_module->ReportDataViews);
-            WriteMissingReportLayouts(m_module->ReportLayouts);
-        }
         SetCurrentUserName(QStringLiteral("ANNA"));
         TmogGeneralReportForm::SetPrinterChooser([this](vrep::PrinterDevice& printer) {
             printer.SetShowCancelWindow(false);

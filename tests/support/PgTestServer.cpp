@@ -1,9 +1,12 @@
 #include "tests/support/PgTestServer.h"
 
+#include "tests/support/RunShared.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -18,6 +21,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -28,8 +32,13 @@ namespace {
 
 constexpr auto StartBudget = std::chrono::seconds(60);
 constexpr auto StartPoll = std::chrono::milliseconds(20);
+constexpr auto FastStopBudget = std::chrono::seconds(10);
 
 QString g_reason;
+
+// The databases this process made on the run's shared server: dropped when it ends, or a whole
+// run's would fill the disk.
+QStringList g_madeOnShared;
 
 // The server programs: the distribution's newest version, else the ones on PATH.
 QString FindBinaries()
@@ -106,14 +115,26 @@ QString ReadLog(const QString& log)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).right(2000) : QString();
 }
 
+void DropMadeDatabases(const QString& adminConnection)
+{
+    if (g_madeOnShared.isEmpty())
+        return;
+    PGconn* connection = PQconnectdb(adminConnection.toUtf8().constData());
+    // A made site other processes copy is marked a template, which the server refuses to drop:
+    // it stays for the run.
+    for (const QString& name : std::as_const(g_madeOnShared))
+        PQclear(PQexec(connection, QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(name).toUtf8().constData()));
+    PQfinish(connection);
+    g_madeOnShared.clear();
+}
+
 } // namespace
 
 PgTestServer* PgTestServer::Instance()
 {
     static std::unique_ptr<PgTestServer> server = [] {
         std::unique_ptr<PgTestServer> made(new PgTestServer);
-        const QString stateFile = qEnvironmentVariable("VELMORA_TEST_PG_SERVER");
-        if (!stateFile.isEmpty() && made->Attach(stateFile))
+        if (made->Attach(StateFile(RunDirectory())))
             return made;
         try {
             made->Start(false);
@@ -199,8 +220,12 @@ void PgTestServer::Start(bool detached)
 
 PgTestServer::~PgTestServer()
 {
-    if (m_shared || getpid() != m_ownerPid)
+    if (getpid() != m_ownerPid)
         return;
+    if (m_shared) {
+        DropMadeDatabases(Connection(QStringLiteral("postgres")));
+        return;
+    }
     if (m_serverPid > 0) {
         kill(m_serverPid, SIGINT); // fast shutdown: clients are gone
         waitpid(m_serverPid, nullptr, 0);
@@ -214,23 +239,39 @@ QString PgTestServer::Connection(const QString& database) const
     return QStringLiteral("host=%1 dbname=%2 user=velmora sslmode=disable").arg(m_directory, database);
 }
 
-QString PgTestServer::NewDatabase()
+QString PgTestServer::NewDatabase(const QString& templateConnection)
 {
     // Unique across the processes of a run on a shared server, also when a process id comes back.
     const QString name = QStringLiteral("t%1_%2_%3")
                              .arg(getpid())
                              .arg(++m_databases)
                              .arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
+    QString sql = QStringLiteral("CREATE DATABASE %1").arg(name);
+    if (!templateConnection.isEmpty()) {
+        // Only names of our own making reach the statement.
+        static const QRegularExpression ownName(QStringLiteral("\\bdbname=(t[0-9a-f_]+)\\b"));
+        const QRegularExpressionMatch match = ownName.match(templateConnection);
+        if (!match.hasMatch())
+            throw std::runtime_error(("not a test database: " + templateConnection).toStdString());
+        sql += QStringLiteral(" TEMPLATE %1").arg(match.captured(1));
+    }
     const QByteArray admin = Connection(QStringLiteral("postgres")).toUtf8();
     PGconn* connection = PQconnectdb(admin.constData());
-    PGresult* result = PQexec(connection, QStringLiteral("CREATE DATABASE %1").arg(name).toUtf8().constData());
+    PGresult* result = PQexec(connection, sql.toUtf8().constData());
     const bool created = PQresultStatus(result) == PGRES_COMMAND_OK;
     const QString error = QString::fromUtf8(PQerrorMessage(connection));
     PQclear(result);
     PQfinish(connection);
     if (!created)
         throw std::runtime_error(("cannot create a test database: " + error).toStdString());
+    if (m_shared)
+        g_madeOnShared.append(name);
     return Connection(name);
+}
+
+QString PgTestServer::StateFile(const QString& runDirectory)
+{
+    return runDirectory + QStringLiteral("/pg-server.state");
 }
 
 namespace {
@@ -251,6 +292,38 @@ bool Running(pid_t pid)
     const QByteArray line = stat.readAll();
     const qsizetype nameEnd = line.lastIndexOf(')');
     return nameEnd < 0 || line.mid(nameEnd + 2, 1) != "Z";
+}
+
+bool Ended(pid_t pid, std::chrono::seconds budget)
+{
+    const auto deadline = std::chrono::steady_clock::now() + budget;
+    while (Running(pid)) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(StartPoll);
+    }
+    return true;
+}
+
+// The server and its children, one command line a line.
+QString ServerProcesses(pid_t server)
+{
+    QString listed;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const int pid = entry.toInt(&number);
+        if (!number)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        QFile command(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly) || !command.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (pid == server || (fields.size() > 1 && fields[1].toInt() == server))
+            listed += QStringLiteral("  %1 %2\n").arg(pid).arg(QString::fromUtf8(command.readAll().replace('\0', ' ')));
+    }
+    return listed;
 }
 
 std::optional<SharedState> ReadState(const QString& stateFile)
@@ -281,6 +354,7 @@ bool PgTestServer::Attach(const QString& stateFile)
         return false;
     }
     m_shared = true;
+    m_ownerPid = getpid();
     return true;
 }
 
@@ -321,11 +395,13 @@ void PgTestServer::StopShared(const QString& stateFile)
     QFile::remove(stateFile);
     if (!state)
         return;
-    // Not our child: wait for it to be gone by probing, then remove its files.
-    if (kill(state->serverPid, SIGINT) == 0) {
-        const auto deadline = std::chrono::steady_clock::now() + StartBudget;
-        while (Running(state->serverPid) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(StartPoll);
+    // Not our child: wait for it to be gone by probing, then remove its files. Its data is thrown
+    // away, so a fast shutdown that does not end soon is cut short, saying who kept it.
+    if (kill(state->serverPid, SIGINT) == 0 && !Ended(state->serverPid, FastStopBudget)) {
+        std::printf("The test server took over %lld s to stop; still running:\n%s",
+                    static_cast<long long>(FastStopBudget.count()), qPrintable(ServerProcesses(state->serverPid)));
+        kill(state->serverPid, SIGQUIT);
+        Ended(state->serverPid, StartBudget);
     }
     if (state->directory.contains(QStringLiteral("/velmora-pg-")))
         QDir(state->directory).removeRecursively();

@@ -11,7 +11,7 @@ namespace vtest {
 // "postgres" account, which owns the directory.
 //
 // Under CTest one server serves the whole run: a setup test starts it (StartShared) and records
-// where it listens in the file named by VELMORA_TEST_PG_SERVER, a cleanup test stops it. A test
+// where it listens in the run's directory (StateFile), a cleanup test stops it. A test
 // executable run on its own starts a server of its own on first use, stopped and removed when the
 // executable ends (and stopped by the system should the executable die).
 class PgTestServer final {
@@ -25,9 +25,14 @@ public:
     // reason, when no server can run here.
     static bool StartShared(const QString& stateFile, QString& reason);
     static void StopShared(const QString& stateFile);
+    static QString StateFile(const QString& runDirectory);
 
-    // A fresh empty database: its libpq connection string.
-    QString NewDatabase();
+    // A fresh database, empty or a copy of the database of templateConnection (which nobody may
+    // be connected to): its libpq connection string.
+    QString NewDatabase(const QString& templateConnection = QString());
+
+    // A directory that lasts as long as the server, for what is made once for its databases.
+    const QString& Directory() const { return m_directory; }
 
     ~PgTestServer();
     PgTestServer(const PgTestServer&) = delete;

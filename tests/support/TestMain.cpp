@@ -2,6 +2,8 @@
 // runs, the per-user places the program writes to (runtime, configuration, data, cache and
 // temporary directories) are pointed into one private directory of this process, removed at the
 // end: no test writes outside it, whatever it forgets to redirect itself.
+#include "tests/support/RunShared.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -29,5 +31,7 @@ int main(int argc, char** argv)
         }
         qputenv(name, QFile::encodeName(dir));
     }
+    // Settled here, so that helper processes forked by a test keep their parent's run.
+    vtest::RunDirectory();
     return RUN_ALL_TESTS();
 }

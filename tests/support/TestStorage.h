@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -46,6 +47,13 @@ inline std::optional<vdb::DatabaseLocation> NewTestDatabase(Storage storage, con
         return std::nullopt;
     return vdb::DatabaseLocation(directory, server->NewDatabase());
 }
+
+// A new site of that storage in the directory, without the cost of making one: what make makes
+// at a location (a site's files and tables) is made once per CTest run under the name site, and
+// each caller gets a copy of its own: the files copied into the directory, and on PostgreSQL a
+// new database of the test server copied from the made one. None when the server cannot run.
+std::optional<vdb::DatabaseLocation> NewSiteDatabase(Storage storage, const QString& directory, const QString& site,
+                                                     const std::function<void(const vdb::DatabaseLocation&)>& make);
 
 // Ends every other connection to the PostgreSQL database of the location, as a server restart or
 // a lost network would.
