@@ -303,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CodeListFormRightsTest,
                                            RightCase{"NoLevel", true, 0, false}, RightCase{"ViewOnly", true, 1, false},
                                            RightCase{"AddAndChange", true, 2, true},
                                            RightCase{"VoidAndDelete", true, 3, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(CodeListFormTest, TheRightIsReadAgainEachTimeTheWindowIsShown)
 {

@@ -450,7 +450,7 @@ TEST_F(WindowMenuTest, APlainMenuAndAMenuPositionWork)
 
 TEST(WindowMenuNoneTest, WithoutAWindowMenuNothingOpens)
 {
-    const int windows = QApplication::topLevelWidgets().size();
+    const qsizetype windows = QApplication::topLevelWidgets().size();
     EXPECT_EQ(ShowFormInWindowMenu(FormClassOf<TTestEditor>(), {}), nullptr);
     EXPECT_EQ(QApplication::topLevelWidgets().size(), windows);
     ReleaseFormLaunchInfo(nullptr);

@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LoginCase{"RequireEmptyButNoneSet", true, std::nullopt, false, "Ann", "", false, true},
                       LoginCase{"NotRequiredNoneSet", true, false, false, "Ann", "", true, false},
                       LoginCase{"NotRequiredNoneSetTyped", true, false, false, "Ann", "x", false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(LoginFormTest, FailuresDelayTheNextTry)
 {

@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, StartupLoginTest,
                                            StartupCase{"NoPasswordRequired", true, true, false, false, true},
                                            StartupCase{"RequirePasswordEmpty", true, true, std::nullopt, true, false},
                                            StartupCase{"RequirePassword", true, true, true, true, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(StartupLoginFlowTest, StartupLoginThroughTheDialogTakesTheStoredName)
 {

@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, UserHasRightTest,
                                            RightCase{"AreaAtLevelZero", true, "Rooms", 1, false},
                                            RightCase{"LevelZeroOfAnArea", true, "Rooms", 0, true},
                                            RightCase{"UnsignedByte", true, "Quotes", 150, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(UserRightsTest, AUserWithoutRightsHasNone)
 {

@@ -78,7 +78,7 @@ protected:
         int count = 0;
         for (const auto& [date, day] : days)
             count += (day.first == name ? 1 : 0) +
-                     day.second.split(QStringLiteral("\r\n")).count(QStringLiteral("Also ") + name);
+                     static_cast<int>(day.second.split(QStringLiteral("\r\n")).count(QStringLiteral("Also ") + name));
         return count;
     }
 

@@ -135,11 +135,11 @@ TEST_P(KeysetTest, AfterEveryWriteTheKeysetEqualsAFreshOne)
     int nextId = 100;
     unsigned rollbacks = 0;
     for (int step = 0; step < 30; ++step) {
-        const unsigned kind = random() % 5;
+        const auto kind = static_cast<unsigned>(random() % 5);
         auto pick = m_ids.begin();
         std::advance(pick, random() % m_ids.size());
         const int id = *pick;
-        const unsigned value = random();
+        const auto value = static_cast<unsigned>(random()); // the engine's values are 32 bits
         if (kind == 2) {
             AddRow(target, {{"Id", nextId},
                             {"Name", NameOf(value)},

@@ -394,6 +394,6 @@ TEST_P(OrderEditorLines, ATitleTypedInTheGridIsSavedWithTheFormatChosenForIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, OrderEditorLines, ::testing::Values(&vorders::ContractKind(), &vorders::QuoteKind()),
-                         [](const auto& info) { return std::string(info.param->isOrder ? "Contract" : "Quote"); });
+                         [](const auto& tested) { return std::string(tested.param->isOrder ? "Contract" : "Quote"); });
 
 } // namespace

@@ -294,6 +294,6 @@ TEST_P(OrderEditorTotals, ANullDepositTotalBecomesZeroWithTheTotalAsBalance)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, OrderEditorTotals, ::testing::Values(&vorders::ContractKind(), &vorders::QuoteKind()),
-                         [](const auto& info) { return std::string(info.param->isOrder ? "Contract" : "Quote"); });
+                         [](const auto& tested) { return std::string(tested.param->isOrder ? "Contract" : "Quote"); });
 
 } // namespace

@@ -372,7 +372,7 @@ TEST_P(OrderEditors, CloseCancelsPendingEditsAndAModalEditorIsNotFreed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, OrderEditors, ::testing::Values(&vorders::ContractKind(), &vorders::QuoteKind()),
-                         [](const auto& info) { return std::string(info.param->isOrder ? "Contract" : "Quote"); });
+                         [](const auto& tested) { return std::string(tested.param->isOrder ? "Contract" : "Quote"); });
 
 } // namespace
 

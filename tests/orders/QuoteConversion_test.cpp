@@ -95,7 +95,10 @@ protected:
         return tno;
     }
 
-    int QuoteNumberOf(int tno) { return Value("QuoteHeadersRegister.DB", tno, "Quote Number").AsInteger(); }
+    int QuoteNumberOf(int tno)
+    {
+        return static_cast<int>(Value("QuoteHeadersRegister.DB", tno, "Quote Number").AsInteger());
+    }
 
     vbase::Variant Value(const char* file, int tno, const char* field)
     {
@@ -165,7 +168,7 @@ TEST_P(QuoteConversionTest, MakesTheOrderAndRetiresTheQuoteFromEitherEntry)
         m_boxes.Answer(ModalResult::Yes);
         const int order = vorders::ConvertQuoteToOrder(quote, c.entry);
         ASSERT_GT(order, 0);
-        const int orderNumber = Value("OrderHeaders.DB", order, "Order Number").AsInteger();
+        const auto orderNumber = static_cast<int>(Value("OrderHeaders.DB", order, "Order Number").AsInteger());
         EXPECT_GT(orderNumber, 0);
         EXPECT_EQ(
             Texts(shown),

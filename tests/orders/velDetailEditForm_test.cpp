@@ -184,6 +184,6 @@ TEST_P(DetailEditForm, ThePrintOnListNeedsItsRights)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DetailEditForm, ::testing::Values(&vorders::ContractKind(), &vorders::QuoteKind()),
-                         [](const auto& info) { return std::string(info.param->isOrder ? "Contract" : "Quote"); });
+                         [](const auto& tested) { return std::string(tested.param->isOrder ? "Contract" : "Quote"); });
 
 } // namespace

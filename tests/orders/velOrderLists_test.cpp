@@ -395,7 +395,7 @@ TEST_P(OrderListTest, TheRequirementPrintsOpenTheSingleWindowsForCurrentOrders)
 {
     class StandInRequirements final : public vui::Form, public TCurrentOnlySwitch {
     public:
-        void SetCurrentOnly(bool currentOnly) override { this->currentOnly = currentOnly; }
+        void SetCurrentOnly(bool on) override { currentOnly = on; }
         std::optional<bool> currentOnly;
     };
     TMainControlPanelForm panel;

@@ -88,7 +88,7 @@ TEST(LimitsStreamTest, RefusesADamagedStream)
     QByteArray longText = good;
     longText.replace(52 + 16, 4, QByteArray::fromHex("ffffff7f"));
     QByteArray twoDimensions = good;
-    const int array = good.indexOf(Block(8203));
+    const qsizetype array = good.indexOf(Block(8203));
     twoDimensions.replace(array + 16, 4, QByteArray::fromHex("02000000"));
     QByteArray otherArray = good;
     otherArray.replace(array, 2, QByteArray::fromHex("0320")); // an array of integers
