@@ -8,6 +8,8 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
+#include <algorithm>
+
 int moxDateEdit::FittingWidth() const
 {
     const vbase::DateTimeFormats& settings = vbase::Regional().dates;
@@ -19,6 +21,13 @@ int moxDateEdit::FittingWidth() const
     QStyleOptionFrame option;
     initStyleOption(&option);
     return style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(text, fontMetrics().height()), this).width();
+}
+
+QSize moxDateEdit::minimumSizeHint() const
+{
+    QSize size = QLineEdit::minimumSizeHint();
+    size.setWidth(std::max(size.width(), FittingWidth()));
+    return size;
 }
 
 moxDateEdit::moxDateEdit(QWidget* parent)

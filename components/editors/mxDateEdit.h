@@ -28,6 +28,8 @@ public:
 
     // The width that shows the widest date of the regional format, with room for the button.
     int FittingWidth() const;
+    // A layout never squeezes the editor below the fitting width, so no date is shown cut.
+    QSize minimumSizeHint() const override;
 
     bool ShowButton() const { return m_showButton; }
     void SetShowButton(bool show);

@@ -5,6 +5,7 @@
 #include "mxEditProtocolFixture.h"
 
 #include <QCalendarWidget>
+#include <QHBoxLayout>
 
 namespace editortest {
 namespace {
@@ -33,6 +34,18 @@ TEST_F(DateEditTest, LoadsOnEveryScrollAndShowsNoDateEmpty)
     EXPECT_EQ(date->Date(), 0);
     EXPECT_FALSE(date->Modified());
     EXPECT_EQ(date->MsgState(), msNone);
+}
+
+TEST_F(DateEditTest, ALayoutSqueezedToItsLeastStillShowsTheWidestDate)
+{
+    moxDateEdit* date = DateEditor();
+    auto* layout = new QHBoxLayout(form.get());
+    layout->addWidget(date);
+    form->resize(1, 1);
+    form->show();
+    layout->activate();
+    EXPECT_GE(date->width(), date->FittingWidth());
+    EXPECT_GT(date->FittingWidth(), date->fontMetrics().horizontalAdvance(QStringLiteral("12/30/2024")));
 }
 
 TEST_F(DateEditTest, WritesOnlyADifferentDateAndAClearedDateAsZero)
