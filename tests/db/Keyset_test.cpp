@@ -175,10 +175,9 @@ TEST_P(KeysetTest, AfterEveryWriteTheKeysetEqualsAFreshOne)
         counts.keysetReads = rebuilt;
     }
     Db().SetWorkCounts(nullptr);
-    // Only a rollback (or another program's commit) makes the two cursors read their keysets again.
-    if (writer != Writer::OtherProgram) {
-        EXPECT_LE(counts.keysetReads, 2 * rollbacks);
-    }
+    // Only a rollback makes the cursors read their keysets again: another program's writes are
+    // patched in from the change log.
+    EXPECT_LE(counts.keysetReads, 2 * rollbacks);
 }
 
 std::string KeysetCaseName(const ::testing::TestParamInfo<KeysetParam>& info)
