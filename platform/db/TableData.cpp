@@ -114,6 +114,12 @@ void Table::Data::SyncRows()
         RebuildRows();
         return;
     }
+    // Another program's commit during the patch may have moved rows it probed: their places in
+    // the keyset no longer say their order.
+    if (!writes->front().beforeKnown && db->MarkOf(stem).version != now.version) {
+        RebuildRows();
+        return;
+    }
     rowsMark = now;
 }
 
