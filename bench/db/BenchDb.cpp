@@ -634,8 +634,8 @@ void DbBench::Run(int rowCount)
             refreshing += Us(timer);
             refreshTrips += trips.Per(1);
         }
-        Row("Refresh and RecNo after another program's post (the keyset read again)", refreshing / EditPosts,
-            std::nullopt, refreshTrips / EditPosts);
+        Row("Refresh and RecNo after another program's post", refreshing / EditPosts, std::nullopt,
+            refreshTrips / EditPosts);
     }
 
     {

@@ -25,6 +25,15 @@ inline QString QuoteIdentifier(const QString& identifier)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
+// 'text' with inner quotes doubled: SQL's string literal, for the few places that cannot take a
+// parameter (DDL).
+inline QString QuoteText(const QString& text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
 // One prepared statement of a backend. Failures raise DatabaseError (KeyViolation for a
 // uniqueness conflict).
 class Statement {
@@ -72,12 +81,15 @@ public:
     virtual quint64 RoundTrips() const = 0;
     // False once a failed statement or commit has ended the transaction on the storage's side.
     virtual bool InTransaction() const = 0;
-    // Changes whenever another connection committed a change of the table since the last call
-    // (a storage that cannot tell tables apart changes it for every commit).
+    // The table's data version, as this connection sees it: it moves by one for each statement
+    // that changes rows of the table (PostgreSQL) or for each row changed (SQLite), this
+    // connection's own included; a write of one row by a cursor moves it by one on either.
     virtual quint64 DataVersion(const QString& tableStem) = 0;
-    // True when DataVersion also moves by one for each statement of this connection that changes
-    // the table.
-    virtual bool DataVersionCountsOwnWrites() const = 0;
+    // Makes every change of these tables' rows, by any program, move the table's data version and
+    // name the rows in the shared change log ("_vdb_row_log": stem, the version the change made,
+    // row id), so that other programs' cursors can patch their keysets. Tables already doing so
+    // are left alone, so an existing database gains it at open.
+    virtual void LogChanges(const QStringList& tables) = 0;
     // Orders two texts as Ordered() orders them in the storage.
     virtual int CompareOrdered(const QString& a, const QString& b, bool caseInsensitive) const = 0;
 

@@ -62,6 +62,10 @@ Database::Database(const DatabaseLocation& location, QString databaseName, const
     m_backend->Execute(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (stem TEXT PRIMARY KEY, definition TEXT NOT NULL)")
                            .arg(m_backend->Quote(MetadataTable)));
     LoadCatalogue();
+    QStringList stems;
+    for (const auto& def : m_catalogue)
+        stems << TableStem(def->fileName);
+    m_backend->LogChanges(stems);
 }
 
 Database::~Database()
@@ -152,6 +156,7 @@ void Database::EnsureTable(const TableDef& def)
         for (const FieldDef& field : def.fields)
             columns << m_backend->Quote(field.name) + QLatin1Char(' ') + m_backend->ColumnType(field.type);
         m_backend->CreateTable(stem, columns);
+        m_backend->LogChanges({stem});
     } else {
         QSet<QString> existing;
         for (const QString& column : m_backend->ColumnNames(stem))
@@ -299,8 +304,7 @@ void Database::NoteWrite(const QString& tableStem)
     }
     Stamp& stamp = m_stamps[tableStem.toLower()];
     ++stamp.writes;
-    if (m_backend->DataVersionCountsOwnWrites())
-        ++stamp.ownSteps;
+    ++stamp.ownSteps;
 }
 
 namespace {
@@ -318,11 +322,28 @@ void Database::NoteRowWrite(const QString& tableStem, RowWrite write)
         stamp.log.pop_front();
 }
 
-std::optional<std::vector<RowWrite>> Database::RowWritesSince(const QString& tableStem, quint64 since) const
+Database::KeysetMark Database::MarkOf(const QString& tableStem) const
+{
+    const quint64 now = ChangeStamp(tableStem);
+    return {now, m_stamps[tableStem.toLower()].version, m_writeCount};
+}
+
+std::optional<std::vector<RowWrite>> Database::RowWritesSince(const QString& tableStem, const KeysetMark& since,
+                                                              KeysetMark& now) const
+{
+    now = MarkOf(tableStem);
+    if (now.stamp == since.stamp)
+        return std::vector<RowWrite>();
+    if (const auto own = OwnRowWritesSince(tableStem, since.stamp, now.stamp))
+        return own;
+    return LoggedRowWritesSince(tableStem, since, now);
+}
+
+std::optional<std::vector<RowWrite>> Database::OwnRowWritesSince(const QString& tableStem, quint64 since,
+                                                                 quint64 now) const
 {
     // Every event moves the stamp by one, so the logged writes explain the change only when they
     // are as many as the steps.
-    const quint64 now = ChangeStamp(tableStem);
     if (now < since)
         return std::nullopt;
     const Stamp& stamp = m_stamps[tableStem.toLower()];
@@ -332,6 +353,36 @@ std::optional<std::vector<RowWrite>> Database::RowWritesSince(const QString& tab
             writes.push_back(logged.write);
     }
     if (writes.size() != now - since || (!writes.empty() && stamp.log.back().stamp != now))
+        return std::nullopt;
+    return writes;
+}
+
+std::optional<std::vector<RowWrite>> Database::LoggedRowWritesSince(const QString& tableStem, const KeysetMark& since,
+                                                                    const KeysetMark& now) const
+{
+    // A roll-back or reconnection undoes what the log says; a change that moved no version (the
+    // table's definition) is not in it at all.
+    if (now.general != since.general || now.version <= since.version || now.version - since.version > LoggedRowWrites)
+        return std::nullopt;
+    StatementLease stmt = m_statements->Acquire(
+        QStringLiteral("SELECT stamp, row_id FROM \"_vdb_row_log\" WHERE stem = ? AND stamp > ? AND stamp <= ? "
+                       "ORDER BY stamp LIMIT %1")
+            .arg(LoggedRowWrites + 1));
+    stmt->Bind(1, tableStem);
+    stmt->Bind(2, qint64(since.version));
+    stmt->Bind(3, qint64(now.version));
+    std::vector<RowWrite> writes;
+    quint64 steps = 0;
+    quint64 last = since.version;
+    while (stmt->Step()) {
+        const auto step = quint64(stmt->ColumnInt64(0));
+        if (step != last)
+            ++steps;
+        last = step;
+        writes.push_back(RowWrite{stmt->ColumnInt64(1), {}, false});
+    }
+    // Each step of the version must name its rows, and not too many of them.
+    if (steps != now.version - since.version || writes.size() > LoggedRowWrites)
         return std::nullopt;
     return writes;
 }

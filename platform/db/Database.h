@@ -19,10 +19,12 @@ class StatementCache;
 class TableLocks;
 
 // One row written by a cursor of this connection, with its stored values before the write (none
-// for a new row; only the fields of indexes are kept).
+// for a new row; only the fields of indexes are kept); or a row the shared change log names, whose
+// values before are not known.
 struct RowWrite {
     qint64 rowId = 0;
     std::vector<StoredValue> before;
+    bool beforeKnown = true;
 };
 
 // Work done by the engine, counted for tests and benchmarks when handed to a database.
@@ -103,9 +105,20 @@ public:
     void NoteWrite(const QString& tableStem); // empty stem: every table
     // A write of one row, which other cursors of this connection can patch their keysets from.
     void NoteRowWrite(const QString& tableStem, RowWrite write);
-    // This connection's row writes to the table after the change stamp since, in order; none when
-    // anything else changed the table since then or the log no longer reaches back so far.
-    std::optional<std::vector<RowWrite>> RowWritesSince(const QString& tableStem, quint64 since) const;
+    // Where a keyset stands: the change stamp it was read or patched at, the storage's data
+    // version of the table then, and this connection's count of roll-backs and reconnections.
+    struct KeysetMark {
+        quint64 stamp = 0;
+        quint64 version = 0;
+        quint64 general = 0;
+    };
+    KeysetMark MarkOf(const QString& tableStem) const; // asks the storage, as ChangeStamp does
+    // The rows written to the table after since, with now set to the mark after them: this
+    // connection's writes with their values before when only they changed the table, else the
+    // rows the shared change log names (every program's). None when neither explains the change,
+    // or it was too much to patch.
+    std::optional<std::vector<RowWrite>> RowWritesSince(const QString& tableStem, const KeysetMark& since,
+                                                        KeysetMark& now) const;
 
     // Counts the work done into counts until set to nullptr; counts must outlive that.
     void SetWorkCounts(WorkCounts* counts);
@@ -116,6 +129,9 @@ public:
 
 private:
     void RollBackStorage();
+    std::optional<std::vector<RowWrite>> OwnRowWritesSince(const QString& tableStem, quint64 since, quint64 now) const;
+    std::optional<std::vector<RowWrite>> LoggedRowWritesSince(const QString& tableStem, const KeysetMark& since,
+                                                              const KeysetMark& now) const;
     void LoadCatalogue();
     void EnsureTable(const TableDef& def);
     void StoreDefinition(const TableDef& def);
@@ -130,7 +146,7 @@ private:
     struct Stamp {
         quint64 writes = 0;   // this connection's writes
         quint64 version = 0;  // the storage's data version last seen
-        quint64 ownSteps = 0; // steps of it our writes made since (storages that count them)
+        quint64 ownSteps = 0; // steps of it our writes made since
         quint64 changes = 0;  // times it differed from what our own writes explain
         struct Logged {
             quint64 stamp; // the change stamp the write made

@@ -218,11 +218,4 @@ PgParam PgNumber(qint64 value)
     return PgParam{false, false, QByteArray::number(value)};
 }
 
-QString PgLiteral(const QString& text)
-{
-    QString quoted = text;
-    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
-}
-
 } // namespace vdb

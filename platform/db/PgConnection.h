@@ -81,7 +81,4 @@ private:
     int m_generation = 0;
 };
 
-// "'" doubled, for the few literals DDL cannot take as parameters.
-QString PgLiteral(const QString& text);
-
 } // namespace vdb

@@ -7,6 +7,7 @@
 #include "platform/db/TableLocks.h"
 
 #include <QCryptographicHash>
+#include <QSet>
 
 #include <libpq-fe.h>
 
@@ -270,8 +271,47 @@ public:
         return stamp.Rows() > 0 ? quint64(stamp.Integer(0, 0)) : 0;
     }
 
-    // Every statement that changes a table moves its stamp, ours too.
-    bool DataVersionCountsOwnWrites() const override { return true; }
+    void LogChanges(const QStringList& tables) override
+    {
+        const PgResult logged = m_connection.Execute(QStringLiteral(
+            "SELECT c.relname FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
+            "WHERE t.tgname = '_vdb_logged_delete' AND c.relnamespace = current_schema()::regnamespace"));
+        QSet<QString> present;
+        for (int row = 0; row < logged.Rows(); ++row)
+            present.insert(logged.Text(row, 0));
+        QString sql;
+        for (const QString& table : tables) {
+            if (present.contains(table))
+                continue;
+            // A table of an older site moved its stamp alone, for every statement and TRUNCATE.
+            sql += QStringLiteral("DROP TRIGGER IF EXISTS \"_vdb_changed\" ON %1;").arg(Quote(table));
+            for (const auto& [event, rows] : {std::pair{"insert", "NEW"}, {"update", "NEW"}, {"delete", "OLD"}}) {
+                sql += QStringLiteral("CREATE OR REPLACE TRIGGER \"_vdb_logged_%1\" AFTER %2 ON %3 REFERENCING %4 "
+                                      "TABLE AS changed FOR EACH STATEMENT EXECUTE FUNCTION \"_vdb_logged\"();")
+                           .arg(QLatin1String(event), QString::fromLatin1(event).toUpper(), Quote(table),
+                                QLatin1String(rows));
+            }
+            sql += QStringLiteral("CREATE OR REPLACE TRIGGER \"_vdb_truncated\" AFTER TRUNCATE ON %1 FOR EACH "
+                                  "STATEMENT EXECUTE FUNCTION \"_vdb_changed\"();")
+                       .arg(Quote(table));
+        }
+        if (sql.isEmpty())
+            return;
+        if (InTransaction()) {
+            m_connection.Execute(sql);
+            return;
+        }
+        try {
+            m_connection.Execute(QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(2);") + sql +
+                                 QStringLiteral("COMMIT"));
+        } catch (...) {
+            try {
+                m_connection.Execute(QStringLiteral("ROLLBACK"));
+            } catch (...) {
+            }
+            throw;
+        }
+    }
 
     int CompareOrdered(const QString& a, const QString& b, bool caseInsensitive) const override
     {
@@ -350,11 +390,8 @@ public:
 
     void CreateTable(const QString& table, const QStringList& columns) override
     {
-        // Every change of its rows, by any program, moves its change stamp.
-        m_connection.Execute(QStringLiteral("CREATE TABLE %1 (%2); CREATE TRIGGER \"_vdb_changed\" AFTER INSERT OR "
-                                            "UPDATE OR DELETE OR TRUNCATE ON %1 FOR EACH STATEMENT EXECUTE FUNCTION "
-                                            "\"_vdb_changed\"()")
-                                 .arg(Quote(table), columns.join(QStringLiteral(", "))));
+        m_connection.Execute(
+            QStringLiteral("CREATE TABLE %1 (%2)").arg(Quote(table), columns.join(QStringLiteral(", "))));
     }
 
     bool TableExists(const QString& table) override
@@ -502,11 +539,12 @@ private:
             QStringLiteral(
                 "SELECT coalesce(obj_description(to_regprocedure('vdb_key_ci(text)'), 'pg_proc') = '%1', false) "
                 "AND to_regclass('\"_vdb_indexes\"') IS NOT NULL")
-                .arg(KeyFunctionsVersion));
-        if (present.Text(0, 0) == QLatin1String("t"))
+                .arg(KeyFunctionsVersion) +
+            QStringLiteral(", to_regprocedure('\"_vdb_logged\"()') IS NOT NULL"));
+        if (present.Text(0, 0) == QLatin1String("t") && present.Text(0, 1) == QLatin1String("t"))
             return;
         const TextWeights weights = CollationWeights();
-        const QString from = PgLiteral(weights.from);
+        const QString from = QuoteText(weights.from);
         // An all-ASCII text (the most common) takes the quick way.
         const QString levels =
             QStringLiteral(
@@ -515,7 +553,7 @@ private:
                 "|| convert_to(replace(lower(t COLLATE \"C\"), '~', E'\\U0010FFFF'), 'UTF8') "
                 "ELSE convert_to(translate(t, %1, %2), 'UTF8') || '\\x00'::bytea "
                 "|| convert_to(translate(t, %1, %3), 'UTF8') END")
-                .arg(from, PgLiteral(weights.base), PgLiteral(weights.folded));
+                .arg(from, QuoteText(weights.base), QuoteText(weights.folded));
         const QString exact = QStringLiteral("convert_to(replace(t, '~', E'\\U0010FFFF'), 'UTF8')");
         const QString setup =
             QStringLiteral(
@@ -529,6 +567,17 @@ private:
                 "CREATE OR REPLACE FUNCTION \"_vdb_changed\"() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN "
                 "INSERT INTO \"_vdb_changes\" (stem, stamp) VALUES (TG_TABLE_NAME, 1) "
                 "ON CONFLICT (stem) DO UPDATE SET stamp = \"_vdb_changes\".stamp + 1; RETURN NULL; END $f$;"
+                // The change log: a statement's step of the stamp names up to 65 of its rows, one
+                // more than a cursor patches its keyset from. The oldest entries go as new ones come.
+                "CREATE TABLE IF NOT EXISTS \"_vdb_row_log\" (stem TEXT NOT NULL, stamp BIGINT NOT NULL, "
+                "row_id BIGINT NOT NULL, PRIMARY KEY (stem, stamp, row_id));"
+                "CREATE OR REPLACE FUNCTION \"_vdb_logged\"() RETURNS trigger LANGUAGE plpgsql AS $f$ "
+                "DECLARE s BIGINT; BEGIN "
+                "INSERT INTO \"_vdb_changes\" (stem, stamp) VALUES (TG_TABLE_NAME, 1) "
+                "ON CONFLICT (stem) DO UPDATE SET stamp = \"_vdb_changes\".stamp + 1 RETURNING stamp INTO s; "
+                "INSERT INTO \"_vdb_row_log\" (stem, stamp, row_id) SELECT TG_TABLE_NAME, s, _vrow FROM changed LIMIT 65; "
+                "IF s % 256 = 0 THEN DELETE FROM \"_vdb_row_log\" WHERE stem = TG_TABLE_NAME AND stamp <= s - 256; END IF; "
+                "RETURN NULL; END $f$;"
                 "CREATE OR REPLACE FUNCTION vdb_key(t text) RETURNS bytea LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE "
                 "AS $f$ SELECT %1 || '\\x00'::bytea || %2 $f$;"
                 "CREATE OR REPLACE FUNCTION vdb_key_ci(t text) RETURNS bytea LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE "

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <map>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
@@ -233,7 +235,17 @@ public:
             sqlite3_close(m_db);
             throw;
         }
+        // The change log other programs' cursors patch their keysets from; the oldest entries go
+        // as new ones come, so it stays small.
+        Execute(QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS \"_vdb_changes\" (stem TEXT PRIMARY KEY, stamp INTEGER NOT NULL) WITHOUT ROWID;"
+            "CREATE TABLE IF NOT EXISTS \"_vdb_row_log\" (stem TEXT NOT NULL, stamp INTEGER NOT NULL, "
+            "row_id INTEGER NOT NULL, PRIMARY KEY (stem, stamp, row_id)) WITHOUT ROWID;"
+            "CREATE TRIGGER IF NOT EXISTS \"_vdb_log_trim\" AFTER UPDATE OF stamp ON \"_vdb_changes\" "
+            "WHEN new.stamp % 256 = 0 BEGIN "
+            "DELETE FROM \"_vdb_row_log\" WHERE stem = new.stem AND stamp <= new.stamp - 256; END"));
         m_dataVersion = Prepare(QStringLiteral("PRAGMA data_version"));
+        m_tableVersion = Prepare(QStringLiteral("SELECT stamp FROM \"_vdb_changes\" WHERE stem = ?"));
         m_rowLocks = std::make_unique<RecordLocks>(m_db, m_presence.Session());
     }
 
@@ -246,6 +258,7 @@ public:
         }
         m_rowLocks.reset();
         m_dataVersion.reset();
+        m_tableVersion.reset();
         sqlite3_close_v2(m_db);
     }
 
@@ -271,15 +284,68 @@ public:
     qint64 Changes() const override { return sqlite3_changes64(m_db); }
     bool InTransaction() const override { return sqlite3_get_autocommit(m_db) == 0; }
 
-    quint64 DataVersion(const QString&) override
+    quint64 DataVersion(const QString& tableStem) override
     {
+        // The file's own version moves only for other connections' commits, and the count of our
+        // changes only for ours: while neither moved, the table's stamp is as last read.
         m_dataVersion->Step();
-        const auto version = quint64(m_dataVersion->ColumnInt64(0));
+        const auto fileVersion = quint64(m_dataVersion->ColumnInt64(0));
         m_dataVersion->Reset();
-        return version;
+        const auto ownChanges = quint64(sqlite3_total_changes64(m_db));
+        KnownVersion& known = m_versions[tableStem];
+        if (known.read && known.fileVersion == fileVersion && known.ownChanges == ownChanges)
+            return known.version;
+        m_tableVersion->Bind(1, tableStem);
+        known.version = m_tableVersion->Step() ? quint64(m_tableVersion->ColumnInt64(0)) : 0;
+        m_tableVersion->Reset();
+        known = {true, fileVersion, ownChanges, known.version};
+        return known.version;
     }
 
-    bool DataVersionCountsOwnWrites() const override { return false; }
+    void LogChanges(const QStringList& tables) override
+    {
+        QSet<QString> logged;
+        {
+            auto stmt = Prepare(QStringLiteral("SELECT tbl_name FROM sqlite_master WHERE type = 'trigger' AND "
+                                               "name LIKE '\\_vdb\\_logged\\_delete$%' ESCAPE '\\'"));
+            while (stmt->Step())
+                logged.insert(std::get<QString>(stmt->Column(0)).toLower());
+        }
+        QStringList missing;
+        for (const QString& table : tables) {
+            if (!logged.contains(table.toLower()))
+                missing << table;
+        }
+        if (missing.isEmpty())
+            return;
+        const bool outer = !InTransaction();
+        if (outer)
+            Begin(0);
+        try {
+            for (const QString& table : missing) {
+                const QString stem = QuoteText(table);
+                QString sql =
+                    QStringLiteral("INSERT INTO \"_vdb_changes\" (stem, stamp) VALUES (%1, 0) ON CONFLICT DO NOTHING;")
+                        .arg(stem);
+                // Each row changed moves the stamp and names the row at that stamp.
+                for (const auto& [event, row] : {std::pair{"insert", "new"}, {"update", "new"}, {"delete", "old"}}) {
+                    sql += QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER %2 ON %3 BEGIN "
+                                          "UPDATE \"_vdb_changes\" SET stamp = stamp + 1 WHERE stem = %4; "
+                                          "INSERT INTO \"_vdb_row_log\" (stem, stamp, row_id) "
+                                          "SELECT stem, stamp, %5._vrow FROM \"_vdb_changes\" WHERE stem = %4; END;")
+                               .arg(Quote(QStringLiteral("_vdb_logged_%1$%2").arg(QLatin1String(event), table)),
+                                    QString::fromLatin1(event).toUpper(), Quote(table), stem, QLatin1String(row));
+                }
+                Execute(sql);
+            }
+        } catch (...) {
+            if (outer)
+                Rollback(0);
+            throw;
+        }
+        if (outer)
+            Commit(0);
+    }
 
     int CompareOrdered(const QString& a, const QString& b, bool caseInsensitive) const override
     {
@@ -333,6 +399,8 @@ public:
     }
     void Rollback(int depth) override
     {
+        // The stamps read inside are undone too, with no change of the counts that vouch for them.
+        m_versions.clear();
         Execute(depth == 0 ? QStringLiteral("ROLLBACK") : QStringLiteral("ROLLBACK TO v%1; RELEASE v%1").arg(depth));
     }
 
@@ -391,6 +459,14 @@ private:
     sqlite3* m_db = nullptr;
     BusyWait m_busyWait;
     std::unique_ptr<Statement> m_dataVersion;
+    std::unique_ptr<Statement> m_tableVersion;
+    struct KnownVersion {
+        bool read = false;
+        quint64 fileVersion = 0; // PRAGMA data_version then
+        quint64 ownChanges = 0;  // rows this connection had changed then
+        quint64 version = 0;
+    };
+    std::map<QString, KnownVersion> m_versions; // by table stem
     std::unique_ptr<RecordLocks> m_rowLocks;
 };
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace vdb {
 
@@ -103,11 +104,41 @@ void Table::Data::SyncRows()
         RebuildRows();
         return;
     }
-    const std::optional<std::vector<RowWrite>> writes = db->RowWritesSince(stem, rowsStamp);
-    if (writes && writes->empty())
+    Database::KeysetMark now;
+    const std::optional<std::vector<RowWrite>> writes = db->RowWritesSince(stem, rowsMark, now);
+    if (writes && writes->empty()) {
+        rowsMark = now;
         return;
-    if (!writes || !PatchRows(*writes))
+    }
+    if (!writes || !PatchRows(*writes)) {
         RebuildRows();
+        return;
+    }
+    // Another program's commit during the patch may have moved rows it probed: their places in
+    // the keyset no longer say their order.
+    if (!writes->front().beforeKnown && db->MarkOf(stem).version != now.version) {
+        RebuildRows();
+        return;
+    }
+    rowsMark = now;
+}
+
+void Table::Data::DropRows(const std::vector<RowWrite>& writes)
+{
+    std::unordered_set<qint64> dropped;
+    for (const RowWrite& write : writes)
+        dropped.insert(write.rowId);
+    std::size_t kept = 0;
+    int keptPos = -1;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (dropped.count(rows[i]))
+            continue;
+        if (int(i) == pos)
+            keptPos = int(kept);
+        rows[kept++] = rows[i];
+    }
+    rows.resize(kept);
+    pos = keptPos;
 }
 
 bool Table::Data::PatchRows(const std::vector<RowWrite>& writes)
@@ -117,6 +148,14 @@ bool Table::Data::PatchRows(const std::vector<RowWrite>& writes)
     std::map<qint64, const std::vector<StoredValue>*> touched;
     for (const RowWrite& write : writes)
         touched.emplace(write.rowId, write.before.empty() ? nullptr : &write.before);
+    // Rows whose place is not known leave the keyset in one pass; the others are found by their
+    // values before. Either way the rows left are in the storage's order again.
+    if (std::any_of(writes.begin(), writes.end(), [](const RowWrite& write) { return !write.beforeKnown; })) {
+        DropRows(writes);
+        touched.clear();
+        for (const RowWrite& write : writes)
+            touched.emplace(write.rowId, nullptr);
+    }
     std::unordered_map<qint64, std::vector<StoredValue>> stored; // rows as the storage has them
     const auto valuesOf = [&](qint64 rowId, bool removing) -> const std::vector<StoredValue>* {
         if (removing) {
@@ -196,7 +235,6 @@ bool Table::Data::PatchRows(const std::vector<RowWrite>& writes)
         else if (pos >= int(*at))
             ++pos;
     }
-    rowsStamp += writes.size();
     return true;
 }
 
@@ -205,7 +243,7 @@ void Table::Data::RebuildRows()
     if (WorkCounts* counts = db->Counts())
         ++counts->keysetReads;
     rowsBehind = false;
-    rowsStamp = db->ChangeStamp(stem);
+    rowsMark = db->MarkOf(stem);
     rows.clear();
     pos = -1;
     const SqlFragment& condition = Where();
@@ -274,9 +312,9 @@ void Table::Data::ResolvePos()
     }
     pos = Find(current);
     if (pos < 0) {
-        const quint64 stamp = rowsStamp;
+        const quint64 stamp = rowsMark.stamp;
         SyncRows();
-        if (rowsStamp != stamp)
+        if (rowsMark.stamp != stamp)
             pos = Find(current);
     }
     if (pos >= 0) {

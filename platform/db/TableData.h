@@ -20,7 +20,8 @@ class StatementLease;
 // The inside of a cursor: its table's shared shape, buffers, range, filter and the keyset, the
 // ordered row ids within range and filter. The keyset is read lazily, and the writes of this
 // connection's cursors are patched into it (a binary search per row written), so neither
-// appending nor editing rows costs a pass over the table.
+// appending nor editing rows costs a pass over the table; so are other programs' writes, from
+// the shared change log, while they are few.
 struct Table::Data {
     enum KeyKind { SearchKey = 0, RangeStartKey = 1, RangeEndKey = 2 };
 
@@ -68,7 +69,7 @@ struct Table::Data {
     std::vector<qint64> rows; // the keyset
     bool rowsValid = false;
     bool rowsBehind = false; // this cursor wrote: sync before the next use
-    quint64 rowsStamp = 0;
+    Database::KeysetMark rowsMark;
     qint64 current = 0; // row id of the current record, 0 none
     int pos = -1;       // its place in rows, -1 not known yet
     int posHint = 0;
@@ -107,6 +108,7 @@ struct Table::Data {
     void RebuildRows();
     void SyncRows(); // up to the change stamp, patched when it can be
     bool PatchRows(const std::vector<RowWrite>& writes);
+    void DropRows(const std::vector<RowWrite>& writes); // wherever they stand
     void ResolvePos();
     void GoFirst(); // without reading every row
     bool HasRows();

@@ -1,8 +1,13 @@
 #include "DbFixture.h"
+#include "platform/db/Query.h"
+#include "KeysetCheck.h"
+#include "tests/support/ForkedProcess.h"
 
 #include <cmath>
+#include <functional>
 #include <random>
 #include <set>
+#include <sstream>
 
 namespace vdbtest {
 namespace {
@@ -17,7 +22,7 @@ struct CursorCase {
     bool oddIdsOnly;
 };
 
-enum class Writer { ThisCursor, OtherCursor, OtherProgram };
+enum class Writer { ThisCursor, OtherCursor, OtherConnection, ForkedProgram };
 
 void PrintTo(const CursorCase& c, std::ostream* os)
 {
@@ -53,26 +58,108 @@ void SetUpCursor(vdb::Table& table, const CursorCase& c)
         table.SetFiltered(true);
 }
 
+// One write of a walk, "<kind> <id> <value> <new id>" on the cursor target: a rename, a move in
+// state and date, an append, a delete, or a rename rolled back. Another program is sent the same
+// line, so every writer writes alike. Answers "ok", "rolled back", or "not found" for a row the
+// target does not show.
+std::string Write(vdb::Database& db, vdb::Table& target, const std::string& line)
+{
+    std::istringstream words(line);
+    unsigned kind = 0, value = 0;
+    int id = 0, newId = 0;
+    words >> kind >> id >> value >> newId;
+    if (kind == 2) {
+        target.Append();
+        target.FieldByName(QStringLiteral("Id")).SetAsInteger(newId);
+        target.FieldByName(QStringLiteral("Name")).SetAsString(NameOf(value));
+        target.FieldByName(QStringLiteral("State")).SetAsInteger(int(value % 3));
+        target.FieldByName(QStringLiteral("Joined")).SetAsDateTime(40000 + int(value % 7));
+        target.Post();
+        return "ok";
+    }
+    if (!target.Locate(QStringLiteral("Id"), id))
+        return "not found";
+    if (kind == 3) {
+        target.Delete();
+        return "ok";
+    }
+    std::optional<vdb::Transaction> undone;
+    if (kind == 4)
+        undone.emplace(db);
+    target.Edit();
+    if (kind == 1) {
+        target.FieldByName(QStringLiteral("State")).SetAsInteger(int(value % 3));
+        target.FieldByName(QStringLiteral("Joined")).SetAsDateTime(40000 + int(value % 7));
+    } else {
+        target.FieldByName(QStringLiteral("Name")).SetAsString(NameOf(value));
+    }
+    target.Post();
+    if (!undone)
+        return "ok";
+    undone->Rollback();
+    return "rolled back";
+}
+
+// Another program on the database, forked, writing what it is sent with Write.
+std::unique_ptr<ForkedProcess> StartWriter(const vdb::DatabaseLocation& location)
+{
+    return std::make_unique<ForkedProcess>([location](ForkedProcess::Channel& channel) {
+        vdb::Database db(location, QStringLiteral("Writer"));
+        vdb::Table people(db, QStringLiteral("People.DB"));
+        people.Open();
+        for (std::string line = channel.Receive(); !line.empty(); line = channel.Receive()) {
+            try {
+                channel.Send(Write(db, people, line));
+            } catch (const std::exception& error) {
+                channel.Send(error.what());
+            }
+        }
+        return 0;
+    });
+}
+
+// Ascending, descending, case-insensitive, ranged and filtered cursors.
+const std::vector<CursorCase>& CursorCases()
+{
+    static const std::vector<CursorCase> cases{
+        {"primary", "", {}, {}, "", false},
+        {"name", "by Name", {}, {}, "", false},
+        {"nameNoCase", "by Name NoCase", {}, {}, "", false},
+        {"nameDescending", "by Name Desc", {}, {}, "", false},
+        {"ranged", "by State & Name", {1, "b"}, {2, "m"}, "", false},
+        {"filtered", "by Name NoCase", {}, {}, "'State' = 1", false},
+        {"recordFilter", "by Reverse Joined", {}, {}, "", true},
+    };
+    return cases;
+}
+
 using KeysetParam = std::tuple<Storage, CursorCase, Writer>;
 
-class KeysetTest : public DbTestOn<KeysetParam> {
+// Forty people in three states and seven dates, their names repeating in differing case.
+template <typename Param>
+class PeopleRowsTest : public DbTestOn<Param> {
 protected:
     void SetUp() override
     {
-        DbTestOn::SetUp();
-        if (IsSkipped())
+        DbTestOn<Param>::SetUp();
+        if (this->IsSkipped())
             return;
-        Db().EnsureTables({PeopleTable()});
-        auto people = OpenTable(QStringLiteral("People.DB"));
-        vdb::Transaction transaction(Db());
+        this->Db().EnsureTables({PeopleTable()});
+        auto people = this->OpenTable(QStringLiteral("People.DB"));
+        vdb::Transaction transaction(this->Db());
         for (int id = 1; id <= 40; ++id) {
-            AddRow(*people,
-                   {{"Id", id}, {"Name", NameOf(unsigned(id))}, {"State", id % 3}, {"Joined", 40000 + id % 7}});
+            this->AddRow(*people,
+                         {{"Id", id}, {"Name", NameOf(unsigned(id))}, {"State", id % 3}, {"Joined", 40000 + id % 7}});
             m_ids.insert(id);
         }
         transaction.Commit();
     }
 
+    std::set<int> m_ids;
+};
+
+class KeysetTest : public PeopleRowsTest<KeysetParam> {
+protected:
     // The order, record numbers and bookmarks of the watched cursor equal a fresh cursor's, and it
     // stands on the same record as before at that record's place.
     void ExpectSameAsFresh(vdb::Table& watched, const std::string& step)
@@ -80,49 +167,32 @@ protected:
         SCOPED_TRACE(step);
         vdb::Table fresh(Db(), QStringLiteral("People.DB"));
         SetUpCursor(fresh, std::get<1>(GetParam()));
-        ASSERT_EQ(watched.RecordCount(), fresh.RecordCount());
-        if (watched.RecordCount() == 0)
-            return;
-        const vdb::Bookmark here = watched.GetBookmark();
-        const int recNo = watched.RecNo();
-        if (fresh.BookmarkValid(here)) {
-            fresh.GotoBookmark(here);
-            EXPECT_EQ(recNo, fresh.RecNo());
-        }
-        std::vector<int> watchedIds, freshIds;
-        std::vector<vdb::Bookmark> watchedMarks, freshMarks;
-        for (int recNumber = 1; recNumber <= fresh.RecordCount(); ++recNumber) {
-            watched.SetRecNo(recNumber);
-            watchedIds.push_back(watched.FieldByName(QStringLiteral("Id")).AsInteger());
-            watchedMarks.push_back(watched.GetBookmark());
-        }
-        for (fresh.First(); !fresh.Eof(); fresh.Next()) {
-            freshIds.push_back(fresh.FieldByName(QStringLiteral("Id")).AsInteger());
-            freshMarks.push_back(fresh.GetBookmark());
-        }
-        EXPECT_EQ(watchedIds, freshIds);
-        EXPECT_TRUE(watchedMarks == freshMarks);
-        if (watched.BookmarkValid(here))
-            watched.GotoBookmark(here);
+        vtest::ExpectSameAsFresh(watched, fresh, QStringLiteral("Id"));
     }
-
-    std::set<int> m_ids;
 };
 
 // Renames, moves in and out of range and filter, appends, deletes and a rolled-back edit, by the
-// watched cursor itself, by another cursor of its connection and by another program.
+// watched cursor itself, by another cursor of its connection, by another connection of the
+// program and by another program.
 TEST_P(KeysetTest, AfterEveryWriteTheKeysetEqualsAFreshOne)
 {
     const CursorCase& c = std::get<1>(GetParam());
     const Writer writer = std::get<2>(GetParam());
+    // SQLite's state of an open file does not survive a fork: the writer goes first.
+    std::unique_ptr<ForkedProcess> forked;
+    if (writer == Writer::ForkedProgram) {
+        m_db.reset();
+        forked = StartWriter(Location());
+        m_db = std::make_unique<vdb::Database>(Location(), QStringLiteral("Work"));
+    }
     vdb::Table watched(Db(), QStringLiteral("People.DB"));
     SetUpCursor(watched, c);
     watched.RecordCount();
 
-    std::unique_ptr<vdb::Database> other = writer == Writer::OtherProgram ? OtherConnection() : nullptr;
+    std::unique_ptr<vdb::Database> other = writer == Writer::OtherConnection ? OtherConnection() : nullptr;
     vdb::Database& writerDb = other ? *other : Db();
     std::unique_ptr<vdb::Table> otherCursor;
-    if (writer != Writer::ThisCursor) {
+    if (writer == Writer::OtherCursor || writer == Writer::OtherConnection) {
         otherCursor = std::make_unique<vdb::Table>(writerDb, QStringLiteral("People.DB"));
         otherCursor->Open();
         otherCursor->RecordCount();
@@ -135,39 +205,20 @@ TEST_P(KeysetTest, AfterEveryWriteTheKeysetEqualsAFreshOne)
     int nextId = 100;
     unsigned rollbacks = 0;
     for (int step = 0; step < 30; ++step) {
-        const auto kind = static_cast<unsigned>(random() % 5);
+        const unsigned kind = random() % 5;
         auto pick = m_ids.begin();
         std::advance(pick, random() % m_ids.size());
         const int id = *pick;
-        const auto value = static_cast<unsigned>(random()); // the engine's values are 32 bits
-        if (kind == 2) {
-            AddRow(target, {{"Id", nextId},
-                            {"Name", NameOf(value)},
-                            {"State", int(value % 3)},
-                            {"Joined", 40000 + int(value % 7)}});
+        const std::string line = std::to_string(kind) + ' ' + std::to_string(id) + ' ' + std::to_string(random()) +
+                                 ' ' + std::to_string(nextId);
+        const std::string outcome = forked ? forked->Ask(line) : Write(writerDb, target, line);
+        ASSERT_TRUE(outcome == "ok" || outcome == "rolled back" || outcome == "not found") << outcome;
+        if (outcome == "rolled back")
+            ++rollbacks;
+        else if (kind == 2)
             m_ids.insert(nextId++);
-        } else if (target.Locate(QStringLiteral("Id"), id)) {
-            if (kind == 3) {
-                target.Delete();
-                m_ids.erase(id);
-            } else {
-                std::optional<vdb::Transaction> undone;
-                if (kind == 4)
-                    undone.emplace(writerDb);
-                target.Edit();
-                if (kind == 1) {
-                    target.FieldByName(QStringLiteral("State")).SetAsInteger(int(value % 3));
-                    target.FieldByName(QStringLiteral("Joined")).SetAsDateTime(40000 + int(value % 7));
-                } else {
-                    target.FieldByName(QStringLiteral("Name")).SetAsString(NameOf(value));
-                }
-                target.Post();
-                if (undone) {
-                    undone->Rollback();
-                    ++rollbacks;
-                }
-            }
-        }
+        else if (kind == 3 && outcome == "ok")
+            m_ids.erase(id);
         watched.Refresh();
         watched.RecNo();
         const quint64 rebuilt = counts.keysetReads;
@@ -175,31 +226,167 @@ TEST_P(KeysetTest, AfterEveryWriteTheKeysetEqualsAFreshOne)
         counts.keysetReads = rebuilt;
     }
     Db().SetWorkCounts(nullptr);
-    // Only a rollback (or another program's commit) makes the two cursors read their keysets again.
-    if (writer != Writer::OtherProgram) {
-        EXPECT_LE(counts.keysetReads, 2 * rollbacks);
-    }
+    // Only a rollback makes the cursors read their keysets again: another program's writes are
+    // patched in from the change log.
+    EXPECT_LE(counts.keysetReads, 2 * rollbacks);
 }
 
 std::string KeysetCaseName(const ::testing::TestParamInfo<KeysetParam>& info)
 {
-    static const char* const writers[] = {"this", "otherCursor", "otherProgram"};
+    static const char* const writers[] = {"this", "otherCursor", "otherConnection", "forkedProgram"};
     return std::string(std::get<1>(info.param).name) + '_' + writers[int(std::get<2>(info.param))] + '_' +
            vtest::StorageName(std::get<0>(info.param));
 }
 
+INSTANTIATE_TEST_SUITE_P(Storages, KeysetTest,
+                         ::testing::Combine(Storages(), ::testing::ValuesIn(CursorCases()),
+                                            ::testing::Values(Writer::ThisCursor, Writer::OtherCursor,
+                                                              Writer::OtherConnection, Writer::ForkedProgram)),
+                         KeysetCaseName);
+
+// What another program writes at once, and whether that is too much for a cursor to patch.
+struct BatchCase {
+    const char* name;
+    std::function<void(vdb::Database&)> write;
+    bool rebuilds;
+};
+
+void ExecSql(vdb::Database& db, const QString& sql, const std::vector<Variant>& params)
+{
+    vdb::Query query(db);
+    query.SetSql(sql);
+    for (std::size_t i = 0; i < params.size(); ++i)
+        query.SetParam(int(i) + 1, params[i]);
+    query.ExecSql();
+}
+
+void RenameOneByOne(vdb::Database& db, int times)
+{
+    vdb::Table people(db, QStringLiteral("People.DB"));
+    people.Open();
+    for (int i = 0; i < times; ++i) {
+        people.SetRecNo(1 + i % people.RecordCount());
+        people.Edit();
+        people.FieldByName(QStringLiteral("Name")).SetAsString(NameOf(unsigned(i * 7)));
+        people.Post();
+    }
+}
+
+using KeysetBatchTest = PeopleRowsTest<std::tuple<Storage, BatchCase>>;
+
+// Every kind of cursor at once sees another program's statements of several rows and its long
+// transaction as a fresh cursor does; only what is too much to patch is read again.
+TEST_P(KeysetBatchTest, EveryCursorPatchesAFewRowsAndReadsAgainAfterMany)
+{
+    const BatchCase& batch = std::get<1>(GetParam());
+    std::vector<std::unique_ptr<vdb::Table>> cursors;
+    for (const CursorCase& c : CursorCases()) {
+        cursors.push_back(std::make_unique<vdb::Table>(Db(), QStringLiteral("People.DB")));
+        SetUpCursor(*cursors.back(), c);
+        cursors.back()->RecordCount();
+        cursors.back()->SetRecNo(3);
+    }
+    batch.write(*OtherConnection());
+
+    vdb::WorkCounts counts;
+    Db().SetWorkCounts(&counts);
+    for (const auto& cursor : cursors)
+        cursor->Refresh();
+    Db().SetWorkCounts(nullptr);
+    EXPECT_EQ(counts.keysetReads, batch.rebuilds ? cursors.size() : 0u);
+    for (std::size_t i = 0; i < cursors.size(); ++i) {
+        SCOPED_TRACE(CursorCases()[i].name);
+        vdb::Table fresh(Db(), QStringLiteral("People.DB"));
+        SetUpCursor(fresh, CursorCases()[i]);
+        vtest::ExpectSameAsFresh(*cursors[i], fresh, QStringLiteral("Id"));
+    }
+}
+
+std::string BatchCaseName(const ::testing::TestParamInfo<std::tuple<Storage, BatchCase>>& info)
+{
+    return std::string(std::get<1>(info.param).name) + '_' + vtest::StorageName(std::get<0>(info.param));
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    Storages, KeysetTest,
-    ::testing::Combine(Storages(),
-                       ::testing::Values(CursorCase{"primary", "", {}, {}, "", false},
-                                         CursorCase{"name", "by Name", {}, {}, "", false},
-                                         CursorCase{"nameNoCase", "by Name NoCase", {}, {}, "", false},
-                                         CursorCase{"nameDescending", "by Name Desc", {}, {}, "", false},
-                                         CursorCase{"ranged", "by State & Name", {1, "b"}, {2, "m"}, "", false},
-                                         CursorCase{"filtered", "by Name NoCase", {}, {}, "'State' = 1", false},
-                                         CursorCase{"recordFilter", "by Reverse Joined", {}, {}, "", true}),
-                       ::testing::Values(Writer::ThisCursor, Writer::OtherCursor, Writer::OtherProgram)),
-    KeysetCaseName);
+    Storages, KeysetBatchTest,
+    ::testing::
+        Combine(Storages(),
+                ::testing::Values(
+                    BatchCase{"queryRenamingSeveral",
+                              [](vdb::Database& db) {
+                                  ExecSql(db, QStringLiteral("UPDATE People SET Name = ?, State = ? WHERE State = ?"),
+                                          {QStringLiteral("moved"), 1, 2});
+                              },
+                              false},
+                    BatchCase{"queryDeletingSeveral",
+                              [](vdb::Database& db) {
+                                  ExecSql(db, QStringLiteral("DELETE FROM People WHERE State = ?"), {0});
+                              },
+                              false},
+                    BatchCase{"queryDeletingAll",
+                              [](vdb::Database& db) { ExecSql(db, QStringLiteral("DELETE FROM People"), {}); }, false},
+                    BatchCase{
+                        "appendsInOneTransaction",
+                        [](vdb::Database& db) {
+                            vdb::Transaction transaction(db);
+                            vdb::Table people(db, QStringLiteral("People.DB"));
+                            people.Open();
+                            for (int id = 100; id < 170; ++id) {
+                                people.Append();
+                                people.FieldByName(QStringLiteral("Id")).SetAsInteger(id);
+                                people.FieldByName(QStringLiteral("Name")).SetAsString(NameOf(unsigned(id)));
+                                people.Post();
+                            }
+                            transaction.Commit();
+                        },
+                        true},
+                    BatchCase{"postsPastTheLog", [](vdb::Database& db) { RenameOneByOne(db, 300); }, true})),
+    BatchCaseName);
+
+using KeysetUpgradeTest = DbTest;
+
+// A site made before the change log gains it at open: another program's writes are patched in.
+TEST_P(KeysetUpgradeTest, ASiteWithoutTheChangeLogGainsItAtOpen)
+{
+    Db().EnsureTables({PeopleTable()});
+    {
+        auto people = OpenTable(QStringLiteral("People.DB"));
+        for (int id = 1; id <= 5; ++id)
+            AddRow(*people, {{"Id", id}, {"Name", NameOf(unsigned(id))}});
+    }
+    // As an older program left it.
+    if (Kind() == Storage::Sqlite) {
+        Db().Storage().Execute(QStringLiteral(
+            "DROP TRIGGER \"_vdb_logged_insert$People\"; DROP TRIGGER \"_vdb_logged_update$People\"; "
+            "DROP TRIGGER \"_vdb_logged_delete$People\"; DROP TABLE \"_vdb_row_log\"; DROP TABLE \"_vdb_changes\""));
+    } else {
+        Db().Storage().Execute(QStringLiteral(
+            "DROP TRIGGER \"_vdb_logged_insert\" ON \"People\"; DROP TRIGGER \"_vdb_logged_update\" ON \"People\"; "
+            "DROP TRIGGER \"_vdb_logged_delete\" ON \"People\"; DROP TRIGGER \"_vdb_truncated\" ON \"People\"; "
+            "CREATE TRIGGER \"_vdb_changed\" AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON \"People\" "
+            "FOR EACH STATEMENT EXECUTE FUNCTION \"_vdb_changed\"(); "
+            "DROP TABLE \"_vdb_row_log\"; DROP FUNCTION \"_vdb_logged\"()"));
+    }
+    m_db.reset();
+    m_db = std::make_unique<vdb::Database>(Location(), QStringLiteral("Work"));
+    auto watched = OpenTable(QStringLiteral("People.DB"), QStringLiteral("by Name NoCase"));
+    ASSERT_EQ(watched->RecordCount(), 5);
+
+    std::unique_ptr<vdb::Database> other = OtherConnection();
+    vdb::Table people(*other, QStringLiteral("People.DB"));
+    people.Open();
+    Write(*other, people, "2 0 3 6"); // an append
+    Write(*other, people, "0 1 4 0"); // a rename
+    vdb::WorkCounts counts;
+    Db().SetWorkCounts(&counts);
+    watched->Refresh();
+    Db().SetWorkCounts(nullptr);
+    EXPECT_EQ(counts.keysetReads, 0u);
+    auto fresh = OpenTable(QStringLiteral("People.DB"), QStringLiteral("by Name NoCase"));
+    vtest::ExpectSameAsFresh(*watched, *fresh, QStringLiteral("Id"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Storages, KeysetUpgradeTest, Storages(), CaseName());
 
 using KeysetWorkTest = DbTest;
 
