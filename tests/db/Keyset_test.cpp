@@ -205,7 +205,7 @@ TEST_P(KeysetTest, AfterEveryWriteTheKeysetEqualsAFreshOne)
     int nextId = 100;
     unsigned rollbacks = 0;
     for (int step = 0; step < 30; ++step) {
-        const unsigned kind = random() % 5;
+        const auto kind = static_cast<unsigned>(random() % 5);
         auto pick = m_ids.begin();
         std::advance(pick, random() % m_ids.size());
         const int id = *pick;
