@@ -138,6 +138,9 @@ function(velmora_folder_test name)
   target_compile_definitions(${name} PRIVATE VELMORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   velmora_warnings(${name})
+  # The test programs drive the optimised libraries; built unoptimised with line tables only, they
+  # compile in about half the time and still give a backtrace with lines.
+  target_compile_options(${name} PRIVATE -O0 -g1)
   set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     ENVIRONMENT_MODIFICATION "VELMORA_TEST_RUNS=set:${VELMORA_TEST_RUNS}"
     FIXTURES_REQUIRED velmora_pg TIMEOUT 900)
