@@ -189,7 +189,6 @@ void TDetailForm::MakeEditors()
     pCostPrice->setReadOnly(true);
     MinOrderQuantity = Number(this, Catalog, "Minimum Order Quantity", moxNumericTypes::ntQuantity);
     MinOrderQuantity->setReadOnly(true);
-    MinOrderQuantity->setVisible(false);
     right->addRow(QStringLiteral("&Quantity"), Quantity);
     right->addRow(QStringLiteral("&Guest Multiplier"), ItemGuestMultiplier);
     right->addRow(QStringLiteral("Unit &Price"), UnitPrice);
@@ -198,7 +197,8 @@ void TDetailForm::MakeEditors()
     right->addRow(QStringLiteral("Extended Cost"), ExtendedCost);
     right->addRow(QStringLiteral("% Cost/Price"), pCostPrice);
     right->addRow(QStringLiteral("Minimum Order Quantity"), MinOrderQuantity);
-    right->labelForField(MinOrderQuantity)->setVisible(false);
+    m_minOrderQuantityLabel = right->labelForField(MinOrderQuantity);
+    ShowMinOrderQuantity(false);
     ItemIncludeInGrat = Check(this, Detail, "Calculate Service Charge", "Include in gratuity calculations");
     AddToPPP = Check(this, Detail, "Add To Price Per Person", "Add to price per person total");
     SuppressPQ = Check(this, Detail, "Suppress Price/Quantity", "Suppress price and quantity on contracts");
@@ -289,7 +289,7 @@ void TDetailForm::FirstShow()
         SetResult(Detail->FieldByName(TransactionNumber).AsInteger());
         m_rememberedItem = Detail->FieldByName(QStringLiteral("Catalog Short Name")).AsString();
         const bool hasItem = !m_rememberedItem.isEmpty();
-        MinOrderQuantity->setVisible(hasItem);
+        ShowMinOrderQuantity(hasItem);
         pickSynch->setEnabled(hasItem);
         Detail->RefreshControls();
         if (hasItem)
@@ -429,7 +429,7 @@ void TDetailForm::CatalogShortNameClick()
                           Header->FieldByName(QStringLiteral("Expected Guest Total")).AsInteger(), alias);
     m_rememberedItem = picked;
     pickSynch->setEnabled(true);
-    MinOrderQuantity->setVisible(true);
+    ShowMinOrderQuantity(true);
     Detail->RefreshControls();
     QuantityValidate();
 }
@@ -441,7 +441,7 @@ void TDetailForm::CatalogShortNameClear()
     EditLine();
     Detail->FieldByName(QStringLiteral("Synchronize")).SetAsBoolean(false);
     pickSynch->setEnabled(false);
-    MinOrderQuantity->setVisible(false);
+    ShowMinOrderQuantity(false);
 }
 
 // ---- Return
@@ -569,4 +569,10 @@ void TDetailForm::FormClose(vui::CloseAction& action)
         CloseFormTables(*this);
         action = vui::CloseAction::Free;
     }
+}
+
+void TDetailForm::ShowMinOrderQuantity(bool show)
+{
+    MinOrderQuantity->setVisible(show);
+    m_minOrderQuantityLabel->setVisible(show);
 }

@@ -108,7 +108,10 @@ private:
     void SetResult(int result);
     void EditLine();
     bool HasErrors() const;
+    // The catalog item's minimum shows, with its label, only while the line has an item.
+    void ShowMinOrderQuantity(bool show);
 
+    QWidget* m_minOrderQuantityLabel = nullptr;
     bool m_shownOnce = false;
     bool m_newLine = false;
     bool m_loaded = false;

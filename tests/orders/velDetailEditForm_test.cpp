@@ -9,6 +9,7 @@
 #include "tests/orders/OrderEditorFixture.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -153,8 +154,17 @@ TEST_P(DetailEditForm, PickingAnItemRefillsTheLineAndWarnsBelowTheMinimumOrder)
     OrderEditor& editor = OrderWithLines({"Plain"});
     editor.Details->First();
     TDetailForm& form = LineEditor(editor, false);
+    QLabel* minimumLabel = nullptr;
+    for (QLabel* label : form.findChildren<QLabel*>())
+        if (label->buddy() == form.MinOrderQuantity)
+            minimumLabel = label;
+    ASSERT_NE(minimumLabel, nullptr);
+    EXPECT_FALSE(form.MinOrderQuantity->isVisibleTo(&form));
+    EXPECT_FALSE(minimumLabel->isVisibleTo(&form));
     Choose(*form.CatalogShortName, QStringLiteral("CAKE"));
     EXPECT_EQ(form.Detail->FieldByName(QStringLiteral("Title")).AsString(), QStringLiteral("Cake"));
+    EXPECT_TRUE(form.MinOrderQuantity->isVisibleTo(&form));
+    EXPECT_TRUE(minimumLabel->isVisibleTo(&form)) << "the minimum shows with its label";
     EXPECT_TRUE(form.pickSynch->isEnabled());
     form.Quantity->SetAsQuantity(Money(10));
     form.QuantityValidate();
