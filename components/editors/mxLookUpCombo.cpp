@@ -332,6 +332,10 @@ void moxLookUpCombo::showPopup()
 
 void moxLookUpCombo::hidePopup()
 {
+    // Qt also hides the popup when the combo itself is hidden, as its window is destroyed: only a
+    // drop-down that was open closes up.
+    const bool wasOpen = view()->window()->isVisible();
     QComboBox::hidePopup();
-    emit CloseUp();
+    if (wasOpen)
+        emit CloseUp();
 }

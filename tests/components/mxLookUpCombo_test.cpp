@@ -78,6 +78,20 @@ protected:
     std::unique_ptr<moxTable> rooms;
 };
 
+TEST_F(LookUpComboTest, ClosesUpOnlyWhenItsDropDownWasOpen)
+{
+    moxLookUpCombo* combo = RoomCombo();
+    int closeUps = 0;
+    QObject::connect(combo, &moxLookUpCombo::CloseUp, [&] { ++closeUps; });
+    combo->showPopup();
+    combo->hidePopup();
+    EXPECT_EQ(closeUps, 1);
+    combo->hidePopup();
+    combo->hide();
+    form.reset();
+    EXPECT_EQ(closeUps, 1) << "hiding or destroying the combo with its drop-down shut is no close-up";
+}
+
 TEST_F(LookUpComboTest, ListsTheLookupTableInItsOrderWithEveryListColumn)
 {
     moxLookUpCombo* combo = ClientCombo();
