@@ -58,18 +58,6 @@ private:
 
 } // namespace
 
-QString moxShownItemText(const QString& listed)
-{
-    QString shown;
-    shown.reserve(listed.size());
-    for (qsizetype i = 0; i < listed.size(); ++i) {
-        if (listed.at(i) == u'&' && i + 1 < listed.size())
-            ++i;
-        shown += listed.at(i);
-    }
-    return shown;
-}
-
 moxCTEdit::moxCTEdit(QWidget* parent)
     : QComboBox(parent), moxDataEditor(*this, {true, false, moxLabelStyling::EditorFontFirst})
 {

@@ -53,6 +53,3 @@ private:
     bool m_sorted = false;
     int m_atEntry = 0; // the code at entry, or the position without a code list
 };
-
-// An item's listed text as drawn: "&&" shows one "&", a single "&" marks no letter.
-QString moxShownItemText(const QString& listed);

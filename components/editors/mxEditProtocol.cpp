@@ -25,6 +25,18 @@ QString moxTableFieldName(const QString& name)
     return name.left(moxTableFieldNameLength);
 }
 
+QString moxShownItemText(const QString& listed)
+{
+    QString shown;
+    shown.reserve(listed.size());
+    for (qsizetype i = 0; i < listed.size(); ++i) {
+        if (listed.at(i) == u'&' && i + 1 < listed.size())
+            ++i;
+        shown += listed.at(i);
+    }
+    return shown;
+}
+
 QIcon moxDropDownButtonIcon(const QWidget& editor)
 {
     QPixmap arrow(12, 12);
@@ -38,18 +50,6 @@ QIcon moxDropDownButtonIcon(const QWidget& editor)
 }
 
 namespace {
-
-// The caption as the status bar and the toolbar's list name it: without its label's mnemonic mark.
-QString PlainCaption(const QString& caption)
-{
-    QString plain;
-    for (qsizetype at = 0; at < caption.size(); ++at) {
-        if (caption.at(at) == u'&' && at + 1 < caption.size())
-            ++at; // "&x" shows x, "&&" shows "&"
-        plain += caption.at(at);
-    }
-    return plain;
-}
 
 // Keys that change the value of the editor they go to; navigation, Escape and copying do not.
 bool ChangesValue(const QKeyEvent& key)
@@ -239,7 +239,8 @@ void moxDataEditor::Refuse(const QString& why)
 {
     m_refusal = why;
     if (m_state == moxMessageStates::msWarn) {
-        NotifyToolBar(&m_editor, PlainCaption(m_caption), GetMessageText(), m_state, moxToolBarNotice::ControlStatus);
+        NotifyToolBar(&m_editor, moxShownItemText(m_caption), GetMessageText(), m_state,
+                      moxToolBarNotice::ControlStatus);
         RefreshLabel();
     } else {
         SetMsgState(moxMessageStates::msWarn);
@@ -291,7 +292,7 @@ void moxDataEditor::SetMsgState(moxMessageStates state)
     if (state == m_state)
         return;
     m_state = state;
-    NotifyToolBar(&m_editor, PlainCaption(m_caption), GetMessageText(), m_state, moxToolBarNotice::ControlStatus);
+    NotifyToolBar(&m_editor, moxShownItemText(m_caption), GetMessageText(), m_state, moxToolBarNotice::ControlStatus);
     RefreshLabel();
 }
 
@@ -409,7 +410,7 @@ void moxDataEditor::Loaded()
         if (!m_userFieldName.isEmpty())
             SetEsLabelCaption(GetFieldPrompt(m_userFieldName, m_caption));
     }
-    NotifyToolBar(&m_editor, PlainCaption(m_caption), GetMessageText(), m_state, moxToolBarNotice::ControlStatus);
+    NotifyToolBar(&m_editor, moxShownItemText(m_caption), GetMessageText(), m_state, moxToolBarNotice::ControlStatus);
 }
 
 // ---- Entering and leaving
@@ -426,8 +427,8 @@ void moxDataEditor::EnterEditor()
 {
     m_toldLocked = false;
     if (m_state != moxMessageStates::msNone)
-        NotifyToolBar(&m_editor, PlainCaption(m_caption),
-                      PlainCaption(m_caption) + QStringLiteral(": ") + GetMessageText(), m_state,
+        NotifyToolBar(&m_editor, moxShownItemText(m_caption),
+                      moxShownItemText(m_caption) + QStringLiteral(": ") + GetMessageText(), m_state,
                       moxToolBarNotice::Message);
     else
         SetMsgState(moxMessageStates::msNormal);

@@ -24,6 +24,8 @@ using moxNotifyEvent = std::function<void(QObject* sender)>;
 
 // The arrow of the drop-down button inside the numeric and date editors, in the editor's style.
 QIcon moxDropDownButtonIcon(const QWidget& editor);
+// A text with mnemonic marks as drawn: "&&" shows one "&", a single "&" marks no letter.
+QString moxShownItemText(const QString& listed);
 
 // Whether the attached label is shown, and where: its left at the editor's left plus offsetX, its
 // bottom at the editor's top plus offsetY.
