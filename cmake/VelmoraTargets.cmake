@@ -112,6 +112,19 @@ function(velmora_folder_library name)
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   velmora_warnings(${name})
   set_property(GLOBAL APPEND PROPERTY VELMORA_LIBRARIES ${name})
+  velmora_unity(${name} libraries)
+endfunction()
+
+# VELMORA_UNITY: a target's files compiled in batches, one translation unit each, so that the Qt,
+# GoogleTest and project headers are parsed once a batch instead of once a file (a fifth of the
+# compile time of a clean build). Names private to a file must therefore differ within its folder.
+function(velmora_unity target kind)
+  if(VELMORA_UNITY STREQUAL "ON" OR VELMORA_UNITY STREQUAL kind)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    # GCC takes every file of a batch for a header and warns of a class whose base is private to its
+    # file (every test fixture in an unnamed namespace), which only holds for real headers.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
 endfunction()
 
 include(GoogleTest)
@@ -141,6 +154,7 @@ function(velmora_folder_test name)
   # The test programs drive the optimised libraries; built unoptimised with line tables only, they
   # compile in about half the time and still give a backtrace with lines.
   target_compile_options(${name} PRIVATE -O0 -g1)
+  velmora_unity(${name} tests)
   set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     ENVIRONMENT_MODIFICATION "VELMORA_TEST_RUNS=set:${VELMORA_TEST_RUNS}"
     FIXTURES_REQUIRED velmora_pg TIMEOUT 900)

@@ -13,7 +13,7 @@ const std::array<const char*, 16> NegativeCurrencyOrders = {"($1)", "-$1",  "$-1
                                                             "1-$",  "1$-",  "-1 $",  "-$ 1", "1 $-", "$ 1-",
                                                             "$ -1", "1- $", "($ 1)", "(1 $)"};
 
-std::optional<RegionalSettings>& Installed()
+std::optional<RegionalSettings>& InstalledSettings()
 {
     static std::optional<RegionalSettings> settings;
     return settings;
@@ -21,9 +21,9 @@ std::optional<RegionalSettings>& Installed()
 
 RegionalSettings& Current()
 {
-    if (!Installed())
-        Installed() = RegionalSettings::FromLocale(QLocale::system());
-    return *Installed();
+    if (!InstalledSettings())
+        InstalledSettings() = RegionalSettings::FromLocale(QLocale::system());
+    return *InstalledSettings();
 }
 
 QString ApplyOrder(const char* order, const QString& symbol, const QString& number)
@@ -134,7 +134,7 @@ const RegionalSettings& Regional()
 
 void SetRegional(const RegionalSettings& settings)
 {
-    Installed() = settings;
+    InstalledSettings() = settings;
 }
 
 void SetNumberFormats(const NumberFormats& numbers)

@@ -1,6 +1,7 @@
 #include "platform/db/Aliases.h"
 #include "platform/db/Errors.h"
 #include "platform/os/IniFile.h"
+#include "platform/os/FileNames.h"
 
 namespace vdb {
 namespace {
@@ -8,13 +9,6 @@ namespace {
 const QString PathKey = QStringLiteral("PATH");
 const QString ServerKey = QStringLiteral("SERVER");
 const QString SharedKey = QStringLiteral("SHARED");
-
-QString StripSeparator(QString directory)
-{
-    while (directory.size() > 1 && (directory.endsWith(QLatin1Char('/')) || directory.endsWith(QLatin1Char('\\'))))
-        directory.chop(1);
-    return directory;
-}
 
 } // namespace
 
@@ -59,7 +53,7 @@ QString AliasFile::Resolve(const QString& alias) const
     const auto it = parameters.find(PathKey);
     if (it == parameters.end() || it->second.trimmed().isEmpty())
         throw DatabaseError(QStringLiteral("Alias '%1' names no directory.").arg(alias));
-    return StripSeparator(it->second.trimmed());
+    return vos::WithoutTrailingSeparator(it->second.trimmed());
 }
 
 bool AliasFile::IsShared(const QString& alias) const

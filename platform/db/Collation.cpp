@@ -39,7 +39,7 @@ char32_t BaseLetter(char32_t cp)
     return QChar::toCaseFolded(c);
 }
 
-const Weights& Table()
+const Weights& WeightTable()
 {
     static const Weights weights = [] {
         Weights w;
@@ -91,7 +91,7 @@ char32_t Weight(char32_t cp, Level level)
     if (level == Level::Exact)
         return cp == U'~' ? TildeWeight : cp;
     if (cp < TableSize)
-        return level == Level::Base ? Table().base[cp] : Table().folded[cp];
+        return level == Level::Base ? WeightTable().base[cp] : WeightTable().folded[cp];
     return level == Level::Base ? BaseLetter(cp) : QChar::toCaseFolded(cp);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/db/StatementCache.h"
 #include "platform/db/TableShape.h"
 #include "platform/db/TableLocks.h"
+#include "platform/os/FileNames.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,13 +17,6 @@ namespace vdb {
 namespace {
 
 const QString MetadataTable = QStringLiteral("_vdb_tables");
-
-QString StripSeparator(QString directory)
-{
-    while (directory.size() > 1 && (directory.endsWith(QLatin1Char('/')) || directory.endsWith(QLatin1Char('\\'))))
-        directory.chop(1);
-    return directory;
-}
 
 void Validate(const TableDef& def, const Backend& backend)
 {
@@ -48,7 +42,8 @@ void Validate(const TableDef& def, const Backend& backend)
 } // namespace
 
 Database::Database(const DatabaseLocation& location, QString databaseName, const QString& sessionName)
-    : m_location(StripSeparator(location.directory), location.server), m_databaseName(std::move(databaseName))
+    : m_location(vos::WithoutTrailingSeparator(location.directory), location.server),
+      m_databaseName(std::move(databaseName))
 {
     const QString& directory = m_location.directory;
     if (m_location.OnServer()) {

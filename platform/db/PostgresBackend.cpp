@@ -121,7 +121,7 @@ QByteArray OrderKey(const QString& text, bool caseInsensitive)
         }
         return m;
     }();
-    constexpr char32_t TildeWeight = 0x10FFFF;
+    constexpr char32_t TildeCodePoint = 0x10FFFF;
     const QList<uint> points = text.toUcs4();
     const bool ascii = std::all_of(points.begin(), points.end(), [](uint c) { return c < 0x80; });
     const auto level = [&](const std::map<char32_t, char32_t>& map) {
@@ -129,7 +129,7 @@ QByteArray OrderKey(const QString& text, bool caseInsensitive)
         for (const uint c : points) {
             if (ascii) {
                 const char32_t lower = c >= 'A' && c <= 'Z' ? char32_t(c + ('a' - 'A')) : char32_t(c);
-                out += lower == U'~' ? TildeWeight : lower;
+                out += lower == U'~' ? TildeCodePoint : lower;
             } else {
                 const auto found = map.find(c);
                 out += found == map.end() ? char32_t(c) : found->second;
@@ -140,7 +140,7 @@ QByteArray OrderKey(const QString& text, bool caseInsensitive)
     QByteArray key = level(maps.base) + '\0' + level(maps.folded);
     if (!caseInsensitive) {
         QString exact = text;
-        exact.replace(QLatin1Char('~'), QString::fromUcs4(&TildeWeight, 1));
+        exact.replace(QLatin1Char('~'), QString::fromUcs4(&TildeCodePoint, 1));
         key += '\0' + exact.toUtf8();
     }
     return key;

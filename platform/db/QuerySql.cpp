@@ -12,11 +12,11 @@
 namespace vdb {
 namespace {
 
-enum class TokenKind { Word, Quoted, Parameter, Number, Symbol };
+enum class SqlTokenKind { Word, Quoted, Parameter, Number, Symbol };
 enum class Role { None, Keyword, Table, TableAlias, ColumnAlias, Qualifier, Function, Field };
 
-struct Token {
-    TokenKind kind;
+struct SqlToken {
+    SqlTokenKind kind;
     QString text; // Quoted: the name without its quotes
     Role role = Role::None;
     int depth = 0;                   // parentheses around it
@@ -51,24 +51,24 @@ const QSet<QString>& Functions()
     return names;
 }
 
-bool IsKeyword(const Token& token)
+bool IsKeyword(const SqlToken& token)
 {
-    return token.kind == TokenKind::Word && Keywords().contains(token.text.toUpper());
+    return token.kind == SqlTokenKind::Word && Keywords().contains(token.text.toUpper());
 }
 
-bool IsKeyword(const Token& token, const char* word)
+bool IsKeyword(const SqlToken& token, const char* word)
 {
-    return token.kind == TokenKind::Word && token.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    return token.kind == SqlTokenKind::Word && token.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
 }
 
-bool IsSymbol(const Token& token, const char* symbol)
+bool IsSymbol(const SqlToken& token, const char* symbol)
 {
-    return token.kind == TokenKind::Symbol && token.text == QLatin1String(symbol);
+    return token.kind == SqlTokenKind::Symbol && token.text == QLatin1String(symbol);
 }
 
-bool IsName(const Token& token)
+bool IsName(const SqlToken& token)
 {
-    return token.kind == TokenKind::Quoted || (token.kind == TokenKind::Word && !IsKeyword(token));
+    return token.kind == SqlTokenKind::Quoted || (token.kind == SqlTokenKind::Word && !IsKeyword(token));
 }
 
 [[noreturn]] void Refuse(const QString& reason)
@@ -86,9 +86,9 @@ bool IsWordPart(QChar c)
     return c.isLetterOrNumber() || c == QLatin1Char('_');
 }
 
-std::vector<Token> Tokenize(const QString& text)
+std::vector<SqlToken> TokenizeSql(const QString& text)
 {
-    std::vector<Token> tokens;
+    std::vector<SqlToken> tokens;
     int positional = 0;
     int depth = 0;
     const int n = int(text.size());
@@ -124,17 +124,17 @@ std::vector<Token> Tokenize(const QString& text)
             ++i;
             if (name.isEmpty())
                 Refuse(QStringLiteral("an empty name"));
-            tokens.push_back({TokenKind::Quoted, name});
+            tokens.push_back({SqlTokenKind::Quoted, name});
         } else if (c == QLatin1Char(':') && IsWordStart(at(i + 1))) {
             int end = i + 1;
             while (end < n && IsWordPart(text[end]))
                 ++end;
-            tokens.push_back({TokenKind::Parameter, QLatin1Char(':') + text.mid(i + 1, end - i - 1).toLower()});
+            tokens.push_back({SqlTokenKind::Parameter, QLatin1Char(':') + text.mid(i + 1, end - i - 1).toLower()});
             i = end;
         } else if (c == QLatin1Char('?')) {
             if (at(i + 1).isDigit())
                 Refuse(QStringLiteral("numbered parameters are not supported; use \"?\" or \":name\""));
-            tokens.push_back({TokenKind::Parameter, QStringLiteral("?%1").arg(++positional)});
+            tokens.push_back({SqlTokenKind::Parameter, QStringLiteral("?%1").arg(++positional)});
             ++i;
         } else if (c.isDigit() || (c == QLatin1Char('.') && at(i + 1).isDigit())) {
             int end = i;
@@ -152,34 +152,34 @@ std::vector<Token> Tokenize(const QString& text)
             }
             if (end < n && IsWordPart(text[end]))
                 Refuse(QStringLiteral("a malformed number"));
-            tokens.push_back({TokenKind::Number, text.mid(i, end - i)});
+            tokens.push_back({SqlTokenKind::Number, text.mid(i, end - i)});
             i = end;
         } else if (IsWordStart(c)) {
             int end = i;
             while (end < n && IsWordPart(text[end]))
                 ++end;
-            tokens.push_back({TokenKind::Word, text.mid(i, end - i)});
+            tokens.push_back({SqlTokenKind::Word, text.mid(i, end - i)});
             i = end;
         } else if (c == QLatin1Char(';')) {
             // Only a final semicolon, with nothing after it but space and comments.
-            if (!Tokenize(text.mid(i + 1)).empty())
+            if (!TokenizeSql(text.mid(i + 1)).empty())
                 Refuse(QStringLiteral("a query must be a single statement"));
             break;
         } else {
             static const QStringList pairs = {"<>", "<=", ">=", "!=", "==", "||", "<<", ">>"};
             const QString two = text.mid(i, 2);
             if (pairs.contains(two)) {
-                tokens.push_back({TokenKind::Symbol, two});
+                tokens.push_back({SqlTokenKind::Symbol, two});
                 i += 2;
             } else if (QStringLiteral("(),.*+-/%=<>&|~").contains(c)) {
-                tokens.push_back({TokenKind::Symbol, QString(c)});
+                tokens.push_back({SqlTokenKind::Symbol, QString(c)});
                 ++i;
             } else {
                 Refuse(QStringLiteral("unexpected character '%1'").arg(c));
             }
         }
         if (tokens.size() > count) {
-            Token& token = tokens.back();
+            SqlToken& token = tokens.back();
             if (IsSymbol(token, ")"))
                 --depth;
             token.depth = depth;
@@ -202,7 +202,7 @@ struct Alias {
 class Translator {
 public:
     Translator(const QString& text, const Database& database)
-        : m_database(database), m_backend(database.Storage()), m_tokens(Tokenize(text))
+        : m_database(database), m_backend(database.Storage()), m_tokens(TokenizeSql(text))
     {
     }
 
@@ -211,7 +211,7 @@ public:
         if (m_tokens.empty())
             Refuse(QStringLiteral("the statement is empty"));
         QuerySql result;
-        const Token& first = m_tokens.front();
+        const SqlToken& first = m_tokens.front();
         if (IsKeyword(first, "SELECT"))
             result.kind = QueryKind::Select;
         else if (IsKeyword(first, "UPDATE"))
@@ -226,14 +226,14 @@ public:
         for (std::size_t i = 0; i < m_tokens.size(); ++i)
             out.push_back(Emit(i));
         result.sql = Join(out, 0, out.size());
-        for (const Token& token : m_tokens) {
+        for (const SqlToken& token : m_tokens) {
             if (token.role == Role::Table && !result.tables.contains(token.table->fileName, Qt::CaseInsensitive))
                 result.tables << token.table->fileName;
         }
         if (result.kind != QueryKind::Select)
             DescribeChange(result, out);
         for (std::size_t i = 0; i < m_tokens.size(); ++i) {
-            if (m_tokens[i].kind != TokenKind::Parameter || result.parameterFields.count(m_tokens[i].text))
+            if (m_tokens[i].kind != SqlTokenKind::Parameter || result.parameterFields.count(m_tokens[i].text))
                 continue;
             if (const FieldDef* field = ComparedField(i))
                 result.parameterFields[m_tokens[i].text] = *field;
@@ -242,7 +242,7 @@ public:
     }
 
 private:
-    const Token* TokenAt(std::size_t i) const { return i < m_tokens.size() ? &m_tokens[i] : nullptr; }
+    const SqlToken* TokenAt(std::size_t i) const { return i < m_tokens.size() ? &m_tokens[i] : nullptr; }
 
     // Tables, aliases, qualifiers, functions and fields, from where each name stands.
     void AssignRoles()
@@ -253,8 +253,8 @@ private:
         enum class AfterAs { No, ColumnAlias, TableAlias };
         AfterAs pendingAs = AfterAs::No;
         for (std::size_t i = 0; i < m_tokens.size(); ++i) {
-            Token& token = m_tokens[i];
-            const Token* next = TokenAt(i + 1);
+            SqlToken& token = m_tokens[i];
+            const SqlToken* next = TokenAt(i + 1);
             if (IsSymbol(token, "(")) {
                 if (expectTable)
                     Refuse(QStringLiteral("a table is named, not selected by a subquery"));
@@ -293,7 +293,7 @@ private:
                 continue;
             }
             const bool qualifies = next && IsSymbol(*next, ".");
-            if (pendingAs == AfterAs::ColumnAlias && token.kind == TokenKind::Word &&
+            if (pendingAs == AfterAs::ColumnAlias && token.kind == SqlTokenKind::Word &&
                 SoftKeywords().contains(token.text.toUpper())) {
                 token.role = Role::Field; // the type of a CAST, resolved as such
                 pendingAs = AfterAs::No;
@@ -313,7 +313,7 @@ private:
                 m_aliases.push_back({token.text, LastTable(i)});
             } else if (qualifies) {
                 token.role = Role::Qualifier;
-            } else if (next && IsSymbol(*next, "(") && token.kind == TokenKind::Word) {
+            } else if (next && IsSymbol(*next, "(") && token.kind == SqlTokenKind::Word) {
                 if (!Functions().contains(token.text.toUpper()))
                     Refuse(QStringLiteral("the function %1 is not available").arg(token.text));
                 token.role = Role::Function;
@@ -344,7 +344,7 @@ private:
 
     QString Emit(std::size_t i)
     {
-        Token& token = m_tokens[i];
+        SqlToken& token = m_tokens[i];
         switch (token.role) {
         case Role::Keyword: return m_backend.QueryWord(token.text.toUpper());
         case Role::Table: return m_backend.Quote(TableStem(token.table->fileName));
@@ -355,7 +355,7 @@ private:
                 token.table = alias->table;
                 return m_backend.Quote(alias->name);
             }
-            for (const Token& other : m_tokens) {
+            for (const SqlToken& other : m_tokens) {
                 if (other.role == Role::Table &&
                     TableStem(other.table->fileName).compare(TableStem(token.text), Qt::CaseInsensitive) == 0) {
                     token.table = other.table;
@@ -372,7 +372,7 @@ private:
 
     QString EmitField(std::size_t i)
     {
-        Token& token = m_tokens[i];
+        SqlToken& token = m_tokens[i];
         if (i >= 2 && m_tokens[i - 2].role == Role::Qualifier) {
             const FieldDef* field = m_tokens[i - 2].table->Field(token.text);
             if (!field)
@@ -380,7 +380,7 @@ private:
             token.field = field;
             return m_backend.Quote(field->name);
         }
-        for (const Token& other : m_tokens) {
+        for (const SqlToken& other : m_tokens) {
             if (other.role != Role::Table)
                 continue;
             if (const FieldDef* field = other.table->Field(token.text)) {
@@ -390,7 +390,7 @@ private:
         }
         if (const Alias* alias = FindAlias(token.text, false))
             return m_backend.Quote(alias->name);
-        if (token.kind == TokenKind::Word && SoftKeywords().contains(token.text.toUpper()))
+        if (token.kind == SqlTokenKind::Word && SoftKeywords().contains(token.text.toUpper()))
             return m_backend.QueryWord(token.text.toUpper());
         throw FieldNotFound(token.text);
     }
@@ -410,7 +410,7 @@ private:
         std::optional<std::size_t> set;
         std::optional<std::size_t> where;
         for (std::size_t i = 0; i < m_tokens.size(); ++i) {
-            const Token& token = m_tokens[i];
+            const SqlToken& token = m_tokens[i];
             if (token.role == Role::Table && !table)
                 table = i;
             if (token.depth != 0)
@@ -432,10 +432,10 @@ private:
         result.affectedRowsSql = select;
     }
 
-    static bool IsComparison(const Token& token)
+    static bool IsComparison(const SqlToken& token)
     {
         static const QStringList operators = {"=", "==", "<>", "!=", "<", ">", "<=", ">="};
-        return (token.kind == TokenKind::Symbol && operators.contains(token.text)) || IsKeyword(token, "LIKE") ||
+        return (token.kind == SqlTokenKind::Symbol && operators.contains(token.text)) || IsKeyword(token, "LIKE") ||
                IsKeyword(token, "GLOB");
     }
 
@@ -463,8 +463,8 @@ private:
         if (i >= 3 && IsKeyword(m_tokens[i - 1], "AND") && IsKeyword(m_tokens[i - 3], "BETWEEN"))
             return FieldAt(before(i - 3));
         std::size_t k = i;
-        while (k >= 1 && (IsSymbol(m_tokens[k - 1], ",") || m_tokens[k - 1].kind == TokenKind::Parameter ||
-                          m_tokens[k - 1].kind == TokenKind::Number))
+        while (k >= 1 && (IsSymbol(m_tokens[k - 1], ",") || m_tokens[k - 1].kind == SqlTokenKind::Parameter ||
+                          m_tokens[k - 1].kind == SqlTokenKind::Number))
             --k;
         if (k >= 2 && IsSymbol(m_tokens[k - 1], "(") && IsKeyword(m_tokens[k - 2], "IN"))
             return FieldAt(before(k - 2));
@@ -473,7 +473,7 @@ private:
 
     const Database& m_database;
     const Backend& m_backend;
-    std::vector<Token> m_tokens;
+    std::vector<SqlToken> m_tokens;
     std::vector<Alias> m_aliases;
 };
 

@@ -27,4 +27,11 @@ QString ResolveFileNoCase(const QString& directory, const QString& fileName)
     return found.isEmpty() ? QDir(directory).filePath(fileName) : found;
 }
 
+QString WithoutTrailingSeparator(QString directory)
+{
+    while (directory.size() > 1 && (directory.endsWith(QLatin1Char('/')) || directory.endsWith(QLatin1Char('\\'))))
+        directory.chop(1);
+    return directory;
+}
+
 } // namespace vos

@@ -11,4 +11,7 @@ QString FindFileNoCase(const QString& directory, const QString& fileName);
 // The existing entry's path as FindFileNoCase finds it, else directory/fileName (for creating).
 QString ResolveFileNoCase(const QString& directory, const QString& fileName);
 
+// directory without the path separators (either kind) it ends with; the root keeps its own.
+QString WithoutTrailingSeparator(QString directory);
+
 } // namespace vos

@@ -10,7 +10,7 @@ namespace vrep {
 
 namespace {
 
-const QByteArray Magic = "VRAF";
+const QByteArray ArchiveMagic = "VRAF";
 const QByteArray EndMark = "END.";
 
 class Writer {
@@ -202,7 +202,7 @@ DrawCommand ReadCommand(Reader& r)
 QByteArray WriteArchive(const Document& document)
 {
     Writer w;
-    w.Raw(Magic);
+    w.Raw(ArchiveMagic);
     w.U8(static_cast<quint8>(ArchiveVersion & 0xff));
     w.U8(static_cast<quint8>(ArchiveVersion >> 8));
     WriteSetup(w, document.setup);
@@ -226,10 +226,10 @@ Document ReadArchive(const QByteArray& bytes)
 {
     if (bytes.size() > MaxArchiveBytes)
         throw FormatError(QStringLiteral("The report archive is too large."));
-    if (!bytes.startsWith(Magic))
+    if (!bytes.startsWith(ArchiveMagic))
         throw FormatError(QStringLiteral("This is not a report archive."));
     Reader r(bytes);
-    r.Raw(Magic.size());
+    r.Raw(ArchiveMagic.size());
     const quint8 low = r.U8();
     const quint8 high = r.U8();
     const quint16 version = static_cast<quint16>(low | (high << 8));

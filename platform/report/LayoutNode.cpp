@@ -9,7 +9,7 @@ namespace vrep {
 
 namespace {
 
-const QByteArray Magic = "velmora-report-layout";
+const QByteArray LayoutMagic = "velmora-report-layout";
 
 QString Quote(const QString& text)
 {
@@ -192,7 +192,7 @@ LayoutNode& LayoutNode::AddChild(QString type, QString name)
 
 QByteArray WriteLayoutText(const LayoutNode& root)
 {
-    QByteArray out = Magic + ' ' + QByteArray::number(LayoutFormatVersion) + '\n';
+    QByteArray out = LayoutMagic + ' ' + QByteArray::number(LayoutFormatVersion) + '\n';
     WriteNode(root, 0, out);
     return out;
 }
@@ -202,13 +202,13 @@ LayoutNode ReadLayoutText(const QByteArray& text)
     if (text.size() > MaxLayoutBytes)
         throw FormatError(QStringLiteral("The report layout is too large."));
     const QList<QByteArray> lines = text.split('\n');
-    if (lines.isEmpty() || !lines[0].startsWith(Magic + ' '))
+    if (lines.isEmpty() || !lines[0].startsWith(LayoutMagic + ' '))
         throw FormatError(QStringLiteral("This is not a report layout."));
     bool ok = false;
-    const int version = lines[0].mid(Magic.size() + 1).toInt(&ok);
+    const int version = lines[0].mid(LayoutMagic.size() + 1).toInt(&ok);
     if (!ok || version != LayoutFormatVersion)
         throw FormatError(QStringLiteral("The report layout has an unsupported version (%1).")
-                              .arg(QString::fromUtf8(lines[0].mid(Magic.size() + 1))));
+                              .arg(QString::fromUtf8(lines[0].mid(LayoutMagic.size() + 1))));
     LayoutNode root;
     std::vector<LayoutNode*> path; // the open element of each depth
     int nodes = 0;

@@ -10,7 +10,7 @@ namespace vsheet {
 
 namespace {
 
-bool IsDigit(QChar c)
+bool IsNumberDigit(QChar c)
 {
     return c >= u'0' && c <= u'9';
 }
@@ -20,7 +20,7 @@ bool IsWordStart(QChar c)
 }
 bool IsWordChar(QChar c)
 {
-    return IsWordStart(c) || IsDigit(c) || c == u'.';
+    return IsWordStart(c) || IsNumberDigit(c) || c == u'.';
 }
 
 bool IsIdentifier(QStringView word)
@@ -170,7 +170,7 @@ private:
         if (m_pos >= m_text.size())
             Fail(QStringLiteral("the formula ends too early"));
         const QChar c = m_text[m_pos];
-        if (IsDigit(c) || (c == u'.' && m_pos + 1 < m_text.size() && IsDigit(m_text[m_pos + 1])))
+        if (IsNumberDigit(c) || (c == u'.' && m_pos + 1 < m_text.size() && IsNumberDigit(m_text[m_pos + 1])))
             return ParseNumberLiteral();
         if (c == u'"')
             return ParseTextLiteral();
@@ -192,20 +192,20 @@ private:
     Expr ParseNumberLiteral()
     {
         const qsizetype start = m_pos;
-        while (m_pos < m_text.size() && IsDigit(m_text[m_pos]))
+        while (m_pos < m_text.size() && IsNumberDigit(m_text[m_pos]))
             ++m_pos;
         if (AtChar(u'.')) {
             ++m_pos;
-            while (m_pos < m_text.size() && IsDigit(m_text[m_pos]))
+            while (m_pos < m_text.size() && IsNumberDigit(m_text[m_pos]))
                 ++m_pos;
         }
         if (AtChar(u'e') || AtChar(u'E')) {
             qsizetype at = m_pos + 1;
             if (at < m_text.size() && (m_text[at] == u'+' || m_text[at] == u'-'))
                 ++at;
-            if (at < m_text.size() && IsDigit(m_text[at])) {
+            if (at < m_text.size() && IsNumberDigit(m_text[at])) {
                 m_pos = at;
-                while (m_pos < m_text.size() && IsDigit(m_text[m_pos]))
+                while (m_pos < m_text.size() && IsNumberDigit(m_text[m_pos]))
                     ++m_pos;
             }
         }

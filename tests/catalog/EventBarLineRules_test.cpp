@@ -1,6 +1,7 @@
 #include "catalog/EventBarLineRules.h"
 
 #include "catalog/mxBarCalculator.h"
+#include "tests/support/Money.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,7 @@ namespace {
 using vbase::Currency;
 using namespace vcatalog;
 
-Currency Money(const char* text)
-{
-    return Currency::Parse(QString::fromLatin1(text));
-}
+using vtest::Money;
 
 // guests x multiplier, rounded up to a whole number with code 1; code 9 fails.
 Currency FromGuests(int rounding, int guests, Currency multiplier, Currency)

@@ -3,15 +3,13 @@
 #include "components/data/mxOrderBlobs.h"
 #include "platform/db/Field.h"
 #include "tests/rooms/RoomBookTestFixture.h"
+#include "tests/support/Money.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-vbase::Currency Money(const char* text)
-{
-    return vbase::Currency::Parse(QString::fromLatin1(text));
-}
+using vtest::Money;
 
 // Two orders with a line of quantity 10 at 3.00 made from template line 77, in sales category 5;
 // the second order is held by another program.

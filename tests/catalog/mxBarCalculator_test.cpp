@@ -1,4 +1,5 @@
 #include "catalog/mxBarCalculator.h"
+#include "tests/support/Money.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +9,7 @@ namespace {
 
 using vbase::Currency;
 
-Currency Money(const char* text)
-{
-    return Currency::Parse(QString::fromLatin1(text));
-}
+using vtest::Money;
 
 class BarCalculatorTest : public ::testing::Test {
 protected:

@@ -1,4 +1,5 @@
 #include "catalog/mxRecipeCalculator.h"
+#include "tests/support/Money.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +7,7 @@ namespace {
 
 using vbase::Currency;
 
-Currency Money(const char* text)
-{
-    return Currency::Parse(QString::fromLatin1(text));
-}
+using vtest::Money;
 
 class RecipeCalculatorTest : public ::testing::Test {
 protected:

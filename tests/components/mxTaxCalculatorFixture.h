@@ -8,16 +8,14 @@
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
 #include "tests/support/TestStorage.h"
+#include "tests/support/Money.h"
 
 #include <QTemporaryDir>
 #include <array>
 #include <memory>
 #include <vector>
 
-inline vbase::Currency Money(const char* text)
-{
-    return vbase::Currency::Parse(QString::fromLatin1(text));
-}
+using vtest::Money;
 
 // One "TaxDefinitions.DB" record; the defaults are the rates most cases use.
 struct TaxDefinitionRow {

@@ -1,6 +1,7 @@
 #include "core/VelmoraGlobals.h"
 
 #include "platform/db/Aliases.h"
+#include "tests/support/Money.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,10 +16,7 @@ namespace {
 
 using vbase::Currency;
 
-Currency Money(const char* text)
-{
-    return Currency::Parse(QString::fromLatin1(text));
-}
+using vtest::Money;
 
 // The complete file of a fresh database directory, key by key as the settings are listed.
 const QByteArray kFreshFile = "[System]\n"

@@ -11,6 +11,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
 #include "tests/core/velMainDatabaseFixture.h"
+#include "tests/support/Money.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,11 +21,6 @@
 #include <vector>
 
 namespace vtest {
-
-inline vbase::Currency Money(const char* text)
-{
-    return vbase::Currency::Parse(QString::fromLatin1(text));
-}
 
 // The user holds only the areas given, with site security on.
 inline void LogInWithRights(TMainDatabase& module, const std::vector<std::pair<const char*, int>>& levels)

@@ -1,5 +1,6 @@
 #include "platform/os/PrivateDirectory.h"
 
+#include "tests/os/FileMode.h"
 #include "tests/support/ScopedEnv.h"
 
 #include <QDir>
@@ -19,11 +20,7 @@ namespace {
 
 constexpr uid_t Nobody = 65534;
 
-mode_t ModeOf(const QString& path)
-{
-    struct stat st {};
-    return lstat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : 0;
-}
+using vtest::ModeOf;
 
 std::string Native(const QString& path)
 {

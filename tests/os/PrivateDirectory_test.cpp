@@ -1,5 +1,6 @@
 #include "platform/os/PrivateDirectory.h"
 
+#include "tests/os/FileMode.h"
 #include "tests/support/ScopedEnv.h"
 
 #include <QDir>
@@ -16,11 +17,7 @@
 
 namespace {
 
-mode_t ModeOf(const QString& path)
-{
-    struct stat st {};
-    return lstat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : 0;
-}
+using vtest::ModeOf;
 
 class PrivateDirectoryTest : public ::testing::Test {
 protected:

@@ -18,6 +18,7 @@
 #include "reporting/mogTextField.h"
 #include "reporting/moxRichTx.h"
 #include "tests/reporting/ReportFieldsFixture.h"
+#include "tests/support/Money.h"
 
 #include <QTextDocument>
 
@@ -29,10 +30,7 @@ namespace {
 using vbase::Currency;
 using vbase::Variant;
 
-Currency Money(const char* text)
-{
-    return Currency::Parse(QString::fromLatin1(text));
-}
+using vtest::Money;
 
 QByteArray SalesBlob(std::initializer_list<std::pair<int, const char*>> amounts)
 {
