@@ -8,6 +8,7 @@
 #include "rooms/RoomBookEngine.h"
 #include "rooms/velRoomBookSupport.h"
 #include "rooms/velRoomBookSupportTables.h"
+#include "components/data/FieldNames.h"
 
 #include <algorithm>
 #include <exception>
@@ -17,7 +18,7 @@ namespace vcatalog {
 
 namespace {
 
-const QString TransactionNumber = QStringLiteral("Transaction Number");
+using vfields::TransactionNumber;
 const QString FunctionDate = QStringLiteral("Function Date");
 
 // The day before the first other definition after date; open when there is none.

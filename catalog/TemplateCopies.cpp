@@ -6,6 +6,7 @@
 #include "orders/velPriceListSupport.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
+#include "components/data/FieldNames.h"
 
 #include <vector>
 
@@ -13,9 +14,9 @@ namespace vcatalog {
 
 namespace {
 
-const QString TransactionNumber = QStringLiteral("Transaction Number");
-const QString TemplateShortName = QStringLiteral("Template Short Name");
-const QString OwnerTransactionNumber = QStringLiteral("Owner Transaction Number");
+using vfields::OwnerTransactionNumber;
+using vfields::TemplateShortName;
+using vfields::TransactionNumber;
 
 bool NameTaken(moxTable& headers, const QString& name)
 {

@@ -7,6 +7,7 @@
 #include "platform/db/Field.h"
 #include "rooms/RoomBookEngine.h"
 #include "rooms/velRoomBookSupport.h"
+#include "components/data/FieldNames.h"
 
 #include <vector>
 
@@ -14,7 +15,7 @@ namespace vcatalog {
 
 namespace {
 
-const QString TransactionNumber = QStringLiteral("Transaction Number");
+using vfields::TransactionNumber;
 const QString ExtendedCost = QStringLiteral("Extended Cost");
 
 // Order and quote lines, or event bar lines: their quantity and their headers' total cost.

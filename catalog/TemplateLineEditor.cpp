@@ -14,6 +14,9 @@
 #include "platform/base/Abort.h"
 #include "platform/db/Field.h"
 #include "platform/ui/MessageBoxes.h"
+#include "components/data/FieldNames.h"
+#include "catalog/CatalogTexts.h"
+#include "core/FormTexts.h"
 
 #include <QFormLayout>
 #include <QMetaObject>
@@ -28,9 +31,9 @@ namespace {
 using T = moxToolBarButtonTypes;
 using S = moxMessageStates;
 
-const QString TransactionNumber = QStringLiteral("Transaction Number");
-const QString TemplatesRight = QStringLiteral("Templates");
-constexpr char ErrorsQuestion[] = "There are errors on the form, any edits will be lost. Is this what you want?";
+using vcatalog::TemplatesRight;
+using vcore::ErrorsQuestion;
+using vfields::TransactionNumber;
 
 } // namespace
 

@@ -14,6 +14,7 @@
 #include "core/velMainDatabase.h"
 #include "platform/db/Field.h"
 #include "platform/ui/DragStarter.h"
+#include "components/data/FieldNames.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -28,10 +29,10 @@
 
 namespace {
 
-const QString CatalogShortName = QStringLiteral("Catalog Short Name");
+using vfields::CatalogShortName;
 const QString ItemType = QStringLiteral("Item Type");
 const QString TemplateType = QStringLiteral("Template Type");
-constexpr int PriceColumn = 2;
+constexpr int PickerPriceColumn = 2;
 
 QPointer<TctPicker> g_picker;
 
@@ -111,7 +112,8 @@ TctPicker::TctPicker(QWidget* parent) : vui::Form(parent)
     CatalogList->SetColCount(4);
     CatalogList->SetLockedRowsCell(new moxColumnHeadings(CatalogList));
     AddGridColumn<moxFormattedTextCell>(*CatalogList, 1, 300, QStringLiteral("Title"), Catalog)->SetMaxFontSize(8);
-    auto* price = AddGridColumn<moxNumericCell>(*CatalogList, PriceColumn, 90, QStringLiteral("Unit Cost"), Catalog);
+    auto* price =
+        AddGridColumn<moxNumericCell>(*CatalogList, PickerPriceColumn, 90, QStringLiteral("Unit Cost"), Catalog);
     price->SetNumericType(moxNumericTypes::ntCurrency);
     price->SetColumnHeading(QStringLiteral("Price"));
     AddGridColumn<moxNumericCell>(*CatalogList, 3, 70, QStringLiteral("Minimum Order Quantity"), Catalog)
@@ -121,7 +123,7 @@ TctPicker::TctPicker(QWidget* parent) : vui::Form(parent)
     // The price on the picker's list, worked out per row as it is drawn.
     auto shownPrice = std::make_shared<vbase::Currency>();
     CatalogList->OnGetCellData = [this, shownPrice](vui::TableGrid&, int row, int col, vui::CellData& cell) {
-        if (col != PriceColumn || row < CatalogList->LockedRows())
+        if (col != PickerPriceColumn || row < CatalogList->LockedRows())
             return;
         if (moxTable* record = CatalogList->RecordOfRow(row)) {
             *shownPrice = ListPriceOf(*record, m_priceList);

@@ -23,6 +23,9 @@
 #include "platform/base/DateTime.h"
 #include "platform/db/Field.h"
 #include "platform/ui/MessageBoxes.h"
+#include "components/data/FieldNames.h"
+#include "catalog/CatalogTexts.h"
+#include "core/FormTexts.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -38,12 +41,12 @@ namespace {
 using T = moxToolBarButtonTypes;
 using S = moxMessageStates;
 
-const QString TransactionNumber = QStringLiteral("Transaction Number");
-const QString CatalogShortName = QStringLiteral("Catalog Short Name");
-const QString RecipeShortName = QStringLiteral("Recipe Short Name");
-const QString UnitCost = QStringLiteral("Unit Cost");
-const QString CatalogRight = QStringLiteral("Catalog");
-constexpr char ErrorsQuestion[] = "There are errors on the form, any edits will be lost. Is this what you want?";
+using vcatalog::CatalogRight;
+using vcore::ErrorsQuestion;
+using vfields::CatalogShortName;
+using vfields::RecipeShortName;
+using vfields::TransactionNumber;
+using vfields::UnitCost;
 constexpr char Serving[] = "serving";
 
 moxNumericEdit* NumberEdit(QWidget* parent, moxTable* table, const char* field, moxNumericTypes kind)

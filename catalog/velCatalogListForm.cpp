@@ -20,6 +20,8 @@
 #include "orders/velPriceListSupport.h"
 #include "platform/db/Field.h"
 #include "platform/ui/MessageBoxes.h"
+#include "components/data/FieldNames.h"
+#include "catalog/CatalogTexts.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -31,9 +33,9 @@ namespace {
 
 using T = moxToolBarButtonTypes;
 
-const QString TransactionNumber = QStringLiteral("Transaction Number");
-const QString CatalogShortName = QStringLiteral("Catalog Short Name");
-const QString CatalogRight = QStringLiteral("Catalog");
+using vcatalog::CatalogRight;
+using vfields::CatalogShortName;
+using vfields::TransactionNumber;
 constexpr char CatalogEditorClass[] = "TCatalogItemForm";
 constexpr int CatalogImage = 20;
 

@@ -14,6 +14,7 @@
 #include "orders/velPricePerPersonAllocation.h"
 #include "platform/db/Field.h"
 #include "platform/ui/MessageBoxes.h"
+#include "components/data/FieldNames.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -23,7 +24,7 @@ namespace {
 
 using T = moxToolBarButtonTypes;
 
-const QString TransactionNumber = QStringLiteral("Transaction Number");
+using vfields::TransactionNumber;
 const QString FormulasRight = QStringLiteral("Package Formulas");
 constexpr char FormulaEditorClass[] = "TPricePerPersonAllocation";
 

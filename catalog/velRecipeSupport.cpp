@@ -5,6 +5,7 @@
 #include "core/CascadeSupport.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
+#include "components/data/FieldNames.h"
 
 #include <algorithm>
 #include <exception>
@@ -63,7 +64,7 @@ const QString BaseUnits = QStringLiteral("Base Units");
 const QString MeasureType = QStringLiteral("Measure Type");
 const QString CaseSizeQty = QStringLiteral("Case Size Qty");
 const QString CaseSizeUOM = QStringLiteral("Case Size UOM");
-const QString RecipeShortName = QStringLiteral("Recipe Short Name");
+using vfields::RecipeShortName;
 
 // Moves the table to the row whose field holds the name in any letter case, seeing what was
 // posted a moment ago.

@@ -10,6 +10,7 @@
 #include "platform/db/Field.h"
 #include "platform/ui/HourGlass.h"
 #include "platform/ui/MessageBoxes.h"
+#include "components/data/FieldNames.h"
 
 #include <QHash>
 #include <QSet>
@@ -23,9 +24,9 @@ using namespace vcatalog;
 
 namespace {
 
-const QString TransactionNumber = QStringLiteral("Transaction Number");
-const QString OwnerTransactionNumber = QStringLiteral("Owner Transaction Number");
-const QString RecipeShortName = QStringLiteral("Recipe Short Name");
+using vfields::OwnerTransactionNumber;
+using vfields::RecipeShortName;
+using vfields::TransactionNumber;
 const QString IngredientShortName = QStringLiteral("Ingredient Short Name");
 const QString SubRecipeShortName = QStringLiteral("Sub-Recipe Short Name");
 const QString LineType = QStringLiteral("Line Type");
@@ -34,7 +35,7 @@ const QString UseUOM = QStringLiteral("Use UOM");
 const QString CostExtended = QStringLiteral("Cost Extended");
 const QString CostPerUOM = QStringLiteral("Cost Per UOM");
 const QString CostTotal = QStringLiteral("Cost Total");
-const QString UnitCost = QStringLiteral("Unit Cost");
+using vfields::UnitCost;
 const QString RecipeQuantity = QStringLiteral("Recipe Quantity");
 const QString RecipeQuantityUOM = QStringLiteral("Recipe Quantity UOM");
 

@@ -18,6 +18,9 @@
 #include "platform/db/Field.h"
 #include "platform/ui/HourGlass.h"
 #include "platform/ui/MessageBoxes.h"
+#include "components/data/FieldNames.h"
+#include "catalog/CatalogTexts.h"
+#include "core/FormTexts.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -29,11 +32,11 @@ namespace {
 using T = moxToolBarButtonTypes;
 using S = moxMessageStates;
 
-const QString TransactionNumber = QStringLiteral("Transaction Number");
-const QString EffectiveDate = QStringLiteral("Effective Date");
-const QString TaxRight = QStringLiteral("Tax Definitions");
-constexpr char ErrorsQuestion[] = "There are errors on the form, any edits will be lost. Is this what you want?";
-constexpr char UpdatingText[] = "Please wait, updating quotes & orders . . .";
+using vcatalog::TaxRight;
+using vcatalog::UpdatingText;
+using vcore::ErrorsQuestion;
+using vfields::EffectiveDate;
+using vfields::TransactionNumber;
 
 // What the totals engine reads of a definition; the print flags are left out.
 const char* const TotalsFields[] = {
@@ -42,7 +45,7 @@ const char* const TotalsFields[] = {
     "Tax 1 Rate 3",        "Tax 1 Rate 4",        "Tax 2 Rate 0",  "Tax 2 Rate 1",      "Tax 2 Rate 2",
     "Tax 2 Rate 3",        "Tax 2 Rate 4"};
 
-moxCheckBox* Box(QWidget* parent, moxTable* table, const char* field, const QString& caption)
+moxCheckBox* CheckBox(QWidget* parent, moxTable* table, const char* field, const QString& caption)
 {
     auto* box = BindEditor(new moxCheckBox(parent), table, QString::fromLatin1(field));
     box->SetCaption(caption);
@@ -92,7 +95,7 @@ TTaxDefForm::TTaxDefForm(QWidget* parent) : vui::Form(parent)
     cbGratuityTax1->SetCodeList(&lists.clTax1Categories);
     cbGratuityTax2 = BindEditor(new moxCTEdit(this), Definitions, QStringLiteral("Gratuity Tax 2 Rate"));
     cbGratuityTax2->SetCodeList(&lists.clTax2Categories);
-    cbxLocked = Box(this, Definitions, "Locked", QStringLiteral("Definition in use. Cannot be modified."));
+    cbxLocked = CheckBox(this, Definitions, "Locked", QStringLiteral("Definition in use. Cannot be modified."));
     general->addRow(QStringLiteral("&Effective Date"), edtEffectiveDate);
     general->addRow(QStringLiteral("Site Wide &Gratuity Rate"), edtGratuityRate);
     general->addRow(QStringLiteral("Gratuity Tax &1 Rate"), cbGratuityTax1);
@@ -102,7 +105,8 @@ TTaxDefForm::TTaxDefForm(QWidget* parent) : vui::Form(parent)
     const auto taxGroup = [&](int tax, moxCheckBox*& enabled, QList<moxNumericEdit*>& rates) {
         auto* group = new QGroupBox(QStringLiteral("Tax %1").arg(tax), this);
         auto* form = new QFormLayout(group);
-        enabled = Box(group, Definitions, tax == 1 ? "Tax 1 Enabled" : "Tax 2 Enabled", QStringLiteral("Tax enabled"));
+        enabled =
+            CheckBox(group, Definitions, tax == 1 ? "Tax 1 Enabled" : "Tax 2 Enabled", QStringLiteral("Tax enabled"));
         form->addRow(enabled);
         moxCodeList& classes = tax == 1 ? lists.clTax1Categories : lists.clTax2Categories;
         for (int rate = 0; rate < 5; ++rate) {
@@ -112,10 +116,10 @@ TTaxDefForm::TTaxDefForm(QWidget* parent) : vui::Form(parent)
             rates << editor;
             form->addRow(classes.GetDescription(rate), editor);
         }
-        form->addRow(Box(group, Definitions, tax == 1 ? "Tax 1 Print Registration" : "Tax 2 Print Registration",
-                         QStringLiteral("Print registration number")));
+        form->addRow(CheckBox(group, Definitions, tax == 1 ? "Tax 1 Print Registration" : "Tax 2 Print Registration",
+                              QStringLiteral("Print registration number")));
         if (tax == 2) {
-            cbxCalcOnTax1 = Box(group, Definitions, "Tax 2 Calc Method", QStringLiteral("Calculate on Tax 1 tax"));
+            cbxCalcOnTax1 = CheckBox(group, Definitions, "Tax 2 Calc Method", QStringLiteral("Calculate on Tax 1 tax"));
             form->addRow(cbxCalcOnTax1);
         }
         return group;

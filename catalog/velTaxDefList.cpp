@@ -20,6 +20,8 @@
 #include "platform/db/Field.h"
 #include "platform/ui/HourGlass.h"
 #include "platform/ui/MessageBoxes.h"
+#include "components/data/FieldNames.h"
+#include "catalog/CatalogTexts.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -29,10 +31,10 @@ namespace {
 
 using T = moxToolBarButtonTypes;
 
-const QString TransactionNumber = QStringLiteral("Transaction Number");
-const QString EffectiveDate = QStringLiteral("Effective Date");
-const QString TaxRight = QStringLiteral("Tax Definitions");
-constexpr char UpdatingText[] = "Please wait, updating quotes & orders . . .";
+using vcatalog::TaxRight;
+using vcatalog::UpdatingText;
+using vfields::EffectiveDate;
+using vfields::TransactionNumber;
 constexpr int LongNameLength = 39;
 
 // Sales categories 0 to 2 and what an empty name is stored as.

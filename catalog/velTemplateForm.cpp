@@ -34,6 +34,9 @@
 #include "platform/db/Field.h"
 #include "platform/ui/HourGlass.h"
 #include "platform/ui/MessageBoxes.h"
+#include "components/data/FieldNames.h"
+#include "catalog/CatalogTexts.h"
+#include "core/FormTexts.h"
 
 #include <QComboBox>
 #include <QDragMoveEvent>
@@ -51,14 +54,14 @@ namespace {
 using T = moxToolBarButtonTypes;
 using S = moxMessageStates;
 
-const QString TransactionNumber = QStringLiteral("Transaction Number");
-const QString TemplateShortName = QStringLiteral("Template Short Name");
+using vfields::TemplateShortName;
+using vfields::TransactionNumber;
 const QString SequenceNumber = QStringLiteral("Sequence Number");
-const QString TemplatesRight = QStringLiteral("Templates");
-constexpr char ErrorsQuestion[] = "There are errors on the form, any edits will be lost. Is this what you want?";
+using vcatalog::TemplatesRight;
+using vcore::ErrorsQuestion;
 constexpr int PriceColumn = 5;
 
-enum LineType { DirectLine = 0, SubTemplateLine = 1, CatalogLine = 2 };
+enum TemplateLineKind { DirectLine = 0, SubTemplateLine = 1, CatalogLine = 2 };
 
 } // namespace
 
@@ -433,9 +436,9 @@ void TTemplateForm::ExchangeLines(int firstRow, int secondRow)
 QMenu* TTemplateForm::InsertMenu(bool before)
 {
     auto* menu = new QMenu(this);
-    const std::pair<const char*, LineType> entries[] = {{"&Directly Entered Line", DirectLine},
-                                                        {"&Catalog Item", CatalogLine},
-                                                        {"&Include Sub-Template", SubTemplateLine}};
+    const std::pair<const char*, TemplateLineKind> entries[] = {{"&Directly Entered Line", DirectLine},
+                                                                {"&Catalog Item", CatalogLine},
+                                                                {"&Include Sub-Template", SubTemplateLine}};
     for (const auto& [caption, type] : entries)
         menu->addAction(QString::fromLatin1(caption), this,
                         [this, type, before] { OpenLineEditor(type, true, before); });

@@ -15,6 +15,7 @@
 #include "core/velMainDatabase.h"
 #include "orders/velPriceListSupport.h"
 #include "platform/db/Field.h"
+#include "components/data/FieldNames.h"
 
 #include <QEvent>
 #include <QFormLayout>
@@ -28,7 +29,7 @@ namespace {
 
 using S = moxMessageStates;
 
-const QString CatalogShortName = QStringLiteral("Catalog Short Name");
+using vfields::CatalogShortName;
 
 template <class Editor>
 Editor* ReadOnly(Editor* editor)

@@ -18,6 +18,7 @@
 #include "platform/db/Field.h"
 #include "platform/ui/MessageBoxes.h"
 #include "components/toolbar/mxToolBar.h"
+#include "components/data/FieldNames.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -26,7 +27,7 @@
 
 namespace {
 
-const QString UnitCost = QStringLiteral("Unit Cost");
+using vfields::UnitCost;
 
 } // namespace
 

@@ -15,6 +15,7 @@
 #include "core/velMainDatabase.h"
 #include "orders/velPriceListSupport.h"
 #include "platform/db/Field.h"
+#include "components/data/FieldNames.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -26,9 +27,9 @@ namespace {
 
 using S = moxMessageStates;
 
-const QString TemplateShortName = QStringLiteral("Template Short Name");
+using vfields::TemplateShortName;
 const QString SubTemplateShortName = QStringLiteral("Sub Template Short Name");
-constexpr int PriceColumn = 5;
+constexpr int SubTemplatePriceColumn = 5;
 
 } // namespace
 
@@ -75,13 +76,13 @@ TTemplateItemSubTemplateForm::TTemplateItemSubTemplateForm(QWidget* parent)
         ->SetColumnHeading(QStringLiteral("Multiplier"));
     AddGridColumn<moxNumericCell>(*SubLines, 3, 80, QStringLiteral("Quantity"), IncludedLines);
     AddGridColumn<moxEditCell>(*SubLines, 4, 260, QStringLiteral("Title"), IncludedLines);
-    AddGridColumn<moxNumericCell>(*SubLines, PriceColumn, 90, QStringLiteral("Unit Cost"), IncludedLines)
+    AddGridColumn<moxNumericCell>(*SubLines, SubTemplatePriceColumn, 90, QStringLiteral("Unit Cost"), IncludedLines)
         ->SetColumnHeading(QStringLiteral("Price"));
     SubLines->SetAccess(vui::CellAccess::otxReadOnly);
     SubLines->SetDataTable(IncludedLines);
     auto shownPrice = std::make_shared<vbase::Currency>();
     SubLines->OnGetCellData = [this, shownPrice](vui::TableGrid&, int row, int col, vui::CellData& cell) {
-        if (col != PriceColumn || row < SubLines->LockedRows())
+        if (col != SubTemplatePriceColumn || row < SubLines->LockedRows())
             return;
         if (moxTable* record = SubLines->RecordOfRow(row)) {
             *shownPrice = ListPriceOf(*record, cbShowPricesFor->GetSelectedCode());

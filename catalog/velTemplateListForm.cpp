@@ -20,6 +20,8 @@
 #include "platform/db/Field.h"
 #include "platform/ui/HourGlass.h"
 #include "platform/ui/MessageBoxes.h"
+#include "components/data/FieldNames.h"
+#include "catalog/CatalogTexts.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -29,9 +31,9 @@ namespace {
 
 using T = moxToolBarButtonTypes;
 
-const QString TransactionNumber = QStringLiteral("Transaction Number");
-const QString TemplateShortName = QStringLiteral("Template Short Name");
-const QString TemplatesRight = QStringLiteral("Templates");
+using vcatalog::TemplatesRight;
+using vfields::TemplateShortName;
+using vfields::TransactionNumber;
 constexpr char TemplateEditorClass[] = "TTemplateForm";
 constexpr int TemplateImage = 21;
 

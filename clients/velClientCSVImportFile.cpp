@@ -9,6 +9,7 @@
 #include "platform/base/RegionalSettings.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
+#include "components/data/FieldNames.h"
 
 #include <QDate>
 #include <QHash>
@@ -21,8 +22,8 @@ namespace {
 
 using enum TImportTarget;
 
-const QString CustomerNumber = QStringLiteral("Customer Number");
-const QString ExternalId = QStringLiteral("External Customer Id");
+using vfields::CustomerNumber;
+using vfields::ExternalId;
 
 struct InputField {
     const char* name;

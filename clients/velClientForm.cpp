@@ -38,6 +38,8 @@
 #include "platform/base/DateTime.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/PopupMenu.h"
+#include "components/data/FieldNames.h"
+#include "core/velGlobalImages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -58,10 +60,9 @@ using T = moxToolBarButtonTypes;
 using S = moxMessageStates;
 using L = TClientFormList;
 
-const QString TransactionNumber = QStringLiteral("Transaction Number");
-const QString CustomerNumber = QStringLiteral("Customer Number");
+using vfields::CustomerNumber;
+using vfields::TransactionNumber;
 const QString ParentCustomer = QStringLiteral("Parent Customer");
-constexpr int CustomerImage = 18;
 constexpr int ContractImage = 20;
 constexpr int QuoteImage = 21;
 constexpr int PurgeWarningDays = 10;

@@ -14,6 +14,7 @@
 #include "platform/db/Table.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageBoxes.h"
+#include "components/data/FieldNames.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -31,9 +32,9 @@
 
 namespace {
 
-const QString ExternalId = QStringLiteral("External Customer Id");
-const QString CustomerNumber = QStringLiteral("Customer Number");
-const QString TransactionNumber = QStringLiteral("Transaction Number");
+using vfields::CustomerNumber;
+using vfields::ExternalId;
+using vfields::TransactionNumber;
 const QString AccountHold = QStringLiteral("Account Hold");
 
 // Every phone type the import looks up, also "Office (2)", which no field of the file fills.

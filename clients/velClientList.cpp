@@ -21,6 +21,8 @@
 #include "core/velWindowRegistry.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/PopupMenu.h"
+#include "components/data/FieldNames.h"
+#include "core/velGlobalImages.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -30,9 +32,8 @@ namespace {
 
 using T = moxToolBarButtonTypes;
 
-const QString TransactionNumber = QStringLiteral("Transaction Number");
+using vfields::TransactionNumber;
 constexpr char ClientEditorClass[] = "TClientForm";
-constexpr int CustomerImage = 18;
 
 } // namespace
 

@@ -10,14 +10,15 @@
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/ui/MessageBoxes.h"
+#include "components/data/FieldNames.h"
 
 #include <algorithm>
 #include <stdexcept>
 
 namespace {
 
-const QString CustomerNumber = QStringLiteral("Customer Number");
-const QString TransactionNumber = QStringLiteral("Transaction Number");
+using vfields::CustomerNumber;
+using vfields::TransactionNumber;
 
 // The client whose questions VoidClient has had answered, while it deletes it.
 struct AnsweredVoid {

@@ -19,7 +19,7 @@ constexpr std::array<std::array<int, 2>, 4> AddressLines{{{67, 96}, {97, 126}, {
 constexpr std::array<std::array<int, 2>, 5> PhoneColumns{{{40, 49}, {50, 59}, {60, 69}, {70, 79}, {80, 104}}};
 constexpr int EMailIndex = 4;
 
-std::optional<qint64> WholeNumber(const QString& text)
+std::optional<qint64> ParsedWholeNumber(const QString& text)
 {
     bool ok = false;
     const qint64 value = text.toLongLong(&ok, 10);
@@ -28,7 +28,7 @@ std::optional<qint64> WholeNumber(const QString& text)
 
 qint64 WholeNumberOrZero(const QString& text)
 {
-    return WholeNumber(text).value_or(0);
+    return ParsedWholeNumber(text).value_or(0);
 }
 
 // Positions first to last (1-based, inclusive) of the member name, trimmed.
@@ -141,7 +141,7 @@ QString NormalisedMemberId(const QString& rawId)
     const QString id = rawId.trimmed();
     if (id.isEmpty())
         return QStringLiteral("0");
-    const std::optional<qint64> value = WholeNumber(id);
+    const std::optional<qint64> value = ParsedWholeNumber(id);
     return value ? QString::number(*value) : id;
 }
 

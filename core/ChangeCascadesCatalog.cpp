@@ -5,6 +5,7 @@
 #include "core/velMainDatabase.h"
 #include "platform/db/Field.h"
 #include "platform/ui/HourGlass.h"
+#include "components/data/FieldNames.h"
 
 #include <initializer_list>
 #include <optional>
@@ -15,11 +16,11 @@ namespace vcore {
 
 namespace {
 
-const QString CatalogShortName = QStringLiteral("Catalog Short Name");
-const QString Title = QStringLiteral("Title");
-const QString UnitCost = QStringLiteral("Unit Cost");
+using vfields::CatalogShortName;
+using vfields::Title;
+using vfields::UnitCost;
 const QString ExtendedCost = QStringLiteral("Extended Cost");
-const QString TemplateShortName = QStringLiteral("Template Short Name");
+using vfields::TemplateShortName;
 const QString SubTemplateShortName = QStringLiteral("Sub Template Short Name");
 const QString ByCatalogShortName = QStringLiteral("by Catalog Short Name");
 

@@ -7,6 +7,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/HourGlass.h"
 #include "platform/ui/MessageBoxes.h"
+#include "components/data/FieldNames.h"
 
 #include <optional>
 #include <vector>
@@ -17,9 +18,9 @@ namespace {
 
 const QString UnitName = QStringLiteral("Unit Name");
 const QString IngredientShortName = QStringLiteral("Ingredient Short Name");
-const QString RecipeShortName = QStringLiteral("Recipe Short Name");
+using vfields::RecipeShortName;
 const QString Name = QStringLiteral("Name");
-const QString Title = QStringLiteral("Title");
+using vfields::Title;
 
 const OldValueCells UnitCells({UnitName});
 const OldValueCells IngredientCells({IngredientShortName, Name});

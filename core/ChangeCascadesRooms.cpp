@@ -18,7 +18,7 @@ struct RoomReference {
 };
 
 // In the order they are walked.
-constexpr RoomReference References[] = {
+constexpr RoomReference RoomReferences[] = {
     {&TMainDatabase::Orders, "Room Short Name", "by Room Short Name"},
     {&TMainDatabase::OrderHistory, "Room Short Name", "by Room Short Name"},
     {&TMainDatabase::OrderRegister, "Room Short Name", "by Room Short Name"},
@@ -41,18 +41,18 @@ constexpr RoomReference References[] = {
 };
 
 constexpr int NameCell = 0;
-const OldValueCells Cells({RoomShortName});
+const OldValueCells RoomCells({RoomShortName});
 
 } // namespace
 
 void ChangeCascades::RoomsBeforeEdit(vdb::Table& dataSet)
 {
-    Cells.Capture(dataSet);
+    RoomCells.Capture(dataSet);
 }
 
 void ChangeCascades::RoomsBeforeInsert(vdb::Table& dataSet)
 {
-    Cells.Clear(dataSet);
+    RoomCells.Clear(dataSet);
 }
 
 void ChangeCascades::RoomsAfterPost(vdb::Table& sender)
@@ -65,7 +65,7 @@ void ChangeCascades::RoomsAfterPost(vdb::Table& sender)
     if (Changed(oldName, posted)) {
         try {
             const vui::HourGlass hourGlass;
-            for (const RoomReference& reference : References) {
+            for (const RoomReference& reference : RoomReferences) {
                 const QString field = QString::fromLatin1(reference.field);
                 RenameKeyInTable(sender, m_module.*reference.table, oldName, field, RoomShortName, field,
                                  QString::fromLatin1(reference.indexName));
@@ -76,7 +76,7 @@ void ChangeCascades::RoomsAfterPost(vdb::Table& sender)
             throw;
         }
     }
-    Cells.Settle(*table, {posted});
+    RoomCells.Settle(*table, {posted});
 }
 
 void ChangeCascades::RenameKeyInTable(const vdb::Table& source, moxTable& target, const vbase::Variant& oldValue,

@@ -5,6 +5,7 @@
 #include "core/velMainDatabase.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Field.h"
+#include "components/data/FieldNames.h"
 
 #include <cstdlib>
 #include <optional>
@@ -13,8 +14,8 @@ namespace vcore {
 
 namespace {
 
-const QString TransactionNumber = QStringLiteral("Transaction Number");
-const QString AttachedTo = QStringLiteral("Attached To");
+using vfields::AttachedTo;
+using vfields::TransactionNumber;
 const QString UnknownOwner = QStringLiteral("**Unknown**");
 
 // A field the description shows: a record without it is not described at all.
@@ -275,54 +276,54 @@ struct NoteRule {
     Position position;
 };
 
-using T = TMainDatabase;
+using M = TMainDatabase;
 using enum Position;
 
 const NoteRule NoteRules[] = {
-    {&T::Clients, &T::Clients, 1, UnknownTransaction, ClientText, UnknownTransaction, Kept},
-    {&T::ClientContacts, &T::ClientContacts, 1, SaysWithNumber("<<Transaction Number ", ">>"), ContactText,
+    {&M::Clients, &M::Clients, 1, UnknownTransaction, ClientText, UnknownTransaction, Kept},
+    {&M::ClientContacts, &M::ClientContacts, 1, SaysWithNumber("<<Transaction Number ", ">>"), ContactText,
      SaysWithNumber("<<Transaction Number ", ">>"), KeptRefreshed},
-    {&T::Catalog, &T::Catalog, 1, SaysWithNumber("Unknown Catalog Item, #"), CatalogText,
+    {&M::Catalog, &M::Catalog, 1, SaysWithNumber("Unknown Catalog Item, #"), CatalogText,
      SaysWithNumber("Unknown Catalog Item, #"), Kept},
-    {&T::Templates, &T::Templates, 1, Says("New Template"), TemplateText, Says("New Template"), Kept},
-    {&T::Groups, &T::Groups, 1, Says("New Group"), GroupText, Says("Unknown Group"), Moves},
-    {&T::Orders, &T::Orders, 1, Says("New Order"), OrderText, UnknownTransaction, Kept},
-    {&T::Quotes, &T::Quotes, 1, Says("New Quote"), QuoteText, UnknownTransaction, Kept},
-    {&T::Rooms, &T::Rooms, 1, Says("New Room"), RoomText, Says("New Room"), Kept},
-    {&T::TaxDefs, &T::TaxDefs, 1, Says("New Tax Definition"), TaxDefText, LeavesText, Kept},
-    {&T::Deposits, &T::Deposits, 1, Says("New Deposit"), DepositText, SaysWithNumber("Unknown Deposit, Transactoin # "),
+    {&M::Templates, &M::Templates, 1, Says("New Template"), TemplateText, Says("New Template"), Kept},
+    {&M::Groups, &M::Groups, 1, Says("New Group"), GroupText, Says("Unknown Group"), Moves},
+    {&M::Orders, &M::Orders, 1, Says("New Order"), OrderText, UnknownTransaction, Kept},
+    {&M::Quotes, &M::Quotes, 1, Says("New Quote"), QuoteText, UnknownTransaction, Kept},
+    {&M::Rooms, &M::Rooms, 1, Says("New Room"), RoomText, Says("New Room"), Kept},
+    {&M::TaxDefs, &M::TaxDefs, 1, Says("New Tax Definition"), TaxDefText, LeavesText, Kept},
+    {&M::Deposits, &M::Deposits, 1, Says("New Deposit"), DepositText, SaysWithNumber("Unknown Deposit, Transactoin # "),
      Kept},
-    {&T::Bookings, &T::Bookings, 1, Says("New Booking"), BookingText, Says("New Booking"), Moves},
-    {&T::WaitListEntries, &T::WaitListEntries, 1, Says("New Wait List Entry"), WaitListText,
+    {&M::Bookings, &M::Bookings, 1, Says("New Booking"), BookingText, Says("New Booking"), Moves},
+    {&M::WaitListEntries, &M::WaitListEntries, 1, Says("New Wait List Entry"), WaitListText,
      SaysWithNumber("Unknown Wait List Entry #"), Moves},
-    {&T::GuestLists, &T::GuestLists, 1, Says("New Guest List"), GuestListText, Says("New Guest List"), Moves},
-    {&T::Hosts, &T::Hosts, 1, Says("New Guest List Host"), HostText, Says("Unknown Guest List Host"), Moves},
-    {&T::UnitsOfMeasure, &T::UnitsOfMeasure, 1, Says("New Unit Of Measure"), UnitText, Says("Unknown unit of measure"),
+    {&M::GuestLists, &M::GuestLists, 1, Says("New Guest List"), GuestListText, Says("New Guest List"), Moves},
+    {&M::Hosts, &M::Hosts, 1, Says("New Guest List Host"), HostText, Says("Unknown Guest List Host"), Moves},
+    {&M::UnitsOfMeasure, &M::UnitsOfMeasure, 1, Says("New Unit Of Measure"), UnitText, Says("Unknown unit of measure"),
      Moves},
-    {&T::Suppliers, &T::Suppliers, 1, Says("New Supplier"), SupplierText, Says("Unknown Supplier"), Moves},
-    {&T::Ingredients, &T::Ingredients, 1, Says("New Ingredient"), IngredientText, Says("Unknown Ingredient"), Moves},
-    {&T::Recipes, &T::Recipes, 1, Says("New Recipe"), RecipeText, Says("Unknown Recipe"), Moves},
-    {&T::EventBars, &T::EventBars, 1, Says("New Event Bar"), EventBarText, Says("<<unknown event bar>>"), Moves},
-    {&T::RoomBookRegister, &T::RoomBookRegister, 1, Says("Unknown Room Book Registry Entry"), RoomBookRegisterText,
+    {&M::Suppliers, &M::Suppliers, 1, Says("New Supplier"), SupplierText, Says("Unknown Supplier"), Moves},
+    {&M::Ingredients, &M::Ingredients, 1, Says("New Ingredient"), IngredientText, Says("Unknown Ingredient"), Moves},
+    {&M::Recipes, &M::Recipes, 1, Says("New Recipe"), RecipeText, Says("Unknown Recipe"), Moves},
+    {&M::EventBars, &M::EventBars, 1, Says("New Event Bar"), EventBarText, Says("<<unknown event bar>>"), Moves},
+    {&M::RoomBookRegister, &M::RoomBookRegister, 1, Says("Unknown Room Book Registry Entry"), RoomBookRegisterText,
      Says("Unknown Room Book Registry Entry"), Moves},
-    {&T::OrderRegister, &T::OrderRegister, 1, Says("New Order"), OrderText, UnknownTransaction, Kept},
-    {&T::QuoteRegister, &T::QuoteRegister, 1, Says("New Quote"), QuoteText, UnknownTransaction, Kept},
-    {&T::EventBarsRegister, &T::EventBarsRegister, 1, Says("Unknown Posted Bar"), PostedBarText,
+    {&M::OrderRegister, &M::OrderRegister, 1, Says("New Order"), OrderText, UnknownTransaction, Kept},
+    {&M::QuoteRegister, &M::QuoteRegister, 1, Says("New Quote"), QuoteText, UnknownTransaction, Kept},
+    {&M::EventBarsRegister, &M::EventBarsRegister, 1, Says("Unknown Posted Bar"), PostedBarText,
      Says("Posted Event Bar Not On File"), Moves},
-    {&T::GroupsHistory, &T::GroupsHistory, 1, Says("Group"), GroupText, Says("Unknown Group"), Moves},
-    {&T::GroupRegister, &T::GroupRegister, 1, Says("Group"), GroupText, Says("Unknown Group"), Moves},
+    {&M::GroupsHistory, &M::GroupsHistory, 1, Says("Group"), GroupText, Says("Unknown Group"), Moves},
+    {&M::GroupRegister, &M::GroupRegister, 1, Says("Group"), GroupText, Says("Unknown Group"), Moves},
     // The register keeps every credit, live or issued.
-    {&T::SalesCredits, &T::SalesCreditsRegister, 1, UnknownSalesCredit, SalesCreditText, UnknownSalesCredit, Moves},
-    {&T::SalesCreditsRegister, &T::SalesCreditsRegister, 1, UnknownSalesCredit, SalesCreditText, UnknownSalesCredit,
+    {&M::SalesCredits, &M::SalesCreditsRegister, 1, UnknownSalesCredit, SalesCreditText, UnknownSalesCredit, Moves},
+    {&M::SalesCreditsRegister, &M::SalesCreditsRegister, 1, UnknownSalesCredit, SalesCreditText, UnknownSalesCredit,
      Moves},
-    {&T::SalesCreditsHistory, &T::SalesCreditsRegister, 1, UnknownSalesCredit, SalesCreditText, UnknownSalesCredit,
+    {&M::SalesCreditsHistory, &M::SalesCreditsRegister, 1, UnknownSalesCredit, SalesCreditText, UnknownSalesCredit,
      Moves},
-    {&T::EventBarHistory, &T::EventBarHistory, 1, Says("New Event Bar"), EventBarHistoryText,
+    {&M::EventBarHistory, &M::EventBarHistory, 1, Says("New Event Bar"), EventBarHistoryText,
      Says("<<unknown event bar>>"), Moves},
     // Number 0 is looked up: only a negative number is a new special event.
-    {&T::SpecialEvents, &T::SpecialEvents, 0, Says("New Special Event"), SpecialEventText, Says("Special Event"),
+    {&M::SpecialEvents, &M::SpecialEvents, 0, Says("New Special Event"), SpecialEventText, Says("Special Event"),
      Moves},
-    {&T::PackageFormulas, &T::PackageFormulas, 1, LeavesText, PackageFormulaText,
+    {&M::PackageFormulas, &M::PackageFormulas, 1, LeavesText, PackageFormulaText,
      Says("New Package Allocation Formula"), Moves},
 };
 

@@ -7,6 +7,7 @@
 #include "platform/db/Table.h"
 #include "platform/ui/HourGlass.h"
 #include "platform/ui/MessageBoxes.h"
+#include "components/data/FieldNames.h"
 
 #include <initializer_list>
 #include <utility>
@@ -33,7 +34,7 @@ namespace vcore {
 
 namespace {
 
-const QString TransactionNumber = QStringLiteral("Transaction Number");
+using vfields::TransactionNumber;
 const QString OrderNumber = QStringLiteral("Order Number");
 
 // Cancels a row the failing step left half-written, so that the next navigation of the module's

@@ -10,6 +10,10 @@ class ImageList;
 enum class TReportButtonImage { Print, Preview, SelectReport, Design, EMail, Archive, Close };
 inline constexpr int ReportButtonImageCount = 7;
 
+// Pictures of iList that several windows show.
+inline constexpr int CustomerImage = 18;
+inline constexpr int SpecialEventImage = 56;
+
 // The image lists forms share: iList (16 x 16; picture 0 marks a grid's current row, picture 1 a
 // new row) and the report buttons in their normal and inactive looks.
 class TGlobalImages final : public QObject {

@@ -21,7 +21,6 @@ namespace {
 constexpr int FirstDelayMs = 1000;
 constexpr int MaxDelayMs = 30000;
 constexpr double MsPerDay = 86400000.0;
-constexpr int RightsSize = 255;
 constexpr char HighestLevel = 3;
 const QString UserListArea = QStringLiteral("User List");
 

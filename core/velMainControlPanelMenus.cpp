@@ -32,7 +32,7 @@ bool Visible(TVisibleRule rule)
     return true;
 }
 
-void Apply(QAction& item, const TCommandState& state)
+void ApplyCommandState(QAction& item, const TCommandState& state)
 {
     item.setVisible(state.Visible);
     item.setEnabled(state.Enabled);
@@ -97,7 +97,7 @@ void PreparePanelMenu(QMenu& menu, const TWindowRegistry& registry)
 {
     for (QAction* item : menu.actions()) {
         if (const TPanelCommand* command = FindPanelCommand(item->objectName()))
-            Apply(*item, PrepareCommand(*command, registry));
+            ApplyCommandState(*item, PrepareCommand(*command, registry));
         if (QMenu* subMenu = item->menu())
             PreparePanelMenu(*subMenu, registry);
     }

@@ -12,7 +12,7 @@
 
 namespace {
 
-const QColor Teal(0x00, 0x80, 0x80);
+const QColor SplashTeal(0x00, 0x80, 0x80);
 const QColor Silver(0xC0, 0xC0, 0xC0);
 constexpr int ShadowOffset = 4;
 
@@ -24,7 +24,7 @@ QIcon ProgramIcon()
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(Teal);
+    painter.setBrush(SplashTeal);
     painter.drawRoundedRect(QRectF(1, 1, 30, 30), 5, 5);
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(24);
@@ -57,7 +57,7 @@ void TBrandPanel::paintEvent(QPaintEvent*)
     for (const QRect& rectangle : m_rectangles)
         painter.fillRect(rectangle.translated(ShadowOffset, ShadowOffset), Silver);
     for (const QRect& rectangle : m_rectangles)
-        painter.fillRect(rectangle, Teal);
+        painter.fillRect(rectangle, SplashTeal);
 }
 
 TStartUpDisplay::TStartUpDisplay(const VelmoraGlobals& globals) : m_globals(globals)

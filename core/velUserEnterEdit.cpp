@@ -16,6 +16,7 @@
 #include "platform/base/Abort.h"
 #include "platform/db/Errors.h"
 #include "platform/ui/MessageBoxes.h"
+#include "components/data/FieldNames.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,10 +30,9 @@ using T = moxToolBarButtonTypes;
 using S = moxMessageStates;
 
 const QString UsernameField = QStringLiteral("Username");
-const QString TransactionNumberField = QStringLiteral("Transaction Number");
+using vfields::TransactionNumber;
 const QString PasswordField = QStringLiteral("Password");
 constexpr char ErrorsQuestion[] = "There are errors on the form, any edits will be lost. Is this what you want?";
-constexpr int RightsSize = 255;
 constexpr char NewUserLevel = 3;
 
 moxEdit* PlaceEdit(QWidget* parent, const QString& field, const QString& caption, const QRect& bounds, moxTable* table)
@@ -225,10 +225,10 @@ bool TUserEnterEdit::UsernameTakenElsewhere(const QString& username)
     if (!tblUnique->Active())
         return false;
     const bool onRow = tblUsers->Active() && (tblUsers->State() == vdb::DataSetState::Insert || !tblUsers->IsEmpty());
-    const int own = onRow ? tblUsers->FieldByName(TransactionNumberField).AsInteger() : 0;
+    const int own = onRow ? tblUsers->FieldByName(TransactionNumber).AsInteger() : 0;
     tblUnique->Refresh();
     const vdb::Field& name = tblUnique->FieldByName(UsernameField);
-    const vdb::Field& number = tblUnique->FieldByName(TransactionNumberField);
+    const vdb::Field& number = tblUnique->FieldByName(TransactionNumber);
     // Letter case counts here, unlike at the log-in.
     for (tblUnique->First(); !tblUnique->Eof(); tblUnique->Next())
         if (number.AsInteger() != own && name.AsString() == username)
@@ -282,7 +282,7 @@ void TUserEnterEdit::SetResult(int result)
 void TUserEnterEdit::PostRow()
 {
     tblUsers->Post();
-    SetResult(tblUsers->FieldByName(TransactionNumberField).AsInteger());
+    SetResult(tblUsers->FieldByName(TransactionNumber).AsInteger());
     if (!m_ownRow)
         return;
     // The central user table was refreshed by the post (it is the monitor); the log-in takes the

@@ -13,6 +13,7 @@
 #include "core/velMainDatabase.h"
 #include "core/velUserEnterEdit.h"
 #include "platform/ui/MessageBoxes.h"
+#include "components/data/FieldNames.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -23,7 +24,7 @@ namespace {
 
 using T = moxToolBarButtonTypes;
 
-const QString TransactionNumberField = QStringLiteral("Transaction Number");
+using vfields::TransactionNumber;
 
 } // namespace
 
@@ -160,7 +161,7 @@ void TUserListForm::EditUser(int id)
     const int result = ShowModalForm(FormClassOf<TUserEnterEdit>(), options);
     tblUsers->Refresh();
     if (result > 0)
-        ResyncTo(tblUsers->Locate(TransactionNumberField, result) ? tblUsers->RecNo() : 0);
+        ResyncTo(tblUsers->Locate(TransactionNumber, result) ? tblUsers->RecNo() : 0);
     if (grdUsers->hasFocus())
         GridEnter();
 }
@@ -168,7 +169,7 @@ void TUserListForm::EditUser(int id)
 void TUserListForm::ZoomIn()
 {
     if (MoveToActiveUser())
-        EditUser(tblUsers->FieldByName(TransactionNumberField).AsInteger());
+        EditUser(tblUsers->FieldByName(TransactionNumber).AsInteger());
 }
 
 void TUserListForm::InsertNew()

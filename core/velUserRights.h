@@ -8,6 +8,9 @@ namespace vdb {
 class Table;
 }
 
+// Length of a user's rights, one byte per security area.
+inline constexpr int RightsSize = 255;
+
 // What the log-in keeps of the logged-in user's row for the rest of the run. It is a copy, so a
 // move of the shared user table's cursor can never change whose rights are asked.
 struct TLoggedInUser {

@@ -5,6 +5,7 @@
 #include "components/grid/mxCTEditCell.h"
 #include "components/grid/mxEditCell.h"
 #include "platform/ui/MessageBoxes.h"
+#include "core/velUserRights.h"
 
 #include <QApplication>
 #include <QResizeEvent>
@@ -14,7 +15,6 @@
 namespace {
 
 const QString RightsField = QStringLiteral("Rights");
-constexpr int RightsSize = 255;
 constexpr int AreaWidth = 210;
 constexpr int LevelWidth = 150;
 

@@ -18,6 +18,7 @@
 #include "platform/base/DateTime.h"
 #include "platform/ui/DisabledScope.h"
 #include "platform/ui/MessageBoxes.h"
+#include "components/data/FieldNames.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,9 +30,9 @@ namespace {
 
 using T = moxToolBarButtonTypes;
 
-const QString TransactionNumber = QStringLiteral("Transaction Number");
+using vfields::TransactionNumber;
 const QString TickleDate = QStringLiteral("Tickle Date");
-const QString AttachedTo = QStringLiteral("Attached To");
+using vfields::AttachedTo;
 
 bool DueToday(const vdb::Table& note)
 {

@@ -19,6 +19,7 @@
 #include "platform/ui/MessageBoxes.h"
 #include "rooms/RoomBookEngine.h"
 #include "rooms/velRoomBookSupport.h"
+#include "components/data/FieldNames.h"
 
 #include <algorithm>
 #include <optional>
@@ -29,10 +30,10 @@ namespace {
 
 using vbase::Currency;
 
-const QString TransactionNumber = QStringLiteral("Transaction Number");
-const QString BookingNumber = QStringLiteral("Booking Number");
-const QString CustomerNumber = QStringLiteral("Customer Number");
-const QString RoomShortName = QStringLiteral("Room Short Name");
+using vfields::BookingNumber;
+using vfields::CustomerNumber;
+using vfields::RoomShortName;
+using vfields::TransactionNumber;
 const QString FunctionDate = QStringLiteral("Function Date");
 const QString DetailLinesFile = QStringLiteral("DetailLines.DB");
 

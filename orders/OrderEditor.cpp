@@ -25,6 +25,7 @@
 #include "orders/velPricePerPersonAllocation.h"
 #include "rooms/velRoomBookSupport.h"
 #include "platform/ui/MessageBoxes.h"
+#include "components/data/FieldNames.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -42,7 +43,7 @@ namespace {
 
 using T = moxToolBarButtonTypes;
 
-const QString TransactionNumber = QStringLiteral("Transaction Number");
+using vfields::TransactionNumber;
 
 // The posted group-totals message: the kind's message id over the user event range.
 class GroupTotalsEvent final : public QEvent {

@@ -37,7 +37,7 @@ bool Flag(const vdb::Table& table, const char* field)
     return !value.IsNull() && value.AsBoolean();
 }
 
-int Number(const vdb::Table& table, const char* field)
+int IntegerOf(const vdb::Table& table, const char* field)
 {
     const vdb::Field& value = table.FieldByName(QString::fromLatin1(field));
     return value.IsNull() ? 0 : value.AsInteger();
@@ -58,7 +58,7 @@ void OrderEditor::CompanyNameClear()
         return;
     if (!CompanyName->KeyValue().IsNullOrEmpty() && OnRecord(Client) &&
         !Client->FieldByName(QStringLiteral("Customer Number")).IsNull()) {
-        if (Number(*Client, "Customer Number") != AppliedCustomerNumber) {
+        if (IntegerOf(*Client, "Customer Number") != AppliedCustomerNumber) {
             RunGuarded(
                 [this] {
                     ApplyClientDefaults(*Header, *Client, PhoneNumbers);
@@ -118,9 +118,9 @@ void OrderEditor::RefreshAccountBanner()
         CompanyName->SetMsgState(S::msError);
         return;
     }
-    const int status = Number(*Client, "Account Status");
+    const int status = IntegerOf(*Client, "Account Status");
     lAccountStatus->setText(QStringLiteral("Account Type %1\nAccount Status %2")
-                                .arg(lists.clAccountType.GetDescription(Number(*Client, "Account Type")),
+                                .arg(lists.clAccountType.GetDescription(IntegerOf(*Client, "Account Type")),
                                      lists.clAccountStatus.GetDescription(status)));
     ApplyMessageStateStyle(*lAccountStatus, status == 0 && lists.clAccountStatus.BlankWarn() ? S::msWarn : S::msNormal);
 }
@@ -254,7 +254,7 @@ void OrderEditor::ApplyGroupToHeader()
     };
     EditHeader();
     if (OnRecord(Client)) {
-        Header->FieldByName(QStringLiteral("Customer Number")).SetAsInteger(Number(*Client, "Customer Number"));
+        Header->FieldByName(QStringLiteral("Customer Number")).SetAsInteger(IntegerOf(*Client, "Customer Number"));
         const vdb::Field& company = Client->FieldByName(QStringLiteral("Company Name"));
         if (!company.IsNull())
             Header->FieldByName(QStringLiteral("Customer Company Name")).SetAsString(company.AsString());
@@ -382,17 +382,17 @@ void OrderEditor::SeatingStyleChange()
         return;
     const int style = SeatingStyle->GetSelectedCode();
     if (SeatCaps->Locate(QStringLiteral("Room Short Name;Seating Style"), {RoomShortName->Text(), style})) {
-        RoomCapacity->SetAsInteger(Number(*SeatCaps, "Seating Capacity"));
+        RoomCapacity->SetAsInteger(IntegerOf(*SeatCaps, "Seating Capacity"));
         if (style != LoadedSeatingStyle) {
             for (TimeEditors* set : {&SummaryTimes, &DetailTimes}) {
-                set->setup->SetAsInteger(Number(*SeatCaps, "Setup Time"));
-                set->tearDown->SetAsInteger(Number(*SeatCaps, "Tear Down Time"));
+                set->setup->SetAsInteger(IntegerOf(*SeatCaps, "Setup Time"));
+                set->tearDown->SetAsInteger(IntegerOf(*SeatCaps, "Tear Down Time"));
             }
             if (ShowComplete) {
                 EditHeader();
-                Header->FieldByName(QStringLiteral("Setup Minutes")).SetAsInteger(Number(*SeatCaps, "Setup Time"));
+                Header->FieldByName(QStringLiteral("Setup Minutes")).SetAsInteger(IntegerOf(*SeatCaps, "Setup Time"));
                 Header->FieldByName(QStringLiteral("Tear Down Minutes"))
-                    .SetAsInteger(Number(*SeatCaps, "Tear Down Time"));
+                    .SetAsInteger(IntegerOf(*SeatCaps, "Tear Down Time"));
             }
             RecalcStartTime();
             RecalcEndTime();

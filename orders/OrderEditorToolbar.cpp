@@ -25,6 +25,7 @@
 #include "platform/db/Field.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/PopupMenu.h"
+#include "components/data/FieldNames.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,7 +44,7 @@ namespace {
 using T = moxToolBarButtonTypes;
 using F = OrderEditor::FocusedControl;
 
-const QString TransactionNumber = QStringLiteral("Transaction Number");
+using vfields::TransactionNumber;
 constexpr int CustomerImage = 18;
 constexpr int GroupImage = 15;
 constexpr int GuestListImage = 38;

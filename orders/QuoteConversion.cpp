@@ -17,6 +17,7 @@
 #include "platform/ui/MessageBoxes.h"
 #include "rooms/RoomBookEngine.h"
 #include "rooms/velRoomBookSupport.h"
+#include "components/data/FieldNames.h"
 
 #include <memory>
 
@@ -24,8 +25,8 @@ namespace vorders {
 
 namespace {
 
-const QString TransactionNumber = QStringLiteral("Transaction Number");
-const QString BookingNumber = QStringLiteral("Booking Number");
+using vfields::BookingNumber;
+using vfields::TransactionNumber;
 const QString OrderNumber = QStringLiteral("Order Number");
 const QString QuoteNumber = QStringLiteral("Quote Number");
 

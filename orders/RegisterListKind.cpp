@@ -24,7 +24,7 @@ moxTable& QuoteRegisterOf(TMainDatabase& module)
 const RegisterColumn AddNumber{"Add Customer Number", "Additional Client, Client #", C::Integer};
 const RegisterColumn AddName{"Add Company Name", "Additional Client, Company Name", C::Name};
 const RegisterColumn AddContact{"Add Company Contact", "Additional Client, Contact", C::Text};
-const RegisterColumn FunctionDate{"Function Date", nullptr, C::Date};
+const RegisterColumn FunctionDateColumn{"Function Date", nullptr, C::Date};
 const RegisterColumn ClientIn{"Client In At", nullptr, C::Time};
 const RegisterColumn Room{"Room Short Name", nullptr, C::Text};
 const RegisterColumn Guests{"Expected Guest Total", nullptr, C::Integer};
@@ -36,8 +36,8 @@ const RegisterColumn Guaranteed{"Guaranteed Guest Count", nullptr, C::Integer};
 const RegisterColumn Contact{"Customer Contact", nullptr, C::Text};
 const RegisterColumn State{"State", nullptr, C::State};
 const RegisterColumn VoidReason{"Void Reason", nullptr, C::VoidReason};
-const RegisterColumn OrderNumber{"Order Number", nullptr, C::Integer};
-const RegisterColumn QuoteNumber{"Quote Number", nullptr, C::Integer};
+const RegisterColumn OrderNumberColumn{"Order Number", nullptr, C::Integer};
+const RegisterColumn QuoteNumberColumn{"Quote Number", nullptr, C::Integer};
 
 RegisterListKind OrderKind(const char* className, const char* caption)
 {
@@ -98,8 +98,8 @@ const RegisterListKind& HistoricalOrderListKind()
         k.sourceDetailTable = "";
         k.columns = {{"Invoice Number", nullptr, C::Integer},
                      {"Invoice Date", nullptr, C::Date},
-                     OrderNumber,
-                     FunctionDate,
+                     OrderNumberColumn,
+                     FunctionDateColumn,
                      ClientIn,
                      Room,
                      Guests,
@@ -128,8 +128,8 @@ const RegisterListKind& VoidedOrderListKind()
         k.copyEntries[1] = "Copy As New Quote";
         k.sourceDetailTable = "";
         k.sourceKind = "Voided Order";
-        k.columns = {OrderNumber, FunctionDate, ClientIn,    Room,     Guests,     Company,
-                     VoidReason,  FunctionName, Salesperson, Deposits, Guaranteed, Contact};
+        k.columns = {OrderNumberColumn, FunctionDateColumn, ClientIn,    Room,     Guests,     Company,
+                     VoidReason,        FunctionName,       Salesperson, Deposits, Guaranteed, Contact};
         return k;
     }();
     return kind;
@@ -139,8 +139,9 @@ const RegisterListKind& OrderRegisterListKind()
 {
     static const RegisterListKind kind = [] {
         RegisterListKind k = OrderKind("TOrderRegisterList", "Order/Contract Register");
-        k.columns = {State,       OrderNumber, FunctionDate, ClientIn, Room,      Guests,  Company,   FunctionName,
-                     Salesperson, Deposits,    Guaranteed,   Contact,  AddNumber, AddName, AddContact};
+        k.columns = {State,      OrderNumberColumn, FunctionDateColumn, ClientIn,    Room,
+                     Guests,     Company,           FunctionName,       Salesperson, Deposits,
+                     Guaranteed, Contact,           AddNumber,          AddName,     AddContact};
         return k;
     }();
     return kind;
@@ -150,8 +151,9 @@ const RegisterListKind& QuoteRegisterListKind()
 {
     static const RegisterListKind kind = [] {
         RegisterListKind k = QuoteKind("TQuoteRegisterList", "Quote Register");
-        k.columns = {State,        QuoteNumber, FunctionDate, ClientIn,  Room,    Guests,    Company,
-                     FunctionName, Guaranteed,  Contact,      AddNumber, AddName, AddContact};
+        k.columns = {State,     QuoteNumberColumn, FunctionDateColumn, ClientIn,   Room,
+                     Guests,    Company,           FunctionName,       Guaranteed, Contact,
+                     AddNumber, AddName,           AddContact};
         return k;
     }();
     return kind;
@@ -163,8 +165,8 @@ const RegisterListKind& VoidedQuotesListKind()
         RegisterListKind k = QuoteKind("TVoidedQuotesList", "Voided Quotes");
         k.voidedOnly = true;
         k.printInterface = "velRSIOVoidedQuotes";
-        k.columns = {QuoteNumber, FunctionDate, ClientIn,     Room,       Guests,
-                     VoidReason,  Company,      FunctionName, Guaranteed, Contact};
+        k.columns = {QuoteNumberColumn, FunctionDateColumn, ClientIn,   Room,   Guests, VoidReason,
+                     Company,           FunctionName,       Guaranteed, Contact};
         return k;
     }();
     return kind;

@@ -14,6 +14,7 @@
 #include "platform/ui/MessageBoxes.h"
 #include "rooms/RoomFormParts.h"
 #include "rooms/velAccountStatus.h"
+#include "components/data/FieldNames.h"
 
 #include <QLabel>
 #include <QShortcut>
@@ -24,7 +25,7 @@ namespace {
 using T = moxToolBarButtonTypes;
 using S = moxMessageStates;
 
-const QString CustomerNumber = QStringLiteral("Customer Number");
+using vfields::CustomerNumber;
 
 } // namespace
 

@@ -21,6 +21,7 @@
 #include "orders/OrderEditorPicker.h"
 #include "orders/velPriceListSupport.h"
 #include "platform/ui/MessageBoxes.h"
+#include "components/data/FieldNames.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -37,7 +38,7 @@ using S = moxMessageStates;
 using vorders::Bound;
 using T = moxToolBarButtonTypes;
 
-const QString TransactionNumber = QStringLiteral("Transaction Number");
+using vfields::TransactionNumber;
 constexpr int PrintOnFlagCount = 5;
 
 moxNumericEdit* Number(QWidget* parent, moxTable* table, const char* field, moxNumericTypes kind)

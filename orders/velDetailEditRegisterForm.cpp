@@ -17,6 +17,7 @@
 #include "core/velMainDatabase.h"
 #include "orders/OrderEditorBinding.h"
 #include "orders/velDetailEditForm.h"
+#include "components/data/FieldNames.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -29,9 +30,9 @@ using S = moxMessageStates;
 using T = moxToolBarButtonTypes;
 using vorders::BoundReadOnly;
 
-const QString TransactionNumber = QStringLiteral("Transaction Number");
+using vfields::TransactionNumber;
 
-moxNumericEdit* Number(QWidget* parent, moxTable* table, const char* field, moxNumericTypes kind)
+moxNumericEdit* NumberEdit(QWidget* parent, moxTable* table, const char* field, moxNumericTypes kind)
 {
     auto* editor = table ? BoundReadOnly<moxNumericEdit>(parent, table, field) : new moxNumericEdit(parent);
     editor->SetNumericType(kind);
@@ -39,7 +40,7 @@ moxNumericEdit* Number(QWidget* parent, moxTable* table, const char* field, moxN
     return editor;
 }
 
-vbase::Currency Value(const vdb::Table& table, const char* field)
+vbase::Currency ValueOf(const vdb::Table& table, const char* field)
 {
     const vdb::Field& value = table.FieldByName(QString::fromLatin1(field));
     return value.IsNull() ? vbase::Currency() : value.AsCurrency();
@@ -128,11 +129,11 @@ void TDetailRegisterForm::MakeEditors()
         {"Extended Price", moxNumericTypes::ntCurrency, "&Extended Price"},
         {"Extended Cost", moxNumericTypes::ntCurrency, "Extended Cost"}};
     for (const auto& [field, kind, caption] : amounts)
-        right->addRow(QString::fromLatin1(caption), Number(this, Detail, field, kind));
-    pCostPrice = Number(this, nullptr, nullptr, moxNumericTypes::ntPercent);
+        right->addRow(QString::fromLatin1(caption), NumberEdit(this, Detail, field, kind));
+    pCostPrice = NumberEdit(this, nullptr, nullptr, moxNumericTypes::ntPercent);
     pCostPrice->SetRangeHi(vbase::Currency::FromInt(10000)); // a cost may well exceed its price
     right->addRow(QStringLiteral("% Cost/Price"), pCostPrice);
-    MinOrderQuantity = Number(this, Catalog, "Minimum Order Quantity", moxNumericTypes::ntQuantity);
+    MinOrderQuantity = NumberEdit(this, Catalog, "Minimum Order Quantity", moxNumericTypes::ntQuantity);
     lMinOrderQuantity = new QLabel(QStringLiteral("Minimum Order Quantity"), this);
     right->addRow(lMinOrderQuantity, MinOrderQuantity);
     MinOrderQuantity->setVisible(false);
@@ -191,7 +192,7 @@ void TDetailRegisterForm::FirstShow()
         MinOrderQuantity->setVisible(hasItem);
         lMinOrderQuantity->setVisible(hasItem);
         pCostPrice->SetAsPercent(
-            vorders::CostPricePercent(Value(*Detail, "Extended Cost"), Value(*Detail, "Extended Price")));
+            vorders::CostPricePercent(ValueOf(*Detail, "Extended Cost"), ValueOf(*Detail, "Extended Price")));
     }
     Detail->RefreshControls();
 }

@@ -7,14 +7,15 @@
 #include "orders/velPriceListSupport.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
+#include "components/data/FieldNames.h"
 
 #include <exception>
 #include <set>
 
 namespace {
 
-const QString TransactionNumber = QStringLiteral("Transaction Number");
-const QString CustomerNumber = QStringLiteral("Customer Number");
+using vfields::CustomerNumber;
+using vfields::TransactionNumber;
 
 void CopyValue(const vdb::Table& source, const char* from, vdb::Table& destination, const char* to)
 {
@@ -22,7 +23,7 @@ void CopyValue(const vdb::Table& source, const char* from, vdb::Table& destinati
         .SetAsVariant(source.FieldByName(QString::fromLatin1(from)).AsVariant());
 }
 
-bool IsBlank(const vdb::Field& field)
+bool IsBlankField(const vdb::Field& field)
 {
     return field.IsNull() || field.AsString().isEmpty();
 }
@@ -74,9 +75,9 @@ void ApplyClientDefaults(vdb::Table& header, const vdb::Table& client, moxSubTab
     CopyValue(client, "Default Price List", header, "Price List");
     const vdb::Field& clientSalesperson = client.FieldByName(QStringLiteral("Salesperson"));
     vdb::Field& salesperson = header.FieldByName(QStringLiteral("Salesperson"));
-    if (!IsBlank(clientSalesperson))
+    if (!IsBlankField(clientSalesperson))
         salesperson.SetAsString(clientSalesperson.AsString());
-    else if (IsBlank(salesperson))
+    else if (IsBlankField(salesperson))
         salesperson.SetAsString(CurrentUserFullName());
     CopyFieldContents(client.FieldByName(QStringLiteral("Default Discount")),
                       header.FieldByName(QStringLiteral("Discounts")));

@@ -80,7 +80,7 @@ void StoreIfPresent(vdb::Table& header, const char* name, const QByteArray& bloc
         FieldOf(header, name).SetAsBytes(block);
 }
 
-bool IsBlank(const vdb::Field& field)
+bool IsBlankValue(const vdb::Field& field)
 {
     return field.IsNull() || field.AsString().isEmpty();
 }
@@ -142,8 +142,8 @@ void FeedHeaderOf(moxTaxCalculator& calculator, const vdb::Table& header, Header
             throw velmoraException(QStringLiteral("Invalid function date"));
         calculator.SetFunctionDate(date.AsDateTime());
     }
-    calculator.SetTax1Exempt(!IsBlank(FieldOf(header, "Tax 1 Exemption")));
-    calculator.SetTax2Exempt(!IsBlank(FieldOf(header, "Tax 2 Exemption")));
+    calculator.SetTax1Exempt(!IsBlankValue(FieldOf(header, "Tax 1 Exemption")));
+    calculator.SetTax2Exempt(!IsBlankValue(FieldOf(header, "Tax 2 Exemption")));
     if (kind == HeaderKind::SalesCredit || !FieldOf(header, "Override Service Charge").AsBoolean()) {
         calculator.SetUseSiteGratuity(true);
     } else {

@@ -30,6 +30,7 @@
 #include "rooms/RoomGridColumns.h"
 #include "rooms/velRoomBookSupport.h"
 #include "rooms/velRoomBookSupportTables.h"
+#include "components/data/FieldNames.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -55,9 +56,9 @@ void ShowCurrentRequirements(const QString& className)
 
 using T = moxToolBarButtonTypes;
 
-const QString TransactionNumber = QStringLiteral("Transaction Number");
-const QString BookingNumber = QStringLiteral("Booking Number");
-const QString RoomShortName = QStringLiteral("Room Short Name");
+using vfields::BookingNumber;
+using vfields::RoomShortName;
+using vfields::TransactionNumber;
 
 QString Text(const char* text)
 {

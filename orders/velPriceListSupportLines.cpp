@@ -29,14 +29,14 @@ Currency Read(const vdb::Table& table, const char* name)
     return table.FieldByName(QString::fromLatin1(name)).AsCurrency();
 }
 
-void CopyValue(const vdb::Table& source, const char* from, vdb::Table& line, const char* to)
+void CopyLineValue(const vdb::Table& source, const char* from, vdb::Table& line, const char* to)
 {
     line.FieldByName(QString::fromLatin1(to)).SetAsVariant(source.FieldByName(QString::fromLatin1(from)).AsVariant());
 }
 
-void CopyValue(const vdb::Table& source, vdb::Table& line, const char* name)
+void CopyLineValue(const vdb::Table& source, vdb::Table& line, const char* name)
 {
-    CopyValue(source, name, line, name);
+    CopyLineValue(source, name, line, name);
 }
 
 void CopyTexts(const vdb::Table& source, vdb::Table& line, const LineFill& fill, const QString& sourceAlias)
@@ -145,26 +145,26 @@ void FillLineFromCatalog(const vdb::Table& catalog, vdb::Table& line, const Line
                           {"Default Quantity", "Default Guest Multiplier", "Default Guest Mult Round"},
                           QuantityGuestsTest::TitleAndPrice);
     try {
-        CopyValue(catalog, line, "Catalog Short Name");
+        CopyLineValue(catalog, line, "Catalog Short Name");
         if (HasField(line, QStringLiteral("Calculate Service Charge")))
-            CopyValue(catalog, "Apply Service Charge", line, "Calculate Service Charge");
+            CopyLineValue(catalog, "Apply Service Charge", line, "Calculate Service Charge");
         if (HasField(line, QStringLiteral("Add To Price Per Person"))) {
             if (credit)
                 line.FieldByName(QStringLiteral("Add To Price Per Person")).SetAsBoolean(false);
             else
-                CopyValue(catalog, line, "Add To Price Per Person");
+                CopyLineValue(catalog, line, "Add To Price Per Person");
         }
         if (HasField(line, QStringLiteral("Suppress Price/Quantity")))
-            CopyValue(catalog, line, "Suppress Price/Quantity");
+            CopyLineValue(catalog, line, "Suppress Price/Quantity");
         if (!credit && HasField(line, QStringLiteral("Use Formula")))
-            CopyValue(catalog, line, "Use Formula");
+            CopyLineValue(catalog, line, "Use Formula");
         for (const char* name : {"Contract Category", "Work Order Category", "Item Type", "Sales Category",
                                  "Tax 1 Category", "Tax 2 Category", "Synchronize"})
-            CopyValue(catalog, line, name);
+            CopyLineValue(catalog, line, name);
         if (credit)
             line.FieldByName(QStringLiteral("Must Be Returned")).SetAsBoolean(false);
         else
-            CopyValue(catalog, "Returnable Item", line, "Must Be Returned");
+            CopyLineValue(catalog, "Returnable Item", line, "Must Be Returned");
         line.FieldByName(QStringLiteral("Usage Start Time")).SetAsInteger(0);
         line.FieldByName(QStringLiteral("Usage End Time")).SetAsInteger(0);
     } catch (const std::exception&) {
@@ -181,15 +181,15 @@ void FillLineFromTemplateLine(const vdb::Table& templateLine, vdb::Table& line, 
                           credit ? QuantityGuestsTest::TitleOnly : QuantityGuestsTest::TitleAndPrice);
     try {
         if (!credit && HasField(line, QStringLiteral("Use Formula")))
-            CopyValue(templateLine, line, "Use Formula");
-        CopyValue(templateLine, "Include In Gratuity", line, "Calculate Service Charge");
+            CopyLineValue(templateLine, line, "Use Formula");
+        CopyLineValue(templateLine, "Include In Gratuity", line, "Calculate Service Charge");
         if (credit)
             line.FieldByName(QStringLiteral("Add To Price Per Person")).SetAsBoolean(false);
         else
-            CopyValue(templateLine, line, "Add To Price Per Person");
+            CopyLineValue(templateLine, line, "Add To Price Per Person");
         for (const char* name : {"Suppress Price/Quantity", "Contract Category", "Work Order Category", "Item Type",
                                  "Sales Category", "Tax 1 Category", "Tax 2 Category"})
-            CopyValue(templateLine, line, name);
+            CopyLineValue(templateLine, line, name);
         line.FieldByName(QStringLiteral("Synchronize")).SetAsBoolean(false);
     } catch (const std::exception&) {
     }
@@ -204,22 +204,22 @@ void OverrideFromTemplateCatalogLine(const vdb::Table& templateLine, vdb::Table&
     const bool credit = fill.target == LineTarget::SalesCredit;
     CopyPrintOnFlags(templateLine, line);
     try {
-        CopyValue(templateLine, line, "Contract Category");
-        CopyValue(templateLine, line, "Sales Category");
+        CopyLineValue(templateLine, line, "Contract Category");
+        CopyLineValue(templateLine, line, "Sales Category");
         if (!credit)
-            CopyValue(templateLine, line, "Work Order Category");
+            CopyLineValue(templateLine, line, "Work Order Category");
     } catch (const std::exception&) {
     }
     SetGuestMultiplier(templateLine, line, fill, "Guest Multiplier", "Guest Multiplier Rounding");
     SetQuantityFromSource(templateLine, line, fill, {"Quantity", "Guest Multiplier", "Guest Multiplier Rounding"},
                           credit ? QuantityGuestsTest::TitleOnly : QuantityGuestsTest::TitleAndPrice);
     try {
-        CopyValue(templateLine, "Include In Gratuity", line, "Calculate Service Charge");
+        CopyLineValue(templateLine, "Include In Gratuity", line, "Calculate Service Charge");
         if (credit)
             line.FieldByName(QStringLiteral("Add To Price Per Person")).SetAsBoolean(false);
         else
-            CopyValue(templateLine, line, "Add To Price Per Person");
-        CopyValue(templateLine, line, "Suppress Price/Quantity");
+            CopyLineValue(templateLine, line, "Add To Price Per Person");
+        CopyLineValue(templateLine, line, "Suppress Price/Quantity");
     } catch (const std::exception&) {
     }
     SetExtensions(line);

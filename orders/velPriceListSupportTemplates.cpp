@@ -7,14 +7,15 @@
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
+#include "components/data/FieldNames.h"
 
 #include <exception>
 #include <set>
 
 namespace {
 
-const QString TransactionNumber = QStringLiteral("Transaction Number");
-const QString TemplateShortName = QStringLiteral("Template Short Name");
+using vfields::TemplateShortName;
+using vfields::TransactionNumber;
 const QString TemplateDetailsFile = QStringLiteral("TemplateDetails.DB");
 
 enum LineType { DirectLine = 0, SubTemplateLine = 1, CatalogLine = 2 };

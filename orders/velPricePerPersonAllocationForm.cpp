@@ -17,6 +17,7 @@
 #include "platform/sheet/SheetError.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/MessageBoxes.h"
+#include "components/data/FieldNames.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -33,7 +34,7 @@ using namespace FormulaCells;
 using vsheet::CellRef;
 using vsheet::Range;
 
-const QString TransactionNumber = QStringLiteral("Transaction Number");
+using vfields::TransactionNumber;
 const QString FormulasRight = QStringLiteral("Package Formulas");
 
 constexpr quint32 Red = 0xFF0000;

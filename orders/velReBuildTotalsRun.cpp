@@ -8,6 +8,7 @@
 #include "orders/velHeaderTotals.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
+#include "components/data/FieldNames.h"
 
 #include <map>
 #include <memory>
@@ -18,7 +19,7 @@ namespace {
 
 using vbase::Currency;
 
-const QString TransactionNumber = QStringLiteral("Transaction Number");
+using vfields::TransactionNumber;
 const QString InvoiceNumber = QStringLiteral("Invoice Number");
 
 // The plain sums an invoice takes from its historical orders.

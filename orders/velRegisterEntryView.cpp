@@ -36,6 +36,7 @@
 #include "platform/ui/PopupMenu.h"
 #include "rooms/RoomGridColumns.h"
 #include "rooms/velAccountStatus.h"
+#include "components/data/FieldNames.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -52,18 +53,18 @@ namespace {
 using T = moxToolBarButtonTypes;
 using S = moxMessageStates;
 
-const QString TransactionNumber = QStringLiteral("Transaction Number");
-const QString CustomerNumber = QStringLiteral("Customer Number");
+using vfields::CustomerNumber;
+using vfields::TransactionNumber;
 const char* const TaxFields[] = {"Amount Tax 1", "Amount Tax 2"};
 
-QString Text(const char* text)
+QString EntryText(const char* text)
 {
     return QString::fromLatin1(text);
 }
 
 using vorders::BoundReadOnly;
 
-moxNumericEdit* Amount(QWidget* parent, moxTable* table, const char* field)
+moxNumericEdit* AmountEdit(QWidget* parent, moxTable* table, const char* field)
 {
     auto* editor = BoundReadOnly<moxNumericEdit>(parent, table, field);
     editor->SetNumericType(moxNumericTypes::ntCurrency);
@@ -96,7 +97,7 @@ QLabel* Row(QFormLayout& form, const QString& caption, QWidget* editor)
 
 vbase::Currency CurrencyOf(const moxTable& table, const char* field)
 {
-    const vdb::Field& value = table.FieldByName(Text(field));
+    const vdb::Field& value = table.FieldByName(EntryText(field));
     return value.IsNull() ? vbase::Currency() : value.AsCurrency();
 }
 
@@ -109,7 +110,7 @@ vbase::Currency Quotient(vbase::Currency dividend, int divisor)
 moxBaseGrid* ListGrid(QWidget* parent, const char* name, moxTable* table, int columns)
 {
     auto* grid = new moxBaseGrid(parent);
-    grid->setObjectName(Text(name));
+    grid->setObjectName(EntryText(name));
     grid->SetLockedRowsCell(new moxColumnHeadings(grid));
     grid->SetColCount(columns + 1);
     grid->SetColWidth(0, 20);
@@ -124,7 +125,7 @@ TRegisterEntryForm::TRegisterEntryForm(const vorders::RegisterEntryKind& kind, Q
     : vui::Form(parent), m_kind(kind)
 {
     TMainDatabase& module = RequireMainDatabase();
-    setObjectName(Text(kind.className));
+    setObjectName(EntryText(kind.className));
     SetEscapeCancels(true);
 
     Contract = new moxTable(module.db(), kind.table(module).TableName(), this);
@@ -249,15 +250,15 @@ QWidget* TRegisterEntryForm::BuildSummary()
         TotalPerPerson = Shown(page);
         Row(*right, QStringLiteral("Total Per Person"), TotalPerPerson);
     }
-    Row(*right, QStringLiteral("Sub Total"), Amount(page, Contract, "Amount Sub Total"));
-    Row(*right, QStringLiteral("Discounts"), Amount(page, Contract, "Amount % Discounts"));
-    Row(*right, site.ShortGratuityName, Amount(page, Contract, "Amount Total Gratuity"));
+    Row(*right, QStringLiteral("Sub Total"), AmountEdit(page, Contract, "Amount Sub Total"));
+    Row(*right, QStringLiteral("Discounts"), AmountEdit(page, Contract, "Amount % Discounts"));
+    Row(*right, site.ShortGratuityName, AmountEdit(page, Contract, "Amount Total Gratuity"));
     const QString* taxNames[] = {&site.ShortTax1Name, &site.ShortTax2Name};
     for (int tax = 0; tax < 2; ++tax) {
-        TaxAmount[tax] = Amount(page, Contract, TaxFields[tax]);
+        TaxAmount[tax] = AmountEdit(page, Contract, TaxFields[tax]);
         lTaxAmount[tax] = Row(*right, *taxNames[tax], TaxAmount[tax]);
     }
-    Row(*right, QStringLiteral("Total"), Amount(page, Contract, "Amount Total"));
+    Row(*right, QStringLiteral("Total"), AmountEdit(page, Contract, "Amount Total"));
     CostPercent = Shown(page, moxNumericTypes::ntPercent);
     Row(*right, QStringLiteral("% Cost/Total"), CostPercent);
     return page;
@@ -288,7 +289,7 @@ QWidget* TRegisterEntryForm::BuildDetails()
                                                                {"Extended Price", moxNumericTypes::ntCurrency}};
     int col = 3;
     for (const auto& [field, type] : amounts) {
-        auto* cell = AddColumn<moxNumericCell>(*LineGrid, col++, 100, Text(field), Details);
+        auto* cell = AddColumn<moxNumericCell>(*LineGrid, col++, 100, EntryText(field), Details);
         cell->SetNumericType(type);
         if (QLatin1String(field) != QLatin1String("Unit Price"))
             continue;
@@ -333,8 +334,8 @@ QWidget* TRegisterEntryForm::BuildAccounting()
         layout->addStretch(1);
         return page;
     }
-    Row(*form, QStringLiteral("Deposits"), Amount(page, Contract, "Amount Deposit Total"));
-    Row(*form, QStringLiteral("Balance"), Amount(page, Contract, "Amount Balance"));
+    Row(*form, QStringLiteral("Deposits"), AmountEdit(page, Contract, "Amount Deposit Total"));
+    Row(*form, QStringLiteral("Balance"), AmountEdit(page, Contract, "Amount Balance"));
     DepositGrid = ListGrid(page, "DepositList", Deposits, 4);
     using vrooms::AddColumn;
     AddColumn<moxDateCell>(*DepositGrid, 1, 90, QStringLiteral("Deposit Date"), Deposits);
@@ -479,9 +480,9 @@ void TRegisterEntryForm::FormShow()
         else
             RangeOwnedTables();
     }
-    setWindowTitle(Contract->IsEmpty()
-                       ? QString()
-                       : Text(m_kind.captionPrefix) + Contract->FieldByName(Text(m_kind.numberField)).AsString());
+    setWindowTitle(Contract->IsEmpty() ? QString()
+                                       : EntryText(m_kind.captionPrefix) +
+                                             Contract->FieldByName(EntryText(m_kind.numberField)).AsString());
     ShowClients();
     // A reason is asked of voided headers only: nothing is wrong with the empty one of any other.
     if (!Contract->IsEmpty() && Contract->FieldByName(QStringLiteral("State")).AsInteger() != 1)
@@ -497,7 +498,7 @@ void TRegisterEntryForm::RangeOwnedTables()
     Details->Relink();
     PhoneNumbers->SetRange({owner}, {owner});
     if (Deposits) {
-        const int order = Contract->IsEmpty() ? 0 : Contract->FieldByName(Text(m_kind.numberField)).AsInteger();
+        const int order = Contract->IsEmpty() ? 0 : Contract->FieldByName(EntryText(m_kind.numberField)).AsInteger();
         // No deposit belongs to an order without a number.
         Deposits->SetRange({order > 0 ? order : -1}, {order > 0 ? order : -1});
     }
@@ -703,8 +704,8 @@ QString TRegisterEntryForm::OpenerClass() const
     if (!caller)
         return {};
     if (const auto* list = qobject_cast<const TRegisterListForm*>(caller))
-        return Text(list->Kind().className);
-    return Text(caller->metaObject()->className());
+        return EntryText(list->Kind().className);
+    return EntryText(caller->metaObject()->className());
 }
 
 QString TRegisterEntryForm::PrintInterface() const
@@ -724,7 +725,7 @@ QString TRegisterEntryForm::PrintInterface() const
 void TRegisterEntryForm::Print()
 {
     const QString report = PrintInterface();
-    if (!report.isEmpty() && UserHasRight(Text(m_kind.rightArea), 1))
+    if (!report.isEmpty() && UserHasRight(EntryText(m_kind.rightArea), 1))
         vorders::RunListReport(*this, report, false);
 }
 
@@ -732,11 +733,12 @@ void TRegisterEntryForm::Copy(int entry)
 {
     const bool toOrder = entry == 0;
     TMainDatabase& module = RequireMainDatabase();
-    const QString number = Contract->IsEmpty() ? QString() : Contract->FieldByName(Text(m_kind.numberField)).AsString();
+    const QString number =
+        Contract->IsEmpty() ? QString() : Contract->FieldByName(EntryText(m_kind.numberField)).AsString();
     vorders::CopyCurrentRecord(*this, *Contract, toOrder, toOrder ? module.Orders : module.Quotes,
-                               Text(m_kind.copyQuestion) + number +
+                               EntryText(m_kind.copyQuestion) + number +
                                    (toOrder ? QStringLiteral(" as new order?") : QStringLiteral(" as new quote?")),
-                               Details->TableName(), Text(m_kind.sourceKind));
+                               Details->TableName(), EntryText(m_kind.sourceKind));
 }
 
 void TRegisterEntryForm::OpenPricePerPersonCalculator()

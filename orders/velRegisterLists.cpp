@@ -21,6 +21,7 @@
 #include "platform/ui/PopupMenu.h"
 #include "rooms/RoomFormParts.h"
 #include "rooms/RoomGridColumns.h"
+#include "components/data/FieldNames.h"
 
 #include <QMenu>
 
@@ -31,9 +32,9 @@ namespace {
 
 using T = moxToolBarButtonTypes;
 
-const QString TransactionNumber = QStringLiteral("Transaction Number");
+using vfields::TransactionNumber;
 
-QString Text(const char* text)
+QString ListText(const char* text)
 {
     return QString::fromLatin1(text);
 }
@@ -42,8 +43,8 @@ moxBaseTableCell* AddRegisterColumn(moxBaseGrid& grid, int col, const vorders::R
                                     TCodeLists& lists)
 {
     using vrooms::AddColumn;
-    const QString field = Text(column.field);
-    const QString heading = column.heading ? Text(column.heading) : QString();
+    const QString field = ListText(column.field);
+    const QString heading = column.heading ? ListText(column.heading) : QString();
     switch (column.cell) {
     case RegisterCell::Name: return AddColumn<vclients::ClientNameCell>(grid, col, 170, field, table, heading);
     case RegisterCell::Date: return AddColumn<moxDateCell>(grid, col, 90, field, table, heading);
@@ -72,8 +73,8 @@ moxBaseTableCell* AddRegisterColumn(moxBaseGrid& grid, int col, const vorders::R
 TRegisterListForm::TRegisterListForm(const RegisterListKind& kind, QWidget* parent) : vui::Form(parent), m_kind(kind)
 {
     TMainDatabase& module = RequireMainDatabase();
-    setObjectName(Text(kind.className));
-    setWindowTitle(Text(kind.caption));
+    setObjectName(ListText(kind.className));
+    setWindowTitle(ListText(kind.caption));
     SetEscapeCancels(true);
 
     moxTable& central = kind.table(module);
@@ -170,7 +171,7 @@ void TRegisterListForm::GridExit()
 
 void TRegisterListForm::ZoomIn()
 {
-    if (!UserHasRight(Text(m_kind.rightArea), 1) || !vorders::MoveToActiveRow(*oList, *Register))
+    if (!UserHasRight(ListText(m_kind.rightArea), 1) || !vorders::MoveToActiveRow(*oList, *Register))
         return;
     TMainControlPanelForm* panel = MainControlPanel();
     TFormLaunchOptions options;
@@ -178,15 +179,15 @@ void TRegisterListForm::ZoomIn()
     options.Id = Register->FieldByName(TransactionNumber).AsInteger();
     options.MonitorTable = Register;
     options.WindowMenu = panel ? panel->Menu(m_kind.entryMenu) : nullptr;
-    options.Caption = Text(m_kind.entryCaption);
+    options.Caption = ListText(m_kind.entryCaption);
     options.ImageIndex = m_kind.entryImage;
-    ShowRegisteredFormInWindowMenu(Text(m_kind.entryClass), options);
+    ShowRegisteredFormInWindowMenu(ListText(m_kind.entryClass), options);
 }
 
 void TRegisterListForm::Print()
 {
-    if (UserHasRight(Text(m_kind.rightArea), 1))
-        vorders::RunListReport(*this, Text(m_kind.printInterface), m_kind.printThroughPanel);
+    if (UserHasRight(ListText(m_kind.rightArea), 1))
+        vorders::RunListReport(*this, ListText(m_kind.printInterface), m_kind.printThroughPanel);
 }
 
 void TRegisterListForm::Copy(int entry)
@@ -196,7 +197,8 @@ void TRegisterListForm::Copy(int entry)
         return;
     TMainDatabase& module = RequireMainDatabase();
     vorders::CopyCurrentRecord(*this, *Register, toOrder, toOrder ? module.Orders : module.Quotes,
-                               Text(m_kind.copyQuestion) + Register->FieldByName(Text(m_kind.numberField)).AsString() +
+                               ListText(m_kind.copyQuestion) +
+                                   Register->FieldByName(ListText(m_kind.numberField)).AsString() +
                                    (toOrder ? QStringLiteral(" as new order?") : QStringLiteral(" as new quote?")),
-                               Text(m_kind.sourceDetailTable), Text(m_kind.sourceKind));
+                               ListText(m_kind.sourceDetailTable), ListText(m_kind.sourceKind));
 }

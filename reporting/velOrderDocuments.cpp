@@ -38,7 +38,7 @@ constexpr quint32 Shade = 0xffe9eef4;
 const QString RoomsPipeline = QStringLiteral("Rooms");
 const QString ClientPipeline = QStringLiteral("Client");
 
-struct Style {
+struct TextLook {
     int size = 900; // hundredths of a point
     bool bold = false;
     bool italic = false;
@@ -46,9 +46,9 @@ struct Style {
     vrep::Alignment alignment = vrep::Alignment::Left;
 };
 
-const Style Body{};
-const Style Caption{.size = 800, .color = Muted};
-const Style Heading{.size = 800, .bold = true, .color = Accent};
+const TextLook Body{};
+const TextLook Caption{.size = 800, .color = Muted};
+const TextLook Heading{.size = 800, .bold = true, .color = Accent};
 
 // Places components on one band; the names run on so every component of a layout has its own.
 class Placer {
@@ -56,7 +56,7 @@ public:
     Placer(vrep::Band& band, int& serial) : m_band(band), m_serial(serial) {}
 
     template <class T>
-    T& Put(std::unique_ptr<T> component, double x, double y, double w, double h, const Style& style)
+    T& Put(std::unique_ptr<T> component, double x, double y, double w, double h, const TextLook& style)
     {
         component->SetName(component->Kind() + QString::number(++m_serial));
         component->SetBounds(Mm(x), Mm(y), Mm(w), Mm(h));
@@ -70,7 +70,7 @@ public:
         return m_band.Add(std::move(component));
     }
 
-    vrep::Label& Label(const QString& caption, double x, double y, double w, double h, const Style& style)
+    vrep::Label& Label(const QString& caption, double x, double y, double w, double h, const TextLook& style)
     {
         auto label = std::make_unique<vrep::Label>();
         label->SetCaption(caption);
@@ -78,8 +78,8 @@ public:
     }
 
     template <class T = vrep::DataText>
-    T& Field(const QString& pipeline, const QString& field, double x, double y, double w, double h, const Style& style,
-             const QString& format = {})
+    T& Field(const QString& pipeline, const QString& field, double x, double y, double w, double h,
+             const TextLook& style, const QString& format = {})
     {
         auto text = std::make_unique<T>();
         text->SetDataPipeline(pipeline);
@@ -88,7 +88,7 @@ public:
         return Put(std::move(text), x, y, w, h, style);
     }
 
-    mogSpecialText& Special(mogSpecialTextStyles type, double x, double y, double w, double h, const Style& style)
+    mogSpecialText& Special(mogSpecialTextStyles type, double x, double y, double w, double h, const TextLook& style)
     {
         auto text = std::make_unique<mogSpecialText>();
         text->SetTextType(type);
@@ -97,7 +97,8 @@ public:
     }
 
     // A memo that grows with its text and pushes what is laid out below it down.
-    mogTextField& Memo(const QString& pipeline, const QString& field, double x, double y, double w, const Style& style)
+    mogTextField& Memo(const QString& pipeline, const QString& field, double x, double y, double w,
+                       const TextLook& style)
     {
         auto& memo = Field<mogTextField>(pipeline, field, x, y, w, 4.5, style);
         memo.SetTransparent(true);
@@ -108,7 +109,7 @@ public:
     {
         auto line = std::make_unique<vrep::LineComponent>();
         line->SetPenWidth(penWidth);
-        return Put(std::move(line), x, y, w, 0.5, Style{.color = color});
+        return Put(std::move(line), x, y, w, 0.5, TextLook{.color = color});
     }
 
     void Box(double x, double y, double w, double h, quint32 fill)
@@ -117,7 +118,7 @@ public:
         box->SetPenWidth(0);
         box->SetTransparent(false);
         box->SetFillColor(fill);
-        Put(std::move(box), x, y, w, h, Style{.color = fill});
+        Put(std::move(box), x, y, w, h, TextLook{.color = fill});
     }
 
 private:
@@ -142,7 +143,7 @@ QString PrintOnFlag(OrderDocument document)
     return document == OrderDocument::WorkOrder ? QStringLiteral("Print On Flag 1") : QStringLiteral("Print On Flag 0");
 }
 
-Style With(Style style, vrep::Alignment alignment)
+TextLook With(TextLook style, vrep::Alignment alignment)
 {
     style.alignment = alignment;
     return style;
@@ -152,16 +153,17 @@ void AddLetterhead(Placer& title, OrderDocument document)
 {
     const QString header = HeaderPipelineName(document);
     title
-        .Special(mogSpecialTextStyles::stSiteAddress, 0, 0, 105, 15, Style{.size = 1000, .bold = true, .color = Accent})
+        .Special(mogSpecialTextStyles::stSiteAddress, 0, 0, 105, 15,
+                 TextLook{.size = 1000, .bold = true, .color = Accent})
         .SetWordWrap(true);
     title.Special(mogSpecialTextStyles::stSitePhoneNumbersOneLine, 0, 16, 120, 4, Caption);
     const char* caption = document == OrderDocument::Contract ? "CATERING CONTRACT"
                           : document == OrderDocument::Quote  ? "QUOTATION"
                                                               : "KITCHEN WORK ORDER";
     title.Label(QString::fromLatin1(caption), 105, 0, 85.5, 8,
-                Style{.size = 1700, .bold = true, .color = Accent, .alignment = vrep::Alignment::Right});
+                TextLook{.size = 1700, .bold = true, .color = Accent, .alignment = vrep::Alignment::Right});
     title.Field(header, IsQuote(document) ? QStringLiteral("Quote Number") : QStringLiteral("Order Number"), 105, 9,
-                85.5, 5, Style{.size = 1050, .bold = true, .alignment = vrep::Alignment::Right},
+                85.5, 5, TextLook{.size = 1050, .bold = true, .alignment = vrep::Alignment::Right},
                 IsQuote(document) ? QStringLiteral("Quote No. %d") : QStringLiteral("Order No. %d"));
     auto printed = std::make_unique<vrep::SystemVariable>();
     printed->SetVariable(vrep::SystemVariable::Variable::Date);
@@ -175,7 +177,7 @@ void AddClientAndEvent(Placer& title, OrderDocument document)
     const QString header = HeaderPipelineName(document);
     title.Label(QStringLiteral("CLIENT"), 0, 26, 90, 4.5, Heading);
     title.Field<mogStringField>(header, QStringLiteral("Customer Company Name"), 0, 31, 90, 5,
-                                Style{.size = 1050, .bold = true});
+                                TextLook{.size = 1050, .bold = true});
     title.Field<mogStringField>(header, QStringLiteral("Customer Contact"), 0, 36.5, 90, 4.5, Body).SetIsName(true);
     auto& address = title.Field<mogStringField>(ClientPipeline, QStringLiteral("Address"), 0, 41.5, 90, 14, Body);
     address.SetWordWrap(true);
@@ -192,7 +194,7 @@ void AddClientAndEvent(Placer& title, OrderDocument document)
     };
     title
         .Field<mogStringField>(header, QStringLiteral("Function Name"), 100, 31, 90.5, 9.5,
-                               Style{.size = 1050, .bold = true})
+                               TextLook{.size = 1050, .bold = true})
         .SetWordWrap(true);
     const std::vector<Row> rows{{"Date", "Function Date", "dddd, mmmm d, yyyy"},
                                 {"Starts", "Start Time", "h:nn am/pm"},
@@ -269,7 +271,7 @@ void AddLines(vrep::Report& report, OrderDocument document, int& serial)
     group.Header().SetHeight(Mm(10));
     Placer head(group.Header(), serial);
     head.Field<mogCodedField>(lines, CategoryField(document), priced ? 0 : 20, 3.5, 110, 5.5,
-                              Style{.size = 1050, .bold = true, .color = Accent});
+                              TextLook{.size = 1050, .bold = true, .color = Accent});
     if (priced) {
         head.Label(QStringLiteral("Qty"), 112, 5, 20, 4, With(Caption, vrep::Alignment::Right));
         head.Label(QStringLiteral("Unit price"), 134, 5, 26, 4, With(Caption, vrep::Alignment::Right));
@@ -283,11 +285,11 @@ void AddLines(vrep::Report& report, OrderDocument document, int& serial)
     detail.SetHeight(Mm(priced ? 9.5 : 10));
     Placer row(detail, serial);
     const double textX = priced ? 0 : 20;
-    auto& title =
-        row.Memo(lines, QStringLiteral("Title"), textX, 1, priced ? 110 : 170.5, Style{.size = 950, .bold = !priced});
+    auto& title = row.Memo(lines, QStringLiteral("Title"), textX, 1, priced ? 110 : 170.5,
+                           TextLook{.size = 950, .bold = !priced});
     auto& description =
         row.Memo(lines, priced ? QStringLiteral("Description") : QStringLiteral("Work Order Note"), textX, 5.5,
-                 priced ? 110 : 170.5, Style{.size = 820, .italic = priced, .color = Muted});
+                 priced ? 110 : 170.5, TextLook{.size = 820, .italic = priced, .color = Muted});
     description.SetShiftRelativeTo(title.Name());
     if (priced) {
         row.Field<mogStringField>(lines, QStringLiteral("Quantity"), 112, 1, 20, 4.5,
@@ -302,11 +304,12 @@ void AddLines(vrep::Report& report, OrderDocument document, int& serial)
         foot.Label(QStringLiteral("Subtotal"), 112, 1.5, 48, 4.5, With(Caption, vrep::Alignment::Right));
         auto& subtotal =
             foot.Field<vrep::DataCalc>(lines, QStringLiteral("Extended Price"), 162, 1.5, 28.5, 4.5,
-                                       With(Style{.bold = true}, vrep::Alignment::Right), QStringLiteral("%m"));
+                                       With(TextLook{.bold = true}, vrep::Alignment::Right), QStringLiteral("%m"));
         subtotal.SetResetGroup(group.Name());
     } else {
         row.Field<mogStringField>(lines, QStringLiteral("Quantity"), 0, 1, 16, 4.5,
-                                  With(Style{.size = 950, .bold = true}, vrep::Alignment::Right), QStringLiteral("%g"));
+                                  With(TextLook{.size = 950, .bold = true}, vrep::Alignment::Right),
+                                  QStringLiteral("%g"));
         group.Footer().SetHeight(Mm(3));
     }
 }
@@ -317,8 +320,8 @@ void AddLines(vrep::Report& report, OrderDocument document, int& serial)
 double AddTotals(Placer& summary, OrderDocument document, double y)
 {
     const QString header = HeaderPipelineName(document);
-    const Style label = With(Body, vrep::Alignment::Right);
-    const Style value = With(Body, vrep::Alignment::Right);
+    const TextLook label = With(Body, vrep::Alignment::Right);
+    const TextLook value = With(Body, vrep::Alignment::Right);
     double top = y;
     QString above;
     const auto follow = [&](vrep::Component& component) -> vrep::Component& {
@@ -326,7 +329,7 @@ double AddTotals(Placer& summary, OrderDocument document, double y)
             component.SetShiftRelativeTo(above);
         return component;
     };
-    const auto row = [&](vrep::Component& caption, const QString& field, const Style& style, double height = 5) {
+    const auto row = [&](vrep::Component& caption, const QString& field, const TextLook& style, double height = 5) {
         follow(caption);
         above = follow(summary.Field(header, field, 162, top, 28.5, height, style, QStringLiteral("%m"))).Name();
         top += height + 0.5;
@@ -351,7 +354,7 @@ double AddTotals(Placer& summary, OrderDocument document, double y)
         row(summary.Special(name, 110, top, 50, 5, label), QString::fromLatin1(field), value);
     follow(summary.Rule(130, top - 0.2, 60.5, Mm(0.4)));
     top += 1;
-    const Style total{.size = 1100, .bold = true, .color = Accent, .alignment = vrep::Alignment::Right};
+    const TextLook total{.size = 1100, .bold = true, .color = Accent, .alignment = vrep::Alignment::Right};
     row(summary.Label(IsQuote(document) ? QStringLiteral("Quoted total") : QStringLiteral("Total"), 110, top, 50, 6,
                       total),
         QStringLiteral("Amount Total"), total, 6);
@@ -360,7 +363,7 @@ double AddTotals(Placer& summary, OrderDocument document, double y)
                       110, top, 50, 5, label),
         QStringLiteral("Amount Deposit Total"), value);
     if (!IsQuote(document)) {
-        const Style balance{.bold = true, .alignment = vrep::Alignment::Right};
+        const TextLook balance{.bold = true, .alignment = vrep::Alignment::Right};
         row(summary.Label(QStringLiteral("Balance due"), 110, top, 50, 5, balance), QStringLiteral("Amount Balance"),
             balance);
     }
@@ -401,8 +404,8 @@ void AddSummary(vrep::Report& report, OrderDocument document, int& serial)
     const double terms = AddTotals(summary, document, 6) + 6;
     std::vector<vrep::Component*> below;
     below.push_back(&summary.Label(QStringLiteral("TERMS"), 0, terms, 90, 4.5, Heading));
-    auto& text =
-        summary.Label(TermsText(document), 0, terms + 5, ContentWidth / 1000.0, 14, Style{.size = 800, .color = Muted});
+    auto& text = summary.Label(TermsText(document), 0, terms + 5, ContentWidth / 1000.0, 14,
+                               TextLook{.size = 800, .color = Muted});
     text.SetWordWrap(true);
     below.push_back(&text);
     below.push_back(&summary.Rule(0, terms + 38, 80, Mm(0.3), 0xff000000));
@@ -423,11 +426,11 @@ void AddFooter(vrep::Report& report, int& serial)
     band.SetHeight(Mm(9));
     Placer footer(band, serial);
     footer.Rule(0, 2, ContentWidth / 1000.0, Mm(0.2), Muted);
-    footer.Special(mogSpecialTextStyles::stSiteAddressOneLine, 0, 3.5, 130, 4, Style{.size = 720, .color = Muted});
+    footer.Special(mogSpecialTextStyles::stSiteAddressOneLine, 0, 3.5, 130, 4, TextLook{.size = 720, .color = Muted});
     auto page = std::make_unique<vrep::SystemVariable>();
     page->SetVariable(vrep::SystemVariable::Variable::PageNofM);
     footer.Put(std::move(page), 130, 3.5, 60.5, 4,
-               Style{.size = 720, .color = Muted, .alignment = vrep::Alignment::Right});
+               TextLook{.size = 720, .color = Muted, .alignment = vrep::Alignment::Right});
 }
 
 // The bookmarks of the table's rows for which keep holds, in the order of key.

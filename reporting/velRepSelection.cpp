@@ -10,7 +10,7 @@ namespace vsel {
 
 namespace {
 
-const QString LimitedPrefix = QStringLiteral(" - ");
+const QString SelectionPrefix = QStringLiteral(" - ");
 
 bool SameName(const vdb::Field* field, const QString& name)
 {
@@ -163,7 +163,7 @@ int SelectionApplier::FilterLimitCount() const
 
 bool SelectionApplier::Accepts(const vdb::Table& dataSet) const
 {
-    for (int line = 0; line < m_limits.LineCount() && m_limits.LineText(line).startsWith(LimitedPrefix); ++line) {
+    for (int line = 0; line < m_limits.LineCount() && m_limits.LineText(line).startsWith(SelectionPrefix); ++line) {
         const velRangeDescriptor* descriptor = m_limits.Descriptor(line);
         if (!descriptor || !descriptor->Field)
             continue;

@@ -9,7 +9,7 @@ namespace vrooms {
 
 namespace {
 
-constexpr int Day = LastMinute;
+constexpr int WholeDay = LastMinute;
 
 int FloorDiv(int value, int divisor)
 {
@@ -20,7 +20,7 @@ int FloorDiv(int value, int divisor)
 
 int ClampMinute(int minute)
 {
-    return std::clamp(minute, 0, Day - 1);
+    return std::clamp(minute, 0, WholeDay - 1);
 }
 
 int BookingNumberNear(const MinuteVector& bookingNumbers, int minute)
@@ -40,28 +40,29 @@ DragWindow DragWindow::Of(const BookingTimes& t, vbase::TDateTime day)
 {
     // As the engine reads the four times: the setup from the day before when it starts later than
     // the client arrives, client-out and end each on the next day when earlier than the time before.
-    const int outDay = t.clientOut < t.clientIn ? Day : 0;
-    const int endDay = outDay + (t.end < t.clientOut ? Day : 0);
-    const int offset = int(std::lround(vbase::DateOf(t.functionDate) - vbase::DateOf(day))) * Day;
-    return {offset + t.start - (t.start > t.clientIn ? Day : 0), offset + t.clientIn, offset + outDay + t.clientOut,
-            offset + endDay + t.end};
+    const int outDay = t.clientOut < t.clientIn ? WholeDay : 0;
+    const int endDay = outDay + (t.end < t.clientOut ? WholeDay : 0);
+    const int offset = int(std::lround(vbase::DateOf(t.functionDate) - vbase::DateOf(day))) * WholeDay;
+    return {offset + t.start - (t.start > t.clientIn ? WholeDay : 0), offset + t.clientIn,
+            offset + outDay + t.clientOut, offset + endDay + t.end};
 }
 
 std::optional<BookingClock> ClockOf(const DragWindow& window, vbase::TDateTime day)
 {
-    if (window.SetupMinutes() < 0 || window.SetupMinutes() >= Day || window.clientOut < window.clientIn ||
-        window.clientOut - window.clientIn >= Day || window.TearDownMinutes() < 0 || window.TearDownMinutes() >= Day)
+    if (window.SetupMinutes() < 0 || window.SetupMinutes() >= WholeDay || window.clientOut < window.clientIn ||
+        window.clientOut - window.clientIn >= WholeDay || window.TearDownMinutes() < 0 ||
+        window.TearDownMinutes() >= WholeDay)
         return std::nullopt;
-    const int arrivalDay = FloorDiv(window.clientIn, Day);
-    const DragWindow w = window.ShiftedBy(-arrivalDay * Day);
-    const auto timeOf = [](int minute) { return double(minute - FloorDiv(minute, Day) * Day) / Day; };
+    const int arrivalDay = FloorDiv(window.clientIn, WholeDay);
+    const DragWindow w = window.ShiftedBy(-arrivalDay * WholeDay);
+    const auto timeOf = [](int minute) { return double(minute - FloorDiv(minute, WholeDay) * WholeDay) / WholeDay; };
     BookingClock clock;
     clock.functionDate = vbase::DateOf(day) + arrivalDay;
     clock.timeClientIn = timeOf(w.clientIn);
     clock.timeStart = timeOf(w.start);
     clock.timeClientOut = timeOf(w.clientOut);
     // An end on a midnight after the client left is 24:00 of that day, never 0:00 of the next.
-    clock.timeEnd = w.end > w.clientOut && w.end % Day == 0 ? 1.0 : timeOf(w.end);
+    clock.timeEnd = w.end > w.clientOut && w.end % WholeDay == 0 ? 1.0 : timeOf(w.end);
     return clock;
 }
 

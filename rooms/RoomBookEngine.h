@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/data/FieldNames.h"
 #include "platform/base/DateTime.h"
 #include "rooms/velRoomBookSupport.h"
 #include "rooms/velRoomBookSupportTables.h"
@@ -12,10 +13,10 @@
 // What the room-book routines share among their files.
 namespace vrooms {
 
-inline const QString RoomShortName = QStringLiteral("Room Short Name");
-inline const QString BookingNumber = QStringLiteral("Booking Number");
-inline const QString TransactionNumber = QStringLiteral("Transaction Number");
-inline const QString CustomerNumber = QStringLiteral("Customer Number");
+using vfields::BookingNumber;
+using vfields::CustomerNumber;
+using vfields::RoomShortName;
+using vfields::TransactionNumber;
 
 // The times of a booking row as minutes of their days.
 struct BookingTimes {

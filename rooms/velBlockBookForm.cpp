@@ -22,6 +22,7 @@
 #include "rooms/BlockFormParts.h"
 #include "rooms/RoomFormParts.h"
 #include "rooms/velAccountStatus.h"
+#include "components/data/FieldNames.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,8 +36,8 @@ namespace {
 using T = moxToolBarButtonTypes;
 using S = moxMessageStates;
 
-const QString CustomerNumber = QStringLiteral("Customer Number");
-const QString TransactionNumber = QStringLiteral("Transaction Number");
+using vfields::CustomerNumber;
+using vfields::TransactionNumber;
 constexpr char CreateOrdersCaption[] = "Create Orders (Contracts)";
 
 QLabel* Caption(const QString& text, QWidget* buddy, QWidget* page, QRect bounds)

@@ -20,7 +20,7 @@ namespace {
 
 using T = moxToolBarButtonTypes;
 
-const QString Area = QStringLiteral("Day Names");
+const QString DayNamesArea = QStringLiteral("Day Names");
 const QString DateField = QStringLiteral("Date");
 const QString NameField = QStringLiteral("Name");
 
@@ -86,7 +86,7 @@ void TDayNameProperties::FormShow()
     }
     lblDate->SetDate(m_date);
     const moxToolBarButtonSet all = moxToolBarButtonSet::All();
-    ToolBar->SetEnabledButtons(UserHasRight(Area, 2) ? all : all - T::tbbSave - T::tbbCancel);
+    ToolBar->SetEnabledButtons(UserHasRight(DayNamesArea, 2) ? all : all - T::tbbSave - T::tbbCancel);
 }
 
 bool TDayNameProperties::NameEmpty() const
@@ -115,13 +115,13 @@ void TDayNameProperties::FormClose()
     try {
         edtName->WriteToField();
         if (SpecialDays->Editing()) {
-            if ((NameEmpty() && !UserHasRight(Area, 3)) || !UserHasRight(Area, 2))
+            if ((NameEmpty() && !UserHasRight(DayNamesArea, 3)) || !UserHasRight(DayNamesArea, 2))
                 SpecialDays->Cancel();
             else
                 SpecialDays->Post();
         }
         // An emptied name takes the day name away.
-        if (SpecialDays->Active() && !SpecialDays->IsEmpty() && NameEmpty() && UserHasRight(Area, 3) &&
+        if (SpecialDays->Active() && !SpecialDays->IsEmpty() && NameEmpty() && UserHasRight(DayNamesArea, 3) &&
             SpecialDays->FieldByName(DateField).AsDateTime() == m_date)
             SpecialDays->Delete();
     } catch (const std::exception& error) {

@@ -16,6 +16,7 @@
 #include "rooms/velEventCalendarDisplay.h"
 #include "rooms/velEventCalendarGrid.h"
 #include "rooms/velEventCalendarLegend.h"
+#include "core/velGlobalImages.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -33,8 +34,6 @@ using vrooms::tEventKind;
 constexpr int ContractImage = 20;
 constexpr int QuoteImage = 21;
 constexpr int BookingImage = 36;
-constexpr int SpecialEventImage = 56;
-constexpr int ClientImage = 18;
 constexpr int GroupImage = 15;
 constexpr int DayNameImage = 55;
 
@@ -286,7 +285,7 @@ void TEventCalendar::InsertMenuPopup()
     AddInsertItem("New Special Event", "Special Events", "TSpecialEventProperties", MenuOf(TPanelMenu::Calendar),
                   SpecialEventImage, "New Special Event", -1, &module.SpecialEvents, false);
     InsertMenu->addSeparator();
-    AddInsertItem("New Client", "Clients", "TClientForm", MenuOf(TPanelMenu::Clients), ClientImage, "New Client", -1,
+    AddInsertItem("New Client", "Clients", "TClientForm", MenuOf(TPanelMenu::Clients), CustomerImage, "New Client", -1,
                   nullptr, false);
     AddInsertItem("New Group", "Groups", "TGroupEditForm", MenuOf(TPanelMenu::Groups), GroupImage, "New Group", -1,
                   nullptr, false);
@@ -347,7 +346,7 @@ void TEventCalendar::PropertiesPopUpPopup()
         item->setEnabled(UserHasRight(QStringLiteral("Clients"), 1));
         const int tno = Clients->FieldByName(QStringLiteral("Transaction Number")).AsInteger();
         connect(item, &QAction::triggered, this, [this, tno] {
-            OpenRegistered(QStringLiteral("TClientForm"), MenuOf(TPanelMenu::Clients), ClientImage,
+            OpenRegistered(QStringLiteral("TClientForm"), MenuOf(TPanelMenu::Clients), CustomerImage,
                            QStringLiteral("New Client"), tno, Clients);
         });
     }

@@ -26,12 +26,13 @@
 #include "rooms/RoomGridColumns.h"
 #include "rooms/velRoomBookSupport.h"
 #include "rooms/velRoomBookingForm.h"
+#include "components/data/FieldNames.h"
 
 namespace {
 
 using T = moxToolBarButtonTypes;
 
-const QString TransactionNumber = QStringLiteral("Transaction Number");
+using vfields::TransactionNumber;
 const QString RoomBookArea = QStringLiteral("Room Book");
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/VelmoraGlobals.h"
 #include "core/velMainDatabase.h"
 #include "platform/db/Field.h"
+#include "components/data/FieldNames.h"
 
 #include <stdexcept>
 
@@ -10,7 +11,7 @@ namespace {
 
 TRoomBookSupportTables* g_supportTables = nullptr;
 
-const QString TransactionNumber = QStringLiteral("Transaction Number");
+using vfields::TransactionNumber;
 
 void Bind(moxTable& table, TMainDatabase& module, moxTable& central)
 {

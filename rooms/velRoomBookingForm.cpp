@@ -36,7 +36,7 @@ namespace {
 
 using T = moxToolBarButtonTypes;
 
-constexpr int DayMinutes = 1440;
+constexpr int MinutesADay = 1440;
 
 moxBaseGrid* AttachedGrid(QWidget* page, moxTable* table, const char* numberField)
 {
@@ -63,13 +63,13 @@ namespace vrooms {
 int StartMinutes(int clientIn, int setup)
 {
     const int minutes = clientIn - setup;
-    return minutes < 0 ? minutes + DayMinutes : minutes;
+    return minutes < 0 ? minutes + MinutesADay : minutes;
 }
 
 int EndMinutes(int clientOut, int tearDown)
 {
     const int minutes = clientOut + tearDown;
-    return minutes > DayMinutes ? minutes - DayMinutes : minutes;
+    return minutes > MinutesADay ? minutes - MinutesADay : minutes;
 }
 
 } // namespace vrooms
@@ -189,7 +189,7 @@ void TRoomBookingForm::BuildSummary(QWidget* page)
     for (moxNumericEdit* minutes : {Setup, TearDown}) {
         minutes->SetNumericType(moxNumericTypes::ntInteger);
         minutes->SetRangeLo(vbase::Currency::FromInt(0));
-        minutes->SetRangeHi(vbase::Currency::FromInt(DayMinutes));
+        minutes->SetRangeHi(vbase::Currency::FromInt(MinutesADay));
     }
     for (moxTimeEdit* computed : {StartTime, EndTime}) {
         computed->setReadOnly(true);

@@ -26,6 +26,7 @@
 #include "rooms/RoomBookEngine.h"
 #include "rooms/RoomFormParts.h"
 #include "rooms/velAccountStatus.h"
+#include "core/FormTexts.h"
 
 #include <QLineEdit>
 #include <QTabWidget>
@@ -35,8 +36,8 @@ namespace {
 using T = moxToolBarButtonTypes;
 using S = moxMessageStates;
 
-constexpr char ErrorsQuestion[] = "There are errors on the form, any edits will be lost. Is this what you want?";
-constexpr int DayMinutes = 1440;
+using vcore::ErrorsQuestion;
+constexpr int MinutesOfADay = 1440;
 
 } // namespace
 
@@ -174,15 +175,15 @@ void TRoomBookingForm::RecalcEndTime()
 void TRoomBookingForm::ShowComputedTime(moxTimeEdit& editor, const QString& field, int minutes)
 {
     if (!m_loaded || m_readOnly) {
-        editor.SetAsTime(minutes / double(DayMinutes));
+        editor.SetAsTime(minutes / double(MinutesOfADay));
         return;
     }
     // A time field keeps 24:00 as the midnight that ends the day.
     const vdb::Field& stored = Booking->FieldByName(field);
-    if (!stored.IsNull() && minutes % DayMinutes == MinuteOfDay(stored.AsDateTime()) % DayMinutes)
+    if (!stored.IsNull() && minutes % MinutesOfADay == MinuteOfDay(stored.AsDateTime()) % MinutesOfADay)
         return;
     vrooms::EnsureEdit(*Booking);
-    Booking->FieldByName(field).SetAsDateTime(minutes / double(DayMinutes));
+    Booking->FieldByName(field).SetAsDateTime(minutes / double(MinutesOfADay));
     editor.LoadFromField();
 }
 

@@ -30,6 +30,8 @@
 #include "rooms/velRoomPicker.h"
 #include "rooms/velSeatingStylePicker.h"
 #include "rooms/velSeatingStyleForm.h"
+#include "components/data/FieldNames.h"
+#include "core/FormTexts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,9 +47,8 @@ namespace {
 using T = moxToolBarButtonTypes;
 using S = moxMessageStates;
 
-const QString TransactionNumber = QStringLiteral("Transaction Number");
-const QString ShortNameField = QStringLiteral("Room Short Name");
-constexpr char ErrorsQuestion[] = "There are errors on the form, any edits will be lost. Is this what you want?";
+using vcore::ErrorsQuestion;
+using vfields::TransactionNumber;
 constexpr int DroppedCapacity = 999999;
 
 moxCheckBox* PlaceCheckBox(QWidget* page, moxTable* table, const char* field, const char* caption, QRect bounds)
@@ -68,7 +69,7 @@ moxTable* DetailTable(QObject* owner, moxTable& central, const char* name)
     return table;
 }
 
-bool HasRows(const moxTable& table)
+bool TableHasRows(const moxTable& table)
 {
     return table.Active() && table.RecordCount() > 0;
 }
@@ -76,7 +77,7 @@ bool HasRows(const moxTable& table)
 // Moves the table to the grid's active data row; false without rows.
 bool MoveToActiveRow(moxBaseGrid& grid, moxTable& table)
 {
-    if (!HasRows(table))
+    if (!TableHasRows(table))
         return false;
     const int recNo = grid.ActiveRow() - grid.LockedRows() + 1;
     if (recNo >= 1 && recNo != table.RecNo())
@@ -226,7 +227,7 @@ TRoomForm::~TRoomForm()
 
 QString TRoomForm::RoomShortName() const
 {
-    return Room->FieldByName(ShortNameField).AsString();
+    return Room->FieldByName(vfields::RoomShortName).AsString();
 }
 
 void TRoomForm::SetResult(int result)
@@ -298,7 +299,8 @@ void TRoomForm::UpdateCaption()
 void TRoomForm::ValidateShortName()
 {
     const QString name = ShortName->text().trimmed();
-    const bool fault = name.isEmpty() || RequireMainDatabase().IsValueUsedElsewhere(*Room, ShortNameField, name);
+    const bool fault =
+        name.isEmpty() || RequireMainDatabase().IsValueUsedElsewhere(*Room, vfields::RoomShortName, name);
     ShortName->SetMsgState(fault ? S::msError : S::msNormal);
 }
 
@@ -469,7 +471,7 @@ bool TRoomForm::PickerEvent(bool capacities, QEvent& event)
                 DropSeatingStyle(picker->SelectedSeatingStyle());
         } else if (TRoomPicker* picker = ExistingRoomPicker()) {
             if (moxTable* room = picker->SelectedRoom())
-                DropRoom(room->FieldByName(ShortNameField).AsString());
+                DropRoom(room->FieldByName(vfields::RoomShortName).AsString());
         }
         return true;
     }
@@ -490,7 +492,7 @@ void TRoomForm::GridFocus(moxBaseGrid* grid, bool entered)
     moxToolBarButtonSet enabled = ToolBar->EnabledButtons() - T::tbbZoomIn - T::tbbInsert - T::tbbVoid;
     if (entered && !m_readOnly) {
         const bool capacities = grid == grdCapacities;
-        const bool rows = HasRows(capacities ? *SeatCaps : *AlsoBooks);
+        const bool rows = TableHasRows(capacities ? *SeatCaps : *AlsoBooks);
         if (capacities)
             enabled = enabled + T::tbbInsert;
         if (capacities && rows)
@@ -549,7 +551,7 @@ bool TRoomForm::DropSeatingStyle(int style)
     if (Room->State() == vdb::DataSetState::Insert && !PostRoom())
         return false;
     SeatCaps->Append();
-    SeatCaps->FieldByName(ShortNameField).SetAsString(RoomShortName());
+    SeatCaps->FieldByName(vfields::RoomShortName).SetAsString(RoomShortName());
     SeatCaps->FieldByName(QStringLiteral("Seating Style")).SetAsInteger(style);
     SeatCaps->FieldByName(QStringLiteral("Seating Capacity")).SetAsInteger(DroppedCapacity);
     SeatCaps->FieldByName(QStringLiteral("Template Short Name")).SetAsString(QString());

@@ -21,6 +21,7 @@
 #include "rooms/RoomGridColumns.h"
 #include "rooms/velRoomConfiguration.h"
 #include "rooms/velRoomForm.h"
+#include "components/data/FieldNames.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -32,7 +33,7 @@ namespace {
 
 using T = moxToolBarButtonTypes;
 
-const QString TransactionNumber = QStringLiteral("Transaction Number");
+using vfields::TransactionNumber;
 constexpr int RoomImage = 45;
 
 } // namespace

@@ -18,7 +18,7 @@
 
 namespace {
 
-QPointer<TRoomPicker> g_picker;
+QPointer<TRoomPicker> g_roomPicker;
 
 } // namespace
 
@@ -98,17 +98,17 @@ void TRoomPicker::StartDrag(const QPoint& press)
 
 TRoomPicker& RoomPicker()
 {
-    if (!g_picker)
-        g_picker = new TRoomPicker();
-    return *g_picker;
+    if (!g_roomPicker)
+        g_roomPicker = new TRoomPicker();
+    return *g_roomPicker;
 }
 
 TRoomPicker* ExistingRoomPicker()
 {
-    return g_picker.data();
+    return g_roomPicker.data();
 }
 
 void FreeRoomPicker()
 {
-    delete g_picker.data();
+    delete g_roomPicker.data();
 }

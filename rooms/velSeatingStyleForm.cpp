@@ -14,6 +14,8 @@
 #include "platform/db/Field.h"
 #include "platform/ui/MessageBoxes.h"
 #include "rooms/velRoomConfiguration.h"
+#include "components/data/FieldNames.h"
+#include "core/FormTexts.h"
 
 #include <QAction>
 #include <QLabel>
@@ -24,9 +26,9 @@ namespace {
 using T = moxToolBarButtonTypes;
 using S = moxMessageStates;
 
-const QString TransactionNumber = QStringLiteral("Transaction Number");
-const QString ShortNameField = QStringLiteral("Room Short Name");
-constexpr char ErrorsQuestion[] = "There are errors on the form, any edits will be lost. Is this what you want?";
+using vcore::ErrorsQuestion;
+using vfields::RoomShortName;
+using vfields::TransactionNumber;
 
 moxNumericEdit* PlaceWhole(QWidget* page, moxTable* table, const char* field, const char* caption, QRect bounds,
                            int highest)
@@ -134,9 +136,9 @@ void TSeatingStyleForm::FormShow()
     const int id = info ? info->Id : 0;
     if (id < 1) {
         if (Rooms->Locate(TransactionNumber, -id) && UserHasRight(vrooms::RoomsArea, 2)) {
-            const QString room = Rooms->FieldByName(ShortNameField).AsString();
+            const QString room = Rooms->FieldByName(RoomShortName).AsString();
             SeatCaps->Append();
-            SeatCaps->FieldByName(ShortNameField).SetAsString(room);
+            SeatCaps->FieldByName(RoomShortName).SetAsString(room);
             const int style = vrooms::FreeSeatingStyle(RequireMainDatabase().db(), room,
                                                        RequireMainDatabase().CodeLists().clSeatingStyles);
             SeatCaps->FieldByName(QStringLiteral("Seating Style")).SetAsInteger(std::max(style, 0));
@@ -158,7 +160,7 @@ void TSeatingStyleForm::FormShow()
 
 void TSeatingStyleForm::UpdateCaption()
 {
-    const QString room = SeatCaps->FieldByName(ShortNameField).AsString();
+    const QString room = SeatCaps->FieldByName(RoomShortName).AsString();
     const QString caption =
         (SeatCaps->State() == vdb::DataSetState::Insert ? QStringLiteral("New Seating Style Definition For Room ")
                                                         : QStringLiteral("Seating Style Definition For Room ")) +
@@ -174,7 +176,7 @@ void TSeatingStyleForm::CheckDuplicateStyle()
         SeatingStyle->SetMsgState(S::msNormal);
         return;
     }
-    const QString room = SeatCaps->FieldByName(ShortNameField).AsString();
+    const QString room = SeatCaps->FieldByName(RoomShortName).AsString();
     const bool taken = vrooms::HasSeatingStyle(RequireMainDatabase().db(), room, SeatingStyle->GetSelectedCode());
     SeatingStyle->SetMsgState(taken ? S::msError : S::msNormal);
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-QPointer<TssPicker> g_picker;
+QPointer<TssPicker> g_stylePicker;
 
 } // namespace
 
@@ -65,17 +65,17 @@ void TssPicker::StartDrag(const QPoint& press)
 
 TssPicker& SeatingStylePicker()
 {
-    if (!g_picker)
-        g_picker = new TssPicker();
-    return *g_picker;
+    if (!g_stylePicker)
+        g_stylePicker = new TssPicker();
+    return *g_stylePicker;
 }
 
 TssPicker* ExistingSeatingStylePicker()
 {
-    return g_picker.data();
+    return g_stylePicker.data();
 }
 
 void FreeSeatingStylePicker()
 {
-    delete g_picker.data();
+    delete g_stylePicker.data();
 }

@@ -32,6 +32,9 @@
 #include "rooms/RoomGridColumns.h"
 #include "rooms/velEventCalendar.h"
 #include "rooms/velSpecialEventSupport.h"
+#include "components/data/FieldNames.h"
+#include "core/velGlobalImages.h"
+#include "core/FormTexts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -46,13 +49,12 @@ namespace {
 using S = moxMessageStates;
 using T = moxToolBarButtonTypes;
 
-const QString TransactionNumber = QStringLiteral("Transaction Number");
-const QString CustomerNumber = QStringLiteral("Customer Number");
+using vfields::CustomerNumber;
+using vfields::TransactionNumber;
 const QString Area = QStringLiteral("Special Events");
 const QString ClientsArea = QStringLiteral("Clients");
 constexpr char NewEventText[] = "New Special Event";
-constexpr char ErrorsQuestion[] = "There are errors on the form, any edits will be lost. Is this what you want?";
-constexpr int ClientImage = 18;
+using vcore::ErrorsQuestion;
 
 template <class Editor>
 Editor* Bound(QWidget* parent, moxTable* table, const char* field)
@@ -363,7 +365,7 @@ void TSpecialEventProperties::OpenClient(int id)
     options.MonitorTable = Clients;
     options.WindowMenu = panel ? panel->Menu(TPanelMenu::Clients) : nullptr;
     options.Caption = QStringLiteral("New Client");
-    options.ImageIndex = ClientImage;
+    options.ImageIndex = CustomerImage;
     options.Callback = [this](vui::Form&, int result) { ClientFormClosed(result); };
     ShowRegisteredFormInWindowMenu(QStringLiteral("TClientForm"), options);
 }

@@ -8,12 +8,13 @@
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "rooms/RoomBookOrderSide.h"
+#include "components/data/FieldNames.h"
 
 namespace vrooms {
 
 namespace {
 
-const QString TransactionNumber = QStringLiteral("Transaction Number");
+using vfields::TransactionNumber;
 const QString PhoneNumbersFile = QStringLiteral("PhoneNumbers.DB");
 
 } // namespace

@@ -23,6 +23,7 @@
 #include "platform/ui/PopupMenu.h"
 #include "rooms/RoomFormParts.h"
 #include "rooms/velSpecialEventSupport.h"
+#include "components/data/FieldNames.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -31,10 +32,9 @@ namespace {
 
 using T = moxToolBarButtonTypes;
 
-const QString TransactionNumber = QStringLiteral("Transaction Number");
-const QString Area = QStringLiteral("Special Events");
+using vfields::TransactionNumber;
+const QString EventsArea = QStringLiteral("Special Events");
 constexpr char EventEditorClass[] = "TSpecialEventProperties";
-constexpr int SpecialEventImage = 56;
 
 } // namespace
 
@@ -120,9 +120,9 @@ void TSpecialEventsList::FormShow()
         FitFormToWorkArea(this, ToolBar->ControlPanel());
     }
     // Editing in place needs the right to change special events.
-    grdEvents->SetAccess(UserHasRight(Area, 2) ? vui::CellAccess::otxNormal : vui::CellAccess::otxReadOnly);
-    ToolBar->SetShownButtons(UserHasRight(Area, 3) ? ToolBar->ShownButtons() + T::tbbVoid
-                                                   : ToolBar->ShownButtons() - T::tbbVoid);
+    grdEvents->SetAccess(UserHasRight(EventsArea, 2) ? vui::CellAccess::otxNormal : vui::CellAccess::otxReadOnly);
+    ToolBar->SetShownButtons(UserHasRight(EventsArea, 3) ? ToolBar->ShownButtons() + T::tbbVoid
+                                                         : ToolBar->ShownButtons() - T::tbbVoid);
     ResyncTo(0);
 }
 
@@ -146,11 +146,11 @@ void TSpecialEventsList::GridEnter()
 {
     const bool hasRows = SpecialEvents->Active() && SpecialEvents->RecordCount() > 0;
     moxToolBarButtonSet enabled = ToolBar->EnabledButtons() - T::tbbPrint - T::tbbZoomIn - T::tbbInsert - T::tbbVoid;
-    if (UserHasRight(Area, 2))
+    if (UserHasRight(EventsArea, 2))
         enabled = enabled + T::tbbInsert;
     if (hasRows)
         enabled = enabled + T::tbbPrint + T::tbbZoomIn;
-    if (hasRows && UserHasRight(Area, 3))
+    if (hasRows && UserHasRight(EventsArea, 3))
         enabled = enabled + T::tbbVoid;
     ToolBar->SetEnabledButtons(enabled);
 }
@@ -196,13 +196,13 @@ void TSpecialEventsList::OpenEditor(int id)
 
 void TSpecialEventsList::ZoomIn()
 {
-    if (UserHasRight(Area, 1) && MoveToActiveEvent())
+    if (UserHasRight(EventsArea, 1) && MoveToActiveEvent())
         OpenEditor(SpecialEvents->FieldByName(TransactionNumber).AsInteger());
 }
 
 void TSpecialEventsList::InsertNew()
 {
-    if (UserHasRight(Area, 2))
+    if (UserHasRight(EventsArea, 2))
         OpenEditor(-1);
 }
 
@@ -218,7 +218,7 @@ void TSpecialEventsList::EventFormClosed(int result)
 
 void TSpecialEventsList::Void()
 {
-    if (!UserHasRight(Area, 3) || !MoveToActiveEvent())
+    if (!UserHasRight(EventsArea, 3) || !MoveToActiveEvent())
         return;
     if (!vui::Confirm(vrooms::RemoveSpecialEventQuestion(*SpecialEvents)))
         return;

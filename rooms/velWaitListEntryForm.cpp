@@ -23,6 +23,8 @@
 #include "platform/ui/MessageBoxes.h"
 #include "rooms/RoomFormParts.h"
 #include "rooms/velAccountStatus.h"
+#include "components/data/FieldNames.h"
+#include "core/FormTexts.h"
 
 #include <QAction>
 #include <QLabel>
@@ -33,9 +35,9 @@ namespace {
 using T = moxToolBarButtonTypes;
 using S = moxMessageStates;
 
-const QString TransactionNumber = QStringLiteral("Transaction Number");
+using vfields::TransactionNumber;
 const QString CustomerNumberField = QStringLiteral("Customer Number");
-constexpr char ErrorsQuestion[] = "There are errors on the form, any edits will be lost. Is this what you want?";
+using vcore::ErrorsQuestion;
 
 } // namespace
 

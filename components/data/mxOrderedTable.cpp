@@ -3,6 +3,7 @@
 #include "components/data/mxSeqNo.h"
 #include "platform/base/Feedback.h"
 #include "platform/db/Database.h"
+#include "components/data/FieldNames.h"
 
 #include <vector>
 
@@ -11,8 +12,8 @@ using vdb::DataSetState;
 namespace {
 
 const QString SequenceNumber = QStringLiteral("Sequence Number");
-const QString TransactionNumber = QStringLiteral("Transaction Number");
-const QString OwnerTransactionNumber = QStringLiteral("Owner Transaction Number");
+using vfields::OwnerTransactionNumber;
+using vfields::TransactionNumber;
 
 // Puts the source back on its remembered row, if it still has it, when the scope ends.
 class ReturnToBookmark final {

@@ -2,6 +2,7 @@
 
 #include "components/data/mxTable.h"
 #include "platform/db/Errors.h"
+#include "components/data/FieldNames.h"
 
 #include <memory>
 #include <vector>
@@ -9,7 +10,7 @@
 namespace {
 
 const QString NotesFile = QStringLiteral("StickOnNotes.DB");
-const QString OwnerTransactionNumber = QStringLiteral("Owner Transaction Number");
+using vfields::OwnerTransactionNumber;
 
 std::unique_ptr<moxTable>& SharedNotes()
 {

@@ -48,7 +48,7 @@ bool IsNumberCharacter(QChar c)
            vbase::Regional().numbers.decimalSeparator.contains(c);
 }
 
-bool IsCharacter(const QKeyEvent& event)
+bool IsTypedCharacter(const QKeyEvent& event)
 {
     if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
@@ -241,7 +241,7 @@ void moxNumericEdit::keyPressEvent(QKeyEvent* event)
         DropDown();
         return;
     }
-    if (IsCharacter(*event) && !IsNumberCharacter(event->text().at(0))) {
+    if (IsTypedCharacter(*event) && !IsNumberCharacter(event->text().at(0))) {
         QApplication::beep();
         event->accept();
         return;

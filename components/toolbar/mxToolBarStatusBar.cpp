@@ -45,7 +45,7 @@ void DrawMessagePanel(QPainter& painter, const QWidget& bar, const QRect& panel,
 }
 
 // Room for the bar's own font and for the message-state font, which may be larger.
-int BarHeight(const QWidget& bar)
+int StatusBarHeight(const QWidget& bar)
 {
     const QFontMetrics stateMetrics(MessageStateStyles(moxMessageStates::msNone).font);
     return std::max(bar.fontMetrics().height(), stateMetrics.height()) + 6;
@@ -144,7 +144,7 @@ QRect moxStatusBar::PanelRect(moxStatusBarPanel panel) const
 
 QSize moxStatusBar::sizeHint() const
 {
-    return {m_widths[0] + m_widths[1] + m_widths[2] + 200, BarHeight(*this)};
+    return {m_widths[0] + m_widths[1] + m_widths[2] + 200, StatusBarHeight(*this)};
 }
 
 void moxStatusBar::paintEvent(QPaintEvent*)
@@ -200,7 +200,7 @@ void moxMessageBar::SetMessage(const QString& text, moxMessageStates state)
 
 QSize moxMessageBar::sizeHint() const
 {
-    return {200, BarHeight(*this)};
+    return {200, StatusBarHeight(*this)};
 }
 
 void moxMessageBar::paintEvent(QPaintEvent*)

@@ -16,7 +16,7 @@ using vbase::Variant;
 
 namespace {
 
-constexpr std::int32_t SiteDiscountCategory = 3;
+constexpr std::int32_t SiteDiscount = 3;
 constexpr int LockedRows = 1;
 
 vdb::TableDef OrdersTable()
@@ -34,7 +34,7 @@ vdb::TableDef OrdersTable()
 TDiscountSet FixtureSet()
 {
     TDiscountSet set;
-    DefaultDiscountSet(set, SiteDiscountCategory);
+    DefaultDiscountSet(set, SiteDiscount);
     set.entries[2] = {Currency::FromRaw(125000), 4, 3};
     set.flatAmount = Currency::FromInt(150);
     set.flatCategory = 5;
@@ -68,7 +68,7 @@ protected:
         for (moxEdit*& text : m_texts)
             text = new moxEdit(&m_form);
 
-        m_manager = std::make_unique<moxDiscountEditManager>(SiteDiscountCategory);
+        m_manager = std::make_unique<moxDiscountEditManager>(SiteDiscount);
         m_manager->SetCodeList(m_categories.get());
         m_manager->SetPercentGrid(m_grid);
         m_manager->SetFlatAmountField(m_flatAmount);

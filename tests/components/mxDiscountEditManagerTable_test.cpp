@@ -9,10 +9,10 @@ using vbase::Variant;
 
 namespace {
 
-constexpr std::int32_t SiteDiscountCategory = 3;
+constexpr std::int32_t SiteCategory = 3;
 
 // Orders.DB: a name to find rows by and the discount blob.
-vdb::TableDef OrdersTable()
+vdb::TableDef DiscountOrdersTable()
 {
     vdb::TableDef def;
     def.fileName = QStringLiteral("Orders.DB");
@@ -25,7 +25,7 @@ vdb::TableDef OrdersTable()
 TDiscountSet Defaults()
 {
     TDiscountSet set;
-    DefaultDiscountSet(set, SiteDiscountCategory);
+    DefaultDiscountSet(set, SiteCategory);
     return set;
 }
 
@@ -38,7 +38,7 @@ TDiscountSet WithPercent(int category, std::int64_t raw)
 
 class DiscountEditManagerTest : public TableTest {
 protected:
-    std::vector<vdb::TableDef> Fixtures() const override { return {OrdersTable()}; }
+    std::vector<vdb::TableDef> Fixtures() const override { return {DiscountOrdersTable()}; }
 
     void AddOrder(const QString& name, const QByteArray& discounts)
     {
@@ -50,7 +50,7 @@ protected:
     void Bind()
     {
         m_orders = OpenTable(QStringLiteral("Orders.DB"));
-        m_manager = std::make_unique<moxDiscountEditManager>(SiteDiscountCategory);
+        m_manager = std::make_unique<moxDiscountEditManager>(SiteCategory);
         m_manager->OnReCalcRequired = [this](QObject* sender) {
             EXPECT_EQ(sender, m_manager.get());
             ++m_notices;
@@ -103,7 +103,7 @@ TEST_F(DiscountEditManagerTest, AnEmptyOrShortBlobReadsOverTheDefaults)
 
     m_orders->Next();
     EXPECT_EQ(*m_manager->Discounts(), Defaults());
-    EXPECT_EQ(m_manager->GetTargetCategory(TDiscountSet::FlatDiscount), SiteDiscountCategory);
+    EXPECT_EQ(m_manager->GetTargetCategory(TDiscountSet::FlatDiscount), SiteCategory);
     EXPECT_EQ(m_manager->GetTextLine(TDiscountSet::FlatDiscount), 1);
     EXPECT_EQ(m_manager->GetTargetCategory(200), 200);
     EXPECT_EQ(m_manager->Discounts()->texts[4], QStringLiteral("Less Discount"));

@@ -20,7 +20,7 @@ vbase::NumberFormats Euros()
     return settings;
 }
 
-struct Case {
+struct TextCase {
     const char* text;
     const char* cleaned;
     int integer;
@@ -29,7 +29,7 @@ struct Case {
 
 TEST(NumericEditTextTest, DollarTextsReadAsTheirValues)
 {
-    const Case cases[] = {
+    const TextCase cases[] = {
         {"", "0", 0, 0},
         {"   ", "0", 0, 0},
         {"1,234", "1234", 1234, 12340000},
@@ -50,7 +50,7 @@ TEST(NumericEditTextTest, DollarTextsReadAsTheirValues)
         {"99999999999", "99999999999", 0, 999999999990000},
         {"1E5", "1E5", 0, 0},
     };
-    for (const Case& c : cases) {
+    for (const TextCase& c : cases) {
         const QString text = QString::fromUtf8(c.text);
         EXPECT_EQ(CleanNumericText(text, Dollars()), QString::fromUtf8(c.cleaned)) << c.text;
         EXPECT_EQ(NumericTextAsInteger(text, Dollars()), c.integer) << c.text;
@@ -60,13 +60,13 @@ TEST(NumericEditTextTest, DollarTextsReadAsTheirValues)
 
 TEST(NumericEditTextTest, TheRegionalSeparatorsAndSymbolAreTheOnesRemoved)
 {
-    const Case cases[] = {
+    const TextCase cases[] = {
         {"1.234,50 €", "1234,50", 1234, 12345000},
         {"(1.234,50 €)", "-1234,50", -1234, -12345000},
         {"0,5", "0,5", 0, 5000},
         {"$5", "$5", 0, 0},
     };
-    for (const Case& c : cases) {
+    for (const TextCase& c : cases) {
         const QString text = QString::fromUtf8(c.text);
         EXPECT_EQ(CleanNumericText(text, Euros()), QString::fromUtf8(c.cleaned)) << c.text;
         EXPECT_EQ(NumericTextAsInteger(text, Euros()), c.integer) << c.text;

@@ -16,7 +16,7 @@ using vbase::Currency;
 using vbase::EncodeDate;
 
 // The site's [Site Defaults] "Discount Category" as shipped.
-constexpr int SiteDiscountCategory = 3;
+constexpr int SiteCategoryNumber = 3;
 
 struct HeaderValues {
     int packagePricing = 0;
@@ -87,7 +87,7 @@ TaxCalculatorLine FormulaLine(std::int32_t number, int category, const char* uni
 
 void PercentDiscounts(TDiscountSet& set)
 {
-    DefaultDiscountSet(set, SiteDiscountCategory);
+    DefaultDiscountSet(set, SiteCategoryNumber);
     set.entries[3].percent = Money("10");
     set.entries[4].percent = Money("12.5");
     set.entries[4].textLine = 2;
@@ -151,7 +151,7 @@ const std::vector<TotalsCase>& Cases()
          .lines = {Line(101, 3, "1000.00", "400.00", true), Line(102, 4, "250.75", "100.10", true)},
          .discounts =
              [](TDiscountSet& set) {
-                 InitDiscountSet(set, SiteDiscountCategory);
+                 InitDiscountSet(set, SiteCategoryNumber);
                  set.flatAmount = Money("50");
              },
          .totals = {{TaxTotal::SubTotal, "1250.75"}, {TaxTotal::TotalCost, "500.10"},
@@ -187,7 +187,7 @@ const std::vector<TotalsCase>& Cases()
          .lines = {Line(111, 3, "1.25", "0", false), Line(112, 4, "1.35", "0", false)},
          .discounts =
              [](TDiscountSet& set) {
-                 DefaultDiscountSet(set, SiteDiscountCategory);
+                 DefaultDiscountSet(set, SiteCategoryNumber);
                  set.entries[3].percent = Money("10");
                  set.entries[4].percent = Money("10");
              },

@@ -27,7 +27,7 @@ using T = moxToolBarButtonTypes;
 using mxtabletest::Variant;
 using vdb::FieldType;
 
-vdb::TableDef LinesTable()
+vdb::TableDef GridLinesTable()
 {
     vdb::TableDef def;
     def.fileName = QStringLiteral("Lines.DB");
@@ -56,7 +56,7 @@ vdb::TableDef RoomsTable()
 // recorded.
 class ToolBarGridKeys : public mxtabletest::TableTest {
 protected:
-    std::vector<vdb::TableDef> Fixtures() const override { return {LinesTable(), RoomsTable()}; }
+    std::vector<vdb::TableDef> Fixtures() const override { return {GridLinesTable(), RoomsTable()}; }
 
     void SetUp() override
     {

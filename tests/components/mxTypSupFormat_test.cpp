@@ -40,7 +40,7 @@ Currency Amount(const char* text)
     return Currency::Parse(QString::fromLatin1(text));
 }
 
-struct Case {
+struct FormatCase {
     moxNumericTypes kind;
     const char* value;
     const char* expected;
@@ -48,7 +48,7 @@ struct Case {
 
 TEST_F(FormatNumericTest, EachKindWithDotDecimalsAndCommaThousands)
 {
-    const Case cases[] = {
+    const FormatCase cases[] = {
         {ntPercent, "12.5", "12.5%"},
         {ntPercent, "10", "10%"},
         {ntPercent, "0.125", "0.125%"},
@@ -66,19 +66,19 @@ TEST_F(FormatNumericTest, EachKindWithDotDecimalsAndCommaThousands)
         {ntCurrency, "-1234.5", "($1,234.50)"},
         {ntCurrency, "0", "$0.00"},
     };
-    for (const Case& c : cases)
+    for (const FormatCase& c : cases)
         EXPECT_EQ(FormatNumeric(c.kind, Amount(c.value)), QString::fromUtf8(c.expected)) << c.value;
 }
 
 // Display rounding takes an exact half away from zero, unlike money arithmetic's half to even.
 TEST_F(FormatNumericTest, HalvesRoundAwayFromZero)
 {
-    const Case cases[] = {
+    const FormatCase cases[] = {
         {ntInteger, "2.5", "3"},           {ntInteger, "3.5", "4"},        {ntInteger, "-2.5", "-3"},
         {ntInteger, "0.4999", "0"},        {ntCurrency, "0.005", "$0.01"}, {ntCurrency, "0.015", "$0.02"},
         {ntCurrency, "-0.025", "($0.03)"},
     };
-    for (const Case& c : cases)
+    for (const FormatCase& c : cases)
         EXPECT_EQ(FormatNumeric(c.kind, Amount(c.value)), QString::fromUtf8(c.expected)) << c.value;
 }
 
@@ -90,7 +90,7 @@ TEST_F(FormatNumericTest, ValueRoundingToZeroHasNoSign)
 
 TEST_F(FormatNumericTest, MoreIntegerDigitsThanThePrecisionGiveExponentNotation)
 {
-    const Case cases[] = {
+    const FormatCase cases[] = {
         {ntInteger, "9999999999", "9,999,999,999"},
         {ntInteger, "12345678901", "1.23456789E10"},
         {ntInteger, "10000000000", "1E10"},
@@ -102,7 +102,7 @@ TEST_F(FormatNumericTest, MoreIntegerDigitsThanThePrecisionGiveExponentNotation)
         {ntQuantity, "15000000000", "1.5E10"},
         {ntQuantity, "-1000000000", "-1E9"},
     };
-    for (const Case& c : cases)
+    for (const FormatCase& c : cases)
         EXPECT_EQ(FormatNumeric(c.kind, Amount(c.value)), QString::fromUtf8(c.expected)) << c.value;
 }
 

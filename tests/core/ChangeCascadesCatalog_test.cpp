@@ -3,6 +3,7 @@
 #include "components/data/mxOrderBlobs.h"
 #include "platform/db/Field.h"
 #include "tests/core/velCascadeTestFixture.h"
+#include "components/data/FieldNames.h"
 
 #include <stdexcept>
 
@@ -10,11 +11,11 @@ namespace {
 
 using vbase::Variant;
 
-const QString CatalogShortName = QStringLiteral("Catalog Short Name");
-const QString Title = QStringLiteral("Title");
-const QString UnitCost = QStringLiteral("Unit Cost");
+using vfields::CatalogShortName;
+using vfields::Title;
+using vfields::UnitCost;
 const QString ExtendedCost = QStringLiteral("Extended Cost");
-const QString TransactionNumber = QStringLiteral("Transaction Number");
+using vfields::TransactionNumber;
 
 class CatalogCascadeTest : public vtest::CascadeTest {
 protected:

@@ -6,6 +6,7 @@
 #include "platform/ui/ScriptedMessageBoxes.h"
 #include "tests/core/DatabaseFileFixture.h"
 #include "tests/core/velMainDatabaseFixture.h"
+#include "components/data/FieldNames.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ using vbase::EncodeDate;
 using vbase::EncodeTime;
 using vtest::MainDatabaseTest;
 
-const QString TransactionNumber = QStringLiteral("Transaction Number");
+using vfields::TransactionNumber;
 
 class RegistersTest : public MainDatabaseTest {
 protected:

@@ -23,7 +23,7 @@ namespace {
 using vtest::ModalDriver;
 using vtest::SecretStored;
 
-constexpr double Ms = 1.0 / 86400000.0;
+constexpr double Millisecond = 1.0 / 86400000.0;
 
 class StartupLoginFlowTest : public vtest::LoginFixture {
 protected:
@@ -45,9 +45,9 @@ TEST(LoginThrottle, EachFailureDoublesTheWaitUpToThirtySeconds)
     for (int expected : {1000, 2000, 4000, 8000, 16000, 30000, 30000}) {
         throttle.Failed();
         EXPECT_EQ(throttle.RemainingMs(), expected);
-        clock.SetNow(now + (expected - 1) * Ms);
+        clock.SetNow(now + (expected - 1) * Millisecond);
         EXPECT_FALSE(throttle.Ready()) << expected;
-        now += expected * Ms;
+        now += expected * Millisecond;
         clock.SetNow(now);
         EXPECT_TRUE(throttle.Ready()) << expected;
     }

@@ -28,7 +28,7 @@
 
 namespace {
 
-class ModeList final : public vui::Form, public TCurrentOnlySwitch {
+class ModeRecorder final : public vui::Form, public TCurrentOnlySwitch {
 public:
     void SetCurrentOnly(bool currentOnly) override { modes.push_back(currentOnly); }
     std::vector<bool> modes;
@@ -267,11 +267,11 @@ TEST_F(ControlPanelTest, ChoosingTheCustomerListAgainBringsTheSameWindowForward)
 
 TEST_F(ControlPanelTest, RequirementItemsSetTheWindowsModeWhicheverMenuTheyAreIn)
 {
-    m_registry.RegisterWindowClass("TItemRequirementsParametersForm", [] { return std::make_unique<ModeList>(); });
+    m_registry.RegisterWindowClass("TItemRequirementsParametersForm", [] { return std::make_unique<ModeRecorder>(); });
     Item(TPanelMenu::Contracts, "miCurrentOrderWeekly")->trigger();
     Item(TPanelMenu::Contracts, "miHistoricalOrderWeekly")->trigger();
     Item(TPanelMenu::Reports, "miRptCurrentOrderWeekly")->trigger();
-    auto* list = dynamic_cast<ModeList*>(m_panel->SingleWindows().Window("TItemRequirementsParametersForm"));
+    auto* list = dynamic_cast<ModeRecorder*>(m_panel->SingleWindows().Window("TItemRequirementsParametersForm"));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->modes, (std::vector<bool>{true, false, true}));
 }

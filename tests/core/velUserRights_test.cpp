@@ -6,7 +6,7 @@
 
 namespace {
 
-struct RightCase {
+struct AreaRightCase {
     const char* name;
     bool useSecurity;
     const char* area;
@@ -17,11 +17,11 @@ struct RightCase {
 // The logged-in user holds "Clients" at 2, "User List" at 3 and "Quotes" at 200 (an unsigned byte).
 class UserRightsTest : public vtest::LoginFixture {};
 
-class UserHasRightTest : public vtest::LoginFixture, public ::testing::WithParamInterface<RightCase> {};
+class UserHasRightTest : public vtest::LoginFixture, public ::testing::WithParamInterface<AreaRightCase> {};
 
 TEST_P(UserHasRightTest, AnswersForTheLoggedInUser)
 {
-    const RightCase& c = GetParam();
+    const AreaRightCase& c = GetParam();
     SetLoggedInUser({.TransactionNumber = 1,
                      .Username = "ann",
                      .FullName = "Ann",
@@ -31,19 +31,19 @@ TEST_P(UserHasRightTest, AnswersForTheLoggedInUser)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UserHasRightTest,
-                         ::testing::Values(RightCase{"UnknownAreaSecurityOff", false, "Payroll", 0, false},
-                                           RightCase{"UnknownAreaSecurityOn", true, "Payroll", 0, false},
-                                           RightCase{"EmptyAreaSecurityOff", false, "", 0, false},
-                                           RightCase{"SecurityOffGrantsEveryLevel", false, "Rooms", 255, true},
-                                           RightCase{"SecurityOffGrantsHeldArea", false, "Clients", 3, true},
-                                           RightCase{"LevelOne", true, "Clients", 1, true},
-                                           RightCase{"LevelTwo", true, "Clients", 2, true},
-                                           RightCase{"LevelThreeAboveHeld", true, "Clients", 3, false},
-                                           RightCase{"LevelThreeHeld", true, "User List", 3, true},
-                                           RightCase{"LetterCaseIgnored", true, "cLIENTS", 2, true},
-                                           RightCase{"AreaAtLevelZero", true, "Rooms", 1, false},
-                                           RightCase{"LevelZeroOfAnArea", true, "Rooms", 0, true},
-                                           RightCase{"UnsignedByte", true, "Quotes", 150, true}),
+                         ::testing::Values(AreaRightCase{"UnknownAreaSecurityOff", false, "Payroll", 0, false},
+                                           AreaRightCase{"UnknownAreaSecurityOn", true, "Payroll", 0, false},
+                                           AreaRightCase{"EmptyAreaSecurityOff", false, "", 0, false},
+                                           AreaRightCase{"SecurityOffGrantsEveryLevel", false, "Rooms", 255, true},
+                                           AreaRightCase{"SecurityOffGrantsHeldArea", false, "Clients", 3, true},
+                                           AreaRightCase{"LevelOne", true, "Clients", 1, true},
+                                           AreaRightCase{"LevelTwo", true, "Clients", 2, true},
+                                           AreaRightCase{"LevelThreeAboveHeld", true, "Clients", 3, false},
+                                           AreaRightCase{"LevelThreeHeld", true, "User List", 3, true},
+                                           AreaRightCase{"LetterCaseIgnored", true, "cLIENTS", 2, true},
+                                           AreaRightCase{"AreaAtLevelZero", true, "Rooms", 1, false},
+                                           AreaRightCase{"LevelZeroOfAnArea", true, "Rooms", 0, true},
+                                           AreaRightCase{"UnsignedByte", true, "Quotes", 150, true}),
                          [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(UserRightsTest, AUserWithoutRightsHasNone)

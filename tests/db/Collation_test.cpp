@@ -4,17 +4,17 @@
 
 namespace {
 
-struct OrderCase {
+struct CollationCase {
     const char* before;
     const char* after;
     bool caseInsensitive;
 };
 
-class TextOrder : public ::testing::TestWithParam<OrderCase> {};
+class TextOrder : public ::testing::TestWithParam<CollationCase> {};
 
 TEST_P(TextOrder, SortsBefore)
 {
-    const OrderCase& c = GetParam();
+    const CollationCase& c = GetParam();
     const QString a = QString::fromUtf8(c.before);
     const QString b = QString::fromUtf8(c.after);
     EXPECT_LT(vdb::CompareText(a, b, c.caseInsensitive), 0) << c.before << " < " << c.after;
@@ -24,17 +24,17 @@ TEST_P(TextOrder, SortsBefore)
 INSTANTIATE_TEST_SUITE_P(Collation, TextOrder,
                          ::testing::Values(
                              // accented letters sort with their base letters
-                             OrderCase{"Cote", "Côté", false}, OrderCase{"Côté", "Coter", false},
-                             OrderCase{"Émile", "Eric", true}, OrderCase{"Zoë", "Zoey", true},
-                             OrderCase{"Ångström", "Anh", false},
+                             CollationCase{"Cote", "Côté", false}, CollationCase{"Côté", "Coter", false},
+                             CollationCase{"Émile", "Eric", true}, CollationCase{"Zoë", "Zoey", true},
+                             CollationCase{"Ångström", "Anh", false},
                              // "~" after every letter, accented or not, and after the end of shorter texts
-                             OrderCase{"ABCzzz", "ABC~", false}, OrderCase{"ABCÿ", "ABC~", false},
-                             OrderCase{"ABC", "ABC~~~", true}, OrderCase{"ABCÉ", "ABC~~~", true},
-                             OrderCase{"ABC~~~", "ABD", true},
+                             CollationCase{"ABCzzz", "ABC~", false}, CollationCase{"ABCÿ", "ABC~", false},
+                             CollationCase{"ABC", "ABC~~~", true}, CollationCase{"ABCÉ", "ABC~~~", true},
+                             CollationCase{"ABC~~~", "ABD", true},
                              // letter case: case-sensitive order breaks ties, upper before lower
-                             OrderCase{"apple", "Banana", false}, OrderCase{"Apple", "apple", false},
+                             CollationCase{"apple", "Banana", false}, CollationCase{"Apple", "apple", false},
                              // digits and blanks before letters
-                             OrderCase{"1 Main", "Abbey", true}, OrderCase{"A B", "AB", true}));
+                             CollationCase{"1 Main", "Abbey", true}, CollationCase{"A B", "AB", true}));
 
 TEST(Collation, CaseInsensitiveEqualityIgnoresCaseButNotAccents)
 {

@@ -7,7 +7,7 @@ constexpr int Rows = 200;
 constexpr int PageTop = 100; // the page shown: record numbers PageTop .. PageTop + PageSize - 1
 constexpr int PageSize = 40;
 
-QString NameOf(int id)
+QString PersonName(int id)
 {
     return QStringLiteral("Name %1").arg(id * 10, 4, 10, QLatin1Char('0'));
 }
@@ -43,7 +43,7 @@ protected:
         auto people = this->OpenTable(QStringLiteral("People.DB"));
         vdb::Transaction transaction(this->Db());
         for (int id = 1; id <= Rows; ++id)
-            this->AddRow(*people, {{"Id", id}, {"Name", NameOf(id)}, {"Age", id % 90}});
+            this->AddRow(*people, {{"Id", id}, {"Name", PersonName(id)}, {"Age", id % 90}});
         transaction.Commit();
         m_grid = std::make_unique<vdb::Table>(this->Db(), QStringLiteral("People.DB"));
         m_grid->SetIndexName(QStringLiteral("by Name"));
@@ -121,7 +121,7 @@ TEST_P(ReadAheadChangeTest, TheNextPageShowsIt)
     writer.Open();
     switch (c.change) {
     case Change::AppendInside:
-        AddRow(writer, {{"Id", Rows + 1}, {"Name", NameOf(PageTop + 10) + QStringLiteral("5")}, {"Age", 1}});
+        AddRow(writer, {{"Id", Rows + 1}, {"Name", PersonName(PageTop + 10) + QStringLiteral("5")}, {"Age", 1}});
         break;
     case Change::EditInside:
         ASSERT_TRUE(writer.Locate(QStringLiteral("Id"), PageTop + 10));

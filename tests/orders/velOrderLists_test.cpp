@@ -10,6 +10,7 @@
 #include "platform/ui/ScriptedMessageBoxes.h"
 #include "tests/orders/OrderListsFixture.h"
 #include "tests/support/EventLoop.h"
+#include "components/data/FieldNames.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -24,7 +25,7 @@ using T = moxToolBarButtonTypes;
 using vtest::Day;
 using vui::ModalResult;
 
-const QString TransactionNumber = QStringLiteral("Transaction Number");
+using vfields::TransactionNumber;
 
 class OrderListTest : public vtest::OrderListsTest {
 protected:

@@ -302,9 +302,12 @@ TEST_P(FormulaEditorLibrary, LoadFromFileTakesOnlyAWorkbook)
     EXPECT_TRUE(Editable(form, B5));
 }
 
-const auto KindName = [](const auto& info) { return std::string(info.param->isOrder ? "Contract" : "Quote"); };
+const auto AllocationKindName = [](const auto& info) {
+    return std::string(info.param->isOrder ? "Contract" : "Quote");
+};
 INSTANTIATE_TEST_SUITE_P(Kinds, FormulaEditorCallers,
-                         ::testing::Values(&vorders::ContractKind(), &vorders::QuoteKind()), KindName);
-INSTANTIATE_TEST_SUITE_P(Library, FormulaEditorLibrary, ::testing::Values(&vorders::ContractKind()), KindName);
+                         ::testing::Values(&vorders::ContractKind(), &vorders::QuoteKind()), AllocationKindName);
+INSTANTIATE_TEST_SUITE_P(Library, FormulaEditorLibrary, ::testing::Values(&vorders::ContractKind()),
+                         AllocationKindName);
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "platform/ui/ScriptedMessageBoxes.h"
 #include "tests/orders/OrderListsFixture.h"
 #include "tests/support/EventLoop.h"
+#include "components/data/FieldNames.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -43,7 +44,7 @@ using vtest::Day;
 using vtest::RowValues;
 using vui::ModalResult;
 
-const QString TransactionNumber = QStringLiteral("Transaction Number");
+using vfields::TransactionNumber;
 
 class RegisterListTest : public vtest::OrderListsTest {
 protected:

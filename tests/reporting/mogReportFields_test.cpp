@@ -468,15 +468,15 @@ TEST(SalesAmounts, FourAmountTypes)
     costs.values[3] = Money("30");
     costs.values[4] = Money("20");
     costs.values[5] = Money("80");
-    using T = mogSalesTypeFields;
+    using Sales = mogSalesTypeFields;
     const std::vector<int> chosen{3, 4};
-    EXPECT_EQ(SalesAmount(T::stfSales, sales, costs, chosen), Money("200"));
-    EXPECT_EQ(SalesAmount(T::stfCosts, sales, costs, chosen), Money("50"));
-    EXPECT_EQ(SalesAmount(T::stfGrossMargin, sales, costs, chosen), Money("150"));
-    EXPECT_EQ(SalesAmount(T::stfProductCost, sales, costs, chosen), Money("25"));
-    EXPECT_EQ(SalesAmount(T::stfProductCost, sales, costs, {5}), Money("0")); // no sales
-    EXPECT_EQ(SalesAmount(T::stfGrossMargin, sales, costs, {4, 5}), Money("-50"));
-    EXPECT_EQ(SalesAmount(T::stfSales, sales, costs, {}), Money("0"));
+    EXPECT_EQ(SalesAmount(Sales::stfSales, sales, costs, chosen), Money("200"));
+    EXPECT_EQ(SalesAmount(Sales::stfCosts, sales, costs, chosen), Money("50"));
+    EXPECT_EQ(SalesAmount(Sales::stfGrossMargin, sales, costs, chosen), Money("150"));
+    EXPECT_EQ(SalesAmount(Sales::stfProductCost, sales, costs, chosen), Money("25"));
+    EXPECT_EQ(SalesAmount(Sales::stfProductCost, sales, costs, {5}), Money("0")); // no sales
+    EXPECT_EQ(SalesAmount(Sales::stfGrossMargin, sales, costs, {4, 5}), Money("-50"));
+    EXPECT_EQ(SalesAmount(Sales::stfSales, sales, costs, {}), Money("0"));
 }
 
 TEST_F(ReportFields, SalesFieldFormatsAndSuppressesZero)
@@ -503,12 +503,12 @@ TEST_F(ReportFields, DiscountTextsAndAmounts)
     QByteArray setBytes = set.ToBytes();
     setBytes.replace(4112 + 61, 61, QByteArray(61, 'x')); // the whole slot, no end mark
     AddLine({{"Discounts", setBytes}, {"DiscountAmounts", amounts.ToBytes()}});
-    using T = mogDiscountTypeFields;
-    const std::vector<std::pair<T, QString>> cases{{T::dtfLine1Text, "Loyal client"},
-                                                   {T::dtfLine2Text, QString(61, QLatin1Char('x'))},
-                                                   {T::dtfLine2Amount, "-$12.50"},
-                                                   {T::dtfLine1Amount, "$0.00"},
-                                                   {T::dtfSCatPercent, "$15.00"}};
+    using Discount = mogDiscountTypeFields;
+    const std::vector<std::pair<Discount, QString>> cases{{Discount::dtfLine1Text, "Loyal client"},
+                                                          {Discount::dtfLine2Text, QString(61, QLatin1Char('x'))},
+                                                          {Discount::dtfLine2Amount, "-$12.50"},
+                                                          {Discount::dtfLine1Amount, "$0.00"},
+                                                          {Discount::dtfSCatPercent, "$15.00"}};
     auto& field = Add(std::make_unique<mogDiscountField>());
     field.SetBounds(0, 0, 200000, 5000);
     field.SetDisplayFormat(QStringLiteral("%m"));

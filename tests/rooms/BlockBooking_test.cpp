@@ -4,13 +4,14 @@
 #include "platform/base/RegionalSettings.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
 #include "tests/rooms/RoomBookTestFixture.h"
+#include "components/data/FieldNames.h"
 
 namespace {
 
 using vtest::At;
 using vui::ModalResult;
 
-const QString BookingNumber = QStringLiteral("Booking Number");
+using vfields::BookingNumber;
 constexpr int Sunday = 0, Monday = 1, Wednesday = 3, Friday = 5;
 
 // A site with the room HALL (30 minutes setup, 15 tear-down for style 0) and bookings stored on

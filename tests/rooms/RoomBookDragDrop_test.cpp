@@ -3,13 +3,14 @@
 #include "rooms/RoomDayStrip.h"
 #include "rooms/velRoomBookForm.h"
 #include "tests/rooms/RoomFormsTestFixture.h"
+#include "components/data/FieldNames.h"
 
 namespace {
 
 using vtest::At;
 using Kind = vrooms::RoomBookDragDrop::Kind;
 
-const QString BookingNumber = QStringLiteral("Booking Number");
+using vfields::BookingNumber;
 
 // The drags of the room book on the form's own tables, as the window runs them.
 class RoomBookDragDropTest : public vtest::RoomFormTest<TRoomBookForm> {

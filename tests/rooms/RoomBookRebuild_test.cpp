@@ -2,14 +2,15 @@
 
 #include "platform/ui/ScriptedMessageBoxes.h"
 #include "tests/rooms/RoomBookTestFixture.h"
+#include "components/data/FieldNames.h"
 
 namespace {
 
 using vtest::At;
 using vui::ModalResult;
 
-const QString BookingNumber = QStringLiteral("Booking Number");
-const QString TransactionNumber = QStringLiteral("Transaction Number");
+using vfields::BookingNumber;
+using vfields::TransactionNumber;
 
 // Counts the progress the rebuild reports and stops it at a chosen step.
 class CountingProgress final : public vrooms::RebuildProgress {

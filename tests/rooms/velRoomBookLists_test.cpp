@@ -20,7 +20,7 @@ using vtest::At;
 using vui::ModalResult;
 using T = moxToolBarButtonTypes;
 
-class ScriptedReasons final : public vrooms::VoidReasonProvider {
+class GoneReason final : public vrooms::VoidReasonProvider {
 public:
     std::optional<vrooms::VoidReason> AskVoidReason() override { return vrooms::VoidReason{2, QStringLiteral("gone")}; }
 };
@@ -71,7 +71,7 @@ TEST_P(RoomBookListTest, OpensOnTodayFollowsASavedBookingAndVoidsByRights)
     form.BookingEditorClosed(-1);
     EXPECT_EQ(ActiveRecord(*form.BookingList), 3) << "nothing saved: the list stays where it was";
 
-    ScriptedReasons reasons;
+    GoneReason reasons;
     form.SetVoidReasons(&reasons);
     LogInWith({{"Room Book", 2}});
     form.Void();
@@ -101,7 +101,7 @@ class RoomBookRegisterTest : public BookingListsTest<TRoomBookRegisterForm> {};
 
 TEST_P(RoomBookRegisterTest, ListsEveryBookingAndAnEntryShowsTheVoidOnlyWhenVoided)
 {
-    ScriptedReasons reasons;
+    GoneReason reasons;
     moxTable& bookings = Bookings();
     ASSERT_TRUE(bookings.Locate(QStringLiteral("Booking Number"), 3));
     ASSERT_TRUE(VoidRoomBooking(bookings, reasons, vrooms::Allowed::Yes));

@@ -3,6 +3,7 @@
 
 #include "platform/ui/ScriptedMessageBoxes.h"
 #include "tests/rooms/RoomBookTestFixture.h"
+#include "components/data/FieldNames.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ using vrooms::VoidReason;
 using vtest::At;
 using vtest::Times;
 
-const QString BookingNumber = QStringLiteral("Booking Number");
+using vfields::BookingNumber;
 
 using vtest::ScriptedVoidReasons;
 

@@ -7,15 +7,16 @@
 #include "components/data/mxOrderBlobs.h"
 #include "components/data/mxOrderedTable.h"
 #include "tests/rooms/RoomBookTestFixture.h"
+#include "components/data/FieldNames.h"
 
 namespace {
 
 using vbase::Currency;
 using vtest::At;
 
-const QString TransactionNumber = QStringLiteral("Transaction Number");
-const QString OwnerTransactionNumber = QStringLiteral("Owner Transaction Number");
-const QString BookingNumber = QStringLiteral("Booking Number");
+using vfields::BookingNumber;
+using vfields::OwnerTransactionNumber;
+using vfields::TransactionNumber;
 
 class RoomBookOrdersTest : public vtest::RoomBookTest {
 protected:

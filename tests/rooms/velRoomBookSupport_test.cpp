@@ -1,6 +1,7 @@
 #include "rooms/velRoomBookSupport.h"
 
 #include "tests/rooms/RoomBookTestFixture.h"
+#include "components/data/FieldNames.h"
 
 namespace {
 
@@ -12,8 +13,8 @@ using vtest::Times;
 constexpr std::int32_t Gray = 0x808080;
 constexpr std::int32_t Blue = 0xFF0000; // booking type 1
 
-const QString RoomShortName = QStringLiteral("Room Short Name");
-const QString BookingNumber = QStringLiteral("Booking Number");
+using vfields::BookingNumber;
+using vfields::RoomShortName;
 
 using RoomBookSupportTest = vtest::RoomBookTest;
 

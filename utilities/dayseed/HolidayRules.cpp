@@ -4,8 +4,8 @@ namespace vdayseed {
 
 namespace {
 
-constexpr int Sunday = 1;
-constexpr int Monday = 2;
+constexpr int SundayNumber = 1;
+constexpr int MondayNumber = 2;
 
 } // namespace
 
@@ -40,14 +40,14 @@ QDate LastWeekday(int year, int month, int weekday)
 QDate VictoriaDay(int year)
 {
     QDate day(year, 5, 25);
-    while (WeekdayOf(day) != Monday)
+    while (WeekdayOf(day) != MondayNumber)
         day = day.addDays(-1);
     return day;
 }
 
 QDate ElectionDay(int year)
 {
-    return FirstWeekday(year, 11, Monday).addDays(1);
+    return FirstWeekday(year, 11, MondayNumber).addDays(1);
 }
 
 QDate EasterSunday(int year)
@@ -72,20 +72,20 @@ QDate EasterSunday(int year)
 QDate DaylightSavingStart(int year)
 {
     if (year >= 2007)
-        return NthWeekday(year, 3, Sunday, 2);
+        return NthWeekday(year, 3, SundayNumber, 2);
     if (year >= 1987)
-        return FirstWeekday(year, 4, Sunday);
-    return LastWeekday(year, 4, Sunday);
+        return FirstWeekday(year, 4, SundayNumber);
+    return LastWeekday(year, 4, SundayNumber);
 }
 
 QDate DaylightSavingEnd(int year)
 {
-    return year >= 2007 ? FirstWeekday(year, 11, Sunday) : LastWeekday(year, 10, Sunday);
+    return year >= 2007 ? FirstWeekday(year, 11, SundayNumber) : LastWeekday(year, 10, SundayNumber);
 }
 
 QDate MemorialDay(int year)
 {
-    return year >= 1971 ? LastWeekday(year, 5, Monday) : QDate(year, 5, 30);
+    return year >= 1971 ? LastWeekday(year, 5, MondayNumber) : QDate(year, 5, 30);
 }
 
 } // namespace vdayseed

@@ -1,0 +1,12 @@
+#pragma once
+// Security areas and texts that several catalog windows share.
+#include <QString>
+
+namespace vcatalog {
+
+inline const QString CatalogRight = QStringLiteral("Catalog");
+inline const QString TaxRight = QStringLiteral("Tax Definitions");
+inline const QString TemplatesRight = QStringLiteral("Templates");
+inline constexpr char UpdatingText[] = "Please wait, updating quotes & orders . . .";
+
+} // namespace vcatalog
