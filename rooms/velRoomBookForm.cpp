@@ -24,6 +24,7 @@
 #include "rooms/RoomBookHints.h"
 #include "rooms/RoomGridColumns.h"
 #include "rooms/velRoomBookGrid.h"
+#include "components/data/FieldNames.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -38,7 +39,7 @@ namespace {
 using T = moxToolBarButtonTypes;
 
 constexpr int DayWindowCentre = 45;
-const QString RoomShortName = QStringLiteral("Room Short Name");
+using vfields::RoomShortName;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "platform/os/IniFile.h"
 #include "platform/os/RegistryStore.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/os/FileMode.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,11 +16,7 @@
 
 namespace {
 
-mode_t ModeOf(const QString& path)
-{
-    struct stat st {};
-    return stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : 0;
-}
+using vtest::ModeOf;
 
 class AtomicFileTest : public ::testing::Test {
 protected:

@@ -16,7 +16,7 @@ struct Clock {
     int start, clientIn, clientOut, end; // minutes of day; end 1440 is 24:00
 };
 
-vrooms::BookingTimes Times(const Clock& c)
+vrooms::BookingTimes ClockTimes(const Clock& c)
 {
     const auto t = [](int m) { return double(m) / 1440; };
     return vrooms::BookingTimes::Of(D + c.dayOffset, t(c.start), t(c.clientIn), t(c.clientOut), t(c.end));
@@ -68,7 +68,7 @@ TEST(RoomBookDragArithmetic, GrabOffsetsCountFromTheSetupStartOnAnyDayOfTheBooki
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(vrooms::GrabMinute(Times(c.booking), D + c.cellDay, c.minute), c.grab);
+        EXPECT_EQ(vrooms::GrabMinute(ClockTimes(c.booking), D + c.cellDay, c.minute), c.grab);
     }
 }
 
@@ -101,7 +101,7 @@ TEST(RoomBookDragArithmetic, AMoveShiftsEveryTimeAlikeAndCrossesMidnightsBothWay
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const vrooms::BookingTimes times = Times(c.booking);
+        const vrooms::BookingTimes times = ClockTimes(c.booking);
         const auto moved = vrooms::ShiftedClock(times, D + c.cellDay, c.pointer, c.grab);
         ExpectClock(moved, c.moved);
         const vrooms::DragWindow before = vrooms::DragWindow::Of(times, D);
@@ -135,7 +135,7 @@ TEST(RoomBookDragArithmetic, SetupAndTearDownAreTheWindowsOwnMinutes)
                           {{0, 0, 0, 1440, 1440}, 0, 0},
                           {{0, 600, 600, 700, 1440}, 0, 740}};
     for (const Case& c : cases) {
-        const vrooms::DragWindow window = vrooms::DragWindow::Of(Times(c.booking), D);
+        const vrooms::DragWindow window = vrooms::DragWindow::Of(ClockTimes(c.booking), D);
         EXPECT_EQ(window.SetupMinutes(), c.setup);
         EXPECT_EQ(window.TearDownMinutes(), c.tearDown);
     }
