@@ -31,9 +31,20 @@ StatementCache::~StatementCache() = default;
 
 StatementLease StatementCache::Acquire(const QString& sql)
 {
+    return Lend(m_free[sql], sql);
+}
+
+StatementLease StatementCache::Acquire(const CachedSql& sql)
+{
+    if (!sql.m_shelf)
+        sql.m_shelf = &m_free[sql.m_sql];
+    return Lend(*sql.m_shelf, sql.m_sql);
+}
+
+StatementLease StatementCache::Lend(StatementLease::Shelf& shelf, const QString& sql)
+{
     if (m_counts)
         ++m_counts->statements;
-    StatementLease::Shelf& shelf = m_free[sql];
     if (!shelf.empty()) {
         std::unique_ptr<Statement> statement = std::move(shelf.back());
         shelf.pop_back();

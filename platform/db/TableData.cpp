@@ -204,7 +204,7 @@ bool Table::Data::PatchRows(const std::vector<RowWrite>& writes)
     }
 
     const SqlFragment& condition = Where();
-    const QString sql = QStringLiteral("%1 AND %2").arg(shape->selectRowSql, condition.Sql());
+    const QString sql = QStringLiteral("%1 AND %2").arg(shape->selectRowSql.Sql(), condition.Sql());
     std::vector<Variant> buffer(fields.size());
     for (const auto& [rowId, before] : touched) {
         if (condition.IsFalse())
@@ -430,7 +430,7 @@ void Table::Data::ReadPage(int position)
     }
 }
 
-bool Table::Data::ReadFields(qint64 rowId, const QString& sql, const std::vector<int>& positions,
+bool Table::Data::ReadFields(qint64 rowId, const CachedSql& sql, const std::vector<int>& positions,
                              std::vector<StoredValue>& values)
 {
     StatementLease stmt = db->Statements().Acquire(sql);

@@ -22,13 +22,14 @@ TableShape::TableShape(const Backend& backend, TableDef definition)
     for (const FieldDef& field : def.fields)
         names << backend.Quote(field.name);
     columns = names.join(QStringLiteral(", "));
-    selectRowSql =
+    selectRowSql = CachedSql(
         QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-            .arg(columns.isEmpty() ? QStringLiteral("1") : columns, backend.Quote(stem), backend.RowIdColumn());
+            .arg(columns.isEmpty() ? QStringLiteral("1") : columns, backend.Quote(stem), backend.RowIdColumn()));
     const QStringList marks(PageRows, QStringLiteral("?"));
-    selectPageSql = QStringLiteral("SELECT %1%2 FROM %3 WHERE %1 IN (%4)")
-                        .arg(backend.RowIdColumn(), columns.isEmpty() ? QString() : QStringLiteral(", ") + columns,
-                             backend.Quote(stem), marks.join(QStringLiteral(", ")));
+    selectPageSql =
+        CachedSql(QStringLiteral("SELECT %1%2 FROM %3 WHERE %1 IN (%4)")
+                      .arg(backend.RowIdColumn(), columns.isEmpty() ? QString() : QStringLiteral(", ") + columns,
+                           backend.Quote(stem), marks.join(QStringLiteral(", "))));
 
     const auto addIndexed = [&](const QStringList& fieldNames) {
         for (const QString& name : fieldNames) {
@@ -40,7 +41,7 @@ TableShape::TableShape(const Backend& backend, TableDef definition)
     addIndexed(def.primaryKey);
     for (const IndexDef& secondary : def.indexes)
         addIndexed(secondary.fields);
-    selectIndexedSql = SelectFieldsSql(indexedFields);
+    selectIndexedSql = CachedSql(SelectFieldsSql(indexedFields));
 
     if (!def.primaryKey.isEmpty())
         uniqueOrders.push_back(std::make_unique<IndexOrder>(backend, def, nullptr));
@@ -63,7 +64,7 @@ const IndexShape& TableShape::Index(const QString& name) const
             throw IndexNotFound(name);
     }
     auto shape = std::make_unique<IndexShape>(m_backend, def, found);
-    shape->selectOrderSql = SelectFieldsSql(shape->orderFields);
+    shape->selectOrderSql = CachedSql(SelectFieldsSql(shape->orderFields));
     shape->orderBy = shape->order.OrderBy();
     return *m_indexes.emplace(key, std::move(shape)).first->second;
 }

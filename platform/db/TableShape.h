@@ -3,6 +3,7 @@
 #include "platform/db/Backend.h"
 #include "platform/db/IndexOrder.h"
 #include "platform/db/Schema.h"
+#include "platform/db/StatementCache.h"
 
 #include <QString>
 #include <map>
@@ -19,8 +20,8 @@ struct IndexShape {
     std::optional<IndexDef> index; // none: the primary index
     IndexOrder order;
     std::vector<int> orderFields;
-    QString selectOrderSql; // those fields of one row by row id
-    QString orderBy;        // order.OrderBy()
+    CachedSql selectOrderSql; // those fields of one row by row id
+    QString orderBy;          // order.OrderBy()
 };
 
 // What every cursor of a table shares: its definition, the SQL of its row reads and the orders of
@@ -41,13 +42,13 @@ public:
     const int storedCount;
     bool hasAutoIncrement = false;
     QString columns; // the stored columns, quoted
-    QString selectRowSql;
+    CachedSql selectRowSql;
     // "SELECT <row id>, <fields> FROM <table> WHERE <row id> IN (?, ...)": PageRows row ids, the
     // rows a cursor reading ahead takes in one statement (a null id matches nothing).
     static constexpr int PageRows = 64;
-    QString selectPageSql;
+    CachedSql selectPageSql;
     std::vector<int> indexedFields; // the fields of every index
-    QString selectIndexedSql;
+    CachedSql selectIndexedSql;
     std::vector<std::unique_ptr<IndexOrder>> uniqueOrders;
 
 private:
