@@ -4,6 +4,7 @@
 #include "platform/db/StatementCache.h"
 #include "platform/db/Values.h"
 
+#include <QStringBuilder>
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
@@ -487,11 +488,9 @@ qint64 Table::Data::SeekFirst(const SqlFragment& extra, std::vector<Variant>* fo
         return 0;
     const bool filter = RecordFilterActive();
     const bool withRecord = filter || found;
-    const QString sql =
-        QStringLiteral("SELECT %1%2 FROM %3 WHERE %4 ORDER BY %5%6")
-            .arg(Storage().RowIdColumn(),
-                 withRecord && !shape->columns.isEmpty() ? QStringLiteral(", ") + shape->columns : QString(),
-                 TableSql(), condition.Sql(), index->orderBy, filter ? QString() : QStringLiteral(" LIMIT 1"));
+    // Joined in one go: a seek is a few point reads' work, and formatting its text cost as much.
+    const QString sql = (withRecord ? shape->seekRowSql : shape->seekIdSql) % condition.Sql() %
+                        QLatin1String(" ORDER BY ") % index->orderBy % QLatin1String(filter ? "" : " LIMIT 1");
     StatementLease stmt = db->Statements().Acquire(sql);
     stmt.BindAll(condition.Params());
     std::vector<Variant> buffer(withRecord ? fields.size() : 0);

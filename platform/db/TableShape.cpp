@@ -25,6 +25,11 @@ TableShape::TableShape(const Backend& backend, TableDef definition)
     selectRowSql = CachedSql(
         QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
             .arg(columns.isEmpty() ? QStringLiteral("1") : columns, backend.Quote(stem), backend.RowIdColumn()));
+    seekIdSql = QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(backend.RowIdColumn(), backend.Quote(stem));
+    seekRowSql =
+        columns.isEmpty()
+            ? seekIdSql
+            : QStringLiteral("SELECT %1, %2 FROM %3 WHERE ").arg(backend.RowIdColumn(), columns, backend.Quote(stem));
     const QStringList marks(PageRows, QStringLiteral("?"));
     selectPageSql =
         CachedSql(QStringLiteral("SELECT %1%2 FROM %3 WHERE %1 IN (%4)")

@@ -42,6 +42,9 @@ public:
     const int storedCount;
     bool hasAutoIncrement = false;
     QString columns; // the stored columns, quoted
+    // "SELECT <row id>[, <fields>] FROM <table> WHERE ": the start of a seek, its condition to follow.
+    QString seekIdSql;
+    QString seekRowSql;
     CachedSql selectRowSql;
     // "SELECT <row id>, <fields> FROM <table> WHERE <row id> IN (?, ...)": PageRows row ids, the
     // rows a cursor reading ahead takes in one statement (a null id matches nothing).
