@@ -24,7 +24,10 @@ bool SameField(const FieldDef& a, const FieldDef& b)
 
 void Table::Data::Bind()
 {
-    shape = db->Statements().Shapes().Of(db->Definition(tableName));
+    TableShapes& shapes = db->Statements().Shapes();
+    shape = shapes.Named(tableName);
+    if (!shape)
+        shape = shapes.Of(db->Definition(tableName), tableName);
     def = &shape->def;
     stem = shape->stem;
 
@@ -489,9 +492,11 @@ qint64 Table::Data::SeekFirst(const SqlFragment& extra, std::vector<Variant>* fo
     const bool filter = RecordFilterActive();
     const bool withRecord = filter || found;
     // Joined in one go: a seek is a few point reads' work, and formatting its text cost as much.
-    const QString sql = (withRecord ? shape->seekRowSql : shape->seekIdSql) % condition.Sql() %
-                        QLatin1String(" ORDER BY ") % index->orderBy % QLatin1String(filter ? "" : " LIMIT 1");
-    StatementLease stmt = db->Statements().Acquire(sql);
+    StatementLease stmt = condition.IsTrue() && found && !filter
+                              ? db->Statements().Acquire(index->firstRowSql)
+                              : db->Statements().Acquire((withRecord ? shape->seekRowSql : shape->seekIdSql) %
+                                                         condition.Sql() % QLatin1String(" ORDER BY ") %
+                                                         index->orderBy % QLatin1String(filter ? "" : " LIMIT 1"));
     stmt.BindAll(condition.Params());
     std::vector<Variant> buffer(withRecord ? fields.size() : 0);
     while (stmt->Step()) {

@@ -58,20 +58,27 @@ TableShape::TableShape(const Backend& backend, TableDef definition)
 
 const IndexShape& TableShape::Index(const QString& name) const
 {
+    const auto named = m_named.find(name);
+    if (named != m_named.end())
+        return *named->second;
     const QString key = name.toLower();
-    const auto known = m_indexes.find(key);
-    if (known != m_indexes.end())
-        return *known->second;
-    const IndexDef* found = nullptr;
-    if (!name.isEmpty()) {
-        found = def.Index(name);
-        if (!found)
-            throw IndexNotFound(name);
+    auto known = m_indexes.find(key);
+    if (known == m_indexes.end()) {
+        const IndexDef* found = nullptr;
+        if (!name.isEmpty()) {
+            found = def.Index(name);
+            if (!found)
+                throw IndexNotFound(name);
+        }
+        auto shape = std::make_unique<IndexShape>(m_backend, def, found);
+        shape->selectOrderSql = CachedSql(SelectFieldsSql(shape->orderFields));
+        shape->orderBy = shape->order.OrderBy();
+        shape->firstRowSql =
+            CachedSql(seekRowSql + QStringLiteral("TRUE ORDER BY ") + shape->orderBy + QStringLiteral(" LIMIT 1"));
+        known = m_indexes.emplace(key, std::move(shape)).first;
     }
-    auto shape = std::make_unique<IndexShape>(m_backend, def, found);
-    shape->selectOrderSql = CachedSql(SelectFieldsSql(shape->orderFields));
-    shape->orderBy = shape->order.OrderBy();
-    return *m_indexes.emplace(key, std::move(shape)).first->second;
+    m_named.emplace(name, known->second.get());
+    return *known->second;
 }
 
 QString TableShape::SelectFieldsSql(const std::vector<int>& positions) const
@@ -84,17 +91,26 @@ QString TableShape::SelectFieldsSql(const std::vector<int>& positions) const
              m_backend.RowIdColumn());
 }
 
-std::shared_ptr<const TableShape> TableShapes::Of(const TableDef& def)
+std::shared_ptr<const TableShape> TableShapes::Named(const QString& tableName) const
+{
+    const auto found = m_named.find(tableName);
+    return found == m_named.end() ? nullptr : found->second;
+}
+
+std::shared_ptr<const TableShape> TableShapes::Of(const TableDef& def, const QString& tableName)
 {
     std::shared_ptr<const TableShape>& shape = m_shapes[TableStem(def.fileName).toLower()];
     if (!shape)
         shape = std::make_shared<const TableShape>(m_backend, def);
+    m_named[tableName] = shape;
     return shape;
 }
 
 void TableShapes::Forget(const QString& tableStem)
 {
     m_shapes.erase(tableStem.toLower());
+    std::erase_if(m_named,
+                  [&](const auto& named) { return named.second->stem.compare(tableStem, Qt::CaseInsensitive) == 0; });
 }
 
 } // namespace vdb

@@ -22,6 +22,7 @@ struct IndexShape {
     std::vector<int> orderFields;
     CachedSql selectOrderSql; // those fields of one row by row id
     QString orderBy;          // order.OrderBy()
+    CachedSql firstRowSql;    // the first row in this order, every field: an open's, a First's
 };
 
 // What every cursor of a table shares: its definition, the SQL of its row reads and the orders of
@@ -57,18 +58,23 @@ public:
 private:
     const Backend& m_backend;
     mutable std::map<QString, std::unique_ptr<IndexShape>> m_indexes; // by lower-case name
+    mutable std::map<QString, const IndexShape*> m_named;             // by the name as given
 };
 
 // The shapes of one database's tables, kept until their definitions change.
 class TableShapes final {
 public:
     explicit TableShapes(const Backend& backend) : m_backend(backend) {}
-    std::shared_ptr<const TableShape> Of(const TableDef& def);
+    // The shape of the table a cursor opened before under that very name, else nullptr: an open
+    // need not find the stem and its lower case again.
+    std::shared_ptr<const TableShape> Named(const QString& tableName) const;
+    std::shared_ptr<const TableShape> Of(const TableDef& def, const QString& tableName);
     void Forget(const QString& tableStem);
 
 private:
     const Backend& m_backend;
     std::map<QString, std::shared_ptr<const TableShape>> m_shapes; // by lower-case stem
+    std::map<QString, std::shared_ptr<const TableShape>> m_named;  // by the name as given
 };
 
 } // namespace vdb
