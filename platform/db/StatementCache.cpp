@@ -31,7 +31,12 @@ StatementCache::~StatementCache() = default;
 
 StatementLease StatementCache::Acquire(const QString& sql)
 {
-    return Lend(m_free[sql], sql);
+    // A cursor seeking again and again asks for the same text: a comparison, not a hash of it.
+    if (!m_lastShelf || m_lastSql != sql) {
+        m_lastShelf = &m_free[sql];
+        m_lastSql = sql;
+    }
+    return Lend(*m_lastShelf, sql);
 }
 
 StatementLease StatementCache::Acquire(const CachedSql& sql)

@@ -63,6 +63,8 @@ private:
     WorkCounts* m_counts = nullptr;
     // A lease returns its statement to its shelf directly: elements of the map never move.
     std::unordered_map<QString, StatementLease::Shelf> m_free;
+    QString m_lastSql; // the text last asked for, and its shelf
+    StatementLease::Shelf* m_lastShelf = nullptr;
 };
 
 } // namespace vdb
