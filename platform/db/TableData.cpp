@@ -628,18 +628,10 @@ void Table::Data::WriteRecord()
             AssignAutoIncrements();
         }
         CheckUniqueWithBlanks(0);
-        QStringList marks;
-        for (int i = 0; i < storedCount; ++i)
-            marks << QStringLiteral("?");
-        const QString sql =
-            shape->columns.isEmpty()
-                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2").arg(TableSql(), Storage().RowIdColumn())
-                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
-                      .arg(TableSql(), shape->columns, marks.join(QStringLiteral(", ")), Storage().RowIdColumn());
         qint64 rowId = 0;
         {
             // Done with before the commit: SQLite commits no statement in progress.
-            StatementLease stmt = db->Statements().Acquire(sql);
+            StatementLease stmt = db->Statements().Acquire(shape->insertSql);
             for (int i = 0; i < storedCount; ++i)
                 stmt->Bind(i + 1, ToStored(def->fields[std::size_t(i)].type, record[std::size_t(i)]));
             if (!stmt->Step())
@@ -653,18 +645,18 @@ void Table::Data::WriteRecord()
         pos = -1;
     } else {
         CheckUniqueWithBlanks(current);
-        QStringList sets;
+        QString sql = shape->updateStartSql;
         std::vector<StoredValue> values;
         for (int i = 0; i < storedCount; ++i) {
             if (!changed[std::size_t(i)])
                 continue;
-            sets << Quoted(def->fields[std::size_t(i)].name) + QStringLiteral(" = ?");
+            sql += (values.empty() ? QString() : QStringLiteral(", ")) + shape->quotedFields[std::size_t(i)] +
+                   QStringLiteral(" = ?");
             values.push_back(ToStored(def->fields[std::size_t(i)].type, record[std::size_t(i)]));
         }
-        if (sets.isEmpty())
+        if (values.empty())
             return;
-        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                                .arg(TableSql(), sets.join(QStringLiteral(", ")), Storage().RowIdColumn());
+        sql += shape->updateEndSql;
         RowWrite write = WriteOf(current);
         {
             StatementLease stmt = db->Statements().Acquire(sql);

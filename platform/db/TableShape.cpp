@@ -21,7 +21,18 @@ TableShape::TableShape(const Backend& backend, TableDef definition)
     QStringList names;
     for (const FieldDef& field : def.fields)
         names << backend.Quote(field.name);
+    quotedFields.assign(names.begin(), names.end());
     columns = names.join(QStringLiteral(", "));
+    const QString table = backend.Quote(stem);
+    const QString rowId = backend.RowIdColumn();
+    insertSql = CachedSql(
+        columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2").arg(table, rowId)
+                          : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
+                                .arg(table, columns,
+                                     QStringList(storedCount, QStringLiteral("?")).join(QStringLiteral(", ")), rowId));
+    deleteSql = CachedSql(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, rowId));
+    updateStartSql = QStringLiteral("UPDATE %1 SET ").arg(table);
+    updateEndSql = QStringLiteral(" WHERE %1 = ?").arg(rowId);
     selectRowSql = CachedSql(
         QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
             .arg(columns.isEmpty() ? QStringLiteral("1") : columns, backend.Quote(stem), backend.RowIdColumn()));

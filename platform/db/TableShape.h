@@ -54,6 +54,13 @@ public:
     std::vector<int> indexedFields; // the fields of every index
     CachedSql selectIndexedSql;
     std::vector<std::unique_ptr<IndexOrder>> uniqueOrders;
+    // The writes: a new row with every stored field, returning its row id; a row's delete; the
+    // parts of an update around the fields it sets ("<field> = ?" each, by quotedFields).
+    CachedSql insertSql;
+    CachedSql deleteSql;
+    std::vector<QString> quotedFields;
+    QString updateStartSql; // "UPDATE <table> SET "
+    QString updateEndSql;   // " WHERE <row id> = ?"
 
 private:
     const Backend& m_backend;
