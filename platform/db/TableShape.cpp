@@ -33,19 +33,15 @@ TableShape::TableShape(const Backend& backend, TableDef definition)
     deleteSql = CachedSql(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, rowId));
     updateStartSql = QStringLiteral("UPDATE %1 SET ").arg(table);
     updateEndSql = QStringLiteral(" WHERE %1 = ?").arg(rowId);
-    selectRowSql = CachedSql(
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-            .arg(columns.isEmpty() ? QStringLiteral("1") : columns, backend.Quote(stem), backend.RowIdColumn()));
-    seekIdSql = QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(backend.RowIdColumn(), backend.Quote(stem));
+    selectRowSql = CachedSql(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                 .arg(columns.isEmpty() ? QStringLiteral("1") : columns, table, rowId));
+    seekIdSql = QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(rowId, table);
     seekRowSql =
-        columns.isEmpty()
-            ? seekIdSql
-            : QStringLiteral("SELECT %1, %2 FROM %3 WHERE ").arg(backend.RowIdColumn(), columns, backend.Quote(stem));
+        columns.isEmpty() ? seekIdSql : QStringLiteral("SELECT %1, %2 FROM %3 WHERE ").arg(rowId, columns, table);
     const QStringList marks(PageRows, QStringLiteral("?"));
-    selectPageSql =
-        CachedSql(QStringLiteral("SELECT %1%2 FROM %3 WHERE %1 IN (%4)")
-                      .arg(backend.RowIdColumn(), columns.isEmpty() ? QString() : QStringLiteral(", ") + columns,
-                           backend.Quote(stem), marks.join(QStringLiteral(", "))));
+    selectPageSql = CachedSql(QStringLiteral("SELECT %1%2 FROM %3 WHERE %1 IN (%4)")
+                                  .arg(rowId, columns.isEmpty() ? QString() : QStringLiteral(", ") + columns, table,
+                                       marks.join(QStringLiteral(", "))));
 
     const auto addIndexed = [&](const QStringList& fieldNames) {
         for (const QString& name : fieldNames) {
