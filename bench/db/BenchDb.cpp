@@ -14,6 +14,12 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -72,9 +78,30 @@ QString CompanyName(QRandomGenerator& random)
         .arg(random.bounded(1000000));
 }
 
-double Us(const QElapsedTimer& timer)
+// Times a span of work. Under callgrind each span is also a dump of its own, zeroed at the start
+// and dumped when read: instruction counts do not depend on the machine's load as times do.
+class Stopwatch final {
+public:
+    Stopwatch() { Restart(); }
+    void Restart()
+    {
+        CALLGRIND_ZERO_STATS;
+        m_timer.start();
+    }
+    double Us()
+    {
+        const double us = double(m_timer.nsecsElapsed()) / 1e3;
+        CALLGRIND_DUMP_STATS;
+        return us;
+    }
+
+private:
+    QElapsedTimer m_timer;
+};
+
+double Us(Stopwatch& timer)
 {
-    return double(timer.nsecsElapsed()) / 1e3;
+    return timer.Us();
 }
 
 class DbBench : public ::testing::TestWithParam<vtest::Storage> {
@@ -131,8 +158,7 @@ void DbBench::Run(int rowCount)
         vdb::Table clients(db, TableFile);
         clients.Open();
         vdb::Transaction transaction(db);
-        QElapsedTimer total;
-        total.start();
+        Stopwatch total;
         for (int i = 1; i <= rowCount; ++i) {
             clients.Append();
             clients.FieldByName(QStringLiteral("Customer Number")).SetAsInteger(i);
@@ -156,8 +182,7 @@ void DbBench::Run(int rowCount)
     const auto rawTime = [&](const std::function<void()>& work, int count) -> std::optional<double> {
         if (!raw)
             return std::nullopt;
-        QElapsedTimer timer;
-        timer.start();
+        Stopwatch timer;
         work();
         const double us = Us(timer) / count;
         raw->ResetAll();
@@ -203,8 +228,7 @@ void DbBench::Run(int rowCount)
 
     // Opening on the secondary index and showing the first row.
     {
-        QElapsedTimer timer;
-        timer.start();
+        Stopwatch timer;
         for (int i = 0; i < Opens; ++i) {
             vdb::Table clients(db, TableFile);
             clients.SetIndexName(ByName);
@@ -233,8 +257,7 @@ void DbBench::Run(int rowCount)
     int count = 0;
     std::vector<qint64> rawKeys;
     {
-        QElapsedTimer timer;
-        timer.start();
+        Stopwatch timer;
         count = clients.RecordCount();
         const double engine = Us(timer);
         const double engineTrips = trips.Per(1);
@@ -253,8 +276,7 @@ void DbBench::Run(int rowCount)
     const QString byRowId = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(columns, stem, rowId);
     {
         const std::vector<int> recNos = randomNumbers(Jumps, count);
-        QElapsedTimer timer;
-        timer.start();
+        Stopwatch timer;
         for (const int recNo : recNos) {
             clients.SetRecNo(recNo);
             m_checksum += clients.RecNo();
@@ -278,8 +300,7 @@ void DbBench::Run(int rowCount)
     }
 
     {
-        QElapsedTimer timer;
-        timer.start();
+        Stopwatch timer;
         for (int i = 0; i < Jumps; ++i) {
             clients.SetRecNo(1 + (i % 40));
             m_checksum += clients.FieldByName(QStringLiteral("Company Name")).AsString().size();
@@ -314,8 +335,7 @@ void DbBench::Run(int rowCount)
         m_checksum += page.RecordCount();
         const std::vector<int> tops = randomNumbers(Pages, std::max(1, count - PageRows));
         trips.Per(1);
-        QElapsedTimer timer;
-        timer.start();
+        Stopwatch timer;
         for (const int top : tops) {
             page.Refresh();
             for (int recNo = top; recNo < top + PageRows; ++recNo) {
@@ -334,8 +354,7 @@ void DbBench::Run(int rowCount)
         numbers.Open();
         const std::vector<int> keys = randomNumbers(Seeks, rowCount);
         trips.Per(1);
-        QElapsedTimer timer;
-        timer.start();
+        Stopwatch timer;
         for (const int key : keys) {
             numbers.FindKey({key});
             readAllFields(numbers);
@@ -360,7 +379,7 @@ void DbBench::Run(int rowCount)
         std::vector<QString> prefixes;
         for (int i = 0; i < Seeks; ++i)
             prefixes.push_back(CompanyName(random).left(8));
-        timer.restart();
+        timer.Restart();
         for (const QString& prefix : prefixes) {
             clients.FindNearest({prefix});
             readAllFields(clients);
@@ -388,8 +407,7 @@ void DbBench::Run(int rowCount)
         std::vector<QString> cities;
         for (int i = 0; i < Locates; ++i)
             cities.push_back(QStringLiteral("City %1").arg(random.bounded(std::min(5000, rowCount))));
-        QElapsedTimer timer;
-        timer.start();
+        Stopwatch timer;
         for (const QString& city : cities) {
             clients.Locate(QStringLiteral("City"), city);
             m_checksum += clients.RecNo();
@@ -429,8 +447,7 @@ void DbBench::Run(int rowCount)
             std::optional<vdb::Transaction> transaction;
             if (inTransaction)
                 transaction.emplace(db);
-            QElapsedTimer timer;
-            timer.start();
+            Stopwatch timer;
             for (const int from : starts) {
                 lines.SetRange({from}, {from + RangeRows - 1});
                 for (lines.First(); !lines.Eof(); lines.Next()) {
@@ -470,8 +487,7 @@ void DbBench::Run(int rowCount)
         vdb::Table appender(db, TableFile);
         appender.Open();
         trips.Per(1);
-        QElapsedTimer timer;
-        timer.start();
+        Stopwatch timer;
         for (int i = 0; i < DurablePosts; ++i) {
             appender.Append();
             appender.FieldByName(QStringLiteral("Customer Number")).SetAsInteger(rowCount + 1 + i);
@@ -502,8 +518,7 @@ void DbBench::Run(int rowCount)
         editor.Open();
         const std::vector<int> keys = randomNumbers(EditPosts, rowCount);
         trips.Per(1);
-        QElapsedTimer timer;
-        timer.start();
+        Stopwatch timer;
         for (const int key : keys) {
             editor.FindKey({key});
             editor.Edit();
@@ -541,8 +556,7 @@ void DbBench::Run(int rowCount)
             std::optional<vdb::Transaction> transaction;
             if (!durable)
                 transaction.emplace(db);
-            QElapsedTimer steps;
-            steps.start();
+            Stopwatch steps;
             for (int i = 0; i < EditPosts; ++i) {
                 clients.SetRecNo(1 + int(random.bounded(count)));
                 clients.Edit();
@@ -608,8 +622,7 @@ void DbBench::Run(int rowCount)
         m_checksum += grid.RecordCount();
         grid.SetRecNo(count / 2);
         trips.Per(1);
-        QElapsedTimer timer;
-        timer.start();
+        Stopwatch timer;
         for (int i = 0; i < Jumps; ++i) {
             grid.Refresh();
             m_checksum += grid.RecNo();
@@ -628,7 +641,7 @@ void DbBench::Run(int rowCount)
             theirs.FieldByName(QStringLiteral("City")).SetAsString(QStringLiteral("Other %1").arg(i));
             theirs.Post();
             trips.Per(1);
-            timer.restart();
+            timer.Restart();
             grid.Refresh();
             m_checksum += grid.RecNo();
             refreshing += Us(timer);
@@ -639,8 +652,7 @@ void DbBench::Run(int rowCount)
     }
 
     {
-        QElapsedTimer timer;
-        timer.start();
+        Stopwatch timer;
         for (int i = 0; i < Opens; ++i) {
             vdb::Table probe(db, TableFile);
             probe.Open();

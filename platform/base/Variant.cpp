@@ -46,9 +46,51 @@ bool ParseFloat(const QString& text, double& value)
     return ok;
 }
 
+// Digits of a fixed width written directly: every date or time field read as text comes here, and
+// Qt's own forms format through printf or a parsed pattern, costing more than reading the row.
+void AppendDigits(QString& text, int value, int width)
+{
+    char16_t digits[4] = {};
+    for (int i = width - 1; i >= 0; --i) {
+        digits[i] = char16_t(u'0' + value % 10);
+        value /= 10;
+    }
+    text.append(QStringView(digits, width));
+}
+
+// As QDate::toString(Qt::ISODate): "yyyy-MM-dd", empty outside the years 0 to 9999.
+QString DateText(const QDate& date)
+{
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    date.getDate(&year, &month, &day);
+    if (year < 0 || year > 9999)
+        return QString();
+    QString text;
+    text.reserve(10);
+    AppendDigits(text, year, 4);
+    text.append(u'-');
+    AppendDigits(text, month, 2);
+    text.append(u'-');
+    AppendDigits(text, day, 2);
+    return text;
+}
+
 QString TimeText(const QTime& time)
 {
-    return time.toString(time.msec() == 0 ? QStringLiteral("hh:mm:ss") : QStringLiteral("hh:mm:ss.zzz"));
+    QString text;
+    text.reserve(12);
+    AppendDigits(text, time.hour(), 2);
+    text.append(u':');
+    AppendDigits(text, time.minute(), 2);
+    text.append(u':');
+    AppendDigits(text, time.second(), 2);
+    if (time.msec() != 0) {
+        text.append(u'.');
+        AppendDigits(text, time.msec(), 3);
+    }
+    return text;
 }
 
 // Invariant form: the date alone at midnight, the time alone on day 0, both otherwise.
@@ -59,10 +101,10 @@ QString DateTimeText(TDateTime value)
     if (!date.isValid())
         return QString::number(value, 'g', QLocale::FloatingPointShortest);
     if (time.msecsSinceStartOfDay() == 0)
-        return date.toString(Qt::ISODate);
+        return DateText(date);
     if (date == QDate(1899, 12, 30))
         return TimeText(time);
-    return date.toString(Qt::ISODate) + u' ' + TimeText(time);
+    return DateText(date) + u' ' + TimeText(time);
 }
 
 bool ParseDateTime(const QString& original, TDateTime& value)

@@ -79,6 +79,9 @@ public:
     virtual qint64 Changes() const = 0; // rows changed by the last statement
     // Requests this connection sent to its server and waited for; none for an embedded storage.
     virtual quint64 RoundTrips() const = 0;
+    // SQL texts this connection had the storage compile: statements prepared, and texts run
+    // directly (compiled for that one run).
+    virtual quint64 Compilations() const = 0;
     // False once a failed statement or commit has ended the transaction on the storage's side.
     virtual bool InTransaction() const = 0;
     // The table's data version, as this connection sees it: it moves by one for each statement

@@ -163,11 +163,11 @@ SqlFragment IndexOrder::Compare(int position, Cmp cmp, const StoredValue& value,
         }
     }
     const bool isNull = std::holds_alternative<std::monostate>(value);
-    const QString isNullSql = column.name + QStringLiteral(" IS NULL");
+    const auto isNullSql = [&] { return column.name + QStringLiteral(" IS NULL"); };
     // Null is the smallest value.
     switch (cmp) {
     case Cmp::Equal:
-        return isNull ? SqlFragment(isNullSql)
+        return isNull ? SqlFragment(isNullSql())
                       : SqlFragment(column.sql + QStringLiteral(" = ") + column.value, {value});
     case Cmp::Greater:
         return isNull ? SqlFragment(column.name + QStringLiteral(" IS NOT NULL"))
@@ -178,13 +178,13 @@ SqlFragment IndexOrder::Compare(int position, Cmp cmp, const StoredValue& value,
         if (isNull)
             return SqlFragment::False();
         return withNull
-                   ? SqlFragment(QStringLiteral("(%1 < %2 OR %3)").arg(column.sql, column.value, isNullSql), {value})
+                   ? SqlFragment(QStringLiteral("(%1 < %2 OR %3)").arg(column.sql, column.value, isNullSql()), {value})
                    : SqlFragment(column.sql + QStringLiteral(" < ") + column.value, {value});
     case Cmp::LessEqual:
         if (isNull)
-            return withNull ? SqlFragment(isNullSql) : SqlFragment::False();
+            return withNull ? SqlFragment(isNullSql()) : SqlFragment::False();
         return withNull
-                   ? SqlFragment(QStringLiteral("(%1 <= %2 OR %3)").arg(column.sql, column.value, isNullSql), {value})
+                   ? SqlFragment(QStringLiteral("(%1 <= %2 OR %3)").arg(column.sql, column.value, isNullSql()), {value})
                    : SqlFragment(column.sql + QStringLiteral(" <= ") + column.value, {value});
     }
     return SqlFragment::False();

@@ -179,11 +179,13 @@ bool PgConnection::InTransaction() const
 
 PgResult PgConnection::Execute(const QString& sql)
 {
+    ++m_compilations;
     return Check(PQexec(m_connection, sql.toUtf8().constData()), sql);
 }
 
 PgResult PgConnection::Run(const QString& sql, const std::vector<PgParam>& params)
 {
+    ++m_compilations;
     const ParamArrays arrays(params);
     return Check(PQexecParams(m_connection, sql.toUtf8().constData(), arrays.Count(), nullptr, arrays.values.data(),
                               arrays.lengths.data(), arrays.formats.data(), 0),
@@ -192,6 +194,7 @@ PgResult PgConnection::Run(const QString& sql, const std::vector<PgParam>& param
 
 void PgConnection::PrepareNamed(const QByteArray& name, const QString& sql, int parameterCount)
 {
+    ++m_compilations;
     Check(PQprepare(m_connection, name.constData(), sql.toUtf8().constData(), parameterCount, nullptr), sql);
 }
 

@@ -64,6 +64,8 @@ public:
     PgResult Describe(const QByteArray& name);
     PgResult RunPrepared(const QByteArray& name, const std::vector<PgParam>& params);
     quint64 RoundTrips() const { return m_roundTrips; }
+    // SQL texts sent for the server to parse: prepared, or run unprepared.
+    quint64 Compilations() const { return m_compilations; }
     // A transaction is open on the server, failed ones included (they still want their ROLLBACK).
     bool InTransaction() const;
 
@@ -78,6 +80,7 @@ private:
 
     pg_conn* m_connection = nullptr;
     quint64 m_roundTrips = 0;
+    quint64 m_compilations = 0;
     int m_generation = 0;
 };
 

@@ -262,6 +262,7 @@ public:
     void Execute(const QString& sql) override { m_changes = m_connection.Execute(sql).ChangedRows(); }
     qint64 Changes() const override { return m_changes; }
     quint64 RoundTrips() const override { return quint64(m_connection.RoundTrips()); }
+    quint64 Compilations() const override { return m_connection.Compilations(); }
     bool InTransaction() const override { return m_connection.InTransaction(); }
 
     quint64 DataVersion(const QString& tableStem) override

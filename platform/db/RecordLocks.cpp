@@ -27,16 +27,10 @@ struct Busy {};
     throw DatabaseError(QStringLiteral("Record lock table: %1").arg(QString::fromUtf8(sqlite3_errmsg(connection))));
 }
 
-void Exec(sqlite3* connection, const char* sql)
-{
-    const int rc = sqlite3_exec(connection, sql, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK)
-        Fail(connection, rc);
-}
-
 } // namespace
 
-// The lock table's statements, prepared once per connection: an edit runs four of them.
+// The lock table's statements and the transaction statements around them, prepared once per
+// connection: compiling one costs more than running it.
 class RecordLocks::Prepared final {
 public:
     explicit Prepared(sqlite3* connection) : m_connection(connection) {}
@@ -49,10 +43,13 @@ public:
     Prepared& operator=(const Prepared&) = delete;
 
     sqlite3* Connection() const { return m_connection; }
+    quint64 Compilations() const { return m_compilations; }
+    void CountCompilation() { ++m_compilations; }
     sqlite3_stmt* Get(const char* sql)
     {
         sqlite3_stmt*& statement = m_statements[sql];
         if (!statement) {
+            ++m_compilations;
             const int rc = sqlite3_prepare_v2(m_connection, sql, -1, &statement, nullptr);
             if (rc != SQLITE_OK) {
                 m_statements.erase(sql);
@@ -65,6 +62,7 @@ public:
 private:
     sqlite3* m_connection;
     std::map<const char*, sqlite3_stmt*> m_statements; // by the address of a literal
+    quint64 m_compilations = 0;
 };
 
 namespace {
@@ -125,16 +123,22 @@ private:
     sqlite3_stmt* m_statement = nullptr;
 };
 
-template <typename Work>
-auto InSavepoint(sqlite3* connection, Work& work)
+void Exec(RecordLocks::Prepared& prepared, const char* sql)
 {
-    Exec(connection, "SAVEPOINT record_locks");
+    LockStatement(prepared, sql).Step();
+}
+
+template <typename Work>
+auto InSavepoint(RecordLocks::Prepared& prepared, Work& work)
+{
+    Exec(prepared, "SAVEPOINT record_locks");
     try {
         auto result = work();
-        Exec(connection, "RELEASE record_locks");
+        Exec(prepared, "RELEASE record_locks");
         return result;
     } catch (...) {
-        sqlite3_exec(connection, "ROLLBACK TO record_locks; RELEASE record_locks", nullptr, nullptr, nullptr);
+        sqlite3_exec(prepared.Connection(), "ROLLBACK TO record_locks; RELEASE record_locks", nullptr, nullptr,
+                     nullptr);
         throw;
     }
 }
@@ -145,21 +149,21 @@ auto InSavepoint(sqlite3* connection, Work& work)
 // of four writing programs cost two syncs instead of one.
 class UnsyncedCommits final {
 public:
-    explicit UnsyncedCommits(sqlite3* connection) : m_connection(connection)
+    explicit UnsyncedCommits(RecordLocks::Prepared& prepared) : m_prepared(prepared)
     {
         m_level = Read("PRAGMA synchronous", kNormal);
         m_checkpointPages = Read("PRAGMA wal_autocheckpoint", 0);
         if (m_level > kNormal)
             Set(kNormal);
         if (m_checkpointPages > 0)
-            sqlite3_wal_autocheckpoint(m_connection, 0);
+            sqlite3_wal_autocheckpoint(m_prepared.Connection(), 0);
     }
     ~UnsyncedCommits()
     {
         if (m_level > kNormal)
             Set(m_level);
         if (m_checkpointPages > 0)
-            sqlite3_wal_autocheckpoint(m_connection, m_checkpointPages);
+            sqlite3_wal_autocheckpoint(m_prepared.Connection(), m_checkpointPages);
     }
     UnsyncedCommits(const UnsyncedCommits&) = delete;
     UnsyncedCommits& operator=(const UnsyncedCommits&) = delete;
@@ -167,11 +171,13 @@ public:
 private:
     static constexpr int kNormal = 1;
 
+    // SQLite compiles a pragma again on every run, kept prepared or not.
     int Read(const char* pragma, int fallback) const
     {
+        m_prepared.CountCompilation();
         int value = fallback;
         sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(m_connection, pragma, -1, &statement, nullptr) == SQLITE_OK &&
+        if (sqlite3_prepare_v2(m_prepared.Connection(), pragma, -1, &statement, nullptr) == SQLITE_OK &&
             sqlite3_step(statement) == SQLITE_ROW)
             value = sqlite3_column_int(statement, 0);
         sqlite3_finalize(statement);
@@ -180,42 +186,43 @@ private:
 
     void Set(int level)
     {
+        m_prepared.CountCompilation();
         const QByteArray sql = "PRAGMA synchronous=" + QByteArray::number(level);
-        sqlite3_exec(m_connection, sql.constData(), nullptr, nullptr, nullptr);
+        sqlite3_exec(m_prepared.Connection(), sql.constData(), nullptr, nullptr, nullptr);
     }
 
-    sqlite3* m_connection;
+    RecordLocks::Prepared& m_prepared;
     int m_level = kNormal;
     int m_checkpointPages = 0;
 };
 
 template <typename Work>
-auto InImmediateTransaction(sqlite3* connection, Work& work)
+auto InImmediateTransaction(RecordLocks::Prepared& prepared, Work& work)
 {
-    const UnsyncedCommits unsynced(connection);
-    Exec(connection, "BEGIN IMMEDIATE");
+    const UnsyncedCommits unsynced(prepared);
+    Exec(prepared, "BEGIN IMMEDIATE");
     try {
         auto result = work();
-        Exec(connection, "COMMIT");
+        Exec(prepared, "COMMIT");
         return result;
     } catch (...) {
-        sqlite3_exec(connection, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_exec(prepared.Connection(), "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
 }
 
 template <typename Work>
-auto InWriteTransaction(sqlite3* connection, Work work)
+auto InWriteTransaction(RecordLocks::Prepared& prepared, Work work)
 {
     try {
         // Inside the caller's transaction what we write is published with its commit, and a busy
         // database cannot be waited out without giving up the caller's work.
-        if (!sqlite3_get_autocommit(connection))
-            return InSavepoint(connection, work);
+        if (!sqlite3_get_autocommit(prepared.Connection()))
+            return InSavepoint(prepared, work);
         const auto deadline = std::chrono::steady_clock::now() + kBusyBudget;
         for (;;) {
             try {
-                return InImmediateTransaction(connection, work);
+                return InImmediateTransaction(prepared, work);
             } catch (const Busy&) {
                 if (std::chrono::steady_clock::now() >= deadline)
                     throw;
@@ -232,7 +239,7 @@ auto InWriteTransaction(sqlite3* connection, Work work)
 RecordLocks::~RecordLocks() = default;
 
 RecordLocks::RecordLocks(sqlite3* connection, const LiveSession& session)
-    : m_connection(connection), m_session(session), m_prepared(std::make_unique<Prepared>(connection))
+    : m_session(session), m_prepared(std::make_unique<Prepared>(connection))
 {
     // Looked for first: opening a database must not wait for another program's long transaction.
     try {
@@ -242,11 +249,15 @@ RecordLocks::RecordLocks(sqlite3* connection, const LiveSession& session)
     } catch (const Busy&) {
         throw DatabaseError(BusyMessage());
     }
-    InWriteTransaction(m_connection, [this] {
-        Exec(m_connection, "CREATE TABLE IF NOT EXISTS \"__RecordLocks\" ("
-                           "table_name TEXT NOT NULL, row_id INTEGER NOT NULL, session_id TEXT NOT NULL, "
-                           "holder INTEGER NOT NULL, user_name TEXT NOT NULL, taken_at REAL NOT NULL, "
-                           "PRIMARY KEY (table_name, row_id)) WITHOUT ROWID");
+    InWriteTransaction(*m_prepared, [connection] {
+        const int rc = sqlite3_exec(connection,
+                                    "CREATE TABLE IF NOT EXISTS \"__RecordLocks\" ("
+                                    "table_name TEXT NOT NULL, row_id INTEGER NOT NULL, session_id TEXT NOT NULL, "
+                                    "holder INTEGER NOT NULL, user_name TEXT NOT NULL, taken_at REAL NOT NULL, "
+                                    "PRIMARY KEY (table_name, row_id)) WITHOUT ROWID",
+                                    nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            Fail(connection, rc);
         return true;
     });
 }
@@ -276,7 +287,7 @@ RecordLockAttempt RecordLocks::TryLock(const QString& tableStem, qint64 rowId, H
     } catch (const Busy&) {
         // The transaction below waits and looks again.
     }
-    return InWriteTransaction(m_connection, [&] {
+    return InWriteTransaction(*m_prepared, [&] {
         if (const std::optional<QString> holderName = rival())
             return RecordLockAttempt{false, *holderName};
         // Free, ours already, or left behind by a session that is gone: ours now.
@@ -304,7 +315,7 @@ void RecordLocks::Lock(const QString& tableStem, qint64 rowId, Holder holder)
 void RecordLocks::Unlock(const QString& tableStem, qint64 rowId, Holder holder)
 {
     const QString table = tableStem.toLower();
-    InWriteTransaction(m_connection, [&] {
+    InWriteTransaction(*m_prepared, [&] {
         LockStatement(*m_prepared, "DELETE FROM \"__RecordLocks\" "
                                    "WHERE table_name = ?1 AND row_id = ?2 AND session_id = ?3 AND holder = ?4")
             .Bind(1, table)
@@ -318,7 +329,7 @@ void RecordLocks::Unlock(const QString& tableStem, qint64 rowId, Holder holder)
 
 void RecordLocks::UnlockAll(Holder holder)
 {
-    InWriteTransaction(m_connection, [&] {
+    InWriteTransaction(*m_prepared, [&] {
         LockStatement(*m_prepared, "DELETE FROM \"__RecordLocks\" WHERE session_id = ?1 AND holder = ?2")
             .Bind(1, m_session.Id())
             .Bind(2, static_cast<qint64>(holder))
@@ -329,7 +340,7 @@ void RecordLocks::UnlockAll(Holder holder)
 
 void RecordLocks::UnlockSession()
 {
-    InWriteTransaction(m_connection, [&] {
+    InWriteTransaction(*m_prepared, [&] {
         LockStatement(*m_prepared, "DELETE FROM \"__RecordLocks\" WHERE session_id = ?1")
             .Bind(1, m_session.Id())
             .Step();
@@ -353,6 +364,11 @@ std::vector<LockedRow> RecordLocks::LockedRows(const QString& tableStem)
         throw DatabaseError(BusyMessage());
     }
     return rows;
+}
+
+quint64 RecordLocks::Compilations() const
+{
+    return m_prepared->Compilations();
 }
 
 QString RecordLocks::BusyMessage()

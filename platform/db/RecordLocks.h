@@ -40,12 +40,14 @@ public:
     // Rows of dead sessions are left out.
     std::vector<LockedRow> LockedRows(const QString& tableStem) override;
 
+    // Statements this object had SQLite compile; each is compiled once per connection.
+    quint64 Compilations() const;
+
     static QString BusyMessage();
 
     class Prepared;
 
 private:
-    sqlite3* m_connection;
     const LiveSession& m_session;
     std::unique_ptr<Prepared> m_prepared;
 };

@@ -259,11 +259,13 @@ public:
         m_rowLocks.reset();
         m_dataVersion.reset();
         m_tableVersion.reset();
+        m_control.clear();
         sqlite3_close_v2(m_db);
     }
 
     std::unique_ptr<Statement> Prepare(const QString& sql) override
     {
+        ++m_compilations;
         const QByteArray utf8 = sql.toUtf8();
         sqlite3_stmt* stmt = nullptr;
         const int rc =
@@ -275,6 +277,7 @@ public:
 
     void Execute(const QString& sql) override
     {
+        ++m_compilations;
         const QByteArray utf8 = sql.toUtf8();
         const int rc = sqlite3_exec(m_db, utf8.constData(), nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
@@ -391,11 +394,11 @@ public:
 
     void Begin(int depth) override
     {
-        Execute(depth == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT v%1").arg(depth));
+        RunControl(depth == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT v%1").arg(depth));
     }
     void Commit(int depth) override
     {
-        Execute(depth == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE v%1").arg(depth));
+        RunControl(depth == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE v%1").arg(depth));
     }
     void Rollback(int depth) override
     {
@@ -405,6 +408,7 @@ public:
     }
 
     quint64 RoundTrips() const override { return 0; }
+    quint64 Compilations() const override { return m_compilations + m_rowLocks->Compilations(); }
     // A file is never lost as a connection is.
     void Reconnect() override {}
 
@@ -454,12 +458,24 @@ public:
     QString RowIdDeclaration() const override { return QStringLiteral("_vrow INTEGER PRIMARY KEY"); }
 
 private:
+    // Transaction statements are compiled once per text: a post outside a transaction runs two.
+    void RunControl(const QString& sql)
+    {
+        std::unique_ptr<Statement>& statement = m_control[sql];
+        if (!statement)
+            statement = Prepare(sql);
+        statement->Step();
+        statement->Reset();
+    }
+
     FileSessionPresence m_presence;
     TableLocks m_openModes;
     sqlite3* m_db = nullptr;
     BusyWait m_busyWait;
     std::unique_ptr<Statement> m_dataVersion;
     std::unique_ptr<Statement> m_tableVersion;
+    std::map<QString, std::unique_ptr<Statement>> m_control; // by text
+    quint64 m_compilations = 0;
     struct KnownVersion {
         bool read = false;
         quint64 fileVersion = 0; // PRAGMA data_version then

@@ -31,9 +31,25 @@ StatementCache::~StatementCache() = default;
 
 StatementLease StatementCache::Acquire(const QString& sql)
 {
+    // A cursor seeking again and again asks for the same text: a comparison, not a hash of it.
+    if (!m_lastShelf || m_lastSql != sql) {
+        m_lastShelf = &m_free[sql];
+        m_lastSql = sql;
+    }
+    return Lend(*m_lastShelf, sql);
+}
+
+StatementLease StatementCache::Acquire(const CachedSql& sql)
+{
+    if (!sql.m_shelf)
+        sql.m_shelf = &m_free[sql.m_sql];
+    return Lend(*sql.m_shelf, sql.m_sql);
+}
+
+StatementLease StatementCache::Lend(StatementLease::Shelf& shelf, const QString& sql)
+{
     if (m_counts)
         ++m_counts->statements;
-    StatementLease::Shelf& shelf = m_free[sql];
     if (!shelf.empty()) {
         std::unique_ptr<Statement> statement = std::move(shelf.back());
         shelf.pop_back();

@@ -652,8 +652,7 @@ void Table::Delete()
         }
         RowWrite write = d.WriteOf(row);
         {
-            StatementLease stmt = d.db->Statements().Acquire(
-                QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(d.TableSql(), d.Storage().RowIdColumn()));
+            StatementLease stmt = d.db->Statements().Acquire(d.shape->deleteSql);
             stmt->Bind(1, row);
             stmt->Step();
         }

@@ -4,6 +4,7 @@
 #include "platform/db/StatementCache.h"
 #include "platform/db/Values.h"
 
+#include <QStringBuilder>
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
@@ -23,7 +24,10 @@ bool SameField(const FieldDef& a, const FieldDef& b)
 
 void Table::Data::Bind()
 {
-    shape = db->Statements().Shapes().Of(db->Definition(tableName));
+    TableShapes& shapes = db->Statements().Shapes();
+    shape = shapes.Named(tableName);
+    if (!shape)
+        shape = shapes.Of(db->Definition(tableName), tableName);
     def = &shape->def;
     stem = shape->stem;
 
@@ -204,7 +208,7 @@ bool Table::Data::PatchRows(const std::vector<RowWrite>& writes)
     }
 
     const SqlFragment& condition = Where();
-    const QString sql = QStringLiteral("%1 AND %2").arg(shape->selectRowSql, condition.Sql());
+    const QString sql = QStringLiteral("%1 AND %2").arg(shape->selectRowSql.Sql(), condition.Sql());
     std::vector<Variant> buffer(fields.size());
     for (const auto& [rowId, before] : touched) {
         if (condition.IsFalse())
@@ -430,7 +434,7 @@ void Table::Data::ReadPage(int position)
     }
 }
 
-bool Table::Data::ReadFields(qint64 rowId, const QString& sql, const std::vector<int>& positions,
+bool Table::Data::ReadFields(qint64 rowId, const CachedSql& sql, const std::vector<int>& positions,
                              std::vector<StoredValue>& values)
 {
     StatementLease stmt = db->Statements().Acquire(sql);
@@ -487,12 +491,12 @@ qint64 Table::Data::SeekFirst(const SqlFragment& extra, std::vector<Variant>* fo
         return 0;
     const bool filter = RecordFilterActive();
     const bool withRecord = filter || found;
-    const QString sql =
-        QStringLiteral("SELECT %1%2 FROM %3 WHERE %4 ORDER BY %5%6")
-            .arg(Storage().RowIdColumn(),
-                 withRecord && !shape->columns.isEmpty() ? QStringLiteral(", ") + shape->columns : QString(),
-                 TableSql(), condition.Sql(), index->orderBy, filter ? QString() : QStringLiteral(" LIMIT 1"));
-    StatementLease stmt = db->Statements().Acquire(sql);
+    // Joined in one go: a seek is a few point reads' work, and formatting its text cost as much.
+    StatementLease stmt = condition.IsTrue() && found && !filter
+                              ? db->Statements().Acquire(index->firstRowSql)
+                              : db->Statements().Acquire((withRecord ? shape->seekRowSql : shape->seekIdSql) %
+                                                         condition.Sql() % QLatin1String(" ORDER BY ") %
+                                                         index->orderBy % QLatin1String(filter ? "" : " LIMIT 1"));
     stmt.BindAll(condition.Params());
     std::vector<Variant> buffer(withRecord ? fields.size() : 0);
     while (stmt->Step()) {
@@ -624,18 +628,10 @@ void Table::Data::WriteRecord()
             AssignAutoIncrements();
         }
         CheckUniqueWithBlanks(0);
-        QStringList marks;
-        for (int i = 0; i < storedCount; ++i)
-            marks << QStringLiteral("?");
-        const QString sql =
-            shape->columns.isEmpty()
-                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2").arg(TableSql(), Storage().RowIdColumn())
-                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
-                      .arg(TableSql(), shape->columns, marks.join(QStringLiteral(", ")), Storage().RowIdColumn());
         qint64 rowId = 0;
         {
             // Done with before the commit: SQLite commits no statement in progress.
-            StatementLease stmt = db->Statements().Acquire(sql);
+            StatementLease stmt = db->Statements().Acquire(shape->insertSql);
             for (int i = 0; i < storedCount; ++i)
                 stmt->Bind(i + 1, ToStored(def->fields[std::size_t(i)].type, record[std::size_t(i)]));
             if (!stmt->Step())
@@ -649,18 +645,18 @@ void Table::Data::WriteRecord()
         pos = -1;
     } else {
         CheckUniqueWithBlanks(current);
-        QStringList sets;
+        QString sql = shape->updateStartSql;
         std::vector<StoredValue> values;
         for (int i = 0; i < storedCount; ++i) {
             if (!changed[std::size_t(i)])
                 continue;
-            sets << Quoted(def->fields[std::size_t(i)].name) + QStringLiteral(" = ?");
+            sql += (values.empty() ? QString() : QStringLiteral(", ")) + shape->quotedFields[std::size_t(i)] +
+                   QStringLiteral(" = ?");
             values.push_back(ToStored(def->fields[std::size_t(i)].type, record[std::size_t(i)]));
         }
-        if (sets.isEmpty())
+        if (values.empty())
             return;
-        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                                .arg(TableSql(), sets.join(QStringLiteral(", ")), Storage().RowIdColumn());
+        sql += shape->updateEndSql;
         RowWrite write = WriteOf(current);
         {
             StatementLease stmt = db->Statements().Acquire(sql);

@@ -123,7 +123,8 @@ struct Table::Data {
     bool ReadShown(qint64 rowId, std::vector<vbase::Variant>& buffer);
     void ReadPage(int position);
     // The fields the statement selects of the row, by field position; false when it is gone.
-    bool ReadFields(qint64 rowId, const QString& sql, const std::vector<int>& fields, std::vector<StoredValue>& values);
+    bool ReadFields(qint64 rowId, const CachedSql& sql, const std::vector<int>& fields,
+                    std::vector<StoredValue>& values);
     RowWrite WriteOf(qint64 rowId); // the row before a write, for the other cursors
     void LoadRecord();
     void CalcFields();

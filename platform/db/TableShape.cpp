@@ -21,14 +21,27 @@ TableShape::TableShape(const Backend& backend, TableDef definition)
     QStringList names;
     for (const FieldDef& field : def.fields)
         names << backend.Quote(field.name);
+    quotedFields.assign(names.begin(), names.end());
     columns = names.join(QStringLiteral(", "));
-    selectRowSql =
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-            .arg(columns.isEmpty() ? QStringLiteral("1") : columns, backend.Quote(stem), backend.RowIdColumn());
+    const QString table = backend.Quote(stem);
+    const QString rowId = backend.RowIdColumn();
+    insertSql = CachedSql(
+        columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2").arg(table, rowId)
+                          : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
+                                .arg(table, columns,
+                                     QStringList(storedCount, QStringLiteral("?")).join(QStringLiteral(", ")), rowId));
+    deleteSql = CachedSql(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, rowId));
+    updateStartSql = QStringLiteral("UPDATE %1 SET ").arg(table);
+    updateEndSql = QStringLiteral(" WHERE %1 = ?").arg(rowId);
+    selectRowSql = CachedSql(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                 .arg(columns.isEmpty() ? QStringLiteral("1") : columns, table, rowId));
+    seekIdSql = QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(rowId, table);
+    seekRowSql =
+        columns.isEmpty() ? seekIdSql : QStringLiteral("SELECT %1, %2 FROM %3 WHERE ").arg(rowId, columns, table);
     const QStringList marks(PageRows, QStringLiteral("?"));
-    selectPageSql = QStringLiteral("SELECT %1%2 FROM %3 WHERE %1 IN (%4)")
-                        .arg(backend.RowIdColumn(), columns.isEmpty() ? QString() : QStringLiteral(", ") + columns,
-                             backend.Quote(stem), marks.join(QStringLiteral(", ")));
+    selectPageSql = CachedSql(QStringLiteral("SELECT %1%2 FROM %3 WHERE %1 IN (%4)")
+                                  .arg(rowId, columns.isEmpty() ? QString() : QStringLiteral(", ") + columns, table,
+                                       marks.join(QStringLiteral(", "))));
 
     const auto addIndexed = [&](const QStringList& fieldNames) {
         for (const QString& name : fieldNames) {
@@ -40,7 +53,7 @@ TableShape::TableShape(const Backend& backend, TableDef definition)
     addIndexed(def.primaryKey);
     for (const IndexDef& secondary : def.indexes)
         addIndexed(secondary.fields);
-    selectIndexedSql = SelectFieldsSql(indexedFields);
+    selectIndexedSql = CachedSql(SelectFieldsSql(indexedFields));
 
     if (!def.primaryKey.isEmpty())
         uniqueOrders.push_back(std::make_unique<IndexOrder>(backend, def, nullptr));
@@ -52,20 +65,27 @@ TableShape::TableShape(const Backend& backend, TableDef definition)
 
 const IndexShape& TableShape::Index(const QString& name) const
 {
+    const auto named = m_named.find(name);
+    if (named != m_named.end())
+        return *named->second;
     const QString key = name.toLower();
-    const auto known = m_indexes.find(key);
-    if (known != m_indexes.end())
-        return *known->second;
-    const IndexDef* found = nullptr;
-    if (!name.isEmpty()) {
-        found = def.Index(name);
-        if (!found)
-            throw IndexNotFound(name);
+    auto known = m_indexes.find(key);
+    if (known == m_indexes.end()) {
+        const IndexDef* found = nullptr;
+        if (!name.isEmpty()) {
+            found = def.Index(name);
+            if (!found)
+                throw IndexNotFound(name);
+        }
+        auto shape = std::make_unique<IndexShape>(m_backend, def, found);
+        shape->selectOrderSql = CachedSql(SelectFieldsSql(shape->orderFields));
+        shape->orderBy = shape->order.OrderBy();
+        shape->firstRowSql =
+            CachedSql(seekRowSql + QStringLiteral("TRUE ORDER BY ") + shape->orderBy + QStringLiteral(" LIMIT 1"));
+        known = m_indexes.emplace(key, std::move(shape)).first;
     }
-    auto shape = std::make_unique<IndexShape>(m_backend, def, found);
-    shape->selectOrderSql = SelectFieldsSql(shape->orderFields);
-    shape->orderBy = shape->order.OrderBy();
-    return *m_indexes.emplace(key, std::move(shape)).first->second;
+    m_named.emplace(name, known->second.get());
+    return *known->second;
 }
 
 QString TableShape::SelectFieldsSql(const std::vector<int>& positions) const
@@ -78,17 +98,26 @@ QString TableShape::SelectFieldsSql(const std::vector<int>& positions) const
              m_backend.RowIdColumn());
 }
 
-std::shared_ptr<const TableShape> TableShapes::Of(const TableDef& def)
+std::shared_ptr<const TableShape> TableShapes::Named(const QString& tableName) const
+{
+    const auto found = m_named.find(tableName);
+    return found == m_named.end() ? nullptr : found->second;
+}
+
+std::shared_ptr<const TableShape> TableShapes::Of(const TableDef& def, const QString& tableName)
 {
     std::shared_ptr<const TableShape>& shape = m_shapes[TableStem(def.fileName).toLower()];
     if (!shape)
         shape = std::make_shared<const TableShape>(m_backend, def);
+    m_named[tableName] = shape;
     return shape;
 }
 
 void TableShapes::Forget(const QString& tableStem)
 {
     m_shapes.erase(tableStem.toLower());
+    std::erase_if(m_named,
+                  [&](const auto& named) { return named.second->stem.compare(tableStem, Qt::CaseInsensitive) == 0; });
 }
 
 } // namespace vdb

@@ -3,6 +3,7 @@
 #include "platform/db/Backend.h"
 #include "platform/db/IndexOrder.h"
 #include "platform/db/Schema.h"
+#include "platform/db/StatementCache.h"
 
 #include <QString>
 #include <map>
@@ -19,8 +20,9 @@ struct IndexShape {
     std::optional<IndexDef> index; // none: the primary index
     IndexOrder order;
     std::vector<int> orderFields;
-    QString selectOrderSql; // those fields of one row by row id
-    QString orderBy;        // order.OrderBy()
+    CachedSql selectOrderSql; // those fields of one row by row id
+    QString orderBy;          // order.OrderBy()
+    CachedSql firstRowSql;    // the first row in this order, every field: an open's, a First's
 };
 
 // What every cursor of a table shares: its definition, the SQL of its row reads and the orders of
@@ -41,30 +43,45 @@ public:
     const int storedCount;
     bool hasAutoIncrement = false;
     QString columns; // the stored columns, quoted
-    QString selectRowSql;
+    // "SELECT <row id>[, <fields>] FROM <table> WHERE ": the start of a seek, its condition to follow.
+    QString seekIdSql;
+    QString seekRowSql;
+    CachedSql selectRowSql;
     // "SELECT <row id>, <fields> FROM <table> WHERE <row id> IN (?, ...)": PageRows row ids, the
     // rows a cursor reading ahead takes in one statement (a null id matches nothing).
     static constexpr int PageRows = 64;
-    QString selectPageSql;
+    CachedSql selectPageSql;
     std::vector<int> indexedFields; // the fields of every index
-    QString selectIndexedSql;
+    CachedSql selectIndexedSql;
     std::vector<std::unique_ptr<IndexOrder>> uniqueOrders;
+    // The writes: a new row with every stored field, returning its row id; a row's delete; the
+    // parts of an update around the fields it sets ("<field> = ?" each, by quotedFields).
+    CachedSql insertSql;
+    CachedSql deleteSql;
+    std::vector<QString> quotedFields;
+    QString updateStartSql; // "UPDATE <table> SET "
+    QString updateEndSql;   // " WHERE <row id> = ?"
 
 private:
     const Backend& m_backend;
     mutable std::map<QString, std::unique_ptr<IndexShape>> m_indexes; // by lower-case name
+    mutable std::map<QString, const IndexShape*> m_named;             // by the name as given
 };
 
 // The shapes of one database's tables, kept until their definitions change.
 class TableShapes final {
 public:
     explicit TableShapes(const Backend& backend) : m_backend(backend) {}
-    std::shared_ptr<const TableShape> Of(const TableDef& def);
+    // The shape of the table a cursor opened before under that very name, else nullptr: an open
+    // need not find the stem and its lower case again.
+    std::shared_ptr<const TableShape> Named(const QString& tableName) const;
+    std::shared_ptr<const TableShape> Of(const TableDef& def, const QString& tableName);
     void Forget(const QString& tableStem);
 
 private:
     const Backend& m_backend;
     std::map<QString, std::shared_ptr<const TableShape>> m_shapes; // by lower-case stem
+    std::map<QString, std::shared_ptr<const TableShape>> m_named;  // by the name as given
 };
 
 } // namespace vdb

@@ -118,6 +118,30 @@ TEST(VariantConvert, ToStringIsInvariant)
     EXPECT_THROW(Variant(QByteArray("x")).AsString(), std::invalid_argument);
 }
 
+TEST(VariantConvert, DateTimeTextIsQtsIsoForm)
+{
+    // The text is written digit by digit; it must stay Qt's ISO date and "hh:mm:ss[.zzz]".
+    const struct {
+        QDate date;
+        QTime time;
+    } cases[] = {
+        {QDate(1, 1, 1), QTime(0, 0)},
+        {QDate(99, 2, 3), QTime(4, 5, 6)},
+        {QDate(999, 12, 31), QTime(23, 59, 59, 7)},
+        {QDate(1899, 12, 29), QTime(0, 0, 1, 120)},
+        {QDate(2024, 2, 29), QTime(0, 0)},
+        {QDate(9999, 12, 31), QTime(12, 0, 0, 999)},
+    };
+    for (const auto& [date, time] : cases) {
+        const QString expected =
+            date.toString(Qt::ISODate) + (time.msecsSinceStartOfDay() == 0
+                                              ? QString()
+                                              : u' ' + time.toString(time.msec() == 0 ? u"hh:mm:ss" : u"hh:mm:ss.zzz"));
+        EXPECT_EQ(Variant::FromDateTime(vbase::EncodeDateTime(date, time)).AsString(), expected)
+            << expected.toStdString();
+    }
+}
+
 TEST(VariantConvert, DateTimeTextRoundTrips)
 {
     for (const double value : {36526.0, 36526.75, 0.5, -1.25, vbase::MaxDateTime(), 45000.0 + 1234.0 / 86'400'000}) {
