@@ -187,8 +187,9 @@ public:
     void RoomCapacityChange();
     void RecalcStartTime();
     void RecalcEndTime();
-    // Leaving a time editor of either page: copies it to its twin and recomputes.
-    void TimeEditorExit(QWidget* editor);
+    // Leaving a time editor of either page: copies it to its twin and recomputes. Any object may
+    // come here (the key preview filters the whole application), so it is only compared.
+    void TimeEditorExit(const QObject* editor);
     void FNDateSetDate();
     void ValidateFunctionName();
     void ValidateSalesperson();

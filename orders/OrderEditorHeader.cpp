@@ -461,7 +461,7 @@ void OrderEditor::WireTimes(TimeEditors& times, TimeEditors& twin)
     (void)twin;
 }
 
-void OrderEditor::TimeEditorExit(QWidget* editor)
+void OrderEditor::TimeEditorExit(const QObject* editor)
 {
     for (auto [own, other] : {std::pair{&SummaryTimes, &DetailTimes}, std::pair{&DetailTimes, &SummaryTimes}}) {
         auto copyTime = [](moxTimeEdit* from, moxTimeEdit* to) { to->setText(from->text()); };

@@ -185,7 +185,7 @@ bool OrderEditor::eventFilter(QObject* watched, QEvent* event)
     } else if (event->type() == QEvent::FocusIn && watched == RoomShortName) {
         RoomShortNameEnter();
     } else if (event->type() == QEvent::FocusOut && EditorActive) {
-        TimeEditorExit(static_cast<QWidget*>(watched));
+        TimeEditorExit(watched);
     }
     return vui::Form::eventFilter(watched, event);
 }

@@ -117,7 +117,8 @@ TSpecialEventProperties::TSpecialEventProperties(QWidget* parent) : vui::Form(pa
     OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
     OnClose = [this](vui::CloseAction& action) { FormClose(action); };
     SetEscapeCancels(true);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FocusChanged(now); });
+    m_focusWatch =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FocusChanged(now); });
 
     ToolBar->Loaded();
     for (QWidget* widget : findChildren<QWidget*>())
@@ -129,7 +130,10 @@ TSpecialEventProperties::TSpecialEventProperties(QWidget* parent) : vui::Form(pa
     OpenFormTables(*this);
 }
 
-TSpecialEventProperties::~TSpecialEventProperties() = default;
+TSpecialEventProperties::~TSpecialEventProperties()
+{
+    disconnect(m_focusWatch);
+}
 
 void TSpecialEventProperties::MakeEditors()
 {

@@ -85,4 +85,7 @@ private:
     bool m_shown = false;
     bool m_closing = false;
     Focus m_focus = Focus::Other;
+    // Cut before the children go: each focused child losing its focus as it is destroyed would
+    // otherwise reach this half-destroyed form.
+    QMetaObject::Connection m_focusWatch;
 };

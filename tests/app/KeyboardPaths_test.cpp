@@ -78,6 +78,13 @@ void CloseByKey(const vui::Form& form)
     Press(form.EscapeCancels() ? Qt::Key_Escape : Qt::Key_F11);
 }
 
+// The windows Open made: the control panel would own them; the fixture frees what is left.
+std::vector<QPointer<vui::Form>>& OpenedForms()
+{
+    static std::vector<QPointer<vui::Form>> forms;
+    return forms;
+}
+
 // The registered window, shown and active as the control panel leaves it; launched for the id
 // when one is given (below 0: a new record of the owner it negates).
 QPointer<vui::Form> Open(const QString& className, TFormLaunchInfo* launch = nullptr)
@@ -85,6 +92,7 @@ QPointer<vui::Form> Open(const QString& className, TFormLaunchInfo* launch = nul
     QPointer<vui::Form> form = WindowRegistry().CreateForm(className).release();
     if (!form)
         return form;
+    OpenedForms().push_back(form);
     if (launch) {
         launch->Form = form.data();
         form->SetTagPointer(launch);
@@ -113,6 +121,10 @@ protected:
             }
         }
         vtest::ProcessEventsFor(2);
+        // Windows that hide on close, and those freed later from here, outside any event loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (const QPointer<vui::Form>& form : std::exchange(OpenedForms(), {}))
+            delete form.data();
         m_panel.reset();
         MainDatabaseTest::TearDown();
     }
