@@ -48,6 +48,10 @@ bool RunIsLive(const QString& runDirectory)
 QString RunDirectory()
 {
     static const QString directory = [] {
+        // A copy of a test program started by a test shares the run of the program that started it.
+        const QString handed = qEnvironmentVariable("VELMORA_TEST_RUN");
+        if (!handed.isEmpty() && QFileInfo(handed).isDir())
+            return handed;
         const QString runs = qEnvironmentVariable("VELMORA_TEST_RUNS");
         if (!runs.isEmpty()) {
             const QString run = RunDirectoryOf(runs, getppid());

@@ -12,7 +12,8 @@ namespace vtest {
 // removed by its cleanup test: under the build's VELMORA_TEST_RUNS, a directory named after the
 // ctest process, the parent of every test of the run, so that two runs on one build never share
 // or remove each other's. Outside CTest a directory of this process alone. TestMain settles it
-// before any test, so helper processes forked by a test share their parent's.
+// before any test, so helper processes forked by a test share their parent's, and hands it down in
+// VELMORA_TEST_RUN to the programs a test starts.
 QString RunDirectory();
 
 // The run directory under runs of the ctest process pid: its id and start time, so a process id

@@ -31,7 +31,8 @@ int main(int argc, char** argv)
         }
         qputenv(name, QFile::encodeName(dir));
     }
-    // Settled here, so that helper processes forked by a test keep their parent's run.
-    vtest::RunDirectory();
+    // Settled here, so that helper processes forked by a test keep their parent's run, and handed
+    // down to programs a test starts.
+    qputenv("VELMORA_TEST_RUN", QFile::encodeName(vtest::RunDirectory()));
     return RUN_ALL_TESTS();
 }
