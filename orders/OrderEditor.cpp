@@ -100,17 +100,8 @@ moxBaseGrid* PhoneGrid(QWidget* parent, moxTable* phones, TCodeLists& lists, boo
     return grid;
 }
 
-QGroupBox* Box(const QString& title, QWidget* parent)
-{
-    auto* box = new QGroupBox(title, parent);
-    new QFormLayout(box);
-    return box;
-}
-
-QFormLayout* FormOf(QWidget* box)
-{
-    return static_cast<QFormLayout*>(box->layout());
-}
+using vorders::FormBox;
+using vorders::FormOf;
 
 } // namespace
 
@@ -281,7 +272,7 @@ void OrderEditor::MakeSummaryPage()
     Pages->addTab(page, QStringLiteral("&Summary"));
     auto* columns = new QHBoxLayout(page);
 
-    auto* client = Box(QStringLiteral("Customer"), page);
+    auto* client = FormBox(QStringLiteral("Customer"), page);
     CompanyName = Lookup(client, Header, "Customer Number", Client, "Customer Number",
                          "Company Name;Primary Contact;Customer Number");
     CustomerNumber = ReadOnlyEdit(client, Header, "Customer Number");
@@ -300,7 +291,7 @@ void OrderEditor::MakeSummaryPage()
     FormOf(client)->addRow(PhoneList);
     FormOf(client)->addRow(QStringLiteral("Sales&person"), Salesperson);
 
-    auto* function = Box(QStringLiteral("Function"), page);
+    auto* function = FormBox(QStringLiteral("Function"), page);
     FNName = Bound<moxEdit>(function, Header, "Function Name");
     fnDate = Bound<moxDateEdit>(function, Header, "Function Date");
     fnDateLabel = new QLabel(function);
@@ -335,7 +326,7 @@ void OrderEditor::MakeSummaryPage()
     FormOf(function)->addRow(QStringLiteral("&Bar"), BarType);
 
     auto* right = new QVBoxLayout;
-    auto* counts = Box(QStringLiteral("Counts"), page);
+    auto* counts = FormBox(QStringLiteral("Counts"), page);
     GuestTotal = IntegerEditor(counts, Header, "Expected Guest Total");
     Guaranty = IntegerEditor(counts, Header, "Guaranteed Guest Count");
     HeadTable = IntegerEditor(counts, Header, "Expected Guest HeadTbl");
@@ -346,7 +337,7 @@ void OrderEditor::MakeSummaryPage()
     FormOf(counts)->addRow(QStringLiteral("Head Table"), HeadTable);
     FormOf(counts)->addRow(QStringLiteral("Children"), Children);
     FormOf(counts)->addRow(QStringLiteral("Other"), OtherGuests);
-    auto* times = Box(QStringLiteral("Times"), page);
+    auto* times = FormBox(QStringLiteral("Times"), page);
     right->addWidget(counts);
     right->addWidget(times);
     right->addStretch();
@@ -405,13 +396,13 @@ void OrderEditor::MakeDetailsPage()
     Pages->addTab(page, QStringLiteral("D&etails"));
     auto* layout = new QHBoxLayout(page);
     auto* side = new QVBoxLayout;
-    auto* method = Box(QStringLiteral("Per Person Lines"), page);
+    auto* method = FormBox(QStringLiteral("Per Person Lines"), page);
     PackagePricing = new QComboBox(method);
     FormOf(method)->addRow(QStringLiteral("&Method"), PackagePricing);
-    auto* counts = Box(QStringLiteral("Counts"), page);
+    auto* counts = FormBox(QStringLiteral("Counts"), page);
     DetailGuaranty = IntegerEditor(counts, Header, "Guaranteed Guest Count");
     FormOf(counts)->addRow(QStringLiteral("Guaranty"), DetailGuaranty);
-    auto* times = Box(QStringLiteral("Times"), page);
+    auto* times = FormBox(QStringLiteral("Times"), page);
     MakeTimes(times, DetailTimes);
     side->addWidget(method);
     side->addWidget(counts);
@@ -440,7 +431,7 @@ void OrderEditor::MakeAccountingPage()
     auto* page = new QWidget(Pages);
     Pages->addTab(page, QStringLiteral("&Accounting"));
     auto* layout = new QHBoxLayout(page);
-    auto* fields = Box(QStringLiteral("Billing"), page);
+    auto* fields = FormBox(QStringLiteral("Billing"), page);
     PurchaseOrder = Bound<moxEdit>(fields, Header, "Purchase Order Number");
     BillToAccount = Bound<moxEdit>(fields, Header, "Bill To Account");
     Tax1Exemption = Bound<moxEdit>(fields, Header, "Tax 1 Exemption");
@@ -449,7 +440,7 @@ void OrderEditor::MakeAccountingPage()
     FormOf(fields)->addRow(QStringLiteral("&Bill To Account"), BillToAccount);
     FormOf(fields)->addRow(QStringLiteral("Tax 1 Exemption"), Tax1Exemption);
     FormOf(fields)->addRow(QStringLiteral("Tax 2 Exemption"), Tax2Exemption);
-    auto* billing = Box(QStringLiteral("Billing Customer"), page);
+    auto* billing = FormBox(QStringLiteral("Billing Customer"), page);
     BillingBox = billing;
     BillingCompany = new QLabel(billing);
     BillingNumber = new QLabel(billing);
@@ -466,7 +457,7 @@ void OrderEditor::MakeAccountingPage()
 void OrderEditor::MakeMiscPage()
 {
     TCodeLists& lists = RequireMainDatabase().CodeLists();
-    auto* page = Box(QString(), Pages);
+    auto* page = FormBox(QString(), Pages);
     Pages->addTab(page, QStringLiteral("&Miscellaneous"));
     FunctionCategory = CodeEditor(page, Header, "Function Category", lists.clFunctionCategories);
     FunctionType = CodeEditor(page, Header, "Function Type", lists.clFunctionType);
@@ -477,7 +468,7 @@ void OrderEditor::MakeMiscPage()
 void OrderEditor::MakeAdditionalClientPage()
 {
     TCodeLists& lists = RequireMainDatabase().CodeLists();
-    auto* page = Box(QString(), Pages);
+    auto* page = FormBox(QString(), Pages);
     Pages->addTab(page, QStringLiteral("Additional &Client"));
     addCustName = Lookup(page, Header, "Add Customer Number", addClient, "Customer Number",
                          "Company Name;Primary Contact;Customer Number");

@@ -2,6 +2,8 @@
 
 #include "components/data/mxTable.h"
 
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QString>
 
 class QWidget;
@@ -28,6 +30,19 @@ Editor* BoundReadOnly(QWidget* parent, moxTable* table, const char* field)
     else
         editor->setEnabled(false);
     return editor;
+}
+
+// A titled box of labelled rows, and the rows' layout of such a box.
+inline QGroupBox* FormBox(const QString& title, QWidget* parent)
+{
+    auto* box = new QGroupBox(title, parent);
+    new QFormLayout(box);
+    return box;
+}
+
+inline QFormLayout* FormOf(QWidget* box)
+{
+    return static_cast<QFormLayout*>(box->layout());
 }
 
 } // namespace vorders

@@ -93,17 +93,8 @@ moxNumericEdit* Display(QWidget* parent, moxNumericTypes type = moxNumericTypes:
     return box;
 }
 
-QFormLayout* TotalsFormOf(QWidget* box)
-{
-    return static_cast<QFormLayout*>(box->layout());
-}
-
-QGroupBox* TotalsBox(const QString& title, QWidget* parent)
-{
-    auto* box = new QGroupBox(title, parent);
-    new QFormLayout(box);
-    return box;
-}
+using vorders::FormBox;
+using vorders::FormOf;
 
 Currency Hundred()
 {
@@ -240,19 +231,19 @@ void OrderEditor::MakeTotalsPanel()
     dPPTotal->SetNumericType(moxNumericTypes::ntCurrency);
     btnPPPCalculator = new QPushButton(QStringLiteral("&Formula..."), method);
     btnPPPCalculator->setVisible(false);
-    TotalsFormOf(method)->addRow(QStringLiteral("PP Net"), dPPNet);
-    TotalsFormOf(method)->addRow(QStringLiteral("Cost PP"), dPPTotal);
-    dPPTotalLabel = qobject_cast<QLabel*>(TotalsFormOf(method)->labelForField(dPPTotal));
+    FormOf(method)->addRow(QStringLiteral("PP Net"), dPPNet);
+    FormOf(method)->addRow(QStringLiteral("Cost PP"), dPPTotal);
+    dPPTotalLabel = qobject_cast<QLabel*>(FormOf(method)->labelForField(dPPTotal));
     dPPTotalLabel->setBuddy(dPPTotal);
-    TotalsFormOf(method)->addRow(QString(), btnPPPCalculator);
+    FormOf(method)->addRow(QString(), btnPPPCalculator);
 
     QWidget* counts = DetailGuaranty->parentWidget();
     DetailGuestTotal = Bound<moxNumericEdit>(counts, Header, "Expected Guest Total");
     DetailGuestTotal->SetNumericType(moxNumericTypes::ntInteger);
     // The total goes above the guaranty.
-    const QFormLayout::TakeRowResult guaranty = TotalsFormOf(counts)->takeRow(DetailGuaranty);
-    TotalsFormOf(counts)->addRow(QStringLiteral("T&otal"), DetailGuestTotal);
-    TotalsFormOf(counts)->addRow(guaranty.labelItem->widget(), guaranty.fieldItem->widget());
+    const QFormLayout::TakeRowResult guaranty = FormOf(counts)->takeRow(DetailGuaranty);
+    FormOf(counts)->addRow(QStringLiteral("T&otal"), DetailGuestTotal);
+    FormOf(counts)->addRow(guaranty.labelItem->widget(), guaranty.fieldItem->widget());
     delete guaranty.labelItem;
     delete guaranty.fieldItem;
     for (moxNumericEdit* guests : {DetailGuestTotal, GuestTotal}) {
@@ -261,7 +252,7 @@ void OrderEditor::MakeTotalsPanel()
     }
 
     auto* side = new QVBoxLayout;
-    auto* totals = TotalsBox(QStringLiteral("Totals"), details);
+    auto* totals = FormBox(QStringLiteral("Totals"), details);
     dtSubTotal = Display(totals);
     dtPDiscounts = Display(totals);
     dtFlatDiscount = Display(totals);
@@ -269,13 +260,13 @@ void OrderEditor::MakeTotalsPanel()
     dtTax2 = Display(totals);
     dtGratuity = Display(totals);
     dtTotal = Display(totals);
-    TotalsFormOf(totals)->addRow(QStringLiteral("Sub-Total"), dtSubTotal);
-    TotalsFormOf(totals)->addRow(QStringLiteral("% Discounts"), dtPDiscounts);
-    TotalsFormOf(totals)->addRow(QStringLiteral("Flat Discount"), dtFlatDiscount);
-    TotalsFormOf(totals)->addRow(site.ShortGratuityName, dtGratuity);
-    TotalsFormOf(totals)->addRow(site.ShortTax1Name, dtTax1);
-    TotalsFormOf(totals)->addRow(site.ShortTax2Name, dtTax2);
-    TotalsFormOf(totals)->addRow(QStringLiteral("Total"), dtTotal);
+    FormOf(totals)->addRow(QStringLiteral("Sub-Total"), dtSubTotal);
+    FormOf(totals)->addRow(QStringLiteral("% Discounts"), dtPDiscounts);
+    FormOf(totals)->addRow(QStringLiteral("Flat Discount"), dtFlatDiscount);
+    FormOf(totals)->addRow(site.ShortGratuityName, dtGratuity);
+    FormOf(totals)->addRow(site.ShortTax1Name, dtTax1);
+    FormOf(totals)->addRow(site.ShortTax2Name, dtTax2);
+    FormOf(totals)->addRow(QStringLiteral("Total"), dtTotal);
     if (m_kind.hasDeposits) {
         dtDeposits = Bound<moxNumericEdit>(totals, Header, "Amount Deposit Total");
         Balance = Bound<moxNumericEdit>(totals, Header, "Amount Balance");
@@ -284,18 +275,18 @@ void OrderEditor::MakeTotalsPanel()
             box->setReadOnly(true);
             box->setFocusPolicy(Qt::NoFocus);
         }
-        TotalsFormOf(totals)->addRow(QStringLiteral("Deposits"), dtDeposits);
-        TotalsFormOf(totals)->addRow(QStringLiteral("Balance"), Balance);
+        FormOf(totals)->addRow(QStringLiteral("Deposits"), dtDeposits);
+        FormOf(totals)->addRow(QStringLiteral("Balance"), Balance);
     }
-    auto* gratuity = TotalsBox(QStringLiteral("Service Charge/Gratuity"), details);
+    auto* gratuity = FormBox(QStringLiteral("Service Charge/Gratuity"), details);
     dGratPercent = Bound<moxNumericEdit>(gratuity, Header, "Service Charge");
     dGratPercent->SetNumericType(moxNumericTypes::ntPercent);
     dGratPercent->SetRangeLo(Currency());
     dGratPercent->SetRangeHi(Hundred());
     dGratOverride = Bound<moxCheckBox>(gratuity, Header, "Override Service Charge");
     dGratOverride->SetCaption(QStringLiteral("Override Standard Gratuity"));
-    TotalsFormOf(gratuity)->addRow(QStringLiteral("&Gratuity Rate"), dGratPercent);
-    TotalsFormOf(gratuity)->addRow(dGratOverride);
+    FormOf(gratuity)->addRow(QStringLiteral("&Gratuity Rate"), dGratPercent);
+    FormOf(gratuity)->addRow(dGratOverride);
     side->addWidget(totals);
     side->addWidget(gratuity);
     side->addStretch();
@@ -307,17 +298,17 @@ void OrderEditor::MakeTotalsPanel()
     const int at = summaryLayout->indexOf(customer);
     summaryLayout->removeWidget(customer);
     auto* customerColumn = new QVBoxLayout;
-    auto* prices = TotalsBox(QStringLiteral("Per Person"), customer->parentWidget());
+    auto* prices = FormBox(QStringLiteral("Per Person"), customer->parentWidget());
     sumPPP = Display(prices);
     sumTotal = Display(prices);
     sumPPCost = Display(prices);
     sumTotalCost = Display(prices);
     sumCostPercent = Display(prices, moxNumericTypes::ntPercent);
-    TotalsFormOf(prices)->addRow(QStringLiteral("Price PP/PPL"), sumPPP);
-    TotalsFormOf(prices)->addRow(QStringLiteral("Total (Net)"), sumTotal);
-    TotalsFormOf(prices)->addRow(QStringLiteral("Cost PP"), sumPPCost);
-    TotalsFormOf(prices)->addRow(QStringLiteral("Total Cost"), sumTotalCost);
-    TotalsFormOf(prices)->addRow(QStringLiteral("% Cost/Total"), sumCostPercent);
+    FormOf(prices)->addRow(QStringLiteral("Price PP/PPL"), sumPPP);
+    FormOf(prices)->addRow(QStringLiteral("Total (Net)"), sumTotal);
+    FormOf(prices)->addRow(QStringLiteral("Cost PP"), sumPPCost);
+    FormOf(prices)->addRow(QStringLiteral("Total Cost"), sumTotalCost);
+    FormOf(prices)->addRow(QStringLiteral("% Cost/Total"), sumCostPercent);
     customerColumn->addWidget(customer);
     customerColumn->addWidget(prices);
     customerColumn->addStretch();
@@ -325,9 +316,9 @@ void OrderEditor::MakeTotalsPanel()
 
     // Accounting page: the discounts.
     QWidget* accounting = Tax1Exemption->parentWidget()->parentWidget();
-    auto* discounts = TotalsBox(QStringLiteral("Discounts"), accounting);
+    auto* discounts = FormBox(QStringLiteral("Discounts"), accounting);
     DiscountList = MakeDiscountGrid(discounts, lists.clSalesCategory);
-    TotalsFormOf(discounts)->addRow(DiscountList);
+    FormOf(discounts)->addRow(DiscountList);
     auto* flatAmount = new moxNumericEdit(discounts);
     flatAmount->SetNumericType(moxNumericTypes::ntCurrency);
     auto* flatCategory = new moxCTEdit(discounts);
@@ -335,10 +326,10 @@ void OrderEditor::MakeTotalsPanel()
     flatLine->SetNumericType(moxNumericTypes::ntInteger);
     flatLine->SetRangeLo(Currency::FromInt(1));
     flatLine->SetRangeHi(Currency::FromInt(moxTaxCalculator::TextLineCount));
-    auto* flat = TotalsBox(QStringLiteral("Flat Discount"), accounting);
-    TotalsFormOf(flat)->addRow(QStringLiteral("F&lat Discount Amount"), flatAmount);
-    TotalsFormOf(flat)->addRow(QStringLiteral("Sales Categor&y"), flatCategory);
-    TotalsFormOf(flat)->addRow(QStringLiteral("Li&ne #"), flatLine);
+    auto* flat = FormBox(QStringLiteral("Flat Discount"), accounting);
+    FormOf(flat)->addRow(QStringLiteral("F&lat Discount Amount"), flatAmount);
+    FormOf(flat)->addRow(QStringLiteral("Sales Categor&y"), flatCategory);
+    FormOf(flat)->addRow(QStringLiteral("Li&ne #"), flatLine);
     DiscountEditor = new moxDiscountEditManager(site.DefaultDiscountCategory, this);
     DiscountEditor->SetCodeList(&lists.clSalesCategory);
     DiscountEditor->SetPercentGrid(DiscountList);
@@ -348,7 +339,7 @@ void OrderEditor::MakeTotalsPanel()
     for (int k = 1; k <= moxTaxCalculator::TextLineCount; ++k) {
         auto* text = new moxEdit(flat);
         text->setMaxLength(60);
-        TotalsFormOf(flat)->addRow(QStringLiteral("Line %1 Text").arg(k), text);
+        FormOf(flat)->addRow(QStringLiteral("Line %1 Text").arg(k), text);
         DiscountEditor->SetTextLineField(k, text);
     }
     DiscountEditor->SetDataTable(Header);
@@ -363,7 +354,7 @@ void OrderEditor::MakeTotalsPanel()
 
     // Miscellaneous page: sales and costs by category.
     QWidget* misc = FunctionCategory->parentWidget();
-    auto* summary = TotalsBox(QStringLiteral("Sales && Cost Summary"), misc);
+    auto* summary = FormBox(QStringLiteral("Sales && Cost Summary"), misc);
     SalesSummary = MakeSalesSummaryGrid(summary, lists.clSalesCategory);
     SalesSummary->OnGetCellData = [this](vui::TableGrid&, int row, int col, vui::CellData& cell) {
         SalesSummaryGetCellData(row, col, cell);
@@ -371,11 +362,11 @@ void OrderEditor::MakeTotalsPanel()
     SCSSalesTotal = Display(summary);
     SCSCostTotal = Display(summary);
     SCSPCostsSales = Display(summary, moxNumericTypes::ntPercent);
-    TotalsFormOf(summary)->addRow(SalesSummary);
-    TotalsFormOf(summary)->addRow(QStringLiteral("Total Sales"), SCSSalesTotal);
-    TotalsFormOf(summary)->addRow(QStringLiteral("Total Costs"), SCSCostTotal);
-    TotalsFormOf(summary)->addRow(QStringLiteral("% Total Costs/Sales"), SCSPCostsSales);
-    TotalsFormOf(misc)->addRow(summary);
+    FormOf(summary)->addRow(SalesSummary);
+    FormOf(summary)->addRow(QStringLiteral("Total Sales"), SCSSalesTotal);
+    FormOf(summary)->addRow(QStringLiteral("Total Costs"), SCSCostTotal);
+    FormOf(summary)->addRow(QStringLiteral("% Total Costs/Sales"), SCSPCostsSales);
+    FormOf(misc)->addRow(summary);
 
     // Handlers.
     TaxCalculator->OnReCalc = [this](moxTaxCalculator&) { TaxCalculatorReCalc(); };
@@ -522,7 +513,7 @@ void OrderEditor::TaxCalculatorReCalc()
     dtTax1->setVisible(definition.tax1Enabled);
     dtTax2->setVisible(definition.tax2Enabled);
     for (auto [box, enabled] : {std::pair{dtTax1, definition.tax1Enabled}, std::pair{dtTax2, definition.tax2Enabled}})
-        if (QWidget* label = TotalsFormOf(box->parentWidget())->labelForField(box))
+        if (QWidget* label = FormOf(box->parentWidget())->labelForField(box))
             label->setVisible(enabled);
 
     if (ShowComplete && dGratOverride->Checked() && dGratPercent->GetAsCurrency() != calc.ServiceChargeRate())
