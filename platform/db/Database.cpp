@@ -130,7 +130,7 @@ void Database::EnsureTables(const std::vector<TableDef>& tables)
     std::vector<const TableDef*> changed;
     for (const TableDef& def : tables) {
         const TableDef* known = FindTable(def.fileName);
-        if (!known || ToJson(*known) != ToJson(def))
+        if (!known || *known != def)
             changed.push_back(&def);
     }
     if (changed.empty())

@@ -33,6 +33,8 @@ struct FieldDef {
     FieldType type = FieldType::String;
     int size = 0; // String: characters; Bytes: bytes; otherwise 0
     bool required = false;
+
+    bool operator==(const FieldDef&) const = default;
 };
 
 struct IndexField {
@@ -46,6 +48,8 @@ struct IndexDef {
     bool descending = false;
     bool caseInsensitive = false;
     bool unique = false;
+
+    bool operator==(const IndexDef&) const = default;
 };
 
 struct TableDef {
@@ -58,6 +62,8 @@ struct TableDef {
 
     const FieldDef* Field(const QString& name) const; // letter case ignored
     const IndexDef* Index(const QString& name) const; // letter case ignored
+
+    bool operator==(const TableDef&) const = default;
 };
 
 // "OrderHeaders.DB" -> "OrderHeaders"; the name a table has inside the database file.
