@@ -84,6 +84,21 @@ function(velmora_precompile_libraries)
 endfunction()
 cmake_language(DEFER CALL velmora_precompile_libraries)
 
+# AUTOMOC only for a target whose files declare a meta-object class: elsewhere its scan is a step
+# of its own that waits for every library the target links before the target may compile. Decided
+# when CMake configures, which a new source file makes it do; a first Q_OBJECT in an old file of such
+# a folder wants `cmake --preset ...` run again.
+function(velmora_automoc target)
+  get_target_property(files ${target} SOURCES)
+  foreach(file IN LISTS files)
+    file(STRINGS "${file}" declarations REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+    if(declarations)
+      set_target_properties(${target} PROPERTIES AUTOMOC ON)
+      return()
+    endif()
+  endforeach()
+endfunction()
+
 # velmora_folder_library(NAME [FOLDERS ...] DEPS ...): the folder's one static library, from every
 # .cpp in it, or in each of the FOLDERS below it when given (a folder split into families).
 function(velmora_folder_library name)
@@ -109,7 +124,7 @@ function(velmora_folder_library name)
   add_library(${name} STATIC ${sources} ${headers})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  velmora_automoc(${name})
   velmora_warnings(${name})
   set_property(GLOBAL APPEND PROPERTY VELMORA_LIBRARIES ${name})
   velmora_unity(${name} libraries)
@@ -120,7 +135,7 @@ endfunction()
 # compile time of a clean build). Names private to a file must therefore differ within its folder.
 function(velmora_unity target kind)
   if(VELMORA_UNITY STREQUAL "ON" OR VELMORA_UNITY STREQUAL kind)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 32)
     # GCC takes every file of a batch for a header and warns of a class whose base is private to its
     # file (every test fixture in an unnamed namespace), which only holds for real headers.
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
@@ -149,7 +164,7 @@ function(velmora_folder_test name)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
   # For the files of the source tree a test checks (shipped data, documents).
   target_compile_definitions(${name} PRIVATE VELMORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  velmora_automoc(${name})
   velmora_warnings(${name})
   # The test programs drive the optimised libraries; built unoptimised with line tables only, they
   # compile in about half the time and still give a backtrace with lines.
