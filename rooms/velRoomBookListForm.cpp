@@ -22,6 +22,7 @@
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/PostedMessages.h"
+#include "rooms/RoomBookCommands.h"
 #include "rooms/RoomFormParts.h"
 #include "rooms/RoomGridColumns.h"
 #include "rooms/velRoomBookSupport.h"
@@ -33,7 +34,7 @@ namespace {
 using T = moxToolBarButtonTypes;
 
 using vfields::TransactionNumber;
-const QString RoomBookArea = QStringLiteral("Room Book");
+using vrooms::RoomBookArea;
 
 } // namespace
 

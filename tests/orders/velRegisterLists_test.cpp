@@ -45,6 +45,7 @@ using vtest::RowValues;
 using vui::ModalResult;
 
 using vfields::TransactionNumber;
+using S = moxMessageStates;
 
 class RegisterListTest : public vtest::OrderListsTest {
 protected:
@@ -416,7 +417,6 @@ TEST_P(RegisterListTest, ZoomInOnPhonesAndDepositsNeedsTheRightToChangeThem)
 // The discount set, the sales and costs and the warning colours come from what the register holds.
 TEST_P(RegisterListTest, AnEntryViewShowsDiscountsSalesAndWarningColours)
 {
-    using S = moxMessageStates;
     vtest::StoreRow(Db(), QStringLiteral("RoomSeatingCapacities.db"),
                     {{TransactionNumber, 7001},
                      {QStringLiteral("Room Short Name"), QStringLiteral("Hall")},

@@ -13,6 +13,8 @@
 
 namespace {
 
+using T = moxToolBarButtonTypes;
+
 class RoomBookingCallerTest : public vtest::RoomFormTest<TRoomBookingForm> {};
 
 TEST_P(RoomBookingCallerTest, FromTheEventCalendarANewBookingTakesTheActiveDayAndTheCentralRules)
@@ -44,7 +46,6 @@ TEST_P(RoomBookingCallerTest, PropertiesAndInsertFollowTheFocusAndOpenTheirWindo
         QFocusEvent event(type, Qt::TabFocusReason);
         QCoreApplication::sendEvent(widget, &event);
     };
-    using T = moxToolBarButtonTypes;
     focus(form.CompanyName, QEvent::FocusIn);
     EXPECT_TRUE(form.ToolBar->EnabledButtons().Contains(T::tbbZoomIn)) << "a client is chosen";
     form.ToolBarZoomIn();
