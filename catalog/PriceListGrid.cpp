@@ -189,3 +189,5 @@ void TPriceListGrid::CellAttributes(int row, int col, moxCellAttributes& attribu
     if (col == PriceColumn && entry.overridden)
         SetCellStateColors(moxMessageStates::msWarn, attributes, attributes.color);
 }
+
+#include "moc_PriceListGrid.cpp"

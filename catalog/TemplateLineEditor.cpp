@@ -288,3 +288,5 @@ void TemplateLineEditor::FormClose(vui::CloseAction& action)
 }
 
 } // namespace vcatalog
+
+#include "moc_TemplateLineEditor.cpp"

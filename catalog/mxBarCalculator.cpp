@@ -149,3 +149,5 @@ Currency moxBarCalculator::GetCategoryCost(int code)
     RecalculateIfDirty();
     return m_categoryCost.values[code];
 }
+
+#include "moc_mxBarCalculator.cpp"

@@ -130,3 +130,5 @@ Currency moxRecipeCalculator::GetCostOther()
     RecalculateIfDirty();
     return m_other;
 }
+
+#include "moc_mxRecipeCalculator.cpp"

@@ -347,3 +347,5 @@ void FreeCatalogPicker()
 {
     delete g_picker.data();
 }
+
+#include "moc_velCatTpltPickerForm.cpp"

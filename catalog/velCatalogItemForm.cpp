@@ -435,3 +435,5 @@ void TCatalogItemForm::FormClose(vui::CloseAction& action)
     CloseFormTables(*this);
     action = vui::CloseAction::Free;
 }
+
+#include "moc_velCatalogItemForm.cpp"

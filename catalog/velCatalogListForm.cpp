@@ -347,3 +347,5 @@ void TCatalogListForm::RefreshList()
     Catalog->Refresh();
     ResyncTo(0);
 }
+
+#include "moc_velCatalogListForm.cpp"

@@ -177,3 +177,5 @@ void TPackagePriceAllocationFormulas::DefaultMethodChosen()
         vui::ShowError(error);
     }
 }
+
+#include "moc_velPackageAllocationFormulas.cpp"

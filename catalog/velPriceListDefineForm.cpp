@@ -351,3 +351,5 @@ void TPriceListDefinitionForm::Void()
         vui::ShowError(error, QStringLiteral("The price list could not be removed: "));
     }
 }
+
+#include "moc_velPriceListDefineForm.cpp"

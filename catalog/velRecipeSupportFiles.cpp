@@ -54,3 +54,5 @@ RecipeSupportFilesScope::RecipeSupportFilesScope() : m_files(TRecipeSupportFiles
 }
 
 RecipeSupportFilesScope::~RecipeSupportFilesScope() = default;
+
+#include "moc_velRecipeSupportFiles.cpp"

@@ -335,3 +335,5 @@ void TTaxDefForm::FormClose(vui::CloseAction& action)
     CloseFormTables(*this);
     action = vui::CloseAction::Free;
 }
+
+#include "moc_velTaxDefForm.cpp"

@@ -264,3 +264,5 @@ void TTaxDefList::Void()
     Definitions->Refresh();
     TaxDefinitionList->PostResync(0);
 }
+
+#include "moc_velTaxDefList.cpp"

@@ -639,3 +639,5 @@ void TTemplateForm::FormClose(vui::CloseAction& action)
     CloseFormTables(*this);
     action = vui::CloseAction::Free;
 }
+
+#include "moc_velTemplateForm.cpp"

@@ -208,3 +208,5 @@ void TTemplateItemCatalogForm::LineLoaded()
     m_rememberedItem = LineItem();
     EvaluateItem();
 }
+
+#include "moc_velTemplateItemCatalogForm.cpp"

@@ -178,3 +178,5 @@ void TTemplateItemDirectForm::LinePosted()
         vui::ShowMessage(QStringLiteral("These are in use elsewhere and keep the old cost: ") +
                          outcome.busy.join(QStringLiteral(", ")));
 }
+
+#include "moc_velTemplateItemDirectForm.cpp"

@@ -149,3 +149,5 @@ void TTemplateItemSubTemplateForm::BeforeLinePost()
     Lines->FieldByName(QStringLiteral("Title"))
         .SetAsString(ChoiceAllowed() ? SubTemplates->FieldByName(QStringLiteral("Title")).AsString() : QString());
 }
+
+#include "moc_velTemplateItemSubTemplateForm.cpp"

@@ -253,3 +253,5 @@ void TTemplateListForm::CopyAsNewTemplate()
         vui::ShowError(error);
     }
 }
+
+#include "moc_velTemplateListForm.cpp"

@@ -11,3 +11,5 @@ void ClientNameCell::Paint(QPainter& canvas, const QRect& rect, int row, int col
 }
 
 } // namespace vclients
+
+#include "moc_ClientNameCell.cpp"

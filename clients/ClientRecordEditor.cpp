@@ -150,3 +150,5 @@ void RecordEditor::FormClose(vui::CloseAction& action)
 }
 
 } // namespace vclients
+
+#include "moc_ClientRecordEditor.cpp"

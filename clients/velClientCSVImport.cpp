@@ -254,3 +254,5 @@ void TClientCSVImport::btnImportClick()
     setEnabled(true);
     vui::ShowMessage(QStringLiteral("Client import completed. Total of %1 records imported.").arg(count));
 }
+
+#include "moc_velClientCSVImport.cpp"

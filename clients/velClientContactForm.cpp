@@ -94,3 +94,5 @@ void TClientContactForm::AfterPost()
 {
     ShowCaption(QStringLiteral("New Contact"));
 }
+
+#include "moc_velClientContactForm.cpp"

@@ -1226,3 +1226,5 @@ void TClientForm::QuoteEditorClosed(int result)
     if (m_list == L::Quotes)
         EnterList(L::Quotes);
 }
+
+#include "moc_velClientForm.cpp"

@@ -57,3 +57,5 @@ void TClientImportStatus::btnStopImportClick()
                         vui::MessageButtons::YesNo) == vui::ModalResult::Yes)
         m_stopRequested = true;
 }
+
+#include "moc_velClientImportStatus.cpp"

@@ -265,3 +265,5 @@ void TClientListForm::ImportClientData()
     RefreshFormTables(*this);
     ResyncTo(0);
 }
+
+#include "moc_velClientList.cpp"

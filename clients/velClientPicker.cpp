@@ -93,3 +93,5 @@ moxTable* GetPickedClient(TCustomerPicker& picker)
         clients.SetRecNo(recNo);
     return &clients;
 }
+
+#include "moc_velClientPicker.cpp"

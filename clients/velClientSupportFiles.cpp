@@ -86,3 +86,5 @@ TcsFiles* csFiles()
 {
     return g_csFiles;
 }
+
+#include "moc_velClientSupportFiles.cpp"

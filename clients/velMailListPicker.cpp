@@ -81,3 +81,5 @@ TmListPicker* ExistingMailingListPicker()
 {
     return g_picker;
 }
+
+#include "moc_velMailListPicker.cpp"

@@ -78,3 +78,5 @@ void TPhoneNumberForm::ValidatePhoneNumber()
 {
     edtPhoneNumber->SetMsgState(edtPhoneNumber->text().isEmpty() ? S::msWarn : S::msNormal);
 }
+
+#include "moc_velPhoneNumberForm.cpp"

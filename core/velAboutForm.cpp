@@ -84,3 +84,5 @@ void TAboutForm::FormClose(vui::CloseAction& action)
     if (m_controlPanel)
         m_controlPanel->setEnabled(true);
 }
+
+#include "moc_velAboutForm.cpp"

@@ -140,3 +140,5 @@ void TChangePassword::StorePassword(const QString& password)
         throw;
     }
 }
+
+#include "moc_velChangePassword.cpp"

@@ -189,3 +189,5 @@ bool TCodeListForm::eventFilter(QObject* watched, QEvent* event)
     }
     return vui::Form::eventFilter(watched, event);
 }
+
+#include "moc_velCodeListForm.cpp"

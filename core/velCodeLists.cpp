@@ -169,3 +169,5 @@ moxCodeList* TCodeLists::FindCodeList(const QString& componentName) const
     }
     return nullptr;
 }
+
+#include "moc_velCodeLists.cpp"

@@ -81,3 +81,5 @@ bool RunFirstAdministratorDialog(vdb::Table& userList, const QString& defaultNam
     TFirstAdministratorForm form(userList, defaultName);
     return form.ShowModal() == vui::ModalResult::Ok;
 }
+
+#include "moc_velFirstAdministratorForm.cpp"

@@ -136,3 +136,5 @@ TGlobalImages& GlobalImages()
         images = new TGlobalImages(QCoreApplication::instance());
     return *images;
 }
+
+#include "moc_velGlobalImages.cpp"

@@ -130,3 +130,5 @@ void TLockMonitor::FormClose(vui::CloseAction& action)
     if (!ProgramClosing())
         Semaphors->Close();
 }
+
+#include "moc_velLockMonitorForm.cpp"

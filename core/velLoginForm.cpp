@@ -162,3 +162,5 @@ void TLoginForm::ChangePassword()
     TChangePassword dialog(m_userList, m_throttle, this);
     dialog.ShowModal();
 }
+
+#include "moc_velLoginForm.cpp"

@@ -437,3 +437,5 @@ TMainControlPanelForm* MainControlPanel()
 {
     return g_controlPanel;
 }
+
+#include "moc_velMainControlPanel.cpp"

@@ -430,3 +430,5 @@ void TMainDatabase::BindRules()
     }
     m_notes->Bind();
 }
+
+#include "moc_velMainDatabase.cpp"

@@ -57,3 +57,5 @@ bool TMainStatusBarForm::eventFilter(QObject* watched, QEvent* event)
     }
     return vui::Form::eventFilter(watched, event);
 }
+
+#include "moc_velMainStatusBar.cpp"

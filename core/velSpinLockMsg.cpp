@@ -213,3 +213,5 @@ void TSpinLockWait::CloseWaitWindow()
     m_windows.back()->hide();
     m_windows.pop_back();
 }
+
+#include "moc_velSpinLockMsg.cpp"

@@ -127,3 +127,5 @@ void TStartUpDisplay::ShowTimerTimer()
         application->SetTag(2);
     }
 }
+
+#include "moc_velStartUpDisplay.cpp"

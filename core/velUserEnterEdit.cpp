@@ -370,3 +370,5 @@ void TUserEnterEdit::FormClose(vui::CloseAction& action)
     CloseFormTables(*this);
     action = vui::CloseAction::Free;
 }
+
+#include "moc_velUserEnterEdit.cpp"

@@ -211,3 +211,5 @@ void TUserListForm::GridDoneEdit(int col)
             tblUsers->Post();
     });
 }
+
+#include "moc_velUserListForm.cpp"

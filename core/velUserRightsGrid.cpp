@@ -178,3 +178,5 @@ void TUserRightsGrid::WriteLevel(int row)
         InvalidateRow(row);
     }
 }
+
+#include "moc_velUserRightsGrid.cpp"

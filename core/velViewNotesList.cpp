@@ -281,3 +281,5 @@ void TViewNotesList::CellAttributes(int row, moxCellAttributes& attributes)
         attributes.fontColor = QColor(Qt::white);
     }
 }
+
+#include "moc_velViewNotesList.cpp"

@@ -160,3 +160,5 @@ void FormulaSheetView::SelectCell(vsheet::CellRef cell)
 }
 
 } // namespace vorders
+
+#include "moc_FormulaSheetView.cpp"

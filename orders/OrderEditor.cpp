@@ -800,3 +800,5 @@ void OrderEditor::RunGuarded(const std::function<void()>& step, bool showErrors)
 }
 
 } // namespace vorders
+
+#include "moc_OrderEditor.cpp"

@@ -265,3 +265,5 @@ void TCopyInfoForm::ToolBarCancel()
 {
     close();
 }
+
+#include "moc_velCopyInfoForm.cpp"

@@ -577,3 +577,5 @@ void TDetailForm::ShowMinOrderQuantity(bool show)
     MinOrderQuantity->setVisible(show);
     m_minOrderQuantityLabel->setVisible(show);
 }
+
+#include "moc_velDetailEditForm.cpp"

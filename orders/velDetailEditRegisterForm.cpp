@@ -203,3 +203,5 @@ void TDetailRegisterForm::ShowWhenReturned()
     const vbase::TDateTime returned = WhenReturned->Date();
     WhenReturned->SetMsgState(returned != 0 && returned < ReturnBy->Date() ? S::msWarn : S::msNormal);
 }
+
+#include "moc_velDetailEditRegisterForm.cpp"

@@ -418,3 +418,5 @@ void TOrderListForm::RefreshList()
     RefreshFormTables(*this);
     Grid->PostResync(0);
 }
+
+#include "moc_velOrderLists.cpp"

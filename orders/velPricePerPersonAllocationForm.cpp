@@ -557,3 +557,5 @@ void TPricePerPersonAllocation::PasteSelection(bool valuesOnly)
     }
     F1Book1->Model().Reload();
 }
+
+#include "moc_velPricePerPersonAllocationForm.cpp"

@@ -203,3 +203,5 @@ void TReBuildTotals::Work()
         Problems->setVisible(true);
     }
 }
+
+#include "moc_velReBuildTotals.cpp"

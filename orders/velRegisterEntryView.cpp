@@ -748,3 +748,5 @@ void TRegisterEntryForm::OpenPricePerPersonCalculator()
     options.Id = -1;
     ShowRegisteredModalForm(QStringLiteral("TPricePerPersonAllocation"), options);
 }
+
+#include "moc_velRegisterEntryView.cpp"

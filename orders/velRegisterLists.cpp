@@ -202,3 +202,5 @@ void TRegisterListForm::Copy(int entry)
                                    (toOrder ? QStringLiteral(" as new order?") : QStringLiteral(" as new quote?")),
                                ListText(m_kind.sourceDetailTable), ListText(m_kind.sourceKind));
 }
+
+#include "moc_velRegisterLists.cpp"

@@ -135,3 +135,5 @@ void TVoidReasonForm::Hold(const vrooms::VoidReason& reason)
     Reason->SetCode(reason.reason);
     Notes->setPlainText(reason.notes);
 }
+
+#include "moc_velVoidReasonForm.cpp"

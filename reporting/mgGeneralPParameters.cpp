@@ -26,3 +26,5 @@ void mogGeneralPParameters::SetShowRangeSelectors(bool show)
     if (show)
         SetShowIndexSelector(true);
 }
+
+#include "moc_mgGeneralPParameters.cpp"

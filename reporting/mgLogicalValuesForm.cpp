@@ -94,3 +94,5 @@ bool EditLogicalValues(mogLogicalField& field, QWidget* parent)
     field.SetFalseText(form.edtFalseText->text());
     return true;
 }
+
+#include "moc_mgLogicalValuesForm.cpp"

@@ -504,3 +504,5 @@ void velReportSelector::EditRange(velRangeDescriptor& descriptor, const QPoint& 
     descriptor.From = editor->FromLimit();
     descriptor.Thru = editor->ThruLimit();
 }
+
+#include "moc_moxReportSelector.cpp"

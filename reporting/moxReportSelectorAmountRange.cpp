@@ -51,3 +51,5 @@ bool TvelReportSelectorAmountRange::CheckThru()
     ShowThruError(*numThru, error);
     return error;
 }
+
+#include "moc_moxReportSelectorAmountRange.cpp"

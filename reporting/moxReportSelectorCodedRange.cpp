@@ -32,3 +32,5 @@ int TvelReportSelectorCodedRange::EntryCode(int entry) const
 {
     return m_codeList ? m_codeList->IndexOfDescription(valsSelected->ItemText(entry)) : -1;
 }
+
+#include "moc_moxReportSelectorCodedRange.cpp"

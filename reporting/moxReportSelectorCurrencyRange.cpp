@@ -8,3 +8,5 @@ TvelReportSelectorCurrencyRange::TvelReportSelectorCurrencyRange(QWidget* parent
                                     QStringLiteral("Set Thru to 0 (zero) to include last item on file"))
 {
 }
+
+#include "moc_moxReportSelectorCurrencyRange.cpp"

@@ -52,3 +52,5 @@ void TvelReportSelectorDateRange::OKClick()
     }
     SetModalResult(vui::ModalResult::Ok);
 }
+
+#include "moc_moxReportSelectorDateRange.cpp"

@@ -37,3 +37,5 @@ bool TvelReportSelectorIdRange::CheckThru()
     ShowThruError(*idThru, error);
     return error;
 }
+
+#include "moc_moxReportSelectorIdRange.cpp"

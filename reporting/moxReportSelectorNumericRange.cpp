@@ -8,3 +8,5 @@ TvelReportSelectorNumericRange::TvelReportSelectorNumericRange(QWidget* parent)
                                     QStringLiteral("Set Thru to 0 (zero) to include last item on file"))
 {
 }
+
+#include "moc_moxReportSelectorNumericRange.cpp"

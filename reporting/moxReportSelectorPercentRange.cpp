@@ -11,3 +11,5 @@ TvelReportSelectorPercentRange::TvelReportSelectorPercentRange(QWidget* parent)
                                     QStringLiteral("Set Thru to 0% (zero) to include last item on file"))
 {
 }
+
+#include "moc_moxReportSelectorPercentRange.cpp"

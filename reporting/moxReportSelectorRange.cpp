@@ -62,3 +62,5 @@ void TvelReportSelectorRange::ShowThruError(moxDataEditor& thru, bool error, boo
     if (disableOK)
         btnOK->setEnabled(!error);
 }
+
+#include "moc_moxReportSelectorRange.cpp"

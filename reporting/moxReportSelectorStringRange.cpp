@@ -35,3 +35,5 @@ bool TvelReportSelectorStringRange::CheckThru()
     ShowThruError(*strThru, error);
     return error;
 }
+
+#include "moc_moxReportSelectorStringRange.cpp"

@@ -36,3 +36,5 @@ bool TvelReportSelectorTimeRange::CheckThru()
     ShowThruError(*timeThru, error);
     return error;
 }
+
+#include "moc_moxReportSelectorTimeRange.cpp"

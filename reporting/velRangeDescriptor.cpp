@@ -10,3 +10,5 @@ velRangeDescriptor::velRangeDescriptor(QObject* owner) : QObject(owner)
 {
     setObjectName(QStringLiteral("brdxx%1").arg(++g_descriptorCounter));
 }
+
+#include "moc_velRangeDescriptor.cpp"

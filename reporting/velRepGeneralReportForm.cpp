@@ -565,3 +565,5 @@ void TmogGeneralReportForm::ModifyClick()
         throw std::runtime_error(NotAvailableYetText);
     });
 }
+
+#include "moc_velRepGeneralReportForm.cpp"

@@ -663,3 +663,5 @@ void velRSIOGuestLists::SetRanges(TmogGeneralReportForm& sender)
             table->SetFiltered(true);
     }
 }
+
+#include "moc_velReportSupportInterfaceObjects.cpp"

@@ -205,3 +205,5 @@ void TRoomDayStrip::paintEvent(QPaintEvent*)
     QPainter painter(this);
     vrooms::PaintRoomDay(painter, rect(), m_day, false);
 }
+
+#include "moc_RoomDayStrip.cpp"

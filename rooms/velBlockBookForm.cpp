@@ -426,3 +426,5 @@ void TBlockBookForm::DoWork()
         vui::ShowError(error);
     }
 }
+
+#include "moc_velBlockBookForm.cpp"

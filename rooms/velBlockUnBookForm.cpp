@@ -175,3 +175,5 @@ void TBlockUnBookForm::DoWork()
         vui::ShowError(error);
     }
 }
+
+#include "moc_velBlockUnBookForm.cpp"

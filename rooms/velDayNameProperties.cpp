@@ -128,3 +128,5 @@ void TDayNameProperties::FormClose()
         vui::ShowError(error);
     }
 }
+
+#include "moc_velDayNameProperties.cpp"

@@ -473,3 +473,5 @@ bool TEventCalendar::LegendShown() const
 {
     return m_legend && m_legend->isVisible();
 }
+
+#include "moc_velEventCalendar.cpp"

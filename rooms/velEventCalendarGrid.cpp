@@ -286,3 +286,5 @@ bool CalendarGrid::event(QEvent* event)
 }
 
 } // namespace vrooms
+
+#include "moc_velEventCalendarGrid.cpp"

@@ -47,3 +47,5 @@ TEventCalendarLegend::TEventCalendarLegend(QWidget* parent) : vui::Form(parent)
         layout->addWidget(label);
     }
 }
+
+#include "moc_velEventCalendarLegend.cpp"

@@ -46,3 +46,5 @@ void TFacilityListForm::FormShow()
                                                                 : vui::CellAccess::otxReadOnly);
     grdFacilities->Rebuild();
 }
+
+#include "moc_velFacilityList.cpp"

@@ -187,3 +187,5 @@ bool TReBuildRoomBookForm::StopRequested()
 {
     return m_stopRequested;
 }
+
+#include "moc_velReBuildRoomBookForm.cpp"

@@ -394,3 +394,5 @@ void TRoomBookForm::mnuShowLegendClick(bool ticked)
     else
         CloseLegend();
 }
+
+#include "moc_velRoomBookForm.cpp"

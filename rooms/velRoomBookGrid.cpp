@@ -252,3 +252,5 @@ bool TRoomBookGrid::event(QEvent* event)
     }
     return QWidget::event(event);
 }
+
+#include "moc_velRoomBookGrid.cpp"

@@ -219,3 +219,5 @@ void TRoomBookListForm::Void()
     if (Bookings->RecordCount() == 0)
         ToolBar->SetEnabledButtons(ToolBar->EnabledButtons() - T::tbbZoomIn - T::tbbVoid);
 }
+
+#include "moc_velRoomBookListForm.cpp"

@@ -144,3 +144,5 @@ void TRoomBookRegisterForm::ZoomIn()
     options.ImageIndex = BookingImage;
     ShowFormInWindowMenu(FormClassOf<TRoomBookingRegEntryForm>(), options);
 }
+
+#include "moc_velRoomBookRegisterList.cpp"

@@ -156,3 +156,5 @@ TRoomBookSupportTables& RequireRoomBookSupportTables()
         throw std::logic_error("The room-book support tables have not been made.");
     return *g_supportTables;
 }
+
+#include "moc_velRoomBookSupportTables.cpp"

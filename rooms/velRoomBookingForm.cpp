@@ -382,3 +382,5 @@ void TRoomBookingForm::RefreshAttached()
     for (moxBaseGrid* grid : {OrderList, QuoteList})
         grid->PostResync(0);
 }
+
+#include "moc_velRoomBookingForm.cpp"

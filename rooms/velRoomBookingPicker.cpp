@@ -257,3 +257,5 @@ void FreeRoomBookingPicker()
 {
     delete g_picker.data();
 }
+
+#include "moc_velRoomBookingPicker.cpp"

@@ -181,3 +181,5 @@ void TRoomBookingRegEntryForm::FormShow()
             dataEditor->EsLabel()->setVisible(voided);
     }
 }
+
+#include "moc_velRoomBookingRegEntryForm.cpp"

@@ -594,3 +594,5 @@ void TRoomForm::ShowWarning()
         if (auto* list = qobject_cast<TRoomListForm*>(info->Caller.data()))
             list->ShowAlsoBooksWarning();
 }
+
+#include "moc_velRoomForm.cpp"

@@ -245,3 +245,5 @@ void TRoomListForm::ShowAlsoBooksWarning()
 {
     lWarning->setVisible(true);
 }
+
+#include "moc_velRoomList.cpp"

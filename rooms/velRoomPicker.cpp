@@ -112,3 +112,5 @@ void FreeRoomPicker()
 {
     delete g_roomPicker.data();
 }
+
+#include "moc_velRoomPicker.cpp"

@@ -248,3 +248,5 @@ void TSeatingStyleForm::FormClose(vui::CloseAction& action)
     CloseFormTables(*this);
     action = vui::CloseAction::Free;
 }
+
+#include "moc_velSeatingStyleForm.cpp"

@@ -79,3 +79,5 @@ void FreeSeatingStylePicker()
 {
     delete g_stylePicker.data();
 }
+
+#include "moc_velSeatingStylePicker.cpp"

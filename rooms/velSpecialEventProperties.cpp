@@ -550,3 +550,5 @@ void TSpecialEventProperties::FormClose(vui::CloseAction& action)
     CloseFormTables(*this);
     action = vui::CloseAction::Free;
 }
+
+#include "moc_velSpecialEventProperties.cpp"

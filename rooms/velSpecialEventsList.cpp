@@ -242,3 +242,5 @@ void TSpecialEventsList::RefreshList()
     SpecialEvents->Refresh();
     ResyncTo(0);
 }
+
+#include "moc_velSpecialEventsList.cpp"

@@ -122,3 +122,5 @@ void TWaitListForm::Void()
 {
     m_commands->Void();
 }
+
+#include "moc_velWaitList.cpp"

@@ -344,3 +344,5 @@ void TWaitListEntryForm::FormClose(vui::CloseAction& action)
     CloseFormTables(*this);
     action = vui::CloseAction::Free;
 }
+
+#include "moc_velWaitListEntryForm.cpp"

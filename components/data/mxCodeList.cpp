@@ -334,3 +334,5 @@ QString* moxCodeList::GetDescriptionPtr(int code)
     CodeListEntry* entry = GetEntryPtr(code);
     return entry != nullptr ? &entry->description : nullptr;
 }
+
+#include "moc_mxCodeList.cpp"

@@ -318,3 +318,5 @@ void moxOrderedTable::CopyFieldsTo(const vdb::Table& source, vdb::Table& dest)
         }
     }
 }
+
+#include "moc_mxOrderedTable.cpp"

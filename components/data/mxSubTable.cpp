@@ -197,3 +197,5 @@ void moxSubTable::Post()
         CopyOwnerKey();
     moxTable::Post();
 }
+
+#include "moc_mxSubTable.cpp"

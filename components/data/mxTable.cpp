@@ -365,3 +365,5 @@ void moxTable::DoAfterOpen()
         m_openPending = true;
     }
 }
+
+#include "moc_mxTable.cpp"

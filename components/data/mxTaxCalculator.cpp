@@ -539,3 +539,5 @@ void moxTaxCalculator::FeedWorkbook(Currency pricePerPerson)
     WriteFormulaInputs(*m_workbook, m_serviceChargeRate, m_tax1Exempt ? none : m_definition.tax1Rates,
                        m_tax2Exempt ? none : m_definition.tax2Rates, pricePerPerson);
 }
+
+#include "moc_mxTaxCalculator.cpp"

@@ -94,3 +94,5 @@ void TAnimatedBitmap::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawPixmap(rect(), m_bitmap, m_source);
 }
+
+#include "moc_mxAnimatedBitmap.cpp"

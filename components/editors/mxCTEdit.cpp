@@ -300,3 +300,5 @@ void moxCTEdit::paintEvent(QPaintEvent* event)
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
+
+#include "moc_mxCTEdit.cpp"

@@ -295,3 +295,5 @@ void moxCheckBox::Loaded()
         AdjustHeight();
     moxDataEditor::Loaded();
 }
+
+#include "moc_mxCheckBox.cpp"

@@ -365,3 +365,5 @@ void moxCheckListFields::WriteToField()
     // Cleared only once every field took its flag, so a refused write is tried again.
     SetModified(false);
 }
+
+#include "moc_mxCheckList.cpp"

@@ -121,3 +121,5 @@ void moxColorComboBox::paintEvent(QPaintEvent*)
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
+
+#include "moc_mxColorComboBox.cpp"

@@ -182,3 +182,5 @@ void moxDateEdit::CalendarChosen(const QDate& date)
     m_calendar->close();
     setFocus(Qt::PopupFocusReason);
 }
+
+#include "moc_mxDateEdit.cpp"

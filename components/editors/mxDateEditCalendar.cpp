@@ -42,3 +42,5 @@ void moxCalendarPopup::keyPressEvent(QKeyEvent* event)
     else
         QFrame::keyPressEvent(event);
 }
+
+#include "moc_mxDateEditCalendar.cpp"

@@ -309,3 +309,5 @@ void moxDiscountEditManager::FireReCalcRequired()
     if (OnReCalcRequired)
         OnReCalcRequired(this);
 }
+
+#include "moc_mxDiscountEditManager.cpp"

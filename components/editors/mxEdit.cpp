@@ -118,3 +118,5 @@ void moxIntIdEdit::keyPressEvent(QKeyEvent* event)
     }
     moxEdit::keyPressEvent(event);
 }
+
+#include "moc_mxEdit.cpp"

@@ -171,3 +171,5 @@ void moxDateLabel::paintEvent(QPaintEvent*)
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(area, flags, text());
 }
+
+#include "moc_mxLabels.cpp"

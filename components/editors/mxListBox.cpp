@@ -255,3 +255,5 @@ void moxListBox::keyPressEvent(QKeyEvent* event)
     }
     QListWidget::keyPressEvent(event);
 }
+
+#include "moc_mxListBox.cpp"

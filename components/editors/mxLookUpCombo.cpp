@@ -339,3 +339,5 @@ void moxLookUpCombo::hidePopup()
     if (wasOpen)
         emit CloseUp();
 }
+
+#include "moc_mxLookUpCombo.cpp"

@@ -296,3 +296,5 @@ void moxNumericEdit::CalculatorAccepted(double value)
     setModified(true);
     setFocus(Qt::PopupFocusReason);
 }
+
+#include "moc_mxNumericEdit.cpp"

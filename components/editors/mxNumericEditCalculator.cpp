@@ -175,3 +175,5 @@ void moxCalculatorPopup::keyPressEvent(QKeyEvent* event)
     else
         QFrame::keyPressEvent(event);
 }
+
+#include "moc_mxNumericEditCalculator.cpp"

@@ -293,3 +293,5 @@ void moxStateList::Loaded()
     if (DataTable() && DataTable()->Active() && !DataField().isEmpty())
         LoadIfBound();
 }
+
+#include "moc_mxStateList.cpp"

@@ -158,3 +158,5 @@ void moxTimeEdit::keyPressEvent(QKeyEvent* event)
     }
     QLineEdit::keyPressEvent(event);
 }
+
+#include "moc_mxTimeEdit.cpp"

@@ -258,3 +258,5 @@ bool moxFormSettings::eventFilter(QObject* watched, QEvent* event)
     }
     return QObject::eventFilter(watched, event);
 }
+
+#include "moc_mxFormSettings.cpp"

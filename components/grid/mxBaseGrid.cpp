@@ -505,3 +505,5 @@ void moxBaseGrid::Loaded()
 {
     m_status.Loaded(m_userPromptName);
 }
+
+#include "moc_mxBaseGrid.cpp"

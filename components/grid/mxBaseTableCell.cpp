@@ -386,3 +386,5 @@ bool moxCellEditorLink::AllSelected(const QLineEdit& editor)
 {
     return editor.hasSelectedText() && editor.selectedText().length() == editor.text().length();
 }
+
+#include "moc_mxBaseTableCell.cpp"

@@ -240,3 +240,5 @@ int moxCTEditCell::RowHeightFor(const moxCellAttributes& attributes, int width)
     }
     return std::max(height, least + 6);
 }
+
+#include "moc_mxCTEditCell.cpp"

@@ -144,3 +144,5 @@ int moxCheckBoxCell::RowHeightFor(const moxCellAttributes&, int)
     const int disabled = m_images->Picture(IndexCheckedDisabled).height() + 2 * m_imageMargin;
     return std::max(enabled, disabled);
 }
+
+#include "moc_mxCheckBoxCell.cpp"

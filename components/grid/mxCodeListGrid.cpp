@@ -257,3 +257,5 @@ void moxCodeListGrid::focusOutEvent(QFocusEvent* event)
         return;
     m_status.Leave([this] { Validate(); });
 }
+
+#include "moc_mxCodeListGrid.cpp"

@@ -248,3 +248,5 @@ void moxTimeCell::ValidateCell(QObject* sender)
     }
     SetMsgState(rslt);
 }
+
+#include "moc_mxDateCell.cpp"

@@ -289,3 +289,5 @@ int moxIntIdCell::RowHeightFor(const moxCellAttributes& attributes, int)
 {
     return QFontMetrics(attributes.font).boundingRect(QStringLiteral("9")).height();
 }
+
+#include "moc_mxEditCell.cpp"

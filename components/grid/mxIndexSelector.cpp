@@ -160,3 +160,5 @@ void moxIndexSelector::showEvent(QShowEvent* event)
         vui::PostMessage(this, WM_SEARCHCONTROLSHOWN);
     }
 }
+
+#include "moc_mxIndexSelector.cpp"

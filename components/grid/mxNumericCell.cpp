@@ -239,3 +239,5 @@ void moxNumericCell::ValidateCell(QObject* sender)
     }
     SetMsgState(rslt);
 }
+
+#include "moc_mxNumericCell.cpp"

@@ -271,3 +271,5 @@ void moxTableSearcher::showEvent(QShowEvent* event)
         vui::PostMessage(this, WM_SEARCHCONTROLSHOWN);
     }
 }
+
+#include "moc_mxTableSearcher.cpp"

@@ -321,3 +321,5 @@ const moxNotePrinter& NotePrinter()
 {
     return InstalledNotePrinter();
 }
+
+#include "moc_mxPostItNoteEdit.cpp"

@@ -372,3 +372,5 @@ bool moxFormattedText::eventFilter(QObject* watched, QEvent* event)
         CancelPicker();
     return QPlainTextEdit::eventFilter(watched, event);
 }
+
+#include "moc_mxFormattedText.cpp"

@@ -83,3 +83,5 @@ void moxButtonInfo::SetVisible(bool visible)
     m_button = new moxAttachedButton(m_memo);
     QObject::connect(m_button, &QToolButton::clicked, &m_memo, [memo = &m_memo] { memo->OpenPicker(); });
 }
+
+#include "moc_mxFormattedTextButton.cpp"

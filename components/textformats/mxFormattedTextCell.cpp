@@ -238,3 +238,5 @@ int moxFormattedTextCell::RowHeightFor(const moxCellAttributes& attributes, int 
                        Margin();
     return std::max(height, least);
 }
+
+#include "moc_mxFormattedTextCell.cpp"

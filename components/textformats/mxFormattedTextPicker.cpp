@@ -258,3 +258,5 @@ bool moxFormatInfo::eventFilter(QObject* watched, QEvent* event)
     }
     return QFrame::eventFilter(watched, event);
 }
+
+#include "moc_mxFormattedTextPicker.cpp"

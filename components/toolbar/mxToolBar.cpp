@@ -588,3 +588,5 @@ void moxToolBar::PrepareContextMenu()
         subMenu->addActions(dropDown->actions());
     }
 }
+
+#include "moc_mxToolBar.cpp"

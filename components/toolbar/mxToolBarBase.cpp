@@ -42,3 +42,5 @@ void moxControlPanel::DetachToolBar(moxToolBar* toolBar)
     if (slot != m_toolBars.end())
         *slot = nullptr;
 }
+
+#include "moc_mxToolBarBase.cpp"

@@ -208,3 +208,5 @@ void moxMessageBar::paintEvent(QPaintEvent*)
     QPainter painter(this);
     DrawMessagePanel(painter, *this, rect(), m_message, m_state);
 }
+
+#include "moc_mxToolBarStatusBar.cpp"

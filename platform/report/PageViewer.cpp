@@ -106,3 +106,5 @@ void PageViewer::Refresh()
 }
 
 } // namespace vrep
+
+#include "moc_PageViewer.cpp"

@@ -71,3 +71,5 @@ void PreviewWindow::SetOnPrint(std::function<void()> print)
 }
 
 } // namespace vrep
+
+#include "moc_PreviewWindow.cpp"

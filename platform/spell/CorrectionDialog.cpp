@@ -135,3 +135,5 @@ Correction DialogCorrections::Decide(const CorrectionRequest& request)
 }
 
 } // namespace vspell
+
+#include "moc_CorrectionDialog.cpp"

@@ -100,3 +100,5 @@ int Application::Run()
 }
 
 } // namespace vui
+
+#include "moc_Application.cpp"

@@ -63,3 +63,5 @@ bool AttachedLabel::eventFilter(QObject* watched, QEvent* event)
 }
 
 } // namespace vui
+
+#include "moc_AttachedLabel.cpp"

@@ -42,3 +42,5 @@ void FocusMarkStyle::DrawFocusMark(const QStyleOption& option, QPainter* painter
 }
 
 } // namespace vui
+
+#include "moc_FocusMarkStyle.cpp"

@@ -250,3 +250,5 @@ bool Form::RunKeyDown(const QKeyEvent& key)
 }
 
 } // namespace vui
+
+#include "moc_Form.cpp"

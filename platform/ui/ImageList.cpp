@@ -39,3 +39,5 @@ QIcon ImageList::Icon(int index) const
 }
 
 } // namespace vui
+
+#include "moc_ImageList.cpp"

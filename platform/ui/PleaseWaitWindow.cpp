@@ -45,3 +45,5 @@ void PleaseWaitWindow::SetText(const QString& text)
 }
 
 } // namespace vui
+
+#include "moc_PleaseWaitWindow.cpp"

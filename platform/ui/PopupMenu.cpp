@@ -160,3 +160,5 @@ void PopupMenu::RefreshPictures()
 }
 
 } // namespace vui
+
+#include "moc_PopupMenu.cpp"

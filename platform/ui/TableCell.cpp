@@ -261,3 +261,5 @@ void ColumnHeadingCell::PaintCell(QPainter& canvas, const QRect& rect, int, int 
 }
 
 } // namespace vui
+
+#include "moc_TableCell.cpp"

@@ -541,3 +541,5 @@ void TableGrid::ReportActionError(const std::exception& error) const
 }
 
 } // namespace vui
+
+#include "moc_TableGrid.cpp"

@@ -59,3 +59,5 @@ void Timer::timerEvent(QTimerEvent* event)
 }
 
 } // namespace vui
+
+#include "moc_Timer.cpp"

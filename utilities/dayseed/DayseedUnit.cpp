@@ -180,3 +180,5 @@ DayseedExit TForm1::Create(bool unattended)
     ShowProgress(false);
     return status;
 }
+
+#include "moc_DayseedUnit.cpp"
