@@ -195,7 +195,16 @@ bool Table::Data::PatchRows(const std::vector<RowWrite>& writes)
         std::size_t low = 0;
         std::size_t high = rows.size();
         while (low < high) {
-            const std::size_t middle = low + (high - low) / 2;
+            // Any row of the range splits it: one kept near the middle costs no read. The writes
+            // since an earlier search have shifted the rows it met off the middles.
+            std::size_t middle = low + (high - low) / 2;
+            const std::size_t reach = std::min<std::size_t>(KeptReach, (high - low) / 8);
+            for (std::size_t step = 1; step <= reach && !probed.count(rows[middle]); ++step) {
+                if (probed.count(rows[middle + step]))
+                    middle += step;
+                else if (probed.count(rows[middle - step]))
+                    middle -= step;
+            }
             const std::vector<StoredValue>* probe = valuesOf(rows[middle], removing);
             if (!probe)
                 return std::nullopt;

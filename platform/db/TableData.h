@@ -74,6 +74,7 @@ struct Table::Data {
     // rowsMark: a patch reads only rows it has not met before. Rows written leave it; it goes with
     // the keyset, and is dropped whole past KeptProbes rows.
     static constexpr std::size_t KeptProbes = 4096;
+    static constexpr std::size_t KeptReach = 8; // rows either side of a search's middle
     std::unordered_map<qint64, std::vector<StoredValue>> probed;
     qint64 current = 0; // row id of the current record, 0 none
     int pos = -1;       // its place in rows, -1 not known yet

@@ -674,37 +674,63 @@ TEST_P(KeptProbesSequenceTest, MovesNextToProbedRowsByEveryWriterKeepTheOrder)
 
 INSTANTIATE_TEST_SUITE_P(Storages, KeptProbesSequenceTest, Storages(), CaseName());
 
-using KeptProbesWorkTest = PlacedPeopleTest<Storage>;
+// A form's cursor moves a row and a grid's cursor refreshes, over 1,000 rows: each post's four
+// binary searches (two a cursor) probe about log2(rows) rows each.
+class KeptProbesWorkTest : public PlacedPeopleTest<Storage> {
+protected:
+    static constexpr int Rows = 1000;
 
-// A row moved back and forth between two places: once every row on the way has been probed, a
-// post costs a form's and a grid's cursor the statements of the row alone.
-TEST_P(KeptProbesWorkTest, ASecondMoveReadsNoRowTheFirstProbed)
-{
-    constexpr int Rows = 1000;
-    Fill(Rows);
-    auto form = OpenTable(QStringLiteral("People.DB"), QStringLiteral("by Name NoCase"));
-    auto grid = OpenTable(QStringLiteral("People.DB"), QStringLiteral("by Name NoCase"));
-    ASSERT_EQ(form->RecordCount(), Rows);
-    ASSERT_EQ(grid->RecordCount(), Rows);
-    std::vector<quint64> statements;
-    for (int step = 0; step < 6; ++step) {
+    void SetUp() override
+    {
+        PlacedPeopleTest<Storage>::SetUp();
+        if (IsSkipped())
+            return;
+        Fill(Rows);
+        form = OpenTable(QStringLiteral("People.DB"), QStringLiteral("by Name NoCase"));
+        grid = OpenTable(QStringLiteral("People.DB"), QStringLiteral("by Name NoCase"));
+        ASSERT_EQ(form->RecordCount(), Rows);
+        ASSERT_EQ(grid->RecordCount(), Rows);
+    }
+
+    // The statements of the move, which reads no keyset again.
+    quint64 Move(int id, const QString& name)
+    {
         vdb::WorkCounts counts;
         Db().SetWorkCounts(&counts);
-        Rename(*form, 500, step % 2 == 0 ? QStringLiteral("p100a") : PlaceName(499));
+        Rename(*form, id, name);
         form->Next();
         grid->Refresh();
         grid->RecNo();
         Db().SetWorkCounts(nullptr);
         EXPECT_EQ(counts.keysetReads, 0u);
-        statements.push_back(counts.statements);
+        return counts.statements;
     }
-    // The first move reads the rows its four binary searches probe, about log2(Rows) each; the
-    // second goes back along much of the same way; from the third on nothing on the way is read.
+
+    std::unique_ptr<vdb::Table> form;
+    std::unique_ptr<vdb::Table> grid;
+};
+
+// A row moved back and forth between two places: the first move reads what its searches probe,
+// the second goes back along much of the same way, and from the third on nothing on the way is
+// read, the statements of the row alone.
+TEST_P(KeptProbesWorkTest, ASecondMoveReadsNoRowTheFirstProbed)
+{
+    std::vector<quint64> statements;
+    for (int step = 0; step < 6; ++step)
+        statements.push_back(Move(500, step % 2 == 0 ? QStringLiteral("p100a") : PlaceName(499)));
     EXPECT_LT(statements[1], statements[0]);
     EXPECT_GE(double(statements[0]), double(statements[2]) + 3 * std::log2(double(Rows)));
     EXPECT_EQ(statements[3], statements[2]);
     EXPECT_EQ(statements[4], statements[2]);
     EXPECT_EQ(statements[5], statements[2]);
+
+    // The first row moved to the end, twelve times: every other row shifts by one place each
+    // time, so a search meets rows next to the ones probed before, kept all the same. About
+    // log2(rows) probe reads a move are left, from four searches.
+    quint64 shifting = 0;
+    for (int step = 0; step < 12; ++step)
+        shifting += Move(step + 1, QStringLiteral("z%1").arg(step, 3, 10, QLatin1Char('0')));
+    EXPECT_LE(double(shifting), 12 * (double(statements[2]) + std::log2(double(Rows))));
     EXPECT_EQ(form->RecordCount(), Rows);
     ExpectSameAsFresh(*grid);
 }
