@@ -170,12 +170,21 @@ bool Table::Data::PatchRows(const std::vector<RowWrite>& writes)
             touched.emplace(write.rowId, nullptr);
     }
     // Rows as the storage has them at the mark this patch reaches, kept for the next patches: a
-    // row changed after it is among the writes of the next one.
-    const auto keep = [&](qint64 rowId, std::vector<StoredValue> values) {
+    // row changed after it is among the writes of the next one. Only the values up to the last
+    // order field are kept, all that a comparison reads.
+    const std::size_t width =
+        index->orderFields.empty()
+            ? 0
+            : std::size_t(*std::max_element(index->orderFields.begin(), index->orderFields.end())) + 1;
+    const auto keep = [&](qint64 rowId, const std::vector<StoredValue>& values) {
         if (probed.size() >= KeptProbes)
             ForgetProbes();
-        return &probed.insert_or_assign(rowId, std::move(values)).first->second;
+        return &probed
+                    .insert_or_assign(rowId,
+                                      std::vector<StoredValue>(values.begin(), values.begin() + std::ptrdiff_t(width)))
+                    .first->second;
     };
+    std::vector<StoredValue> read;
     const auto valuesOf = [&](qint64 rowId, bool removing) -> const std::vector<StoredValue>* {
         if (removing) {
             const auto it = touched.find(rowId);
@@ -184,10 +193,9 @@ bool Table::Data::PatchRows(const std::vector<RowWrite>& writes)
         }
         if (const auto kept = probed.find(rowId); kept != probed.end())
             return &kept->second;
-        std::vector<StoredValue> values;
-        if (!ReadFields(rowId, index->selectOrderSql, index->orderFields, values))
+        if (!ReadFields(rowId, index->selectOrderSql, index->orderFields, read))
             return nullptr;
-        return keep(rowId, std::move(values));
+        return keep(rowId, read);
     };
     // The first place in the keyset at or after that row; none when a row of the keyset is gone.
     const auto place = [&](const std::vector<StoredValue>& values, qint64 rowId,
@@ -257,7 +265,7 @@ bool Table::Data::PatchRows(const std::vector<RowWrite>& writes)
         if (!at)
             return false;
         rows.insert(rows.begin() + std::ptrdiff_t(*at), rowId);
-        keep(rowId, std::move(values));
+        keep(rowId, values);
         if (rowId == current)
             pos = int(*at);
         else if (pos >= int(*at))

@@ -70,9 +70,9 @@ struct Table::Data {
     bool rowsValid = false;
     bool rowsBehind = false; // this cursor wrote: sync before the next use
     Database::KeysetMark rowsMark;
-    // The order fields of rows the patches probed (by field position), as the storage had them at
-    // rowsMark: a patch reads only rows it has not met before. Rows written leave it; it goes with
-    // the keyset, and is dropped whole past KeptProbes rows.
+    // The order fields of rows the patches probed (by field position, up to the last of them), as
+    // the storage had them at rowsMark: a patch reads only rows it has not met before. Rows
+    // written leave it; it goes with the keyset, and is dropped whole past KeptProbes rows.
     static constexpr std::size_t KeptProbes = 4096;
     static constexpr std::size_t KeptReach = 8; // rows either side of a search's middle
     std::unordered_map<qint64, std::vector<StoredValue>> probed;
