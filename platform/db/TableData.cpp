@@ -93,6 +93,13 @@ void Table::Data::Invalidate()
 {
     rowsValid = false;
     pos = -1;
+    ForgetProbes();
+}
+
+void Table::Data::ForgetProbes()
+{
+    // Swapped out, not cleared: a closed cursor keeps no buckets either.
+    std::unordered_map<qint64, std::vector<StoredValue>>().swap(probed);
 }
 
 void Table::Data::EnsureRows()
@@ -150,8 +157,10 @@ bool Table::Data::PatchRows(const std::vector<RowWrite>& writes)
     // The rows written, with the values the keyset still orders them by (the first write's
     // "before"; none for a row that is new since).
     std::map<qint64, const std::vector<StoredValue>*> touched;
-    for (const RowWrite& write : writes)
+    for (const RowWrite& write : writes) {
         touched.emplace(write.rowId, write.before.empty() ? nullptr : &write.before);
+        probed.erase(write.rowId);
+    }
     // Rows whose place is not known leave the keyset in one pass; the others are found by their
     // values before. Either way the rows left are in the storage's order again.
     if (std::any_of(writes.begin(), writes.end(), [](const RowWrite& write) { return !write.beforeKnown; })) {
@@ -160,19 +169,33 @@ bool Table::Data::PatchRows(const std::vector<RowWrite>& writes)
         for (const RowWrite& write : writes)
             touched.emplace(write.rowId, nullptr);
     }
-    std::unordered_map<qint64, std::vector<StoredValue>> stored; // rows as the storage has them
+    // Rows as the storage has them at the mark this patch reaches, kept for the next patches: a
+    // row changed after it is among the writes of the next one. Only the values up to the last
+    // order field are kept, all that a comparison reads.
+    const std::size_t width =
+        index->orderFields.empty()
+            ? 0
+            : std::size_t(*std::max_element(index->orderFields.begin(), index->orderFields.end())) + 1;
+    const auto keep = [&](qint64 rowId, const std::vector<StoredValue>& values) {
+        if (probed.size() >= KeptProbes)
+            ForgetProbes();
+        return &probed
+                    .insert_or_assign(rowId,
+                                      std::vector<StoredValue>(values.begin(), values.begin() + std::ptrdiff_t(width)))
+                    .first->second;
+    };
+    std::vector<StoredValue> read;
     const auto valuesOf = [&](qint64 rowId, bool removing) -> const std::vector<StoredValue>* {
         if (removing) {
             const auto it = touched.find(rowId);
             if (it != touched.end() && it->second)
                 return it->second;
         }
-        auto [it, added] = stored.try_emplace(rowId);
-        if (added && !ReadFields(rowId, index->selectOrderSql, index->orderFields, it->second)) {
-            stored.erase(it);
+        if (const auto kept = probed.find(rowId); kept != probed.end())
+            return &kept->second;
+        if (!ReadFields(rowId, index->selectOrderSql, index->orderFields, read))
             return nullptr;
-        }
-        return &it->second;
+        return keep(rowId, read);
     };
     // The first place in the keyset at or after that row; none when a row of the keyset is gone.
     const auto place = [&](const std::vector<StoredValue>& values, qint64 rowId,
@@ -180,7 +203,16 @@ bool Table::Data::PatchRows(const std::vector<RowWrite>& writes)
         std::size_t low = 0;
         std::size_t high = rows.size();
         while (low < high) {
-            const std::size_t middle = low + (high - low) / 2;
+            // Any row of the range splits it: one kept near the middle costs no read. The writes
+            // since an earlier search have shifted the rows it met off the middles.
+            std::size_t middle = low + (high - low) / 2;
+            const std::size_t reach = std::min<std::size_t>(KeptReach, (high - low) / 8);
+            for (std::size_t step = 1; step <= reach && !probed.count(rows[middle]); ++step) {
+                if (probed.count(rows[middle + step]))
+                    middle += step;
+                else if (probed.count(rows[middle - step]))
+                    middle -= step;
+            }
             const std::vector<StoredValue>* probe = valuesOf(rows[middle], removing);
             if (!probe)
                 return std::nullopt;
@@ -233,7 +265,7 @@ bool Table::Data::PatchRows(const std::vector<RowWrite>& writes)
         if (!at)
             return false;
         rows.insert(rows.begin() + std::ptrdiff_t(*at), rowId);
-        stored[rowId] = std::move(values);
+        keep(rowId, values);
         if (rowId == current)
             pos = int(*at);
         else if (pos >= int(*at))
@@ -249,6 +281,7 @@ void Table::Data::RebuildRows()
     rowsBehind = false;
     rowsMark = db->MarkOf(stem);
     rows.clear();
+    ForgetProbes();
     pos = -1;
     const SqlFragment& condition = Where();
     if (!condition.IsFalse()) {

@@ -70,6 +70,12 @@ struct Table::Data {
     bool rowsValid = false;
     bool rowsBehind = false; // this cursor wrote: sync before the next use
     Database::KeysetMark rowsMark;
+    // The order fields of rows the patches probed (by field position, up to the last of them), as
+    // the storage had them at rowsMark: a patch reads only rows it has not met before. Rows
+    // written leave it; it goes with the keyset, and is dropped whole past KeptProbes rows.
+    static constexpr std::size_t KeptProbes = 4096;
+    static constexpr std::size_t KeptReach = 8; // rows either side of a search's middle
+    std::unordered_map<qint64, std::vector<StoredValue>> probed;
     qint64 current = 0; // row id of the current record, 0 none
     int pos = -1;       // its place in rows, -1 not known yet
     int posHint = 0;
@@ -103,6 +109,7 @@ struct Table::Data {
     bool RecordFilterActive() const { return filtered && bool(onFilter); }
     const SqlFragment& Where();
     void Invalidate(); // the rows must be read again
+    void ForgetProbes();
     void ResetWhere();
     void EnsureRows();
     void RebuildRows();

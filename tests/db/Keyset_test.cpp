@@ -508,5 +508,234 @@ TEST_P(WalkTest, EitherWayGivesTheIndexOrderAndShowsEveryWriteMeanwhile)
 
 INSTANTIATE_TEST_SUITE_P(Storages, WalkTest, Storages(), CaseName());
 
+// "p000", "p001", ...: the same order in every name index and collation.
+QString PlaceName(int place)
+{
+    return QStringLiteral("p%1").arg(place, 3, 10, QLatin1Char('0'));
+}
+
+// People named by their places, id place + 1, their states by turns.
+template <typename Param>
+class PlacedPeopleTest : public DbTestOn<Param> {
+protected:
+    void Fill(int rows)
+    {
+        this->Db().EnsureTables({PeopleTable()});
+        auto people = this->OpenTable(QStringLiteral("People.DB"));
+        vdb::Transaction transaction(this->Db());
+        for (int place = 0; place < rows; ++place)
+            this->AddRow(*people, {{"Id", place + 1}, {"Name", PlaceName(place)}, {"State", place % 3}});
+        transaction.Commit();
+    }
+
+    static void Rename(vdb::Table& cursor, int id, const QString& name, std::optional<int> state = std::nullopt)
+    {
+        ASSERT_TRUE(cursor.Locate(QStringLiteral("Id"), id));
+        cursor.Edit();
+        cursor.FieldByName(QStringLiteral("Name")).SetAsString(name);
+        if (state)
+            cursor.FieldByName(QStringLiteral("State")).SetAsInteger(*state);
+        cursor.Post();
+    }
+
+    void ExpectSameAsFresh(vdb::Table& watched)
+    {
+        vdb::Table fresh(this->Db(), QStringLiteral("People.DB"));
+        fresh.SetIndexName(watched.IndexName());
+        fresh.Open();
+        vtest::ExpectSameAsFresh(watched, fresh, QStringLiteral("Id"));
+    }
+};
+
+// What makes a cursor read its keyset again after its patches probed the middle row ("p100", id
+// 101, state 1) and kept what they read.
+enum class Reread { AnotherProgramsBatch, Rollback, OtherIndex };
+
+struct RereadCase {
+    const char* name;
+    Reread what;
+    const char* between; // a name (state 1) between the middle row's values kept before and now
+};
+
+void PrintTo(const RereadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+using KeptProbesTest = PlacedPeopleTest<std::tuple<Storage, RereadCase>>;
+
+// A row put next to the middle row is placed by probing it: with a value kept from before the
+// keyset was read again it would land on the wrong side.
+TEST_P(KeptProbesTest, NoValueKeptOutlivesAReadingAgain)
+{
+    const RereadCase& c = Case();
+    Fill(200);
+    vdb::Table watched(Db(), QStringLiteral("People.DB"));
+    watched.SetIndexName(QStringLiteral("by Name"));
+    watched.Open();
+    ASSERT_EQ(watched.RecordCount(), 200);
+    Rename(watched, 11, QStringLiteral("p190x")); // both searches begin at the middle row
+    watched.RecNo();
+
+    switch (c.what) {
+    case Reread::AnotherProgramsBatch: {
+        // Too many rows at once to patch; the middle row goes to the end.
+        std::unique_ptr<vdb::Database> other = OtherConnection();
+        vdb::Table theirs(*other, QStringLiteral("People.DB"));
+        theirs.Open();
+        vdb::Transaction transaction(*other);
+        Rename(theirs, 101, QStringLiteral("zzz"));
+        for (int id = 1000; id < 1070; ++id)
+            AddRow(theirs, {{"Id", id}, {"Name", QStringLiteral("q%1").arg(id)}});
+        transaction.Commit();
+        break;
+    }
+    case Reread::Rollback: {
+        // The middle row's move is patched in, and its new values kept, before it is undone.
+        vdb::Transaction transaction(Db());
+        Rename(watched, 101, QStringLiteral("zzz"));
+        watched.RecNo();
+        transaction.Rollback();
+        break;
+    }
+    case Reread::OtherIndex: watched.SetIndexName(QStringLiteral("by State & Name")); break;
+    }
+    watched.Refresh();
+
+    vdb::WorkCounts counts;
+    Db().SetWorkCounts(&counts);
+    Rename(watched, 6, QString::fromUtf8(c.between), 1);
+    watched.RecNo();
+    Db().SetWorkCounts(nullptr);
+    EXPECT_EQ(counts.keysetReads, 0u); // placed by a patch
+    ExpectSameAsFresh(watched);
+}
+
+std::string RereadCaseName(const ::testing::TestParamInfo<std::tuple<Storage, RereadCase>>& info)
+{
+    return std::string(std::get<1>(info.param).name) + '_' + vtest::StorageName(std::get<0>(info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Storages, KeptProbesTest,
+    ::testing::Combine(Storages(),
+                       ::testing::Values(RereadCase{"anotherProgramsBatch", Reread::AnotherProgramsBatch, "zzy"},
+                                         RereadCase{"rollback", Reread::Rollback, "p100a"},
+                                         // The values kept have no state, which this order begins with.
+                                         RereadCase{"otherIndex", Reread::OtherIndex, "p0999"})),
+    RereadCaseName);
+
+using KeptProbesSequenceTest = PlacedPeopleTest<Storage>;
+
+// Rows at the top of the binary searches moved next to one another, by a watched cursor, another
+// cursor of the connection and another program in turns: every cursor keeps a fresh cursor's
+// order, patched without reading its keyset again.
+TEST_P(KeptProbesSequenceTest, MovesNextToProbedRowsByEveryWriterKeepTheOrder)
+{
+    constexpr int Rows = 200;
+    Fill(Rows);
+    std::vector<std::unique_ptr<vdb::Table>> watched;
+    for (const char* index : {"by Name", "by Name NoCase", "by Name Desc", "by State & Name"}) {
+        watched.push_back(OpenTable(QStringLiteral("People.DB"), QString::fromUtf8(index)));
+        ASSERT_EQ(watched.back()->RecordCount(), Rows);
+    }
+    auto sibling = OpenTable(QStringLiteral("People.DB"));
+    std::unique_ptr<vdb::Database> other = OtherConnection();
+    vdb::Table theirs(*other, QStringLiteral("People.DB"));
+    theirs.Open();
+    vdb::Table* const writers[] = {watched.front().get(), sibling.get(), &theirs};
+
+    auto byName = OpenTable(QStringLiteral("People.DB"), QStringLiteral("by Name"));
+    byName->RecordCount();
+
+    vdb::WorkCounts counts;
+    Db().SetWorkCounts(&counts);
+    const int tops[] = {100, 50, 150, 25, 75, 125, 175};
+    for (int step = 0; step < 12; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        // The row at one of those places goes just after (or before) the row at another.
+        byName->Refresh();
+        byName->SetRecNo(tops[step % 7] + 1);
+        const int moved = byName->FieldByName(QStringLiteral("Id")).AsInteger();
+        byName->SetRecNo(tops[(step + 3) % 7] + 1);
+        const QString next = byName->FieldByName(QStringLiteral("Name")).AsString();
+        const QString name = step % 2 == 0 ? next + QLatin1Char('a') : next.left(next.size() - 1);
+        Rename(*writers[step % 3], moved, name, step % 3);
+        for (const auto& cursor : watched) {
+            cursor->Refresh();
+            const quint64 reads = counts.keysetReads;
+            ExpectSameAsFresh(*cursor);
+            counts.keysetReads = reads;
+        }
+    }
+    Db().SetWorkCounts(nullptr);
+    EXPECT_EQ(counts.keysetReads, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Storages, KeptProbesSequenceTest, Storages(), CaseName());
+
+// A form's cursor moves a row and a grid's cursor refreshes, over 1,000 rows: each post's four
+// binary searches (two a cursor) probe about log2(rows) rows each.
+class KeptProbesWorkTest : public PlacedPeopleTest<Storage> {
+protected:
+    static constexpr int Rows = 1000;
+
+    void SetUp() override
+    {
+        PlacedPeopleTest<Storage>::SetUp();
+        if (IsSkipped())
+            return;
+        Fill(Rows);
+        form = OpenTable(QStringLiteral("People.DB"), QStringLiteral("by Name NoCase"));
+        grid = OpenTable(QStringLiteral("People.DB"), QStringLiteral("by Name NoCase"));
+        ASSERT_EQ(form->RecordCount(), Rows);
+        ASSERT_EQ(grid->RecordCount(), Rows);
+    }
+
+    // The statements of the move, which reads no keyset again.
+    quint64 Move(int id, const QString& name)
+    {
+        vdb::WorkCounts counts;
+        Db().SetWorkCounts(&counts);
+        Rename(*form, id, name);
+        form->Next();
+        grid->Refresh();
+        grid->RecNo();
+        Db().SetWorkCounts(nullptr);
+        EXPECT_EQ(counts.keysetReads, 0u);
+        return counts.statements;
+    }
+
+    std::unique_ptr<vdb::Table> form;
+    std::unique_ptr<vdb::Table> grid;
+};
+
+// A row moved back and forth between two places: the first move reads what its searches probe,
+// the second goes back along much of the same way, and from the third on nothing on the way is
+// read, the statements of the row alone.
+TEST_P(KeptProbesWorkTest, ASecondMoveReadsNoRowTheFirstProbed)
+{
+    std::vector<quint64> statements;
+    for (int step = 0; step < 6; ++step)
+        statements.push_back(Move(500, step % 2 == 0 ? QStringLiteral("p100a") : PlaceName(499)));
+    EXPECT_LT(statements[1], statements[0]);
+    EXPECT_GE(double(statements[0]), double(statements[2]) + 3 * std::log2(double(Rows)));
+    EXPECT_EQ(statements[3], statements[2]);
+    EXPECT_EQ(statements[4], statements[2]);
+    EXPECT_EQ(statements[5], statements[2]);
+
+    // The first row moved to the end, twelve times: every other row shifts by one place each
+    // time, so a search meets rows next to the ones probed before, kept all the same. About
+    // log2(rows) probe reads a move are left, from four searches.
+    quint64 shifting = 0;
+    for (int step = 0; step < 12; ++step)
+        shifting += Move(step + 1, QStringLiteral("z%1").arg(step, 3, 10, QLatin1Char('0')));
+    EXPECT_LE(double(shifting), 12 * (double(statements[2]) + std::log2(double(Rows))));
+    EXPECT_EQ(form->RecordCount(), Rows);
+    ExpectSameAsFresh(*grid);
+}
+
+INSTANTIATE_TEST_SUITE_P(Storages, KeptProbesWorkTest, Storages(), CaseName());
+
 } // namespace
 } // namespace vdbtest
