@@ -170,9 +170,7 @@ function(velmora_folder_test name)
   # compile in about half the time and still give a backtrace with lines.
   target_compile_options(${name} PRIVATE -O0 -g1)
   velmora_unity(${name} tests)
-  # Each case is a process of its own that grows its heap from nothing: in huge pages (where the
-  # kernel offers them on request) a case meets about 40 % fewer page faults.
-  set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GLIBC_TUNABLES=glibc.malloc.hugetlb=1"
+  set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     ENVIRONMENT_MODIFICATION "VELMORA_TEST_RUNS=set:${VELMORA_TEST_RUNS}"
     FIXTURES_REQUIRED velmora_pg TIMEOUT 900)
   if(ARG_LABELS)
