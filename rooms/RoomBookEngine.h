@@ -37,7 +37,7 @@ struct BookingTimes {
         const BookingSpan span = Span();
         int from = start;
         for (int i = 1; i <= span.days; ++i) {
-            if (!visit(span.firstDate + (i - 1), from, i < span.days ? LastMinute : end - 1))
+            if (!visit(span.firstDate + (i - 1), from, i < span.days ? MinutesPerDay : end - 1))
                 return;
             from = 0;
         }
