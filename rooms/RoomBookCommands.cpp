@@ -80,6 +80,15 @@ bool MayMoveBooking(const vdb::Table& booking)
            IsBookingUninvoiced(booking.FieldByName(BookingNumber).AsInteger());
 }
 
+QString RemoveBookingQuestion(const vdb::Table& booking)
+{
+    return QStringLiteral("Remove booking for ") + booking.FieldByName(QStringLiteral("Company Name")).AsString() +
+           QStringLiteral(" on ") +
+           vbase::FormatDateAs(booking.FieldByName(QStringLiteral("Function Date")).AsDateTime(),
+                               QStringLiteral("dddd, MMMM d, yyyy")) +
+           QLatin1Char('?');
+}
+
 void MakeOrderOrQuote(const vdb::Table& booking)
 {
     TRoomBookSupportTables& tables = RequireRoomBookSupportTables();

@@ -54,6 +54,11 @@ inline moxTable* MonitoredTable(QObject* form, vdb::Database& database, moxTable
     return made;
 }
 
+inline bool HasRows(const moxTable& table)
+{
+    return table.Active() && table.RecordCount() > 0;
+}
+
 inline void EnsureEdit(moxTable& table)
 {
     if (!table.Editing())

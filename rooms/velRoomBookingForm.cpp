@@ -79,10 +79,7 @@ TRoomBookingForm::TRoomBookingForm(QWidget* parent) : vui::Form(parent)
     SetEscapeCancels(true);
 
     const auto table = [&](moxTable& central, const char* name) {
-        auto* made = new moxTable(module.db(), central.TableName(), this);
-        made->setObjectName(QString::fromLatin1(name));
-        made->SetMonitor(&central);
-        return made;
+        return vrooms::MonitoredTable(this, module.db(), central, name);
     };
     Booking = table(module.Bookings, "Booking");
     Room = table(module.Rooms, "Room");
