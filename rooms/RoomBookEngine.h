@@ -52,6 +52,11 @@ QString CanonicalRoom(TRoomBookSupportTables& tables, const QString& room);
 // The rooms the room books out.
 QStringList BooksOutRooms(TRoomBookSupportTables& tables, const QString& room);
 
+// The record in edit state; one being edited or inserted already stays as it is.
+void EnsureEdit(vdb::Table& table);
+// The date-time field takes the value: a day, a time of day or both.
+void SetDateTime(vdb::Table& table, const char* field, double value);
+
 // Keys taken for one all-or-nothing step: handed to the caller's list when every one was had,
 // released together otherwise, however the step ends.
 class TemporaryLocks final {

@@ -59,12 +59,6 @@ inline bool HasRows(const moxTable& table)
     return table.Active() && table.RecordCount() > 0;
 }
 
-inline void EnsureEdit(moxTable& table)
-{
-    if (!table.Editing())
-        table.Edit();
-}
-
 // True when the grid gets the focus, false when it really loses it (not to a pop-up, another
 // window or a child of its own), nothing for any other event.
 std::optional<bool> GridFocusChange(const QWidget& grid, const QEvent& event);

@@ -21,6 +21,7 @@
 #include "platform/base/RegionalSettings.h"
 #include "platform/db/Field.h"
 #include "platform/ui/MessageBoxes.h"
+#include "rooms/RoomBookEngine.h"
 #include "rooms/RoomFormParts.h"
 #include "rooms/velAccountStatus.h"
 #include "components/data/FieldNames.h"
