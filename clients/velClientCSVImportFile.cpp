@@ -18,9 +18,17 @@
 #include <limits>
 #include <optional>
 
+std::optional<qint64> vclients::WholeNumber(const QString& text)
+{
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok, 10);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
 namespace {
 
 using enum TImportTarget;
+using vclients::WholeNumber;
 
 using vfields::CustomerNumber;
 using vfields::ExternalId;
@@ -146,13 +154,6 @@ QString ReadValue(const QString& data, qsizetype& position, QChar separator)
     if (position < size && data[position] == separator)
         ++position;
     return value;
-}
-
-std::optional<qint64> WholeNumber(const QString& text)
-{
-    bool ok = false;
-    const qint64 value = text.toLongLong(&ok, 10);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
 // The key: empty is a new client; otherwise a whole number from 1 to the largest integer.

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class TMainDatabase;
@@ -51,6 +52,14 @@ QString ComposeImportAddress(const std::array<QString, 6>& parts);
 // The client's phone row of the type takes the value; an empty value removes the row. Nothing
 // happens for a type below 0 (not in the code list).
 void UpsertImportPhone(moxTable& phones, int owner, int phoneType, const QString& value);
+
+namespace vclients {
+
+// A decimal whole number, as the client files write keys, codes and amounts; nothing for any
+// other text.
+std::optional<qint64> WholeNumber(const QString& text);
+
+} // namespace vclients
 
 struct TClientImportOptions {
     QStringList fields; // in file order

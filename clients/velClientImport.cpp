@@ -168,20 +168,12 @@ QSet<int> CustomersWithHistory(vdb::Database& database)
     return customers;
 }
 
-TcsFiles& ClientFiles()
-{
-    TcsFiles* files = csFiles();
-    if (!files)
-        throw std::logic_error("The client-support tables are not made.");
-    return *files;
-}
-
 // Business behind the client: a register row, a non-zero balance, anything that blocks its void,
 // or a logged contact.
 bool HasHistory(TMainDatabase& module, const QSet<int>& withHistory, moxTable& client)
 {
     const int number = client.FieldByName(CustomerNumber).AsInteger();
-    if (withHistory.contains(number) || ClientHasBusiness(ClientFiles(), client))
+    if (withHistory.contains(number) || ClientHasBusiness(RequireCsFiles(), client))
         return true;
     vdb::Table contacts(module.db(), module.ClientContacts.TableName());
     contacts.Open();
@@ -273,7 +265,7 @@ void DeleteClientWithOwnedRows(TMainDatabase& module, moxTable& client)
     const int number = client.FieldByName(CustomerNumber).AsInteger();
     {
         vdb::Transaction transaction(module.db());
-        DeleteOwnedClientRows(ClientFiles(), client);
+        DeleteOwnedClientRows(RequireCsFiles(), client);
         // Through a table of its own: the central table's delete rule is the void check, which asks
         // the user.
         moxTable row(module.db(), module.Clients.TableName());

@@ -35,14 +35,6 @@ moxTable& ClientTable(vdb::Table& clients)
     return *table;
 }
 
-TcsFiles& Files()
-{
-    TcsFiles* files = csFiles();
-    if (!files)
-        throw std::logic_error("The client-support tables are not made.");
-    return *files;
-}
-
 void Inform(const QString& text)
 {
     vui::MessageDlg(text, vui::MessageIcon::Information, vui::MessageButtons::Ok);
@@ -196,9 +188,9 @@ bool AskVoidClient(moxTable& client)
     QString held;
     {
         const vbase::BusyScope busy;
-        const LinkedSubTables linked(Files(), client);
+        const LinkedSubTables linked(RequireCsFiles(), client);
         client.RefreshControls();
-        held = BlockingRows(Files());
+        held = BlockingRows(RequireCsFiles());
     }
     if (!vui::Confirm(VoidQuestion(client), vui::MessageButtons::YesNoCancel))
         return false;
@@ -250,7 +242,7 @@ bool CanVoidClient(vdb::Table& clients)
     moxTable& client = ClientTable(clients);
     if (!IsAnswered(client) && !AskVoidClient(client))
         return false;
-    DeleteOwnRowsInTransaction(Files(), client);
+    DeleteOwnRowsInTransaction(RequireCsFiles(), client);
     return true;
 }
 

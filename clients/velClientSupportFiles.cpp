@@ -2,6 +2,8 @@
 
 #include "core/velMainDatabase.h"
 
+#include <stdexcept>
+
 namespace {
 
 TcsFiles* g_csFiles = nullptr;
@@ -82,9 +84,11 @@ TcsFiles::~TcsFiles()
         g_csFiles = nullptr;
 }
 
-TcsFiles* csFiles()
+TcsFiles& RequireCsFiles()
 {
-    return g_csFiles;
+    if (!g_csFiles)
+        throw std::logic_error("The client-support tables are not made.");
+    return *g_csFiles;
 }
 
 #include "moc_velClientSupportFiles.cpp"

@@ -49,8 +49,9 @@ private:
     std::vector<SubTable> m_subTables;
 };
 
-// The data module of the run, made by the start-up after the status bar; nullptr before and after.
-TcsFiles* csFiles();
+// The data module of the run, made by the start-up after the status bar; raises std::logic_error
+// before and after.
+TcsFiles& RequireCsFiles();
 
 // A client's sub-table linked by its index's first fields: the range leaves the index's later
 // fields open, rows with nulls there included (set as the sub-table's OnLinkChange).

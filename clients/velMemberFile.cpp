@@ -9,6 +9,8 @@
 
 namespace {
 
+using vclients::WholeNumber;
+
 constexpr int NameFirst = 37;
 constexpr int NameLast = 66;
 constexpr int SurnameLimit = 29; // an offset above it does not place the surname
@@ -19,16 +21,9 @@ constexpr std::array<std::array<int, 2>, 4> AddressLines{{{67, 96}, {97, 126}, {
 constexpr std::array<std::array<int, 2>, 5> PhoneColumns{{{40, 49}, {50, 59}, {60, 69}, {70, 79}, {80, 104}}};
 constexpr int EMailIndex = 4;
 
-std::optional<qint64> ParsedWholeNumber(const QString& text)
-{
-    bool ok = false;
-    const qint64 value = text.toLongLong(&ok, 10);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
-}
-
 qint64 WholeNumberOrZero(const QString& text)
 {
-    return ParsedWholeNumber(text).value_or(0);
+    return WholeNumber(text).value_or(0);
 }
 
 // Positions first to last (1-based, inclusive) of the member name, trimmed.
@@ -141,7 +136,7 @@ QString NormalisedMemberId(const QString& rawId)
     const QString id = rawId.trimmed();
     if (id.isEmpty())
         return QStringLiteral("0");
-    const std::optional<qint64> value = ParsedWholeNumber(id);
+    const std::optional<qint64> value = WholeNumber(id);
     return value ? QString::number(*value) : id;
 }
 

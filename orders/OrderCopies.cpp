@@ -8,6 +8,7 @@
 #include "core/velGeneralSupport.h"
 #include "core/velMainDatabase.h"
 #include "core/velUserRights.h"
+#include "orders/FieldValues.h"
 #include "orders/OrderEditor.h"
 #include "orders/velHeaderDetailSupport.h"
 #include "orders/velHeaderTotals.h"
@@ -62,7 +63,8 @@ QString Required(const QString& name, const QStringList& files, const vdb::Datab
     return accepted;
 }
 
-bool IsBlank(const vdb::Field& field)
+// Blanks alone are no value here.
+bool IsBlankOrSpaces(const vdb::Field& field)
 {
     return field.IsNull() || field.AsString().trimmed().isEmpty();
 }
@@ -206,10 +208,7 @@ private:
         bookings.SetMonitor(&m_module.Bookings);
         bookings.Open();
         bookings.Insert();
-        const auto set = [&](const char* to, const char* from) {
-            bookings.FieldByName(QString::fromLatin1(to))
-                .SetAsVariant(header.FieldByName(QString::fromLatin1(from)).AsVariant());
-        };
+        const auto set = [&](const char* to, const char* from) { CopyValue(header, from, bookings, to); };
         set("Function Date", "Function Date");
         set("Time Start", "Start Time");
         set("Time End", "End Time");
@@ -399,8 +398,9 @@ OrderCopy::OrderCopy(const velCopyInfoParameters& parameters) : m_parameters(par
     m_source = std::make_unique<vdb::Table>(database, m_parameters.SourceTable);
     m_source->Open();
     if (!m_source->Locate(TransactionNumber, parameters.SourceTransactionNumber) ||
-        IsBlank(m_source->FieldByName(CustomerNumber)) || IsBlank(m_source->FieldByName(RoomShortName)) ||
-        m_source->FieldByName(FunctionDate).IsNull() || m_source->FieldByName(FunctionDate).AsDateTime() == 0)
+        IsBlankOrSpaces(m_source->FieldByName(CustomerNumber)) ||
+        IsBlankOrSpaces(m_source->FieldByName(RoomShortName)) || m_source->FieldByName(FunctionDate).IsNull() ||
+        m_source->FieldByName(FunctionDate).AsDateTime() == 0)
         throw velmoraException(QStringLiteral("Invalid field value in source"));
 }
 

@@ -20,6 +20,7 @@
 #include "core/velMainDatabase.h"
 #include "core/velUserRights.h"
 #include "core/velWindowRegistry.h"
+#include "orders/FieldValues.h"
 #include "orders/OrderEditorBinding.h"
 #include "orders/OrderEditorTimes.h"
 #include "orders/velPricePerPersonAllocation.h"
@@ -651,10 +652,7 @@ void OrderEditor::PrefillHostCharges(int n)
     Header->FieldByName(QStringLiteral("Room Facility"))
         .SetAsVariant(module.Rooms.FieldByName(QStringLiteral("Facility")).AsVariant());
     Header->FieldByName(QStringLiteral("Function Name")).SetAsString(QStringLiteral("Host Charges"));
-    auto copy = [&](const char* from, const char* to) {
-        Header->FieldByName(QString::fromLatin1(to))
-            .SetAsVariant(functions.FieldByName(QString::fromLatin1(from)).AsVariant());
-    };
+    auto copy = [&](const char* from, const char* to) { CopyValue(functions, from, *Header, to); };
     copy("Client In At", "Start Time");
     copy("Client Out At", "End Time");
     for (const char* field : {"Function Date", "Client In At", "Client Out At", "Seating Style", "Group Number",

@@ -15,6 +15,7 @@
 #include "core/velCodeLists.h"
 #include "core/velGeneralSupport.h"
 #include "core/velMainDatabase.h"
+#include "orders/FieldValues.h"
 #include "orders/OrderEditorTimes.h"
 #include "orders/velHeaderDetailSupport.h"
 #include "platform/base/DateTime.h"
@@ -31,21 +32,10 @@ namespace {
 using S = moxMessageStates;
 using T = moxToolBarButtonTypes;
 
-bool Flag(const vdb::Table& table, const char* field)
-{
-    const vdb::Field& value = table.FieldByName(QString::fromLatin1(field));
-    return !value.IsNull() && value.AsBoolean();
-}
-
 int IntegerOf(const vdb::Table& table, const char* field)
 {
     const vdb::Field& value = table.FieldByName(QString::fromLatin1(field));
     return value.IsNull() ? 0 : value.AsInteger();
-}
-
-bool OnRecord(const moxTable* table)
-{
-    return table && table->Active() && !table->IsEmpty();
 }
 
 } // namespace
@@ -56,7 +46,7 @@ void OrderEditor::CompanyNameClear()
 {
     if (!EditorActive)
         return;
-    if (!CompanyName->KeyValue().IsNullOrEmpty() && OnRecord(Client) &&
+    if (!CompanyName->KeyValue().IsNullOrEmpty() && HasRows(Client) &&
         !Client->FieldByName(QStringLiteral("Customer Number")).IsNull()) {
         if (IntegerOf(*Client, "Customer Number") != AppliedCustomerNumber) {
             RunGuarded(
@@ -66,7 +56,7 @@ void OrderEditor::CompanyNameClear()
                 },
                 m_kind.showsClientDefaultErrors);
         } else {
-            CompanyName->SetMsgState(Flag(*Client, "Account Hold") ? S::msError : S::msNormal);
+            CompanyName->SetMsgState(IsSet(*Client, "Account Hold") ? S::msError : S::msNormal);
         }
         return;
     }
@@ -75,15 +65,15 @@ void OrderEditor::CompanyNameClear()
 
 void OrderEditor::CompanyNameValidate()
 {
-    if (CompanyName->KeyValue().IsNullOrEmpty() || !OnRecord(Client))
+    if (CompanyName->KeyValue().IsNullOrEmpty() || !HasRows(Client))
         CompanyName->SetMsgState(S::msError);
     else
-        CompanyName->SetMsgState(Flag(*Client, "Account Hold") ? S::msError : S::msNormal);
+        CompanyName->SetMsgState(IsSet(*Client, "Account Hold") ? S::msError : S::msNormal);
 }
 
 void OrderEditor::ClientChanged()
 {
-    if (!OnRecord(Client)) {
+    if (!HasRows(Client)) {
         CompanyName->SetMsgState(S::msError);
         lAccountStatus->setVisible(false);
         return;
@@ -91,7 +81,7 @@ void OrderEditor::ClientChanged()
     RunGuarded(
         [this] {
             const bool chosen = !CompanyName->KeyValue().IsNullOrEmpty();
-            CompanyName->SetMsgState(Flag(*Client, "Account Hold") || !chosen ? S::msError : S::msNormal);
+            CompanyName->SetMsgState(IsSet(*Client, "Account Hold") || !chosen ? S::msError : S::msNormal);
             lAccountStatus->setVisible(chosen);
             for (moxDataEditor* editor :
                  std::initializer_list<moxDataEditor*>{ContactName, ContactSalutation, CustomerNumber, Salesperson,
@@ -109,10 +99,10 @@ void OrderEditor::ClientChanged()
 
 void OrderEditor::RefreshAccountBanner()
 {
-    if (!EditorActive || !OnRecord(Client) || CompanyName->KeyValue().IsNullOrEmpty())
+    if (!EditorActive || !HasRows(Client) || CompanyName->KeyValue().IsNullOrEmpty())
         return;
     TCodeLists& lists = RequireMainDatabase().CodeLists();
-    if (Flag(*Client, "Account Hold")) {
+    if (IsSet(*Client, "Account Hold")) {
         lAccountStatus->setText(QStringLiteral("Account On Hold\nNo New Bookings Permitted"));
         ApplyMessageStateStyle(*lAccountStatus, S::msError);
         CompanyName->SetMsgState(S::msError);
@@ -127,7 +117,7 @@ void OrderEditor::RefreshAccountBanner()
 
 void OrderEditor::FindBillingCustomer()
 {
-    if (!EditorActive || !OnRecord(Client) || !BillingCustomer->Active())
+    if (!EditorActive || !HasRows(Client) || !BillingCustomer->Active())
         return;
     bool found = false;
     {
@@ -150,7 +140,7 @@ void OrderEditor::UpdateDepositState()
 {
     if (!Deposits)
         return;
-    const bool hasDeposits = OnRecord(Deposits);
+    const bool hasDeposits = HasRows(Deposits);
     if (hasDeposits) {
         CompanyName->SetReadOnly(true);
         CompanyName->SetMsgState(S::msWarn);
@@ -179,7 +169,7 @@ void OrderEditor::ClientEditorClosed(int result)
 
 void OrderEditor::addCustNameClick()
 {
-    if (!EditorActive || !OnRecord(addClient))
+    if (!EditorActive || !HasRows(addClient))
         return;
     RunGuarded(
         [this] {
@@ -238,14 +228,14 @@ void OrderEditor::AddClientEditorClosed(int result)
 
 void OrderEditor::GroupNameClick()
 {
-    if (!OnRecord(Groups))
+    if (!HasRows(Groups))
         return;
     GroupNumber->setText(Groups->FieldByName(QStringLiteral("Group Number")).AsString());
 }
 
 void OrderEditor::ApplyGroupToHeader()
 {
-    if (!OnRecord(Groups))
+    if (!HasRows(Groups))
         return;
     auto through = [](moxDataEditor& editor, QLineEdit& line, const QString& text) {
         line.setText(text);
@@ -253,7 +243,7 @@ void OrderEditor::ApplyGroupToHeader()
         editor.WriteToField();
     };
     EditHeader();
-    if (OnRecord(Client)) {
+    if (HasRows(Client)) {
         Header->FieldByName(QStringLiteral("Customer Number")).SetAsInteger(IntegerOf(*Client, "Customer Number"));
         const vdb::Field& company = Client->FieldByName(QStringLiteral("Company Name"));
         if (!company.IsNull())
@@ -327,7 +317,7 @@ void OrderEditor::RoomShortNameExit()
 
 void OrderEditor::RoomShortNameClear()
 {
-    if (!RoomShortName->KeyValue().IsNullOrEmpty() && OnRecord(Room)) {
+    if (!RoomShortName->KeyValue().IsNullOrEmpty() && HasRows(Room)) {
         RoomShortName->SetMsgState(S::msNormal);
         RoomName->setText(Room->FieldByName(QStringLiteral("Name")).AsString());
         RoomChanged();
@@ -339,7 +329,7 @@ void OrderEditor::RoomShortNameClear()
 
 void OrderEditor::RoomChanged()
 {
-    if (!OnRecord(Room))
+    if (!HasRows(Room))
         return;
     // The header's gratuity (the schema's "Service Charge") and facility follow every room change.
     try {
@@ -349,7 +339,7 @@ void OrderEditor::RoomChanged()
             Header->FieldByName(QStringLiteral("Room Facility"))
                 .SetAsVariant(Room->FieldByName(QStringLiteral("Facility")).AsVariant());
         const vbase::Currency rate = Room->FieldByName(QStringLiteral("Room Gratuity Rate")).AsCurrency();
-        if (Flag(*Room, "Override Site Gratuity") &&
+        if (IsSet(*Room, "Override Site Gratuity") &&
             rate != Header->FieldByName(QStringLiteral("Service Charge")).AsCurrency()) {
             if (ShowComplete) {
                 Header->FieldByName(QStringLiteral("Service Charge")).SetAsCurrency(rate);
@@ -361,7 +351,7 @@ void OrderEditor::RoomChanged()
     } catch (const std::exception&) {
         // A room gratuity that cannot be applied leaves the header's; the rest of the change runs.
     }
-    const bool inBook = Flag(*Room, "Include In Room Book");
+    const bool inBook = IsSet(*Room, "Include In Room Book");
     Booking->setVisible(inBook);
     BookingLabel->setVisible(inBook);
     ValidateInAt();
@@ -549,7 +539,7 @@ void OrderEditor::ValidateInAt()
 {
     S state = S::msNormal;
     if (SummaryTimes.inAt->GetAsMinutes() == 0)
-        state = OnRecord(Room) && !RoomShortName->Text().isEmpty() && Flag(*Room, "Include In Room Book") ? S::msError
+        state = HasRows(Room) && !RoomShortName->Text().isEmpty() && IsSet(*Room, "Include In Room Book") ? S::msError
                                                                                                           : S::msWarn;
     SummaryTimes.inAt->SetMsgState(state);
     DetailTimes.inAt->SetMsgState(state);
@@ -557,10 +547,10 @@ void OrderEditor::ValidateInAt()
 
 void OrderEditor::ValidateOutAt()
 {
-    if (!OnRecord(Room) || RoomShortName->Text().isEmpty())
+    if (!HasRows(Room) || RoomShortName->Text().isEmpty())
         return;
     const S state =
-        SummaryTimes.outAt->GetAsMinutes() == 0 && Flag(*Room, "Include In Room Book") ? S::msError : S::msNormal;
+        SummaryTimes.outAt->GetAsMinutes() == 0 && IsSet(*Room, "Include In Room Book") ? S::msError : S::msNormal;
     SummaryTimes.outAt->SetMsgState(state);
     DetailTimes.outAt->SetMsgState(state);
 }

@@ -18,6 +18,7 @@
 #include "core/velGeneralSupport.h"
 #include "core/velMainDatabase.h"
 #include "core/velWindowRegistry.h"
+#include "orders/FieldValues.h"
 #include "orders/OrderEditorPicker.h"
 #include "orders/velPriceListSupport.h"
 #include "platform/ui/MessageBoxes.h"
@@ -56,18 +57,6 @@ enum LineColumn {
     ColNoQuantityPrice,
     LineColumnCount
 };
-
-bool IsSet(const vdb::Table& table, const char* field)
-{
-    const vdb::Field& value = table.FieldByName(QString::fromLatin1(field));
-    return !value.IsNull() && value.AsBoolean();
-}
-
-vbase::Currency Amount(const vdb::Table& table, const char* field)
-{
-    const vdb::Field& value = table.FieldByName(QString::fromLatin1(field));
-    return value.IsNull() ? vbase::Currency() : value.AsCurrency();
-}
 
 // "Extended Price" and "Extended Cost" from the quantity and unit amounts: 0 without a unit amount.
 void ExtendAmounts(vdb::Table& line)
@@ -481,7 +470,7 @@ void OrderEditor::RequantifyLine()
     vdb::Field& quantity = Details->FieldByName(QStringLiteral("Quantity"));
     quantity.SetAsCurrency(
         QuantityFromGuests(Details->FieldByName(QStringLiteral("Guest Multiplier Rounding")).AsInteger(), GuestCount(),
-                           Amount(*Details, "Quantity"), Amount(*Details, "Guest Multiplier")));
+                           CurrencyOrZero(*Details, "Quantity"), CurrencyOrZero(*Details, "Guest Multiplier")));
     ExtendLine();
 }
 
@@ -571,13 +560,13 @@ void OrderEditor::LineCellAttributes(int col, moxCellAttributes& attributes)
             attributes.fontColor = attributes.color;
         break;
     case ColQuantity:
-        if (Amount(*line, "Guest Multiplier") != vbase::Currency())
+        if (CurrencyOrZero(*line, "Guest Multiplier") != vbase::Currency())
             attributes.fontColor = palette.color(QPalette::Disabled, QPalette::Text);
         break;
     case ColExtension:
         attributes.fontColor =
             perPerson && PackagePricingPosition() >= 1 ? attributes.color : palette.color(QPalette::WindowText);
-        attributes.access = Amount(*line, "Unit Price") == vbase::Currency() || PackagePricingPosition() >= 3
+        attributes.access = CurrencyOrZero(*line, "Unit Price") == vbase::Currency() || PackagePricingPosition() >= 3
                                 ? vui::CellAccess::otxNormal
                                 : vui::CellAccess::otxReadOnly;
         break;

@@ -11,6 +11,7 @@
 #include "core/VelmoraGlobals.h"
 #include "core/velGeneralSupport.h"
 #include "core/velMainDatabase.h"
+#include "orders/FieldValues.h"
 #include "orders/velHeaderTotals.h"
 #include "orders/velVoidReasonForm.h"
 #include "platform/base/Abort.h"
@@ -420,8 +421,7 @@ bool OrderEditor::RunBookingStep(QString& failure)
 void OrderEditor::CopyHeaderToBooking(std::initializer_list<std::pair<const char*, const char*>> fields)
 {
     for (const auto& [to, from] : fields)
-        Bookings->FieldByName(QString::fromLatin1(to))
-            .SetAsVariant(Header->FieldByName(QString::fromLatin1(from)).AsVariant());
+        CopyValue(*Header, from, *Bookings, to);
 }
 
 void OrderEditor::FillNewBookingFromHeader()

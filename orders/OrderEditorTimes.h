@@ -1,11 +1,11 @@
 #pragma once
 
+#include "rooms/velRoomBookSupport.h"
+
 // The event-time arithmetic of the order and quote editors, in minutes of a day (1440 to a day).
 // Client in/out times come from the time editors (0 to 1439); setup and tear-down from their
 // editors (0 to 1440).
 namespace vorders {
-
-inline constexpr int MinutesPerDay = 1440;
 
 // The start: setup minutes before the client comes in, on the day before when it reaches back
 // past midnight.

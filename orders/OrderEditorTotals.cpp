@@ -101,11 +101,6 @@ Currency Hundred()
     return Currency::FromInt(100);
 }
 
-Currency PerGuestShare(Currency amount, int guests)
-{
-    return vbase::RoundToCents(amount / std::int64_t{guests});
-}
-
 bool HoldsText(const moxEdit* editor)
 {
     return editor && !editor->text().isEmpty();
@@ -543,8 +538,8 @@ void OrderEditor::TaxCalculatorReCalc()
             box->SetAsCurrency(Currency());
     } else {
         try {
-            pricePerPerson = PerGuestShare(total(TaxTotal::CalculatedPPP), guests);
-            costPerPerson = PerGuestShare(total(TaxTotal::CalculatedCPP), guests);
+            pricePerPerson = PerGuest(total(TaxTotal::CalculatedPPP), guests);
+            costPerPerson = PerGuest(total(TaxTotal::CalculatedCPP), guests);
         } catch (const std::exception&) {
             pricePerPerson = costPerPerson = Currency();
         }

@@ -17,6 +17,12 @@ class Form;
 // the resync after a change, the copy dialog and the lists' reports.
 namespace vorders {
 
+// The kinds' texts (class names, captions, field names) are Latin-1 literals.
+inline QString KindText(const char* text)
+{
+    return QString::fromLatin1(text);
+}
+
 // Moves the table to the record of the grid's active row; false when the list has no records.
 bool MoveToActiveRow(moxBaseGrid& grid, moxTable& table);
 // Posts the resync to the record's row; 0 or less keeps the active row.

@@ -37,9 +37,7 @@ TCopyInfoForm::TCopyInfoForm(QWidget* parent) : vui::Form(parent)
     SetEscapeCancels(true);
 
     const auto table = [&](moxTable& central, const char* name, const char* index) {
-        auto* made = new moxTable(module.db(), central.TableName(), this);
-        made->setObjectName(QString::fromLatin1(name));
-        made->SetMonitor(&central);
+        moxTable* made = vrooms::MonitoredTable(this, module.db(), central, name);
         made->SetIndexName(QString::fromLatin1(index));
         return made;
     };

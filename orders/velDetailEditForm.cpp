@@ -17,6 +17,7 @@
 #include "core/velMainDatabase.h"
 #include "core/velUserRights.h"
 #include "core/velWindowRegistry.h"
+#include "orders/FieldValues.h"
 #include "orders/OrderEditorBinding.h"
 #include "orders/OrderEditorPicker.h"
 #include "orders/velPriceListSupport.h"
@@ -53,12 +54,6 @@ moxCheckBox* Check(QWidget* parent, moxTable* table, const char* field, const ch
     auto* box = Bound<moxCheckBox>(parent, table, field);
     box->SetCaption(QString::fromLatin1(caption));
     return box;
-}
-
-vbase::Currency Value(const vdb::Table& table, const char* field)
-{
-    const vdb::Field& value = table.FieldByName(QString::fromLatin1(field));
-    return value.IsNull() ? vbase::Currency() : value.AsCurrency();
 }
 
 } // namespace
@@ -479,7 +474,7 @@ void TDetailForm::DetailBeforePost()
     const bool blank = Detail->FieldByName(QStringLiteral("Catalog Short Name")).AsString().isEmpty() &&
                        Detail->FieldByName(QStringLiteral("Title")).AsString().isEmpty() &&
                        Detail->FieldByName(QStringLiteral("Description")).AsString().isEmpty();
-    if (blank && Value(*Detail, "Extended Price") == vbase::Currency()) {
+    if (blank && vorders::CurrencyOrZero(*Detail, "Extended Price") == vbase::Currency()) {
         Detail->FieldByName(QStringLiteral("Guest Multiplier")).SetAsCurrency(vbase::Currency());
         Detail->FieldByName(QStringLiteral("Quantity")).SetAsCurrency(vbase::Currency());
     }

@@ -15,6 +15,7 @@
 #include "core/velCodeLists.h"
 #include "core/velGeneralSupport.h"
 #include "core/velMainDatabase.h"
+#include "orders/FieldValues.h"
 #include "orders/OrderEditorBinding.h"
 #include "orders/velDetailEditForm.h"
 #include "components/data/FieldNames.h"
@@ -38,12 +39,6 @@ moxNumericEdit* NumberEdit(QWidget* parent, moxTable* table, const char* field, 
     editor->SetNumericType(kind);
     editor->setReadOnly(true);
     return editor;
-}
-
-vbase::Currency ValueOf(const vdb::Table& table, const char* field)
-{
-    const vdb::Field& value = table.FieldByName(QString::fromLatin1(field));
-    return value.IsNull() ? vbase::Currency() : value.AsCurrency();
 }
 
 } // namespace
@@ -191,8 +186,8 @@ void TDetailRegisterForm::FirstShow()
             !item.isEmpty() && Catalog->Locate(QStringLiteral("Catalog Short Name"), item, {.caseInsensitive = true});
         MinOrderQuantity->setVisible(hasItem);
         lMinOrderQuantity->setVisible(hasItem);
-        pCostPrice->SetAsPercent(
-            vorders::CostPricePercent(ValueOf(*Detail, "Extended Cost"), ValueOf(*Detail, "Extended Price")));
+        pCostPrice->SetAsPercent(vorders::CostPricePercent(vorders::CurrencyOrZero(*Detail, "Extended Cost"),
+                                                           vorders::CurrencyOrZero(*Detail, "Extended Price")));
     }
     Detail->RefreshControls();
 }

@@ -4,6 +4,7 @@
 #include "components/forms/mxTypSup.h"
 #include "core/velGeneralSupport.h"
 #include "core/velMainDatabase.h"
+#include "orders/FieldValues.h"
 #include "orders/velPriceListSupport.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
@@ -16,17 +17,8 @@ namespace {
 
 using vfields::CustomerNumber;
 using vfields::TransactionNumber;
-
-void CopyValue(const vdb::Table& source, const char* from, vdb::Table& destination, const char* to)
-{
-    destination.FieldByName(QString::fromLatin1(to))
-        .SetAsVariant(source.FieldByName(QString::fromLatin1(from)).AsVariant());
-}
-
-bool IsBlankField(const vdb::Field& field)
-{
-    return field.IsNull() || field.AsString().isEmpty();
-}
+using vorders::CopyValue;
+using vorders::IsBlank;
 
 // Skips a field either side lacks or whose copy fails.
 template <typename Copy>
@@ -75,9 +67,9 @@ void ApplyClientDefaults(vdb::Table& header, const vdb::Table& client, moxSubTab
     CopyValue(client, "Default Price List", header, "Price List");
     const vdb::Field& clientSalesperson = client.FieldByName(QStringLiteral("Salesperson"));
     vdb::Field& salesperson = header.FieldByName(QStringLiteral("Salesperson"));
-    if (!IsBlankField(clientSalesperson))
+    if (!IsBlank(clientSalesperson))
         salesperson.SetAsString(clientSalesperson.AsString());
-    else if (IsBlankField(salesperson))
+    else if (IsBlank(salesperson))
         salesperson.SetAsString(CurrentUserFullName());
     CopyFieldContents(client.FieldByName(QStringLiteral("Default Discount")),
                       header.FieldByName(QStringLiteral("Discounts")));
@@ -106,7 +98,7 @@ void CopyPhoneNumbers(const vdb::Table& header, const vdb::Table& client, moxSub
             headerPhones->Insert();
             headerPhones->FieldByName(QStringLiteral("Owner Transaction Number")).SetAsInteger(owner);
             for (const char* name : {"Phone Type", "Phone Number", "Note"})
-                CopyValue(clientPhones, name, *headerPhones, name);
+                CopyValue(clientPhones, *headerPhones, name);
             headerPhones->Post();
         }
         transaction.Commit();

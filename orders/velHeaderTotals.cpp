@@ -5,6 +5,7 @@
 #include "components/data/mxTaxCalculator.h"
 #include "core/velCodeLists.h"
 #include "core/velMainDatabase.h"
+#include "orders/FieldValues.h"
 #include "orders/velPricePerPersonAllocation.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
@@ -62,11 +63,6 @@ vdb::Field& FieldOf(const vdb::Table& table, const char* name)
     return table.FieldByName(QString::fromLatin1(name));
 }
 
-Currency PerGuest(Currency sum, int guests)
-{
-    return guests > 0 ? vbase::RoundToCents(sum / std::int64_t{guests}) : Currency{};
-}
-
 // Headers differ in which totals they keep: a total without its field is not stored.
 void StoreIfPresent(vdb::Table& header, const char* name, Currency value)
 {
@@ -78,11 +74,6 @@ void StoreIfPresent(vdb::Table& header, const char* name, const QByteArray& bloc
 {
     if (Has(header, name))
         FieldOf(header, name).SetAsBytes(block);
-}
-
-bool IsBlankValue(const vdb::Field& field)
-{
-    return field.IsNull() || field.AsString().isEmpty();
 }
 
 void FeedLines(vdb::Table& lines, moxTaxCalculator& calculator)
@@ -142,8 +133,8 @@ void FeedHeaderOf(moxTaxCalculator& calculator, const vdb::Table& header, Header
             throw velmoraException(QStringLiteral("Invalid function date"));
         calculator.SetFunctionDate(date.AsDateTime());
     }
-    calculator.SetTax1Exempt(!IsBlankValue(FieldOf(header, "Tax 1 Exemption")));
-    calculator.SetTax2Exempt(!IsBlankValue(FieldOf(header, "Tax 2 Exemption")));
+    calculator.SetTax1Exempt(!vorders::IsBlank(FieldOf(header, "Tax 1 Exemption")));
+    calculator.SetTax2Exempt(!vorders::IsBlank(FieldOf(header, "Tax 2 Exemption")));
     if (kind == HeaderKind::SalesCredit || !FieldOf(header, "Override Service Charge").AsBoolean()) {
         calculator.SetUseSiteGratuity(true);
     } else {
@@ -218,8 +209,10 @@ void StoreHeaderTotals(moxTaxCalculator& calculator, vdb::Table& header)
     StoreIfPresent(header, Has(header, "Amount Ex Net") ? "Amount Ex Net" : "Amoutn Ex Net",
                    calculator.GetTotal(TaxTotal::ExNet));
     const int guests = Has(header, "Expected Guest Total") ? FieldOf(header, "Expected Guest Total").AsInteger() : 0;
-    StoreIfPresent(header, "Amount Calculated PPP", PerGuest(calculator.GetTotal(TaxTotal::CalculatedPPP), guests));
-    StoreIfPresent(header, "Amount Calculated CPP", PerGuest(calculator.GetTotal(TaxTotal::CalculatedCPP), guests));
+    StoreIfPresent(header, "Amount Calculated PPP",
+                   vorders::PerGuest(calculator.GetTotal(TaxTotal::CalculatedPPP), guests));
+    StoreIfPresent(header, "Amount Calculated CPP",
+                   vorders::PerGuest(calculator.GetTotal(TaxTotal::CalculatedCPP), guests));
     if (Has(header, "Amount Balance") && Has(header, "Amount Deposit Total"))
         FieldOf(header, "Amount Balance")
             .SetAsCurrency(calculator.GetTotal(TaxTotal::Total) - FieldOf(header, "Amount Deposit Total").AsCurrency());
@@ -238,4 +231,9 @@ void RecalculateHeaderTotals(vdb::Table& header, vdb::Table& lines, moxTaxCalcul
 void RecalculateCreditTotals(vdb::Table& header, vdb::Table& lines, moxTaxCalculator& calculator)
 {
     Recalculate(header, lines, calculator, HeaderKind::SalesCredit);
+}
+
+vbase::Currency vorders::PerGuest(vbase::Currency amount, int guests)
+{
+    return guests > 0 ? vbase::RoundToCents(amount / std::int64_t{guests}) : vbase::Currency{};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/base/Currency.h"
+
 class moxTaxCalculator;
 
 namespace vdb {
@@ -26,3 +28,10 @@ void RecalculateHeaderTotals(vdb::Table& header, vdb::Table& lines, moxTaxCalcul
 // The same for a sales credit: "Issue Date" (today when empty), the site gratuity, no package and
 // no guests.
 void RecalculateCreditTotals(vdb::Table& header, vdb::Table& lines, moxTaxCalculator& calculator);
+
+namespace vorders {
+
+// An amount shared among the guests, rounded to cents; 0 without guests.
+vbase::Currency PerGuest(vbase::Currency amount, int guests);
+
+} // namespace vorders

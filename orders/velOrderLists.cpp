@@ -59,11 +59,7 @@ using T = moxToolBarButtonTypes;
 using vfields::BookingNumber;
 using vfields::RoomShortName;
 using vfields::TransactionNumber;
-
-QString Text(const char* text)
-{
-    return QString::fromLatin1(text);
-}
+using vorders::KindText;
 
 bool Above0(const vdb::Field& field)
 {
@@ -76,13 +72,13 @@ TOrderListForm::TOrderListForm(const OrderListKind& kind, QWidget* parent) : vui
 {
     TMainDatabase& module = RequireMainDatabase();
     TCodeLists& lists = module.CodeLists();
-    setObjectName(Text(kind.className));
-    setWindowTitle(Text(kind.caption));
+    setObjectName(KindText(kind.className));
+    setWindowTitle(KindText(kind.caption));
     SetEscapeCancels(true);
 
     moxTable& central = kind.ownTable(module);
     MainTable = new moxTable(module.db(), central.TableName(), this);
-    MainTable->setObjectName(Text(kind.tableName));
+    MainTable->setObjectName(KindText(kind.tableName));
     MainTable->SetMonitor(&central);
     MainTable->SetIndexName(QStringLiteral("by Descending Date"));
     Rooms = new moxTable(module.db(), module.Rooms.TableName(), this);
@@ -94,7 +90,7 @@ TOrderListForm::TOrderListForm(const OrderListKind& kind, QWidget* parent) : vui
                               T::tbbRefresh, T::tbbClose, T::tbbStatus});
     EnableRecordButtons(false);
     ToolBar->SetEnabledButtons(ToolBar->EnabledButtons() - T::tbbInsert);
-    ToolBar->ButtonAction(T::tbbDesktop)->setText(Text(kind.toolsCaption));
+    ToolBar->ButtonAction(T::tbbDesktop)->setText(KindText(kind.toolsCaption));
     mnuTools = new QMenu(this);
     if (kind.converts) {
         miConvertToOrder = mnuTools->addAction(QStringLiteral("Convert To Order"));
@@ -116,18 +112,18 @@ TOrderListForm::TOrderListForm(const OrderListKind& kind, QWidget* parent) : vui
             {"Weekly Item Requirements", "TItemRequirementsParametersForm"},
             {"Any Period Item Requirements", "TItemRequirementsParametersAnyPeriodForm"}};
         for (const auto& [entry, form] : requirements)
-            connect(mnuPrint->addAction(Text(entry)), &QAction::triggered, this,
-                    [form] { ShowCurrentRequirements(Text(form)); });
+            connect(mnuPrint->addAction(KindText(entry)), &QAction::triggered, this,
+                    [form] { ShowCurrentRequirements(KindText(form)); });
         ToolBar->SetDropDownMenu(T::tbbPrint, mnuPrint);
     }
 
     Grid = new moxBaseGrid(this);
-    Grid->setObjectName(Text(kind.gridName));
+    Grid->setObjectName(KindText(kind.gridName));
     Grid->SetLockedRowsCell(new moxColumnHeadings(Grid));
     Grid->SetColCount(kind.withDeposits ? 20 : 18);
     Grid->SetColWidth(0, 20); // the selector
     using vrooms::AddColumn;
-    AddColumn<moxNumericCell>(*Grid, 1, 90, Text(kind.numberField), MainTable)
+    AddColumn<moxNumericCell>(*Grid, 1, 90, KindText(kind.numberField), MainTable)
         ->SetNumericType(moxNumericTypes::ntInteger);
     auto* functionDate = AddColumn<moxDateCell>(*Grid, 2, 90, QStringLiteral("Function Date"), MainTable);
     auto* clientIn = AddColumn<moxTimeCell>(*Grid, 3, 80, QStringLiteral("Client In At"), MainTable);
@@ -155,8 +151,8 @@ TOrderListForm::TOrderListForm(const OrderListKind& kind, QWidget* parent) : vui
     const std::pair<const char*, const char*> amounts[] = {
         {"Amount Total", "Total"}, {"Amount Deposit Total", "Deposits"}, {"Amount Balance", "Balance"}};
     for (int i = 0; i < (kind.withDeposits ? 3 : 1); ++i) {
-        auto* cell =
-            AddColumn<moxNumericCell>(*Grid, 17 + i, 100, Text(amounts[i].first), MainTable, Text(amounts[i].second));
+        auto* cell = AddColumn<moxNumericCell>(*Grid, 17 + i, 100, KindText(amounts[i].first), MainTable,
+                                               KindText(amounts[i].second));
         cell->SetNumericType(moxNumericTypes::ntCurrency);
         cell->SetBlankIfZero(true);
         cell->SetRangeHi(vbase::Currency::Parse(QStringLiteral("9999999999.9999")));
@@ -167,7 +163,8 @@ TOrderListForm::TOrderListForm(const OrderListKind& kind, QWidget* parent) : vui
                                                                   {clientIn, "Client In At"},
                                                                   {clientOut, "Client Out At"}};
     for (const auto& [cell, field] : coloured)
-        cell->OnResolveAttributes = [this, name = Text(field)](QObject*, int row, int, moxCellAttributes& attributes) {
+        cell->OnResolveAttributes = [this, name = KindText(field)](QObject*, int row, int,
+                                                                   moxCellAttributes& attributes) {
             ColourRow(row, name, attributes);
         };
     Grid->SetAccess(vui::CellAccess::otxReadOnly);
@@ -176,8 +173,8 @@ TOrderListForm::TOrderListForm(const OrderListKind& kind, QWidget* parent) : vui
 
     Organizer = MakeListOrganizer(this, *MainTable, *Grid);
     FormSettings = new moxFormSettings(this);
-    FormSettings->SetSettings({Text(kind.gridName) + QStringLiteral(".ColumnFormatInfo"),
-                               Text(kind.tableName) + QStringLiteral(".IndexName")});
+    FormSettings->SetSettings({KindText(kind.gridName) + QStringLiteral(".ColumnFormatInfo"),
+                               KindText(kind.tableName) + QStringLiteral(".IndexName")});
     FormSettings->SetDataSet(&module.UserDisplaySettings);
     LayOutListWindow(*this, *ToolBar, *Grid, Organizer);
     resize(1000, 520);
@@ -237,7 +234,7 @@ void TOrderListForm::EnableRecordButtons(bool enable)
     moxToolBarButtonSet enabled = ToolBar->EnabledButtons() - T::tbbDesktop - T::tbbZoomIn - T::tbbVoid;
     if (enable) {
         enabled = enabled + T::tbbDesktop + T::tbbZoomIn;
-        if (UserHasRight(Text(m_kind.rightArea), 3))
+        if (UserHasRight(KindText(m_kind.rightArea), 3))
             enabled = enabled + T::tbbVoid;
     }
     ToolBar->SetEnabledButtons(enabled);
@@ -247,8 +244,8 @@ void TOrderListForm::GridEnter()
 {
     EnableRecordButtons(MainTable->Active() && MainTable->RecordCount() > 0);
     const moxToolBarButtonSet enabled = ToolBar->EnabledButtons();
-    ToolBar->SetEnabledButtons(UserHasRight(Text(m_kind.rightArea), 2) ? enabled + T::tbbInsert
-                                                                       : enabled - T::tbbInsert);
+    ToolBar->SetEnabledButtons(UserHasRight(KindText(m_kind.rightArea), 2) ? enabled + T::tbbInsert
+                                                                           : enabled - T::tbbInsert);
 }
 
 void TOrderListForm::GridExit()
@@ -297,7 +294,7 @@ void TOrderListForm::ColourRow(int row, const QString& field, moxCellAttributes&
 
 QString TOrderListForm::SelectedNumber() const
 {
-    return MainTable->FieldByName(Text(m_kind.numberField)).AsString();
+    return MainTable->FieldByName(KindText(m_kind.numberField)).AsString();
 }
 
 void TOrderListForm::OpenEditor(int id, const QString& caption)
@@ -311,19 +308,19 @@ void TOrderListForm::OpenEditor(int id, const QString& caption)
     options.WindowMenu = panel ? panel->Menu(m_kind.windowMenu) : nullptr;
     options.Caption = caption;
     options.ImageIndex = m_kind.imageIndex;
-    ShowRegisteredFormInWindowMenu(Text(m_kind.editorClass), options);
+    ShowRegisteredFormInWindowMenu(KindText(m_kind.editorClass), options);
 }
 
 void TOrderListForm::ZoomIn()
 {
-    if (UserHasRight(Text(m_kind.rightArea), 1) && vorders::MoveToActiveRow(*Grid, *MainTable))
-        OpenEditor(MainTable->FieldByName(TransactionNumber).AsInteger(), Text(m_kind.newCaption));
+    if (UserHasRight(KindText(m_kind.rightArea), 1) && vorders::MoveToActiveRow(*Grid, *MainTable))
+        OpenEditor(MainTable->FieldByName(TransactionNumber).AsInteger(), KindText(m_kind.newCaption));
 }
 
 void TOrderListForm::InsertNew()
 {
-    if (UserHasRight(Text(m_kind.rightArea), 2))
-        OpenEditor(0, Text(m_kind.newCaption));
+    if (UserHasRight(KindText(m_kind.rightArea), 2))
+        OpenEditor(0, KindText(m_kind.newCaption));
 }
 
 void TOrderListForm::EditorClosed(int result)
@@ -339,7 +336,7 @@ void TOrderListForm::EditorClosed(int result)
 
 void TOrderListForm::Void()
 {
-    if (!UserHasRight(Text(m_kind.rightArea), 3) || !vorders::MoveToActiveRow(*Grid, *MainTable))
+    if (!UserHasRight(KindText(m_kind.rightArea), 3) || !vorders::MoveToActiveRow(*Grid, *MainTable))
         return;
     vrooms::VoidReasonProvider& reasons = m_voidReasons ? *m_voidReasons : vrooms::RunVoidReasons();
     try {
@@ -382,10 +379,10 @@ void TOrderListForm::Copy(int entry)
     // Into the list's own kind the new header follows the list's table, and the list moves to it.
     const bool ownKind = toOrder == !m_kind.converts;
     moxTable& monitor = ownKind ? *MainTable : m_kind.otherTable(RequireMainDatabase());
-    const int made =
-        vorders::CopyCurrentRecord(*this, *MainTable, toOrder, monitor,
-                                   Text(m_kind.copyQuestion) + SelectedNumber() + Text(m_kind.copyQuestionTails[entry]),
-                                   QString(), Text(m_kind.sourceKind));
+    const int made = vorders::CopyCurrentRecord(*this, *MainTable, toOrder, monitor,
+                                                KindText(m_kind.copyQuestion) + SelectedNumber() +
+                                                    KindText(m_kind.copyQuestionTails[entry]),
+                                                QString(), KindText(m_kind.sourceKind));
     if (!ownKind)
         return;
     MainTable->Refresh();
@@ -409,8 +406,8 @@ void TOrderListForm::ConvertToOrder()
 
 void TOrderListForm::Print()
 {
-    if (UserHasRight(Text(m_kind.rightArea), 1))
-        vorders::RunListReport(*this, Text(m_kind.printInterface), false);
+    if (UserHasRight(KindText(m_kind.rightArea), 1))
+        vorders::RunListReport(*this, KindText(m_kind.printInterface), false);
 }
 
 void TOrderListForm::RefreshList()

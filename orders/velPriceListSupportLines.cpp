@@ -3,6 +3,7 @@
 
 #include "core/velGeneralSupport.h"
 #include "core/velMainDatabase.h"
+#include "orders/FieldValues.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
 
@@ -11,6 +12,7 @@
 namespace {
 
 using vbase::Currency;
+using vorders::CopyValue;
 
 // The field takes the value, or 0 when that fails; the fill goes on either way.
 template <typename Assign>
@@ -27,16 +29,6 @@ void SetOrZero(vdb::Table& line, const char* name, Assign assign)
 Currency Read(const vdb::Table& table, const char* name)
 {
     return table.FieldByName(QString::fromLatin1(name)).AsCurrency();
-}
-
-void CopyLineValue(const vdb::Table& source, const char* from, vdb::Table& line, const char* to)
-{
-    line.FieldByName(QString::fromLatin1(to)).SetAsVariant(source.FieldByName(QString::fromLatin1(from)).AsVariant());
-}
-
-void CopyLineValue(const vdb::Table& source, vdb::Table& line, const char* name)
-{
-    CopyLineValue(source, name, line, name);
 }
 
 void CopyTexts(const vdb::Table& source, vdb::Table& line, const LineFill& fill, const QString& sourceAlias)
@@ -145,26 +137,26 @@ void FillLineFromCatalog(const vdb::Table& catalog, vdb::Table& line, const Line
                           {"Default Quantity", "Default Guest Multiplier", "Default Guest Mult Round"},
                           QuantityGuestsTest::TitleAndPrice);
     try {
-        CopyLineValue(catalog, line, "Catalog Short Name");
+        CopyValue(catalog, line, "Catalog Short Name");
         if (HasField(line, QStringLiteral("Calculate Service Charge")))
-            CopyLineValue(catalog, "Apply Service Charge", line, "Calculate Service Charge");
+            CopyValue(catalog, "Apply Service Charge", line, "Calculate Service Charge");
         if (HasField(line, QStringLiteral("Add To Price Per Person"))) {
             if (credit)
                 line.FieldByName(QStringLiteral("Add To Price Per Person")).SetAsBoolean(false);
             else
-                CopyLineValue(catalog, line, "Add To Price Per Person");
+                CopyValue(catalog, line, "Add To Price Per Person");
         }
         if (HasField(line, QStringLiteral("Suppress Price/Quantity")))
-            CopyLineValue(catalog, line, "Suppress Price/Quantity");
+            CopyValue(catalog, line, "Suppress Price/Quantity");
         if (!credit && HasField(line, QStringLiteral("Use Formula")))
-            CopyLineValue(catalog, line, "Use Formula");
+            CopyValue(catalog, line, "Use Formula");
         for (const char* name : {"Contract Category", "Work Order Category", "Item Type", "Sales Category",
                                  "Tax 1 Category", "Tax 2 Category", "Synchronize"})
-            CopyLineValue(catalog, line, name);
+            CopyValue(catalog, line, name);
         if (credit)
             line.FieldByName(QStringLiteral("Must Be Returned")).SetAsBoolean(false);
         else
-            CopyLineValue(catalog, "Returnable Item", line, "Must Be Returned");
+            CopyValue(catalog, "Returnable Item", line, "Must Be Returned");
         line.FieldByName(QStringLiteral("Usage Start Time")).SetAsInteger(0);
         line.FieldByName(QStringLiteral("Usage End Time")).SetAsInteger(0);
     } catch (const std::exception&) {
@@ -181,15 +173,15 @@ void FillLineFromTemplateLine(const vdb::Table& templateLine, vdb::Table& line, 
                           credit ? QuantityGuestsTest::TitleOnly : QuantityGuestsTest::TitleAndPrice);
     try {
         if (!credit && HasField(line, QStringLiteral("Use Formula")))
-            CopyLineValue(templateLine, line, "Use Formula");
-        CopyLineValue(templateLine, "Include In Gratuity", line, "Calculate Service Charge");
+            CopyValue(templateLine, line, "Use Formula");
+        CopyValue(templateLine, "Include In Gratuity", line, "Calculate Service Charge");
         if (credit)
             line.FieldByName(QStringLiteral("Add To Price Per Person")).SetAsBoolean(false);
         else
-            CopyLineValue(templateLine, line, "Add To Price Per Person");
+            CopyValue(templateLine, line, "Add To Price Per Person");
         for (const char* name : {"Suppress Price/Quantity", "Contract Category", "Work Order Category", "Item Type",
                                  "Sales Category", "Tax 1 Category", "Tax 2 Category"})
-            CopyLineValue(templateLine, line, name);
+            CopyValue(templateLine, line, name);
         line.FieldByName(QStringLiteral("Synchronize")).SetAsBoolean(false);
     } catch (const std::exception&) {
     }
@@ -204,22 +196,22 @@ void OverrideFromTemplateCatalogLine(const vdb::Table& templateLine, vdb::Table&
     const bool credit = fill.target == LineTarget::SalesCredit;
     CopyPrintOnFlags(templateLine, line);
     try {
-        CopyLineValue(templateLine, line, "Contract Category");
-        CopyLineValue(templateLine, line, "Sales Category");
+        CopyValue(templateLine, line, "Contract Category");
+        CopyValue(templateLine, line, "Sales Category");
         if (!credit)
-            CopyLineValue(templateLine, line, "Work Order Category");
+            CopyValue(templateLine, line, "Work Order Category");
     } catch (const std::exception&) {
     }
     SetGuestMultiplier(templateLine, line, fill, "Guest Multiplier", "Guest Multiplier Rounding");
     SetQuantityFromSource(templateLine, line, fill, {"Quantity", "Guest Multiplier", "Guest Multiplier Rounding"},
                           credit ? QuantityGuestsTest::TitleOnly : QuantityGuestsTest::TitleAndPrice);
     try {
-        CopyLineValue(templateLine, "Include In Gratuity", line, "Calculate Service Charge");
+        CopyValue(templateLine, "Include In Gratuity", line, "Calculate Service Charge");
         if (credit)
             line.FieldByName(QStringLiteral("Add To Price Per Person")).SetAsBoolean(false);
         else
-            CopyLineValue(templateLine, line, "Add To Price Per Person");
-        CopyLineValue(templateLine, line, "Suppress Price/Quantity");
+            CopyValue(templateLine, line, "Add To Price Per Person");
+        CopyValue(templateLine, line, "Suppress Price/Quantity");
     } catch (const std::exception&) {
     }
     SetExtensions(line);

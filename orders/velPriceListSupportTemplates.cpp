@@ -4,6 +4,7 @@
 #include "components/data/mxOrderedTable.h"
 #include "components/data/mxTable.h"
 #include "core/velGeneralSupport.h"
+#include "orders/FieldValues.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
@@ -201,10 +202,7 @@ void SetTemplateLineFromCatalog(const vdb::Table& catalog, vdb::Table& templateL
         CopyFieldContents(catalog.FieldByName(QString::fromLatin1(name)),
                           templateLines.FieldByName(QString::fromLatin1(name)));
     CopyPrintOnFlags(catalog, templateLines);
-    const auto copy = [&](const char* from, const char* to) {
-        templateLines.FieldByName(QString::fromLatin1(to))
-            .SetAsVariant(catalog.FieldByName(QString::fromLatin1(from)).AsVariant());
-    };
+    const auto copy = [&](const char* from, const char* to) { vorders::CopyValue(catalog, from, templateLines, to); };
     copy("Catalog Short Name", "Catalog Short Name");
     copy("Unit Cost", "Unit Cost");
     copy("Default Quantity", "Quantity");

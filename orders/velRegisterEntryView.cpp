@@ -24,6 +24,7 @@
 #include "core/velMainDatabase.h"
 #include "core/velRegisteredForms.h"
 #include "core/velUserRights.h"
+#include "orders/FieldValues.h"
 #include "orders/OrderEditorBinding.h"
 #include "orders/OrderEditorTotals.h"
 #include "orders/OrderListSupport.h"
@@ -57,12 +58,9 @@ using vfields::CustomerNumber;
 using vfields::TransactionNumber;
 const char* const TaxFields[] = {"Amount Tax 1", "Amount Tax 2"};
 
-QString EntryText(const char* text)
-{
-    return QString::fromLatin1(text);
-}
-
 using vorders::BoundReadOnly;
+using vorders::CurrencyOrZero;
+using vorders::KindText;
 
 moxNumericEdit* AmountEdit(QWidget* parent, moxTable* table, const char* field)
 {
@@ -95,12 +93,6 @@ QLabel* Row(QFormLayout& form, const QString& caption, QWidget* editor)
     return label;
 }
 
-vbase::Currency CurrencyOf(const moxTable& table, const char* field)
-{
-    const vdb::Field& value = table.FieldByName(EntryText(field));
-    return value.IsNull() ? vbase::Currency() : value.AsCurrency();
-}
-
 // 0 when either is empty or zero.
 vbase::Currency Quotient(vbase::Currency dividend, int divisor)
 {
@@ -110,7 +102,7 @@ vbase::Currency Quotient(vbase::Currency dividend, int divisor)
 moxBaseGrid* ListGrid(QWidget* parent, const char* name, moxTable* table, int columns)
 {
     auto* grid = new moxBaseGrid(parent);
-    grid->setObjectName(EntryText(name));
+    grid->setObjectName(KindText(name));
     grid->SetLockedRowsCell(new moxColumnHeadings(grid));
     grid->SetColCount(columns + 1);
     grid->SetColWidth(0, 20);
@@ -125,7 +117,7 @@ TRegisterEntryForm::TRegisterEntryForm(const vorders::RegisterEntryKind& kind, Q
     : vui::Form(parent), m_kind(kind)
 {
     TMainDatabase& module = RequireMainDatabase();
-    setObjectName(EntryText(kind.className));
+    setObjectName(KindText(kind.className));
     SetEscapeCancels(true);
 
     Contract = new moxTable(module.db(), kind.table(module).TableName(), this);
@@ -289,7 +281,7 @@ QWidget* TRegisterEntryForm::BuildDetails()
                                                                {"Extended Price", moxNumericTypes::ntCurrency}};
     int col = 3;
     for (const auto& [field, type] : amounts) {
-        auto* cell = AddColumn<moxNumericCell>(*LineGrid, col++, 100, EntryText(field), Details);
+        auto* cell = AddColumn<moxNumericCell>(*LineGrid, col++, 100, KindText(field), Details);
         cell->SetNumericType(type);
         if (QLatin1String(field) != QLatin1String("Unit Price"))
             continue;
@@ -481,8 +473,8 @@ void TRegisterEntryForm::FormShow()
             RangeOwnedTables();
     }
     setWindowTitle(Contract->IsEmpty() ? QString()
-                                       : EntryText(m_kind.captionPrefix) +
-                                             Contract->FieldByName(EntryText(m_kind.numberField)).AsString());
+                                       : KindText(m_kind.captionPrefix) +
+                                             Contract->FieldByName(KindText(m_kind.numberField)).AsString());
     ShowClients();
     // A reason is asked of voided headers only: nothing is wrong with the empty one of any other.
     if (!Contract->IsEmpty() && Contract->FieldByName(QStringLiteral("State")).AsInteger() != 1)
@@ -498,7 +490,7 @@ void TRegisterEntryForm::RangeOwnedTables()
     Details->Relink();
     PhoneNumbers->SetRange({owner}, {owner});
     if (Deposits) {
-        const int order = Contract->IsEmpty() ? 0 : Contract->FieldByName(EntryText(m_kind.numberField)).AsInteger();
+        const int order = Contract->IsEmpty() ? 0 : Contract->FieldByName(KindText(m_kind.numberField)).AsInteger();
         // No deposit belongs to an order without a number.
         Deposits->SetRange({order > 0 ? order : -1}, {order > 0 ? order : -1});
     }
@@ -531,7 +523,7 @@ void TRegisterEntryForm::ShowRecord()
     const VelmoraGlobals& site = VelmoraGlobals::Instance();
     const bool inUse[] = {site.UseTax1, site.UseTax2};
     for (int tax = 0; tax < 2; ++tax) {
-        const bool shown = inUse[tax] && CurrencyOf(*Contract, TaxFields[tax]) != vbase::Currency();
+        const bool shown = inUse[tax] && CurrencyOrZero(*Contract, TaxFields[tax]) != vbase::Currency();
         TaxAmount[tax]->setVisible(shown);
         lTaxAmount[tax]->setVisible(shown);
     }
@@ -539,8 +531,8 @@ void TRegisterEntryForm::ShowRecord()
     const int addNumber = Contract->FieldByName(QStringLiteral("Add Customer Number")).AsInteger();
     const bool withAdditional = addNumber > 0 && addClient->Locate(CustomerNumber, addNumber);
     Pages->setTabVisible(Pages->indexOf(AdditionalClient), withAdditional);
-    const vbase::Currency total = CurrencyOf(*Contract, "Amount Total");
-    const vbase::Currency cost = CurrencyOf(*Contract, "Amount Total Cost");
+    const vbase::Currency total = CurrencyOrZero(*Contract, "Amount Total");
+    const vbase::Currency cost = CurrencyOrZero(*Contract, "Amount Total Cost");
     CostPercent->SetAsPercent(total == vbase::Currency() || cost == vbase::Currency()
                                   ? vbase::Currency()
                                   : cost * vbase::Currency::FromInt(100) / total);
@@ -575,7 +567,7 @@ void TRegisterEntryForm::SalesSummaryGetCellData(int row, int col, vui::CellData
         return;
     }
     if (vorders::SalesSummaryAmount(col, m_sales.values[std::size_t(category)], m_costs.values[std::size_t(category)],
-                                    CurrencyOf(*Contract, "Amount Sub Total"), m_cellAmount))
+                                    CurrencyOrZero(*Contract, "Amount Sub Total"), m_cellAmount))
         cell = &m_cellAmount;
 }
 
@@ -615,17 +607,17 @@ void TRegisterEntryForm::ShowPackagePricing()
         return;
     const int guests = Contract->FieldByName(QStringLiteral("Expected Guest Total")).AsInteger();
     const bool standard = pricing == 0;
-    const vbase::Currency net = CurrencyOf(*Contract, standard ? "Amount Calculated PPP" : "Amount PP Net Each");
+    const vbase::Currency net = CurrencyOrZero(*Contract, standard ? "Amount Calculated PPP" : "Amount PP Net Each");
     PricePerPerson->SetAsCurrency(net);
-    PerPersonTotal->SetAsCurrency(standard ? Quotient(CurrencyOf(*Contract, "Amount Total"), guests)
-                                           : CurrencyOf(*Contract, "Amount PP Total Each"));
+    PerPersonTotal->SetAsCurrency(standard ? Quotient(CurrencyOrZero(*Contract, "Amount Total"), guests)
+                                           : CurrencyOrZero(*Contract, "Amount PP Total Each"));
     lPerPersonTotal->setText(standard ? QStringLiteral("Cost PP") : QStringLiteral("PP Tax Inc."));
     btnCalculator->setVisible(pricing > 1 && UserHasRight(QStringLiteral("Package Formulas"), 1));
-    CostPerPerson->SetAsCurrency(vbase::RoundToCents(CurrencyOf(*Contract, "Amount Calculated CPP")));
+    CostPerPerson->SetAsCurrency(vbase::RoundToCents(CurrencyOrZero(*Contract, "Amount Calculated CPP")));
     if (m_kind.isOrder) {
-        NetPerPerson->SetAsCurrency(
-            Quotient(CurrencyOf(*Contract, "Amount Sub Total") - CurrencyOf(*Contract, "Amount % Discounts"), guests));
-        TotalPerPerson->SetAsCurrency(Quotient(CurrencyOf(*Contract, "Amount Total"), guests));
+        NetPerPerson->SetAsCurrency(Quotient(
+            CurrencyOrZero(*Contract, "Amount Sub Total") - CurrencyOrZero(*Contract, "Amount % Discounts"), guests));
+        TotalPerPerson->SetAsCurrency(Quotient(CurrencyOrZero(*Contract, "Amount Total"), guests));
     }
 }
 
@@ -704,8 +696,8 @@ QString TRegisterEntryForm::OpenerClass() const
     if (!caller)
         return {};
     if (const auto* list = qobject_cast<const TRegisterListForm*>(caller))
-        return EntryText(list->Kind().className);
-    return EntryText(caller->metaObject()->className());
+        return KindText(list->Kind().className);
+    return KindText(caller->metaObject()->className());
 }
 
 QString TRegisterEntryForm::PrintInterface() const
@@ -725,7 +717,7 @@ QString TRegisterEntryForm::PrintInterface() const
 void TRegisterEntryForm::Print()
 {
     const QString report = PrintInterface();
-    if (!report.isEmpty() && UserHasRight(EntryText(m_kind.rightArea), 1))
+    if (!report.isEmpty() && UserHasRight(KindText(m_kind.rightArea), 1))
         vorders::RunListReport(*this, report, false);
 }
 
@@ -734,11 +726,11 @@ void TRegisterEntryForm::Copy(int entry)
     const bool toOrder = entry == 0;
     TMainDatabase& module = RequireMainDatabase();
     const QString number =
-        Contract->IsEmpty() ? QString() : Contract->FieldByName(EntryText(m_kind.numberField)).AsString();
+        Contract->IsEmpty() ? QString() : Contract->FieldByName(KindText(m_kind.numberField)).AsString();
     vorders::CopyCurrentRecord(*this, *Contract, toOrder, toOrder ? module.Orders : module.Quotes,
-                               EntryText(m_kind.copyQuestion) + number +
+                               KindText(m_kind.copyQuestion) + number +
                                    (toOrder ? QStringLiteral(" as new order?") : QStringLiteral(" as new quote?")),
-                               Details->TableName(), EntryText(m_kind.sourceKind));
+                               Details->TableName(), KindText(m_kind.sourceKind));
 }
 
 void TRegisterEntryForm::OpenPricePerPersonCalculator()

@@ -33,18 +33,14 @@ namespace {
 using T = moxToolBarButtonTypes;
 
 using vfields::TransactionNumber;
-
-QString ListText(const char* text)
-{
-    return QString::fromLatin1(text);
-}
+using vorders::KindText;
 
 moxBaseTableCell* AddRegisterColumn(moxBaseGrid& grid, int col, const vorders::RegisterColumn& column, moxTable* table,
                                     TCodeLists& lists)
 {
     using vrooms::AddColumn;
-    const QString field = ListText(column.field);
-    const QString heading = column.heading ? ListText(column.heading) : QString();
+    const QString field = KindText(column.field);
+    const QString heading = column.heading ? KindText(column.heading) : QString();
     switch (column.cell) {
     case RegisterCell::Name: return AddColumn<vclients::ClientNameCell>(grid, col, 170, field, table, heading);
     case RegisterCell::Date: return AddColumn<moxDateCell>(grid, col, 90, field, table, heading);
@@ -73,8 +69,8 @@ moxBaseTableCell* AddRegisterColumn(moxBaseGrid& grid, int col, const vorders::R
 TRegisterListForm::TRegisterListForm(const RegisterListKind& kind, QWidget* parent) : vui::Form(parent), m_kind(kind)
 {
     TMainDatabase& module = RequireMainDatabase();
-    setObjectName(ListText(kind.className));
-    setWindowTitle(ListText(kind.caption));
+    setObjectName(KindText(kind.className));
+    setWindowTitle(KindText(kind.caption));
     SetEscapeCancels(true);
 
     moxTable& central = kind.table(module);
@@ -171,7 +167,7 @@ void TRegisterListForm::GridExit()
 
 void TRegisterListForm::ZoomIn()
 {
-    if (!UserHasRight(ListText(m_kind.rightArea), 1) || !vorders::MoveToActiveRow(*oList, *Register))
+    if (!UserHasRight(KindText(m_kind.rightArea), 1) || !vorders::MoveToActiveRow(*oList, *Register))
         return;
     TMainControlPanelForm* panel = MainControlPanel();
     TFormLaunchOptions options;
@@ -179,15 +175,15 @@ void TRegisterListForm::ZoomIn()
     options.Id = Register->FieldByName(TransactionNumber).AsInteger();
     options.MonitorTable = Register;
     options.WindowMenu = panel ? panel->Menu(m_kind.entryMenu) : nullptr;
-    options.Caption = ListText(m_kind.entryCaption);
+    options.Caption = KindText(m_kind.entryCaption);
     options.ImageIndex = m_kind.entryImage;
-    ShowRegisteredFormInWindowMenu(ListText(m_kind.entryClass), options);
+    ShowRegisteredFormInWindowMenu(KindText(m_kind.entryClass), options);
 }
 
 void TRegisterListForm::Print()
 {
-    if (UserHasRight(ListText(m_kind.rightArea), 1))
-        vorders::RunListReport(*this, ListText(m_kind.printInterface), m_kind.printThroughPanel);
+    if (UserHasRight(KindText(m_kind.rightArea), 1))
+        vorders::RunListReport(*this, KindText(m_kind.printInterface), m_kind.printThroughPanel);
 }
 
 void TRegisterListForm::Copy(int entry)
@@ -197,10 +193,10 @@ void TRegisterListForm::Copy(int entry)
         return;
     TMainDatabase& module = RequireMainDatabase();
     vorders::CopyCurrentRecord(*this, *Register, toOrder, toOrder ? module.Orders : module.Quotes,
-                               ListText(m_kind.copyQuestion) +
-                                   Register->FieldByName(ListText(m_kind.numberField)).AsString() +
+                               KindText(m_kind.copyQuestion) +
+                                   Register->FieldByName(KindText(m_kind.numberField)).AsString() +
                                    (toOrder ? QStringLiteral(" as new order?") : QStringLiteral(" as new quote?")),
-                               ListText(m_kind.sourceDetailTable), ListText(m_kind.sourceKind));
+                               KindText(m_kind.sourceDetailTable), KindText(m_kind.sourceKind));
 }
 
 #include "moc_velRegisterLists.cpp"

@@ -47,11 +47,6 @@ RoomFacts FactsOf(const BlockBooking& request)
     return facts;
 }
 
-void SetDateTime(moxTable& table, const char* field, double value)
-{
-    table.FieldByName(QString::fromLatin1(field)).SetAsDateTime(value);
-}
-
 void FillBooking(moxTable& booking, const BlockBooking& request, const RoomFacts& facts, vbase::TDateTime day)
 {
     const auto text = [&](const char* field, const QString& value) {

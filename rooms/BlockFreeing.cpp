@@ -20,7 +20,7 @@ constexpr int MostRefusedDays = 5;
 
 std::int64_t Minutes(vbase::TDateTime at)
 {
-    return std::llround(at * LastMinute);
+    return std::llround(at * MinutesPerDay);
 }
 
 bool InsideWindow(const vdb::Table& booking, const BlockFreeing& request)
@@ -31,7 +31,7 @@ bool InsideWindow(const vdb::Table& booking, const BlockFreeing& request)
     const int from = MinuteOfDay(request.startTime);
     int to = MinuteOfDay(request.endTime);
     if (to <= from)
-        to += LastMinute;
+        to += MinutesPerDay;
     const std::int64_t day = Minutes(date);
     return Minutes(at.startAt) >= day + from && Minutes(at.endAt) <= day + to;
 }

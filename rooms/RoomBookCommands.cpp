@@ -37,11 +37,6 @@ bool HasInvoicedHeader(const QString& registerFile, int bookingNumber)
     return registerTable.Locate(QStringLiteral("Booking Number;State"), {bookingNumber, InvoicedState});
 }
 
-void SetTime(vdb::Table& table, const char* field, double time)
-{
-    table.FieldByName(QString::fromLatin1(field)).SetAsDateTime(time);
-}
-
 void Copy(const vdb::Table& from, vdb::Table& to, std::initializer_list<const char*> fields)
 {
     for (const char* field : fields)
@@ -78,6 +73,15 @@ bool MayMoveBooking(const vdb::Table& booking)
 {
     return booking.FieldByName(QStringLiteral("Booking Type")).AsInteger() != NotMoveableType &&
            IsBookingUninvoiced(booking.FieldByName(BookingNumber).AsInteger());
+}
+
+QString RemoveBookingQuestion(const vdb::Table& booking)
+{
+    return QStringLiteral("Remove booking for ") + booking.FieldByName(QStringLiteral("Company Name")).AsString() +
+           QStringLiteral(" on ") +
+           vbase::FormatDateAs(booking.FieldByName(QStringLiteral("Function Date")).AsDateTime(),
+                               QStringLiteral("dddd, MMMM d, yyyy")) +
+           QLatin1Char('?');
 }
 
 void MakeOrderOrQuote(const vdb::Table& booking)
@@ -370,8 +374,8 @@ bool RoomBookDragDrop::DropEntry(const RoomDayCell& target, const BookingClock& 
         m_bookings.FieldByName(QStringLiteral("Function Date")).SetAsDateTime(clock.functionDate);
         m_bookings.FieldByName(RoomShortName).SetAsString(room);
         m_bookings.FieldByName(QStringLiteral("Facility")).SetAsInteger(facility);
-        SetTime(m_bookings, "Time Start", clock.timeStart);
-        SetTime(m_bookings, "Time End", clock.timeEnd);
+        SetDateTime(m_bookings, "Time Start", clock.timeStart);
+        SetDateTime(m_bookings, "Time End", clock.timeEnd);
         m_bookings.FieldByName(QStringLiteral("Time Setup")).SetAsInteger(window.SetupMinutes());
         m_bookings.FieldByName(QStringLiteral("Time Tear Down")).SetAsInteger(window.TearDownMinutes());
         Copy(m_waitList, m_bookings,
@@ -409,10 +413,10 @@ bool RoomBookDragDrop::DropBooking(const RoomDayCell& target, const BookingClock
         if (!MayMoveBooking(m_bookings))
             return false;
         m_bookings.Edit();
-        SetTime(m_bookings, "Time Start", clock.timeStart);
-        SetTime(m_bookings, "Time Client In", clock.timeClientIn);
-        SetTime(m_bookings, "Time Client Out", clock.timeClientOut);
-        SetTime(m_bookings, "Time End", clock.timeEnd);
+        SetDateTime(m_bookings, "Time Start", clock.timeStart);
+        SetDateTime(m_bookings, "Time Client In", clock.timeClientIn);
+        SetDateTime(m_bookings, "Time Client Out", clock.timeClientOut);
+        SetDateTime(m_bookings, "Time End", clock.timeEnd);
     }
     const bool placed = PostIfPlaced(m_bookings, [&] {
         m_bookings.FieldByName(RoomShortName).SetAsString(room);

@@ -39,6 +39,8 @@ inline constexpr char BlockUnBookFormClass[] = "TBlockUnBookForm";
 bool IsBookingUninvoiced(int bookingNumber);
 // Only bookings that are not of type 2 and not invoiced may change their room, day or time.
 bool MayMoveBooking(const vdb::Table& booking);
+// Asked before the booking is removed: its company and function date.
+QString RemoveBookingQuestion(const vdb::Table& booking);
 
 // A booking just placed gets its order (confirmed) or quote with the room's lines, when the site
 // says so or the room has a rental price; a failure is shown and the booking stands.

@@ -9,8 +9,6 @@ namespace vrooms {
 
 namespace {
 
-constexpr int WholeDay = LastMinute;
-
 int FloorDiv(int value, int divisor)
 {
     return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor);
@@ -20,7 +18,7 @@ int FloorDiv(int value, int divisor)
 
 int ClampMinute(int minute)
 {
-    return std::clamp(minute, 0, WholeDay - 1);
+    return std::clamp(minute, 0, MinutesPerDay - 1);
 }
 
 int BookingNumberNear(const MinuteVector& bookingNumbers, int minute)
@@ -40,29 +38,31 @@ DragWindow DragWindow::Of(const BookingTimes& t, vbase::TDateTime day)
 {
     // As the engine reads the four times: the setup from the day before when it starts later than
     // the client arrives, client-out and end each on the next day when earlier than the time before.
-    const int outDay = t.clientOut < t.clientIn ? WholeDay : 0;
-    const int endDay = outDay + (t.end < t.clientOut ? WholeDay : 0);
-    const int offset = int(std::lround(vbase::DateOf(t.functionDate) - vbase::DateOf(day))) * WholeDay;
-    return {offset + t.start - (t.start > t.clientIn ? WholeDay : 0), offset + t.clientIn,
+    const int outDay = t.clientOut < t.clientIn ? MinutesPerDay : 0;
+    const int endDay = outDay + (t.end < t.clientOut ? MinutesPerDay : 0);
+    const int offset = int(std::lround(vbase::DateOf(t.functionDate) - vbase::DateOf(day))) * MinutesPerDay;
+    return {offset + t.start - (t.start > t.clientIn ? MinutesPerDay : 0), offset + t.clientIn,
             offset + outDay + t.clientOut, offset + endDay + t.end};
 }
 
 std::optional<BookingClock> ClockOf(const DragWindow& window, vbase::TDateTime day)
 {
-    if (window.SetupMinutes() < 0 || window.SetupMinutes() >= WholeDay || window.clientOut < window.clientIn ||
-        window.clientOut - window.clientIn >= WholeDay || window.TearDownMinutes() < 0 ||
-        window.TearDownMinutes() >= WholeDay)
+    if (window.SetupMinutes() < 0 || window.SetupMinutes() >= MinutesPerDay || window.clientOut < window.clientIn ||
+        window.clientOut - window.clientIn >= MinutesPerDay || window.TearDownMinutes() < 0 ||
+        window.TearDownMinutes() >= MinutesPerDay)
         return std::nullopt;
-    const int arrivalDay = FloorDiv(window.clientIn, WholeDay);
-    const DragWindow w = window.ShiftedBy(-arrivalDay * WholeDay);
-    const auto timeOf = [](int minute) { return double(minute - FloorDiv(minute, WholeDay) * WholeDay) / WholeDay; };
+    const int arrivalDay = FloorDiv(window.clientIn, MinutesPerDay);
+    const DragWindow w = window.ShiftedBy(-arrivalDay * MinutesPerDay);
+    const auto timeOf = [](int minute) {
+        return double(minute - FloorDiv(minute, MinutesPerDay) * MinutesPerDay) / MinutesPerDay;
+    };
     BookingClock clock;
     clock.functionDate = vbase::DateOf(day) + arrivalDay;
     clock.timeClientIn = timeOf(w.clientIn);
     clock.timeStart = timeOf(w.start);
     clock.timeClientOut = timeOf(w.clientOut);
     // An end on a midnight after the client left is 24:00 of that day, never 0:00 of the next.
-    clock.timeEnd = w.end > w.clientOut && w.end % WholeDay == 0 ? 1.0 : timeOf(w.end);
+    clock.timeEnd = w.end > w.clientOut && w.end % MinutesPerDay == 0 ? 1.0 : timeOf(w.end);
     return clock;
 }
 

@@ -100,6 +100,17 @@ std::unique_ptr<moxTable> CloneTable(const moxTable& table)
     return clone;
 }
 
+void EnsureEdit(vdb::Table& table)
+{
+    if (!table.Editing())
+        table.Edit();
+}
+
+void SetDateTime(vdb::Table& table, const char* field, double value)
+{
+    table.FieldByName(QString::fromLatin1(field)).SetAsDateTime(value);
+}
+
 namespace {
 
 // A rolled-back write may still sit in a cursor's buffer or keyset.

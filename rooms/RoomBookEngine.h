@@ -37,7 +37,7 @@ struct BookingTimes {
         const BookingSpan span = Span();
         int from = start;
         for (int i = 1; i <= span.days; ++i) {
-            if (!visit(span.firstDate + (i - 1), from, i < span.days ? LastMinute : end - 1))
+            if (!visit(span.firstDate + (i - 1), from, i < span.days ? MinutesPerDay : end - 1))
                 return;
             from = 0;
         }
@@ -51,6 +51,11 @@ bool LocateRoom(TRoomBookSupportTables& tables, const QString& room);
 QString CanonicalRoom(TRoomBookSupportTables& tables, const QString& room);
 // The rooms the room books out.
 QStringList BooksOutRooms(TRoomBookSupportTables& tables, const QString& room);
+
+// The record in edit state; one being edited or inserted already stays as it is.
+void EnsureEdit(vdb::Table& table);
+// The date-time field takes the value: a day, a time of day or both.
+void SetDateTime(vdb::Table& table, const char* field, double value);
 
 // Keys taken for one all-or-nothing step: handed to the caller's list when every one was had,
 // released together otherwise, however the step ends.

@@ -14,7 +14,6 @@ namespace vrooms {
 
 namespace {
 
-constexpr int DayMinutes = 1440;
 const QColor Gray(128, 128, 128);
 const QColor Silver(192, 192, 192);
 
@@ -43,10 +42,10 @@ MinuteMapping MinuteMapping::ForWidth(int width)
     MinuteMapping mapping;
     if (width <= 0)
         return mapping;
-    mapping.minutesPerPixel = DayMinutes / width;
-    if (DayMinutes % width != 0) {
+    mapping.minutesPerPixel = MinutesPerDay / width;
+    if (MinutesPerDay % width != 0) {
         mapping.minutesPerPixel += 1;
-        mapping.usedPixels = DayMinutes / mapping.minutesPerPixel;
+        mapping.usedPixels = MinutesPerDay / mapping.minutesPerPixel;
     } else {
         mapping.usedPixels = width;
     }
@@ -56,7 +55,7 @@ MinuteMapping MinuteMapping::ForWidth(int width)
 
 int MinuteMapping::MinuteAt(int x) const
 {
-    return std::clamp(minutesPerPixel * (x - margin / 2), 0, DayMinutes - 1);
+    return std::clamp(minutesPerPixel * (x - margin / 2), 0, MinutesPerDay - 1);
 }
 
 QColor MinuteColour(const DayVectors& day, int m, int minutesPerPixel)
@@ -106,7 +105,7 @@ void PaintRoomDay(QPainter& painter, const QRect& cell, const DayVectors& day, b
         QColor runColour;
         bool runSolid = true;
         int k = 0;
-        for (; k * s < DayMinutes - s; ++k) {
+        for (; k * s < MinutesPerDay - s; ++k) {
             const int m = k * s;
             const QColor colour = MinuteColour(day, m, s);
             const bool solid = MinuteSolid(day, m);

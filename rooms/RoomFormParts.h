@@ -54,10 +54,9 @@ inline moxTable* MonitoredTable(QObject* form, vdb::Database& database, moxTable
     return made;
 }
 
-inline void EnsureEdit(moxTable& table)
+inline bool HasRows(const moxTable& table)
 {
-    if (!table.Editing())
-        table.Edit();
+    return table.Active() && table.RecordCount() > 0;
 }
 
 // True when the grid gets the focus, false when it really loses it (not to a pop-up, another

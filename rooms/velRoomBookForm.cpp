@@ -22,6 +22,7 @@
 #include "rooms/RoomBookCommands.h"
 #include "rooms/RoomBookDrag.h"
 #include "rooms/RoomBookHints.h"
+#include "rooms/RoomFormParts.h"
 #include "rooms/RoomGridColumns.h"
 #include "rooms/velRoomBookGrid.h"
 #include "components/data/FieldNames.h"
@@ -117,10 +118,7 @@ TRoomBookForm::TRoomBookForm(QWidget* parent) : vui::Form(parent)
     m_cache = std::make_unique<vrooms::RoomDayCache>(module.db());
 
     const auto table = [&](moxTable& central, const char* name) {
-        auto* made = new moxTable(module.db(), central.TableName(), this);
-        made->setObjectName(QString::fromLatin1(name));
-        made->SetMonitor(&central);
-        return made;
+        return vrooms::MonitoredTable(this, module.db(), central, name);
     };
     Rooms = table(module.Rooms, "Rooms");
     Rooms->SetMonitor(nullptr);

@@ -10,7 +10,6 @@
 #include "core/velMainDatabase.h"
 #include "core/velRegisteredForms.h"
 #include "core/velUserRights.h"
-#include "platform/base/RegionalSettings.h"
 #include "platform/db/Field.h"
 #include "platform/ui/DisabledScope.h"
 #include "platform/ui/HourGlass.h"
@@ -198,12 +197,7 @@ void TRoomBookForm::ToolBarVoid()
     vrooms::RoomDayCell cell;
     if (!UserHasRight(vrooms::RoomBookArea, 3) || HitBooking(cell) == 0)
         return;
-    const QString question = QStringLiteral("Remove booking for ") +
-                             Bookings->FieldByName(QStringLiteral("Company Name")).AsString() + QStringLiteral(" on ") +
-                             vbase::FormatDateAs(Bookings->FieldByName(QStringLiteral("Function Date")).AsDateTime(),
-                                                 QStringLiteral("dddd, MMMM d, yyyy")) +
-                             QLatin1Char('?');
-    if (!vui::Confirm(question, vui::MessageButtons::YesNoCancel))
+    if (!vui::Confirm(vrooms::RemoveBookingQuestion(*Bookings), vui::MessageButtons::YesNoCancel))
         return;
     try {
         if (VoidRoomBooking(*Bookings, *m_reasons, vrooms::Allowed::Yes))

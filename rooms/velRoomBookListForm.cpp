@@ -17,7 +17,6 @@
 #include "core/velMainControlPanel.h"
 #include "core/velMainDatabase.h"
 #include "core/velUserRights.h"
-#include "platform/base/RegionalSettings.h"
 #include "platform/db/Field.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/PopupMenu.h"
@@ -206,12 +205,7 @@ void TRoomBookListForm::Void()
 {
     if (!UserHasRight(RoomBookArea, 3) || !MoveToActiveRow())
         return;
-    const QString question = QStringLiteral("Remove booking for ") +
-                             Bookings->FieldByName(QStringLiteral("Company Name")).AsString() + QStringLiteral(" on ") +
-                             vbase::FormatDateAs(Bookings->FieldByName(QStringLiteral("Function Date")).AsDateTime(),
-                                                 QStringLiteral("dddd, MMMM d, yyyy")) +
-                             QLatin1Char('?');
-    if (!vui::Confirm(question, vui::MessageButtons::YesNoCancel))
+    if (!vui::Confirm(vrooms::RemoveBookingQuestion(*Bookings), vui::MessageButtons::YesNoCancel))
         return;
     VoidRoomBooking(*Bookings, *m_reasons, vrooms::Allowed::Yes);
     Bookings->Refresh();

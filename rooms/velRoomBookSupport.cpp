@@ -27,7 +27,7 @@ public:
     }
 };
 
-constexpr int MinuteCount = LastMinute + 1;
+constexpr int MinuteCount = MinutesPerDay + 1;
 constexpr int VectorBytes = MinuteCount * 4;
 
 constexpr int SetupStretch = 1001;
@@ -62,7 +62,7 @@ std::int32_t StretchColour(int type)
 
 void CheckMinuteRange(int from, int to)
 {
-    if (from <= to && (from < 0 || to > LastMinute))
+    if (from <= to && (from < 0 || to > MinutesPerDay))
         throw std::out_of_range("Minute index out of range.");
 }
 
@@ -151,7 +151,7 @@ void vrooms::InstallRunVoidReasons(VoidReasonProvider* dialog)
 
 int MinuteOfDay(double time)
 {
-    return static_cast<int>(std::nearbyint(time * LastMinute));
+    return static_cast<int>(std::nearbyint(time * MinutesPerDay));
 }
 
 BookingDateTimes ComputeBookingDateTimes(vbase::TDateTime functionDate, double timeStart, double timeClientIn,
@@ -196,12 +196,12 @@ SetupAndTearDown ApplySetupAndTearDown(const QString& room, int seatingStyle, do
     if (!setup.IsNull() && setup.AsInteger() > 0) {
         const int s = setup.AsInteger();
         const int m = MinuteOfDay(timeClientIn);
-        result.timeStart = (m >= s ? m - s : LastMinute - s + m) / double(LastMinute);
+        result.timeStart = (m >= s ? m - s : MinutesPerDay - s + m) / double(MinutesPerDay);
     }
     const vdb::Field& tearDown = capacities.FieldByName(QStringLiteral("Tear Down Time"));
     if (!tearDown.IsNull() && tearDown.AsInteger() > 0) {
         const int n = MinuteOfDay(timeClientOut) + tearDown.AsInteger();
-        result.timeEnd = (n <= LastMinute ? n : n - LastMinute) / double(LastMinute);
+        result.timeEnd = (n <= MinutesPerDay ? n : n - MinutesPerDay) / double(MinutesPerDay);
     }
     return result;
 }
@@ -276,20 +276,20 @@ void MarkBooking(const vdb::Table& booking)
 
     vbase::TDateTime day = t.functionDate;
     if (t.clientIn < t.start) {
-        mark(day - 1, SetupStretch, t.start, LastMinute);
+        mark(day - 1, SetupStretch, t.start, MinutesPerDay);
         mark(day, SetupStretch, 0, t.clientIn - 1);
     } else if (t.start != t.clientIn) {
         mark(day, SetupStretch, t.start, t.clientIn - 1);
     }
     if (t.clientOut < t.clientIn) {
-        mark(day, type, t.clientIn, LastMinute);
+        mark(day, type, t.clientIn, MinutesPerDay);
         day += 1;
         mark(day, type, 0, t.clientOut - 1);
     } else {
         mark(day, type, t.clientIn, t.clientOut - 1);
     }
     if (t.end < t.clientOut) {
-        mark(day, TearDownStretch, t.clientOut, LastMinute);
+        mark(day, TearDownStretch, t.clientOut, MinutesPerDay);
         day += 1;
         mark(day, TearDownStretch, 0, t.end - 1);
     } else if (t.end != t.clientOut) {

@@ -45,7 +45,7 @@ void InstallRunVoidReasons(VoidReasonProvider* dialog);
 
 // Minute vectors.
 
-constexpr int LastMinute = 1440; // 24:00 of a vector's day
+constexpr int MinutesPerDay = 1440; // also the last minute of a vector's day, 24:00
 using MinuteVector = std::vector<std::int32_t>;
 
 // Minute 0..1440 of a time of day (a fraction of a day, 0 to 1): the nearest minute, a half

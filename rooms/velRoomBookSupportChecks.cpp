@@ -9,7 +9,7 @@ bool IsVectorRangeFree(const vdb::Table& vectorTable, bool strict, int from, int
 {
     MinuteVector bookings;
     ReadMinuteVector(vectorTable, QStringLiteral("Booking Numbers"), bookings);
-    for (int m = std::max(from, 0); m <= to && m <= LastMinute; ++m) {
+    for (int m = std::max(from, 0); m <= to && m <= MinutesPerDay; ++m) {
         const std::int32_t held = bookings[m];
         const bool busy = strict ? held > 0 : held != 0 && held != ownBooking;
         if (busy)
@@ -79,7 +79,7 @@ int FindClientBookingInWindow(const QString& room, int client, vbase::TDateTime 
 int ScanClientWindow(int current, int client, int from, int to, const MinuteVector& bookingNumbers,
                      const MinuteVector& customerNumbers)
 {
-    for (int m = std::max(from, 0); current >= 0 && m <= to && m <= LastMinute; ++m) {
+    for (int m = std::max(from, 0); current >= 0 && m <= to && m <= MinutesPerDay; ++m) {
         if (bookingNumbers[m] == current)
             continue;
         if (current != 0 || bookingNumbers[m] <= 0 || customerNumbers[m] != client)

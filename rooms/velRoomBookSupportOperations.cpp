@@ -46,19 +46,13 @@ private:
     vbase::Variant m_room;
 };
 
-void Edit(vdb::Table& table)
-{
-    if (!table.Editing())
-        table.Edit();
-}
-
 // The room as "RoomList.DB" spells it, so that no other spelling escapes the checks.
 void TakeRoomSpelling(TRoomBookSupportTables& tables, vdb::Table& booking)
 {
     const QString typed = booking.FieldByName(RoomShortName).AsString();
     const QString spelt = CanonicalRoom(tables, typed);
     if (spelt != typed) {
-        Edit(booking);
+        EnsureEdit(booking);
         booking.FieldByName(RoomShortName).SetAsString(spelt);
     }
 }
@@ -129,7 +123,7 @@ bool AddRoomBooking(vdb::Table& booking, QString& message)
         }
         return InOneTransaction([&] {
             if (booking.FieldByName(BookingNumber).AsInteger() <= 0) {
-                Edit(booking);
+                EnsureEdit(booking);
                 vcore::RecordNumbers::BookingsBeforePost(booking);
             }
             if (!CanPlaceBooking(booking)) {

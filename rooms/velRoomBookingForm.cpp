@@ -36,8 +36,6 @@ namespace {
 
 using T = moxToolBarButtonTypes;
 
-constexpr int MinutesADay = 1440;
-
 moxBaseGrid* AttachedGrid(QWidget* page, moxTable* table, const char* numberField)
 {
     auto* grid = new moxBaseGrid(page);
@@ -63,13 +61,13 @@ namespace vrooms {
 int StartMinutes(int clientIn, int setup)
 {
     const int minutes = clientIn - setup;
-    return minutes < 0 ? minutes + MinutesADay : minutes;
+    return minutes < 0 ? minutes + MinutesPerDay : minutes;
 }
 
 int EndMinutes(int clientOut, int tearDown)
 {
     const int minutes = clientOut + tearDown;
-    return minutes > MinutesADay ? minutes - MinutesADay : minutes;
+    return minutes > MinutesPerDay ? minutes - MinutesPerDay : minutes;
 }
 
 } // namespace vrooms
@@ -81,10 +79,7 @@ TRoomBookingForm::TRoomBookingForm(QWidget* parent) : vui::Form(parent)
     SetEscapeCancels(true);
 
     const auto table = [&](moxTable& central, const char* name) {
-        auto* made = new moxTable(module.db(), central.TableName(), this);
-        made->setObjectName(QString::fromLatin1(name));
-        made->SetMonitor(&central);
-        return made;
+        return vrooms::MonitoredTable(this, module.db(), central, name);
     };
     Booking = table(module.Bookings, "Booking");
     Room = table(module.Rooms, "Room");
@@ -189,7 +184,7 @@ void TRoomBookingForm::BuildSummary(QWidget* page)
     for (moxNumericEdit* minutes : {Setup, TearDown}) {
         minutes->SetNumericType(moxNumericTypes::ntInteger);
         minutes->SetRangeLo(vbase::Currency::FromInt(0));
-        minutes->SetRangeHi(vbase::Currency::FromInt(MinutesADay));
+        minutes->SetRangeHi(vbase::Currency::FromInt(MinutesPerDay));
     }
     for (moxTimeEdit* computed : {StartTime, EndTime}) {
         computed->setReadOnly(true);

@@ -17,11 +17,7 @@
 namespace {
 
 using T = moxToolBarButtonTypes;
-
-bool HasRows(const moxTable& table)
-{
-    return table.Active() && table.RecordCount() > 0;
-}
+using vrooms::HasRows;
 
 } // namespace
 

@@ -37,7 +37,6 @@ using T = moxToolBarButtonTypes;
 using S = moxMessageStates;
 
 using vcore::ErrorsQuestion;
-constexpr int MinutesOfADay = 1440;
 
 } // namespace
 
@@ -175,15 +174,15 @@ void TRoomBookingForm::RecalcEndTime()
 void TRoomBookingForm::ShowComputedTime(moxTimeEdit& editor, const QString& field, int minutes)
 {
     if (!m_loaded || m_readOnly) {
-        editor.SetAsTime(minutes / double(MinutesOfADay));
+        editor.SetAsTime(minutes / double(MinutesPerDay));
         return;
     }
     // A time field keeps 24:00 as the midnight that ends the day.
     const vdb::Field& stored = Booking->FieldByName(field);
-    if (!stored.IsNull() && minutes % MinutesOfADay == MinuteOfDay(stored.AsDateTime()) % MinutesOfADay)
+    if (!stored.IsNull() && minutes % MinutesPerDay == MinuteOfDay(stored.AsDateTime()) % MinutesPerDay)
         return;
     vrooms::EnsureEdit(*Booking);
-    Booking->FieldByName(field).SetAsDateTime(minutes / double(MinutesOfADay));
+    Booking->FieldByName(field).SetAsDateTime(minutes / double(MinutesPerDay));
     editor.LoadFromField();
 }
 

@@ -61,23 +61,10 @@ moxCheckBox* PlaceCheckBox(QWidget* page, moxTable* table, const char* field, co
     return box;
 }
 
-moxTable* DetailTable(QObject* owner, moxTable& central, const char* name)
-{
-    auto* table = new moxTable(RequireMainDatabase().db(), central.TableName(), owner);
-    table->setObjectName(QString::fromLatin1(name));
-    table->SetMonitor(&central);
-    return table;
-}
-
-bool TableHasRows(const moxTable& table)
-{
-    return table.Active() && table.RecordCount() > 0;
-}
-
 // Moves the table to the grid's active data row; false without rows.
 bool MoveToActiveRow(moxBaseGrid& grid, moxTable& table)
 {
-    if (!TableHasRows(table))
+    if (!vrooms::HasRows(table))
         return false;
     const int recNo = grid.ActiveRow() - grid.LockedRows() + 1;
     if (recNo >= 1 && recNo != table.RecNo())
@@ -94,9 +81,9 @@ TRoomForm::TRoomForm(QWidget* parent) : vui::Form(parent)
     setWindowTitle(QStringLiteral("New Room"));
     SetEscapeCancels(true);
 
-    Room = DetailTable(this, module.Rooms, "Room");
-    SeatCaps = DetailTable(this, module.SeatingCapacities, "SeatCaps");
-    AlsoBooks = DetailTable(this, module.AlsoBooks, "AlsoBooks");
+    Room = vrooms::MonitoredTable(this, module.db(), module.Rooms, "Room");
+    SeatCaps = vrooms::MonitoredTable(this, module.db(), module.SeatingCapacities, "SeatCaps");
+    AlsoBooks = vrooms::MonitoredTable(this, module.db(), module.AlsoBooks, "AlsoBooks");
 
     ToolBar = new moxToolBar(this);
     ToolBar->SetShownButtons({T::tbbHelp, T::tbbNote, T::tbbPrint, T::tbbZoomIn, T::tbbSpell, T::tbbSave, T::tbbCancel,
@@ -492,7 +479,7 @@ void TRoomForm::GridFocus(moxBaseGrid* grid, bool entered)
     moxToolBarButtonSet enabled = ToolBar->EnabledButtons() - T::tbbZoomIn - T::tbbInsert - T::tbbVoid;
     if (entered && !m_readOnly) {
         const bool capacities = grid == grdCapacities;
-        const bool rows = TableHasRows(capacities ? *SeatCaps : *AlsoBooks);
+        const bool rows = vrooms::HasRows(capacities ? *SeatCaps : *AlsoBooks);
         if (capacities)
             enabled = enabled + T::tbbInsert;
         if (capacities && rows)

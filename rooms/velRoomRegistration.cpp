@@ -1,7 +1,7 @@
 #include "rooms/velRoomRegistration.h"
 
-#include "core/velMainControlPanel.h"
 #include "core/velWindowRegistry.h"
+#include "rooms/PanelWindowRegistration.h"
 #include "rooms/velBlockBookForm.h"
 #include "rooms/velBlockUnBookForm.h"
 #include "rooms/velFacilityList.h"
@@ -24,29 +24,17 @@ void Register(const char* className)
     RegisterWindowClass(QString::fromLatin1(className), [] { return std::make_unique<FormType>(); });
 }
 
-// Single windows whose toolbars return to the control panel's bar.
-template <class FormType>
-void RegisterListWindow(const char* className)
-{
-    RegisterWindowClass(QString::fromLatin1(className), [] {
-        auto form = std::make_unique<FormType>();
-        TMainControlPanelForm* panel = MainControlPanel();
-        form->SetControlPanel(panel ? panel->MainControlPanel : nullptr);
-        return form;
-    });
-}
-
 } // namespace
 
 void RegisterRoomWindows()
 {
     Register<TRoomBookingForm>("TRoomBookingForm");
-    RegisterListWindow<TRoomListForm>("TRoomListForm");
-    RegisterListWindow<TFacilityListForm>("TFacilityListForm");
-    RegisterListWindow<TWaitListForm>("TWaitListForm");
-    RegisterListWindow<TRoomBookForm>("TRoomBookForm");
-    RegisterListWindow<TRoomBookListForm>("TRoomBookListForm");
-    RegisterListWindow<TRoomBookRegisterForm>("TRoomBookRegisterForm");
+    vrooms::RegisterPanelWindow<TRoomListForm>("TRoomListForm");
+    vrooms::RegisterPanelWindow<TFacilityListForm>("TFacilityListForm");
+    vrooms::RegisterPanelWindow<TWaitListForm>("TWaitListForm");
+    vrooms::RegisterPanelWindow<TRoomBookForm>("TRoomBookForm");
+    vrooms::RegisterPanelWindow<TRoomBookListForm>("TRoomBookListForm");
+    vrooms::RegisterPanelWindow<TRoomBookRegisterForm>("TRoomBookRegisterForm");
     Register<TRoomBookingRegEntryForm>("TRoomBookingRegEntryForm");
     Register<TBlockBookForm>("TBlockBookForm");
     Register<TBlockUnBookForm>("TBlockUnBookForm");

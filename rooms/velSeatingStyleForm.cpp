@@ -13,6 +13,7 @@
 #include "core/velUserRights.h"
 #include "platform/db/Field.h"
 #include "platform/ui/MessageBoxes.h"
+#include "rooms/RoomFormParts.h"
 #include "rooms/velRoomConfiguration.h"
 #include "components/data/FieldNames.h"
 #include "core/FormTexts.h"
@@ -54,10 +55,7 @@ TSeatingStyleForm::TSeatingStyleForm(QWidget* parent) : vui::Form(parent)
     SetEscapeCancels(true);
 
     const auto table = [&](moxTable& central, const char* name) {
-        auto* made = new moxTable(module.db(), central.TableName(), this);
-        made->setObjectName(QString::fromLatin1(name));
-        made->SetMonitor(&central);
-        return made;
+        return vrooms::MonitoredTable(this, module.db(), central, name);
     };
     SeatCaps = table(module.SeatingCapacities, "SeatCaps");
     Rooms = table(module.Rooms, "Rooms");

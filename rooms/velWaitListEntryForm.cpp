@@ -21,6 +21,7 @@
 #include "platform/base/RegionalSettings.h"
 #include "platform/db/Field.h"
 #include "platform/ui/MessageBoxes.h"
+#include "rooms/RoomBookEngine.h"
 #include "rooms/RoomFormParts.h"
 #include "rooms/velAccountStatus.h"
 #include "components/data/FieldNames.h"
@@ -50,10 +51,7 @@ TWaitListEntryForm::TWaitListEntryForm(QWidget* parent) : vui::Form(parent)
     SetEscapeCancels(true);
 
     const auto table = [&](moxTable& central, const char* name) {
-        auto* made = new moxTable(module.db(), central.TableName(), this);
-        made->setObjectName(QString::fromLatin1(name));
-        made->SetMonitor(&central);
-        return made;
+        return vrooms::MonitoredTable(this, module.db(), central, name);
     };
     Entry = table(module.WaitListEntries, "Entry");
     Clients = table(module.Clients, "Clients");

@@ -11,15 +11,6 @@ namespace {
 // QLineEdit's maximum length when none was set.
 constexpr int NoMaxLength = 32767;
 
-// A typed character, not a navigation or editing key or a shortcut.
-bool IsCharacter(const QKeyEvent& event)
-{
-    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return false;
-    const QString text = event.text();
-    return !text.isEmpty() && text.at(0).isPrint();
-}
-
 } // namespace
 
 moxEdit::moxEdit(QWidget* parent) : QLineEdit(parent), moxDataEditor(*this, {})
@@ -111,7 +102,7 @@ void moxIntIdEdit::SetAsInteger(int value)
 
 void moxIntIdEdit::keyPressEvent(QKeyEvent* event)
 {
-    if (IsCharacter(*event) && !(event->text().at(0).isDigit() && event->text().at(0).unicode() < 128)) {
+    if (moxIsTypedCharacter(*event) && !(event->text().at(0).isDigit() && event->text().at(0).unicode() < 128)) {
         QApplication::beep();
         event->accept();
         return;

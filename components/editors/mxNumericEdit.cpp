@@ -48,14 +48,6 @@ bool IsNumberCharacter(QChar c)
            vbase::Regional().numbers.decimalSeparator.contains(c);
 }
 
-bool IsTypedCharacter(const QKeyEvent& event)
-{
-    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return false;
-    const QString text = event.text();
-    return !text.isEmpty() && text.at(0).isPrint();
-}
-
 } // namespace
 
 moxNumericEdit::moxNumericEdit(QWidget* parent)
@@ -241,7 +233,7 @@ void moxNumericEdit::keyPressEvent(QKeyEvent* event)
         DropDown();
         return;
     }
-    if (IsTypedCharacter(*event) && !IsNumberCharacter(event->text().at(0))) {
+    if (moxIsTypedCharacter(*event) && !IsNumberCharacter(event->text().at(0))) {
         QApplication::beep();
         event->accept();
         return;

@@ -124,6 +124,9 @@ TEST_F(EditTest, AnIdEditTakesDigitsOnly)
     EXPECT_EQ(id->text(), QStringLiteral("123"));
     QTest::keyClick(id, Qt::Key_Backspace);
     EXPECT_EQ(id->text(), QStringLiteral("12"));
+    QTest::keyClick(id, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(id, QStringLiteral("7"));
+    EXPECT_EQ(id->text(), QStringLiteral("7")) << "a shortcut is not a refused character";
     EXPECT_EQ(id->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
 }
 

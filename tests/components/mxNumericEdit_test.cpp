@@ -133,6 +133,10 @@ TEST_F(NumericEditTest, OnlyNumberCharactersAreTyped)
     edit->clear();
     QTest::keyClicks(edit, QStringLiteral("-1a2.b5+"));
     EXPECT_EQ(edit->text(), QStringLiteral("-12.5+"));
+    // Ctrl+A carries the text "a" too, yet it is a shortcut: it selects, it is not refused.
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, QStringLiteral("7"));
+    EXPECT_EQ(edit->text(), QStringLiteral("7"));
 }
 
 TEST_F(NumericEditTest, GettersCleanTheText)
