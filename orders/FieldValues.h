@@ -15,7 +15,7 @@ bool IsSet(const vdb::Table& table, const char* field);
 // The field's amount; 0 when it is empty.
 vbase::Currency CurrencyOrZero(const vdb::Table& table, const char* field);
 
-// The destination's field to takes the value of the source's field from as it is.
+// The source's field `from` copied as it is into the destination's field `to`.
 void CopyValue(const vdb::Table& source, const char* from, vdb::Table& destination, const char* to);
 void CopyValue(const vdb::Table& source, vdb::Table& destination, const char* name);
 
