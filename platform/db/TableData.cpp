@@ -227,7 +227,9 @@ bool Table::Data::PatchRows(const std::vector<RowWrite>& writes)
     for (const auto& [rowId, before] : touched) {
         if (!before)
             continue;
-        const std::optional<std::size_t> at = place(*before, rowId, true);
+        // The current row stands where the cursor last saw it, when it was the one written.
+        const bool here = pos >= 0 && std::size_t(pos) < rows.size() && rows[std::size_t(pos)] == rowId;
+        const std::optional<std::size_t> at = here ? std::size_t(pos) : place(*before, rowId, true);
         if (!at)
             return false;
         if (*at >= rows.size() || rows[*at] != rowId)
