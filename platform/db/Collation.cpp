@@ -1,10 +1,11 @@
 #include "platform/db/Collation.h"
 
+#include <QChar>
+#include <QStringView>
+#include <algorithm>
+#include <array>
 #include <utility>
 #include <vector>
-
-#include <QChar>
-#include <array>
 
 namespace vdb {
 namespace {
@@ -84,23 +85,52 @@ char32_t Next(const unsigned char*& p, const unsigned char* end)
     return cp;
 }
 
+// Decodes one UTF-16 character; a lone surrogate is "?", as QString::toUtf8 writes it.
+char32_t Next(const char16_t*& p, const char16_t* end)
+{
+    const char16_t c = *p++;
+    if (!QChar::isSurrogate(c))
+        return c;
+    if (QChar::isHighSurrogate(c) && p < end && QChar::isLowSurrogate(*p))
+        return QChar::surrogateToUcs4(c, *p++);
+    return U'?';
+}
+
+// Where two texts may first decode apart: after the units they share, back to where a character
+// begins in both. An ASCII byte is a character of its own, never part of a malformed sequence.
+std::size_t SharedStart(const unsigned char* a, const unsigned char* aEnd, const unsigned char* b,
+                        const unsigned char* bEnd)
+{
+    std::size_t start = std::size_t(std::mismatch(a, aEnd, b, bEnd).first - a);
+    while (start > 0 && a[start - 1] >= 0x80)
+        --start;
+    return start;
+}
+
+std::size_t SharedStart(const char16_t* a, const char16_t* aEnd, const char16_t* b, const char16_t* bEnd)
+{
+    const std::size_t start = std::size_t(std::mismatch(a, aEnd, b, bEnd).first - a);
+    return start > 0 && QChar::isHighSurrogate(a[start - 1]) ? start - 1 : start;
+}
+
 enum class Level { Base, Folded, Exact };
 
-char32_t Weight(char32_t cp, Level level)
+char32_t Weight(const Weights& table, char32_t cp, Level level)
 {
     if (level == Level::Exact)
         return cp == U'~' ? TildeWeight : cp;
     if (cp < TableSize)
-        return level == Level::Base ? WeightTable().base[cp] : WeightTable().folded[cp];
+        return level == Level::Base ? table.base[cp] : table.folded[cp];
     return level == Level::Base ? BaseLetter(cp) : QChar::toCaseFolded(cp);
 }
 
-int CompareAt(const unsigned char* a, const unsigned char* aEnd, const unsigned char* b, const unsigned char* bEnd,
-              Level level)
+template <typename Unit>
+int CompareAt(const Unit* a, const Unit* aEnd, const Unit* b, const Unit* bEnd, Level level)
 {
+    const Weights& table = WeightTable();
     while (a < aEnd && b < bEnd) {
-        const char32_t wa = Weight(Next(a, aEnd), level);
-        const char32_t wb = Weight(Next(b, bEnd), level);
+        const char32_t wa = Weight(table, Next(a, aEnd), level);
+        const char32_t wb = Weight(table, Next(b, bEnd), level);
         if (wa != wb)
             return wa < wb ? -1 : 1;
     }
@@ -111,21 +141,36 @@ int CompareAt(const unsigned char* a, const unsigned char* aEnd, const unsigned 
     return 0;
 }
 
+template <typename Unit>
+int CompareUnits(const Unit* a, const Unit* aEnd, const Unit* b, const Unit* bEnd, bool caseInsensitive)
+{
+    // What both begin with weighs the same at every level.
+    const std::size_t shared = SharedStart(a, aEnd, b, bEnd);
+    a += shared;
+    b += shared;
+    if (const int r = CompareAt(a, aEnd, b, bEnd, Level::Base))
+        return r;
+    if (const int r = CompareAt(a, aEnd, b, bEnd, Level::Folded))
+        return r;
+    if (caseInsensitive)
+        return 0;
+    return CompareAt(a, aEnd, b, bEnd, Level::Exact);
+}
+
 } // namespace
 
 int CompareText(const char* a, int aLength, const char* b, int bLength, bool caseInsensitive)
 {
     const auto* pa = reinterpret_cast<const unsigned char*>(a);
     const auto* pb = reinterpret_cast<const unsigned char*>(b);
-    const auto* ea = pa + aLength;
-    const auto* eb = pb + bLength;
-    if (const int r = CompareAt(pa, ea, pb, eb, Level::Base))
-        return r;
-    if (const int r = CompareAt(pa, ea, pb, eb, Level::Folded))
-        return r;
-    if (caseInsensitive)
-        return 0;
-    return CompareAt(pa, ea, pb, eb, Level::Exact);
+    return CompareUnits(pa, pa + aLength, pb, pb + bLength, caseInsensitive);
+}
+
+int CompareText(const QString& a, const QString& b, bool caseInsensitive)
+{
+    const QStringView va(a);
+    const QStringView vb(b);
+    return CompareUnits(va.utf16(), va.utf16() + va.size(), vb.utf16(), vb.utf16() + vb.size(), caseInsensitive);
 }
 
 TextWeights CollationWeights()
@@ -152,8 +197,8 @@ TextWeights CollationWeights()
     }
     TextWeights weights;
     for (const char32_t cp : order) {
-        char32_t base = Weight(cp, Level::Base);
-        char32_t folded = Weight(cp, Level::Folded);
+        char32_t base = Weight(WeightTable(), cp, Level::Base);
+        char32_t folded = Weight(WeightTable(), cp, Level::Folded);
         if (base == TildeWeight)
             base = folded = 0x10FFFF;
         else if (!covered(base) || !covered(folded))
@@ -165,13 +210,6 @@ TextWeights CollationWeights()
         append(weights.folded, folded);
     }
     return weights;
-}
-
-int CompareText(const QString& a, const QString& b, bool caseInsensitive)
-{
-    const QByteArray ua = a.toUtf8();
-    const QByteArray ub = b.toUtf8();
-    return CompareText(ua.constData(), int(ua.size()), ub.constData(), int(ub.size()), caseInsensitive);
 }
 
 } // namespace vdb

@@ -12,8 +12,8 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
-#include <cstring>
 #include <map>
+#include <numeric>
 #include <string>
 
 namespace vdb {
@@ -102,48 +102,77 @@ StoredValue FromText(Oid type, const QByteArray& text)
     }
 }
 
-// What vdb_key (vdb_key_ci) computes for a text on the server, so keys compare as the server
-// orders them: byte for byte, the shorter first.
-QByteArray OrderKey(const QString& text, bool caseInsensitive)
+// The weights vdb_key (vdb_key_ci) gives characters at its first two levels, by code point below
+// U+10000; every other character weighs itself.
+struct KeyWeights {
+    std::vector<char32_t> base;
+    std::vector<char32_t> folded;
+};
+
+const KeyWeights& ServerWeights()
 {
-    struct Maps {
-        std::map<char32_t, char32_t> base, folded;
-    };
-    static const Maps maps = [] {
-        const TextWeights weights = CollationWeights();
-        const QList<uint> from = weights.from.toUcs4();
-        const QList<uint> base = weights.base.toUcs4();
-        const QList<uint> folded = weights.folded.toUcs4();
-        Maps m;
+    static const KeyWeights weights = [] {
+        const TextWeights text = CollationWeights();
+        const QList<uint> from = text.from.toUcs4();
+        const QList<uint> base = text.base.toUcs4();
+        const QList<uint> folded = text.folded.toUcs4();
+        KeyWeights w;
+        w.base.resize(0x10000);
+        std::iota(w.base.begin(), w.base.end(), char32_t(0));
+        w.folded = w.base;
         for (qsizetype i = 0; i < from.size(); ++i) {
-            m.base.emplace(from[i], base[i]);
-            m.folded.emplace(from[i], folded[i]);
+            w.base[from[i]] = base[i];
+            w.folded[from[i]] = folded[i];
         }
-        return m;
+        return w;
     }();
-    constexpr char32_t TildeCodePoint = 0x10FFFF;
-    const QList<uint> points = text.toUcs4();
-    const bool ascii = std::all_of(points.begin(), points.end(), [](uint c) { return c < 0x80; });
-    const auto level = [&](const std::map<char32_t, char32_t>& map) {
-        std::u32string out;
-        for (const uint c : points) {
-            if (ascii) {
-                const char32_t lower = c >= 'A' && c <= 'Z' ? char32_t(c + ('a' - 'A')) : char32_t(c);
-                out += lower == U'~' ? TildeCodePoint : lower;
-            } else {
-                const auto found = map.find(c);
-                out += found == map.end() ? char32_t(c) : found->second;
-            }
-        }
-        return QString::fromUcs4(out.data(), qsizetype(out.size())).toUtf8();
+    return weights;
+}
+
+// One level of the server's key for two texts, character by character, the shorter first; weigh
+// gets a lone surrogate as itself.
+template <typename Weigh>
+int CompareKeyLevel(QStringView a, QStringView b, Weigh weigh)
+{
+    const auto next = [](QStringView text, qsizetype& i) -> char32_t {
+        const char16_t c = text[i++].unicode();
+        if (QChar::isHighSurrogate(c) && i < text.size() && text[i].isLowSurrogate())
+            return QChar::surrogateToUcs4(c, text[i++].unicode());
+        return c;
     };
-    QByteArray key = level(maps.base) + '\0' + level(maps.folded);
-    if (!caseInsensitive) {
-        QString exact = text;
-        exact.replace(QLatin1Char('~'), QString::fromUcs4(&TildeCodePoint, 1));
-        key += '\0' + exact.toUtf8();
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        const char32_t wa = weigh(next(a, i));
+        const char32_t wb = weigh(next(b, j));
+        if (wa != wb)
+            return wa < wb ? -1 : 1;
     }
-    return key;
+    return i < a.size() ? 1 : (j < b.size() ? -1 : 0);
+}
+
+// As vdb_key (vdb_key_ci) orders texts on the server: its levels are joined by a zero byte, which
+// no server text holds, so they compare one after the other; UTF-8 keeps the code points' order.
+// A lone surrogate is U+FFFD at the first two levels and "?" at the last, as toUcs4 and toUtf8
+// give it.
+int CompareKeys(const QString& a, const QString& b, bool caseInsensitive)
+{
+    constexpr char32_t TildeCodePoint = 0x10FFFF;
+    const KeyWeights& weights = ServerWeights();
+    const auto level = [](const std::vector<char32_t>& map) {
+        return [&map](char32_t c) {
+            const char32_t cp = QChar::isSurrogate(c) ? char32_t(QChar::ReplacementCharacter) : c;
+            return cp < map.size() ? map[cp] : cp;
+        };
+    };
+    if (const int r = CompareKeyLevel(a, b, level(weights.base)))
+        return r;
+    if (const int r = CompareKeyLevel(a, b, level(weights.folded)))
+        return r;
+    if (caseInsensitive)
+        return 0;
+    return CompareKeyLevel(
+        a, b, [](char32_t c) { return QChar::isSurrogate(c) ? char32_t(U'?') : (c == U'~' ? TildeCodePoint : c); });
 }
 
 class PgBackend;
@@ -316,13 +345,7 @@ public:
 
     int CompareOrdered(const QString& a, const QString& b, bool caseInsensitive) const override
     {
-        const QByteArray keyA = OrderKey(a, caseInsensitive);
-        const QByteArray keyB = OrderKey(b, caseInsensitive);
-        const int common = int(std::min(keyA.size(), keyB.size()));
-        const int cmp = std::memcmp(keyA.constData(), keyB.constData(), std::size_t(common));
-        if (cmp != 0)
-            return cmp < 0 ? -1 : 1;
-        return keyA.size() == keyB.size() ? 0 : (keyA.size() < keyB.size() ? -1 : 1);
+        return CompareKeys(a, b, caseInsensitive);
     }
 
     void Begin(int depth) override

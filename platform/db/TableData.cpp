@@ -197,26 +197,30 @@ bool Table::Data::PatchRows(const std::vector<RowWrite>& writes)
             return nullptr;
         return keep(rowId, read);
     };
+    // The one row a patch writes stays where it was until its new place is known, and one rotate
+    // then moves the rows between the two places; the keyset is read as if it were gone.
+    std::optional<std::size_t> held;
+    const auto row = [&](std::size_t i) { return rows[held && i >= *held ? i + 1 : i]; };
     // The first place in the keyset at or after that row; none when a row of the keyset is gone.
     const auto place = [&](const std::vector<StoredValue>& values, qint64 rowId,
                            bool removing) -> std::optional<std::size_t> {
         std::size_t low = 0;
-        std::size_t high = rows.size();
+        std::size_t high = rows.size() - (held ? 1 : 0);
         while (low < high) {
             // Any row of the range splits it: one kept near the middle costs no read. The writes
             // since an earlier search have shifted the rows it met off the middles.
             std::size_t middle = low + (high - low) / 2;
             const std::size_t reach = std::min<std::size_t>(KeptReach, (high - low) / 8);
-            for (std::size_t step = 1; step <= reach && !probed.count(rows[middle]); ++step) {
-                if (probed.count(rows[middle + step]))
+            for (std::size_t step = 1; step <= reach && !probed.count(row(middle)); ++step) {
+                if (probed.count(row(middle + step)))
                     middle += step;
-                else if (probed.count(rows[middle - step]))
+                else if (probed.count(row(middle - step)))
                     middle -= step;
             }
-            const std::vector<StoredValue>* probe = valuesOf(rows[middle], removing);
+            const std::vector<StoredValue>* probe = valuesOf(row(middle), removing);
             if (!probe)
                 return std::nullopt;
-            if (order->CompareRows(*probe, rows[middle], values, rowId) < 0)
+            if (order->CompareRows(*probe, row(middle), values, rowId) < 0)
                 low = middle + 1;
             else
                 high = middle;
@@ -227,12 +231,17 @@ bool Table::Data::PatchRows(const std::vector<RowWrite>& writes)
     for (const auto& [rowId, before] : touched) {
         if (!before)
             continue;
-        const std::optional<std::size_t> at = place(*before, rowId, true);
+        // The current row stands where the cursor last saw it, when it was the one written.
+        const bool here = pos >= 0 && std::size_t(pos) < rows.size() && rows[std::size_t(pos)] == rowId;
+        const std::optional<std::size_t> at = here ? std::size_t(pos) : place(*before, rowId, true);
         if (!at)
             return false;
         if (*at >= rows.size() || rows[*at] != rowId)
             continue; // it was not within range and filter
-        rows.erase(rows.begin() + std::ptrdiff_t(*at));
+        if (touched.size() == 1)
+            held = *at;
+        else
+            rows.erase(rows.begin() + std::ptrdiff_t(*at));
         if (pos > int(*at))
             --pos;
         else if (pos == int(*at))
@@ -264,13 +273,25 @@ bool Table::Data::PatchRows(const std::vector<RowWrite>& writes)
         const std::optional<std::size_t> at = place(values, rowId, false);
         if (!at)
             return false;
-        rows.insert(rows.begin() + std::ptrdiff_t(*at), rowId);
+        if (held) {
+            const auto from = rows.begin() + std::ptrdiff_t(*held);
+            const auto to = rows.begin() + std::ptrdiff_t(*at);
+            if (to < from)
+                std::rotate(to, from, from + 1);
+            else
+                std::rotate(from, from + 1, to + 1);
+            held.reset();
+        } else {
+            rows.insert(rows.begin() + std::ptrdiff_t(*at), rowId);
+        }
         keep(rowId, values);
         if (rowId == current)
             pos = int(*at);
         else if (pos >= int(*at))
             ++pos;
     }
+    if (held) // deleted, or out of range and filter now
+        rows.erase(rows.begin() + std::ptrdiff_t(*held));
     return true;
 }
 

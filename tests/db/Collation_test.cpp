@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 struct CollationCase {
@@ -19,6 +21,12 @@ TEST_P(TextOrder, SortsBefore)
     const QString b = QString::fromUtf8(c.after);
     EXPECT_LT(vdb::CompareText(a, b, c.caseInsensitive), 0) << c.before << " < " << c.after;
     EXPECT_GT(vdb::CompareText(b, a, c.caseInsensitive), 0) << c.after << " > " << c.before;
+    // The storage's collation compares the UTF-8 bytes.
+    const auto bytes = [&](const char* x, const char* y) {
+        return vdb::CompareText(x, int(std::strlen(x)), y, int(std::strlen(y)), c.caseInsensitive);
+    };
+    EXPECT_LT(bytes(c.before, c.after), 0) << c.before << " < " << c.after;
+    EXPECT_GT(bytes(c.after, c.before), 0) << c.after << " > " << c.before;
 }
 
 INSTANTIATE_TEST_SUITE_P(Collation, TextOrder,
@@ -27,6 +35,9 @@ INSTANTIATE_TEST_SUITE_P(Collation, TextOrder,
                              CollationCase{"Cote", "Côté", false}, CollationCase{"Côté", "Coter", false},
                              CollationCase{"Émile", "Eric", true}, CollationCase{"Zoë", "Zoey", true},
                              CollationCase{"Ångström", "Anh", false},
+                             // alike up to within a character: "ë" and "é" share their first UTF-8
+                             // byte, U+1D400 and U+1D401 their first UTF-16 unit
+                             CollationCase{"ëa", "éb", false}, CollationCase{"x\U0001D400", "x\U0001D401", false},
                              // "~" after every letter, accented or not, and after the end of shorter texts
                              CollationCase{"ABCzzz", "ABC~", false}, CollationCase{"ABCÿ", "ABC~", false},
                              CollationCase{"ABC", "ABC~~~", true}, CollationCase{"ABCÉ", "ABC~~~", true},

@@ -1,4 +1,5 @@
 #include "DbFixture.h"
+#include "platform/db/Backend.h"
 
 namespace vdbtest {
 namespace {
@@ -109,6 +110,36 @@ TEST_P(IndexOrderTest, IndexListStartsWithThePrimaryIndex)
     people->SetIndexName(QStringLiteral("by State & Name"));
     ASSERT_EQ(people->IndexFieldCount(), 2);
     EXPECT_EQ(people->IndexFields(1).FieldName(), QStringLiteral("Name"));
+}
+
+// The storage's own order of texts, which a cursor's keyset patches compare rows by on the client.
+TEST_P(IndexOrderTest, TheClientsTextComparisonAgreesWithTheStoragesOrder)
+{
+    const char* const names[] = {"~", "a~", "á",  "Á",   "äb",  "ab",     "zoe",         "Zoe~",
+                                 "ß", "ss", "SS", "Ærø", "æro", "Straße", "x\U0001D400", "x\U0001D401"};
+    {
+        auto people = OpenTable(QStringLiteral("People.DB"));
+        vdb::Transaction transaction(Db());
+        int id = 20;
+        for (const char* name : names)
+            AddRow(*people, {{"Id", id++}, {"Name", QString::fromUtf8(name)}});
+        transaction.Commit();
+    }
+    for (const bool caseInsensitive : {false, true}) {
+        SCOPED_TRACE(caseInsensitive ? "case-insensitive" : "case-sensitive");
+        auto people = OpenTable(QStringLiteral("People.DB"),
+                                caseInsensitive ? QStringLiteral("by Name NoCase") : QStringLiteral("by Name"));
+        QStringList ordered = Column(*people, QStringLiteral("Name"));
+        ordered.removeAll(QString()); // the blank name
+        for (qsizetype i = 0; i < ordered.size(); ++i) {
+            for (qsizetype j = i + 1; j < ordered.size(); ++j) {
+                const int cmp = Db().Storage().CompareOrdered(ordered[i], ordered[j], caseInsensitive);
+                EXPECT_TRUE(caseInsensitive ? cmp <= 0 : cmp < 0)
+                    << ordered[i].toStdString() << " before " << ordered[j].toStdString();
+                EXPECT_EQ(Db().Storage().CompareOrdered(ordered[j], ordered[i], caseInsensitive), -cmp);
+            }
+        }
+    }
 }
 
 } // namespace

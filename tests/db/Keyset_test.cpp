@@ -737,5 +737,69 @@ TEST_P(KeptProbesWorkTest, ASecondMoveReadsNoRowTheFirstProbed)
 
 INSTANTIATE_TEST_SUITE_P(Storages, KeptProbesWorkTest, Storages(), CaseName());
 
+// Rows another writer moves before the form's cursor posts its current row ("p100", id 101, at
+// place 100 when it last looked).
+struct CrossingCase {
+    const char* name;
+    bool otherConnection;
+    std::vector<std::pair<int, const char*>> renames; // id, new name
+};
+
+void PrintTo(const CrossingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+using KnownPlaceTest = PlacedPeopleTest<std::tuple<Storage, CrossingCase>>;
+
+// The cursor takes the row it posted out of its keyset where it last saw it, when that row is
+// still there: rows moved across that place meanwhile, or the row itself moved, leave the order
+// right, patched without reading the keyset again.
+TEST_P(KnownPlaceTest, ThePostedRowLeavesItsPlaceWhateverMovedMeanwhile)
+{
+    const CrossingCase& c = std::get<1>(GetParam());
+    Fill(200);
+    auto form = OpenTable(QStringLiteral("People.DB"), QStringLiteral("by Name"));
+    ASSERT_EQ(form->RecordCount(), 200);
+    form->SetRecNo(101);
+    auto sibling = OpenTable(QStringLiteral("People.DB"));
+    std::unique_ptr<vdb::Database> other = OtherConnection();
+    vdb::Table theirs(*other, QStringLiteral("People.DB"));
+    theirs.Open();
+    vdb::Table& writer = c.otherConnection ? theirs : *sibling;
+
+    vdb::WorkCounts counts;
+    Db().SetWorkCounts(&counts);
+    for (const auto& [id, name] : c.renames)
+        Rename(writer, id, QString::fromUtf8(name));
+    form->Edit();
+    form->FieldByName(QStringLiteral("Name")).SetAsString(QStringLiteral("p175a"));
+    form->Post();
+    form->RecNo();
+    Db().SetWorkCounts(nullptr);
+    EXPECT_EQ(counts.keysetReads, 0u);
+    EXPECT_EQ(form->FieldByName(QStringLiteral("Id")).AsInteger(), 101);
+    ExpectSameAsFresh(*form);
+}
+
+std::string CrossingCaseName(const ::testing::TestParamInfo<std::tuple<Storage, CrossingCase>>& info)
+{
+    return std::string(std::get<1>(info.param).name) + '_' + vtest::StorageName(std::get<0>(info.param));
+}
+
+const std::vector<std::pair<int, const char*>> AcrossBothWays{{151, "p050a"}, {31, "p150a"}};
+const std::vector<std::pair<int, const char*>> NeighboursSwapped{{100, "p100a"}, {102, "p099a"}};
+const std::vector<std::pair<int, const char*>> ItsOwnRow{{101, "p020a"}, {21, "p100a"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Storages, KnownPlaceTest,
+    ::testing::Combine(Storages(), ::testing::Values(CrossingCase{"acrossSibling", false, AcrossBothWays},
+                                                     CrossingCase{"acrossTheirs", true, AcrossBothWays},
+                                                     CrossingCase{"neighboursSibling", false, NeighboursSwapped},
+                                                     CrossingCase{"neighboursTheirs", true, NeighboursSwapped},
+                                                     CrossingCase{"ownRowSibling", false, ItsOwnRow},
+                                                     CrossingCase{"ownRowTheirs", true, ItsOwnRow})),
+    CrossingCaseName);
+
 } // namespace
 } // namespace vdbtest
