@@ -726,7 +726,7 @@ TEST_P(KeptProbesWorkTest, ASecondMoveReadsNoRowTheFirstProbed)
 
     // The first row moved to the end, twelve times: every other row shifts by one place each
     // time, so a search meets rows next to the ones probed before, kept all the same. About
-    // log2(rows) probe reads a move are left, from four searches.
+    // log2(rows) probe reads a move are left.
     quint64 shifting = 0;
     for (int step = 0; step < 12; ++step)
         shifting += Move(step + 1, QStringLiteral("z%1").arg(step, 3, 10, QLatin1Char('0')));
