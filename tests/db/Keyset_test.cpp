@@ -801,5 +801,47 @@ INSTANTIATE_TEST_SUITE_P(
                                                      CrossingCase{"ownRowTheirs", true, ItsOwnRow})),
     CrossingCaseName);
 
+using PatchRaceTest = PlacedPeopleTest<Storage>;
+
+// Another program commits while a cursor patches in its previous commit: the row the search
+// probes first ("p100", id 101) moves to the end between the keyset's mark and that probe, so its
+// place no longer says its order. The cursor reads its keyset again rather than keep a row placed
+// by it.
+TEST_P(PatchRaceTest, ACommitDuringAPatchMakesTheKeysetBeReadAgain)
+{
+    Fill(200);
+    std::unique_ptr<vdb::Database> other = OtherConnection();
+    vdb::Table theirs(*other, QStringLiteral("People.DB"));
+    theirs.Open();
+    bool armed = false;
+    vdb::Table watched(Db(), QStringLiteral("People.DB"));
+    watched.SetIndexName(QStringLiteral("by Name"));
+    watched.Open();
+    watched.SetOnFilterRecord([&](vdb::Table& row, bool& accept) {
+        accept = true;
+        if (armed && row.FieldByName(QStringLiteral("Id")).AsInteger() == 51) {
+            armed = false;
+            Rename(theirs, 101, QStringLiteral("zzz"));
+        }
+    });
+    watched.SetFiltered(true);
+    ASSERT_EQ(watched.RecordCount(), 200);
+
+    // "p050" goes after "p150": placed by a search that begins at "p100", which is "zzz" by then.
+    Rename(theirs, 51, QStringLiteral("p150x"));
+    armed = true;
+    vdb::WorkCounts counts;
+    Db().SetWorkCounts(&counts);
+    watched.Refresh();
+    watched.RecNo();
+    Db().SetWorkCounts(nullptr);
+    EXPECT_FALSE(armed);
+    EXPECT_EQ(counts.keysetReads, 1u);
+    watched.Refresh();
+    ExpectSameAsFresh(watched);
+}
+
+INSTANTIATE_TEST_SUITE_P(Storages, PatchRaceTest, Storages(), CaseName());
+
 } // namespace
 } // namespace vdbtest
