@@ -1,5 +1,6 @@
 #include "platform/base/Currency.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -228,18 +229,34 @@ Currency RoundToCents(Currency value)
 
 QString Currency::ToString(int decimals, bool thousands) const
 {
+    // Written backwards into a buffer: through QString's number and insert it cost more than
+    // reading the value from the database.
     const std::int64_t rounded = RoundToDecimals(*this, decimals).Raw();
     const UInt128 magnitude = Magnitude(rounded);
-    QString whole = QString::number(static_cast<quint64>(magnitude / Scale));
-    if (thousands)
-        for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
-            whole.insert(i, u',');
-    QString text = rounded < 0 ? QStringLiteral("-") + whole : whole;
-    if (decimals > 0) {
-        const QString fraction = QString::number(static_cast<quint64>(magnitude % Scale)).rightJustified(4, u'0');
-        text += QStringLiteral(".") + fraction.left(decimals);
+    char buffer[40];
+    char* const end = buffer + sizeof buffer;
+    char* start = end;
+    const int shown = std::min(decimals, 4);
+    if (shown > 0) {
+        auto fraction = static_cast<unsigned>(magnitude % Scale);
+        for (int i = 4; i > shown; --i)
+            fraction /= 10;
+        for (int i = 0; i < shown; ++i, fraction /= 10)
+            *--start = char('0' + fraction % 10);
+        *--start = '.';
     }
-    return text;
+    auto whole = static_cast<std::uint64_t>(magnitude / Scale);
+    int digits = 0;
+    do {
+        if (thousands && digits > 0 && digits % 3 == 0)
+            *--start = ',';
+        *--start = char('0' + whole % 10);
+        whole /= 10;
+        ++digits;
+    } while (whole != 0);
+    if (rounded < 0)
+        *--start = '-';
+    return QString::fromLatin1(start, end - start);
 }
 
 Currency Currency::Parse(const QString& original)
