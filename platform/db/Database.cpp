@@ -399,9 +399,9 @@ quint64 Database::ChangeStamp(const QString& tableStem) const
     return StampOf(stamp);
 }
 
-quint64 Database::KnownStamp(const QString& tableStem) const
+Database::TableStamp Database::StampOfTable(const QString& tableStem) const
 {
-    return StampOf(m_stamps[tableStem.toLower()]);
+    return TableStamp(this, &m_stamps[tableStem.toLower()]);
 }
 
 Transaction::Transaction(Database& database) : m_database(database)

@@ -86,7 +86,7 @@ bool Table::Exclusive() const
 void Table::SetReadAhead(bool readAhead)
 {
     m_d->readAhead = readAhead;
-    m_d->page.rows.clear();
+    m_d->page.Clear();
 }
 
 bool Table::ReadAhead() const
@@ -525,7 +525,7 @@ void Table::Edit()
     DoBeforeEdit();
     d.db->RowLocks().Lock(d.stem, d.current, d.holder);
     d.lockedRow = d.current;
-    d.page.rows.erase(d.current); // read afresh here, shown afresh after a cancel
+    d.page.Forget(d.current); // read afresh here, shown afresh after a cancel
     if (!d.ReadRow(d.current, d.record)) {
         d.Unlock();
         d.Invalidate();

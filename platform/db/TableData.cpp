@@ -30,6 +30,7 @@ void Table::Data::Bind()
         shape = shapes.Of(db->Definition(tableName), tableName);
     def = &shape->def;
     stem = shape->stem;
+    tableStamp = {}; // looked up with the first rows read ahead
 
     // Field objects survive a close and reopen of the same table, so references to them stay good.
     const std::size_t count = def->fields.size() + calculated.size();
@@ -60,7 +61,7 @@ void Table::Data::Bind()
         assigned[std::size_t(k)].assign(count, 0);
     }
     rangeActive = false;
-    page.rows.clear();
+    page.Clear();
     ResetWhere();
 }
 
@@ -421,6 +422,8 @@ void Table::Data::ClearCurrent()
 
 void Table::Data::SetCurrentAt(int position)
 {
+    priorStep = lastStep;
+    lastStep = pos >= 0 ? position - pos : 0;
     pos = position;
     posHint = position;
     current = rows[std::size_t(position)];
@@ -453,39 +456,73 @@ bool Table::Data::ReadRow(qint64 rowId, std::vector<Variant>& buffer)
 
 bool Table::Data::ReadShown(qint64 rowId, std::vector<Variant>& buffer)
 {
-    if (!readAhead)
-        return ReadRow(rowId, buffer);
-    if (page.stamp != db->KnownStamp(stem))
-        page.rows.clear();
-    auto found = page.rows.find(rowId);
-    if (found == page.rows.end()) {
-        if (pos < 0 || pos >= int(rows.size()) || rows[std::size_t(pos)] != rowId)
+    if (!page.ids.empty() && page.stamp != tableStamp.Known())
+        page.Clear();
+    const Variant* found = page.Find(rowId, pos, storedCount);
+    if (!found) {
+        // A jump and a step after it read their row alone, so random record numbers and a form's
+        // move to the next row cost no more than a point read.
+        const bool walking = (lastStep == 1 || lastStep == -1) && priorStep == lastStep;
+        if ((!readAhead && !walking) || pos < 0 || pos >= int(rows.size()) || rows[std::size_t(pos)] != rowId)
             return ReadRow(rowId, buffer);
         ReadPage(pos);
-        found = page.rows.find(rowId);
-        if (found == page.rows.end())
+        found = page.Find(rowId, pos, storedCount);
+        if (!found)
             return false;
     }
-    std::copy(found->second.begin(), found->second.end(), buffer.begin());
+    std::copy(found, found + storedCount, buffer.begin());
     return true;
 }
 
 void Table::Data::ReadPage(int position)
 {
-    // Mostly the rows below, as a grid paints downwards, and a few above for a step back.
+    // A walk reads the rows ahead; a grid mostly the rows below, as it paints downwards, and a
+    // few above for a step back.
     constexpr int Above = TableShape::PageRows / 8;
     const int count = int(rows.size());
-    const int first = std::clamp(position - Above, 0, std::max(0, count - TableShape::PageRows));
-    page.stamp = db->KnownStamp(stem);
-    page.rows.clear();
+    const int start = lastStep == 1    ? position
+                      : lastStep == -1 ? position - TableShape::PageRows + 1
+                                       : position - Above;
+    page.first = std::clamp(start, 0, std::max(0, count - TableShape::PageRows));
+    if (!tableStamp)
+        tableStamp = db->StampOfTable(stem);
+    page.stamp = tableStamp.Known();
+    page.ids.assign(std::size_t(std::min(TableShape::PageRows, count - page.first)), 0);
+    page.values.resize(page.ids.size() * std::size_t(storedCount));
     StatementLease stmt = db->Statements().Acquire(shape->selectPageSql);
-    for (int i = 0; i < TableShape::PageRows; ++i)
-        stmt->Bind(i + 1, first + i < count ? StoredValue(rows[std::size_t(first + i)]) : StoredValue());
-    while (stmt->Step()) {
-        std::vector<Variant> values(static_cast<std::size_t>(storedCount));
-        ReadStored(stmt, 1, values);
-        page.rows.emplace(stmt->ColumnInt64(0), std::move(values));
+    for (int i = 0; i < TableShape::PageRows; ++i) {
+        const std::size_t place = std::size_t(page.first + i);
+        stmt->Bind(i + 1, i < int(page.ids.size()) ? StoredValue(rows[place]) : StoredValue());
     }
+    // The rows come in the order asked for; a row gone since the keyset was read is missing.
+    std::size_t slot = 0;
+    std::vector<Variant> values(static_cast<std::size_t>(storedCount));
+    while (stmt->Step()) {
+        const qint64 rowId = stmt->ColumnInt64(0);
+        while (slot < page.ids.size() && rows[std::size_t(page.first) + slot] != rowId)
+            ++slot;
+        if (slot == page.ids.size())
+            break;
+        page.ids[slot] = rowId;
+        ReadStored(stmt, 1, values);
+        std::move(values.begin(), values.end(), page.values.begin() + std::ptrdiff_t(slot) * storedCount);
+        ++slot;
+    }
+}
+
+const Variant* Table::Data::Page::Find(qint64 rowId, int position, int width) const
+{
+    const auto at = [&](std::size_t slot) { return values.data() + std::ptrdiff_t(slot) * width; };
+    const std::size_t slot = std::size_t(position - first);
+    if (position >= first && slot < ids.size() && ids[slot] == rowId)
+        return at(slot);
+    const auto found = std::find(ids.begin(), ids.end(), rowId);
+    return found == ids.end() ? nullptr : at(std::size_t(found - ids.begin()));
+}
+
+void Table::Data::Page::Forget(qint64 rowId)
+{
+    std::replace(ids.begin(), ids.end(), rowId, qint64(0));
 }
 
 bool Table::Data::ReadFields(qint64 rowId, const CachedSql& sql, const std::vector<int>& positions,

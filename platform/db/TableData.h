@@ -82,12 +82,22 @@ struct Table::Data {
     bool eof = true;
     bool bof = true;
 
-    // Rows read ahead by row id, good while the table's change stamp stays as it was then.
+    // Rows read ahead, good while the table's change stamp stays as it was then: a grid's
+    // cursor reads them on every move, any other cursor when it walks to a neighbour.
     bool readAhead = false;
+    int lastStep = 0; // the last move's distance in the keyset, 0 for a jump
+    int priorStep = 0; // the one before
     struct Page {
         quint64 stamp = 0;
-        std::unordered_map<qint64, std::vector<vbase::Variant>> rows; // the stored fields
+        int first = 0;                      // the keyset place of the first row asked for
+        std::vector<qint64> ids;            // the rows asked for, 0 where one was not found
+        std::vector<vbase::Variant> values; // their stored fields, a row after another
+        // The row's fields, looked for first at its keyset place; nullptr when not read.
+        const vbase::Variant* Find(qint64 rowId, int position, int width) const;
+        void Forget(qint64 rowId);
+        void Clear() { ids.clear(); }
     } page;
+    Database::TableStamp tableStamp; // for the pages, looked up with the first
 
     RowLockSet::Holder holder;
     qint64 lockedRow = 0;
@@ -128,7 +138,7 @@ struct Table::Data {
     bool ReadRow(qint64 rowId, std::vector<vbase::Variant>& buffer);
     // The row to show: from the rows read ahead when the cursor reads ahead, else read now.
     bool ReadShown(qint64 rowId, std::vector<vbase::Variant>& buffer);
-    void ReadPage(int position);
+    void ReadPage(int position); // around it, or ahead of it in the direction of the step
     // The fields the statement selects of the row, by field position; false when it is gone.
     bool ReadFields(qint64 rowId, const CachedSql& sql, const std::vector<int>& fields,
                     std::vector<StoredValue>& values);

@@ -38,10 +38,9 @@ TableShape::TableShape(const Backend& backend, TableDef definition)
     seekIdSql = QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(rowId, table);
     seekRowSql =
         columns.isEmpty() ? seekIdSql : QStringLiteral("SELECT %1, %2 FROM %3 WHERE ").arg(rowId, columns, table);
-    const QStringList marks(PageRows, QStringLiteral("?"));
-    selectPageSql = CachedSql(QStringLiteral("SELECT %1%2 FROM %3 WHERE %1 IN (%4)")
-                                  .arg(rowId, columns.isEmpty() ? QString() : QStringLiteral(", ") + columns, table,
-                                       marks.join(QStringLiteral(", "))));
+    // A point read a row, joined: an IN list has SQLite build a temporary index of its values.
+    const QStringList pageRows(PageRows, seekRowSql + rowId + QStringLiteral(" = ?"));
+    selectPageSql = CachedSql(pageRows.join(QStringLiteral(" UNION ALL ")));
 
     const auto addIndexed = [&](const QStringList& fieldNames) {
         for (const QString& name : fieldNames) {

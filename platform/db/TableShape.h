@@ -47,8 +47,9 @@ public:
     QString seekIdSql;
     QString seekRowSql;
     CachedSql selectRowSql;
-    // "SELECT <row id>, <fields> FROM <table> WHERE <row id> IN (?, ...)": PageRows row ids, the
-    // rows a cursor reading ahead takes in one statement (a null id matches nothing).
+    // "SELECT <row id>, <fields> FROM <table> WHERE <row id> = ? UNION ALL ...": PageRows row ids,
+    // the rows a cursor reading ahead takes in one statement, in that order (a null id matches
+    // nothing).
     static constexpr int PageRows = 64;
     CachedSql selectPageSql;
     std::vector<int> indexedFields; // the fields of every index

@@ -446,7 +446,8 @@ INSTANTIATE_TEST_SUITE_P(Storages, KeysetWorkTest, Storages(), CaseName());
 using WalkTest = DbTest;
 
 // A cursor walked row by row, either way, gives a fresh cursor's order without reading its keyset
-// again, and shows what this program's other cursors and another program wrote meanwhile.
+// again, reading its rows in windows, and shows what this program's other cursors wrote meanwhile,
+// and another program's commits from its Refresh on.
 TEST_P(WalkTest, EitherWayGivesTheIndexOrderAndShowsEveryWriteMeanwhile)
 {
     constexpr int Rows = 200;
@@ -482,6 +483,7 @@ TEST_P(WalkTest, EitherWayGivesTheIndexOrderAndShowsEveryWriteMeanwhile)
         Db().SetWorkCounts(nullptr);
         EXPECT_EQ(walked, expected);
         EXPECT_EQ(counts.keysetReads, 0u);
+        EXPECT_LE(counts.statements, 2u + Rows / 32);
     }
 
     std::unique_ptr<vdb::Database> other = OtherConnection();
@@ -494,13 +496,14 @@ TEST_P(WalkTest, EitherWayGivesTheIndexOrderAndShowsEveryWriteMeanwhile)
     otherPeople.Edit();
     otherPeople.FieldByName(QStringLiteral("Age")).SetAsInteger(101);
     otherPeople.Post();
+    walker->Next();
+    walker->Refresh();
+    EXPECT_EQ(walker->FieldByName(QStringLiteral("Id")).AsInteger(), expected[2]);
+    EXPECT_EQ(walker->FieldByName(QStringLiteral("Age")).AsInteger(), 101);
     ASSERT_TRUE(sibling->Locate(QStringLiteral("Id"), expected[3]));
     sibling->Edit();
     sibling->FieldByName(QStringLiteral("Age")).SetAsInteger(102);
     sibling->Post();
-    walker->Next();
-    EXPECT_EQ(walker->FieldByName(QStringLiteral("Id")).AsInteger(), expected[2]);
-    EXPECT_EQ(walker->FieldByName(QStringLiteral("Age")).AsInteger(), 101);
     walker->Next();
     EXPECT_EQ(walker->FieldByName(QStringLiteral("Id")).AsInteger(), expected[3]);
     EXPECT_EQ(walker->FieldByName(QStringLiteral("Age")).AsInteger(), 102);
