@@ -89,8 +89,8 @@ public:
     bool Exclusive() const;
     // For a cursor that shows many rows at once, as a grid's does: a row it moves to comes from one
     // read of the rows around it (one round trip to a server for a page of them), so it shows the
-    // table as of its last Refresh or later. Edit still reads its row afresh. Without it, each row
-    // is read when moved to and shows every commit made before.
+    // table as of its last Refresh or later. Edit still reads its row afresh. Without it a jump
+    // reads its row alone, and only a cursor walked to its neighbours reads the rows ahead so.
     void SetReadAhead(bool readAhead);
     bool ReadAhead() const;
 
