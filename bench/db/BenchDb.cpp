@@ -550,6 +550,10 @@ void DbBench::Run(int rowCount)
         grid.SetIndexName(ByName);
         grid.Open();
         const auto editMove = [&](bool durable, bool withGrid) {
+            // The raw side's writes before are another program's: both cursors take them now, so
+            // the steps time the steps, not one reading of the keysets after 200 foreign commits.
+            clients.Refresh();
+            grid.Refresh();
             count = clients.RecordCount();
             m_checksum += grid.RecordCount();
             trips.Per(1);
