@@ -788,6 +788,7 @@ void Table::BeginKeyEntry(int kind, bool clear)
     CheckBrowseMode();
     Data& d = *m_d;
     d.keyKind = kind;
+    d.EnsureKeyBuffer(kind);
     auto& buffer = d.keys[std::size_t(kind)];
     auto& assigned = d.assigned[std::size_t(kind)];
     d.savedKey = buffer;
@@ -863,6 +864,7 @@ void Table::SetRange(const std::vector<Variant>& start, const std::vector<Varian
     if (int(start.size()) > d.order->KeyCount() || int(end.size()) > d.order->KeyCount())
         throw DatabaseError(QStringLiteral("The key has more values than the index has fields."));
     const auto fill = [&](int kind, const std::vector<Variant>& values) {
+        d.EnsureKeyBuffer(kind);
         auto& buffer = d.keys[std::size_t(kind)];
         auto& assigned = d.assigned[std::size_t(kind)];
         std::fill(buffer.begin(), buffer.end(), Variant());

@@ -57,8 +57,8 @@ void Table::Data::Bind()
     record.assign(count, Variant());
     changed.assign(count, 0);
     for (int k = 0; k < 3; ++k) {
-        keys[std::size_t(k)].assign(count, Variant());
-        assigned[std::size_t(k)].assign(count, 0);
+        keys[std::size_t(k)].clear();
+        assigned[std::size_t(k)].clear();
     }
     rangeActive = false;
     page.Clear();
@@ -649,8 +649,19 @@ std::vector<StoredValue> Table::Data::KeyToStored(const std::vector<Variant>& ke
     return stored;
 }
 
+void Table::Data::EnsureKeyBuffer(int kind)
+{
+    const std::size_t count = record.size();
+    if (keys[std::size_t(kind)].size() == count)
+        return;
+    keys[std::size_t(kind)].assign(count, Variant());
+    assigned[std::size_t(kind)].assign(count, 0);
+}
+
 std::vector<Variant> Table::Data::KeyFromBuffer(int kind) const
 {
+    if (assigned[std::size_t(kind)].empty())
+        return {};
     int count = 0;
     for (int i = 0; i < order->KeyCount(); ++i) {
         if (assigned[std::size_t(kind)][std::size_t(order->Key(i).field)])

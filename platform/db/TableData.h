@@ -50,6 +50,7 @@ struct Table::Data {
     bool modified = false;
     const std::vector<vbase::Variant>* candidate = nullptr; // record offered to OnFilterRecord
 
+    // The key buffers, made at a kind's first key entry or range: most cursors never use them.
     std::array<std::vector<vbase::Variant>, 3> keys;
     std::array<std::vector<char>, 3> assigned;
     int keyKind = SearchKey;
@@ -154,6 +155,7 @@ struct Table::Data {
 
     // Keys.
     std::vector<StoredValue> KeyToStored(const std::vector<vbase::Variant>& key) const;
+    void EnsureKeyBuffer(int kind);
     std::vector<vbase::Variant> KeyFromBuffer(int kind) const;
 
     // Writing.
