@@ -226,8 +226,12 @@ void DbBench::Run(int rowCount)
             m_checksum += table.Fields(f).AsString().size();
     };
 
-    // Opening on the secondary index and showing the first row.
+    // Opening on the secondary index and showing the first row, while another cursor holds the
+    // table open as the program's central data module holds every table: only a session's first
+    // open of a table takes its lock in the lock file (two system calls), and its last close.
     {
+        vdb::Table held(db, TableFile);
+        held.Open();
         Stopwatch timer;
         for (int i = 0; i < Opens; ++i) {
             vdb::Table clients(db, TableFile);
