@@ -140,16 +140,18 @@ void Table::Data::DropRows(const std::vector<RowWrite>& writes)
     std::unordered_set<qint64> dropped;
     for (const RowWrite& write : writes)
         dropped.insert(write.rowId);
-    std::size_t kept = 0;
+    Keyset kept;
     int keptPos = -1;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (dropped.count(rows[i]))
-            continue;
-        if (int(i) == pos)
-            keptPos = int(kept);
-        rows[kept++] = rows[i];
-    }
-    rows.resize(kept);
+    int place = 0;
+    rows.forEach([&](qint64 rowId) {
+        if (!dropped.count(rowId)) {
+            if (place == pos)
+                keptPos = int(kept.size());
+            kept.push_back(rowId);
+        }
+        ++place;
+    });
+    rows = std::move(kept);
     pos = keptPos;
 }
 
@@ -242,7 +244,7 @@ bool Table::Data::PatchRows(const std::vector<RowWrite>& writes)
         if (touched.size() == 1)
             held = *at;
         else
-            rows.erase(rows.begin() + std::ptrdiff_t(*at));
+            rows.erase(*at);
         if (pos > int(*at))
             --pos;
         else if (pos == int(*at))
@@ -275,15 +277,10 @@ bool Table::Data::PatchRows(const std::vector<RowWrite>& writes)
         if (!at)
             return false;
         if (held) {
-            const auto from = rows.begin() + std::ptrdiff_t(*held);
-            const auto to = rows.begin() + std::ptrdiff_t(*at);
-            if (to < from)
-                std::rotate(to, from, from + 1);
-            else
-                std::rotate(from, from + 1, to + 1);
+            rows.move(*held, *at);
             held.reset();
         } else {
-            rows.insert(rows.begin() + std::ptrdiff_t(*at), rowId);
+            rows.insert(*at, rowId);
         }
         keep(rowId, values);
         if (rowId == current)
@@ -292,7 +289,7 @@ bool Table::Data::PatchRows(const std::vector<RowWrite>& writes)
             ++pos;
     }
     if (held) // deleted, or out of range and filter now
-        rows.erase(rows.begin() + std::ptrdiff_t(*held));
+        rows.erase(*held);
     return true;
 }
 
@@ -347,8 +344,7 @@ bool Table::Data::Accept(const std::vector<Variant>& buffer)
 
 int Table::Data::Find(qint64 rowId) const
 {
-    const auto it = std::find(rows.begin(), rows.end(), rowId);
-    return it == rows.end() ? -1 : int(it - rows.begin());
+    return rows.find(rowId);
 }
 
 void Table::Data::ResolvePos()

@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/IndexOrder.h"
+#include "platform/db/Keyset.h"
 #include "platform/db/RowLocks.h"
 #include "platform/db/SqlFragment.h"
 #include "platform/db/Table.h"
@@ -67,7 +68,7 @@ struct Table::Data {
     FilterRecordEvent onFilter;
     std::optional<SqlFragment> where;
 
-    std::vector<qint64> rows; // the keyset
+    Keyset rows;
     bool rowsValid = false;
     bool rowsBehind = false; // this cursor wrote: sync before the next use
     Database::KeysetMark rowsMark;

@@ -1,0 +1,97 @@
+#include "platform/db/Keyset.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+std::vector<qint64> Contents(const vdb::Keyset& keyset)
+{
+    std::vector<qint64> ids;
+    keyset.forEach([&](qint64 rowId) { ids.push_back(rowId); });
+    return ids;
+}
+
+// Every place read by position, and the walk, give the same ids as a plain vector that went
+// through the same changes.
+void ExpectSame(const vdb::Keyset& keyset, const std::vector<qint64>& expected)
+{
+    ASSERT_EQ(keyset.size(), expected.size());
+    EXPECT_EQ(Contents(keyset), expected);
+    for (std::size_t i = 0; i < expected.size(); i += 97)
+        EXPECT_EQ(keyset[i], expected[i]) << "at " << i;
+    if (!expected.empty()) {
+        EXPECT_EQ(keyset[expected.size() - 1], expected.back());
+    }
+}
+
+// Inserts, erases and moves in one place (the blocks there split many times), at the ends and at
+// random: the keyset stays what a vector would be.
+TEST(KeysetBlocks, ChangesEverywhereKeepTheOrderOfAPlainVector)
+{
+    std::mt19937 random(7);
+    vdb::Keyset keyset;
+    std::vector<qint64> expected;
+    qint64 next = 1;
+    for (int i = 0; i < 10000; ++i, ++next) {
+        keyset.push_back(next);
+        expected.push_back(next);
+    }
+    ExpectSame(keyset, expected);
+
+    for (int step = 0; step < 30000; ++step) {
+        const std::size_t size = expected.size();
+        const int kind = int(random() % 4);
+        const std::size_t at = step % 3 == 0 ? 5000 % (size + 1) : random() % (size + 1);
+        if (kind == 0 || size < 2) {
+            keyset.insert(at, next);
+            expected.insert(expected.begin() + std::ptrdiff_t(at), next);
+            ++next;
+        } else if (kind == 1) {
+            const std::size_t place = std::min(at, size - 1);
+            keyset.erase(place);
+            expected.erase(expected.begin() + std::ptrdiff_t(place));
+        } else {
+            const std::size_t from = random() % size;
+            const std::size_t to = random() % size; // a place of the keyset without the row
+            keyset.move(from, to);
+            const qint64 moved = expected[from];
+            expected.erase(expected.begin() + std::ptrdiff_t(from));
+            expected.insert(expected.begin() + std::ptrdiff_t(to), moved);
+        }
+        if (step % 5000 == 0)
+            ExpectSame(keyset, expected);
+    }
+    ExpectSame(keyset, expected);
+    for (const qint64 rowId : {expected.front(), expected[expected.size() / 2], expected.back()})
+        EXPECT_EQ(expected[std::size_t(keyset.find(rowId))], rowId);
+    EXPECT_EQ(keyset.find(next + 1), -1);
+}
+
+// Emptied block by block, from the front and the back, and filled again from the end.
+TEST(KeysetBlocks, EmptiedAndFilledAgainAtTheEnd)
+{
+    vdb::Keyset keyset;
+    std::vector<qint64> expected;
+    for (qint64 id = 1; id <= 9000; ++id) {
+        keyset.insert(keyset.size(), id);
+        expected.push_back(id);
+    }
+    ExpectSame(keyset, expected);
+    while (!expected.empty()) {
+        const bool front = expected.size() % 2 == 0;
+        keyset.erase(front ? 0 : keyset.size() - 1);
+        expected.erase(front ? expected.begin() : expected.end() - 1);
+    }
+    EXPECT_TRUE(keyset.empty());
+    EXPECT_EQ(keyset.find(1), -1);
+    keyset.insert(0, 42);
+    keyset.push_back(43);
+    ExpectSame(keyset, {42, 43});
+    keyset.clear();
+    EXPECT_TRUE(keyset.empty());
+}
+
+} // namespace
