@@ -95,6 +95,49 @@ void Keyset::move(std::size_t from, std::size_t to)
     insert(to, rowId);
 }
 
+int Keyset::erase(const std::vector<qint64>& rowIds, int tracked)
+{
+    // Sorted, and bounded by their least and greatest: most row ids of the keyset are told apart
+    // by two comparisons, where a hash lookup a row took most of a Refresh of a large table.
+    std::vector<qint64> gone(rowIds);
+    std::sort(gone.begin(), gone.end());
+    if (gone.empty())
+        return tracked;
+    const qint64 least = gone.front();
+    const qint64 greatest = gone.back();
+    const auto isGone = [&](qint64 rowId) {
+        return rowId >= least && rowId <= greatest && std::binary_search(gone.begin(), gone.end(), rowId);
+    };
+    int newTracked = -1;
+    std::size_t place = 0;
+    m_size = 0;
+    std::size_t kept = 0; // blocks kept
+    for (std::size_t block = 0; block < m_blocks.size(); ++block) {
+        std::vector<qint64>& ids = m_blocks[block];
+        std::size_t write = 0;
+        for (const qint64 rowId : ids) {
+            if (!isGone(rowId)) {
+                if (int(place) == tracked)
+                    newTracked = int(m_size + write);
+                ids[write++] = rowId;
+            }
+            ++place;
+        }
+        ids.resize(write);
+        if (write == 0)
+            continue;
+        m_starts[kept] = m_size;
+        if (kept != block)
+            m_blocks[kept] = std::move(ids);
+        m_size += write;
+        ++kept;
+    }
+    m_blocks.resize(kept);
+    m_starts.resize(kept);
+    m_lastBlock = 0;
+    return newTracked;
+}
+
 int Keyset::find(qint64 rowId) const
 {
     for (std::size_t block = 0; block < m_blocks.size(); ++block) {

@@ -7,7 +7,6 @@
 #include <QStringBuilder>
 #include <algorithm>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace vdb {
 
@@ -137,22 +136,10 @@ void Table::Data::SyncRows()
 
 void Table::Data::DropRows(const std::vector<RowWrite>& writes)
 {
-    std::unordered_set<qint64> dropped;
+    std::vector<qint64> dropped;
     for (const RowWrite& write : writes)
-        dropped.insert(write.rowId);
-    Keyset kept;
-    int keptPos = -1;
-    int place = 0;
-    rows.forEach([&](qint64 rowId) {
-        if (!dropped.count(rowId)) {
-            if (place == pos)
-                keptPos = int(kept.size());
-            kept.push_back(rowId);
-        }
-        ++place;
-    });
-    rows = std::move(kept);
-    pos = keptPos;
+        dropped.push_back(write.rowId);
+    pos = rows.erase(dropped, pos);
 }
 
 bool Table::Data::PatchRows(const std::vector<RowWrite>& writes)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -68,6 +69,34 @@ TEST(KeysetBlocks, ChangesEverywhereKeepTheOrderOfAPlainVector)
     for (const qint64 rowId : {expected.front(), expected[expected.size() / 2], expected.back()})
         EXPECT_EQ(expected[std::size_t(keyset.find(rowId))], rowId);
     EXPECT_EQ(keyset.find(next + 1), -1);
+}
+
+// Rows taken out wherever they stand, a whole block of them among them: the rest keep their order,
+// and the row followed keeps its place among them, or is gone.
+TEST(KeysetBlocks, RowsTakenOutInOnePassLeaveTheRestInOrder)
+{
+    vdb::Keyset keyset;
+    std::vector<qint64> expected;
+    for (qint64 id = 1; id <= 10000; ++id) {
+        keyset.push_back(id * 3 % 10007);
+        expected.push_back(id * 3 % 10007);
+    }
+    std::vector<qint64> gone{expected[0], expected[5000], expected.back()};
+    for (std::size_t i = 2048; i < 4096; ++i)
+        gone.push_back(expected[i]); // the second block, whole
+    const std::vector<std::pair<int, int>> tracked{{7000, 7000 - 1 - 2048 - 1}, {5000, -1}, {-1, -1}, {1, 0}};
+    for (const auto& [before, after] : tracked) {
+        vdb::Keyset copy = keyset;
+        EXPECT_EQ(copy.erase(gone, before), after) << before;
+        std::vector<qint64> left;
+        for (const qint64 rowId : expected)
+            if (std::find(gone.begin(), gone.end(), rowId) == gone.end())
+                left.push_back(rowId);
+        ExpectSame(copy, left);
+        copy.insert(copy.size() / 2, 99999);
+        EXPECT_EQ(copy[left.size() / 2], 99999);
+    }
+    EXPECT_EQ(keyset.erase({}, 3), 3);
 }
 
 // Emptied block by block, from the front and the back, and filled again from the end.
