@@ -97,7 +97,6 @@ TEST_F(GridEditBench, EditMoveRepaintBesideARawWidget)
     const double engineMs = double(timer.nsecsElapsed()) / 1e6;
     ASSERT_EQ(table->RecNo(), FirstEdited + Steps);
     ASSERT_FALSE(m_cell->drawn.empty());
-    static_cast<void>(grid);
 
     const vdb::TableDef& def = m_db->Definition(QStringLiteral("GridRows.DB"));
     const vdb::IndexOrder byName(m_db->Storage(), def, &def.indexes.front());

@@ -157,25 +157,22 @@ private:
         std::deque<Logged> log; // the last row writes
     };
     quint64 StampOf(const Stamp& stamp) const { return stamp.changes + m_writeCount + stamp.writes; }
-
-public:
-    class TableStamp final {
-    public:
-        TableStamp() = default;
-        explicit operator bool() const { return m_stamp != nullptr; }
-        quint64 Known() const { return m_database->StampOf(*m_stamp); }
-
-    private:
-        friend class Database;
-        TableStamp(const Database* database, const Stamp* stamp) : m_database(database), m_stamp(stamp) {}
-        const Database* m_database = nullptr;
-        const Stamp* m_stamp = nullptr; // a map's node: it stays where it is
-    };
-
-private:
     WorkCounts* m_counts = nullptr;
     quint64 m_writeCount = 0;                  // writes that may touch every table
     mutable std::map<QString, Stamp> m_stamps; // lower-cased stem -> its stamp
+};
+
+class Database::TableStamp final {
+public:
+    TableStamp() = default;
+    explicit operator bool() const { return m_stamp != nullptr; }
+    quint64 Known() const { return m_database->StampOf(*m_stamp); }
+
+private:
+    friend class Database;
+    TableStamp(const Database* database, const Stamp* stamp) : m_database(database), m_stamp(stamp) {}
+    const Database* m_database = nullptr;
+    const Stamp* m_stamp = nullptr; // a map's node: it stays where it is
 };
 
 // Begins a transaction; rolls it back on destruction unless committed.

@@ -95,11 +95,10 @@ void Keyset::move(std::size_t from, std::size_t to)
     insert(to, rowId);
 }
 
-int Keyset::erase(const std::vector<qint64>& rowIds, int tracked)
+int Keyset::erase(std::vector<qint64> gone, int tracked)
 {
     // Sorted, and bounded by their least and greatest: most row ids of the keyset are told apart
     // by two comparisons, where a hash lookup a row took most of a Refresh of a large table.
-    std::vector<qint64> gone(rowIds);
     std::sort(gone.begin(), gone.end());
     if (gone.empty())
         return tracked;

@@ -26,7 +26,7 @@ public:
     int find(qint64 rowId) const;
     // Takes the rows out, wherever they stand, in one pass; returns the new place of the row at
     // place tracked, -1 when it went or tracked was -1.
-    int erase(const std::vector<qint64>& rowIds, int tracked);
+    int erase(std::vector<qint64> rowIds, int tracked);
 
     // Every row id in order.
     template <typename Visit>

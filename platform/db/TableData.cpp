@@ -139,7 +139,7 @@ void Table::Data::DropRows(const std::vector<RowWrite>& writes)
     std::vector<qint64> dropped;
     for (const RowWrite& write : writes)
         dropped.push_back(write.rowId);
-    pos = rows.erase(dropped, pos);
+    pos = rows.erase(std::move(dropped), pos);
 }
 
 bool Table::Data::PatchRows(const std::vector<RowWrite>& writes)
