@@ -79,7 +79,9 @@ int CompareValues(const Backend& backend, const StoredValue& a, const StoredValu
 } // namespace
 
 IndexOrder::IndexOrder(const Backend& backend, const TableDef& table, const IndexDef* index)
-    : m_backend(backend), m_rowId(backend.RowIdColumn())
+    : m_backend(backend),
+      m_rowId(backend.RowIdColumn()),
+      m_rowIdColumn{-1, m_rowId, m_rowId, QStringLiteral("?"), FieldType::Integer, false}
 {
     if (index) {
         m_descending = index->descending;
@@ -150,9 +152,8 @@ int IndexOrder::CompareRows(const std::vector<StoredValue>& a, qint64 rowA, cons
     return m_descending ? -cmp : cmp;
 }
 
-SqlFragment IndexOrder::Compare(int position, Cmp cmp, const StoredValue& value, bool withNull) const
+SqlFragment IndexOrder::Compare(const Column& column, Cmp cmp, const StoredValue& value, bool withNull) const
 {
-    const Column& column = m_keys[std::size_t(position)];
     if (m_descending) { // a descending index reverses the order of values
         switch (cmp) {
         case Cmp::Less: cmp = Cmp::Greater; break;
@@ -195,25 +196,47 @@ SqlFragment IndexOrder::Lexicographic(const std::vector<StoredValue>& key, std::
 {
     if (from >= key.size())
         return SqlFragment::True();
-    const int position = int(from);
+    const Column& column = m_keys[from];
     if (from + 1 == key.size())
-        return Compare(position, after ? Cmp::GreaterEqual : Cmp::LessEqual, key[from], withNull);
+        return Compare(column, after ? Cmp::GreaterEqual : Cmp::LessEqual, key[from], withNull);
     return SqlFragment::Or(
-        Compare(position, after ? Cmp::Greater : Cmp::Less, key[from], withNull),
-        SqlFragment::And(Compare(position, Cmp::Equal, key[from]), Lexicographic(key, from + 1, after)));
+        Compare(column, after ? Cmp::Greater : Cmp::Less, key[from], withNull),
+        SqlFragment::And(Compare(column, Cmp::Equal, key[from]), Lexicographic(key, from + 1, after)));
 }
 
 SqlFragment IndexOrder::Equal(const std::vector<StoredValue>& key) const
 {
     SqlFragment result = SqlFragment::True();
     for (std::size_t i = 0; i < key.size(); ++i)
-        result = SqlFragment::And(result, Compare(int(i), Cmp::Equal, key[i]));
+        result = SqlFragment::And(result, Compare(m_keys[i], Cmp::Equal, key[i]));
     return result;
 }
 
 SqlFragment IndexOrder::AtOrAfter(const std::vector<StoredValue>& key) const
 {
     return Lexicographic(key, 0, true);
+}
+
+SqlFragment IndexOrder::After(const std::vector<StoredValue>& row, qint64 rowId) const
+{
+    std::vector<std::pair<const Column*, StoredValue>> terms;
+    for (const auto* columns : {&m_keys, &m_tail}) {
+        for (const Column& column : *columns)
+            terms.emplace_back(&column, row[std::size_t(column.field)]);
+    }
+    terms.emplace_back(&m_rowIdColumn, StoredValue(rowId));
+    // From the last word of the order back to the first: greater, or equal and after on the rest.
+    SqlFragment after = Compare(m_rowIdColumn, Cmp::Greater, terms.back().second, false);
+    for (auto term = terms.rbegin() + 1; term != terms.rend(); ++term)
+        after = SqlFragment::Or(Compare(*term->first, Cmp::Greater, term->second),
+                                SqlFragment::And(Compare(*term->first, Cmp::Equal, term->second), after));
+    if (terms.size() == 1)
+        return after;
+    const auto& [first, value] = terms.front();
+    const SqlFragment bound = std::holds_alternative<std::monostate>(value)
+                                  ? Compare(*first, Cmp::Equal, value)
+                                  : Compare(*first, Cmp::GreaterEqual, value, false);
+    return SqlFragment::And(bound, after);
 }
 
 SqlFragment IndexOrder::Range(const std::vector<StoredValue>& start, const std::vector<StoredValue>& end) const

@@ -46,12 +46,17 @@ public:
     SqlFragment Equal(const std::vector<StoredValue>& key) const;
     SqlFragment AtOrAfter(const std::vector<StoredValue>& key) const; // in index order
     SqlFragment Range(const std::vector<StoredValue>& start, const std::vector<StoredValue>& end) const;
+    // The rows after one row (its stored values by field position, its row id) in index order, as
+    // a bound on the first index field that the SQL index can seek to, then the exact order. The
+    // bound leaves out the nulls that a descending order puts after a value: a read of rows ahead
+    // that stops early, not one that goes wrong.
+    SqlFragment After(const std::vector<StoredValue>& row, qint64 rowId) const;
 
 private:
     enum class Cmp { Less, LessEqual, Equal, GreaterEqual, Greater };
     // withNull: whether nulls, which sort at one end, may meet the bound (false when the other end
     // of a range has a value there already), so a plain comparison bounds the SQL index.
-    SqlFragment Compare(int position, Cmp cmp, const StoredValue& value, bool withNull = true) const;
+    SqlFragment Compare(const Column& column, Cmp cmp, const StoredValue& value, bool withNull = true) const;
     SqlFragment Lexicographic(const std::vector<StoredValue>& key, std::size_t from, bool after,
                               bool withNull = true) const;
 
@@ -59,6 +64,7 @@ private:
     std::vector<Column> m_tail; // primary key fields not among the keys
     const Backend& m_backend;
     QString m_rowId;
+    Column m_rowIdColumn; // the last word of every order
     bool m_descending = false;
 };
 

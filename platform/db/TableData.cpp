@@ -450,8 +450,8 @@ bool Table::Data::ReadShown(qint64 rowId, std::vector<Variant>& buffer)
             return ReadRow(rowId, buffer);
         ReadPage(pos);
         found = page.Find(rowId, pos, storedCount);
-        if (!found)
-            return false;
+        if (!found) // gone, or moved by another program since the keyset was read
+            return ReadRow(rowId, buffer);
     }
     std::copy(found, found + storedCount, buffer.begin());
     return true;
@@ -459,6 +459,16 @@ bool Table::Data::ReadShown(qint64 rowId, std::vector<Variant>& buffer)
 
 void Table::Data::ReadPage(int position)
 {
+    if (!tableStamp)
+        tableStamp = db->StampOfTable(stem);
+    // A walk on past the last row read continues along the index from it: one index range, where
+    // rows by row id are a point read each.
+    const int end = page.first + int(page.ids.size());
+    if (lastStep == 1 && position == end && !page.ids.empty() && page.stamp == tableStamp.Known() &&
+        end <= int(rows.size()) && page.ids.back() == rows[std::size_t(end - 1)]) {
+        ReadPageAfter(position);
+        return;
+    }
     // A walk reads the rows ahead; a grid mostly the rows below, as it paints downwards, and a
     // few above for a step back.
     constexpr int Above = TableShape::PageRows / 8;
@@ -467,8 +477,6 @@ void Table::Data::ReadPage(int position)
                       : lastStep == -1 ? position - TableShape::PageRows + 1
                                        : position - Above;
     page.first = std::clamp(start, 0, std::max(0, count - TableShape::PageRows));
-    if (!tableStamp)
-        tableStamp = db->StampOfTable(stem);
     page.stamp = tableStamp.Known();
     page.ids.assign(std::size_t(std::min(TableShape::PageRows, count - page.first)), 0);
     page.values.resize(page.ids.size() * std::size_t(storedCount));
@@ -490,6 +498,53 @@ void Table::Data::ReadPage(int position)
         ReadStored(stmt, 1, values);
         std::move(values.begin(), values.end(), page.values.begin() + std::ptrdiff_t(slot) * storedCount);
         ++slot;
+    }
+}
+
+void Table::Data::ReadPageAfter(int position)
+{
+    const qint64 lastId = page.ids.back();
+    const Variant* last = page.values.data() + std::ptrdiff_t(page.ids.size() - 1) * storedCount;
+    std::vector<StoredValue> lastValues(static_cast<std::size_t>(storedCount));
+    for (const int field : index->orderFields)
+        lastValues[std::size_t(field)] = ToStored(def->fields[std::size_t(field)].type, last[field]);
+    // The rows after the last one read are after the range's start too: the range is taken from
+    // that row's key on, as with the start's bound beside the row's SQLite would seek to the start.
+    SqlFragment condition = order->After(lastValues, lastId);
+    if (rangeActive) {
+        std::vector<StoredValue> lastKey;
+        for (int i = 0; i < order->KeyCount(); ++i)
+            lastKey.push_back(lastValues[std::size_t(order->Key(i).field)]);
+        condition = SqlFragment::And(order->Range(lastKey, rangeEnd), condition);
+    }
+    if (filtered && filterSql)
+        condition = SqlFragment::And(condition, *filterSql);
+    // A walk that goes on reads more ahead each time, so a long one costs a few statements.
+    const int capacity = std::clamp(2 * int(page.ids.size()), TableShape::PageRows, TableShape::WalkRows);
+    page.first = position;
+    page.ids.assign(std::size_t(std::min(capacity, int(rows.size()) - position)), 0);
+    page.values.resize(page.ids.size() * std::size_t(storedCount));
+    if (condition.IsFalse())
+        return;
+    StatementLease stmt = db->Statements().Acquire(shape->seekRowSql % condition.Sql() % QLatin1String(" ORDER BY ") %
+                                                   index->orderBy % QLatin1String(" LIMIT ") %
+                                                   QString::number(capacity));
+    stmt.BindAll(condition.Params());
+    // The rows come in index order, as the keyset has them; one the keyset has not got at this
+    // place (written by another program since it was read) is passed over.
+    std::size_t slot = 0;
+    std::vector<Variant> values(static_cast<std::size_t>(storedCount));
+    while (slot < page.ids.size() && stmt->Step()) {
+        const qint64 rowId = stmt->ColumnInt64(0);
+        std::size_t at = slot;
+        while (at < page.ids.size() && rows[std::size_t(page.first) + at] != rowId)
+            ++at;
+        if (at == page.ids.size())
+            continue;
+        page.ids[at] = rowId;
+        ReadStored(stmt, 1, values);
+        std::move(values.begin(), values.end(), page.values.begin() + std::ptrdiff_t(at) * storedCount);
+        slot = at + 1;
     }
 }
 

@@ -141,6 +141,7 @@ struct Table::Data {
     // The row to show: from the rows read ahead when the cursor reads ahead, else read now.
     bool ReadShown(qint64 rowId, std::vector<vbase::Variant>& buffer);
     void ReadPage(int position); // around it, or ahead of it in the direction of the step
+    void ReadPageAfter(int position); // from it on, along the index after the page read before
     // The fields the statement selects of the row, by field position; false when it is gone.
     bool ReadFields(qint64 rowId, const CachedSql& sql, const std::vector<int>& fields,
                     std::vector<StoredValue>& values);

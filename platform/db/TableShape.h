@@ -51,6 +51,8 @@ public:
     // the rows a cursor reading ahead takes in one statement, in that order (a null id matches
     // nothing).
     static constexpr int PageRows = 64;
+    // The most rows a walk along an index reads ahead in one statement.
+    static constexpr int WalkRows = 8 * PageRows;
     CachedSql selectPageSql;
     std::vector<int> indexedFields; // the fields of every index
     CachedSql selectIndexedSql;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <numeric>
 #include <random>
 #include <set>
 #include <sstream>
@@ -509,7 +510,124 @@ TEST_P(WalkTest, EitherWayGivesTheIndexOrderAndShowsEveryWriteMeanwhile)
     EXPECT_EQ(walker->FieldByName(QStringLiteral("Age")).AsInteger(), 102);
 }
 
+// A walk goes on from the rows it read along the index: a row another program added there since
+// the keyset was read is passed over, and one it moved away is read alone, with its new values.
+TEST_P(WalkTest, ReadingAheadPassesOverRowsAddedSinceAndReadsMovedRowsAlone)
+{
+    constexpr int Rows = 200;
+    Db().EnsureTables({PeopleTable()});
+    {
+        auto people = OpenTable(QStringLiteral("People.DB"));
+        vdb::Transaction transaction(Db());
+        for (int place = 0; place < Rows; ++place)
+            AddRow(*people, {{"Id", place + 1}, {"Name", QStringLiteral("p%1").arg(place, 3, 10, QLatin1Char('0'))}});
+        transaction.Commit();
+    }
+    auto walker = OpenTable(QStringLiteral("People.DB"), QStringLiteral("by Name"));
+    ASSERT_EQ(walker->RecordCount(), Rows);
+    std::vector<int> walked;
+    walker->First();
+    for (int step = 0; step < 60; ++step, walker->Next())
+        walked.push_back(walker->FieldByName(QStringLiteral("Id")).AsInteger());
+
+    std::unique_ptr<vdb::Database> other = OtherConnection();
+    vdb::Table theirs(*other, QStringLiteral("People.DB"));
+    theirs.Open();
+    AddRow(theirs, {{"Id", 1000}, {"Name", QStringLiteral("p100a")}});
+    ASSERT_TRUE(theirs.Locate(QStringLiteral("Id"), 121));
+    theirs.Edit();
+    theirs.FieldByName(QStringLiteral("Name")).SetAsString(QStringLiteral("zzz"));
+    theirs.Post();
+
+    QString moved;
+    for (; !walker->Eof(); walker->Next()) {
+        walked.push_back(walker->FieldByName(QStringLiteral("Id")).AsInteger());
+        if (walked.back() == 121)
+            moved = walker->FieldByName(QStringLiteral("Name")).AsString();
+    }
+    std::vector<int> expected(Rows);
+    std::iota(expected.begin(), expected.end(), 1);
+    EXPECT_EQ(walked, expected);
+    EXPECT_EQ(moved, QStringLiteral("zzz"));
+
+    walker->Refresh();
+    walked.clear();
+    for (walker->First(); !walker->Eof(); walker->Next())
+        walked.push_back(walker->FieldByName(QStringLiteral("Id")).AsInteger());
+    expected.erase(std::find(expected.begin(), expected.end(), 121));
+    expected.insert(std::find(expected.begin(), expected.end(), 102), 1000);
+    expected.push_back(121);
+    EXPECT_EQ(walked, expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(Storages, WalkTest, Storages(), CaseName());
+
+// How a long walk is set up: an index and a range on it.
+struct WalkCase {
+    const char* name;
+    const char* index;
+    std::vector<Variant> rangeStart;
+    std::vector<Variant> rangeEnd;
+};
+
+void PrintTo(const WalkCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+using WalkAheadTest = DbTestOn<std::tuple<Storage, WalkCase>>;
+
+// A long walk reads more ahead each time, along the index from the last row it read: it gives the
+// order of the record numbers, nulls and repeated values at either end and within ranges
+// included, in a few statements.
+TEST_P(WalkAheadTest, GivesTheOrderOfTheRecordNumbersInAFewStatements)
+{
+    constexpr int Rows = 700;
+    Db().EnsureTables({PeopleTable()});
+    {
+        auto people = OpenTable(QStringLiteral("People.DB"));
+        vdb::Transaction transaction(Db());
+        for (int id = 1; id <= Rows; ++id) {
+            AddRow(*people, {{"Id", id},
+                             {"Name", NameOf(unsigned(id) * 7)},
+                             {"State", id % 5 == 0 ? Variant() : Variant(id % 3)}});
+        }
+        transaction.Commit();
+    }
+    const WalkCase& c = Case();
+    auto walker = OpenTable(QStringLiteral("People.DB"), QString::fromUtf8(c.index));
+    if (!c.rangeStart.empty())
+        walker->SetRange(c.rangeStart, c.rangeEnd);
+    const int count = walker->RecordCount();
+    ASSERT_GT(count, 150);
+    // Record numbers from the last to the first read their rows by row id, never along the index.
+    std::vector<int> expected(std::size_t(count), 0);
+    for (int recNo = count; recNo >= 1; --recNo) {
+        walker->SetRecNo(recNo);
+        expected[std::size_t(recNo - 1)] = walker->FieldByName(QStringLiteral("Id")).AsInteger();
+    }
+
+    vdb::WorkCounts counts;
+    Db().SetWorkCounts(&counts);
+    std::vector<int> walked;
+    for (walker->First(); !walker->Eof(); walker->Next())
+        walked.push_back(walker->FieldByName(QStringLiteral("Id")).AsInteger());
+    Db().SetWorkCounts(nullptr);
+    EXPECT_EQ(walked, expected);
+    EXPECT_EQ(counts.keysetReads, 0u);
+    EXPECT_LE(counts.statements, 10u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Walks, WalkAheadTest,
+    ::testing::Combine(Storages(),
+                       ::testing::Values(WalkCase{"Primary", "", {}, {}}, WalkCase{"ByName", "by Name", {}, {}},
+                                         WalkCase{"ByNameDescending", "by Name Desc", {}, {}},
+                                         WalkCase{"ByStateAndName", "by State & Name", {}, {}},
+                                         WalkCase{"StateOne", "by State & Name", {1}, {1}},
+                                         WalkCase{"NamesBToM", "by Name NoCase", {QStringLiteral("b")},
+                                                  {QStringLiteral("m")}})),
+    CaseName());
 
 // "p000", "p001", ...: the same order in every name index and collation.
 QString PlaceName(int place)
