@@ -146,6 +146,9 @@ public:
 // files in the directory.
 std::unique_ptr<Backend> OpenSqliteBackend(const QString& directory, const QString& fileName,
                                            const QString& sessionName);
+// Makes a missing SQLite database file with the permissions its directory gives (SQLite would
+// follow the umask, and make its WAL and shm files like it); raises DatabaseError.
+void CreateMissingFile(const QString& path);
 
 // The PostgreSQL backend over the database that connection (libpq conninfo or URI) names.
 std::unique_ptr<Backend> OpenPostgresBackend(const QString& connection, const QString& sessionName);

@@ -1,6 +1,7 @@
 #include "platform/db/RecordLocks.h"
 
 #include "platform/base/DateTime.h"
+#include "platform/db/Backend.h"
 #include "platform/db/Errors.h"
 #include "platform/db/LiveSession.h"
 
@@ -143,63 +144,9 @@ auto InSavepoint(RecordLocks::Prepared& prepared, Work& work)
     }
 }
 
-// A lock row need not survive a power failure (every session dies with it), so its commits skip
-// the journal sync; the next ordinary commit syncs them along with its own. Nor do they start a
-// checkpoint: while other programs read, each attempt syncs the files again, which made an edit
-// of four writing programs cost two syncs instead of one.
-class UnsyncedCommits final {
-public:
-    explicit UnsyncedCommits(RecordLocks::Prepared& prepared) : m_prepared(prepared)
-    {
-        m_level = Read("PRAGMA synchronous", kNormal);
-        m_checkpointPages = Read("PRAGMA wal_autocheckpoint", 0);
-        if (m_level > kNormal)
-            Set(kNormal);
-        if (m_checkpointPages > 0)
-            sqlite3_wal_autocheckpoint(m_prepared.Connection(), 0);
-    }
-    ~UnsyncedCommits()
-    {
-        if (m_level > kNormal)
-            Set(m_level);
-        if (m_checkpointPages > 0)
-            sqlite3_wal_autocheckpoint(m_prepared.Connection(), m_checkpointPages);
-    }
-    UnsyncedCommits(const UnsyncedCommits&) = delete;
-    UnsyncedCommits& operator=(const UnsyncedCommits&) = delete;
-
-private:
-    static constexpr int kNormal = 1;
-
-    // SQLite compiles a pragma again on every run, kept prepared or not.
-    int Read(const char* pragma, int fallback) const
-    {
-        m_prepared.CountCompilation();
-        int value = fallback;
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(m_prepared.Connection(), pragma, -1, &statement, nullptr) == SQLITE_OK &&
-            sqlite3_step(statement) == SQLITE_ROW)
-            value = sqlite3_column_int(statement, 0);
-        sqlite3_finalize(statement);
-        return value;
-    }
-
-    void Set(int level)
-    {
-        m_prepared.CountCompilation();
-        const QByteArray sql = "PRAGMA synchronous=" + QByteArray::number(level);
-        sqlite3_exec(m_prepared.Connection(), sql.constData(), nullptr, nullptr, nullptr);
-    }
-
-    RecordLocks::Prepared& m_prepared;
-    int m_level = kNormal;
-    int m_checkpointPages = 0;
-};
-
 template <typename Work>
 auto InImmediateTransaction(RecordLocks::Prepared& prepared, Work& work)
 {
-    const UnsyncedCommits unsynced(prepared);
     Exec(prepared, "BEGIN IMMEDIATE");
     try {
         auto result = work();
@@ -241,9 +188,11 @@ RecordLocks::~RecordLocks() = default;
 RecordLocks::RecordLocks(sqlite3* connection, const LiveSession& session)
     : m_session(session), m_prepared(std::make_unique<Prepared>(connection))
 {
+    Attach(connection);
     // Looked for first: opening a database must not wait for another program's long transaction.
     try {
-        if (LockStatement(*m_prepared, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = '__RecordLocks'")
+        if (LockStatement(*m_prepared,
+                          "SELECT 1 FROM locks.sqlite_master WHERE type = 'table' AND name = '__RecordLocks'")
                 .Step())
             return;
     } catch (const Busy&) {
@@ -251,7 +200,7 @@ RecordLocks::RecordLocks(sqlite3* connection, const LiveSession& session)
     }
     InWriteTransaction(*m_prepared, [connection] {
         const int rc = sqlite3_exec(connection,
-                                    "CREATE TABLE IF NOT EXISTS \"__RecordLocks\" ("
+                                    "CREATE TABLE IF NOT EXISTS locks.\"__RecordLocks\" ("
                                     "table_name TEXT NOT NULL, row_id INTEGER NOT NULL, session_id TEXT NOT NULL, "
                                     "holder INTEGER NOT NULL, user_name TEXT NOT NULL, taken_at REAL NOT NULL, "
                                     "PRIMARY KEY (table_name, row_id)) WITHOUT ROWID",
@@ -262,13 +211,36 @@ RecordLocks::RecordLocks(sqlite3* connection, const LiveSession& session)
     });
 }
 
+void RecordLocks::Attach(sqlite3* connection)
+{
+    if (sqlite3_db_filename(connection, "locks"))
+        return; // by another lock set of the connection
+    const QString path = QString::fromUtf8(sqlite3_db_filename(connection, "main")) + QLatin1String(FileSuffix);
+    CreateMissingFile(path);
+    const QByteArray name = path.toUtf8();
+    sqlite3_stmt* attach = nullptr;
+    int rc = sqlite3_prepare_v2(connection, "ATTACH DATABASE ?1 AS locks", -1, &attach, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_text(attach, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        rc = sqlite3_step(attach);
+        rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+    sqlite3_finalize(attach);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(connection, "PRAGMA locks.journal_mode=WAL; PRAGMA locks.synchronous=OFF", nullptr, nullptr,
+                          nullptr);
+    if (rc != SQLITE_OK)
+        throw DatabaseError(QStringLiteral("Unable to open the record lock file '%1': %2.")
+                                .arg(path, QString::fromUtf8(sqlite3_errmsg(connection))));
+}
+
 RecordLockAttempt RecordLocks::TryLock(const QString& tableStem, qint64 rowId, Holder holder)
 {
     const QString table = tableStem.toLower();
     const qint64 holderId = static_cast<qint64>(holder);
     // The holder of the row, when it is someone else who is alive.
     const auto rival = [&]() -> std::optional<QString> {
-        LockStatement current(*m_prepared, "SELECT session_id, holder, user_name FROM \"__RecordLocks\" "
+        LockStatement current(*m_prepared, "SELECT session_id, holder, user_name FROM locks.\"__RecordLocks\" "
                                            "WHERE table_name = ?1 AND row_id = ?2");
         current.Bind(1, table).Bind(2, rowId);
         if (!current.Step())
@@ -292,7 +264,7 @@ RecordLockAttempt RecordLocks::TryLock(const QString& tableStem, qint64 rowId, H
             return RecordLockAttempt{false, *holderName};
         // Free, ours already, or left behind by a session that is gone: ours now.
         LockStatement(*m_prepared,
-                      "INSERT OR REPLACE INTO \"__RecordLocks\" "
+                      "INSERT OR REPLACE INTO locks.\"__RecordLocks\" "
                       "(table_name, row_id, session_id, holder, user_name, taken_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
             .Bind(1, table)
             .Bind(2, rowId)
@@ -316,7 +288,7 @@ void RecordLocks::Unlock(const QString& tableStem, qint64 rowId, Holder holder)
 {
     const QString table = tableStem.toLower();
     InWriteTransaction(*m_prepared, [&] {
-        LockStatement(*m_prepared, "DELETE FROM \"__RecordLocks\" "
+        LockStatement(*m_prepared, "DELETE FROM locks.\"__RecordLocks\" "
                                    "WHERE table_name = ?1 AND row_id = ?2 AND session_id = ?3 AND holder = ?4")
             .Bind(1, table)
             .Bind(2, rowId)
@@ -330,7 +302,7 @@ void RecordLocks::Unlock(const QString& tableStem, qint64 rowId, Holder holder)
 void RecordLocks::UnlockAll(Holder holder)
 {
     InWriteTransaction(*m_prepared, [&] {
-        LockStatement(*m_prepared, "DELETE FROM \"__RecordLocks\" WHERE session_id = ?1 AND holder = ?2")
+        LockStatement(*m_prepared, "DELETE FROM locks.\"__RecordLocks\" WHERE session_id = ?1 AND holder = ?2")
             .Bind(1, m_session.Id())
             .Bind(2, static_cast<qint64>(holder))
             .Step();
@@ -341,7 +313,7 @@ void RecordLocks::UnlockAll(Holder holder)
 void RecordLocks::UnlockSession()
 {
     InWriteTransaction(*m_prepared, [&] {
-        LockStatement(*m_prepared, "DELETE FROM \"__RecordLocks\" WHERE session_id = ?1")
+        LockStatement(*m_prepared, "DELETE FROM locks.\"__RecordLocks\" WHERE session_id = ?1")
             .Bind(1, m_session.Id())
             .Step();
         return true;
@@ -353,7 +325,7 @@ std::vector<LockedRow> RecordLocks::LockedRows(const QString& tableStem)
     std::vector<LockedRow> rows;
     try {
         LockStatement held(*m_prepared,
-                           "SELECT row_id, session_id, user_name FROM \"__RecordLocks\" WHERE table_name = ?1");
+                           "SELECT row_id, session_id, user_name FROM locks.\"__RecordLocks\" WHERE table_name = ?1");
         held.Bind(1, tableStem.toLower());
         while (held.Step()) {
             const QString sessionId = held.Text(1);

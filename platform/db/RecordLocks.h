@@ -16,18 +16,23 @@ struct RecordLockAttempt {
     QString holderUserName; // who holds the row when it was refused
 };
 
-// Row locks every process on the database sees: rows of the table "__RecordLocks" in the database
-// file, each naming the live session and the holder (a cursor) inside it. A row whose session is no
-// longer alive counts as free and is taken over. Taking a lock the same holder already has
+// Row locks every process on the database sees: rows of the table "__RecordLocks" in a database
+// file of their own beside the tables' (its name and FileSuffix), attached to the connection as
+// "locks", each naming the live session and the holder (a cursor) inside it. Their commits skip
+// the sync (every session dies with a power failure), and taking or giving back a lock adds
+// nothing to the journal that every durable commit of the tables syncs. A row whose session is
+// no longer alive counts as free and is taken over. Taking a lock the same holder already has
 // succeeds; one Unlock releases it. Another holder, of this session or any other, is refused.
 // Every change is one short write transaction on the caller's connection (a savepoint when the
 // caller is inside a transaction of its own: then the change is published with the caller's
-// commit). SQLite's busy state is waited out: each statement in the connection's busy handler (the
-// engine's connection sets one), a whole transaction retried for a bounded time; past that
-// DatabaseError with BusyMessage(). Table stems are matched without regard to letter case.
+// commit, the tables' rows before the locks'). SQLite's busy state is waited out: each statement
+// in the connection's busy handler (the engine's connection sets one), a whole transaction
+// retried for a bounded time; past that DatabaseError with BusyMessage(). Table stems are matched
+// without regard to letter case.
 class RecordLocks final : public RowLockSet {
 public:
-    // Creates the lock table when missing. Both must outlive this object.
+    // Attaches the lock file and creates the lock table, when missing. Both must outlive this
+    // object.
     RecordLocks(sqlite3* connection, const LiveSession& session);
     ~RecordLocks() override;
 
@@ -44,10 +49,13 @@ public:
     quint64 Compilations() const;
 
     static QString BusyMessage();
+    static constexpr const char* FileSuffix = "-locks";
 
     class Prepared;
 
 private:
+    static void Attach(sqlite3* connection);
+
     const LiveSession& m_session;
     std::unique_ptr<Prepared> m_prepared;
 };

@@ -164,29 +164,6 @@ private:
     sqlite3_stmt* m_stmt;
 };
 
-// SQLite would make a new database file by the umask, and its WAL and shm files like it: the file
-// is made here first, with the permissions its directory gives.
-void CreateMissingFile(const QString& path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    try {
-        const mode_t mode = vos::NewFileMode(QFileInfo(path).absolutePath());
-        const int fd = open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd < 0 && errno == EEXIST)
-            return;
-        if (fd < 0 || fchmod(fd, mode) != 0) {
-            const int error = errno;
-            if (fd >= 0)
-                close(fd);
-            throw std::runtime_error(std::strerror(error));
-        }
-        close(fd);
-    } catch (const std::runtime_error& error) {
-        throw DatabaseError(
-            QStringLiteral("Unable to open database '%1': %2.").arg(path, QString::fromLocal8Bit(error.what())));
-    }
-}
-
 // Sessions are lock files in the site directory.
 class FileSessionPresence final : public SessionPresence {
 public:
@@ -491,6 +468,27 @@ private:
 QString EngineVersion()
 {
     return QStringLiteral("SQLite ") + QString::fromLatin1(sqlite3_libversion());
+}
+
+void CreateMissingFile(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    try {
+        const mode_t mode = vos::NewFileMode(QFileInfo(path).absolutePath());
+        const int fd = open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd < 0 && errno == EEXIST)
+            return;
+        if (fd < 0 || fchmod(fd, mode) != 0) {
+            const int error = errno;
+            if (fd >= 0)
+                close(fd);
+            throw std::runtime_error(std::strerror(error));
+        }
+        close(fd);
+    } catch (const std::runtime_error& error) {
+        throw DatabaseError(
+            QStringLiteral("Unable to open database '%1': %2.").arg(path, QString::fromLocal8Bit(error.what())));
+    }
 }
 
 std::unique_ptr<Backend> OpenSqliteBackend(const QString& directory, const QString& fileName,

@@ -65,6 +65,8 @@ TEST_F(DefaultDatabasePermissionsTest, ANewDatabaseAndItsAliasFileArePrivateToTh
         {QStringLiteral(".sessions"), 0700},          {QStringLiteral("session file"), 0600},
         {QStringLiteral("VELMORA.INI"), 0600},        {QStringLiteral("velmora.sqlite"), 0600},
         {QStringLiteral("velmora.sqlite-shm"), 0600}, {QStringLiteral("velmora.sqlite-wal"), 0600},
+        {QStringLiteral("velmora.sqlite-locks"), 0600}, {QStringLiteral("velmora.sqlite-locks-shm"), 0600},
+        {QStringLiteral("velmora.sqlite-locks-wal"), 0600},
     };
     std::map<QString, mode_t> modes = DatabaseFileModes(DefaultDirectory());
     for (const auto& [name, mode] : expected)
@@ -88,7 +90,8 @@ TEST_F(DefaultDatabasePermissionsTest, ASharedAliasGivesTheDirectoryAndItsFilesT
     EXPECT_EQ(ModeOf(shared), 02770u);
     std::map<QString, mode_t> modes = DatabaseFileModes(shared);
     EXPECT_EQ(modes[QStringLiteral(".sessions")], 02770u);
-    for (const char* name : {"velmora.sqlite", "velmora.sqlite-wal", "velmora.sqlite-shm", "VELMORA.INI"})
+    for (const char* name : {"velmora.sqlite", "velmora.sqlite-wal", "velmora.sqlite-shm", "velmora.sqlite-locks",
+                             "velmora.sqlite-locks-wal", "velmora.sqlite-locks-shm", "VELMORA.INI"})
         EXPECT_EQ(modes[QString::fromLatin1(name)], 0660u) << name;
     for (const auto& [name, mode] : modes)
         EXPECT_EQ(mode & 07, 0u) << name.toStdString() << " is open to every account";

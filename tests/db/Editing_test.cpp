@@ -401,12 +401,12 @@ TEST_P(EditingTest, AHeldRecordRefusesOthersUntilItsHolderEditsMovesCancelsOrClo
 
 INSTANTIATE_TEST_SUITE_P(Storages, EditingTest, Storages(), CaseName());
 
-// SQLite compiles every text it is given, which cost a durable edit more than its writes. A record
-// lock's own commit still turns the journal sync off and on by pragmas, which SQLite compiles on
-// every run. The server keeps its own plans, so this is SQLite's alone.
+// SQLite compiles every text it is given, which cost a durable edit more than its writes; a record
+// lock's own commit needs no pragma either, as its file is never synced. The server keeps its own
+// plans, so this is SQLite's alone.
 using CompiledTest = EditingTest;
 
-TEST_P(CompiledTest, WritesOnceWarmCompileOnlyTheLocksPragmas)
+TEST_P(CompiledTest, WritesOnceWarmCompileNothing)
 {
     auto people = OpenTable(QStringLiteral("People.DB"));
     int age = 10;
@@ -417,44 +417,38 @@ TEST_P(CompiledTest, WritesOnceWarmCompileOnlyTheLocksPragmas)
         people->FieldByName(QStringLiteral("Age")).SetAsInteger(age++);
         people->Post();
     };
-    constexpr quint64 LockCommit = 4; // two pragmas read, the sync set and set back
     const struct {
         const char* name;
         std::function<void()> write;
-        quint64 compiled;
     } writes[] = {
-        {"durable edit", [&] { edit(2); }, LockCommit},
+        {"durable edit", [&] { edit(2); }},
         {"durable append",
          [&] {
              AddRow(*people, {{"Id", id++}, {"Name", QStringLiteral("New")}});
-         },
-         0},
+         }},
         {"edit inside a transaction",
          [&] {
              vdb::Transaction transaction(Db());
              edit(3);
              transaction.Commit();
-         },
-         0},
+         }},
         {"hold and cancel",
          [&] {
              people->HoldRecord();
              people->Cancel();
-         },
-         2 * LockCommit},
+         }},
         {"delete",
          [&] {
              ASSERT_TRUE(people->FindKey({--id}));
              people->Delete();
-         },
-         0},
+         }},
     };
-    for (const auto& [name, write, compiled] : writes) {
+    for (const auto& [name, write] : writes) {
         SCOPED_TRACE(name);
         write();
         const quint64 before = Db().Storage().Compilations();
         write();
-        EXPECT_EQ(Db().Storage().Compilations() - before, compiled);
+        EXPECT_EQ(Db().Storage().Compilations() - before, 0u);
     }
     ASSERT_TRUE(people->FindKey({3}));
     EXPECT_EQ(people->FieldByName(QStringLiteral("Age")).AsInteger(), age - 1);

@@ -6,6 +6,7 @@
 #include "tests/support/ForkedProcess.h"
 #include "SqliteConnection.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -173,6 +174,38 @@ TEST_F(RecordLocksTest, LockTakenInsideATransactionIsPublishedWithItsCommit)
     connection.Exec("COMMIT");
     EXPECT_EQ(bob.Ask("lock DepositRegister 9"), "refused alice");
     EXPECT_EQ(bob.Ask("lock DepositRegister 10"), "acquired");
+}
+
+// Locks live in a file of their own beside the tables': taking and giving one back moves nothing
+// in the tables' file, whose commits are synced and which every program watches for changes.
+TEST_F(RecordLocksTest, LocksLeaveTheTablesFileAsItWas)
+{
+    SqliteConnection watcher(DatabasePath());
+    watcher.Exec("CREATE TABLE Clients (name TEXT)");
+    const auto dataVersion = [&] {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(watcher.Handle(), "PRAGMA data_version", -1, &statement, nullptr);
+        const qint64 version = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : -1;
+        sqlite3_finalize(statement);
+        return version;
+    };
+    const QFileInfo journal(DatabasePath() + QStringLiteral("-wal"));
+    ForkedProcess alice = StartCopy(QStringLiteral("alice"));
+    ASSERT_EQ(alice.Receive(), "ready");
+    const qint64 version = dataVersion();
+    const qint64 journalSize = QFileInfo(journal.filePath()).size();
+
+    ASSERT_EQ(alice.Ask("lock Clients 1"), "acquired");
+    const LiveSession bob(Dir(), QStringLiteral("MainSession_1"), QStringLiteral("bob"));
+    RecordLocks locks(watcher.Handle(), bob);
+    EXPECT_FALSE(locks.TryLock(QStringLiteral("Clients"), 1, kCursor).acquired);
+    ASSERT_EQ(alice.Ask("unlock Clients 1"), "done");
+    EXPECT_TRUE(locks.TryLock(QStringLiteral("Clients"), 1, kCursor).acquired);
+    locks.Unlock(QStringLiteral("Clients"), 1, kCursor);
+
+    EXPECT_EQ(dataVersion(), version);
+    EXPECT_EQ(QFileInfo(journal.filePath()).size(), journalSize);
+    EXPECT_TRUE(QFileInfo::exists(DatabasePath() + QLatin1String(RecordLocks::FileSuffix)));
 }
 
 // Memory the test and its copies share.
