@@ -61,10 +61,19 @@ qint64 TableLocks::Offset(const QString& key)
     return it->second;
 }
 
+const QString& TableLocks::KeyOf(const QString& tableName)
+{
+    const auto [it, added] = m_keys.try_emplace(tableName);
+    if (added)
+        it->second = TableStem(tableName).toLower();
+    return it->second;
+}
+
 TableLocks::Hold TableLocks::Open(const QString& tableName, TableOpenMode mode)
 {
-    const QString key = TableStem(tableName).toLower();
-    const Opens before = m_opens[key];
+    const QString& key = KeyOf(tableName);
+    const auto opens = m_opens.try_emplace(key).first;
+    const Opens before = opens->second;
     Opens after = before;
     (mode == TableOpenMode::Exclusive ? after.exclusive : after.shared) += 1;
     const LockKind wanted = KindOf(after.exclusive);
@@ -76,14 +85,14 @@ TableLocks::Hold TableLocks::Open(const QString& tableName, TableOpenMode mode)
             if (!holder)
                 continue; // released between the two calls
             if (!held)
-                m_opens.erase(key);
+                m_opens.erase(opens);
             throw DatabaseError((holder == LockKind::Exclusive
                                      ? QStringLiteral("Table %1 is opened exclusively by another user.")
                                      : QStringLiteral("Table %1 is in use by another user."))
                                     .arg(tableName));
         }
     }
-    m_opens[key] = after;
+    opens->second = after;
     return Hold(this, key, mode);
 }
 

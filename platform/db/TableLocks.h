@@ -50,11 +50,13 @@ private:
     };
 
     void Release(const QString& key, TableOpenMode mode) noexcept;
+    const QString& KeyOf(const QString& tableName); // the lower-case stem, worked out once a name
     qint64 Offset(const QString& key);
 
     std::unique_ptr<KeyLocks> m_locks;
     std::map<QString, Opens> m_opens;    // by lower-case stem
     std::map<QString, qint64> m_offsets; // lock keys, hashed once per table
+    std::map<QString, QString> m_keys;   // lower-case stems by the table names as given
 };
 
 // One open of a table; released on destruction.
