@@ -486,19 +486,7 @@ void Table::Data::ReadPage(int position)
         stmt->Bind(i + 1, i < int(page.ids.size()) ? StoredValue(rows[place]) : StoredValue());
     }
     // The rows come in the order asked for; a row gone since the keyset was read is missing.
-    std::size_t slot = 0;
-    std::vector<Variant> values(static_cast<std::size_t>(storedCount));
-    while (stmt->Step()) {
-        const qint64 rowId = stmt->ColumnInt64(0);
-        while (slot < page.ids.size() && rows[std::size_t(page.first) + slot] != rowId)
-            ++slot;
-        if (slot == page.ids.size())
-            break;
-        page.ids[slot] = rowId;
-        ReadStored(stmt, 1, values);
-        std::move(values.begin(), values.end(), page.values.begin() + std::ptrdiff_t(slot) * storedCount);
-        ++slot;
-    }
+    FillPage(stmt);
 }
 
 void Table::Data::ReadPageAfter(int position)
@@ -530,8 +518,13 @@ void Table::Data::ReadPageAfter(int position)
                                                    index->orderBy % QLatin1String(" LIMIT ") %
                                                    QString::number(capacity));
     stmt.BindAll(condition.Params());
-    // The rows come in index order, as the keyset has them; one the keyset has not got at this
-    // place (written by another program since it was read) is passed over.
+    // The rows come in index order, as the keyset has them, and rows written by another program
+    // since it was read among them.
+    FillPage(stmt);
+}
+
+void Table::Data::FillPage(const StatementLease& stmt)
+{
     std::size_t slot = 0;
     std::vector<Variant> values(static_cast<std::size_t>(storedCount));
     while (slot < page.ids.size() && stmt->Step()) {
@@ -540,7 +533,7 @@ void Table::Data::ReadPageAfter(int position)
         while (at < page.ids.size() && rows[std::size_t(page.first) + at] != rowId)
             ++at;
         if (at == page.ids.size())
-            continue;
+            continue; // not the keyset's at any place left
         page.ids[at] = rowId;
         ReadStored(stmt, 1, values);
         std::move(values.begin(), values.end(), page.values.begin() + std::ptrdiff_t(at) * storedCount);

@@ -142,6 +142,9 @@ struct Table::Data {
     bool ReadShown(qint64 rowId, std::vector<vbase::Variant>& buffer);
     void ReadPage(int position); // around it, or ahead of it in the direction of the step
     void ReadPageAfter(int position); // from it on, along the index after the page read before
+    // The statement's rows (row id, then the stored fields), in keyset order, to their places in
+    // the page; one the keyset has not got at a place left is passed over.
+    void FillPage(const StatementLease& stmt);
     // The fields the statement selects of the row, by field position; false when it is gone.
     bool ReadFields(qint64 rowId, const CachedSql& sql, const std::vector<int>& fields,
                     std::vector<StoredValue>& values);
