@@ -239,6 +239,17 @@ SqlFragment IndexOrder::After(const std::vector<StoredValue>& row, qint64 rowId)
     return SqlFragment::And(bound, after);
 }
 
+SqlFragment IndexOrder::NextPart(const std::vector<StoredValue>& row) const
+{
+    const Column& first = m_keys.empty() ? m_rowIdColumn : m_keys.front();
+    if (first.field < 0)
+        return SqlFragment::False();
+    const bool isNull = std::holds_alternative<std::monostate>(row[std::size_t(first.field)]);
+    if (isNull == m_descending)
+        return SqlFragment::False();
+    return SqlFragment(first.name + (isNull ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" IS NULL")));
+}
+
 SqlFragment IndexOrder::Range(const std::vector<StoredValue>& start, const std::vector<StoredValue>& end) const
 {
     // Equal leading ends become equalities, which the SQL index can use directly.

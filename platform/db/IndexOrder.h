@@ -46,11 +46,13 @@ public:
     SqlFragment Equal(const std::vector<StoredValue>& key) const;
     SqlFragment AtOrAfter(const std::vector<StoredValue>& key) const; // in index order
     SqlFragment Range(const std::vector<StoredValue>& start, const std::vector<StoredValue>& end) const;
-    // The rows after one row (its stored values by field position, its row id) in index order, as
-    // a bound on the first index field that the SQL index can seek to, then the exact order. The
-    // bound leaves out the nulls that a descending order puts after a value: a read of rows ahead
-    // that stops early, not one that goes wrong.
+    // The rows after one row (its stored values by field position, its row id) in index order
+    // whose first index field is null if the row's is, a value if the row's is: a bound on that
+    // field the SQL index can seek to, then the exact order. The rest follow in NextPart.
     SqlFragment After(const std::vector<StoredValue>& row, qint64 rowId) const;
+    // The rows after every row of that part: the values that follow the nulls when ascending, the
+    // nulls that follow the values when descending; FALSE when the part is the last.
+    SqlFragment NextPart(const std::vector<StoredValue>& row) const;
 
 private:
     enum class Cmp { Less, LessEqual, Equal, GreaterEqual, Greater };

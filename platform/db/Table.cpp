@@ -369,6 +369,15 @@ int Table::MoveBy(int distance)
     Data& d = *m_d;
     if (distance == 0 || (distance > 0 && d.eof) || (distance < 0 && d.bof))
         return 0;
+    // A walk from the first row on needs no record numbers: it goes along the index.
+    if (distance == 1) {
+        if (const std::optional<bool> stepped = d.StepAlong()) {
+            d.bof = false;
+            d.eof = !*stepped;
+            Scrolled();
+            return *stepped ? 1 : 0;
+        }
+    }
     d.ResolvePos();
     const int count = int(d.rows.size());
     if (count == 0) {

@@ -86,6 +86,7 @@ const SqlFragment& Table::Data::Where()
 void Table::Data::ResetWhere()
 {
     where.reset();
+    page.Clear(); // the rows a walk read ahead belong to the old order, range and filter
     Invalidate();
 }
 
@@ -489,38 +490,115 @@ void Table::Data::ReadPage(int position)
     FillPage(stmt);
 }
 
+std::vector<StoredValue> Table::Data::OrderValues(const Variant* row) const
+{
+    std::vector<StoredValue> values(static_cast<std::size_t>(storedCount));
+    for (const int field : index->orderFields)
+        values[std::size_t(field)] = ToStored(def->fields[std::size_t(field)].type, row[field]);
+    return values;
+}
+
+StatementLease Table::Data::SelectInOrder(const SqlFragment& condition, int limit)
+{
+    StatementLease stmt =
+        db->Statements().Acquire(shape->seekRowSql % condition.Sql() % QLatin1String(" ORDER BY ") % index->orderBy %
+                                 QLatin1String(" LIMIT ") % QString::number(limit));
+    stmt.BindAll(condition.Params());
+    return stmt;
+}
+
+StatementLease Table::Data::SelectAfter(qint64 rowId, const std::vector<StoredValue>& values, int limit)
+{
+    // The rows after that one are after the range's start too: the range is taken from the row's
+    // key on, as with the start's bound beside the row's SQLite would seek to the start.
+    SqlFragment condition = order->After(values, rowId);
+    if (rangeActive) {
+        std::vector<StoredValue> key;
+        for (int i = 0; i < order->KeyCount(); ++i)
+            key.push_back(values[std::size_t(order->Key(i).field)]);
+        condition = SqlFragment::And(order->Range(key, rangeEnd), condition);
+    }
+    // The filter first: SQLite's parser stack holds the terms before a nested one.
+    if (filtered && filterSql)
+        condition = SqlFragment::And(*filterSql, condition);
+    return SelectInOrder(condition, limit);
+}
+
 void Table::Data::ReadPageAfter(int position)
 {
     const qint64 lastId = page.ids.back();
     const Variant* last = page.values.data() + std::ptrdiff_t(page.ids.size() - 1) * storedCount;
-    std::vector<StoredValue> lastValues(static_cast<std::size_t>(storedCount));
-    for (const int field : index->orderFields)
-        lastValues[std::size_t(field)] = ToStored(def->fields[std::size_t(field)].type, last[field]);
-    // The rows after the last one read are after the range's start too: the range is taken from
-    // that row's key on, as with the start's bound beside the row's SQLite would seek to the start.
-    SqlFragment condition = order->After(lastValues, lastId);
-    if (rangeActive) {
-        std::vector<StoredValue> lastKey;
-        for (int i = 0; i < order->KeyCount(); ++i)
-            lastKey.push_back(lastValues[std::size_t(order->Key(i).field)]);
-        condition = SqlFragment::And(order->Range(lastKey, rangeEnd), condition);
-    }
-    if (filtered && filterSql)
-        condition = SqlFragment::And(condition, *filterSql);
-    // A walk that goes on reads more ahead each time, so a long one costs a few statements.
-    const int capacity = std::clamp(2 * int(page.ids.size()), TableShape::PageRows, TableShape::WalkRows);
+    const int capacity = NextCapacity();
+    // Rows of the next part of the index (nulls after values) are left to windows of their own.
+    StatementLease stmt = SelectAfter(lastId, OrderValues(last), capacity);
     page.first = position;
     page.ids.assign(std::size_t(std::min(capacity, int(rows.size()) - position)), 0);
     page.values.resize(page.ids.size() * std::size_t(storedCount));
-    if (condition.IsFalse())
-        return;
-    StatementLease stmt = db->Statements().Acquire(shape->seekRowSql % condition.Sql() % QLatin1String(" ORDER BY ") %
-                                                   index->orderBy % QLatin1String(" LIMIT ") %
-                                                   QString::number(capacity));
-    stmt.BindAll(condition.Params());
     // The rows come in index order, as the keyset has them, and rows written by another program
     // since it was read among them.
     FillPage(stmt);
+}
+
+int Table::Data::NextCapacity() const
+{
+    // A walk that goes on reads more ahead each time, so a long one costs a few statements.
+    return std::clamp(2 * int(page.ids.size()), TableShape::PageRows, TableShape::WalkRows);
+}
+
+std::optional<bool> Table::Data::StepAlong()
+{
+    if (rowsValid || current == 0)
+        return std::nullopt;
+    if (!tableStamp)
+        tableStamp = db->StampOfTable(stem);
+    if (!page.ids.empty() && page.stamp != tableStamp.Known())
+        page.Clear();
+    // The rows after the current one: those read ahead with it, else read now.
+    std::size_t next = 0;
+    const auto at = page.streamed ? std::find(page.ids.begin(), page.ids.end(), current) : page.ids.end();
+    if (at != page.ids.end() && at + 1 != page.ids.end()) {
+        next = std::size_t(at - page.ids.begin()) + 1;
+    } else if (at != page.ids.end() && page.last) {
+        return false;
+    } else {
+        ReadAlong(page.streamed ? NextCapacity() : TableShape::PageRows);
+        if (page.ids.empty())
+            return false;
+    }
+    current = page.ids[next];
+    pos = -1;
+    std::copy_n(page.values.begin() + std::ptrdiff_t(next) * storedCount, storedCount, record.begin());
+    CalcFields();
+    return true;
+}
+
+void Table::Data::ReadAlong(int capacity)
+{
+    const std::vector<StoredValue> values = OrderValues(record.data());
+    page.Clear();
+    page.streamed = true;
+    page.stamp = tableStamp.Known();
+    // Those rows of the current one's part of the index, then as many of the next part's.
+    std::vector<Variant> fields(static_cast<std::size_t>(storedCount));
+    const auto take = [&](StatementLease stmt, std::size_t most) {
+        std::size_t read = 0;
+        while (read < most) {
+            if (!stmt->Step())
+                return true; // to the end of its rows
+            ++read;
+            ReadStored(stmt, 1, fields);
+            if (RecordFilterActive() && !Accept(fields))
+                continue;
+            page.ids.push_back(stmt->ColumnInt64(0));
+            page.values.insert(page.values.end(), fields.begin(), fields.end());
+        }
+        return false;
+    };
+    const auto most = std::size_t(capacity);
+    page.last = take(SelectAfter(current, values, capacity), most);
+    const SqlFragment nextPart = order->NextPart(values);
+    if (page.last && !nextPart.IsFalse() && page.ids.size() < most)
+        page.last = take(SelectInOrder(SqlFragment::And(Where(), nextPart), capacity), most - page.ids.size());
 }
 
 void Table::Data::FillPage(const StatementLease& stmt)
@@ -549,6 +627,14 @@ const Variant* Table::Data::Page::Find(qint64 rowId, int position, int width) co
         return at(slot);
     const auto found = std::find(ids.begin(), ids.end(), rowId);
     return found == ids.end() ? nullptr : at(std::size_t(found - ids.begin()));
+}
+
+void Table::Data::Page::Clear()
+{
+    ids.clear();
+    values.clear();
+    streamed = false;
+    last = false;
 }
 
 void Table::Data::Page::Forget(qint64 rowId)

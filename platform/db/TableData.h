@@ -94,10 +94,14 @@ struct Table::Data {
         int first = 0;                      // the keyset place of the first row asked for
         std::vector<qint64> ids;            // the rows asked for, 0 where one was not found
         std::vector<vbase::Variant> values; // their stored fields, a row after another
+        // Rows steps read along the index before the keyset was: no keyset places; last, they
+        // end with the last row.
+        bool streamed = false;
+        bool last = false;
         // The row's fields, looked for first at its keyset place; nullptr when not read.
         const vbase::Variant* Find(qint64 rowId, int position, int width) const;
         void Forget(qint64 rowId);
-        void Clear() { ids.clear(); }
+        void Clear();
     } page;
     Database::TableStamp tableStamp; // for the pages, looked up with the first
 
@@ -142,6 +146,16 @@ struct Table::Data {
     bool ReadShown(qint64 rowId, std::vector<vbase::Variant>& buffer);
     void ReadPage(int position); // around it, or ahead of it in the direction of the step
     void ReadPageAfter(int position); // from it on, along the index after the page read before
+    int NextCapacity() const;         // the rows the next window along the index asks for
+    std::vector<StoredValue> OrderValues(const vbase::Variant* row) const; // of its stored fields
+    // Row id and stored fields of the rows that meet the condition, in index order.
+    StatementLease SelectInOrder(const SqlFragment& condition, int limit);
+    // Those after that row within its part of the index (IndexOrder::After), range and filter.
+    StatementLease SelectAfter(qint64 rowId, const std::vector<StoredValue>& values, int limit);
+    // A step to the next row before the keyset was read, from rows read along the index: true
+    // moved, false at the end; none when the keyset is there to step in.
+    std::optional<bool> StepAlong();
+    void ReadAlong(int capacity); // the rows after the current one, as a page without places
     // The statement's rows (row id, then the stored fields), in keyset order, to their places in
     // the page; one the keyset has not got at a place left is passed over.
     void FillPage(const StatementLease& stmt);

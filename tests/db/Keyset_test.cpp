@@ -560,6 +560,52 @@ TEST_P(WalkTest, ReadingAheadPassesOverRowsAddedSinceAndReadsMovedRowsAlone)
     EXPECT_EQ(walked, expected);
 }
 
+// A walk from the first row before any record number was asked reads no keyset: each window is
+// a fresh read along the index, so it shows the rows other programs committed ahead of it, and
+// a record filter is asked about every row it brings.
+TEST_P(WalkTest, AWalkWithoutRecordNumbersGoesAlongTheIndexAndShowsWhatWasCommittedAhead)
+{
+    Db().EnsureTables({PeopleTable()});
+    {
+        auto people = OpenTable(QStringLiteral("People.DB"));
+        vdb::Transaction transaction(Db());
+        for (int place = 0; place < 300; ++place)
+            AddRow(*people, {{"Id", place + 1}, {"Name", QStringLiteral("p%1").arg(place, 3, 10, QLatin1Char('0'))}});
+        transaction.Commit();
+    }
+    auto walker = OpenTable(QStringLiteral("People.DB"), QStringLiteral("by Name"));
+    walker->SetOnFilterRecord(
+        [](vdb::Table& t, bool& accept) { accept = t.FieldByName(QStringLiteral("Id")).AsInteger() % 3 != 0; });
+    walker->SetFiltered(true);
+    vdb::WorkCounts counts;
+    Db().SetWorkCounts(&counts);
+    std::vector<int> walked;
+    walker->First();
+    for (int step = 0; step < 10; ++step, walker->Next())
+        walked.push_back(walker->FieldByName(QStringLiteral("Id")).AsInteger());
+
+    std::unique_ptr<vdb::Database> other = OtherConnection();
+    vdb::Table theirs(*other, QStringLiteral("People.DB"));
+    theirs.Open();
+    AddRow(theirs, {{"Id", 1000}, {"Name", QStringLiteral("p250a")}});
+    AddRow(theirs, {{"Id", 1002}, {"Name", QStringLiteral("p250b")}});
+    for (; !walker->Eof(); walker->Next())
+        walked.push_back(walker->FieldByName(QStringLiteral("Id")).AsInteger());
+    Db().SetWorkCounts(nullptr);
+
+    std::vector<int> expected;
+    for (int id = 1; id <= 300; ++id) {
+        if (id % 3 != 0)
+            expected.push_back(id);
+        if (id == 251)
+            expected.push_back(1000); // 1002 is refused by the record filter
+    }
+    EXPECT_EQ(walked, expected);
+    EXPECT_EQ(counts.keysetReads, 0u);
+    EXPECT_LE(counts.statements, 8u);
+    EXPECT_EQ(walker->RecNo(), int(expected.size()));
+}
+
 INSTANTIATE_TEST_SUITE_P(Storages, WalkTest, Storages(), CaseName());
 
 // How a long walk is set up: an index and a range on it.
@@ -607,15 +653,26 @@ TEST_P(WalkAheadTest, GivesTheOrderOfTheRecordNumbersInAFewStatements)
         expected[std::size_t(recNo - 1)] = walker->FieldByName(QStringLiteral("Id")).AsInteger();
     }
 
-    vdb::WorkCounts counts;
-    Db().SetWorkCounts(&counts);
-    std::vector<int> walked;
-    for (walker->First(); !walker->Eof(); walker->Next())
-        walked.push_back(walker->FieldByName(QStringLiteral("Id")).AsInteger());
-    Db().SetWorkCounts(nullptr);
-    EXPECT_EQ(walked, expected);
-    EXPECT_EQ(counts.keysetReads, 0u);
-    EXPECT_LE(counts.statements, 10u);
+    // Walked with its keyset read, and by a cursor that never reads one.
+    auto streamer = OpenTable(QStringLiteral("People.DB"), QString::fromUtf8(c.index));
+    if (!c.rangeStart.empty())
+        streamer->SetRange(c.rangeStart, c.rangeEnd);
+    for (vdb::Table* cursor : {walker.get(), streamer.get()}) {
+        SCOPED_TRACE(cursor == walker.get() ? "keyset read" : "no keyset");
+        vdb::WorkCounts counts;
+        Db().SetWorkCounts(&counts);
+        std::vector<int> walked;
+        for (cursor->First(); !cursor->Eof(); cursor->Next())
+            walked.push_back(cursor->FieldByName(QStringLiteral("Id")).AsInteger());
+        Db().SetWorkCounts(nullptr);
+        EXPECT_EQ(walked, expected);
+        EXPECT_EQ(counts.keysetReads, 0u);
+        EXPECT_LE(counts.statements, 10u);
+    }
+    // Record numbers after such a walk read the keyset and find the row the walk stopped on.
+    EXPECT_EQ(streamer->RecNo(), count);
+    streamer->Prior();
+    EXPECT_EQ(streamer->FieldByName(QStringLiteral("Id")).AsInteger(), expected[std::size_t(count - 2)]);
 }
 
 INSTANTIATE_TEST_SUITE_P(
