@@ -46,16 +46,21 @@ bool ParseFloat(const QString& text, double& value)
     return ok;
 }
 
-// Digits of a fixed width written directly: every date or time field read as text comes here, and
-// Qt's own forms format through printf or a parsed pattern, costing more than reading the row.
-void AppendDigits(QString& text, int value, int width)
+// Digits of a fixed width written directly into a text's buffer: every date or time field read
+// as text comes here, and Qt's own forms format through printf or a parsed pattern, costing more
+// than reading the row.
+char16_t* PutDigits(char16_t* at, int value, int width)
 {
-    char16_t digits[4] = {};
     for (int i = width - 1; i >= 0; --i) {
-        digits[i] = char16_t(u'0' + value % 10);
+        at[i] = char16_t(u'0' + value % 10);
         value /= 10;
     }
-    text.append(QStringView(digits, width));
+    return at + width;
+}
+
+QString TextOf(const char16_t* begin, const char16_t* end)
+{
+    return QString(reinterpret_cast<const QChar*>(begin), qsizetype(end - begin));
 }
 
 // As QDate::toString(Qt::ISODate): "yyyy-MM-dd", empty outside the years 0 to 9999.
@@ -67,30 +72,27 @@ QString DateText(const QDate& date)
     date.getDate(&year, &month, &day);
     if (year < 0 || year > 9999)
         return QString();
-    QString text;
-    text.reserve(10);
-    AppendDigits(text, year, 4);
-    text.append(u'-');
-    AppendDigits(text, month, 2);
-    text.append(u'-');
-    AppendDigits(text, day, 2);
-    return text;
+    char16_t text[10];
+    char16_t* at = PutDigits(text, year, 4);
+    *at++ = u'-';
+    at = PutDigits(at, month, 2);
+    *at++ = u'-';
+    return TextOf(text, PutDigits(at, day, 2));
 }
 
 QString TimeText(const QTime& time)
 {
-    QString text;
-    text.reserve(12);
-    AppendDigits(text, time.hour(), 2);
-    text.append(u':');
-    AppendDigits(text, time.minute(), 2);
-    text.append(u':');
-    AppendDigits(text, time.second(), 2);
+    char16_t text[12];
+    char16_t* at = PutDigits(text, time.hour(), 2);
+    *at++ = u':';
+    at = PutDigits(at, time.minute(), 2);
+    *at++ = u':';
+    at = PutDigits(at, time.second(), 2);
     if (time.msec() != 0) {
-        text.append(u'.');
-        AppendDigits(text, time.msec(), 3);
+        *at++ = u'.';
+        at = PutDigits(at, time.msec(), 3);
     }
-    return text;
+    return TextOf(text, at);
 }
 
 // Invariant form: the date alone at midnight, the time alone on day 0, both otherwise.

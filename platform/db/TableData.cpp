@@ -555,7 +555,12 @@ std::optional<bool> Table::Data::StepAlong()
         page.Clear();
     // The rows after the current one: those read ahead with it, else read now.
     std::size_t next = 0;
-    const auto at = page.streamed ? std::find(page.ids.begin(), page.ids.end(), current) : page.ids.end();
+    auto at = page.ids.end();
+    if (page.streamed) {
+        const auto step = std::size_t(page.first);
+        at = step < page.ids.size() && page.ids[step] == current ? page.ids.begin() + std::ptrdiff_t(step)
+                                                                  : std::find(page.ids.begin(), page.ids.end(), current);
+    }
     if (at != page.ids.end() && at + 1 != page.ids.end()) {
         next = std::size_t(at - page.ids.begin()) + 1;
     } else if (at != page.ids.end() && page.last) {
@@ -566,6 +571,7 @@ std::optional<bool> Table::Data::StepAlong()
             return false;
     }
     current = page.ids[next];
+    page.first = int(next);
     pos = -1;
     std::copy_n(page.values.begin() + std::ptrdiff_t(next) * storedCount, storedCount, record.begin());
     CalcFields();

@@ -94,8 +94,8 @@ struct Table::Data {
         int first = 0;                      // the keyset place of the first row asked for
         std::vector<qint64> ids;            // the rows asked for, 0 where one was not found
         std::vector<vbase::Variant> values; // their stored fields, a row after another
-        // Rows steps read along the index before the keyset was: no keyset places; last, they
-        // end with the last row.
+        // Rows steps read along the index before the keyset was: no keyset places (first is the
+        // current row's among them); last, they end with the last row.
         bool streamed = false;
         bool last = false;
         // The row's fields, looked for first at its keyset place; nullptr when not read.
