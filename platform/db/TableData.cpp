@@ -585,18 +585,18 @@ void Table::Data::ReadAlong(int capacity)
     page.streamed = true;
     page.stamp = tableStamp.Known();
     // Those rows of the current one's part of the index, then as many of the next part's.
-    std::vector<Variant> fields(static_cast<std::size_t>(storedCount));
+    std::vector<Variant> stored(static_cast<std::size_t>(storedCount));
     const auto take = [&](StatementLease stmt, std::size_t most) {
         std::size_t read = 0;
         while (read < most) {
             if (!stmt->Step())
                 return true; // to the end of its rows
             ++read;
-            ReadStored(stmt, 1, fields);
-            if (RecordFilterActive() && !Accept(fields))
+            ReadStored(stmt, 1, stored);
+            if (RecordFilterActive() && !Accept(stored))
                 continue;
             page.ids.push_back(stmt->ColumnInt64(0));
-            page.values.insert(page.values.end(), fields.begin(), fields.end());
+            page.values.insert(page.values.end(), stored.begin(), stored.end());
         }
         return false;
     };
