@@ -122,7 +122,10 @@ public:
     int IndexFieldCount() const;
     Field& IndexFields(int position) const;
 
-    // Navigation over the rows in index order within the range and the filter.
+    // Navigation over the rows in index order within the range and the filter. Until a record
+    // number is asked for (RecNo, RecordCount, SetRecNo, Last, Prior), Next reads the rows after
+    // the current one along the index, so a walk from First shows what other programs committed
+    // ahead of it; after that the cursor walks the rows as of its last Refresh.
     void First();
     void Last();
     void Next();
