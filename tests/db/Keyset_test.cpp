@@ -444,7 +444,25 @@ TEST_P(KeysetWorkTest, EditPostAndMoveReadNoKeysetAgain)
 
 INSTANTIATE_TEST_SUITE_P(Storages, KeysetWorkTest, Storages(), CaseName());
 
-using WalkTest = DbTest;
+// "p000", "p001", ...: the same order in every name index and collation.
+QString PlaceName(int place)
+{
+    return QStringLiteral("p%1").arg(place, 3, 10, QLatin1Char('0'));
+}
+
+class WalkTest : public DbTest {
+protected:
+    // People named by their places, id place + 1.
+    void FillPlaced(int rows)
+    {
+        Db().EnsureTables({PeopleTable()});
+        auto people = OpenTable(QStringLiteral("People.DB"));
+        vdb::Transaction transaction(Db());
+        for (int place = 0; place < rows; ++place)
+            AddRow(*people, {{"Id", place + 1}, {"Name", PlaceName(place)}});
+        transaction.Commit();
+    }
+};
 
 // A cursor walked row by row, either way, gives a fresh cursor's order without reading its keyset
 // again, reading its rows in windows, and shows what this program's other cursors wrote meanwhile,
@@ -515,14 +533,7 @@ TEST_P(WalkTest, EitherWayGivesTheIndexOrderAndShowsEveryWriteMeanwhile)
 TEST_P(WalkTest, ReadingAheadPassesOverRowsAddedSinceAndReadsMovedRowsAlone)
 {
     constexpr int Rows = 200;
-    Db().EnsureTables({PeopleTable()});
-    {
-        auto people = OpenTable(QStringLiteral("People.DB"));
-        vdb::Transaction transaction(Db());
-        for (int place = 0; place < Rows; ++place)
-            AddRow(*people, {{"Id", place + 1}, {"Name", QStringLiteral("p%1").arg(place, 3, 10, QLatin1Char('0'))}});
-        transaction.Commit();
-    }
+    FillPlaced(Rows);
     auto walker = OpenTable(QStringLiteral("People.DB"), QStringLiteral("by Name"));
     ASSERT_EQ(walker->RecordCount(), Rows);
     std::vector<int> walked;
@@ -565,14 +576,7 @@ TEST_P(WalkTest, ReadingAheadPassesOverRowsAddedSinceAndReadsMovedRowsAlone)
 // a record filter is asked about every row it brings.
 TEST_P(WalkTest, AWalkWithoutRecordNumbersGoesAlongTheIndexAndShowsWhatWasCommittedAhead)
 {
-    Db().EnsureTables({PeopleTable()});
-    {
-        auto people = OpenTable(QStringLiteral("People.DB"));
-        vdb::Transaction transaction(Db());
-        for (int place = 0; place < 300; ++place)
-            AddRow(*people, {{"Id", place + 1}, {"Name", QStringLiteral("p%1").arg(place, 3, 10, QLatin1Char('0'))}});
-        transaction.Commit();
-    }
+    FillPlaced(300);
     auto walker = OpenTable(QStringLiteral("People.DB"), QStringLiteral("by Name"));
     walker->SetOnFilterRecord(
         [](vdb::Table& t, bool& accept) { accept = t.FieldByName(QStringLiteral("Id")).AsInteger() % 3 != 0; });
@@ -685,12 +689,6 @@ INSTANTIATE_TEST_SUITE_P(
                                          WalkCase{"NamesBToM", "by Name NoCase", {QStringLiteral("b")},
                                                   {QStringLiteral("m")}})),
     CaseName());
-
-// "p000", "p001", ...: the same order in every name index and collation.
-QString PlaceName(int place)
-{
-    return QStringLiteral("p%1").arg(place, 3, 10, QLatin1Char('0'));
-}
 
 // People named by their places, id place + 1, their states by turns.
 template <typename Param>
