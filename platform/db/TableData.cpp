@@ -465,7 +465,7 @@ void Table::Data::ReadPage(int position)
     // A walk on past the last row read continues along the index from it: one index range, where
     // rows by row id are a point read each.
     const int end = page.first + int(page.ids.size());
-    if (lastStep == 1 && position == end && !page.ids.empty() && page.stamp == tableStamp.Known() &&
+    if (lastStep == 1 && position == end && !page.ids.empty() && !page.streamed && page.stamp == tableStamp.Known() &&
         end <= int(rows.size()) && page.ids.back() == rows[std::size_t(end - 1)]) {
         ReadPageAfter(position);
         return;
@@ -500,9 +500,8 @@ std::vector<StoredValue> Table::Data::OrderValues(const Variant* row) const
 
 StatementLease Table::Data::SelectInOrder(const SqlFragment& condition, int limit)
 {
-    StatementLease stmt =
-        db->Statements().Acquire(shape->seekRowSql % condition.Sql() % QLatin1String(" ORDER BY ") % index->orderBy %
-                                 QLatin1String(" LIMIT ") % QString::number(limit));
+    StatementLease stmt = db->Statements().Acquire(shape->seekRowSql % condition.Sql() % QLatin1String(" ORDER BY ") %
+                                                   index->orderBy % QLatin1String(" LIMIT ") % QString::number(limit));
     stmt.BindAll(condition.Params());
     return stmt;
 }
@@ -559,7 +558,7 @@ std::optional<bool> Table::Data::StepAlong()
     if (page.streamed) {
         const auto step = std::size_t(page.first);
         at = step < page.ids.size() && page.ids[step] == current ? page.ids.begin() + std::ptrdiff_t(step)
-                                                                  : std::find(page.ids.begin(), page.ids.end(), current);
+                                                                 : std::find(page.ids.begin(), page.ids.end(), current);
     }
     if (at != page.ids.end() && at + 1 != page.ids.end()) {
         next = std::size_t(at - page.ids.begin()) + 1;

@@ -87,7 +87,7 @@ struct Table::Data {
     // Rows read ahead, good while the table's change stamp stays as it was then: a grid's
     // cursor reads them on every move, any other cursor when it walks to a neighbour.
     bool readAhead = false;
-    int lastStep = 0; // the last move's distance in the keyset, 0 for a jump
+    int lastStep = 0;  // the last move's distance in the keyset, 0 for a jump
     int priorStep = 0; // the one before
     struct Page {
         quint64 stamp = 0;
@@ -144,7 +144,7 @@ struct Table::Data {
     bool ReadRow(qint64 rowId, std::vector<vbase::Variant>& buffer);
     // The row to show: from the rows read ahead when the cursor reads ahead, else read now.
     bool ReadShown(qint64 rowId, std::vector<vbase::Variant>& buffer);
-    void ReadPage(int position); // around it, or ahead of it in the direction of the step
+    void ReadPage(int position);      // around it, or ahead of it in the direction of the step
     void ReadPageAfter(int position); // from it on, along the index after the page read before
     int NextCapacity() const;         // the rows the next window along the index asks for
     std::vector<StoredValue> OrderValues(const vbase::Variant* row) const; // of its stored fields

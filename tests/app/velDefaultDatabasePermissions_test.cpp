@@ -62,10 +62,14 @@ TEST_F(DefaultDatabasePermissionsTest, ANewDatabaseAndItsAliasFileArePrivateToTh
     EXPECT_EQ(ModeOf(DefaultDirectory()), 0700u);
 
     const std::map<QString, mode_t> expected = {
-        {QStringLiteral(".sessions"), 0700},          {QStringLiteral("session file"), 0600},
-        {QStringLiteral("VELMORA.INI"), 0600},        {QStringLiteral("velmora.sqlite"), 0600},
-        {QStringLiteral("velmora.sqlite-shm"), 0600}, {QStringLiteral("velmora.sqlite-wal"), 0600},
-        {QStringLiteral("velmora.sqlite-locks"), 0600}, {QStringLiteral("velmora.sqlite-locks-shm"), 0600},
+        {QStringLiteral(".sessions"), 0700},
+        {QStringLiteral("session file"), 0600},
+        {QStringLiteral("VELMORA.INI"), 0600},
+        {QStringLiteral("velmora.sqlite"), 0600},
+        {QStringLiteral("velmora.sqlite-shm"), 0600},
+        {QStringLiteral("velmora.sqlite-wal"), 0600},
+        {QStringLiteral("velmora.sqlite-locks"), 0600},
+        {QStringLiteral("velmora.sqlite-locks-shm"), 0600},
         {QStringLiteral("velmora.sqlite-locks-wal"), 0600},
     };
     std::map<QString, mode_t> modes = DatabaseFileModes(DefaultDirectory());

@@ -638,9 +638,9 @@ TEST_P(WalkAheadTest, GivesTheOrderOfTheRecordNumbersInAFewStatements)
         auto people = OpenTable(QStringLiteral("People.DB"));
         vdb::Transaction transaction(Db());
         for (int id = 1; id <= Rows; ++id) {
-            AddRow(*people, {{"Id", id},
-                             {"Name", NameOf(unsigned(id) * 7)},
-                             {"State", id % 5 == 0 ? Variant() : Variant(id % 3)}});
+            AddRow(
+                *people,
+                {{"Id", id}, {"Name", NameOf(unsigned(id) * 7)}, {"State", id % 5 == 0 ? Variant() : Variant(id % 3)}});
         }
         transaction.Commit();
     }
@@ -681,13 +681,13 @@ TEST_P(WalkAheadTest, GivesTheOrderOfTheRecordNumbersInAFewStatements)
 
 INSTANTIATE_TEST_SUITE_P(
     Walks, WalkAheadTest,
-    ::testing::Combine(Storages(),
-                       ::testing::Values(WalkCase{"Primary", "", {}, {}}, WalkCase{"ByName", "by Name", {}, {}},
-                                         WalkCase{"ByNameDescending", "by Name Desc", {}, {}},
-                                         WalkCase{"ByStateAndName", "by State & Name", {}, {}},
-                                         WalkCase{"StateOne", "by State & Name", {1}, {1}},
-                                         WalkCase{"NamesBToM", "by Name NoCase", {QStringLiteral("b")},
-                                                  {QStringLiteral("m")}})),
+    ::testing::Combine(
+        Storages(),
+        ::testing::Values(WalkCase{"Primary", "", {}, {}}, WalkCase{"ByName", "by Name", {}, {}},
+                          WalkCase{"ByNameDescending", "by Name Desc", {}, {}},
+                          WalkCase{"ByStateAndName", "by State & Name", {}, {}},
+                          WalkCase{"StateOne", "by State & Name", {1}, {1}},
+                          WalkCase{"NamesBToM", "by Name NoCase", {QStringLiteral("b")}, {QStringLiteral("m")}})),
     CaseName());
 
 // People named by their places, id place + 1, their states by turns.
