@@ -10,7 +10,7 @@ namespace vdb {
 
 using vbase::Variant;
 
-Field::Field(Table& table, int index, FieldDef def, bool calculated)
+Field::Field(Made, Table& table, int index, FieldDef def, bool calculated)
     : m_table(table), m_index(index), m_def(std::move(def)), m_calculated(calculated)
 {
 }

@@ -61,9 +61,15 @@ public:
     Field(const Field&) = delete;
     Field& operator=(const Field&) = delete;
 
+    // Made by its table alone, in one block with the table's other fields.
+    class Made {
+        friend class Table;
+        Made() = default;
+    };
+    Field(Made, Table& table, int index, FieldDef def, bool calculated);
+
 private:
     friend class Table;
-    Field(Table& table, int index, FieldDef def, bool calculated);
     void Assign(vbase::Variant value);
 
     Table& m_table;

@@ -180,14 +180,14 @@ Field& Table::Fields(int index) const
 {
     if (index < 0 || index >= FieldCount())
         throw DatabaseError(QStringLiteral("Table '%1' has no field number %2.").arg(m_d->tableName).arg(index));
-    return *m_d->fields[std::size_t(index)];
+    return m_d->fields[std::size_t(index)];
 }
 
 Field* Table::FindField(const QString& name) const
 {
-    for (const auto& field : m_d->fields) {
-        if (field->FieldName().compare(name, Qt::CaseInsensitive) == 0)
-            return field.get();
+    for (Field& field : m_d->fields) {
+        if (field.FieldName().compare(name, Qt::CaseInsensitive) == 0)
+            return &field;
     }
     return nullptr;
 }
@@ -214,7 +214,7 @@ const Variant& Table::ReadValue(int field) const
 void Table::WriteValue(int field, Variant value)
 {
     Data& d = *m_d;
-    const Field& target = *d.fields[std::size_t(field)];
+    const Field& target = d.fields[std::size_t(field)];
     switch (d.state) {
     case DataSetState::Edit:
     case DataSetState::Insert:

@@ -36,15 +36,14 @@ void Table::Data::Bind()
     bool same = fields.size() == count;
     for (std::size_t i = 0; same && i < count; ++i) {
         const FieldDef& wantedDef = i < def->fields.size() ? def->fields[i] : calculated[i - def->fields.size()];
-        same = SameField(fields[i]->Definition(), wantedDef) && fields[i]->IsCalculated() == (i >= def->fields.size());
+        same = SameField(fields[i].Definition(), wantedDef) && fields[i].IsCalculated() == (i >= def->fields.size());
     }
     if (!same) {
-        fields.clear();
-        for (std::size_t i = 0; i < count; ++i) {
+        fields.assign(count, [&](void* place, std::size_t i) {
             const bool calc = i >= def->fields.size();
             const FieldDef& fieldDef = calc ? calculated[i - def->fields.size()] : def->fields[i];
-            fields.push_back(std::unique_ptr<Field>(new Field(self, int(i), fieldDef, calc)));
-        }
+            new (place) Field(Field::Made(), self, int(i), fieldDef, calc);
+        });
     }
     storedCount = shape->storedCount;
 

@@ -10,6 +10,7 @@
 #include "platform/db/TableShape.h"
 
 #include <array>
+#include <new>
 #include <map>
 #include <optional>
 #include <unordered_map>
@@ -17,6 +18,42 @@
 namespace vdb {
 
 class StatementLease;
+
+// A cursor's fields in one block, made in place: they never move, so references to them stay
+// good, and an open allocates once for them all.
+class FieldBlock final {
+public:
+    FieldBlock() = default;
+    ~FieldBlock() { clear(); }
+    FieldBlock(const FieldBlock&) = delete;
+    FieldBlock& operator=(const FieldBlock&) = delete;
+
+    std::size_t size() const { return m_size; }
+    Field& operator[](std::size_t position) const { return m_fields[position]; }
+    Field* begin() const { return m_fields; }
+    Field* end() const { return m_fields + m_size; }
+
+    // count fields, each made by make(place, position) at its place
+    template <typename Make>
+    void assign(std::size_t count, Make make)
+    {
+        clear();
+        m_fields = static_cast<Field*>(::operator new(count * sizeof(Field), std::align_val_t(alignof(Field))));
+        for (; m_size < count; ++m_size)
+            make(static_cast<void*>(m_fields + m_size), m_size);
+    }
+    void clear()
+    {
+        while (m_size > 0)
+            m_fields[--m_size].~Field();
+        ::operator delete(m_fields, std::align_val_t(alignof(Field)));
+        m_fields = nullptr;
+    }
+
+private:
+    Field* m_fields = nullptr;
+    std::size_t m_size = 0;
+};
 
 // The inside of a cursor: its table's shared shape, buffers, range, filter and the keyset, the
 // ordered row ids within range and filter. The keyset is read lazily, and the writes of this
@@ -39,7 +76,7 @@ struct Table::Data {
     std::shared_ptr<const TableShape> shape;
     const TableDef* def = nullptr; // the shape's
     QString stem;
-    std::vector<std::unique_ptr<Field>> fields; // stored fields, then calculated ones
+    FieldBlock fields; // stored fields, then calculated ones
     int storedCount = 0;
     DataSetState state = DataSetState::Inactive;
     TableLocks::Hold openMode;         // the table held shared, or alone
