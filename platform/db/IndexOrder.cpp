@@ -241,9 +241,9 @@ SqlFragment IndexOrder::After(const std::vector<StoredValue>& row, qint64 rowId)
 
 SqlFragment IndexOrder::NextPart(const std::vector<StoredValue>& row) const
 {
-    const Column& first = m_keys.empty() ? m_rowIdColumn : m_keys.front();
-    if (first.field < 0)
+    if (m_keys.empty()) // the row id alone
         return SqlFragment::False();
+    const Column& first = m_keys.front();
     const bool isNull = std::holds_alternative<std::monostate>(row[std::size_t(first.field)]);
     if (isNull == m_descending)
         return SqlFragment::False();

@@ -437,10 +437,22 @@ bool Table::Data::ReadRow(qint64 rowId, std::vector<Variant>& buffer)
     return true;
 }
 
-bool Table::Data::ReadShown(qint64 rowId, std::vector<Variant>& buffer)
+void Table::Data::DropStalePage()
 {
     if (!page.ids.empty() && page.stamp != tableStamp.Known())
         page.Clear();
+}
+
+quint64 Table::Data::StampNow()
+{
+    if (!tableStamp)
+        tableStamp = db->StampOfTable(stem);
+    return tableStamp.Known();
+}
+
+bool Table::Data::ReadShown(qint64 rowId, std::vector<Variant>& buffer)
+{
+    DropStalePage();
     const Variant* found = page.Find(rowId, pos, storedCount);
     if (!found) {
         // A jump and a step after it read their row alone, so random record numbers and a form's
@@ -459,13 +471,11 @@ bool Table::Data::ReadShown(qint64 rowId, std::vector<Variant>& buffer)
 
 void Table::Data::ReadPage(int position)
 {
-    if (!tableStamp)
-        tableStamp = db->StampOfTable(stem);
     // A walk on past the last row read continues along the index from it: one index range, where
-    // rows by row id are a point read each.
+    // rows by row id are a point read each. (ReadShown dropped the page if it was stale.)
     const int end = page.first + int(page.ids.size());
-    if (lastStep == 1 && position == end && !page.ids.empty() && !page.streamed && page.stamp == tableStamp.Known() &&
-        end <= int(rows.size()) && page.ids.back() == rows[std::size_t(end - 1)]) {
+    if (lastStep == 1 && position == end && !page.ids.empty() && !page.streamed && end <= int(rows.size()) &&
+        page.ids.back() == rows[std::size_t(end - 1)]) {
         ReadPageAfter(position);
         return;
     }
@@ -477,7 +487,7 @@ void Table::Data::ReadPage(int position)
                       : lastStep == -1 ? position - TableShape::PageRows + 1
                                        : position - Above;
     page.first = std::clamp(start, 0, std::max(0, count - TableShape::PageRows));
-    page.stamp = tableStamp.Known();
+    page.stamp = StampNow();
     page.ids.assign(std::size_t(std::min(TableShape::PageRows, count - page.first)), 0);
     page.values.resize(page.ids.size() * std::size_t(storedCount));
     StatementLease stmt = db->Statements().Acquire(shape->selectPageSql);
@@ -547,10 +557,7 @@ std::optional<bool> Table::Data::StepAlong()
 {
     if (rowsValid || current == 0)
         return std::nullopt;
-    if (!tableStamp)
-        tableStamp = db->StampOfTable(stem);
-    if (!page.ids.empty() && page.stamp != tableStamp.Known())
-        page.Clear();
+    DropStalePage();
     // The rows after the current one: those read ahead with it, else read now.
     std::size_t next = 0;
     auto at = page.ids.end();
@@ -581,7 +588,7 @@ void Table::Data::ReadAlong(int capacity)
     const std::vector<StoredValue> values = OrderValues(record.data());
     page.Clear();
     page.streamed = true;
-    page.stamp = tableStamp.Known();
+    page.stamp = StampNow();
     // Those rows of the current one's part of the index, then as many of the next part's.
     std::vector<Variant> stored(static_cast<std::size_t>(storedCount));
     const auto take = [&](StatementLease stmt, std::size_t most) {

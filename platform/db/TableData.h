@@ -181,6 +181,8 @@ struct Table::Data {
     bool ReadRow(qint64 rowId, std::vector<vbase::Variant>& buffer);
     // The row to show: from the rows read ahead when the cursor reads ahead, else read now.
     bool ReadShown(qint64 rowId, std::vector<vbase::Variant>& buffer);
+    void DropStalePage();             // the rows read ahead, when the table's change stamp moved since
+    quint64 StampNow();               // the table's change stamp, for a page read now
     void ReadPage(int position);      // around it, or ahead of it in the direction of the step
     void ReadPageAfter(int position); // from it on, along the index after the page read before
     int NextCapacity() const;         // the rows the next window along the index asks for
