@@ -179,9 +179,18 @@ void DbBench::Run(int rowCount)
         raw = std::make_unique<vbench::RawSqlite>(
             QDir(dir.path()).filePath(QString::fromLatin1(vdb::Database::FileName)));
     // Times raw work when there is a raw side.
-    const auto rawTime = [&](const std::function<void()>& work, int count) -> std::optional<double> {
+    // Durable commits on both sides write the log from its start: the side that ran first would
+    // otherwise grow the file alone.
+    const auto fromLogStart = [&] {
+        if (raw)
+            raw->RestartLog();
+    };
+    const auto rawTime = [&](const std::function<void()>& work, int count,
+                             bool durable = false) -> std::optional<double> {
         if (!raw)
             return std::nullopt;
+        if (durable)
+            fromLogStart();
         Stopwatch timer;
         work();
         const double us = Us(timer) / count;
@@ -487,10 +496,13 @@ void DbBench::Run(int rowCount)
 
     // Writes: each side's commits are the other program's to the engine, so every engine step
     // starts from a keyset read after the raw side's writes.
+    if (raw)
+        raw->GrowLog(qint64(8) << 20);
     {
         vdb::Table appender(db, TableFile);
         appender.Open();
         trips.Per(1);
+        fromLogStart();
         Stopwatch timer;
         for (int i = 0; i < DurablePosts; ++i) {
             appender.Append();
@@ -513,7 +525,7 @@ void DbBench::Run(int rowCount)
                         raw->Done(stmt);
                     }
                 },
-                DurablePosts),
+                DurablePosts, true),
             engineTrips);
     }
 
@@ -522,6 +534,7 @@ void DbBench::Run(int rowCount)
         editor.Open();
         const std::vector<int> keys = randomNumbers(EditPosts, rowCount);
         trips.Per(1);
+        fromLogStart();
         Stopwatch timer;
         for (const int key : keys) {
             editor.FindKey({key});
@@ -544,7 +557,7 @@ void DbBench::Run(int rowCount)
                         raw->Done(stmt);
                     }
                 },
-                EditPosts),
+                EditPosts, true),
             engineTrips);
     }
 
@@ -562,7 +575,9 @@ void DbBench::Run(int rowCount)
             m_checksum += grid.RecordCount();
             trips.Per(1);
             std::optional<vdb::Transaction> transaction;
-            if (!durable)
+            if (durable)
+                fromLogStart();
+            else
                 transaction.emplace(db);
             Stopwatch steps;
             for (int i = 0; i < EditPosts; ++i) {
@@ -607,7 +622,7 @@ void DbBench::Run(int rowCount)
                     if (!durable)
                         raw->Exec("COMMIT");
                 },
-                EditPosts);
+                EditPosts, durable);
         };
         double engine = editMove(true, false);
         double engineTrips = trips.Per(EditPosts);

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <stdexcept>
+#include <string>
 
 namespace vbench {
 
@@ -34,6 +35,26 @@ public:
     RawSqlite& operator=(const RawSqlite&) = delete;
 
     void Exec(const char* sql) { sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr); }
+
+    // Grows the write-ahead log to at least that many bytes, as a day's work leaves it: SQLite
+    // never shrinks it, and a commit that grows the file costs the file system a journal commit
+    // that one writing into it does not.
+    void GrowLog(qint64 bytes)
+    {
+        Exec("CREATE TABLE bench_log_room (b BLOB)");
+        Exec(("INSERT INTO bench_log_room VALUES (zeroblob(" + std::to_string(bytes) + "))").c_str());
+        Exec("DROP TABLE bench_log_room");
+    }
+    // Checkpoints the whole log and waits for its readers, so that the next commit writes it from
+    // its start.
+    void RestartLog()
+    {
+        int frames = 0;
+        int copied = 0;
+        if (sqlite3_wal_checkpoint_v2(m_db, "main", SQLITE_CHECKPOINT_RESTART, &frames, &copied) != SQLITE_OK ||
+            frames != copied)
+            throw std::runtime_error(std::string("log restart failed: ") + sqlite3_errmsg(m_db));
+    }
 
     // Prepared once; each use starts with Reset.
     sqlite3_stmt* Statement(const QString& sql)
