@@ -27,12 +27,14 @@
 namespace vdb {
 namespace {
 
-// Another connection holds the write lock for the length of one commit, well under a
-// millisecond to a few: short pauses that grow, up to a bound past which the database is
-// reported busy.
+// Another connection holds the write lock for the length of one commit, its sync included: pauses
+// that grow from a millisecond, as SQLite's own busy timeout does, up to a bound past which the
+// database is reported busy. Waking sooner gains nothing: with pauses from 50 us, four programs
+// posting took turns at every commit, each post finding the others' commits to read, and posted a
+// third less in all.
 constexpr auto BusyBudget = std::chrono::seconds(5);
-constexpr auto FirstBusyPause = std::chrono::microseconds(50);
-constexpr auto LongestBusyPause = std::chrono::milliseconds(2);
+constexpr auto FirstBusyPause = std::chrono::milliseconds(1);
+constexpr auto LongestBusyPause = std::chrono::milliseconds(10);
 
 struct BusyWait {
     std::chrono::steady_clock::time_point started;
