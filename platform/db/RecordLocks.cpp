@@ -129,25 +129,15 @@ void Exec(RecordLocks::Prepared& prepared, const char* sql)
     LockStatement(prepared, sql).Step();
 }
 
-template <typename Work>
-auto InSavepoint(RecordLocks::Prepared& prepared, Work& work)
-{
-    Exec(prepared, "SAVEPOINT record_locks");
-    try {
-        auto result = work();
-        Exec(prepared, "RELEASE record_locks");
-        return result;
-    } catch (...) {
-        sqlite3_exec(prepared.Connection(), "ROLLBACK TO record_locks; RELEASE record_locks", nullptr, nullptr,
-                     nullptr);
-        throw;
-    }
-}
+// One statement is atomic by itself; a read and the write it decides need a transaction.
+enum class Writes { OneStatement, ReadThenWrite };
 
 template <typename Work>
-auto InImmediateTransaction(RecordLocks::Prepared& prepared, Work& work)
+auto InTransaction(RecordLocks::Prepared& prepared, Work& work)
 {
-    Exec(prepared, "BEGIN IMMEDIATE");
+    // Deferred: the work's first statement writes the lock file, so the transaction holds that
+    // file's write lock from its start, and never the tables'.
+    Exec(prepared, "BEGIN");
     try {
         auto result = work();
         Exec(prepared, "COMMIT");
@@ -159,17 +149,18 @@ auto InImmediateTransaction(RecordLocks::Prepared& prepared, Work& work)
 }
 
 template <typename Work>
-auto InWriteTransaction(RecordLocks::Prepared& prepared, Work work)
+auto Written(RecordLocks::Prepared& prepared, Writes writes, Work work)
 {
     try {
         // Inside the caller's transaction what we write is published with its commit, and a busy
-        // database cannot be waited out without giving up the caller's work.
+        // database cannot be waited out without giving up the caller's work. Each work writes
+        // with one statement at most, and a statement that fails leaves nothing behind.
         if (!sqlite3_get_autocommit(prepared.Connection()))
-            return InSavepoint(prepared, work);
+            return work();
         const auto deadline = std::chrono::steady_clock::now() + kBusyBudget;
         for (;;) {
             try {
-                return InImmediateTransaction(prepared, work);
+                return writes == Writes::OneStatement ? work() : InTransaction(prepared, work);
             } catch (const Busy&) {
                 if (std::chrono::steady_clock::now() >= deadline)
                     throw;
@@ -198,7 +189,7 @@ RecordLocks::RecordLocks(sqlite3* connection, const LiveSession& session)
     } catch (const Busy&) {
         throw DatabaseError(BusyMessage());
     }
-    InWriteTransaction(*m_prepared, [connection] {
+    Written(*m_prepared, Writes::OneStatement, [connection] {
         const int rc = sqlite3_exec(connection,
                                     "CREATE TABLE IF NOT EXISTS locks.\"__RecordLocks\" ("
                                     "table_name TEXT NOT NULL, row_id INTEGER NOT NULL, session_id TEXT NOT NULL, "
@@ -252,16 +243,29 @@ RecordLockAttempt RecordLocks::TryLock(const QString& tableStem, qint64 rowId, H
             return current.Text(2);
         return std::nullopt;
     };
-    // A refusal needs no write lock, so retrying callers never hold up anybody's writes.
+    // A free row is taken by one statement, in no transaction of its own: it inserts nothing
+    // when the row has a lock row already. A refusal is read without the write lock, and a
+    // caller trying again at once reads first, so retrying callers hold up nobody's writes. None
+    // of it waits for the tables' write lock, which a program keeps through its commit's sync.
+    const bool triedBefore = m_refused.table == table && m_refused.rowId == rowId;
     try {
-        if (const std::optional<QString> holderName = rival())
+        if (!triedBefore && TakeFree(table, rowId, holderId))
+            return RecordLockAttempt{true, {}};
+        if (const std::optional<QString> holderName = rival()) {
+            m_refused = {table, rowId};
             return RecordLockAttempt{false, *holderName};
+        }
     } catch (const Busy&) {
         // The transaction below waits and looks again.
     }
-    return InWriteTransaction(*m_prepared, [&] {
-        if (const std::optional<QString> holderName = rival())
+    m_refused = {};
+    return Written(*m_prepared, Writes::ReadThenWrite, [&] {
+        if (TakeFree(table, rowId, holderId))
+            return RecordLockAttempt{true, {}};
+        if (const std::optional<QString> holderName = rival()) {
+            m_refused = {table, rowId};
             return RecordLockAttempt{false, *holderName};
+        }
         // Free, ours already, or left behind by a session that is gone: ours now.
         LockStatement(*m_prepared,
                       "INSERT OR REPLACE INTO locks.\"__RecordLocks\" "
@@ -277,6 +281,22 @@ RecordLockAttempt RecordLocks::TryLock(const QString& tableStem, qint64 rowId, H
     });
 }
 
+bool RecordLocks::TakeFree(const QString& table, qint64 rowId, qint64 holderId)
+{
+    LockStatement(*m_prepared,
+                  "INSERT INTO locks.\"__RecordLocks\" "
+                  "(table_name, row_id, session_id, holder, user_name, taken_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6) "
+                  "ON CONFLICT DO NOTHING")
+        .Bind(1, table)
+        .Bind(2, rowId)
+        .Bind(3, m_session.Id())
+        .Bind(4, holderId)
+        .Bind(5, m_session.UserName())
+        .Bind(6, vbase::Clock::Now())
+        .Step();
+    return sqlite3_changes(m_prepared->Connection()) > 0;
+}
+
 void RecordLocks::Lock(const QString& tableStem, qint64 rowId, Holder holder)
 {
     const RecordLockAttempt attempt = TryLock(tableStem, rowId, holder);
@@ -287,7 +307,7 @@ void RecordLocks::Lock(const QString& tableStem, qint64 rowId, Holder holder)
 void RecordLocks::Unlock(const QString& tableStem, qint64 rowId, Holder holder)
 {
     const QString table = tableStem.toLower();
-    InWriteTransaction(*m_prepared, [&] {
+    Written(*m_prepared, Writes::OneStatement, [&] {
         LockStatement(*m_prepared, "DELETE FROM locks.\"__RecordLocks\" "
                                    "WHERE table_name = ?1 AND row_id = ?2 AND session_id = ?3 AND holder = ?4")
             .Bind(1, table)
@@ -301,7 +321,7 @@ void RecordLocks::Unlock(const QString& tableStem, qint64 rowId, Holder holder)
 
 void RecordLocks::UnlockAll(Holder holder)
 {
-    InWriteTransaction(*m_prepared, [&] {
+    Written(*m_prepared, Writes::OneStatement, [&] {
         LockStatement(*m_prepared, "DELETE FROM locks.\"__RecordLocks\" WHERE session_id = ?1 AND holder = ?2")
             .Bind(1, m_session.Id())
             .Bind(2, static_cast<qint64>(holder))
@@ -312,7 +332,7 @@ void RecordLocks::UnlockAll(Holder holder)
 
 void RecordLocks::UnlockSession()
 {
-    InWriteTransaction(*m_prepared, [&] {
+    Written(*m_prepared, Writes::OneStatement, [&] {
         LockStatement(*m_prepared, "DELETE FROM locks.\"__RecordLocks\" WHERE session_id = ?1")
             .Bind(1, m_session.Id())
             .Step();

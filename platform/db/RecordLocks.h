@@ -23,8 +23,8 @@ struct RecordLockAttempt {
 // nothing to the journal that every durable commit of the tables syncs. A row whose session is
 // no longer alive counts as free and is taken over. Taking a lock the same holder already has
 // succeeds; one Unlock releases it. Another holder, of this session or any other, is refused.
-// Every change is one short write transaction on the caller's connection (a savepoint when the
-// caller is inside a transaction of its own: then the change is published with the caller's
+// Every change is one statement or one short write transaction on the caller's connection (inside
+// the caller's transaction when it has one open: then the change is published with the caller's
 // commit, the tables' rows before the locks'). SQLite's busy state is waited out: each statement
 // in the connection's busy handler (the engine's connection sets one), a whole transaction
 // retried for a bounded time; past that DatabaseError with BusyMessage(). Table stems are matched
@@ -55,9 +55,15 @@ public:
 
 private:
     static void Attach(sqlite3* connection);
+    // Takes the row when it has no lock row; false when it has one, whoever's.
+    bool TakeFree(const QString& table, qint64 rowId, qint64 holderId);
 
     const LiveSession& m_session;
     std::unique_ptr<Prepared> m_prepared;
+    struct {
+        QString table;
+        qint64 rowId = 0;
+    } m_refused; // the row last refused
 };
 
 } // namespace vdb

@@ -176,6 +176,26 @@ TEST_F(RecordLocksTest, LockTakenInsideATransactionIsPublishedWithItsCommit)
     EXPECT_EQ(bob.Ask("lock DepositRegister 10"), "acquired");
 }
 
+// A program in a long write transaction on the tables holds nobody's Edit up: a free row is
+// taken and given back without the tables' write lock.
+TEST_F(RecordLocksTest, FreeRowIsTakenWhileAnotherProgramWritesTheTables)
+{
+    SqliteConnection writer(DatabasePath());
+    writer.Exec("CREATE TABLE Clients (name TEXT)");
+    writer.Exec("BEGIN IMMEDIATE");
+    writer.Exec("INSERT INTO Clients VALUES ('pending')");
+
+    const LiveSession bob(Dir(), QStringLiteral("MainSession_1"), QStringLiteral("bob"));
+    SqliteConnection connection(DatabasePath());
+    RecordLocks locks(connection.Handle(), bob);
+    EXPECT_TRUE(locks.TryLock(QStringLiteral("Clients"), 1, kCursor).acquired);
+    EXPECT_TRUE(locks.TryLock(QStringLiteral("Clients"), 1, kCursor).acquired);
+    EXPECT_FALSE(locks.TryLock(QStringLiteral("Clients"), 1, kOtherCursor).acquired);
+    locks.Unlock(QStringLiteral("Clients"), 1, kCursor);
+    EXPECT_TRUE(locks.TryLock(QStringLiteral("Clients"), 1, kOtherCursor).acquired);
+    writer.Exec("COMMIT");
+}
+
 // Locks live in a file of their own beside the tables': taking and giving one back moves nothing
 // in the tables' file, whose commits are synced and which every program watches for changes.
 TEST_F(RecordLocksTest, LocksLeaveTheTablesFileAsItWas)
