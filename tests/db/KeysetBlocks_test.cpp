@@ -99,6 +99,27 @@ TEST(KeysetBlocks, RowsTakenOutInOnePassLeaveTheRestInOrder)
     EXPECT_EQ(keyset.erase({}, 3), 3);
 }
 
+// One row taken out, as a Refresh after another program's post takes it: only its block changes,
+// and the row followed keeps its place, one nearer the front when it stood behind it.
+TEST(KeysetBlocks, OneRowTakenOutLeavesTheOtherBlocksAsTheyWere)
+{
+    vdb::Keyset keyset;
+    std::vector<qint64> expected;
+    for (qint64 id = 1; id <= 10000; ++id) {
+        keyset.push_back(id * 7 % 10009);
+        expected.push_back(id * 7 % 10009);
+    }
+    const std::size_t at = 3003; // inside a run of ids compared together, not at its start
+    const std::vector<std::pair<int, int>> tracked{{7000, 6999}, {int(at), -1}, {10, 10}, {int(at) + 1, int(at)}};
+    for (const auto& [before, after] : tracked) {
+        vdb::Keyset copy = keyset;
+        EXPECT_EQ(copy.erase({expected[at], 20000}, before), after) << before; // 20000 is no row of it
+        std::vector<qint64> left = expected;
+        left.erase(left.begin() + std::ptrdiff_t(at));
+        ExpectSame(copy, left);
+    }
+}
+
 // Emptied block by block, from the front and the back, and filled again from the end.
 TEST(KeysetBlocks, EmptiedAndFilledAgainAtTheEnd)
 {
