@@ -217,9 +217,12 @@ void RecordLocks::Attach(sqlite3* connection)
         rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
     }
     sqlite3_finalize(attach);
+    // Small pages, set while the file is new: every lock taken and given back writes one page to
+    // the log, and checksums it.
     if (rc == SQLITE_OK)
-        rc = sqlite3_exec(connection, "PRAGMA locks.journal_mode=WAL; PRAGMA locks.synchronous=OFF", nullptr, nullptr,
-                          nullptr);
+        rc = sqlite3_exec(connection,
+                          "PRAGMA locks.page_size=1024; PRAGMA locks.journal_mode=WAL; PRAGMA locks.synchronous=OFF",
+                          nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         throw DatabaseError(QStringLiteral("Unable to open the record lock file '%1': %2.")
                                 .arg(path, QString::fromUtf8(sqlite3_errmsg(connection))));
