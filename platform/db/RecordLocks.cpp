@@ -252,7 +252,7 @@ RecordLockAttempt RecordLocks::TryLock(const QString& tableStem, qint64 rowId, H
     // of it waits for the tables' write lock, which a program keeps through its commit's sync.
     const bool triedBefore = m_refused.table == table && m_refused.rowId == rowId;
     try {
-        if (!triedBefore && TakeFree(table, rowId, holderId))
+        if (!triedBefore && Take(table, rowId, holderId, false))
             return RecordLockAttempt{true, {}};
         if (const std::optional<QString> holderName = rival()) {
             m_refused = {table, rowId};
@@ -263,33 +263,28 @@ RecordLockAttempt RecordLocks::TryLock(const QString& tableStem, qint64 rowId, H
     }
     m_refused = {};
     return Written(*m_prepared, Writes::ReadThenWrite, [&] {
-        if (TakeFree(table, rowId, holderId))
+        if (Take(table, rowId, holderId, false))
             return RecordLockAttempt{true, {}};
         if (const std::optional<QString> holderName = rival()) {
             m_refused = {table, rowId};
             return RecordLockAttempt{false, *holderName};
         }
         // Free, ours already, or left behind by a session that is gone: ours now.
-        LockStatement(*m_prepared,
-                      "INSERT OR REPLACE INTO locks.\"__RecordLocks\" "
-                      "(table_name, row_id, session_id, holder, user_name, taken_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
-            .Bind(1, table)
-            .Bind(2, rowId)
-            .Bind(3, m_session.Id())
-            .Bind(4, holderId)
-            .Bind(5, m_session.UserName())
-            .Bind(6, vbase::Clock::Now())
-            .Step();
+        Take(table, rowId, holderId, true);
         return RecordLockAttempt{true, {}};
     });
 }
 
-bool RecordLocks::TakeFree(const QString& table, qint64 rowId, qint64 holderId)
+bool RecordLocks::Take(const QString& table, qint64 rowId, qint64 holderId, bool replacing)
 {
-    LockStatement(*m_prepared,
-                  "INSERT INTO locks.\"__RecordLocks\" "
-                  "(table_name, row_id, session_id, holder, user_name, taken_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6) "
-                  "ON CONFLICT DO NOTHING")
+    // Two texts, each compiled once: the statements are kept by the address of their text.
+    static constexpr char insertFree[] =
+        "INSERT INTO locks.\"__RecordLocks\" (table_name, row_id, session_id, holder, user_name, taken_at) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT DO NOTHING";
+    static constexpr char replace[] =
+        "INSERT OR REPLACE INTO locks.\"__RecordLocks\" (table_name, row_id, session_id, holder, user_name, "
+        "taken_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
+    LockStatement(*m_prepared, replacing ? replace : insertFree)
         .Bind(1, table)
         .Bind(2, rowId)
         .Bind(3, m_session.Id())

@@ -55,8 +55,9 @@ public:
 
 private:
     static void Attach(sqlite3* connection);
-    // Takes the row when it has no lock row; false when it has one, whoever's.
-    bool TakeFree(const QString& table, qint64 rowId, qint64 holderId);
+    // Writes the holder's lock row: when the row has none, false when it has one, whoever's; or
+    // replacing whichever it has.
+    bool Take(const QString& table, qint64 rowId, qint64 holderId, bool replacing);
 
     const LiveSession& m_session;
     std::unique_ptr<Prepared> m_prepared;

@@ -28,6 +28,16 @@ void ExpectSame(const vdb::Keyset& keyset, const std::vector<qint64>& expected)
     }
 }
 
+// 10,000 row ids out of their order (each a step times its place, modulo a prime), in the keyset
+// and the vector alike.
+void FillShuffled(vdb::Keyset& keyset, std::vector<qint64>& expected, qint64 step, qint64 prime)
+{
+    for (qint64 id = 1; id <= 10000; ++id) {
+        keyset.push_back(id * step % prime);
+        expected.push_back(id * step % prime);
+    }
+}
+
 // Inserts, erases and moves in one place (the blocks there split many times), at the ends and at
 // random: the keyset stays what a vector would be.
 TEST(KeysetBlocks, ChangesEverywhereKeepTheOrderOfAPlainVector)
@@ -77,10 +87,7 @@ TEST(KeysetBlocks, RowsTakenOutInOnePassLeaveTheRestInOrder)
 {
     vdb::Keyset keyset;
     std::vector<qint64> expected;
-    for (qint64 id = 1; id <= 10000; ++id) {
-        keyset.push_back(id * 3 % 10007);
-        expected.push_back(id * 3 % 10007);
-    }
+    FillShuffled(keyset, expected, 3, 10007);
     std::vector<qint64> gone{expected[0], expected[5000], expected.back()};
     for (std::size_t i = 2048; i < 4096; ++i)
         gone.push_back(expected[i]); // the second block, whole
@@ -105,10 +112,7 @@ TEST(KeysetBlocks, OneRowTakenOutLeavesTheOtherBlocksAsTheyWere)
 {
     vdb::Keyset keyset;
     std::vector<qint64> expected;
-    for (qint64 id = 1; id <= 10000; ++id) {
-        keyset.push_back(id * 7 % 10009);
-        expected.push_back(id * 7 % 10009);
-    }
+    FillShuffled(keyset, expected, 7, 10009);
     const std::size_t at = 3003; // inside a run of ids compared together, not at its start
     const std::vector<std::pair<int, int>> tracked{{7000, 6999}, {int(at), -1}, {10, 10}, {int(at) + 1, int(at)}};
     for (const auto& [before, after] : tracked) {
