@@ -101,6 +101,12 @@ public:
     virtual void Begin(int depth) = 0;
     virtual void Commit(int depth) = 0;
     virtual void Rollback(int depth) = 0;
+    // Several reads outside a transaction that may share one view of the database: SQLite then
+    // begins and ends one read transaction for them, not one a statement. False when nothing was
+    // begun (inside a transaction, or a storage that gains nothing by it); EndReads ends what
+    // BeginReads began.
+    virtual bool BeginReads() = 0;
+    virtual void EndReads() = 0;
     // Connects again after the connection was lost (ConnectionLost): the transaction under way is
     // gone; the session goes on under its id, with the record locks and open modes it held taken
     // again where no other program took them meanwhile. Statements prepared before stay usable.

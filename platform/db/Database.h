@@ -175,6 +175,31 @@ private:
     const Stamp* m_stamp = nullptr; // a map's node: it stays where it is
 };
 
+// Reads that may share one view of the database, outside any transaction: on SQLite one read
+// transaction for them all (see Backend::BeginReads).
+class ReadsTogether final {
+public:
+    explicit ReadsTogether(Database& database)
+        : m_storage(database.Storage()), m_begun(m_storage.BeginReads())
+    {
+    }
+    ~ReadsTogether()
+    {
+        if (m_begun) {
+            try {
+                m_storage.EndReads();
+            } catch (...) {
+            }
+        }
+    }
+    ReadsTogether(const ReadsTogether&) = delete;
+    ReadsTogether& operator=(const ReadsTogether&) = delete;
+
+private:
+    Backend& m_storage;
+    bool m_begun;
+};
+
 // Begins a transaction; rolls it back on destruction unless committed.
 class Transaction final {
 public:

@@ -348,6 +348,10 @@ public:
         return CompareKeys(a, b, caseInsensitive);
     }
 
+    // Each statement is a round trip already: a snapshot would cost two more.
+    bool BeginReads() override { return false; }
+    void EndReads() override {}
+
     void Begin(int depth) override
     {
         if (depth > 0) {

@@ -386,6 +386,26 @@ public:
         Execute(depth == 0 ? QStringLiteral("ROLLBACK") : QStringLiteral("ROLLBACK TO v%1; RELEASE v%1").arg(depth));
     }
 
+    bool BeginReads() override
+    {
+        if (InTransaction())
+            return false;
+        RunControl(QStringLiteral("BEGIN"));
+        return true;
+    }
+    void EndReads() override
+    {
+        // A read transaction has nothing to commit; one a failed statement ended is gone already.
+        if (!InTransaction())
+            return;
+        try {
+            RunControl(QStringLiteral("COMMIT"));
+        } catch (const DatabaseError&) {
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
+
     quint64 RoundTrips() const override { return 0; }
     quint64 Compilations() const override { return m_compilations + m_rowLocks->Compilations(); }
     // A file is never lost as a connection is.

@@ -121,6 +121,9 @@ void Table::Data::SyncRows()
         rowsMark = now;
         return;
     }
+    // The probes of a patch, a dozen point reads, and the look at the stamp after them read one
+    // view of the table.
+    const ReadsTogether reads(*db);
     if (!writes || !PatchRows(*writes)) {
         RebuildRows();
         return;

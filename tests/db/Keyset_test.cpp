@@ -981,8 +981,9 @@ using PatchRaceTest = PlacedPeopleTest<Storage>;
 
 // Another program commits while a cursor patches in its previous commit: the row the search
 // probes first ("p100", id 101) moves to the end between the keyset's mark and that probe, so its
-// place no longer says its order. The cursor reads its keyset again rather than keep a row placed
-// by it.
+// place no longer says its order. On PostgreSQL the cursor reads its keyset again rather than keep
+// a row placed by it; SQLite's patch reads one view of the table, in which that commit has not
+// happened yet, and the next Refresh patches it in.
 TEST_P(PatchRaceTest, ACommitDuringAPatchMakesTheKeysetBeReadAgain)
 {
     Fill(200);
@@ -1012,7 +1013,7 @@ TEST_P(PatchRaceTest, ACommitDuringAPatchMakesTheKeysetBeReadAgain)
     watched.RecNo();
     Db().SetWorkCounts(nullptr);
     EXPECT_FALSE(armed);
-    EXPECT_EQ(counts.keysetReads, 1u);
+    EXPECT_EQ(counts.keysetReads, GetParam() == Storage::Sqlite ? 0u : 1u);
     watched.Refresh();
     ExpectSameAsFresh(watched);
 }
