@@ -576,6 +576,7 @@ void Table::Post()
     if (d.state != DataSetState::Edit && d.state != DataSetState::Insert)
         return;
     DoBeforePost();
+    bool stored = false; // the row as the storage keeps it, read back before the commit
     for (;;) {
         try {
             // The row and the release of its lock are published together.
@@ -585,6 +586,7 @@ void Table::Post()
             d.WriteRecord();
             if (d.lockedRow != 0)
                 d.db->RowLocks().Unlock(d.stem, d.lockedRow, d.holder);
+            stored = d.ReadRow(d.current, d.record);
             transaction.Commit();
             d.lockedRow = 0;
             break;
@@ -602,7 +604,10 @@ void Table::Post()
     std::fill(d.changed.begin(), d.changed.end(), 0);
     d.modified = false;
     d.eof = d.bof = false;
-    d.LoadRecord();
+    if (stored)
+        d.CalcFields();
+    else
+        d.LoadRecord();
     DoAfterPost();
     d.Notify(DataChange::DataSetChanged);
 }
