@@ -19,6 +19,7 @@
 #else
 #define CALLGRIND_ZERO_STATS
 #define CALLGRIND_DUMP_STATS
+#define RUNNING_ON_VALGRIND 0
 #endif
 
 #include <algorithm>
@@ -178,19 +179,16 @@ void DbBench::Run(int rowCount)
     if (GetParam() == vtest::Storage::Sqlite)
         raw = std::make_unique<vbench::RawSqlite>(
             QDir(dir.path()).filePath(QString::fromLatin1(vdb::Database::FileName)));
-    // Times raw work when there is a raw side.
     // Durable commits on both sides write the log from its start: the side that ran first would
     // otherwise grow the file alone.
     const auto fromLogStart = [&] {
         if (raw)
             raw->RestartLog();
     };
-    const auto rawTime = [&](const std::function<void()>& work, int count,
-                             bool durable = false) -> std::optional<double> {
+    // Times raw work when there is a raw side.
+    const auto rawTime = [&](const std::function<void()>& work, int count) -> std::optional<double> {
         if (!raw)
             return std::nullopt;
-        if (durable)
-            fromLogStart();
         Stopwatch timer;
         work();
         const double us = Us(timer) / count;
@@ -494,71 +492,129 @@ void DbBench::Run(int rowCount)
         }
     }
 
-    // Writes: each side's commits are the other program's to the engine, so every engine step
+    // Writes: each side's commits are the other program's to the engine, so every engine turn
     // starts from a keyset read after the raw side's writes.
+    //
+    // A durable step's time moves with the disk from one minute to the next: the sides take turns,
+    // a quarter of the steps at a time and the side going first changing each turn, so that a
+    // slow spell falls on both. Under callgrind, which counts instructions, each side runs once.
+    const int durableTurns = RUNNING_ON_VALGRIND ? 1 : 4;
+    struct Turns {
+        double engineUs = 0;
+        std::optional<double> rawUs;
+        double trips = 0;
+    };
+    // Steps [from, to) of each side per turn; before and after run untimed around each engine turn.
+    const auto inTurns = [&](int steps, int turns, const std::function<void()>& before,
+                             const std::function<void(int, int)>& engineSteps, const std::function<void()>& after,
+                             const std::function<void(int, int)>& rawSteps, bool durable) {
+        Turns result;
+        double rawUs = 0;
+        for (int turn = 0; turn < turns; ++turn) {
+            const int from = steps * turn / turns;
+            const int to = steps * (turn + 1) / turns;
+            const auto engineTurn = [&] {
+                if (before)
+                    before();
+                trips.Per(1);
+                if (durable)
+                    fromLogStart();
+                Stopwatch timer;
+                engineSteps(from, to);
+                result.engineUs += Us(timer);
+                result.trips += trips.Per(1);
+                if (after)
+                    after();
+            };
+            const auto rawTurn = [&] {
+                if (!raw)
+                    return;
+                if (durable)
+                    fromLogStart();
+                Stopwatch timer;
+                rawSteps(from, to);
+                rawUs += Us(timer);
+                raw->ResetAll();
+            };
+            if (turn % 2 == 0) {
+                engineTurn();
+                rawTurn();
+            } else {
+                rawTurn();
+                engineTurn();
+            }
+        }
+        result.engineUs /= steps;
+        result.trips /= steps;
+        if (raw)
+            result.rawUs = rawUs / steps;
+        return result;
+    };
+    const auto turnsRow = [&](const char* step, const Turns& turns) {
+        Row(step, turns.engineUs, turns.rawUs, turns.trips);
+    };
+
     if (raw)
         raw->GrowLog(qint64(8) << 20);
     {
         vdb::Table appender(db, TableFile);
         appender.Open();
-        trips.Per(1);
-        fromLogStart();
-        Stopwatch timer;
-        for (int i = 0; i < DurablePosts; ++i) {
-            appender.Append();
-            appender.FieldByName(QStringLiteral("Customer Number")).SetAsInteger(rowCount + 1 + i);
-            appender.FieldByName(QStringLiteral("Company Name")).SetAsString(CompanyName(random));
-            appender.Post();
-        }
-        const double engine = Us(timer) / DurablePosts;
-        const double engineTrips = trips.Per(DurablePosts);
-        Row("durable Append/Post, each committed alone", engine,
-            rawTime(
-                [&] {
-                    sqlite3_stmt* const prepared = raw->Statement(
-                        QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)").arg(stem, quoted[0], quoted[1]));
-                    for (int i = 0; i < DurablePosts; ++i) {
-                        sqlite3_stmt* stmt = vbench::RawSqlite::Reset(prepared);
-                        sqlite3_bind_int64(stmt, 1, rowCount + DurablePosts + 1 + i);
-                        const QByteArray text = CompanyName(random).toUtf8();
-                        sqlite3_bind_text(stmt, 2, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-                        raw->Done(stmt);
-                    }
-                },
-                DurablePosts, true),
-            engineTrips);
+        turnsRow("durable Append/Post, each committed alone",
+                 inTurns(
+                     DurablePosts, durableTurns, {},
+                     [&](int from, int to) {
+                         for (int i = from; i < to; ++i) {
+                             appender.Append();
+                             appender.FieldByName(QStringLiteral("Customer Number")).SetAsInteger(rowCount + 1 + i);
+                             appender.FieldByName(QStringLiteral("Company Name")).SetAsString(CompanyName(random));
+                             appender.Post();
+                         }
+                     },
+                     {},
+                     [&](int from, int to) {
+                         sqlite3_stmt* const prepared = raw->Statement(
+                             QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)").arg(stem, quoted[0], quoted[1]));
+                         for (int i = from; i < to; ++i) {
+                             sqlite3_stmt* stmt = vbench::RawSqlite::Reset(prepared);
+                             sqlite3_bind_int64(stmt, 1, rowCount + DurablePosts + 1 + i);
+                             const QByteArray text = CompanyName(random).toUtf8();
+                             sqlite3_bind_text(stmt, 2, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+                             raw->Done(stmt);
+                         }
+                     },
+                     true));
     }
 
     {
         vdb::Table editor(db, TableFile);
         editor.Open();
         const std::vector<int> keys = randomNumbers(EditPosts, rowCount);
-        trips.Per(1);
-        fromLogStart();
-        Stopwatch timer;
-        for (const int key : keys) {
-            editor.FindKey({key});
-            editor.Edit();
-            editor.FieldByName(QStringLiteral("City")).SetAsString(QStringLiteral("Moved %1").arg(key));
-            editor.Post();
-        }
-        const double engine = Us(timer) / EditPosts;
-        const double engineTrips = trips.Per(EditPosts);
-        Row("durable FindKey, Edit, Post of an unindexed field", engine,
-            rawTime(
-                [&] {
-                    sqlite3_stmt* const prepared = raw->Statement(
-                        QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(stem, quoted[2], numberSql));
-                    for (const int key : keys) {
-                        sqlite3_stmt* stmt = vbench::RawSqlite::Reset(prepared);
-                        const QByteArray text = QStringLiteral("Raw %1").arg(key).toUtf8();
-                        sqlite3_bind_text(stmt, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-                        sqlite3_bind_int64(stmt, 2, key);
-                        raw->Done(stmt);
-                    }
-                },
-                EditPosts, true),
-            engineTrips);
+        turnsRow("durable FindKey, Edit, Post of an unindexed field",
+                 inTurns(
+                     EditPosts, durableTurns, {},
+                     [&](int from, int to) {
+                         for (int i = from; i < to; ++i) {
+                             const int key = keys[std::size_t(i)];
+                             editor.FindKey({key});
+                             editor.Edit();
+                             editor.FieldByName(QStringLiteral("City")).SetAsString(QStringLiteral("Moved %1").arg(key));
+                             editor.Post();
+                         }
+                     },
+                     {},
+                     [&](int from, int to) {
+                         sqlite3_stmt* const prepared = raw->Statement(
+                             QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(stem, quoted[2], numberSql));
+                         for (int i = from; i < to; ++i) {
+                             const int key = keys[std::size_t(i)];
+                             sqlite3_stmt* stmt = vbench::RawSqlite::Reset(prepared);
+                             const QByteArray text = QStringLiteral("Raw %1").arg(key).toUtf8();
+                             sqlite3_bind_text(stmt, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+                             sqlite3_bind_int64(stmt, 2, key);
+                             raw->Done(stmt);
+                         }
+                     },
+                     true));
     }
 
     {
@@ -567,74 +623,65 @@ void DbBench::Run(int rowCount)
         grid.SetIndexName(ByName);
         grid.Open();
         const auto editMove = [&](bool durable, bool withGrid) {
-            // The raw side's writes before are another program's: both cursors take them now, so
-            // the steps time the steps, not one reading of the keysets after 200 foreign commits.
-            clients.Refresh();
-            grid.Refresh();
-            count = clients.RecordCount();
-            m_checksum += grid.RecordCount();
-            trips.Per(1);
             std::optional<vdb::Transaction> transaction;
-            if (durable)
-                fromLogStart();
-            else
-                transaction.emplace(db);
-            Stopwatch steps;
-            for (int i = 0; i < EditPosts; ++i) {
-                clients.SetRecNo(1 + int(random.bounded(count)));
-                clients.Edit();
-                clients.FieldByName(QStringLiteral("Company Name")).SetAsString(CompanyName(random));
-                clients.Post();
-                clients.Next();
-                m_checksum += clients.RecNo();
-                if (withGrid) {
-                    grid.Refresh();
-                    m_checksum += grid.RecNo();
-                }
-            }
-            const double perStep = Us(steps) / EditPosts;
-            if (transaction)
-                transaction->Commit();
-            return perStep;
-        };
-        // Raw: the same update by row id and the next row in index order after the new name.
-        const auto rawEditMove = [&](bool durable) {
-            return rawTime(
-                [&] {
-                    if (!durable)
-                        raw->Exec("BEGIN");
-                    sqlite3_stmt* const updatePrepared =
-                        raw->Statement(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(stem, quoted[1], rowId));
-                    sqlite3_stmt* const nextPrepared =
-                        raw->Statement(select(nameSql + QStringLiteral(" > ?"), byName, true));
-                    for (int i = 0; i < EditPosts; ++i) {
-                        const qint64 row = rawKeys[random.bounded(int(rawKeys.size()))];
-                        const QByteArray text = CompanyName(random).toUtf8();
-                        sqlite3_stmt* update = vbench::RawSqlite::Reset(updatePrepared);
-                        sqlite3_bind_text(update, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-                        sqlite3_bind_int64(update, 2, row);
-                        raw->Done(update);
-                        sqlite3_stmt* next = vbench::RawSqlite::Reset(nextPrepared);
-                        sqlite3_bind_text(next, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-                        if (sqlite3_step(next) == SQLITE_ROW)
-                            m_checksum += vbench::RawSqlite::ReadColumns(next, 1);
+            // The raw side's writes before are another program's: both cursors take them first, so
+            // the steps time the steps, not one reading of the keysets after the foreign commits.
+            const auto before = [&] {
+                clients.Refresh();
+                grid.Refresh();
+                count = clients.RecordCount();
+                m_checksum += grid.RecordCount();
+                if (!durable)
+                    transaction.emplace(db);
+            };
+            const auto engineSteps = [&](int from, int to) {
+                for (int i = from; i < to; ++i) {
+                    clients.SetRecNo(1 + int(random.bounded(count)));
+                    clients.Edit();
+                    clients.FieldByName(QStringLiteral("Company Name")).SetAsString(CompanyName(random));
+                    clients.Post();
+                    clients.Next();
+                    m_checksum += clients.RecNo();
+                    if (withGrid) {
+                        grid.Refresh();
+                        m_checksum += grid.RecNo();
                     }
-                    if (!durable)
-                        raw->Exec("COMMIT");
-                },
-                EditPosts, durable);
+                }
+            };
+            const auto after = [&] {
+                if (transaction) {
+                    transaction->Commit();
+                    transaction.reset();
+                }
+            };
+            // Raw: the same update by row id and the next row in index order after the new name.
+            const auto rawSteps = [&](int from, int to) {
+                if (!durable)
+                    raw->Exec("BEGIN");
+                sqlite3_stmt* const updatePrepared =
+                    raw->Statement(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(stem, quoted[1], rowId));
+                sqlite3_stmt* const nextPrepared = raw->Statement(select(nameSql + QStringLiteral(" > ?"), byName, true));
+                for (int i = from; i < to; ++i) {
+                    const qint64 row = rawKeys[random.bounded(int(rawKeys.size()))];
+                    const QByteArray text = CompanyName(random).toUtf8();
+                    sqlite3_stmt* update = vbench::RawSqlite::Reset(updatePrepared);
+                    sqlite3_bind_text(update, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+                    sqlite3_bind_int64(update, 2, row);
+                    raw->Done(update);
+                    sqlite3_stmt* next = vbench::RawSqlite::Reset(nextPrepared);
+                    sqlite3_bind_text(next, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+                    if (sqlite3_step(next) == SQLITE_ROW)
+                        m_checksum += vbench::RawSqlite::ReadColumns(next, 1);
+                }
+                if (!durable)
+                    raw->Exec("COMMIT");
+            };
+            return inTurns(EditPosts, durable ? durableTurns : 1, before, engineSteps, after, rawSteps, durable);
         };
-        double engine = editMove(true, false);
-        double engineTrips = trips.Per(EditPosts);
-        Row("SetRecNo (random), Edit, Post of the indexed name, Next; each committed alone", engine, rawEditMove(true),
-            engineTrips);
-        engine = editMove(true, true);
-        engineTrips = trips.Per(EditPosts);
-        Row("the same, and the grid's Refresh and RecNo after each post", engine, rawEditMove(true), engineTrips);
-        engine = editMove(false, true);
-        engineTrips = trips.Per(EditPosts);
-        Row("the same, all in one transaction (no sync: the engine's own cost)", engine, rawEditMove(false),
-            engineTrips);
+        turnsRow("SetRecNo (random), Edit, Post of the indexed name, Next; each committed alone",
+                 editMove(true, false));
+        turnsRow("the same, and the grid's Refresh and RecNo after each post", editMove(true, true));
+        turnsRow("the same, all in one transaction (no sync: the engine's own cost)", editMove(false, true));
     }
 
     {
