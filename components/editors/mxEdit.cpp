@@ -1,6 +1,7 @@
 #include "components/editors/mxEdit.h"
 
 #include "components/data/mxTable.h"
+#include "platform/ui/TypedCharacter.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -102,7 +103,7 @@ void moxIntIdEdit::SetAsInteger(int value)
 
 void moxIntIdEdit::keyPressEvent(QKeyEvent* event)
 {
-    if (moxIsTypedCharacter(*event) && !(event->text().at(0).isDigit() && event->text().at(0).unicode() < 128)) {
+    if (vui::IsTypedCharacter(*event) && !(event->text().at(0).isDigit() && event->text().at(0).unicode() < 128)) {
         QApplication::beep();
         event->accept();
         return;

@@ -6,6 +6,7 @@
 #include "platform/db/Errors.h"
 #include "platform/ui/AttachedLabel.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/TypedCharacter.h"
 
 #include <QClipboard>
 #include <QFocusEvent>
@@ -37,14 +38,6 @@ QString moxShownItemText(const QString& listed)
     return shown;
 }
 
-bool moxIsTypedCharacter(const QKeyEvent& key)
-{
-    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return false;
-    const QString text = key.text();
-    return !text.isEmpty() && text.at(0).isPrint();
-}
-
 QIcon moxDropDownButtonIcon(const QWidget& editor)
 {
     QPixmap arrow(12, 12);
@@ -65,7 +58,7 @@ bool ChangesValue(const QKeyEvent& key)
     if (key.matches(QKeySequence::Paste) || key.matches(QKeySequence::Cut) || key.matches(QKeySequence::Undo) ||
         key.matches(QKeySequence::Redo) || key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Delete)
         return true;
-    return moxIsTypedCharacter(key);
+    return vui::IsTypedCharacter(key);
 }
 
 QString InsertedText(const QKeyEvent& key)

@@ -26,8 +26,6 @@ using moxNotifyEvent = std::function<void(QObject* sender)>;
 QIcon moxDropDownButtonIcon(const QWidget& editor);
 // A text with mnemonic marks as drawn: "&&" shows one "&", a single "&" marks no letter.
 QString moxShownItemText(const QString& listed);
-// A typed character, not a navigation or editing key or a shortcut.
-bool moxIsTypedCharacter(const QKeyEvent& key);
 
 // Whether the attached label is shown, and where: its left at the editor's left plus offsetX, its
 // bottom at the editor's top plus offsetY.

@@ -3,6 +3,7 @@
 #include "components/data/mxTable.h"
 #include "components/editors/mxNumericEditText.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/TypedCharacter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -233,7 +234,7 @@ void moxNumericEdit::keyPressEvent(QKeyEvent* event)
         DropDown();
         return;
     }
-    if (moxIsTypedCharacter(*event) && !IsNumberCharacter(event->text().at(0))) {
+    if (vui::IsTypedCharacter(*event) && !IsNumberCharacter(event->text().at(0))) {
         QApplication::beep();
         event->accept();
         return;

@@ -1,4 +1,5 @@
 #include "platform/ui/TableGrid.h"
+#include "platform/ui/TypedCharacter.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -13,14 +14,6 @@ namespace {
 
 constexpr int SizingGrip = 3;
 constexpr int MinColWidth = 4;
-
-bool IsText(const QKeyEvent& key)
-{
-    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return false;
-    const QString text = key.text();
-    return !text.isEmpty() && text.at(0).isPrint();
-}
 
 } // namespace
 
@@ -280,7 +273,7 @@ void TableGrid::keyPressEvent(QKeyEvent* event)
             }
             break;
         default:
-            if (IsText(*event) && StartEditingState()) {
+            if (IsTypedCharacter(*event) && StartEditingState()) {
                 if (TableCell* cell = m_editCell; cell && cell->EditorControl()) {
                     QWidget* target = cell->EditorControl()->focusProxy() ? cell->EditorControl()->focusProxy()
                                                                           : cell->EditorControl();
