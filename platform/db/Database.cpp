@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
+
 namespace vdb {
 namespace {
 
@@ -317,6 +319,15 @@ void Database::NoteRowWrite(const QString& tableStem, RowWrite write)
         stamp.log.pop_front();
 }
 
+void Database::NotePlaces(const QString& tableStem, quint64 stamp, const RowWrite::Places& places)
+{
+    std::deque<Stamp::Logged>& log = m_stamps[tableStem.toLower()].log;
+    const auto logged =
+        std::find_if(log.rbegin(), log.rend(), [stamp](const Stamp::Logged& entry) { return entry.stamp == stamp; });
+    if (logged != log.rend() && !logged->write.places)
+        logged->write.places = places;
+}
+
 Database::KeysetMark Database::MarkOf(const QString& tableStem) const
 {
     const quint64 now = ChangeStamp(tableStem);
@@ -344,8 +355,10 @@ std::optional<std::vector<RowWrite>> Database::OwnRowWritesSince(const QString& 
     const Stamp& stamp = m_stamps[tableStem.toLower()];
     std::vector<RowWrite> writes;
     for (const Stamp::Logged& logged : stamp.log) {
-        if (logged.stamp > since)
+        if (logged.stamp > since) {
             writes.push_back(logged.write);
+            writes.back().stamp = logged.stamp;
+        }
     }
     if (writes.size() != now - since || (!writes.empty() && stamp.log.back().stamp != now))
         return std::nullopt;
@@ -374,7 +387,9 @@ std::optional<std::vector<RowWrite>> Database::LoggedRowWritesSince(const QStrin
         if (step != last)
             ++steps;
         last = step;
-        writes.push_back(RowWrite{stmt->ColumnInt64(1), {}, false});
+        RowWrite& write = writes.emplace_back();
+        write.rowId = stmt->ColumnInt64(1);
+        write.beforeKnown = false;
     }
     // Each step of the version must name its rows, and not too many of them.
     if (steps != now.version - since.version || writes.size() > LoggedRowWrites)

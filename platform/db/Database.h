@@ -25,6 +25,17 @@ struct RowWrite {
     qint64 rowId = 0;
     std::vector<StoredValue> before;
     bool beforeKnown = true;
+    quint64 stamp = 0; // the change stamp this connection's write made
+    // Where the first cursor to patch the write in, one holding the whole table in an index's
+    // order, found the row before and puts it now (places counted without it): another cursor of
+    // that order with as many rows checks the places instead of searching for them.
+    struct Places {
+        const void* order = nullptr;
+        std::size_t rows = 0; // the cursor's rows before the patch
+        std::optional<std::size_t> from;
+        std::optional<std::size_t> to;
+    };
+    std::optional<Places> places;
 };
 
 // Work done by the engine, counted for tests and benchmarks when handed to a database.
@@ -107,6 +118,8 @@ public:
     void NoteWrite(const QString& tableStem); // empty stem: every table
     // A write of one row, which other cursors of this connection can patch their keysets from.
     void NoteRowWrite(const QString& tableStem, RowWrite write);
+    // The places a cursor found for this connection's write of that stamp, for the others.
+    void NotePlaces(const QString& tableStem, quint64 stamp, const RowWrite::Places& places);
     // Where a keyset stands: the change stamp it was read or patched at, the storage's data
     // version of the table then, and this connection's count of roll-backs and reconnections.
     struct KeysetMark {

@@ -221,18 +221,31 @@ bool Table::Data::PatchRows(const std::vector<RowWrite>& writes)
         return low;
     };
 
+    // One write of this connection that a cursor with the whole table in this order has patched
+    // in already: its places are checked here, not searched for, and otherwise found here for the
+    // others.
+    const bool wholeTable = Where().IsTrue() && !RecordFilterActive();
+    const bool single = writes.size() == 1 && touched.size() == 1 && writes.front().stamp != 0;
+    const RowWrite::Places* given = nullptr;
+    if (single && wholeTable && writes.front().places && writes.front().places->order == order &&
+        writes.front().places->rows == rows.size())
+        given = &*writes.front().places;
+    RowWrite::Places found{order, rows.size(), {}, {}};
+
     for (const auto& [rowId, before] : touched) {
         if (!before)
             continue;
         // The current row stands where the cursor last saw it, when it was the one written.
         const bool here = pos >= 0 && std::size_t(pos) < rows.size() && rows[std::size_t(pos)] == rowId;
-        const std::optional<std::size_t> at = here ? std::size_t(pos) : place(*before, rowId, true);
+        const bool told = given && given->from && *given->from < rows.size() && rows[*given->from] == rowId;
+        const std::optional<std::size_t> at =
+            here ? std::size_t(pos) : (told ? *given->from : place(*before, rowId, true));
         if (!at)
             return false;
         if (*at >= rows.size() || rows[*at] != rowId)
             continue; // it was not within range and filter
         if (touched.size() == 1)
-            held = *at;
+            held = found.from = *at;
         else
             rows.erase(*at);
         if (pos > int(*at))
@@ -263,9 +276,28 @@ bool Table::Data::PatchRows(const std::vector<RowWrite>& writes)
             if (!Accept(buffer))
                 continue;
         }
-        const std::optional<std::size_t> at = place(values, rowId, false);
+        // A place told holds when the row goes after the one before it and before the one there.
+        const auto holds = [&](std::size_t at) {
+            const std::size_t size = rows.size() - (held ? 1 : 0);
+            if (at > size)
+                return false;
+            if (at > 0) {
+                const std::vector<StoredValue>* probe = valuesOf(row(at - 1), false);
+                if (!probe || order->CompareRows(*probe, row(at - 1), values, rowId) >= 0)
+                    return false;
+            }
+            if (at < size) {
+                const std::vector<StoredValue>* probe = valuesOf(row(at), false);
+                if (!probe || order->CompareRows(*probe, row(at), values, rowId) < 0)
+                    return false;
+            }
+            return true;
+        };
+        const std::optional<std::size_t> at =
+            given && given->to && holds(*given->to) ? given->to : place(values, rowId, false);
         if (!at)
             return false;
+        found.to = *at;
         if (held) {
             rows.move(*held, *at);
             held.reset();
@@ -280,6 +312,8 @@ bool Table::Data::PatchRows(const std::vector<RowWrite>& writes)
     }
     if (held) // deleted, or out of range and filter now
         rows.erase(*held);
+    if (single && wholeTable && !given)
+        db->NotePlaces(stem, writes.front().stamp, found);
     return true;
 }
 
@@ -671,7 +705,8 @@ bool Table::Data::ReadFields(qint64 rowId, const CachedSql& sql, const std::vect
 
 RowWrite Table::Data::WriteOf(qint64 rowId)
 {
-    RowWrite write{rowId, {}};
+    RowWrite write;
+    write.rowId = rowId;
     if (!ReadFields(rowId, shape->selectIndexedSql, shape->indexedFields, write.before))
         write.before.clear();
     return write;
@@ -871,7 +906,9 @@ void Table::Data::WriteRecord()
                 throw DatabaseError(QStringLiteral("The new record of table '%1' was not stored.").arg(def->fileName));
             rowId = stmt->ColumnInt64(0);
         }
-        db->NoteRowWrite(stem, RowWrite{rowId, {}});
+        RowWrite write;
+        write.rowId = rowId;
+        db->NoteRowWrite(stem, std::move(write));
         if (transaction)
             transaction->Commit();
         current = rowId;

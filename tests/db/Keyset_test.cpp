@@ -850,8 +850,9 @@ TEST_P(KeptProbesSequenceTest, MovesNextToProbedRowsByEveryWriterKeepTheOrder)
 
 INSTANTIATE_TEST_SUITE_P(Storages, KeptProbesSequenceTest, Storages(), CaseName());
 
-// A form's cursor moves a row and a grid's cursor refreshes, over 1,000 rows: each post's four
-// binary searches (two a cursor) probe about log2(rows) rows each.
+// A form's cursor moves a row and a grid's cursor refreshes, over 1,000 rows: the form's search
+// for the row's new place probes about log2(rows) rows; the grid checks the places the form found
+// (the row where the form had it, and the rows either side of its new place) and searches not.
 class KeptProbesWorkTest : public PlacedPeopleTest<Storage> {
 protected:
     static constexpr int Rows = 1000;
@@ -895,7 +896,7 @@ TEST_P(KeptProbesWorkTest, ASecondMoveReadsNoRowTheFirstProbed)
     for (int step = 0; step < 6; ++step)
         statements.push_back(Move(500, step % 2 == 0 ? QStringLiteral("p100a") : PlaceName(499)));
     EXPECT_LT(statements[1], statements[0]);
-    EXPECT_GE(double(statements[0]), double(statements[2]) + 3 * std::log2(double(Rows)));
+    EXPECT_GE(double(statements[0]), double(statements[2]) + std::log2(double(Rows)));
     EXPECT_EQ(statements[3], statements[2]);
     EXPECT_EQ(statements[4], statements[2]);
     EXPECT_EQ(statements[5], statements[2]);
@@ -908,6 +909,36 @@ TEST_P(KeptProbesWorkTest, ASecondMoveReadsNoRowTheFirstProbed)
         shifting += Move(step + 1, QStringLiteral("z%1").arg(step, 3, 10, QLatin1Char('0')));
     EXPECT_LE(double(shifting), 12 * (double(statements[2]) + std::log2(double(Rows))));
     EXPECT_EQ(form->RecordCount(), Rows);
+    ExpectSameAsFresh(*grid);
+}
+
+// The grid's patch after the form's: the data version, the row, and the two rows around the
+// place the form found for it, where a search of its own reads about log2(rows) rows. A grid
+// that holds only part of the table checks nothing and searches.
+TEST_P(KeptProbesWorkTest, TheGridChecksThePlacesTheFormFound)
+{
+    const auto gridPatch = [&](vdb::Table& watcher, int id, const QString& name) {
+        Rename(*form, id, name);
+        form->Next();
+        vdb::WorkCounts counts;
+        Db().SetWorkCounts(&counts);
+        watcher.Refresh();
+        watcher.RecNo();
+        Db().SetWorkCounts(nullptr);
+        EXPECT_EQ(counts.keysetReads, 0u);
+        return counts.statements;
+    };
+    EXPECT_LE(gridPatch(*grid, 700, QStringLiteral("p250a")), 5u);
+    ExpectSameAsFresh(*grid);
+    EXPECT_LE(gridPatch(*grid, 3, QStringLiteral("p999z")), 5u);
+    ExpectSameAsFresh(*grid);
+
+    auto ranged = OpenTable(QStringLiteral("People.DB"), QStringLiteral("by Name NoCase"));
+    ranged->SetRange({QStringLiteral("p")}, {QStringLiteral("p~")});
+    ASSERT_EQ(ranged->RecordCount(), Rows);
+    EXPECT_GE(double(gridPatch(*ranged, 400, QStringLiteral("p600a"))), std::log2(double(Rows)));
+    ExpectSameAsFresh(*ranged);
+    grid->Refresh();
     ExpectSameAsFresh(*grid);
 }
 
