@@ -176,10 +176,14 @@ TEST_P(TemplateEditorTest, BothGridsKeepTheirColumnWidthsPerUser)
     EXPECT_EQ(again->PackagePricing->ColWidth(TPriceListGrid::ListColumn), 222);
     again->hide();
     again.reset();
+    // Given back after: the user is the process's, and the next case must start as the first user.
+    const QString firstUser = CurrentUserName();
     SetCurrentUserName(QStringLiteral("BORIS"));
     auto other = Editor(m_dinner);
     EXPECT_NE(other->TemplateLines->ColWidth(4), 333);
     EXPECT_NE(other->PackagePricing->ColWidth(TPriceListGrid::ListColumn), 222);
+    other.reset();
+    SetCurrentUserName(firstUser);
 }
 
 TEST(PriceListGridLayout, ALayoutOfAnotherShapeIsPassedOver)
