@@ -39,7 +39,7 @@ QPointer<TctPicker> g_picker;
 // The record number of a data row of the grid; 0 for the headings.
 int RecNoOfRow(const moxBaseGrid& grid, int row)
 {
-    return row >= grid.LockedRows() ? row - grid.LockedRows() + 1 : 0;
+    return row >= grid.LockedRows() ? grid.RecNoOfRow(row) : 0;
 }
 
 QWidget* JumpPage(QWidget* parent, moxBaseGrid* grid, moxCTEdit* jump, const QString& caption)
@@ -219,7 +219,7 @@ void TctPicker::GotoCatalogItem(const QString& shortName)
     m_jumping = true;
     const bool found = Catalog->Locate(CatalogShortName, shortName, {.caseInsensitive = true});
     if (found)
-        CatalogList->SetActiveRow(Catalog->RecNo() + CatalogList->LockedRows() - 1);
+        CatalogList->SetActiveRow(CatalogList->RowOfRecNo(Catalog->RecNo()));
     m_jumping = false;
     if (found)
         CatalogList->InvalidateTable();
@@ -281,7 +281,7 @@ void TctPicker::JumpToType(moxBaseGrid& grid, moxTable& table, moxCTEdit& jump, 
     const int code = jump.GetSelectedCode();
     table.FindNearest({vbase::Variant(code)});
     if (!table.Eof() && table.FieldByName(typeField).AsInteger() == code)
-        grid.SetActiveRow(table.RecNo() + grid.LockedRows() - 1);
+        grid.SetActiveRow(grid.RowOfRecNo(table.RecNo()));
     m_jumping = false;
 }
 

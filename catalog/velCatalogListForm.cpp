@@ -231,7 +231,7 @@ void TCatalogListForm::StorePrice(int row, vbase::Currency price)
 {
     if (!UserHasRight(CatalogRight, 2) || row < CatalogItems->LockedRows())
         return;
-    Catalog->SetRecNo(row - CatalogItems->LockedRows() + 1);
+    Catalog->SetRecNo(CatalogItems->RecNoOfRow(row));
     const int list = ShownPriceList();
     PriceListArray prices = PricesOf(*Catalog);
     if (list < 0 || list >= PriceListArray::Count || !CanEditListPrice(&prices, list) ||
@@ -283,7 +283,7 @@ bool TCatalogListForm::MoveToActiveItem()
 {
     if (!Catalog->Active() || Catalog->RecordCount() == 0)
         return false;
-    const int recNo = CatalogItems->ActiveRow() - CatalogItems->LockedRows() + 1;
+    const int recNo = CatalogItems->ActiveRecNo();
     if (recNo >= 1 && recNo != Catalog->RecNo())
         Catalog->SetRecNo(recNo);
     return true;
@@ -291,7 +291,7 @@ bool TCatalogListForm::MoveToActiveItem()
 
 void TCatalogListForm::ResyncTo(int recNo)
 {
-    CatalogItems->PostResync(recNo > 0 ? recNo + CatalogItems->LockedRows() - 1 : 0);
+    CatalogItems->PostResyncToRecNo(recNo);
 }
 
 void TCatalogListForm::OpenEditor(int id, const QString& caption)
@@ -324,7 +324,7 @@ void TCatalogListForm::EditorClosed(int result)
             return;
         }
     }
-    ResyncTo(CatalogItems->ActiveRow() - CatalogItems->LockedRows() + 1);
+    ResyncTo(CatalogItems->ActiveRecNo());
 }
 
 void TCatalogListForm::Void()

@@ -122,7 +122,7 @@ void TPackagePriceAllocationFormulas::ZoomIn()
 {
     if (!UserHasRight(FormulasRight, 2) || !Formulas->Active() || Formulas->RecordCount() == 0)
         return;
-    Formulas->SetRecNo(FormulaList->ActiveRow() - FormulaList->LockedRows() + 1);
+    Formulas->SetRecNo(FormulaList->ActiveRecNo());
     OpenEditor(Formulas->FieldByName(TransactionNumber).AsInteger());
 }
 
@@ -136,7 +136,7 @@ void TPackagePriceAllocationFormulas::EditorClosed(int result)
 {
     Formulas->Refresh();
     if (result > 0 && Formulas->Locate(TransactionNumber, result))
-        FormulaList->PostResync(Formulas->RecNo() + FormulaList->LockedRows() - 1);
+        FormulaList->PostResync(FormulaList->RowOfRecNo(Formulas->RecNo()));
     else
         FormulaList->PostResync(0);
     ReloadPackagePricingList(*DefaultCalculationMethod);
@@ -147,7 +147,7 @@ void TPackagePriceAllocationFormulas::Void()
 {
     if (!UserHasRight(FormulasRight, 3) || !Formulas->Active() || Formulas->RecordCount() == 0)
         return;
-    Formulas->SetRecNo(FormulaList->ActiveRow() - FormulaList->LockedRows() + 1);
+    Formulas->SetRecNo(FormulaList->ActiveRecNo());
     const QString name = Formulas->FieldByName(QStringLiteral("Name")).AsString();
     if (!vui::Confirm(QStringLiteral("Delete formula ") + name + QStringLiteral("?"), vui::MessageButtons::YesNoCancel))
         return;

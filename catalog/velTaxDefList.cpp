@@ -205,7 +205,7 @@ bool TTaxDefList::MoveToActiveRow()
 {
     if (!Definitions->Active() || Definitions->RecordCount() == 0)
         return false;
-    const int recNo = TaxDefinitionList->ActiveRow() - TaxDefinitionList->LockedRows() + 1;
+    const int recNo = TaxDefinitionList->ActiveRecNo();
     if (recNo >= 1 && recNo != Definitions->RecNo())
         Definitions->SetRecNo(recNo);
     return true;
@@ -219,7 +219,7 @@ void TTaxDefList::OpenEditor(int id)
     const int result = ShowModalForm(FormClassOf<TTaxDefForm>(), options);
     Definitions->Refresh();
     if (result > 0 && Definitions->Locate(TransactionNumber, result))
-        TaxDefinitionList->PostResync(Definitions->RecNo() + TaxDefinitionList->LockedRows() - 1);
+        TaxDefinitionList->PostResync(TaxDefinitionList->RowOfRecNo(Definitions->RecNo()));
 }
 
 void TTaxDefList::InsertNew()

@@ -341,7 +341,7 @@ int TTemplateForm::LineCount() const
 void TTemplateForm::LinesChanged()
 {
     lblLineCount->setText(QString::number(LineCount()));
-    TemplateLines->PostResync(Lines->RecNo() > 0 ? Lines->RecNo() + TemplateLines->LockedRows() - 1 : 0);
+    TemplateLines->PostResyncToRecNo(Lines->RecNo());
 }
 
 void TTemplateForm::RefreshCaption()
@@ -449,7 +449,7 @@ void TTemplateForm::ZoomIn()
 {
     if (LineCount() == 0)
         return;
-    Lines->SetRecNo(std::clamp(TemplateLines->ActiveRow() - TemplateLines->LockedRows() + 1, 1, LineCount()));
+    Lines->SetRecNo(std::clamp(TemplateLines->ActiveRecNo(), 1, LineCount()));
     OpenLineEditor(Lines->FieldByName(QStringLiteral("Line Type")).AsInteger(), false, false);
 }
 
@@ -484,7 +484,7 @@ void TTemplateForm::VoidLine()
 {
     if (!MayChange() || LineCount() == 0)
         return;
-    Lines->SetRecNo(TemplateLines->ActiveRow() - TemplateLines->LockedRows() + 1);
+    Lines->SetRecNo(TemplateLines->ActiveRecNo());
     Lines->Delete();
     LinesChanged();
 }
@@ -514,7 +514,7 @@ bool TTemplateForm::DropPickerRecord(const vcatalog::PickerDragSource& source, i
     Lines->Relink();
     const int lines = LineCount();
     if (lines > 0)
-        Lines->SetRecNo(std::clamp(row - TemplateLines->LockedRows() + 1, 1, lines));
+        Lines->SetRecNo(std::clamp(TemplateLines->RecNoOfRow(row), 1, lines));
     else if (mode == vcatalog::CRREPLACE)
         mode = vcatalog::CRINSERTBELOW;
     try {

@@ -171,7 +171,7 @@ bool TTemplateListForm::MoveToActiveTemplate()
 {
     if (!Templates->Active() || Templates->RecordCount() == 0)
         return false;
-    const int recNo = TemplateList->ActiveRow() - TemplateList->LockedRows() + 1;
+    const int recNo = TemplateList->ActiveRecNo();
     if (recNo >= 1 && recNo != Templates->RecNo())
         Templates->SetRecNo(recNo);
     return true;
@@ -179,7 +179,7 @@ bool TTemplateListForm::MoveToActiveTemplate()
 
 void TTemplateListForm::ResyncTo(int recNo)
 {
-    TemplateList->PostResync(recNo > 0 ? recNo + TemplateList->LockedRows() - 1 : 0);
+    TemplateList->PostResyncToRecNo(recNo);
 }
 
 void TTemplateListForm::OpenEditor(int id, const QString& caption)
@@ -210,7 +210,7 @@ void TTemplateListForm::EditorClosed(int result)
         ResyncTo(Templates->RecNo());
         return;
     }
-    ResyncTo(TemplateList->ActiveRow() - TemplateList->LockedRows() + 1);
+    ResyncTo(TemplateList->ActiveRecNo());
 }
 
 void TTemplateListForm::Void()

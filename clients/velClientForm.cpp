@@ -778,7 +778,7 @@ bool TClientForm::MoveToActiveRow(TClientFormList list)
     moxTable* table = ListTable(list);
     if (!grid || !ListHasRows(list))
         return false;
-    const int recNo = grid->ActiveRow() - grid->LockedRows() + 1;
+    const int recNo = grid->ActiveRecNo();
     if (recNo >= 1 && recNo != table->RecNo())
         table->SetRecNo(recNo);
     return true;
@@ -790,7 +790,7 @@ void TClientForm::PositionGrid(TClientFormList list, int transactionNumber)
     moxBaseGrid* grid = ListGrid(list);
     table->Refresh();
     if (transactionNumber > 0 && table->Locate(TransactionNumber, transactionNumber))
-        grid->PostResync(table->RecNo() + grid->LockedRows() - 1);
+        grid->PostResync(grid->RowOfRecNo(table->RecNo()));
     else
         grid->PostResync();
 }
@@ -952,7 +952,7 @@ bool TClientForm::DropMailingList(int mailingList)
     if (!Right("Mailing Lists", 2) || IntegerOf(*Client, CustomerNumber) <= 0 || !tMailingLists->Active())
         return false;
     if (CustomerOnList(mailingList)) {
-        grdMailingLists->PostResync(tMailingLists->RecNo() + grdMailingLists->LockedRows() - 1);
+        grdMailingLists->PostResync(grdMailingLists->RowOfRecNo(tMailingLists->RecNo()));
         return false;
     }
     try {
@@ -971,7 +971,7 @@ bool TClientForm::DropMailingList(int mailingList)
         vui::ShowError(error);
         return false;
     }
-    grdMailingLists->PostResync(tMailingLists->RecNo() + grdMailingLists->LockedRows() - 1);
+    grdMailingLists->PostResync(grdMailingLists->RowOfRecNo(tMailingLists->RecNo()));
     return true;
 }
 

@@ -185,7 +185,7 @@ bool TClientListForm::MoveToActiveClient()
 {
     if (!Clients->Active() || Clients->RecordCount() == 0)
         return false;
-    const int recNo = grdClients->ActiveRow() - grdClients->LockedRows() + 1;
+    const int recNo = grdClients->ActiveRecNo();
     if (recNo >= 1 && recNo != Clients->RecNo())
         Clients->SetRecNo(recNo);
     return true;
@@ -193,7 +193,7 @@ bool TClientListForm::MoveToActiveClient()
 
 void TClientListForm::ResyncTo(int recNo)
 {
-    grdClients->PostResync(recNo > 0 ? recNo + grdClients->LockedRows() - 1 : 0);
+    grdClients->PostResyncToRecNo(recNo);
 }
 
 // The client editor is reached through the window registry: until it is registered the list says
@@ -236,7 +236,7 @@ void TClientListForm::EditorClosed(int result)
             return;
         }
     }
-    ResyncTo(grdClients->ActiveRow() - grdClients->LockedRows() + 1);
+    ResyncTo(grdClients->ActiveRecNo());
 }
 
 void TClientListForm::Void()

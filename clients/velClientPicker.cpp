@@ -88,7 +88,7 @@ moxTable* GetPickedClient(TCustomerPicker& picker)
     moxTable& clients = *picker.Clients;
     if (!clients.Active() || clients.IsEmpty())
         return nullptr;
-    const int recNo = picker.grdClients->ActiveRow() - picker.grdClients->LockedRows() + 1;
+    const int recNo = picker.grdClients->ActiveRecNo();
     if (recNo >= 1 && recNo != clients.RecNo())
         clients.SetRecNo(recNo);
     return &clients;

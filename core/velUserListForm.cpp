@@ -141,7 +141,7 @@ bool TUserListForm::MoveToActiveUser()
 {
     if (!tblUsers->Active() || tblUsers->RecordCount() == 0)
         return false;
-    const int recNo = grdUsers->ActiveRow() - grdUsers->LockedRows() + 1;
+    const int recNo = grdUsers->ActiveRecNo();
     if (recNo >= 1 && recNo != tblUsers->RecNo())
         tblUsers->SetRecNo(recNo);
     return true;
@@ -149,7 +149,7 @@ bool TUserListForm::MoveToActiveUser()
 
 void TUserListForm::ResyncTo(int recNo)
 {
-    grdUsers->PostResync(recNo > 0 ? recNo + grdUsers->LockedRows() - 1 : 0);
+    grdUsers->PostResyncToRecNo(recNo);
 }
 
 void TUserListForm::EditUser(int id)

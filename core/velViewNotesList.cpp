@@ -142,7 +142,7 @@ void TViewNotesList::FormShow()
         FitFormToWorkArea(this, ToolBar->ControlPanel());
         Notes->FindNearest({vbase::Variant::FromDateTime(vbase::Clock::Today())});
         if (Notes->RecNo() > 0)
-            NoteList->SetActiveRow(Notes->RecNo() + NoteList->LockedRows() - 1);
+            NoteList->SetActiveRow(NoteList->RowOfRecNo(Notes->RecNo()));
         m_shownBefore = true;
     }
     NoteList->PostResync(0);
@@ -195,7 +195,7 @@ bool TViewNotesList::HasActiveNote() const
 {
     if (!Notes->Active())
         return false;
-    const int recNo = NoteList->ActiveRow() - NoteList->LockedRows() + 1;
+    const int recNo = NoteList->ActiveRecNo();
     return recNo >= 1 && recNo <= Notes->RecordCount();
 }
 
@@ -203,7 +203,7 @@ bool TViewNotesList::MoveToActiveNote()
 {
     if (!HasActiveNote())
         return false;
-    const int recNo = NoteList->ActiveRow() - NoteList->LockedRows() + 1;
+    const int recNo = NoteList->ActiveRecNo();
     if (recNo != Notes->RecNo())
         Notes->SetRecNo(recNo);
     return true;

@@ -214,7 +214,7 @@ bool OrderEditor::HasLines() const
 
 int OrderEditor::LineRecNoOfRow(int row) const
 {
-    return row - DetailList->LockedRows() + 1;
+    return DetailList->RecNoOfRow(row);
 }
 
 void OrderEditor::DetailListEnter()
@@ -422,7 +422,7 @@ void OrderEditor::InsertWithLineEditor(bool before)
     if (result > 0 && Details->Locate(QStringLiteral("Transaction Number"), result)) {
         ToolBar->SetEnabledButtons(ToolBar->EnabledButtons() + T::tbbZoomIn + T::tbbVoid);
         DetailList->SyncRowCount();
-        DetailList->PostResync(Details->RecNo() + DetailList->LockedRows() - 1);
+        DetailList->PostResync(DetailList->RowOfRecNo(Details->RecNo()));
     }
 }
 

@@ -297,7 +297,7 @@ void OrderEditor::SelectRow(moxBaseGrid& grid, moxTable& table, int transactionN
     table.Refresh();
     if (transactionNumber > 0 && table.Locate(TransactionNumber, transactionNumber)) {
         grid.SyncRowCount();
-        grid.PostResync(table.RecNo() + grid.LockedRows() - 1);
+        grid.PostResync(grid.RowOfRecNo(table.RecNo()));
     }
 }
 
@@ -403,7 +403,7 @@ void OrderEditor::ZoomPhone(moxSubTable& phones, moxBaseGrid& grid)
 {
     if (!HasRows(&phones))
         return;
-    phones.SetRecNo(std::max(1, grid.ActiveRow() - grid.LockedRows() + 1));
+    phones.SetRecNo(std::max(1, grid.ActiveRecNo()));
     CloseLookupTables();
     TFormLaunchOptions options;
     options.Caller = this;
@@ -497,14 +497,14 @@ void OrderEditor::ToolBarVoid()
         switch (m_focused) {
         case F::PhoneList:
             if (HasRows(PhoneNumbers)) {
-                PhoneNumbers->SetRecNo(std::max(1, PhoneList->ActiveRow() - PhoneList->LockedRows() + 1));
+                PhoneNumbers->SetRecNo(std::max(1, PhoneList->ActiveRecNo()));
                 DeleteRow(*PhoneNumbers);
                 PhoneList->SyncRowCount();
             }
             break;
         case F::AddPhones:
             if (HasRows(addPhones) && RightOrRefuse("Clients", 2)) {
-                addPhones->SetRecNo(std::max(1, addPhoneNumbers->ActiveRow() - addPhoneNumbers->LockedRows() + 1));
+                addPhones->SetRecNo(std::max(1, addPhoneNumbers->ActiveRecNo()));
                 DeleteRow(*addPhones);
                 addPhoneNumbers->SyncRowCount();
             }

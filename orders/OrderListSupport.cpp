@@ -19,7 +19,7 @@ namespace vorders {
 
 int ActiveRecord(const moxBaseGrid& grid)
 {
-    return grid.ActiveRow() - grid.LockedRows() + 1;
+    return grid.ActiveRecNo();
 }
 
 bool MoveToActiveRow(moxBaseGrid& grid, moxTable& table)
@@ -34,7 +34,7 @@ bool MoveToActiveRow(moxBaseGrid& grid, moxTable& table)
 
 void ResyncToRecord(moxBaseGrid& grid, int recNo)
 {
-    grid.PostResync(recNo > 0 ? recNo + grid.LockedRows() - 1 : 0);
+    grid.PostResyncToRecNo(recNo);
 }
 
 int CopyCurrentRecord(vui::Form& caller, const moxTable& source, bool toOrder, moxTable& monitor,

@@ -145,7 +145,7 @@ bool WaitListCommands::MoveToActiveEntry()
 {
     if (!m_table.Active() || m_table.RecordCount() == 0)
         return false;
-    const int recNo = m_grid.ActiveRow() - m_grid.LockedRows() + 1;
+    const int recNo = m_grid.ActiveRecNo();
     if (recNo >= 1 && recNo != m_table.RecNo())
         m_table.SetRecNo(recNo);
     return true;
@@ -153,7 +153,7 @@ bool WaitListCommands::MoveToActiveEntry()
 
 void WaitListCommands::ResyncTo(int recNo)
 {
-    m_grid.PostResync(recNo > 0 ? recNo + m_grid.LockedRows() - 1 : 0);
+    m_grid.PostResyncToRecNo(recNo);
 }
 
 void WaitListCommands::OpenEditor(int id)

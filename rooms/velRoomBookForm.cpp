@@ -333,7 +333,7 @@ void TRoomBookForm::ActiveCellChanged()
     if (WaitListTable->Active() && WaitListTable->RecordCount() > 0) {
         WaitListTable->FindNearest({vbase::Variant::FromDateTime(date)});
         if (!WaitListTable->Eof())
-            WaitList->PostResync(WaitListTable->RecNo() + WaitList->LockedRows() - 1);
+            WaitList->PostResync(WaitList->RowOfRecNo(WaitListTable->RecNo()));
     }
 }
 

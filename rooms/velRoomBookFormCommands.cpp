@@ -320,11 +320,11 @@ void TRoomBookForm::RoomBookStartDrag(const QPoint& press)
 
 void TRoomBookForm::WaitListStartDrag(const QPoint& press)
 {
-    const int recNo = WaitList->CellAtPoint(press).row - WaitList->LockedRows() + 1;
+    const int recNo = WaitList->RecNoOfRow(WaitList->CellAtPoint(press).row);
     if (!m_canChangeWaitList || recNo < 1 || !WaitListTable->Active() || recNo > WaitListTable->RecordCount())
         return;
     WaitListTable->SetRecNo(recNo);
-    WaitList->SetActiveRow(recNo + WaitList->LockedRows() - 1);
+    WaitList->SetActiveRow(WaitList->RowOfRecNo(recNo));
     if (m_drag->StartFromWaitList())
         RunDragOf(*WaitList, Qt::MoveAction);
 }

@@ -111,7 +111,7 @@ void TRoomBookListForm::SetControlPanel(moxControlPanel* panel)
 
 int TRoomBookListForm::RowOf(int recNo) const
 {
-    return recNo + BookingList->LockedRows() - 1;
+    return BookingList->RowOfRecNo(recNo);
 }
 
 void TRoomBookListForm::FormShow()
@@ -155,7 +155,7 @@ bool TRoomBookListForm::MoveToActiveRow()
 {
     if (!Bookings->Active() || Bookings->RecordCount() == 0)
         return false;
-    const int recNo = BookingList->ActiveRow() - BookingList->LockedRows() + 1;
+    const int recNo = BookingList->ActiveRecNo();
     if (recNo >= 1 && recNo != Bookings->RecNo())
         Bookings->SetRecNo(recNo);
     return true;

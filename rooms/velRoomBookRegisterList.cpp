@@ -131,7 +131,7 @@ void TRoomBookRegisterForm::ZoomIn()
 {
     if (!UserHasRight(QStringLiteral("Room Book"), 1) || !bRegister->Active() || bRegister->RecordCount() == 0)
         return;
-    const int recNo = rList->ActiveRow() - rList->LockedRows() + 1;
+    const int recNo = rList->ActiveRecNo();
     if (recNo >= 1 && recNo != bRegister->RecNo())
         bRegister->SetRecNo(recNo);
     TMainControlPanelForm* panel = MainControlPanel();

@@ -96,7 +96,7 @@ void TRoomBookingForm::ToolBarZoomIn()
         const bool orders = m_link == LinkTarget::Orders;
         moxTable& headers = orders ? *Orders : *Quotes;
         moxBaseGrid& grid = orders ? *OrderList : *QuoteList;
-        const int recNo = grid.ActiveRow() - grid.LockedRows() + 1;
+        const int recNo = grid.ActiveRecNo();
         if (!HasRows(headers) || recNo < 1 || recNo > headers.RecordCount())
             return;
         headers.SetRecNo(recNo);
@@ -172,7 +172,7 @@ void TRoomBookingForm::HeaderFormClosed(moxBaseGrid& grid, int result)
     RefreshAttached();
     moxTable& headers = &grid == OrderList ? *Orders : *Quotes;
     if (result > 0 && headers.Locate(vrooms::TransactionNumber, result))
-        grid.PostResync(headers.RecNo() + grid.LockedRows() - 1);
+        grid.PostResync(grid.RowOfRecNo(headers.RecNo()));
     if (grid.hasFocus())
         LinkFocus(&grid == OrderList ? LinkTarget::Orders : LinkTarget::Quotes, true);
 }

@@ -66,7 +66,7 @@ bool MoveToActiveRow(moxBaseGrid& grid, moxTable& table)
 {
     if (!vrooms::HasRows(table))
         return false;
-    const int recNo = grid.ActiveRow() - grid.LockedRows() + 1;
+    const int recNo = grid.ActiveRecNo();
     if (recNo >= 1 && recNo != table.RecNo())
         table.SetRecNo(recNo);
     return true;
@@ -503,7 +503,7 @@ void TRoomForm::InsertSeatingStyle()
     const int result = ShowModalForm(FormClassOf<TSeatingStyleForm>(), options);
     SeatCaps->Refresh();
     if (result > 0 && SeatCaps->Locate(TransactionNumber, result))
-        grdCapacities->PostResync(SeatCaps->RecNo() + grdCapacities->LockedRows() - 1);
+        grdCapacities->PostResync(grdCapacities->RowOfRecNo(SeatCaps->RecNo()));
     else
         grdCapacities->PostResync(0);
 }
@@ -543,7 +543,7 @@ bool TRoomForm::DropSeatingStyle(int style)
     SeatCaps->FieldByName(QStringLiteral("Seating Capacity")).SetAsInteger(DroppedCapacity);
     SeatCaps->FieldByName(QStringLiteral("Template Short Name")).SetAsString(QString());
     SeatCaps->Post();
-    grdCapacities->PostResync(SeatCaps->RecNo() + grdCapacities->LockedRows() - 1);
+    grdCapacities->PostResync(grdCapacities->RowOfRecNo(SeatCaps->RecNo()));
     return true;
 }
 

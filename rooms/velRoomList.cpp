@@ -164,7 +164,7 @@ bool TRoomListForm::MoveToActiveRoom()
 {
     if (!Rooms->Active() || Rooms->RecordCount() == 0)
         return false;
-    const int recNo = grdRooms->ActiveRow() - grdRooms->LockedRows() + 1;
+    const int recNo = grdRooms->ActiveRecNo();
     if (recNo >= 1 && recNo != Rooms->RecNo())
         Rooms->SetRecNo(recNo);
     return true;
@@ -172,7 +172,7 @@ bool TRoomListForm::MoveToActiveRoom()
 
 void TRoomListForm::ResyncTo(int recNo)
 {
-    grdRooms->PostResync(recNo > 0 ? recNo + grdRooms->LockedRows() - 1 : 0);
+    grdRooms->PostResyncToRecNo(recNo);
 }
 
 void TRoomListForm::OpenEditor(int id)

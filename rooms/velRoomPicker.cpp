@@ -79,7 +79,7 @@ void TRoomPicker::ShowInactive()
 
 moxTable* TRoomPicker::SelectedRoom()
 {
-    const int recNo = grdRooms->ActiveRow() - grdRooms->LockedRows() + 1;
+    const int recNo = grdRooms->ActiveRecNo();
     if (!Rooms->Active() || recNo < 1 || recNo > Rooms->RecordCount())
         return nullptr;
     if (Rooms->RecNo() != recNo)

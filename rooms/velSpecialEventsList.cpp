@@ -169,7 +169,7 @@ bool TSpecialEventsList::MoveToActiveEvent()
 {
     if (!SpecialEvents->Active() || SpecialEvents->RecordCount() == 0)
         return false;
-    const int recNo = grdEvents->ActiveRow() - grdEvents->LockedRows() + 1;
+    const int recNo = grdEvents->ActiveRecNo();
     if (recNo >= 1 && recNo != SpecialEvents->RecNo())
         SpecialEvents->SetRecNo(recNo);
     return true;
@@ -177,7 +177,7 @@ bool TSpecialEventsList::MoveToActiveEvent()
 
 void TSpecialEventsList::ResyncTo(int recNo)
 {
-    grdEvents->PostResync(recNo > 0 ? recNo + grdEvents->LockedRows() - 1 : 0);
+    grdEvents->PostResyncToRecNo(recNo);
 }
 
 void TSpecialEventsList::OpenEditor(int id)

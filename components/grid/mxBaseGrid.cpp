@@ -131,7 +131,7 @@ void moxBaseGrid::TableOpened()
     const int count = RecordCount();
     SetRowLimit(count > 0 ? count + LockedRows() : LockedRows() + 1);
     if (m_dataTable->RecNo() > 0 && count > 0)
-        m_dataTable->SetRecNo(ActiveRow() - LockedRows() + 1);
+        m_dataTable->SetRecNo(ActiveRecNo());
     AdjustRowHeights(TopRow());
 }
 
@@ -151,7 +151,7 @@ void moxBaseGrid::TablePosted()
 {
     // The grid follows the posted record to its row, also when the post moved it in the order.
     const int recNo = m_dataTable ? m_dataTable->RecNo() : -1;
-    PostResync(recNo > 0 ? recNo + LockedRows() - 1 : 0);
+    PostResyncToRecNo(recNo);
 }
 
 void moxBaseGrid::PostResync(int row)
@@ -274,7 +274,7 @@ void moxBaseGrid::AdjustRowHeights(int fromRow)
         }
         int height = DefaultRowHeight();
         bool hidden = false;
-        if (count >= row - LockedRows() + 1) {
+        if (count >= RecNoOfRow(row)) {
             m_rowRecord = RecordOfRow(row);
             hidden = m_rowRecord && !m_rowRecord->CanShowRecord();
             SetRowHidden(row, hidden);
@@ -370,7 +370,7 @@ moxTable* moxBaseGrid::RecordOfRow(int row)
 {
     if (!m_dataTable || !m_dataTable->Active() || row < LockedRows())
         return nullptr;
-    const int recNo = row - LockedRows() + 1;
+    const int recNo = RecNoOfRow(row);
     if (recNo > m_dataTable->RecordCount())
         return nullptr;
     if (m_dataTable->State() != vdb::DataSetState::Insert && m_dataTable->RecNo() == recNo)
@@ -425,14 +425,14 @@ void moxBaseGrid::DoEnteringRow(int row)
 {
     moxTable* table = m_dataTable;
     if (table && table->Active() && table->RecordCount() > 0 && row >= LockedRows() &&
-        table->RecNo() != row - LockedRows() + 1) {
+        table->RecNo() != RecNoOfRow(row)) {
         if (table->Editing()) {
             const int before = table->RecNo();
             table->Post();
             if (table->RecNo() != before)
-                PostResync(table->RecNo() + LockedRows() - 1);
+                PostResync(RowOfRecNo(table->RecNo()));
         }
-        table->SetRecNo(row - LockedRows() + 1);
+        table->SetRecNo(RecNoOfRow(row));
     }
     vui::TableGrid::DoEnteringRow(row);
 }

@@ -156,6 +156,12 @@ public:
     void AdjustRowHeights(int fromRow);
     // Posts WM_GRIDRESYNC; the row to make active, or 0 to keep it.
     void PostResync(int row = 0);
+    // The same to the row of a record number; none (0 or less) keeps the active row.
+    void PostResyncToRecNo(int recNo) { PostResync(recNo > 0 ? RowOfRecNo(recNo) : 0); }
+    // The record number a data row shows, the row of a record number, the active row's record.
+    int RecNoOfRow(int row) const { return row - LockedRows() + 1; }
+    int RowOfRecNo(int recNo) const { return recNo + LockedRows() - 1; }
+    int ActiveRecNo() const { return RecNoOfRow(ActiveRow()); }
     // Fires OnValidate; what the handler raises is dropped.
     virtual void Validate();
 

@@ -227,7 +227,7 @@ void moxTableSearcher::ExecuteSearch()
         setModified(false);
         if (m_linkedGrid) {
             m_foundRow = table->GetBookmark();
-            m_linkedGrid->PostResync(table->RecNo() + m_linkedGrid->LockedRows() - 1);
+            m_linkedGrid->PostResync(m_linkedGrid->RowOfRecNo(table->RecNo()));
         }
         if (OnFound)
             OnFound(table->RecNo());

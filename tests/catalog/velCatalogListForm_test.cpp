@@ -29,7 +29,7 @@ protected:
     static int RowOf(TCatalogListForm& list, const char* shortName)
     {
         EXPECT_TRUE(list.Catalog->Locate(QStringLiteral("Catalog Short Name"), QString::fromLatin1(shortName)));
-        return list.Catalog->RecNo() + list.CatalogItems->LockedRows() - 1;
+        return list.CatalogItems->RowOfRecNo(list.Catalog->RecNo());
     }
 
     PriceListArray PricesOf(const char* shortName)

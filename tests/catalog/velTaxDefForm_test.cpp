@@ -137,7 +137,7 @@ TEST_P(TaxDefinitionWindowTest, RemovingAsksFirstRetotalsItsSpanAndLeavesALocked
     TTaxDefList list;
     list.show();
     ASSERT_TRUE(list.Definitions->Locate(QStringLiteral("Transaction Number"), 902));
-    list.TaxDefinitionList->SetActiveRow(list.Definitions->RecNo() + list.TaxDefinitionList->LockedRows() - 1);
+    list.TaxDefinitionList->SetActiveRow(list.TaxDefinitionList->RowOfRecNo(list.Definitions->RecNo()));
     vui::ScriptedMessageBoxes boxes;
     boxes.Answer(vui::ModalResult::No);
     list.Void();
@@ -150,7 +150,7 @@ TEST_P(TaxDefinitionWindowTest, RemovingAsksFirstRetotalsItsSpanAndLeavesALocked
     StoreDefinition(903, EncodeDate(2025, 1, 1), true);
     list.Definitions->Refresh();
     ASSERT_TRUE(list.Definitions->Locate(QStringLiteral("Transaction Number"), 903));
-    list.TaxDefinitionList->SetActiveRow(list.Definitions->RecNo() + list.TaxDefinitionList->LockedRows() - 1);
+    list.TaxDefinitionList->SetActiveRow(list.TaxDefinitionList->RowOfRecNo(list.Definitions->RecNo()));
     list.Void();
     EXPECT_EQ(boxes.LastText(), QStringLiteral("Definition in use. Cannot be modified."));
     EXPECT_EQ(RowCount(QStringLiteral("TaxDefinitions.DB")), 2);

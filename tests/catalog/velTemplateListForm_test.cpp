@@ -53,7 +53,7 @@ protected:
     static void Choose(TTemplateListForm& list, const char* name)
     {
         ASSERT_TRUE(list.Templates->Locate(QStringLiteral("Template Short Name"), QString::fromLatin1(name)));
-        list.TemplateList->SetActiveRow(list.Templates->RecNo() + list.TemplateList->LockedRows() - 1);
+        list.TemplateList->SetActiveRow(list.TemplateList->RowOfRecNo(list.Templates->RecNo()));
     }
 
     int m_buffet = 0;

@@ -237,14 +237,14 @@ TEST_P(ClientFormWithRowsTest, MailingListDropsAddOnceAndTheEveryoneEntryStays)
     vui::ScriptedMessageBoxes boxes;
     if (everyone > 0) {
         ASSERT_TRUE(form->tMailingLists->Locate(QStringLiteral("Mailing List"), 0));
-        form->grdMailingLists->SetActiveRow(form->tMailingLists->RecNo() + form->grdMailingLists->LockedRows() - 1);
+        form->grdMailingLists->SetActiveRow(form->grdMailingLists->RowOfRecNo(form->tMailingLists->RecNo()));
         form->EnterList(L::MailingLists);
         form->Void();
         EXPECT_TRUE(boxes.Shown().empty());
         EXPECT_EQ(RowCount(QStringLiteral("MailingListEntries.DB"), "Mailing List", vbase::Variant(0)), everyone);
     }
     ASSERT_TRUE(form->tMailingLists->Locate(QStringLiteral("Mailing List"), 3));
-    form->grdMailingLists->SetActiveRow(form->tMailingLists->RecNo() + form->grdMailingLists->LockedRows() - 1);
+    form->grdMailingLists->SetActiveRow(form->grdMailingLists->RowOfRecNo(form->tMailingLists->RecNo()));
     form->EnterList(L::MailingLists);
     boxes.Answer(ModalResult::Yes);
     form->Void();

@@ -51,13 +51,13 @@ TEST_P(ClientListTest, ListsVoidsAndRefusesTheClientWithABalance)
 
     vui::ScriptedMessageBoxes boxes;
     ASSERT_TRUE(list.Clients->Locate(QStringLiteral("Company Name"), QStringLiteral("Owing Co")));
-    list.grdClients->SetActiveRow(list.Clients->RecNo() + list.grdClients->LockedRows() - 1);
+    list.grdClients->SetActiveRow(list.grdClients->RowOfRecNo(list.Clients->RecNo()));
     list.Void();
     EXPECT_TRUE(boxes.LastText().endsWith(QStringLiteral(" has a non-zero account balance, cannot void/remove.")));
     EXPECT_EQ(RowCount(QStringLiteral("ClientList.DB")), 3);
 
     ASSERT_TRUE(list.Clients->Locate(QStringLiteral("Company Name"), QStringLiteral("Acme Ltd")));
-    list.grdClients->SetActiveRow(list.Clients->RecNo() + list.grdClients->LockedRows() - 1);
+    list.grdClients->SetActiveRow(list.grdClients->RowOfRecNo(list.Clients->RecNo()));
     boxes.Answer(ModalResult::Yes);
     list.Void();
     EXPECT_EQ(RowCount(QStringLiteral("ClientList.DB")), 2);
@@ -113,7 +113,7 @@ TEST_P(ClientListTest, BalancesOwedAndHoldsAreColouredAsErrors)
     };
     for (const char* name : {"Owing Co", "Acme Ltd"}) {
         ASSERT_TRUE(list.Clients->Locate(QStringLiteral("Company Name"), QString::fromLatin1(name)));
-        const int row = list.Clients->RecNo() + list.grdClients->LockedRows() - 1;
+        const int row = list.grdClients->RowOfRecNo(list.Clients->RecNo());
         const bool owing = QLatin1String(name) == QLatin1String("Owing Co");
         EXPECT_EQ(colourOf(list.mgcAccountBalance, row, 4) == error.background, owing) << name;
         EXPECT_EQ(colourOf(list.mgcAccountHold, row, 3) == error.background, owing) << name;

@@ -38,7 +38,7 @@ TEST_F(BaseGrid, RowsAndRecordNumbersMapBothWays)
     EXPECT_EQ(table->FieldByName("Name").AsString(), NameOf(7));
 
     table->SetRecNo(20); // record -> row, as forms do it: record number + LockedRows - 1
-    vui::PostMessage(&grid, WM_GRIDRESYNC, table->RecNo() + grid.LockedRows() - 1);
+    vui::PostMessage(&grid, WM_GRIDRESYNC, grid.RowOfRecNo(table->RecNo()));
     DeliverPosted();
     EXPECT_EQ(grid.ActiveRow(), 20);
     EXPECT_EQ(table->RecNo(), 20);

@@ -186,7 +186,7 @@ protected:
 
     QString Current(const char* field) const { return table->FieldByName(QString::fromLatin1(field)).AsString(); }
     int CurrentTNo() const { return table->FieldByName(QStringLiteral("Transaction Number")).AsInteger(); }
-    int ActiveRecord() const { return grid->ActiveRow() - grid->LockedRows() + 1; }
+    int ActiveRecord() const { return grid->ActiveRecNo(); }
     bool ResyncPending() const { return vui::IsMessagePending(grid, WM_GRIDRESYNC); }
 
     editortest::PinnedRegionalSettings m_regional;

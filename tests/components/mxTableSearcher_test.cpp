@@ -176,7 +176,7 @@ TEST_F(TableSearcher, WithAPrefixTheSearchStaysWithinTheCurrentRowsFirstField)
                 grid->SyncRowCount();
                 ASSERT_TRUE(table->Locate(QStringLiteral("Transaction Number"), c.startTNo));
             }
-            grid->PostResync(table->RecNo() + grid->LockedRows() - 1);
+            grid->PostResync(grid->RowOfRecNo(table->RecNo()));
             Deliver();
             TypeAndWait(QString::fromLatin1(c.typed));
             EXPECT_EQ(searcher->text(), QString::fromUtf8(c.found));

@@ -124,8 +124,8 @@ protected:
 
     moxBaseGrid& Grid() { return *m_list->NoteList; }
     moxTable& Notes() { return *m_list->Notes; }
-    int Row(int recNo) { return recNo + Grid().LockedRows() - 1; }
-    int ActiveRecNo() { return Grid().ActiveRow() - Grid().LockedRows() + 1; }
+    int Row(int recNo) { return Grid().RowOfRecNo(recNo); }
+    int ActiveRecNo() { return Grid().ActiveRecNo(); }
     int CurrentNote() { return Notes().FieldByName("Transaction Number").AsInteger(); }
     bool Enabled(T button) const { return m_list->ToolBar->EnabledButtons().Contains(button); }
 

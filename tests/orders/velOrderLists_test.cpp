@@ -41,7 +41,7 @@ protected:
     static void Select(TOrderListForm& list, int tno)
     {
         ASSERT_TRUE(list.MainTable->Locate(TransactionNumber, tno));
-        list.Grid->SetActiveRow(list.MainTable->RecNo() + list.Grid->LockedRows() - 1);
+        list.Grid->SetActiveRow(list.Grid->RowOfRecNo(list.MainTable->RecNo()));
     }
 
     static bool Enabled(const TOrderListForm& list, T button)
@@ -138,7 +138,7 @@ TEST_P(OrderListTest, MissingTimesDatesAndGuestsAreColouredByTheRoom)
     };
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         ASSERT_TRUE(list->MainTable->Locate(TransactionNumber, numbers[i]));
-        const int row = list->MainTable->RecNo() + list->Grid->LockedRows() - 1;
+        const int row = list->Grid->RowOfRecNo(list->MainTable->RecNo());
         EXPECT_EQ(colour(3, row), cases[i].clientIn) << i;
         EXPECT_EQ(colour(6, row), cases[i].guestsColour) << i;
         EXPECT_EQ(colour(4, row), window) << i << " client out";

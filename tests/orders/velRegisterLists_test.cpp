@@ -98,7 +98,7 @@ protected:
     static void Select(TRegisterListForm& list, int tno)
     {
         ASSERT_TRUE(list.Register->Locate(TransactionNumber, tno));
-        list.oList->SetActiveRow(list.Register->RecNo() + list.oList->LockedRows() - 1);
+        list.oList->SetActiveRow(list.oList->RowOfRecNo(list.Register->RecNo()));
     }
 
     int m_number = 5000;
@@ -542,7 +542,7 @@ TEST_P(RegisterListTest, ZoomInOnALineShowsTheRegisteredLine)
     for (int row = 1; row <= 3; ++row) {
         const Line& line = lines[row - 1];
         view->Pages->setCurrentIndex(1);
-        view->LineGrid->SetActiveRow(row + view->LineGrid->LockedRows() - 1);
+        view->LineGrid->SetActiveRow(view->LineGrid->RowOfRecNo(row));
         view->LineGrid->setFocus();
         vtest::ProcessEventsFor(2);
         bool seen = false;

@@ -50,7 +50,7 @@ protected:
     }
 
     // The record shown on the grid's active row.
-    static int ActiveRecord(const moxBaseGrid& grid) { return grid.ActiveRow() - grid.LockedRows() + 1; }
+    static int ActiveRecord(const moxBaseGrid& grid) { return grid.ActiveRecNo(); }
 
     std::vector<int> m_transactions;
 };
