@@ -30,6 +30,7 @@ void Table::Data::Bind()
     def = &shape->def;
     stem = shape->stem;
     tableStamp = {}; // looked up with the first rows read ahead
+    lastSeek = Seek(); // its text finds its statements in this database's cache
 
     // Field objects survive a close and reopen of the same table, so references to them stay good.
     const std::size_t count = def->fields.size() + calculated.size();
@@ -748,12 +749,17 @@ qint64 Table::Data::SeekFirst(const SqlFragment& extra, std::vector<Variant>* fo
         return 0;
     const bool filter = RecordFilterActive();
     const bool withRecord = filter || found;
-    // Joined in one go: a seek is a few point reads' work, and formatting its text cost as much.
-    StatementLease stmt = condition.IsTrue() && found && !filter
-                              ? db->Statements().Acquire(index->firstRowSql)
-                              : db->Statements().Acquire((withRecord ? shape->seekRowSql : shape->seekIdSql) %
-                                                         condition.Sql() % QLatin1String(" ORDER BY ") %
-                                                         index->orderBy % QLatin1String(filter ? "" : " LIMIT 1"));
+    // A cursor seeking again and again (FindKey, Locate) asks with the same condition and new
+    // values: the text is kept with what it was made of, formatting and hashing it cost as much as
+    // the seek's point reads.
+    if (!(condition.IsTrue() && found && !filter) &&
+        (lastSeek.index != index || lastSeek.withRecord != withRecord || lastSeek.filter != filter ||
+         lastSeek.condition != condition.Sql()))
+        lastSeek = {index, withRecord, filter, condition.Sql(),
+                    CachedSql((withRecord ? shape->seekRowSql : shape->seekIdSql) % condition.Sql() %
+                              QLatin1String(" ORDER BY ") % index->orderBy % QLatin1String(filter ? "" : " LIMIT 1"))};
+    StatementLease stmt = db->Statements().Acquire(condition.IsTrue() && found && !filter ? index->firstRowSql
+                                                                                           : lastSeek.sql);
     stmt.BindAll(condition.Params());
     std::vector<Variant> buffer(withRecord ? fields.size() : 0);
     while (stmt->Step()) {

@@ -141,6 +141,13 @@ struct Table::Data {
         void Clear();
     } page;
     Database::TableStamp tableStamp; // for the pages, looked up with the first
+    struct Seek {
+        const IndexShape* index = nullptr;
+        bool withRecord = false;
+        bool filter = false;
+        QString condition;
+        CachedSql sql;
+    } lastSeek; // the text of the last seek, and what it was made of
 
     RowLockSet::Holder holder;
     qint64 lockedRow = 0;
