@@ -299,7 +299,7 @@ void Database::NoteWrite(const QString& tableStem)
         ++m_writeCount;
         return;
     }
-    Stamp& stamp = m_stamps[tableStem.toLower()];
+    Stamp& stamp = m_stamps[tableStem];
     ++stamp.writes;
     ++stamp.ownSteps;
 }
@@ -313,7 +313,7 @@ constexpr std::size_t LoggedRowWrites = 64; // beyond that a keyset is read agai
 void Database::NoteRowWrite(const QString& tableStem, RowWrite write)
 {
     NoteWrite(tableStem);
-    Stamp& stamp = m_stamps[tableStem.toLower()];
+    Stamp& stamp = m_stamps[tableStem];
     stamp.log.push_back({StampOf(stamp), std::move(write)});
     if (stamp.log.size() > LoggedRowWrites)
         stamp.log.pop_front();
@@ -321,7 +321,7 @@ void Database::NoteRowWrite(const QString& tableStem, RowWrite write)
 
 void Database::NotePlaces(const QString& tableStem, quint64 stamp, const RowWrite::Places& places)
 {
-    std::deque<Stamp::Logged>& log = m_stamps[tableStem.toLower()].log;
+    std::deque<Stamp::Logged>& log = m_stamps[tableStem].log;
     const auto logged =
         std::find_if(log.rbegin(), log.rend(), [stamp](const Stamp::Logged& entry) { return entry.stamp == stamp; });
     if (logged != log.rend() && !logged->write.places)
@@ -331,7 +331,7 @@ void Database::NotePlaces(const QString& tableStem, quint64 stamp, const RowWrit
 Database::KeysetMark Database::MarkOf(const QString& tableStem) const
 {
     const quint64 now = ChangeStamp(tableStem);
-    return {now, m_stamps[tableStem.toLower()].version, m_writeCount};
+    return {now, m_stamps[tableStem].version, m_writeCount};
 }
 
 std::optional<std::vector<RowWrite>> Database::RowWritesSince(const QString& tableStem, const KeysetMark& since,
@@ -352,7 +352,7 @@ std::optional<std::vector<RowWrite>> Database::OwnRowWritesSince(const QString& 
     // are as many as the steps.
     if (now < since)
         return std::nullopt;
-    const Stamp& stamp = m_stamps[tableStem.toLower()];
+    const Stamp& stamp = m_stamps[tableStem];
     std::vector<RowWrite> writes;
     for (const Stamp::Logged& logged : stamp.log) {
         if (logged.stamp > since) {
@@ -405,7 +405,7 @@ void Database::SetWorkCounts(WorkCounts* counts)
 
 quint64 Database::ChangeStamp(const QString& tableStem) const
 {
-    Stamp& stamp = m_stamps[tableStem.toLower()];
+    Stamp& stamp = m_stamps[tableStem];
     const quint64 version = m_backend->DataVersion(tableStem);
     if (version != stamp.version + stamp.ownSteps)
         ++stamp.changes;
@@ -416,7 +416,7 @@ quint64 Database::ChangeStamp(const QString& tableStem) const
 
 Database::TableStamp Database::StampOfTable(const QString& tableStem) const
 {
-    return TableStamp(this, &m_stamps[tableStem.toLower()]);
+    return TableStamp(this, &m_stamps[tableStem]);
 }
 
 Transaction::Transaction(Database& database) : m_database(database)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/base/NoCaseLess.h"
 #include "platform/db/Backend.h"
 #include "platform/db/DatabaseLocation.h"
 #include "platform/db/Schema.h"
@@ -172,7 +173,7 @@ private:
     quint64 StampOf(const Stamp& stamp) const { return stamp.changes + m_writeCount + stamp.writes; }
     WorkCounts* m_counts = nullptr;
     quint64 m_writeCount = 0;                  // writes that may touch every table
-    mutable std::map<QString, Stamp> m_stamps; // lower-cased stem -> its stamp
+    mutable std::map<QString, Stamp, vbase::NoCaseLess> m_stamps; // by stem
 };
 
 class Database::TableStamp final {

@@ -1,5 +1,6 @@
 #include "platform/report/LayoutFormat.h"
 
+#include "platform/base/NoCaseLess.h"
 #include "platform/db/Table.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/report/DataCalc.h"
@@ -20,14 +21,10 @@ namespace vrep {
 
 namespace {
 
-struct KindLess {
-    bool operator()(const QString& a, const QString& b) const { return a.compare(b, Qt::CaseInsensitive) < 0; }
-};
-
-std::map<QString, ComponentFactory, KindLess>& Factories()
+std::map<QString, ComponentFactory, vbase::NoCaseLess>& Factories()
 {
-    static std::map<QString, ComponentFactory, KindLess> factories = [] {
-        std::map<QString, ComponentFactory, KindLess> built;
+    static std::map<QString, ComponentFactory, vbase::NoCaseLess> factories = [] {
+        std::map<QString, ComponentFactory, vbase::NoCaseLess> built;
         built[QStringLiteral("Label")] = [] { return std::make_unique<Label>(); };
         built[QStringLiteral("DataText")] = [] { return std::make_unique<DataText>(); };
         built[QStringLiteral("DataMemo")] = [] { return std::make_unique<DataMemo>(); };
