@@ -43,6 +43,7 @@ struct RowWrite {
 struct WorkCounts {
     quint64 statements = 0;  // statements run through the statement cache
     quint64 keysetReads = 0; // keysets read whole from the storage
+    quint64 keysetPasses = 0; // keysets passed over whole to take rows out
 };
 
 // The storage engine under the databases, by name and version ("SQLite 3.45.1").

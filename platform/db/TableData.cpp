@@ -140,6 +140,8 @@ void Table::Data::SyncRows()
 
 void Table::Data::DropRows(const std::vector<RowWrite>& writes)
 {
+    if (WorkCounts* counts = db->Counts())
+        ++counts->keysetPasses;
     std::vector<qint64> dropped;
     for (const RowWrite& write : writes)
         dropped.push_back(write.rowId);
@@ -154,14 +156,6 @@ bool Table::Data::PatchRows(const std::vector<RowWrite>& writes)
     for (const RowWrite& write : writes) {
         touched.emplace(write.rowId, write.before.empty() ? nullptr : &write.before);
         probed.erase(write.rowId);
-    }
-    // Rows whose place is not known leave the keyset in one pass; the others are found by their
-    // values before. Either way the rows left are in the storage's order again.
-    if (std::any_of(writes.begin(), writes.end(), [](const RowWrite& write) { return !write.beforeKnown; })) {
-        DropRows(writes);
-        touched.clear();
-        for (const RowWrite& write : writes)
-            touched.emplace(write.rowId, nullptr);
     }
     // Rows as the storage has them at the mark this patch reaches, kept for the next patches: a
     // row changed after it is among the writes of the next one. Only the values up to the last
@@ -221,6 +215,69 @@ bool Table::Data::PatchRows(const std::vector<RowWrite>& writes)
         }
         return low;
     };
+    // The row's stored fields as the storage has them now, when it is within range and filter.
+    const SqlFragment& condition = Where();
+    const QString sql = QStringLiteral("%1 AND %2").arg(shape->selectRowSql.Sql(), condition.Sql());
+    std::vector<Variant> buffer(fields.size());
+    const auto qualifying = [&](qint64 rowId, std::vector<StoredValue>& values) {
+        if (condition.IsFalse())
+            return false;
+        values.assign(static_cast<std::size_t>(storedCount), StoredValue());
+        {
+            StatementLease stmt = db->Statements().Acquire(sql);
+            stmt->Bind(1, rowId);
+            stmt.BindAll(condition.Params(), 2);
+            if (!stmt->Step())
+                return false; // deleted, or outside range and filter
+            for (int i = 0; i < storedCount; ++i)
+                values[std::size_t(i)] = stmt->Column(i);
+        }
+        if (RecordFilterActive()) {
+            for (int i = 0; i < storedCount; ++i)
+                buffer[std::size_t(i)] = FromStored(def->fields[std::size_t(i)].type, values[std::size_t(i)]);
+            if (!Accept(buffer))
+                return false;
+        }
+        return true;
+    };
+
+    // Rows the shared change log names, without their values before. When it names one row, the
+    // others are in order: found where its values now put it, between neighbours that still
+    // bracket it, the row was written without moving in this order (a field of no index, say) and
+    // stays. Otherwise the rows leave the keyset in one pass and are placed again below. Either
+    // way the rows left are in the storage's order again.
+    if (std::any_of(writes.begin(), writes.end(), [](const RowWrite& write) { return !write.beforeKnown; })) {
+        const auto standsInPlace = [&](qint64 rowId) {
+            std::vector<StoredValue> values;
+            if (!qualifying(rowId, values))
+                return false;
+            const std::optional<std::size_t> at = place(values, rowId, false);
+            if (!at || *at >= rows.size() || rows[*at] != rowId)
+                return false;
+            if (*at > 0) {
+                const std::vector<StoredValue>* before = valuesOf(rows[*at - 1], false);
+                if (!before || order->CompareRows(*before, rows[*at - 1], values, rowId) >= 0)
+                    return false;
+            }
+            if (*at + 1 < rows.size()) {
+                const std::vector<StoredValue>* after = valuesOf(rows[*at + 1], false);
+                if (!after || order->CompareRows(*after, rows[*at + 1], values, rowId) <= 0)
+                    return false;
+            }
+            keep(rowId, values);
+            return true;
+        };
+        const bool oneRow = std::all_of(writes.begin(), writes.end(),
+                                        [&](const RowWrite& write) { return write.rowId == writes.front().rowId; });
+        std::vector<RowWrite> moved;
+        if (!oneRow || !standsInPlace(writes.front().rowId))
+            moved = writes;
+        touched.clear();
+        for (const RowWrite& write : moved)
+            touched.emplace(write.rowId, nullptr);
+        if (!moved.empty())
+            DropRows(moved);
+    }
 
     // One write of this connection that a cursor with the whole table in this order has patched
     // in already: its places are checked here, not searched for, and otherwise found here for the
@@ -255,28 +312,10 @@ bool Table::Data::PatchRows(const std::vector<RowWrite>& writes)
             pos = -1;
     }
 
-    const SqlFragment& condition = Where();
-    const QString sql = QStringLiteral("%1 AND %2").arg(shape->selectRowSql.Sql(), condition.Sql());
-    std::vector<Variant> buffer(fields.size());
     for (const auto& [rowId, before] : touched) {
-        if (condition.IsFalse())
-            break;
-        std::vector<StoredValue> values(static_cast<std::size_t>(storedCount));
-        {
-            StatementLease stmt = db->Statements().Acquire(sql);
-            stmt->Bind(1, rowId);
-            stmt.BindAll(condition.Params(), 2);
-            if (!stmt->Step())
-                continue; // deleted, or outside range and filter
-            for (int i = 0; i < storedCount; ++i)
-                values[std::size_t(i)] = stmt->Column(i);
-        }
-        if (RecordFilterActive()) {
-            for (int i = 0; i < storedCount; ++i)
-                buffer[std::size_t(i)] = FromStored(def->fields[std::size_t(i)].type, values[std::size_t(i)]);
-            if (!Accept(buffer))
-                continue;
-        }
+        std::vector<StoredValue> values;
+        if (!qualifying(rowId, values))
+            continue;
         // A place told holds when the row goes after the one before it and before the one there.
         const auto holds = [&](std::size_t at) {
             const std::size_t size = rows.size() - (held ? 1 : 0);

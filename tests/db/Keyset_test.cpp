@@ -1051,5 +1051,60 @@ TEST_P(PatchRaceTest, ACommitDuringAPatchMakesTheKeysetBeReadAgain)
 
 INSTANTIATE_TEST_SUITE_P(Storages, PatchRaceTest, Storages(), CaseName());
 
+using ForeignPostTest = PlacedPeopleTest<Storage>;
+
+// Another program's post names its row, not the row's values before. A row whose place in the
+// cursor's order it did not change stays where it is, found there by its values now, with no
+// pass over the keyset; one it moved, or a new one, still costs the pass.
+TEST_P(ForeignPostTest, ARowThatKeepsItsPlaceIsFoundThereWithoutAPass)
+{
+    Fill(300);
+    std::unique_ptr<vdb::Database> other = OtherConnection();
+    vdb::Table theirs(*other, QStringLiteral("People.DB"));
+    theirs.Open();
+    auto byName = OpenTable(QStringLiteral("People.DB"), QStringLiteral("by Name"));
+    auto byState = OpenTable(QStringLiteral("People.DB"), QStringLiteral("by State & Name"));
+    ASSERT_EQ(byName->RecordCount(), 300);
+    ASSERT_EQ(byState->RecordCount(), 300);
+    const auto refreshed = [&](vdb::Table& watched) {
+        vdb::WorkCounts counts;
+        Db().SetWorkCounts(&counts);
+        watched.Refresh();
+        watched.RecNo();
+        Db().SetWorkCounts(nullptr);
+        EXPECT_EQ(counts.keysetReads, 0u);
+        return counts.keysetPasses;
+    };
+
+    // A new state moves the row in one order and leaves it in the other; so does a new age, in
+    // neither. The first row, the last and one between.
+    for (const int id : {1, 150, 300}) {
+        ASSERT_TRUE(theirs.Locate(QStringLiteral("Id"), id));
+        theirs.Edit();
+        theirs.FieldByName(QStringLiteral("State")).SetAsInteger(theirs.FieldByName(QStringLiteral("State")).AsInteger() + 1);
+        theirs.Post();
+        EXPECT_EQ(refreshed(*byName), 0u) << id;
+        EXPECT_EQ(refreshed(*byState), 1u) << id;
+        ExpectSameAsFresh(*byName);
+        ExpectSameAsFresh(*byState);
+
+        ASSERT_TRUE(theirs.Locate(QStringLiteral("Id"), id));
+        theirs.Edit();
+        theirs.FieldByName(QStringLiteral("Age")).SetAsInteger(40 + id % 7);
+        theirs.Post();
+        EXPECT_EQ(refreshed(*byName), 0u) << id;
+        EXPECT_EQ(refreshed(*byState), 0u) << id;
+    }
+    Rename(theirs, 200, QStringLiteral("p010a"));
+    EXPECT_EQ(refreshed(*byName), 1u);
+    AddRow(theirs, {{"Id", 900}, {"Name", QStringLiteral("p123a")}, {"State", 2}});
+    EXPECT_EQ(refreshed(*byName), 1u);
+    ExpectSameAsFresh(*byName);
+    byState->Refresh();
+    ExpectSameAsFresh(*byState);
+}
+
+INSTANTIATE_TEST_SUITE_P(Storages, ForeignPostTest, Storages(), CaseName());
+
 } // namespace
 } // namespace vdbtest
