@@ -215,6 +215,24 @@ bool Table::Data::PatchRows(const std::vector<RowWrite>& writes)
         }
         return low;
     };
+    // A place holds for a row when it goes after the row before it and before the one there, the
+    // keyset read as if the row were gone.
+    const auto holds = [&](const std::vector<StoredValue>& values, qint64 rowId, std::size_t at) {
+        const std::size_t size = rows.size() - (held ? 1 : 0);
+        if (at > size)
+            return false;
+        if (at > 0) {
+            const std::vector<StoredValue>* probe = valuesOf(row(at - 1), false);
+            if (!probe || order->CompareRows(*probe, row(at - 1), values, rowId) >= 0)
+                return false;
+        }
+        if (at < size) {
+            const std::vector<StoredValue>* probe = valuesOf(row(at), false);
+            if (!probe || order->CompareRows(*probe, row(at), values, rowId) < 0)
+                return false;
+        }
+        return true;
+    };
     // The row's stored fields as the storage has them now, when it is within range and filter.
     const SqlFragment& condition = Where();
     const QString sql = QStringLiteral("%1 AND %2").arg(shape->selectRowSql.Sql(), condition.Sql());
@@ -254,18 +272,12 @@ bool Table::Data::PatchRows(const std::vector<RowWrite>& writes)
             const std::optional<std::size_t> at = place(values, rowId, false);
             if (!at || *at >= rows.size() || rows[*at] != rowId)
                 return false;
-            if (*at > 0) {
-                const std::vector<StoredValue>* before = valuesOf(rows[*at - 1], false);
-                if (!before || order->CompareRows(*before, rows[*at - 1], values, rowId) >= 0)
-                    return false;
-            }
-            if (*at + 1 < rows.size()) {
-                const std::vector<StoredValue>* after = valuesOf(rows[*at + 1], false);
-                if (!after || order->CompareRows(*after, rows[*at + 1], values, rowId) <= 0)
-                    return false;
-            }
-            keep(rowId, values);
-            return true;
+            held = *at;
+            const bool stays = holds(values, rowId, *at);
+            held.reset();
+            if (stays)
+                keep(rowId, values);
+            return stays;
         };
         const bool oneRow = std::all_of(writes.begin(), writes.end(),
                                         [&](const RowWrite& write) { return write.rowId == writes.front().rowId; });
@@ -316,25 +328,8 @@ bool Table::Data::PatchRows(const std::vector<RowWrite>& writes)
         std::vector<StoredValue> values;
         if (!qualifying(rowId, values))
             continue;
-        // A place told holds when the row goes after the one before it and before the one there.
-        const auto holds = [&](std::size_t at) {
-            const std::size_t size = rows.size() - (held ? 1 : 0);
-            if (at > size)
-                return false;
-            if (at > 0) {
-                const std::vector<StoredValue>* probe = valuesOf(row(at - 1), false);
-                if (!probe || order->CompareRows(*probe, row(at - 1), values, rowId) >= 0)
-                    return false;
-            }
-            if (at < size) {
-                const std::vector<StoredValue>* probe = valuesOf(row(at), false);
-                if (!probe || order->CompareRows(*probe, row(at), values, rowId) < 0)
-                    return false;
-            }
-            return true;
-        };
         const std::optional<std::size_t> at =
-            given && given->to && holds(*given->to) ? given->to : place(values, rowId, false);
+            given && given->to && holds(values, rowId, *given->to) ? given->to : place(values, rowId, false);
         if (!at)
             return false;
         found.to = *at;
