@@ -15,6 +15,7 @@
 
 namespace vdb {
 
+class IndexOrder;
 class RowLockSet;
 class StatementCache;
 class TableLocks;
@@ -31,7 +32,7 @@ struct RowWrite {
     // order, found the row before and puts it now (places counted without it): another cursor of
     // that order with as many rows checks the places instead of searching for them.
     struct Places {
-        const void* order = nullptr;
+        const IndexOrder* order = nullptr;
         std::size_t rows = 0; // the cursor's rows before the patch
         std::optional<std::size_t> from;
         std::optional<std::size_t> to;
