@@ -177,12 +177,18 @@ std::vector<SessionInfo> LiveSession::LiveSessions(const QString& databaseDirect
             continue; // its session ended meanwhile
         if (file->TryLock(LockKind::Shared)) {
             // No owner holds it any more, and ids are never reused.
+            unlink(QFile::encodeName(LockListPath(databaseDirectory, id)).constData());
             unlink(QFile::encodeName(path).constData());
             continue;
         }
         sessions.push_back(Decode(id, file->ReadAll()));
     }
     return sessions;
+}
+
+QString LiveSession::LockListPath(const QString& databaseDirectory, const QString& sessionId)
+{
+    return SessionFolder(databaseDirectory) + QLatin1Char('/') + sessionId + QStringLiteral(".locks");
 }
 
 int LiveSession::CountDatabaseUsers(const QString& databaseDirectory)

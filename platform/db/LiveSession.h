@@ -51,6 +51,9 @@ public:
     static std::vector<SessionInfo> LiveSessions(const QString& databaseDirectory);
     // Distinct user names among the live sessions: two copies run by one user count once.
     static int CountDatabaseUsers(const QString& databaseDirectory);
+    // The file in which a session lists the record locks it holds, beside its session file and
+    // cleared with it when the session is found dead.
+    static QString LockListPath(const QString& databaseDirectory, const QString& sessionId);
 
 private:
     std::unique_ptr<LockFile> Publish() const;

@@ -156,18 +156,20 @@ QByteArray LockFile::ReadAll() const
 
 void LockFile::WriteAll(const QByteArray& contents)
 {
-    const char* data = contents.constData();
-    qsizetype left = contents.size();
-    off_t offset = 0;
-    while (left > 0) {
-        const ssize_t written = pwrite(m_fd, data, static_cast<size_t>(left), offset);
+    WriteAt(0, contents.constData(), static_cast<size_t>(contents.size()));
+}
+
+void LockFile::WriteAt(off_t offset, const char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = pwrite(m_fd, data, size, offset);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
             Fail("Cannot write", m_path, errno);
         }
         data += written;
-        left -= written;
+        size -= static_cast<size_t>(written);
         offset += written;
     }
 }

@@ -38,6 +38,8 @@ public:
 
     QByteArray ReadAll() const;
     void WriteAll(const QByteArray& contents);
+    // Writes over the bytes from offset on, growing the file where it ends before them.
+    void WriteAt(off_t offset, const char* data, size_t size);
 
     const QString& Path() const { return m_path; }
 

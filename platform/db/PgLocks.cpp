@@ -6,9 +6,7 @@
 #include "platform/db/PgConnection.h"
 #include "platform/os/UserName.h"
 
-#include <QCryptographicHash>
 #include <QSysInfo>
-#include <QtEndian>
 
 #include <utility>
 
@@ -16,27 +14,13 @@ namespace vdb {
 namespace {
 
 // Advisory lock keys. Sessions and records use the two-number form (sessions the first number 1,
-// records their table's key, never below 2); open modes the 63-bit form of TableLocks.
+// records their table's key, RowLockSet::TableKey); open modes the 63-bit form of TableLocks.
 constexpr qint64 SessionSpace = 1;
 
 const QString& CurrentDatabase()
 {
     static const QString sql = QStringLiteral("(SELECT oid FROM pg_database WHERE datname = current_database())");
     return sql;
-}
-
-qint64 TableKey(const QString& tableStem)
-{
-    const QByteArray digest = QCryptographicHash::hash(tableStem.toLower().toUtf8(), QCryptographicHash::Sha256);
-    const qint64 key = qint64(qFromBigEndian<quint32>(digest.constData()) & 0x7FFFFFFF);
-    return key < 2 ? key + 2 : key;
-}
-
-qint64 RowKey(qint64 rowId)
-{
-    if (rowId <= 0 || rowId > 0x7FFFFFFF)
-        throw DatabaseError(QStringLiteral("Row %1 cannot be locked.").arg(rowId));
-    return rowId;
 }
 
 // A lock of a program that just died is freed when the server notices, a moment later: a refused
@@ -62,51 +46,6 @@ void Quietly(const std::function<void()>& work)
 }
 
 } // namespace
-
-// ---- Transaction end
-
-void PgTransactionEnd::Defer(std::function<void()> onCommit, std::function<void()> onRollback)
-{
-    m_pending.push_back({m_level, std::move(onCommit), std::move(onRollback)});
-}
-
-void PgTransactionEnd::Committed(int depth)
-{
-    m_level = depth;
-    std::vector<Pending> done;
-    for (auto it = m_pending.begin(); it != m_pending.end();) {
-        if (it->level <= depth) {
-            ++it;
-        } else if (depth > 0) {
-            (it++)->level = depth;
-        } else {
-            done.push_back(std::move(*it));
-            it = m_pending.erase(it);
-        }
-    }
-    for (const Pending& pending : done) {
-        if (pending.onCommit)
-            Quietly(pending.onCommit);
-    }
-}
-
-void PgTransactionEnd::RolledBack(int depth)
-{
-    m_level = depth;
-    std::vector<Pending> done;
-    for (auto it = m_pending.begin(); it != m_pending.end();) {
-        if (it->level > depth) {
-            done.push_back(std::move(*it));
-            it = m_pending.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (auto it = done.rbegin(); it != done.rend(); ++it) {
-        if (it->onRollback)
-            Quietly(it->onRollback);
-    }
-}
 
 // ---- Sessions
 
@@ -190,7 +129,7 @@ int PgSessionPresence::CountDatabaseUsers() const
 
 // ---- Record locks
 
-PgRecordLocks::PgRecordLocks(PgConnection& connection, PgTransactionEnd& transactions, const SessionPresence& session)
+PgRecordLocks::PgRecordLocks(PgConnection& connection, TransactionEnd& transactions, const SessionPresence& session)
     : m_connection(connection), m_transactions(transactions), m_session(session)
 {
 }

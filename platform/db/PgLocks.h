@@ -3,35 +3,14 @@
 #include "platform/db/Backend.h"
 #include "platform/db/RowLocks.h"
 #include "platform/db/TableLocks.h"
+#include "platform/db/TransactionEnd.h"
 
-#include <functional>
 #include <map>
 #include <vector>
 
 namespace vdb {
 
 class PgConnection;
-
-// Work that waits for the end of the transactions under way: a lock given up inside a
-// transaction is given up when it commits, and one taken inside goes again when it rolls back,
-// as the rows of a lock table would.
-class PgTransactionEnd final {
-public:
-    int Level() const { return m_level; } // open transactions, 0 none
-    void Began(int depth) { m_level = depth + 1; }
-    void Defer(std::function<void()> onCommit, std::function<void()> onRollback);
-    void Committed(int depth);
-    void RolledBack(int depth);
-
-private:
-    struct Pending {
-        int level;
-        std::function<void()> onCommit;
-        std::function<void()> onRollback;
-    };
-    int m_level = 0;
-    std::vector<Pending> m_pending;
-};
 
 // Proof of life on the server: each session holds an advisory lock on its own number for as long
 // as its connection lives, and its row in "_vdb_sessions" names it; a row without its lock is a
@@ -73,7 +52,7 @@ private:
 // while other sessions wait for the commit.
 class PgRecordLocks final : public RowLockSet {
 public:
-    PgRecordLocks(PgConnection& connection, PgTransactionEnd& transactions, const SessionPresence& session);
+    PgRecordLocks(PgConnection& connection, TransactionEnd& transactions, const SessionPresence& session);
 
     void Lock(const QString& tableStem, qint64 rowId, Holder holder) override;
     void Unlock(const QString& tableStem, qint64 rowId, Holder holder) override;
@@ -100,7 +79,7 @@ private:
     QString HolderName(const Key& key);
 
     PgConnection& m_connection;
-    PgTransactionEnd& m_transactions;
+    TransactionEnd& m_transactions;
     const SessionPresence& m_session;
     std::map<Key, Holder> m_held;
     // Given up inside the transaction under way; still locked on the server until it commits.
@@ -113,7 +92,7 @@ private:
 // Open modes as shared and exclusive session advisory locks.
 class PgKeyLocks final : public KeyLocks {
 public:
-    PgKeyLocks(PgConnection& connection, const PgTransactionEnd& transactions)
+    PgKeyLocks(PgConnection& connection, const TransactionEnd& transactions)
         : m_connection(connection), m_transactions(transactions)
     {
     }
@@ -128,7 +107,7 @@ private:
     void Drop(LockKind kind, qint64 key);
 
     PgConnection& m_connection;
-    const PgTransactionEnd& m_transactions;
+    const TransactionEnd& m_transactions;
     std::map<qint64, LockKind> m_held;
 };
 

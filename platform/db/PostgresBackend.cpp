@@ -627,7 +627,7 @@ private:
     }
 
     PgConnection m_connection;
-    PgTransactionEnd m_transactions;
+    TransactionEnd m_transactions;
     std::unique_ptr<PgSessionPresence> m_presence; // goes last: it ends every lock
     std::unique_ptr<PgRecordLocks> m_rowLocks;
     std::unique_ptr<TableLocks> m_openModes;

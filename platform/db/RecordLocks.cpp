@@ -1,298 +1,155 @@
 #include "platform/db/RecordLocks.h"
 
-#include "platform/base/DateTime.h"
-#include "platform/db/Backend.h"
 #include "platform/db/Errors.h"
 #include "platform/db/LiveSession.h"
+#include "platform/db/TransactionEnd.h"
 
-#include <sqlite3.h>
+#include <QFile>
+#include <QtEndian>
 
-#include <chrono>
-#include <map>
+#include <fcntl.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <array>
 #include <optional>
 
 namespace vdb {
 namespace {
 
-// Each statement waits in the connection's own busy handler first; a transaction that still
-// finds the database busy is retried, with a short pause, until this budget is spent.
-constexpr auto kBusyBudget = std::chrono::seconds(5);
-constexpr int kRetryPauseMs = 2;
+// A lock list entry: the table key and the row id, little-endian; all zero when cleared.
+constexpr int kEntrySize = 16;
+using Entry = std::array<char, kEntrySize>;
 
-struct Busy {};
-
-[[noreturn]] void Fail(sqlite3* connection, int rc)
+Entry EntryOf(qint64 tableKey, qint64 rowId)
 {
-    if ((rc & 0xFF) == SQLITE_BUSY)
-        throw Busy{};
-    throw DatabaseError(QStringLiteral("Record lock table: %1").arg(QString::fromUtf8(sqlite3_errmsg(connection))));
+    Entry entry{};
+    qToLittleEndian(tableKey, entry.data());
+    qToLittleEndian(rowId, entry.data() + 8);
+    return entry;
 }
 
-} // namespace
+// A holder lists its row just after it took the byte, and clears the entry just before it lets
+// the byte go: a refused program that finds no entry looks again, this many times at most.
+constexpr int kNameLookups = 200;
 
-// The lock table's statements and the transaction statements around them, prepared once per
-// connection: compiling one costs more than running it.
-class RecordLocks::Prepared final {
-public:
-    explicit Prepared(sqlite3* connection) : m_connection(connection) {}
-    ~Prepared()
-    {
-        for (const auto& [sql, statement] : m_statements)
-            sqlite3_finalize(statement);
-    }
-    Prepared(const Prepared&) = delete;
-    Prepared& operator=(const Prepared&) = delete;
+off_t Offset(qint64 tableKey, qint64 rowId)
+{
+    // Both keys fit in 31 bits.
+    return off_t(tableKey) << 31 | off_t(rowId);
+}
 
-    sqlite3* Connection() const { return m_connection; }
-    quint64 Compilations() const { return m_compilations; }
-    void CountCompilation() { ++m_compilations; }
-    sqlite3_stmt* Get(const char* sql)
-    {
-        sqlite3_stmt*& statement = m_statements[sql];
-        if (!statement) {
-            ++m_compilations;
-            const int rc = sqlite3_prepare_v2(m_connection, sql, -1, &statement, nullptr);
-            if (rc != SQLITE_OK) {
-                m_statements.erase(sql);
-                Fail(m_connection, rc);
-            }
+LockFile OpenFile(const QString& path, mode_t mode)
+{
+    std::optional<LockFile> file = LockFile::Open(path, O_RDWR | O_CREAT, mode);
+    if (!file)
+        throw DatabaseError(QStringLiteral("Cannot open the record lock file %1").arg(path));
+    return std::move(*file);
+}
+
+// Every lock the lock lists of the other live sessions name, as they stand.
+template <typename Visit>
+void ForEachListedByOthers(const LiveSession& self, Visit visit)
+{
+    const QString& directory = self.DatabaseDirectory();
+    for (const SessionInfo& session : LiveSession::LiveSessions(directory)) {
+        if (session.id == self.Id())
+            continue;
+        const std::optional<LockFile> file = LockFile::Open(LiveSession::LockListPath(directory, session.id), O_RDONLY);
+        if (!file)
+            continue; // its session ended meanwhile
+        const QByteArray list = file->ReadAll();
+        for (qsizetype at = 0; at + kEntrySize <= list.size(); at += kEntrySize) {
+            const qint64 tableKey = qFromLittleEndian<qint64>(list.constData() + at);
+            if (tableKey != 0)
+                visit(session, tableKey, qFromLittleEndian<qint64>(list.constData() + at + 8));
         }
-        return statement;
-    }
-
-private:
-    sqlite3* m_connection;
-    std::map<const char*, sqlite3_stmt*> m_statements; // by the address of a literal
-    quint64 m_compilations = 0;
-};
-
-namespace {
-
-// One run of a prepared statement, reset and unbound when done.
-class LockStatement final {
-public:
-    LockStatement(RecordLocks::Prepared& prepared, const char* sql)
-        : m_connection(prepared.Connection()), m_statement(prepared.Get(sql))
-    {
-    }
-    ~LockStatement()
-    {
-        sqlite3_reset(m_statement);
-        sqlite3_clear_bindings(m_statement);
-    }
-    LockStatement(const LockStatement&) = delete;
-    LockStatement& operator=(const LockStatement&) = delete;
-
-    LockStatement& Bind(int index, const QString& value)
-    {
-        const QByteArray text = value.toUtf8();
-        sqlite3_bind_text(m_statement, index, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    LockStatement& Bind(int index, qint64 value)
-    {
-        sqlite3_bind_int64(m_statement, index, value);
-        return *this;
-    }
-    LockStatement& Bind(int index, double value)
-    {
-        sqlite3_bind_double(m_statement, index, value);
-        return *this;
-    }
-
-    // True while a row is there to read.
-    bool Step()
-    {
-        const int rc = sqlite3_step(m_statement);
-        if (rc == SQLITE_ROW)
-            return true;
-        if (rc != SQLITE_DONE)
-            Fail(m_connection, rc);
-        return false;
-    }
-
-    qint64 Integer(int column) const { return sqlite3_column_int64(m_statement, column); }
-
-    QString Text(int column) const
-    {
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column)),
-                                 sqlite3_column_bytes(m_statement, column));
-    }
-
-private:
-    sqlite3* m_connection;
-    sqlite3_stmt* m_statement = nullptr;
-};
-
-void Exec(RecordLocks::Prepared& prepared, const char* sql)
-{
-    LockStatement(prepared, sql).Step();
-}
-
-// One statement is atomic by itself; a read and the write it decides need a transaction.
-enum class Writes { OneStatement, ReadThenWrite };
-
-template <typename Work>
-auto InTransaction(RecordLocks::Prepared& prepared, Work& work)
-{
-    // Deferred: the work's first statement writes the lock file, so the transaction holds that
-    // file's write lock from its start, and never the tables'.
-    Exec(prepared, "BEGIN");
-    try {
-        auto result = work();
-        Exec(prepared, "COMMIT");
-        return result;
-    } catch (...) {
-        sqlite3_exec(prepared.Connection(), "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
-}
-
-template <typename Work>
-auto Written(RecordLocks::Prepared& prepared, Writes writes, Work work)
-{
-    try {
-        // Inside the caller's transaction what we write is published with its commit, and a busy
-        // database cannot be waited out without giving up the caller's work. Each work writes
-        // with one statement at most, and a statement that fails leaves nothing behind.
-        if (!sqlite3_get_autocommit(prepared.Connection()))
-            return work();
-        const auto deadline = std::chrono::steady_clock::now() + kBusyBudget;
-        for (;;) {
-            try {
-                return writes == Writes::OneStatement ? work() : InTransaction(prepared, work);
-            } catch (const Busy&) {
-                if (std::chrono::steady_clock::now() >= deadline)
-                    throw;
-                sqlite3_sleep(kRetryPauseMs);
-            }
-        }
-    } catch (const Busy&) {
-        throw DatabaseError(RecordLocks::BusyMessage());
     }
 }
 
 } // namespace
 
-RecordLocks::~RecordLocks() = default;
-
-RecordLocks::RecordLocks(sqlite3* connection, const LiveSession& session)
-    : m_session(session), m_prepared(std::make_unique<Prepared>(connection))
+RecordLocks::RecordLocks(const LiveSession& session, TransactionEnd& transactions,
+                         std::function<bool()> storageInTransaction)
+    : m_session(session),
+      m_transactions(transactions),
+      m_storageInTransaction(std::move(storageInTransaction)),
+      m_rows(OpenFile(session.DatabaseDirectory() + QLatin1Char('/') + QLatin1String(FileName),
+                      DirectoryMode(session.DatabaseDirectory()) & 0666)),
+      // Others only read it, as they read the session file.
+      m_list(OpenFile(LiveSession::LockListPath(session.DatabaseDirectory(), session.Id()),
+                      DirectoryMode(session.DatabaseDirectory()) & 0644))
 {
-    Attach(connection);
-    // Looked for first: opening a database must not wait for another program's long transaction.
-    try {
-        if (LockStatement(*m_prepared,
-                          "SELECT 1 FROM locks.sqlite_master WHERE type = 'table' AND name = '__RecordLocks'")
-                .Step())
-            return;
-    } catch (const Busy&) {
-        throw DatabaseError(BusyMessage());
-    }
-    Written(*m_prepared, Writes::OneStatement, [connection] {
-        const int rc = sqlite3_exec(connection,
-                                    "CREATE TABLE IF NOT EXISTS locks.\"__RecordLocks\" ("
-                                    "table_name TEXT NOT NULL, row_id INTEGER NOT NULL, session_id TEXT NOT NULL, "
-                                    "holder INTEGER NOT NULL, user_name TEXT NOT NULL, taken_at REAL NOT NULL, "
-                                    "PRIMARY KEY (table_name, row_id)) WITHOUT ROWID",
-                                    nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK)
-            Fail(connection, rc);
-        return true;
-    });
 }
 
-void RecordLocks::Attach(sqlite3* connection)
+RecordLocks::~RecordLocks()
 {
-    if (sqlite3_db_filename(connection, "locks"))
-        return; // by another lock set of the connection
-    const QString path = QString::fromUtf8(sqlite3_db_filename(connection, "main")) + QLatin1String(FileSuffix);
-    CreateMissingFile(path);
-    const QByteArray name = path.toUtf8();
-    sqlite3_stmt* attach = nullptr;
-    int rc = sqlite3_prepare_v2(connection, "ATTACH DATABASE ?1 AS locks", -1, &attach, nullptr);
-    if (rc == SQLITE_OK) {
-        sqlite3_bind_text(attach, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-        rc = sqlite3_step(attach);
-        rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+    try {
+        UnlockSession();
+    } catch (const DatabaseError&) {
+        // Closing the lock file below drops every lock of ours all the same.
     }
-    sqlite3_finalize(attach);
-    // Small pages, set while the file is new: every lock taken and given back writes one page to
-    // the log, and checksums it.
-    if (rc == SQLITE_OK)
-        rc = sqlite3_exec(connection,
-                          "PRAGMA locks.page_size=1024; PRAGMA locks.journal_mode=WAL; PRAGMA locks.synchronous=OFF",
-                          nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK)
-        throw DatabaseError(QStringLiteral("Unable to open the record lock file '%1': %2.")
-                                .arg(path, QString::fromUtf8(sqlite3_errmsg(connection))));
+    unlink(QFile::encodeName(m_list.Path()).constData());
+}
+
+RecordLocks::Key RecordLocks::KeyOf(const QString& tableStem, qint64 rowId)
+{
+    const auto [it, added] = m_tableKeys.try_emplace(tableStem, 0);
+    if (added)
+        it->second = TableKey(tableStem);
+    return {it->second, RowKey(rowId)};
+}
+
+void RecordLocks::Settle()
+{
+    if (m_transactions.Level() > 0 && !m_storageInTransaction())
+        m_transactions.RolledBack(0);
 }
 
 RecordLockAttempt RecordLocks::TryLock(const QString& tableStem, qint64 rowId, Holder holder)
 {
-    const QString table = tableStem.toLower();
-    const qint64 holderId = static_cast<qint64>(holder);
-    // The holder of the row, when it is someone else who is alive.
-    const auto rival = [&]() -> std::optional<QString> {
-        LockStatement current(*m_prepared, "SELECT session_id, holder, user_name FROM locks.\"__RecordLocks\" "
-                                           "WHERE table_name = ?1 AND row_id = ?2");
-        current.Bind(1, table).Bind(2, rowId);
-        if (!current.Step())
-            return std::nullopt;
-        const QString sessionId = current.Text(0);
-        if (sessionId == m_session.Id() && current.Integer(1) == holderId)
-            return std::nullopt;
-        if (sessionId == m_session.Id() || LiveSession::IsAlive(m_session.DatabaseDirectory(), sessionId))
-            return current.Text(2);
-        return std::nullopt;
-    };
-    // A free row is taken by one statement, in no transaction of its own: it inserts nothing
-    // when the row has a lock row already. A refusal is read without the write lock, and a
-    // caller trying again at once reads first, so retrying callers hold up nobody's writes. None
-    // of it waits for the tables' write lock, which a program keeps through its commit's sync.
-    const bool triedBefore = m_refused.table == table && m_refused.rowId == rowId;
-    try {
-        if (!triedBefore && Take(table, rowId, holderId, false))
-            return RecordLockAttempt{true, {}};
-        if (const std::optional<QString> holderName = rival()) {
-            m_refused = {table, rowId};
-            return RecordLockAttempt{false, *holderName};
-        }
-    } catch (const Busy&) {
-        // The transaction below waits and looks again.
+    Settle();
+    const Key key = KeyOf(tableStem, rowId);
+    if (const auto held = m_held.find(key); held != m_held.end()) {
+        if (held->second == holder)
+            return {true, {}};
+        return {false, m_session.UserName()};
     }
-    m_refused = {};
-    return Written(*m_prepared, Writes::ReadThenWrite, [&] {
-        if (Take(table, rowId, holderId, false))
-            return RecordLockAttempt{true, {}};
-        if (const std::optional<QString> holderName = rival()) {
-            m_refused = {table, rowId};
-            return RecordLockAttempt{false, *holderName};
-        }
-        // Free, ours already, or left behind by a session that is gone: ours now.
-        Take(table, rowId, holderId, true);
-        return RecordLockAttempt{true, {}};
-    });
-}
-
-bool RecordLocks::Take(const QString& table, qint64 rowId, qint64 holderId, bool replacing)
-{
-    // Two texts, each compiled once: the statements are kept by the address of their text.
-    static constexpr char insertFree[] =
-        "INSERT INTO locks.\"__RecordLocks\" (table_name, row_id, session_id, holder, user_name, taken_at) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT DO NOTHING";
-    static constexpr char replace[] =
-        "INSERT OR REPLACE INTO locks.\"__RecordLocks\" (table_name, row_id, session_id, holder, user_name, "
-        "taken_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
-    LockStatement(*m_prepared, replacing ? replace : insertFree)
-        .Bind(1, table)
-        .Bind(2, rowId)
-        .Bind(3, m_session.Id())
-        .Bind(4, holderId)
-        .Bind(5, m_session.UserName())
-        .Bind(6, vbase::Clock::Now())
-        .Step();
-    return sqlite3_changes(m_prepared->Connection()) > 0;
+    if (const auto givenUp = m_givenUp.find(key); givenUp != m_givenUp.end()) {
+        // Still ours for other programs: taken over; a roll-back gives it back to where it was.
+        const Holder previous = givenUp->second;
+        m_givenUp.erase(givenUp);
+        m_held[key] = holder;
+        m_transactions.Defer({}, [this, key, holder, previous] {
+            if (const auto held = m_held.find(key); held != m_held.end() && held->second == holder) {
+                m_held.erase(held);
+                m_givenUp[key] = previous;
+            }
+        });
+        return {true, {}};
+    }
+    const off_t offset = Offset(key.first, key.second);
+    for (int lookup = 0;; ++lookup) {
+        if (m_rows.TryLock(LockKind::Exclusive, offset, 1))
+            break;
+        const QString holderName = HolderName(key);
+        if (!holderName.isEmpty())
+            return {false, holderName};
+        // Its holder has not listed it yet, or is letting it go.
+        if (lookup == kNameLookups)
+            return {false, QStringLiteral("another user")};
+        sched_yield();
+    }
+    try {
+        List(key);
+    } catch (...) {
+        m_rows.Unlock(offset, 1);
+        throw;
+    }
+    m_held[key] = holder;
+    if (m_transactions.Level() > 0)
+        m_transactions.Defer({}, [this, key] { Release(key); });
+    return {true, {}};
 }
 
 void RecordLocks::Lock(const QString& tableStem, qint64 rowId, Holder holder)
@@ -302,68 +159,118 @@ void RecordLocks::Lock(const QString& tableStem, qint64 rowId, Holder holder)
         throw RecordLocked(attempt.holderUserName);
 }
 
+void RecordLocks::List(const Key& key)
+{
+    off_t place = m_listEnd;
+    if (!m_freePlaces.empty()) {
+        place = m_freePlaces.back();
+        m_freePlaces.pop_back();
+    } else {
+        m_listEnd += kEntrySize;
+    }
+    try {
+        const Entry entry = EntryOf(key.first, key.second);
+        m_list.WriteAt(place, entry.data(), entry.size());
+    } catch (...) {
+        m_freePlaces.push_back(place);
+        throw;
+    }
+    m_places[key] = place;
+}
+
+void RecordLocks::Unlist(const Key& key)
+{
+    const auto place = m_places.find(key);
+    if (place == m_places.end())
+        return;
+    const Entry cleared{};
+    m_list.WriteAt(place->second, cleared.data(), cleared.size());
+    m_freePlaces.push_back(place->second);
+    m_places.erase(place);
+}
+
+void RecordLocks::Release(const Key& key)
+{
+    if (m_held.erase(key) == 0 && m_givenUp.erase(key) == 0)
+        return;
+    Unlist(key);
+    m_rows.Unlock(Offset(key.first, key.second), 1);
+}
+
+void RecordLocks::GiveUp(const Key& key)
+{
+    const auto held = m_held.find(key);
+    if (m_transactions.Level() == 0) {
+        Release(key);
+        return;
+    }
+    const Holder holder = held->second;
+    m_held.erase(held);
+    m_givenUp[key] = holder;
+    m_transactions.Defer(
+        [this, key] {
+            if (m_givenUp.count(key))
+                Release(key);
+        },
+        [this, key, holder] {
+            if (m_givenUp.erase(key))
+                m_held[key] = holder;
+        });
+}
+
 void RecordLocks::Unlock(const QString& tableStem, qint64 rowId, Holder holder)
 {
-    const QString table = tableStem.toLower();
-    Written(*m_prepared, Writes::OneStatement, [&] {
-        LockStatement(*m_prepared, "DELETE FROM locks.\"__RecordLocks\" "
-                                   "WHERE table_name = ?1 AND row_id = ?2 AND session_id = ?3 AND holder = ?4")
-            .Bind(1, table)
-            .Bind(2, rowId)
-            .Bind(3, m_session.Id())
-            .Bind(4, static_cast<qint64>(holder))
-            .Step();
-        return true;
-    });
+    Settle();
+    const Key key = KeyOf(tableStem, rowId);
+    const auto held = m_held.find(key);
+    if (held != m_held.end() && held->second == holder)
+        GiveUp(key);
 }
 
 void RecordLocks::UnlockAll(Holder holder)
 {
-    Written(*m_prepared, Writes::OneStatement, [&] {
-        LockStatement(*m_prepared, "DELETE FROM locks.\"__RecordLocks\" WHERE session_id = ?1 AND holder = ?2")
-            .Bind(1, m_session.Id())
-            .Bind(2, static_cast<qint64>(holder))
-            .Step();
-        return true;
-    });
+    Settle();
+    std::vector<Key> keys;
+    for (const auto& [key, owner] : m_held) {
+        if (owner == holder)
+            keys.push_back(key);
+    }
+    for (const Key& key : keys)
+        Release(key);
 }
 
 void RecordLocks::UnlockSession()
 {
-    Written(*m_prepared, Writes::OneStatement, [&] {
-        LockStatement(*m_prepared, "DELETE FROM locks.\"__RecordLocks\" WHERE session_id = ?1")
-            .Bind(1, m_session.Id())
-            .Step();
-        return true;
+    while (!m_held.empty())
+        Release(m_held.begin()->first);
+    while (!m_givenUp.empty())
+        Release(m_givenUp.begin()->first);
+}
+
+QString RecordLocks::HolderName(const Key& key) const
+{
+    QString holderName;
+    ForEachListedByOthers(m_session, [&](const SessionInfo& session, qint64 tableKey, qint64 rowId) {
+        if (Key{tableKey, rowId} == key)
+            holderName = session.userName;
     });
+    return holderName;
 }
 
 std::vector<LockedRow> RecordLocks::LockedRows(const QString& tableStem)
 {
+    Settle();
+    const qint64 tableKey = TableKey(tableStem);
     std::vector<LockedRow> rows;
-    try {
-        LockStatement held(*m_prepared,
-                           "SELECT row_id, session_id, user_name FROM locks.\"__RecordLocks\" WHERE table_name = ?1");
-        held.Bind(1, tableStem.toLower());
-        while (held.Step()) {
-            const QString sessionId = held.Text(1);
-            if (sessionId == m_session.Id() || LiveSession::IsAlive(m_session.DatabaseDirectory(), sessionId))
-                rows.push_back(LockedRow{held.Integer(0), held.Text(2)});
-        }
-    } catch (const Busy&) {
-        throw DatabaseError(BusyMessage());
+    for (const auto& [key, holder] : m_held) {
+        if (key.first == tableKey)
+            rows.push_back(LockedRow{key.second, m_session.UserName()});
     }
+    ForEachListedByOthers(m_session, [&](const SessionInfo& session, qint64 listedTable, qint64 rowId) {
+        if (listedTable == tableKey)
+            rows.push_back(LockedRow{rowId, session.userName});
+    });
     return rows;
-}
-
-quint64 RecordLocks::Compilations() const
-{
-    return m_prepared->Compilations();
-}
-
-QString RecordLocks::BusyMessage()
-{
-    return QStringLiteral("The database is busy; try again.");
 }
 
 } // namespace vdb

@@ -1,40 +1,43 @@
 #pragma once
 
+#include "platform/db/LiveSessionLockFile.h"
 #include "platform/db/RowLocks.h"
 
 #include <QString>
-#include <memory>
 
-struct sqlite3;
+#include <functional>
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace vdb {
 
 class LiveSession;
+class TransactionEnd;
 
 struct RecordLockAttempt {
     bool acquired = false;
     QString holderUserName; // who holds the row when it was refused
 };
 
-// Row locks every process on the database sees: rows of the table "__RecordLocks" in a database
-// file of their own beside the tables' (its name and FileSuffix), attached to the connection as
-// "locks", each naming the live session and the holder (a cursor) inside it. Their commits skip
-// the sync (every session dies with a power failure), and taking or giving back a lock adds
-// nothing to the journal that every durable commit of the tables syncs. A row whose session is
-// no longer alive counts as free and is taken over. Taking a lock the same holder already has
-// succeeds; one Unlock releases it. Another holder, of this session or any other, is refused.
-// Every change is one statement or one short write transaction on the caller's connection (inside
-// the caller's transaction when it has one open: then the change is published with the caller's
-// commit, the tables' rows before the locks'). SQLite's busy state is waited out: each statement
-// in the connection's busy handler (the engine's connection sets one), a whole transaction
-// retried for a bounded time; past that DatabaseError with BusyMessage(). Table stems are matched
-// without regard to letter case.
+// Record locks every program on a site directory sees, for one session: an exclusive
+// open-file-description lock on one byte of FileName, at an offset made of the table's key and
+// the row id. The OS drops it when the holder's process dies, so no lock outlives its program,
+// and taking or giving one back writes nothing that a storage logs or syncs. The session lists
+// the rows it holds in its lock list (LiveSession::LockListPath), where other programs find who
+// holds a refused row and which rows of a table are locked. Holders inside the session are told
+// apart here: taking a lock the same holder has already succeeds, one Unlock releases it, and
+// another holder, of this session or any other, is refused. A lock given up inside a transaction
+// is free at once to the other holders of this session, while other programs wait for the
+// commit; one taken inside goes again when the transaction rolls back.
 class RecordLocks final : public RowLockSet {
 public:
-    // Attaches the lock file and creates the lock table, when missing. Both must outlive this
-    // object.
-    RecordLocks(sqlite3* connection, const LiveSession& session);
+    // storageInTransaction says whether the storage still has the transaction open that
+    // transactions counts: a failed statement can end it there. Both must outlive this object.
+    RecordLocks(const LiveSession& session, TransactionEnd& transactions, std::function<bool()> storageInTransaction);
     ~RecordLocks() override;
+    RecordLocks(const RecordLocks&) = delete;
+    RecordLocks& operator=(const RecordLocks&) = delete;
 
     RecordLockAttempt TryLock(const QString& tableStem, qint64 rowId, Holder holder);
     // Raises RecordLocked ("Record locked by <user>.") when refused.
@@ -42,29 +45,35 @@ public:
     void Unlock(const QString& tableStem, qint64 rowId, Holder holder) override;
     void UnlockAll(Holder holder) override;
     void UnlockSession() override;
-    // Rows of dead sessions are left out.
     std::vector<LockedRow> LockedRows(const QString& tableStem) override;
 
-    // Statements this object had SQLite compile; each is compiled once per connection.
-    quint64 Compilations() const;
-
-    static QString BusyMessage();
-    static constexpr const char* FileSuffix = "-locks";
-
-    class Prepared;
+    static constexpr const char* FileName = ".records.lock";
 
 private:
-    static void Attach(sqlite3* connection);
-    // Writes the holder's lock row: when the row has none, false when it has one, whoever's; or
-    // replacing whichever it has.
-    bool Take(const QString& table, qint64 rowId, qint64 holderId, bool replacing);
+    using Key = std::pair<qint64, qint64>; // table key, row id
+
+    Key KeyOf(const QString& tableStem, qint64 rowId);
+    // Forgets what a transaction the storage ended by itself left pending.
+    void Settle();
+    void Release(const Key& key);
+    void GiveUp(const Key& key);
+    void List(const Key& key);
+    void Unlist(const Key& key);
+    // The user of another live session whose lock list names the row; empty when none does.
+    QString HolderName(const Key& key) const;
 
     const LiveSession& m_session;
-    std::unique_ptr<Prepared> m_prepared;
-    struct {
-        QString table;
-        qint64 rowId = 0;
-    } m_refused; // the row last refused
+    TransactionEnd& m_transactions;
+    std::function<bool()> m_storageInTransaction;
+    LockFile m_rows;
+    LockFile m_list;
+    std::map<Key, Holder> m_held;
+    // Given up inside the transaction under way; still locked for other programs until it commits.
+    std::map<Key, Holder> m_givenUp;
+    std::map<Key, off_t> m_places;  // in the lock list
+    std::vector<off_t> m_freePlaces; // cleared entries of the lock list
+    off_t m_listEnd = 0;
+    std::map<QString, qint64> m_tableKeys; // by the stem as given: hashed once
 };
 
 } // namespace vdb

@@ -43,6 +43,12 @@ public:
     virtual std::vector<LostRecordLock> TakeLost() { return {}; }
 
     static Holder NewHolder(); // unique in the process
+
+    // The keys every program names a record lock by: its table's, a 31-bit hash of the stem
+    // (letter case ignored, never below 2), and the row id, which must fit in 31 bits as well
+    // (DatabaseError otherwise).
+    static qint64 TableKey(const QString& tableStem);
+    static qint64 RowKey(qint64 rowId);
 };
 
 } // namespace vdb

@@ -5,6 +5,7 @@
 #include "platform/db/LiveSession.h"
 #include "platform/db/RecordLocks.h"
 #include "platform/db/TableLocks.h"
+#include "platform/db/TransactionEnd.h"
 #include "platform/os/FileModes.h"
 
 #include <QFile>
@@ -225,16 +226,12 @@ public:
             "DELETE FROM \"_vdb_row_log\" WHERE stem = new.stem AND stamp <= new.stamp - 256; END"));
         m_dataVersion = Prepare(QStringLiteral("PRAGMA data_version"));
         m_tableVersion = Prepare(QStringLiteral("SELECT stamp FROM \"_vdb_changes\" WHERE stem = ?"));
-        m_rowLocks = std::make_unique<RecordLocks>(m_db, m_presence.Session());
+        m_rowLocks =
+            std::make_unique<RecordLocks>(m_presence.Session(), m_transactions, [this] { return InTransaction(); });
     }
 
     ~SqliteBackend() override
     {
-        try {
-            m_rowLocks->UnlockSession();
-        } catch (...) {
-            // The rows die with the session: nobody takes a dead session's lock for a live one.
-        }
         m_rowLocks.reset();
         m_dataVersion.reset();
         m_tableVersion.reset();
@@ -373,17 +370,36 @@ public:
 
     void Begin(int depth) override
     {
+        // Whatever an earlier transaction left pending ended with it: the storage ends one by
+        // itself when a statement fails on a full disk or a broken file.
+        if (depth == 0 && m_transactions.Level() > 0)
+            m_transactions.RolledBack(0);
         RunControl(depth == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT v%1").arg(depth));
+        m_transactions.Began(depth);
     }
     void Commit(int depth) override
     {
-        RunControl(depth == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE v%1").arg(depth));
+        try {
+            RunControl(depth == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE v%1").arg(depth));
+        } catch (...) {
+            if (!InTransaction())
+                m_transactions.RolledBack(0);
+            throw;
+        }
+        m_transactions.Committed(depth);
     }
     void Rollback(int depth) override
     {
         // The stamps read inside are undone too, with no change of the counts that vouch for them.
         m_versions.clear();
-        Execute(depth == 0 ? QStringLiteral("ROLLBACK") : QStringLiteral("ROLLBACK TO v%1; RELEASE v%1").arg(depth));
+        try {
+            Execute(depth == 0 ? QStringLiteral("ROLLBACK")
+                               : QStringLiteral("ROLLBACK TO v%1; RELEASE v%1").arg(depth));
+        } catch (...) {
+            m_transactions.RolledBack(InTransaction() ? depth : 0);
+            throw;
+        }
+        m_transactions.RolledBack(depth);
     }
 
     bool BeginReads() override
@@ -407,7 +423,7 @@ public:
     }
 
     quint64 RoundTrips() const override { return 0; }
-    quint64 Compilations() const override { return m_compilations + m_rowLocks->Compilations(); }
+    quint64 Compilations() const override { return m_compilations; }
     // A file is never lost as a connection is.
     void Reconnect() override {}
 
@@ -482,6 +498,7 @@ private:
         quint64 version = 0;
     };
     std::map<QString, KnownVersion> m_versions; // by table stem
+    TransactionEnd m_transactions;
     std::unique_ptr<RecordLocks> m_rowLocks;
 };
 

@@ -68,9 +68,7 @@ TEST_F(DefaultDatabasePermissionsTest, ANewDatabaseAndItsAliasFileArePrivateToTh
         {QStringLiteral("velmora.sqlite"), 0600},
         {QStringLiteral("velmora.sqlite-shm"), 0600},
         {QStringLiteral("velmora.sqlite-wal"), 0600},
-        {QStringLiteral("velmora.sqlite-locks"), 0600},
-        {QStringLiteral("velmora.sqlite-locks-shm"), 0600},
-        {QStringLiteral("velmora.sqlite-locks-wal"), 0600},
+        {QStringLiteral(".records.lock"), 0600},
     };
     std::map<QString, mode_t> modes = DatabaseFileModes(DefaultDirectory());
     for (const auto& [name, mode] : expected)
@@ -94,8 +92,7 @@ TEST_F(DefaultDatabasePermissionsTest, ASharedAliasGivesTheDirectoryAndItsFilesT
     EXPECT_EQ(ModeOf(shared), 02770u);
     std::map<QString, mode_t> modes = DatabaseFileModes(shared);
     EXPECT_EQ(modes[QStringLiteral(".sessions")], 02770u);
-    for (const char* name : {"velmora.sqlite", "velmora.sqlite-wal", "velmora.sqlite-shm", "velmora.sqlite-locks",
-                             "velmora.sqlite-locks-wal", "velmora.sqlite-locks-shm", "VELMORA.INI"})
+    for (const char* name : {"velmora.sqlite", "velmora.sqlite-wal", "velmora.sqlite-shm", ".records.lock", "VELMORA.INI"})
         EXPECT_EQ(modes[QString::fromLatin1(name)], 0660u) << name;
     for (const auto& [name, mode] : modes)
         EXPECT_EQ(mode & 07, 0u) << name.toStdString() << " is open to every account";

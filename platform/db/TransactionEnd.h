@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+namespace vdb {
+
+// Work that waits for the end of the transactions under way: a lock given up inside a
+// transaction is given up when it commits, and one taken inside goes again when it rolls back,
+// as the rows of a lock table would. A deferred step that fails does not keep the others from
+// running: it can only fail with its storage's connection, and that takes its locks along.
+class TransactionEnd final {
+public:
+    int Level() const { return m_level; } // open transactions, 0 none
+    void Began(int depth) { m_level = depth + 1; }
+    void Defer(std::function<void()> onCommit, std::function<void()> onRollback);
+    void Committed(int depth);
+    void RolledBack(int depth);
+
+private:
+    struct Pending {
+        int level;
+        std::function<void()> onCommit;
+        std::function<void()> onRollback;
+    };
+    int m_level = 0;
+    std::vector<Pending> m_pending;
+};
+
+} // namespace vdb
