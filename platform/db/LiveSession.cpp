@@ -61,13 +61,6 @@ SessionInfo Decode(const QString& id, const QByteArray& contents)
     return info;
 }
 
-// The owner's lock is exclusive, so a shared probe conflicts with it alone, never with another
-// prober's shared lock.
-bool HeldByOwner(const LockFile& file)
-{
-    return file.Conflict(LockKind::Shared).has_value();
-}
-
 } // namespace
 
 // Ids end up in file names too.
@@ -158,8 +151,22 @@ bool LiveSession::IsAlive(const QString& databaseDirectory, const QString& sessi
 {
     if (!IsId(sessionId))
         return false;
-    const std::optional<LockFile> file = LockFile::Open(SessionPath(databaseDirectory, sessionId), O_RDONLY);
-    return file && HeldByOwner(*file);
+    const std::optional<LockFile> file = OpenSessionFile(databaseDirectory, sessionId);
+    return file && Lives(*file);
+}
+
+std::optional<LockFile> LiveSession::OpenSessionFile(const QString& databaseDirectory, const QString& sessionId)
+{
+    if (!IsId(sessionId))
+        return std::nullopt;
+    return LockFile::Open(SessionPath(databaseDirectory, sessionId), O_RDONLY);
+}
+
+// The owner's lock is exclusive, so a shared probe conflicts with it alone, never with another
+// prober's shared lock.
+bool LiveSession::Lives(const LockFile& sessionFile)
+{
+    return sessionFile.Conflict(LockKind::Shared).has_value();
 }
 
 std::vector<SessionInfo> LiveSession::LiveSessions(const QString& databaseDirectory)

@@ -1,15 +1,15 @@
 #pragma once
 
 #include "platform/base/DateTime.h"
+#include "platform/db/LiveSessionLockFile.h"
 
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vdb {
-
-class LockFile;
 
 struct SessionInfo {
     QString id;
@@ -47,6 +47,10 @@ public:
 
     // False for an id that no live session of the directory holds, malformed ids included.
     static bool IsAlive(const QString& databaseDirectory, const QString& sessionId);
+    // A session file kept open, to ask again and again whether its session lives (Lives): empty
+    // when there is none. A file its session has since replaced (a new user name) counts as dead.
+    static std::optional<LockFile> OpenSessionFile(const QString& databaseDirectory, const QString& sessionId);
+    static bool Lives(const LockFile& sessionFile);
     // The live sessions in no particular order; session files of dead ones are removed on the way.
     static std::vector<SessionInfo> LiveSessions(const QString& databaseDirectory);
     // Distinct user names among the live sessions: two copies run by one user count once.

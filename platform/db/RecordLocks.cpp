@@ -47,26 +47,6 @@ LockFile OpenFile(const QString& path, mode_t mode)
     return std::move(*file);
 }
 
-// Every lock the lock lists of the other live sessions name, as they stand.
-template <typename Visit>
-void ForEachListedByOthers(const LiveSession& self, Visit visit)
-{
-    const QString& directory = self.DatabaseDirectory();
-    for (const SessionInfo& session : LiveSession::LiveSessions(directory)) {
-        if (session.id == self.Id())
-            continue;
-        const std::optional<LockFile> file = LockFile::Open(LiveSession::LockListPath(directory, session.id), O_RDONLY);
-        if (!file)
-            continue; // its session ended meanwhile
-        const QByteArray list = file->ReadAll();
-        for (qsizetype at = 0; at + kEntrySize <= list.size(); at += kEntrySize) {
-            const qint64 tableKey = qFromLittleEndian<qint64>(list.constData() + at);
-            if (tableKey != 0)
-                visit(session, tableKey, qFromLittleEndian<qint64>(list.constData() + at + 8));
-        }
-    }
-}
-
 } // namespace
 
 RecordLocks::RecordLocks(const LiveSession& session, TransactionEnd& transactions,
@@ -247,13 +227,54 @@ void RecordLocks::UnlockSession()
         Release(m_givenUp.begin()->first);
 }
 
-QString RecordLocks::HolderName(const Key& key) const
+void RecordLocks::KnowPeers()
+{
+    const QString& directory = m_session.DatabaseDirectory();
+    m_peers.clear();
+    for (const SessionInfo& session : LiveSession::LiveSessions(directory)) {
+        if (session.id == m_session.Id())
+            continue;
+        std::optional<LockFile> sessionFile = LiveSession::OpenSessionFile(directory, session.id);
+        std::optional<LockFile> list = LockFile::Open(LiveSession::LockListPath(directory, session.id), O_RDONLY);
+        if (sessionFile && list) // else its session ended meanwhile
+            m_peers.push_back(Peer{session.userName, std::move(*sessionFile), std::move(*list)});
+    }
+}
+
+template <typename Visit>
+void RecordLocks::ForEachListedByPeers(Visit visit)
+{
+    for (auto peer = m_peers.begin(); peer != m_peers.end();) {
+        if (!LiveSession::Lives(peer->sessionFile)) {
+            peer = m_peers.erase(peer);
+            continue;
+        }
+        const QByteArray list = peer->list.ReadAll();
+        for (qsizetype at = 0; at + kEntrySize <= list.size(); at += kEntrySize) {
+            const qint64 tableKey = qFromLittleEndian<qint64>(list.constData() + at);
+            if (tableKey != 0)
+                visit(peer->userName, tableKey, qFromLittleEndian<qint64>(list.constData() + at + 8));
+        }
+        ++peer;
+    }
+}
+
+QString RecordLocks::HolderName(const Key& key)
 {
     QString holderName;
-    ForEachListedByOthers(m_session, [&](const SessionInfo& session, qint64 tableKey, qint64 rowId) {
-        if (Key{tableKey, rowId} == key)
-            holderName = session.userName;
-    });
+    const auto look = [&] {
+        ForEachListedByPeers([&](const QString& userName, qint64 tableKey, qint64 rowId) {
+            if (Key{tableKey, rowId} == key)
+                holderName = userName;
+        });
+    };
+    // The sessions known from the last look first: a refusal asked again at once (a counter
+    // draw's) reads two files a session, not the whole session folder.
+    look();
+    if (holderName.isEmpty()) {
+        KnowPeers();
+        look();
+    }
     return holderName;
 }
 
@@ -266,9 +287,10 @@ std::vector<LockedRow> RecordLocks::LockedRows(const QString& tableStem)
         if (key.first == tableKey)
             rows.push_back(LockedRow{key.second, m_session.UserName()});
     }
-    ForEachListedByOthers(m_session, [&](const SessionInfo& session, qint64 listedTable, qint64 rowId) {
+    KnowPeers();
+    ForEachListedByPeers([&](const QString& userName, qint64 listedTable, qint64 rowId) {
         if (listedTable == tableKey)
-            rows.push_back(LockedRow{rowId, session.userName});
+            rows.push_back(LockedRow{rowId, userName});
     });
     return rows;
 }

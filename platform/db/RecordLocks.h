@@ -60,7 +60,19 @@ private:
     void List(const Key& key);
     void Unlist(const Key& key);
     // The user of another live session whose lock list names the row; empty when none does.
-    QString HolderName(const Key& key) const;
+    QString HolderName(const Key& key);
+    // The other live sessions, read afresh from the session folder.
+    void KnowPeers();
+    // visit(userName, tableKey, rowId) for every entry of the lock lists of the known sessions
+    // still alive, as they stand; the dead are forgotten.
+    template <typename Visit>
+    void ForEachListedByPeers(Visit visit);
+
+    struct Peer {
+        QString userName;
+        LockFile sessionFile; // whether it lives
+        LockFile list;
+    };
 
     const LiveSession& m_session;
     TransactionEnd& m_transactions;
@@ -74,6 +86,7 @@ private:
     std::vector<off_t> m_freePlaces; // cleared entries of the lock list
     off_t m_listEnd = 0;
     std::map<QString, qint64> m_tableKeys; // by the stem as given: hashed once
+    std::vector<Peer> m_peers;              // the other sessions as last read
 };
 
 } // namespace vdb
