@@ -130,13 +130,13 @@ int PgSessionPresence::CountDatabaseUsers() const
 // ---- Record locks
 
 PgRecordLocks::PgRecordLocks(PgConnection& connection, TransactionEnd& transactions, const SessionPresence& session)
-    : m_connection(connection), m_transactions(transactions), m_session(session)
+    : HeldRecordLocks(transactions), m_connection(connection), m_session(session)
 {
 }
 
 void PgRecordLocks::Lock(const QString& tableStem, qint64 rowId, Holder holder)
 {
-    const Key key{TableKey(tableStem), RowKey(rowId)};
+    const Key key = KeyOf(tableStem, rowId);
     if (const auto lost = m_lost.find(key); lost != m_lost.end()) {
         // The holder's record may be behind the other program's changes: it must start again.
         if (lost->second.holder == holder)
@@ -144,24 +144,11 @@ void PgRecordLocks::Lock(const QString& tableStem, qint64 rowId, Holder holder)
         m_lost.erase(lost);
     }
     m_stems.emplace(key.first, tableStem);
-    if (const auto held = m_held.find(key); held != m_held.end()) {
-        if (held->second == holder)
-            return;
-        throw RecordLocked(m_session.UserName());
-    }
-    if (const auto givenUp = m_givenUp.find(key); givenUp != m_givenUp.end()) {
-        // Still ours on the server: taken over; a roll-back gives it back to where it was.
-        const Holder previous = givenUp->second;
-        m_givenUp.erase(givenUp);
-        m_held[key] = holder;
-        m_transactions.Defer({}, [this, key, holder, previous] {
-            if (const auto held = m_held.find(key); held != m_held.end() && held->second == holder) {
-                m_held.erase(held);
-                m_givenUp[key] = previous;
-            }
-        });
-        return;
-    }
+    LockKey(key, holder);
+}
+
+void PgRecordLocks::Acquire(const Key& key)
+{
     for (;;) {
         // Taken under the write lock, so no statement is between looking at the locks and
         // changing rows meanwhile.
@@ -170,19 +157,16 @@ void PgRecordLocks::Lock(const QString& tableStem, qint64 rowId, Holder holder)
                            "SELECT pg_try_advisory_lock(CAST($1 AS integer), CAST($2 AS integer)) FROM w"),
             {PgNumber(key.first), PgNumber(key.second)});
         if (taken.Text(0, 0) == QLatin1String("t"))
-            break;
-        if (m_transactions.Level() == 0 &&
+            return;
+        if (Transactions().Level() == 0 &&
             TakeAfterAMoment(m_connection, QStringLiteral("pg_advisory_lock(CAST($1 AS integer), CAST($2 AS integer))"),
                              {PgNumber(key.first), PgNumber(key.second)}))
-            break;
+            return;
         const QString holderName = HolderName(key);
         if (!holderName.isEmpty())
             throw RecordLocked(holderName);
         // Its holder went between the two looks: try again.
     }
-    m_held[key] = holder;
-    if (m_transactions.Level() > 0)
-        m_transactions.Defer({}, [this, key] { Release(key); });
 }
 
 QString PgRecordLocks::HolderName(const Key& key)
@@ -198,43 +182,18 @@ QString PgRecordLocks::HolderName(const Key& key)
     return holderName.Rows() > 0 ? holderName.Text(0, 0) : QString();
 }
 
-void PgRecordLocks::Release(const Key& key)
+void PgRecordLocks::Drop(const Key& key)
 {
-    if (m_held.erase(key) == 0 && m_givenUp.erase(key) == 0)
-        return;
     m_connection.Run(QStringLiteral("SELECT pg_advisory_unlock(CAST($1 AS integer), CAST($2 AS integer))"),
                      {PgNumber(key.first), PgNumber(key.second)});
 }
 
-void PgRecordLocks::Unlock(const Key& key)
-{
-    const auto held = m_held.find(key);
-    if (m_transactions.Level() == 0) {
-        Release(key);
-        return;
-    }
-    const Holder holder = held->second;
-    m_held.erase(held);
-    m_givenUp[key] = holder;
-    m_transactions.Defer(
-        [this, key] {
-            if (m_givenUp.count(key))
-                Release(key);
-        },
-        [this, key, holder] {
-            if (m_givenUp.erase(key))
-                m_held[key] = holder;
-        });
-}
-
 void PgRecordLocks::Unlock(const QString& tableStem, qint64 rowId, Holder holder)
 {
-    const Key key{TableKey(tableStem), rowId};
+    const Key key{TableKeyOf(tableStem), rowId};
     if (const auto lost = m_lost.find(key); lost != m_lost.end() && lost->second.holder == holder)
         m_lost.erase(lost);
-    const auto held = m_held.find(key);
-    if (held != m_held.end() && held->second == holder)
-        Unlock(key);
+    UnlockKey(key, holder);
 }
 
 void PgRecordLocks::Forget(Holder holder)
@@ -246,22 +205,13 @@ void PgRecordLocks::Forget(Holder holder)
 void PgRecordLocks::UnlockAll(Holder holder)
 {
     Forget(holder);
-    std::vector<Key> keys;
-    for (const auto& [key, owner] : m_held) {
-        if (owner == holder)
-            keys.push_back(key);
-    }
-    for (const Key& key : keys)
-        Release(key);
+    HeldRecordLocks::UnlockAll(holder);
 }
 
 void PgRecordLocks::UnlockSession()
 {
     m_lost.clear();
-    while (!m_held.empty())
-        Release(m_held.begin()->first);
-    while (!m_givenUp.empty())
-        Release(m_givenUp.begin()->first);
+    HeldRecordLocks::UnlockSession();
 }
 
 std::vector<LockedRow> PgRecordLocks::LockedRows(const QString& tableStem)
@@ -273,10 +223,10 @@ std::vector<LockedRow> PgRecordLocks::LockedRows(const QString& tableStem)
                        "WHERE r.locktype = 'advisory' AND r.database = %2 AND r.objsubid = 2 AND r.granted "
                        "AND CAST(r.classid AS bigint) = $1")
             .arg(PgSessionPresence::LiveSessionLock(QStringLiteral("l")), CurrentDatabase()),
-        {PgNumber(TableKey(tableStem))});
+        {PgNumber(TableKeyOf(tableStem))});
     std::vector<LockedRow> locked;
     for (int row = 0; row < rows.Rows(); ++row) {
-        if (!m_givenUp.count({TableKey(tableStem), rows.Integer(row, 0)}))
+        if (!GivenUp({TableKeyOf(tableStem), rows.Integer(row, 0)}))
             locked.push_back(LockedRow{rows.Integer(row, 0), rows.Text(row, 1)});
     }
     return locked;
@@ -284,7 +234,7 @@ std::vector<LockedRow> PgRecordLocks::LockedRows(const QString& tableStem)
 
 void PgRecordLocks::Confirm(const QString& tableStem, qint64 rowId, Holder holder)
 {
-    if (const auto lost = m_lost.find(Key{TableKey(tableStem), rowId});
+    if (const auto lost = m_lost.find(Key{TableKeyOf(tableStem), rowId});
         lost != m_lost.end() && lost->second.holder == holder)
         throw RecordLocked(lost->second.userName);
 }
@@ -296,8 +246,9 @@ std::vector<LostRecordLock> PgRecordLocks::TakeLost()
 
 void PgRecordLocks::Resume()
 {
-    m_givenUp.clear();
-    for (auto it = m_held.begin(); it != m_held.end();) {
+    ForgetGivenUp();
+    std::map<Key, Holder>& held = Held();
+    for (auto it = held.begin(); it != held.end();) {
         const PgResult taken =
             m_connection.Run(QStringLiteral("SELECT pg_try_advisory_lock(CAST($1 AS integer), CAST($2 AS integer))"),
                              {PgNumber(it->first.first), PgNumber(it->first.second)});
@@ -308,7 +259,7 @@ void PgRecordLocks::Resume()
         const QString userName = HolderName(it->first);
         m_lost[it->first] = Lost{it->second, userName};
         m_untold.push_back(LostRecordLock{m_stems[it->first.first], it->first.second, userName});
-        it = m_held.erase(it);
+        it = held.erase(it);
     }
 }
 

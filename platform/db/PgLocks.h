@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/db/Backend.h"
-#include "platform/db/RowLocks.h"
+#include "platform/db/HeldRecordLocks.h"
 #include "platform/db/TableLocks.h"
 #include "platform/db/TransactionEnd.h"
 
@@ -46,11 +46,8 @@ private:
 };
 
 // Record locks as session advisory locks (the table's key, the row id): they go with their
-// holder's connection. The holders inside this session are told apart here; the user who holds a
-// row is found through the holder's session lock. A lock given up inside a transaction is free at
-// once to the other holders of this session (as a lock row deleted in the transaction would be),
-// while other sessions wait for the commit.
-class PgRecordLocks final : public RowLockSet {
+// holder's connection. The user who holds a row is found through the holder's session lock.
+class PgRecordLocks final : public HeldRecordLocks {
 public:
     PgRecordLocks(PgConnection& connection, TransactionEnd& transactions, const SessionPresence& session);
 
@@ -67,23 +64,19 @@ public:
     void Resume();
 
 private:
-    using Key = std::pair<qint64, qint64>; // table key, row id
     struct Lost {
         Holder holder;
         QString userName;
     };
-    void Release(const Key& key);
-    void Unlock(const Key& key);
+    void Acquire(const Key& key) override;
+    void Drop(const Key& key) override;
+    const QString& SessionUserName() const override { return m_session.UserName(); }
     void Forget(Holder holder);
     // The user whose live session holds the row; empty when nobody does.
     QString HolderName(const Key& key);
 
     PgConnection& m_connection;
-    TransactionEnd& m_transactions;
     const SessionPresence& m_session;
-    std::map<Key, Holder> m_held;
-    // Given up inside the transaction under way; still locked on the server until it commits.
-    std::map<Key, Holder> m_givenUp;
     std::map<Key, Lost> m_lost;
     std::vector<LostRecordLock> m_untold;
     std::map<qint64, QString> m_stems; // by table key, to name lost locks

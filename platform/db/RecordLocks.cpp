@@ -2,7 +2,6 @@
 
 #include "platform/db/Errors.h"
 #include "platform/db/LiveSession.h"
-#include "platform/db/TransactionEnd.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -51,9 +50,8 @@ LockFile OpenFile(const QString& path, mode_t mode)
 
 RecordLocks::RecordLocks(const LiveSession& session, TransactionEnd& transactions,
                          std::function<bool()> storageInTransaction)
-    : m_session(session),
-      m_transactions(transactions),
-      m_storageInTransaction(std::move(storageInTransaction)),
+    : HeldRecordLocks(transactions, std::move(storageInTransaction)),
+      m_session(session),
       m_rows(OpenFile(session.DatabaseDirectory() + QLatin1Char('/') + QLatin1String(FileName),
                       DirectoryMode(session.DatabaseDirectory()) & 0666)),
       // Others only read it, as they read the session file.
@@ -72,52 +70,33 @@ RecordLocks::~RecordLocks()
     unlink(QFile::encodeName(m_list.Path()).constData());
 }
 
-RecordLocks::Key RecordLocks::KeyOf(const QString& tableStem, qint64 rowId)
+const QString& RecordLocks::SessionUserName() const
 {
-    const auto [it, added] = m_tableKeys.try_emplace(tableStem, 0);
-    if (added)
-        it->second = TableKey(tableStem);
-    return {it->second, RowKey(rowId)};
-}
-
-void RecordLocks::Settle()
-{
-    if (m_transactions.Level() > 0 && !m_storageInTransaction())
-        m_transactions.RolledBack(0);
+    return m_session.UserName();
 }
 
 RecordLockAttempt RecordLocks::TryLock(const QString& tableStem, qint64 rowId, Holder holder)
 {
-    Settle();
-    const Key key = KeyOf(tableStem, rowId);
-    if (const auto held = m_held.find(key); held != m_held.end()) {
-        if (held->second == holder)
-            return {true, {}};
-        return {false, m_session.UserName()};
+    try {
+        Lock(tableStem, rowId, holder);
+    } catch (const RecordLocked& refused) {
+        return {false, refused.User()};
     }
-    if (const auto givenUp = m_givenUp.find(key); givenUp != m_givenUp.end()) {
-        // Still ours for other programs: taken over; a roll-back gives it back to where it was.
-        const Holder previous = givenUp->second;
-        m_givenUp.erase(givenUp);
-        m_held[key] = holder;
-        m_transactions.Defer({}, [this, key, holder, previous] {
-            if (const auto held = m_held.find(key); held != m_held.end() && held->second == holder) {
-                m_held.erase(held);
-                m_givenUp[key] = previous;
-            }
-        });
-        return {true, {}};
-    }
+    return {true, {}};
+}
+
+void RecordLocks::Acquire(const Key& key)
+{
     const off_t offset = Offset(key.first, key.second);
     for (int lookup = 0;; ++lookup) {
         if (m_rows.TryLock(LockKind::Exclusive, offset, 1))
             break;
         const QString holderName = HolderName(key);
         if (!holderName.isEmpty())
-            return {false, holderName};
+            throw RecordLocked(holderName);
         // Its holder has not listed it yet, or is letting it go.
         if (lookup == kNameLookups)
-            return {false, QStringLiteral("another user")};
+            throw RecordLocked(QStringLiteral("another user"));
         sched_yield();
     }
     try {
@@ -126,17 +105,6 @@ RecordLockAttempt RecordLocks::TryLock(const QString& tableStem, qint64 rowId, H
         m_rows.Unlock(offset, 1);
         throw;
     }
-    m_held[key] = holder;
-    if (m_transactions.Level() > 0)
-        m_transactions.Defer({}, [this, key] { Release(key); });
-    return {true, {}};
-}
-
-void RecordLocks::Lock(const QString& tableStem, qint64 rowId, Holder holder)
-{
-    const RecordLockAttempt attempt = TryLock(tableStem, rowId, holder);
-    if (!attempt.acquired)
-        throw RecordLocked(attempt.holderUserName);
 }
 
 void RecordLocks::List(const Key& key)
@@ -169,62 +137,10 @@ void RecordLocks::Unlist(const Key& key)
     m_places.erase(place);
 }
 
-void RecordLocks::Release(const Key& key)
+void RecordLocks::Drop(const Key& key)
 {
-    if (m_held.erase(key) == 0 && m_givenUp.erase(key) == 0)
-        return;
     Unlist(key);
     m_rows.Unlock(Offset(key.first, key.second), 1);
-}
-
-void RecordLocks::GiveUp(const Key& key)
-{
-    const auto held = m_held.find(key);
-    if (m_transactions.Level() == 0) {
-        Release(key);
-        return;
-    }
-    const Holder holder = held->second;
-    m_held.erase(held);
-    m_givenUp[key] = holder;
-    m_transactions.Defer(
-        [this, key] {
-            if (m_givenUp.count(key))
-                Release(key);
-        },
-        [this, key, holder] {
-            if (m_givenUp.erase(key))
-                m_held[key] = holder;
-        });
-}
-
-void RecordLocks::Unlock(const QString& tableStem, qint64 rowId, Holder holder)
-{
-    Settle();
-    const Key key = KeyOf(tableStem, rowId);
-    const auto held = m_held.find(key);
-    if (held != m_held.end() && held->second == holder)
-        GiveUp(key);
-}
-
-void RecordLocks::UnlockAll(Holder holder)
-{
-    Settle();
-    std::vector<Key> keys;
-    for (const auto& [key, owner] : m_held) {
-        if (owner == holder)
-            keys.push_back(key);
-    }
-    for (const Key& key : keys)
-        Release(key);
-}
-
-void RecordLocks::UnlockSession()
-{
-    while (!m_held.empty())
-        Release(m_held.begin()->first);
-    while (!m_givenUp.empty())
-        Release(m_givenUp.begin()->first);
 }
 
 void RecordLocks::KnowPeers()
@@ -281,9 +197,9 @@ QString RecordLocks::HolderName(const Key& key)
 std::vector<LockedRow> RecordLocks::LockedRows(const QString& tableStem)
 {
     Settle();
-    const qint64 tableKey = TableKey(tableStem);
+    const qint64 tableKey = TableKeyOf(tableStem);
     std::vector<LockedRow> rows;
-    for (const auto& [key, holder] : m_held) {
+    for (const auto& [key, holder] : Held()) {
         if (key.first == tableKey)
             rows.push_back(LockedRow{key.second, m_session.UserName()});
     }

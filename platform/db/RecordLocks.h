@@ -1,13 +1,12 @@
 #pragma once
 
+#include "platform/db/HeldRecordLocks.h"
 #include "platform/db/LiveSessionLockFile.h"
-#include "platform/db/RowLocks.h"
 
 #include <QString>
 
 #include <functional>
 #include <map>
-#include <utility>
 #include <vector>
 
 namespace vdb {
@@ -20,43 +19,32 @@ struct RecordLockAttempt {
     QString holderUserName; // who holds the row when it was refused
 };
 
-// Record locks every program on a site directory sees, for one session: an exclusive
-// open-file-description lock on one byte of FileName, at an offset made of the table's key and
-// the row id. The OS drops it when the holder's process dies, so no lock outlives its program,
-// and taking or giving one back writes nothing that a storage logs or syncs. The session lists
-// the rows it holds in its lock list (LiveSession::LockListPath), where other programs find who
-// holds a refused row and which rows of a table are locked. Holders inside the session are told
-// apart here: taking a lock the same holder has already succeeds, one Unlock releases it, and
-// another holder, of this session or any other, is refused. A lock given up inside a transaction
-// is free at once to the other holders of this session, while other programs wait for the
-// commit; one taken inside goes again when the transaction rolls back.
-class RecordLocks final : public RowLockSet {
+// Record locks every program on a site directory sees: an exclusive open-file-description lock
+// on one byte of FileName, at an offset made of the table's key and the row id. The OS drops it
+// when the holder's process dies, so no lock outlives its program, and taking or giving one back
+// writes nothing that a storage logs or syncs. The session lists the rows it holds in its lock
+// list (LiveSession::LockListPath), where other programs find who holds a refused row and which
+// rows of a table are locked.
+class RecordLocks final : public HeldRecordLocks {
 public:
     // storageInTransaction says whether the storage still has the transaction open that
-    // transactions counts: a failed statement can end it there. Both must outlive this object.
+    // transactions counts (a failed statement can end it). Both must outlive this object.
     RecordLocks(const LiveSession& session, TransactionEnd& transactions, std::function<bool()> storageInTransaction);
     ~RecordLocks() override;
     RecordLocks(const RecordLocks&) = delete;
     RecordLocks& operator=(const RecordLocks&) = delete;
 
     RecordLockAttempt TryLock(const QString& tableStem, qint64 rowId, Holder holder);
-    // Raises RecordLocked ("Record locked by <user>.") when refused.
-    void Lock(const QString& tableStem, qint64 rowId, Holder holder) override;
-    void Unlock(const QString& tableStem, qint64 rowId, Holder holder) override;
-    void UnlockAll(Holder holder) override;
-    void UnlockSession() override;
+    // Rows of dead sessions are left out.
     std::vector<LockedRow> LockedRows(const QString& tableStem) override;
 
     static constexpr const char* FileName = ".records.lock";
 
 private:
-    using Key = std::pair<qint64, qint64>; // table key, row id
+    void Acquire(const Key& key) override;
+    void Drop(const Key& key) override;
+    const QString& SessionUserName() const override;
 
-    Key KeyOf(const QString& tableStem, qint64 rowId);
-    // Forgets what a transaction the storage ended by itself left pending.
-    void Settle();
-    void Release(const Key& key);
-    void GiveUp(const Key& key);
     void List(const Key& key);
     void Unlist(const Key& key);
     // The user of another live session whose lock list names the row; empty when none does.
@@ -75,18 +63,12 @@ private:
     };
 
     const LiveSession& m_session;
-    TransactionEnd& m_transactions;
-    std::function<bool()> m_storageInTransaction;
     LockFile m_rows;
     LockFile m_list;
-    std::map<Key, Holder> m_held;
-    // Given up inside the transaction under way; still locked for other programs until it commits.
-    std::map<Key, Holder> m_givenUp;
-    std::map<Key, off_t> m_places;  // in the lock list
+    std::map<Key, off_t> m_places;   // in the lock list
     std::vector<off_t> m_freePlaces; // cleared entries of the lock list
     off_t m_listEnd = 0;
-    std::map<QString, qint64> m_tableKeys; // by the stem as given: hashed once
-    std::vector<Peer> m_peers;              // the other sessions as last read
+    std::vector<Peer> m_peers; // the other sessions as last read
 };
 
 } // namespace vdb

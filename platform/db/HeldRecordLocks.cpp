@@ -1,0 +1,123 @@
+#include "platform/db/HeldRecordLocks.h"
+
+#include "platform/db/Errors.h"
+#include "platform/db/TransactionEnd.h"
+
+#include <vector>
+
+namespace vdb {
+
+HeldRecordLocks::HeldRecordLocks(TransactionEnd& transactions, std::function<bool()> storageInTransaction)
+    : m_transactions(transactions), m_storageInTransaction(std::move(storageInTransaction))
+{
+}
+
+qint64 HeldRecordLocks::TableKeyOf(const QString& tableStem)
+{
+    const auto [it, added] = m_tableKeys.try_emplace(tableStem, 0);
+    if (added)
+        it->second = TableKey(tableStem);
+    return it->second;
+}
+
+void HeldRecordLocks::Settle()
+{
+    if (m_storageInTransaction && m_transactions.Level() > 0 && !m_storageInTransaction())
+        m_transactions.RolledBack(0);
+}
+
+void HeldRecordLocks::Lock(const QString& tableStem, qint64 rowId, Holder holder)
+{
+    LockKey(KeyOf(tableStem, rowId), holder);
+}
+
+void HeldRecordLocks::LockKey(const Key& key, Holder holder)
+{
+    Settle();
+    if (const auto held = m_held.find(key); held != m_held.end()) {
+        if (held->second == holder)
+            return;
+        throw RecordLocked(SessionUserName());
+    }
+    if (const auto givenUp = m_givenUp.find(key); givenUp != m_givenUp.end()) {
+        // Still ours for other sessions: taken over; a roll-back gives it back to where it was.
+        const Holder previous = givenUp->second;
+        m_givenUp.erase(givenUp);
+        m_held[key] = holder;
+        m_transactions.Defer({}, [this, key, holder, previous] {
+            if (const auto held = m_held.find(key); held != m_held.end() && held->second == holder) {
+                m_held.erase(held);
+                m_givenUp[key] = previous;
+            }
+        });
+        return;
+    }
+    Acquire(key);
+    m_held[key] = holder;
+    if (m_transactions.Level() > 0)
+        m_transactions.Defer({}, [this, key] { Release(key); });
+}
+
+void HeldRecordLocks::Release(const Key& key)
+{
+    if (m_held.erase(key) == 0 && m_givenUp.erase(key) == 0)
+        return;
+    Drop(key);
+}
+
+void HeldRecordLocks::GiveUp(const Key& key)
+{
+    const auto held = m_held.find(key);
+    if (m_transactions.Level() == 0) {
+        Release(key);
+        return;
+    }
+    const Holder holder = held->second;
+    m_held.erase(held);
+    m_givenUp[key] = holder;
+    m_transactions.Defer(
+        [this, key] {
+            if (m_givenUp.count(key))
+                Release(key);
+        },
+        [this, key, holder] {
+            if (m_givenUp.erase(key))
+                m_held[key] = holder;
+        });
+}
+
+void HeldRecordLocks::Unlock(const QString& tableStem, qint64 rowId, Holder holder)
+{
+    // A row id no lock can have is never held.
+    UnlockKey({TableKeyOf(tableStem), rowId}, holder);
+}
+
+void HeldRecordLocks::UnlockKey(const Key& key, Holder holder)
+{
+    Settle();
+    const auto held = m_held.find(key);
+    if (held != m_held.end() && held->second == holder)
+        GiveUp(key);
+}
+
+void HeldRecordLocks::UnlockAll(Holder holder)
+{
+    Settle();
+    std::vector<Key> keys;
+    for (const auto& [key, owner] : m_held) {
+        if (owner == holder)
+            keys.push_back(key);
+    }
+    for (const Key& key : keys)
+        Release(key);
+}
+
+void HeldRecordLocks::UnlockSession()
+{
+    while (!m_held.empty())
+        Release(m_held.begin()->first);
+    while (!m_givenUp.empty())
+        Release(m_givenUp.begin()->first);
+}
+
+} // namespace vdb

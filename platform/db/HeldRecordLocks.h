@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/db/RowLocks.h"
+
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <utility>
+
+namespace vdb {
+
+class TransactionEnd;
+
+// The record locks of one session over a storage's own locks, which every other session sees and
+// which go with the holder's process or connection. The holders inside the session are told apart
+// here: taking a lock the same holder has already succeeds, one Unlock releases it, and another
+// holder of this session is refused in the session user's name. A lock given up inside a
+// transaction is free at once to the session's other holders (as a lock row deleted in the
+// transaction would be), while other sessions wait for the commit; one taken inside goes again
+// when the transaction rolls back.
+class HeldRecordLocks : public RowLockSet {
+public:
+    void Lock(const QString& tableStem, qint64 rowId, Holder holder) override;
+    void Unlock(const QString& tableStem, qint64 rowId, Holder holder) override;
+    void UnlockAll(Holder holder) override;
+    void UnlockSession() override;
+
+protected:
+    using Key = std::pair<qint64, qint64>; // table key, row id
+
+    // storageInTransaction, when given, says whether the storage still has open the transaction
+    // that transactions counts: where a failed statement can end it there, what it left pending
+    // is rolled back at the next use of the locks. Both must outlive this object.
+    explicit HeldRecordLocks(TransactionEnd& transactions, std::function<bool()> storageInTransaction = {});
+
+    // The storage's lock on the row for this session; raises RecordLocked naming the user of the
+    // session that holds it.
+    virtual void Acquire(const Key& key) = 0;
+    // Gives the storage's lock back.
+    virtual void Drop(const Key& key) = 0;
+    virtual const QString& SessionUserName() const = 0;
+
+    // RowLockSet's keys, each stem hashed once.
+    qint64 TableKeyOf(const QString& tableStem);
+    Key KeyOf(const QString& tableStem, qint64 rowId) { return {TableKeyOf(tableStem), RowKey(rowId)}; }
+    void LockKey(const Key& key, Holder holder);
+    void UnlockKey(const Key& key, Holder holder);
+    // Forgets what a transaction the storage ended by itself left pending.
+    void Settle();
+    bool GivenUp(const Key& key) const { return m_givenUp.count(key) != 0; }
+    std::map<Key, Holder>& Held() { return m_held; }
+    // After a reconnect: nothing is given up any more, the transaction being gone.
+    void ForgetGivenUp() { m_givenUp.clear(); }
+    TransactionEnd& Transactions() const { return m_transactions; }
+
+private:
+    void Release(const Key& key);
+    void GiveUp(const Key& key);
+
+    TransactionEnd& m_transactions;
+    std::function<bool()> m_storageInTransaction;
+    std::map<Key, Holder> m_held;
+    // Given up inside the transaction under way; still locked for other sessions until it commits.
+    std::map<Key, Holder> m_givenUp;
+    std::map<QString, qint64> m_tableKeys; // by the stem as given
+};
+
+} // namespace vdb
