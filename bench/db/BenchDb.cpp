@@ -33,7 +33,7 @@ namespace {
 constexpr int Jumps = 1000;
 constexpr int Seeks = 500;
 constexpr int Locates = 50;
-constexpr int Opens = 200;
+constexpr int Opens = 1000;
 constexpr int DurablePosts = 200;
 constexpr int EditPosts = 200;
 constexpr int RangeRows = 1000;
@@ -196,6 +196,66 @@ void DbBench::Run(int rowCount)
         return us;
     };
 
+    // A step's time moves with the machine's load and a durable one's with the disk, from one
+    // minute to the next: the sides take turns, a quarter of the steps at a time and the side
+    // going first changing each turn, so that a slow spell falls on both. Under callgrind, which
+    // counts instructions, each side runs once.
+    const int sideTurns = RUNNING_ON_VALGRIND ? 1 : 4;
+    struct Turns {
+        double engineUs = 0;
+        std::optional<double> rawUs;
+        double trips = 0;
+    };
+    // Steps [from, to) of each side per turn; before and after run untimed around each engine turn.
+    const auto inTurns = [&](int steps, int turns, const std::function<void()>& before,
+                             const std::function<void(int, int)>& engineSteps, const std::function<void()>& after,
+                             const std::function<void(int, int)>& rawSteps, bool durable) {
+        Turns result;
+        double rawUs = 0;
+        for (int turn = 0; turn < turns; ++turn) {
+            const int from = steps * turn / turns;
+            const int to = steps * (turn + 1) / turns;
+            const auto engineTurn = [&] {
+                if (before)
+                    before();
+                trips.Per(1);
+                if (durable)
+                    fromLogStart();
+                Stopwatch timer;
+                engineSteps(from, to);
+                result.engineUs += Us(timer);
+                result.trips += trips.Per(1);
+                if (after)
+                    after();
+            };
+            const auto rawTurn = [&] {
+                if (!raw)
+                    return;
+                if (durable)
+                    fromLogStart();
+                Stopwatch timer;
+                rawSteps(from, to);
+                rawUs += Us(timer);
+                raw->ResetAll();
+            };
+            if (turn % 2 == 0) {
+                engineTurn();
+                rawTurn();
+            } else {
+                rawTurn();
+                engineTurn();
+            }
+        }
+        result.engineUs /= steps;
+        result.trips /= steps;
+        if (raw)
+            result.rawUs = rawUs / steps;
+        return result;
+    };
+    const auto turnsRow = [&](const char* step, const Turns& turns) {
+        Row(step, turns.engineUs, turns.rawUs, turns.trips);
+    };
+
     // The raw side's SQL, in the engine's own order terms so SQLite walks the same indexes.
     const vdb::IndexOrder byNumber(db.Storage(), def, nullptr);
     const vdb::IndexOrder byName(db.Storage(), def, &def.indexes.front());
@@ -239,27 +299,27 @@ void DbBench::Run(int rowCount)
     {
         vdb::Table held(db, TableFile);
         held.Open();
-        Stopwatch timer;
-        for (int i = 0; i < Opens; ++i) {
-            vdb::Table clients(db, TableFile);
-            clients.SetIndexName(ByName);
-            clients.Open();
-            readAllFields(clients);
-        }
-        const double engine = Us(timer) / Opens;
-        const double engineTrips = trips.Per(Opens);
-        Row("open on \"by Company Name\", every field of the first row", engine,
-            rawTime(
-                [&] {
-                    sqlite3_stmt* const prepared = raw->Statement(select({}, byName, true));
-                    for (int i = 0; i < Opens; ++i) {
-                        sqlite3_stmt* stmt = vbench::RawSqlite::Reset(prepared);
-                        if (sqlite3_step(stmt) == SQLITE_ROW)
-                            m_checksum += vbench::RawSqlite::ReadColumns(stmt, 1);
-                    }
-                },
-                Opens),
-            engineTrips);
+        turnsRow("open on \"by Company Name\", every field of the first row",
+                 inTurns(
+                     Opens, sideTurns, {},
+                     [&](int from, int to) {
+                         for (int i = from; i < to; ++i) {
+                             vdb::Table clients(db, TableFile);
+                             clients.SetIndexName(ByName);
+                             clients.Open();
+                             readAllFields(clients);
+                         }
+                     },
+                     {},
+                     [&](int from, int to) {
+                         sqlite3_stmt* const prepared = raw->Statement(select({}, byName, true));
+                         for (int i = from; i < to; ++i) {
+                             sqlite3_stmt* stmt = vbench::RawSqlite::Reset(prepared);
+                             if (sqlite3_step(stmt) == SQLITE_ROW)
+                                 m_checksum += vbench::RawSqlite::ReadColumns(stmt, 1);
+                         }
+                     },
+                     false));
     }
 
     vdb::Table clients(db, TableFile);
@@ -287,27 +347,28 @@ void DbBench::Run(int rowCount)
     const QString byRowId = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(columns, stem, rowId);
     {
         const std::vector<int> recNos = randomNumbers(Jumps, count);
-        Stopwatch timer;
-        for (const int recNo : recNos) {
-            clients.SetRecNo(recNo);
-            m_checksum += clients.RecNo();
-            readAllFields(clients);
-        }
-        const double engine = Us(timer) / Jumps;
-        const double engineTrips = trips.Per(Jumps);
-        Row("point read by record number (random), every field", engine,
-            rawTime(
-                [&] {
-                    sqlite3_stmt* const prepared = raw->Statement(byRowId);
-                    for (const int recNo : recNos) {
-                        sqlite3_stmt* stmt = vbench::RawSqlite::Reset(prepared);
-                        sqlite3_bind_int64(stmt, 1, rawKeys[std::size_t(recNo - 1)]);
-                        if (sqlite3_step(stmt) == SQLITE_ROW)
-                            m_checksum += vbench::RawSqlite::ReadColumns(stmt) + recNo;
-                    }
-                },
-                Jumps),
-            engineTrips);
+        turnsRow("point read by record number (random), every field",
+                 inTurns(
+                     Jumps, sideTurns, {},
+                     [&](int from, int to) {
+                         for (int i = from; i < to; ++i) {
+                             clients.SetRecNo(recNos[std::size_t(i)]);
+                             m_checksum += clients.RecNo();
+                             readAllFields(clients);
+                         }
+                     },
+                     {},
+                     [&](int from, int to) {
+                         sqlite3_stmt* const prepared = raw->Statement(byRowId);
+                         for (int i = from; i < to; ++i) {
+                             const int recNo = recNos[std::size_t(i)];
+                             sqlite3_stmt* stmt = vbench::RawSqlite::Reset(prepared);
+                             sqlite3_bind_int64(stmt, 1, rawKeys[std::size_t(recNo - 1)]);
+                             if (sqlite3_step(stmt) == SQLITE_ROW)
+                                 m_checksum += vbench::RawSqlite::ReadColumns(stmt) + recNo;
+                         }
+                     },
+                     false));
     }
 
     {
@@ -364,54 +425,53 @@ void DbBench::Run(int rowCount)
         vdb::Table numbers(db, TableFile);
         numbers.Open();
         const std::vector<int> keys = randomNumbers(Seeks, rowCount);
-        trips.Per(1);
-        Stopwatch timer;
-        for (const int key : keys) {
-            numbers.FindKey({key});
-            readAllFields(numbers);
-        }
-        const double engine = Us(timer) / Seeks;
-        const double engineTrips = trips.Per(Seeks);
-        Row("FindKey on the primary index, every field", engine,
-            rawTime(
-                [&] {
-                    sqlite3_stmt* const prepared =
-                        raw->Statement(select(numberSql + QStringLiteral(" = ?"), byNumber, true));
-                    for (const int key : keys) {
-                        sqlite3_stmt* stmt = vbench::RawSqlite::Reset(prepared);
-                        sqlite3_bind_int64(stmt, 1, key);
-                        if (sqlite3_step(stmt) == SQLITE_ROW)
-                            m_checksum += vbench::RawSqlite::ReadColumns(stmt, 1);
-                    }
-                },
-                Seeks),
-            engineTrips);
+        turnsRow("FindKey on the primary index, every field",
+                 inTurns(
+                     Seeks, sideTurns, {},
+                     [&](int from, int to) {
+                         for (int i = from; i < to; ++i) {
+                             numbers.FindKey({keys[std::size_t(i)]});
+                             readAllFields(numbers);
+                         }
+                     },
+                     {},
+                     [&](int from, int to) {
+                         sqlite3_stmt* const prepared =
+                             raw->Statement(select(numberSql + QStringLiteral(" = ?"), byNumber, true));
+                         for (int i = from; i < to; ++i) {
+                             sqlite3_stmt* stmt = vbench::RawSqlite::Reset(prepared);
+                             sqlite3_bind_int64(stmt, 1, keys[std::size_t(i)]);
+                             if (sqlite3_step(stmt) == SQLITE_ROW)
+                                 m_checksum += vbench::RawSqlite::ReadColumns(stmt, 1);
+                         }
+                     },
+                     false));
 
         std::vector<QString> prefixes;
         for (int i = 0; i < Seeks; ++i)
             prefixes.push_back(CompanyName(random).left(8));
-        timer.Restart();
-        for (const QString& prefix : prefixes) {
-            clients.FindNearest({prefix});
-            readAllFields(clients);
-        }
-        const double nearest = Us(timer) / Seeks;
-        const double nearestTrips = trips.Per(Seeks);
-        Row("FindNearest on \"by Company Name\", every field", nearest,
-            rawTime(
-                [&] {
-                    sqlite3_stmt* const prepared =
-                        raw->Statement(select(nameSql + QStringLiteral(" >= ?"), byName, true));
-                    for (const QString& prefix : prefixes) {
-                        sqlite3_stmt* stmt = vbench::RawSqlite::Reset(prepared);
-                        const QByteArray text = prefix.toUtf8();
-                        sqlite3_bind_text(stmt, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-                        if (sqlite3_step(stmt) == SQLITE_ROW)
-                            m_checksum += vbench::RawSqlite::ReadColumns(stmt, 1);
-                    }
-                },
-                Seeks),
-            nearestTrips);
+        turnsRow("FindNearest on \"by Company Name\", every field",
+                 inTurns(
+                     Seeks, sideTurns, {},
+                     [&](int from, int to) {
+                         for (int i = from; i < to; ++i) {
+                             clients.FindNearest({prefixes[std::size_t(i)]});
+                             readAllFields(clients);
+                         }
+                     },
+                     {},
+                     [&](int from, int to) {
+                         sqlite3_stmt* const prepared =
+                             raw->Statement(select(nameSql + QStringLiteral(" >= ?"), byName, true));
+                         for (int i = from; i < to; ++i) {
+                             sqlite3_stmt* stmt = vbench::RawSqlite::Reset(prepared);
+                             const QByteArray text = prefixes[std::size_t(i)].toUtf8();
+                             sqlite3_bind_text(stmt, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+                             if (sqlite3_step(stmt) == SQLITE_ROW)
+                                 m_checksum += vbench::RawSqlite::ReadColumns(stmt, 1);
+                         }
+                     },
+                     false));
     }
 
     {
@@ -453,107 +513,51 @@ void DbBench::Run(int rowCount)
             starts.push_back(1 + int(random.bounded(std::max(1, rowCount - RangeRows))));
         for (const auto& [fields, inTransaction] :
              {std::pair{true, false}, std::pair{false, false}, std::pair{true, true}}) {
-            trips.Per(1);
             // Inside a transaction every row is read in the one transaction, not in one of its own.
             std::optional<vdb::Transaction> transaction;
-            if (inTransaction)
-                transaction.emplace(db);
-            Stopwatch timer;
-            for (const int from : starts) {
-                lines.SetRange({from}, {from + RangeRows - 1});
-                for (lines.First(); !lines.Eof(); lines.Next()) {
-                    if (fields)
-                        readAllFields(lines);
-                }
-            }
-            const double engine = Us(timer) / Ranges;
-            const double engineTrips = trips.Per(Ranges);
-            if (transaction)
-                transaction->Commit();
-            Row(inTransaction ? "the same with every field, the walk inside one transaction"
-                : fields      ? "SetRange over 1,000 rows of the primary index, every field of every row as text"
-                              : "the same, the rows walked without reading a field",
-                engine,
-                rawTime(
-                    [&] {
-                        sqlite3_stmt* const prepared =
-                            raw->Statement(select(numberSql + QStringLiteral(" BETWEEN ? AND ?"), byNumber, false));
-                        for (const int from : starts) {
-                            sqlite3_stmt* stmt = vbench::RawSqlite::Reset(prepared);
-                            sqlite3_bind_int64(stmt, 1, from);
-                            sqlite3_bind_int64(stmt, 2, from + RangeRows - 1);
-                            while (sqlite3_step(stmt) == SQLITE_ROW)
-                                m_checksum +=
-                                    fields ? vbench::RawSqlite::ReadColumns(stmt, 1) : sqlite3_column_int64(stmt, 0);
-                        }
-                    },
-                    Ranges),
-                engineTrips);
+            turnsRow(inTransaction ? "the same with every field, the walk inside one transaction"
+                     : fields      ? "SetRange over 1,000 rows of the primary index, every field of every row as text"
+                                   : "the same, the rows walked without reading a field",
+                     inTurns(
+                         Ranges, sideTurns,
+                         [&] {
+                             if (inTransaction)
+                                 transaction.emplace(db);
+                         },
+                         [&](int from, int to) {
+                             for (int i = from; i < to; ++i) {
+                                 const int start = starts[std::size_t(i)];
+                                 lines.SetRange({start}, {start + RangeRows - 1});
+                                 for (lines.First(); !lines.Eof(); lines.Next()) {
+                                     if (fields)
+                                         readAllFields(lines);
+                                 }
+                             }
+                         },
+                         [&] {
+                             if (transaction)
+                                 transaction->Commit();
+                             transaction.reset();
+                         },
+                         [&](int from, int to) {
+                             sqlite3_stmt* const prepared = raw->Statement(
+                                 select(numberSql + QStringLiteral(" BETWEEN ? AND ?"), byNumber, false));
+                             for (int i = from; i < to; ++i) {
+                                 const int start = starts[std::size_t(i)];
+                                 sqlite3_stmt* stmt = vbench::RawSqlite::Reset(prepared);
+                                 sqlite3_bind_int64(stmt, 1, start);
+                                 sqlite3_bind_int64(stmt, 2, start + RangeRows - 1);
+                                 while (sqlite3_step(stmt) == SQLITE_ROW)
+                                     m_checksum += fields ? vbench::RawSqlite::ReadColumns(stmt, 1)
+                                                          : sqlite3_column_int64(stmt, 0);
+                             }
+                         },
+                         false));
         }
     }
 
     // Writes: each side's commits are the other program's to the engine, so every engine turn
     // starts from a keyset read after the raw side's writes.
-    //
-    // A durable step's time moves with the disk from one minute to the next: the sides take turns,
-    // a quarter of the steps at a time and the side going first changing each turn, so that a
-    // slow spell falls on both. Under callgrind, which counts instructions, each side runs once.
-    const int durableTurns = RUNNING_ON_VALGRIND ? 1 : 4;
-    struct Turns {
-        double engineUs = 0;
-        std::optional<double> rawUs;
-        double trips = 0;
-    };
-    // Steps [from, to) of each side per turn; before and after run untimed around each engine turn.
-    const auto inTurns = [&](int steps, int turns, const std::function<void()>& before,
-                             const std::function<void(int, int)>& engineSteps, const std::function<void()>& after,
-                             const std::function<void(int, int)>& rawSteps, bool durable) {
-        Turns result;
-        double rawUs = 0;
-        for (int turn = 0; turn < turns; ++turn) {
-            const int from = steps * turn / turns;
-            const int to = steps * (turn + 1) / turns;
-            const auto engineTurn = [&] {
-                if (before)
-                    before();
-                trips.Per(1);
-                if (durable)
-                    fromLogStart();
-                Stopwatch timer;
-                engineSteps(from, to);
-                result.engineUs += Us(timer);
-                result.trips += trips.Per(1);
-                if (after)
-                    after();
-            };
-            const auto rawTurn = [&] {
-                if (!raw)
-                    return;
-                if (durable)
-                    fromLogStart();
-                Stopwatch timer;
-                rawSteps(from, to);
-                rawUs += Us(timer);
-                raw->ResetAll();
-            };
-            if (turn % 2 == 0) {
-                engineTurn();
-                rawTurn();
-            } else {
-                rawTurn();
-                engineTurn();
-            }
-        }
-        result.engineUs /= steps;
-        result.trips /= steps;
-        if (raw)
-            result.rawUs = rawUs / steps;
-        return result;
-    };
-    const auto turnsRow = [&](const char* step, const Turns& turns) {
-        Row(step, turns.engineUs, turns.rawUs, turns.trips);
-    };
-
     if (raw)
         raw->GrowLog(qint64(8) << 20);
     {
@@ -561,7 +565,7 @@ void DbBench::Run(int rowCount)
         appender.Open();
         turnsRow("durable Append/Post, each committed alone",
                  inTurns(
-                     DurablePosts, durableTurns, {},
+                     DurablePosts, sideTurns, {},
                      [&](int from, int to) {
                          for (int i = from; i < to; ++i) {
                              appender.Append();
@@ -591,7 +595,7 @@ void DbBench::Run(int rowCount)
         const std::vector<int> keys = randomNumbers(EditPosts, rowCount);
         turnsRow("durable FindKey, Edit, Post of an unindexed field",
                  inTurns(
-                     EditPosts, durableTurns, {},
+                     EditPosts, sideTurns, {},
                      [&](int from, int to) {
                          for (int i = from; i < to; ++i) {
                              const int key = keys[std::size_t(i)];
@@ -676,7 +680,7 @@ void DbBench::Run(int rowCount)
                 if (!durable)
                     raw->Exec("COMMIT");
             };
-            return inTurns(EditPosts, durable ? durableTurns : 1, before, engineSteps, after, rawSteps, durable);
+            return inTurns(EditPosts, durable ? sideTurns : 1, before, engineSteps, after, rawSteps, durable);
         };
         turnsRow("SetRecNo (random), Edit, Post of the indexed name, Next; each committed alone",
                  editMove(true, false));
