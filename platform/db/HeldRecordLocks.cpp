@@ -58,7 +58,7 @@ void HeldRecordLocks::LockKey(const Key& key, Holder holder)
         m_transactions.Defer({}, [this, key] { Release(key); });
 }
 
-void HeldRecordLocks::Release(const Key& key)
+void HeldRecordLocks::Release(Key key)
 {
     if (m_held.erase(key) == 0 && m_givenUp.erase(key) == 0)
         return;

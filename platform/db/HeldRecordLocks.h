@@ -55,7 +55,8 @@ protected:
     TransactionEnd& Transactions() const { return m_transactions; }
 
 private:
-    void Release(const Key& key);
+    // By value: callers hand in keys of the maps it erases them from.
+    void Release(Key key);
     void GiveUp(const Key& key);
 
     TransactionEnd& m_transactions;
