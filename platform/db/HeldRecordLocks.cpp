@@ -7,8 +7,7 @@
 
 namespace vdb {
 
-HeldRecordLocks::HeldRecordLocks(TransactionEnd& transactions, std::function<bool()> storageInTransaction)
-    : m_transactions(transactions), m_storageInTransaction(std::move(storageInTransaction))
+HeldRecordLocks::HeldRecordLocks(TransactionEnd& transactions) : m_transactions(transactions)
 {
 }
 
@@ -20,12 +19,6 @@ qint64 HeldRecordLocks::TableKeyOf(const QString& tableStem)
     return it->second;
 }
 
-void HeldRecordLocks::Settle()
-{
-    if (m_storageInTransaction && m_transactions.Level() > 0 && !m_storageInTransaction())
-        m_transactions.RolledBack(0);
-}
-
 void HeldRecordLocks::Lock(const QString& tableStem, qint64 rowId, Holder holder)
 {
     LockKey(KeyOf(tableStem, rowId), holder);
@@ -33,7 +26,7 @@ void HeldRecordLocks::Lock(const QString& tableStem, qint64 rowId, Holder holder
 
 void HeldRecordLocks::LockKey(const Key& key, Holder holder)
 {
-    Settle();
+    m_transactions.Settle();
     if (const auto held = m_held.find(key); held != m_held.end()) {
         if (held->second == holder)
             return;
@@ -94,7 +87,7 @@ void HeldRecordLocks::Unlock(const QString& tableStem, qint64 rowId, Holder hold
 
 void HeldRecordLocks::UnlockKey(const Key& key, Holder holder)
 {
-    Settle();
+    m_transactions.Settle();
     const auto held = m_held.find(key);
     if (held != m_held.end() && held->second == holder)
         GiveUp(key);
@@ -102,7 +95,7 @@ void HeldRecordLocks::UnlockKey(const Key& key, Holder holder)
 
 void HeldRecordLocks::UnlockAll(Holder holder)
 {
-    Settle();
+    m_transactions.Settle();
     std::vector<Key> keys;
     for (const auto& [key, owner] : m_held) {
         if (owner == holder)

@@ -4,7 +4,6 @@
 
 #include <QString>
 
-#include <functional>
 #include <map>
 #include <utility>
 
@@ -29,10 +28,9 @@ public:
 protected:
     using Key = std::pair<qint64, qint64>; // table key, row id
 
-    // storageInTransaction, when given, says whether the storage still has open the transaction
-    // that transactions counts: where a failed statement can end it there, what it left pending
-    // is rolled back at the next use of the locks. Both must outlive this object.
-    explicit HeldRecordLocks(TransactionEnd& transactions, std::function<bool()> storageInTransaction = {});
+    // Every use of the locks settles transactions first (TransactionEnd::Settle). It must outlive
+    // this object.
+    explicit HeldRecordLocks(TransactionEnd& transactions);
 
     // The storage's lock on the row for this session; raises RecordLocked naming the user of the
     // session that holds it.
@@ -46,8 +44,6 @@ protected:
     Key KeyOf(const QString& tableStem, qint64 rowId) { return {TableKeyOf(tableStem), RowKey(rowId)}; }
     void LockKey(const Key& key, Holder holder);
     void UnlockKey(const Key& key, Holder holder);
-    // Forgets what a transaction the storage ended by itself left pending.
-    void Settle();
     bool GivenUp(const Key& key) const { return m_givenUp.count(key) != 0; }
     std::map<Key, Holder>& Held() { return m_held; }
     // After a reconnect: nothing is given up any more, the transaction being gone.
@@ -60,7 +56,6 @@ private:
     void GiveUp(const Key& key);
 
     TransactionEnd& m_transactions;
-    std::function<bool()> m_storageInTransaction;
     std::map<Key, Holder> m_held;
     // Given up inside the transaction under way; still locked for other sessions until it commits.
     std::map<Key, Holder> m_givenUp;

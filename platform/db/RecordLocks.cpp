@@ -2,6 +2,7 @@
 
 #include "platform/db/Errors.h"
 #include "platform/db/LiveSession.h"
+#include "platform/db/TransactionEnd.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -48,9 +49,8 @@ LockFile OpenFile(const QString& path, mode_t mode)
 
 } // namespace
 
-RecordLocks::RecordLocks(const LiveSession& session, TransactionEnd& transactions,
-                         std::function<bool()> storageInTransaction)
-    : HeldRecordLocks(transactions, std::move(storageInTransaction)),
+RecordLocks::RecordLocks(const LiveSession& session, TransactionEnd& transactions)
+    : HeldRecordLocks(transactions),
       m_session(session),
       m_rows(OpenFile(session.DatabaseDirectory() + QLatin1Char('/') + QLatin1String(FileName),
                       DirectoryMode(session.DatabaseDirectory()) & 0666)),
@@ -196,7 +196,7 @@ QString RecordLocks::HolderName(const Key& key)
 
 std::vector<LockedRow> RecordLocks::LockedRows(const QString& tableStem)
 {
-    Settle();
+    Transactions().Settle();
     const qint64 tableKey = TableKeyOf(tableStem);
     std::vector<LockedRow> rows;
     for (const auto& [key, holder] : Held()) {

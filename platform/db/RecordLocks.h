@@ -5,7 +5,6 @@
 
 #include <QString>
 
-#include <functional>
 #include <map>
 #include <vector>
 
@@ -27,9 +26,8 @@ struct RecordLockAttempt {
 // rows of a table are locked.
 class RecordLocks final : public HeldRecordLocks {
 public:
-    // storageInTransaction says whether the storage still has the transaction open that
-    // transactions counts (a failed statement can end it). Both must outlive this object.
-    RecordLocks(const LiveSession& session, TransactionEnd& transactions, std::function<bool()> storageInTransaction);
+    // Both must outlive this object.
+    RecordLocks(const LiveSession& session, TransactionEnd& transactions);
     ~RecordLocks() override;
     RecordLocks(const RecordLocks&) = delete;
     RecordLocks& operator=(const RecordLocks&) = delete;

@@ -226,8 +226,7 @@ public:
             "DELETE FROM \"_vdb_row_log\" WHERE stem = new.stem AND stamp <= new.stamp - 256; END"));
         m_dataVersion = Prepare(QStringLiteral("PRAGMA data_version"));
         m_tableVersion = Prepare(QStringLiteral("SELECT stamp FROM \"_vdb_changes\" WHERE stem = ?"));
-        m_rowLocks =
-            std::make_unique<RecordLocks>(m_presence.Session(), m_transactions, [this] { return InTransaction(); });
+        m_rowLocks = std::make_unique<RecordLocks>(m_presence.Session(), m_transactions);
     }
 
     ~SqliteBackend() override
@@ -370,10 +369,6 @@ public:
 
     void Begin(int depth) override
     {
-        // Whatever an earlier transaction left pending ended with it: the storage ends one by
-        // itself when a statement fails on a full disk or a broken file.
-        if (depth == 0 && m_transactions.Level() > 0)
-            m_transactions.RolledBack(0);
         RunControl(depth == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT v%1").arg(depth));
         m_transactions.Began(depth);
     }
@@ -498,7 +493,8 @@ private:
         quint64 version = 0;
     };
     std::map<QString, KnownVersion> m_versions; // by table stem
-    TransactionEnd m_transactions;
+    // SQLite ends a transaction by itself when a statement fails on a full disk or a broken file.
+    TransactionEnd m_transactions{[this] { return InTransaction(); }};
     std::unique_ptr<RecordLocks> m_rowLocks;
 };
 

@@ -20,6 +20,24 @@ void RunDeferred(const std::function<void()>& work)
 
 } // namespace
 
+TransactionEnd::TransactionEnd(std::function<bool()> storageInTransaction)
+    : m_storageInTransaction(std::move(storageInTransaction))
+{
+}
+
+void TransactionEnd::Began(int depth)
+{
+    if (depth == 0 && m_level > 0)
+        RolledBack(0);
+    m_level = depth + 1;
+}
+
+void TransactionEnd::Settle()
+{
+    if (m_level > 0 && m_storageInTransaction && !m_storageInTransaction())
+        RolledBack(0);
+}
+
 void TransactionEnd::Defer(std::function<void()> onCommit, std::function<void()> onRollback)
 {
     m_pending.push_back({m_level, std::move(onCommit), std::move(onRollback)});

@@ -11,8 +11,15 @@ namespace vdb {
 // running: it can only fail with its storage's connection, and that takes its locks along.
 class TransactionEnd final {
 public:
+    // storageInTransaction, when given, says whether the storage still has open the transaction
+    // counted here: where a failed statement can end it there (SQLite on a full disk), Settle
+    // rolls back what it left pending.
+    explicit TransactionEnd(std::function<bool()> storageInTransaction = {});
+
     int Level() const { return m_level; } // open transactions, 0 none
-    void Began(int depth) { m_level = depth + 1; }
+    // A new outermost transaction settles whatever an earlier one left pending first.
+    void Began(int depth);
+    void Settle();
     void Defer(std::function<void()> onCommit, std::function<void()> onRollback);
     void Committed(int depth);
     void RolledBack(int depth);
@@ -23,6 +30,7 @@ private:
         std::function<void()> onCommit;
         std::function<void()> onRollback;
     };
+    std::function<bool()> m_storageInTransaction;
     int m_level = 0;
     std::vector<Pending> m_pending;
 };

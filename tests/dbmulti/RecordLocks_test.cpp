@@ -31,10 +31,7 @@ constexpr RecordLocks::Holder kOtherCursor = 2;
 // One session's record locks, with the transactions of a storage the test plays.
 class SessionLocks final {
 public:
-    explicit SessionLocks(const LiveSession& session)
-        : m_locks(session, m_transactions, [this] { return m_inTransaction; })
-    {
-    }
+    explicit SessionLocks(const LiveSession& session) : m_locks(session, m_transactions) {}
     RecordLocks* operator->() { return &m_locks; }
 
     void Begin()
@@ -56,8 +53,8 @@ public:
     void EndedByStorage() { m_inTransaction = false; }
 
 private:
-    vdb::TransactionEnd m_transactions;
     bool m_inTransaction = false;
+    vdb::TransactionEnd m_transactions{[this] { return m_inTransaction; }};
     RecordLocks m_locks;
 };
 
