@@ -176,13 +176,19 @@ int Keyset::erase(std::vector<qint64> gone, int tracked)
     return tracked < 0 || trackedGone ? -1 : tracked - int(goneBefore);
 }
 
-int Keyset::find(qint64 rowId) const
+int Keyset::find(qint64 rowId, std::size_t from, std::size_t to) const
 {
-    for (std::size_t block = 0; block < m_blocks.size(); ++block) {
+    to = std::min(to, m_size);
+    if (from >= to)
+        return -1;
+    for (std::size_t block = BlockOf(from); block < m_blocks.size() && m_starts[block] < to; ++block) {
         const std::vector<qint64>& ids = m_blocks[block];
-        const auto found = std::find(ids.begin(), ids.end(), rowId);
-        if (found != ids.end())
-            return int(m_starts[block] + std::size_t(found - ids.begin()));
+        const std::size_t start = m_starts[block];
+        const auto first = ids.begin() + std::ptrdiff_t(std::max(from, start) - start);
+        const auto last = ids.begin() + std::ptrdiff_t(std::min(to - start, ids.size()));
+        const auto found = std::find(first, last, rowId);
+        if (found != last)
+            return int(start + std::size_t(found - ids.begin()));
     }
     return -1;
 }

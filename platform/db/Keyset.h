@@ -23,7 +23,9 @@ public:
     // The row at from goes to place to of the keyset without it, the rows between closing up.
     void move(std::size_t from, std::size_t to);
     // The place of the row, -1 when it is not here; a walk through every block.
-    int find(qint64 rowId) const;
+    int find(qint64 rowId) const { return find(rowId, 0, m_size); }
+    // The same among the places [from, to) alone: the blocks before are passed over.
+    int find(qint64 rowId, std::size_t from, std::size_t to) const;
     // Takes the rows out, wherever they stand, in one pass; returns the new place of the row at
     // place tracked, -1 when it went or tracked was -1.
     int erase(std::vector<qint64> rowIds, int tracked);

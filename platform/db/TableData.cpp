@@ -189,12 +189,44 @@ bool Table::Data::PatchRows(const std::vector<RowWrite>& writes)
     // then moves the rows between the two places; the keyset is read as if it were gone.
     std::optional<std::size_t> held;
     const auto row = [&](std::size_t i) { return rows[held && i >= *held ? i + 1 : i]; };
+    // The place of a row of the keyset among the places [from, to], read as if the held row were
+    // gone; none when it is not there.
+    const auto findBetween = [&](qint64 rowId, std::size_t from, std::size_t to) -> std::optional<std::size_t> {
+        const auto stored = [&](std::size_t i) { return held && i >= *held ? i + 1 : i; };
+        const int found = rows.find(rowId, stored(from), stored(to) + 1);
+        if (found < 0)
+            return std::nullopt;
+        return std::size_t(found) - (held && std::size_t(found) > *held ? 1 : 0);
+    };
     // The first place in the keyset at or after that row; none when a row of the keyset is gone.
     const auto place = [&](const std::vector<StoredValue>& values, qint64 rowId,
                            bool removing) -> std::optional<std::size_t> {
+        const std::size_t size = rows.size() - (held ? 1 : 0);
         std::size_t low = 0;
-        std::size_t high = rows.size() - (held ? 1 : 0);
+        std::size_t high = size;
+        bool scanned = false;
         while (low < high) {
+            // A few thousand places left: the row itself, or the row the SQL index has next after
+            // it, is looked for among them, where the search would read a dozen rows more. Found
+            // elsewhere or not at all (the record filter, rows of this patch not placed yet), the
+            // search goes on.
+            if (!scanned && high - low <= ScannedRows) {
+                scanned = true;
+                if (removing) {
+                    const std::optional<std::size_t> at = findBetween(rowId, low, high);
+                    return at ? *at : low; // not within range and filter when not there
+                }
+                if (!RecordFilterActive()) {
+                    const qint64 next = RowAfter(values, rowId);
+                    std::optional<std::size_t> at = next == 0 ? (high == size ? std::optional(size) : std::nullopt)
+                                                              : findBetween(next, low, high);
+                    // The row itself, when the keyset has it there still, stands at its own place.
+                    if (at && *at > low && row(*at - 1) == rowId)
+                        --*at;
+                    if (at)
+                        return at;
+                }
+            }
             // Any row of the range splits it: one kept near the middle costs no read. The writes
             // since an earlier search have shifted the rows it met off the middles.
             std::size_t middle = low + (high - low) / 2;
@@ -579,15 +611,17 @@ std::vector<StoredValue> Table::Data::OrderValues(const Variant* row) const
     return values;
 }
 
-StatementLease Table::Data::SelectInOrder(const SqlFragment& condition, int limit)
+StatementLease Table::Data::SelectInOrder(const SqlFragment& condition, int limit, bool withFields)
 {
-    StatementLease stmt = db->Statements().Acquire(shape->seekRowSql % condition.Sql() % QLatin1String(" ORDER BY ") %
-                                                   index->orderBy % QLatin1String(" LIMIT ") % QString::number(limit));
+    StatementLease stmt =
+        db->Statements().Acquire((withFields ? shape->seekRowSql : shape->seekIdSql) % condition.Sql() %
+                                 QLatin1String(" ORDER BY ") % index->orderBy % QLatin1String(" LIMIT ") %
+                                 QString::number(limit));
     stmt.BindAll(condition.Params());
     return stmt;
 }
 
-StatementLease Table::Data::SelectAfter(qint64 rowId, const std::vector<StoredValue>& values, int limit)
+SqlFragment Table::Data::AfterWithin(qint64 rowId, const std::vector<StoredValue>& values) const
 {
     // The rows after that one are after the range's start too: the range is taken from the row's
     // key on, as with the start's bound beside the row's SQLite would seek to the start.
@@ -601,7 +635,24 @@ StatementLease Table::Data::SelectAfter(qint64 rowId, const std::vector<StoredVa
     // The filter first: SQLite's parser stack holds the terms before a nested one.
     if (filtered && filterSql)
         condition = SqlFragment::And(*filterSql, condition);
-    return SelectInOrder(condition, limit);
+    return condition;
+}
+
+StatementLease Table::Data::SelectAfter(qint64 rowId, const std::vector<StoredValue>& values, int limit)
+{
+    return SelectInOrder(AfterWithin(rowId, values), limit);
+}
+
+qint64 Table::Data::RowAfter(const std::vector<StoredValue>& values, qint64 rowId)
+{
+    const auto first = [&](const SqlFragment& condition) {
+        const StatementLease stmt = SelectInOrder(condition, 1, false);
+        return stmt->Step() ? stmt->ColumnInt64(0) : qint64(0);
+    };
+    if (const qint64 next = first(AfterWithin(rowId, values)))
+        return next;
+    const SqlFragment nextPart = order->NextPart(values);
+    return nextPart.IsFalse() ? 0 : first(SqlFragment::And(Where(), nextPart));
 }
 
 void Table::Data::ReadPageAfter(int position)

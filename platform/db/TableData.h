@@ -114,6 +114,7 @@ struct Table::Data {
     // written leave it; it goes with the keyset, and is dropped whole past KeptProbes rows.
     static constexpr std::size_t KeptProbes = 4096;
     static constexpr std::size_t KeptReach = 8; // rows either side of a search's middle
+    static constexpr std::size_t ScannedRows = 4096; // places a search looks through, not halves
     std::unordered_map<qint64, std::vector<StoredValue>> probed;
     qint64 current = 0; // row id of the current record, 0 none
     int pos = -1;       // its place in rows, -1 not known yet
@@ -194,10 +195,15 @@ struct Table::Data {
     void ReadPageAfter(int position); // from it on, along the index after the page read before
     int NextCapacity() const;         // the rows the next window along the index asks for
     std::vector<StoredValue> OrderValues(const vbase::Variant* row) const; // of its stored fields
-    // Row id and stored fields of the rows that meet the condition, in index order.
-    StatementLease SelectInOrder(const SqlFragment& condition, int limit);
-    // Those after that row within its part of the index (IndexOrder::After), range and filter.
+    // Row id and stored fields (the row id alone without) of the rows that meet the condition, in
+    // index order.
+    StatementLease SelectInOrder(const SqlFragment& condition, int limit, bool withFields = true);
+    // The rows after that row within its part of the index (IndexOrder::After), range and filter.
+    SqlFragment AfterWithin(qint64 rowId, const std::vector<StoredValue>& values) const;
     StatementLease SelectAfter(qint64 rowId, const std::vector<StoredValue>& values, int limit);
+    // The first row of range and filter (not the record filter's) after the row with those
+    // values in index order, found in the SQL index; 0 when there is none.
+    qint64 RowAfter(const std::vector<StoredValue>& values, qint64 rowId);
     // A step to the next row before the keyset was read, from rows read along the index: true
     // moved, false at the end; none when the keyset is there to step in.
     std::optional<bool> StepAlong();

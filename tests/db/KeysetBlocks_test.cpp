@@ -79,6 +79,13 @@ TEST(KeysetBlocks, ChangesEverywhereKeepTheOrderOfAPlainVector)
     for (const qint64 rowId : {expected.front(), expected[expected.size() / 2], expected.back()})
         EXPECT_EQ(expected[std::size_t(keyset.find(rowId))], rowId);
     EXPECT_EQ(keyset.find(next + 1), -1);
+    // Among a span of places, across several blocks: found there, and only there.
+    const std::size_t middle = expected.size() / 2;
+    EXPECT_EQ(keyset.find(expected[middle], middle - 5000, middle + 1), int(middle));
+    EXPECT_EQ(keyset.find(expected[middle], middle, middle + 1), int(middle));
+    EXPECT_EQ(keyset.find(expected[middle], middle + 1, expected.size() + 10), -1);
+    EXPECT_EQ(keyset.find(expected[middle], 0, middle), -1);
+    EXPECT_EQ(keyset.find(expected.back(), expected.size() - 1, expected.size()), int(expected.size() - 1));
 }
 
 // Rows taken out wherever they stand, a whole block of them among them: the rest keep their order,

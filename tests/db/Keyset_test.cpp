@@ -392,54 +392,58 @@ INSTANTIATE_TEST_SUITE_P(Storages, KeysetUpgradeTest, Storages(), CaseName());
 using KeysetWorkTest = DbTest;
 
 // A form edits rows by record number while a grid's cursor shows the table: neither reads its
-// keyset again, and a post costs a few statements per doubling of the rows, not per row.
+// keyset again, and a post costs as many statements at 6,000 rows as at 1,000, where a binary
+// search would read two rows more for every doubling.
 TEST_P(KeysetWorkTest, EditPostAndMoveReadNoKeysetAgain)
 {
-    constexpr int Rows = 1000;
     constexpr int Steps = 20;
     Db().EnsureTables({PeopleTable()});
-    {
-        auto people = OpenTable(QStringLiteral("People.DB"));
-        vdb::Transaction transaction(Db());
-        for (int id = 1; id <= Rows; ++id)
-            AddRow(*people,
-                   {{"Id", id}, {"Name", QStringLiteral("%1 %2").arg(NameOf(unsigned(id))).arg(id * 7919 % Rows)}});
-        transaction.Commit();
-    }
-    auto form = OpenTable(QStringLiteral("People.DB"), QStringLiteral("by Name NoCase"));
-    auto grid = OpenTable(QStringLiteral("People.DB"), QStringLiteral("by Name NoCase"));
-    ASSERT_EQ(form->RecordCount(), Rows);
-    ASSERT_EQ(grid->RecordCount(), Rows);
+    // Five hundred rows a statement.
+    const auto fill = [&](int from, int to) {
+        for (int first = from; first <= to; first += 500) {
+            QStringList rows;
+            for (int id = first; id <= std::min(to, first + 499); ++id)
+                rows << QStringLiteral("(%1, '%2 %3')").arg(id).arg(NameOf(unsigned(id))).arg(id * 7919 % 6007);
+            Db().Storage().Execute(QStringLiteral("INSERT INTO \"People\" (\"Id\", \"Name\") VALUES ") +
+                                   rows.join(QStringLiteral(", ")));
+        }
+    };
+    // Statements per step of the form's edits and the grid's refreshes.
+    const auto editAndMove = [&](int rows) {
+        auto form = OpenTable(QStringLiteral("People.DB"), QStringLiteral("by Name NoCase"));
+        auto grid = OpenTable(QStringLiteral("People.DB"), QStringLiteral("by Name NoCase"));
+        EXPECT_EQ(form->RecordCount(), rows);
+        EXPECT_EQ(grid->RecordCount(), rows);
+        vdb::WorkCounts counts;
+        Db().SetWorkCounts(&counts);
+        for (int step = 0; step < Steps; ++step) {
+            form->SetRecNo(1 + step * 37 % rows);
+            form->Edit();
+            form->FieldByName(QStringLiteral("Name"))
+                .SetAsString(QStringLiteral("%1 %2").arg(NameOf(unsigned(step * 5))).arg(step * 4973 % 6007));
+            form->Post();
+            form->Next();
+            grid->Refresh();
+            grid->RecNo();
+        }
+        Db().SetWorkCounts(nullptr);
+        EXPECT_EQ(counts.keysetReads, 0u);
+        EXPECT_EQ(form->RecordCount(), rows);
 
-    vdb::WorkCounts counts;
-    Db().SetWorkCounts(&counts);
-    for (int step = 0; step < Steps; ++step) {
-        form->SetRecNo(1 + step * 37 % Rows);
-        form->Edit();
-        form->FieldByName(QStringLiteral("Name")).SetAsString(QStringLiteral("Moved %1").arg(step * 311 % 97));
-        form->Post();
-        form->Next();
-        grid->Refresh();
-        grid->RecNo();
-    }
-    Db().SetWorkCounts(nullptr);
-    EXPECT_EQ(counts.keysetReads, 0u);
-    // Two binary searches per cursor and post, and the reads and writes of the row itself.
-    const double perStep = double(counts.statements) / Steps;
-    EXPECT_LE(perStep, 4 * std::log2(double(Rows)) + 24);
-    EXPECT_EQ(form->RecordCount(), Rows);
-
-    vdb::Table fresh(Db(), QStringLiteral("People.DB"));
-    fresh.SetIndexName(QStringLiteral("by Name NoCase"));
-    fresh.Open();
-    QStringList expected, shown;
-    for (int recNo = 1; recNo <= Rows; ++recNo) {
-        fresh.SetRecNo(recNo);
-        grid->SetRecNo(recNo);
-        expected << fresh.FieldByName(QStringLiteral("Id")).AsString();
-        shown << grid->FieldByName(QStringLiteral("Id")).AsString();
-    }
-    EXPECT_EQ(shown, expected);
+        for (vdb::Table* cursor : {form.get(), grid.get()}) {
+            auto fresh = OpenTable(QStringLiteral("People.DB"), QStringLiteral("by Name NoCase"));
+            vtest::ExpectSameAsFresh(*cursor, *fresh, QStringLiteral("Id"));
+        }
+        return double(counts.statements) / Steps;
+    };
+    fill(1, 1000);
+    const double few = editAndMove(1000);
+    fill(1001, 6000);
+    const double many = editAndMove(6000);
+    // The reads and writes of the row, one look into the SQL index per cursor, the grid's check of
+    // the place it was told; at 6,000 rows the search's first halvings as well, mostly kept.
+    EXPECT_LE(few, 14);
+    EXPECT_LE(many, few + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, KeysetWorkTest, Storages(), CaseName());
@@ -850,9 +854,10 @@ TEST_P(KeptProbesSequenceTest, MovesNextToProbedRowsByEveryWriterKeepTheOrder)
 
 INSTANTIATE_TEST_SUITE_P(Storages, KeptProbesSequenceTest, Storages(), CaseName());
 
-// A form's cursor moves a row and a grid's cursor refreshes, over 1,000 rows: the form's search
-// for the row's new place probes about log2(rows) rows; the grid checks the places the form found
-// (the row where the form had it, and the rows either side of its new place) and searches not.
+// A form's cursor moves a row and a grid's cursor refreshes, over 1,000 rows: the form finds the
+// row's new place by one look into the SQL index and reads no row of its keyset; the grid checks
+// the places the form found (the row where the form had it, and the rows either side of its new
+// place) and searches not.
 class KeptProbesWorkTest : public PlacedPeopleTest<Storage> {
 protected:
     static constexpr int Rows = 1000;
@@ -887,34 +892,31 @@ protected:
     std::unique_ptr<vdb::Table> grid;
 };
 
-// A row moved back and forth between two places: the first move reads what its searches probe,
-// the second goes back along much of the same way, and from the third on nothing on the way is
-// read, the statements of the row alone.
-TEST_P(KeptProbesWorkTest, ASecondMoveReadsNoRowTheFirstProbed)
+// A row moved back and forth between two places, then the first row moved to the end twelve
+// times, every other row shifting by one place: no move costs more than the first. The grid reads
+// the rows either side of a new place once and keeps them: from the third move between the same
+// places on, it reads neither.
+TEST_P(KeptProbesWorkTest, NoMoveReadsRowsToSearchAndTheGridKeepsWhatItChecked)
 {
     std::vector<quint64> statements;
     for (int step = 0; step < 6; ++step)
         statements.push_back(Move(500, step % 2 == 0 ? QStringLiteral("p100a") : PlaceName(499)));
-    EXPECT_LT(statements[1], statements[0]);
-    EXPECT_GE(double(statements[0]), double(statements[2]) + std::log2(double(Rows)));
-    EXPECT_EQ(statements[3], statements[2]);
-    EXPECT_EQ(statements[4], statements[2]);
-    EXPECT_EQ(statements[5], statements[2]);
+    EXPECT_EQ(statements[1], statements[0]);
+    for (int step = 2; step < 6; ++step)
+        EXPECT_EQ(statements[std::size_t(step)], statements[0] - 2) << "move " << step;
 
-    // The first row moved to the end, twelve times: every other row shifts by one place each
-    // time, so a search meets rows next to the ones probed before, kept all the same. About
-    // log2(rows) probe reads a move are left.
     quint64 shifting = 0;
     for (int step = 0; step < 12; ++step)
         shifting += Move(step + 1, QStringLiteral("z%1").arg(step, 3, 10, QLatin1Char('0')));
-    EXPECT_LE(double(shifting), 12 * (double(statements[2]) + std::log2(double(Rows))));
+    EXPECT_LE(shifting, 12 * statements[0]);
     EXPECT_EQ(form->RecordCount(), Rows);
     ExpectSameAsFresh(*grid);
 }
 
 // The grid's patch after the form's: the data version, the row, and the two rows around the
-// place the form found for it, where a search of its own reads about log2(rows) rows. A grid
-// that holds only part of the table checks nothing and searches.
+// place the form found for it. A grid that holds only part of the table checks nothing and
+// searches, as cheaply: the row where it stands is looked for among the places, and the SQL
+// index names the row after its new one.
 TEST_P(KeptProbesWorkTest, TheGridChecksThePlacesTheFormFound)
 {
     const auto gridPatch = [&](vdb::Table& watcher, int id, const QString& name) {
@@ -936,7 +938,7 @@ TEST_P(KeptProbesWorkTest, TheGridChecksThePlacesTheFormFound)
     auto ranged = OpenTable(QStringLiteral("People.DB"), QStringLiteral("by Name NoCase"));
     ranged->SetRange({QStringLiteral("p")}, {QStringLiteral("p~")});
     ASSERT_EQ(ranged->RecordCount(), Rows);
-    EXPECT_GE(double(gridPatch(*ranged, 400, QStringLiteral("p600a"))), std::log2(double(Rows)));
+    EXPECT_LE(gridPatch(*ranged, 400, QStringLiteral("p600a")), 5u);
     ExpectSameAsFresh(*ranged);
     grid->Refresh();
     ExpectSameAsFresh(*grid);
