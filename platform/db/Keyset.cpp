@@ -184,11 +184,15 @@ int Keyset::find(qint64 rowId, std::size_t from, std::size_t to) const
     for (std::size_t block = BlockOf(from); block < m_blocks.size() && m_starts[block] < to; ++block) {
         const std::vector<qint64>& ids = m_blocks[block];
         const std::size_t start = m_starts[block];
-        const auto first = ids.begin() + std::ptrdiff_t(std::max(from, start) - start);
-        const auto last = ids.begin() + std::ptrdiff_t(std::min(to - start, ids.size()));
-        const auto found = std::find(first, last, rowId);
-        if (found != last)
-            return int(start + std::size_t(found - ids.begin()));
+        const std::size_t last = std::min(to - start, ids.size());
+        for (std::size_t i = std::max(from, start) - start; i < last;) {
+            const std::size_t end = std::min(last, i + IdsAtOnce);
+            if (AnyWithin(ids.data() + i, end - i, quint64(rowId), 0)) {
+                const auto found = std::find(ids.begin() + std::ptrdiff_t(i), ids.begin() + std::ptrdiff_t(end), rowId);
+                return int(start + std::size_t(found - ids.begin()));
+            }
+            i = end;
+        }
     }
     return -1;
 }
