@@ -296,9 +296,12 @@ public:
 
     quint64 DataVersion(const QString& tableStem) override
     {
-        const PgResult stamp =
-            m_connection.Run(QStringLiteral("SELECT stamp FROM \"_vdb_changes\" WHERE stem = $1"), {PgText(tableStem)});
-        return stamp.Rows() > 0 ? quint64(stamp.Integer(0, 0)) : 0;
+        // This connection's transaction keeps its steps of the stamp beside the row (EnsureSetup).
+        const PgResult stamp = m_connection.Run(
+            QStringLiteral("SELECT coalesce(nullif(current_setting('vdb.s' || md5($1), true), '')::bigint, "
+                           "(SELECT stamp FROM \"_vdb_changes\" WHERE stem = $1), 0)"),
+            {PgText(tableStem)});
+        return quint64(stamp.Integer(0, 0));
     }
 
     void LogChanges(const QStringList& tables) override
@@ -568,7 +571,8 @@ private:
                 "SELECT coalesce(obj_description(to_regprocedure('vdb_key_ci(text)'), 'pg_proc') = '%1', false) "
                 "AND to_regclass('\"_vdb_indexes\"') IS NOT NULL")
                 .arg(KeyFunctionsVersion) +
-            QStringLiteral(", to_regprocedure('\"_vdb_logged\"()') IS NOT NULL"));
+            QStringLiteral(", to_regprocedure('\"_vdb_logged\"()') IS NOT NULL "
+                           "AND to_regprocedure('\"_vdb_step\"(text)') IS NOT NULL"));
         if (present.Text(0, 0) == QLatin1String("t") && present.Text(0, 1) == QLatin1String("t"))
             return;
         const TextWeights weights = CollationWeights();
@@ -592,17 +596,37 @@ private:
                 "CREATE SEQUENCE IF NOT EXISTS \"_vdb_session_numbers\" MAXVALUE 2147483647 CYCLE;"
                 "CREATE TABLE IF NOT EXISTS \"_vdb_sessions\" (id TEXT PRIMARY KEY, number BIGINT NOT NULL, "
                 "user_name TEXT NOT NULL, host TEXT, session_name TEXT, started DOUBLE PRECISION);"
+                // A table's stamp steps once a statement. Its row is written at a transaction's
+                // first step, which holds it to the commit (so stamps follow the commits' order),
+                // and at the commit once more when there were further steps: a row written at
+                // every step grows a version each time, which every later step of the transaction
+                // reads past. The steps between are a setting of the transaction, which this
+                // connection's look at the stamp takes first.
+                "CREATE UNLOGGED TABLE IF NOT EXISTS \"_vdb_open_stamps\" (stem TEXT NOT NULL);"
+                "CREATE OR REPLACE FUNCTION \"_vdb_step\"(t TEXT) RETURNS BIGINT LANGUAGE plpgsql AS $f$ "
+                "DECLARE g TEXT := 'vdb.s' || md5(t); s BIGINT; BEGIN "
+                "IF coalesce(current_setting(g, true), '') = '' THEN "
+                "INSERT INTO \"_vdb_changes\" (stem, stamp) VALUES (t, 1) "
+                "ON CONFLICT (stem) DO UPDATE SET stamp = \"_vdb_changes\".stamp + 1 RETURNING stamp INTO s; "
+                "ELSE s := current_setting(g)::bigint + 1; "
+                "IF current_setting(g || 'o', true) IS DISTINCT FROM 't' THEN "
+                "INSERT INTO \"_vdb_open_stamps\" (stem) VALUES (t); PERFORM set_config(g || 'o', 't', true); "
+                "END IF; END IF; "
+                "PERFORM set_config(g, s::text, true); RETURN s; END $f$;"
+                "CREATE OR REPLACE FUNCTION \"_vdb_close_stamp\"() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN "
+                "UPDATE \"_vdb_changes\" SET stamp = current_setting('vdb.s' || md5(NEW.stem))::bigint "
+                "WHERE stem = NEW.stem; DELETE FROM \"_vdb_open_stamps\" WHERE ctid = NEW.ctid; RETURN NULL; END $f$;"
+                "DROP TRIGGER IF EXISTS \"_vdb_close_stamp\" ON \"_vdb_open_stamps\";"
+                "CREATE CONSTRAINT TRIGGER \"_vdb_close_stamp\" AFTER INSERT ON \"_vdb_open_stamps\" "
+                "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION \"_vdb_close_stamp\"();"
                 "CREATE OR REPLACE FUNCTION \"_vdb_changed\"() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN "
-                "INSERT INTO \"_vdb_changes\" (stem, stamp) VALUES (TG_TABLE_NAME, 1) "
-                "ON CONFLICT (stem) DO UPDATE SET stamp = \"_vdb_changes\".stamp + 1; RETURN NULL; END $f$;"
+                "PERFORM \"_vdb_step\"(TG_TABLE_NAME); RETURN NULL; END $f$;"
                 // The change log: a statement's step of the stamp names up to 65 of its rows, one
                 // more than a cursor patches its keyset from. The oldest entries go as new ones come.
                 "CREATE TABLE IF NOT EXISTS \"_vdb_row_log\" (stem TEXT NOT NULL, stamp BIGINT NOT NULL, "
                 "row_id BIGINT NOT NULL, PRIMARY KEY (stem, stamp, row_id));"
                 "CREATE OR REPLACE FUNCTION \"_vdb_logged\"() RETURNS trigger LANGUAGE plpgsql AS $f$ "
-                "DECLARE s BIGINT; BEGIN "
-                "INSERT INTO \"_vdb_changes\" (stem, stamp) VALUES (TG_TABLE_NAME, 1) "
-                "ON CONFLICT (stem) DO UPDATE SET stamp = \"_vdb_changes\".stamp + 1 RETURNING stamp INTO s; "
+                "DECLARE s BIGINT := \"_vdb_step\"(TG_TABLE_NAME); BEGIN "
                 "INSERT INTO \"_vdb_row_log\" (stem, stamp, row_id) SELECT TG_TABLE_NAME, s, _vrow FROM changed LIMIT 65; "
                 "IF s % 256 = 0 THEN DELETE FROM \"_vdb_row_log\" WHERE stem = TG_TABLE_NAME AND stamp <= s - 256; END IF; "
                 "RETURN NULL; END $f$;"

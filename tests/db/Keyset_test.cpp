@@ -344,6 +344,89 @@ INSTANTIATE_TEST_SUITE_P(
                     BatchCase{"postsPastTheLog", [](vdb::Database& db) { RenameOneByOne(db, 300); }, true})),
     BatchCaseName);
 
+using KeysetTransactionTest = DbTest;
+
+// Forty posts in one transaction, two of them in a nested one rolled back: a cursor of this
+// connection patches each without reading its keyset again, and after the commit another
+// program's cursor patches them all from the change log. On PostgreSQL the table's stamp row is
+// written by the first post alone until the commit, not by every post.
+TEST_P(KeysetTransactionTest, ALongTransactionIsPatchedPostByPostAndByOthersAfterItsCommit)
+{
+    Db().EnsureTables({PeopleTable()});
+    {
+        auto people = OpenTable(QStringLiteral("People.DB"));
+        for (int id = 1; id <= 20; ++id)
+            AddRow(*people, {{"Id", id}, {"Name", NameOf(unsigned(id))}});
+    }
+    std::unique_ptr<vdb::Database> other = OtherConnection();
+    vdb::Table theirs(*other, QStringLiteral("People.DB"));
+    theirs.SetIndexName(QStringLiteral("by Name NoCase"));
+    theirs.Open();
+    ASSERT_EQ(theirs.RecordCount(), 20);
+    auto watched = OpenTable(QStringLiteral("People.DB"), QStringLiteral("by Name NoCase"));
+    ASSERT_EQ(watched->RecordCount(), 20);
+    auto form = OpenTable(QStringLiteral("People.DB"));
+    // The stamp row's place in the heap moves with every version written.
+    const auto stampRow = [&] {
+        std::unique_ptr<vdb::Statement> stmt = Db().Storage().Prepare(
+            QStringLiteral("SELECT ctid::text FROM \"_vdb_changes\" WHERE stem = 'People'"));
+        return stmt->Step() ? std::get<QString>(stmt->Column(0)) : QString();
+    };
+
+    vdb::WorkCounts counts;
+    Db().SetWorkCounts(&counts);
+    QString firstStampRow;
+    {
+        vdb::Transaction transaction(Db());
+        for (int post = 0; post < 40; ++post) {
+            SCOPED_TRACE("post " + std::to_string(post));
+            std::optional<vdb::Transaction> undone;
+            if (post == 20 || post == 21)
+                undone.emplace(Db());
+            if (post % 2 == 0) {
+                AddRow(*form, {{"Id", 100 + post}, {"Name", NameOf(unsigned(post * 7))}});
+            } else {
+                ASSERT_TRUE(form->Locate(QStringLiteral("Id"), 1 + post % 20));
+                form->Edit();
+                form->FieldByName(QStringLiteral("Name")).SetAsString(NameOf(unsigned(post * 5)));
+                form->Post();
+            }
+            if (undone)
+                undone->Rollback();
+            watched->Refresh();
+            watched->RecNo();
+            const quint64 reads = counts.keysetReads;
+            auto fresh = OpenTable(QStringLiteral("People.DB"), QStringLiteral("by Name NoCase"));
+            vtest::ExpectSameAsFresh(*watched, *fresh, QStringLiteral("Id"));
+            counts.keysetReads = reads;
+            if (Kind() == Storage::Postgres) {
+                if (post == 0)
+                    firstStampRow = stampRow();
+                else
+                    EXPECT_EQ(stampRow(), firstStampRow);
+            }
+        }
+        transaction.Commit();
+    }
+    Db().SetWorkCounts(nullptr);
+    // The nested roll-back reads the keysets again: what it undid is not in any log.
+    EXPECT_LE(counts.keysetReads, 2u);
+
+    vdb::WorkCounts theirCounts;
+    other->SetWorkCounts(&theirCounts);
+    theirs.Refresh();
+    theirs.RecNo();
+    other->SetWorkCounts(nullptr);
+    EXPECT_EQ(theirCounts.keysetReads, 0u);
+    vdb::Table fresh(*other, QStringLiteral("People.DB"));
+    fresh.SetIndexName(QStringLiteral("by Name NoCase"));
+    fresh.Open();
+    vtest::ExpectSameAsFresh(theirs, fresh, QStringLiteral("Id"));
+    EXPECT_EQ(fresh.RecordCount(), 39);
+}
+
+INSTANTIATE_TEST_SUITE_P(Storages, KeysetTransactionTest, Storages(), CaseName());
+
 using KeysetUpgradeTest = DbTest;
 
 // A site made before the change log gains it at open: another program's writes are patched in.
