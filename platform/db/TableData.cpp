@@ -188,11 +188,11 @@ bool Table::Data::PatchRows(const std::vector<RowWrite>& writes)
     // The one row a patch writes stays where it was until its new place is known, and one rotate
     // then moves the rows between the two places; the keyset is read as if it were gone.
     std::optional<std::size_t> held;
-    const auto row = [&](std::size_t i) { return rows[held && i >= *held ? i + 1 : i]; };
+    const auto stored = [&](std::size_t i) { return held && i >= *held ? i + 1 : i; };
+    const auto row = [&](std::size_t i) { return rows[stored(i)]; };
     // The place of a row of the keyset among the places [from, to], read as if the held row were
     // gone; none when it is not there.
     const auto findBetween = [&](qint64 rowId, std::size_t from, std::size_t to) -> std::optional<std::size_t> {
-        const auto stored = [&](std::size_t i) { return held && i >= *held ? i + 1 : i; };
         const int found = rows.find(rowId, stored(from), stored(to) + 1);
         if (found < 0)
             return std::nullopt;
