@@ -219,12 +219,47 @@ SqlFragment IndexOrder::AtOrAfter(const std::vector<StoredValue>& key) const
 
 SqlFragment IndexOrder::After(const std::vector<StoredValue>& row, qint64 rowId) const
 {
+    // The text depends on which of the row's values are null alone: it is made once for each
+    // such pattern, with each value standing in as its own place among the words of the order,
+    // and those places then say where the row's values go. A patch asks it after every post.
+    std::vector<StoredValue> values;
+    quint64 nulls = 0;
+    for (const auto* columns : {&m_keys, &m_tail}) {
+        for (const Column& column : *columns) {
+            values.push_back(row[std::size_t(column.field)]);
+            if (std::holds_alternative<std::monostate>(values.back()))
+                nulls |= quint64(1) << std::min<std::size_t>(values.size() - 1, 63);
+        }
+    }
+    values.emplace_back(rowId);
+    if (values.size() > 63)
+        return AfterTerms(values);
+    auto shape = m_afterShapes.find(nulls);
+    if (shape == m_afterShapes.end()) {
+        std::vector<StoredValue> places;
+        for (std::size_t i = 0; i < values.size(); ++i)
+            places.push_back(std::holds_alternative<std::monostate>(values[i]) ? StoredValue() : StoredValue(qint64(i)));
+        const SqlFragment made = AfterTerms(places);
+        std::vector<std::size_t> from;
+        for (const StoredValue& place : made.Params())
+            from.push_back(std::size_t(std::get<qint64>(place)));
+        shape = m_afterShapes.emplace(nulls, AfterShape{made.Sql(), std::move(from)}).first;
+    }
+    std::vector<StoredValue> params;
+    params.reserve(shape->second.from.size());
+    for (const std::size_t place : shape->second.from)
+        params.push_back(values[place]);
+    return SqlFragment(shape->second.sql, std::move(params));
+}
+
+SqlFragment IndexOrder::AfterTerms(const std::vector<StoredValue>& values) const
+{
     std::vector<std::pair<const Column*, StoredValue>> terms;
     for (const auto* columns : {&m_keys, &m_tail}) {
         for (const Column& column : *columns)
-            terms.emplace_back(&column, row[std::size_t(column.field)]);
+            terms.emplace_back(&column, values[terms.size()]);
     }
-    terms.emplace_back(&m_rowIdColumn, StoredValue(rowId));
+    terms.emplace_back(&m_rowIdColumn, values.back());
     // From the last word of the order back to the first: greater, or equal and after on the rest.
     SqlFragment after = Compare(m_rowIdColumn, Cmp::Greater, terms.back().second, false);
     for (auto term = terms.rbegin() + 1; term != terms.rend(); ++term)

@@ -5,6 +5,7 @@
 #include "platform/db/SqlFragment.h"
 
 #include <QString>
+#include <map>
 #include <vector>
 
 namespace vdb {
@@ -61,6 +62,8 @@ private:
     SqlFragment Compare(const Column& column, Cmp cmp, const StoredValue& value, bool withNull = true) const;
     SqlFragment Lexicographic(const std::vector<StoredValue>& key, std::size_t from, bool after,
                               bool withNull = true) const;
+    // After, from the values of the order's words (keys, then primary key fields, then row id).
+    SqlFragment AfterTerms(const std::vector<StoredValue>& values) const;
 
     std::vector<Column> m_keys;
     std::vector<Column> m_tail; // primary key fields not among the keys
@@ -68,6 +71,13 @@ private:
     QString m_rowId;
     Column m_rowIdColumn; // the last word of every order
     bool m_descending = false;
+    // After's text for each pattern of nulls among the order's words, and the word each bound
+    // value comes from.
+    struct AfterShape {
+        QString sql;
+        std::vector<std::size_t> from;
+    };
+    mutable std::map<quint64, AfterShape> m_afterShapes;
 };
 
 int FieldPosition(const TableDef& table, const QString& name); // -1 when absent

@@ -1,5 +1,6 @@
 #include "DbFixture.h"
 #include "platform/db/Backend.h"
+#include "platform/db/IndexOrder.h"
 
 namespace vdbtest {
 namespace {
@@ -140,6 +141,41 @@ TEST_P(IndexOrderTest, TheClientsTextComparisonAgreesWithTheStoragesOrder)
             }
         }
     }
+}
+
+// The rows after one row: one text for every row whose order fields are null in the same places,
+// each bound value the row's own at its place in the order (by State & Name: State, Name, Id,
+// row id, the first field's bound ahead of them).
+TEST_P(IndexOrderTest, TheRowsAfterARowBindThatRowsValuesInTheTextOfItsNulls)
+{
+    vdb::TableDef def = PeopleTable();
+    const vdb::IndexOrder order(Db().Storage(), def, &def.indexes[4]);
+    const auto row = [](vdb::StoredValue state, vdb::StoredValue name, qint64 id) {
+        std::vector<vdb::StoredValue> values(5);
+        values[0] = vdb::StoredValue(id);
+        values[1] = std::move(name);
+        values[4] = std::move(state);
+        return values;
+    };
+    using V = vdb::StoredValue;
+    const V none;
+    const vdb::SqlFragment first = order.After(row(V(qint64(1)), V(QStringLiteral("b")), 5), 9);
+    const vdb::SqlFragment again = order.After(row(V(qint64(2)), V(QStringLiteral("c")), 6), 10);
+    const vdb::SqlFragment nullName = order.After(row(V(qint64(3)), none, 7), 11);
+    const vdb::SqlFragment nullState = order.After(row(none, V(QStringLiteral("d")), 8), 12);
+    const vdb::SqlFragment nullNameAgain = order.After(row(V(qint64(4)), none, 13), 14);
+
+    EXPECT_EQ(again.Sql(), first.Sql());
+    EXPECT_EQ(again.Params(), (std::vector<V>{V(qint64(2)), V(qint64(2)), V(qint64(2)), V(QStringLiteral("c")),
+                                              V(QStringLiteral("c")), V(qint64(6)), V(qint64(6)), V(qint64(10))}));
+    EXPECT_NE(nullName.Sql(), first.Sql());
+    EXPECT_EQ(nullNameAgain.Sql(), nullName.Sql());
+    EXPECT_EQ(nullNameAgain.Params(),
+              (std::vector<V>{V(qint64(4)), V(qint64(4)), V(qint64(4)), V(qint64(13)), V(qint64(13)), V(qint64(14))}));
+    EXPECT_EQ(nullState.Params(), (std::vector<V>{V(QStringLiteral("d")), V(QStringLiteral("d")), V(qint64(8)),
+                                                  V(qint64(8)), V(qint64(12))}));
+    for (const vdb::SqlFragment* fragment : {&first, &again, &nullName, &nullState, &nullNameAgain})
+        EXPECT_EQ(fragment->Sql().count(QLatin1Char('?')), qsizetype(fragment->Params().size())) << fragment->Sql().toStdString();
 }
 
 } // namespace
