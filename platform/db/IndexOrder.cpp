@@ -223,17 +223,18 @@ SqlFragment IndexOrder::After(const std::vector<StoredValue>& row, qint64 rowId)
     // such pattern, with each value standing in as its own place among the words of the order,
     // and those places then say where the row's values go. A patch asks it after every post.
     std::vector<StoredValue> values;
-    quint64 nulls = 0;
     for (const auto* columns : {&m_keys, &m_tail}) {
-        for (const Column& column : *columns) {
+        for (const Column& column : *columns)
             values.push_back(row[std::size_t(column.field)]);
-            if (std::holds_alternative<std::monostate>(values.back()))
-                nulls |= quint64(1) << std::min<std::size_t>(values.size() - 1, 63);
-        }
     }
     values.emplace_back(rowId);
-    if (values.size() > 63)
+    if (values.size() > 64) // more words than a pattern's bits
         return AfterTerms(values);
+    quint64 nulls = 0;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (std::holds_alternative<std::monostate>(values[i]))
+            nulls |= quint64(1) << i;
+    }
     auto shape = m_afterShapes.find(nulls);
     if (shape == m_afterShapes.end()) {
         std::vector<StoredValue> places;

@@ -190,6 +190,7 @@ bool Table::Data::PatchRows(const std::vector<RowWrite>& writes)
     std::optional<std::size_t> held;
     const auto stored = [&](std::size_t i) { return held && i >= *held ? i + 1 : i; };
     const auto row = [&](std::size_t i) { return rows[stored(i)]; };
+    const auto placesLeft = [&] { return rows.size() - (held ? 1 : 0); };
     // The place of a row of the keyset among the places [from, to], read as if the held row were
     // gone; none when it is not there.
     const auto findBetween = [&](qint64 rowId, std::size_t from, std::size_t to) -> std::optional<std::size_t> {
@@ -201,7 +202,7 @@ bool Table::Data::PatchRows(const std::vector<RowWrite>& writes)
     // The first place in the keyset at or after that row; none when a row of the keyset is gone.
     const auto place = [&](const std::vector<StoredValue>& values, qint64 rowId,
                            bool removing) -> std::optional<std::size_t> {
-        const std::size_t size = rows.size() - (held ? 1 : 0);
+        const std::size_t size = placesLeft();
         std::size_t low = 0;
         std::size_t high = size;
         bool scanned = false;
@@ -250,7 +251,7 @@ bool Table::Data::PatchRows(const std::vector<RowWrite>& writes)
     // A place holds for a row when it goes after the row before it and before the one there, the
     // keyset read as if the row were gone.
     const auto holds = [&](const std::vector<StoredValue>& values, qint64 rowId, std::size_t at) {
-        const std::size_t size = rows.size() - (held ? 1 : 0);
+        const std::size_t size = placesLeft();
         if (at > size)
             return false;
         if (at > 0) {
