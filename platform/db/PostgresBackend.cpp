@@ -298,7 +298,7 @@ public:
     {
         // This connection's transaction keeps its steps of the stamp beside the row (EnsureSetup).
         const PgResult stamp = m_connection.Run(
-            QStringLiteral("SELECT coalesce(nullif(current_setting('vdb.s' || md5($1), true), '')::bigint, "
+            QStringLiteral("SELECT coalesce(nullif(current_setting(\"_vdb_stamp_setting\"($1), true), '')::bigint, "
                            "(SELECT stamp FROM \"_vdb_changes\" WHERE stem = $1), 0)"),
             {PgText(tableStem)});
         return quint64(stamp.Integer(0, 0));
@@ -572,7 +572,7 @@ private:
                 "AND to_regclass('\"_vdb_indexes\"') IS NOT NULL")
                 .arg(KeyFunctionsVersion) +
             QStringLiteral(", to_regprocedure('\"_vdb_logged\"()') IS NOT NULL "
-                           "AND to_regprocedure('\"_vdb_step\"(text)') IS NOT NULL"));
+                           "AND to_regprocedure('\"_vdb_stamp_setting\"(text)') IS NOT NULL"));
         if (present.Text(0, 0) == QLatin1String("t") && present.Text(0, 1) == QLatin1String("t"))
             return;
         const TextWeights weights = CollationWeights();
@@ -603,8 +603,10 @@ private:
                 // reads past. The steps between are a setting of the transaction, which this
                 // connection's look at the stamp takes first.
                 "CREATE UNLOGGED TABLE IF NOT EXISTS \"_vdb_open_stamps\" (stem TEXT NOT NULL);"
+                "CREATE OR REPLACE FUNCTION \"_vdb_stamp_setting\"(t TEXT) RETURNS TEXT LANGUAGE sql IMMUTABLE STRICT "
+                "PARALLEL SAFE AS $f$ SELECT 'vdb.s' || md5(t) $f$;"
                 "CREATE OR REPLACE FUNCTION \"_vdb_step\"(t TEXT) RETURNS BIGINT LANGUAGE plpgsql AS $f$ "
-                "DECLARE g TEXT := 'vdb.s' || md5(t); s BIGINT; BEGIN "
+                "DECLARE g TEXT := \"_vdb_stamp_setting\"(t); s BIGINT; BEGIN "
                 "IF coalesce(current_setting(g, true), '') = '' THEN "
                 "INSERT INTO \"_vdb_changes\" (stem, stamp) VALUES (t, 1) "
                 "ON CONFLICT (stem) DO UPDATE SET stamp = \"_vdb_changes\".stamp + 1 RETURNING stamp INTO s; "
@@ -614,7 +616,7 @@ private:
                 "END IF; END IF; "
                 "PERFORM set_config(g, s::text, true); RETURN s; END $f$;"
                 "CREATE OR REPLACE FUNCTION \"_vdb_close_stamp\"() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN "
-                "UPDATE \"_vdb_changes\" SET stamp = current_setting('vdb.s' || md5(NEW.stem))::bigint "
+                "UPDATE \"_vdb_changes\" SET stamp = current_setting(\"_vdb_stamp_setting\"(NEW.stem))::bigint "
                 "WHERE stem = NEW.stem; DELETE FROM \"_vdb_open_stamps\" WHERE ctid = NEW.ctid; RETURN NULL; END $f$;"
                 "DROP TRIGGER IF EXISTS \"_vdb_close_stamp\" ON \"_vdb_open_stamps\";"
                 "CREATE CONSTRAINT TRIGGER \"_vdb_close_stamp\" AFTER INSERT ON \"_vdb_open_stamps\" "
