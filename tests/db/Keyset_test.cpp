@@ -344,7 +344,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BatchCase{"postsPastTheLog", [](vdb::Database& db) { RenameOneByOne(db, 300); }, true})),
     BatchCaseName);
 
-using KeysetTransactionTest = DbTest;
+using KeysetTransactionTest = PeopleRowsTest<Storage>;
 
 // Forty posts in one transaction, two of them in a nested one rolled back: a cursor of this
 // connection patches each without reading its keyset again, and after the commit another
@@ -352,19 +352,13 @@ using KeysetTransactionTest = DbTest;
 // written by the first post alone until the commit, not by every post.
 TEST_P(KeysetTransactionTest, ALongTransactionIsPatchedPostByPostAndByOthersAfterItsCommit)
 {
-    Db().EnsureTables({PeopleTable()});
-    {
-        auto people = OpenTable(QStringLiteral("People.DB"));
-        for (int id = 1; id <= 20; ++id)
-            AddRow(*people, {{"Id", id}, {"Name", NameOf(unsigned(id))}});
-    }
     std::unique_ptr<vdb::Database> other = OtherConnection();
     vdb::Table theirs(*other, QStringLiteral("People.DB"));
     theirs.SetIndexName(QStringLiteral("by Name NoCase"));
     theirs.Open();
-    ASSERT_EQ(theirs.RecordCount(), 20);
+    ASSERT_EQ(theirs.RecordCount(), 40);
     auto watched = OpenTable(QStringLiteral("People.DB"), QStringLiteral("by Name NoCase"));
-    ASSERT_EQ(watched->RecordCount(), 20);
+    ASSERT_EQ(watched->RecordCount(), 40);
     auto form = OpenTable(QStringLiteral("People.DB"));
     // The stamp row's place in the heap moves with every version written.
     const auto stampRow = [&] {
@@ -422,7 +416,7 @@ TEST_P(KeysetTransactionTest, ALongTransactionIsPatchedPostByPostAndByOthersAfte
     fresh.SetIndexName(QStringLiteral("by Name NoCase"));
     fresh.Open();
     vtest::ExpectSameAsFresh(theirs, fresh, QStringLiteral("Id"));
-    EXPECT_EQ(fresh.RecordCount(), 39);
+    EXPECT_EQ(fresh.RecordCount(), 59);
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, KeysetTransactionTest, Storages(), CaseName());
