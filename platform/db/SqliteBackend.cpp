@@ -215,17 +215,18 @@ public:
             sqlite3_close(m_db);
             throw;
         }
-        // The change log other programs' cursors patch their keysets from; the oldest entries go
-        // as new ones come, so it stays small.
+        // The change log other programs' cursors patch their keysets from. A table's stamp is its
+        // newest entry, so a commit writes the log's last page and no stamp row beside it; the
+        // oldest entries go as new ones come, so it stays small.
         Execute(QStringLiteral(
-            "CREATE TABLE IF NOT EXISTS \"_vdb_changes\" (stem TEXT PRIMARY KEY, stamp INTEGER NOT NULL) WITHOUT ROWID;"
             "CREATE TABLE IF NOT EXISTS \"_vdb_row_log\" (stem TEXT NOT NULL, stamp INTEGER NOT NULL, "
             "row_id INTEGER NOT NULL, PRIMARY KEY (stem, stamp, row_id)) WITHOUT ROWID;"
-            "CREATE TRIGGER IF NOT EXISTS \"_vdb_log_trim\" AFTER UPDATE OF stamp ON \"_vdb_changes\" "
+            "CREATE TRIGGER IF NOT EXISTS \"_vdb_row_log_trim\" AFTER INSERT ON \"_vdb_row_log\" "
             "WHEN new.stamp % 256 = 0 BEGIN "
             "DELETE FROM \"_vdb_row_log\" WHERE stem = new.stem AND stamp <= new.stamp - 256; END"));
         m_dataVersion = Prepare(QStringLiteral("PRAGMA data_version"));
-        m_tableVersion = Prepare(QStringLiteral("SELECT stamp FROM \"_vdb_changes\" WHERE stem = ?"));
+        m_tableVersion = Prepare(QStringLiteral(
+            "SELECT coalesce(max(stamp), 0) FROM \"_vdb_row_log\" WHERE stem = ?"));
         m_rowLocks = std::make_unique<RecordLocks>(m_presence.Session(), m_transactions);
     }
 
@@ -282,19 +283,29 @@ public:
 
     void LogChanges(const QStringList& tables) override
     {
+        // Tables whose triggers still step a stamp row of "_vdb_changes", as sites made before
+        // the stamp was the log's newest entry have them, are logged anew; that stamp equals the
+        // newest entry there, so no cursor's stamp goes back.
         QSet<QString> logged;
-        {
-            auto stmt = Prepare(QStringLiteral("SELECT tbl_name FROM sqlite_master WHERE type = 'trigger' AND "
-                                               "name LIKE '\\_vdb\\_logged\\_delete$%' ESCAPE '\\'"));
-            while (stmt->Step())
-                logged.insert(std::get<QString>(stmt->Column(0)).toLower());
-        }
         QStringList missing;
+        {
+            auto stmt = Prepare(QStringLiteral(
+                "SELECT tbl_name, sql LIKE '%\"\\_vdb\\_changes\"%' ESCAPE '\\' FROM sqlite_master "
+                "WHERE type = 'trigger' AND name LIKE '\\_vdb\\_logged\\_delete$%' ESCAPE '\\'"));
+            while (stmt->Step()) {
+                const QString table = std::get<QString>(stmt->Column(0));
+                if (stmt->ColumnInt64(1) != 0)
+                    missing << table;
+                else
+                    logged.insert(table.toLower());
+            }
+        }
+        const bool upgrade = !missing.isEmpty() || TableExists(QStringLiteral("_vdb_changes"));
         for (const QString& table : tables) {
-            if (!logged.contains(table.toLower()))
+            if (!logged.contains(table.toLower()) && !missing.contains(table, Qt::CaseInsensitive))
                 missing << table;
         }
-        if (missing.isEmpty())
+        if (missing.isEmpty() && !upgrade)
             return;
         const bool outer = !InTransaction();
         if (outer)
@@ -302,20 +313,21 @@ public:
         try {
             for (const QString& table : missing) {
                 const QString stem = QuoteText(table);
-                QString sql =
-                    QStringLiteral("INSERT INTO \"_vdb_changes\" (stem, stamp) VALUES (%1, 0) ON CONFLICT DO NOTHING;")
-                        .arg(stem);
+                QString sql;
                 // Each row changed moves the stamp and names the row at that stamp.
                 for (const auto& [event, row] : {std::pair{"insert", "new"}, {"update", "new"}, {"delete", "old"}}) {
-                    sql += QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER %2 ON %3 BEGIN "
-                                          "UPDATE \"_vdb_changes\" SET stamp = stamp + 1 WHERE stem = %4; "
-                                          "INSERT INTO \"_vdb_row_log\" (stem, stamp, row_id) "
-                                          "SELECT stem, stamp, %5._vrow FROM \"_vdb_changes\" WHERE stem = %4; END;")
-                               .arg(Quote(QStringLiteral("_vdb_logged_%1$%2").arg(QLatin1String(event), table)),
-                                    QString::fromLatin1(event).toUpper(), Quote(table), stem, QLatin1String(row));
+                    const QString trigger = Quote(QStringLiteral("_vdb_logged_%1$%2").arg(QLatin1String(event), table));
+                    sql += QStringLiteral("DROP TRIGGER IF EXISTS %1; CREATE TRIGGER %1 AFTER %2 ON %3 BEGIN "
+                                          "INSERT INTO \"_vdb_row_log\" (stem, stamp, row_id) VALUES (%4, "
+                                          "(SELECT coalesce(max(stamp), 0) + 1 FROM \"_vdb_row_log\" WHERE stem = %4), "
+                                          "%5._vrow); END;")
+                               .arg(trigger, QString::fromLatin1(event).toUpper(), Quote(table), stem,
+                                    QLatin1String(row));
                 }
                 Execute(sql);
             }
+            if (upgrade)
+                Execute(QStringLiteral("DROP TABLE IF EXISTS \"_vdb_changes\""));
         } catch (...) {
             if (outer)
                 Rollback(0);

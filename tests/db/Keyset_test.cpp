@@ -419,6 +419,57 @@ TEST_P(KeysetTransactionTest, ALongTransactionIsPatchedPostByPostAndByOthersAfte
     EXPECT_EQ(fresh.RecordCount(), 59);
 }
 
+// The change log drops its oldest entries as it grows, never the newest, which the table's
+// version is: a cursor that missed more than the log holds reads its keyset again, and one that
+// missed a post after that patches it.
+TEST_P(KeysetTransactionTest, TheChangeLogKeepsItsNewestEntries)
+{
+    std::unique_ptr<vdb::Database> other = OtherConnection();
+    vdb::Table theirs(*other, QStringLiteral("People.DB"));
+    theirs.SetIndexName(QStringLiteral("by Name NoCase"));
+    theirs.Open();
+    ASSERT_EQ(theirs.RecordCount(), 40);
+    auto form = OpenTable(QStringLiteral("People.DB"));
+    const auto rename = [&](int id, unsigned name) {
+        ASSERT_TRUE(form->Locate(QStringLiteral("Id"), id));
+        form->Edit();
+        form->FieldByName(QStringLiteral("Name")).SetAsString(NameOf(name));
+        form->Post();
+    };
+    {
+        const quint64 start = Db().Storage().DataVersion(QStringLiteral("People"));
+        vdb::Transaction transaction(Db());
+        for (int post = 0; post < 600; ++post) {
+            rename(1 + post % 40, unsigned(post));
+            ASSERT_EQ(Db().Storage().DataVersion(QStringLiteral("People")), start + quint64(post) + 1);
+        }
+        transaction.Commit();
+    }
+    std::unique_ptr<vdb::Statement> log = Db().Storage().Prepare(
+        QStringLiteral("SELECT count(*), max(stamp) FROM \"_vdb_row_log\" WHERE stem = 'People'"));
+    ASSERT_TRUE(log->Step());
+    EXPECT_GE(log->ColumnInt64(0), 1);
+    EXPECT_LT(log->ColumnInt64(0), 512);
+    EXPECT_EQ(quint64(log->ColumnInt64(1)), Db().Storage().DataVersion(QStringLiteral("People")));
+    log.reset();
+
+    const auto refreshed = [&] {
+        vdb::WorkCounts counts;
+        other->SetWorkCounts(&counts);
+        theirs.Refresh();
+        theirs.RecNo();
+        other->SetWorkCounts(nullptr);
+        vdb::Table fresh(*other, QStringLiteral("People.DB"));
+        fresh.SetIndexName(QStringLiteral("by Name NoCase"));
+        fresh.Open();
+        vtest::ExpectSameAsFresh(theirs, fresh, QStringLiteral("Id"));
+        return counts.keysetReads;
+    };
+    EXPECT_EQ(refreshed(), 1u);
+    rename(7, 3);
+    EXPECT_EQ(refreshed(), 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Storages, KeysetTransactionTest, Storages(), CaseName());
 
 using KeysetUpgradeTest = DbTest;
@@ -436,7 +487,7 @@ TEST_P(KeysetUpgradeTest, ASiteWithoutTheChangeLogGainsItAtOpen)
     if (Kind() == Storage::Sqlite) {
         Db().Storage().Execute(QStringLiteral(
             "DROP TRIGGER \"_vdb_logged_insert$People\"; DROP TRIGGER \"_vdb_logged_update$People\"; "
-            "DROP TRIGGER \"_vdb_logged_delete$People\"; DROP TABLE \"_vdb_row_log\"; DROP TABLE \"_vdb_changes\""));
+            "DROP TRIGGER \"_vdb_logged_delete$People\"; DROP TABLE \"_vdb_row_log\""));
     } else {
         Db().Storage().Execute(QStringLiteral(
             "DROP TRIGGER \"_vdb_logged_insert\" ON \"People\"; DROP TRIGGER \"_vdb_logged_update\" ON \"People\"; "
@@ -460,6 +511,57 @@ TEST_P(KeysetUpgradeTest, ASiteWithoutTheChangeLogGainsItAtOpen)
     watched->Refresh();
     Db().SetWorkCounts(nullptr);
     EXPECT_EQ(counts.keysetReads, 0u);
+    auto fresh = OpenTable(QStringLiteral("People.DB"), QStringLiteral("by Name NoCase"));
+    vtest::ExpectSameAsFresh(*watched, *fresh, QStringLiteral("Id"));
+}
+
+// A site whose triggers stepped a stamp row beside the log: the stamps go on from where that row
+// stood, so cursors of the upgraded site patch on, and the stamp rows' table goes.
+TEST_P(KeysetUpgradeTest, ASiteWithStampRowsKeepsItsStampsAndLogsAnew)
+{
+    if (Kind() != Storage::Sqlite)
+        GTEST_SKIP() << "PostgreSQL keeps its stamp rows.";
+    Db().EnsureTables({PeopleTable()});
+    {
+        auto people = OpenTable(QStringLiteral("People.DB"));
+        for (int id = 1; id <= 5; ++id)
+            AddRow(*people, {{"Id", id}, {"Name", NameOf(unsigned(id))}});
+    }
+    // As an older program left it, one more write made through its triggers.
+    QString older = QStringLiteral(
+        "DROP TRIGGER \"_vdb_row_log_trim\"; "
+        "CREATE TABLE \"_vdb_changes\" (stem TEXT PRIMARY KEY, stamp INTEGER NOT NULL) WITHOUT ROWID; "
+        "INSERT INTO \"_vdb_changes\" VALUES ('People', 5); "
+        "CREATE TRIGGER \"_vdb_log_trim\" AFTER UPDATE OF stamp ON \"_vdb_changes\" WHEN new.stamp % 256 = 0 "
+        "BEGIN DELETE FROM \"_vdb_row_log\" WHERE stem = new.stem AND stamp <= new.stamp - 256; END;");
+    for (const auto& [event, row] : {std::pair{"insert", "new"}, {"update", "new"}, {"delete", "old"}}) {
+        older += QStringLiteral("DROP TRIGGER \"_vdb_logged_%1$People\"; "
+                                "CREATE TRIGGER \"_vdb_logged_%1$People\" AFTER %2 ON \"People\" BEGIN "
+                                "UPDATE \"_vdb_changes\" SET stamp = stamp + 1 WHERE stem = 'People'; "
+                                "INSERT INTO \"_vdb_row_log\" (stem, stamp, row_id) "
+                                "SELECT stem, stamp, %3._vrow FROM \"_vdb_changes\" WHERE stem = 'People'; END;")
+                     .arg(QLatin1String(event), QString::fromLatin1(event).toUpper(), QLatin1String(row));
+    }
+    older += QStringLiteral("UPDATE \"People\" SET \"Name\" = 'kiwi' WHERE \"Id\" = 1");
+    Db().Storage().Execute(older);
+    m_db.reset();
+    m_db = std::make_unique<vdb::Database>(Location(), QStringLiteral("Work"));
+    EXPECT_FALSE(Db().Storage().TableExists(QStringLiteral("_vdb_changes")));
+    EXPECT_EQ(Db().Storage().DataVersion(QStringLiteral("People")), 6u);
+    auto watched = OpenTable(QStringLiteral("People.DB"), QStringLiteral("by Name NoCase"));
+    ASSERT_EQ(watched->RecordCount(), 5);
+
+    std::unique_ptr<vdb::Database> other = OtherConnection();
+    vdb::Table people(*other, QStringLiteral("People.DB"));
+    people.Open();
+    Write(*other, people, "2 0 3 6"); // an append
+    Write(*other, people, "0 1 4 0"); // a rename
+    vdb::WorkCounts counts;
+    Db().SetWorkCounts(&counts);
+    watched->Refresh();
+    Db().SetWorkCounts(nullptr);
+    EXPECT_EQ(counts.keysetReads, 0u);
+    EXPECT_EQ(Db().Storage().DataVersion(QStringLiteral("People")), 8u);
     auto fresh = OpenTable(QStringLiteral("People.DB"), QStringLiteral("by Name NoCase"));
     vtest::ExpectSameAsFresh(*watched, *fresh, QStringLiteral("Id"));
 }
