@@ -707,22 +707,28 @@ void DbBench::Run(int rowCount)
         vdb::Database other(*location, QStringLiteral("Other"));
         vdb::Table theirs(other, TableFile);
         theirs.Open();
-        double refreshing = 0;
-        double refreshTrips = 0;
-        for (int i = 0; i < EditPosts; ++i) {
-            theirs.FindKey({1 + int(random.bounded(rowCount))});
-            theirs.Edit();
-            theirs.FieldByName(QStringLiteral("City")).SetAsString(QStringLiteral("Other %1").arg(i));
-            theirs.Post();
-            trips.Per(1);
-            timer.Restart();
-            grid.Refresh();
-            m_checksum += grid.RecNo();
-            refreshing += Us(timer);
-            refreshTrips += trips.Per(1);
-        }
-        Row("Refresh and RecNo after another program's post", refreshing / EditPosts, std::nullopt,
-            refreshTrips / EditPosts);
+        // Their post of a field of no index of the grid's leaves its row in place; of the name it
+        // moves the row.
+        const auto afterTheirPosts = [&](const char* step, const QString& field) {
+            double refreshing = 0;
+            double refreshTrips = 0;
+            for (int i = 0; i < EditPosts; ++i) {
+                theirs.FindKey({1 + int(random.bounded(rowCount))});
+                theirs.Edit();
+                theirs.FieldByName(field).SetAsString(field == QStringLiteral("City") ? QStringLiteral("Other %1").arg(i)
+                                                                                       : CompanyName(random));
+                theirs.Post();
+                trips.Per(1);
+                timer.Restart();
+                grid.Refresh();
+                m_checksum += grid.RecNo();
+                refreshing += Us(timer);
+                refreshTrips += trips.Per(1);
+            }
+            Row(step, refreshing / EditPosts, std::nullopt, refreshTrips / EditPosts);
+        };
+        afterTheirPosts("Refresh and RecNo after another program's post", QStringLiteral("City"));
+        afterTheirPosts("the same, their post moving the row (the name)", QStringLiteral("Company Name"));
     }
 
     {

@@ -76,9 +76,17 @@ TEST(KeysetBlocks, ChangesEverywhereKeepTheOrderOfAPlainVector)
             ExpectSame(keyset, expected);
     }
     ExpectSame(keyset, expected);
-    for (const qint64 rowId : {expected.front(), expected[expected.size() / 2], expected.back()})
-        EXPECT_EQ(expected[std::size_t(keyset.find(rowId))], rowId);
-    EXPECT_EQ(keyset.find(next + 1), -1);
+    // Every row is found where it stands, through the marks of blocks that split, shrank and were
+    // marked again; rows gone and never there are not.
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        ASSERT_EQ(keyset.find(expected[i]), int(i));
+    std::vector<qint64> sorted = expected;
+    std::sort(sorted.begin(), sorted.end());
+    for (qint64 rowId = 1; rowId <= next; ++rowId) {
+        if (!std::binary_search(sorted.begin(), sorted.end(), rowId)) {
+            ASSERT_EQ(keyset.find(rowId), -1) << rowId;
+        }
+    }
     // Among a span of places, across several blocks: found there, and only there.
     const std::size_t middle = expected.size() / 2;
     EXPECT_EQ(keyset.find(expected[middle], middle - 5000, middle + 1), int(middle));
