@@ -6,6 +6,7 @@
 #include "components/data/mxTable.h"
 #include "core/VelmoraGlobals.h"
 #include "core/velMainDatabase.h"
+#include "core/velWindowRegistry.h"
 #include "orders/OrdersHooks.h"
 #include "platform/base/DateTime.h"
 #include "platform/db/Aliases.h"
@@ -52,6 +53,8 @@ class MainDatabaseTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Stand-in windows a test registers often capture its locals: none outlives the test.
+        m_savedWindows = WindowRegistry();
         ASSERT_TRUE(m_dir.isValid());
         const vdb::DatabaseLocation location = SiteLocation();
         if (SiteStorage() == vtest::Storage::Postgres && !location.OnServer())
@@ -91,6 +94,7 @@ protected:
         m_clientFiles.reset();
         m_module.reset();
         VelmoraGlobals::Instance() = m_savedSettings;
+        WindowRegistry() = m_savedWindows;
     }
 
     TMainDatabase& Module() { return *m_module; }
@@ -132,6 +136,7 @@ protected:
     std::optional<vdb::DatabaseLocation> m_location;
     vbase::FixedClock m_clock{vbase::EncodeDate(2024, 5, 14) + vbase::EncodeTime(9, 30)};
     VelmoraGlobals m_savedSettings;
+    TWindowRegistry m_savedWindows;
     std::unique_ptr<vdb::AliasFile> m_aliases;
     std::unique_ptr<TMainDatabase> m_module;
     std::unique_ptr<TcsFiles> m_clientFiles;
