@@ -133,6 +133,11 @@ public:
     virtual QString ColumnType(FieldType type) const = 0;
     // A text expression (a column or "?") compared and ordered by the engine's collation.
     virtual QString Ordered(const QString& textSql, bool caseInsensitive) const = 0;
+    // A bound text compared with Ordered(column): the parameter's SQL, and the value bound to it
+    // for the text. PostgreSQL binds the text's key, which the server would otherwise make anew
+    // on every run of the statement (a fifth of a millisecond for a name).
+    virtual QString OrderedParameter(bool caseInsensitive) const = 0;
+    virtual StoredValue OrderedArgument(const QString& text, bool caseInsensitive) const = 0;
     // Null-safe equality of two expressions ("a IS b").
     virtual QString Same(const QString& a, const QString& b, bool same) const = 0;
     // One term of an ORDER BY or of an index, null first in ascending order.

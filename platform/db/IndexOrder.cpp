@@ -32,7 +32,7 @@ IndexOrder::Column MakeColumn(const Backend& backend, const TableDef& table, con
         return {position,
                 column,
                 backend.Ordered(column, caseInsensitive),
-                backend.Ordered(QStringLiteral("?"), caseInsensitive),
+                backend.OrderedParameter(caseInsensitive),
                 field.type,
                 caseInsensitive};
     return {position, column, column, QStringLiteral("?"), field.type, false};
@@ -152,8 +152,15 @@ int IndexOrder::CompareRows(const std::vector<StoredValue>& a, qint64 rowA, cons
     return m_descending ? -cmp : cmp;
 }
 
-SqlFragment IndexOrder::Compare(const Column& column, Cmp cmp, const StoredValue& value, bool withNull) const
+StoredValue IndexOrder::Bound(const Column& column, const StoredValue& value) const
 {
+    const auto* text = std::get_if<QString>(&value);
+    return text && IsTextType(column.type) ? m_backend.OrderedArgument(*text, column.caseInsensitive) : value;
+}
+
+SqlFragment IndexOrder::Compare(const Column& column, Cmp cmp, const StoredValue& given, bool withNull) const
+{
+    const StoredValue value = Bound(column, given);
     if (m_descending) { // a descending index reverses the order of values
         switch (cmp) {
         case Cmp::Less: cmp = Cmp::Greater; break;
@@ -163,7 +170,7 @@ SqlFragment IndexOrder::Compare(const Column& column, Cmp cmp, const StoredValue
         case Cmp::Equal: break;
         }
     }
-    const bool isNull = std::holds_alternative<std::monostate>(value);
+    const bool isNull = std::holds_alternative<std::monostate>(given);
     const auto isNullSql = [&] { return column.name + QStringLiteral(" IS NULL"); };
     // Null is the smallest value.
     switch (cmp) {
@@ -246,10 +253,16 @@ SqlFragment IndexOrder::After(const std::vector<StoredValue>& row, qint64 rowId)
             from.push_back(std::size_t(std::get<qint64>(place)));
         shape = m_afterShapes.emplace(nulls, AfterShape{made.Sql(), std::move(from)}).first;
     }
+    std::vector<const Column*> words;
+    for (const auto* columns : {&m_keys, &m_tail}) {
+        for (const Column& column : *columns)
+            words.push_back(&column);
+    }
+    words.push_back(&m_rowIdColumn);
     std::vector<StoredValue> params;
     params.reserve(shape->second.from.size());
     for (const std::size_t place : shape->second.from)
-        params.push_back(values[place]);
+        params.push_back(Bound(*words[place], values[place]));
     return SqlFragment(shape->second.sql, std::move(params));
 }
 

@@ -19,7 +19,7 @@ public:
         int field;     // position in the table's fields
         QString name;  // quoted column
         QString sql;   // quoted column in the engine's order (text by its collation)
-        QString value; // a bound value in that order: "?" in the collation for text
+        QString value; // a bound value in that order: the storage's ordered parameter for text
         FieldType type;
         bool caseInsensitive;
     };
@@ -60,6 +60,8 @@ private:
     // withNull: whether nulls, which sort at one end, may meet the bound (false when the other end
     // of a range has a value there already), so a plain comparison bounds the SQL index.
     SqlFragment Compare(const Column& column, Cmp cmp, const StoredValue& value, bool withNull = true) const;
+    // What is bound for a value compared with the column: a text as the storage orders it.
+    StoredValue Bound(const Column& column, const StoredValue& value) const;
     SqlFragment Lexicographic(const std::vector<StoredValue>& key, std::size_t from, bool after,
                               bool withNull = true) const;
     // After, from the values of the order's words (keys, then primary key fields, then row id).

@@ -175,6 +175,47 @@ int CompareKeys(const QString& a, const QString& b, bool caseInsensitive)
         a, b, [](char32_t c) { return QChar::isSurrogate(c) ? char32_t(U'?') : (c == U'~' ? TildeCodePoint : c); });
 }
 
+// The key vdb_key (vdb_key_ci) makes on the server of the text as sent to it: the levels of
+// CompareKeys in UTF-8, joined by zero bytes.
+QByteArray KeyOf(const QString& text, bool caseInsensitive)
+{
+    constexpr char32_t TildeCodePoint = 0x10FFFF;
+    const KeyWeights& weights = ServerWeights();
+    const QList<uint> sent = QString::fromUtf8(text.toUtf8()).toUcs4();
+    QByteArray key;
+    key.reserve(sent.size() * 3 + 2);
+    const auto append = [&key](char32_t c) {
+        if (c < 0x80) {
+            key += char(c);
+        } else if (c < 0x800) {
+            key += char(0xC0 | (c >> 6));
+            key += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            key += char(0xE0 | (c >> 12));
+            key += char(0x80 | ((c >> 6) & 0x3F));
+            key += char(0x80 | (c & 0x3F));
+        } else {
+            key += char(0xF0 | (c >> 18));
+            key += char(0x80 | ((c >> 12) & 0x3F));
+            key += char(0x80 | ((c >> 6) & 0x3F));
+            key += char(0x80 | (c & 0x3F));
+        }
+    };
+    const auto level = [&](const std::vector<char32_t>& map) {
+        for (const uint c : sent)
+            append(c < map.size() ? map[c] : char32_t(c));
+    };
+    level(weights.base);
+    key += '\0';
+    level(weights.folded);
+    if (!caseInsensitive) {
+        key += '\0';
+        for (const uint c : sent)
+            append(c == U'~' ? TildeCodePoint : char32_t(c));
+    }
+    return key;
+}
+
 class PgBackend;
 
 class PgStatement final : public Statement {
@@ -511,6 +552,11 @@ public:
     QString Ordered(const QString& textSql, bool caseInsensitive) const override
     {
         return (caseInsensitive ? QStringLiteral("vdb_key_ci(%1)") : QStringLiteral("vdb_key(%1)")).arg(textSql);
+    }
+    QString OrderedParameter(bool) const override { return QStringLiteral("?"); }
+    StoredValue OrderedArgument(const QString& text, bool caseInsensitive) const override
+    {
+        return KeyOf(text, caseInsensitive);
     }
 
     QString Same(const QString& a, const QString& b, bool same) const override

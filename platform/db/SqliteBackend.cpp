@@ -461,6 +461,11 @@ public:
     {
         return textSql + (caseInsensitive ? QStringLiteral(" COLLATE vtext_nocase") : QStringLiteral(" COLLATE vtext"));
     }
+    QString OrderedParameter(bool caseInsensitive) const override
+    {
+        return Ordered(QStringLiteral("?"), caseInsensitive);
+    }
+    StoredValue OrderedArgument(const QString& text, bool) const override { return text; }
     QString Same(const QString& a, const QString& b, bool same) const override
     {
         return a + (same ? QStringLiteral(" IS ") : QStringLiteral(" IS NOT ")) + b;

@@ -746,17 +746,17 @@ bool Table::Locate(const QString& fieldNames, const std::vector<Variant>& values
         const auto ordered = [&](const QString& sql) {
             return options.caseInsensitive ? d.Storage().Ordered(sql, true) : sql;
         };
+        const QString text = std::get<QString>(value);
+        const QString mark = options.caseInsensitive ? d.Storage().OrderedParameter(true) : QStringLiteral("?");
+        const StoredValue bound = options.caseInsensitive ? d.Storage().OrderedArgument(text, true) : value;
         if (options.partialKey) {
-            const qint64 length = std::get<QString>(value).size();
+            const qint64 length = text.size();
             condition = SqlFragment::And(
                 condition,
-                SqlFragment(QStringLiteral("%1 = %2").arg(ordered(QStringLiteral("substr(%1, 1, ?)").arg(column)),
-                                                          ordered(QStringLiteral("?"))),
-                            {length, value}));
+                SqlFragment(QStringLiteral("%1 = %2").arg(ordered(QStringLiteral("substr(%1, 1, ?)").arg(column)), mark),
+                            {length, bound}));
         } else {
-            condition = SqlFragment::And(
-                condition,
-                SqlFragment(ordered(column) + QStringLiteral(" = ") + ordered(QStringLiteral("?")), {value}));
+            condition = SqlFragment::And(condition, SqlFragment(ordered(column) + QStringLiteral(" = ") + mark, {bound}));
         }
     }
     if (!d.SeekTo(condition))

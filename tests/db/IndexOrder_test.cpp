@@ -143,6 +143,31 @@ TEST_P(IndexOrderTest, TheClientsTextComparisonAgreesWithTheStoragesOrder)
     }
 }
 
+// A text bound for a comparison with an ordered column is what the storage orders that text by:
+// on PostgreSQL the key the client makes equals the server's, for plain ASCII (the server's quick
+// way) and for every other kind of text.
+TEST_P(IndexOrderTest, ABoundTextOrdersAsTheStorageOrdersIt)
+{
+    QStringList texts;
+    for (const char* text : {"", "~", "Zoe~", "ABC xyz 019", "Straße", "ÆRØ æro", "Ελλάδα", "Москва", "x\U0001D400",
+                             "ｆｕｌｌ", "mixed Café ~ end"})
+        texts << QString::fromUtf8(text);
+    texts << QString(QChar(0xD800)) + QStringLiteral("lone");
+    vdb::Backend& storage = Db().Storage();
+    for (const bool caseInsensitive : {false, true}) {
+        std::unique_ptr<vdb::Statement> same = storage.Prepare(
+            QStringLiteral("SELECT CASE WHEN %1 = %2 THEN 1 ELSE 0 END")
+                .arg(storage.Ordered(QStringLiteral("?"), caseInsensitive), storage.OrderedParameter(caseInsensitive)));
+        for (const QString& text : texts) {
+            same->Bind(1, text);
+            same->Bind(2, storage.OrderedArgument(text, caseInsensitive));
+            ASSERT_TRUE(same->Step());
+            EXPECT_EQ(same->ColumnInt64(0), 1) << text.toStdString() << (caseInsensitive ? " case-insensitive" : "");
+            same->Reset();
+        }
+    }
+}
+
 // The rows after one row: one text for every row whose order fields are null in the same places,
 // each bound value the row's own at its place in the order (by State & Name: State, Name, Id,
 // row id, the first field's bound ahead of them).
@@ -159,6 +184,10 @@ TEST_P(IndexOrderTest, TheRowsAfterARowBindThatRowsValuesInTheTextOfItsNulls)
     };
     using V = vdb::StoredValue;
     const V none;
+    // A name is bound as the storage orders it.
+    const auto name = [&](const char* text) {
+        return Db().Storage().OrderedArgument(QString::fromLatin1(text), def.indexes[4].caseInsensitive);
+    };
     const vdb::SqlFragment first = order.After(row(V(qint64(1)), V(QStringLiteral("b")), 5), 9);
     const vdb::SqlFragment again = order.After(row(V(qint64(2)), V(QStringLiteral("c")), 6), 10);
     const vdb::SqlFragment nullName = order.After(row(V(qint64(3)), none, 7), 11);
@@ -166,14 +195,13 @@ TEST_P(IndexOrderTest, TheRowsAfterARowBindThatRowsValuesInTheTextOfItsNulls)
     const vdb::SqlFragment nullNameAgain = order.After(row(V(qint64(4)), none, 13), 14);
 
     EXPECT_EQ(again.Sql(), first.Sql());
-    EXPECT_EQ(again.Params(), (std::vector<V>{V(qint64(2)), V(qint64(2)), V(qint64(2)), V(QStringLiteral("c")),
-                                              V(QStringLiteral("c")), V(qint64(6)), V(qint64(6)), V(qint64(10))}));
+    EXPECT_EQ(again.Params(), (std::vector<V>{V(qint64(2)), V(qint64(2)), V(qint64(2)), name("c"), name("c"),
+                                              V(qint64(6)), V(qint64(6)), V(qint64(10))}));
     EXPECT_NE(nullName.Sql(), first.Sql());
     EXPECT_EQ(nullNameAgain.Sql(), nullName.Sql());
     EXPECT_EQ(nullNameAgain.Params(),
               (std::vector<V>{V(qint64(4)), V(qint64(4)), V(qint64(4)), V(qint64(13)), V(qint64(13)), V(qint64(14))}));
-    EXPECT_EQ(nullState.Params(), (std::vector<V>{V(QStringLiteral("d")), V(QStringLiteral("d")), V(qint64(8)),
-                                                  V(qint64(8)), V(qint64(12))}));
+    EXPECT_EQ(nullState.Params(), (std::vector<V>{name("d"), name("d"), V(qint64(8)), V(qint64(8)), V(qint64(12))}));
     for (const vdb::SqlFragment* fragment : {&first, &again, &nullName, &nullState, &nullNameAgain})
         EXPECT_EQ(fragment->Sql().count(QLatin1Char('?')), qsizetype(fragment->Params().size())) << fragment->Sql().toStdString();
 }
