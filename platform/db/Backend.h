@@ -148,6 +148,10 @@ public:
     virtual QString QueryWord(const QString& upperCaseWord) const = 0;
     virtual QString RowIdColumn() const = 0;
     virtual QString RowIdDeclaration() const = 0;
+    // Whether an SQL index ends with the row id without naming it, as SQLite's do: an order's
+    // index names it otherwise, so that the index gives the order's last word too and the server
+    // sorts nothing (nor makes the keys of the rows it would sort).
+    virtual bool IndexesEndWithRowId() const = 0;
 };
 
 // The SQLite backend over the database file of a site directory (created when missing): WAL

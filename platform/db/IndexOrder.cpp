@@ -115,6 +115,8 @@ QString IndexOrder::IndexColumns() const
         terms << m_backend.IndexTerm(column.sql);
     for (const Column& column : m_tail)
         terms << m_backend.IndexTerm(column.sql);
+    if (!m_backend.IndexesEndWithRowId())
+        terms << m_backend.IndexTerm(m_rowId);
     return terms.join(QStringLiteral(", "));
 }
 
