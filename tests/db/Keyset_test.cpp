@@ -472,17 +472,48 @@ TEST_P(KeysetTransactionTest, TheChangeLogKeepsItsNewestEntries)
 
 INSTANTIATE_TEST_SUITE_P(Storages, KeysetTransactionTest, Storages(), CaseName());
 
-using KeysetUpgradeTest = DbTest;
-
-// A site made before the change log gains it at open: another program's writes are patched in.
-TEST_P(KeysetUpgradeTest, ASiteWithoutTheChangeLogGainsItAtOpen)
-{
-    Db().EnsureTables({PeopleTable()});
+// Five people written by this version, the site then put as an older program left it.
+class KeysetUpgradeTest : public DbTest {
+protected:
+    void AddFivePeople()
     {
+        Db().EnsureTables({PeopleTable()});
         auto people = OpenTable(QStringLiteral("People.DB"));
         for (int id = 1; id <= 5; ++id)
             AddRow(*people, {{"Id", id}, {"Name", NameOf(unsigned(id))}});
     }
+
+    void Reopen()
+    {
+        m_db.reset();
+        m_db = std::make_unique<vdb::Database>(Location(), QStringLiteral("Work"));
+    }
+
+    // After the upgrade at open, another program's append and rename are patched into a cursor's
+    // keyset from the change log.
+    void ExpectAnotherProgramsWritesPatched()
+    {
+        auto watched = OpenTable(QStringLiteral("People.DB"), QStringLiteral("by Name NoCase"));
+        ASSERT_EQ(watched->RecordCount(), 5);
+        std::unique_ptr<vdb::Database> other = OtherConnection();
+        vdb::Table people(*other, QStringLiteral("People.DB"));
+        people.Open();
+        Write(*other, people, "2 0 3 6"); // an append
+        Write(*other, people, "0 1 4 0"); // a rename
+        vdb::WorkCounts counts;
+        Db().SetWorkCounts(&counts);
+        watched->Refresh();
+        Db().SetWorkCounts(nullptr);
+        EXPECT_EQ(counts.keysetReads, 0u);
+        auto fresh = OpenTable(QStringLiteral("People.DB"), QStringLiteral("by Name NoCase"));
+        vtest::ExpectSameAsFresh(*watched, *fresh, QStringLiteral("Id"));
+    }
+};
+
+// A site made before the change log gains it at open: another program's writes are patched in.
+TEST_P(KeysetUpgradeTest, ASiteWithoutTheChangeLogGainsItAtOpen)
+{
+    AddFivePeople();
     // As an older program left it.
     if (Kind() == Storage::Sqlite) {
         Db().Storage().Execute(QStringLiteral(
@@ -496,23 +527,8 @@ TEST_P(KeysetUpgradeTest, ASiteWithoutTheChangeLogGainsItAtOpen)
             "FOR EACH STATEMENT EXECUTE FUNCTION \"_vdb_changed\"(); "
             "DROP TABLE \"_vdb_row_log\"; DROP FUNCTION \"_vdb_logged\"()"));
     }
-    m_db.reset();
-    m_db = std::make_unique<vdb::Database>(Location(), QStringLiteral("Work"));
-    auto watched = OpenTable(QStringLiteral("People.DB"), QStringLiteral("by Name NoCase"));
-    ASSERT_EQ(watched->RecordCount(), 5);
-
-    std::unique_ptr<vdb::Database> other = OtherConnection();
-    vdb::Table people(*other, QStringLiteral("People.DB"));
-    people.Open();
-    Write(*other, people, "2 0 3 6"); // an append
-    Write(*other, people, "0 1 4 0"); // a rename
-    vdb::WorkCounts counts;
-    Db().SetWorkCounts(&counts);
-    watched->Refresh();
-    Db().SetWorkCounts(nullptr);
-    EXPECT_EQ(counts.keysetReads, 0u);
-    auto fresh = OpenTable(QStringLiteral("People.DB"), QStringLiteral("by Name NoCase"));
-    vtest::ExpectSameAsFresh(*watched, *fresh, QStringLiteral("Id"));
+    Reopen();
+    ExpectAnotherProgramsWritesPatched();
 }
 
 // A site whose triggers stepped a stamp row beside the log: the stamps go on from where that row
@@ -521,12 +537,7 @@ TEST_P(KeysetUpgradeTest, ASiteWithStampRowsKeepsItsStampsAndLogsAnew)
 {
     if (Kind() != Storage::Sqlite)
         GTEST_SKIP() << "PostgreSQL keeps its stamp rows.";
-    Db().EnsureTables({PeopleTable()});
-    {
-        auto people = OpenTable(QStringLiteral("People.DB"));
-        for (int id = 1; id <= 5; ++id)
-            AddRow(*people, {{"Id", id}, {"Name", NameOf(unsigned(id))}});
-    }
+    AddFivePeople();
     // As an older program left it, one more write made through its triggers.
     QString older = QStringLiteral(
         "DROP TRIGGER \"_vdb_row_log_trim\"; "
@@ -544,26 +555,11 @@ TEST_P(KeysetUpgradeTest, ASiteWithStampRowsKeepsItsStampsAndLogsAnew)
     }
     older += QStringLiteral("UPDATE \"People\" SET \"Name\" = 'kiwi' WHERE \"Id\" = 1");
     Db().Storage().Execute(older);
-    m_db.reset();
-    m_db = std::make_unique<vdb::Database>(Location(), QStringLiteral("Work"));
+    Reopen();
     EXPECT_FALSE(Db().Storage().TableExists(QStringLiteral("_vdb_changes")));
     EXPECT_EQ(Db().Storage().DataVersion(QStringLiteral("People")), 6u);
-    auto watched = OpenTable(QStringLiteral("People.DB"), QStringLiteral("by Name NoCase"));
-    ASSERT_EQ(watched->RecordCount(), 5);
-
-    std::unique_ptr<vdb::Database> other = OtherConnection();
-    vdb::Table people(*other, QStringLiteral("People.DB"));
-    people.Open();
-    Write(*other, people, "2 0 3 6"); // an append
-    Write(*other, people, "0 1 4 0"); // a rename
-    vdb::WorkCounts counts;
-    Db().SetWorkCounts(&counts);
-    watched->Refresh();
-    Db().SetWorkCounts(nullptr);
-    EXPECT_EQ(counts.keysetReads, 0u);
+    ExpectAnotherProgramsWritesPatched();
     EXPECT_EQ(Db().Storage().DataVersion(QStringLiteral("People")), 8u);
-    auto fresh = OpenTable(QStringLiteral("People.DB"), QStringLiteral("by Name NoCase"));
-    vtest::ExpectSameAsFresh(*watched, *fresh, QStringLiteral("Id"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, KeysetUpgradeTest, Storages(), CaseName());
