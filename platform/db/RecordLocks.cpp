@@ -11,6 +11,7 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -145,16 +146,25 @@ void RecordLocks::Drop(const Key& key)
 
 void RecordLocks::KnowPeers()
 {
+    // A session known already keeps its open files, unless its session file was replaced since
+    // (a login publishes a new one, and the old one no longer shows it alive).
     const QString& directory = m_session.DatabaseDirectory();
-    m_peers.clear();
+    std::vector<Peer> peers;
     for (const SessionInfo& session : LiveSession::LiveSessions(directory)) {
         if (session.id == m_session.Id())
             continue;
+        const auto known =
+            std::find_if(m_peers.begin(), m_peers.end(), [&](const Peer& peer) { return peer.id == session.id; });
+        if (known != m_peers.end() && LiveSession::Lives(known->sessionFile)) {
+            peers.push_back(std::move(*known));
+            continue;
+        }
         std::optional<LockFile> sessionFile = LiveSession::OpenSessionFile(directory, session.id);
         std::optional<LockFile> list = LockFile::Open(LiveSession::LockListPath(directory, session.id), O_RDONLY);
         if (sessionFile && list) // else its session ended meanwhile
-            m_peers.push_back(Peer{session.userName, std::move(*sessionFile), std::move(*list)});
+            peers.push_back(Peer{session.id, session.userName, std::move(*sessionFile), std::move(*list)});
     }
+    m_peers = std::move(peers);
 }
 
 template <typename Visit>

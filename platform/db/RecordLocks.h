@@ -47,7 +47,8 @@ private:
     void Unlist(const Key& key);
     // The user of another live session whose lock list names the row; empty when none does.
     QString HolderName(const Key& key);
-    // The other live sessions, read afresh from the session folder.
+    // The other live sessions, read afresh from the session folder; those known already keep the
+    // files opened for them.
     void KnowPeers();
     // visit(userName, tableKey, rowId) for every entry of the lock lists of the known sessions
     // still alive, as they stand; the dead are forgotten.
@@ -55,6 +56,7 @@ private:
     void ForEachListedByPeers(Visit visit);
 
     struct Peer {
+        QString id;
         QString userName;
         LockFile sessionFile; // whether it lives
         LockFile list;

@@ -64,13 +64,13 @@ protected:
     QString DatabasePath() const { return Dir() + QStringLiteral("/velmora.sqlite"); }
 
     // A copy of the program run by userName that locks and unlocks rows for one cursor on command:
-    // "lock <table> <row>" answers "acquired" or "refused <holder>", "unlock <table> <row>" answers
-    // "done".
+    // "lock <table> <row>" answers "acquired" or "refused <holder>", "unlock <table> <row>" and
+    // "name <user>" (a login) answer "done".
     ForkedProcess StartCopy(const QString& userName) const
     {
         const QString dir = Dir();
         return ForkedProcess([dir, userName](ForkedProcess::Channel& channel) {
-            const LiveSession session(dir, QStringLiteral("MainSession_1"), userName);
+            LiveSession session(dir, QStringLiteral("MainSession_1"), userName);
             SessionLocks locks(session);
             channel.Send("ready");
             for (std::string command = channel.Receive(); !command.empty(); command = channel.Receive()) {
@@ -82,6 +82,9 @@ protected:
                 if (verb == "lock") {
                     const vdb::RecordLockAttempt attempt = locks->TryLock(QString::fromStdString(table), row, kCursor);
                     channel.Send(attempt.acquired ? "acquired" : "refused " + attempt.holderUserName.toStdString());
+                } else if (verb == "name") {
+                    session.SetUserName(QString::fromStdString(table));
+                    channel.Send("done");
                 } else {
                     locks->Unlock(QString::fromStdString(table), row, kCursor);
                     channel.Send("done");
@@ -264,6 +267,35 @@ TEST_F(RecordLocksTest, LockedRowsNameEveryLiveHoldersRowsOfTheTable)
     locks.Commit();
     // A dead session's lock list goes with its session file.
     EXPECT_EQ(QDir(Dir() + QStringLiteral("/.sessions")).entryList({QStringLiteral("*.locks")}, QDir::Files).size(), 2);
+}
+
+// The sessions known from an earlier look keep their files, named as they are now; a session
+// begun since is found, one ended is forgotten.
+TEST_F(RecordLocksTest, LockedRowsFollowTheSessionsAsTheyComeAndGo)
+{
+    const LiveSession mine(Dir(), QStringLiteral("MainSession_1"), QStringLiteral("alice"));
+    SessionLocks locks(mine);
+    const auto lockedRows = [&] {
+        std::map<qint64, QString> rows;
+        for (const vdb::LockedRow& row : locks->LockedRows(QStringLiteral("Clients")))
+            rows.emplace(row.rowId, row.userName);
+        return rows;
+    };
+    ForkedProcess bob = StartCopy(QStringLiteral("bob"));
+    ASSERT_EQ(bob.Receive(), "ready");
+    ASSERT_EQ(bob.Ask("lock Clients 4"), "acquired");
+    EXPECT_EQ(lockedRows(), (std::map<qint64, QString>{{4, QStringLiteral("bob")}}));
+
+    ForkedProcess carol = StartCopy(QStringLiteral("carol"));
+    ASSERT_EQ(carol.Receive(), "ready");
+    ASSERT_EQ(carol.Ask("lock Clients 8"), "acquired");
+    ASSERT_EQ(bob.Ask("name robert"), "done");
+    EXPECT_EQ(lockedRows(), (std::map<qint64, QString>{{4, QStringLiteral("robert")}, {8, QStringLiteral("carol")}}));
+    EXPECT_EQ(locks->TryLock(QStringLiteral("Clients"), 4, kCursor).holderUserName, QStringLiteral("robert"));
+
+    bob.Kill();
+    EXPECT_EQ(lockedRows(), (std::map<qint64, QString>{{8, QStringLiteral("carol")}}));
+    EXPECT_TRUE(locks->TryLock(QStringLiteral("Clients"), 4, kCursor).acquired);
 }
 
 // Row ids are lock offsets: one that cannot be one is refused before anything is locked.
