@@ -151,19 +151,28 @@ int CompareKeyLevel(QStringView a, QStringView b, Weigh weigh)
     return i < a.size() ? 1 : (j < b.size() ? -1 : 0);
 }
 
-// As vdb_key (vdb_key_ci) orders texts on the server: its levels are joined by a zero byte, which
-// no server text holds, so they compare one after the other; UTF-8 keeps the code points' order.
-// A lone surrogate is U+FFFD at the first two levels and "?" at the last, as toUcs4 and toUtf8
-// give it.
-int CompareKeys(const QString& a, const QString& b, bool caseInsensitive)
+// A character's weight at the first two levels of the server's key (map: base or folded), and at
+// the last. A lone surrogate is U+FFFD at the first two levels and "?" at the last, as toUcs4 and
+// toUtf8 give it.
+char32_t LevelWeight(const std::vector<char32_t>& map, char32_t c)
+{
+    const char32_t cp = QChar::isSurrogate(c) ? char32_t(QChar::ReplacementCharacter) : c;
+    return cp < map.size() ? map[cp] : cp;
+}
+
+char32_t ExactWeight(char32_t c)
 {
     constexpr char32_t TildeCodePoint = 0x10FFFF;
+    return QChar::isSurrogate(c) ? char32_t(U'?') : (c == U'~' ? TildeCodePoint : c);
+}
+
+// As vdb_key (vdb_key_ci) orders texts on the server: its levels are joined by a zero byte, which
+// no server text holds, so they compare one after the other; UTF-8 keeps the code points' order.
+int CompareKeys(const QString& a, const QString& b, bool caseInsensitive)
+{
     const KeyWeights& weights = ServerWeights();
     const auto level = [](const std::vector<char32_t>& map) {
-        return [&map](char32_t c) {
-            const char32_t cp = QChar::isSurrogate(c) ? char32_t(QChar::ReplacementCharacter) : c;
-            return cp < map.size() ? map[cp] : cp;
-        };
+        return [&map](char32_t c) { return LevelWeight(map, c); };
     };
     if (const int r = CompareKeyLevel(a, b, level(weights.base)))
         return r;
@@ -171,47 +180,28 @@ int CompareKeys(const QString& a, const QString& b, bool caseInsensitive)
         return r;
     if (caseInsensitive)
         return 0;
-    return CompareKeyLevel(
-        a, b, [](char32_t c) { return QChar::isSurrogate(c) ? char32_t(U'?') : (c == U'~' ? TildeCodePoint : c); });
+    return CompareKeyLevel(a, b, ExactWeight);
 }
 
-// The key vdb_key (vdb_key_ci) makes on the server of the text as sent to it: the levels of
-// CompareKeys in UTF-8, joined by zero bytes.
+// The key vdb_key (vdb_key_ci) makes on the server of the text as sent to it: the levels
+// CompareKeys compares, in UTF-8, joined by zero bytes.
 QByteArray KeyOf(const QString& text, bool caseInsensitive)
 {
-    constexpr char32_t TildeCodePoint = 0x10FFFF;
     const KeyWeights& weights = ServerWeights();
     const QList<uint> sent = QString::fromUtf8(text.toUtf8()).toUcs4();
-    QByteArray key;
-    key.reserve(sent.size() * 3 + 2);
-    const auto append = [&key](char32_t c) {
-        if (c < 0x80) {
-            key += char(c);
-        } else if (c < 0x800) {
-            key += char(0xC0 | (c >> 6));
-            key += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            key += char(0xE0 | (c >> 12));
-            key += char(0x80 | ((c >> 6) & 0x3F));
-            key += char(0x80 | (c & 0x3F));
-        } else {
-            key += char(0xF0 | (c >> 18));
-            key += char(0x80 | ((c >> 12) & 0x3F));
-            key += char(0x80 | ((c >> 6) & 0x3F));
-            key += char(0x80 | (c & 0x3F));
-        }
-    };
-    const auto level = [&](const std::vector<char32_t>& map) {
+    const auto level = [&](const auto& weigh) {
+        std::u32string weighed;
+        weighed.reserve(std::size_t(sent.size()));
         for (const uint c : sent)
-            append(c < map.size() ? map[c] : char32_t(c));
+            weighed += weigh(char32_t(c));
+        return QString::fromUcs4(weighed.data(), qsizetype(weighed.size())).toUtf8();
     };
-    level(weights.base);
+    QByteArray key = level([&](char32_t c) { return LevelWeight(weights.base, c); });
     key += '\0';
-    level(weights.folded);
+    key += level([&](char32_t c) { return LevelWeight(weights.folded, c); });
     if (!caseInsensitive) {
         key += '\0';
-        for (const uint c : sent)
-            append(c == U'~' ? TildeCodePoint : char32_t(c));
+        key += level(ExactWeight);
     }
     return key;
 }
