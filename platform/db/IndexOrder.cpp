@@ -154,6 +154,14 @@ int IndexOrder::CompareRows(const std::vector<StoredValue>& a, qint64 rowA, cons
     return m_descending ? -cmp : cmp;
 }
 
+const IndexOrder::Column& IndexOrder::Word(std::size_t i) const
+{
+    if (i < m_keys.size())
+        return m_keys[i];
+    i -= m_keys.size();
+    return i < m_tail.size() ? m_tail[i] : m_rowIdColumn;
+}
+
 StoredValue IndexOrder::Bound(const Column& column, const StoredValue& value) const
 {
     const auto* text = std::get_if<QString>(&value);
@@ -232,10 +240,8 @@ SqlFragment IndexOrder::After(const std::vector<StoredValue>& row, qint64 rowId)
     // such pattern, with each value standing in as its own place among the words of the order,
     // and those places then say where the row's values go. A patch asks it after every post.
     std::vector<StoredValue> values;
-    for (const auto* columns : {&m_keys, &m_tail}) {
-        for (const Column& column : *columns)
-            values.push_back(row[std::size_t(column.field)]);
-    }
+    for (std::size_t i = 0; i + 1 < WordCount(); ++i)
+        values.push_back(row[std::size_t(Word(i).field)]);
     values.emplace_back(rowId);
     if (values.size() > 64) // more words than a pattern's bits
         return AfterTerms(values);
@@ -255,38 +261,26 @@ SqlFragment IndexOrder::After(const std::vector<StoredValue>& row, qint64 rowId)
             from.push_back(std::size_t(std::get<qint64>(place)));
         shape = m_afterShapes.emplace(nulls, AfterShape{made.Sql(), std::move(from)}).first;
     }
-    std::vector<const Column*> words;
-    for (const auto* columns : {&m_keys, &m_tail}) {
-        for (const Column& column : *columns)
-            words.push_back(&column);
-    }
-    words.push_back(&m_rowIdColumn);
     std::vector<StoredValue> params;
     params.reserve(shape->second.from.size());
     for (const std::size_t place : shape->second.from)
-        params.push_back(Bound(*words[place], values[place]));
+        params.push_back(Bound(Word(place), values[place]));
     return SqlFragment(shape->second.sql, std::move(params));
 }
 
 SqlFragment IndexOrder::AfterTerms(const std::vector<StoredValue>& values) const
 {
-    std::vector<std::pair<const Column*, StoredValue>> terms;
-    for (const auto* columns : {&m_keys, &m_tail}) {
-        for (const Column& column : *columns)
-            terms.emplace_back(&column, values[terms.size()]);
-    }
-    terms.emplace_back(&m_rowIdColumn, values.back());
     // From the last word of the order back to the first: greater, or equal and after on the rest.
-    SqlFragment after = Compare(m_rowIdColumn, Cmp::Greater, terms.back().second, false);
-    for (auto term = terms.rbegin() + 1; term != terms.rend(); ++term)
-        after = SqlFragment::Or(Compare(*term->first, Cmp::Greater, term->second),
-                                SqlFragment::And(Compare(*term->first, Cmp::Equal, term->second), after));
-    if (terms.size() == 1)
+    SqlFragment after = Compare(m_rowIdColumn, Cmp::Greater, values.back(), false);
+    for (std::size_t i = values.size() - 1; i-- > 0;)
+        after = SqlFragment::Or(Compare(Word(i), Cmp::Greater, values[i]),
+                                SqlFragment::And(Compare(Word(i), Cmp::Equal, values[i]), after));
+    if (values.size() == 1)
         return after;
-    const auto& [first, value] = terms.front();
+    const StoredValue& value = values.front();
     const SqlFragment bound = std::holds_alternative<std::monostate>(value)
-                                  ? Compare(*first, Cmp::Equal, value)
-                                  : Compare(*first, Cmp::GreaterEqual, value, false);
+                                  ? Compare(Word(0), Cmp::Equal, value)
+                                  : Compare(Word(0), Cmp::GreaterEqual, value, false);
     return SqlFragment::And(bound, after);
 }
 

@@ -60,6 +60,9 @@ private:
     // withNull: whether nulls, which sort at one end, may meet the bound (false when the other end
     // of a range has a value there already), so a plain comparison bounds the SQL index.
     SqlFragment Compare(const Column& column, Cmp cmp, const StoredValue& value, bool withNull = true) const;
+    // The order's words: its keys, then the primary key fields not among them, then the row id.
+    std::size_t WordCount() const { return m_keys.size() + m_tail.size() + 1; }
+    const Column& Word(std::size_t i) const;
     // What is bound for a value compared with the column: a text as the storage orders it.
     StoredValue Bound(const Column& column, const StoredValue& value) const;
     SqlFragment Lexicographic(const std::vector<StoredValue>& key, std::size_t from, bool after,

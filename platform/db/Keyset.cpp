@@ -25,8 +25,7 @@ Keyset::Block::Block() : marks(MarkWords, 0) {}
 
 Keyset::Block::Block(std::vector<qint64> held) : ids(std::move(held)), marks(MarkWords, 0)
 {
-    for (const qint64 rowId : ids)
-        Mark(rowId);
+    Remark();
 }
 
 void Keyset::Block::Mark(qint64 rowId)
