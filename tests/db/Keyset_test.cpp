@@ -344,7 +344,39 @@ INSTANTIATE_TEST_SUITE_P(
                     BatchCase{"postsPastTheLog", [](vdb::Database& db) { RenameOneByOne(db, 300); }, true})),
     BatchCaseName);
 
-using KeysetTransactionTest = PeopleRowsTest<Storage>;
+// Forty people, and another program's cursor on them by name.
+class KeysetTransactionTest : public PeopleRowsTest<Storage> {
+protected:
+    void SetUp() override
+    {
+        PeopleRowsTest<Storage>::SetUp();
+        if (IsSkipped())
+            return;
+        m_other = OtherConnection();
+        m_theirs = std::make_unique<vdb::Table>(*m_other, QStringLiteral("People.DB"));
+        m_theirs->SetIndexName(QStringLiteral("by Name NoCase"));
+        m_theirs->Open();
+        ASSERT_EQ(m_theirs->RecordCount(), 40);
+    }
+
+    // Their cursor's Refresh, after which it equals a fresh one; the keysets it read.
+    quint64 RefreshTheirs()
+    {
+        vdb::WorkCounts counts;
+        m_other->SetWorkCounts(&counts);
+        m_theirs->Refresh();
+        m_theirs->RecNo();
+        m_other->SetWorkCounts(nullptr);
+        vdb::Table fresh(*m_other, QStringLiteral("People.DB"));
+        fresh.SetIndexName(QStringLiteral("by Name NoCase"));
+        fresh.Open();
+        vtest::ExpectSameAsFresh(*m_theirs, fresh, QStringLiteral("Id"));
+        return counts.keysetReads;
+    }
+
+    std::unique_ptr<vdb::Database> m_other;
+    std::unique_ptr<vdb::Table> m_theirs;
+};
 
 // Forty posts in one transaction, two of them in a nested one rolled back: a cursor of this
 // connection patches each without reading its keyset again, and after the commit another
@@ -352,11 +384,6 @@ using KeysetTransactionTest = PeopleRowsTest<Storage>;
 // written by the first post alone until the commit, not by every post.
 TEST_P(KeysetTransactionTest, ALongTransactionIsPatchedPostByPostAndByOthersAfterItsCommit)
 {
-    std::unique_ptr<vdb::Database> other = OtherConnection();
-    vdb::Table theirs(*other, QStringLiteral("People.DB"));
-    theirs.SetIndexName(QStringLiteral("by Name NoCase"));
-    theirs.Open();
-    ASSERT_EQ(theirs.RecordCount(), 40);
     auto watched = OpenTable(QStringLiteral("People.DB"), QStringLiteral("by Name NoCase"));
     ASSERT_EQ(watched->RecordCount(), 40);
     auto form = OpenTable(QStringLiteral("People.DB"));
@@ -406,17 +433,8 @@ TEST_P(KeysetTransactionTest, ALongTransactionIsPatchedPostByPostAndByOthersAfte
     // The nested roll-back reads the keysets again: what it undid is not in any log.
     EXPECT_LE(counts.keysetReads, 2u);
 
-    vdb::WorkCounts theirCounts;
-    other->SetWorkCounts(&theirCounts);
-    theirs.Refresh();
-    theirs.RecNo();
-    other->SetWorkCounts(nullptr);
-    EXPECT_EQ(theirCounts.keysetReads, 0u);
-    vdb::Table fresh(*other, QStringLiteral("People.DB"));
-    fresh.SetIndexName(QStringLiteral("by Name NoCase"));
-    fresh.Open();
-    vtest::ExpectSameAsFresh(theirs, fresh, QStringLiteral("Id"));
-    EXPECT_EQ(fresh.RecordCount(), 59);
+    EXPECT_EQ(RefreshTheirs(), 0u);
+    EXPECT_EQ(m_theirs->RecordCount(), 59);
 }
 
 // The change log drops its oldest entries as it grows, never the newest, which the table's
@@ -424,11 +442,6 @@ TEST_P(KeysetTransactionTest, ALongTransactionIsPatchedPostByPostAndByOthersAfte
 // missed a post after that patches it.
 TEST_P(KeysetTransactionTest, TheChangeLogKeepsItsNewestEntries)
 {
-    std::unique_ptr<vdb::Database> other = OtherConnection();
-    vdb::Table theirs(*other, QStringLiteral("People.DB"));
-    theirs.SetIndexName(QStringLiteral("by Name NoCase"));
-    theirs.Open();
-    ASSERT_EQ(theirs.RecordCount(), 40);
     auto form = OpenTable(QStringLiteral("People.DB"));
     const auto rename = [&](int id, unsigned name) {
         ASSERT_TRUE(form->Locate(QStringLiteral("Id"), id));
@@ -453,21 +466,9 @@ TEST_P(KeysetTransactionTest, TheChangeLogKeepsItsNewestEntries)
     EXPECT_EQ(quint64(log->ColumnInt64(1)), Db().Storage().DataVersion(QStringLiteral("People")));
     log.reset();
 
-    const auto refreshed = [&] {
-        vdb::WorkCounts counts;
-        other->SetWorkCounts(&counts);
-        theirs.Refresh();
-        theirs.RecNo();
-        other->SetWorkCounts(nullptr);
-        vdb::Table fresh(*other, QStringLiteral("People.DB"));
-        fresh.SetIndexName(QStringLiteral("by Name NoCase"));
-        fresh.Open();
-        vtest::ExpectSameAsFresh(theirs, fresh, QStringLiteral("Id"));
-        return counts.keysetReads;
-    };
-    EXPECT_EQ(refreshed(), 1u);
+    EXPECT_EQ(RefreshTheirs(), 1u);
     rename(7, 3);
-    EXPECT_EQ(refreshed(), 0u);
+    EXPECT_EQ(RefreshTheirs(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, KeysetTransactionTest, Storages(), CaseName());
