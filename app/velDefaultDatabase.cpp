@@ -1,6 +1,6 @@
 #include "app/velDefaultDatabase.h"
 
-#include "core/velMainDatabase.h"
+#include "core/engine/velMainDatabase.h"
 #include "platform/db/Aliases.h"
 #include "platform/os/FileModes.h"
 #include "platform/ui/MessageBoxes.h"

@@ -1,30 +1,31 @@
 #include "app/velMainStartup.h"
 
 #include "app/velWindowClasses.h"
-#include "catalog/velRecipeSupportFiles.h"
-#include "clients/velClientImport.h"
-#include "clients/velClientSupportFiles.h"
+#include "catalog/engine/velRecipeSupportFiles.h"
+#include "clients/windows/velClientImport.h"
+#include "clients/engine/velClientSupportFiles.h"
 #include "components/toolbar/mxToolBarBase.h"
 #include "components/toolbar/mxToolBarStatusBar.h"
-#include "core/NamedLocks.h"
-#include "core/VelmoraGlobals.h"
-#include "core/velGeneralSupport.h"
-#include "core/velGlobalImages.h"
-#include "core/velLogin.h"
-#include "core/velMainControlPanel.h"
-#include "core/velMainDatabase.h"
-#include "core/velMainStatusBar.h"
-#include "core/velStartUpDisplay.h"
-#include "core/velUserRights.h"
-#include "orders/velDetailLineRegister.h"
-#include "orders/velVoidReasonForm.h"
+#include "core/engine/NamedLocks.h"
+#include "core/engine/VelmoraGlobals.h"
+#include "core/windows/velGeneralSupport.h"
+#include "core/windows/velGlobalImages.h"
+#include "core/windows/velLogin.h"
+#include "core/windows/velMainControlPanel.h"
+#include "core/engine/velMainDatabase.h"
+#include "core/windows/velMainStatusBar.h"
+#include "core/windows/velSpinLockMsg.h"
+#include "core/windows/velStartUpDisplay.h"
+#include "core/engine/velUserRights.h"
+#include "orders/engine/velDetailLineRegister.h"
+#include "orders/windows/velVoidReasonForm.h"
 #include "platform/db/Aliases.h"
 #include "platform/os/InstanceGuard.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/HourGlass.h"
 #include "platform/ui/MessageBoxes.h"
-#include "rooms/velRoomBookSupportTables.h"
-#include "reporting/velReportDefaults.h"
+#include "rooms/windows/velRoomBookSupportTables.h"
+#include "reporting/windows/velReportDefaults.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -126,8 +127,8 @@ private:
         if (!m_module->DatabasesOpened())
             throw velmoraException(QStringLiteral("Unable to open database, cannot continue."));
         InstallDetailLineRegister(*m_module);
-        if (m_environment.MakeLockWaiter)
-            m_module->Locks().SetLockWaiter(m_environment.MakeLockWaiter());
+        m_module->Locks().SetLockWaiter(m_environment.MakeLockWaiter ? m_environment.MakeLockWaiter()
+                                                                     : std::make_unique<TSpinLockWait>());
         // A new database starts with the shipped data views and layouts.
         try {
             WriteMissingDataViews(m_module->ReportDataViews);

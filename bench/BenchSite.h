@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/velMainDatabase.h"
+#include "core/engine/velMainDatabase.h"
 #include "platform/db/Aliases.h"
 
 #include <QStringList>

@@ -1,6 +1,6 @@
 // Recosting every recipe of a large site, and propagating one ingredient's new cost.
-#include "catalog/velRecipeSupport.h"
-#include "catalog/velRecipeSupportFiles.h"
+#include "catalog/engine/velRecipeSupport.h"
+#include "catalog/engine/velRecipeSupportFiles.h"
 #include "platform/db/Database.h"
 #include "tests/catalog/CatalogTestFixture.h"
 

@@ -3,14 +3,14 @@
 // address per client.
 #include "bench/BenchSite.h"
 #include "bench/PeakMemory.h"
-#include "catalog/CatalogHooks.h"
-#include "clients/ClientHooks.h"
-#include "clients/velClientCSVImportFile.h"
-#include "clients/velClientSupportFiles.h"
-#include "core/velMainDatabase.h"
-#include "orders/OrdersHooks.h"
+#include "catalog/windows/CatalogHooks.h"
+#include "clients/engine/ClientHooks.h"
+#include "clients/engine/velClientCSVImportFile.h"
+#include "clients/engine/velClientSupportFiles.h"
+#include "core/engine/velMainDatabase.h"
+#include "orders/windows/OrdersHooks.h"
 #include "platform/db/Table.h"
-#include "rooms/RoomBookHooks.h"
+#include "rooms/windows/RoomBookHooks.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,8 +2,8 @@
 // time, per order, and the peak memory of the run alone.
 #include "bench/BenchSite.h"
 #include "bench/PeakMemory.h"
-#include "core/velMainDatabase.h"
-#include "orders/velReBuildTotalsRun.h"
+#include "core/engine/velMainDatabase.h"
+#include "orders/windows/velReBuildTotalsRun.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"

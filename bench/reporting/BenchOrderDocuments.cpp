@@ -5,12 +5,12 @@
 #include "platform/report/ExportDevices.h"
 #include "platform/report/LayoutFormat.h"
 #include "platform/report/Report.h"
-#include "reporting/mgCLModuleLink.h"
-#include "reporting/mogSupport.h"
-#include "reporting/velOrderDocuments.h"
-#include "reporting/velRepCodeListSupport.h"
-#include "reporting/velRepDataViews.h"
-#include "reporting/velReportDefaults.h"
+#include "reporting/engine/mgCLModuleLink.h"
+#include "reporting/windows/mogSupport.h"
+#include "reporting/windows/velOrderDocuments.h"
+#include "reporting/engine/velRepCodeListSupport.h"
+#include "reporting/windows/velRepDataViews.h"
+#include "reporting/windows/velReportDefaults.h"
 #include "tests/reporting/OrderDocumentFixture.h"
 
 #include <QApplication>

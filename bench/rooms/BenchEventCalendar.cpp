@@ -1,12 +1,12 @@
 // Timing of the event calendar's month load: 42 days from the booking, quote and order registers
 // and the special events, on a site of 20,000 orders, 20,000 quotes and 20,000 bookings.
 #include "bench/BenchSite.h"
-#include "core/velMainDatabase.h"
+#include "core/engine/velMainDatabase.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
-#include "rooms/velEventCalendarLoading.h"
-#include "rooms/velEventCalendarModel.h"
+#include "rooms/engine/velEventCalendarLoading.h"
+#include "rooms/engine/velEventCalendarModel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,13 +2,13 @@
 // changing and voiding one booking, on databases of 2,000 and 20,000 bookings; and of the room book
 // grid painting a view of 30 rooms by 60 days and scrolling a month on the larger one.
 #include "bench/BenchSite.h"
-#include "core/velMainDatabase.h"
+#include "core/engine/velMainDatabase.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/ui/Application.h"
-#include "rooms/velRoomBookSupport.h"
-#include "rooms/velRoomBookGrid.h"
-#include "rooms/velRoomBookSupportTables.h"
+#include "rooms/windows/velRoomBookSupport.h"
+#include "rooms/windows/velRoomBookGrid.h"
+#include "rooms/windows/velRoomBookSupportTables.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,14 +2,14 @@
 // carried by an order, and 1,000 orders without a booking that the rebuild books.
 #include "bench/BenchSite.h"
 #include "bench/PeakMemory.h"
-#include "core/velMainDatabase.h"
+#include "core/engine/velMainDatabase.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
-#include "rooms/RoomBookHooks.h"
-#include "rooms/RoomBookRebuild.h"
-#include "rooms/velRoomBookSupportTables.h"
+#include "rooms/windows/RoomBookHooks.h"
+#include "rooms/windows/RoomBookRebuild.h"
+#include "rooms/windows/velRoomBookSupportTables.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

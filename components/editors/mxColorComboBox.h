@@ -1,6 +1,6 @@
 #pragma once
 
-#include "components/editors/mxColorComboBoxColors.h"
+#include "components/data/mxColorComboBoxColors.h"
 #include "components/editors/mxEditProtocol.h"
 
 #include <QComboBox>

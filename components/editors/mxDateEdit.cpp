@@ -1,6 +1,6 @@
 #include "components/editors/mxDateEdit.h"
 
-#include "components/editors/mxDateEditText.h"
+#include "components/data/mxDateEditText.h"
 
 #include <QAction>
 #include <QFocusEvent>

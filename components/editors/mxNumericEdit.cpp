@@ -1,7 +1,7 @@
 #include "components/editors/mxNumericEdit.h"
 
 #include "components/data/mxTable.h"
-#include "components/editors/mxNumericEditText.h"
+#include "components/data/mxNumericEditText.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/TypedCharacter.h"
 

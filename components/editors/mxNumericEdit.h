@@ -2,7 +2,7 @@
 
 #include "components/editors/mxEditProtocol.h"
 #include "components/editors/mxNumericEditCalculator.h"
-#include "components/forms/mxTypSupFormat.h"
+#include "components/data/mxTypSupFormat.h"
 
 #include <QLineEdit>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "components/editors/mxTimeEdit.h"
 
-#include "components/editors/mxTimeEditText.h"
+#include "components/data/mxTimeEditText.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

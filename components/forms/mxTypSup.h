@@ -1,11 +1,11 @@
 #pragma once
 
 #include "components/data/mxTypSupUser.h"
-#include "components/forms/mxPassword.h"
-#include "components/forms/mxTypSupFormat.h"
-#include "components/forms/mxTypSupPrompts.h"
-#include "components/forms/mxTypSupStatus.h"
-#include "platform/base/DateTime.h"
+#include "components/data/mxTypSupValues.h"
+#include "components/data/mxPassword.h"
+#include "components/data/mxTypSupFormat.h"
+#include "components/data/mxTypSupPrompts.h"
+#include "components/data/mxTypSupStatus.h"
 #include "platform/base/Variant.h"
 
 #include <QByteArray>
@@ -19,8 +19,6 @@
 
 class QPainter;
 class QWidget;
-
-enum class moxMessageStates { msNone, msNormal, msWarn, msError };
 
 // Defined with the grid cells, which fill it for every cell they draw.
 struct moxCellAttributes;
@@ -50,35 +48,6 @@ const std::array<QColor, 8>& TabDepthColours();
 // The scalable ("TrueType") font families of the screen, sorted; filled at the first call.
 const QStringList& InstalledFontNames();
 void GetFontNames(QStringList& list);
-
-// Limits of open date ranges.
-inline vbase::TDateTime MinDateTime()
-{
-    return vbase::MinDateTime;
-}
-inline vbase::TDateTime MaxDateTime()
-{
-    return vbase::MaxDateTime();
-}
-
-inline bool VarIsNullOrEmpty(const vbase::Variant& value)
-{
-    return value.IsNullOrEmpty();
-}
-
-// "Last\First Middle" -> "First Middle Last": the parts between "\" in reverse order, joined by
-// blanks; empty parts keep their blank. A text without "\" is returned as it is.
-QString ReverseBackslashParts(const QString& text);
-
-// The value a bytes field is written with.
-vbase::Variant BytesToVarArray(QByteArrayView bytes);
-// Zeroes the buffer, then copies the value's bytes into it when it holds bytes; the buffer keeps its
-// size (bytes beyond the value's stay zero, the value's beyond the buffer are dropped).
-void VarArrayToBytes(const vbase::Variant& value, QByteArray& buffer);
-
-// True when rights holds bytes, index lies within them and that byte (unsigned) is at least level.
-// Never raises.
-bool HasRight(const vbase::Variant& rights, int index, quint8 level);
 
 // Makes the control reachable: from the outermost container below its window down to the
 // control, a tab page becomes its tab widget's current page, a panel (group box or plain frame)

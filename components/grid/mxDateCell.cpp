@@ -1,7 +1,7 @@
 #include "components/grid/mxDateCell.h"
 
-#include "components/editors/mxDateEditText.h"
-#include "components/editors/mxTimeEditText.h"
+#include "components/data/mxDateEditText.h"
+#include "components/data/mxTimeEditText.h"
 #include "components/grid/mxBaseGrid.h"
 
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #include "components/grid/mxTableSearcher.h"
 
-#include "components/editors/mxTimeEditText.h"
+#include "components/data/mxTimeEditText.h"
 #include "components/grid/mxBaseGrid.h"
 #include "platform/db/Collation.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "components/editors/mxColorComboBoxColors.h"
+#include "components/data/mxColorComboBoxColors.h"
 #include "components/editors/mxEditProtocol.h"
 #include "components/textformats/mxFormattedTextButton.h"
-#include "components/textformats/mxFormattedTextFormat.h"
+#include "components/data/mxFormattedTextFormat.h"
 
 #include <QPlainTextEdit>
 #include <QPointer>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "components/editors/mxColorComboBoxColors.h"
+#include "components/data/mxColorComboBoxColors.h"
 #include "components/editors/mxEditProtocol.h"
-#include "components/textformats/mxFormattedTextFormat.h"
+#include "components/data/mxFormattedTextFormat.h"
 
 #include <QFrame>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "components/data/mxPostItNotes.h"
 #include "components/data/mxTable.h"
-#include "components/editors/mxTimeEditText.h"
+#include "components/data/mxTimeEditText.h"
 #include "components/toolbar/mxToolBarLinks.h"
 #include "platform/base/DateTime.h"
 #include "platform/base/RegionalSettings.h"

@@ -2,8 +2,9 @@
 
 namespace vui {
 
-// Routes the feedback of code without a user interface (vbase::Inform, vbase::BusyScope) to the
-// current message boxes and the hourglass.
+// Routes the feedback of code without a user interface (vbase::Inform, Ask, ShowError,
+// ShowProgress, BusyScope) to the current message boxes, the "Please wait" window and the
+// hourglass.
 void InstallFeedback();
 
 } // namespace vui

@@ -1,5 +1,7 @@
 #include "platform/ui/MessageBoxes.h"
 
+#include "platform/base/Feedback.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -126,24 +128,9 @@ bool Confirm(const QString& text, MessageButtons buttons)
     return MessageDlg(text, MessageIcon::Confirmation, buttons) == ModalResult::Yes;
 }
 
-namespace {
-
-ErrorOffer& CurrentErrorOffer()
-{
-    static ErrorOffer offer;
-    return offer;
-}
-
-} // namespace
-
-void SetErrorOffer(ErrorOffer offer)
-{
-    CurrentErrorOffer() = std::move(offer);
-}
-
 void ShowError(const std::exception& error, const QString& prefix, const QString& suffix)
 {
-    if (const ErrorOffer& offer = CurrentErrorOffer(); offer && offer(error))
+    if (vbase::OfferForError(error))
         return;
     MessageDlg(prefix + QString::fromUtf8(error.what()) + suffix, MessageIcon::Error, MessageButtons::Ok);
 }

@@ -43,11 +43,7 @@ void ShowMessage(const QString& text);
 // The system's questions: true only when the user answers Yes.
 bool Confirm(const QString& text, MessageButtons buttons = MessageButtons::YesNoCancel);
 // An error box with the exception's text between prefix and suffix ("Show error (" ... ")"),
-// unless the error offer takes the error.
+// unless the error offer (vbase::SetErrorOffer) takes the error.
 void ShowError(const std::exception& error, const QString& prefix = {}, const QString& suffix = {});
-// What the program offers for an error before ShowError shows it plainly (a reconnect after a
-// lost server connection): true when it took the error. None: every error is shown plainly.
-using ErrorOffer = std::function<bool(const std::exception& error)>;
-void SetErrorOffer(ErrorOffer offer);
 
 } // namespace vui

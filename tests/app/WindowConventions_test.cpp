@@ -1,5 +1,5 @@
 #include "app/velWindowClasses.h"
-#include "core/velWindowRegistry.h"
+#include "core/windows/velWindowRegistry.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
 #include "platform/ui/WorkArea.h"

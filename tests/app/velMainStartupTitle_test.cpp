@@ -1,7 +1,7 @@
 #include "app/velMainStartup.h"
 
-#include "core/VelmoraGlobals.h"
-#include "core/velStartUpDisplay.h"
+#include "core/engine/VelmoraGlobals.h"
+#include "core/windows/velStartUpDisplay.h"
 #include "tests/core/velMainDatabaseFixture.h"
 #include "platform/db/Aliases.h"
 #include "platform/os/IniFile.h"

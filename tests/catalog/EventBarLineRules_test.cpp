@@ -1,6 +1,6 @@
-#include "catalog/EventBarLineRules.h"
+#include "catalog/engine/EventBarLineRules.h"
 
-#include "catalog/mxBarCalculator.h"
+#include "catalog/engine/mxBarCalculator.h"
 #include "tests/support/Money.h"
 
 #include <gtest/gtest.h>

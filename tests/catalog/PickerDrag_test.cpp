@@ -1,4 +1,4 @@
-#include "catalog/PickerDrag.h"
+#include "catalog/engine/PickerDrag.h"
 
 #include <QCursor>
 #include <QPixmap>

@@ -1,4 +1,4 @@
-#include "catalog/TemplateLineCosts.h"
+#include "catalog/windows/TemplateLineCosts.h"
 
 #include "components/data/mxOrderBlobs.h"
 #include "platform/db/Field.h"

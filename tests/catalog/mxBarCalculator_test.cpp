@@ -1,4 +1,4 @@
-#include "catalog/mxBarCalculator.h"
+#include "catalog/engine/mxBarCalculator.h"
 #include "tests/support/Money.h"
 
 #include <gtest/gtest.h>

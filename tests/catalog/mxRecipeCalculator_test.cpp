@@ -1,4 +1,4 @@
-#include "catalog/mxRecipeCalculator.h"
+#include "catalog/engine/mxRecipeCalculator.h"
 #include "tests/support/Money.h"
 
 #include <gtest/gtest.h>

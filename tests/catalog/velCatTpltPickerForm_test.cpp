@@ -1,4 +1,4 @@
-#include "catalog/velCatTpltPickerForm.h"
+#include "catalog/windows/velCatTpltPickerForm.h"
 
 #include "components/data/mxTable.h"
 #include "components/grid/mxBaseGrid.h"

@@ -1,4 +1,4 @@
-#include "catalog/velCatalogListForm.h"
+#include "catalog/windows/velCatalogListForm.h"
 
 #include "components/editors/mxCTEdit.h"
 #include "components/grid/mxBaseGrid.h"

@@ -1,4 +1,4 @@
-#include "catalog/velPackageAllocationFormulas.h"
+#include "catalog/windows/velPackageAllocationFormulas.h"
 
 #include "components/grid/mxBaseGrid.h"
 #include "platform/ui/ScriptedMessageBoxes.h"

@@ -1,4 +1,4 @@
-#include "catalog/velPriceListDefineForm.h"
+#include "catalog/windows/velPriceListDefineForm.h"
 
 #include "components/editors/mxCTEdit.h"
 #include "components/editors/mxEdit.h"

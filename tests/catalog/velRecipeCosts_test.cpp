@@ -1,7 +1,7 @@
-#include "catalog/velRecipeSupport.h"
+#include "catalog/engine/velRecipeSupport.h"
 
 #include "components/data/mxOrderBlobs.h"
-#include "core/velMainDatabase.h"
+#include "core/engine/velMainDatabase.h"
 #include "platform/db/Field.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
 #include "tests/catalog/CatalogTestFixture.h"

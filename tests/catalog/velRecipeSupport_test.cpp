@@ -1,6 +1,6 @@
-#include "catalog/velRecipeSupport.h"
+#include "catalog/engine/velRecipeSupport.h"
 
-#include "catalog/velRecipeSupportFiles.h"
+#include "catalog/engine/velRecipeSupportFiles.h"
 #include "platform/db/Field.h"
 #include "tests/catalog/CatalogTestFixture.h"
 

@@ -1,6 +1,6 @@
-#include "catalog/velTemplateListForm.h"
+#include "catalog/windows/velTemplateListForm.h"
 
-#include "catalog/TemplateCopies.h"
+#include "catalog/windows/TemplateCopies.h"
 #include "components/grid/mxBaseGrid.h"
 #include "components/toolbar/mxToolBar.h"
 #include "platform/ui/ScriptedMessageBoxes.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/VelmoraGlobals.h"
-#include "core/velCodeLists.h"
-#include "core/velGeneralSupport.h"
-#include "core/velUserRights.h"
+#include "core/engine/VelmoraGlobals.h"
+#include "core/engine/velCodeLists.h"
+#include "core/windows/velGeneralSupport.h"
+#include "core/engine/velUserRights.h"
 #include "platform/ui/Form.h"
 #include "tests/clients/ClientsFixture.h"
 

@@ -1,18 +1,18 @@
 #pragma once
 
-#include "catalog/CatalogHooks.h"
-#include "clients/ClientHooks.h"
-#include "clients/velClientSupport.h"
-#include "clients/velClientSupportFiles.h"
+#include "catalog/windows/CatalogHooks.h"
+#include "clients/engine/ClientHooks.h"
+#include "clients/engine/velClientSupport.h"
+#include "clients/engine/velClientSupportFiles.h"
 #include "components/data/mxTable.h"
-#include "core/VelmoraGlobals.h"
-#include "core/velMainDatabase.h"
-#include "orders/OrdersHooks.h"
+#include "core/engine/VelmoraGlobals.h"
+#include "core/engine/velMainDatabase.h"
+#include "orders/windows/OrdersHooks.h"
 #include "platform/base/DateTime.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
-#include "rooms/RoomBookHooks.h"
+#include "rooms/windows/RoomBookHooks.h"
 #include "tests/support/TestStorage.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "clients/velClientCSVImportFile.h"
+#include "clients/engine/velClientCSVImportFile.h"
 
-#include "components/editors/mxDateEditText.h"
-#include "core/velCodeLists.h"
+#include "components/data/mxDateEditText.h"
+#include "core/engine/velCodeLists.h"
 #include "platform/base/RegionalSettings.h"
 #include "platform/db/Session.h"
 #include "tests/clients/ClientsFixture.h"

@@ -1,4 +1,4 @@
-#include "clients/velClientForm.h"
+#include "clients/windows/velClientForm.h"
 
 #include "components/data/mxSubTable.h"
 #include "components/editors/mxCheckBox.h"

@@ -1,7 +1,7 @@
-#include "clients/velClientImport.h"
+#include "clients/windows/velClientImport.h"
 
-#include "clients/velClientImportStatus.h"
-#include "core/velCodeLists.h"
+#include "clients/windows/velClientImportStatus.h"
+#include "core/engine/velCodeLists.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
 #include "tests/clients/velMemberFileLines.h"
 #include "tests/core/velMainDatabaseFixture.h"

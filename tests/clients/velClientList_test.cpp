@@ -1,6 +1,6 @@
-#include "clients/velClientList.h"
+#include "clients/windows/velClientList.h"
 
-#include "clients/velClientCSVImport.h"
+#include "clients/windows/velClientCSVImport.h"
 #include "components/grid/mxBaseGrid.h"
 #include "components/grid/mxCheckBoxCell.h"
 #include "components/grid/mxEditCell.h"

@@ -1,5 +1,5 @@
-#include "clients/velClientForm.h"
-#include "clients/velClientList.h"
+#include "clients/windows/velClientForm.h"
+#include "clients/windows/velClientList.h"
 
 #include "components/toolbar/mxToolBar.h"
 #include "platform/ui/ScriptedMessageBoxes.h"

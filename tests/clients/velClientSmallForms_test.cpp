@@ -1,6 +1,6 @@
-#include "clients/velClientContactForm.h"
-#include "clients/velClientPicker.h"
-#include "clients/velPhoneNumberForm.h"
+#include "clients/windows/velClientContactForm.h"
+#include "clients/windows/velClientPicker.h"
+#include "clients/windows/velPhoneNumberForm.h"
 
 #include "components/editors/mxDateEdit.h"
 #include "components/editors/mxEdit.h"

@@ -1,6 +1,6 @@
-#include "clients/velClientSupport.h"
+#include "clients/engine/velClientSupport.h"
 
-#include "clients/velClientSupportFiles.h"
+#include "clients/engine/velClientSupportFiles.h"
 #include "platform/base/Abort.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
 #include "tests/clients/ClientsFixture.h"

@@ -1,6 +1,6 @@
-#include "clients/velClientSupport.h"
+#include "clients/engine/velClientSupport.h"
 
-#include "core/velMainDatabase.h"
+#include "core/engine/velMainDatabase.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/Database.h"
 #include "platform/ui/ScriptedMessageBoxes.h"

@@ -1,8 +1,8 @@
-#include "clients/velClientContactForm.h"
-#include "clients/velClientForm.h"
-#include "clients/velClientList.h"
-#include "clients/velMailListPicker.h"
-#include "clients/velPhoneNumberForm.h"
+#include "clients/windows/velClientContactForm.h"
+#include "clients/windows/velClientForm.h"
+#include "clients/windows/velClientList.h"
+#include "clients/windows/velMailListPicker.h"
+#include "clients/windows/velPhoneNumberForm.h"
 
 #include "components/data/mxSubTable.h"
 #include "components/grid/mxBaseGrid.h"

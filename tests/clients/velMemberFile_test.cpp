@@ -1,4 +1,4 @@
-#include "clients/velMemberFile.h"
+#include "clients/engine/velMemberFile.h"
 
 #include "tests/clients/velMemberFileLines.h"
 

@@ -1,6 +1,6 @@
 #include "components/grid/mxBaseTableCell.h"
 
-#include "components/forms/mxTypSupPrompts.h"
+#include "components/data/mxTypSupPrompts.h"
 #include "tests/components/mxBaseGridFixture.h"
 
 #include <QDir>

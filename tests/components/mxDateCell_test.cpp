@@ -1,6 +1,6 @@
 #include "components/grid/mxDateCell.h"
 
-#include "components/editors/mxDateEditText.h"
+#include "components/data/mxDateEditText.h"
 #include "tests/components/mxBaseGridFixture.h"
 
 #include <QTest>

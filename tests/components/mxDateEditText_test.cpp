@@ -1,4 +1,4 @@
-#include "components/editors/mxDateEditText.h"
+#include "components/data/mxDateEditText.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "components/data/mxCodeList.h"
 #include "components/data/mxTable.h"
-#include "components/editors/mxDateEditText.h"
+#include "components/data/mxDateEditText.h"
 #include "components/forms/mxTypSup.h"
 #include "platform/base/Abort.h"
 #include "platform/db/Database.h"

@@ -1,4 +1,4 @@
-#include "components/textformats/mxFormattedTextFormat.h"
+#include "components/data/mxFormattedTextFormat.h"
 
 #include "RecordBytes.h"
 

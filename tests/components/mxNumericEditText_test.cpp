@@ -1,4 +1,4 @@
-#include "components/editors/mxNumericEditText.h"
+#include "components/data/mxNumericEditText.h"
 
 #include <gtest/gtest.h>
 

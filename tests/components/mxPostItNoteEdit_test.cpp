@@ -1,7 +1,7 @@
 #include "components/notes/mxPostItNoteEdit.h"
 
 #include "components/editors/mxDateEdit.h"
-#include "components/editors/mxDateEditText.h"
+#include "components/data/mxDateEditText.h"
 #include "components/editors/mxLabels.h"
 #include "components/textformats/mxFormattedText.h"
 #include "mxEditProtocolFixture.h"

@@ -1,4 +1,4 @@
-#include "components/editors/mxTimeEditText.h"
+#include "components/data/mxTimeEditText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "mxToolBarFixture.h"
 
-#include "components/editors/mxDateEditText.h"
+#include "components/data/mxDateEditText.h"
 
 namespace toolbartest {
 namespace {

@@ -1,6 +1,6 @@
 #include "mxToolBarFixture.h"
 
-#include "components/editors/mxTimeEditText.h"
+#include "components/data/mxTimeEditText.h"
 #include "platform/base/RegionalSettings.h"
 #include "tests/support/ImagePixels.h"
 

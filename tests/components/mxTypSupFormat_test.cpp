@@ -1,4 +1,4 @@
-#include "components/forms/mxTypSupFormat.h"
+#include "components/data/mxTypSupFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "components/forms/mxPassword.h"
+#include "components/data/mxPassword.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "components/forms/mxTypSupPrompts.h"
+#include "components/data/mxTypSupPrompts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Joins the build as mxTypSupStatus_test.cpp once velmora_components links velmora_ui (the "Please wait"
 // window lives there).
-#include "components/forms/mxTypSupStatus.h"
+#include "components/data/mxTypSupStatus.h"
 
 #include "platform/ui/PleaseWaitWindow.h"
 #include "tests/components/mxTypSupTestApp.h"

@@ -1,8 +1,8 @@
-#include "core/velMainDatabase.h"
+#include "core/engine/velMainDatabase.h"
 
 #include "platform/db/Field.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
-#include "rooms/velRoomBookSupport.h"
+#include "rooms/windows/velRoomBookSupport.h"
 #include "tests/core/velCascadeTestFixture.h"
 
 #include <QtEndian>

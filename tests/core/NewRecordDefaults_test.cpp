@@ -1,10 +1,10 @@
-#include "core/NewRecordDefaults.h"
+#include "core/engine/NewRecordDefaults.h"
 
 #include "components/editors/mxDiscountEditManager.h"
 #include "components/data/mxOrderBlobs.h"
 #include "core/tables/velSchema.h"
-#include "core/velCodeLists.h"
-#include "core/velMainDatabase.h"
+#include "core/engine/velCodeLists.h"
+#include "core/engine/velMainDatabase.h"
 #include "platform/db/Values.h"
 #include "tests/core/DatabaseFileFixture.h"
 #include "tests/core/velMainDatabaseFixture.h"

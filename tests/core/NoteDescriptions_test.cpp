@@ -1,6 +1,6 @@
-#include "core/velMainDatabase.h"
+#include "core/engine/velMainDatabase.h"
 
-#include "components/editors/mxDateEditText.h"
+#include "components/data/mxDateEditText.h"
 #include "tests/core/velMainDatabaseFixture.h"
 #include "components/data/FieldNames.h"
 

@@ -1,4 +1,4 @@
-#include "core/velMainDatabase.h"
+#include "core/engine/velMainDatabase.h"
 
 #include "components/data/mxSeqNo.h"
 #include "tests/core/velMainDatabaseFixture.h"

@@ -1,6 +1,6 @@
-#include "core/RegisterMirrors.h"
+#include "core/engine/RegisterMirrors.h"
 
-#include "core/velMainDatabase.h"
+#include "core/engine/velMainDatabase.h"
 #include "platform/base/Abort.h"
 #include "platform/db/Errors.h"
 #include "platform/ui/ScriptedMessageBoxes.h"

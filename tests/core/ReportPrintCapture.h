@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ReportPrint.h"
+#include "core/windows/ReportPrint.h"
 
 #include <functional>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "core/ReportPrint.h"
+#include "core/windows/ReportPrint.h"
 
-#include "core/velWindowRegistry.h"
+#include "core/windows/velWindowRegistry.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/ScriptedMessageBoxes.h"

@@ -1,8 +1,8 @@
-#include "core/UserSettings.h"
+#include "core/engine/UserSettings.h"
 
 #include "components/forms/mxTypSup.h"
-#include "core/velAppSettings.h"
-#include "core/velMainDatabase.h"
+#include "core/engine/velAppSettings.h"
+#include "core/engine/velMainDatabase.h"
 #include "tests/core/velMainDatabaseFixture.h"
 
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "core/VelmoraGlobals.h"
+#include "core/engine/VelmoraGlobals.h"
 
 #include "platform/db/Aliases.h"
 #include "tests/support/Money.h"

@@ -1,11 +1,11 @@
-#include "core/velAboutForm.h"
+#include "core/windows/velAboutForm.h"
 
 #include "components/data/mxTable.h"
 #include "components/editors/mxLabels.h"
 #include "components/toolbar/mxToolBar.h"
 #include "components/toolbar/mxToolBarLinks.h"
-#include "core/VelmoraGlobals.h"
-#include "core/velGeneralSupport.h"
+#include "core/engine/VelmoraGlobals.h"
+#include "core/windows/velGeneralSupport.h"
 #include "platform/db/Database.h"
 #include "platform/spell/Speller.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ChangeCascades.h"
+#include "core/engine/ChangeCascades.h"
 #include "platform/base/Currency.h"
 #include "tests/core/velMainDatabaseFixture.h"
 

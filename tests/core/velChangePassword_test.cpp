@@ -1,8 +1,8 @@
-#include "core/velChangePassword.h"
+#include "core/windows/velChangePassword.h"
 
-#include "components/forms/mxPassword.h"
-#include "core/velLogin.h"
-#include "core/velLoginForm.h"
+#include "components/data/mxPassword.h"
+#include "core/windows/velLogin.h"
+#include "core/windows/velLoginForm.h"
 #include "tests/core/velLoginTestSupport.h"
 
 #include "platform/base/DateTime.h"

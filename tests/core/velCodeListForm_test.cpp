@@ -1,10 +1,10 @@
-#include "core/velCodeListForm.h"
+#include "core/windows/velCodeListForm.h"
 
 #include "components/grid/mxCodeListGrid.h"
 #include "components/grid/mxEditCell.h"
 #include "components/toolbar/mxToolBar.h"
 #include "components/toolbar/mxToolBarLinks.h"
-#include "core/velGeneralSupport.h"
+#include "core/windows/velGeneralSupport.h"
 #include "tests/core/velLoginTestSupport.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "core/velCodeListsDefaults.h"
+#include "core/engine/velCodeListsDefaults.h"
 
-#include "core/velCodeLists.h"
+#include "core/engine/velCodeLists.h"
 #include "platform/db/Database.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "core/velCodeLists.h"
+#include "core/engine/velCodeLists.h"
 
 #include "platform/db/Database.h"
 #include "tests/core/DatabaseFileFixture.h"

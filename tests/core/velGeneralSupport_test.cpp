@@ -1,4 +1,4 @@
-#include "core/velGeneralSupport.h"
+#include "core/windows/velGeneralSupport.h"
 
 #include "components/data/mxTable.h"
 #include "components/forms/mxTypSup.h"

@@ -1,9 +1,9 @@
-#include "core/velLockMonitorForm.h"
+#include "core/windows/velLockMonitorForm.h"
 
 #include "components/grid/mxBaseGrid.h"
 #include "components/grid/mxEditCell.h"
-#include "core/velGeneralSupport.h"
-#include "core/velProgramClosing.h"
+#include "core/windows/velGeneralSupport.h"
+#include "core/engine/velProgramClosing.h"
 #include "platform/ui/Timer.h"
 #include "tests/core/velNamedLocksTestSupport.h"
 

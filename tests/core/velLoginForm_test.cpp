@@ -1,4 +1,4 @@
-#include "core/velLoginForm.h"
+#include "core/windows/velLoginForm.h"
 
 #include "tests/core/velLoginTestSupport.h"
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "components/forms/mxTypSup.h"
-#include "core/VelmoraGlobals.h"
+#include "core/engine/VelmoraGlobals.h"
 #include "core/tables/velCoreTables.h"
-#include "core/velCodeLists.h"
-#include "core/velCodeListsDefaults.h"
-#include "core/velUserRights.h"
+#include "core/engine/velCodeLists.h"
+#include "core/engine/velCodeListsDefaults.h"
+#include "core/engine/velUserRights.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Form.h"

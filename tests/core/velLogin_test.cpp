@@ -1,9 +1,9 @@
-#include "core/velLogin.h"
+#include "core/windows/velLogin.h"
 
-#include "components/forms/mxPassword.h"
+#include "components/data/mxPassword.h"
 #include "components/tables/velComponentTables.h"
-#include "core/velFirstAdministratorForm.h"
-#include "core/velLoginForm.h"
+#include "core/windows/velFirstAdministratorForm.h"
+#include "core/windows/velLoginForm.h"
 #include "tests/core/velLoginTestSupport.h"
 
 #include "platform/base/DateTime.h"

@@ -1,7 +1,7 @@
-#include "core/velMainControlPanelMenus.h"
+#include "core/windows/velMainControlPanelMenus.h"
 
-#include "core/velMainControlPanel.h"
-#include "core/velWindowRegistry.h"
+#include "core/windows/velMainControlPanel.h"
+#include "core/windows/velWindowRegistry.h"
 #include "platform/ui/PopupMenu.h"
 #include "tests/core/velLoginTestSupport.h"
 

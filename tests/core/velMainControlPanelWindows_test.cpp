@@ -1,6 +1,6 @@
-#include "core/velMainControlPanelWindows.h"
+#include "core/windows/velMainControlPanelWindows.h"
 
-#include "core/velWindowRegistry.h"
+#include "core/windows/velWindowRegistry.h"
 #include "platform/ui/Form.h"
 #include "tests/core/velLoginTestSupport.h"
 

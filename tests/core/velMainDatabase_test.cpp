@@ -1,9 +1,9 @@
-#include "core/velMainDatabase.h"
+#include "core/engine/velMainDatabase.h"
 
 #include "components/data/mxPostItNotes.h"
-#include "components/forms/mxTypSupPrompts.h"
+#include "components/data/mxTypSupPrompts.h"
 #include "core/tables/velSchema.h"
-#include "core/velCodeLists.h"
+#include "core/engine/velCodeLists.h"
 #include "platform/db/Query.h"
 #include "platform/db/Session.h"
 #include "platform/ui/ScriptedMessageBoxes.h"

@@ -1,8 +1,8 @@
-#include "core/velMainStatusBar.h"
+#include "core/windows/velMainStatusBar.h"
 
 #include "components/forms/mxTypSup.h"
 #include "components/toolbar/mxToolBarStatusBar.h"
-#include "core/velGeneralSupport.h"
+#include "core/windows/velGeneralSupport.h"
 #include "platform/ui/Application.h"
 
 #include <QTest>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "components/forms/mxTypSup.h"
-#include "core/NamedLocks.h"
-#include "core/velMainDatabase.h"
+#include "core/engine/NamedLocks.h"
+#include "core/engine/velMainDatabase.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"

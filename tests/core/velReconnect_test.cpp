@@ -1,4 +1,4 @@
-#include "core/velMainDatabase.h"
+#include "core/engine/velMainDatabase.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Table.h"
 #include "platform/ui/MessageBoxes.h"

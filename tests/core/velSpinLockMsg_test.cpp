@@ -1,4 +1,4 @@
-#include "core/velSpinLockMsg.h"
+#include "core/windows/velSpinLockMsg.h"
 
 #include "components/editors/mxAnimatedBitmap.h"
 #include "tests/core/velNamedLocksTestSupport.h"

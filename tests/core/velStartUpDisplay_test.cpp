@@ -1,7 +1,7 @@
-#include "core/velStartUpDisplay.h"
+#include "core/windows/velStartUpDisplay.h"
 
 #include "components/editors/mxLabels.h"
-#include "core/VelmoraGlobals.h"
+#include "core/engine/VelmoraGlobals.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Timer.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "components/forms/mxTypSup.h"
-#include "core/VelmoraGlobals.h"
-#include "core/velCodeLists.h"
-#include "core/velUserRights.h"
+#include "core/engine/VelmoraGlobals.h"
+#include "core/engine/velCodeLists.h"
+#include "core/engine/velUserRights.h"
 #include "tests/core/velMainDatabaseFixture.h"
 
 #include "platform/ui/ScriptedMessageBoxes.h"

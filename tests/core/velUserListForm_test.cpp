@@ -1,9 +1,9 @@
-#include "core/velUserListForm.h"
+#include "core/windows/velUserListForm.h"
 
 #include "components/grid/mxBaseGrid.h"
 #include "components/grid/mxEditCell.h"
 #include "components/toolbar/mxToolBar.h"
-#include "core/velUserEnterEdit.h"
+#include "core/windows/velUserEnterEdit.h"
 #include "platform/ui/PostedMessages.h"
 #include "tests/core/velLoginTestSupport.h"
 #include "tests/core/velUserFormsTestSupport.h"

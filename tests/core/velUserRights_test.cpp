@@ -1,4 +1,4 @@
-#include "core/velUserRights.h"
+#include "core/engine/velUserRights.h"
 
 #include "tests/core/velLoginTestSupport.h"
 

@@ -3,9 +3,9 @@
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
 #include "rooms/tables/velRoomTables.h"
-#include "utilities/dayseed/DayNamesFile.h"
-#include "utilities/dayseed/DayseedCommandLine.h"
-#include "utilities/dayseed/DayseedUnit.h"
+#include "utilities/dayseed/engine/DayNamesFile.h"
+#include "utilities/dayseed/engine/DayseedCommandLine.h"
+#include "utilities/dayseed/windows/DayseedUnit.h"
 
 #include <QComboBox>
 #include <QDir>

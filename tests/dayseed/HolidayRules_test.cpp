@@ -1,4 +1,4 @@
-#include "utilities/dayseed/HolidayRules.h"
+#include "utilities/dayseed/engine/HolidayRules.h"
 
 #include <gtest/gtest.h>
 

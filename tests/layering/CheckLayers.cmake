@@ -1,15 +1,38 @@
-# Checks every #include "..." of the program's sources against the layers: a folder may include
-# only the folders listed for it. Run as: cmake -DSOURCE_DIR=<repository> -P CheckLayers.cmake
+# Checks the layers of the program's sources: every #include "..." against the folders its folder
+# may include, every engine folder for Qt Widgets headers, and every headless library for a link
+# that reaches Qt Widgets. Run as:
+#   cmake -DSOURCE_DIR=<repository> -DWIDGET_HEADER_DIRS=<dirs> -DLINKS_FILE=<file> -P CheckLayers.cmake
 #
-# A folder is named by its first path part, or its first two below platform/ (platform/db); a
-# tables/ subfolder belongs to its folder. Folders not in the table (app, configure, utilities,
-# installers) sit on top and may include anything.
+# A business folder (core, orders, ..., and each program under utilities/) is three layers: tables/
+# (declarations), engine/ (headless rules) and windows/ (the forms). Below them sit platform/ and
+# the component library, whose data/ and tables/ are headless too. app/ and a program's program/
+# folder sit on top and may include anything.
 
 cmake_minimum_required(VERSION 3.25)
 
-set(subsystems orders clients catalog rooms receivables reporting)
 set(platform platform/base platform/os platform/db platform/sheet platform/ui platform/spell
   platform/mail platform/report)
+set(headless_platform platform/base platform/os platform/db platform/sheet)
+
+# The business folders: every top folder with a tables/, engine/ or windows/ folder, and every program
+# below utilities/ with one.
+set(businesses "")
+file(GLOB tops LIST_DIRECTORIES true RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*" "${SOURCE_DIR}/utilities/*")
+list(REMOVE_ITEM tops platform components tests bench build app cmake data docs scripts)
+foreach(top IN LISTS tops)
+  if(IS_DIRECTORY "${SOURCE_DIR}/${top}/engine" OR IS_DIRECTORY "${SOURCE_DIR}/${top}/windows"
+     OR IS_DIRECTORY "${SOURCE_DIR}/${top}/tables")
+    list(APPEND businesses "${top}")
+  endif()
+endforeach()
+# The subsystems a business folder may use besides its own: core is used by all and uses none;
+# a program below utilities/ uses the subsystems but no subsystem uses it.
+set(subsystems "")
+foreach(business IN LISTS businesses)
+  if(NOT business MATCHES "^utilities/" AND NOT business STREQUAL "core")
+    list(APPEND subsystems "${business}")
+  endif()
+endforeach()
 
 # folder -> the folders its files may include
 set(allowed_platform/base  platform/base)
@@ -20,10 +43,33 @@ set(allowed_platform/ui    platform/base platform/os platform/ui)
 set(allowed_platform/spell platform/base platform/os platform/ui platform/spell)
 set(allowed_platform/mail  platform/base platform/os platform/mail)
 set(allowed_platform/report platform/base platform/os platform/db platform/ui platform/report)
-set(allowed_components ${platform} components)
-set(allowed_core ${platform} components core)
-foreach(subsystem IN LISTS subsystems)
-  set(allowed_${subsystem} ${platform} components core ${subsystems})
+set(allowed_components/data ${headless_platform} components/data)
+set(allowed_components/tables ${headless_platform} components/tables)
+set(allowed_components ${platform} components/data components/tables components)
+set(headless_folders components/data components/tables)
+foreach(business IN LISTS businesses)
+  if(business STREQUAL "core")
+    set(uses "")
+  elseif(business MATCHES "^utilities/")
+    set(uses core ${subsystems})
+  else()
+    set(uses core ${subsystems})
+    list(REMOVE_ITEM uses "${business}")
+  endif()
+  set(engines "")
+  set(windows "")
+  set(tables "")
+  foreach(used IN LISTS uses)
+    list(APPEND engines "${used}/engine")
+    list(APPEND windows "${used}/windows")
+    list(APPEND tables "${used}/tables")
+  endforeach()
+  set(allowed_${business}/tables ${headless_platform} components/tables core/tables "${business}/tables")
+  set(allowed_${business}/engine ${headless_platform} components/data components/tables ${engines} ${tables}
+    "${business}/engine" "${business}/tables")
+  set(allowed_${business}/windows ${platform} components/data components/tables components ${engines} ${tables}
+    ${windows} "${business}/engine" "${business}/tables" "${business}/windows")
+  list(APPEND headless_folders "${business}/tables" "${business}/engine")
 endforeach()
 
 # Known breaches, as "file -> included file", still to be removed: the schema assembles every
@@ -37,29 +83,68 @@ set(known_breaches
   "core/tables/velSchema.cpp -> receivables/tables/velReceivableTables.h"
   "core/tables/velSchema.cpp -> reporting/tables/velReportTables.h")
 
+# The layer a path lies in: a platform folder, the component library's data, tables or widget
+# side, a business folder's tables, engine or windows, or "" for the folders on top.
 function(folder_of path out)
-  string(REPLACE "/" ";" parts "${path}")
-  list(LENGTH parts count)
-  list(GET parts 0 first)
-  if(first STREQUAL "platform" AND count GREATER 2)
-    list(GET parts 1 second)
-    set(${out} "platform/${second}" PARENT_SCOPE)
+  set(result "")
+  if(path MATCHES "^(platform/[^/]+)/")
+    set(result "${CMAKE_MATCH_1}")
+  elseif(path MATCHES "^components/(data|tables)/")
+    set(result "components/${CMAKE_MATCH_1}")
+  elseif(path MATCHES "^components/")
+    set(result "components")
   else()
-    set(${out} "${first}" PARENT_SCOPE)
+    foreach(business IN LISTS businesses)
+      if(path MATCHES "^${business}/(tables|engine|windows)/")
+        set(result "${business}/${CMAKE_MATCH_1}")
+        break()
+      elseif(path MATCHES "^${business}/[^/]+$")
+        set(result "${business}/loose")
+        break()
+      endif()
+    endforeach()
   endif()
+  set(${out} "${result}" PARENT_SCOPE)
 endfunction()
 
-set(checked_folders ${platform} components core ${subsystems})
+# The names of Qt's widget and printing headers, which no headless folder may include.
+string(REPLACE "|" ";" WIDGET_HEADER_DIRS "${WIDGET_HEADER_DIRS}")
+set(widget_headers "")
+foreach(dir IN LISTS WIDGET_HEADER_DIRS)
+  file(GLOB names RELATIVE "${dir}" "${dir}/*")
+  get_filename_component(module "${dir}" NAME)
+  list(APPEND widget_headers ${names} "${module}")
+endforeach()
+
 set(breaches "")
 set(seen_known "")
-foreach(folder IN LISTS checked_folders)
-  file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
+set(checked_roots platform components ${businesses})
+foreach(root IN LISTS checked_roots)
+  file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/${root}/*.h" "${SOURCE_DIR}/${root}/*.cpp")
   foreach(source IN LISTS sources)
-    file(STRINGS "${SOURCE_DIR}/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
+    folder_of("${source}" folder)
+    if(folder STREQUAL "")
+      continue()   # a program's main, on top
+    endif()
+    if(folder MATCHES "/loose$")
+      list(APPEND breaches "${source} lies outside its folder's tables/, engine/ and windows/")
+      continue()
+    endif()
+    file(STRINGS "${SOURCE_DIR}/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<][^\">]+[\">]")
     foreach(line IN LISTS includes)
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" included "${line}")
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]+)[\">].*" "\\1" included "${line}")
+      if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*<")
+        if(folder IN_LIST headless_folders)
+          string(REGEX REPLACE "^.*/" "" name "${included}")
+          string(REGEX REPLACE "/.*$" "" module "${included}")
+          if(name IN_LIST widget_headers OR module IN_LIST widget_headers)
+            list(APPEND breaches "${source} -> <${included}> (a headless folder includes a widget header)")
+          endif()
+        endif()
+        continue()
+      endif()
       if(NOT included MATCHES "/")
-        continue()   # the folder's own file (or a moc output)
+        continue()   # a moc output
       endif()
       folder_of("${included}" target)
       if(target IN_LIST allowed_${folder})
@@ -81,6 +166,16 @@ foreach(entry IN LISTS known_breaches)
     list(APPEND breaches "${entry} is gone: take it off the known breaches in CheckLayers.cmake")
   endif()
 endforeach()
+
+# Each line of the links file: a headless library, then "widgets" when its links reach Qt Widgets.
+if(LINKS_FILE)
+  file(STRINGS "${LINKS_FILE}" links)
+  foreach(link IN LISTS links)
+    if(link MATCHES "^([^ ]+) widgets$")
+      list(APPEND breaches "${CMAKE_MATCH_1} links Qt Widgets")
+    endif()
+  endforeach()
+endif()
 
 if(breaches)
   list(JOIN breaches "\n  " text)

@@ -4,9 +4,9 @@
 #include "components/textformats/mxFormattedTextCell.h"
 #include "components/textformats/mxFormattedTextPicker.h"
 #include "components/toolbar/mxToolBar.h"
-#include "core/velWindowRegistry.h"
-#include "orders/OrderEditorTimes.h"
-#include "orders/velOrderWindows.h"
+#include "core/windows/velWindowRegistry.h"
+#include "orders/windows/OrderEditorTimes.h"
+#include "orders/windows/velOrderWindows.h"
 #include "tests/orders/OrderEditorFixture.h"
 #include "tests/support/EventLoop.h"
 

@@ -1,10 +1,10 @@
-#include "catalog/PickerDrag.h"
+#include "catalog/engine/PickerDrag.h"
 #include "components/data/mxOrderBlobs.h"
 #include "components/data/mxOrderedTable.h"
 #include "components/editors/mxCTEdit.h"
 #include "components/grid/mxBaseGrid.h"
-#include "orders/OrderEditor.h"
-#include "orders/velPricePerPersonAllocation.h"
+#include "orders/windows/OrderEditor.h"
+#include "orders/windows/velPricePerPersonAllocation.h"
 #include "tests/orders/OrderEditorTotalsFixture.h"
 
 #include <QComboBox>

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "components/data/mxTable.h"
-#include "core/NamedLocks.h"
-#include "orders/velVoidReasonForm.h"
+#include "core/engine/NamedLocks.h"
+#include "orders/windows/velVoidReasonForm.h"
 #include "platform/base/DateTime.h"
-#include "rooms/velRoomBookSupport.h"
-#include "rooms/velRoomBookSupportTables.h"
+#include "rooms/windows/velRoomBookSupport.h"
+#include "rooms/windows/velRoomBookSupportTables.h"
 #include "tests/core/velNamedLocksTestSupport.h"
 #include "tests/orders/OrderEditorFixture.h"
 #include "tests/rooms/RoomBookTestFixture.h"

@@ -3,7 +3,7 @@
 #include "components/editors/mxDateEdit.h"
 #include "components/editors/mxEdit.h"
 #include "components/toolbar/mxToolBar.h"
-#include "rooms/velRoomBookingPicker.h"
+#include "rooms/windows/velRoomBookingPicker.h"
 #include "tests/orders/OrderEditorSaveFixture.h"
 #include "tests/support/EventLoop.h"
 

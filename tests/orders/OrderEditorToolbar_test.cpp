@@ -5,8 +5,8 @@
 #include "components/forms/mxTypSup.h"
 #include "components/grid/mxBaseGrid.h"
 #include "components/toolbar/mxToolBar.h"
-#include "core/velWindowRegistry.h"
-#include "orders/velCopyInfoParameters.h"
+#include "core/windows/velWindowRegistry.h"
+#include "orders/engine/velCopyInfoParameters.h"
 #include "tests/orders/OrderEditorSaveFixture.h"
 #include "tests/support/WindowShot.h"
 

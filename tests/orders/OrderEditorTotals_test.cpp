@@ -2,7 +2,7 @@
 #include "components/editors/mxCheckBox.h"
 #include "components/editors/mxEdit.h"
 #include "components/grid/mxBaseGrid.h"
-#include "orders/OrderEditor.h"
+#include "orders/windows/OrderEditor.h"
 #include "tests/orders/OrderEditorTotalsFixture.h"
 
 #include <QTabWidget>

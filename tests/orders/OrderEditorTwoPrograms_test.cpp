@@ -1,6 +1,6 @@
 #include "components/editors/mxEdit.h"
 #include "components/toolbar/mxToolBar.h"
-#include "rooms/velRoomBookSupport.h"
+#include "rooms/windows/velRoomBookSupport.h"
 #include "tests/orders/OrderEditorSaveFixture.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/ForkedProcess.h"

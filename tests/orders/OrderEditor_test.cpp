@@ -7,9 +7,9 @@
 #include "components/editors/mxNumericEdit.h"
 #include "components/editors/mxTimeEdit.h"
 #include "components/toolbar/mxToolBar.h"
-#include "core/velWindowRegistry.h"
-#include "orders/OrderEditorTimes.h"
-#include "orders/velOrderWindows.h"
+#include "core/windows/velWindowRegistry.h"
+#include "orders/windows/OrderEditorTimes.h"
+#include "orders/windows/velOrderWindows.h"
 #include "tests/orders/OrderEditorFixture.h"
 
 #include <QComboBox>

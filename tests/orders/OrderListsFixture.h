@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/velGeneralSupport.h"
-#include "core/velWindowRegistry.h"
-#include "orders/velCopyInfoParameters.h"
-#include "orders/velOrderWindows.h"
+#include "core/windows/velGeneralSupport.h"
+#include "core/windows/velWindowRegistry.h"
+#include "orders/engine/velCopyInfoParameters.h"
+#include "orders/windows/velOrderWindows.h"
 #include "platform/ui/Form.h"
-#include "rooms/velRoomBookSupport.h"
+#include "rooms/windows/velRoomBookSupport.h"
 #include "tests/orders/velOrdersFixture.h"
 #include "tests/rooms/RoomBookTestFixture.h"
 #include "tests/support/EventLoop.h"

@@ -2,8 +2,8 @@
 
 #include "components/data/mxOrderedTable.h"
 #include "components/forms/mxTypSup.h"
-#include "core/velMainDatabase.h"
-#include "orders/velDetailLineRegister.h"
+#include "core/engine/velMainDatabase.h"
+#include "orders/engine/velDetailLineRegister.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/Field.h"
 #include "tests/support/ForkedProcess.h"

@@ -1,5 +1,5 @@
-#include "orders/velDetailLineRegister.h"
-#include "orders/velPriceListSupport.h"
+#include "orders/engine/velDetailLineRegister.h"
+#include "orders/engine/velPriceListSupport.h"
 
 #include "tests/orders/velOrdersFixture.h"
 #include "tests/orders/SecondLineProgram.h"

@@ -5,7 +5,7 @@
 #include "components/editors/mxDateEdit.h"
 #include "components/editors/mxEdit.h"
 #include "components/editors/mxNumericEdit.h"
-#include "orders/velDetailEditForm.h"
+#include "orders/windows/velDetailEditForm.h"
 #include "tests/orders/OrderEditorFixture.h"
 
 #include <QKeyEvent>

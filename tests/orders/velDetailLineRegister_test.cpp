@@ -1,4 +1,4 @@
-#include "orders/velDetailLineRegister.h"
+#include "orders/engine/velDetailLineRegister.h"
 
 #include "tests/orders/velOrdersFixture.h"
 #include "tests/orders/SecondLineProgram.h"

@@ -1,4 +1,4 @@
-#include "orders/velPriceListSupport.h"
+#include "orders/engine/velPriceListSupport.h"
 
 #include "tests/orders/velOrdersFixture.h"
 

@@ -1,4 +1,4 @@
-#include "orders/velHeaderDetailSupport.h"
+#include "orders/engine/velHeaderDetailSupport.h"
 
 #include "components/data/mxSubTable.h"
 #include "components/forms/mxTypSup.h"

@@ -1,4 +1,4 @@
-#include "orders/velHeaderTotals.h"
+#include "orders/windows/velHeaderTotals.h"
 
 #include "components/data/mxDiscountSet.h"
 #include "components/data/mxTaxCalculator.h"

@@ -1,4 +1,4 @@
-#include "orders/velPricePerPersonAllocation.h"
+#include "orders/windows/velPricePerPersonAllocation.h"
 
 #include "components/data/mxTaxCalculator.h"
 #include "platform/sheet/Workbook.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/velCodeLists.h"
+#include "core/engine/velCodeLists.h"
 #include "platform/base/Currency.h"
 #include "platform/base/Variant.h"
 #include "platform/db/Database.h"
@@ -8,7 +8,7 @@
 #include "platform/report/Band.h"
 #include "platform/report/DataPipeline.h"
 #include "platform/report/Report.h"
-#include "reporting/mgCLModuleLink.h"
+#include "reporting/engine/mgCLModuleLink.h"
 
 #include <QObject>
 #include <QStringList>

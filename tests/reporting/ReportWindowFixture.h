@@ -2,17 +2,17 @@
 
 #include "components/data/mxTable.h"
 #include "components/forms/mxTypSup.h"
-#include "core/VelmoraGlobals.h"
-#include "core/velGeneralSupport.h"
-#include "core/velMainDatabase.h"
+#include "core/engine/VelmoraGlobals.h"
+#include "core/windows/velGeneralSupport.h"
+#include "core/engine/velMainDatabase.h"
 #include "platform/base/DateTime.h"
 #include "platform/db/Aliases.h"
 #include "platform/os/IniFile.h"
 #include "platform/report/Archive.h"
 #include "platform/report/PrinterDevice.h"
-#include "reporting/velRepGeneralReportForm.h"
-#include "reporting/velReportDefaults.h"
-#include "reporting/velReportSupportInterfaceObjects.h"
+#include "reporting/windows/velRepGeneralReportForm.h"
+#include "reporting/windows/velReportDefaults.h"
+#include "reporting/windows/velReportSupportInterfaceObjects.h"
 #include "tests/support/TestStorage.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "components/data/mxCodeList.h"
 #include "components/data/mxTable.h"
 #include "platform/db/Database.h"
-#include "reporting/moxReportSelector.h"
+#include "reporting/windows/moxReportSelector.h"
 #include "reporting/tables/velReportTables.h"
 #include "tests/support/CodeListFiles.h"
 #include "tests/support/TestStorage.h"

@@ -1,7 +1,7 @@
 #include "platform/report/Band.h"
 #include "platform/report/DataPipeline.h"
 #include "platform/report/Report.h"
-#include "reporting/mogPriceField.h"
+#include "reporting/windows/mogPriceField.h"
 #include "tests/orders/velOrdersFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,14 +1,14 @@
 #include "components/editors/mxDateEdit.h"
-#include "components/editors/mxDateEditText.h"
+#include "components/data/mxDateEditText.h"
 #include "components/editors/mxEdit.h"
 #include "components/editors/mxNumericEdit.h"
 #include "components/forms/mxTypSup.h"
 #include "platform/base/DateTime.h"
 #include "platform/base/RegionalSettings.h"
-#include "reporting/moxReportSelectorDateRange.h"
-#include "reporting/moxReportSelectorIdRange.h"
-#include "reporting/moxReportSelectorNumericRange.h"
-#include "reporting/moxReportSelectorStringRange.h"
+#include "reporting/windows/moxReportSelectorDateRange.h"
+#include "reporting/windows/moxReportSelectorIdRange.h"
+#include "reporting/windows/moxReportSelectorNumericRange.h"
+#include "reporting/windows/moxReportSelectorStringRange.h"
 
 #include <QPushButton>
 #include <gtest/gtest.h>

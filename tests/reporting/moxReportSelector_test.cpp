@@ -3,10 +3,10 @@
 #include "components/editors/mxCheckList.h"
 #include "components/editors/mxEdit.h"
 #include "platform/base/DateTime.h"
-#include "reporting/mgCLModuleLink.h"
-#include "reporting/moxReportSelectorCodedRange.h"
-#include "reporting/moxReportSelectorStringRange.h"
-#include "reporting/velReportLimitsStream.h"
+#include "reporting/engine/mgCLModuleLink.h"
+#include "reporting/windows/moxReportSelectorCodedRange.h"
+#include "reporting/windows/moxReportSelectorStringRange.h"
+#include "reporting/engine/velReportLimitsStream.h"
 
 #include <QMenu>
 

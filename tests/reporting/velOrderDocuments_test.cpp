@@ -2,9 +2,9 @@
 #include "platform/report/DisplayFormat.h"
 #include "platform/report/ExportDevices.h"
 #include "platform/report/Units.h"
-#include "orders/OrderEditor.h"
-#include "reporting/velOrderDocuments.h"
-#include "reporting/velRepRegistration.h"
+#include "orders/windows/OrderEditor.h"
+#include "reporting/windows/velOrderDocuments.h"
+#include "reporting/windows/velRepRegistration.h"
 #include "tests/reporting/OrderDocumentFixture.h"
 #include "tests/reporting/ReportWindowFixture.h"
 

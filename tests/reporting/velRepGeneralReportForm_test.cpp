@@ -3,13 +3,13 @@
 #include "components/grid/mxBaseGrid.h"
 #include "components/notes/mxPostItNoteEdit.h"
 #include "components/toolbar/mxToolBar.h"
-#include "core/velMainControlPanel.h"
-#include "core/velViewNotesList.h"
+#include "core/windows/velMainControlPanel.h"
+#include "core/windows/velViewNotesList.h"
 #include "platform/report/Archive.h"
-#include "reporting/moxReportSelector.h"
-#include "reporting/velRepNotePrinter.h"
-#include "reporting/velRepRegistration.h"
-#include "reporting/velReportSupportInterfaceObjects.h"
+#include "reporting/windows/moxReportSelector.h"
+#include "reporting/windows/velRepNotePrinter.h"
+#include "reporting/windows/velRepRegistration.h"
+#include "reporting/windows/velReportSupportInterfaceObjects.h"
 
 #include <QApplication>
 #include <QComboBox>

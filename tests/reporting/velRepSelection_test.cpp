@@ -1,7 +1,7 @@
 #include "SelectorFixture.h"
 
 #include "platform/base/DateTime.h"
-#include "reporting/velRepSelection.h"
+#include "reporting/windows/velRepSelection.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "reporting/velReportLimitsStream.h"
+#include "reporting/engine/velReportLimitsStream.h"
 
 #include <gtest/gtest.h>
 

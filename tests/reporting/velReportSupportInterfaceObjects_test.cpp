@@ -4,12 +4,12 @@
 #include "components/grid/mxBaseGrid.h"
 #include "components/grid/mxIndexSelector.h"
 #include "components/grid/mxTableSearcher.h"
-#include "core/ReportPrint.h"
-#include "core/velCodeLists.h"
-#include "core/velMainControlPanel.h"
-#include "core/velWindowRegistry.h"
-#include "reporting/velRepRegistration.h"
-#include "reporting/velReportSupportInterfaceObjects.h"
+#include "core/windows/ReportPrint.h"
+#include "core/engine/velCodeLists.h"
+#include "core/windows/velMainControlPanel.h"
+#include "core/windows/velWindowRegistry.h"
+#include "reporting/windows/velRepRegistration.h"
+#include "reporting/windows/velReportSupportInterfaceObjects.h"
 #include "tests/support/WindowShot.h"
 
 #include <QComboBox>

@@ -1,12 +1,12 @@
 #include "ReportWindowFixture.h"
 
 #include "components/data/mxOrderedTable.h"
-#include "core/velCodeLists.h"
-#include "reporting/mgGeneralPParameters.h"
-#include "reporting/velRepCodeListSupport.h"
-#include "reporting/velRepDataViews.h"
-#include "reporting/velReportSupport.h"
-#include "reporting/velReportSupportInterfaceObjects.h"
+#include "core/engine/velCodeLists.h"
+#include "reporting/windows/mgGeneralPParameters.h"
+#include "reporting/engine/velRepCodeListSupport.h"
+#include "reporting/windows/velRepDataViews.h"
+#include "reporting/windows/velReportSupport.h"
+#include "reporting/windows/velReportSupportInterfaceObjects.h"
 
 #include <QMenu>
 

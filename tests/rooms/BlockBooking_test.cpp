@@ -1,5 +1,5 @@
-#include "rooms/BlockBookingPlan.h"
-#include "rooms/BlockFreeing.h"
+#include "rooms/windows/BlockBookingPlan.h"
+#include "rooms/windows/BlockFreeing.h"
 
 #include "platform/base/RegionalSettings.h"
 #include "platform/ui/ScriptedMessageBoxes.h"

@@ -1,7 +1,7 @@
-#include "rooms/RoomBookCommands.h"
+#include "rooms/windows/RoomBookCommands.h"
 
-#include "rooms/RoomDayStrip.h"
-#include "rooms/velRoomBookForm.h"
+#include "rooms/windows/RoomDayStrip.h"
+#include "rooms/windows/velRoomBookForm.h"
 #include "tests/rooms/RoomFormsTestFixture.h"
 #include "components/data/FieldNames.h"
 

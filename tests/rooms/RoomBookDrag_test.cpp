@@ -1,6 +1,6 @@
-#include "rooms/RoomBookDrag.h"
+#include "rooms/windows/RoomBookDrag.h"
 
-#include "rooms/RoomBookEngine.h"
+#include "rooms/windows/RoomBookEngine.h"
 
 #include <gtest/gtest.h>
 

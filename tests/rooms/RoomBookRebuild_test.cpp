@@ -1,4 +1,4 @@
-#include "rooms/RoomBookRebuild.h"
+#include "rooms/windows/RoomBookRebuild.h"
 
 #include "platform/ui/ScriptedMessageBoxes.h"
 #include "tests/rooms/RoomBookTestFixture.h"

@@ -1,5 +1,5 @@
-#include "rooms/velBlockBookForm.h"
-#include "rooms/velBlockUnBookForm.h"
+#include "rooms/windows/velBlockBookForm.h"
+#include "rooms/windows/velBlockUnBookForm.h"
 
 #include "components/editors/mxCTEdit.h"
 #include "components/editors/mxCheckBox.h"

@@ -1,8 +1,8 @@
 #include "components/editors/mxEdit.h"
-#include "core/VelmoraGlobals.h"
-#include "core/velCodeLists.h"
-#include "core/velUserRights.h"
-#include "rooms/velDayNameProperties.h"
+#include "core/engine/VelmoraGlobals.h"
+#include "core/engine/velCodeLists.h"
+#include "core/engine/velUserRights.h"
+#include "rooms/windows/velDayNameProperties.h"
 #include "tests/rooms/RoomBookTestFixture.h"
 
 #include <gtest/gtest.h>

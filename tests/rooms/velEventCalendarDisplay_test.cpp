@@ -1,5 +1,5 @@
 #include "platform/base/RegionalSettings.h"
-#include "rooms/velEventCalendarDisplay.h"
+#include "rooms/engine/velEventCalendarDisplay.h"
 #include "tests/rooms/USRegionalScope.h"
 
 #include <gtest/gtest.h>

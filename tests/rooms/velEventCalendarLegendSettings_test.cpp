@@ -1,6 +1,6 @@
 #include "components/data/mxTypSupUser.h"
-#include "rooms/velEventCalendar.h"
-#include "rooms/velEventCalendarLegend.h"
+#include "rooms/windows/velEventCalendar.h"
+#include "rooms/windows/velEventCalendarLegend.h"
 #include "tests/rooms/RoomBookTestFixture.h"
 
 #include <QAction>

@@ -1,5 +1,5 @@
-#include "rooms/velEventCalendarLoading.h"
-#include "rooms/velEventCalendarModel.h"
+#include "rooms/engine/velEventCalendarLoading.h"
+#include "rooms/engine/velEventCalendarModel.h"
 #include "tests/rooms/RoomBookTestFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "rooms/velEventCalendarModel.h"
+#include "rooms/engine/velEventCalendarModel.h"
 #include "tests/rooms/USRegionalScope.h"
 
 #include <gtest/gtest.h>

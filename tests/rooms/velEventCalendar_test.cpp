@@ -1,8 +1,8 @@
 #include "components/toolbar/mxToolBar.h"
-#include "core/velWindowRegistry.h"
+#include "core/windows/velWindowRegistry.h"
 #include "platform/ui/MessageBoxes.h"
-#include "rooms/velEventCalendar.h"
-#include "rooms/velEventCalendarGrid.h"
+#include "rooms/windows/velEventCalendar.h"
+#include "rooms/windows/velEventCalendarGrid.h"
 #include "tests/rooms/RoomBookTestFixture.h"
 #include "tests/rooms/USRegionalScope.h"
 

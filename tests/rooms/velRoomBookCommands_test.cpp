@@ -1,11 +1,11 @@
-#include "rooms/RoomBookCommands.h"
-#include "rooms/RoomDayStrip.h"
-#include "rooms/velRoomBookForm.h"
-#include "rooms/velRoomBookGrid.h"
-#include "rooms/velRoomBookingForm.h"
+#include "rooms/windows/RoomBookCommands.h"
+#include "rooms/windows/RoomDayStrip.h"
+#include "rooms/windows/velRoomBookForm.h"
+#include "rooms/windows/velRoomBookGrid.h"
+#include "rooms/windows/velRoomBookingForm.h"
 
 #include "components/grid/mxBaseGrid.h"
-#include "core/velWindowRegistry.h"
+#include "core/windows/velWindowRegistry.h"
 #include "tests/rooms/RoomFormsTestFixture.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "rooms/RoomDayStrip.h"
-#include "rooms/velRoomBookForm.h"
-#include "rooms/velRoomBookGrid.h"
+#include "rooms/windows/RoomDayStrip.h"
+#include "rooms/windows/velRoomBookForm.h"
+#include "rooms/windows/velRoomBookGrid.h"
 
 #include "components/editors/mxDateEdit.h"
 #include "components/grid/mxBaseGrid.h"

@@ -1,7 +1,7 @@
-#include "rooms/velReBuildRoomBookForm.h"
-#include "rooms/velRoomBookListForm.h"
-#include "rooms/velRoomBookRegisterList.h"
-#include "rooms/velRoomBookingRegEntryForm.h"
+#include "rooms/windows/velReBuildRoomBookForm.h"
+#include "rooms/windows/velRoomBookListForm.h"
+#include "rooms/windows/velRoomBookRegisterList.h"
+#include "rooms/windows/velRoomBookingRegEntryForm.h"
 
 #include "components/editors/mxCTEdit.h"
 #include "components/editors/mxLookUpCombo.h"

@@ -1,5 +1,5 @@
-#include "rooms/velRoomBookSupport.h"
-#include "rooms/velRoomBookSupportTables.h"
+#include "rooms/windows/velRoomBookSupport.h"
+#include "rooms/windows/velRoomBookSupportTables.h"
 
 #include "platform/ui/ScriptedMessageBoxes.h"
 #include "tests/rooms/RoomBookTestFixture.h"

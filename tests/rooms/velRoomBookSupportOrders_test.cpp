@@ -1,8 +1,8 @@
-#include "rooms/velRoomBookSupport.h"
-#include "rooms/velRoomBookSupportTables.h"
+#include "rooms/windows/velRoomBookSupport.h"
+#include "rooms/windows/velRoomBookSupportTables.h"
 
 #include "components/data/mxCodeList.h"
-#include "core/velCodeLists.h"
+#include "core/engine/velCodeLists.h"
 #include "components/data/mxDiscountSet.h"
 #include "components/data/mxOrderBlobs.h"
 #include "components/data/mxOrderedTable.h"

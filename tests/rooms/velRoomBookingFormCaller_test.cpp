@@ -1,11 +1,11 @@
-#include "rooms/velEventCalendar.h"
-#include "rooms/velRoomBookingForm.h"
+#include "rooms/windows/velEventCalendar.h"
+#include "rooms/windows/velRoomBookingForm.h"
 
 #include "components/data/mxTable.h"
 #include "components/editors/mxLookUpCombo.h"
 #include "components/grid/mxBaseGrid.h"
 #include "components/toolbar/mxToolBar.h"
-#include "core/velWindowRegistry.h"
+#include "core/windows/velWindowRegistry.h"
 #include "platform/db/Field.h"
 
 #include <QFocusEvent>

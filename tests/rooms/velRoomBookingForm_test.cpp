@@ -1,4 +1,4 @@
-#include "rooms/velRoomBookingForm.h"
+#include "rooms/windows/velRoomBookingForm.h"
 
 #include "components/editors/mxCTEdit.h"
 #include "components/editors/mxCheckBox.h"

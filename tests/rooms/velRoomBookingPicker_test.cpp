@@ -1,11 +1,11 @@
-#include "rooms/velRoomBookingPicker.h"
+#include "rooms/windows/velRoomBookingPicker.h"
 
 #include "components/editors/mxDateEdit.h"
 #include "components/grid/mxBaseGrid.h"
 #include "components/grid/mxIndexSelector.h"
 #include "components/grid/mxTableSearcher.h"
-#include "rooms/RoomDayStrip.h"
-#include "rooms/velRoomBookGrid.h"
+#include "rooms/windows/RoomDayStrip.h"
+#include "rooms/windows/velRoomBookGrid.h"
 #include "tests/rooms/RoomFormsTestFixture.h"
 #include "tests/support/WindowShot.h"
 

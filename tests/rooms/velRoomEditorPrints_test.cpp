@@ -1,9 +1,9 @@
-#include "rooms/velRoomBookingForm.h"
-#include "rooms/velRoomForm.h"
-#include "rooms/velWaitListEntryForm.h"
+#include "rooms/windows/velRoomBookingForm.h"
+#include "rooms/windows/velRoomForm.h"
+#include "rooms/windows/velWaitListEntryForm.h"
 
 #include "components/toolbar/mxToolBar.h"
-#include "core/velWindowRegistry.h"
+#include "core/windows/velWindowRegistry.h"
 #include "tests/core/ReportPrintCapture.h"
 #include "tests/rooms/RoomFormsTestFixture.h"
 #include "tests/rooms/USRegionalScope.h"

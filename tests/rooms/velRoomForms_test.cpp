@@ -1,7 +1,7 @@
-#include "rooms/velRoomConfiguration.h"
-#include "rooms/velRoomForm.h"
-#include "rooms/velRoomList.h"
-#include "rooms/velSeatingStyleForm.h"
+#include "rooms/engine/velRoomConfiguration.h"
+#include "rooms/windows/velRoomForm.h"
+#include "rooms/windows/velRoomList.h"
+#include "rooms/windows/velSeatingStyleForm.h"
 
 #include "components/editors/mxCTEdit.h"
 #include "components/editors/mxCheckBox.h"

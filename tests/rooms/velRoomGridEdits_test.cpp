@@ -1,5 +1,5 @@
-#include "rooms/velRoomList.h"
-#include "rooms/velWaitList.h"
+#include "rooms/windows/velRoomList.h"
+#include "rooms/windows/velWaitList.h"
 
 #include "components/data/mxTable.h"
 #include "components/grid/mxBaseGrid.h"

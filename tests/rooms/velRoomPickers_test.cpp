@@ -1,6 +1,6 @@
-#include "rooms/velRoomForm.h"
-#include "rooms/velRoomPicker.h"
-#include "rooms/velSeatingStylePicker.h"
+#include "rooms/windows/velRoomForm.h"
+#include "rooms/windows/velRoomPicker.h"
+#include "rooms/windows/velSeatingStylePicker.h"
 
 #include "components/data/mxTable.h"
 #include "components/grid/mxBaseGrid.h"

@@ -1,4 +1,4 @@
-#include "rooms/velSpecialEventSupport.h"
+#include "rooms/engine/velSpecialEventSupport.h"
 
 #include "components/data/mxSubTable.h"
 #include "tests/rooms/RoomBookTestFixture.h"

@@ -1,11 +1,11 @@
 #include "components/grid/mxBaseGrid.h"
-#include "core/VelmoraGlobals.h"
-#include "core/velCodeLists.h"
-#include "core/velUserRights.h"
-#include "core/velWindowRegistry.h"
+#include "core/engine/VelmoraGlobals.h"
+#include "core/engine/velCodeLists.h"
+#include "core/engine/velUserRights.h"
+#include "core/windows/velWindowRegistry.h"
 #include "platform/ui/MessageBoxes.h"
-#include "rooms/velCalendarRegistration.h"
-#include "rooms/velSpecialEventsList.h"
+#include "rooms/windows/velCalendarRegistration.h"
+#include "rooms/windows/velSpecialEventsList.h"
 #include "tests/rooms/RoomBookTestFixture.h"
 
 #include <QImage>

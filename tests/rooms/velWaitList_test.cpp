@@ -1,5 +1,5 @@
-#include "rooms/velWaitList.h"
-#include "rooms/velWaitListEntryForm.h"
+#include "rooms/windows/velWaitList.h"
+#include "rooms/windows/velWaitListEntryForm.h"
 
 #include "components/editors/mxCTEdit.h"
 #include "components/editors/mxDateEdit.h"

@@ -1,7 +1,7 @@
 #include "platform/ui/Application.h"
-#include "utilities/dayseed/DayNamesFile.h"
-#include "utilities/dayseed/DayseedCommandLine.h"
-#include "utilities/dayseed/DayseedUnit.h"
+#include "utilities/dayseed/engine/DayNamesFile.h"
+#include "utilities/dayseed/engine/DayseedCommandLine.h"
+#include "utilities/dayseed/windows/DayseedUnit.h"
 
 #include <QCoreApplication>
 #include <QPushButton>

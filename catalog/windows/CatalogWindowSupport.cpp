@@ -1,0 +1,100 @@
+#include "catalog/windows/CatalogWindowSupport.h"
+
+#include "components/data/mxCodeList.h"
+#include "components/data/mxTable.h"
+#include "components/editors/mxCheckList.h"
+#include "components/toolbar/mxToolBar.h"
+#include "core/engine/velCodeLists.h"
+#include "core/engine/velMainDatabase.h"
+#include "core/engine/velUserRights.h"
+#include "core/windows/velGeneralSupport.h"
+#include "core/windows/velMainControlPanel.h"
+#include "core/windows/velRegisteredForms.h"
+#include "core/windows/velWindowRegistry.h"
+#include "orders/engine/velPriceListSupport.h"
+#include "platform/db/Field.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/PopupMenu.h"
+
+#include <QApplication>
+
+#include <algorithm>
+
+void UseCentralRules(moxTable& table, moxTable& central)
+{
+    table.SetMonitor(&central);
+    table.BeforeInsert = [&central](vdb::Table& dataSet) {
+        if (central.BeforeInsert)
+            central.BeforeInsert(dataSet);
+    };
+    table.BeforeEdit = [&central](vdb::Table& dataSet) {
+        if (central.BeforeEdit)
+            central.BeforeEdit(dataSet);
+    };
+}
+
+PriceListArray PricesOf(const vdb::Table& row)
+{
+    return PriceListArray::FromBytes(row.FieldByName(QStringLiteral("Prices")).AsBytes());
+}
+
+vbase::Currency ListPriceOf(const vdb::Table& row, int priceList)
+{
+    const PriceListArray prices = PricesOf(row);
+    return CalculateListPrice(&prices, priceList, row.FieldByName(QStringLiteral("Unit Cost")).AsCurrency());
+}
+
+moxCheckListFields* MakePrintOnList(QWidget* parent, moxTable* table)
+{
+    auto* list = BindEditor(new moxCheckListFields(parent), table, QStringLiteral("Print On Flag 0"));
+    list->setObjectName(QStringLiteral("PrintOn"));
+    list->SetCodeList(&RequireMainDatabase().CodeLists().clPrintOnFlags);
+    list->setMaximumHeight(120);
+    return list;
+}
+
+void ApplyPrintOnRights(moxCheckListFields& list, bool recordMayChange)
+{
+    const QString area = QStringLiteral("Print On Flags");
+    list.setVisible(UserHasRight(area, 1));
+    list.setEnabled(recordMayChange && UserHasRight(area, 2));
+}
+
+QList<int> PriceListsInUse(moxCodeList& priceLists)
+{
+    QList<int> codes;
+    const int used = priceLists.UsedEntries();
+    for (int code = 0; code < used; ++code)
+        if (priceLists.GetDescription(code) != moxCodeList::NotUsedText())
+            codes << code;
+    return codes;
+}
+
+void OfferSpellCheck(vui::Form& form, moxToolBar& toolBar, std::vector<QWidget*> fields)
+{
+    using T = moxToolBarButtonTypes;
+    toolBar.SetEnabledButtons(toolBar.EnabledButtons() - T::tbbSpell);
+    QObject::connect(qApp, &QApplication::focusChanged, &toolBar,
+                     [&form, &toolBar, fields = std::move(fields)](QWidget*, QWidget* now) {
+                         if (!now || !form.isAncestorOf(now))
+                             return;
+                         const bool text = std::find(fields.begin(), fields.end(), now) != fields.end();
+                         toolBar.SetEnabledButtons(text ? toolBar.EnabledButtons() + T::tbbSpell
+                                                        : toolBar.EnabledButtons() - T::tbbSpell);
+                     });
+}
+
+void OpenRegisteredEditor(vui::Form& caller, const char* className, int id, const QString& caption, moxTable* monitor,
+                          int imageIndex, std::function<void(int result)> closed)
+{
+    TMainControlPanelForm* panel = MainControlPanel();
+    TFormLaunchOptions options;
+    options.Caller = &caller;
+    options.Id = id;
+    options.MonitorTable = monitor;
+    options.Callback = [closed = std::move(closed)](vui::Form&, int result) { closed(result); };
+    options.WindowMenu = panel ? panel->Menu(TPanelMenu::Configuration) : nullptr;
+    options.Caption = caption;
+    options.ImageIndex = imageIndex;
+    ShowRegisteredFormInWindowMenu(QString::fromLatin1(className), options);
+}

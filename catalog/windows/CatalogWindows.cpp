@@ -1,0 +1,51 @@
+#include "catalog/windows/CatalogWindows.h"
+
+#include "catalog/windows/velCatalogItemForm.h"
+#include "catalog/windows/velCatalogListForm.h"
+#include "catalog/windows/velTemplateForm.h"
+#include "catalog/windows/velTemplateItemCatalogForm.h"
+#include "catalog/windows/velTemplateItemDirectForm.h"
+#include "catalog/windows/velTemplateItemSubTemplateForm.h"
+#include "catalog/windows/velPackageAllocationFormulas.h"
+#include "catalog/windows/velTaxDefForm.h"
+#include "catalog/windows/velTaxDefList.h"
+#include "catalog/windows/velPriceListDefineForm.h"
+#include "catalog/windows/velTemplateListForm.h"
+#include "core/windows/velMainControlPanel.h"
+#include "core/windows/velWindowRegistry.h"
+
+#include <memory>
+
+namespace {
+
+// The list windows' toolbars return to the panel's bar.
+template <class FormType>
+void RegisterListWindow(const char* className)
+{
+    RegisterWindowClass(QString::fromLatin1(className), [] {
+        auto form = std::make_unique<FormType>();
+        if (TMainControlPanelForm* panel = MainControlPanel())
+            form->SetControlPanel(panel->MainControlPanel);
+        return form;
+    });
+}
+
+} // namespace
+
+void RegisterCatalogWindows()
+{
+    RegisterWindowClass(QStringLiteral("TCatalogItemForm"), [] { return std::make_unique<TCatalogItemForm>(); });
+    RegisterListWindow<TCatalogListForm>("TCatalogListForm");
+    RegisterListWindow<TTemplateListForm>("TTemplateListForm");
+    RegisterWindowClass(QStringLiteral("TTemplateForm"), [] { return std::make_unique<TTemplateForm>(); });
+    RegisterWindowClass(QStringLiteral("TTemplateItemDirectForm"),
+                        [] { return std::make_unique<TTemplateItemDirectForm>(); });
+    RegisterWindowClass(QStringLiteral("TTemplateItemSubTemplateForm"),
+                        [] { return std::make_unique<TTemplateItemSubTemplateForm>(); });
+    RegisterWindowClass(QStringLiteral("TTemplateItemCatalogForm"),
+                        [] { return std::make_unique<TTemplateItemCatalogForm>(); });
+    RegisterListWindow<TTaxDefList>("TTaxDefList");
+    RegisterListWindow<TPackagePriceAllocationFormulas>("TPackagePriceAllocationFormulas");
+    RegisterWindowClass(QStringLiteral("TTaxDefForm"), [] { return std::make_unique<TTaxDefForm>(); });
+    RegisterListWindow<TPriceListDefinitionForm>("TPriceListDefinitionForm");
+}

@@ -1,0 +1,127 @@
+#include "catalog/windows/TaxDefinitionSpans.h"
+
+#include "components/data/mxOrderedTable.h"
+#include "components/data/mxTaxCalculator.h"
+#include "core/engine/velMainDatabase.h"
+#include "orders/windows/velHeaderTotals.h"
+#include "platform/db/Field.h"
+#include "rooms/windows/RoomBookEngine.h"
+#include "rooms/windows/velRoomBookSupport.h"
+#include "rooms/windows/velRoomBookSupportTables.h"
+#include "components/data/FieldNames.h"
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+namespace vcatalog {
+
+namespace {
+
+using vfields::TransactionNumber;
+const QString FunctionDate = QStringLiteral("Function Date");
+
+// The day before the first other definition after date; open when there is none.
+std::optional<vbase::TDateTime> EndBefore(vbase::TDateTime date, const std::vector<vbase::TDateTime>& others)
+{
+    std::optional<vbase::TDateTime> next;
+    for (const vbase::TDateTime other : others)
+        if (other > date && (!next || other < *next))
+            next = other;
+    if (!next)
+        return std::nullopt;
+    return *next - 1;
+}
+
+// An order or a quote, as the user knows it.
+struct HeaderKind {
+    const char* caption;
+    const char* numberField;
+};
+
+// The headers' numbers in function-date order, read first so that re-totalling does not move the walk.
+std::vector<std::pair<int, QString>> HeadersInSpan(moxTable& headers, const HeaderKind& kind,
+                                                   const FunctionDateSpan& span)
+{
+    std::vector<std::pair<int, QString>> numbers;
+    const QString index = headers.IndexName();
+    try {
+        headers.SetIndexName(QStringLiteral("by Date & Time"));
+        headers.Refresh();
+        for (headers.FindNearest({vbase::Variant::FromDateTime(span.first)}); !headers.Eof(); headers.Next()) {
+            const vbase::TDateTime date = headers.FieldByName(FunctionDate).AsDateTime();
+            if (span.last && date > *span.last)
+                break;
+            if (date >= span.first)
+                numbers.emplace_back(headers.FieldByName(TransactionNumber).AsInteger(),
+                                     QString::fromLatin1(kind.caption) +
+                                         headers.FieldByName(QString::fromLatin1(kind.numberField)).AsString());
+        }
+    } catch (...) {
+        headers.SetIndexName(index);
+        throw;
+    }
+    headers.SetIndexName(index);
+    return numbers;
+}
+
+void RetotalHeaders(moxTable& headers, moxOrderedTable& lines, moxTaxCalculator& calculator, const HeaderKind& kind,
+                    const FunctionDateSpan& span, RetotalOutcome& outcome)
+{
+    for (const auto& [number, name] : HeadersInSpan(headers, kind, span)) {
+        vrooms::TemporaryLocks lock;
+        if (!LockHeaderNumber(number, lock.Keys())) {
+            outcome.busy << name;
+            continue;
+        }
+        try {
+            if (!headers.Locate(TransactionNumber, number))
+                continue;
+            lines.Relink();
+            RecalculateHeaderTotals(headers, lines, calculator);
+            ++outcome.retotalled;
+        } catch (const std::exception& error) {
+            if (headers.Editing())
+                headers.Cancel();
+            outcome.failed << name + QStringLiteral(": ") + QString::fromUtf8(error.what());
+        }
+    }
+}
+
+} // namespace
+
+FunctionDateSpan SavedDefinitionSpan(std::optional<vbase::TDateTime> oldDate, vbase::TDateTime newDate,
+                                     const std::vector<vbase::TDateTime>& others)
+{
+    const vbase::TDateTime first = oldDate ? std::min(*oldDate, newDate) : newDate;
+    const vbase::TDateTime later = oldDate ? std::max(*oldDate, newDate) : newDate;
+    return {first, EndBefore(later, others)};
+}
+
+FunctionDateSpan RemovedDefinitionSpan(vbase::TDateTime removed, const std::vector<vbase::TDateTime>& others)
+{
+    return {removed, EndBefore(removed, others)};
+}
+
+QString RetotalOutcome::Report() const
+{
+    QStringList parts;
+    if (!busy.isEmpty())
+        parts << QStringLiteral("These quotes and orders are in use and were not updated: ") +
+                     busy.join(QStringLiteral(", "));
+    if (!failed.isEmpty())
+        parts << QStringLiteral("These quotes and orders could not be updated:\n") + failed.join(QLatin1Char('\n'));
+    return parts.join(QStringLiteral("\n\n"));
+}
+
+RetotalOutcome RetotalFunctionsInSpan(const FunctionDateSpan& span)
+{
+    TRoomBookSupportTables& tables = RequireRoomBookSupportTables();
+    tables.Module().TaxDefs.Refresh();
+    RetotalOutcome outcome;
+    RetotalHeaders(tables.Orders, tables.OrderLines, tables.OrderTaxes, {"Order ", "Order Number"}, span, outcome);
+    RetotalHeaders(tables.Quotes, tables.QuoteLines, tables.QuoteTaxes, {"Quote ", "Quote Number"}, span, outcome);
+    return outcome;
+}
+
+} // namespace vcatalog

@@ -1,0 +1,292 @@
+#include "catalog/windows/TemplateLineEditor.h"
+
+#include "catalog/windows/CatalogWindowSupport.h"
+#include "components/data/mxOrderedTable.h"
+#include "components/data/mxTable.h"
+#include "components/editors/mxCheckList.h"
+#include "components/editors/mxNumericEdit.h"
+#include "components/toolbar/mxToolBar.h"
+#include "core/engine/VelmoraGlobals.h"
+#include "core/engine/velCodeLists.h"
+#include "core/windows/velGeneralSupport.h"
+#include "core/engine/velMainDatabase.h"
+#include "core/engine/velUserRights.h"
+#include "platform/base/Abort.h"
+#include "platform/db/Field.h"
+#include "platform/ui/MessageBoxes.h"
+#include "components/data/FieldNames.h"
+#include "catalog/engine/CatalogTexts.h"
+#include "core/engine/FormTexts.h"
+
+#include <QFormLayout>
+#include <QMetaObject>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace vcatalog {
+
+namespace {
+
+using T = moxToolBarButtonTypes;
+using S = moxMessageStates;
+
+using vcatalog::TemplatesRight;
+using vcore::ErrorsQuestion;
+using vfields::TransactionNumber;
+
+} // namespace
+
+TemplateLineEditor::TemplateLineEditor(int lineType, const char* objectName, const char* caption, QWidget* parent)
+    : vui::Form(parent), m_lineType(lineType)
+{
+    TMainDatabase& module = RequireMainDatabase();
+    setObjectName(QString::fromLatin1(objectName));
+    setWindowTitle(QString::fromLatin1(caption));
+    Header = new moxTable(module.db(), module.Templates.TableName(), this);
+    Header->setObjectName(QStringLiteral("Header"));
+    UseCentralRules(*Header, module.Templates);
+    Lines = new moxOrderedTable(module.db(), module.TemplateLines.TableName(), this);
+    Lines->setObjectName(QStringLiteral("Lines"));
+    UseCentralRules(*Lines, module.TemplateLines);
+    Lines->SetLinkOwner(Header);
+    Lines->SetLinkOwnerFields(TransactionNumber);
+
+    ToolBar = new moxToolBar(this);
+    ToolBar->SetShownButtons({T::tbbHelp, T::tbbSpell, T::tbbSave, T::tbbCancel, T::tbbClose, T::tbbStatus});
+    ToolBar->SetMonitorTable(Lines);
+    ToolBar->OnSave = [this](moxToolBar&) { Save(); };
+    ToolBar->OnCancel = [this](moxToolBar&) { Cancel(); };
+    OnShow = [this] { FormShow(); };
+    OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
+    OnClose = [this](vui::CloseAction& action) { FormClose(action); };
+    SetEscapeCancels(true);
+}
+
+TemplateLineEditor::~TemplateLineEditor() = default;
+
+void TemplateLineEditor::FinishConstruction()
+{
+    ToolBar->Loaded();
+    for (QWidget* widget : findChildren<QWidget*>())
+        if (auto* editor = dynamic_cast<moxDataEditor*>(widget))
+            editor->Loaded();
+    ToolBar->SetEnabledButtons(ToolBar->EnabledButtons() - T::tbbSpell);
+    OpenFormTables(*this);
+}
+
+moxCheckListFields* TemplateLineEditor::MakePrintOnList(QWidget* parent)
+{
+    PrintOn = ::MakePrintOnList(parent, Lines);
+    return PrintOn;
+}
+
+void TemplateLineEditor::PairQuantities(moxNumericEdit* quantity, moxNumericEdit* multiplier)
+{
+    TCodeLists& lists = RequireMainDatabase().CodeLists();
+    for (moxNumericEdit* editor : {quantity, multiplier}) {
+        editor->SetMsgTable(&lists.clErrorsAndWarnings);
+        editor->SetMsgWarn(NegativeMessage);
+        editor->OnValidate = [editor](QObject*) {
+            editor->SetMsgState(editor->GetAsCurrency() < vbase::Currency() ? S::msWarn : S::msNormal);
+        };
+        connect(editor, &QLineEdit::textChanged, this, [editor] { editor->Validate(); });
+    }
+    connect(quantity, &QLineEdit::textEdited, this,
+            [this, quantity, multiplier] { QuantityTyped(*quantity, *multiplier); });
+    connect(multiplier, &QLineEdit::textEdited, this,
+            [this, quantity, multiplier] { QuantityTyped(*multiplier, *quantity); });
+}
+
+void TemplateLineEditor::QuantityTyped(moxNumericEdit& typed, moxNumericEdit& other)
+{
+    if (!m_shown || typed.GetAsCurrency().IsZero() || other.GetAsCurrency().IsZero() || typed.isReadOnly())
+        return;
+    EditLine();
+    Lines->FieldByName(other.DataField()).SetAsCurrency(vbase::Currency());
+    other.LoadFromField();
+}
+
+void TemplateLineEditor::SpellCheckFields(std::vector<QWidget*> fields)
+{
+    OfferSpellCheck(*this, *ToolBar, std::move(fields));
+}
+
+void TemplateLineEditor::AddTaxRows(QFormLayout& layout, QWidget* tax1, QWidget* tax2)
+{
+    const VelmoraGlobals& site = VelmoraGlobals::Instance();
+    layout.addRow(site.ShortTax1Name + QStringLiteral(" Rate"), tax1);
+    layout.addRow(site.ShortTax2Name + QStringLiteral(" Rate"), tax2);
+    layout.setRowVisible(tax1, site.UseTax1);
+    layout.setRowVisible(tax2, site.UseTax2);
+}
+
+bool TemplateLineEditor::MayChange() const
+{
+    return UserHasRight(TemplatesRight, 2);
+}
+
+bool TemplateLineEditor::HasErrors() const
+{
+    return ToolBar->ErrorCount() > 0;
+}
+
+void TemplateLineEditor::EditLine()
+{
+    if (!Lines->Editing())
+        Lines->Edit();
+}
+
+void TemplateLineEditor::SetResult(int result)
+{
+    if (TFormLaunchInfo* info = FormLaunchInfo(*this))
+        info->Result = result;
+}
+
+void TemplateLineEditor::FormShow()
+{
+    if (!m_shown)
+        FirstShow();
+    if (PrintOn)
+        ApplyPrintOnRights(*PrintOn, MayChange());
+}
+
+void TemplateLineEditor::FirstShow()
+{
+    m_shown = true;
+    CenterFormInWorkArea(this, ToolBar->ControlPanel());
+    const TFormLaunchInfo* info = FormLaunchInfo(*this);
+    const int id = info ? info->Id : 0;
+    // Opened by class name the editor asks the rights itself: a view needs level 1, a new line 2.
+    if (!UserHasRight(TemplatesRight, 1) || (id < 1 && !MayChange())) {
+        vui::ShowMessage(QStringLiteral("You may not change templates."));
+        SetResult(-1);
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        return;
+    }
+    int recNo = 1;
+    if (info && info->DetailTable) {
+        recNo = info->DetailTable->RecNo();
+        Lines->SetMonitor(info->DetailTable);
+    }
+    Header->Locate(TransactionNumber, std::abs(id));
+    Lines->Relink();
+    if (recNo >= 1 && Lines->RecordCount() > 0)
+        Lines->SetRecNo(std::min(recNo, Lines->RecordCount()));
+    if (!MayChange())
+        ToolBar->SetShownButtons(ToolBar->ShownButtons() - T::tbbSave - T::tbbCancel);
+    if (id < 1) {
+        m_newLine = true;
+        if (info && info->InsertBefore && Lines->RecordCount() > 0)
+            Lines->InsertBefore();
+        else
+            Lines->InsertAfter();
+        EditLine();
+        Lines->FieldByName(QStringLiteral("Line Type")).SetAsInteger(m_lineType);
+        NewLineDefaults();
+    } else {
+        SetResult(Lines->FieldByName(TransactionNumber).AsInteger());
+    }
+    Lines->RefreshControls();
+    LineLoaded();
+}
+
+bool TemplateLineEditor::Save()
+{
+    if (VelmoraGlobals::Instance().CloseOnSave && !m_closing) {
+        close();
+        return true;
+    }
+    return PostLine();
+}
+
+bool TemplateLineEditor::PostLine()
+{
+    ToolBar->CommitActiveEditor();
+    if (!Lines->Active() || !Lines->Editing())
+        return true;
+    if (!MayChange()) {
+        vui::ShowMessage(QStringLiteral("You may not change templates; the changes are kept until you cancel them."));
+        return false;
+    }
+    if (HasErrors()) {
+        vui::ShowMessage(QStringLiteral("The line has errors and was not saved."));
+        return false;
+    }
+    try {
+        BeforeLinePost();
+        Lines->Post();
+    } catch (const vbase::Abort&) {
+        vui::ShowMessage(QStringLiteral("The line has errors and was not saved."));
+        return false;
+    } catch (const std::exception& error) {
+        vui::ShowError(error, QStringLiteral("The line was not saved: "));
+        return false;
+    }
+    m_newLine = false;
+    SetResult(Lines->FieldByName(TransactionNumber).AsInteger());
+    LinePosted();
+    return true;
+}
+
+void TemplateLineEditor::DeleteNewLine()
+{
+    if (!m_newLine)
+        return;
+    if (Lines->Editing())
+        Lines->Cancel();
+    if (!Lines->IsEmpty())
+        Lines->Delete();
+    m_newLine = false;
+    SetResult(-1);
+}
+
+void TemplateLineEditor::Cancel()
+{
+    const bool closeAfter = m_newLine || VelmoraGlobals::Instance().CloseOnSave;
+    if (Lines->Editing())
+        Lines->Cancel();
+    DeleteNewLine();
+    if (closeAfter) {
+        close();
+        return;
+    }
+    Lines->RefreshControls();
+    LineLoaded();
+}
+
+void TemplateLineEditor::FormCloseQuery(bool& canClose)
+{
+    if (!Lines->Active() || !Lines->Editing() || !MayChange())
+        return;
+    ToolBar->CommitActiveEditor();
+    if (HasErrors())
+        canClose = vui::Confirm(QString::fromLatin1(ErrorsQuestion), vui::MessageButtons::YesNoCancel);
+}
+
+void TemplateLineEditor::FormClose(vui::CloseAction& action)
+{
+    if (Lines->Active()) {
+        if (Lines->Editing() && MayChange() && !HasErrors()) {
+            m_closing = true;
+            const bool saved = PostLine();
+            m_closing = false;
+            if (!saved) {
+                action = vui::CloseAction::None;
+                return;
+            }
+        } else if (Lines->Editing()) {
+            Lines->Cancel();
+        }
+        DeleteNewLine();
+    }
+    TFormLaunchInfo* info = FormLaunchInfo(*this);
+    if (!info || !info->Modal) {
+        CloseFormTables(*this);
+        action = vui::CloseAction::Free;
+    }
+}
+
+} // namespace vcatalog
+
+#include "moc_TemplateLineEditor.cpp"

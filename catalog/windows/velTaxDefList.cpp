@@ -1,0 +1,268 @@
+#include "catalog/windows/velTaxDefList.h"
+
+#include "catalog/windows/CatalogWindowSupport.h"
+#include "catalog/windows/velTaxDefForm.h"
+#include "components/data/mxTable.h"
+#include "components/editors/mxEdit.h"
+#include "components/forms/mxTypSup.h"
+#include "components/grid/mxBaseGrid.h"
+#include "components/grid/mxCTEditCell.h"
+#include "components/grid/mxCheckBoxCell.h"
+#include "components/grid/mxDateCell.h"
+#include "components/grid/mxNumericCell.h"
+#include "components/toolbar/mxToolBar.h"
+#include "core/windows/ReportPrint.h"
+#include "core/engine/VelmoraGlobals.h"
+#include "core/engine/velCodeLists.h"
+#include "core/windows/velGeneralSupport.h"
+#include "core/engine/velMainDatabase.h"
+#include "core/engine/velUserRights.h"
+#include "platform/db/Field.h"
+#include "platform/ui/HourGlass.h"
+#include "platform/ui/MessageBoxes.h"
+#include "components/data/FieldNames.h"
+#include "catalog/engine/CatalogTexts.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+using T = moxToolBarButtonTypes;
+
+using vcatalog::TaxRight;
+using vcatalog::UpdatingText;
+using vfields::EffectiveDate;
+using vfields::TransactionNumber;
+constexpr int LongNameLength = 39;
+
+// Sales categories 0 to 2 and what an empty name is stored as.
+constexpr const char* ReservedNames[] = {"<<RESERVED FOR TAX 1>>", "<<RESERVED FOR GRATUITY>>",
+                                         "<<RESERVED FOR TAX 2>>"};
+
+} // namespace
+
+TTaxDefList::TTaxDefList(QWidget* parent) : vui::Form(parent)
+{
+    TMainDatabase& module = RequireMainDatabase();
+    TCodeLists& lists = module.CodeLists();
+    setObjectName(QStringLiteral("TaxDefList"));
+    setWindowTitle(QStringLiteral("Tax & Gratuity Definitions"));
+
+    Definitions = new moxTable(module.db(), module.TaxDefs.TableName(), this);
+    Definitions->setObjectName(QStringLiteral("Definitions"));
+    Definitions->SetMonitor(&module.TaxDefs);
+    Definitions->SetIndexName(QStringLiteral("by Reverse Effective Date"));
+
+    ToolBar = new moxToolBar(this);
+    ToolBar->SetShownButtons({T::tbbHelp, T::tbbPrint, T::tbbZoomIn, T::tbbInsert, T::tbbVoid, T::tbbSave, T::tbbCancel,
+                              T::tbbClose, T::tbbStatus});
+
+    TaxDefinitionList = new moxBaseGrid(this);
+    TaxDefinitionList->setObjectName(QStringLiteral("TaxDefinitionList"));
+    TaxDefinitionList->SetColCount(20);
+    TaxDefinitionList->SetLockedRowsCell(new moxColumnHeadings(TaxDefinitionList));
+    int col = 1;
+    AddGridColumn<moxDateCell>(*TaxDefinitionList, col++, 100, EffectiveDate, Definitions);
+    AddGridColumn<moxNumericCell>(*TaxDefinitionList, col++, 80, QStringLiteral("Site Gratuity Rate"), Definitions)
+        ->SetNumericType(moxNumericTypes::ntPercent);
+    AddGridColumn<moxCTEditCell>(*TaxDefinitionList, col++, 110, QStringLiteral("Gratuity Tax 1 Rate"), Definitions)
+        ->SetCodeList(&lists.clTax1Categories);
+    AddGridColumn<moxCTEditCell>(*TaxDefinitionList, col++, 110, QStringLiteral("Gratuity Tax 2 Rate"), Definitions)
+        ->SetCodeList(&lists.clTax2Categories);
+    for (int tax = 1; tax <= 2; ++tax) {
+        AddGridColumn<moxCheckBoxCell>(*TaxDefinitionList, col++, 70, QStringLiteral("Tax %1 Enabled").arg(tax),
+                                       Definitions);
+        for (int rate = 0; rate < 5; ++rate)
+            AddGridColumn<moxNumericCell>(*TaxDefinitionList, col++, 80,
+                                          QStringLiteral("Tax %1 Rate %2").arg(tax).arg(rate), Definitions)
+                ->SetNumericType(moxNumericTypes::ntPercent);
+        AddGridColumn<moxCheckBoxCell>(*TaxDefinitionList, col++, 80,
+                                       QStringLiteral("Tax %1 Print Registration").arg(tax), Definitions);
+    }
+    AddGridColumn<moxCheckBoxCell>(*TaxDefinitionList, col, 80, QStringLiteral("Tax 2 Calc Method"), Definitions)
+        ->SetColumnHeading(QStringLiteral("Apply On Tax 1"));
+    TaxDefinitionList->SetAccess(vui::CellAccess::otxReadOnly);
+    TaxDefinitionList->SetDataTable(Definitions);
+    TaxDefinitionList->OnDblClick = [this](vui::TableGrid&, int, int) { ZoomIn(); };
+
+    auto* names = new QWidget(this);
+    auto* grid = new QGridLayout(names);
+    const auto nameEdit = [&](int row, int column, const QString& caption, int maxLength = 0) {
+        auto* editor = new moxEdit(names);
+        if (maxLength > 0)
+            editor->setMaxLength(maxLength);
+        auto* label = new QLabel(caption, names);
+        label->setBuddy(editor);
+        grid->addWidget(label, row * 2, column);
+        grid->addWidget(editor, row * 2 + 1, column);
+        return editor;
+    };
+    Tax1ShortName = nameEdit(0, 0, QStringLiteral("Tax &1 Short Name"));
+    Tax1LongName = nameEdit(0, 1, QStringLiteral("Tax 1 Long Name"), LongNameLength);
+    Tax1RegNumber = nameEdit(0, 2, QStringLiteral("Tax 1 Registration #"));
+    Tax2ShortName = nameEdit(1, 0, QStringLiteral("Tax &2 Short Name"));
+    Tax2LongName = nameEdit(1, 1, QStringLiteral("Tax 2 Long Name"), LongNameLength);
+    Tax2RegNumber = nameEdit(1, 2, QStringLiteral("Tax 2 Registration #"));
+    GratuityShortName = nameEdit(2, 0, QStringLiteral("&Gratuity Short Name"));
+    GratuityLongName = nameEdit(2, 1, QStringLiteral("Gratuity Long Name"), LongNameLength);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(ToolBar);
+    layout->addWidget(TaxDefinitionList, 1);
+    layout->addWidget(names);
+    resize(900, 480);
+
+    ToolBar->OnInsert = [this](moxToolBar&) { InsertNew(); };
+    ToolBar->OnZoomIn = [this](moxToolBar&) { ZoomIn(); };
+    ToolBar->OnVoid = [this](moxToolBar&) { Void(); };
+    ToolBar->OnSave = [this](moxToolBar&) { SaveNames(); };
+    ToolBar->OnCancel = [this](moxToolBar&) { LoadNames(); };
+    ToolBar->OnPrint = [this](moxToolBar&) { vcore::PrintReportClass(*this, QStringLiteral("Tax Definitions")); };
+    OnShow = [this] { FormShow(); };
+    OnClose = [this](vui::CloseAction& action) {
+        SaveNames();
+        action = vui::CloseAction::Hide;
+    };
+
+    ToolBar->Loaded();
+    TaxDefinitionList->Loaded();
+    OpenFormTables(*this);
+}
+
+TTaxDefList::~TTaxDefList() = default;
+
+void TTaxDefList::SetControlPanel(moxControlPanel* panel)
+{
+    ToolBar->SetControlPanel(panel);
+}
+
+void TTaxDefList::FormShow()
+{
+    RefreshFormTables(*this);
+    if (!m_shown) {
+        m_shown = true;
+        FitFormToWorkArea(this, ToolBar->ControlPanel());
+        LoadNames();
+    }
+    const bool editable = UserHasRight(TaxRight, 2);
+    for (moxEdit* editor : {Tax1ShortName, Tax1LongName, Tax1RegNumber, Tax2ShortName, Tax2LongName, Tax2RegNumber,
+                            GratuityShortName, GratuityLongName})
+        editor->setReadOnly(!editable);
+    moxToolBarButtonSet shown = ToolBar->ShownButtons();
+    shown =
+        editable ? shown + T::tbbInsert + T::tbbSave + T::tbbCancel : shown - T::tbbInsert - T::tbbSave - T::tbbCancel;
+    shown = UserHasRight(TaxRight, 3) ? shown + T::tbbVoid : shown - T::tbbVoid;
+    ToolBar->SetShownButtons(shown);
+    TaxDefinitionList->PostResync(0);
+}
+
+void TTaxDefList::LoadNames()
+{
+    const VelmoraGlobals& site = VelmoraGlobals::Instance();
+    moxCodeList& categories = RequireMainDatabase().CodeLists().clSalesCategory;
+    Tax1ShortName->setText(site.ShortTax1Name);
+    Tax2ShortName->setText(site.ShortTax2Name);
+    GratuityShortName->setText(site.ShortGratuityName);
+    Tax1RegNumber->setText(site.Tax1Registration);
+    Tax2RegNumber->setText(site.Tax2Registration);
+    Tax1LongName->setText(categories.GetDescription(0));
+    GratuityLongName->setText(categories.GetDescription(1));
+    Tax2LongName->setText(categories.GetDescription(2));
+}
+
+void TTaxDefList::SaveNames()
+{
+    if (!UserHasRight(TaxRight, 2))
+        return;
+    VelmoraGlobals& site = VelmoraGlobals::Instance();
+    site.ShortTax1Name = Tax1ShortName->text();
+    site.ShortTax2Name = Tax2ShortName->text();
+    site.ShortGratuityName = GratuityShortName->text();
+    site.Tax1Registration = Tax1RegNumber->text();
+    site.Tax2Registration = Tax2RegNumber->text();
+    moxCodeList& categories = RequireMainDatabase().CodeLists().clSalesCategory;
+    const moxEdit* longNames[] = {Tax1LongName, GratuityLongName, Tax2LongName};
+    try {
+        for (int code = 0; code < 3; ++code) {
+            CodeListEntry entry;
+            categories.GetEntry(code, entry);
+            const QString name = longNames[code]->text().trimmed();
+            entry.description = name.isEmpty() ? QString::fromLatin1(ReservedNames[code]) : name;
+            categories.SetEntry(code, entry);
+        }
+        categories.Save();
+        site.SaveSettings();
+    } catch (const std::exception& error) {
+        vui::ShowError(error, QStringLiteral("The names were not stored: "));
+    }
+    LoadNames();
+}
+
+bool TTaxDefList::MoveToActiveRow()
+{
+    if (!Definitions->Active() || Definitions->RecordCount() == 0)
+        return false;
+    const int recNo = TaxDefinitionList->ActiveRecNo();
+    if (recNo >= 1 && recNo != Definitions->RecNo())
+        Definitions->SetRecNo(recNo);
+    return true;
+}
+
+void TTaxDefList::OpenEditor(int id)
+{
+    TFormLaunchOptions options;
+    options.Caller = this;
+    options.Id = id;
+    const int result = ShowModalForm(FormClassOf<TTaxDefForm>(), options);
+    Definitions->Refresh();
+    if (result > 0 && Definitions->Locate(TransactionNumber, result))
+        TaxDefinitionList->PostResync(TaxDefinitionList->RowOfRecNo(Definitions->RecNo()));
+}
+
+void TTaxDefList::InsertNew()
+{
+    if (UserHasRight(TaxRight, 2))
+        OpenEditor(-1);
+}
+
+void TTaxDefList::ZoomIn()
+{
+    if (UserHasRight(TaxRight, 1) && MoveToActiveRow())
+        OpenEditor(Definitions->FieldByName(TransactionNumber).AsInteger());
+}
+
+void TTaxDefList::Void()
+{
+    if (!UserHasRight(TaxRight, 3) || !MoveToActiveRow())
+        return;
+    if (Definitions->FieldByName(QStringLiteral("Locked")).AsBoolean()) {
+        vui::ShowMessage(QStringLiteral("Definition in use. Cannot be modified."));
+        return;
+    }
+    const vbase::TDateTime removed = Definitions->FieldByName(EffectiveDate).AsDateTime();
+    if (!vui::Confirm(QStringLiteral("Remove the tax definition effective ") +
+                          Definitions->FieldByName(EffectiveDate).AsString() + QStringLiteral("?"),
+                      vui::MessageButtons::YesNoCancel))
+        return;
+    m_retotal = {};
+    try {
+        Definitions->Delete();
+        const vui::HourGlass hourGlass;
+        ShowStatusMessage(QString::fromLatin1(UpdatingText));
+        m_retotal = vcatalog::RetotalFunctionsInSpan(
+            vcatalog::RemovedDefinitionSpan(removed, OtherEffectiveDates(*Definitions, 0)));
+    } catch (const std::exception& error) {
+        ShowStatusMessage(QString());
+        vui::ShowError(error);
+    }
+    ShowStatusMessage(QString());
+    if (!m_retotal.Report().isEmpty())
+        vui::ShowMessage(m_retotal.Report());
+    Definitions->Refresh();
+    TaxDefinitionList->PostResync(0);
+}
+
+#include "moc_velTaxDefList.cpp"

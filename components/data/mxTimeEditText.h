@@ -1,0 +1,18 @@
+#pragma once
+
+#include "components/data/mxDateEditText.h"
+
+#include <QString>
+#include <optional>
+
+// Quick time entry: upper-cases the text and, when it has no time separator, makes 1 to 4 leading
+// digits a time (9 -> 9:00, 930 -> 9:30, 1030 -> 10:30; digits past the fourth are dropped); a
+// trailing A or P becomes the AM or PM designator, "N" noon and "M" one minute before midnight.
+QString NormalizeTimeText(const QString& text, const vbase::DateTimeFormats& settings);
+
+// A time text: hours and minutes, optional seconds, joined by the time separator, optionally
+// followed by the AM or PM designator. nullopt for an empty text or one that is no time of day.
+std::optional<vbase::TDateTime> ParseTimeText(const QString& text, const vbase::DateTimeFormats& settings);
+
+// The time of day in the short time format.
+QString FormatShortTime(vbase::TDateTime time, const vbase::DateTimeFormats& settings);

@@ -1,0 +1,268 @@
+#include "core/engine/NamedLocks.h"
+
+#include "core/engine/velMainDatabase.h"
+#include "platform/db/Database.h"
+#include "platform/base/Feedback.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QThread>
+
+#include <algorithm>
+
+namespace {
+
+// Without a window to show (a program with no user interface): the wait goes on, window messages
+// handled between tries, until the key is free.
+class TQuietLockWait final : public TLockWaiter {
+public:
+    void ProcessMessages() override { QCoreApplication::processEvents(); }
+    void ShowWaitWindow(const QString&, const QString&) override {}
+    bool StopRequested() override { return false; }
+    void Pause() override { QThread::msleep(RetryInterval); }
+    void CloseWaitWindow() override {}
+};
+
+const QString KeyField = QStringLiteral("Key");
+const QString SessionIdField = QStringLiteral("Session Id");
+const QString CreatedByField = QStringLiteral("Created By");
+
+// The normal arrow while a lock is sought, whatever pointer the caller showed.
+class ArrowPointer final {
+public:
+    ArrowPointer() { QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor)); }
+    ~ArrowPointer() { QGuiApplication::restoreOverrideCursor(); }
+    ArrowPointer(const ArrowPointer&) = delete;
+    ArrowPointer& operator=(const ArrowPointer&) = delete;
+};
+
+// The lock table open for a release, closed again afterwards when it was closed before.
+class OpenForRelease final {
+public:
+    explicit OpenForRelease(moxTable& table) : m_table(table), m_wasOpen(table.Active())
+    {
+        if (!m_wasOpen)
+            m_table.Open();
+    }
+    ~OpenForRelease()
+    {
+        if (!m_wasOpen && m_table.Active())
+            m_table.Close();
+    }
+    OpenForRelease(const OpenForRelease&) = delete;
+    OpenForRelease& operator=(const OpenForRelease&) = delete;
+
+private:
+    moxTable& m_table;
+    bool m_wasOpen;
+};
+
+// The wait window goes however the wait ends.
+class WaitWindowScope final {
+public:
+    explicit WaitWindowScope(TLockWaiter& waiter) : m_waiter(waiter) {}
+    ~WaitWindowScope()
+    {
+        if (m_shown)
+            m_waiter.CloseWaitWindow();
+    }
+    WaitWindowScope(const WaitWindowScope&) = delete;
+    WaitWindowScope& operator=(const WaitWindowScope&) = delete;
+
+    bool Shown() const { return m_shown; }
+    void Show(const QString& waitText, const QString& userText)
+    {
+        m_shown = true;
+        m_waiter.ShowWaitWindow(waitText, userText);
+    }
+
+private:
+    TLockWaiter& m_waiter;
+    bool m_shown = false;
+};
+
+} // namespace
+
+QStringList THeldLocks::Keys() const
+{
+    QStringList keys;
+    for (const auto& [key, count] : m_holdings)
+        keys << key;
+    return keys;
+}
+
+void THeldLocks::Add(const QString& key)
+{
+    ++m_holdings[key];
+}
+
+bool THeldLocks::LastHolding(const QString& key) const
+{
+    const auto found = m_holdings.find(key);
+    return found == m_holdings.end() || found->second <= 1;
+}
+
+void THeldLocks::Drop(const QString& key)
+{
+    const auto found = m_holdings.find(key);
+    if (found != m_holdings.end() && --found->second <= 0)
+        m_holdings.erase(found);
+}
+
+void THeldLocks::Forget(const QString& key)
+{
+    m_holdings.erase(key);
+}
+
+namespace vcore {
+
+NamedLocks::NamedLocks(TMainDatabase& module) : m_module(module)
+{
+}
+
+NamedLocks::~NamedLocks() = default;
+
+void NamedLocks::SetLockWaiter(std::unique_ptr<TLockWaiter> waiter)
+{
+    m_lockWaiter = std::move(waiter);
+}
+
+TLockWaiter& NamedLocks::LockWaiter()
+{
+    if (!m_lockWaiter)
+        m_lockWaiter = std::make_unique<TQuietLockWait>();
+    return *m_lockWaiter;
+}
+
+bool NamedLocks::AcquireSemaphore(QStringList* lockList, const QString& key, const QString& waitText)
+{
+    const ArrowPointer pointer;
+    if (!m_heldLocks)
+        m_heldLocks = std::make_unique<THeldLocks>();
+    const QString name = key.toUpper();
+    // Granted again: the list gets its own entry, so each list releases what it holds and the
+    // row stays while any other list still holds the key.
+    if (lockList && m_heldLocks->Holds(name)) {
+        if (!lockList->contains(name)) {
+            lockList->append(name);
+            m_heldLocks->Add(name);
+        }
+        return true;
+    }
+
+    TLockWaiter& waiter = LockWaiter();
+    WaitWindowScope window(waiter);
+    bool acquired = false;
+    for (;;) {
+        try {
+            m_module.Semaphors.Refresh();
+            m_module.Semaphors.Insert();
+            m_module.Semaphors.FieldByName(KeyField).SetAsString(name);
+            m_module.Semaphors.FieldByName(SessionIdField).SetAsString(m_module.db().SessionId());
+        } catch (...) {
+            if (m_module.Semaphors.State() == vdb::DataSetState::Insert)
+                m_module.Semaphors.Cancel();
+            throw;
+        }
+        try {
+            m_module.Semaphors.Post();
+            acquired = true;
+            break;
+        } catch (const std::exception&) {
+            m_module.Semaphors.Cancel();
+        }
+        waiter.ProcessMessages();
+        if (DeleteLockRow(name, LockRowsDeleted::StaleOnly))
+            continue;
+        if (!window.Shown()) {
+            const QString text =
+                waitText.isEmpty() ? QStringLiteral("Waiting to aquire semaphore \"%1\".").arg(name) : waitText;
+            window.Show(text, LockHolderText(name));
+        } else if (waiter.StopRequested()) {
+            break;
+        } else {
+            waiter.Pause();
+        }
+        waiter.ProcessMessages();
+    }
+    if (acquired) {
+        if (lockList)
+            lockList->append(name);
+        m_heldLocks->Add(name);
+    }
+    return acquired;
+}
+
+void NamedLocks::ReleaseSemaphore(const QString& key)
+{
+    const QString name = key.toUpper();
+    DeleteLockRow(name, LockRowsDeleted::OwnOrStale);
+    if (m_heldLocks)
+        m_heldLocks->Forget(name);
+}
+
+void NamedLocks::ReleaseSemaphores(QStringList& lockList)
+{
+    const OpenForRelease open(m_module.Semaphors);
+    const vbase::BusyScope hourGlass;
+    for (const QString& entry : std::as_const(lockList)) {
+        const QString key = entry.toUpper();
+        if (!m_heldLocks || m_heldLocks->LastHolding(key))
+            DeleteLockRow(key, LockRowsDeleted::OwnOrStale);
+        if (m_heldLocks)
+            m_heldLocks->Drop(key);
+    }
+    lockList.clear();
+}
+
+void NamedLocks::ReleaseAllLocks()
+{
+    if (!m_heldLocks || m_heldLocks->IsEmpty())
+        return;
+    try {
+        const OpenForRelease open(m_module.Semaphors);
+        for (const QString& key : m_heldLocks->Keys())
+            DeleteLockRow(key, LockRowsDeleted::OwnOrStale);
+    } catch (const std::exception& error) {
+        vbase::ShowError(error, QStringLiteral("DB Finalization error ("), QStringLiteral(")"));
+    }
+    m_heldLocks.reset();
+}
+
+bool NamedLocks::DeleteLockRow(const QString& key, LockRowsDeleted rows)
+{
+    m_module.Semaphors.Refresh();
+    if (!m_module.Semaphors.Locate(KeyField, key, vdb::LocateOptions{.caseInsensitive = true}))
+        return false;
+    const auto deletable = [&] {
+        const QString holder = m_module.Semaphors.FieldByName(SessionIdField).AsString();
+        if (rows == LockRowsDeleted::OwnOrStale && holder == m_module.db().SessionId())
+            return true;
+        return !m_module.db().IsSessionAlive(holder);
+    };
+    if (!deletable())
+        return false;
+    // Edit locks the row and reads it again: another copy clearing the same stale row, or one
+    // that has just stored its own row in its place, is not deleted from under it.
+    try {
+        m_module.Semaphors.Edit();
+    } catch (const vdb::DatabaseError&) {
+        return false;
+    }
+    if (!deletable()) {
+        m_module.Semaphors.Cancel();
+        return false;
+    }
+    m_module.Semaphors.Delete();
+    return true;
+}
+
+QString NamedLocks::LockHolderText(const QString& key)
+{
+    if (!m_module.Semaphors.Locate(KeyField, key, vdb::LocateOptions{.caseInsensitive = true}))
+        return {};
+    return QStringLiteral("User ") + m_module.Semaphors.FieldByName(CreatedByField).AsString();
+}
+
+} // namespace vcore

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <memory>
+
+// How vcore::NamedLocks::AcquireSemaphore waits for a key another program holds: the wait window and
+// the pause between tries. The locks own one; tests give it one that does not wait.
+class TLockWaiter {
+public:
+    // Between tries, not 200 ms: a lock freed quickly is seen soon.
+    static constexpr int RetryInterval = 187;
+
+    virtual ~TLockWaiter() = default;
+
+    // Lets pending window messages run, so the program stays responsive while it waits.
+    virtual void ProcessMessages() = 0;
+    // After the first failed try: shows the wait window with its text and the holder line (empty
+    // when the holder's row was not found).
+    virtual void ShowWaitWindow(const QString& waitText, const QString& userText) = 0;
+    // After each later failed try, before Pause: the user pressed "Stop Waiting".
+    virtual bool StopRequested() = 0;
+    virtual void Pause() = 0;
+    // Frees the window the wait showed.
+    virtual void CloseWaitWindow() = 0;
+};
+
+// The keys this program holds, upper-cased, each with the number of its holdings: one per lock
+// list entry naming it, and one for a hold taken without a list. The row goes with the last holding.
+// Lists are counted by their entries, not known by address, so keys handed from one list to
+// another (a temporary list's keys added to the caller's) keep being counted right.
+class THeldLocks final {
+public:
+    bool IsEmpty() const { return m_holdings.empty(); }
+    bool Holds(const QString& key) const { return m_holdings.contains(key); }
+    QStringList Keys() const;
+    void Add(const QString& key);
+    // True when dropping one holding leaves the key unheld, also when it is not held at all.
+    bool LastHolding(const QString& key) const;
+    void Drop(const QString& key);
+    void Forget(const QString& key);
+
+private:
+    std::map<QString, int> m_holdings;
+};
+
+class TMainDatabase;
+
+namespace vcore {
+
+// The named locks of the lock table ("Locks.db", the module's Semaphors): a lock lasts from the
+// moment this program stores its row until it deletes it.
+class NamedLocks final {
+public:
+    explicit NamedLocks(TMainDatabase& module);
+    ~NamedLocks();
+    NamedLocks(const NamedLocks&) = delete;
+    NamedLocks& operator=(const NamedLocks&) = delete;
+
+    // True when this program now holds the upper-cased key (a row of "Locks.db"); the key is
+    // added to the list. A key this program holds already is granted at once to a list; a row
+    // whose holder's session is gone is cleared. Otherwise waits behind the wait window until the
+    // key is free (true) or the user stops waiting (false).
+    bool AcquireSemaphore(QStringList* lockList, const QString& key, const QString& waitText);
+    // Deletes the key's row when this program stored it or its holder is gone; forgets the key.
+    void ReleaseSemaphore(const QString& key);
+    // Releases the list's keys and empties it; a row goes with the last list holding its key.
+    void ReleaseSemaphores(QStringList& lockList);
+    // The wait window and the pause between tries: the program gives its "Wait for lock release"
+    // window, tests one that does not wait. Until one is given the wait shows nothing.
+    void SetLockWaiter(std::unique_ptr<TLockWaiter> waiter);
+    // Every key this program still holds, before the module's tables close; never raises.
+    void ReleaseAllLocks();
+
+private:
+    enum class LockRowsDeleted { StaleOnly, OwnOrStale };
+
+    TLockWaiter& LockWaiter();
+    // True when the key's row was there and deleted.
+    bool DeleteLockRow(const QString& key, LockRowsDeleted rows);
+    QString LockHolderText(const QString& key);
+
+    TMainDatabase& m_module;
+    std::unique_ptr<THeldLocks> m_heldLocks; // made at the first acquisition
+    std::unique_ptr<TLockWaiter> m_lockWaiter;
+};
+
+} // namespace vcore

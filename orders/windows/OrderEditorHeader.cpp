@@ -1,0 +1,572 @@
+#include "orders/windows/OrderEditor.h"
+
+#include "components/data/mxSubTable.h"
+#include "components/data/mxTable.h"
+#include "components/data/mxTaxCalculator.h"
+#include "components/editors/mxCTEdit.h"
+#include "components/editors/mxDateEdit.h"
+#include "components/editors/mxEdit.h"
+#include "components/editors/mxLabels.h"
+#include "components/editors/mxLookUpCombo.h"
+#include "components/editors/mxNumericEdit.h"
+#include "components/editors/mxTimeEdit.h"
+#include "components/grid/mxBaseGrid.h"
+#include "components/toolbar/mxToolBar.h"
+#include "core/engine/velCodeLists.h"
+#include "core/windows/velGeneralSupport.h"
+#include "core/engine/velMainDatabase.h"
+#include "orders/engine/FieldValues.h"
+#include "orders/windows/OrderEditorTimes.h"
+#include "orders/engine/velHeaderDetailSupport.h"
+#include "platform/base/DateTime.h"
+#include "platform/base/RegionalSettings.h"
+#include "platform/ui/MessageBoxes.h"
+
+#include <QEvent>
+#include <QLabel>
+
+namespace vorders {
+
+namespace {
+
+using S = moxMessageStates;
+using T = moxToolBarButtonTypes;
+
+int IntegerOf(const vdb::Table& table, const char* field)
+{
+    const vdb::Field& value = table.FieldByName(QString::fromLatin1(field));
+    return value.IsNull() ? 0 : value.AsInteger();
+}
+
+} // namespace
+
+// ---- Client
+
+void OrderEditor::CompanyNameClear()
+{
+    if (!EditorActive)
+        return;
+    if (!CompanyName->KeyValue().IsNullOrEmpty() && HasRows(Client) &&
+        !Client->FieldByName(QStringLiteral("Customer Number")).IsNull()) {
+        if (IntegerOf(*Client, "Customer Number") != AppliedCustomerNumber) {
+            RunGuarded(
+                [this] {
+                    ApplyClientDefaults(*Header, *Client, PhoneNumbers);
+                    ClientChanged();
+                },
+                m_kind.showsClientDefaultErrors);
+        } else {
+            CompanyName->SetMsgState(IsSet(*Client, "Account Hold") ? S::msError : S::msNormal);
+        }
+        return;
+    }
+    CompanyName->SetMsgState(S::msError);
+}
+
+void OrderEditor::CompanyNameValidate()
+{
+    if (CompanyName->KeyValue().IsNullOrEmpty() || !HasRows(Client))
+        CompanyName->SetMsgState(S::msError);
+    else
+        CompanyName->SetMsgState(IsSet(*Client, "Account Hold") ? S::msError : S::msNormal);
+}
+
+void OrderEditor::ClientChanged()
+{
+    if (!HasRows(Client)) {
+        CompanyName->SetMsgState(S::msError);
+        lAccountStatus->setVisible(false);
+        return;
+    }
+    RunGuarded(
+        [this] {
+            const bool chosen = !CompanyName->KeyValue().IsNullOrEmpty();
+            CompanyName->SetMsgState(IsSet(*Client, "Account Hold") || !chosen ? S::msError : S::msNormal);
+            lAccountStatus->setVisible(chosen);
+            for (moxDataEditor* editor :
+                 std::initializer_list<moxDataEditor*>{ContactName, ContactSalutation, CustomerNumber, Salesperson,
+                                                       Tax1Exemption, Tax2Exemption, PurchaseOrder, BillToAccount})
+                editor->LoadIfBound();
+            FindBillingCustomer();
+            RefreshAccountBanner();
+            AppliedCustomerNumber = CustomerNumber->text().toInt();
+            UpdateCaption();
+            PhoneNumbers->Refresh();
+            PhoneList->PostResync(0);
+        },
+        true);
+}
+
+void OrderEditor::RefreshAccountBanner()
+{
+    if (!EditorActive || !HasRows(Client) || CompanyName->KeyValue().IsNullOrEmpty())
+        return;
+    TCodeLists& lists = RequireMainDatabase().CodeLists();
+    if (IsSet(*Client, "Account Hold")) {
+        lAccountStatus->setText(QStringLiteral("Account On Hold\nNo New Bookings Permitted"));
+        ApplyMessageStateStyle(*lAccountStatus, S::msError);
+        CompanyName->SetMsgState(S::msError);
+        return;
+    }
+    const int status = IntegerOf(*Client, "Account Status");
+    lAccountStatus->setText(QStringLiteral("Account Type %1\nAccount Status %2")
+                                .arg(lists.clAccountType.GetDescription(IntegerOf(*Client, "Account Type")),
+                                     lists.clAccountStatus.GetDescription(status)));
+    ApplyMessageStateStyle(*lAccountStatus, status == 0 && lists.clAccountStatus.BlankWarn() ? S::msWarn : S::msNormal);
+}
+
+void OrderEditor::FindBillingCustomer()
+{
+    if (!EditorActive || !HasRows(Client) || !BillingCustomer->Active())
+        return;
+    bool found = false;
+    {
+        moxUpdateScope quiet(*BillingCustomer);
+        found = ::FindBillingCustomer(*Client, *BillingCustomer);
+    }
+    // Shown again for a later client who invoices a parent.
+    BillingBox->setVisible(found);
+    if (!found)
+        return;
+    BillingCustomer->RefreshControls();
+    BillingCompany->setText(
+        ReverseBackslashParts(BillingCustomer->FieldByName(QStringLiteral("Company Name")).AsString()));
+    BillingNumber->setText(BillingCustomer->FieldByName(QStringLiteral("Customer Number")).AsString());
+    BillingContact->setText(BillingCustomer->FieldByName(QStringLiteral("Primary Contact")).AsString());
+    BillingPhones->Relink();
+}
+
+void OrderEditor::UpdateDepositState()
+{
+    if (!Deposits)
+        return;
+    const bool hasDeposits = HasRows(Deposits);
+    if (hasDeposits) {
+        CompanyName->SetReadOnly(true);
+        CompanyName->SetMsgState(S::msWarn);
+    } else {
+        CompanyName->SetReadOnly(false);
+        if (CompanyName->MsgState() == S::msWarn)
+            CompanyName->SetMsgState(S::msNone);
+    }
+}
+
+void OrderEditor::ClientEditorClosed(int result)
+{
+    RefreshFormTables(*this);
+    if (result > 0 && Client->Locate(QStringLiteral("Transaction Number"), result)) {
+        RunGuarded(
+            [this] {
+                CompanyName->SetKeyValue(Client->FieldByName(QStringLiteral("Customer Number")).AsVariant());
+                ApplyClientDefaults(*Header, *Client, PhoneNumbers);
+            },
+            true);
+    }
+    RunGuarded([this] { ClientChanged(); }, true);
+}
+
+// ---- Additional client
+
+void OrderEditor::addCustNameClick()
+{
+    if (!EditorActive || !HasRows(addClient))
+        return;
+    RunGuarded(
+        [this] {
+            if (ShowComplete)
+                EditHeader();
+            const vdb::Field& contact = addClient->FieldByName(QStringLiteral("Primary Contact"));
+            addContact->setText(contact.IsNull() ? QString() : contact.AsString());
+            addContact->setModified(true);
+            addContact->WriteToField();
+            if (ShowComplete)
+                Header->FieldByName(QStringLiteral("Add Company Name"))
+                    .SetAsString(addClient->FieldByName(QStringLiteral("Company Name")).AsString());
+            if (!addClient->FieldByName(QStringLiteral("Customer Number")).IsNull())
+                addCustNo->setText(addClient->FieldByName(QStringLiteral("Customer Number")).AsString());
+            for (QWidget* widget : std::initializer_list<QWidget*>{addContact, addCustNo, addPhoneNumbers})
+                widget->setVisible(true);
+            addPhoneNumbers->PostResync(0);
+        },
+        true);
+}
+
+void OrderEditor::addCustNameClear()
+{
+    addCustName->SetKeyValue(0);
+    if (EditorActive && ShowComplete) {
+        RunGuarded(
+            [this] {
+                EditHeader();
+                Header->FieldByName(QStringLiteral("Add Customer Number")).SetAsInteger(0);
+                Header->FieldByName(QStringLiteral("Add Company Name")).SetAsString(QString());
+                Header->FieldByName(QStringLiteral("Add Company Contact")).SetAsString(QString());
+            },
+            true);
+    }
+    for (QWidget* widget : std::initializer_list<QWidget*>{addContact, addCustNo, addPhoneNumbers})
+        widget->setVisible(false);
+}
+
+void OrderEditor::AddClientEditorClosed(int result)
+{
+    RefreshFormTables(*this);
+    if (result > 0 && addClient->Locate(QStringLiteral("Transaction Number"), result)) {
+        RunGuarded(
+            [this] {
+                const vbase::Variant number = addClient->FieldByName(QStringLiteral("Customer Number")).AsVariant();
+                addCustName->SetKeyValue(number);
+                EditHeader();
+                Header->FieldByName(QStringLiteral("Add Customer Number")).SetAsVariant(number);
+                addCustNameClick();
+            },
+            false);
+    }
+}
+
+// ---- Group
+
+void OrderEditor::GroupNameClick()
+{
+    if (!HasRows(Groups))
+        return;
+    GroupNumber->setText(Groups->FieldByName(QStringLiteral("Group Number")).AsString());
+}
+
+void OrderEditor::ApplyGroupToHeader()
+{
+    if (!HasRows(Groups))
+        return;
+    auto through = [](moxDataEditor& editor, QLineEdit& line, const QString& text) {
+        line.setText(text);
+        line.setModified(true);
+        editor.WriteToField();
+    };
+    EditHeader();
+    if (HasRows(Client)) {
+        Header->FieldByName(QStringLiteral("Customer Number")).SetAsInteger(IntegerOf(*Client, "Customer Number"));
+        const vdb::Field& company = Client->FieldByName(QStringLiteral("Company Name"));
+        if (!company.IsNull())
+            Header->FieldByName(QStringLiteral("Customer Company Name")).SetAsString(company.AsString());
+    }
+    CompanyNameClear();
+    GroupNumber->setText(Groups->FieldByName(QStringLiteral("Group Number")).AsString());
+    const vdb::Field& groupCompany = Groups->FieldByName(QStringLiteral("Customer Company Name"));
+    if (!groupCompany.IsNull()) {
+        Header->FieldByName(QStringLiteral("Customer Company Name")).SetAsString(groupCompany.AsString());
+        const vdb::Field& contact = Groups->FieldByName(QStringLiteral("Customer Contact"));
+        if (!contact.IsNull() || m_kind.nullGroupContactClears)
+            through(*ContactName, *ContactName, contact.IsNull() ? QString() : contact.AsString());
+    }
+    const std::pair<const char*, moxEdit*> texts[] = {{"Customer Contact Sal", ContactSalutation},
+                                                      {"Purchase Order Number", PurchaseOrder},
+                                                      {"Bill To Account", BillToAccount},
+                                                      {"Salesperson", Salesperson}};
+    for (const auto& [field, editor] : texts) {
+        const vdb::Field& value = Groups->FieldByName(QString::fromLatin1(field));
+        if (!value.IsNull())
+            through(*editor, *editor, value.AsString());
+    }
+    const vdb::Field& start = Groups->FieldByName(QStringLiteral("Start Date"));
+    if (!start.IsNull()) {
+        fnDate->SetDate(start.AsDateTime());
+        fnDate->WriteToField();
+    }
+    const vdb::Field& guests = Groups->FieldByName(QStringLiteral("Total Expected Guests"));
+    if (!guests.IsNull()) {
+        GuestTotal->SetAsInteger(guests.AsInteger());
+        GuestTotal->setModified(true);
+        GuestTotal->WriteToField();
+    }
+}
+
+void OrderEditor::GroupEditorClosed(int result)
+{
+    RefreshFormTables(*this);
+    if (result <= 0)
+        return;
+    Groups->Refresh();
+    if (!Groups->Locate(QStringLiteral("Transaction Number"), result) ||
+        !Client->Locate(QStringLiteral("Customer Number"),
+                        Groups->FieldByName(QStringLiteral("Customer Number")).AsVariant()))
+        return;
+    RunGuarded(
+        [this] {
+            EditHeader();
+            const vbase::Variant group = Groups->FieldByName(QStringLiteral("Group Number")).AsVariant();
+            GroupName->SetKeyValue(group);
+            Header->FieldByName(QStringLiteral("Group Number")).SetAsVariant(group);
+            ApplyGroupToHeader();
+            ToolBar->SetEnabledButtons(ToolBar->EnabledButtons() + T::tbbZoomIn);
+        },
+        true);
+}
+
+// ---- Room
+
+void OrderEditor::RoomShortNameEnter()
+{
+    EnteredRoomShortName = RoomShortName->Text();
+}
+
+void OrderEditor::RoomShortNameExit()
+{
+    if (RoomShortName->Text() != EnteredRoomShortName && EditorActive)
+        RoomChanged();
+}
+
+void OrderEditor::RoomShortNameClear()
+{
+    if (!RoomShortName->KeyValue().IsNullOrEmpty() && HasRows(Room)) {
+        RoomShortName->SetMsgState(S::msNormal);
+        RoomName->setText(Room->FieldByName(QStringLiteral("Name")).AsString());
+        RoomChanged();
+    } else {
+        RoomShortName->SetMsgState(S::msError);
+        RoomName->clear();
+    }
+}
+
+void OrderEditor::RoomChanged()
+{
+    if (!HasRows(Room))
+        return;
+    // The header's gratuity (the schema's "Service Charge") and facility follow every room change.
+    try {
+        if (ShowComplete && Header->Editing() == false && HeaderOnRecord())
+            EditHeader();
+        if (ShowComplete)
+            Header->FieldByName(QStringLiteral("Room Facility"))
+                .SetAsVariant(Room->FieldByName(QStringLiteral("Facility")).AsVariant());
+        const vbase::Currency rate = Room->FieldByName(QStringLiteral("Room Gratuity Rate")).AsCurrency();
+        if (IsSet(*Room, "Override Site Gratuity") &&
+            rate != Header->FieldByName(QStringLiteral("Service Charge")).AsCurrency()) {
+            if (ShowComplete) {
+                Header->FieldByName(QStringLiteral("Service Charge")).SetAsCurrency(rate);
+                Header->FieldByName(QStringLiteral("Override Service Charge")).SetAsBoolean(true);
+            }
+            TaxCalculator->SetUseSiteGratuity(false);
+            TaxCalculator->SetServiceChargeRate(rate);
+        }
+    } catch (const std::exception&) {
+        // A room gratuity that cannot be applied leaves the header's; the rest of the change runs.
+    }
+    const bool inBook = IsSet(*Room, "Include In Room Book");
+    Booking->setVisible(inBook);
+    BookingLabel->setVisible(inBook);
+    ValidateInAt();
+    ValidateOutAt();
+    RecalcEndTime();
+    EnteredRoomShortName = Room->FieldByName(QStringLiteral("Room Short Name")).AsString();
+    SeatingStyleChange();
+}
+
+void OrderEditor::SetRoomStates()
+{
+    RoomShortName->SetMsgState(RoomShortName->Text().isEmpty() ? S::msError : S::msNormal);
+}
+
+void OrderEditor::SeatingStyleChange()
+{
+    if (!SeatCaps->Active() || !EditorActive)
+        return;
+    const int style = SeatingStyle->GetSelectedCode();
+    if (SeatCaps->Locate(QStringLiteral("Room Short Name;Seating Style"), {RoomShortName->Text(), style})) {
+        RoomCapacity->SetAsInteger(IntegerOf(*SeatCaps, "Seating Capacity"));
+        if (style != LoadedSeatingStyle) {
+            for (TimeEditors* set : {&SummaryTimes, &DetailTimes}) {
+                set->setup->SetAsInteger(IntegerOf(*SeatCaps, "Setup Time"));
+                set->tearDown->SetAsInteger(IntegerOf(*SeatCaps, "Tear Down Time"));
+            }
+            if (ShowComplete) {
+                EditHeader();
+                Header->FieldByName(QStringLiteral("Setup Minutes")).SetAsInteger(IntegerOf(*SeatCaps, "Setup Time"));
+                Header->FieldByName(QStringLiteral("Tear Down Minutes"))
+                    .SetAsInteger(IntegerOf(*SeatCaps, "Tear Down Time"));
+            }
+            RecalcStartTime();
+            RecalcEndTime();
+        }
+    } else {
+        RoomCapacity->SetAsInteger(0);
+    }
+    RoomCapacityChange();
+}
+
+void OrderEditor::RoomCapacityChange()
+{
+    const int capacity = RoomCapacity->GetAsInteger();
+    if (capacity < 0)
+        RoomCapacity->SetMsgState(S::msError);
+    else if (capacity < GuestCount())
+        RoomCapacity->SetMsgState(S::msWarn);
+    else
+        RoomCapacity->SetMsgState(S::msNormal);
+}
+
+// ---- Times
+
+void OrderEditor::SetTimeField(const char* field, int minutes)
+{
+    if (!ShowComplete)
+        return;
+    EditHeader();
+    Header->FieldByName(QString::fromLatin1(field)).SetAsDateTime(TimeOfMinutes(minutes));
+}
+
+void OrderEditor::RecalcStartTime()
+{
+    const int inAt = SummaryTimes.inAt->GetAsMinutes();
+    if (!ShownOnce || !EditorActive || inAt <= 0)
+        return;
+    const int start = StartMinute(inAt, SummaryTimes.setup->GetAsInteger()) % MinutesPerDay;
+    if (start == SummaryTimes.start->GetAsMinutes() && !SummaryTimes.start->text().isEmpty())
+        return;
+    SummaryTimes.start->SetAsMinutes(start);
+    DetailTimes.start->SetAsMinutes(start);
+    SetTimeField("Start Time", start);
+    SummaryTimes.start->setModified(false);
+    DetailTimes.start->setModified(false);
+}
+
+void OrderEditor::RecalcEndTime()
+{
+    const int outAt = SummaryTimes.outAt->GetAsMinutes();
+    if (!ShownOnce || !EditorActive || outAt <= 0)
+        return;
+    const int end = EndMinute(outAt, SummaryTimes.tearDown->GetAsInteger());
+    for (moxTimeEdit* editor : {SummaryTimes.end, DetailTimes.end}) {
+        editor->SetAsTime(TimeOfMinutes(end));
+        editor->setModified(false);
+    }
+    SetTimeField("End Time", end);
+}
+
+void OrderEditor::WireTimes(TimeEditors& times, TimeEditors& twin)
+{
+    for (QWidget* editor :
+         std::initializer_list<QWidget*>{times.inAt, times.outAt, times.start, times.end, times.appetizer, times.meal,
+                                         times.bar, times.speeches, times.setup, times.tearDown})
+        editor->installEventFilter(this);
+    (void)twin;
+}
+
+void OrderEditor::TimeEditorExit(const QObject* editor)
+{
+    for (auto [own, other] : {std::pair{&SummaryTimes, &DetailTimes}, std::pair{&DetailTimes, &SummaryTimes}}) {
+        auto copyTime = [](moxTimeEdit* from, moxTimeEdit* to) { to->setText(from->text()); };
+        auto copyMinutes = [](moxNumericEdit* from, moxNumericEdit* to) { to->SetAsInteger(from->GetAsInteger()); };
+        if (editor == own->inAt) {
+            copyTime(own->inAt, other->inAt);
+            RecalcStartTime();
+        } else if (editor == own->outAt) {
+            copyTime(own->outAt, other->outAt);
+            RecalcEndTime();
+        } else if (editor == own->setup) {
+            copyMinutes(own->setup, other->setup);
+            RecalcStartTime();
+        } else if (editor == own->tearDown) {
+            copyMinutes(own->tearDown, other->tearDown);
+            RecalcEndTime();
+        } else if (editor == own->start) {
+            copyTime(own->start, other->start);
+            const int setup = SetupFromStart(own->inAt->GetAsMinutes(), own->start->GetAsMinutes());
+            if (setup != own->setup->GetAsInteger()) {
+                own->setup->SetAsInteger(setup);
+                other->setup->SetAsInteger(setup);
+                if (ShowComplete) {
+                    EditHeader();
+                    Header->FieldByName(QStringLiteral("Setup Minutes")).SetAsInteger(setup);
+                }
+            }
+        } else if (editor == own->end) {
+            copyTime(own->end, other->end);
+            const int tearDown = TearDownFromEnd(own->outAt->GetAsMinutes(), own->end->GetAsMinutes());
+            if (tearDown != own->tearDown->GetAsInteger()) {
+                own->tearDown->SetAsInteger(tearDown);
+                other->tearDown->SetAsInteger(tearDown);
+                if (ShowComplete) {
+                    EditHeader();
+                    Header->FieldByName(QStringLiteral("Tear Down Minutes")).SetAsInteger(tearDown);
+                }
+            }
+        } else if (editor == own->speeches || editor == own->appetizer || editor == own->meal || editor == own->bar) {
+            const std::pair<moxTimeEdit*, moxTimeEdit*> services[] = {{own->speeches, other->speeches},
+                                                                      {own->appetizer, other->appetizer},
+                                                                      {own->meal, other->meal},
+                                                                      {own->bar, other->bar}};
+            for (const auto& [from, to] : services) {
+                if (from == editor)
+                    copyTime(from, to);
+            }
+        } else {
+            continue;
+        }
+        return;
+    }
+}
+
+// ---- Validation
+
+void OrderEditor::FNDateSetDate()
+{
+    const vbase::TDateTime date = fnDate->Date();
+    if (date == 0)
+        fnDate->SetMsgState(S::msError);
+    else if (date < vbase::Clock::Today())
+        fnDate->SetMsgState(S::msWarn);
+    else
+        fnDate->SetMsgState(S::msNormal);
+    fnDateLabel->setText(date == 0 ? QString() : vbase::FormatDateAs(date, vbase::Regional().dates.longDateFormat));
+}
+
+void OrderEditor::ValidateFunctionName()
+{
+    FNName->SetMsgState(FNName->text().isEmpty() ? S::msWarn : S::msNormal);
+}
+
+void OrderEditor::ValidateSalesperson()
+{
+    Salesperson->SetMsgState(Salesperson->text().isEmpty() ? S::msWarn : S::msNormal);
+}
+
+void OrderEditor::ValidateNumber()
+{
+    OrderNumber->SetMsgState(OrderNumber->text().toInt() > 0 ? S::msNormal : S::msWarn);
+}
+
+void OrderEditor::ValidateInAt()
+{
+    S state = S::msNormal;
+    if (SummaryTimes.inAt->GetAsMinutes() == 0)
+        state = HasRows(Room) && !RoomShortName->Text().isEmpty() && IsSet(*Room, "Include In Room Book") ? S::msError
+                                                                                                          : S::msWarn;
+    SummaryTimes.inAt->SetMsgState(state);
+    DetailTimes.inAt->SetMsgState(state);
+}
+
+void OrderEditor::ValidateOutAt()
+{
+    if (!HasRows(Room) || RoomShortName->Text().isEmpty())
+        return;
+    const S state =
+        SummaryTimes.outAt->GetAsMinutes() == 0 && IsSet(*Room, "Include In Room Book") ? S::msError : S::msNormal;
+    SummaryTimes.outAt->SetMsgState(state);
+    DetailTimes.outAt->SetMsgState(state);
+}
+
+void OrderEditor::GuarantyChange()
+{
+    if (GuestTotal->MsgState() != S::msError || Guaranty->GetAsInteger() <= GuestTotal->GetAsInteger()) {
+        if (Guaranty->GetAsInteger() > GuestTotal->GetAsInteger())
+            GuestTotal->SetMsgState(S::msError);
+        else if (GuestTotal->GetAsInteger() <= 0)
+            GuestTotal->SetMsgState(S::msWarn);
+        else
+            GuestTotal->SetMsgState(S::msNormal);
+    }
+    DetailGuaranty->SetAsInteger(Guaranty->GetAsInteger());
+    DetailGuaranty->SetMsgState(Guaranty->MsgState());
+}
+
+} // namespace vorders

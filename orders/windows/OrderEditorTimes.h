@@ -1,0 +1,25 @@
+#pragma once
+
+#include "rooms/windows/velRoomBookSupport.h"
+
+// The event-time arithmetic of the order and quote editors, in minutes of a day (1440 to a day).
+// Client in/out times come from the time editors (0 to 1439); setup and tear-down from their
+// editors (0 to 1440).
+namespace vorders {
+
+// The start: setup minutes before the client comes in, on the day before when it reaches back
+// past midnight.
+int StartMinute(int clientInAt, int setupMinutes);
+// The end: tear-down minutes after the client leaves, wrapping into the next day. An end exactly
+// at midnight is 1440, the end of its day, as the room book has it, never 0:00 of the same day.
+int EndMinute(int clientOutAt, int tearDownMinutes);
+// The setup that a typed start implies (a start after the client came in lies on the day before).
+int SetupFromStart(int clientInAt, int start);
+// The tear-down that a typed end implies (an end before the client leaves lies on the next day).
+int TearDownFromEnd(int clientOutAt, int end);
+// A stored time of day (a day fraction) to the nearest minute, and back; minute 1440, the end of
+// the day, is stored as its last millisecond (a time field cannot hold 24:00) and reads back as 1440.
+int MinutesOf(double time);
+double TimeOfMinutes(int minutes);
+
+} // namespace vorders

@@ -1,0 +1,96 @@
+#include "reporting/windows/velRepRegistration.h"
+
+#include "components/notes/mxPostItNoteEdit.h"
+#include "core/windows/ReportPrint.h"
+#include "core/windows/velWindowRegistry.h"
+#include "orders/windows/OrderEditor.h"
+#include "platform/report/PreviewWindow.h"
+#include "platform/report/ScreenDevice.h"
+#include "reporting/windows/velRepGeneralReportForm.h"
+#include "reporting/windows/mogSupport.h"
+#include "reporting/windows/velRepNotePrinter.h"
+#include "reporting/windows/velReportSupportInterfaceObjects.h"
+
+#include <memory>
+
+namespace {
+
+// The control panel makes its reports by class name, with the options shown when the switch is set.
+template <class Interface>
+void RegisterInterface(const char* className)
+{
+    RegisterReportInterface(QString::fromLatin1(className), [](vui::Form& owner, int selectorSwitch) {
+        return std::make_unique<Interface>(&owner, selectorSwitch != 0);
+    });
+}
+
+// A window's Print: the whole class with the window's selectors, or the main table narrowed to the
+// record's number on its index.
+class WindowPrint final : public velReportSupportInterfaceObject {
+public:
+    WindowPrint(QObject* owner, vcore::ReportPrint print)
+        : velReportSupportInterfaceObject(owner, print.reportClass, !print.record), m_print(std::move(print))
+    {
+    }
+    void SetRanges(TmogGeneralReportForm& sender) override
+    {
+        if (!m_print.record)
+            return;
+        const vcore::NarrowedRecord& record = *m_print.record;
+        RangeMainTable(sender, record.indexName, record.transactionNumber, record.transactionNumber,
+                       [&record](moxTable&) { return record.limitsText; });
+    }
+
+private:
+    vcore::ReportPrint m_print;
+};
+
+} // namespace
+
+void RegisterReportingWindows()
+{
+    RegisterReportFields();
+    RegisterWindowClass(QString::fromLatin1(GeneralReportWindowClass),
+                        [] { return std::make_unique<TmogGeneralReportForm>(); });
+    RegisterInterface<velRSIOGuestLists>("velRSIOGuestLists");
+    RegisterInterface<velRSIOOrders>("velRSIOOrders");
+    RegisterInterface<velRSIOOrderRegister>("velRSIOOrderRegister");
+    RegisterInterface<velRSIOVoidedOrders>("velRSIOVoidedOrders");
+    RegisterInterface<velRSIOInvoicedOrders>("velRSIOInvoicedOrders");
+    RegisterInterface<velRSIOQuotes>("velRSIOQuotes");
+    RegisterInterface<velRSIOQuoteRegister>("velRSIOQuoteRegister");
+    RegisterInterface<velRSIOVoidedQuotes>("velRSIOVoidedQuotes");
+    RegisterInterface<velRSIOInvoices>("velRSIOInvoices");
+    RegisterInterface<velRSIOSalesReports>("velRSIOSalesReports");
+    RegisterInterface<velRSIOARJournal>("velRSIOARJournal");
+    RegisterInterface<velRSIOEventBars>("velRSIOEventBars");
+    RegisterInterface<velRSIOEventBarsHistory>("velRSIOEventBarsHistory");
+    RegisterInterface<velRSIOEventBarsRegister>("velRSIOEventBarsRegister");
+    RegisterInterface<velRSIOGroups>("velRSIOGroups");
+    RegisterInterface<velRSIOGroupsRegister>("velRSIOGroupsRegister");
+    RegisterInterface<velRSIOGroupsHistory>("velRSIOGroupsHistory");
+    RegisterInterface<velRSIOSalesCredits>("velRSIOSalesCredits");
+    RegisterInterface<velRSIOSalesCreditsHistory>("velRSIOSalesCreditsHistory");
+    RegisterInterface<velRSIOSalesCreditRegister>("velRSIOSalesCreditRegister");
+    RegisterInterface<velRSIOStickOnNotes>("velRSIOStickOnNotes");
+    vorders::OrderEditor::PrintRoutine() = [](vui::Form& caller, const vorders::OrderEditor::PrintRequest& request) {
+        std::unique_ptr<TReportInterface> made =
+            WindowRegistry().CreateReportInterface(request.reportInterface, caller, 0);
+        auto* document = dynamic_cast<velRSIOLineDocument*>(made.get());
+        if (!document)
+            return;
+        document->TransactionNumber = request.transactionNumber;
+        document->EMailToTNo = request.transactionNumber;
+        document->EMailPrefix = request.eMailPrefix;
+        document->EMailSubject = request.eMailSubject;
+        document->RunReport(caller);
+    };
+    vcore::ReportPrintRoutine() = [](vui::Form& caller, const vcore::ReportPrint& print) {
+        WindowPrint(&caller, print).RunReport(caller);
+    };
+    SetNotePrinter([](TPostItNoteEdit& editor) {
+        vrep::ScreenDevice preview(&editor);
+        preview.SetMaximized(true);
+        PrintStickOnNote(editor, preview);
+    });
+}

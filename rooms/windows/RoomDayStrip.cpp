@@ -1,0 +1,208 @@
+#include "rooms/windows/RoomDayStrip.h"
+
+#include "components/forms/mxTypSup.h"
+#include "platform/base/RegionalSettings.h"
+#include "platform/db/Database.h"
+#include "platform/db/Field.h"
+#include "platform/db/Table.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace vrooms {
+
+namespace {
+
+const QColor Gray(128, 128, 128);
+const QColor Silver(192, 192, 192);
+
+// Colours as the vectors store them: blue, green, red from the high byte down.
+QColor StoredColour(std::int32_t value)
+{
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+std::int32_t At(const MinuteVector& minutes, int m)
+{
+    return m >= 0 && m < static_cast<int>(minutes.size()) ? minutes[static_cast<std::size_t>(m)] : 0;
+}
+
+void Fill(QPainter& painter, const QRect& area, const QColor& colour, bool solid)
+{
+    if (area.width() <= 0)
+        return;
+    painter.fillRect(area, solid ? QBrush(colour) : QBrush(colour, Qt::DiagCrossPattern));
+}
+
+} // namespace
+
+MinuteMapping MinuteMapping::ForWidth(int width)
+{
+    MinuteMapping mapping;
+    if (width <= 0)
+        return mapping;
+    mapping.minutesPerPixel = MinutesPerDay / width;
+    if (MinutesPerDay % width != 0) {
+        mapping.minutesPerPixel += 1;
+        mapping.usedPixels = MinutesPerDay / mapping.minutesPerPixel;
+    } else {
+        mapping.usedPixels = width;
+    }
+    mapping.margin = width - mapping.usedPixels;
+    return mapping;
+}
+
+int MinuteMapping::MinuteAt(int x) const
+{
+    return std::clamp(minutesPerPixel * (x - margin / 2), 0, MinutesPerDay - 1);
+}
+
+QColor MinuteColour(const DayVectors& day, int m, int minutesPerPixel)
+{
+    const std::int32_t first = At(day.bookingNumbers, m);
+    const std::int32_t last = At(day.bookingNumbers, m + minutesPerPixel - 1);
+    if (first != last && (first == 0 || last == 0))
+        return Gray;
+    if (first > 0)
+        return StoredColour(At(day.bookingTypes, m));
+    if (first == 0)
+        return {};
+    return Silver;
+}
+
+bool MinuteSolid(const DayVectors& day, int m)
+{
+    return (At(day.confirmed, m) & 0xFF) != 0 || At(day.bookingNumbers, m) < 0;
+}
+
+QColor BookingTypeColour(int code)
+{
+    static const QColor colours[] = {Silver,
+                                     Qt::blue,
+                                     Qt::red,
+                                     QColor(255, 0, 255),
+                                     Qt::yellow,
+                                     QColor(0, 255, 255),
+                                     QColor(0, 128, 128),
+                                     QColor(128, 128, 0),
+                                     QColor(128, 0, 0),
+                                     QColor(0, 128, 0),
+                                     QColor(0, 0, 128),
+                                     Qt::black};
+    return code >= 0 && code < static_cast<int>(std::size(colours)) ? colours[code] : Gray;
+}
+
+void PaintRoomDay(QPainter& painter, const QRect& cell, const DayVectors& day, bool active)
+{
+    painter.fillRect(cell, Qt::white);
+    if (day.present) {
+        const MinuteMapping mapping = MinuteMapping::ForWidth(cell.width());
+        const int s = mapping.minutesPerPixel;
+        const int left = cell.left() + mapping.margin / 2;
+        // Neighbouring pixels of one colour and style go in one rectangle.
+        int runStart = 0;
+        QColor runColour;
+        bool runSolid = true;
+        int k = 0;
+        for (; k * s < MinutesPerDay - s; ++k) {
+            const int m = k * s;
+            const QColor colour = MinuteColour(day, m, s);
+            const bool solid = MinuteSolid(day, m);
+            if (colour != runColour || solid != runSolid) {
+                if (runColour.isValid())
+                    Fill(painter, QRect(left + runStart, cell.top(), k - runStart, cell.height()), runColour, runSolid);
+                runStart = k;
+                runColour = colour;
+                runSolid = solid;
+            }
+        }
+        if (runColour.isValid()) // the last colour runs on to the right edge
+            Fill(painter, QRect(left + runStart, cell.top(), cell.right() + 1 - (left + runStart), cell.height()),
+                 runColour, runSolid);
+        if (const QColor first = MinuteColour(day, 0, s); first.isValid())
+            Fill(painter, QRect(cell.left(), cell.top(), left - cell.left(), cell.height()), first,
+                 MinuteSolid(day, 0));
+    }
+    if (active) {
+        painter.setPen(MessageStateStyles(moxMessageStates::msNormal).background);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(cell.adjusted(0, 0, -1, -1));
+    }
+}
+
+QString DayHeadingText(int width, vbase::TDateTime date, const std::function<int(const QString&)>& measure)
+{
+    const vbase::DateTimeFormats& dates = vbase::Regional().dates;
+    const QDate day = vbase::ToQDate(date);
+    const QString forms[] = {vbase::FormatDateAs(date, dates.longDateFormat),
+                             vbase::FormatDateAs(date, QStringLiteral("ddd MMM d")),
+                             vbase::FormatDateAs(date, dates.shortDateFormat),
+                             QStringLiteral("%1/%2").arg(day.day()).arg(day.month()), QString::number(day.day())};
+    for (const QString& text : forms)
+        if (measure(text) <= width)
+            return text;
+    return {};
+}
+
+RoomDayCache::RoomDayCache(vdb::Database& database) : m_database(database)
+{
+    m_stamp = m_database.ChangeStamp(QStringLiteral("RoomBookVectors"));
+}
+
+RoomDayCache::~RoomDayCache() = default;
+
+bool RoomDayCache::Revalidate()
+{
+    const quint64 now = m_database.ChangeStamp(QStringLiteral("RoomBookVectors"));
+    if (now == m_stamp)
+        return false;
+    m_stamp = now;
+    m_days.clear();
+    if (m_vectors)
+        m_vectors->Refresh();
+    return true;
+}
+
+const DayVectors& RoomDayCache::Day(const QString& room, vbase::TDateTime date)
+{
+    const std::pair<QString, qint64> key{room.toUpper(), static_cast<qint64>(date)};
+    if (const auto found = m_days.constFind(key); found != m_days.constEnd())
+        return *found;
+    ++m_reads;
+    DayVectors day;
+    if (!m_vectors) {
+        m_vectors = std::make_unique<vdb::Table>(m_database, QStringLiteral("RoomBookVectors.DB"));
+        m_vectors->Open();
+    }
+    vdb::Table& vectors = *m_vectors;
+    if (vectors.Locate(QStringLiteral("Date;Room Short Name"), {vbase::Variant::FromDateTime(date), room},
+                       {.caseInsensitive = true})) {
+        day.present = true;
+        ReadMinuteVector(vectors, QStringLiteral("Booking Numbers"), day.bookingNumbers);
+        ReadMinuteVector(vectors, QStringLiteral("Booking Types"), day.bookingTypes);
+        ReadMinuteVector(vectors, QStringLiteral("Confirmed"), day.confirmed);
+    }
+    return *m_days.insert(key, std::move(day));
+}
+
+} // namespace vrooms
+
+TRoomDayStrip::TRoomDayStrip(QWidget* parent) : QWidget(parent)
+{
+    setMinimumHeight(16);
+}
+
+void TRoomDayStrip::SetDay(const vrooms::DayVectors& day)
+{
+    m_day = day;
+    update();
+}
+
+void TRoomDayStrip::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    vrooms::PaintRoomDay(painter, rect(), m_day, false);
+}
+
+#include "moc_RoomDayStrip.cpp"

@@ -1,0 +1,191 @@
+#include "rooms/windows/velReBuildRoomBookForm.h"
+
+#include "components/toolbar/mxToolBar.h"
+#include "core/windows/velGeneralSupport.h"
+#include "core/windows/velMainControlPanel.h"
+#include "platform/ui/MessageBoxes.h"
+#include "rooms/windows/velRoomList.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <utility>
+
+namespace {
+
+using T = moxToolBarButtonTypes;
+
+// The room list's notice that the also-books list changed: the rebuild has now followed it.
+void HideAlsoBooksNotice()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* list = qobject_cast<TRoomListForm*>(window))
+            list->lWarning->hide();
+}
+
+} // namespace
+
+TReBuildRoomBookForm::TReBuildRoomBookForm(QWidget* parent) : vui::Form(parent)
+{
+    setWindowTitle(QStringLiteral("Re-Build Room Book"));
+
+    ToolBar = new moxToolBar(this);
+    ToolBar->SetShownButtons({T::tbbHelp, T::tbbClose});
+
+    moxLabel1 = new QLabel(QStringLiteral("WARNING: This procedure will remove the 'room book' and then re-create it "
+                                          "using the bookings that are on file. You should only use this function if "
+                                          "the software or a support person has advised you to do so.\n\n"
+                                          "MAKE SURE THAT YOU HAVE A GOOD BACK-UP BEFORE CONTINUING!"),
+                           this);
+    moxLabel1->setWordWrap(true);
+    moxLabel1->setAlignment(Qt::AlignCenter);
+    moxLabel1->setStyleSheet(
+        QStringLiteral("QLabel { background: #c00000; color: white; font-weight: bold; padding: 8px; }"));
+
+    btnStart = new QPushButton(QStringLiteral("&START WORK"), this);
+    btnStart->setObjectName(QStringLiteral("btnStart"));
+    btnStop = new QPushButton(QStringLiteral("S&top"), this);
+    btnStop->setObjectName(QStringLiteral("btnStop"));
+    btnStop->hide();
+    Progress = new QCalendarWidget(this);
+    Progress->setEnabled(false);
+    Progress->setFocusPolicy(Qt::NoFocus);
+    Progress->hide();
+    lStatus = new QLabel(this);
+    pBar = new QProgressBar(this);
+    pBar->hide();
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnStart);
+    buttons->addWidget(btnStop);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(ToolBar);
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(10, 10, 10, 10);
+    body->addWidget(moxLabel1);
+    body->addLayout(buttons);
+    body->addWidget(Progress, 0, Qt::AlignHCenter);
+    body->addStretch();
+    body->addWidget(lStatus);
+    body->addWidget(pBar);
+    layout->addLayout(body, 1);
+    resize(460, 420);
+
+    connect(btnStart, &QPushButton::clicked, this, [this] { StartWork(); });
+    connect(btnStop, &QPushButton::clicked, this, [this] { RequestStop(); });
+    ToolBar->OnClose = [this](moxToolBar&) { ToolBarClose(); };
+    OnShow = [this] { FormShow(); };
+    OnCloseQuery = [this](bool& canClose) {
+        if (!m_busy)
+            return;
+        canClose = false;
+        ToolBarClose();
+    };
+    OnClose = [this](vui::CloseAction&) { SetControlPanelEnabled(true); };
+    ToolBar->Loaded();
+}
+
+TReBuildRoomBookForm::~TReBuildRoomBookForm()
+{
+    SetControlPanelEnabled(true);
+}
+
+void TReBuildRoomBookForm::SetControlPanelEnabled(bool enabled)
+{
+    if (TMainControlPanelForm* panel = MainControlPanel())
+        panel->setEnabled(enabled);
+}
+
+void TReBuildRoomBookForm::FormShow()
+{
+    if (!m_shown) {
+        m_shown = true;
+        CenterFormInWorkArea(this, ToolBar->ControlPanel());
+    }
+    SetControlPanelEnabled(false);
+    btnStart->setFocus();
+}
+
+void TReBuildRoomBookForm::ToolBarClose()
+{
+    if (!m_busy) {
+        close();
+        return;
+    }
+    // The run ends at its next step, releasing its lock; the window closes then.
+    if (vui::Confirm(QString::fromLatin1(InterruptQuestion))) {
+        m_closeWhenStopped = true;
+        RequestStop();
+    }
+}
+
+void TReBuildRoomBookForm::StartWork()
+{
+    if (m_busy)
+        return;
+    m_busy = true;
+    m_stopRequested = false;
+    btnStart->setEnabled(false);
+    try {
+        if (vrooms::RebuildRoomBook(*this) == vrooms::RebuildOutcome::Done)
+            HideAlsoBooksNotice();
+        Reset();
+    } catch (const std::exception& error) {
+        Reset();
+        vui::ShowError(error);
+    }
+    if (std::exchange(m_closeWhenStopped, false))
+        close();
+}
+
+void TReBuildRoomBookForm::Reset()
+{
+    lStatus->clear();
+    Progress->hide();
+    pBar->hide();
+    pBar->reset();
+    btnStop->hide();
+    btnStart->setEnabled(true);
+    btnStart->show();
+    m_busy = false;
+}
+
+void TReBuildRoomBookForm::Phase(const QString& status, int steps)
+{
+    lStatus->setText(status);
+    if (steps <= 0)
+        return;
+    btnStart->hide();
+    btnStop->show();
+    btnStop->setFocus();
+    pBar->setRange(0, steps);
+    pBar->setValue(0);
+    pBar->show();
+    QApplication::processEvents();
+}
+
+void TReBuildRoomBookForm::Step()
+{
+    pBar->setValue(std::min(pBar->value() + 1, pBar->maximum()));
+    QApplication::processEvents();
+}
+
+void TReBuildRoomBookForm::ShowDate(vbase::TDateTime date)
+{
+    Progress->show();
+    Progress->setSelectedDate(vbase::ToQDate(date));
+}
+
+bool TReBuildRoomBookForm::StopRequested()
+{
+    return m_stopRequested;
+}
+
+#include "moc_velReBuildRoomBookForm.cpp"

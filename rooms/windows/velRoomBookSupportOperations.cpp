@@ -1,0 +1,223 @@
+#include "core/engine/RecordNumbers.h"
+#include "core/engine/velMainDatabase.h"
+#include "platform/db/Field.h"
+#include "platform/db/Table.h"
+#include "rooms/windows/RoomBookEngine.h"
+#include "rooms/windows/velRoomBookSupport.h"
+
+#include <QLocale>
+#include <functional>
+
+using namespace vrooms;
+
+namespace {
+
+const QString DatabaseError = QStringLiteral("Database error");
+
+// The booking record as the caller handed it over, put back when an operation fails.
+class BookingRecordState final {
+public:
+    explicit BookingRecordState(vdb::Table& booking)
+        : m_booking(booking),
+          m_wasEditing(booking.Editing()),
+          m_number(booking.FieldByName(BookingNumber).AsVariant()),
+          m_room(booking.FieldByName(RoomShortName).AsVariant())
+    {
+    }
+
+    void Restore()
+    {
+        try {
+            if (!m_wasEditing) {
+                if (m_booking.Editing())
+                    m_booking.Cancel();
+                return;
+            }
+            m_booking.FieldByName(BookingNumber).SetAsVariant(m_number);
+            m_booking.FieldByName(RoomShortName).SetAsVariant(m_room);
+        } catch (...) {
+        }
+    }
+
+private:
+    vdb::Table& m_booking;
+    bool m_wasEditing;
+    vbase::Variant m_number;
+    vbase::Variant m_room;
+};
+
+// The room as "RoomList.DB" spells it, so that no other spelling escapes the checks.
+void TakeRoomSpelling(TRoomBookSupportTables& tables, vdb::Table& booking)
+{
+    const QString typed = booking.FieldByName(RoomShortName).AsString();
+    const QString spelt = CanonicalRoom(tables, typed);
+    if (spelt != typed) {
+        EnsureEdit(booking);
+        booking.FieldByName(RoomShortName).SetAsString(spelt);
+    }
+}
+
+QString BusyMessage(const vdb::Table& booking)
+{
+    const BookingSpan span = BookingTimes::Of(booking).Span();
+    return QStringLiteral("Room/Date busy (") + booking.FieldByName(RoomShortName).AsString() + QLatin1Char('/') +
+           QLocale::c().toString(vbase::ToQDate(span.firstDate), QStringLiteral("d-MMM-yyyy")) +
+           QStringLiteral("). Unable to gain exclusive access.");
+}
+
+// Runs an operation on the caller's booking record; when it fails the record is put back as it
+// was, and an error on the way fails it with "Database error".
+bool OperateOnRecord(vdb::Table& booking, QString& message, const std::function<bool()>& operation)
+{
+    message.clear();
+    BookingRecordState original(booking);
+    try {
+        if (operation())
+            return true;
+    } catch (...) {
+        message = DatabaseError;
+    }
+    original.Restore();
+    return false;
+}
+
+bool Differ(const vdb::Table& a, const vdb::Table& b, std::initializer_list<const char*> fields)
+{
+    for (const char* name : fields) {
+        const QString field = QString::fromLatin1(name);
+        if (!(a.FieldByName(field).AsVariant() == b.FieldByName(field).AsVariant()))
+            return true;
+    }
+    return false;
+}
+
+bool VectorsChange(const vdb::Table& edited, const vdb::Table& stored)
+{
+    return edited.FieldByName(RoomShortName)
+                   .AsString()
+                   .compare(stored.FieldByName(RoomShortName).AsString(), Qt::CaseInsensitive) != 0 ||
+           Differ(edited, stored,
+                  {"Function Date", "Time Start", "Time Client In", "Time Client Out", "Time End", "Confirmed",
+                   "Booking Type", "Time Setup", "Time Tear Down"});
+}
+
+bool OthersChange(const vdb::Table& edited, const vdb::Table& stored)
+{
+    return Differ(edited, stored,
+                  {"Room Short Name", "Function Date", "Customer Number", "Company Name", "Contact", "Facility",
+                   "Group Number", "Purchase Order Number", "Salesperson", "Salutation", "Bill To Account"});
+}
+
+} // namespace
+
+bool AddRoomBooking(vdb::Table& booking, QString& message)
+{
+    return OperateOnRecord(booking, message, [&] {
+        TRoomBookSupportTables& tables = RequireRoomBookSupportTables();
+        TemporaryLocks locks;
+        TakeRoomSpelling(tables, booking);
+        const BookingSpan span = BookingTimes::Of(booking).Span();
+        if (!LockRoomSpan(booking.FieldByName(RoomShortName).AsString(), span.days, locks.Keys(), span.firstDate)) {
+            message = QStringLiteral("Room/Date is busy, unable to gain exclusive access.");
+            return false;
+        }
+        return InOneTransaction([&] {
+            if (booking.FieldByName(BookingNumber).AsInteger() <= 0) {
+                EnsureEdit(booking);
+                vcore::RecordNumbers::BookingsBeforePost(booking);
+            }
+            if (!CanPlaceBooking(booking)) {
+                message = QStringLiteral("Booking conflict");
+                return false;
+            }
+            MarkBooking(booking);
+            return true;
+        });
+    });
+}
+
+bool ChangeRoomBooking(vdb::Table& booking, vdb::Table* exceptHeader, QString& message)
+{
+    return OperateOnRecord(booking, message, [&] {
+        TRoomBookSupportTables& tables = RequireRoomBookSupportTables();
+        TemporaryLocks locks;
+        tables.Bookings.Refresh();
+        const std::unique_ptr<moxTable> stored = CloneTable(tables.Bookings);
+        const int number = booking.FieldByName(BookingNumber).AsInteger();
+        if (number <= 0 || !stored->Locate(BookingNumber, number))
+            throw velmoraException(QStringLiteral("Unable to locate booking #") + QString::number(number));
+        TakeRoomSpelling(tables, booking);
+        if (!VectorsChange(booking, *stored) && !OthersChange(booking, *stored))
+            return true;
+        // A change of client fields only re-marks too, so it takes the same locks as a move.
+        if (!LockSpanAndBooking(booking, locks.Keys())) {
+            message = BusyMessage(booking);
+            return false;
+        }
+        const BookingSpan storedSpan = BookingTimes::Of(*stored).Span();
+        if (!LockRoomSpan(stored->FieldByName(RoomShortName).AsString(), storedSpan.days, locks.Keys(),
+                          storedSpan.firstDate)) {
+            message = BusyMessage(*stored);
+            return false;
+        }
+        return InOneTransaction([&] {
+            UnmarkBooking(number);
+            if (!CanPlaceBooking(booking)) {
+                message = QStringLiteral("Booking conflict.");
+                return false;
+            }
+            MarkBooking(booking);
+            if (!UpdateBookingHeaders(booking, *stored, exceptHeader)) {
+                message = QStringLiteral("Unable to update attached quotes/orders.");
+                return false;
+            }
+            return true;
+        });
+    });
+}
+
+void RemarkBooking(const vdb::Table& booking)
+{
+    TRoomBookSupportTables& tables = RequireRoomBookSupportTables();
+    TemporaryLocks locks;
+    if (!LockSpanAndBooking(booking, locks.Keys()))
+        return;
+    tables.Bookings.Refresh();
+    const std::unique_ptr<moxTable> stored = CloneTable(tables.Bookings);
+    const int number = booking.FieldByName(BookingNumber).AsInteger();
+    if (!stored->Locate(BookingNumber, number))
+        return;
+    const BookingSpan storedSpan = BookingTimes::Of(*stored).Span();
+    if (!LockRoomSpan(stored->FieldByName(RoomShortName).AsString(), storedSpan.days, locks.Keys(),
+                      storedSpan.firstDate))
+        return;
+    InOneTransaction([&] {
+        UnmarkBooking(number);
+        MarkBooking(booking);
+        return true;
+    });
+}
+
+void RemoveRoomBooking(vdb::Table& booking, Allowed allowed)
+{
+    const int number = booking.FieldByName(BookingNumber).AsInteger();
+    TemporaryLocks locks;
+    if (allowed != Allowed::Yes || !LockSpanAndBooking(booking, locks.Keys()))
+        throw velmoraException(QStringLiteral("Unable to remove booking #") + QString::number(number));
+    try {
+        InOneTransaction([&] {
+            UnmarkBooking(number);
+            booking.Delete();
+            return true;
+        });
+    } catch (...) {
+        // The caller's cursor still lists a row the roll-back kept.
+        try {
+            if (booking.Editing())
+                booking.Cancel();
+            booking.Refresh();
+        } catch (...) {
+        }
+        throw;
+    }
+}
