@@ -203,7 +203,11 @@ void PgTestServer::Start(bool detached)
     m_serverPid = Spawn(account, m_binaries + QStringLiteral("/postgres"),
                         {QStringLiteral("-D"), m_directory + QStringLiteral("/data"), QStringLiteral("-k"), m_directory,
                          QStringLiteral("-c"), QStringLiteral("listen_addresses="), QStringLiteral("-c"),
-                         QStringLiteral("fsync=off"), QStringLiteral("-c"), QStringLiteral("max_connections=300")},
+                         QStringLiteral("fsync=off"), QStringLiteral("-c"), QStringLiteral("max_connections=300"),
+                         // A test server keeps nothing past its run: no crash safety, no replicas.
+                         QStringLiteral("-c"), QStringLiteral("full_page_writes=off"), QStringLiteral("-c"),
+                         QStringLiteral("synchronous_commit=off"), QStringLiteral("-c"), QStringLiteral("wal_level=minimal"),
+                         QStringLiteral("-c"), QStringLiteral("max_wal_senders=0")},
                         log, detached ? ChildLifetime::Detached : ChildLifetime::DiesWithParent);
     const QByteArray probe = Connection(QStringLiteral("postgres")).toUtf8();
     const auto deadline = std::chrono::steady_clock::now() + StartBudget;
@@ -253,7 +257,9 @@ QString PgTestServer::NewDatabase(const QString& templateConnection)
         const QRegularExpressionMatch match = ownName.match(templateConnection);
         if (!match.hasMatch())
             throw std::runtime_error(("not a test database: " + templateConnection).toStdString());
-        sql += QStringLiteral(" TEMPLATE %1").arg(match.captured(1));
+        // Copied as files, not page by page through the write-ahead log: a third of the time for a
+        // made site, on a server that never syncs.
+        sql += QStringLiteral(" TEMPLATE %1 STRATEGY FILE_COPY").arg(match.captured(1));
     }
     const QByteArray admin = Connection(QStringLiteral("postgres")).toUtf8();
     PGconn* connection = PQconnectdb(admin.constData());
