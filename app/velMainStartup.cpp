@@ -2,7 +2,7 @@
 
 #include "app/velWindowClasses.h"
 #include "catalog/engine/velRecipeSupportFiles.h"
-#include "clients/windows/velClientImport.h"
+#include "clients/engine/velClientImport.h"
 #include "clients/engine/velClientSupportFiles.h"
 #include "components/toolbar/mxToolBarBase.h"
 #include "components/toolbar/mxToolBarStatusBar.h"
@@ -24,8 +24,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/HourGlass.h"
 #include "platform/ui/MessageBoxes.h"
-#include "rooms/windows/velRoomBookSupportTables.h"
-#include "reporting/windows/velReportDefaults.h"
+#include "rooms/engine/velRoomBookSupportTables.h"
+#include "reporting/engine/velReportDefaults.h"
 
 #include <QFileInfo>
 #include <QPointer>

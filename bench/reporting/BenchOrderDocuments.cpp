@@ -6,11 +6,11 @@
 #include "platform/report/LayoutFormat.h"
 #include "platform/report/Report.h"
 #include "reporting/engine/mgCLModuleLink.h"
-#include "reporting/windows/mogSupport.h"
-#include "reporting/windows/velOrderDocuments.h"
+#include "reporting/engine/mogSupport.h"
+#include "reporting/engine/velOrderDocuments.h"
 #include "reporting/engine/velRepCodeListSupport.h"
-#include "reporting/windows/velRepDataViews.h"
-#include "reporting/windows/velReportDefaults.h"
+#include "reporting/engine/velRepDataViews.h"
+#include "reporting/engine/velReportDefaults.h"
 #include "tests/reporting/OrderDocumentFixture.h"
 
 #include <QApplication>

@@ -1,6 +1,7 @@
 #include "platform/report/LayoutFormat.h"
 
 #include "platform/base/NoCaseLess.h"
+#include "platform/base/ScopeGuard.h"
 #include "platform/db/Table.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/report/DataCalc.h"
@@ -156,12 +157,8 @@ void ReadReport(const LayoutNode& node, Report& report)
     if (node.Type() != QLatin1String("report"))
         Refuse(QStringLiteral("no report"));
     report.ClearLayout();
-    try {
-        ReadReportElements(node, report);
-    } catch (...) {
-        report.ClearLayout(); // never half a layout
-        throw;
-    }
+    const vbase::OnFailure clear([&report] { report.ClearLayout(); }); // never half a layout
+    ReadReportElements(node, report);
 }
 
 namespace {

@@ -4,8 +4,6 @@
 #include "platform/report/DataPipeline.h"
 #include "platform/report/Device.h"
 #include "platform/report/ReportEngine.h"
-#include "platform/report/PreviewWindow.h"
-#include "platform/report/ScreenDevice.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -117,8 +115,7 @@ int Report::CountPages(DeviceType device)
 
 void Report::Print(Device& device)
 {
-    if (auto* screen = dynamic_cast<ScreenDevice*>(&device))
-        screen->OnPreviewFormCreate = OnPreviewFormCreate;
+    device.TakeReportEvents(*this);
     device.Print(Generate(device.Type()));
 }
 

@@ -81,6 +81,7 @@ public:
     std::function<void()> BeforePrint;
     std::function<void()> OnStartSecondPass;
     std::function<void(const PageEnd&)> OnEndPage;
+    // Raised by the screen device (platform/preview) once its window is made.
     std::function<void(PreviewWindow&)> OnPreviewFormCreate;
 
     // Generates every page for the device type; the pipelines are back where they were after.

@@ -2,7 +2,7 @@
 
 #include "components/toolbar/mxToolBar.h"
 #include "platform/report/TextFit.h"
-#include "reporting/windows/mogCodedFields.h"
+#include "reporting/engine/mogCodedFields.h"
 
 #include <QFontDialog>
 #include <QFormLayout>

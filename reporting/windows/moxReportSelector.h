@@ -3,6 +3,7 @@
 #include "components/data/mxTable.h"
 #include "reporting/engine/mgCLModuleLink.h"
 #include "reporting/engine/velRangeDescriptor.h"
+#include "reporting/engine/velRepSelection.h"
 
 #include <QByteArray>
 #include <QListWidget>
@@ -21,7 +22,7 @@ class Form;
 // begin with " - "). The context menu (right click, the menu key or Shift+F10) sets or removes the
 // limit of the line through the range editors; limits are saved and loaded as the
 // ReportLimitsStream.
-class velReportSelector final : public QListWidget {
+class velReportSelector final : public QListWidget, public vsel::LimitLines {
     Q_OBJECT
 
 public:
@@ -41,9 +42,9 @@ public:
     void SetModuleLink(mogCLModuleLink* link) { m_link = link; }
 
     // The lines in list order.
-    int LineCount() const { return count(); }
-    QString LineText(int line) const;
-    velRangeDescriptor* Descriptor(int line) const;
+    int LineCount() const override { return count(); }
+    QString LineText(int line) const override;
+    velRangeDescriptor* Descriptor(int line) const override;
     // Searches from the last line to the first.
     velRangeDescriptor* FindDescriptor(const vdb::Field* field) const;
     // The descriptor's line leaves and comes back with its new text at its sorted place, selected.

@@ -10,16 +10,16 @@
 #include "core/engine/velUserRights.h"
 #include "platform/base/DateTime.h"
 #include "platform/report/LayoutFormat.h"
-#include "platform/report/PreviewWindow.h"
-#include "platform/report/PrinterDevice.h"
-#include "platform/report/ScreenDevice.h"
+#include "platform/preview/PreviewWindow.h"
+#include "platform/preview/PrinterDevice.h"
+#include "platform/preview/ScreenDevice.h"
 #include "platform/ui/HourGlass.h"
 #include "platform/ui/MessageBoxes.h"
-#include "reporting/windows/mgGeneralPParameters.h"
-#include "reporting/windows/mogLetterHead.h"
+#include "reporting/engine/mogLetterHead.h"
+#include "reporting/engine/velReportSupportInterfaceObjects.h"
 #include "reporting/windows/moxReportSelector.h"
 #include "reporting/engine/velRepCodeListSupport.h"
-#include "reporting/windows/velReportSupport.h"
+#include "reporting/engine/velReportSupport.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -68,6 +68,18 @@ QString Quoted(const std::exception& error)
 }
 
 } // namespace
+
+void InstallReportWindowRunner()
+{
+    SetReportWindowRunner([](QObject& caller, mogGeneralPParameters& parameters) {
+        TGeneralReportLaunch launch(parameters);
+        TFormLaunchOptions options;
+        options.Caller = qobject_cast<vui::Form*>(&caller);
+        options.Id = 0;
+        options.Data = static_cast<TReportParameters*>(&launch);
+        ShowModalForm(FormClassOf<TmogGeneralReportForm>(), options);
+    });
+}
 
 void TmogGeneralReportForm::SetPrinterChooser(PrinterChooser chooser)
 {
@@ -223,7 +235,8 @@ void TmogGeneralReportForm::FirstShow()
     Guard(QStringLiteral("Show error ("), QStringLiteral(")"), [this] {
         const TFormLaunchInfo* info = FormLaunchInfo(*this);
         auto* given = info ? static_cast<TReportParameters*>(info->Data) : nullptr;
-        m_parameters = dynamic_cast<mogGeneralPParameters*>(given);
+        const auto* launch = dynamic_cast<TGeneralReportLaunch*>(given);
+        m_parameters = launch ? &launch->Parameters : nullptr;
         if (!m_parameters && given) {
             // The control panel's own parameters carry only the class: its reports are lists.
             m_ownParameters = std::make_unique<mogGeneralPParameters>();

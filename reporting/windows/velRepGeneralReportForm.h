@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/windows/velWindowRegistry.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Form.h"
 #include "reporting/engine/mgCLModuleLink.h"
-#include "reporting/windows/velRepDataViews.h"
-#include "reporting/windows/velRepSelection.h"
+#include "reporting/engine/mgGeneralPParameters.h"
+#include "reporting/engine/velRepDataViews.h"
+#include "reporting/engine/velRepSelection.h"
 
 #include <functional>
 #include <memory>
@@ -14,7 +16,6 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTextEdit;
-class mogGeneralPParameters;
 class moxIndexSelector;
 class velReportSelector;
 namespace vrep {
@@ -22,10 +23,25 @@ class Device;
 class PrinterDevice;
 } // namespace vrep
 
+// The report window's launch data from an interface object: the class, as every caller gives it,
+// and the whole parameters. The control panel's own launch data carries only the class.
+class TGeneralReportLaunch final : public TReportParameters {
+public:
+    explicit TGeneralReportLaunch(mogGeneralPParameters& parameters) : Parameters(parameters)
+    {
+        ReportClass = parameters.ReportClass;
+    }
+    mogGeneralPParameters& Parameters;
+};
+
+// The report window's runner for the interface objects: the window modally for the caller (a
+// form), its parameters as launch data. Installed with the reporting windows and by their tests.
+void InstallReportWindowRunner();
+
 // The report window: the layouts of a report class, the class's data views, the report order and
 // the selection limits; Print, Preview, E-Mail, Modify and New. Opened modally with the report
 // parameters as launch data.
-class TmogGeneralReportForm final : public vui::Form {
+class TmogGeneralReportForm final : public vui::Form, public TGeneralReportHost {
     Q_OBJECT
 
 public:
@@ -36,16 +52,16 @@ public:
 
     const QString& ReportClass() const { return m_reportClass; }
     mogGeneralPParameters* Parameters() const { return m_parameters; }
-    moxTable* MainTable() const { return m_views.MainTable(); }
+    moxTable* MainTable() const override { return m_views.MainTable(); }
     vrep::DataPipeline* MainPipeline() const { return m_views.MainPipeline(); }
-    const std::vector<moxTable*>& DataTables() const { return m_views.Tables(); }
-    const TReportDataViews& DataViews() const { return m_views; }
+    const std::vector<moxTable*>& DataTables() const override { return m_views.Tables(); }
+    const TReportDataViews& DataViews() const override { return m_views; }
     bool BookmarksUsed() const { return m_bookmarksUsed; }
     QString LastPrinterName = QStringLiteral("Default");
 
     void SetReportClass(const QString& reportClass);
     // The "Report Limits" text, which the report components print through the link as well.
-    void SetLimitsText(const QString& text);
+    void SetLimitsText(const QString& text) override;
     // The report-order step: the limits on the order's key fields are marked, then the selection
     // is applied.
     void ReportOrderChange();

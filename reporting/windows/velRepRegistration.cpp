@@ -4,12 +4,13 @@
 #include "core/windows/ReportPrint.h"
 #include "core/windows/velWindowRegistry.h"
 #include "orders/windows/OrderEditor.h"
-#include "platform/report/PreviewWindow.h"
-#include "platform/report/ScreenDevice.h"
+#include "platform/preview/PreviewWindow.h"
+#include "platform/preview/ScreenDevice.h"
+#include "reporting/engine/mogSupport.h"
+#include "reporting/engine/velReportSupportInterfaceObjects.h"
 #include "reporting/windows/velRepGeneralReportForm.h"
-#include "reporting/windows/mogSupport.h"
-#include "reporting/windows/velRepNotePrinter.h"
-#include "reporting/windows/velReportSupportInterfaceObjects.h"
+#include "reporting/windows/velRepNoteEditorPrint.h"
+#include "reporting/windows/velRepReportInterfaces.h"
 
 #include <memory>
 
@@ -20,7 +21,7 @@ template <class Interface>
 void RegisterInterface(const char* className)
 {
     RegisterReportInterface(QString::fromLatin1(className), [](vui::Form& owner, int selectorSwitch) {
-        return std::make_unique<Interface>(&owner, selectorSwitch != 0);
+        return std::make_unique<TReportInterfaceOf<Interface>>(&owner, selectorSwitch != 0);
     });
 }
 
@@ -32,7 +33,7 @@ public:
         : velReportSupportInterfaceObject(owner, print.reportClass, !print.record), m_print(std::move(print))
     {
     }
-    void SetRanges(TmogGeneralReportForm& sender) override
+    void SetRanges(TGeneralReportHost& sender) override
     {
         if (!m_print.record)
             return;
@@ -50,6 +51,7 @@ private:
 void RegisterReportingWindows()
 {
     RegisterReportFields();
+    InstallReportWindowRunner();
     RegisterWindowClass(QString::fromLatin1(GeneralReportWindowClass),
                         [] { return std::make_unique<TmogGeneralReportForm>(); });
     RegisterInterface<velRSIOGuestLists>("velRSIOGuestLists");

@@ -11,8 +11,8 @@
 cmake_minimum_required(VERSION 3.25)
 
 set(platform platform/base platform/os platform/db platform/sheet platform/ui platform/spell
-  platform/mail platform/report)
-set(headless_platform platform/base platform/os platform/db platform/sheet)
+  platform/mail platform/report platform/preview)
+set(headless_platform platform/base platform/os platform/db platform/sheet platform/report)
 
 # The business folders: every top folder with a tables/, engine/ or windows/ folder, and every program
 # below utilities/ with one.
@@ -42,7 +42,8 @@ set(allowed_platform/sheet platform/base platform/os platform/sheet)
 set(allowed_platform/ui    platform/base platform/os platform/ui)
 set(allowed_platform/spell platform/base platform/os platform/ui platform/spell)
 set(allowed_platform/mail  platform/base platform/os platform/mail)
-set(allowed_platform/report platform/base platform/os platform/db platform/ui platform/report)
+set(allowed_platform/report platform/base platform/os platform/db platform/report)
+set(allowed_platform/preview platform/base platform/os platform/report platform/preview)
 set(allowed_components/data ${headless_platform} components/data)
 set(allowed_components/tables ${headless_platform} components/tables)
 set(allowed_components ${platform} components/data components/tables components)

@@ -7,7 +7,7 @@
 #include "core/engine/VelmoraGlobals.h"
 #include "core/engine/velCodeLists.h"
 #include "core/engine/velMainDatabase.h"
-#include "orders/windows/velHeaderTotals.h"
+#include "orders/engine/velHeaderTotals.h"
 #include "platform/base/Currency.h"
 #include "platform/base/DateTime.h"
 #include "platform/db/Field.h"

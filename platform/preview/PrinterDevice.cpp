@@ -1,0 +1,112 @@
+#include "platform/preview/PrinterDevice.h"
+
+#include "platform/report/Archive.h"
+#include "platform/report/PagePainter.h"
+#include "platform/report/Units.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPageSize>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <stdexcept>
+
+namespace vrep {
+
+bool PrinterDevice::RunDialog(QPrinter& printer, PrintChoice& choice)
+{
+    QPrintDialog dialog(&printer, m_parent);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, m_allowFile);
+    QWidget* archiveTab = nullptr;
+    QCheckBox* toArchive = nullptr;
+    QLineEdit* archiveName = nullptr;
+    if (m_allowArchive) {
+        archiveTab = new QWidget;
+        archiveTab->setWindowTitle(QObject::tr("Archive"));
+        auto* form = new QFormLayout(archiveTab);
+        toArchive = new QCheckBox(QObject::tr("Print to &archive file"), archiveTab);
+        archiveName = new QLineEdit(archiveTab);
+        archiveName->setPlaceholderText(QObject::tr("Report.raf"));
+        form->addRow(toArchive);
+        form->addRow(QObject::tr("Archive &file:"), archiveName);
+        dialog.setOptionTabs({archiveTab});
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    if (toArchive && toArchive->isChecked() && !archiveName->text().trimmed().isEmpty()) {
+        choice.printToArchive = true;
+        choice.archiveFileName = archiveName->text().trimmed();
+    }
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        choice.printToFile = true;
+        choice.fileName = printer.outputFileName();
+    }
+    return true;
+}
+
+void PrinterDevice::Print(const Document& document)
+{
+    m_cancelled = false;
+    QPrinter printer(QPrinter::HighResolution);
+    const PageSetup& setup = document.setup;
+    if (setup.printerName.compare(QLatin1String("Default"), Qt::CaseInsensitive) != 0 && !setup.printerName.isEmpty())
+        printer.setPrinterName(setup.printerName);
+    printer.setDocName(setup.documentName);
+    printer.setFullPage(true);
+    printer.setPageSize(QPageSize(QSizeF(setup.paperWidth / double(UnitsPerMm), setup.paperHeight / double(UnitsPerMm)),
+                                  QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch));
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    PrintChoice choice;
+    if (m_showDialog || m_chooser) {
+        const bool chosen = m_chooser ? m_chooser(printer, choice) : RunDialog(printer, choice);
+        if (!chosen) {
+            m_cancelled = true;
+            return;
+        }
+    }
+    m_printerName = printer.printerName();
+    if (choice.printToArchive && m_allowArchive) {
+        SaveArchive(document, choice.archiveFileName);
+        return;
+    }
+    if (choice.printToFile && m_allowFile) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(choice.fileName);
+    }
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw std::runtime_error(QObject::tr("The printer cannot be opened.").toStdString());
+    const std::vector<int> order = document.PrintOrder();
+    std::unique_ptr<QProgressDialog> cancelWindow;
+    if (m_showCancel) {
+        cancelWindow = std::make_unique<QProgressDialog>(QObject::tr("Printing . . ."), QObject::tr("Cancel"), 0,
+                                                         static_cast<int>(order.size()), m_parent);
+        cancelWindow->setWindowTitle(QObject::tr("Printing"));
+        cancelWindow->setWindowModality(Qt::ApplicationModal);
+        cancelWindow->setMinimumDuration(0);
+    }
+    int printed = 0;
+    for (const int index : order) {
+        if (cancelWindow) {
+            cancelWindow->setLabelText(QObject::tr("Printing page %1 of %2").arg(printed + 1).arg(order.size()));
+            cancelWindow->setValue(printed);
+            QApplication::processEvents();
+            if (cancelWindow->wasCanceled()) {
+                m_cancelled = true;
+                printer.abort();
+                return;
+            }
+        }
+        if (printed > 0)
+            printer.newPage();
+        PaintPage(painter, document.pages[static_cast<size_t>(index)], printer.resolution());
+        ++printed;
+    }
+    painter.end();
+}
+
+} // namespace vrep

@@ -1,0 +1,537 @@
+#include "reporting/engine/velOrderDocuments.h"
+
+#include "components/data/mxOrderBlobs.h"
+#include "components/data/mxSubTable.h"
+#include "platform/db/Field.h"
+#include "platform/db/Table.h"
+#include "platform/report/DataCalc.h"
+#include "platform/report/GraphicComponents.h"
+#include "platform/report/Report.h"
+#include "platform/report/SubReport.h"
+#include "platform/report/TextComponents.h"
+#include "reporting/engine/mogCodedFields.h"
+#include "reporting/engine/mogSalesCostsField.h"
+#include "reporting/engine/mogSpecialText.h"
+#include "reporting/engine/mogStringField.h"
+#include "reporting/engine/mogTextField.h"
+#include "reporting/engine/velRepDataViews.h"
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr int Mm(double mm)
+{
+    return static_cast<int>(mm * 1000);
+}
+
+constexpr int PageMargin = Mm(12.7);
+constexpr int ContentWidth = 215900 - 2 * PageMargin;
+constexpr quint32 Accent = 0xff1f3a5f;
+constexpr quint32 Muted = 0xff5b6770;
+constexpr quint32 Shade = 0xffe9eef4;
+
+const QString RoomsPipeline = QStringLiteral("Rooms");
+const QString ClientPipeline = QStringLiteral("Client");
+
+struct TextLook {
+    int size = 900; // hundredths of a point
+    bool bold = false;
+    bool italic = false;
+    quint32 color = 0xff000000;
+    vrep::Alignment alignment = vrep::Alignment::Left;
+};
+
+const TextLook Body{};
+const TextLook Caption{.size = 800, .color = Muted};
+const TextLook Heading{.size = 800, .bold = true, .color = Accent};
+
+// Places components on one band; the names run on so every component of a layout has its own.
+class Placer {
+public:
+    Placer(vrep::Band& band, int& serial) : m_band(band), m_serial(serial) {}
+
+    template <class T>
+    T& Put(std::unique_ptr<T> component, double x, double y, double w, double h, const TextLook& style)
+    {
+        component->SetName(component->Kind() + QString::number(++m_serial));
+        component->SetBounds(Mm(x), Mm(y), Mm(w), Mm(h));
+        vrep::FontSpec font;
+        font.size = style.size;
+        font.bold = style.bold;
+        font.italic = style.italic;
+        component->SetFont(font);
+        component->SetColor(style.color);
+        component->SetAlignment(style.alignment);
+        return m_band.Add(std::move(component));
+    }
+
+    vrep::Label& Label(const QString& caption, double x, double y, double w, double h, const TextLook& style)
+    {
+        auto label = std::make_unique<vrep::Label>();
+        label->SetCaption(caption);
+        return Put(std::move(label), x, y, w, h, style);
+    }
+
+    template <class T = vrep::DataText>
+    T& Field(const QString& pipeline, const QString& field, double x, double y, double w, double h,
+             const TextLook& style, const QString& format = {})
+    {
+        auto text = std::make_unique<T>();
+        text->SetDataPipeline(pipeline);
+        text->SetDataField(field);
+        text->SetDisplayFormat(format);
+        return Put(std::move(text), x, y, w, h, style);
+    }
+
+    mogSpecialText& Special(mogSpecialTextStyles type, double x, double y, double w, double h, const TextLook& style)
+    {
+        auto text = std::make_unique<mogSpecialText>();
+        text->SetTextType(type);
+        text->SetAutoSize(false);
+        return Put(std::move(text), x, y, w, h, style);
+    }
+
+    // A memo that grows with its text and pushes what is laid out below it down.
+    mogTextField& Memo(const QString& pipeline, const QString& field, double x, double y, double w,
+                       const TextLook& style)
+    {
+        auto& memo = Field<mogTextField>(pipeline, field, x, y, w, 4.5, style);
+        memo.SetTransparent(true);
+        return memo;
+    }
+
+    vrep::LineComponent& Rule(double x, double y, double w, int penWidth = Mm(0.3), quint32 color = Accent)
+    {
+        auto line = std::make_unique<vrep::LineComponent>();
+        line->SetPenWidth(penWidth);
+        return Put(std::move(line), x, y, w, 0.5, TextLook{.color = color});
+    }
+
+    void Box(double x, double y, double w, double h, quint32 fill)
+    {
+        auto box = std::make_unique<vrep::ShapeComponent>();
+        box->SetPenWidth(0);
+        box->SetTransparent(false);
+        box->SetFillColor(fill);
+        Put(std::move(box), x, y, w, h, TextLook{.color = fill});
+    }
+
+private:
+    vrep::Band& m_band;
+    int& m_serial;
+};
+
+bool IsQuote(OrderDocument document)
+{
+    return document == OrderDocument::Quote;
+}
+
+QString CategoryField(OrderDocument document)
+{
+    return document == OrderDocument::WorkOrder ? QStringLiteral("Work Order Category")
+                                                : QStringLiteral("Contract Category");
+}
+
+// The print-on flag that chooses a document's lines.
+QString PrintOnFlag(OrderDocument document)
+{
+    return document == OrderDocument::WorkOrder ? QStringLiteral("Print On Flag 1") : QStringLiteral("Print On Flag 0");
+}
+
+TextLook With(TextLook style, vrep::Alignment alignment)
+{
+    style.alignment = alignment;
+    return style;
+}
+
+void AddLetterhead(Placer& title, OrderDocument document)
+{
+    const QString header = HeaderPipelineName(document);
+    title
+        .Special(mogSpecialTextStyles::stSiteAddress, 0, 0, 105, 15,
+                 TextLook{.size = 1000, .bold = true, .color = Accent})
+        .SetWordWrap(true);
+    title.Special(mogSpecialTextStyles::stSitePhoneNumbersOneLine, 0, 16, 120, 4, Caption);
+    const char* caption = document == OrderDocument::Contract ? "CATERING CONTRACT"
+                          : document == OrderDocument::Quote  ? "QUOTATION"
+                                                              : "KITCHEN WORK ORDER";
+    title.Label(QString::fromLatin1(caption), 105, 0, 85.5, 8,
+                TextLook{.size = 1700, .bold = true, .color = Accent, .alignment = vrep::Alignment::Right});
+    title.Field(header, IsQuote(document) ? QStringLiteral("Quote Number") : QStringLiteral("Order Number"), 105, 9,
+                85.5, 5, TextLook{.size = 1050, .bold = true, .alignment = vrep::Alignment::Right},
+                IsQuote(document) ? QStringLiteral("Quote No. %d") : QStringLiteral("Order No. %d"));
+    auto printed = std::make_unique<vrep::SystemVariable>();
+    printed->SetVariable(vrep::SystemVariable::Variable::Date);
+    printed->SetDisplayFormat(QStringLiteral("\"Printed\" mmmm d, yyyy"));
+    title.Put(std::move(printed), 105, 14.5, 85.5, 4.5, With(Caption, vrep::Alignment::Right));
+    title.Rule(0, 22, ContentWidth / 1000.0, Mm(0.6));
+}
+
+void AddClientAndEvent(Placer& title, OrderDocument document)
+{
+    const QString header = HeaderPipelineName(document);
+    title.Label(QStringLiteral("CLIENT"), 0, 26, 90, 4.5, Heading);
+    title.Field<mogStringField>(header, QStringLiteral("Customer Company Name"), 0, 31, 90, 5,
+                                TextLook{.size = 1050, .bold = true});
+    title.Field<mogStringField>(header, QStringLiteral("Customer Contact"), 0, 36.5, 90, 4.5, Body).SetIsName(true);
+    auto& address = title.Field<mogStringField>(ClientPipeline, QStringLiteral("Address"), 0, 41.5, 90, 14, Body);
+    address.SetWordWrap(true);
+    if (document != OrderDocument::WorkOrder) {
+        title.Label(QStringLiteral("Purchase order"), 0, 56, 27, 4.5, Caption);
+        title.Field<mogStringField>(header, QStringLiteral("Purchase Order Number"), 27, 56, 63, 4.5, Body);
+    }
+
+    title.Label(QStringLiteral("EVENT"), 100, 26, 90, 4.5, Heading);
+    struct Row {
+        const char* label;
+        const char* field;
+        const char* format;
+    };
+    title
+        .Field<mogStringField>(header, QStringLiteral("Function Name"), 100, 31, 90.5, 9.5,
+                               TextLook{.size = 1050, .bold = true})
+        .SetWordWrap(true);
+    const std::vector<Row> rows{{"Date", "Function Date", "dddd, mmmm d, yyyy"},
+                                {"Starts", "Start Time", "h:nn am/pm"},
+                                {"Ends", "End Time", "h:nn am/pm"},
+                                {"Guests expected", "Expected Guest Total", "%d"},
+                                {"Guaranteed", "Guaranteed Guest Count", "%d"}};
+    double top = 41.5;
+    for (const Row& row : rows) {
+        title.Label(QString::fromLatin1(row.label), 100, top, 27, 4.5, Caption);
+        title
+            .Field<mogStringField>(header, QString::fromLatin1(row.field), 127, top, 63.5, 4.5, Body,
+                                   QString::fromLatin1(row.format))
+            .SetBlankWhenZero(true);
+        top += 5;
+    }
+    if (document == OrderDocument::WorkOrder) {
+        const QStringList services{QStringLiteral("Bar Service Time"), QStringLiteral("Appetizer Service Time"),
+                                   QStringLiteral("Meal Service Time"), QStringLiteral("Speeches Service Time")};
+        const QStringList names{QStringLiteral("Bar opens"), QStringLiteral("Appetizers"), QStringLiteral("Meal"),
+                                QStringLiteral("Speeches")};
+        for (int row = 0; row < services.size(); ++row) {
+            const double x = 46 * (row % 2);
+            title.Label(names[row], x, 57 + 5 * (row / 2), 21, 4.5, Caption);
+            title.Field<mogStringField>(header, services[row], x + 21, 57 + 5 * (row / 2), 24, 4.5, Body,
+                                        QStringLiteral("h:nn am/pm"));
+        }
+    }
+}
+
+// The room bookings of the event, one row each, below the client and event block.
+void AddRooms(Placer& title, int& serial, double y)
+{
+    title.Label(QStringLiteral("ROOMS AND TIMES"), 0, y, 90, 4.5, Heading);
+    auto sub = std::make_unique<vrep::SubReport>();
+    vrep::Report& rooms = sub->Child();
+    rooms.SetDataPipeline(RoomsPipeline);
+    title.Put(std::move(sub), 0, y + 5, ContentWidth / 1000.0, 1, Body);
+    vrep::Band& head = rooms.AddBand(vrep::BandKind::Title);
+    head.SetHeight(Mm(5.5));
+    Placer header(head, serial);
+    header.Box(0, 0, ContentWidth / 1000.0, 5.5, Shade);
+    struct Column {
+        const char* caption;
+        const char* field;
+        double x;
+        double w;
+        const char* format;
+    };
+    const std::vector<Column> columns{{"Room", "Room Short Name", 2, 44, ""},
+                                      {"Date", "Function Date", 46, 40, "ddd, mmm d, yyyy"},
+                                      {"Client in", "Time Client In", 86, 20, "h:nn am/pm"},
+                                      {"Starts", "Time Start", 106, 20, "h:nn am/pm"},
+                                      {"Ends", "Time End", 126, 20, "h:nn am/pm"},
+                                      {"Client out", "Time Client Out", 146, 22, "h:nn am/pm"},
+                                      {"Guests", "Expected Guests", 168, 20, "%d"}};
+    vrep::Band& detail = rooms.AddBand(vrep::BandKind::Detail);
+    detail.SetHeight(Mm(5));
+    Placer row(detail, serial);
+    for (const Column& column : columns) {
+        const auto alignment = column.x >= 168 ? vrep::Alignment::Right : vrep::Alignment::Left;
+        header.Label(QString::fromLatin1(column.caption), column.x, 1, column.w, 4, With(Heading, alignment));
+        row.Field(RoomsPipeline, QString::fromLatin1(column.field), column.x, 0.8, column.w, 4.5, With(Body, alignment),
+                  QString::fromLatin1(column.format));
+    }
+    vrep::Band& end = rooms.AddBand(vrep::BandKind::Summary);
+    end.SetHeight(Mm(3));
+}
+
+void AddLines(vrep::Report& report, OrderDocument document, int& serial)
+{
+    const QString lines = LinesPipelineName(document);
+    const bool priced = document != OrderDocument::WorkOrder;
+    vrep::Group& group = report.AddGroup(QStringLiteral("Category"), CategoryField(document));
+    group.Header().SetHeight(Mm(10));
+    Placer head(group.Header(), serial);
+    head.Field<mogCodedField>(lines, CategoryField(document), priced ? 0 : 20, 3.5, 110, 5.5,
+                              TextLook{.size = 1050, .bold = true, .color = Accent});
+    if (priced) {
+        head.Label(QStringLiteral("Qty"), 112, 5, 20, 4, With(Caption, vrep::Alignment::Right));
+        head.Label(QStringLiteral("Unit price"), 134, 5, 26, 4, With(Caption, vrep::Alignment::Right));
+        head.Label(QStringLiteral("Amount"), 162, 5, 28.5, 4, With(Caption, vrep::Alignment::Right));
+    } else {
+        head.Label(QStringLiteral("Qty"), 0, 5, 16, 4, With(Caption, vrep::Alignment::Right));
+    }
+    head.Rule(0, 9.5, ContentWidth / 1000.0, Mm(0.25), Muted);
+
+    vrep::Band& detail = report.AddBand(vrep::BandKind::Detail);
+    detail.SetHeight(Mm(priced ? 9.5 : 10));
+    Placer row(detail, serial);
+    const double textX = priced ? 0 : 20;
+    auto& title = row.Memo(lines, QStringLiteral("Title"), textX, 1, priced ? 110 : 170.5,
+                           TextLook{.size = 950, .bold = !priced});
+    auto& description =
+        row.Memo(lines, priced ? QStringLiteral("Description") : QStringLiteral("Work Order Note"), textX, 5.5,
+                 priced ? 110 : 170.5, TextLook{.size = 820, .italic = priced, .color = Muted});
+    description.SetShiftRelativeTo(title.Name());
+    if (priced) {
+        row.Field<mogStringField>(lines, QStringLiteral("Quantity"), 112, 1, 20, 4.5,
+                                  With(Body, vrep::Alignment::Right), QStringLiteral("%g"));
+        row.Field<mogStringField>(lines, QStringLiteral("Unit Price"), 134, 1, 26, 4.5,
+                                  With(Body, vrep::Alignment::Right), QStringLiteral("%m"));
+        row.Field<mogStringField>(lines, QStringLiteral("Extended Price"), 162, 1, 28.5, 4.5,
+                                  With(Body, vrep::Alignment::Right), QStringLiteral("%m"));
+        group.Footer().SetHeight(Mm(7));
+        Placer foot(group.Footer(), serial);
+        foot.Rule(134, 0.8, 56.5, Mm(0.2), Muted);
+        foot.Label(QStringLiteral("Subtotal"), 112, 1.5, 48, 4.5, With(Caption, vrep::Alignment::Right));
+        auto& subtotal =
+            foot.Field<vrep::DataCalc>(lines, QStringLiteral("Extended Price"), 162, 1.5, 28.5, 4.5,
+                                       With(TextLook{.bold = true}, vrep::Alignment::Right), QStringLiteral("%m"));
+        subtotal.SetResetGroup(group.Name());
+    } else {
+        row.Field<mogStringField>(lines, QStringLiteral("Quantity"), 0, 1, 16, 4.5,
+                                  With(TextLook{.size = 950, .bold = true}, vrep::Alignment::Right),
+                                  QStringLiteral("%g"));
+        group.Footer().SetHeight(Mm(3));
+    }
+}
+
+// The totals block, each row kept at its distance below the amount of the row above, so that
+// the discount lines that print nothing take no space; the notes beside it do not move it. Returns
+// the block's bottom as designed, with all five discount lines.
+double AddTotals(Placer& summary, OrderDocument document, double y)
+{
+    const QString header = HeaderPipelineName(document);
+    const TextLook label = With(Body, vrep::Alignment::Right);
+    const TextLook value = With(Body, vrep::Alignment::Right);
+    double top = y;
+    QString above;
+    const auto follow = [&](vrep::Component& component) -> vrep::Component& {
+        if (!above.isEmpty())
+            component.SetShiftRelativeTo(above);
+        return component;
+    };
+    const auto row = [&](vrep::Component& caption, const QString& field, const TextLook& style, double height = 5) {
+        follow(caption);
+        above = follow(summary.Field(header, field, 162, top, 28.5, height, style, QStringLiteral("%m"))).Name();
+        top += height + 0.5;
+    };
+    row(summary.Label(QStringLiteral("Subtotal"), 110, top, 50, 5, label), QStringLiteral("Amount Sub Total"), value);
+    for (int line = 0; line < DiscountLineAmounts::Count; ++line) {
+        auto& text = summary.Field<mogDiscountField>(header, {}, 110, top, 50, 5.5, label);
+        text.SetValueType(
+            static_cast<mogDiscountTypeFields>(static_cast<int>(mogDiscountTypeFields::dtfLine1Text) + line));
+        text.SetSuppressZeroBlank(true);
+        auto& amount = summary.Field<mogDiscountField>(header, {}, 162, top, 28.5, 5.5, value, QStringLiteral("-%m"));
+        amount.SetValueType(
+            static_cast<mogDiscountTypeFields>(static_cast<int>(mogDiscountTypeFields::dtfLine1Amount) + line));
+        amount.SetSuppressZeroBlank(true);
+        follow(text);
+        above = follow(amount).Name();
+        top += 5.5;
+    }
+    for (const auto& [name, field] : {std::pair{mogSpecialTextStyles::stTaxGratuityShortName, "Amount Total Gratuity"},
+                                      std::pair{mogSpecialTextStyles::stTax1ShortName, "Amount Tax 1"},
+                                      std::pair{mogSpecialTextStyles::stTax2ShortName, "Amount Tax 2"}})
+        row(summary.Special(name, 110, top, 50, 5, label), QString::fromLatin1(field), value);
+    follow(summary.Rule(130, top - 0.2, 60.5, Mm(0.4)));
+    top += 1;
+    const TextLook total{.size = 1100, .bold = true, .color = Accent, .alignment = vrep::Alignment::Right};
+    row(summary.Label(IsQuote(document) ? QStringLiteral("Quoted total") : QStringLiteral("Total"), 110, top, 50, 6,
+                      total),
+        QStringLiteral("Amount Total"), total, 6);
+    top += 0.5;
+    row(summary.Label(IsQuote(document) ? QStringLiteral("Deposit to confirm") : QStringLiteral("Deposits received"),
+                      110, top, 50, 5, label),
+        QStringLiteral("Amount Deposit Total"), value);
+    if (!IsQuote(document)) {
+        const TextLook balance{.bold = true, .alignment = vrep::Alignment::Right};
+        row(summary.Label(QStringLiteral("Balance due"), 110, top, 50, 5, balance), QStringLiteral("Amount Balance"),
+            balance);
+    }
+    return top;
+}
+
+QString TermsText(OrderDocument document)
+{
+    if (IsQuote(document))
+        return QStringLiteral(
+            "This quotation is based on the menu, guest count and date shown and is held for 30 days. The date is "
+            "reserved only once the signed quotation and the deposit have been received. Prices include the service "
+            "charge and taxes shown; the final guest count is due seven days before the event.");
+    return QStringLiteral(
+        "The deposit confirms the booking and is not refundable within 30 days of the event. The guaranteed guest "
+        "count is due seven days before the event and is the least number charged. The balance is due on the day of "
+        "the event. Prices include the service charge and taxes shown above.");
+}
+
+void AddSummary(vrep::Report& report, OrderDocument document, int& serial)
+{
+    vrep::Band& band = report.AddBand(vrep::BandKind::Summary);
+    Placer summary(band, serial);
+    const QString header = HeaderPipelineName(document);
+    if (document == OrderDocument::WorkOrder) {
+        band.SetHeight(Mm(30));
+        summary.Rule(0, 3, ContentWidth / 1000.0, Mm(0.25), Muted);
+        summary.Label(QStringLiteral("DELIVERY INSTRUCTIONS"), 0, 5, 90, 4.5, Heading);
+        summary.Memo(header, QStringLiteral("Delivery Instructions"), 0, 10, 90, Body);
+        summary.Label(QStringLiteral("NOTES"), 100, 5, 90, 4.5, Heading);
+        summary.Memo(header, QStringLiteral("Fixed Comments"), 100, 10, 90.5, Body);
+        return;
+    }
+    summary.Rule(0, 3, ContentWidth / 1000.0, Mm(0.25), Muted);
+    summary.Label(QStringLiteral("NOTES"), 0, 6, 100, 4.5, Heading);
+    summary.Memo(header, QStringLiteral("Fixed Comments"), 0, 11, 100, Body);
+    // Below both the notes and the totals, however long the notes and however many discounts.
+    const double terms = AddTotals(summary, document, 6) + 6;
+    std::vector<vrep::Component*> below;
+    below.push_back(&summary.Label(QStringLiteral("TERMS"), 0, terms, 90, 4.5, Heading));
+    auto& text = summary.Label(TermsText(document), 0, terms + 5, ContentWidth / 1000.0, 14,
+                               TextLook{.size = 800, .color = Muted});
+    text.SetWordWrap(true);
+    below.push_back(&text);
+    below.push_back(&summary.Rule(0, terms + 38, 80, Mm(0.3), 0xff000000));
+    below.push_back(&summary.Rule(110.5, terms + 38, 80, Mm(0.3), 0xff000000));
+    below.push_back(&summary.Label(IsQuote(document) ? QStringLiteral("Accepted by the client (signature and date)")
+                                                     : QStringLiteral("Client signature and date"),
+                                   0, terms + 39.5, 80, 4.5, Caption));
+    below.push_back(
+        &summary.Label(QStringLiteral("For the caterer (signature and date)"), 110.5, terms + 39.5, 80, 4.5, Caption));
+    for (vrep::Component* component : below)
+        component->SetShiftWithParent(true);
+    band.SetHeight(Mm(terms + 46));
+}
+
+void AddFooter(vrep::Report& report, int& serial)
+{
+    vrep::Band& band = report.AddBand(vrep::BandKind::Footer);
+    band.SetHeight(Mm(9));
+    Placer footer(band, serial);
+    footer.Rule(0, 2, ContentWidth / 1000.0, Mm(0.2), Muted);
+    footer.Special(mogSpecialTextStyles::stSiteAddressOneLine, 0, 3.5, 130, 4, TextLook{.size = 720, .color = Muted});
+    auto page = std::make_unique<vrep::SystemVariable>();
+    page->SetVariable(vrep::SystemVariable::Variable::PageNofM);
+    footer.Put(std::move(page), 130, 3.5, 60.5, 4,
+               TextLook{.size = 720, .color = Muted, .alignment = vrep::Alignment::Right});
+}
+
+// The bookmarks of the table's rows for which keep holds, in the order of key.
+template <class Key>
+std::vector<vdb::Bookmark> Rows(vdb::Table& table, const std::function<std::optional<Key>()>& keyOf)
+{
+    std::vector<std::pair<Key, vdb::Bookmark>> rows;
+    for (table.First(); !table.Eof(); table.Next())
+        if (const std::optional<Key> key = keyOf())
+            rows.emplace_back(*key, table.GetBookmark());
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<vdb::Bookmark> bookmarks;
+    for (auto& row : rows)
+        bookmarks.push_back(std::move(row.second));
+    return bookmarks;
+}
+
+} // namespace
+
+QString HeaderPipelineName(OrderDocument document)
+{
+    return IsQuote(document) ? QStringLiteral("Quote") : QStringLiteral("Order");
+}
+
+QString LinesPipelineName(OrderDocument document)
+{
+    // A work order's data set name starts with "Wo": it prints the quantities that contracts hide.
+    return document == OrderDocument::WorkOrder ? QStringLiteral("WoLines") : QStringLiteral("Lines");
+}
+
+void BuildOrderDocumentLayout(OrderDocument document, vrep::Report& report)
+{
+    report.ClearLayout();
+    vrep::PageSetup& page = report.PrinterSetup();
+    page.marginLeft = page.marginRight = PageMargin;
+    page.marginTop = Mm(12);
+    page.marginBottom = Mm(10);
+    // The report window walks the headers; each prints its document in full, and the page footer
+    // belongs to the outer report because a sub-report's is not used.
+    report.SetDataPipeline(HeaderPipelineName(document));
+    int serial = 0;
+    vrep::Band& each = report.AddBand(vrep::BandKind::Detail);
+    each.SetHeight(0);
+    auto sub = std::make_unique<vrep::SubReport>();
+    vrep::Report& body = sub->Child();
+    Placer(each, serial).Put(std::move(sub), 0, 0, ContentWidth / 1000.0, 0, Body);
+    body.SetDataPipeline(LinesPipelineName(document));
+    vrep::Band& titleBand = body.AddBand(vrep::BandKind::Title);
+    Placer title(titleBand, serial);
+    AddLetterhead(title, document);
+    AddClientAndEvent(title, document);
+    const double roomsTop = document == OrderDocument::WorkOrder ? 70 : 66;
+    AddRooms(title, serial, roomsTop);
+    titleBand.SetHeight(Mm(roomsTop + 6));
+    AddLines(body, document, serial);
+    AddSummary(body, document, serial);
+    AddFooter(report, serial);
+}
+
+std::vector<vdb::Bookmark> DocumentLines(OrderDocument document, vdb::Table& lines)
+{
+    const QString flag = PrintOnFlag(document);
+    const QString category = CategoryField(document);
+    return Rows<std::pair<int, int>>(lines, [&]() -> std::optional<std::pair<int, int>> {
+        if (!lines.FieldByName(flag).AsBoolean())
+            return std::nullopt;
+        return std::pair{lines.FieldByName(category).AsInteger(),
+                         lines.FieldByName(QStringLiteral("Sequence Number")).AsInteger()};
+    });
+}
+
+std::vector<vdb::Bookmark> EventRooms(const vdb::Table& header, vdb::Table& rooms)
+{
+    const int booking = header.FieldByName(QStringLiteral("Booking Number")).AsInteger();
+    const int group = header.FieldByName(QStringLiteral("Group Number")).AsInteger();
+    const vbase::TDateTime day = header.FieldByName(QStringLiteral("Function Date")).AsDateTime();
+    return Rows<double>(rooms, [&]() -> std::optional<double> {
+        const bool own = booking != 0 && rooms.FieldByName(QStringLiteral("Booking Number")).AsInteger() == booking;
+        const bool grouped = group != 0 && rooms.FieldByName(QStringLiteral("Group Number")).AsInteger() == group &&
+                             rooms.FieldByName(QStringLiteral("Function Date")).AsDateTime() == day;
+        if (!own && !grouped)
+            return std::nullopt;
+        return rooms.FieldByName(QStringLiteral("Time Start")).AsDateTime();
+    });
+}
+
+void FollowDocumentRows(const TReportDataViews& views)
+{
+    const auto follow = [&views](const QString& name, std::function<std::vector<vdb::Bookmark>(moxSubTable&)> rows) {
+        auto* table = dynamic_cast<moxSubTable*>(views.FindTable(QStringLiteral("tbl") + name));
+        vrep::DataPipeline* pipeline = views.FindPipeline(name);
+        if (!table || !pipeline)
+            return;
+        table->OnLinkChange = [pipeline, rows](moxTable& sender) {
+            pipeline->SetBookmarks(rows(static_cast<moxSubTable&>(sender)));
+        };
+        table->OnLinkChange(*table);
+    };
+    for (const OrderDocument document : {OrderDocument::Contract, OrderDocument::WorkOrder})
+        follow(LinesPipelineName(document), [document](moxSubTable& lines) { return DocumentLines(document, lines); });
+    follow(RoomsPipeline, [](moxSubTable& rooms) {
+        return rooms.LinkOwner() ? EventRooms(*rooms.LinkOwner(), rooms) : std::vector<vdb::Bookmark>{};
+    });
+}
