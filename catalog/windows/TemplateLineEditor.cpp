@@ -11,15 +11,12 @@
 #include "core/windows/velGeneralSupport.h"
 #include "core/engine/velMainDatabase.h"
 #include "core/engine/velUserRights.h"
-#include "platform/base/Abort.h"
 #include "platform/db/Field.h"
 #include "platform/ui/MessageBoxes.h"
 #include "components/data/FieldNames.h"
 #include "catalog/engine/CatalogTexts.h"
-#include "core/engine/FormTexts.h"
 
 #include <QFormLayout>
-#include <QMetaObject>
 
 #include <algorithm>
 #include <cstdlib>
@@ -32,13 +29,15 @@ using T = moxToolBarButtonTypes;
 using S = moxMessageStates;
 
 using vcatalog::TemplatesRight;
-using vcore::ErrorsQuestion;
 using vfields::TransactionNumber;
 
 } // namespace
 
 TemplateLineEditor::TemplateLineEditor(int lineType, const char* objectName, const char* caption, QWidget* parent)
-    : vui::Form(parent), m_lineType(lineType)
+    : TRecordEditor(
+          {.RightsArea = TemplatesRight, .Records = QStringLiteral("templates"), .Record = QStringLiteral("line")},
+          parent),
+      m_lineType(lineType)
 {
     TMainDatabase& module = RequireMainDatabase();
     setObjectName(QString::fromLatin1(objectName));
@@ -51,26 +50,18 @@ TemplateLineEditor::TemplateLineEditor(int lineType, const char* objectName, con
     UseCentralRules(*Lines, module.TemplateLines);
     Lines->SetLinkOwner(Header);
     Lines->SetLinkOwnerFields(TransactionNumber);
+    SetRecord(*Lines);
 
-    ToolBar = new moxToolBar(this);
     ToolBar->SetShownButtons({T::tbbHelp, T::tbbSpell, T::tbbSave, T::tbbCancel, T::tbbClose, T::tbbStatus});
     ToolBar->SetMonitorTable(Lines);
-    ToolBar->OnSave = [this](moxToolBar&) { Save(); };
-    ToolBar->OnCancel = [this](moxToolBar&) { Cancel(); };
     OnShow = [this] { FormShow(); };
-    OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
-    OnClose = [this](vui::CloseAction& action) { FormClose(action); };
-    SetEscapeCancels(true);
 }
 
 TemplateLineEditor::~TemplateLineEditor() = default;
 
 void TemplateLineEditor::FinishConstruction()
 {
-    ToolBar->Loaded();
-    for (QWidget* widget : findChildren<QWidget*>())
-        if (auto* editor = dynamic_cast<moxDataEditor*>(widget))
-            editor->Loaded();
+    LoadControls();
     ToolBar->SetEnabledButtons(ToolBar->EnabledButtons() - T::tbbSpell);
     OpenFormTables(*this);
 }
@@ -121,26 +112,10 @@ void TemplateLineEditor::AddTaxRows(QFormLayout& layout, QWidget* tax1, QWidget*
     layout.setRowVisible(tax2, site.UseTax2);
 }
 
-bool TemplateLineEditor::MayChange() const
-{
-    return UserHasRight(TemplatesRight, 2);
-}
-
-bool TemplateLineEditor::HasErrors() const
-{
-    return ToolBar->ErrorCount() > 0;
-}
-
 void TemplateLineEditor::EditLine()
 {
     if (!Lines->Editing())
         Lines->Edit();
-}
-
-void TemplateLineEditor::SetResult(int result)
-{
-    if (TFormLaunchInfo* info = FormLaunchInfo(*this))
-        info->Result = result;
 }
 
 void TemplateLineEditor::FormShow()
@@ -156,12 +131,10 @@ void TemplateLineEditor::FirstShow()
     m_shown = true;
     CenterFormInWorkArea(this, ToolBar->ControlPanel());
     const TFormLaunchInfo* info = FormLaunchInfo(*this);
-    const int id = info ? info->Id : 0;
+    const int id = LaunchId();
     // Opened by class name the editor asks the rights itself: a view needs level 1, a new line 2.
     if (!UserHasRight(TemplatesRight, 1) || (id < 1 && !MayChange())) {
-        vui::ShowMessage(QStringLiteral("You may not change templates."));
-        SetResult(-1);
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        RefuseOpening(QStringLiteral("You may not change templates."));
         return;
     }
     int recNo = 1;
@@ -191,42 +164,10 @@ void TemplateLineEditor::FirstShow()
     LineLoaded();
 }
 
-bool TemplateLineEditor::Save()
+void TemplateLineEditor::RecordSaved()
 {
-    if (VelmoraGlobals::Instance().CloseOnSave && !m_closing) {
-        close();
-        return true;
-    }
-    return PostLine();
-}
-
-bool TemplateLineEditor::PostLine()
-{
-    ToolBar->CommitActiveEditor();
-    if (!Lines->Active() || !Lines->Editing())
-        return true;
-    if (!MayChange()) {
-        vui::ShowMessage(QStringLiteral("You may not change templates; the changes are kept until you cancel them."));
-        return false;
-    }
-    if (HasErrors()) {
-        vui::ShowMessage(QStringLiteral("The line has errors and was not saved."));
-        return false;
-    }
-    try {
-        BeforeLinePost();
-        Lines->Post();
-    } catch (const vbase::Abort&) {
-        vui::ShowMessage(QStringLiteral("The line has errors and was not saved."));
-        return false;
-    } catch (const std::exception& error) {
-        vui::ShowError(error, QStringLiteral("The line was not saved: "));
-        return false;
-    }
     m_newLine = false;
-    SetResult(Lines->FieldByName(TransactionNumber).AsInteger());
     LinePosted();
-    return true;
 }
 
 void TemplateLineEditor::DeleteNewLine()
@@ -241,50 +182,26 @@ void TemplateLineEditor::DeleteNewLine()
     SetResult(-1);
 }
 
-void TemplateLineEditor::Cancel()
+void TemplateLineEditor::DropRecord()
 {
-    const bool closeAfter = m_newLine || VelmoraGlobals::Instance().CloseOnSave;
-    if (Lines->Editing())
-        Lines->Cancel();
+    TRecordEditor::DropRecord();
     DeleteNewLine();
-    if (closeAfter) {
-        close();
-        return;
-    }
+}
+
+void TemplateLineEditor::ShowRecord()
+{
     Lines->RefreshControls();
     LineLoaded();
 }
 
-void TemplateLineEditor::FormCloseQuery(bool& canClose)
+// A modal editor's tables and the editor itself are its launcher's to close and free.
+void TemplateLineEditor::Closed(vui::CloseAction& action)
 {
-    if (!Lines->Active() || !Lines->Editing() || !MayChange())
-        return;
-    ToolBar->CommitActiveEditor();
-    if (HasErrors())
-        canClose = vui::Confirm(QString::fromLatin1(ErrorsQuestion), vui::MessageButtons::YesNoCancel);
-}
-
-void TemplateLineEditor::FormClose(vui::CloseAction& action)
-{
-    if (Lines->Active()) {
-        if (Lines->Editing() && MayChange() && !HasErrors()) {
-            m_closing = true;
-            const bool saved = PostLine();
-            m_closing = false;
-            if (!saved) {
-                action = vui::CloseAction::None;
-                return;
-            }
-        } else if (Lines->Editing()) {
-            Lines->Cancel();
-        }
+    if (Lines->Active())
         DeleteNewLine();
-    }
-    TFormLaunchInfo* info = FormLaunchInfo(*this);
-    if (!info || !info->Modal) {
-        CloseFormTables(*this);
-        action = vui::CloseAction::Free;
-    }
+    const TFormLaunchInfo* info = FormLaunchInfo(*this);
+    if (!info || !info->Modal)
+        TRecordEditor::Closed(action);
 }
 
 } // namespace vcatalog

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/Form.h"
+#include "core/windows/RecordEditor.h"
 
 #include <vector>
 
@@ -10,7 +10,6 @@ class moxCheckListFields;
 class moxNumericEdit;
 class moxOrderedTable;
 class moxTable;
-class moxToolBar;
 
 namespace vcatalog {
 
@@ -19,19 +18,15 @@ namespace vcatalog {
 // one adds a line of the editor's type before or after it. The launch result is the line's number
 // after each save. Changing needs "Templates" level 2: a refused or failed save says so and keeps
 // the edit; closing posts a line without errors and drops a new line never saved.
-class TemplateLineEditor : public vui::Form {
+class TemplateLineEditor : public TRecordEditor {
     Q_OBJECT
 public:
     static constexpr int NegativeMessage = 28; // of clErrorsAndWarnings
 
     ~TemplateLineEditor() override;
 
-    // Posts a pending line without errors; false, with the edit kept, when it was refused.
-    bool Save();
-    void Cancel();
     bool IsNewLine() const { return m_newLine; }
 
-    moxToolBar* ToolBar = nullptr;
     moxTable* Header = nullptr;
     moxOrderedTable* Lines = nullptr;
     moxCheckListFields* PrintOn = nullptr;
@@ -49,7 +44,6 @@ protected:
     void SpellCheckFields(std::vector<QWidget*> fields);
     // The tax category rows are captioned with the site's short tax names and hidden when unused.
     void AddTaxRows(QFormLayout& layout, QWidget* tax1, QWidget* tax2);
-    bool MayChange() const;
     bool Shown() const { return m_shown; }
     void EditLine();
 
@@ -65,18 +59,18 @@ protected:
 private:
     void FormShow();
     void FirstShow();
-    void FormCloseQuery(bool& canClose);
-    void FormClose(vui::CloseAction& action);
     void QuantityTyped(moxNumericEdit& typed, moxNumericEdit& other);
-    bool PostLine();
+    void BeforePost() override { BeforeLinePost(); }
+    void RecordSaved() override;
+    bool IsNewRecord() const override { return m_newLine; }
+    void DropRecord() override;
+    void ShowRecord() override;
+    void Closed(vui::CloseAction& action) override;
     void DeleteNewLine();
-    void SetResult(int result);
-    bool HasErrors() const;
 
     int m_lineType;
     bool m_shown = false;
     bool m_newLine = false;
-    bool m_closing = false;
 };
 
 } // namespace vcatalog

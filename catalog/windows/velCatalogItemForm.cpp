@@ -19,13 +19,10 @@
 #include "core/engine/velMainDatabase.h"
 #include "core/engine/velUserRights.h"
 #include "orders/engine/velPriceListSupport.h"
-#include "platform/base/Abort.h"
 #include "platform/base/DateTime.h"
 #include "platform/db/Field.h"
-#include "platform/ui/MessageBoxes.h"
 #include "components/data/FieldNames.h"
 #include "catalog/engine/CatalogTexts.h"
-#include "core/engine/FormTexts.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -42,7 +39,6 @@ using T = moxToolBarButtonTypes;
 using S = moxMessageStates;
 
 using vcatalog::CatalogRight;
-using vcore::ErrorsQuestion;
 using vfields::CatalogShortName;
 using vfields::RecipeShortName;
 using vfields::TransactionNumber;
@@ -77,7 +73,10 @@ QString TaxCaption(const QString& shortName, int tax)
 
 } // namespace
 
-TCatalogItemForm::TCatalogItemForm(QWidget* parent) : vui::Form(parent)
+TCatalogItemForm::TCatalogItemForm(QWidget* parent)
+    : TRecordEditor(
+          {.RightsArea = CatalogRight, .Records = QStringLiteral("catalog items"), .Record = QStringLiteral("item")},
+          parent)
 {
     TMainDatabase& module = RequireMainDatabase();
     TCodeLists& lists = module.CodeLists();
@@ -88,8 +87,8 @@ TCatalogItemForm::TCatalogItemForm(QWidget* parent) : vui::Form(parent)
     Items = new moxTable(module.db(), module.Catalog.TableName(), this);
     Items->setObjectName(QStringLiteral("Items"));
     UseCentralRules(*Items, module.Catalog);
+    SetRecord(*Items);
 
-    ToolBar = new moxToolBar(this);
     ToolBar->SetShownButtons(
         {T::tbbHelp, T::tbbPrint, T::tbbSpell, T::tbbSave, T::tbbCancel, T::tbbClose, T::tbbStatus});
 
@@ -215,22 +214,14 @@ TCatalogItemForm::TCatalogItemForm(QWidget* parent) : vui::Form(parent)
         },
         {}, [this](moxTable&, bool&) { ItemLoaded(); }, [this](moxTable&) { ItemLoaded(); }, {});
 
-    ToolBar->OnSave = [this](moxToolBar&) { Save(); };
-    ToolBar->OnCancel = [this](moxToolBar&) { Cancel(); };
     ToolBar->OnPrint = [this](moxToolBar&) {
         vcore::PrintNarrowedReport(*this, QStringLiteral("Catalog"), *Items,
                                    QStringLiteral("Catalog Item ") +
                                        Items->FieldByName(QStringLiteral("Catalog Short Name")).AsString());
     };
     OnShow = [this] { FormShow(); };
-    OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
-    OnClose = [this](vui::CloseAction& action) { FormClose(action); };
-    SetEscapeCancels(true);
 
-    ToolBar->Loaded();
-    for (QWidget* widget : findChildren<QWidget*>())
-        if (auto* editor = dynamic_cast<moxDataEditor*>(widget))
-            editor->Loaded();
+    LoadControls();
     OfferSpellCheck(*this, *ToolBar, {edtTitle, edtDescription, edtWorkOrderNote});
     OpenFormTables(*this);
 }
@@ -240,19 +231,13 @@ TCatalogItemForm::~TCatalogItemForm()
     Items->UnregisterUser(this);
 }
 
-bool TCatalogItemForm::MayChange() const
-{
-    return UserHasRight(CatalogRight, 2);
-}
-
 void TCatalogItemForm::FormShow()
 {
     if (m_shown)
         return;
     RefreshFormTables(*this);
     CenterFormInWorkArea(this, ToolBar->ControlPanel());
-    const TFormLaunchInfo* info = FormLaunchInfo(*this);
-    LoadItem(info ? info->Id : 0);
+    LoadItem(LaunchId());
     m_shown = true;
     moxToolBarButtonSet shown = ToolBar->ShownButtons();
     ToolBar->SetShownButtons(MayChange() ? shown : shown - T::tbbSave - T::tbbCancel);
@@ -354,86 +339,6 @@ void TCatalogItemForm::RecomputeRecipeCost()
         Items->Edit();
     Items->FieldByName(UnitCost).SetAsCurrency(cost);
     edtUnitCost->LoadFromField();
-}
-
-void TCatalogItemForm::SetResult(int result)
-{
-    if (TFormLaunchInfo* info = FormLaunchInfo(*this))
-        info->Result = result;
-}
-
-bool TCatalogItemForm::Save()
-{
-    if (VelmoraGlobals::Instance().CloseOnSave && !m_closing) {
-        close();
-        return true;
-    }
-    if (!Items->Editing())
-        return true;
-    ToolBar->CommitActiveEditor();
-    if (!MayChange()) {
-        vui::ShowMessage(
-            QStringLiteral("You may not change catalog items; the changes are kept until you cancel them."));
-        return false;
-    }
-    if (ToolBar->ErrorCount() > 0) {
-        vui::ShowMessage(QStringLiteral("The item has errors and was not saved."));
-        return false;
-    }
-    try {
-        Items->Post();
-    } catch (const vbase::Abort&) {
-        vui::ShowMessage(QStringLiteral("The item has errors and was not saved."));
-        return false;
-    } catch (const std::exception& error) {
-        vui::ShowError(error, QStringLiteral("The item was not saved: "));
-        return false;
-    }
-    SetResult(Items->FieldByName(TransactionNumber).AsInteger());
-    ItemLoaded();
-    return true;
-}
-
-void TCatalogItemForm::Cancel()
-{
-    const bool inserting = Items->State() == vdb::DataSetState::Insert;
-    if (Items->Editing())
-        Items->Cancel();
-    ItemLoaded();
-    if (inserting || VelmoraGlobals::Instance().CloseOnSave)
-        close();
-}
-
-void TCatalogItemForm::FormCloseQuery(bool& canClose)
-{
-    if (!Items->Editing() || !MayChange())
-        return;
-    try {
-        ToolBar->CommitActiveEditor();
-    } catch (const std::exception& error) {
-        vui::ShowError(error);
-    }
-    if (ToolBar->ErrorCount() > 0)
-        canClose = vui::Confirm(QString::fromLatin1(ErrorsQuestion), vui::MessageButtons::YesNoCancel);
-}
-
-void TCatalogItemForm::FormClose(vui::CloseAction& action)
-{
-    if (Items->Editing()) {
-        if (!MayChange() || ToolBar->ErrorCount() > 0) {
-            Items->Cancel();
-        } else {
-            m_closing = true;
-            const bool saved = Save();
-            m_closing = false;
-            if (!saved) {
-                action = vui::CloseAction::None;
-                return;
-            }
-        }
-    }
-    CloseFormTables(*this);
-    action = vui::CloseAction::Free;
 }
 
 #include "moc_velCatalogItemForm.cpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/Form.h"
+#include "core/windows/RecordEditor.h"
 
 class QTabWidget;
 class TPriceListGrid;
@@ -11,13 +11,12 @@ class moxEdit;
 class moxFormattedText;
 class moxNumericEdit;
 class moxTable;
-class moxToolBar;
 
 // The catalog item editor: "New Catalog Item" while inserting, else "Catalog Item " and the short
 // name. Opened through the form launcher with the item's "Transaction Number", or 0 for a new item;
 // the launch result is the item's number after each save. Saving needs "Catalog" level 2; a refused
 // or failed save says so and keeps the edit.
-class TCatalogItemForm final : public vui::Form {
+class TCatalogItemForm final : public TRecordEditor {
     Q_OBJECT
 public:
     static constexpr int RecipeCostMessage = 13; // of clErrorsAndWarnings
@@ -27,13 +26,9 @@ public:
     explicit TCatalogItemForm(QWidget* parent = nullptr);
     ~TCatalogItemForm() override;
 
-    // Posts a pending item without errors; false, with the edit kept, when it was refused.
-    bool Save();
-    void Cancel();
     // The cost from the named recipe, written when it differs.
     void RecomputeRecipeCost();
 
-    moxToolBar* ToolBar = nullptr;
     moxTable* Items = nullptr;
     QTabWidget* Pages = nullptr;
     moxEdit* edtShortName = nullptr;
@@ -54,17 +49,14 @@ public:
 
 private:
     void FormShow();
-    void FormCloseQuery(bool& canClose);
-    void FormClose(vui::CloseAction& action);
+    void RecordSaved() override { ItemLoaded(); }
+    void ShowRecord() override { ItemLoaded(); }
     void LoadItem(int id);
     void ItemLoaded();
     void PriceEdited(int list);
     void QuantityTyped(moxNumericEdit& typed, moxNumericEdit& other);
     void RecipeChanged();
     void RefreshCaption();
-    void SetResult(int result);
-    bool MayChange() const;
 
     bool m_shown = false;
-    bool m_closing = false;
 };

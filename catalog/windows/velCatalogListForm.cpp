@@ -11,20 +11,15 @@
 #include "components/grid/mxEditCell.h"
 #include "components/grid/mxNumericCell.h"
 #include "components/toolbar/mxToolBar.h"
-#include "core/windows/ReportPrint.h"
 #include "core/engine/velCodeLists.h"
 #include "core/windows/velGeneralSupport.h"
 #include "core/engine/velMainDatabase.h"
 #include "core/engine/velUserRights.h"
-#include "core/windows/velWindowRegistry.h"
 #include "orders/engine/velPriceListSupport.h"
 #include "platform/db/Field.h"
-#include "platform/ui/MessageBoxes.h"
 #include "components/data/FieldNames.h"
 #include "catalog/engine/CatalogTexts.h"
 
-#include <QApplication>
-#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -35,8 +30,6 @@ using T = moxToolBarButtonTypes;
 
 using vcatalog::CatalogRight;
 using vfields::CatalogShortName;
-using vfields::TransactionNumber;
-constexpr char CatalogEditorClass[] = "TCatalogItemForm";
 constexpr int CatalogImage = 20;
 
 enum Column {
@@ -55,7 +48,15 @@ bool IsZero(const vdb::Table& row, const char* field)
 
 } // namespace
 
-TCatalogListForm::TCatalogListForm(QWidget* parent) : vui::Form(parent)
+TCatalogListForm::TCatalogListForm(QWidget* parent)
+    : TListWindow({.RightsArea = CatalogRight,
+                   .EditorClass = QStringLiteral("TCatalogItemForm"),
+                   .ImageIndex = CatalogImage,
+                   .NewCaption = QStringLiteral("New Catalog Item"),
+                   .RemoveQuestion = QStringLiteral("Remove catalog entry for "),
+                   .NameField = CatalogShortName,
+                   .ReportClass = QStringLiteral("Catalog")},
+                  parent)
 {
     TMainDatabase& module = RequireMainDatabase();
     TCodeLists& lists = module.CodeLists();
@@ -66,10 +67,8 @@ TCatalogListForm::TCatalogListForm(QWidget* parent) : vui::Form(parent)
     Catalog->setObjectName(QStringLiteral("Catalog"));
     UseCentralRules(*Catalog, module.Catalog);
 
-    ToolBar = new moxToolBar(this);
     ToolBar->SetShownButtons(
         {T::tbbHelp, T::tbbPrint, T::tbbZoomIn, T::tbbInsert, T::tbbVoid, T::tbbRefresh, T::tbbClose, T::tbbStatus});
-    ToolBar->SetEnabledButtons(moxToolBarButtonSet::All() - T::tbbZoomIn - T::tbbInsert - T::tbbVoid);
 
     CatalogItems = new moxBaseGrid(this);
     CatalogItems->setObjectName(QStringLiteral("CatalogList"));
@@ -106,8 +105,6 @@ TCatalogListForm::TCatalogListForm(QWidget* parent) : vui::Form(parent)
     AddGridColumn<moxCTEditCell>(*CatalogItems, RoundingColumn, 110, QStringLiteral("Default Guest Mult Round"),
                                  Catalog)
         ->SetCodeList(&lists.clGuestMultiplierRounding);
-    CatalogItems->SetDataTable(Catalog);
-    CatalogItems->installEventFilter(this);
     CatalogItems->OnGetCellData = [this](vui::TableGrid&, int row, int col, vui::CellData& cell) {
         if (col != PriceColumn || row < CatalogItems->LockedRows())
             return;
@@ -137,56 +134,27 @@ TCatalogListForm::TCatalogListForm(QWidget* parent) : vui::Form(parent)
     priceLayout->addWidget(ShowPriceFor);
     priceLayout->addStretch(1);
 
-    Organizer = MakeListOrganizer(this, *Catalog, *CatalogItems);
     FormSettings = new moxFormSettings(this);
     FormSettings->SetSettings({QStringLiteral("CatalogList.ColumnFormatInfo"), QStringLiteral("Catalog.IndexName"),
                                QStringLiteral("ShowPriceList.currentIndex")});
-    LayOutListWindow(*this, *ToolBar, *CatalogItems, Organizer);
+    ShowPriceFor->Loaded();
+    FinishList(*Catalog, *CatalogItems);
     if (auto* layout = qobject_cast<QVBoxLayout*>(this->layout()))
         layout->insertWidget(1, priceBar);
     resize(900, 480);
-
-    ToolBar->OnZoomIn = [this](moxToolBar&) { ZoomIn(); };
-    ToolBar->OnInsert = [this](moxToolBar&) { InsertNew(); };
-    ToolBar->OnVoid = [this](moxToolBar&) { Void(); };
-    ToolBar->OnRefresh = [this](moxToolBar&) { RefreshList(); };
-    ToolBar->OnPrint = [this](moxToolBar&) { vcore::PrintReportClass(*this, QStringLiteral("Catalog")); };
-    OnShow = [this] { FormShow(); };
-
-    ToolBar->Loaded();
-    CatalogItems->Loaded();
-    ShowPriceFor->Loaded();
-    Organizer.Loaded();
-    OpenFormTables(*this);
 }
 
-TCatalogListForm::~TCatalogListForm()
+void TCatalogListForm::FirstShown()
 {
-    CatalogItems->removeEventFilter(this);
+    TListWindow::FirstShown();
+    if (ShowPriceFor->currentIndex() < 0)
+        ShowPriceFor->SelectDefault();
+    ShowPriceList();
 }
 
-void TCatalogListForm::SetControlPanel(moxControlPanel* panel)
+void TCatalogListForm::Shown()
 {
-    ToolBar->SetControlPanel(panel);
-}
-
-void TCatalogListForm::FormShow()
-{
-    RefreshFormTables(*this);
-    if (!m_shown) {
-        m_shown = true;
-        FitFormToWorkArea(this, ToolBar->ControlPanel());
-        if (ShowPriceFor->currentIndex() < 0)
-            ShowPriceFor->SelectDefault();
-        ShowPriceList();
-    }
-    const bool editable = UserHasRight(CatalogRight, 2);
-    CatalogItems->SetAccess(editable ? vui::CellAccess::otxNormal : vui::CellAccess::otxReadOnly);
-    moxToolBarButtonSet shown = ToolBar->ShownButtons();
-    shown = editable ? shown + T::tbbInsert : shown - T::tbbInsert;
-    shown = UserHasRight(CatalogRight, 3) ? shown + T::tbbVoid : shown - T::tbbVoid;
-    ToolBar->SetShownButtons(shown);
-    ResyncTo(0);
+    ShowWhatRightsAllow({T::tbbInsert});
 }
 
 int TCatalogListForm::ShownPriceList() const
@@ -243,109 +211,6 @@ void TCatalogListForm::StorePrice(int row, vbase::Currency price)
     Catalog->FieldByName(QStringLiteral("Prices")).SetAsBytes(prices.ToBytes());
     Catalog->Post();
     CatalogItems->InvalidateRow(row);
-}
-
-bool TCatalogListForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == CatalogItems) {
-        if (event->type() == QEvent::FocusIn) {
-            GridEnter();
-        } else if (event->type() == QEvent::FocusOut) {
-            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            const QWidget* focus = QApplication::focusWidget();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
-                !(focus && CatalogItems->isAncestorOf(focus)))
-                GridExit();
-        }
-    }
-    return vui::Form::eventFilter(watched, event);
-}
-
-void TCatalogListForm::GridEnter()
-{
-    const bool hasRows = Catalog->Active() && Catalog->RecordCount() > 0;
-    moxToolBarButtonSet enabled = ToolBar->EnabledButtons() - T::tbbZoomIn - T::tbbVoid - T::tbbInsert;
-    if (hasRows)
-        enabled = enabled + T::tbbZoomIn;
-    if (hasRows && UserHasRight(CatalogRight, 3))
-        enabled = enabled + T::tbbVoid;
-    if (UserHasRight(CatalogRight, 2))
-        enabled = enabled + T::tbbInsert;
-    ToolBar->SetEnabledButtons(enabled);
-}
-
-void TCatalogListForm::GridExit()
-{
-    ToolBar->SetEnabledButtons(ToolBar->EnabledButtons() - T::tbbZoomIn - T::tbbInsert - T::tbbVoid);
-}
-
-bool TCatalogListForm::MoveToActiveItem()
-{
-    if (!Catalog->Active() || Catalog->RecordCount() == 0)
-        return false;
-    const int recNo = CatalogItems->ActiveRecNo();
-    if (recNo >= 1 && recNo != Catalog->RecNo())
-        Catalog->SetRecNo(recNo);
-    return true;
-}
-
-void TCatalogListForm::ResyncTo(int recNo)
-{
-    CatalogItems->PostResyncToRecNo(recNo);
-}
-
-void TCatalogListForm::OpenEditor(int id, const QString& caption)
-{
-    OpenRegisteredEditor(*this, CatalogEditorClass, id, caption, Catalog, CatalogImage,
-                         [this](int result) { EditorClosed(result); });
-}
-
-void TCatalogListForm::ZoomIn()
-{
-    if (!UserHasRight(CatalogRight, 1) || !MoveToActiveItem())
-        return;
-    QString caption;
-    Catalog->GetNoteDescription(Catalog->FieldByName(TransactionNumber).AsInteger(), caption);
-    OpenEditor(Catalog->FieldByName(TransactionNumber).AsInteger(), DoubleAmpersands(caption));
-}
-
-void TCatalogListForm::InsertNew()
-{
-    if (UserHasRight(CatalogRight, 2))
-        OpenEditor(0, QStringLiteral("New Catalog Item"));
-}
-
-void TCatalogListForm::EditorClosed(int result)
-{
-    if (result > 0) {
-        Catalog->Refresh();
-        if (Catalog->Locate(TransactionNumber, result)) {
-            ResyncTo(Catalog->RecNo());
-            return;
-        }
-    }
-    ResyncTo(CatalogItems->ActiveRecNo());
-}
-
-void TCatalogListForm::Void()
-{
-    if (!UserHasRight(CatalogRight, 3) || !MoveToActiveItem())
-        return;
-    const QString name = Catalog->FieldByName(CatalogShortName).AsString();
-    if (!vui::Confirm(QStringLiteral("Remove catalog entry for ") + name + QStringLiteral("?"),
-                      vui::MessageButtons::YesNoCancel))
-        return;
-    const int recNo = Catalog->RecNo();
-    Catalog->Delete();
-    ResyncTo(std::min(recNo, Catalog->RecordCount()));
-    if (CatalogItems->hasFocus())
-        GridEnter();
-}
-
-void TCatalogListForm::RefreshList()
-{
-    Catalog->Refresh();
-    ResyncTo(0);
 }
 
 #include "moc_velCatalogListForm.cpp"

@@ -1,6 +1,5 @@
 #include "catalog/windows/velPackageAllocationFormulas.h"
 
-#include "catalog/windows/CatalogWindowSupport.h"
 #include "components/data/mxTable.h"
 #include "components/forms/mxTypSup.h"
 #include "components/grid/mxBaseGrid.h"
@@ -10,11 +9,10 @@
 #include "core/windows/velGeneralSupport.h"
 #include "core/engine/velMainDatabase.h"
 #include "core/engine/velUserRights.h"
-#include "core/windows/velWindowRegistry.h"
-#include "orders/windows/velPricePerPersonAllocation.h"
+#include "orders/engine/velPricePerPersonAllocation.h"
+#include "orders/windows/PackagePricingCombo.h"
 #include "platform/db/Field.h"
 #include "platform/ui/MessageBoxes.h"
-#include "components/data/FieldNames.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -24,13 +22,21 @@ namespace {
 
 using T = moxToolBarButtonTypes;
 
-using vfields::TransactionNumber;
 const QString FormulasRight = QStringLiteral("Package Formulas");
-constexpr char FormulaEditorClass[] = "TPricePerPersonAllocation";
 
 } // namespace
 
-TPackagePriceAllocationFormulas::TPackagePriceAllocationFormulas(QWidget* parent) : vui::Form(parent)
+TPackagePriceAllocationFormulas::TPackagePriceAllocationFormulas(QWidget* parent)
+    : TListWindow({.RightsArea = FormulasRight,
+                   .ZoomLevel = 2,
+                   .EditorClass = QStringLiteral("TPricePerPersonAllocation"),
+                   .NewRecordId = -1,
+                   .NewCaption = QStringLiteral("New Package Allocation Formula"),
+                   .RemoveQuestion = QStringLiteral("Delete formula "),
+                   .NameField = QStringLiteral("Name"),
+                   .Organized = false,
+                   .ButtonsFollowFocus = false},
+                  parent)
 {
     TMainDatabase& module = RequireMainDatabase();
     setObjectName(QStringLiteral("PackagePriceAllocationFormulas"));
@@ -40,7 +46,6 @@ TPackagePriceAllocationFormulas::TPackagePriceAllocationFormulas(QWidget* parent
     Formulas->setObjectName(QStringLiteral("Formulas"));
     Formulas->SetMonitor(&module.PackageFormulas);
 
-    ToolBar = new moxToolBar(this);
     ToolBar->SetShownButtons(
         {T::tbbHelp, T::tbbZoomIn, T::tbbInsert, T::tbbVoid, T::tbbRefresh, T::tbbClose, T::tbbStatus});
 
@@ -50,7 +55,6 @@ TPackagePriceAllocationFormulas::TPackagePriceAllocationFormulas(QWidget* parent
     FormulaList->SetLockedRowsCell(new moxColumnHeadings(FormulaList));
     AddGridColumn<moxEditCell>(*FormulaList, 1, 300, QStringLiteral("Name"), Formulas);
     FormulaList->SetAccess(vui::CellAccess::otxReadOnly);
-    FormulaList->SetDataTable(Formulas);
     FormulaList->OnDblClick = [this](vui::TableGrid&, int, int) { ZoomIn(); };
 
     DefaultCalculationMethod = new QComboBox(this);
@@ -66,102 +70,55 @@ TPackagePriceAllocationFormulas::TPackagePriceAllocationFormulas(QWidget* parent
     layout->addLayout(methods);
     resize(420, 360);
 
-    ToolBar->OnZoomIn = [this](moxToolBar&) { ZoomIn(); };
-    ToolBar->OnInsert = [this](moxToolBar&) { InsertNew(); };
-    ToolBar->OnVoid = [this](moxToolBar&) { Void(); };
-    ToolBar->OnRefresh = [this](moxToolBar&) { RefreshList(); };
-    OnShow = [this] { FormShow(); };
-
-    ToolBar->Loaded();
-    FormulaList->Loaded();
-    OpenFormTables(*this);
+    FinishList(*Formulas, *FormulaList);
 }
 
-TPackagePriceAllocationFormulas::~TPackagePriceAllocationFormulas() = default;
-
-void TPackagePriceAllocationFormulas::SetControlPanel(moxControlPanel* panel)
+void TPackagePriceAllocationFormulas::FirstShown()
 {
-    ToolBar->SetControlPanel(panel);
+    CenterFormInWorkArea(this, ToolBar->ControlPanel());
 }
 
-void TPackagePriceAllocationFormulas::FormShow()
+void TPackagePriceAllocationFormulas::Shown()
 {
-    RefreshFormTables(*this);
     ReloadPackagePricingList(*DefaultCalculationMethod);
     const int index =
         DefaultCalculationMethod->findText(VelmoraGlobals::Instance().PricePerPersonCalcMethod, Qt::MatchFixedString);
     DefaultCalculationMethod->setCurrentIndex(std::max(0, index));
-    if (!m_shown) {
-        m_shown = true;
-        CenterFormInWorkArea(this, ToolBar->ControlPanel());
-    }
-    FormulaList->PostResync(0);
-    EnableButtons();
 }
 
-void TPackagePriceAllocationFormulas::EnableButtons()
+// Opening a formula needs the right to change formulas.
+moxToolBarButtonSet TPackagePriceAllocationFormulas::OfferGridButtons(moxToolBarButtonSet enabled, bool hasRows) const
 {
-    const bool hasRows = Formulas->Active() && Formulas->RecordCount() > 0;
-    moxToolBarButtonSet enabled = ToolBar->EnabledButtons() - T::tbbZoomIn - T::tbbInsert - T::tbbVoid;
-    if (UserHasRight(FormulasRight, 2))
-        enabled = enabled + T::tbbInsert;
-    if (hasRows && UserHasRight(FormulasRight, 2))
-        enabled = enabled + T::tbbZoomIn;
-    if (hasRows && UserHasRight(FormulasRight, 3))
-        enabled = enabled + T::tbbVoid;
-    ToolBar->SetEnabledButtons(enabled);
+    enabled = TListWindow::OfferGridButtons(enabled, hasRows);
+    return HasListRight(2) ? enabled : enabled - T::tbbZoomIn;
 }
 
-void TPackagePriceAllocationFormulas::OpenEditor(int id)
+// The editor names itself in the window list.
+QString TPackagePriceAllocationFormulas::EditorCaption() const
 {
-    OpenRegisteredEditor(*this, FormulaEditorClass, id, QStringLiteral("New Package Allocation Formula"), Formulas, -1,
-                         [this](int result) { EditorClosed(result); });
-}
-
-void TPackagePriceAllocationFormulas::ZoomIn()
-{
-    if (!UserHasRight(FormulasRight, 2) || !Formulas->Active() || Formulas->RecordCount() == 0)
-        return;
-    Formulas->SetRecNo(FormulaList->ActiveRecNo());
-    OpenEditor(Formulas->FieldByName(TransactionNumber).AsInteger());
-}
-
-void TPackagePriceAllocationFormulas::InsertNew()
-{
-    if (UserHasRight(FormulasRight, 2))
-        OpenEditor(-1);
+    return Kind().NewCaption;
 }
 
 void TPackagePriceAllocationFormulas::EditorClosed(int result)
 {
     Formulas->Refresh();
-    if (result > 0 && Formulas->Locate(TransactionNumber, result))
-        FormulaList->PostResync(FormulaList->RowOfRecNo(Formulas->RecNo()));
-    else
-        FormulaList->PostResync(0);
+    if (!ResyncToRecord(result))
+        ResyncTo(0);
     ReloadPackagePricingList(*DefaultCalculationMethod);
-    EnableButtons();
+    UpdateGridButtons();
 }
 
-void TPackagePriceAllocationFormulas::Void()
+void TPackagePriceAllocationFormulas::RemoveActiveRow()
 {
-    if (!UserHasRight(FormulasRight, 3) || !Formulas->Active() || Formulas->RecordCount() == 0)
-        return;
-    Formulas->SetRecNo(FormulaList->ActiveRecNo());
-    const QString name = Formulas->FieldByName(QStringLiteral("Name")).AsString();
-    if (!vui::Confirm(QStringLiteral("Delete formula ") + name + QStringLiteral("?"), vui::MessageButtons::YesNoCancel))
-        return;
     Formulas->Delete();
-    FormulaList->PostResync(0);
+    ResyncTo(0);
     ReloadPackagePricingList(*DefaultCalculationMethod);
-    EnableButtons();
 }
 
 void TPackagePriceAllocationFormulas::RefreshList()
 {
-    Formulas->Refresh();
-    FormulaList->PostResync(0);
-    EnableButtons();
+    TListWindow::RefreshList();
+    UpdateGridButtons();
 }
 
 void TPackagePriceAllocationFormulas::DefaultMethodChosen()

@@ -1,41 +1,33 @@
 #pragma once
 
-#include "platform/ui/Form.h"
+#include "core/windows/ListWindow.h"
 
 class QComboBox;
 class moxBaseGrid;
-class moxControlPanel;
 class moxTable;
-class moxToolBar;
 
 // "Package Price Allocation Formulas": the formulas by name, opened and added in the formula
 // editor (reached by class name; not available until it is registered) and deleted after asking,
 // and the site's default calculation method. Needs "Package Formulas" level 2 to open and add,
-// level 3 to delete. A single window.
-class TPackagePriceAllocationFormulas final : public vui::Form {
+// level 3 to delete.
+class TPackagePriceAllocationFormulas final : public TListWindow {
     Q_OBJECT
 public:
     explicit TPackagePriceAllocationFormulas(QWidget* parent = nullptr);
-    ~TPackagePriceAllocationFormulas() override;
 
-    void SetControlPanel(moxControlPanel* panel);
-
-    void ZoomIn();
-    void InsertNew();
-    void Void();
-    void RefreshList();
-    void EditorClosed(int result);
+    void RefreshList() override;
+    void EditorClosed(int result) override;
     // The chosen method becomes the site's default when its name differs.
     void DefaultMethodChosen();
 
-    moxToolBar* ToolBar = nullptr;
     moxTable* Formulas = nullptr;
     moxBaseGrid* FormulaList = nullptr;
     QComboBox* DefaultCalculationMethod = nullptr;
 
 private:
-    void FormShow();
-    void EnableButtons();
-    void OpenEditor(int id);
-    bool m_shown = false;
+    void FirstShown() override;
+    void Shown() override;
+    moxToolBarButtonSet OfferGridButtons(moxToolBarButtonSet enabled, bool hasRows) const override;
+    QString EditorCaption() const override;
+    void RemoveActiveRow() override;
 };

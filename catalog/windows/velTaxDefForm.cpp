@@ -9,18 +9,15 @@
 #include "components/editors/mxNumericEdit.h"
 #include "components/forms/mxTypSup.h"
 #include "components/toolbar/mxToolBar.h"
-#include "core/engine/VelmoraGlobals.h"
 #include "core/engine/velCodeLists.h"
 #include "core/windows/velGeneralSupport.h"
 #include "core/engine/velMainDatabase.h"
 #include "core/engine/velUserRights.h"
-#include "platform/base/Abort.h"
 #include "platform/db/Field.h"
 #include "platform/ui/HourGlass.h"
 #include "platform/ui/MessageBoxes.h"
 #include "components/data/FieldNames.h"
 #include "catalog/engine/CatalogTexts.h"
-#include "core/engine/FormTexts.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -34,7 +31,6 @@ using S = moxMessageStates;
 
 using vcatalog::TaxRight;
 using vcatalog::UpdatingText;
-using vcore::ErrorsQuestion;
 using vfields::EffectiveDate;
 using vfields::TransactionNumber;
 
@@ -74,7 +70,13 @@ std::vector<vbase::TDateTime> OtherEffectiveDates(vdb::Table& definitions, int e
     return dates;
 }
 
-TTaxDefForm::TTaxDefForm(QWidget* parent) : vui::Form(parent)
+TTaxDefForm::TTaxDefForm(QWidget* parent)
+    : TRecordEditor({.RightsArea = TaxRight,
+                     .Records = QStringLiteral("tax definitions"),
+                     .Record = QStringLiteral("definition"),
+                     .ClosesOnSave = false,
+                     .SaysVeto = false},
+                    parent)
 {
     TMainDatabase& module = RequireMainDatabase();
     TCodeLists& lists = module.CodeLists();
@@ -84,8 +86,8 @@ TTaxDefForm::TTaxDefForm(QWidget* parent) : vui::Form(parent)
     Definitions = new moxTable(module.db(), module.TaxDefs.TableName(), this);
     Definitions->setObjectName(QStringLiteral("Definitions"));
     Definitions->SetMonitor(&module.TaxDefs);
+    SetRecord(*Definitions);
 
-    ToolBar = new moxToolBar(this);
     ToolBar->SetShownButtons({T::tbbHelp, T::tbbSave, T::tbbCancel, T::tbbClose, T::tbbStatus});
 
     auto* general = new QFormLayout;
@@ -145,28 +147,15 @@ TTaxDefForm::TTaxDefForm(QWidget* parent) : vui::Form(parent)
         enabled->OnStateChange = [this](QObject*) { ShowTaxes(); };
     Definitions->RegisterUser(this, [this](moxTable&, bool&) { Loaded(); }, {}, {}, {}, {}, {});
 
-    ToolBar->OnSave = [this](moxToolBar&) { Save(); };
-    ToolBar->OnCancel = [this](moxToolBar&) { Cancel(); };
     OnShow = [this] { FormShow(); };
-    OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
-    OnClose = [this](vui::CloseAction& action) { FormClose(action); };
-    SetEscapeCancels(true);
 
-    ToolBar->Loaded();
-    for (QWidget* widget : findChildren<QWidget*>())
-        if (auto* editor = dynamic_cast<moxDataEditor*>(widget))
-            editor->Loaded();
+    LoadControls();
     OpenFormTables(*this);
 }
 
 TTaxDefForm::~TTaxDefForm()
 {
     Definitions->UnregisterUser(this);
-}
-
-bool TTaxDefForm::MayChange() const
-{
-    return UserHasRight(TaxRight, 2);
 }
 
 bool TTaxDefForm::IsLocked() const
@@ -181,8 +170,7 @@ void TTaxDefForm::FormShow()
     m_shown = true;
     CenterFormInWorkArea(this, ToolBar->ControlPanel());
     RefreshFormTables(*this);
-    const TFormLaunchInfo* info = FormLaunchInfo(*this);
-    const int id = info ? info->Id : -1;
+    const int id = LaunchId();
     SetResult(0);
     if (id < 1) {
         Definitions->Insert();
@@ -245,47 +233,40 @@ void TTaxDefForm::ValidateDate()
     edtEffectiveDate->SetMsgState(date < vbase::Clock::Today() ? S::msWarn : S::msNormal);
 }
 
-void TTaxDefForm::SetResult(int result)
+bool TTaxDefForm::MaySave() const
 {
-    if (TFormLaunchInfo* info = FormLaunchInfo(*this))
-        info->Result = result;
+    return MayChange() && !IsLocked();
 }
 
-bool TTaxDefForm::Save()
+QString TTaxDefForm::SaveRefusal() const
 {
-    if (!Definitions->Editing())
-        return true;
-    ToolBar->CommitActiveEditor();
-    if (!MayChange() || IsLocked()) {
-        vui::ShowMessage(IsLocked() ? QStringLiteral("Definition in use. Cannot be modified.")
-                                    : QStringLiteral("You may not change tax definitions."));
-        return false;
-    }
+    if (IsLocked())
+        return QStringLiteral("Definition in use. Cannot be modified.");
+    return MayChange() ? QString() : QStringLiteral("You may not change tax definitions.");
+}
+
+void TTaxDefForm::CheckBeforeSave()
+{
     edtEffectiveDate->Validate();
-    if (ToolBar->ErrorCount() > 0) {
-        vui::ShowMessage(QStringLiteral("The definition has errors and was not saved."));
-        return false;
-    }
-    const bool changed = TotalsInputs() != m_loadedInputs;
-    const std::optional<vbase::TDateTime> oldDate = m_loadedDate;
-    try {
-        Definitions->Post();
-    } catch (const vbase::Abort&) {
-        return false;
-    } catch (const std::exception& error) {
-        vui::ShowError(error, QStringLiteral("The definition was not saved: "));
-        return false;
-    }
+}
+
+void TTaxDefForm::BeforePost()
+{
+    m_inputsChanged = TotalsInputs() != m_loadedInputs;
+    m_savedDate = m_loadedDate;
+}
+
+void TTaxDefForm::RecordSaved()
+{
     const int number = Definitions->FieldByName(TransactionNumber).AsInteger();
-    SetResult(number);
     m_retotal = {};
-    if (changed) {
+    if (m_inputsChanged) {
         const vbase::TDateTime newDate = Definitions->FieldByName(EffectiveDate).AsDateTime();
         const vui::HourGlass hourGlass;
         ShowStatusMessage(QString::fromLatin1(UpdatingText));
         try {
             m_retotal = vcatalog::RetotalFunctionsInSpan(
-                vcatalog::SavedDefinitionSpan(oldDate, newDate, OtherEffectiveDates(*Definitions, number)));
+                vcatalog::SavedDefinitionSpan(m_savedDate, newDate, OtherEffectiveDates(*Definitions, number)));
         } catch (const std::exception& error) {
             ShowStatusMessage(QString());
             vui::ShowError(error);
@@ -296,44 +277,6 @@ bool TTaxDefForm::Save()
     }
     Definitions->Locate(TransactionNumber, number);
     Loaded();
-    return true;
-}
-
-void TTaxDefForm::Cancel()
-{
-    const bool inserting = Definitions->State() == vdb::DataSetState::Insert;
-    if (Definitions->Editing())
-        Definitions->Cancel();
-    if (inserting) {
-        close();
-        return;
-    }
-    Loaded();
-    if (VelmoraGlobals::Instance().CloseOnSave)
-        close();
-}
-
-void TTaxDefForm::FormCloseQuery(bool& canClose)
-{
-    if (!Definitions->Editing() || IsLocked() || !MayChange())
-        return;
-    ToolBar->CommitActiveEditor();
-    if (ToolBar->ErrorCount() > 0)
-        canClose = vui::Confirm(QString::fromLatin1(ErrorsQuestion), vui::MessageButtons::YesNoCancel);
-}
-
-void TTaxDefForm::FormClose(vui::CloseAction& action)
-{
-    if (Definitions->Editing()) {
-        if (IsLocked() || !MayChange() || ToolBar->ErrorCount() > 0)
-            Definitions->Cancel();
-        else if (!Save()) {
-            action = vui::CloseAction::None;
-            return;
-        }
-    }
-    CloseFormTables(*this);
-    action = vui::CloseAction::Free;
 }
 
 #include "moc_velTaxDefForm.cpp"

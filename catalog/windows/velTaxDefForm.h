@@ -1,8 +1,8 @@
 #pragma once
 
-#include "catalog/windows/TaxDefinitionSpans.h"
+#include "catalog/engine/TaxDefinitionSpans.h"
 #include "platform/base/Variant.h"
-#include "platform/ui/Form.h"
+#include "core/windows/RecordEditor.h"
 
 #include <QList>
 
@@ -11,7 +11,6 @@ class moxCheckBox;
 class moxDateEdit;
 class moxNumericEdit;
 class moxTable;
-class moxToolBar;
 
 namespace vdb {
 class Table;
@@ -25,7 +24,7 @@ std::vector<vbase::TDateTime> OtherEffectiveDates(vdb::Table& definitions, int e
 // what the totals depend on (dates, enabling, rates, the gratuity) re-totals the pending orders and
 // quotes of the span it affects. A locked definition cannot be saved. Changing needs "Tax
 // Definitions" level 2.
-class TTaxDefForm final : public vui::Form {
+class TTaxDefForm final : public TRecordEditor {
     Q_OBJECT
 public:
     static constexpr int DateMessage = 6; // of clErrorsAndWarnings
@@ -35,14 +34,10 @@ public:
     explicit TTaxDefForm(QWidget* parent = nullptr);
     ~TTaxDefForm() override;
 
-    // Posts the definition and re-totals; false when it was refused or failed (said so).
-    bool Save();
-    void Cancel();
     bool IsLocked() const;
     // What the last save re-totalled.
     const vcatalog::RetotalOutcome& LastRetotal() const { return m_retotal; }
 
-    moxToolBar* ToolBar = nullptr;
     moxTable* Definitions = nullptr;
     moxDateEdit* edtEffectiveDate = nullptr;
     moxNumericEdit* edtGratuityRate = nullptr;
@@ -57,18 +52,25 @@ public:
 
 private:
     void FormShow();
-    void FormCloseQuery(bool& canClose);
-    void FormClose(vui::CloseAction& action);
+    // A locked definition cannot be saved.
+    bool MaySave() const override;
+    QString SaveRefusal() const override;
+    void CheckBeforeSave() override;
+    void BeforePost() override;
+    // Re-totals what the save affects.
+    void RecordSaved() override;
+    void ShowRecord() override { Loaded(); }
     void Loaded();
     void ValidateDate();
     void ShowTaxes();
     // The values the totals depend on, in field order.
     QList<vbase::Variant> TotalsInputs() const;
-    bool MayChange() const;
-    void SetResult(int result);
 
     std::optional<vbase::TDateTime> m_loadedDate;
     QList<vbase::Variant> m_loadedInputs;
+    // Taken just before a post: whether it changes what the totals read, and the date it replaces.
+    bool m_inputsChanged = false;
+    std::optional<vbase::TDateTime> m_savedDate;
     vcatalog::RetotalOutcome m_retotal;
     bool m_shown = false;
 };

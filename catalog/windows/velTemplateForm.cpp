@@ -3,7 +3,7 @@
 #include "catalog/windows/CatalogWindowSupport.h"
 #include "catalog/engine/PickerDrag.h"
 #include "catalog/windows/PriceListGrid.h"
-#include "catalog/windows/TemplateCopies.h"
+#include "catalog/engine/TemplateCopies.h"
 #include "catalog/windows/velCatTpltPickerForm.h"
 #include "components/data/mxOrderedTable.h"
 #include "components/data/mxTable.h"
@@ -26,9 +26,9 @@
 #include "core/engine/velMainDatabase.h"
 #include "core/engine/velUserRights.h"
 #include "core/windows/velRegisteredForms.h"
-#include "orders/windows/velPricePerPersonAllocation.h"
+#include "orders/engine/velPricePerPersonAllocation.h"
 #include "orders/engine/velPriceListSupport.h"
-#include "platform/base/Abort.h"
+#include "orders/windows/PackagePricingCombo.h"
 #include "platform/base/DateTime.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
@@ -36,7 +36,6 @@
 #include "platform/ui/MessageBoxes.h"
 #include "components/data/FieldNames.h"
 #include "catalog/engine/CatalogTexts.h"
-#include "core/engine/FormTexts.h"
 
 #include <QComboBox>
 #include <QDragMoveEvent>
@@ -58,14 +57,16 @@ using vfields::TemplateShortName;
 using vfields::TransactionNumber;
 const QString SequenceNumber = QStringLiteral("Sequence Number");
 using vcatalog::TemplatesRight;
-using vcore::ErrorsQuestion;
 constexpr int PriceColumn = 5;
 
 enum TemplateLineKind { DirectLine = 0, SubTemplateLine = 1, CatalogLine = 2 };
 
 } // namespace
 
-TTemplateForm::TTemplateForm(QWidget* parent) : vui::Form(parent)
+TTemplateForm::TTemplateForm(QWidget* parent)
+    : TRecordEditor(
+          {.RightsArea = TemplatesRight, .Records = QStringLiteral("templates"), .Record = QStringLiteral("template")},
+          parent)
 {
     TMainDatabase& module = RequireMainDatabase();
     TCodeLists& lists = module.CodeLists();
@@ -75,6 +76,7 @@ TTemplateForm::TTemplateForm(QWidget* parent) : vui::Form(parent)
     Header = new moxTable(module.db(), module.Templates.TableName(), this);
     Header->setObjectName(QStringLiteral("Header"));
     UseCentralRules(*Header, module.Templates);
+    SetRecord(*Header);
     Lines = new moxOrderedTable(module.db(), module.TemplateLines.TableName(), this);
     Lines->setObjectName(QStringLiteral("Lines"));
     UseCentralRules(*Lines, module.TemplateLines);
@@ -83,7 +85,6 @@ TTemplateForm::TTemplateForm(QWidget* parent) : vui::Form(parent)
     SubTemplates = new moxTable(module.db(), module.Templates.TableName(), this);
     SubTemplates->setObjectName(QStringLiteral("SubTemplates"));
 
-    ToolBar = new moxToolBar(this);
     ToolBar->SetShownButtons({T::tbbHelp, T::tbbPrint, T::tbbSave, T::tbbCancel, T::tbbZoomIn, T::tbbInsertBefore,
                               T::tbbInsertAfter, T::tbbVoid, T::tbbClose, T::tbbStatus});
 
@@ -224,8 +225,6 @@ TTemplateForm::TTemplateForm(QWidget* parent) : vui::Form(parent)
         this, [this](moxTable&, bool&) { HeaderLoaded(); }, [this](moxTable&, bool&) { WritePackage(); }, {},
         [this](moxTable&, bool&) { HeaderLoaded(); }, {}, {});
 
-    ToolBar->OnSave = [this](moxToolBar&) { Save(); };
-    ToolBar->OnCancel = [this](moxToolBar&) { Cancel(); };
     ToolBar->OnVoid = [this](moxToolBar&) { VoidLine(); };
     ToolBar->OnZoomIn = [this](moxToolBar&) { ZoomIn(); };
     ToolBar->SetDropDownMenu(T::tbbInsertBefore, InsertMenu(true));
@@ -239,15 +238,9 @@ TTemplateForm::TTemplateForm(QWidget* parent) : vui::Form(parent)
     };
     OnShow = [this] { FormShow(); };
     OnDeactivate = [this] { HidePicker(); };
-    OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
-    OnClose = [this](vui::CloseAction& action) { FormClose(action); };
-    SetEscapeCancels(true);
 
-    ToolBar->Loaded();
+    LoadControls();
     TemplateLines->Loaded();
-    for (QWidget* widget : findChildren<QWidget*>())
-        if (auto* editor = dynamic_cast<moxDataEditor*>(widget))
-            editor->Loaded();
     OpenFormTables(*this);
 }
 
@@ -255,11 +248,6 @@ TTemplateForm::~TTemplateForm()
 {
     TemplateLines->viewport()->removeEventFilter(this);
     Header->UnregisterUser(this);
-}
-
-bool TTemplateForm::MayChange() const
-{
-    return UserHasRight(TemplatesRight, 2);
 }
 
 QString TTemplateForm::ShortName() const
@@ -276,8 +264,7 @@ void TTemplateForm::FormShow()
     m_shown = true;
     CenterFormInWorkArea(this, ToolBar->ControlPanel());
     cbShowPricesFor->SelectDefault();
-    const TFormLaunchInfo* info = FormLaunchInfo(*this);
-    const int id = info ? info->Id : 0;
+    const int id = LaunchId();
     if (id < 1) {
         Header->Insert();
         const int index =
@@ -354,52 +341,10 @@ void TTemplateForm::RefreshCaption()
                    Header->FieldByName(QStringLiteral("Title")).AsString());
 }
 
-void TTemplateForm::SetResult(int result)
+void TTemplateForm::RecordSaved()
 {
-    if (TFormLaunchInfo* info = FormLaunchInfo(*this))
-        info->Result = result;
-}
-
-bool TTemplateForm::Save()
-{
-    if (VelmoraGlobals::Instance().CloseOnSave && !m_closing) {
-        close();
-        return true;
-    }
-    if (!Header->Editing())
-        return true;
-    ToolBar->CommitActiveEditor();
-    if (!MayChange()) {
-        vui::ShowMessage(QStringLiteral("You may not change templates; the changes are kept until you cancel them."));
-        return false;
-    }
-    if (ToolBar->ErrorCount() > 0) {
-        vui::ShowMessage(QStringLiteral("The template has errors and was not saved."));
-        return false;
-    }
-    try {
-        Header->Post();
-    } catch (const vbase::Abort&) {
-        vui::ShowMessage(QStringLiteral("The template has errors and was not saved."));
-        return false;
-    } catch (const std::exception& error) {
-        vui::ShowError(error, QStringLiteral("The template was not saved: "));
-        return false;
-    }
-    SetResult(Header->FieldByName(TransactionNumber).AsInteger());
     Lines->Relink();
     RefreshCaption();
-    return true;
-}
-
-void TTemplateForm::Cancel()
-{
-    const bool inserting = Header->State() == vdb::DataSetState::Insert;
-    if (Header->Editing())
-        Header->Cancel();
-    HeaderLoaded();
-    if (inserting || VelmoraGlobals::Instance().CloseOnSave)
-        close();
 }
 
 void TTemplateForm::ExchangeLines(int firstRow, int secondRow)
@@ -609,35 +554,6 @@ void TTemplateForm::HidePicker()
 {
     if (TctPicker* picker = ExistingCatalogPicker())
         picker->hide();
-}
-
-void TTemplateForm::FormCloseQuery(bool& canClose)
-{
-    if (!Header->Editing() || !MayChange())
-        return;
-    ToolBar->CommitActiveEditor();
-    if (ToolBar->ErrorCount() > 0)
-        canClose = vui::Confirm(QString::fromLatin1(ErrorsQuestion), vui::MessageButtons::YesNoCancel);
-}
-
-void TTemplateForm::FormClose(vui::CloseAction& action)
-{
-    HidePicker();
-    if (Header->Editing()) {
-        if (!MayChange() || ToolBar->ErrorCount() > 0) {
-            Header->Cancel();
-        } else {
-            m_closing = true;
-            const bool saved = Save();
-            m_closing = false;
-            if (!saved) {
-                action = vui::CloseAction::None;
-                return;
-            }
-        }
-    }
-    CloseFormTables(*this);
-    action = vui::CloseAction::Free;
 }
 
 #include "moc_velTemplateForm.cpp"

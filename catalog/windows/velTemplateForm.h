@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/Form.h"
+#include "core/windows/RecordEditor.h"
 
 class QComboBox;
 class QLabel;
@@ -14,7 +14,6 @@ class moxEdit;
 class moxFormSettings;
 class moxOrderedTable;
 class moxTable;
-class moxToolBar;
 
 namespace vcatalog {
 class PickerDragSource;
@@ -25,7 +24,7 @@ class PickerDragSource;
 // one. Its lines grid takes drops from the catalog and template picker: catalog items and
 // sub-templates as lines, or, dragged with Ctrl, copies of a template's lines. Changing needs
 // "Templates" level 2; a refused or failed save says so and keeps the edit.
-class TTemplateForm final : public vui::Form {
+class TTemplateForm final : public TRecordEditor {
     Q_OBJECT
 public:
     static constexpr int TitleMessage = 8; // of clErrorsAndWarnings
@@ -34,8 +33,6 @@ public:
     explicit TTemplateForm(QWidget* parent = nullptr);
     ~TTemplateForm() override;
 
-    bool Save();
-    void Cancel();
     // Exchanges the two lines' sequence numbers, through a negative one so that no two lines share
     // a number at any moment.
     void ExchangeLines(int firstRow, int secondRow);
@@ -51,7 +48,6 @@ public:
     int LineCount() const;
     int SelectedMethod() const;
 
-    moxToolBar* ToolBar = nullptr;
     moxTable* Header = nullptr;
     moxOrderedTable* Lines = nullptr;
     moxTable* SubTemplates = nullptr;
@@ -70,15 +66,14 @@ protected:
 
 private:
     void FormShow();
-    void FormCloseQuery(bool& canClose);
-    void FormClose(vui::CloseAction& action);
+    void RecordSaved() override;
+    void ShowRecord() override { HeaderLoaded(); }
+    void Closing() override { HidePicker(); }
     void HeaderLoaded();
     void MethodChosen();
     void WritePackage();
     void LinesChanged();
     void RefreshCaption();
-    bool MayChange() const;
-    void SetResult(int result);
     void ZoomIn();
     QMenu* InsertMenu(bool before);
     void ShowPicker();
@@ -86,6 +81,5 @@ private:
     QString ShortName() const;
 
     bool m_shown = false;
-    bool m_closing = false;
     bool m_dropAccepted = false;
 };

@@ -1,5 +1,6 @@
 #include "core/windows/velViewNotesList.h"
 
+#include "components/grid/mxActiveRow.h"
 #include "components/grid/mxBaseGrid.h"
 #include "components/grid/mxDateCell.h"
 #include "components/grid/mxEditCell.h"
@@ -21,8 +22,6 @@
 #include "components/data/FieldNames.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QFocusEvent>
 
 #include <stdexcept>
 
@@ -55,7 +54,7 @@ void ShowPrintHint(moxToolBar& toolBar)
 
 } // namespace
 
-TViewNotesList::TViewNotesList(QWidget* parent) : vui::Form(parent)
+TViewNotesList::TViewNotesList(QWidget* parent) : TListWindow({}, parent)
 {
     TMainDatabase& module = RequireMainDatabase();
     setObjectName(QStringLiteral("ViewNotesList"));
@@ -69,7 +68,6 @@ TViewNotesList::TViewNotesList(QWidget* parent) : vui::Form(parent)
     // Described as the central notes table describes its notes.
     Notes->OnCalcFields = [&module](vdb::Table& dataSet) { module.Notes().tblNotesCalcFields(dataSet); };
 
-    ToolBar = new moxToolBar(this);
     ToolBar->SetShownButtons(
         {T::tbbHelp, T::tbbPrint, T::tbbZoomIn, T::tbbVoid, T::tbbRefresh, T::tbbClose, T::tbbStatus});
     ToolBar->SetEnabledButtons(moxToolBarButtonSet::All() - T::tbbPrint - T::tbbZoomIn - T::tbbVoid);
@@ -97,98 +95,51 @@ TViewNotesList::TViewNotesList(QWidget* parent) : vui::Form(parent)
         cell->SetAccess(vui::CellAccess::otxReadOnly);
     mgcCreatedOn->SetIsTimeStamp(true);
     mgcLastModifiedOn->SetIsTimeStamp(true);
-    NoteList->SetDataTable(Notes);
-    NoteList->installEventFilter(this);
-    NoteList->OnDoneEdit = [this](vui::TableGrid&, int, int col) { GridDoneEdit(col); };
+    NoteList->OnDoneEdit = [this](vui::TableGrid&, int, int col) { PostCellEdit(col); };
     NoteList->OnGetCellAttributes = [this](vui::TableGrid&, int row, int, moxCellAttributes& attributes) {
         CellAttributes(row, attributes);
     };
 
-    Organizer = MakeListOrganizer(this, *Notes, *NoteList);
     FormSettings = new moxFormSettings(this);
     FormSettings->SetSettings({QStringLiteral("NoteList.ColumnFormatInfo"), QStringLiteral("Notes.IndexName"),
                                QStringLiteral("moxIndexSelector1.ItemIndex")});
-
-    LayOutListWindow(*this, *ToolBar, *NoteList, Organizer);
-    resize(544, 375);
-
-    ToolBar->OnPrint = [this](moxToolBar&) { Print(); };
-    ToolBar->OnZoomIn = [this](moxToolBar&) { ZoomIn(); };
-    ToolBar->OnVoid = [this](moxToolBar&) { Void(); };
-    ToolBar->OnRefresh = [this](moxToolBar&) { RefreshList(); };
-    OnShow = [this] { FormShow(); };
-
-    ToolBar->Loaded();
-    NoteList->Loaded();
-    Organizer.Loaded();
+    FinishList(*Notes, *NoteList);
     ShowPrintHint(*ToolBar);
-    OpenFormTables(*this);
+    resize(544, 375);
 }
 
-TViewNotesList::~TViewNotesList()
-{
-    NoteList->removeEventFilter(this);
-}
-
-void TViewNotesList::SetControlPanel(moxControlPanel* panel)
-{
-    ToolBar->SetControlPanel(panel);
-}
+TViewNotesList::~TViewNotesList() = default;
 
 void TViewNotesList::FormShow()
 {
     Notes->Refresh();
-    if (!m_shownBefore) {
-        FitFormToWorkArea(this, ToolBar->ControlPanel());
+    if (FirstShow()) {
+        FirstShown();
         Notes->FindNearest({vbase::Variant::FromDateTime(vbase::Clock::Today())});
         if (Notes->RecNo() > 0)
             NoteList->SetActiveRow(NoteList->RowOfRecNo(Notes->RecNo()));
-        m_shownBefore = true;
     }
-    NoteList->PostResync(0);
+    ResyncTo(0);
 }
 
-bool TViewNotesList::eventFilter(QObject* watched, QEvent* event)
+// Print waits for the stick-on notes report; without notes it is left as it is.
+moxToolBarButtonSet TViewNotesList::OfferGridButtons(moxToolBarButtonSet enabled, bool hasRows) const
 {
-    if (watched == NoteList) {
-        if (event->type() == QEvent::FocusIn) {
-            GridEnter();
-        } else if (event->type() == QEvent::FocusOut) {
-            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            // The grid's own cell editor taking the focus, another window or a pop-up is no leaving.
-            const QWidget* focus = QApplication::focusWidget();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
-                !(focus && NoteList->isAncestorOf(focus)))
-                GridExit();
-        }
-    }
-    return vui::Form::eventFilter(watched, event);
+    if (!hasRows)
+        return enabled - T::tbbZoomIn - T::tbbVoid;
+    enabled = enabled + T::tbbZoomIn + T::tbbVoid;
+    return PrintAvailable() ? enabled + T::tbbPrint : enabled;
+}
+
+moxToolBarButtonSet TViewNotesList::GridButtons() const
+{
+    return {T::tbbPrint, T::tbbZoomIn, T::tbbVoid};
 }
 
 void TViewNotesList::GridEnter()
 {
-    moxToolBarButtonSet enabled = ToolBar->EnabledButtons();
-    if (Notes->Active() && Notes->RecordCount() > 0) {
-        enabled = enabled + T::tbbZoomIn + T::tbbVoid;
-        // Print waits for the stick-on notes report.
-        if (PrintAvailable())
-            enabled = enabled + T::tbbPrint;
-    } else {
-        enabled = enabled - T::tbbZoomIn - T::tbbVoid;
-    }
-    ToolBar->SetEnabledButtons(enabled);
+    TListWindow::GridEnter();
     ShowPrintHint(*ToolBar);
-}
-
-void TViewNotesList::GridExit()
-{
-    ToolBar->SetEnabledButtons(ToolBar->EnabledButtons() - T::tbbPrint - T::tbbZoomIn - T::tbbVoid);
-}
-
-void TViewNotesList::RefreshList()
-{
-    Notes->Refresh();
-    NoteList->PostResync(0);
 }
 
 bool TViewNotesList::HasActiveNote() const
@@ -203,9 +154,7 @@ bool TViewNotesList::MoveToActiveNote()
 {
     if (!HasActiveNote())
         return false;
-    const int recNo = NoteList->ActiveRecNo();
-    if (recNo != Notes->RecNo())
-        Notes->SetRecNo(recNo);
+    MoveTableToActiveRow(*NoteList, *Notes);
     return true;
 }
 
@@ -216,9 +165,8 @@ void TViewNotesList::Void()
     if (!MoveToActiveNote())
         return;
     Notes->Delete();
-    NoteList->PostResync(0);
-    if (NoteList->hasFocus())
-        GridEnter();
+    ResyncTo(0);
+    UpdateGridButtons();
 }
 
 void TViewNotesList::ZoomIn()
@@ -257,18 +205,6 @@ void TViewNotesList::Print()
     if (!panel)
         throw std::runtime_error(NotAvailableYetText);
     panel->RunReportInterface(QString::fromLatin1(StickOnNotesReportInterface));
-}
-
-void TViewNotesList::GridDoneEdit(int col)
-{
-    vui::TableCell* cell = NoteList->ColDefaultCell(col);
-    auto* editor = cell ? dynamic_cast<moxDataEditor*>(cell->EditorControl()) : nullptr;
-    NoteList->RunUserAction([&] {
-        if (editor)
-            editor->WriteToField();
-        if (Notes->State() == vdb::DataSetState::Edit)
-            Notes->Post();
-    });
 }
 
 void TViewNotesList::CellAttributes(int row, moxCellAttributes& attributes)

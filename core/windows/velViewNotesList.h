@@ -1,21 +1,18 @@
 #pragma once
 
-#include "components/grid/mxListOrganizer.h"
-#include "platform/ui/Form.h"
+#include "core/windows/ListWindow.h"
 
 #include <memory>
 
 class TPostItNoteEdit;
 class moxBaseGrid;
 class moxColumnHeadings;
-class moxControlPanel;
 class moxDateCell;
 class moxEditCell;
 class moxFormSettings;
 class moxSelectionColumnCell;
 class moxTable;
 class moxTimeCell;
-class moxToolBar;
 struct moxCellAttributes;
 
 // The report interface class of the stick-on notes report.
@@ -25,8 +22,8 @@ inline constexpr char StickOnNotesReportInterface[] = "velRSIOStickOnNotes";
 // attached to in words, today's in red. The first showing stands on the first note due today or
 // later; later showings keep the user's row. Notes are opened in the list's own note editor,
 // removed, and their tickle date, time and subject changed in place. A single window of the
-// control panel: closing only hides it.
-class TViewNotesList final : public vui::Form {
+// control panel.
+class TViewNotesList final : public TListWindow {
     Q_OBJECT
 public:
     static constexpr int HelpContextNumber = 230000;
@@ -35,11 +32,9 @@ public:
     explicit TViewNotesList(QWidget* parent = nullptr);
     ~TViewNotesList() override;
 
-    void SetControlPanel(moxControlPanel* panel);
     // nullptr until a note is first opened.
     TPostItNoteEdit* NoteEditor() const { return m_noteEditor.get(); }
 
-    moxToolBar* ToolBar = nullptr;
     moxTable* Notes = nullptr;
     moxBaseGrid* NoteList = nullptr;
     moxColumnHeadings* Headings = nullptr;
@@ -52,27 +47,21 @@ public:
     moxDateCell* mgcCreatedOn = nullptr;
     moxEditCell* mgcLastModifiedBy = nullptr;
     moxDateCell* mgcLastModifiedOn = nullptr;
-    moxListOrganizer Organizer;
     // Lists the grid's layout and the chosen order; without a table it keeps nothing between runs.
     moxFormSettings* FormSettings = nullptr;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void FormShow();
-    void GridEnter();
-    void GridExit();
-    void RefreshList();
-    void Void();
-    void ZoomIn();
-    void Print();
-    void GridDoneEdit(int col);
+    void FormShow() override;
+    void GridEnter() override;
+    moxToolBarButtonSet GridButtons() const override;
+    moxToolBarButtonSet OfferGridButtons(moxToolBarButtonSet enabled, bool hasRows) const override;
+    void Void() override;
+    void ZoomIn() override;
+    void Print() override;
     void CellAttributes(int row, moxCellAttributes& attributes);
     // Moves Notes to the active row's note; false without an active data row.
     bool MoveToActiveNote();
     bool HasActiveNote() const;
 
-    bool m_shownBefore = false;
     std::unique_ptr<TPostItNoteEdit> m_noteEditor;
 };

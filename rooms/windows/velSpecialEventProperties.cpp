@@ -15,7 +15,6 @@
 #include "components/textformats/mxFormattedText.h"
 #include "components/toolbar/mxToolBar.h"
 #include "core/windows/ReportPrint.h"
-#include "core/engine/VelmoraGlobals.h"
 #include "core/engine/velCodeLists.h"
 #include "core/windows/velGeneralSupport.h"
 #include "core/windows/velMainControlPanel.h"
@@ -23,7 +22,6 @@
 #include "core/windows/velRegisteredForms.h"
 #include "core/engine/velUserRights.h"
 #include "core/windows/velWindowRegistry.h"
-#include "platform/base/Abort.h"
 #include "platform/base/DateTime.h"
 #include "platform/db/Field.h"
 #include "platform/ui/MessageBoxes.h"
@@ -34,14 +32,12 @@
 #include "rooms/engine/velSpecialEventSupport.h"
 #include "components/data/FieldNames.h"
 #include "core/windows/velGlobalImages.h"
-#include "core/engine/FormTexts.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
-#include <QMetaObject>
 #include <QVBoxLayout>
 
 namespace {
@@ -54,7 +50,6 @@ using vfields::TransactionNumber;
 const QString Area = QStringLiteral("Special Events");
 const QString ClientsArea = QStringLiteral("Clients");
 constexpr char NewEventText[] = "New Special Event";
-using vcore::ErrorsQuestion;
 
 template <class Editor>
 Editor* Bound(QWidget* parent, moxTable* table, const char* field)
@@ -77,7 +72,9 @@ void Watch(Editor* editor, moxCodeList& messages, Rule rule)
 
 } // namespace
 
-TSpecialEventProperties::TSpecialEventProperties(QWidget* parent) : vui::Form(parent)
+TSpecialEventProperties::TSpecialEventProperties(QWidget* parent)
+    : TRecordEditor(
+          {.RightsArea = Area, .Records = QStringLiteral("special events"), .Record = QStringLiteral("event")}, parent)
 {
     TMainDatabase& module = RequireMainDatabase();
     setObjectName(QStringLiteral("SpecialEventProperties"));
@@ -85,6 +82,7 @@ TSpecialEventProperties::TSpecialEventProperties(QWidget* parent) : vui::Form(pa
     Event = new moxTable(module.db(), module.SpecialEvents.TableName(), this);
     Event->setObjectName(QStringLiteral("Event"));
     Event->SetMonitor(&module.SpecialEvents);
+    SetRecord(*Event);
     Clients = new moxTable(module.db(), module.Clients.TableName(), this);
     Clients->setObjectName(QStringLiteral("Clients"));
     Clients->SetMonitor(&module.Clients);
@@ -95,14 +93,11 @@ TSpecialEventProperties::TSpecialEventProperties(QWidget* parent) : vui::Form(pa
     Phones->SetLinkOwnerFields(TransactionNumber);
     Phones->SetLinkOwner(Event);
 
-    ToolBar = new moxToolBar(this);
     ToolBar->SetShownButtons({T::tbbHelp, T::tbbPrint, T::tbbSpell, T::tbbSave, T::tbbCancel, T::tbbZoomIn,
                               T::tbbInsert, T::tbbVoid, T::tbbClose, T::tbbStatus});
     ToolBar->SetMonitorTable(Event);
     MakeEditors();
 
-    ToolBar->OnSave = [this](moxToolBar&) { Save(); };
-    ToolBar->OnCancel = [this](moxToolBar&) { Cancel(); };
     ToolBar->OnZoomIn = [this](moxToolBar&) { ZoomIn(); };
     ToolBar->OnInsert = [this](moxToolBar&) { Insert(); };
     ToolBar->OnVoid = [this](moxToolBar&) { Void(); };
@@ -114,16 +109,10 @@ TSpecialEventProperties::TSpecialEventProperties(QWidget* parent) : vui::Form(pa
                                                                                         : enabled - T::tbbPrint);
     };
     OnShow = [this] { FormShow(); };
-    OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
-    OnClose = [this](vui::CloseAction& action) { FormClose(action); };
-    SetEscapeCancels(true);
     m_focusWatch =
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FocusChanged(now); });
 
-    ToolBar->Loaded();
-    for (QWidget* widget : findChildren<QWidget*>())
-        if (auto* editor = dynamic_cast<moxDataEditor*>(widget))
-            editor->Loaded();
+    LoadControls();
     cbCompanyName->Loaded();
     grdPhones->Loaded();
     ToolBar->SetEnabledButtons(ToolBar->EnabledButtons() - T::tbbZoomIn - T::tbbInsert - T::tbbVoid - T::tbbSpell);
@@ -245,22 +234,6 @@ void TSpecialEventProperties::MakeEditors()
     cbCompanyName->OnClear = [this](QObject*) { CompanyCleared(); };
 }
 
-bool TSpecialEventProperties::MayChange() const
-{
-    return UserHasRight(Area, 2);
-}
-
-bool TSpecialEventProperties::HasErrors() const
-{
-    return ToolBar->ErrorCount() > 0;
-}
-
-void TSpecialEventProperties::SetResult(int result)
-{
-    if (TFormLaunchInfo* info = FormLaunchInfo(*this))
-        info->Result = result;
-}
-
 void TSpecialEventProperties::ValidateDate()
 {
     const vbase::TDateTime date = edtDate->Date();
@@ -288,12 +261,10 @@ void TSpecialEventProperties::FirstShow()
     m_shown = true;
     CenterFormInWorkArea(this, ToolBar->ControlPanel());
     const TFormLaunchInfo* info = FormLaunchInfo(*this);
-    const int id = info ? info->Id : 0;
+    const int id = LaunchId();
     // Opened by class name, the editor asks the rights itself.
     if (!UserHasRight(Area, 1) || (id < 1 && !MayChange())) {
-        vui::ShowMessage(QStringLiteral("You may not change special events."));
-        SetResult(-1);
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        RefuseOpening(QStringLiteral("You may not change special events."));
         return;
     }
     if (id < 1) {
@@ -473,82 +444,20 @@ void TSpecialEventProperties::Print()
     vcore::PrintReportClass(*this, QStringLiteral("Special Events"));
 }
 
-// ---- Save, cancel and close
+// ---- Save and cancel
 
-bool TSpecialEventProperties::Save()
+void TSpecialEventProperties::RecordSaved()
 {
-    if (VelmoraGlobals::Instance().CloseOnSave && !m_closing) {
-        close();
-        return true;
-    }
-    ToolBar->CommitActiveEditor();
-    if (!Event->Editing())
-        return true;
-    if (!MayChange()) {
-        vui::ShowMessage(
-            QStringLiteral("You may not change special events; the changes are kept until you cancel them."));
-        return false;
-    }
-    if (HasErrors()) {
-        vui::ShowMessage(QStringLiteral("The event has errors and was not saved."));
-        return false;
-    }
-    try {
-        Event->Post();
-    } catch (const vbase::Abort&) {
-        vui::ShowMessage(QStringLiteral("The event has errors and was not saved."));
-        return false;
-    } catch (const std::exception& error) {
-        vui::ShowError(error, QStringLiteral("The event was not saved: "));
-        return false;
-    }
-    SetResult(Event->FieldByName(TransactionNumber).AsInteger());
     ToolBar->SetEnabledButtons(ToolBar->EnabledButtons() + T::tbbPrint);
     UpdateCaption();
-    return true;
 }
 
-void TSpecialEventProperties::Cancel()
+void TSpecialEventProperties::ShowRecord()
 {
-    const bool inserting = Event->State() == vdb::DataSetState::Insert;
-    if (Event->Editing())
-        Event->Cancel();
-    if (inserting || VelmoraGlobals::Instance().CloseOnSave) {
-        close();
-        return;
-    }
     cbCompanyName->SetKeyValue(Event->FieldByName(CustomerNumber).AsVariant());
     Phones->Relink();
     grdPhones->SyncRowCount();
     UpdateCaption();
-}
-
-void TSpecialEventProperties::FormCloseQuery(bool& canClose)
-{
-    if (!Event->Active() || !Event->Editing() || !MayChange())
-        return;
-    ToolBar->CommitActiveEditor();
-    if (HasErrors())
-        canClose = vui::Confirm(QString::fromLatin1(ErrorsQuestion), vui::MessageButtons::YesNoCancel);
-}
-
-void TSpecialEventProperties::FormClose(vui::CloseAction& action)
-{
-    if (Event->Active() && Event->Editing()) {
-        if (!MayChange() || HasErrors()) {
-            Event->Cancel();
-        } else {
-            m_closing = true;
-            const bool saved = Save();
-            m_closing = false;
-            if (!saved) {
-                action = vui::CloseAction::None;
-                return;
-            }
-        }
-    }
-    CloseFormTables(*this);
-    action = vui::CloseAction::Free;
 }
 
 #include "moc_velSpecialEventProperties.cpp"

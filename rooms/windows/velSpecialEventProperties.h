@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/Form.h"
+#include "core/windows/RecordEditor.h"
 
 class moxBaseGrid;
 class moxDateEdit;
@@ -13,7 +13,6 @@ class moxNumericEdit;
 class moxSubTable;
 class moxTable;
 class moxTimeEdit;
-class moxToolBar;
 
 // The special-event editor: "New Special Event" while inserting, else the event's description.
 // Opened modeless with the event's "Transaction Number", or below 1 for a new event (from the
@@ -21,7 +20,7 @@ class moxToolBar;
 // needs "Special Events" level 1, changing level 2; a refused or failed save says so and keeps the
 // edit. The toolbar's Properties, Insert and Void act on the client or the phone numbers, after
 // the focus.
-class TSpecialEventProperties final : public vui::Form {
+class TSpecialEventProperties final : public TRecordEditor {
     Q_OBJECT
 public:
     static constexpr int ClientMessage = 4; // of clErrorsAndWarnings
@@ -35,15 +34,12 @@ public:
     explicit TSpecialEventProperties(QWidget* parent = nullptr);
     ~TSpecialEventProperties() override;
 
-    bool Save();
-    void Cancel();
     void UpdateCaption();
     // The client chosen in the company lookup becomes the event's, with its contact and phones.
     void CompanyNameClick();
     // Adds a phone number through the phone editor, the event numbered first.
     void InsertPhone();
 
-    moxToolBar* ToolBar = nullptr;
     moxTable* Event = nullptr;
     moxTable* Clients = nullptr;
     moxSubTable* Phones = nullptr;
@@ -66,8 +62,8 @@ private:
     void MakeEditors();
     void FormShow();
     void FirstShow();
-    void FormCloseQuery(bool& canClose);
-    void FormClose(vui::CloseAction& action);
+    void RecordSaved() override;
+    void ShowRecord() override;
     void FocusChanged(QWidget* now);
     void ValidateDate();
     void CompanyCleared();
@@ -78,12 +74,8 @@ private:
     void ClientFormClosed(int result);
     int EditPhone(int id);
     void Print();
-    bool MayChange() const;
-    bool HasErrors() const;
-    void SetResult(int result);
 
     bool m_shown = false;
-    bool m_closing = false;
     Focus m_focus = Focus::Other;
     // Cut before the children go: each focused child losing its focus as it is destroyed would
     // otherwise reach this half-destroyed form.
