@@ -6,9 +6,9 @@
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/ui/Application.h"
-#include "rooms/windows/velRoomBookSupport.h"
+#include "rooms/engine/velRoomBookSupport.h"
 #include "rooms/windows/velRoomBookGrid.h"
-#include "rooms/windows/velRoomBookSupportTables.h"
+#include "rooms/engine/velRoomBookSupportTables.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

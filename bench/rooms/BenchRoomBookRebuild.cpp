@@ -7,9 +7,9 @@
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
-#include "rooms/windows/RoomBookHooks.h"
-#include "rooms/windows/RoomBookRebuild.h"
-#include "rooms/windows/velRoomBookSupportTables.h"
+#include "rooms/engine/RoomBookHooks.h"
+#include "rooms/engine/RoomBookRebuild.h"
+#include "rooms/engine/velRoomBookSupportTables.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -7,10 +7,9 @@
 #include "components/grid/mxBaseGrid.h"
 
 #include <algorithm>
-#include <exception>
 
 moxDiscountEditManager::moxDiscountEditManager(std::int32_t discountCategory, QObject* owner)
-    : QObject(owner), m_discountCategory(discountCategory), m_set(std::make_unique<TDiscountSet>())
+    : moxDiscountManager(discountCategory, owner)
 {
 }
 
@@ -22,110 +21,6 @@ moxDiscountEditManager::~moxDiscountEditManager()
     SetFlatLineField(nullptr);
     for (int line = 1; line <= TDiscountSet::TextCount; ++line)
         SetTextLineField(line, nullptr);
-    disconnect(m_tableDestroyed);
-    if (m_dataTable && !m_dataField.isEmpty())
-        m_dataTable->UnregisterUser(this);
-}
-
-void moxDiscountEditManager::SetDataTable(moxTable* table)
-{
-    if (table == m_dataTable)
-        return;
-    const bool keepField = table && !m_dataField.isEmpty() && (!table->Active() || table->FindField(m_dataField));
-    Bind(table, keepField ? m_dataField : QString());
-}
-
-void moxDiscountEditManager::SetDataField(const QString& name)
-{
-    const QString field = moxTableFieldName(name);
-    if (field.compare(m_dataField, Qt::CaseInsensitive) == 0) {
-        m_dataField = field;
-        LoadIfOpen();
-        return;
-    }
-    const bool keepField = m_dataTable && !field.isEmpty() && (!m_dataTable->Active() || m_dataTable->FindField(field));
-    Bind(m_dataTable, keepField ? field : QString());
-}
-
-void moxDiscountEditManager::Bind(moxTable* table, const QString& field)
-{
-    if (m_dataTable && !m_dataField.isEmpty())
-        m_dataTable->UnregisterUser(this);
-    if (table != m_dataTable) {
-        disconnect(m_tableDestroyed);
-        m_tableDestroyed = {};
-        if (table) {
-            // A table going away takes the field name with it.
-            m_tableDestroyed = connect(table, &QObject::destroyed, this, [this] {
-                m_dataTable = nullptr;
-                m_dataField.clear();
-            });
-        }
-    }
-    m_dataTable = table;
-    m_dataField = field;
-    if (table && !field.isEmpty()) {
-        const auto load = [this](moxTable&, bool&) { LoadDiscountSet(); };
-        table->RegisterUser(this, load, load, load, {}, [this](moxTable&) { Reload(); }, {});
-    }
-    LoadIfOpen();
-}
-
-void moxDiscountEditManager::LoadIfOpen()
-{
-    if (m_dataTable && !m_dataField.isEmpty() && m_dataTable->Active())
-        LoadDiscountSet();
-}
-
-vdb::Field* moxDiscountEditManager::BoundField() const
-{
-    if (!m_dataTable || m_dataField.isEmpty() || !m_dataTable->Active())
-        return nullptr;
-    return m_dataTable->FindField(m_dataField);
-}
-
-void moxDiscountEditManager::Reload()
-{
-    if (BoundField())
-        LoadDiscountSet();
-}
-
-void moxDiscountEditManager::LoadDiscountSet()
-{
-    TDiscountSet defaults;
-    DefaultDiscountSet(defaults, m_discountCategory);
-    try {
-        const vdb::Field* field = BoundField();
-        *m_set = field ? TDiscountSet::FromBytes(field->AsBytes(), defaults) : defaults;
-    } catch (const std::exception&) {
-        *m_set = defaults;
-    }
-    LoadEditingControls();
-    FireReCalcRequired();
-}
-
-void moxDiscountEditManager::SaveDiscountSet()
-{
-    if (vdb::Field* field = BoundField()) {
-        TDiscountSet stored;
-        DefaultDiscountSet(stored, m_discountCategory);
-        try {
-            stored = TDiscountSet::FromBytes(field->AsBytes(), stored);
-        } catch (const std::exception&) {
-        }
-        if (stored != *m_set) {
-            // Going into edit may reload the set from the record; the change must survive that.
-            const TDiscountSet changed = *m_set;
-            m_dataTable->Edit();
-            if (*m_set != changed) {
-                *m_set = changed;
-                LoadEditingControls();
-            }
-            if (vdb::Field* editing = BoundField())
-                editing->SetAsBytes(changed.ToBytes());
-        }
-    }
-    FireReCalcRequired();
 }
 
 moxBaseGrid* moxDiscountEditManager::PercentGrid() const
@@ -194,7 +89,7 @@ void moxDiscountEditManager::SetCodeList(moxCodeList* list)
 
 void moxDiscountEditManager::LoadEditingControls()
 {
-    const TDiscountSet& set = *m_set;
+    const TDiscountSet& set = *Discounts();
     const auto checkForSave = [this](QObject* sender) { CheckForSave(sender); };
     if (m_percentGrid)
         LoadGrid(*m_percentGrid);
@@ -239,7 +134,7 @@ void moxDiscountEditManager::LoadGrid(moxBaseGrid& grid)
     grid.PostResync(0);
 }
 
-DiscountCategoryEntry* moxDiscountEditManager::EntryOfRow(const vui::TableGrid& grid, int row) const
+DiscountCategoryEntry* moxDiscountEditManager::EntryOfRow(const vui::TableGrid& grid, int row)
 {
     const int index = row - grid.LockedRows();
     // Only the code list's categories are shown: the grid keeps one data row even without a code
@@ -247,7 +142,7 @@ DiscountCategoryEntry* moxDiscountEditManager::EntryOfRow(const vui::TableGrid& 
     const int shown = std::min(m_codeList ? m_codeList->UsedEntries() : 0, int(TDiscountSet::CategoryCount));
     if (index < 0 || index >= shown)
         return nullptr;
-    return &m_set->entries[std::size_t(index)];
+    return &EditableDiscounts().entries[std::size_t(index)];
 }
 
 void moxDiscountEditManager::GetCellData(vui::TableGrid& grid, int row, int col, vui::CellData& data)
@@ -282,7 +177,7 @@ void moxDiscountEditManager::DoneEdit(vui::TableGrid& grid, int row, int col)
 
 void moxDiscountEditManager::CheckForSave(QObject* editor)
 {
-    TDiscountSet& set = *m_set;
+    TDiscountSet& set = EditableDiscounts();
     const auto store = [](auto& stored, const auto& value) {
         if (stored == value)
             return false;
@@ -302,12 +197,6 @@ void moxDiscountEditManager::CheckForSave(QObject* editor)
     }
     if (changed)
         SaveDiscountSet();
-}
-
-void moxDiscountEditManager::FireReCalcRequired()
-{
-    if (OnReCalcRequired)
-        OnReCalcRequired(this);
 }
 
 #include "moc_mxDiscountEditManager.cpp"

@@ -1,13 +1,13 @@
-#include "rooms/windows/BlockBookingPlan.h"
+#include "rooms/engine/BlockBookingPlan.h"
 
 #include "components/data/mxTable.h"
 #include "components/data/mxTypSupStatus.h"
 #include "core/engine/velMainDatabase.h"
+#include "platform/base/Feedback.h"
 #include "platform/base/RegionalSettings.h"
 #include "platform/db/Field.h"
-#include "platform/base/Feedback.h"
 #include "rooms/engine/BlockRuns.h"
-#include "rooms/windows/RoomBookEngine.h"
+#include "rooms/engine/RoomBookEngine.h"
 
 #include <QSet>
 
@@ -154,8 +154,8 @@ int PlaceBlockBookings(const BlockBooking& request, moxTable& bookings)
         if (LockRoomSpan(request.room, span.days, locks.keys, span.firstDate))
             continue;
         if (!vbase::Confirm(request.room + QStringLiteral(" on ") + Day(day) +
-                              QStringLiteral(" is busy, continue with other days?"),
-                          vbase::Choices::YesNo))
+                                QStringLiteral(" is busy, continue with other days?"),
+                            vbase::Choices::YesNo))
             return 0;
         skipped.insert(day);
     }
@@ -175,12 +175,12 @@ int PlaceBlockBookings(const BlockBooking& request, moxTable& bookings)
     ShowStatusMessage(QString());
     if (conflicts.size() > MostConflictDays) {
         vbase::Ask(QStringLiteral("Booking conflicts on more than 5 days, cannot continue."),
-                        vbase::NoticeKind::Information, vbase::Choices::Ok);
+                   vbase::NoticeKind::Information, vbase::Choices::Ok);
         return 0;
     }
     if (!conflicts.empty() && !vbase::Confirm(QStringLiteral("Booking conflicts found on ") + ShortDates(conflicts) +
-                                                QStringLiteral(", book all other days?"),
-                                            vbase::Choices::YesNo))
+                                                  QStringLiteral(", book all other days?"),
+                                              vbase::Choices::YesNo))
         return 0;
     for (vbase::TDateTime day : conflicts)
         skipped.insert(day);

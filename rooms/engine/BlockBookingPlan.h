@@ -39,8 +39,9 @@ struct BlockBooking {
 // The days of the range whose weekday is ticked, in order.
 std::vector<vbase::TDateTime> BlockDays(const BlockBooking& request);
 
-// Runs the passes on the caller's bookings table (a cursor on "RoomBook.DB"), asking through the
-// message boxes; every lock taken is released at the end. Answers the number of bookings made.
+// Runs the passes on the caller's bookings table (a cursor on "RoomBook.DB"), asking the user
+// through vbase::Confirm; every lock taken is released at the end. Answers the number of bookings
+// made.
 int PlaceBlockBookings(const BlockBooking& request, moxTable& bookings);
 
 // "No bookings made.", "Total of 1 booking made.", "Total of n bookings made.".

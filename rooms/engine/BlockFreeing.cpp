@@ -1,13 +1,13 @@
-#include "rooms/windows/BlockFreeing.h"
+#include "rooms/engine/BlockFreeing.h"
 
 #include "components/data/mxTable.h"
 #include "components/data/mxTypSupStatus.h"
 #include "core/engine/velMainDatabase.h"
+#include "platform/base/Feedback.h"
 #include "platform/base/RegionalSettings.h"
 #include "platform/db/Field.h"
-#include "platform/base/Feedback.h"
 #include "rooms/engine/BlockRuns.h"
-#include "rooms/windows/RoomBookEngine.h"
+#include "rooms/engine/RoomBookEngine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,14 +96,14 @@ FreeingResult FreeBlockBookings(const BlockFreeing& request, const VoidReason& r
 
     if (refusedDays.size() > MostRefusedDays) {
         vbase::Ask(QStringLiteral("Unable to aquire exclusive lock on at least 5 days, cannot continue."),
-                        vbase::NoticeKind::Information, vbase::Choices::Ok);
+                   vbase::NoticeKind::Information, vbase::Choices::Ok);
         result.stopped = true;
         return result;
     }
     if (!refusedDays.empty() &&
         !vbase::Confirm(QStringLiteral("Unable to aquire exclusive lock on ") + ShortDates(refusedDays) +
-                          QStringLiteral(". Continue with freeing other bookings?"),
-                      vbase::Choices::YesNo)) {
+                            QStringLiteral(". Continue with freeing other bookings?"),
+                        vbase::Choices::YesNo)) {
         result.stopped = true;
         return result;
     }

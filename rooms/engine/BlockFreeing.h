@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/base/DateTime.h"
-#include "rooms/windows/velRoomBookSupport.h"
+#include "rooms/engine/velRoomBookSupport.h"
 
 #include <QString>
 #include <array>
@@ -30,7 +30,7 @@ struct FreeingResult {
 // The "Transaction Number"s of the bookings the request covers, in date order.
 std::vector<int> BookingsToFree(const BlockFreeing& request);
 
-// Collects, locks, asks about refusals through the message boxes, frees and releases every lock.
+// Collects, locks, asks the user about refusals (vbase::Confirm), frees and releases every lock.
 FreeingResult FreeBlockBookings(const BlockFreeing& request, const VoidReason& reason);
 
 } // namespace vrooms

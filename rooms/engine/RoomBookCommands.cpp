@@ -1,22 +1,17 @@
-#include "rooms/windows/RoomBookCommands.h"
+#include "rooms/engine/RoomBookCommands.h"
 
 #include "components/data/mxTable.h"
-#include "components/grid/mxBaseGrid.h"
-#include "components/toolbar/mxToolBar.h"
 #include "core/engine/NamedLocks.h"
 #include "core/engine/VelmoraGlobals.h"
-#include "core/windows/velGeneralSupport.h"
 #include "core/engine/velMainDatabase.h"
-#include "core/windows/velRegisteredForms.h"
 #include "core/engine/velUserRights.h"
+#include "platform/base/Feedback.h"
 #include "platform/base/RegionalSettings.h"
+#include "platform/base/ScopeGuard.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
-#include "platform/ui/MessageBoxes.h"
-#include "rooms/windows/RoomBookEngine.h"
-#include "rooms/windows/RoomFormParts.h"
-#include "rooms/windows/RoomDayStrip.h"
-#include "rooms/windows/velWaitListEntryForm.h"
+#include "rooms/engine/RoomBookEngine.h"
+#include "rooms/engine/RoomDayVectors.h"
 
 #include <functional>
 #include <vector>
@@ -24,8 +19,6 @@
 namespace vrooms {
 
 namespace {
-
-using T = moxToolBarButtonTypes;
 
 constexpr int InvoicedState = 3;
 constexpr int NotMoveableType = 2;
@@ -48,17 +41,13 @@ void Copy(const vdb::Table& from, vdb::Table& to, std::initializer_list<const ch
 // refused or on an error, which passes on.
 bool PostIfPlaced(moxTable& bookings, const std::function<bool()>& fillAndPlace)
 {
-    try {
-        if (!fillAndPlace()) {
-            bookings.Cancel();
-            return false;
-        }
-        bookings.Post();
-        return true;
-    } catch (...) {
+    const vbase::OnFailure cancel([&] { bookings.Cancel(); });
+    if (!fillAndPlace()) {
         bookings.Cancel();
-        throw;
+        return false;
     }
+    bookings.Post();
+    return true;
 }
 
 } // namespace
@@ -98,113 +87,8 @@ void MakeOrderOrQuote(const vdb::Table& booking)
             CreateQuoteFromBooking(booking);
     } catch (const std::exception& error) {
         // The booking stands; the user can make the order or quote from it later.
-        vui::ShowError(error);
+        vbase::ShowError(error);
     }
-}
-
-// ---- WaitListCommands
-
-WaitListCommands::WaitListCommands(vui::Form& form, moxTable& table, moxBaseGrid& grid, moxToolBar& toolBar)
-    : m_form(form), m_table(table), m_grid(grid), m_toolBar(toolBar)
-{
-    m_grid.OnDoneEdit = [this](vui::TableGrid&, int, int col) { DoneEdit(col); };
-}
-
-void WaitListCommands::GridEnter()
-{
-    const bool hasRows = m_table.Active() && m_table.RecordCount() > 0;
-    moxToolBarButtonSet enabled = m_toolBar.EnabledButtons() - T::tbbZoomIn - T::tbbVoid - T::tbbInsert;
-    if (hasRows && UserHasRight(WaitListArea, 1))
-        enabled = enabled + T::tbbZoomIn;
-    if (hasRows && UserHasRight(WaitListArea, 3))
-        enabled = enabled + T::tbbVoid;
-    if (UserHasRight(WaitListArea, 2))
-        enabled = enabled + T::tbbInsert;
-    m_toolBar.SetEnabledButtons(enabled);
-}
-
-void WaitListCommands::ApplyAccess()
-{
-    m_grid.SetAccess(UserHasRight(WaitListArea, 2) ? vui::CellAccess::otxNormal : vui::CellAccess::otxReadOnly);
-}
-
-void WaitListCommands::DoneEdit(int col)
-{
-    if (UserHasRight(WaitListArea, 2))
-        WriteCellEdit(m_grid, m_table, col);
-    else if (m_table.Editing())
-        m_table.Cancel();
-}
-
-void WaitListCommands::GridExit()
-{
-    m_toolBar.SetEnabledButtons(m_toolBar.EnabledButtons() - T::tbbZoomIn - T::tbbInsert - T::tbbVoid);
-}
-
-bool WaitListCommands::MoveToActiveEntry()
-{
-    if (!m_table.Active() || m_table.RecordCount() == 0)
-        return false;
-    const int recNo = m_grid.ActiveRecNo();
-    if (recNo >= 1 && recNo != m_table.RecNo())
-        m_table.SetRecNo(recNo);
-    return true;
-}
-
-void WaitListCommands::ResyncTo(int recNo)
-{
-    m_grid.PostResyncToRecNo(recNo);
-}
-
-void WaitListCommands::OpenEditor(int id)
-{
-    TFormLaunchOptions options;
-    options.Caller = &m_form;
-    options.Id = id;
-    options.MonitorTable = &m_table;
-    const int result = ShowModalForm(FormClassOf<TWaitListEntryForm>(), options);
-    m_table.Refresh();
-    if (result > 0 && m_table.Locate(TransactionNumber, result))
-        ResyncTo(m_table.RecNo());
-    else
-        ResyncTo(0);
-    if (m_grid.hasFocus())
-        GridEnter();
-}
-
-void WaitListCommands::ZoomIn()
-{
-    if (UserHasRight(WaitListArea, 1) && MoveToActiveEntry())
-        OpenEditor(m_table.FieldByName(TransactionNumber).AsInteger());
-}
-
-void WaitListCommands::InsertNew()
-{
-    if (UserHasRight(WaitListArea, 2))
-        OpenEditor(-1);
-}
-
-void WaitListCommands::Void()
-{
-    if (!UserHasRight(WaitListArea, 3) || !MoveToActiveEntry())
-        return;
-    const QString question = QStringLiteral("Remove wait list entry for ") +
-                             m_table.FieldByName(QStringLiteral("Company Name")).AsString() + QStringLiteral(" on ") +
-                             vbase::FormatDateAs(m_table.FieldByName(QStringLiteral("Date")).AsDateTime(),
-                                                 QStringLiteral("dddd, MMMM d, yyyy")) +
-                             QLatin1Char('?');
-    if (!vui::Confirm(question, vui::MessageButtons::YesNoCancel))
-        return;
-    try {
-        m_table.Delete();
-    } catch (const std::exception& error) {
-        vui::ShowError(error);
-    }
-    ResyncTo(0);
-    if (m_grid.hasFocus())
-        GridEnter();
-    else
-        GridExit();
 }
 
 // ---- RoomBookDragDrop
@@ -437,24 +321,19 @@ bool RoomBookDragDrop::DropOnWaitList()
     if (!AcceptsOnWaitList() || !LocateBooking() || !MayMoveBooking(m_bookings))
         return false;
     m_waitList.Insert();
-    try {
-        m_waitList.FieldByName(QStringLiteral("Date"))
-            .SetAsDateTime(vbase::DateOf(m_bookings.FieldByName(QStringLiteral("Function Date")).AsDateTime()));
-        m_waitList.FieldByName(QStringLiteral("Note"))
-            .SetAsString(m_bookings.FieldByName(QStringLiteral("Comment")).AsString());
-        Copy(m_bookings, m_waitList,
-             {"Time Client In", "Time Client Out", "Company Name", "Customer Number", "Contact", "Booking Type",
-              "Seating Style", "Facility", "Room Short Name", "Function Type", "Expected Guests",
-              "Exp Revenue Per Guest"});
-        if (!VoidRoomBooking(m_bookings, *m_reasons, Allowed::Yes)) {
-            m_waitList.Cancel();
-            return false;
-        }
-        m_waitList.Post();
-    } catch (...) {
+    const vbase::OnFailure cancel([&] { m_waitList.Cancel(); });
+    m_waitList.FieldByName(QStringLiteral("Date"))
+        .SetAsDateTime(vbase::DateOf(m_bookings.FieldByName(QStringLiteral("Function Date")).AsDateTime()));
+    m_waitList.FieldByName(QStringLiteral("Note"))
+        .SetAsString(m_bookings.FieldByName(QStringLiteral("Comment")).AsString());
+    Copy(m_bookings, m_waitList,
+         {"Time Client In", "Time Client Out", "Company Name", "Customer Number", "Contact", "Booking Type",
+          "Seating Style", "Facility", "Room Short Name", "Function Type", "Expected Guests", "Exp Revenue Per Guest"});
+    if (!VoidRoomBooking(m_bookings, *m_reasons, Allowed::Yes)) {
         m_waitList.Cancel();
-        throw;
+        return false;
     }
+    m_waitList.Post();
     return true;
 }
 

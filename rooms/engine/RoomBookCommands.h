@@ -1,39 +1,28 @@
 #pragma once
 
 #include "platform/base/DateTime.h"
-#include "rooms/windows/RoomBookDrag.h"
-#include "rooms/windows/RoomBookEngine.h"
-#include "rooms/windows/velRoomBookSupport.h"
+#include "rooms/engine/RoomBookDrag.h"
+#include "rooms/engine/RoomBookEngine.h"
+#include "rooms/engine/velRoomBookSupport.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
-class moxBaseGrid;
 class moxTable;
-class moxToolBar;
 
 namespace vdb {
 class Table;
-}
-namespace vui {
-class Form;
 }
 
 namespace vrooms {
 
 class RoomDayCache;
 
-// What a drag inside the room book carries: the drag itself is the form's, the data is empty.
-inline constexpr char RoomBookDragMimeType[] = "application/x-velmora-room-book-drag";
-
+// The rights areas of the room book and of the wait list.
 inline const QString RoomBookArea = QStringLiteral("Room Book");
 inline const QString WaitListArea = QStringLiteral("Wait List");
-
-// The class names of the block tools, opened through the window registry.
-inline constexpr char BlockBookFormClass[] = "TBlockBookForm";
-inline constexpr char BlockUnBookFormClass[] = "TBlockUnBookForm";
 
 // No order and no quote of the booking is invoiced (register "State" 3).
 bool IsBookingUninvoiced(int bookingNumber);
@@ -45,34 +34,6 @@ QString RemoveBookingQuestion(const vdb::Table& booking);
 // A booking just placed gets its order (confirmed) or quote with the room's lines, when the site
 // says so or the room has a rental price; a failure is shown and the booking stands.
 void MakeOrderOrQuote(const vdb::Table& booking);
-
-// The wait-list commands of the wait list window and of the room book's wait-list pane, each
-// checking its "Wait List" level itself (1 opens, 2 adds, 3 removes).
-class WaitListCommands {
-public:
-    WaitListCommands(vui::Form& form, moxTable& table, moxBaseGrid& grid, moxToolBar& toolBar);
-
-    void GridEnter();
-    void GridExit();
-    void ZoomIn();
-    void InsertNew();
-    void Void();
-    // Entries are edited in place with the "Wait List" level 2; each edit is posted at once.
-    void ApplyAccess();
-    void DoneEdit(int col);
-    // The table on the grid's active row; false without entries.
-    bool MoveToActiveEntry();
-    // The grid re-reads its rows and makes the record's row active (0: keeps the row).
-    void ResyncTo(int recNo);
-
-private:
-    void OpenEditor(int id);
-
-    vui::Form& m_form;
-    moxTable& m_table;
-    moxBaseGrid& m_grid;
-    moxToolBar& m_toolBar;
-};
 
 // A room-day of the room book under the pointer.
 struct RoomDayCell {

@@ -1,6 +1,6 @@
-#include "rooms/windows/RoomBookDrag.h"
+#include "rooms/engine/RoomBookDrag.h"
 
-#include "rooms/windows/RoomBookEngine.h"
+#include "rooms/engine/RoomBookEngine.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "rooms/windows/RoomBookEngine.h"
+#include "rooms/engine/RoomBookEngine.h"
 
 #include "core/engine/NamedLocks.h"
 #include "core/engine/velMainDatabase.h"

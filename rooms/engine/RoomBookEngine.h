@@ -2,8 +2,8 @@
 
 #include "components/data/FieldNames.h"
 #include "platform/base/DateTime.h"
-#include "rooms/windows/velRoomBookSupport.h"
-#include "rooms/windows/velRoomBookSupportTables.h"
+#include "rooms/engine/velRoomBookSupport.h"
+#include "rooms/engine/velRoomBookSupportTables.h"
 
 #include <QString>
 #include <QStringList>

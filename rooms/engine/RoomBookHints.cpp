@@ -1,4 +1,4 @@
-#include "rooms/windows/RoomBookHints.h"
+#include "rooms/engine/RoomBookHints.h"
 
 #include "components/data/mxTable.h"
 #include "components/data/mxTypSupUser.h"
@@ -7,7 +7,7 @@
 #include "core/engine/velMainDatabase.h"
 #include "platform/base/RegionalSettings.h"
 #include "platform/db/Field.h"
-#include "rooms/windows/RoomBookEngine.h"
+#include "rooms/engine/RoomBookEngine.h"
 
 #include <functional>
 

@@ -1,9 +1,9 @@
-#include "rooms/windows/RoomBookHooks.h"
+#include "rooms/engine/RoomBookHooks.h"
 
 #include "core/engine/SubsystemHooks.h"
 #include "core/engine/velMainDatabase.h"
-#include "rooms/windows/velRoomBookSupport.h"
-#include "rooms/windows/velRoomBookSupportTables.h"
+#include "rooms/engine/velRoomBookSupport.h"
+#include "rooms/engine/velRoomBookSupportTables.h"
 
 void InstallRoomBookHooks()
 {

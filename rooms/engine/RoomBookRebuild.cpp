@@ -1,4 +1,4 @@
-#include "rooms/windows/RoomBookRebuild.h"
+#include "rooms/engine/RoomBookRebuild.h"
 
 #include "components/data/mxSeqNo.h"
 #include "components/data/mxTable.h"
@@ -6,9 +6,9 @@
 #include "core/engine/NamedLocks.h"
 #include "core/engine/velGeneralSupportTables.h"
 #include "core/engine/velMainDatabase.h"
-#include "platform/db/Field.h"
 #include "platform/base/Feedback.h"
-#include "rooms/windows/RoomBookEngine.h"
+#include "platform/db/Field.h"
+#include "rooms/engine/RoomBookEngine.h"
 
 #include <QHash>
 #include <vector>
@@ -161,8 +161,8 @@ private:
         if (!LocateBookingOfRoom(room))
             return;
         if (!vbase::Confirm(QStringLiteral("Room ") + room +
-                          QStringLiteral(" is not in room book, but bookings exist. ") +
-                          QStringLiteral("Remove them and continue?")))
+                            QStringLiteral(" is not in room book, but bookings exist. ") +
+                            QStringLiteral("Remove them and continue?")))
             throw RebuildCancelled();
         const VoidReason reason{ConflictReason, QStringLiteral("ReBuild Room Book removed the booking: room ") + room +
                                                     QStringLiteral(" is not in the room book.")};
@@ -244,9 +244,9 @@ private:
         if (!m_removeAll) {
             const vbase::Answer answer =
                 vbase::Ask(QStringLiteral("Booking #") + m_bookings->FieldByName(BookingNumber).AsString() +
-                                    QStringLiteral(" may cause a conflict. Remove the booking and any associated ") +
-                                    QStringLiteral("quotes and contracts?"),
-                                vbase::NoticeKind::Confirmation, vbase::Choices::YesNoCancelAll);
+                               QStringLiteral(" may cause a conflict. Remove the booking and any associated ") +
+                               QStringLiteral("quotes and contracts?"),
+                           vbase::NoticeKind::Confirmation, vbase::Choices::YesNoCancelAll);
             if (answer == vbase::Answer::All)
                 m_removeAll = true;
             else if (answer != vbase::Answer::Yes)
@@ -453,9 +453,9 @@ RebuildOutcome RebuildRoomBook(RebuildProgress& progress)
     const int users = CountDatabaseUsers(module.db());
     if (users >= 2) {
         vbase::Ask(QStringLiteral("More than one user is working in the software (") + QString::number(users) +
-                            QStringLiteral("). This function can only ") +
-                            QStringLiteral("be run if you are the only user."),
-                        vbase::NoticeKind::Information, vbase::Choices::Ok);
+                       QStringLiteral("). This function can only ") +
+                       QStringLiteral("be run if you are the only user."),
+                   vbase::NoticeKind::Information, vbase::Choices::Ok);
         return RebuildOutcome::OtherUsers;
     }
     if (!vbase::Confirm(QStringLiteral("Are you sure that you wish to proceed?")))

@@ -35,7 +35,8 @@ inline constexpr char RebuildCancelledText[] = "Room book re-build cancelled by 
 enum class RebuildOutcome { Done, LockRefused, OtherUsers, NotConfirmed };
 
 // The whole run behind "START WORK": takes "EXCLUSIVE SYSTEM" and releases it on every exit,
-// asks through the message boxes. Raises RebuildCancelled or the error that ended the work.
+// asks the user through vbase::Ask and vbase::Confirm. Raises RebuildCancelled or the error that
+// ended the work.
 RebuildOutcome RebuildRoomBook(RebuildProgress& progress);
 
 } // namespace vrooms

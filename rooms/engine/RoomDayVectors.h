@@ -1,18 +1,15 @@
 #pragma once
 
 #include "platform/base/DateTime.h"
-#include "rooms/windows/velRoomBookSupport.h"
+#include "rooms/engine/velRoomBookSupport.h"
 
 #include <QColor>
 #include <QHash>
 #include <QString>
-#include <QWidget>
 
 #include <functional>
 #include <memory>
 #include <utility>
-
-class QPainter;
 
 namespace vdb {
 class Database;
@@ -49,10 +46,6 @@ bool MinuteSolid(const DayVectors& day, int m);
 // other gray.
 QColor BookingTypeColour(int code);
 
-// Draws the room-day into the cell: white, then the strip with the margins in the colours of its
-// first and last minutes; a lime frame for the active cell.
-void PaintRoomDay(QPainter& painter, const QRect& cell, const DayVectors& day, bool active);
-
 // The first text that fits the width, as measured: the long date, "ddd mmm d", the short date,
 // day/month, the day alone, else nothing.
 QString DayHeadingText(int width, vbase::TDateTime date, const std::function<int(const QString&)>& measure);
@@ -77,19 +70,3 @@ private:
 };
 
 } // namespace vrooms
-
-// One room-day drawn as the room book draws it, for the windows that show a single day.
-class TRoomDayStrip final : public QWidget {
-    Q_OBJECT
-public:
-    explicit TRoomDayStrip(QWidget* parent = nullptr);
-
-    void SetDay(const vrooms::DayVectors& day);
-    const vrooms::DayVectors& Day() const { return m_day; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    vrooms::DayVectors m_day;
-};

@@ -1,11 +1,10 @@
-#include "rooms/windows/velRoomBookSupport.h"
+#include "rooms/engine/velRoomBookSupport.h"
 
 #include "components/data/mxRecordBytes.h"
-#include "core/windows/velWindowRegistry.h"
+#include "platform/base/Feedback.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
-#include "platform/base/Feedback.h"
-#include "rooms/windows/RoomBookEngine.h"
+#include "rooms/engine/RoomBookEngine.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -16,13 +15,16 @@ namespace {
 
 vrooms::VoidReasonProvider* g_runVoidReasons = nullptr;
 
+// What the program says of a window that is not built yet (the window registry's text).
+constexpr char VoidReasonsNotAvailable[] = "Not available yet";
+
 class RunVoidReasonsOrNone final : public vrooms::VoidReasonProvider {
 public:
     std::optional<vrooms::VoidReason> AskVoidReason() override
     {
         if (g_runVoidReasons)
             return g_runVoidReasons->AskVoidReason();
-        vbase::ShowMessage(QString::fromLatin1(NotAvailableYetText));
+        vbase::ShowMessage(QString::fromLatin1(VoidReasonsNotAvailable));
         return std::nullopt;
     }
 };

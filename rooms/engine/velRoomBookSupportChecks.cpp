@@ -1,7 +1,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
-#include "rooms/windows/RoomBookEngine.h"
-#include "rooms/windows/velRoomBookSupport.h"
+#include "rooms/engine/RoomBookEngine.h"
+#include "rooms/engine/velRoomBookSupport.h"
 
 using namespace vrooms;
 

@@ -1,9 +1,10 @@
 #include "core/engine/RecordNumbers.h"
 #include "core/engine/velMainDatabase.h"
+#include "platform/base/ScopeGuard.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
-#include "rooms/windows/RoomBookEngine.h"
-#include "rooms/windows/velRoomBookSupport.h"
+#include "rooms/engine/RoomBookEngine.h"
+#include "rooms/engine/velRoomBookSupport.h"
 
 #include <QLocale>
 #include <functional>
@@ -204,20 +205,15 @@ void RemoveRoomBooking(vdb::Table& booking, Allowed allowed)
     TemporaryLocks locks;
     if (allowed != Allowed::Yes || !LockSpanAndBooking(booking, locks.Keys()))
         throw velmoraException(QStringLiteral("Unable to remove booking #") + QString::number(number));
-    try {
-        InOneTransaction([&] {
-            UnmarkBooking(number);
-            booking.Delete();
-            return true;
-        });
-    } catch (...) {
-        // The caller's cursor still lists a row the roll-back kept.
-        try {
-            if (booking.Editing())
-                booking.Cancel();
-            booking.Refresh();
-        } catch (...) {
-        }
-        throw;
-    }
+    // The caller's cursor still lists a row the roll-back kept.
+    const vbase::OnFailure readAgain([&] {
+        if (booking.Editing())
+            booking.Cancel();
+        booking.Refresh();
+    });
+    InOneTransaction([&] {
+        UnmarkBooking(number);
+        booking.Delete();
+        return true;
+    });
 }

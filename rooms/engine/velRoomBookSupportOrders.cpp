@@ -1,10 +1,10 @@
 #include "core/engine/velMainDatabase.h"
+#include "platform/base/Feedback.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
-#include "platform/base/Feedback.h"
-#include "rooms/windows/RoomBookEngine.h"
+#include "rooms/engine/RoomBookEngine.h"
 #include "rooms/engine/RoomBookOrderSide.h"
-#include "rooms/windows/velRoomBookSupport.h"
+#include "rooms/engine/velRoomBookSupport.h"
 
 #include <string_view>
 #include <utility>

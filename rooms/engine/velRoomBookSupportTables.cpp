@@ -1,9 +1,9 @@
-#include "rooms/windows/velRoomBookSupportTables.h"
+#include "rooms/engine/velRoomBookSupportTables.h"
 
+#include "components/data/FieldNames.h"
 #include "core/engine/VelmoraGlobals.h"
 #include "core/engine/velMainDatabase.h"
 #include "platform/db/Field.h"
-#include "components/data/FieldNames.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "components/editors/mxDiscountEditManager.h"
+#include "components/data/mxDiscountManager.h"
 #include "components/data/mxOrderedTable.h"
 #include "components/data/mxSubTable.h"
 #include "components/data/mxTable.h"
@@ -14,8 +14,9 @@ class TMainDatabase;
 // The room-book engine's own cursors on every table it reads or writes, each monitored by the
 // central table of its file so that the central defaults, numbers and register mirrors apply to
 // every row the engine posts, and an order and a quote totals calculator fed by the lines posted
-// through "OrderLines" and "QuoteLines". One instance for the run, made after the main data module
-// and gone before it.
+// through "OrderLines" and "QuoteLines" and by the discount set of the current order and quote
+// (OrderDiscounts, QuoteDiscounts). One instance for the run, made after the main data module and
+// gone before it.
 class TRoomBookSupportTables final : public QObject {
     Q_OBJECT
 
@@ -54,8 +55,8 @@ public:
     moxTable tQuotes;
     moxTable GuestLists;
 
-    moxDiscountEditManager OrderDiscounts;
-    moxDiscountEditManager QuoteDiscounts;
+    moxDiscountManager OrderDiscounts;
+    moxDiscountManager QuoteDiscounts;
     moxTaxCalculator OrderTaxes;
     moxTaxCalculator QuoteTaxes;
 

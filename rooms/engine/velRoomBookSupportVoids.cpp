@@ -1,9 +1,9 @@
 #include "core/engine/velMainDatabase.h"
+#include "platform/base/Feedback.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
-#include "platform/base/Feedback.h"
-#include "rooms/windows/RoomBookEngine.h"
-#include "rooms/windows/velRoomBookSupport.h"
+#include "rooms/engine/RoomBookEngine.h"
+#include "rooms/engine/velRoomBookSupport.h"
 
 using namespace vrooms;
 

@@ -1,14 +1,15 @@
 #include "rooms/engine/velSpecialEventSupport.h"
 
+#include "components/data/FieldNames.h"
 #include "components/data/mxSeqNo.h"
 #include "components/data/mxSubTable.h"
 #include "components/data/mxTable.h"
 #include "core/engine/velGeneralSupportTables.h"
 #include "core/engine/velMainDatabase.h"
+#include "platform/base/ScopeGuard.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "rooms/engine/RoomBookOrderSide.h"
-#include "components/data/FieldNames.h"
 
 namespace vrooms {
 
@@ -49,16 +50,14 @@ void DeleteSpecialEvent(moxTable& event)
     vdb::Database& database = *event.GetDatabase();
     const int owner = event.FieldByName(TransactionNumber).AsInteger();
     database.BeginTransaction();
-    try {
-        event.Delete();
-        if (owner > 0)
-            TMainDatabase::DeleteOwnedRows(database, PhoneNumbersFile, owner);
-        database.Commit();
-    } catch (...) {
+    const vbase::OnFailure rollBack([&] {
         database.Rollback();
         event.Refresh();
-        throw;
-    }
+    });
+    event.Delete();
+    if (owner > 0)
+        TMainDatabase::DeleteOwnedRows(database, PhoneNumbersFile, owner);
+    database.Commit();
 }
 
 QString RemoveSpecialEventQuestion(const vdb::Table& event)

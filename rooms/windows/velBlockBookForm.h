@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ui/Form.h"
-#include "rooms/windows/BlockBookingPlan.h"
+#include "rooms/engine/BlockBookingPlan.h"
 
 #include <array>
 

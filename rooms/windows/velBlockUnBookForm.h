@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ui/Form.h"
-#include "rooms/windows/BlockFreeing.h"
+#include "rooms/engine/BlockFreeing.h"
 
 #include <array>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ui/Form.h"
-#include "rooms/windows/RoomBookRebuild.h"
+#include "rooms/engine/RoomBookRebuild.h"
 
 class QCalendarWidget;
 class QLabel;

@@ -22,6 +22,13 @@ class moxToolBar;
 class TRoomBookGrid;
 
 namespace vrooms {
+// What a drag inside the room book carries: the drag itself is the form's, the data is empty.
+inline constexpr char RoomBookDragMimeType[] = "application/x-velmora-room-book-drag";
+
+// The class names of the block tools, opened through the window registry.
+inline constexpr char BlockBookFormClass[] = "TBlockBookForm";
+inline constexpr char BlockUnBookFormClass[] = "TBlockUnBookForm";
+
 class RoomBookDragDrop;
 class VoidReasonProvider;
 class WaitListCommands;

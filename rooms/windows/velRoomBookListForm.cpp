@@ -2,6 +2,7 @@
 
 #include "components/data/mxTable.h"
 #include "components/forms/mxTypSup.h"
+#include "components/grid/mxActiveRow.h"
 #include "components/grid/mxBaseGrid.h"
 #include "components/grid/mxCTEditCell.h"
 #include "components/grid/mxCheckBoxCell.h"
@@ -21,10 +22,10 @@
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/PostedMessages.h"
-#include "rooms/windows/RoomBookCommands.h"
+#include "rooms/engine/RoomBookCommands.h"
 #include "rooms/windows/RoomFormParts.h"
 #include "rooms/windows/RoomGridColumns.h"
-#include "rooms/windows/velRoomBookSupport.h"
+#include "rooms/engine/velRoomBookSupport.h"
 #include "rooms/windows/velRoomBookingForm.h"
 #include "components/data/FieldNames.h"
 
@@ -155,9 +156,7 @@ bool TRoomBookListForm::MoveToActiveRow()
 {
     if (!Bookings->Active() || Bookings->RecordCount() == 0)
         return false;
-    const int recNo = BookingList->ActiveRecNo();
-    if (recNo >= 1 && recNo != Bookings->RecNo())
-        Bookings->SetRecNo(recNo);
+    MoveTableToActiveRow(*BookingList, *Bookings);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "components/data/mxTable.h"
 #include "components/forms/mxTypSup.h"
+#include "components/grid/mxActiveRow.h"
 #include "components/grid/mxBaseGrid.h"
 #include "components/grid/mxCTEditCell.h"
 #include "components/grid/mxCheckBoxCell.h"
@@ -131,9 +132,7 @@ void TRoomBookRegisterForm::ZoomIn()
 {
     if (!UserHasRight(QStringLiteral("Room Book"), 1) || !bRegister->Active() || bRegister->RecordCount() == 0)
         return;
-    const int recNo = rList->ActiveRecNo();
-    if (recNo >= 1 && recNo != bRegister->RecNo())
-        bRegister->SetRecNo(recNo);
+    MoveTableToActiveRow(*rList, *bRegister);
     TMainControlPanelForm* panel = MainControlPanel();
     TFormLaunchOptions options;
     options.Caller = this;

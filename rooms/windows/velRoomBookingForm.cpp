@@ -21,7 +21,7 @@
 #include "core/engine/velMainDatabase.h"
 #include "core/engine/velUserRights.h"
 #include "platform/db/Field.h"
-#include "rooms/windows/RoomBookEngine.h"
+#include "rooms/engine/RoomBookEngine.h"
 #include "rooms/windows/RoomFormParts.h"
 #include "rooms/windows/RoomGridColumns.h"
 #include "rooms/windows/velEventCalendar.h"

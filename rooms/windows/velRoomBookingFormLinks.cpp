@@ -11,7 +11,7 @@
 #include "core/engine/velUserRights.h"
 #include "platform/db/Field.h"
 #include "platform/ui/PopupMenu.h"
-#include "rooms/windows/RoomBookEngine.h"
+#include "rooms/engine/RoomBookEngine.h"
 #include "rooms/windows/RoomFormParts.h"
 
 namespace {

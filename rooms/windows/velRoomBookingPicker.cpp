@@ -11,9 +11,9 @@
 #include "platform/base/RegionalSettings.h"
 #include "platform/db/Field.h"
 #include "core/windows/velGeneralSupport.h"
-#include "rooms/windows/RoomBookDrag.h"
-#include "rooms/windows/RoomBookEngine.h"
-#include "rooms/windows/RoomBookHints.h"
+#include "rooms/engine/RoomBookDrag.h"
+#include "rooms/engine/RoomBookEngine.h"
+#include "rooms/engine/RoomBookHints.h"
 #include "rooms/windows/RoomDayStrip.h"
 #include "rooms/windows/velRoomBookGrid.h"
 

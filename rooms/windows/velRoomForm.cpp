@@ -7,6 +7,7 @@
 #include "components/editors/mxLabels.h"
 #include "components/editors/mxNumericEdit.h"
 #include "components/forms/mxTypSup.h"
+#include "components/grid/mxActiveRow.h"
 #include "components/grid/mxBaseGrid.h"
 #include "components/grid/mxCTEditCell.h"
 #include "components/grid/mxEditCell.h"
@@ -66,9 +67,7 @@ bool MoveToActiveRow(moxBaseGrid& grid, moxTable& table)
 {
     if (!vrooms::HasRows(table))
         return false;
-    const int recNo = grid.ActiveRecNo();
-    if (recNo >= 1 && recNo != table.RecNo())
-        table.SetRecNo(recNo);
+    MoveTableToActiveRow(grid, table);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "rooms/windows/velRoomList.h"
 
 #include "components/data/mxTable.h"
+#include "components/grid/mxActiveRow.h"
 #include "components/grid/mxBaseGrid.h"
 #include "components/grid/mxCTEditCell.h"
 #include "components/grid/mxCheckBoxCell.h"
@@ -164,9 +165,7 @@ bool TRoomListForm::MoveToActiveRoom()
 {
     if (!Rooms->Active() || Rooms->RecordCount() == 0)
         return false;
-    const int recNo = grdRooms->ActiveRecNo();
-    if (recNo >= 1 && recNo != Rooms->RecNo())
-        Rooms->SetRecNo(recNo);
+    MoveTableToActiveRow(*grdRooms, *Rooms);
     return true;
 }
 

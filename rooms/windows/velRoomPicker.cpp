@@ -2,6 +2,7 @@
 
 #include "components/data/mxTable.h"
 #include "components/forms/mxFormSettings.h"
+#include "components/grid/mxActiveRow.h"
 #include "components/grid/mxBaseGrid.h"
 #include "components/grid/mxCTEditCell.h"
 #include "components/grid/mxEditCell.h"
@@ -82,8 +83,7 @@ moxTable* TRoomPicker::SelectedRoom()
     const int recNo = grdRooms->ActiveRecNo();
     if (!Rooms->Active() || recNo < 1 || recNo > Rooms->RecordCount())
         return nullptr;
-    if (Rooms->RecNo() != recNo)
-        Rooms->SetRecNo(recNo);
+    MoveTableToActiveRow(*grdRooms, *Rooms);
     return Rooms;
 }
 

@@ -15,7 +15,8 @@
 #include "platform/base/RegionalSettings.h"
 #include "platform/db/Field.h"
 #include "platform/ui/MessageBoxes.h"
-#include "rooms/windows/RoomBookCommands.h"
+#include "rooms/engine/RoomBookCommands.h"
+#include "rooms/windows/WaitListCommands.h"
 #include "rooms/windows/RoomFormParts.h"
 #include "rooms/windows/RoomGridColumns.h"
 

@@ -21,7 +21,7 @@
 #include "platform/base/RegionalSettings.h"
 #include "platform/db/Field.h"
 #include "platform/ui/MessageBoxes.h"
-#include "rooms/windows/RoomBookEngine.h"
+#include "rooms/engine/RoomBookEngine.h"
 #include "rooms/windows/RoomFormParts.h"
 #include "rooms/windows/velAccountStatus.h"
 #include "components/data/FieldNames.h"

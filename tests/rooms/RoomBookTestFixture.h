@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/db/Field.h"
-#include "rooms/windows/velRoomBookSupport.h"
-#include "rooms/windows/velRoomBookSupportTables.h"
+#include "rooms/engine/velRoomBookSupport.h"
+#include "rooms/engine/velRoomBookSupportTables.h"
 #include "tests/core/velCascadeTestFixture.h"
 #include "tests/core/velNamedLocksTestSupport.h"
 #include "tests/support/TestStorage.h"

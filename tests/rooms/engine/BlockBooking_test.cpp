@@ -1,15 +1,15 @@
-#include "rooms/windows/BlockBookingPlan.h"
-#include "rooms/windows/BlockFreeing.h"
+#include "rooms/engine/BlockBookingPlan.h"
+#include "rooms/engine/BlockFreeing.h"
 
 #include "platform/base/RegionalSettings.h"
-#include "platform/ui/ScriptedMessageBoxes.h"
+#include "tests/rooms/ScriptedFeedback.h"
 #include "tests/rooms/RoomBookTestFixture.h"
 #include "components/data/FieldNames.h"
 
 namespace {
 
 using vtest::At;
-using vui::ModalResult;
+using ModalResult = vbase::Answer;
 
 using vfields::BookingNumber;
 constexpr int Sunday = 0, Monday = 1, Wednesday = 3, Friday = 5;
@@ -77,7 +77,7 @@ protected:
         return request;
     }
 
-    vui::ScriptedMessageBoxes m_boxes;
+    vtest::ScriptedFeedback m_boxes;
 };
 
 class BlockBookingTest : public BlockTestOn<> {

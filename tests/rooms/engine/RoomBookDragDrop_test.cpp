@@ -1,8 +1,8 @@
-#include "rooms/windows/RoomBookCommands.h"
+#include "rooms/engine/RoomBookCommands.h"
 
-#include "rooms/windows/RoomDayStrip.h"
-#include "rooms/windows/velRoomBookForm.h"
-#include "tests/rooms/RoomFormsTestFixture.h"
+#include "rooms/engine/RoomDayVectors.h"
+#include "tests/rooms/RoomSiteTestFixture.h"
+#include "tests/rooms/ScriptedFeedback.h"
 #include "components/data/FieldNames.h"
 
 namespace {
@@ -13,11 +13,11 @@ using Kind = vrooms::RoomBookDragDrop::Kind;
 using vfields::BookingNumber;
 
 // The drags of the room book on the form's own tables, as the window runs them.
-class RoomBookDragDropTest : public vtest::RoomFormTest<TRoomBookForm> {
+class RoomBookDragDropTest : public vtest::RoomSiteTest {
 protected:
     void SetUp() override
     {
-        RoomFormTest::SetUp();
+        RoomSiteTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
         VelmoraGlobals::Instance().RoomBookMakesQuotesOrders = false;
@@ -32,7 +32,7 @@ protected:
     {
         m_drag.reset();
         m_cache.reset();
-        RoomFormTest::TearDown();
+        RoomSiteTest::TearDown();
     }
 
     vrooms::RoomDayCell Cell(const char* room, int minute, int dayOffset = 0) const
@@ -101,6 +101,8 @@ protected:
         return m_waitList->FieldByName(QStringLiteral("Transaction Number")).AsInteger();
     }
 
+    // As the window tests' boxes: every notice recorded, every question closed without a choice.
+    vtest::ScriptedFeedback m_boxes;
     vtest::ScriptedVoidReasons m_reasons;
     moxTable* m_waitList = nullptr;
     std::unique_ptr<vrooms::RoomDayCache> m_cache;

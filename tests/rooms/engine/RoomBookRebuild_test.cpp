@@ -1,13 +1,13 @@
-#include "rooms/windows/RoomBookRebuild.h"
+#include "rooms/engine/RoomBookRebuild.h"
 
-#include "platform/ui/ScriptedMessageBoxes.h"
+#include "tests/rooms/ScriptedFeedback.h"
 #include "tests/rooms/RoomBookTestFixture.h"
 #include "components/data/FieldNames.h"
 
 namespace {
 
 using vtest::At;
-using vui::ModalResult;
+using ModalResult = vbase::Answer;
 
 using vfields::BookingNumber;
 using vfields::TransactionNumber;
@@ -83,7 +83,7 @@ protected:
         return false;
     }
 
-    vui::ScriptedMessageBoxes m_boxes;
+    vtest::ScriptedFeedback m_boxes;
     CountingProgress m_progress;
 };
 

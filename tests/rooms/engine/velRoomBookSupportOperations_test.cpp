@@ -1,7 +1,7 @@
-#include "rooms/windows/velRoomBookSupport.h"
-#include "rooms/windows/velRoomBookSupportTables.h"
+#include "rooms/engine/velRoomBookSupport.h"
+#include "rooms/engine/velRoomBookSupportTables.h"
 
-#include "platform/ui/ScriptedMessageBoxes.h"
+#include "tests/rooms/ScriptedFeedback.h"
 #include "tests/rooms/RoomBookTestFixture.h"
 #include "components/data/FieldNames.h"
 
@@ -279,7 +279,7 @@ TEST_P(RoomBookOperationsTest, AVoidTakesTheBookingWithEveryHeaderIntoTheRegiste
 
 TEST_P(RoomBookOperationsTest, VoidingAHeaderAsksOnlyWhenItsBookingHasOthers)
 {
-    vui::ScriptedMessageBoxes boxes;
+    vtest::ScriptedFeedback boxes;
     const int alone = Add(QStringLiteral("Hall"), {At(9), At(9), At(10), At(10)});
     const int lonely = StoreHeader("QuoteHeaders.DB", alone);
     const int shared = Add(QStringLiteral("WEST"), {At(9), At(9), At(10), At(10)});
@@ -295,7 +295,7 @@ TEST_P(RoomBookOperationsTest, VoidingAHeaderAsksOnlyWhenItsBookingHasOthers)
     bookings.Open();
     EXPECT_FALSE(bookings.Locate(BookingNumber, alone));
 
-    boxes.Answer(vui::ModalResult::No);
+    boxes.Answer(vbase::Answer::No);
     quotes->Refresh();
     ASSERT_TRUE(quotes->Locate(QStringLiteral("Transaction Number"), first));
     ASSERT_TRUE(VoidHeaderWithBooking(*quotes, m_reasons, Allowed::Yes));

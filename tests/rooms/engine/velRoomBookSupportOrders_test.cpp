@@ -1,5 +1,5 @@
-#include "rooms/windows/velRoomBookSupport.h"
-#include "rooms/windows/velRoomBookSupportTables.h"
+#include "rooms/engine/velRoomBookSupport.h"
+#include "rooms/engine/velRoomBookSupportTables.h"
 
 #include "components/data/mxCodeList.h"
 #include "core/engine/velCodeLists.h"

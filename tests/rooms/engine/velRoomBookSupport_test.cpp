@@ -1,4 +1,4 @@
-#include "rooms/windows/velRoomBookSupport.h"
+#include "rooms/engine/velRoomBookSupport.h"
 
 #include "tests/rooms/RoomBookTestFixture.h"
 #include "components/data/FieldNames.h"

@@ -1,4 +1,4 @@
-#include "rooms/windows/RoomBookCommands.h"
+#include "rooms/engine/RoomBookCommands.h"
 #include "rooms/windows/RoomDayStrip.h"
 #include "rooms/windows/velRoomBookForm.h"
 #include "rooms/windows/velRoomBookGrid.h"

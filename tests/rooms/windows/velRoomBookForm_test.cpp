@@ -7,6 +7,7 @@
 #include "components/grid/mxIndexSelector.h"
 #include "components/grid/mxTableSearcher.h"
 #include "tests/rooms/RoomFormsTestFixture.h"
+#include "tests/rooms/USRegionalScope.h"
 #include "tests/support/WindowShot.h"
 
 #include <QAction>
@@ -91,6 +92,7 @@ TEST(RoomBookColours, BookingsTheirEdgesAndShadowsEachHaveTheirColourAndStyle)
 
 TEST(RoomBookHeadings, TheLongestFormThatFitsIsShown)
 {
+    const vtest::USRegionalScope us; // the widths below count English day and month names
     const vbase::TDateTime date = vbase::EncodeDate(2024, 6, 12);
     const auto byLength = [](const QString& text) { return int(text.size()) * 10; }; // 10 pixels a character
     const QString longDate = vbase::FormatDateAs(date, vbase::Regional().dates.longDateFormat);
