@@ -1,6 +1,6 @@
 #include "app/velWindowClasses.h"
 
-#include "catalog/windows/CatalogHooks.h"
+#include "catalog/engine/CatalogHooks.h"
 #include "catalog/windows/CatalogWindows.h"
 #include "clients/engine/ClientHooks.h"
 #include "clients/windows/velClientList.h"
@@ -12,10 +12,10 @@
 #include "core/windows/velUserListForm.h"
 #include "core/windows/velViewNotesList.h"
 #include "core/windows/velWindowRegistry.h"
-#include "orders/windows/OrdersHooks.h"
+#include "orders/engine/OrdersHooks.h"
 #include "orders/windows/velOrderWindows.h"
 #include "reporting/windows/velRepRegistration.h"
-#include "rooms/windows/RoomBookHooks.h"
+#include "rooms/engine/RoomBookHooks.h"
 #include "rooms/windows/velCalendarRegistration.h"
 #include "rooms/windows/velRoomRegistration.h"
 

@@ -4,7 +4,7 @@
 #include "components/data/mxOrderedTable.h"
 #include "components/data/mxTaxCalculator.h"
 #include "core/engine/velMainDatabase.h"
-#include "orders/windows/velHeaderTotals.h"
+#include "orders/engine/velHeaderTotals.h"
 #include "orders/engine/velPriceListSupport.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"

@@ -3,7 +3,7 @@
 #include "bench/BenchSite.h"
 #include "bench/PeakMemory.h"
 #include "core/engine/velMainDatabase.h"
-#include "orders/windows/velReBuildTotalsRun.h"
+#include "orders/engine/velReBuildTotalsRun.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"

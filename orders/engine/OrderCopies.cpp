@@ -1,4 +1,4 @@
-#include "orders/windows/OrderCopies.h"
+#include "orders/engine/OrderCopies.h"
 
 #include "components/data/mxOrderBlobs.h"
 #include "components/data/mxOrderedTable.h"
@@ -9,16 +9,16 @@
 #include "core/engine/velMainDatabase.h"
 #include "core/engine/velUserRights.h"
 #include "orders/engine/FieldValues.h"
-#include "orders/windows/OrderEditor.h"
+#include "orders/engine/GroupTotals.h"
 #include "orders/engine/velHeaderDetailSupport.h"
-#include "orders/windows/velHeaderTotals.h"
+#include "orders/engine/velHeaderTotals.h"
 #include "orders/engine/velPriceListSupport.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
 #include "platform/base/Feedback.h"
-#include "rooms/windows/RoomBookEngine.h"
-#include "rooms/windows/velRoomBookSupport.h"
+#include "rooms/engine/RoomBookEngine.h"
+#include "rooms/engine/velRoomBookSupport.h"
 #include "components/data/FieldNames.h"
 
 #include <algorithm>
@@ -457,10 +457,9 @@ CopyOutcome OrderCopy::Save(const CopyChoice& choice)
             joined = std::max(found, 0);
         }
         if (!IsRoomAvailable(joined, choice.room, choice.functionDate, start, end, in, out)) {
-            vbase::Ask(
-                QStringLiteral("Selected date, room, or client may cause booking conflict. Or, start and/or "
-                               "end time not specified."),
-                vbase::NoticeKind::Error, vbase::Choices::Ok);
+            vbase::Ask(QStringLiteral("Selected date, room, or client may cause booking conflict. Or, start and/or "
+                                      "end time not specified."),
+                       vbase::NoticeKind::Error, vbase::Choices::Ok);
             return {};
         }
     }
@@ -482,8 +481,8 @@ CopyOutcome OrderCopy::Save(const CopyChoice& choice)
     made.Open();
     if (made.Locate(TransactionNumber, outcome.transactionNumber)) {
         const int group = made.FieldByName(QStringLiteral("Group Number")).AsInteger();
-        if (group > 0 && OrderEditor::GroupTotalsRoutine())
-            OrderEditor::GroupTotalsRoutine()(group);
+        if (group > 0 && GroupTotalsRoutine())
+            GroupTotalsRoutine()(group);
     }
     return outcome;
 }

@@ -1,4 +1,4 @@
-#include "orders/windows/OrderEditorTimes.h"
+#include "orders/engine/OrderEditorTimes.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rooms/windows/velRoomBookSupport.h"
+#include "rooms/engine/velRoomBookSupport.h"
 
 // The event-time arithmetic of the order and quote editors, in minutes of a day (1440 to a day).
 // Client in/out times come from the time editors (0 to 1439); setup and tear-down from their

@@ -1,20 +1,13 @@
 #pragma once
 
+#include "orders/engine/velCopyInfoParameters.h"
+
 #include <QString>
 
-#include <functional>
-
-class QAction;
-class QMenu;
-class moxBaseGrid;
 class moxTable;
-struct velCopyInfoParameters;
-namespace vui {
-class Form;
-}
 
-// What the order, quote and register lists share: the grid's active row as the table's record,
-// the resync after a change, the copy dialog and the lists' reports.
+// What the order, quote and register lists share in their rules: the kinds' texts and the copy of
+// a list's record into a new order or quote. Their windows' part is orders/windows/OrderListActions.h.
 namespace vorders {
 
 // The kinds' texts (class names, captions, field names) are Latin-1 literals.
@@ -23,27 +16,12 @@ inline QString KindText(const char* text)
     return QString::fromLatin1(text);
 }
 
-// Moves the table to the record of the grid's active row; false when the list has no records.
-bool MoveToActiveRow(moxBaseGrid& grid, moxTable& table);
-// Posts the resync to the record's row; 0 or less keeps the active row.
-void ResyncToRecord(moxBaseGrid& grid, int recNo);
-// The record number of the grid's active row.
-int ActiveRecord(const moxBaseGrid& grid);
+// A copy into a new order needs "Contracts" at level 2, into a new quote "Quotes" at level 2.
+bool MayCopyInto(bool toOrder);
 
-// The copy of the source's current record into a new order or quote: refused without the
-// destination's right at level 2, asked first (Yes/No/Cancel), then the copy dialog modally with
-// id -1 and its launch record. The new header's transaction number, 0 or less when nothing was
-// copied. monitor is the table whose rules the new header follows.
-int CopyCurrentRecord(vui::Form& caller, const moxTable& source, bool toOrder, moxTable& monitor,
-                      const QString& question, const QString& sourceDetailTable, const QString& sourceKind);
-
-// The two copy entries of a Tools drop-down, into a new order (0) and into a new quote (1), each
-// enabled as the menu opens by the right its copy needs.
-void AddCopyEntries(QMenu& menu, const char* const (&captions)[2], QAction* (&entries)[2],
-                    const std::function<void(int entry)>& copy);
-
-// Runs the report interface for the list; through the control panel when asked. A class not
-// registered yet tells the user so.
-void RunListReport(vui::Form& list, const QString& interfaceClass, bool throughControlPanel);
+// The copy dialog's launch data for the source's current record into a new order or quote.
+// monitor is the table whose rules the new header follows.
+velCopyInfoParameters CopyLaunchData(const moxTable& source, bool toOrder, moxTable& monitor,
+                                     const QString& sourceDetailTable, const QString& sourceKind);
 
 } // namespace vorders

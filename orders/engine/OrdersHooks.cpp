@@ -1,9 +1,9 @@
-#include "orders/windows/OrdersHooks.h"
+#include "orders/engine/OrdersHooks.h"
 
 #include "components/data/mxOrderedTable.h"
 #include "components/data/mxSubTable.h"
 #include "orders/engine/velHeaderDetailSupport.h"
-#include "orders/windows/velHeaderTotals.h"
+#include "orders/engine/velHeaderTotals.h"
 #include "orders/engine/velPriceListSupport.h"
 #include "rooms/engine/RoomBookOrderSide.h"
 

@@ -1,4 +1,4 @@
-#include "orders/windows/QuoteConversion.h"
+#include "orders/engine/QuoteConversion.h"
 
 #include "components/data/mxOrderedTable.h"
 #include "components/data/mxPostItNotes.h"
@@ -7,15 +7,15 @@
 #include "core/engine/velGeneralSupportTables.h"
 #include "core/engine/velMainDatabase.h"
 #include "core/engine/velUserRights.h"
-#include "orders/windows/OrderEditor.h"
+#include "orders/engine/GroupTotals.h"
 #include "platform/base/DateTime.h"
 #include "platform/base/RegionalSettings.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
 #include "platform/base/Feedback.h"
-#include "rooms/windows/RoomBookEngine.h"
-#include "rooms/windows/velRoomBookSupport.h"
+#include "rooms/engine/RoomBookEngine.h"
+#include "rooms/engine/velRoomBookSupport.h"
 #include "components/data/FieldNames.h"
 
 #include <memory>
@@ -157,7 +157,7 @@ int ConvertQuoteToOrder(int quoteTransactionNumber, ConversionEntry entry)
     const int group = quote->FieldByName(QStringLiteral("Group Number")).AsInteger();
     const bool fromList = entry == ConversionEntry::QuoteList;
     if (!vbase::Confirm(fromList ? QStringLiteral("Convert quote #%1 to a pending order (contract)?").arg(quoteNumber)
-                               : QStringLiteral("Convert this quote to a pending order (contract)?")))
+                                 : QStringLiteral("Convert this quote to a pending order (contract)?")))
         return 0;
 
     int orderTransaction = 0;
@@ -218,19 +218,18 @@ int ConvertQuoteToOrder(int quoteTransactionNumber, ConversionEntry entry)
     if (quoteGone) {
         // Told once its locks are gone, so the other program is not held up by the box.
         vbase::ShowMessage(QStringLiteral("Quote #%1 is no longer on file: another user has converted or voided it.")
-                             .arg(quoteNumber));
+                               .arg(quoteNumber));
         return 0;
     }
     if (!bookingConfirmed)
-        vbase::Ask(QStringLiteral("Error updating booking."), vbase::NoticeKind::Information,
-                        vbase::Choices::Ok);
+        vbase::Ask(QStringLiteral("Error updating booking."), vbase::NoticeKind::Information, vbase::Choices::Ok);
     vbase::Ask((fromList ? QStringLiteral("Quote %1 converted to Order #%2")
-                              : QStringLiteral("Quote #%1 converted to Order #%2"))
-                        .arg(quoteNumber)
-                        .arg(orderNumber),
-                    vbase::NoticeKind::Information, vbase::Choices::Ok);
-    if (group > 0 && OrderEditor::GroupTotalsRoutine())
-        OrderEditor::GroupTotalsRoutine()(group);
+                         : QStringLiteral("Quote #%1 converted to Order #%2"))
+                   .arg(quoteNumber)
+                   .arg(orderNumber),
+               vbase::NoticeKind::Information, vbase::Choices::Ok);
+    if (group > 0 && GroupTotalsRoutine())
+        GroupTotalsRoutine()(group);
     return orderTransaction;
 }
 

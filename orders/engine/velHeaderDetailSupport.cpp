@@ -7,6 +7,7 @@
 #include "core/engine/velMainDatabase.h"
 #include "orders/engine/FieldValues.h"
 #include "orders/engine/velPriceListSupport.h"
+#include "platform/base/ScopeGuard.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "components/data/FieldNames.h"
@@ -84,32 +85,30 @@ void CopyPhoneNumbers(const vdb::Table& header, const vdb::Table& client, moxSub
     vdb::Database& database = *headerPhones->GetDatabase();
     const int owner = header.FieldByName(TransactionNumber).AsInteger();
     vdb::Transaction transaction(database);
-    try {
-        if (headerPhones->Editing())
-            headerPhones->Cancel();
-        headerPhones->First();
-        while (!headerPhones->IsEmpty())
-            headerPhones->Delete();
-        vdb::Table clientPhones(database, headerPhones->TableName());
-        clientPhones.SetIndexName(QStringLiteral("by Owner"));
-        clientPhones.Open();
-        const int clientNumber = client.FieldByName(TransactionNumber).AsInteger();
-        clientPhones.SetRange({clientNumber}, {clientNumber});
-        for (clientPhones.First(); !clientPhones.Eof(); clientPhones.Next()) {
-            headerPhones->Insert();
-            headerPhones->FieldByName(QStringLiteral("Owner Transaction Number")).SetAsInteger(owner);
-            for (const char* name : {"Phone Type", "Phone Number", "Note"})
-                CopyValue(clientPhones, *headerPhones, name);
-            headerPhones->Post();
-        }
-        transaction.Commit();
-    } catch (...) {
+    const vbase::OnFailure undo([&] {
         if (headerPhones->Editing())
             headerPhones->Cancel();
         transaction.Rollback();
         headerPhones->Refresh();
-        throw;
+    });
+    if (headerPhones->Editing())
+        headerPhones->Cancel();
+    headerPhones->First();
+    while (!headerPhones->IsEmpty())
+        headerPhones->Delete();
+    vdb::Table clientPhones(database, headerPhones->TableName());
+    clientPhones.SetIndexName(QStringLiteral("by Owner"));
+    clientPhones.Open();
+    const int clientNumber = client.FieldByName(TransactionNumber).AsInteger();
+    clientPhones.SetRange({clientNumber}, {clientNumber});
+    for (clientPhones.First(); !clientPhones.Eof(); clientPhones.Next()) {
+        headerPhones->Insert();
+        headerPhones->FieldByName(QStringLiteral("Owner Transaction Number")).SetAsInteger(owner);
+        for (const char* name : {"Phone Type", "Phone Number", "Note"})
+            CopyValue(clientPhones, *headerPhones, name);
+        headerPhones->Post();
     }
+    transaction.Commit();
 }
 
 void CopyDetailLine(const vdb::Table& source, vdb::Table& destination, bool withSequence, const QString& alias)
@@ -171,4 +170,11 @@ bool FindBillingCustomer(const vdb::Table& client, moxTable& billingCustomer)
     }
     billingCustomer.RefreshControls();
     return true;
+}
+
+vbase::Currency vorders::CostPricePercent(vbase::Currency extendedCost, vbase::Currency extendedPrice)
+{
+    if (extendedPrice == vbase::Currency() || extendedCost == vbase::Currency())
+        return {};
+    return vbase::Currency::FromRaw(extendedCost.Raw() * 100 * vbase::Currency::Scale / extendedPrice.Raw());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/base/Currency.h"
+
 #include <QString>
 
 class moxSubTable;
@@ -24,3 +26,10 @@ void CopyDetailLine(const vdb::Table& source, vdb::Table& destination, bool with
 // while each client found invoices its parent, stopping at the last client before a repeat. False,
 // and billingCustomer left alone, when the client does not invoice a parent.
 bool FindBillingCustomer(const vdb::Table& client, moxTable& billingCustomer);
+
+namespace vorders {
+
+// A line's "% Cost/Price": 0 when either amount is zero.
+vbase::Currency CostPricePercent(vbase::Currency extendedCost, vbase::Currency extendedPrice);
+
+} // namespace vorders

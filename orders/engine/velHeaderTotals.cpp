@@ -1,4 +1,4 @@
-#include "orders/windows/velHeaderTotals.h"
+#include "orders/engine/velHeaderTotals.h"
 
 #include "components/data/mxDiscountSet.h"
 #include "components/data/mxOrderBlobs.h"
@@ -6,7 +6,8 @@
 #include "core/engine/velCodeLists.h"
 #include "core/engine/velMainDatabase.h"
 #include "orders/engine/FieldValues.h"
-#include "orders/windows/velPricePerPersonAllocation.h"
+#include "orders/engine/velPricePerPersonAllocation.h"
+#include "platform/base/ScopeGuard.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
 
@@ -177,11 +178,9 @@ void Recalculate(vdb::Table& header, vdb::Table& lines, moxTaxCalculator& calcul
         throw velmoraException(calculator.LastError());
     if (!header.Editing())
         header.Edit();
-    try {
+    {
+        const vbase::OnFailure undo([&] { header.Cancel(); });
         StoreHeaderTotals(calculator, header);
-    } catch (...) {
-        header.Cancel();
-        throw;
     }
     header.Post();
 }

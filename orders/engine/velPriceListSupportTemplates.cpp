@@ -5,6 +5,7 @@
 #include "components/data/mxTable.h"
 #include "core/engine/velGeneralSupportTables.h"
 #include "orders/engine/FieldValues.h"
+#include "platform/base/ScopeGuard.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
@@ -130,16 +131,14 @@ void Insert(moxTable& templateHeader, moxOrderedTable& lines, bool before, const
         const moxUpdateScope quietTemplate(templateHeader);
         const moxUpdateScope quietLines(lines);
         vdb::Transaction transaction(database);
-        try {
-            AddLines(expansion, templateHeader, before);
-            transaction.Commit();
-        } catch (...) {
+        const vbase::OnFailure undo([&] {
             if (lines.Editing())
                 lines.Cancel();
             transaction.Rollback();
             lines.Refresh();
-            throw;
-        }
+        });
+        AddLines(expansion, templateHeader, before);
+        transaction.Commit();
     }
     lines.Refresh();
     if (!expansion.firstLine.IsNull() && lines.BookmarkValid(expansion.firstLine))

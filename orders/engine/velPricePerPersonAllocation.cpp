@@ -1,4 +1,4 @@
-#include "orders/windows/velPricePerPersonAllocation.h"
+#include "orders/engine/velPricePerPersonAllocation.h"
 
 #include "components/data/mxTaxCalculator.h"
 #include "components/data/mxTaxCalculatorFormula.h"
@@ -9,7 +9,7 @@
 #include "platform/db/Table.h"
 #include "platform/sheet/Workbook.h"
 
-#include <QComboBox>
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -166,17 +166,6 @@ void FillPackagePricingList(std::vector<PackagePricingChoice>& strings)
     for (formulas.First(); !formulas.Eof(); formulas.Next())
         strings.push_back({formulas.FieldByName(QStringLiteral("Name")).AsString(),
                            formulas.FieldByName(QStringLiteral("Transaction Number")).AsInteger()});
-}
-
-void ReloadPackagePricingList(QComboBox& combo)
-{
-    const QString selected = combo.currentIndex() >= 0 ? combo.currentText() : QString();
-    std::vector<PackagePricingChoice> choices;
-    FillPackagePricingList(choices);
-    combo.clear();
-    for (const PackagePricingChoice& choice : choices)
-        combo.addItem(choice.text, choice.code);
-    combo.setCurrentIndex(selected.isNull() ? -1 : combo.findText(selected, Qt::MatchExactly));
 }
 
 void LoadPackageFormula(moxTaxCalculator& calculator, const vdb::Field& field, const vdb::Table* header)

@@ -4,7 +4,6 @@
 #include <QString>
 #include <vector>
 
-class QComboBox;
 class moxTaxCalculator;
 
 namespace vdb {
@@ -43,8 +42,6 @@ struct PackagePricingChoice {
 };
 // "Standard", "À La Carte Package", then every library formula by name in table order.
 void FillPackagePricingList(std::vector<PackagePricingChoice>& strings);
-// Keeps the selected text selected when it is still offered; the codes are the items' data.
-void ReloadPackagePricingList(QComboBox& combo);
 
 // Gives the engine the header's workbook, or the blank one for an empty field, and the header's
 // guest counts.

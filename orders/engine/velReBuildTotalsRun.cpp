@@ -1,11 +1,12 @@
-#include "orders/windows/velReBuildTotalsRun.h"
+#include "orders/engine/velReBuildTotalsRun.h"
 
 #include "components/data/mxOrderBlobs.h"
 #include "components/data/mxTable.h"
 #include "components/data/mxTaxCalculator.h"
 #include "core/engine/velMainDatabase.h"
-#include "orders/windows/OrderEditor.h"
-#include "orders/windows/velHeaderTotals.h"
+#include "orders/engine/GroupTotals.h"
+#include "orders/engine/velHeaderTotals.h"
+#include "platform/base/ScopeGuard.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
 #include "components/data/FieldNames.h"
@@ -82,20 +83,16 @@ bool SumInvoice(vdb::Table& invoice, vdb::Table& history)
         AddAmounts(costs, history.FieldByName(QStringLiteral("Costs")));
     }
     invoice.Edit();
-    try {
-        for (const auto& [name, sum] : sums) {
-            if (name != QLatin1String("Amount Deposit Total") && HasField(invoice, name))
-                invoice.FieldByName(name).SetAsCurrency(sum);
-        }
-        invoice.FieldByName(QStringLiteral("Amount Balance"))
-            .SetAsCurrency(sums[QStringLiteral("Amount Total")] - sums[QStringLiteral("Amount Deposit Total")]);
-        invoice.FieldByName(QStringLiteral("Sales")).SetAsBytes(sales.ToBytes());
-        invoice.FieldByName(QStringLiteral("Costs")).SetAsBytes(costs.ToBytes());
-        invoice.Post();
-    } catch (...) {
-        invoice.Cancel();
-        throw;
+    const vbase::OnFailure undo([&] { invoice.Cancel(); });
+    for (const auto& [name, sum] : sums) {
+        if (name != QLatin1String("Amount Deposit Total") && HasField(invoice, name))
+            invoice.FieldByName(name).SetAsCurrency(sum);
     }
+    invoice.FieldByName(QStringLiteral("Amount Balance"))
+        .SetAsCurrency(sums[QStringLiteral("Amount Total")] - sums[QStringLiteral("Amount Deposit Total")]);
+    invoice.FieldByName(QStringLiteral("Sales")).SetAsBytes(sales.ToBytes());
+    invoice.FieldByName(QStringLiteral("Costs")).SetAsBytes(costs.ToBytes());
+    invoice.Post();
     return true;
 }
 
@@ -185,7 +182,7 @@ bool TotalsRebuild::Run()
     }
     calculator.SetTaxTable(nullptr);
 
-    const std::function<void(int)>& groupTotals = OrderEditor::GroupTotalsRoutine();
+    const std::function<void(int)>& groupTotals = GroupTotalsRoutine();
     for (const auto& [pass, central] :
          {std::pair<RebuildPass, moxTable*>{RebuildPass::PendingGroups, &module.Groups},
           std::pair<RebuildPass, moxTable*>{RebuildPass::HistoricalGroups, &module.GroupsHistory}}) {

@@ -21,10 +21,12 @@
 #include "core/engine/velUserRights.h"
 #include "core/windows/velWindowRegistry.h"
 #include "orders/engine/FieldValues.h"
+#include "orders/engine/GroupTotals.h"
 #include "orders/windows/OrderEditorBinding.h"
-#include "orders/windows/OrderEditorTimes.h"
-#include "orders/windows/velPricePerPersonAllocation.h"
-#include "rooms/windows/velRoomBookSupport.h"
+#include "orders/engine/OrderEditorTimes.h"
+#include "orders/engine/velPricePerPersonAllocation.h"
+#include "orders/windows/PackagePricingCombo.h"
+#include "rooms/engine/velRoomBookSupport.h"
 #include "platform/ui/MessageBoxes.h"
 #include "components/data/FieldNames.h"
 
@@ -192,8 +194,7 @@ OrderEditor::~OrderEditor()
 
 std::function<void(int)>& OrderEditor::GroupTotalsRoutine()
 {
-    static std::function<void(int)> routine;
-    return routine;
+    return vorders::GroupTotalsRoutine();
 }
 
 void OrderEditor::MakeTables()

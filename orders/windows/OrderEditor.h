@@ -300,7 +300,7 @@ public:
     // The caption and access of dPPTotal and the formula button for a method code.
     void ShowPricingMethod(int code);
 
-    // What the group-totals message runs; the group subsystem installs the real recalculation.
+    // What the group-totals message runs: the engine's vorders::GroupTotalsRoutine().
     static std::function<void(int groupNumber)>& GroupTotalsRoutine();
 
     // Saving and toolbar

@@ -2,7 +2,7 @@
 #include "components/toolbar/mxToolBar.h"
 #include "core/windows/velGeneralSupport.h"
 #include "orders/windows/OrderEditor.h"
-#include "orders/windows/QuoteConversion.h"
+#include "orders/engine/QuoteConversion.h"
 #include "platform/db/Field.h"
 
 #include <QMenu>

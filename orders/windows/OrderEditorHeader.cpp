@@ -16,7 +16,7 @@
 #include "core/windows/velGeneralSupport.h"
 #include "core/engine/velMainDatabase.h"
 #include "orders/engine/FieldValues.h"
-#include "orders/windows/OrderEditorTimes.h"
+#include "orders/engine/OrderEditorTimes.h"
 #include "orders/engine/velHeaderDetailSupport.h"
 #include "platform/base/DateTime.h"
 #include "platform/base/RegionalSettings.h"

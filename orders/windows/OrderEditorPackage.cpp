@@ -9,9 +9,10 @@
 #include "core/windows/velRegisteredForms.h"
 #include "core/engine/velUserRights.h"
 #include "orders/windows/OrderEditor.h"
-#include "orders/windows/OrderEditorTotals.h"
+#include "orders/engine/OrderEditorTotals.h"
 #include "orders/engine/velPriceListSupport.h"
-#include "orders/windows/velPricePerPersonAllocation.h"
+#include "orders/engine/velPricePerPersonAllocation.h"
+#include "platform/base/ScopeGuard.h"
 #include "platform/ui/HourGlass.h"
 #include "platform/ui/MessageBoxes.h"
 
@@ -229,11 +230,7 @@ void OrderEditor::DropTemplateLines(moxTable& templateHeader, bool above)
     const QByteArray formulaBefore = hadFormula ? formula.AsBytes() : QByteArray();
     const int positionBefore = PackagePricing->currentIndex();
     const Currency shownBefore = dPPTotal->GetAsCurrency();
-    try {
-        ApplyTemplatePackagePricing(templateHeader);
-        InsertTemplate(templateHeader, *Details, above, Header->FieldByName(QStringLiteral("Price List")).AsInteger(),
-                       GuestCount(), QString::fromLatin1(m_kind.lineAlias));
-    } catch (...) {
+    const vbase::OnFailure undo([&] {
         if (Header->Editing()) {
             pricing.SetAsVariant(pricingBefore);
             price.SetAsVariant(priceBefore);
@@ -245,13 +242,11 @@ void OrderEditor::DropTemplateLines(moxTable& templateHeader, bool above)
         PackagePricing->setCurrentIndex(positionBefore);
         ShowPricingMethod(PackagePricingCode());
         dPPTotal->SetAsCurrency(shownBefore);
-        try {
-            LoadCalculator();
-        } catch (const std::exception&) {
-            // The drop's failure is the one reported.
-        }
-        throw;
-    }
+        LoadCalculator();
+    });
+    ApplyTemplatePackagePricing(templateHeader);
+    InsertTemplate(templateHeader, *Details, above, Header->FieldByName(QStringLiteral("Price List")).AsInteger(),
+                   GuestCount(), QString::fromLatin1(m_kind.lineAlias));
 }
 
 } // namespace vorders

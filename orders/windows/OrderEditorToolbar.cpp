@@ -21,6 +21,7 @@
 #include "core/windows/velWindowRegistry.h"
 #include "orders/engine/velCopyInfoParameters.h"
 #include "platform/base/Abort.h"
+#include "platform/base/ScopeGuard.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/ui/MessageBoxes.h"
@@ -545,7 +546,16 @@ void OrderEditor::DepositVoid()
     const vdb::Field& amount = Deposits->FieldByName(QStringLiteral("Amount"));
     vdb::Database& db = RequireMainDatabase().db();
     m_deferMessages = true;
-    try {
+    {
+        // Runs once the transaction is rolled back: the cursors read the rows as they are again.
+        const vbase::OnFailure undo([&] {
+            m_deferMessages = false;
+            if (Header->Editing())
+                Header->Cancel();
+            Header->Refresh();
+            Deposits->Refresh();
+            UpdateDepositState();
+        });
         vdb::Transaction transaction(db);
         const vdb::Field& total = Header->FieldByName(QStringLiteral("Amount Deposit Total"));
         // A total that was never kept (null when the editor showed it as 0) does not change.
@@ -559,15 +569,6 @@ void OrderEditor::DepositVoid()
         Deposits->Locate(TransactionNumber, deposit);
         Deposits->Delete();
         transaction.Commit();
-    } catch (...) {
-        m_deferMessages = false;
-        // Every write is rolled back: the cursors read the rows as they are again.
-        if (Header->Editing())
-            Header->Cancel();
-        Header->Refresh();
-        Deposits->Refresh();
-        UpdateDepositState();
-        throw;
     }
     m_deferMessages = false;
     Deposits->Refresh();

@@ -1,5 +1,3 @@
-#include "orders/windows/OrderEditorTotals.h"
-
 #include "components/data/mxOrderedTable.h"
 #include "components/data/mxTable.h"
 #include "components/editors/mxCTEdit.h"
@@ -9,18 +7,19 @@
 #include "components/editors/mxLookUpCombo.h"
 #include "components/editors/mxNumericEdit.h"
 #include "components/grid/mxBaseGrid.h"
-#include "components/grid/mxCTEditCell.h"
-#include "components/grid/mxNumericCell.h"
 #include "components/toolbar/mxToolBar.h"
 #include "core/engine/VelmoraGlobals.h"
 #include "core/engine/velCodeLists.h"
 #include "core/windows/velGeneralSupport.h"
 #include "core/engine/velMainDatabase.h"
 #include "core/engine/velUserRights.h"
+#include "orders/engine/OrderEditorTotals.h"
 #include "orders/windows/OrderEditor.h"
 #include "orders/windows/OrderEditorBinding.h"
-#include "orders/windows/velHeaderTotals.h"
-#include "orders/windows/velPricePerPersonAllocation.h"
+#include "orders/windows/OrderTotalsWidgets.h"
+#include "orders/engine/velHeaderTotals.h"
+#include "orders/engine/velPricePerPersonAllocation.h"
+#include "platform/base/ScopeGuard.h"
 #include "platform/db/Database.h"
 #include "platform/ui/HourGlass.h"
 #include "platform/ui/MessageBoxes.h"
@@ -28,7 +27,6 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -36,44 +34,6 @@
 #include <exception>
 
 namespace vorders {
-
-CalculatorHold::CalculatorHold(moxTaxCalculator& calculator)
-    : m_calculator(calculator), m_exceptions(std::uncaught_exceptions())
-{
-    m_calculator.SetUpdating(true);
-}
-
-CalculatorHold::~CalculatorHold() noexcept(false)
-{
-    if (std::uncaught_exceptions() == m_exceptions) {
-        m_calculator.SetUpdating(false);
-        return;
-    }
-    try {
-        m_calculator.SetUpdating(false);
-    } catch (const std::exception&) {
-        // The exception already on its way is the one the caller hears of.
-    }
-}
-
-FocusHooks::FocusHooks(QWidget* widget, std::function<void()> enter, std::function<void()> leave)
-    : QObject(widget), m_enter(std::move(enter)), m_leave(std::move(leave))
-{
-    widget->installEventFilter(this);
-}
-
-bool FocusHooks::eventFilter(QObject*, QEvent* event)
-{
-    if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
-        return false;
-    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
-        return false;
-    const auto& hook = event->type() == QEvent::FocusIn ? m_enter : m_leave;
-    if (hook)
-        hook();
-    return false;
-}
 
 namespace {
 
@@ -107,94 +67,6 @@ bool HoldsText(const moxEdit* editor)
 }
 
 } // namespace
-
-moxBaseGrid* MakeDiscountGrid(QWidget* parent, moxCodeList& categories)
-{
-    auto* grid = new moxBaseGrid(parent);
-    grid->setObjectName(QStringLiteral("DiscountList"));
-    grid->SetColCount(5);
-    grid->SetLockedRows(1);
-    auto* headings = new vui::ColumnHeadingCell(grid);
-    headings->SetShowLetters(false);
-    headings->SetUseWordWrap(true);
-    headings->SetHeadings({QString(), QStringLiteral("Discount Category"), QStringLiteral("% Discount"),
-                           QStringLiteral("Total In"), QStringLiteral("#")});
-    grid->SetLockedRowsCell(headings);
-    grid->SetRowHeight(0, 36);
-    auto* category = new moxCTEditCell(grid);
-    category->SetCodeList(&categories);
-    auto* percent = new moxNumericCell(grid);
-    percent->SetNumericType(moxNumericTypes::ntPercent);
-    percent->SetRangeLo(Currency());
-    percent->SetRangeHi(Hundred());
-    auto* target = new moxCTEditCell(grid);
-    target->SetCodeList(&categories);
-    auto* line = new moxNumericCell(grid);
-    line->SetNumericType(moxNumericTypes::ntInteger);
-    line->SetRangeLo(Currency::FromInt(1));
-    line->SetRangeHi(Currency::FromInt(moxTaxCalculator::TextLineCount));
-    const std::pair<int, vui::TableCell*> cells[] = {{1, category}, {2, percent}, {3, target}, {4, line}};
-    for (const auto& [col, cell] : cells)
-        grid->SetColDefaultCell(col, cell);
-    const int widths[] = {20, 150, 70, 150, 30};
-    for (int col = 0; col < 5; ++col)
-        grid->SetColWidth(col, widths[col]);
-    grid->setMinimumWidth(440);
-    return grid;
-}
-
-moxBaseGrid* MakeSalesSummaryGrid(QWidget* parent, moxCodeList& categories)
-{
-    auto* grid = new moxBaseGrid(parent);
-    grid->setObjectName(QStringLiteral("SalesSummary"));
-    grid->SetColCount(5);
-    grid->SetLockedRows(1);
-    auto* headings = new vui::ColumnHeadingCell(grid);
-    headings->SetShowLetters(false);
-    headings->SetUseWordWrap(true);
-    headings->SetHeadings({QStringLiteral("Sales Category"), QStringLiteral("Sales"), QStringLiteral("Costs"),
-                           QStringLiteral("% Cost/ Sales"), QStringLiteral("Sales % Of Category")});
-    grid->SetLockedRowsCell(headings);
-    grid->SetRowHeight(0, 36);
-    auto* categoryCell = new moxCTEditCell(grid);
-    categoryCell->SetCodeList(&categories);
-    grid->SetColDefaultCell(0, categoryCell);
-    for (int col = 1; col <= 4; ++col) {
-        auto* cell = new moxNumericCell(grid);
-        cell->SetNumericType(col <= 2 ? moxNumericTypes::ntCurrency : moxNumericTypes::ntPercent);
-        grid->SetColDefaultCell(col, cell);
-    }
-    // Wide enough for the headings and a percentage of a whole category.
-    const int widths[] = {129, 80, 80, 64, 80};
-    for (int col = 0; col < 5; ++col)
-        grid->SetColWidth(col, widths[col]);
-    grid->OnGetCellAttributes = [](vui::TableGrid&, int, int, moxCellAttributes& attributes) {
-        attributes.access = vui::CellAccess::otxReadOnly;
-    };
-    grid->SetRowLimit(1); // sized to the code list once there are amounts to show
-    grid->setMinimumHeight(220);
-    grid->setMinimumWidth(460);
-    return grid;
-}
-
-bool SalesSummaryAmount(int col, Currency sales, Currency cost, Currency subTotal, Currency& amount)
-{
-    switch (col) {
-    case 1: amount = sales; return true;
-    case 2: amount = cost; return true;
-    case 3:
-        if (cost.IsZero() || sales.IsZero())
-            return false;
-        amount = cost * Hundred() / sales;
-        return true;
-    case 4:
-        if (sales.IsZero() || subTotal.IsZero())
-            return false;
-        amount = sales * Hundred() / subTotal;
-        return true;
-    default: return false;
-    }
-}
 
 // ---- Making the controls
 
@@ -765,22 +637,16 @@ void OrderEditor::DetailGuarantyValidate()
 void OrderEditor::InLinesTransaction(const std::function<void()>& work)
 {
     vdb::Transaction transaction(*Details->GetDatabase());
-    try {
-        work();
-        transaction.Commit();
-    } catch (...) {
+    const vbase::OnFailure undo([&] {
         if (Details->Editing())
             Details->Cancel();
         transaction.Rollback();
         Details->Refresh();
         // What the engine was fed from the undone lines goes with them.
-        try {
-            LoadCalculator();
-        } catch (const std::exception&) {
-            // The first failure is the one reported.
-        }
-        throw;
-    }
+        LoadCalculator();
+    });
+    work();
+    transaction.Commit();
 }
 
 } // namespace vorders

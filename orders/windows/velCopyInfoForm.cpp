@@ -9,7 +9,7 @@
 #include "core/engine/velCodeLists.h"
 #include "core/windows/velGeneralSupport.h"
 #include "core/engine/velMainDatabase.h"
-#include "orders/windows/OrderCopies.h"
+#include "orders/engine/OrderCopies.h"
 #include "platform/db/Field.h"
 #include "platform/ui/MessageBoxes.h"
 #include "rooms/windows/RoomFormParts.h"

@@ -20,6 +20,7 @@
 #include "orders/engine/FieldValues.h"
 #include "orders/windows/OrderEditorBinding.h"
 #include "orders/engine/OrderEditorPicker.h"
+#include "orders/engine/velHeaderDetailSupport.h"
 #include "orders/engine/velPriceListSupport.h"
 #include "platform/ui/MessageBoxes.h"
 #include "components/data/FieldNames.h"
@@ -57,13 +58,6 @@ moxCheckBox* Check(QWidget* parent, moxTable* table, const char* field, const ch
 }
 
 } // namespace
-
-vbase::Currency vorders::CostPricePercent(vbase::Currency extendedCost, vbase::Currency extendedPrice)
-{
-    if (extendedPrice == vbase::Currency() || extendedCost == vbase::Currency())
-        return {};
-    return vbase::Currency::FromRaw(extendedCost.Raw() * 100 * vbase::Currency::Scale / extendedPrice.Raw());
-}
 
 void vorders::ReopenOnCallersLine(vui::Form& form, moxTable& header, moxOrderedTable& detail,
                                   const TFormLaunchInfo& info)

@@ -2,8 +2,6 @@
 
 #include "platform/ui/Form.h"
 
-#include "platform/base/Currency.h"
-
 #include <QString>
 
 class QLabel;
@@ -21,8 +19,6 @@ class moxToolBar;
 struct TFormLaunchInfo;
 
 namespace vorders {
-// A line's "% Cost/Price": 0 when either amount is zero.
-vbase::Currency CostPricePercent(vbase::Currency extendedCost, vbase::Currency extendedPrice);
 // A line form launched on the caller's lines: its header table becomes the caller's header table,
 // both follow the caller's tables as monitors, and the form stands on the caller's header (the
 // launch id's absolute value) and current line.

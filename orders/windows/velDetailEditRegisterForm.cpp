@@ -16,6 +16,7 @@
 #include "core/windows/velGeneralSupport.h"
 #include "core/engine/velMainDatabase.h"
 #include "orders/engine/FieldValues.h"
+#include "orders/engine/velHeaderDetailSupport.h"
 #include "orders/windows/OrderEditorBinding.h"
 #include "orders/windows/velDetailEditForm.h"
 #include "components/data/FieldNames.h"

@@ -5,7 +5,7 @@
 #include "core/windows/velGeneralSupport.h"
 #include "core/engine/velMainDatabase.h"
 #include "core/engine/velUserRights.h"
-#include "orders/windows/velReBuildTotalsRun.h"
+#include "orders/engine/velReBuildTotalsRun.h"
 #include "platform/ui/ButtonKeys.h"
 #include "platform/ui/MessageBoxes.h"
 #include "components/data/mxTypSupStatus.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "components/data/mxOrderedTable.h"
-#include "components/forms/mxTypSup.h"
+#include "components/data/mxTypSupUser.h"
 #include "core/engine/velMainDatabase.h"
 #include "orders/engine/velDetailLineRegister.h"
 #include "platform/db/Aliases.h"

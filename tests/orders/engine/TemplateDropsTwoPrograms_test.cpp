@@ -1,8 +1,8 @@
 #include "orders/engine/velDetailLineRegister.h"
 #include "orders/engine/velPriceListSupport.h"
 
+#include "tests/orders/engine/SecondLineProgram.h"
 #include "tests/orders/velOrdersFixture.h"
-#include "tests/orders/SecondLineProgram.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "orders/engine/velDetailLineRegister.h"
 
+#include "tests/orders/engine/SecondLineProgram.h"
 #include "tests/orders/velOrdersFixture.h"
-#include "tests/orders/SecondLineProgram.h"
 
 #include <gtest/gtest.h>
 #include <set>

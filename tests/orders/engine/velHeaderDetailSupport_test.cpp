@@ -1,7 +1,7 @@
 #include "orders/engine/velHeaderDetailSupport.h"
 
 #include "components/data/mxSubTable.h"
-#include "components/forms/mxTypSup.h"
+#include "components/data/mxTypSupUser.h"
 #include "tests/orders/velOrdersFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "orders/windows/velHeaderTotals.h"
+#include "orders/engine/velHeaderTotals.h"
 
 #include "components/data/mxDiscountSet.h"
 #include "components/data/mxTaxCalculator.h"

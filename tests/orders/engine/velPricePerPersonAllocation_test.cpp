@@ -1,58 +1,16 @@
-#include "orders/windows/velPricePerPersonAllocation.h"
+#include "orders/engine/velPricePerPersonAllocation.h"
 
 #include "components/data/mxTaxCalculator.h"
 #include "platform/sheet/Workbook.h"
-#include "tests/orders/velOrdersFixture.h"
+#include "tests/orders/PricePerPersonAllocationFixture.h"
 
-#include <QComboBox>
 #include <gtest/gtest.h>
 
 namespace {
 
 using vsheet::CellRef;
 using vtest::Money;
-
-class PricePerPersonAllocationTest : public vtest::OrdersTest {
-protected:
-    void SetUp() override
-    {
-        OrdersTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        SetCodeListEntries(Module().CodeLists().clSalesCategory, 5, QStringLiteral("Category"));
-        SetCodeListEntries(Module().CodeLists().clTax1Categories, 1, QStringLiteral("Food"));
-        InsertRow("TaxDefinitions.DB", {{"Effective Date", vbase::EncodeDate(2020, 1, 1)},
-                                        {"Tax 1 Enabled", true},
-                                        {"Tax 2 Enabled", true},
-                                        {"Tax 1 Rate 0", Money("10")},
-                                        {"Tax 1 Rate 2", Money("7")},
-                                        {"Tax 2 Rate 0", Money("5")},
-                                        {"Site Gratuity Rate", Money("15")}});
-        taxes = FormTable(Module().TaxDefs);
-        taxes->SetIndexName(QStringLiteral("by Reverse Effective Date"));
-        calculator.SetTaxTable(taxes);
-        calculator.SetFunctionDate(vbase::EncodeDate(2024, 6, 1));
-        order = OrderForm();
-    }
-
-    void TearDown() override
-    {
-        calculator.SetTaxTable(nullptr);
-        OrdersTest::TearDown();
-    }
-
-    int AddFormula(const char* name, double pricePerPerson)
-    {
-        vsheet::Workbook book;
-        book.Read(DesignedBlankWorkbook());
-        book.SheetAt(0).SetNumber({5, 2}, pricePerPerson);
-        return InsertRow("PackagePriceAllocationFormulas.db", {{"Name", name}, {"Package Formula", book.Write()}});
-    }
-
-    moxTaxCalculator calculator;
-    moxTable* taxes = nullptr;
-    moxTable* order = nullptr;
-};
+using vtest::PricePerPersonAllocationTest;
 
 TEST_P(PricePerPersonAllocationTest, LoadingWritesTheInputCells)
 {
@@ -112,38 +70,6 @@ TEST_P(PricePerPersonAllocationTest, AWorkbookGoesThroughTheBlobAndBack)
     EXPECT_DOUBLE_EQ(loaded.SheetAt(0).Number({18, 5}), 120.0);
     EXPECT_DOUBLE_EQ(loaded.SheetAt(0).Number({21, 5}), 0.0);
     order->Cancel();
-}
-
-TEST_P(PricePerPersonAllocationTest, ChoicesComeInTheirOrderAndTheComboKeepsItsText)
-{
-    const int gala = AddFormula("Gala", 80);
-    const int buffet = AddFormula("Buffet", 40);
-    std::vector<PackagePricingChoice> choices{{"stale", 9}};
-    FillPackagePricingList(choices);
-    ASSERT_EQ(choices.size(), 4u);
-    EXPECT_EQ(choices[0].text, "Standard");
-    EXPECT_EQ(choices[0].code, 0);
-    EXPECT_EQ(choices[1].text, QStringLiteral("À La Carte Package"));
-    EXPECT_EQ(choices[1].code, 1);
-    EXPECT_EQ(choices[2].text, "Gala");
-    EXPECT_EQ(choices[2].code, gala);
-    EXPECT_EQ(choices[3].code, buffet);
-
-    QComboBox combo;
-    ReloadPackagePricingList(combo);
-    EXPECT_EQ(combo.currentIndex(), -1);
-    combo.setCurrentIndex(3);
-    AddFormula("Brunch", 30);
-    ReloadPackagePricingList(combo);
-    EXPECT_EQ(combo.count(), 5);
-    EXPECT_EQ(combo.currentText(), "Buffet");
-    EXPECT_EQ(combo.currentData().toInt(), buffet);
-
-    auto formulas = Open("PackagePriceAllocationFormulas.db");
-    ASSERT_TRUE(formulas->Locate("Transaction Number", buffet));
-    formulas->Delete();
-    ReloadPackagePricingList(combo);
-    EXPECT_EQ(combo.currentIndex(), -1);
 }
 
 TEST_P(PricePerPersonAllocationTest, CopyPackageFormulaToHeaderCases)

@@ -5,9 +5,9 @@
 #include "components/textformats/mxFormattedTextPicker.h"
 #include "components/toolbar/mxToolBar.h"
 #include "core/windows/velWindowRegistry.h"
-#include "orders/windows/OrderEditorTimes.h"
+#include "orders/engine/OrderEditorTimes.h"
 #include "orders/windows/velOrderWindows.h"
-#include "tests/orders/OrderEditorFixture.h"
+#include "tests/orders/windows/OrderEditorFixture.h"
 #include "tests/support/EventLoop.h"
 
 #include <QComboBox>

@@ -4,8 +4,8 @@
 #include "components/editors/mxCTEdit.h"
 #include "components/grid/mxBaseGrid.h"
 #include "orders/windows/OrderEditor.h"
-#include "orders/windows/velPricePerPersonAllocation.h"
-#include "tests/orders/OrderEditorTotalsFixture.h"
+#include "orders/engine/velPricePerPersonAllocation.h"
+#include "tests/orders/windows/OrderEditorTotalsFixture.h"
 
 #include <QComboBox>
 #include <QLabel>

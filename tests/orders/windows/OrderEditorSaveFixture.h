@@ -4,10 +4,10 @@
 #include "core/engine/NamedLocks.h"
 #include "orders/windows/velVoidReasonForm.h"
 #include "platform/base/DateTime.h"
-#include "rooms/windows/velRoomBookSupport.h"
-#include "rooms/windows/velRoomBookSupportTables.h"
+#include "rooms/engine/velRoomBookSupport.h"
+#include "rooms/engine/velRoomBookSupportTables.h"
 #include "tests/core/velNamedLocksTestSupport.h"
-#include "tests/orders/OrderEditorFixture.h"
+#include "tests/orders/windows/OrderEditorFixture.h"
 #include "tests/rooms/RoomBookTestFixture.h"
 
 #include <memory>

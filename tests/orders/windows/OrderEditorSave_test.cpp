@@ -4,7 +4,7 @@
 #include "components/editors/mxEdit.h"
 #include "components/toolbar/mxToolBar.h"
 #include "rooms/windows/velRoomBookingPicker.h"
-#include "tests/orders/OrderEditorSaveFixture.h"
+#include "tests/orders/windows/OrderEditorSaveFixture.h"
 #include "tests/support/EventLoop.h"
 
 #include <QAction>

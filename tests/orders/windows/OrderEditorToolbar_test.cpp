@@ -7,7 +7,7 @@
 #include "components/toolbar/mxToolBar.h"
 #include "core/windows/velWindowRegistry.h"
 #include "orders/engine/velCopyInfoParameters.h"
-#include "tests/orders/OrderEditorSaveFixture.h"
+#include "tests/orders/windows/OrderEditorSaveFixture.h"
 #include "tests/support/WindowShot.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 
 #include "components/data/mxTaxCalculator.h"
 #include "components/editors/mxNumericEdit.h"
-#include "tests/orders/OrderEditorFixture.h"
+#include "tests/orders/windows/OrderEditorFixture.h"
 
 #include <QApplication>
 

@@ -3,7 +3,7 @@
 #include "components/editors/mxEdit.h"
 #include "components/grid/mxBaseGrid.h"
 #include "orders/windows/OrderEditor.h"
-#include "tests/orders/OrderEditorTotalsFixture.h"
+#include "tests/orders/windows/OrderEditorTotalsFixture.h"
 
 #include <QTabWidget>
 #include <optional>

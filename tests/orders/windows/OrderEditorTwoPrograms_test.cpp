@@ -1,7 +1,7 @@
 #include "components/editors/mxEdit.h"
 #include "components/toolbar/mxToolBar.h"
-#include "rooms/windows/velRoomBookSupport.h"
-#include "tests/orders/OrderEditorSaveFixture.h"
+#include "rooms/engine/velRoomBookSupport.h"
+#include "tests/orders/windows/OrderEditorSaveFixture.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/ForkedProcess.h"
 

@@ -5,7 +5,7 @@
 #include "orders/engine/velCopyInfoParameters.h"
 #include "orders/windows/velOrderWindows.h"
 #include "platform/ui/Form.h"
-#include "rooms/windows/velRoomBookSupport.h"
+#include "rooms/engine/velRoomBookSupport.h"
 #include "tests/orders/velOrdersFixture.h"
 #include "tests/rooms/RoomBookTestFixture.h"
 #include "tests/support/EventLoop.h"

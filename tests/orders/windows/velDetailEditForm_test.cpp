@@ -6,7 +6,7 @@
 #include "components/editors/mxEdit.h"
 #include "components/editors/mxNumericEdit.h"
 #include "orders/windows/velDetailEditForm.h"
-#include "tests/orders/OrderEditorFixture.h"
+#include "tests/orders/windows/OrderEditorFixture.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -8,7 +8,7 @@
 #include "core/windows/velWindowRegistry.h"
 #include "orders/engine/OrderListKind.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
-#include "tests/orders/OrderListsFixture.h"
+#include "tests/orders/windows/OrderListsFixture.h"
 #include "tests/support/EventLoop.h"
 #include "components/data/FieldNames.h"
 

@@ -7,10 +7,10 @@
 #include "core/windows/velWindowRegistry.h"
 #include "orders/windows/FormulaSheetView.h"
 #include "orders/windows/velOrderWindows.h"
-#include "orders/windows/velPricePerPersonAllocation.h"
+#include "orders/engine/velPricePerPersonAllocation.h"
 #include "platform/sheet/Sheet.h"
 #include "platform/sheet/Workbook.h"
-#include "tests/orders/OrderEditorTotalsFixture.h"
+#include "tests/orders/windows/OrderEditorTotalsFixture.h"
 
 #include <QFile>
 #include <QMenu>

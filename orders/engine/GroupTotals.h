@@ -1,0 +1,12 @@
+#pragma once
+
+#include <functional>
+
+namespace vorders {
+
+// What brings a group's totals up to date after one of its orders or quotes changed (an editor's
+// save, a copy, a conversion, the totals rebuild); empty until the group subsystem installs its
+// recalculation.
+std::function<void(int groupNumber)>& GroupTotalsRoutine();
+
+} // namespace vorders

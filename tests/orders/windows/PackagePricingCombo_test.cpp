@@ -1,0 +1,46 @@
+#include "orders/windows/PackagePricingCombo.h"
+
+#include "tests/orders/PricePerPersonAllocationFixture.h"
+
+#include <QComboBox>
+#include <gtest/gtest.h>
+
+namespace {
+
+using vtest::PricePerPersonAllocationTest;
+
+TEST_P(PricePerPersonAllocationTest, ChoicesComeInTheirOrderAndTheComboKeepsItsText)
+{
+    const int gala = AddFormula("Gala", 80);
+    const int buffet = AddFormula("Buffet", 40);
+    std::vector<PackagePricingChoice> choices{{"stale", 9}};
+    FillPackagePricingList(choices);
+    ASSERT_EQ(choices.size(), 4u);
+    EXPECT_EQ(choices[0].text, "Standard");
+    EXPECT_EQ(choices[0].code, 0);
+    EXPECT_EQ(choices[1].text, QStringLiteral("À La Carte Package"));
+    EXPECT_EQ(choices[1].code, 1);
+    EXPECT_EQ(choices[2].text, "Gala");
+    EXPECT_EQ(choices[2].code, gala);
+    EXPECT_EQ(choices[3].code, buffet);
+
+    QComboBox combo;
+    ReloadPackagePricingList(combo);
+    EXPECT_EQ(combo.currentIndex(), -1);
+    combo.setCurrentIndex(3);
+    AddFormula("Brunch", 30);
+    ReloadPackagePricingList(combo);
+    EXPECT_EQ(combo.count(), 5);
+    EXPECT_EQ(combo.currentText(), "Buffet");
+    EXPECT_EQ(combo.currentData().toInt(), buffet);
+
+    auto formulas = Open("PackagePriceAllocationFormulas.db");
+    ASSERT_TRUE(formulas->Locate("Transaction Number", buffet));
+    formulas->Delete();
+    ReloadPackagePricingList(combo);
+    EXPECT_EQ(combo.currentIndex(), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Storages, PricePerPersonAllocationTest, vtest::Storages(), vtest::CaseName());
+
+} // namespace
