@@ -3,14 +3,14 @@
 // address per client.
 #include "bench/BenchSite.h"
 #include "bench/PeakMemory.h"
-#include "catalog/windows/CatalogHooks.h"
+#include "catalog/engine/CatalogHooks.h"
 #include "clients/engine/ClientHooks.h"
 #include "clients/engine/velClientCSVImportFile.h"
 #include "clients/engine/velClientSupportFiles.h"
 #include "core/engine/velMainDatabase.h"
-#include "orders/windows/OrdersHooks.h"
+#include "orders/engine/OrdersHooks.h"
 #include "platform/db/Table.h"
-#include "rooms/windows/RoomBookHooks.h"
+#include "rooms/engine/RoomBookHooks.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

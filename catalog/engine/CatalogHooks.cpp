@@ -1,41 +1,10 @@
-#include "catalog/windows/CatalogHooks.h"
+#include "catalog/engine/CatalogHooks.h"
 
-#include "catalog/windows/velCatTpltPickerForm.h"
 #include "catalog/engine/velRecipeSupport.h"
 #include "core/engine/SubsystemHooks.h"
-#include "orders/engine/OrderEditorPicker.h"
-
-namespace {
-
-// The order, quote and line editors reach the program's one picker through this; it is made on
-// first need and always stays on top of other windows.
-class PickerForOrderEditors final : public vorders::CatalogPickerAccess {
-public:
-    bool Visible() const override
-    {
-        const TctPicker* picker = ExistingCatalogPicker();
-        return picker && picker->isVisible();
-    }
-    void ShowBeside(QWidget& grid, bool) override
-    {
-        TctPicker& picker = CatalogPicker();
-        picker.SnapToGrid(grid);
-        picker.ShowInactive();
-    }
-    void Hide() override
-    {
-        if (TctPicker* picker = ExistingCatalogPicker())
-            picker->hide();
-    }
-    void GotoCatalogItem(const QString& shortName) override { CatalogPicker().GotoCatalogItem(shortName); }
-};
-
-} // namespace
 
 void InstallCatalogHooks()
 {
     vcore::SetCatalogHooks(
         {.PropagateIngredientCost = PropagateIngredientCost, .PropagateRecipeCost = PropagateRecipeCost});
-    static PickerForOrderEditors pickerForOrderEditors;
-    vorders::SetCatalogPicker(&pickerForOrderEditors);
 }

@@ -1,13 +1,14 @@
-#include "catalog/windows/TaxDefinitionSpans.h"
+#include "catalog/engine/TaxDefinitionSpans.h"
 
 #include "components/data/mxOrderedTable.h"
 #include "components/data/mxTaxCalculator.h"
 #include "core/engine/velMainDatabase.h"
-#include "orders/windows/velHeaderTotals.h"
+#include "orders/engine/velHeaderTotals.h"
+#include "platform/base/ScopeGuard.h"
 #include "platform/db/Field.h"
-#include "rooms/windows/RoomBookEngine.h"
-#include "rooms/windows/velRoomBookSupport.h"
-#include "rooms/windows/velRoomBookSupportTables.h"
+#include "rooms/engine/RoomBookEngine.h"
+#include "rooms/engine/velRoomBookSupport.h"
+#include "rooms/engine/velRoomBookSupportTables.h"
 #include "components/data/FieldNames.h"
 
 #include <algorithm>
@@ -45,21 +46,17 @@ std::vector<std::pair<int, QString>> HeadersInSpan(moxTable& headers, const Head
 {
     std::vector<std::pair<int, QString>> numbers;
     const QString index = headers.IndexName();
-    try {
-        headers.SetIndexName(QStringLiteral("by Date & Time"));
-        headers.Refresh();
-        for (headers.FindNearest({vbase::Variant::FromDateTime(span.first)}); !headers.Eof(); headers.Next()) {
-            const vbase::TDateTime date = headers.FieldByName(FunctionDate).AsDateTime();
-            if (span.last && date > *span.last)
-                break;
-            if (date >= span.first)
-                numbers.emplace_back(headers.FieldByName(TransactionNumber).AsInteger(),
-                                     QString::fromLatin1(kind.caption) +
-                                         headers.FieldByName(QString::fromLatin1(kind.numberField)).AsString());
-        }
-    } catch (...) {
-        headers.SetIndexName(index);
-        throw;
+    const vbase::OnFailure restore([&] { headers.SetIndexName(index); });
+    headers.SetIndexName(QStringLiteral("by Date & Time"));
+    headers.Refresh();
+    for (headers.FindNearest({vbase::Variant::FromDateTime(span.first)}); !headers.Eof(); headers.Next()) {
+        const vbase::TDateTime date = headers.FieldByName(FunctionDate).AsDateTime();
+        if (span.last && date > *span.last)
+            break;
+        if (date >= span.first)
+            numbers.emplace_back(headers.FieldByName(TransactionNumber).AsInteger(),
+                                 QString::fromLatin1(kind.caption) +
+                                     headers.FieldByName(QString::fromLatin1(kind.numberField)).AsString());
     }
     headers.SetIndexName(index);
     return numbers;

@@ -1,10 +1,11 @@
-#include "catalog/windows/TemplateCopies.h"
+#include "catalog/engine/TemplateCopies.h"
 
-#include "catalog/windows/CatalogWindowSupport.h"
+#include "catalog/engine/CatalogTableSupport.h"
 #include "components/data/mxTable.h"
 #include "core/engine/velMainDatabase.h"
 #include "orders/engine/velPriceListSupport.h"
 #include "platform/db/Database.h"
+#include "platform/base/ScopeGuard.h"
 #include "platform/db/Field.h"
 #include "components/data/FieldNames.h"
 
@@ -69,42 +70,40 @@ int CopyTemplate(moxTable& headers)
     }
 
     vdb::Transaction transaction(db);
-    try {
-        headers.Insert();
-        TMainDatabase::CopyRecordFields(source, headers);
-        headers.FieldByName(TransactionNumber).SetAsInteger(0);
-        for (const char* stamp : {"Created By", "Created On"})
-            if (vdb::Field* field = headers.FindField(QString::fromLatin1(stamp)))
-                field->Clear();
-        headers.FieldByName(TemplateShortName).SetAsString(name);
-        headers.Post();
-        const int copy = headers.FieldByName(TransactionNumber).AsInteger();
-        moxTable reader(db, module.TemplateLines.TableName());
-        reader.Open();
-        for (const vdb::Bookmark& row : sourceLines) {
-            reader.GotoBookmark(row);
-            lines.Append();
-            TMainDatabase::CopyRecordFields(reader, lines);
-            lines.FieldByName(TransactionNumber).SetAsInteger(0);
-            lines.FieldByName(OwnerTransactionNumber).SetAsInteger(copy);
-            for (const char* stamp : {"Created By", "Created On"})
-                if (vdb::Field* field = lines.FindField(QString::fromLatin1(stamp)))
-                    field->Clear();
-            lines.Post();
-        }
-        transaction.Commit();
-        headers.Refresh();
-        headers.Locate(TransactionNumber, copy);
-        return copy;
-    } catch (...) {
+    const vbase::OnFailure undo([&] {
         if (headers.Editing())
             headers.Cancel();
         if (lines.Editing())
             lines.Cancel();
         transaction.Rollback();
         headers.Refresh();
-        throw;
+    });
+    headers.Insert();
+    TMainDatabase::CopyRecordFields(source, headers);
+    headers.FieldByName(TransactionNumber).SetAsInteger(0);
+    for (const char* stamp : {"Created By", "Created On"})
+        if (vdb::Field* field = headers.FindField(QString::fromLatin1(stamp)))
+            field->Clear();
+    headers.FieldByName(TemplateShortName).SetAsString(name);
+    headers.Post();
+    const int copy = headers.FieldByName(TransactionNumber).AsInteger();
+    moxTable reader(db, module.TemplateLines.TableName());
+    reader.Open();
+    for (const vdb::Bookmark& row : sourceLines) {
+        reader.GotoBookmark(row);
+        lines.Append();
+        TMainDatabase::CopyRecordFields(reader, lines);
+        lines.FieldByName(TransactionNumber).SetAsInteger(0);
+        lines.FieldByName(OwnerTransactionNumber).SetAsInteger(copy);
+        for (const char* stamp : {"Created By", "Created On"})
+            if (vdb::Field* field = lines.FindField(QString::fromLatin1(stamp)))
+                field->Clear();
+        lines.Post();
     }
+    transaction.Commit();
+    headers.Refresh();
+    headers.Locate(TransactionNumber, copy);
+    return copy;
 }
 
 bool LinesMayBeCopiedInto(moxTable& headers, const QString& target)

@@ -1,12 +1,12 @@
-#include "catalog/windows/TemplateLineCosts.h"
+#include "catalog/engine/TemplateLineCosts.h"
 
 #include "components/data/mxOrderBlobs.h"
 #include "components/data/mxTable.h"
 #include "core/engine/CascadeSupport.h"
 #include "core/engine/velMainDatabase.h"
 #include "platform/db/Field.h"
-#include "rooms/windows/RoomBookEngine.h"
-#include "rooms/windows/velRoomBookSupport.h"
+#include "rooms/engine/RoomBookEngine.h"
+#include "rooms/engine/velRoomBookSupport.h"
 #include "components/data/FieldNames.h"
 
 #include <vector>

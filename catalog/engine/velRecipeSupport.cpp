@@ -3,6 +3,7 @@
 #include "catalog/engine/RecipeCosting.h"
 #include "catalog/engine/velRecipeSupportFiles.h"
 #include "core/engine/CascadeSupport.h"
+#include "platform/base/ScopeGuard.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
 #include "components/data/FieldNames.h"
@@ -176,15 +177,11 @@ bool CycleFree(TRecipeSupportFiles& files, const QString& name, QString path)
         const vcore::TablePositionScope linePosition(files.RecipeLines);
         files.RecipeLines.Refresh();
         files.RecipeLines.SetRange({owner}, {owner});
-        try {
-            for (files.RecipeLines.First(); !files.RecipeLines.Eof(); files.RecipeLines.Next()) {
-                const vdb::Field& type = files.RecipeLines.FieldByName(QStringLiteral("Line Type"));
-                if (!type.IsNull() && type.AsInteger() == 1)
-                    subRecipes << Text(files.RecipeLines, QStringLiteral("Sub-Recipe Short Name"));
-            }
-        } catch (...) {
-            files.RecipeLines.CancelRange();
-            throw;
+        const vbase::OnFailure endRange([&] { files.RecipeLines.CancelRange(); });
+        for (files.RecipeLines.First(); !files.RecipeLines.Eof(); files.RecipeLines.Next()) {
+            const vdb::Field& type = files.RecipeLines.FieldByName(QStringLiteral("Line Type"));
+            if (!type.IsNull() && type.AsInteger() == 1)
+                subRecipes << Text(files.RecipeLines, QStringLiteral("Sub-Recipe Short Name"));
         }
         files.RecipeLines.CancelRange();
     }

@@ -1,6 +1,5 @@
 #include "catalog/windows/CatalogWindowSupport.h"
 
-#include "components/data/mxCodeList.h"
 #include "components/data/mxTable.h"
 #include "components/editors/mxCheckList.h"
 #include "components/toolbar/mxToolBar.h"
@@ -11,38 +10,12 @@
 #include "core/windows/velMainControlPanel.h"
 #include "core/windows/velRegisteredForms.h"
 #include "core/windows/velWindowRegistry.h"
-#include "orders/engine/velPriceListSupport.h"
-#include "platform/db/Field.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/PopupMenu.h"
 
 #include <QApplication>
 
 #include <algorithm>
-
-void UseCentralRules(moxTable& table, moxTable& central)
-{
-    table.SetMonitor(&central);
-    table.BeforeInsert = [&central](vdb::Table& dataSet) {
-        if (central.BeforeInsert)
-            central.BeforeInsert(dataSet);
-    };
-    table.BeforeEdit = [&central](vdb::Table& dataSet) {
-        if (central.BeforeEdit)
-            central.BeforeEdit(dataSet);
-    };
-}
-
-PriceListArray PricesOf(const vdb::Table& row)
-{
-    return PriceListArray::FromBytes(row.FieldByName(QStringLiteral("Prices")).AsBytes());
-}
-
-vbase::Currency ListPriceOf(const vdb::Table& row, int priceList)
-{
-    const PriceListArray prices = PricesOf(row);
-    return CalculateListPrice(&prices, priceList, row.FieldByName(QStringLiteral("Unit Cost")).AsCurrency());
-}
 
 moxCheckListFields* MakePrintOnList(QWidget* parent, moxTable* table)
 {
@@ -58,16 +31,6 @@ void ApplyPrintOnRights(moxCheckListFields& list, bool recordMayChange)
     const QString area = QStringLiteral("Print On Flags");
     list.setVisible(UserHasRight(area, 1));
     list.setEnabled(recordMayChange && UserHasRight(area, 2));
-}
-
-QList<int> PriceListsInUse(moxCodeList& priceLists)
-{
-    QList<int> codes;
-    const int used = priceLists.UsedEntries();
-    for (int code = 0; code < used; ++code)
-        if (priceLists.GetDescription(code) != moxCodeList::NotUsedText())
-            codes << code;
-    return codes;
 }
 
 void OfferSpellCheck(vui::Form& form, moxToolBar& toolBar, std::vector<QWidget*> fields)

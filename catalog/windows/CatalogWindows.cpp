@@ -1,5 +1,6 @@
 #include "catalog/windows/CatalogWindows.h"
 
+#include "catalog/windows/PickerForOrderEditors.h"
 #include "catalog/windows/velCatalogItemForm.h"
 #include "catalog/windows/velCatalogListForm.h"
 #include "catalog/windows/velTemplateForm.h"
@@ -48,4 +49,5 @@ void RegisterCatalogWindows()
     RegisterListWindow<TPackagePriceAllocationFormulas>("TPackagePriceAllocationFormulas");
     RegisterWindowClass(QStringLiteral("TTaxDefForm"), [] { return std::make_unique<TTaxDefForm>(); });
     RegisterListWindow<TPriceListDefinitionForm>("TPriceListDefinitionForm");
+    InstallPickerForOrderEditors();
 }

@@ -12,6 +12,7 @@
 #include "core/engine/velCodeLists.h"
 #include "core/windows/velGeneralSupport.h"
 #include "core/engine/velMainDatabase.h"
+#include "platform/base/ScopeGuard.h"
 #include "platform/db/Field.h"
 #include "platform/ui/DragStarter.h"
 #include "components/data/FieldNames.h"
@@ -317,16 +318,14 @@ void TctPicker::StartDrag(moxBaseGrid& grid, const QPoint& press)
     GridDrag source(*this, grid, *drag);
     m_drag = drag;
     vcatalog::SetActivePickerDrag(&source);
-    try {
-        if (RunDrag)
-            RunDrag(*drag);
-        else
-            drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction);
-    } catch (...) {
+    const vbase::OnFailure endDrag([this] {
         vcatalog::SetActivePickerDrag(nullptr);
         m_drag = nullptr;
-        throw;
-    }
+    });
+    if (RunDrag)
+        RunDrag(*drag);
+    else
+        drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction);
     vcatalog::SetActivePickerDrag(nullptr);
     m_drag = nullptr;
 }

@@ -1,5 +1,6 @@
 #include "catalog/windows/velPriceListDefineForm.h"
 
+#include "catalog/engine/PriceListNames.h"
 #include "catalog/windows/CatalogWindowSupport.h"
 #include "components/data/mxTable.h"
 #include "components/editors/mxCTEdit.h"
@@ -34,20 +35,7 @@ const QString PriceListNumber = QStringLiteral("Price List Number");
 const QString Name = QStringLiteral("Name");
 const QString Method = QStringLiteral("Method Of Calculation");
 
-enum MethodCode { Typed = 0, CostPercent = 1, ListPercent = 2, CostPremium = 3, ListPremium = 4 };
-
 } // namespace
-
-int RemovePriceListName(moxCodeList& priceLists, int code)
-{
-    CodeListEntry entry;
-    priceLists.GetEntry(code, entry);
-    const bool last = code >= priceLists.UsedEntries() - 1;
-    entry.description = last ? QString() : moxCodeList::NotUsedText();
-    priceLists.SetEntry(code, entry);
-    priceLists.Save();
-    return last ? std::max(0, code - 1) : code;
-}
 
 TPriceListDefinitionForm::TPriceListDefinitionForm(QWidget* parent) : vui::Form(parent)
 {
@@ -216,12 +204,12 @@ void TPriceListDefinitionForm::ApplyMethod()
 {
     if (!Definitions->Active() || (Definitions->IsEmpty() && Definitions->State() != vdb::DataSetState::Insert))
         return;
-    const int method = Definitions->FieldByName(Method).AsInteger();
-    const bool percent = method == CostPercent || method == ListPercent;
-    const bool basedOn = method == ListPercent || method == ListPremium;
-    const bool premium = method == CostPremium || method == ListPremium;
-    const std::pair<QWidget*, bool> shown[] = {
-        {cbRounding, percent}, {edtPercentage, percent}, {cbBasedOn, basedOn}, {edtPremium, premium}};
+    const vcatalog::PriceListMethodUse uses =
+        vcatalog::PriceListMethodUses(Definitions->FieldByName(Method).AsInteger());
+    const std::pair<QWidget*, bool> shown[] = {{cbRounding, uses.percentage},
+                                               {edtPercentage, uses.percentage},
+                                               {cbBasedOn, uses.basedOn},
+                                               {edtPremium, uses.premium}};
     auto* form = qobject_cast<QFormLayout*>(edtName->parentWidget()->layout());
     for (const auto& [editor, visible] : shown) {
         if (form)
@@ -239,7 +227,7 @@ void TPriceListDefinitionForm::ApplyMethod()
             dataEditor->LoadFromField();
         }
     }
-    if (!basedOn)
+    if (!uses.basedOn)
         cbBasedOn->SetMsgState(S::msNone);
     edtName->Validate();
     cbBasedOn->Validate();
@@ -252,13 +240,8 @@ void TPriceListDefinitionForm::ValidateName()
         edtName->SetMsgState(S::msError);
         return;
     }
-    moxCodeList& lists = RequireMainDatabase().CodeLists().clPriceList;
-    for (int code = 0; code < lists.MaxEntries(); ++code)
-        if (code != m_list && lists.GetDescription(code).compare(name, Qt::CaseInsensitive) == 0) {
-            edtName->SetMsgState(S::msWarn);
-            return;
-        }
-    edtName->SetMsgState(S::msNormal);
+    const bool taken = vcatalog::PriceListNameTaken(RequireMainDatabase().CodeLists().clPriceList, m_list, name);
+    edtName->SetMsgState(taken ? S::msWarn : S::msNormal);
 }
 
 void TPriceListDefinitionForm::ValidateBasedOn()
@@ -296,13 +279,9 @@ bool TPriceListDefinitionForm::StoreCurrentList()
 
 void TPriceListDefinitionForm::RefreshNames()
 {
-    moxCodeList& lists = RequireMainDatabase().CodeLists().clPriceList;
-    const int code = Definitions->FieldByName(PriceListNumber).AsInteger();
-    CodeListEntry entry;
-    lists.GetEntry(code, entry);
-    entry.description = Definitions->FieldByName(Name).AsString();
-    lists.SetEntry(code, entry);
-    lists.Save();
+    vcatalog::StorePriceListName(RequireMainDatabase().CodeLists().clPriceList,
+                                 Definitions->FieldByName(PriceListNumber).AsInteger(),
+                                 Definitions->FieldByName(Name).AsString());
     PriceLists->Rebuild();
 }
 
@@ -344,7 +323,7 @@ void TPriceListDefinitionForm::Void()
         if (Definitions->Editing())
             Definitions->Cancel();
         Definitions->Delete();
-        const int next = RemovePriceListName(RequireMainDatabase().CodeLists().clPriceList, m_list);
+        const int next = vcatalog::RemovePriceListName(RequireMainDatabase().CodeLists().clPriceList, m_list);
         PriceLists->Rebuild();
         LoadList(next);
     } catch (const std::exception& error) {

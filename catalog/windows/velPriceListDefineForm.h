@@ -3,7 +3,6 @@
 #include "platform/ui/Form.h"
 
 class moxCTEdit;
-class moxCodeList;
 class moxCodeListGrid;
 class moxControlPanel;
 class moxEdit;
@@ -11,10 +10,6 @@ class moxFormattedText;
 class moxNumericEdit;
 class moxTable;
 class moxToolBar;
-
-// The list's name is taken out of clPriceList: "<not used>" in its place, or, for the last list in
-// use, the entry cleared so that the lists end one earlier. The code to show next.
-int RemovePriceListName(moxCodeList& priceLists, int code);
 
 // "Price Lists Methods Of Calculation": the twenty price lists on the left, the definition of the
 // current one on the right. Leaving a list stores it (cancelled while it has errors); its name

@@ -1,10 +1,12 @@
 #include "catalog/windows/velTaxDefList.h"
 
+#include "catalog/engine/TaxNames.h"
 #include "catalog/windows/CatalogWindowSupport.h"
 #include "catalog/windows/velTaxDefForm.h"
 #include "components/data/mxTable.h"
 #include "components/editors/mxEdit.h"
 #include "components/forms/mxTypSup.h"
+#include "components/grid/mxActiveRow.h"
 #include "components/grid/mxBaseGrid.h"
 #include "components/grid/mxCTEditCell.h"
 #include "components/grid/mxCheckBoxCell.h"
@@ -36,10 +38,6 @@ using vcatalog::UpdatingText;
 using vfields::EffectiveDate;
 using vfields::TransactionNumber;
 constexpr int LongNameLength = 39;
-
-// Sales categories 0 to 2 and what an empty name is stored as.
-constexpr const char* ReservedNames[] = {"<<RESERVED FOR TAX 1>>", "<<RESERVED FOR GRATUITY>>",
-                                         "<<RESERVED FOR TAX 2>>"};
 
 } // namespace
 
@@ -161,40 +159,30 @@ void TTaxDefList::FormShow()
 
 void TTaxDefList::LoadNames()
 {
-    const VelmoraGlobals& site = VelmoraGlobals::Instance();
-    moxCodeList& categories = RequireMainDatabase().CodeLists().clSalesCategory;
-    Tax1ShortName->setText(site.ShortTax1Name);
-    Tax2ShortName->setText(site.ShortTax2Name);
-    GratuityShortName->setText(site.ShortGratuityName);
-    Tax1RegNumber->setText(site.Tax1Registration);
-    Tax2RegNumber->setText(site.Tax2Registration);
-    Tax1LongName->setText(categories.GetDescription(0));
-    GratuityLongName->setText(categories.GetDescription(1));
-    Tax2LongName->setText(categories.GetDescription(2));
+    const vcatalog::TaxNames names = vcatalog::StoredTaxNames();
+    Tax1ShortName->setText(names.tax1Short);
+    Tax2ShortName->setText(names.tax2Short);
+    GratuityShortName->setText(names.gratuityShort);
+    Tax1RegNumber->setText(names.tax1Registration);
+    Tax2RegNumber->setText(names.tax2Registration);
+    Tax1LongName->setText(names.tax1Long);
+    GratuityLongName->setText(names.gratuityLong);
+    Tax2LongName->setText(names.tax2Long);
 }
 
 void TTaxDefList::SaveNames()
 {
     if (!UserHasRight(TaxRight, 2))
         return;
-    VelmoraGlobals& site = VelmoraGlobals::Instance();
-    site.ShortTax1Name = Tax1ShortName->text();
-    site.ShortTax2Name = Tax2ShortName->text();
-    site.ShortGratuityName = GratuityShortName->text();
-    site.Tax1Registration = Tax1RegNumber->text();
-    site.Tax2Registration = Tax2RegNumber->text();
-    moxCodeList& categories = RequireMainDatabase().CodeLists().clSalesCategory;
-    const moxEdit* longNames[] = {Tax1LongName, GratuityLongName, Tax2LongName};
     try {
-        for (int code = 0; code < 3; ++code) {
-            CodeListEntry entry;
-            categories.GetEntry(code, entry);
-            const QString name = longNames[code]->text().trimmed();
-            entry.description = name.isEmpty() ? QString::fromLatin1(ReservedNames[code]) : name;
-            categories.SetEntry(code, entry);
-        }
-        categories.Save();
-        site.SaveSettings();
+        vcatalog::StoreTaxNames({.tax1Short = Tax1ShortName->text(),
+                                 .tax1Long = Tax1LongName->text(),
+                                 .tax1Registration = Tax1RegNumber->text(),
+                                 .tax2Short = Tax2ShortName->text(),
+                                 .tax2Long = Tax2LongName->text(),
+                                 .tax2Registration = Tax2RegNumber->text(),
+                                 .gratuityShort = GratuityShortName->text(),
+                                 .gratuityLong = GratuityLongName->text()});
     } catch (const std::exception& error) {
         vui::ShowError(error, QStringLiteral("The names were not stored: "));
     }
@@ -205,9 +193,7 @@ bool TTaxDefList::MoveToActiveRow()
 {
     if (!Definitions->Active() || Definitions->RecordCount() == 0)
         return false;
-    const int recNo = TaxDefinitionList->ActiveRecNo();
-    if (recNo >= 1 && recNo != Definitions->RecNo())
-        Definitions->SetRecNo(recNo);
+    MoveTableToActiveRow(*TaxDefinitionList, *Definitions);
     return true;
 }
 

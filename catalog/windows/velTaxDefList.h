@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalog/windows/TaxDefinitionSpans.h"
+#include "catalog/engine/TaxDefinitionSpans.h"
 #include "platform/ui/Form.h"
 
 class moxBaseGrid;

@@ -2,7 +2,8 @@
 
 #include "catalog/windows/CatalogWindowSupport.h"
 #include "catalog/windows/PriceListGrid.h"
-#include "catalog/windows/TemplateLineCosts.h"
+#include "catalog/engine/TemplateLineCosts.h"
+#include "catalog/engine/TemplateLineDefaults.h"
 #include "components/data/mxOrderedTable.h"
 #include "components/editors/mxCTEdit.h"
 #include "components/editors/mxCheckBox.h"
@@ -10,7 +11,6 @@
 #include "components/editors/mxNumericEdit.h"
 #include "components/data/mxTypSupStatus.h"
 #include "components/textformats/mxFormattedText.h"
-#include "core/engine/VelmoraGlobals.h"
 #include "core/engine/velCodeLists.h"
 #include "core/engine/velMainDatabase.h"
 #include "orders/engine/velPriceListSupport.h"
@@ -116,20 +116,7 @@ TTemplateItemDirectForm::TTemplateItemDirectForm(QWidget* parent)
 
 void TTemplateItemDirectForm::NewLineDefaults()
 {
-    const VelmoraGlobals& site = VelmoraGlobals::Instance();
-    TCodeLists& lists = RequireMainDatabase().CodeLists();
-    Lines->FieldByName(QStringLiteral("Use Formula")).SetAsBoolean(false);
-    Lines->FieldByName(QStringLiteral("Guest Multiplier")).SetAsCurrency(site.DefaultGuestMultiplier);
-    Lines->FieldByName(QStringLiteral("Include In Gratuity")).SetAsBoolean(site.DefaultApplyGratuity);
-    Lines->FieldByName(QStringLiteral("Add To Price Per Person")).SetAsBoolean(site.DefaultAddToPPP);
-    Lines->FieldByName(QStringLiteral("Suppress Price/Quantity")).SetAsBoolean(site.DefaultSuppressQuantity);
-    // Written rather than only shown, so the line keeps the categories its editors showed.
-    const std::pair<const char*, moxCodeList*> defaults[] = {
-        {"Tax 1 Category", &lists.clTax1Categories},     {"Tax 2 Category", &lists.clTax2Categories},
-        {"Item Type", &lists.clCatalogItemType},         {"Contract Category", &lists.clContractCategory},
-        {"Work Order Category", &lists.clWorkOrderCats}, {"Sales Category", &lists.clSalesCategory}};
-    for (const auto& [field, list] : defaults)
-        Lines->FieldByName(QString::fromLatin1(field)).SetAsInteger(list->GetDefaultCode());
+    vcatalog::SetDirectLineDefaults(*Lines);
 }
 
 vbase::Currency TTemplateItemDirectForm::PostedCost() const

@@ -1,7 +1,6 @@
-#include "clients/windows/velClientImport.h"
+#include "clients/engine/velClientImport.h"
 
 #include "clients/engine/velClientCSVImportFile.h"
-#include "clients/windows/velClientImportStatus.h"
 #include "clients/engine/velClientSupport.h"
 #include "clients/engine/velClientSupportFiles.h"
 #include "clients/engine/velMemberFile.h"
@@ -9,17 +8,15 @@
 #include "components/data/mxTable.h"
 #include "core/engine/velCodeLists.h"
 #include "core/engine/velMainDatabase.h"
+#include "platform/base/Feedback.h"
+#include "platform/base/ScopeGuard.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/MessageBoxes.h"
 #include "components/data/FieldNames.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
-#include <QProgressBar>
 #include <QSet>
 #include <array>
 #include <cerrno>
@@ -29,6 +26,7 @@
 #include <stdexcept>
 #include <sys/file.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -111,12 +109,8 @@ void CancelPending(vdb::Table& table)
 template <typename Edit>
 void Guarded(vdb::Table& table, Edit&& edit)
 {
-    try {
-        edit();
-    } catch (...) {
-        CancelPending(table);
-        throw;
-    }
+    const vbase::OnFailure cancel([&] { CancelPending(table); });
+    edit();
 }
 
 // Entries stand at their code; code k is appended only at the list's next free code.
@@ -217,15 +211,33 @@ void ApplyLine(TMainDatabase& module, const QString& line, int membersPriceList)
                                QLatin1Char('.'));
 }
 
-void ProcessMessages()
+vclients::ImportProgressDisplay& ProgressDisplay()
 {
-    if (vui::Application* application = vui::Application::Current())
-        application->ProcessMessages();
+    static vclients::ImportProgressDisplay display;
+    return display;
+}
+
+// A run without a display: nothing shown, never stopped.
+class UnseenImportProgress final : public vclients::ImportProgress {
+public:
+    void Start(int) override {}
+    void LineApplied() override {}
+    bool StopRequested() const override { return false; }
+};
+
+std::unique_ptr<vclients::ImportProgress> ShowImportProgress(const QString& fileName)
+{
+    std::unique_ptr<vclients::ImportProgress> progress;
+    if (ProgressDisplay())
+        progress = ProgressDisplay()(fileName);
+    if (!progress)
+        progress = std::make_unique<UnseenImportProgress>();
+    return progress;
 }
 
 // Applies the lines in order; the reason of the failure that ended the run, none after the last line.
 std::optional<QString> ApplyLines(TMainDatabase& module, const std::vector<TMemberFileLine>& lines,
-                                  int membersPriceList, TClientImportStatus& status)
+                                  int membersPriceList, vclients::ImportProgress& progress)
 {
     for (const TMemberFileLine& line : lines) {
         try {
@@ -235,9 +247,8 @@ std::optional<QString> ApplyLines(TMainDatabase& module, const std::vector<TMemb
         } catch (const std::exception& error) {
             return QStringLiteral("Line %1: %2").arg(QString::number(line.number), QString::fromUtf8(error.what()));
         }
-        status.pbProgress->setValue(status.pbProgress->value() + 1);
-        ProcessMessages();
-        if (status.StopRequested())
+        progress.LineApplied();
+        if (progress.StopRequested())
             return QStringLiteral("User halted import.");
     }
     return std::nullopt;
@@ -354,8 +365,8 @@ void ImportMiscRecord(TMainDatabase& module, const QString& line)
 void ImportClientUpdates(int fileFormat, const QString& fileName)
 {
     if (!QFileInfo::exists(fileName)) {
-        vui::MessageDlg(QStringLiteral("File ") + Quoted(fileName) + QStringLiteral(" cannot be found."),
-                        vui::MessageIcon::Error, vui::MessageButtons::Ok);
+        vbase::Ask(QStringLiteral("File ") + Quoted(fileName) + QStringLiteral(" cannot be found."),
+                   vbase::NoticeKind::Error, vbase::Choices::Ok);
         return;
     }
     TMainDatabase& module = RequireMainDatabase();
@@ -367,21 +378,25 @@ void ImportClientUpdates(int fileFormat, const QString& fileName)
                                QLatin1Char('.'));
     const int membersPriceList = EnsureCodeListEntry(lists.clPriceList, QStringLiteral("Members"));
 
-    const auto status = std::make_unique<TClientImportStatus>();
-    status->pbProgress->setValue(0);
-    status->lbFName->setText(QStringLiteral("File: ") + fileName);
-    status->Show();
-
+    const std::unique_ptr<vclients::ImportProgress> progress = ShowImportProgress(fileName);
     std::optional<QString> failure;
     {
         TLockedMemberFile file(fileName);
         const std::vector<TMemberFileLine> lines = MemberFileLines(DecodeMemberFile(file.ReadAll()));
-        status->pbProgress->setRange(0, int(lines.size()));
-        ProcessMessages();
-        failure = ApplyLines(module, lines, membersPriceList, *status);
+        progress->Start(int(lines.size()));
+        failure = ApplyLines(module, lines, membersPriceList, *progress);
     }
     if (failure)
-        vui::ShowMessage(QStringLiteral("TALLIS Client import failed.\n\n") + *failure);
+        vbase::ShowMessage(QStringLiteral("TALLIS Client import failed.\n\n") + *failure);
     else
         QFile::remove(fileName);
 }
+
+namespace vclients {
+
+void SetImportProgressDisplay(ImportProgressDisplay display)
+{
+    ProgressDisplay() = std::move(display);
+}
+
+} // namespace vclients

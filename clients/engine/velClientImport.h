@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 class TMainDatabase;
 class moxCodeList;
 class moxTable;
@@ -17,8 +20,31 @@ class Table;
 // client changed. Each line is applied in one transaction: a failure ends the run with "TALLIS
 // Client import failed." and the line and reason, the failing line leaves nothing of itself, lines
 // applied before it stay applied and the file stays for the next start. The file is deleted only after every line was
-// applied. Shows TClientImportStatus while it runs and keeps the windows alive between lines.
+// applied. Shows its progress through the installed vclients::ImportProgress while it runs.
 void ImportClientUpdates(int fileFormat, const QString& fileName);
+
+namespace vclients {
+
+// What shows a running member-file import and lets the user stop it (the program's status window,
+// which also keeps the other windows alive between lines).
+class ImportProgress {
+public:
+    virtual ~ImportProgress() = default;
+    // The file has been read: lineCount lines follow.
+    virtual void Start(int lineCount) = 0;
+    // One more line was applied.
+    virtual void LineApplied() = 0;
+    // The user asked the run to stop after the current line.
+    virtual bool StopRequested() const = 0;
+};
+
+// Made as a run of the file begins and gone when it ends.
+using ImportProgressDisplay = std::function<std::unique_ptr<ImportProgress>(const QString& fileName)>;
+// The windows side installs its status window; without one a run shows nothing and is never
+// stopped by the user.
+void SetImportProgressDisplay(ImportProgressDisplay display);
+
+} // namespace vclients
 
 // One name record: the member's client is found by its "External Customer Id", or made (price list
 // membersPriceList), and takes the member's name, contact and address; action "D" removes it.

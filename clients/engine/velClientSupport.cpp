@@ -8,6 +8,7 @@
 #include "platform/base/Abort.h"
 #include "platform/base/DateTime.h"
 #include "platform/base/Feedback.h"
+#include "platform/base/ScopeGuard.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "components/data/FieldNames.h"
@@ -51,20 +52,17 @@ class LinkedSubTables final {
 public:
     LinkedSubTables(TcsFiles& files, moxTable& client) : m_files(files)
     {
-        try {
-            for (const TcsFiles::SubTable& sub : files.SubTables()) {
-                if (!TcsFiles::NamesTable(*sub.table))
-                    continue;
-                if (!sub.table->LinkOwner()) {
-                    sub.table->SetLinkOwner(&client);
-                    m_linked.push_back(sub.table);
-                }
-                sub.table->Open();
-                sub.table->Relink();
+        // A constructor left by an exception runs no destructor.
+        const vbase::OnFailure release([this] { Release(); });
+        for (const TcsFiles::SubTable& sub : files.SubTables()) {
+            if (!TcsFiles::NamesTable(*sub.table))
+                continue;
+            if (!sub.table->LinkOwner()) {
+                sub.table->SetLinkOwner(&client);
+                m_linked.push_back(sub.table);
             }
-        } catch (...) {
-            Release();
-            throw;
+            sub.table->Open();
+            sub.table->Relink();
         }
     }
     ~LinkedSubTables() { Release(); }
@@ -132,16 +130,14 @@ void DeleteHeadersWithLines(moxSubTable& headers, moxSubTable& lines)
     moxSubTable* const owner = static_cast<moxSubTable*>(lines.LinkOwner());
     const QString fields = lines.LinkOwnerFields();
     lines.SetLinkOwner(&headers);
-    try {
-        for (headers.First(); !headers.IsEmpty(); headers.First()) {
-            lines.Relink();
-            DeleteAll(lines);
-            headers.Delete();
-        }
-    } catch (...) {
+    const vbase::OnFailure relink([&] {
         lines.SetLinkOwner(owner);
         lines.SetLinkOwnerFields(fields);
-        throw;
+    });
+    for (headers.First(); !headers.IsEmpty(); headers.First()) {
+        lines.Relink();
+        DeleteAll(lines);
+        headers.Delete();
     }
     lines.SetLinkOwner(owner);
     lines.SetLinkOwnerFields(fields);

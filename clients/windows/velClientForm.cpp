@@ -1,5 +1,6 @@
 #include "clients/windows/velClientForm.h"
 
+#include "clients/engine/ClientMailingLists.h"
 #include "clients/windows/ClientEditorControls.h"
 #include "clients/windows/ClientNameCell.h"
 #include "clients/windows/velClientContactForm.h"
@@ -17,6 +18,7 @@
 #include "components/editors/mxLabels.h"
 #include "components/editors/mxLookUpCombo.h"
 #include "components/editors/mxNumericEdit.h"
+#include "components/grid/mxActiveRow.h"
 #include "components/grid/mxBaseGrid.h"
 #include "components/grid/mxCTEditCell.h"
 #include "components/grid/mxCheckBoxCell.h"
@@ -66,7 +68,6 @@ const QString ParentCustomer = QStringLiteral("Parent Customer");
 constexpr int ContractImage = 20;
 constexpr int QuoteImage = 21;
 constexpr int PurgeWarningDays = 10;
-constexpr int EveryoneList = 0;
 
 bool Right(const char* area, quint8 level)
 {
@@ -778,9 +779,7 @@ bool TClientForm::MoveToActiveRow(TClientFormList list)
     moxTable* table = ListTable(list);
     if (!grid || !ListHasRows(list))
         return false;
-    const int recNo = grid->ActiveRecNo();
-    if (recNo >= 1 && recNo != table->RecNo())
-        table->SetRecNo(recNo);
+    MoveTableToActiveRow(*grid, *table);
     return true;
 }
 
@@ -921,8 +920,7 @@ void TClientForm::Void()
     case L::Phones: question = "Remove this phone number?"; break;
     case L::Contacts: question = "Remove this contact?"; break;
     case L::MailingLists:
-        // Every client stays on the "Everyone" list.
-        if (table->FieldByName(QStringLiteral("Mailing List")).AsInteger() == EveryoneList)
+        if (table->FieldByName(QStringLiteral("Mailing List")).AsInteger() == vclients::EveryoneMailingList)
             return;
         question = "Remove the client from this mailing list?";
         break;
@@ -939,35 +937,17 @@ void TClientForm::Void()
     EnterList(list);
 }
 
-bool TClientForm::CustomerOnList(int mailingList)
-{
-    for (tMailingLists->First(); !tMailingLists->Eof(); tMailingLists->Next())
-        if (tMailingLists->FieldByName(QStringLiteral("Mailing List")).AsInteger() == mailingList)
-            return true;
-    return false;
-}
-
 bool TClientForm::DropMailingList(int mailingList)
 {
     if (!Right("Mailing Lists", 2) || IntegerOf(*Client, CustomerNumber) <= 0 || !tMailingLists->Active())
         return false;
-    if (CustomerOnList(mailingList)) {
+    if (vclients::OnMailingList(*tMailingLists, mailingList)) {
         grdMailingLists->PostResync(grdMailingLists->RowOfRecNo(tMailingLists->RecNo()));
         return false;
     }
     try {
-        tMailingLists->Append();
-        tMailingLists->FieldByName(CustomerNumber).SetAsInteger(Client->FieldByName(CustomerNumber).AsInteger());
-        tMailingLists->FieldByName(QStringLiteral("Company Name"))
-            .SetAsString(Client->FieldByName(QStringLiteral("Company Name")).AsString());
-        tMailingLists->FieldByName(QStringLiteral("Contact Name"))
-            .SetAsString(Client->FieldByName(QStringLiteral("Primary Contact")).AsString());
-        tMailingLists->FieldByName(QStringLiteral("Mailing List")).SetAsInteger(mailingList);
-        tMailingLists->FieldByName(QStringLiteral("Active Entry")).SetAsBoolean(true);
-        tMailingLists->Post();
+        vclients::JoinMailingList(*tMailingLists, *Client, mailingList);
     } catch (const std::exception& error) {
-        if (tMailingLists->Editing())
-            tMailingLists->Cancel();
         vui::ShowError(error);
         return false;
     }

@@ -199,7 +199,6 @@ private:
     int OpenWindow(const char* className, int id, bool modal, const QString& caption,
                    void (TClientForm::*closed)(int) = nullptr);
     void OpenClientEditor(int id, bool withCallback);
-    bool CustomerOnList(int mailingList);
     // The mailing-list picker beside the mailing-list grid, and drags from it onto the grid.
     void ShowMailingListPicker();
     void HideMailingListPicker();

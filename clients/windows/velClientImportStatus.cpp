@@ -1,5 +1,7 @@
 #include "clients/windows/velClientImportStatus.h"
 
+#include "clients/engine/velClientImport.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/WorkArea.h"
 
@@ -8,11 +10,51 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
 
 TClientImportStatus* g_clientImportStatus = nullptr;
 
+void ProcessMessages()
+{
+    if (vui::Application* application = vui::Application::Current())
+        application->ProcessMessages();
+}
+
+// A run of the import in the status window; the windows are kept alive between lines.
+class StatusWindowProgress final : public vclients::ImportProgress {
+public:
+    explicit StatusWindowProgress(const QString& fileName)
+    {
+        m_status.pbProgress->setValue(0);
+        m_status.lbFName->setText(QStringLiteral("File: ") + fileName);
+        m_status.Show();
+    }
+
+    void Start(int lineCount) override
+    {
+        m_status.pbProgress->setRange(0, lineCount);
+        ProcessMessages();
+    }
+    void LineApplied() override
+    {
+        m_status.pbProgress->setValue(m_status.pbProgress->value() + 1);
+        ProcessMessages();
+    }
+    bool StopRequested() const override { return m_status.StopRequested(); }
+
+private:
+    TClientImportStatus m_status;
+};
+
 } // namespace
+
+void InstallClientImportStatus()
+{
+    vclients::SetImportProgressDisplay(
+        [](const QString& fileName) { return std::make_unique<StatusWindowProgress>(fileName); });
+}
 
 TClientImportStatus* ClientImportStatus()
 {

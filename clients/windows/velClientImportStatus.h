@@ -31,3 +31,6 @@ private:
 
 // The window of the running import; nullptr when none is shown.
 TClientImportStatus* ClientImportStatus();
+
+// The member-file import shows its runs in this window from now on (vclients::ImportProgress).
+void InstallClientImportStatus();

@@ -3,6 +3,7 @@
 #include "clients/windows/ClientNameCell.h"
 #include "components/data/mxTable.h"
 #include "components/editors/mxLabels.h"
+#include "components/grid/mxActiveRow.h"
 #include "components/grid/mxBaseGrid.h"
 #include "components/grid/mxEditCell.h"
 #include "components/grid/mxListOrganizer.h"
@@ -88,9 +89,7 @@ moxTable* GetPickedClient(TCustomerPicker& picker)
     moxTable& clients = *picker.Clients;
     if (!clients.Active() || clients.IsEmpty())
         return nullptr;
-    const int recNo = picker.grdClients->ActiveRecNo();
-    if (recNo >= 1 && recNo != clients.RecNo())
-        clients.SetRecNo(recNo);
+    MoveTableToActiveRow(*picker.grdClients, clients);
     return &clients;
 }
 

@@ -2,6 +2,7 @@
 
 #include "clients/windows/velClientContactForm.h"
 #include "clients/windows/velClientForm.h"
+#include "clients/windows/velClientImportStatus.h"
 #include "clients/windows/velClientPicker.h"
 #include "clients/windows/velPhoneNumberForm.h"
 #include "core/windows/velWindowRegistry.h"
@@ -24,4 +25,5 @@ void RegisterClientWindows()
     Register<TPhoneNumberForm>("TPhoneNumberForm");
     Register<TClientContactForm>("TClientContactForm");
     Register<TCustomerPicker>("TCustomerPicker");
+    InstallClientImportStatus();
 }

@@ -28,13 +28,25 @@ const QString KeyField = QStringLiteral("Key");
 const QString SessionIdField = QStringLiteral("Session Id");
 const QString CreatedByField = QStringLiteral("Created By");
 
-// The normal arrow while a lock is sought, whatever pointer the caller showed.
+// The normal arrow while a lock is sought, whatever pointer the caller showed; nothing in a
+// program without a screen.
 class ArrowPointer final {
 public:
-    ArrowPointer() { QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor)); }
-    ~ArrowPointer() { QGuiApplication::restoreOverrideCursor(); }
+    ArrowPointer() : m_shown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
+    {
+        if (m_shown)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    }
+    ~ArrowPointer()
+    {
+        if (m_shown)
+            QGuiApplication::restoreOverrideCursor();
+    }
     ArrowPointer(const ArrowPointer&) = delete;
     ArrowPointer& operator=(const ArrowPointer&) = delete;
+
+private:
+    bool m_shown;
 };
 
 // The lock table open for a release, closed again afterwards when it was closed before.

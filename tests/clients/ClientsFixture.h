@@ -1,18 +1,18 @@
 #pragma once
 
-#include "catalog/windows/CatalogHooks.h"
+#include "catalog/engine/CatalogHooks.h"
 #include "clients/engine/ClientHooks.h"
 #include "clients/engine/velClientSupport.h"
 #include "clients/engine/velClientSupportFiles.h"
 #include "components/data/mxTable.h"
 #include "core/engine/VelmoraGlobals.h"
 #include "core/engine/velMainDatabase.h"
-#include "orders/windows/OrdersHooks.h"
+#include "orders/engine/OrdersHooks.h"
 #include "platform/base/DateTime.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
-#include "rooms/windows/RoomBookHooks.h"
+#include "rooms/engine/RoomBookHooks.h"
 #include "tests/support/TestStorage.h"
 
 #include <QFile>

@@ -1,18 +1,17 @@
 #pragma once
 
-#include "catalog/windows/CatalogHooks.h"
+#include "catalog/engine/CatalogHooks.h"
 #include "clients/engine/ClientHooks.h"
 #include "clients/engine/velClientSupportFiles.h"
 #include "components/data/mxTable.h"
 #include "core/engine/VelmoraGlobals.h"
 #include "core/engine/velMainDatabase.h"
-#include "core/windows/velWindowRegistry.h"
-#include "orders/windows/OrdersHooks.h"
+#include "orders/engine/OrdersHooks.h"
 #include "platform/base/DateTime.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
-#include "rooms/windows/RoomBookHooks.h"
+#include "rooms/engine/RoomBookHooks.h"
 #include "tests/support/RunShared.h"
 #include "tests/support/TestStorage.h"
 
@@ -53,8 +52,6 @@ class MainDatabaseTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // Stand-in windows a test registers often capture its locals: none outlives the test.
-        m_savedWindows = WindowRegistry();
         ASSERT_TRUE(m_dir.isValid());
         const vdb::DatabaseLocation location = SiteLocation();
         if (SiteStorage() == vtest::Storage::Postgres && !location.OnServer())
@@ -94,7 +91,6 @@ protected:
         m_clientFiles.reset();
         m_module.reset();
         VelmoraGlobals::Instance() = m_savedSettings;
-        WindowRegistry() = m_savedWindows;
     }
 
     TMainDatabase& Module() { return *m_module; }
@@ -136,7 +132,6 @@ protected:
     std::optional<vdb::DatabaseLocation> m_location;
     vbase::FixedClock m_clock{vbase::EncodeDate(2024, 5, 14) + vbase::EncodeTime(9, 30)};
     VelmoraGlobals m_savedSettings;
-    TWindowRegistry m_savedWindows;
     std::unique_ptr<vdb::AliasFile> m_aliases;
     std::unique_ptr<TMainDatabase> m_module;
     std::unique_ptr<TcsFiles> m_clientFiles;

@@ -1,4 +1,4 @@
-#include "catalog/windows/TaxDefinitionSpans.h"
+#include "catalog/engine/TaxDefinitionSpans.h"
 
 #include "platform/db/Field.h"
 #include "tests/rooms/RoomBookTestFixture.h"

@@ -1,4 +1,4 @@
-#include "catalog/windows/TemplateLineCosts.h"
+#include "catalog/engine/TemplateLineCosts.h"
 
 #include "components/data/mxOrderBlobs.h"
 #include "platform/db/Field.h"

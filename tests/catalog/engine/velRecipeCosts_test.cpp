@@ -3,8 +3,8 @@
 #include "components/data/mxOrderBlobs.h"
 #include "core/engine/velMainDatabase.h"
 #include "platform/db/Field.h"
-#include "platform/ui/ScriptedMessageBoxes.h"
 #include "tests/catalog/CatalogTestFixture.h"
+#include "tests/rooms/ScriptedFeedback.h"
 
 #include <map>
 
@@ -183,7 +183,7 @@ protected:
         StoreRecipeLine(85, 60, SubRecipeLine, QStringLiteral("Pie"), 1, QStringLiteral("portion"), "0");
     }
 
-    vui::ScriptedMessageBoxes m_boxes;
+    vtest::ScriptedFeedback m_boxes;
 };
 
 TEST_P(PlantedCycleTest, RecalculationFailsWithAMessage)
@@ -196,11 +196,11 @@ TEST_P(PlantedCycleTest, RecalculatingEveryRecipeReportsEachFailureAndGoesOn)
 {
     RecalcAllRecipes(&Module().Catalog);
     ASSERT_EQ(m_boxes.Shown().size(), 4u);
-    for (const vui::MessageRequest& box : m_boxes.Shown()) {
+    for (const vtest::ScriptedFeedback::Notice& box : m_boxes.Shown()) {
         EXPECT_TRUE(box.Text.startsWith(QStringLiteral("Non-fatal error [RCAR] (The sub-recipes of ")))
             << box.Text.toStdString();
         EXPECT_TRUE(box.Text.endsWith(QStringLiteral(")."))) << box.Text.toStdString();
-        EXPECT_EQ(box.Icon, vui::MessageIcon::Error);
+        EXPECT_EQ(box.Kind, vbase::NoticeKind::Error);
     }
     ExpectMoney("RecipeHeaders.DB", 64, "Cost Total", "1.50");
 }

@@ -41,7 +41,7 @@ TEST_P(PackageFormulaListTest, TheDefaultMethodFollowsTheSettingAndAChoiceStores
     EXPECT_EQ(list.DefaultCalculationMethod->currentText(), QStringLiteral("Wedding Split")) << "letter case ignored";
 }
 
-TEST_P(PackageFormulaListTest, DeletingAsksFirstAndTheEditorIsNotAvailableYet)
+TEST_P(PackageFormulaListTest, ZoomInWithoutARegisteredEditorSaysSoAndDeletingAsksFirstAndDropsTheChoice)
 {
     TPackagePriceAllocationFormulas list;
     list.show();

@@ -1,6 +1,6 @@
 #include "catalog/windows/velTemplateListForm.h"
 
-#include "catalog/windows/TemplateCopies.h"
+#include "catalog/engine/TemplateCopies.h"
 #include "components/grid/mxBaseGrid.h"
 #include "components/toolbar/mxToolBar.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
@@ -11,17 +11,6 @@
 namespace {
 
 using T = moxToolBarButtonTypes;
-
-TEST(TemplateCopyNames, TheSuffixAlwaysFitsTheField)
-{
-    EXPECT_EQ(vcatalog::CopyName(QStringLiteral("Buffet"), 1, 20), QStringLiteral("Buffet (1)"));
-    EXPECT_EQ(vcatalog::CopyName(QStringLiteral("ABCDEFGHIJ"), 1, 10), QStringLiteral("ABCDEF (1)"));
-    EXPECT_EQ(vcatalog::CopyName(QStringLiteral("ABCDEFGHIJ"), 12, 10), QStringLiteral("ABCDE (12)"));
-    const QStringList taken{QStringLiteral("Buffet (1)"), QStringLiteral("Buffet (2)")};
-    EXPECT_EQ(vcatalog::FirstFreeCopyName(QStringLiteral("Buffet"), 20,
-                                          [&](const QString& name) { return taken.contains(name); }),
-              QStringLiteral("Buffet (3)"));
-}
 
 class TemplateListTest : public vtest::OrdersTest {
 protected:

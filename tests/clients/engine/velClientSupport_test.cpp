@@ -2,8 +2,8 @@
 
 #include "clients/engine/velClientSupportFiles.h"
 #include "platform/base/Abort.h"
-#include "platform/ui/ScriptedMessageBoxes.h"
 #include "tests/clients/ClientsFixture.h"
+#include "tests/rooms/ScriptedFeedback.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 namespace {
 
 using vbase::Variant;
-using vui::ModalResult;
+using ModalResult = vbase::Answer;
 
 const QString Phones = QStringLiteral("PhoneNumbers.DB");
 const QString Contacts = QStringLiteral("ClientContacts.DB");
@@ -96,7 +96,7 @@ protected:
     moxTable* m_clients = nullptr;
     int m_number = 0;
     int m_other = 0;
-    vui::ScriptedMessageBoxes m_boxes;
+    vtest::ScriptedFeedback m_boxes;
 };
 
 TEST_P(ClientVoidTest, OnlyYesRemovesTheClientWithEveryRowOfItsOwn)

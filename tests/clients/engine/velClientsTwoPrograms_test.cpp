@@ -3,8 +3,8 @@
 #include "core/engine/velMainDatabase.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/Database.h"
-#include "platform/ui/ScriptedMessageBoxes.h"
 #include "tests/clients/ClientsFixture.h"
+#include "tests/rooms/ScriptedFeedback.h"
 #include "tests/support/ForkedProcess.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 
 namespace {
 
-using vui::ModalResult;
+using ModalResult = vbase::Answer;
 
 // A second program on the site, logged in as the given user. Commands: "open <user>", "add <name>"
 // (answers the new client's "Customer Number"), "hold <name>" (the client stays in edit), "release",
@@ -116,7 +116,7 @@ TEST_P(ClientsTwoProgramsTest, AVoidOfAClientTheOtherHoldsIsRefusedWithTheHolder
         {{"Transaction Number", 9001}, {"Owner Transaction Number", client}, {"Phone Number", QStringLiteral("555")}});
     ASSERT_EQ(m_other->Ask("hold Acme Ltd"), "ok");
 
-    vui::ScriptedMessageBoxes boxes;
+    vtest::ScriptedFeedback boxes;
     boxes.Answer(ModalResult::Yes);
     EXPECT_FALSE(VoidClient(clients));
     EXPECT_EQ(boxes.LastText(), QStringLiteral("Record locked by bob."));
