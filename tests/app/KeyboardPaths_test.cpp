@@ -15,7 +15,7 @@
 #include "platform/base/RegionalSettings.h"
 #include "platform/base/Variant.h"
 #include "platform/ui/Form.h"
-#include "rooms/windows/velRoomBookSupportTables.h"
+#include "rooms/engine/velRoomBookSupportTables.h"
 #include "rooms/windows/velRoomBookingPicker.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
 #include "tests/core/velMainDatabaseFixture.h"

@@ -2,7 +2,7 @@
 
 #include "platform/db/Field.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
-#include "rooms/windows/velRoomBookSupport.h"
+#include "rooms/engine/velRoomBookSupport.h"
 #include "tests/core/velCascadeTestFixture.h"
 
 #include <QtEndian>
