@@ -152,18 +152,21 @@ include(GoogleTest)
 # once, in a directory of its own (tests/support makes and removes it).
 set(VELMORA_TEST_RUNS "${PROJECT_BINARY_DIR}/test-runs")
 
-# velmora_folder_test(NAME [GUI] DEPS ... LABELS ...): one GoogleTest executable per test folder, from
-# every .cpp in it, linked with the shared test support (its main included); GUI folders also get
-# its application object.
+# velmora_folder_test(NAME [GUI|HEADLESS_GUI] DEPS ... LABELS ...): one GoogleTest executable per test
+# folder, from every .cpp in it, linked with the shared test support (its main included); GUI
+# folders also get its application object, HEADLESS_GUI (engine) folders a Qt Gui one without
+# widgets.
 # Every test case is a CTest entry of its own (NAME.Suite.Case), listed when ctest first runs it.
 function(velmora_folder_test name)
-  cmake_parse_arguments(ARG "GUI" "" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;HEADLESS_GUI" "" "DEPS;LABELS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   file(GLOB headers CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
   add_executable(${name} ${sources} ${headers})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} velmora_test_support)
   if(ARG_GUI)
     target_link_libraries(${name} PRIVATE velmora_test_gui)
+  elseif(ARG_HEADLESS_GUI)
+    target_link_libraries(${name} PRIVATE velmora_test_headless_gui)
   endif()
   if(ARG_DEPS MATCHES "velmora_[a-z]+_windows|velmora_app")
     target_link_libraries(${name} PRIVATE velmora_test_windows)

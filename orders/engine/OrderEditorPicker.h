@@ -7,8 +7,8 @@ class QWidget;
 namespace vorders {
 
 // How the order, quote and line editors show, move and hide the program's one catalog and
-// template picker, which lives in the catalog subsystem: the catalog's hooks install it at
-// start-up, tests a stand-in. Without one, the editors' show and hide do nothing.
+// template picker, which lives in the catalog subsystem's windows: RegisterCatalogWindows installs
+// it at start-up, tests a stand-in. Without one, the editors' show and hide do nothing.
 class CatalogPickerAccess {
 public:
     virtual ~CatalogPickerAccess() = default;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "components/forms/mxTypSup.h"
+#include "components/data/mxTypSupUser.h"
+#include "components/data/mxTypSupValues.h"
 #include "core/engine/NamedLocks.h"
 #include "core/engine/velMainDatabase.h"
 #include "platform/db/Aliases.h"

@@ -4,7 +4,7 @@
 #include "core/engine/velMainDatabase.h"
 #include "platform/db/Field.h"
 #include "tests/catalog/CatalogTestFixture.h"
-#include "tests/rooms/ScriptedFeedback.h"
+#include "tests/support/ScriptedFeedback.h"
 
 #include <map>
 

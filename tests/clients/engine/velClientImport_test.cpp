@@ -2,7 +2,7 @@
 
 #include "core/engine/velCodeLists.h"
 #include "tests/clients/ClientImportFixture.h"
-#include "tests/rooms/ScriptedFeedback.h"
+#include "tests/support/ScriptedFeedback.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "clients/engine/velClientSupportFiles.h"
 #include "platform/base/Abort.h"
 #include "tests/clients/ClientsFixture.h"
-#include "tests/rooms/ScriptedFeedback.h"
+#include "tests/support/ScriptedFeedback.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "platform/db/Aliases.h"
 #include "platform/db/Database.h"
 #include "tests/clients/ClientsFixture.h"
-#include "tests/rooms/ScriptedFeedback.h"
+#include "tests/support/ScriptedFeedback.h"
 #include "tests/support/ForkedProcess.h"
 
 #include <gtest/gtest.h>

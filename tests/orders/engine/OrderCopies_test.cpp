@@ -3,7 +3,7 @@
 #include "components/data/mxOrderedTable.h"
 #include "core/engine/VelmoraGlobals.h"
 #include "tests/orders/OrderCopyFixture.h"
-#include "tests/rooms/ScriptedFeedback.h"
+#include "tests/support/ScriptedFeedback.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "core/engine/VelmoraGlobals.h"
 #include "platform/base/RegionalSettings.h"
 #include "tests/orders/QuoteConversionFixture.h"
-#include "tests/rooms/ScriptedFeedback.h"
+#include "tests/support/ScriptedFeedback.h"
 #include "tests/support/ForkedProcess.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "rooms/engine/BlockFreeing.h"
 
 #include "platform/base/RegionalSettings.h"
-#include "tests/rooms/ScriptedFeedback.h"
+#include "tests/support/ScriptedFeedback.h"
 #include "tests/rooms/RoomBookTestFixture.h"
 #include "components/data/FieldNames.h"
 

@@ -2,7 +2,7 @@
 
 #include "rooms/engine/RoomDayVectors.h"
 #include "tests/rooms/RoomSiteTestFixture.h"
-#include "tests/rooms/ScriptedFeedback.h"
+#include "tests/support/ScriptedFeedback.h"
 #include "components/data/FieldNames.h"
 
 namespace {

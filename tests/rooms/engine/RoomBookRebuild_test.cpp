@@ -1,6 +1,6 @@
 #include "rooms/engine/RoomBookRebuild.h"
 
-#include "tests/rooms/ScriptedFeedback.h"
+#include "tests/support/ScriptedFeedback.h"
 #include "tests/rooms/RoomBookTestFixture.h"
 #include "components/data/FieldNames.h"
 

@@ -1,7 +1,7 @@
 #include "rooms/engine/velRoomBookSupport.h"
 #include "rooms/engine/velRoomBookSupportTables.h"
 
-#include "tests/rooms/ScriptedFeedback.h"
+#include "tests/support/ScriptedFeedback.h"
 #include "tests/rooms/RoomBookTestFixture.h"
 #include "components/data/FieldNames.h"
 

@@ -1,6 +1,6 @@
 #include "core/engine/NewRecordDefaults.h"
 
-#include "components/editors/mxDiscountEditManager.h"
+#include "components/data/mxOrderBlobs.h"
 #include "components/data/mxOrderBlobs.h"
 #include "core/tables/velSchema.h"
 #include "core/engine/velCodeLists.h"

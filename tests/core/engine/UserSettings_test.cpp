@@ -1,6 +1,7 @@
 #include "core/engine/UserSettings.h"
 
-#include "components/forms/mxTypSup.h"
+#include "components/data/mxTypSupUser.h"
+#include "components/data/mxTypSupValues.h"
 #include "core/engine/velAppSettings.h"
 #include "core/engine/velMainDatabase.h"
 #include "tests/core/velMainDatabaseFixture.h"

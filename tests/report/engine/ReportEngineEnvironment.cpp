@@ -1,7 +1,0 @@
-#include "tests/report/HeadlessGuiEnvironment.h"
-
-// Every test of the folder runs inside one Qt Gui application object, without widgets.
-namespace {
-[[maybe_unused]] ::testing::Environment* const g_reportEngineEnvironment =
-    ::testing::AddGlobalTestEnvironment(new vtest::HeadlessGuiEnvironment);
-}
