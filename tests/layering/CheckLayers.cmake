@@ -119,6 +119,19 @@ endforeach()
 
 set(breaches "")
 set(seen_known "")
+
+# A folder of sources that is none of these (a new subsystem or program laid out flat) has no
+# layers to check: it must get its tables/, engine/ and windows/ first.
+foreach(top IN LISTS tops)
+  if(top IN_LIST businesses OR top STREQUAL "utilities" OR NOT IS_DIRECTORY "${SOURCE_DIR}/${top}")
+    continue()
+  endif()
+  file(GLOB_RECURSE loose RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/${top}/*.h" "${SOURCE_DIR}/${top}/*.cpp")
+  if(loose)
+    list(GET loose 0 first)
+    list(APPEND breaches "${top}/ holds sources (${first}) outside tables/, engine/ and windows/")
+  endif()
+endforeach()
 set(checked_roots platform components ${businesses})
 foreach(root IN LISTS checked_roots)
   file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/${root}/*.h" "${SOURCE_DIR}/${root}/*.cpp")
