@@ -4,16 +4,6 @@
 
 #include <exception>
 
-namespace {
-
-// As the editors keep a field name (moxTableFieldName): its first 45 characters.
-QString DiscountFieldName(const QString& name)
-{
-    return name.left(45);
-}
-
-} // namespace
-
 moxDiscountManager::moxDiscountManager(std::int32_t discountCategory, QObject* owner)
     : QObject(owner), m_discountCategory(discountCategory), m_set(std::make_unique<TDiscountSet>())
 {
@@ -36,7 +26,7 @@ void moxDiscountManager::SetDataTable(moxTable* table)
 
 void moxDiscountManager::SetDataField(const QString& name)
 {
-    const QString field = DiscountFieldName(name);
+    const QString field = moxTableFieldName(name);
     if (field.compare(m_dataField, Qt::CaseInsensitive) == 0) {
         m_dataField = field;
         LoadIfOpen();

@@ -9,6 +9,11 @@
 #include <algorithm>
 #include <utility>
 
+QString moxTableFieldName(const QString& name)
+{
+    return name.left(moxTableFieldNameLength);
+}
+
 using vdb::DataSetState;
 using vdb::FieldType;
 

@@ -13,6 +13,10 @@
 #include <optional>
 #include <vector>
 
+// Field names of editors, cells and managers are cut to this length.
+inline constexpr int moxTableFieldNameLength = 45;
+QString moxTableFieldName(const QString& name);
+
 class moxTable;
 
 // (DataSet, StopIt): setting StopIt ends the walk over the remaining users; before a post it also

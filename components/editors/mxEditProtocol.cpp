@@ -21,11 +21,6 @@
 
 using vdb::DataSetState;
 
-QString moxTableFieldName(const QString& name)
-{
-    return name.left(moxTableFieldNameLength);
-}
-
 QString moxShownItemText(const QString& listed)
 {
     QString shown;

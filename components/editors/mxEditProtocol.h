@@ -16,10 +16,6 @@ class QFocusEvent;
 class QKeyEvent;
 class QWidget;
 
-// Field names of editors, cells and managers are cut to this length.
-inline constexpr int moxTableFieldNameLength = 45;
-QString moxTableFieldName(const QString& name);
-
 using moxNotifyEvent = std::function<void(QObject* sender)>;
 
 // The arrow of the drop-down button inside the numeric and date editors, in the editor's style.
