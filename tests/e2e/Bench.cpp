@@ -1,0 +1,57 @@
+#include "tests/e2e/Bench.h"
+
+#include <QDir>
+
+#include <cstdio>
+
+namespace e2e {
+
+QSize BenchCase::ScreenSize() const
+{
+    return QSize(1366, 768);
+}
+
+void BenchCase::SetUp()
+{
+    ASSERT_TRUE(m_dir.isValid());
+    Desktop::Options options;
+    options.dir = m_dir.path();
+    options.size = ScreenSize();
+    options.program = QStringLiteral(VELMORA_DRIVEN_PROGRAM);
+    m_desktop = std::make_unique<Desktop>(options);
+    m_desktop->StartProgram();
+}
+
+void BenchCase::TearDown()
+{
+    if (HasFailure()) {
+        m_dir.setAutoRemove(qEnvironmentVariableIsSet("VELMORA_E2E_KEEP") ? false : true);
+        std::fprintf(stderr, "desktop directory: %s (logs/, shots/)\n", qPrintable(m_dir.path()));
+        if (m_desktop)
+            m_desktop->Shot(QStringLiteral("failed"));
+    }
+    m_desktop.reset();
+}
+
+Window BenchCase::ControlPanel()
+{
+    std::optional<Window> panel;
+    desk().WaitUntil(
+        [&] {
+            for (const Window& w : desk().Windows())
+                if (w.Class() == QLatin1String("TMainControlPanelForm") && w.Active()) {
+                    panel = w;
+                    return true;
+                }
+            return false;
+        },
+        QStringLiteral("the control panel"));
+    return *panel;
+}
+
+Site BenchCase::SiteDatabase() const
+{
+    return Site(QDir(m_desktop->SiteDirectory()).filePath(QStringLiteral("velmora.sqlite")));
+}
+
+} // namespace e2e
