@@ -27,27 +27,6 @@ std::int32_t At(const MinuteVector& minutes, int m)
 
 } // namespace
 
-MinuteMapping MinuteMapping::ForWidth(int width)
-{
-    MinuteMapping mapping;
-    if (width <= 0)
-        return mapping;
-    mapping.minutesPerPixel = MinutesPerDay / width;
-    if (MinutesPerDay % width != 0) {
-        mapping.minutesPerPixel += 1;
-        mapping.usedPixels = MinutesPerDay / mapping.minutesPerPixel;
-    } else {
-        mapping.usedPixels = width;
-    }
-    mapping.margin = width - mapping.usedPixels;
-    return mapping;
-}
-
-int MinuteMapping::MinuteAt(int x) const
-{
-    return std::clamp(minutesPerPixel * (x - margin / 2), 0, MinutesPerDay - 1);
-}
-
 QColor MinuteColour(const DayVectors& day, int m, int minutesPerPixel)
 {
     const std::int32_t first = At(day.bookingNumbers, m);

@@ -18,19 +18,6 @@ class Table;
 
 namespace vrooms {
 
-// How the 1440 minutes of a day fit a cell w pixels wide: every pixel covers minutesPerPixel
-// minutes, the strip of usedPixels pixels is centred, its first pixel margin / 2 right of the
-// cell's left edge.
-struct MinuteMapping {
-    int minutesPerPixel = 1;
-    int usedPixels = 0;
-    int margin = 0;
-
-    static MinuteMapping ForWidth(int width);
-    // The minute under a pointer x pixels right of the cell's left edge, in 0..1439.
-    int MinuteAt(int x) const;
-};
-
 // The three minute vectors of one room on one day; present is false for a day without a record.
 struct DayVectors {
     bool present = false;

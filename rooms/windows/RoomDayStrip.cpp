@@ -17,41 +17,46 @@ void Fill(QPainter& painter, const QRect& area, const QColor& colour, bool solid
 
 } // namespace
 
-void PaintRoomDay(QPainter& painter, const QRect& cell, const DayVectors& day, bool active)
+void PaintRoomDay(QPainter& painter, const QRect& cell, const DayVectors& day, bool active, const QColor& line)
 {
+    const MinuteMapping mapping = MinuteMapping::ForWidth(cell.width());
     painter.fillRect(cell, Qt::white);
     if (day.present) {
-        const MinuteMapping mapping = MinuteMapping::ForWidth(cell.width());
         const int s = mapping.minutesPerPixel;
-        const int left = cell.left() + mapping.margin / 2;
+        const auto xOf = [&](int minute) { return cell.left() + mapping.PixelOf(minute); };
         // Neighbouring pixels of one colour and style go in one rectangle.
         int runStart = 0;
         QColor runColour;
         bool runSolid = true;
-        int k = 0;
-        for (; k * s < MinutesPerDay - s; ++k) {
-            const int m = k * s;
+        int m = 0;
+        for (; m < MinutesPerDay - s; m += s) {
             const QColor colour = MinuteColour(day, m, s);
             const bool solid = MinuteSolid(day, m);
             if (colour != runColour || solid != runSolid) {
                 if (runColour.isValid())
-                    Fill(painter, QRect(left + runStart, cell.top(), k - runStart, cell.height()), runColour, runSolid);
-                runStart = k;
+                    Fill(painter, QRect(xOf(runStart), cell.top(), xOf(m) - xOf(runStart), cell.height()), runColour,
+                         runSolid);
+                runStart = m;
                 runColour = colour;
                 runSolid = solid;
             }
         }
         if (runColour.isValid()) // the last colour runs on to the right edge
-            Fill(painter, QRect(left + runStart, cell.top(), cell.right() + 1 - (left + runStart), cell.height()),
-                 runColour, runSolid);
+            Fill(painter, QRect(xOf(runStart), cell.top(), cell.right() + 1 - xOf(runStart), cell.height()), runColour,
+                 runSolid);
         if (const QColor first = MinuteColour(day, 0, s); first.isValid())
-            Fill(painter, QRect(cell.left(), cell.top(), left - cell.left(), cell.height()), first,
+            Fill(painter, QRect(cell.left(), cell.top(), xOf(0) - cell.left(), cell.height()), first,
                  MinuteSolid(day, 0));
+    }
+    QRect inside = cell;
+    if (line.isValid()) {
+        painter.fillRect(QRect(cell.left() + mapping.LinePixel(), cell.top(), 1, cell.height()), line);
+        inside.setWidth(mapping.LinePixel());
     }
     if (active) {
         painter.setPen(MessageStateStyles(moxMessageStates::msNormal).background);
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(cell.adjusted(0, 0, -1, -1));
+        painter.drawRect(inside.adjusted(0, 0, -1, -1));
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rooms/engine/DayMinuteMapping.h"
 #include "rooms/engine/RoomDayVectors.h"
 
 #include <QWidget>
@@ -9,9 +10,11 @@ class QRect;
 
 namespace vrooms {
 
-// Draws the room-day into the cell: white, then the strip with the margins in the colours of its
-// first and last minutes; a lime frame for the active cell.
-void PaintRoomDay(QPainter& painter, const QRect& cell, const DayVectors& day, bool active);
+// Draws the room-day into a cell as wide as its day column, by the minute mapping of that width:
+// white, then the strip with the margins in the colours of its first and last minutes; the
+// mapping's line pixel in the line colour when one is given; a lime frame for the active cell,
+// inside the line.
+void PaintRoomDay(QPainter& painter, const QRect& cell, const DayVectors& day, bool active, const QColor& line = {});
 
 } // namespace vrooms
 

@@ -44,7 +44,7 @@ void TRoomBookGrid::SetFirstDate(vbase::TDateTime date)
 
 void TRoomBookGrid::SetDayWidth(int width)
 {
-    m_dayWidth = std::max(width, 8);
+    m_mapping = vrooms::MinuteMapping::ForWidth(std::max(width, 8));
     KeepActiveInView();
     update();
 }
@@ -72,7 +72,7 @@ void TRoomBookGrid::SetActiveCell(int row, int col)
 int TRoomBookGrid::VisibleColumns() const
 {
     const int dayArea = std::max(0, width() - RoomColumnWidth);
-    return 1 + std::min(DayColumns - m_leftCol + 1, (dayArea + m_dayWidth - 1) / m_dayWidth);
+    return 1 + std::min(DayColumns - m_leftCol + 1, (dayArea + DayWidth() - 1) / DayWidth());
 }
 
 int TRoomBookGrid::VisibleRows() const
@@ -82,7 +82,7 @@ int TRoomBookGrid::VisibleRows() const
 
 void TRoomBookGrid::KeepActiveInView()
 {
-    const int fullColumns = std::max(1, (width() - RoomColumnWidth) / m_dayWidth);
+    const int fullColumns = std::max(1, (width() - RoomColumnWidth) / DayWidth());
     if (m_activeCol < m_leftCol)
         m_leftCol = m_activeCol;
     else if (m_activeCol >= m_leftCol + fullColumns)
@@ -98,7 +98,7 @@ bool TRoomBookGrid::CellAt(const QPoint& point, int& row, int& col) const
     if (point.x() < 0 || point.y() < 0 || point.x() >= width() || point.y() >= height())
         return false;
     row = point.y() < HeadingHeight ? -1 : m_topRow + (point.y() - HeadingHeight) / RowHeight;
-    col = point.x() < RoomColumnWidth ? 0 : m_leftCol + (point.x() - RoomColumnWidth) / m_dayWidth;
+    col = point.x() < RoomColumnWidth ? 0 : m_leftCol + (point.x() - RoomColumnWidth) / DayWidth();
     return row < int(m_rooms.size()) && col <= DayColumns;
 }
 
@@ -107,8 +107,8 @@ int TRoomBookGrid::MinuteAt(const QPoint& point) const
     int row = 0, col = 0;
     if (!CellAt(point, row, col) || row < 0 || col < 1)
         return -1;
-    const int x = (point.x() - RoomColumnWidth) % m_dayWidth;
-    return vrooms::MinuteMapping::ForWidth(m_dayWidth).MinuteAt(x);
+    const int x = (point.x() - RoomColumnWidth) % DayWidth();
+    return m_mapping.MinuteAt(x);
 }
 
 void TRoomBookGrid::paintEvent(QPaintEvent*)
@@ -118,7 +118,7 @@ void TRoomBookGrid::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), palette().window());
     const QFontMetrics metrics = painter.fontMetrics();
     const int lastCol = std::min(DayColumns, m_leftCol + VisibleColumns() - 1);
-    const auto dayLeft = [this](int col) { return RoomColumnWidth + (col - m_leftCol) * m_dayWidth; };
+    const auto dayLeft = [this](int col) { return RoomColumnWidth + (col - m_leftCol) * DayWidth(); };
 
     // Headings: the month of the first day shown over the room column, then each day.
     const QRect corner(0, 0, RoomColumnWidth, HeadingHeight);
@@ -126,9 +126,9 @@ void TRoomBookGrid::paintEvent(QPaintEvent*)
     painter.drawText(corner.adjusted(0, 0, -3, 0), Qt::AlignRight | Qt::AlignVCenter,
                      vbase::FormatDateAs(ColumnDate(m_leftCol), QStringLiteral("MMMM")));
     for (int col = m_leftCol; col <= lastCol; ++col) {
-        const QRect cell(dayLeft(col), 0, m_dayWidth, HeadingHeight);
-        painter.fillRect(cell.adjusted(0, 0, -1, -1), palette().button());
-        const QString text = vrooms::DayHeadingText(m_dayWidth - 4, ColumnDate(col),
+        const QRect cell(dayLeft(col), 0, DayWidth(), HeadingHeight);
+        painter.fillRect(QRect(cell.left(), 0, m_mapping.LinePixel(), HeadingHeight - 1), palette().button());
+        const QString text = vrooms::DayHeadingText(DayWidth() - 4, ColumnDate(col),
                                                     [&](const QString& s) { return metrics.horizontalAdvance(s); });
         painter.drawText(cell, Qt::AlignCenter, text);
     }
@@ -140,9 +140,10 @@ void TRoomBookGrid::paintEvent(QPaintEvent*)
         painter.fillRect(roomCell.adjusted(0, 0, -1, -1), palette().button());
         painter.drawText(roomCell.adjusted(3, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, m_rooms[row]);
         for (int col = m_leftCol; col <= lastCol; ++col) {
-            const QRect cell(dayLeft(col), top, m_dayWidth - 1, RowHeight - 1);
+            // The whole column: its line to the next day is the mapping's, not a narrower day.
+            const QRect cell(dayLeft(col), top, DayWidth(), RowHeight - 1);
             vrooms::PaintRoomDay(painter, cell, m_cache.Day(m_rooms[row], ColumnDate(col)),
-                                 row == m_activeRow && col == m_activeCol && hasFocus());
+                                 row == m_activeRow && col == m_activeCol && hasFocus(), palette().window().color());
         }
     }
 }
@@ -166,7 +167,7 @@ void TRoomBookGrid::keyPressEvent(QKeyEvent* event)
 
 QPoint TRoomBookGrid::ActiveCellCentre() const
 {
-    return {RoomColumnWidth + (m_activeCol - m_leftCol) * m_dayWidth + m_dayWidth / 2,
+    return {RoomColumnWidth + (m_activeCol - m_leftCol) * DayWidth() + DayWidth() / 2,
             HeadingHeight + (m_activeRow - m_topRow) * RowHeight + RowHeight / 2};
 }
 

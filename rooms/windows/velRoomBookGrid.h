@@ -33,8 +33,10 @@ public:
     void SetFirstDate(vbase::TDateTime date);
     // Day columns 1..90: column c shows FirstDate + c - 1.
     vbase::TDateTime ColumnDate(int col) const { return m_firstDate + col - 1; }
-    int DayWidth() const { return m_dayWidth; }
+    int DayWidth() const { return m_mapping.width; }
     void SetDayWidth(int width);
+    // Minutes and pixels of every day column, for the painting and the pointer alike.
+    const vrooms::MinuteMapping& DayMapping() const { return m_mapping; }
     int LeftCol() const { return m_leftCol; }
     void SetLeftCol(int col);
     int ActiveCol() const { return m_activeCol; }
@@ -84,7 +86,7 @@ private:
     vrooms::RoomDayCache& m_cache;
     QStringList m_rooms;
     vbase::TDateTime m_firstDate = 0;
-    int m_dayWidth = 180;
+    vrooms::MinuteMapping m_mapping = vrooms::MinuteMapping::ForWidth(180);
     int m_leftCol = 1;
     int m_topRow = 0;
     int m_activeCol = 1;

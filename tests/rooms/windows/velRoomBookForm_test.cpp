@@ -6,6 +6,7 @@
 #include "components/grid/mxBaseGrid.h"
 #include "components/grid/mxIndexSelector.h"
 #include "components/grid/mxTableSearcher.h"
+#include "tests/rooms/RoomBookGridPixels.h"
 #include "tests/rooms/RoomFormsTestFixture.h"
 #include "tests/rooms/USRegionalScope.h"
 #include "tests/support/WindowShot.h"
@@ -19,26 +20,6 @@
 namespace {
 
 using vtest::At;
-
-TEST(RoomBookMinuteMapping, EachWidthGetsWholeMinutesPerPixelAndACentredStrip)
-{
-    struct Case {
-        int width, perPixel, used, margin;
-    };
-    const Case cases[] = {{196, 8, 180, 16}, {180, 8, 180, 0}, {1440, 1, 1440, 0}, {100, 15, 96, 4}, {7, 206, 6, 1}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.width);
-        const vrooms::MinuteMapping mapping = vrooms::MinuteMapping::ForWidth(c.width);
-        EXPECT_EQ(mapping.minutesPerPixel, c.perPixel);
-        EXPECT_EQ(mapping.usedPixels, c.used);
-        EXPECT_EQ(mapping.margin, c.margin);
-    }
-    const vrooms::MinuteMapping mapping = vrooms::MinuteMapping::ForWidth(196);
-    EXPECT_EQ(mapping.MinuteAt(0), 0); // in the left margin
-    EXPECT_EQ(mapping.MinuteAt(8), 0);
-    EXPECT_EQ(mapping.MinuteAt(9), 8);
-    EXPECT_EQ(mapping.MinuteAt(195), 1439);
-}
 
 vrooms::DayVectors Day()
 {
@@ -168,6 +149,46 @@ TEST_P(RoomBookFormTest, HintsNameTheBookingBesideAFreeMinuteAndTheRoom)
         << hint.toStdString();
     EXPECT_EQ(form.GridHint(0, col, 15 * 60), vbase::FormatDateAs(m_date, vbase::Regional().dates.longDateFormat));
     EXPECT_TRUE(form.GridHint(0, 0, -1).startsWith("ROOM: A Hall ("));
+}
+
+// The pointer, the commands and the hints find a booking at the painted left and right edge of
+// its colour and nothing two pixels beyond them, early and late in the day, at any column width.
+TEST_P(RoomBookFormTest, ThePointerFindsEachBookingWhereItIsPainted)
+{
+    const int early = Add(QStringLiteral("HALL"), {At(2), At(2), At(4), At(4)});
+    const int late = Add(QStringLiteral("HALL"), {At(20), At(20), At(22), At(22)});
+    TRoomBookForm& form = OpenSized();
+    form.ActiveDateSetDate(m_date);
+    TRoomBookGrid& grid = *form.RoomBook;
+    const int col = grid.ActiveCol();
+    const auto hitAt = [&](int x) {
+        grid.SetLastPress(vtest::RowPoint(0, x));
+        vrooms::RoomDayCell cell;
+        return form.HitBooking(cell);
+    };
+    for (const int width : {180, 196, 137}) {
+        SCOPED_TRACE(width);
+        grid.SetDayWidth(width);
+        const auto runs = vtest::PaintedRuns(grid, 0, col, vrooms::BookingTypeColour(1));
+        ASSERT_EQ(runs.size(), 2u);
+        const int numbers[] = {early, late};
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            const auto [first, last] = runs[i];
+            SCOPED_TRACE(testing::Message() << "painted " << first << ".." << last);
+            EXPECT_EQ(hitAt(first), numbers[i]);
+            EXPECT_EQ(hitAt(last), numbers[i]);
+            EXPECT_EQ(hitAt(first - 2), 0);
+            EXPECT_EQ(hitAt(last + 2), 0);
+            EXPECT_TRUE(form.GridHint(0, col, grid.MinuteAt(vtest::RowPoint(0, last)))
+                            .contains(QStringLiteral("BOOKING #%1 on ").arg(numbers[i])));
+        }
+        const QImage image = grid.grab().toImage();
+        const int line =
+            TRoomBookGrid::RoomColumnWidth + (col - grid.LeftCol()) * width + grid.DayMapping().LinePixel();
+        const int y = vtest::RowPoint(0, 0).y();
+        EXPECT_EQ(image.pixelColor(line, y), grid.palette().window().color()) << "the line to the next day";
+        EXPECT_EQ(image.pixelColor(line - 1, y), QColor(Qt::white)) << "the free end of the day";
+    }
 }
 
 TEST_P(RoomBookFormTest, VectorsAreReadOncePerRoomDayUntilTheyChange)

@@ -6,6 +6,7 @@
 #include "components/grid/mxTableSearcher.h"
 #include "rooms/windows/RoomDayStrip.h"
 #include "rooms/windows/velRoomBookGrid.h"
+#include "tests/rooms/RoomBookGridPixels.h"
 #include "tests/rooms/RoomFormsTestFixture.h"
 #include "tests/support/WindowShot.h"
 
@@ -87,6 +88,29 @@ TEST_P(RoomBookingPickerTest, OneDayFillsTheWidthAndItsStripShowsTheBookingsWher
         EXPECT_EQ(image.pixelColor(PointOf(picker, 1, 10 * 60)), QColor(192, 192, 192)) << "the shadow in SNUG";
         EXPECT_EQ(image.pixelColor(PointOf(picker, 0, 15 * 60)), QColor(Qt::white));
         picker.hide();
+    }
+}
+
+// The picker drags the booking at the painted edges of its colour, and nothing two pixels beyond.
+TEST_P(RoomBookingPickerTest, ADragFromThePaintedEdgesOfABookingCarriesIt)
+{
+    const int late = Add(QStringLiteral("HALL"), {At(20), At(20), At(22), At(22)});
+    TRoomBookingPicker& picker = ShowPicker(300);
+    TRoomBookGrid& grid = *picker.RoomBook;
+    for (const int width : {180, 137}) {
+        SCOPED_TRACE(width);
+        grid.SetDayWidth(width);
+        const auto runs = vtest::PaintedRuns(grid, 0, grid.ActiveCol(), vrooms::BookingTypeColour(1));
+        ASSERT_EQ(runs.size(), 2u);
+        const int numbers[] = {m_number, late};
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            const auto [first, last] = runs[i];
+            SCOPED_TRACE(testing::Message() << "painted " << first << ".." << last);
+            EXPECT_EQ(picker.BookingAt(vtest::RowPoint(0, first)), numbers[i]);
+            EXPECT_EQ(picker.BookingAt(vtest::RowPoint(0, last)), numbers[i]);
+            EXPECT_EQ(picker.BookingAt(vtest::RowPoint(0, first - 2)), 0);
+            EXPECT_EQ(picker.BookingAt(vtest::RowPoint(0, last + 2)), 0);
+        }
     }
 }
 
