@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cmath>
 #include <chrono>
 #include <cstdlib>
@@ -486,11 +487,25 @@ Widget Desktop::Button(const QString& windowTitle, const QString& text, int copy
         QStringLiteral("the button \"%1\"").arg(text), copy);
 }
 
-Widget Desktop::Field(const QString& windowTitle, const QString& label, int copy)
+Widget Desktop::Field(const QString& windowTitle, const QString& label, int nth, int copy)
 {
-    return WaitForWidget(
-        windowTitle, [&](const Widget& w) { return WithoutColon(w.Label()) == WithoutColon(label) && !w.Rect().isEmpty(); },
-        QStringLiteral("the field \"%1\"").arg(label), copy);
+    std::optional<Widget> found;
+    WaitUntil(
+        [&] {
+            const auto window = FindWindow(windowTitle, copy);
+            if (!window)
+                return false;
+            int seen = 0;
+            for (const Widget& w : Widgets(*window, copy))
+                if (WithoutColon(w.Label()) == WithoutColon(label) && !w.Rect().isEmpty() &&
+                    !w.Class().contains(QLatin1String("Label")) && seen++ == nth) {
+                    found = w;
+                    return true;
+                }
+            return false;
+        },
+        QStringLiteral("the field \"%1\" in \"%2\"").arg(label, windowTitle));
+    return *found;
 }
 
 QString Desktop::XTool(const QStringList& arguments, bool mustSucceed)
@@ -554,9 +569,9 @@ void Desktop::Key(const QString& keys)
           keys.split(QLatin1Char(' '), Qt::SkipEmptyParts));
 }
 
-void Desktop::Fill(const QString& windowTitle, const QString& label, const QString& text)
+void Desktop::Fill(const QString& windowTitle, const QString& label, const QString& text, int nth)
 {
-    const Widget field = Field(windowTitle, label);
+    const Widget field = Field(windowTitle, label, nth);
     Click(field);
     WaitUntil(
         [&] {
@@ -566,6 +581,68 @@ void Desktop::Fill(const QString& windowTitle, const QString& label, const QStri
         QStringLiteral("the focus in \"%1\"").arg(label));
     Key(QStringLiteral("End shift+Home"));
     Type(text);
+}
+
+void Desktop::Choose(const QString& windowTitle, const QString& label, const QString& item)
+{
+    auto pick = [&] {
+        // The arrow opens the list of every kind of combo box, also of those the user types in.
+        const QRect box = Field(windowTitle, label).Rect();
+        Click(QPoint(box.right() - 8, box.center().y()));
+        std::optional<QPoint> at;
+        WaitUntil(
+            [&] {
+                for (const Window& w : Windows())
+                    if (w.Class() == QLatin1String("QComboBoxPrivateContainer"))
+                        for (const Widget& list : Widgets(w))
+                            for (const QJsonValue& entry : list.data.value("items").toArray())
+                                if (entry.toObject().value("text").toString() == item) {
+                                    at = RectFrom(entry.toObject().value("rect")).center();
+                                    return true;
+                                }
+                return false;
+            },
+            QStringLiteral("\"%1\" in the list of \"%2\"").arg(item, label));
+        Click(*at);
+        WaitUntil([&] {
+            for (const Window& w : Windows())
+                if (w.Class() == QLatin1String("QComboBoxPrivateContainer"))
+                    return false;
+            return true;
+        }, QStringLiteral("the list of \"%1\" to close").arg(label));
+    };
+    pick();
+    if (Field(windowTitle, label).Text() != item) {
+        // A code list's first pick after the field's first click is lost; a user picks again.
+        std::fprintf(stderr, "the pick of \"%s\" in \"%s\" was lost; picking again\n", qPrintable(item),
+                     qPrintable(label));
+        pick();
+    }
+    WaitUntil([&] { return Field(windowTitle, label).Text() == item; },
+              QStringLiteral("\"%1\" to show \"%2\"").arg(label, item));
+}
+
+void Desktop::MenuPath(const QStringList& items)
+{
+    QString after;
+    for (const QString& item : items) {
+        std::optional<QPoint> at;
+        WaitUntil(
+            [&] {
+                for (const Window& w : Windows())
+                    if (w.data.value("popup").toBool())
+                        for (const Widget& menu : Widgets(w))
+                            for (const QJsonValue& action : menu.data.value("actions").toArray())
+                                if (action.toObject().value("text").toString() == item &&
+                                    action.toObject().value("enabled").toBool()) {
+                                    at = RectFrom(action.toObject().value("rect")).center();
+                                    return true;
+                                }
+                return false;
+            },
+            QStringLiteral("the menu item \"%1\"").arg(item));
+        Click(*at);
+    }
 }
 
 QString Desktop::Shot(const QString& name)

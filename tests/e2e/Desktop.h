@@ -100,17 +100,22 @@ public:
     Widget WaitForWidget(const QString& windowTitle, const std::function<bool(const Widget&)>& match,
                          const QString& what, int copy = 0);
     Widget Button(const QString& windowTitle, const QString& text, int copy = 0);
-    Widget Field(const QString& windowTitle, const QString& label, int copy = 0);
+    Widget Field(const QString& windowTitle, const QString& label, int nth = 0, int copy = 0);
 
     // Real input.
     void Click(QPoint at, int button = 1);
     void DoubleClick(QPoint at);
     void Click(const Widget& widget) { Click(widget.Center()); }
+    void Click(const QRect& rect) { Click(rect.center()); }
     void Drag(QPoint from, QPoint to);
     void Type(const QString& text);
     void Key(const QString& keys); // xdotool key names: "Tab", "ctrl+s", "alt+F4"
-    // Clicks the field, selects what it holds and types text over it.
-    void Fill(const QString& windowTitle, const QString& label, const QString& text);
+    // Clicks the field, selects what it holds and types text over it; nth counts fields of one label.
+    void Fill(const QString& windowTitle, const QString& label, const QString& text, int nth = 0);
+    // Opens the combo box of that label and clicks the item.
+    void Choose(const QString& windowTitle, const QString& label, const QString& item);
+    // Clicks the item of the open popup menu (waiting for it), then of each submenu in turn.
+    void MenuPath(const QStringList& items);
 
     // A picture of the whole screen, into the desktop's directory (or VELMORA_E2E_SHOTS) as name.png.
     QString Shot(const QString& name);

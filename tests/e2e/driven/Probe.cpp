@@ -4,6 +4,7 @@
 #include "platform/ui/TableGrid.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -164,10 +165,11 @@ QJsonObject Describe(const QWidget& w)
         }
         o.insert("cells", cells);
     }
-    if (auto* list = qobject_cast<const QListView*>(&w); list && list->model()) {
+    if (auto* list = qobject_cast<const QAbstractItemView*>(&w); list && list->model()) {
         QJsonArray items;
+        const auto* listView = qobject_cast<const QListView*>(&w);
         for (int row = 0; row < list->model()->rowCount(); ++row) {
-            const QModelIndex index = list->model()->index(row, list->modelColumn());
+            const QModelIndex index = list->model()->index(row, listView ? listView->modelColumn() : 0);
             const QRect r = list->visualRect(index);
             items.append(QJsonObject{{"text", index.data().toString()},
                                      {"rect", RectOf(QRect(list->viewport()->mapToGlobal(r.topLeft()), r.size()))}});

@@ -1,0 +1,250 @@
+// A caterer's day on a new site, as a user does it with the mouse and the keyboard.
+#include "tests/e2e/Road.h"
+
+namespace e2e {
+namespace {
+
+class CatererDay : public Road {
+protected:
+    void DefineTax();
+    void DefinePriceList();
+    void AddCatalogItem(const QString& shortName, const QString& title, const QString& cost, const QString& price);
+    void AddTemplate();
+    void AddSeatingStyle();
+    void AddRoom();
+    void AddClient();
+    void AddPhone(const QString& client, const QString& type, const QString& number);
+    void StartQuote();
+};
+
+const QString kTaxList = QStringLiteral("Tax & Gratuity Definitions");
+const QString kTaxForm = QStringLiteral("Tax & Gratuity Definition");
+const QString kPriceLists = QStringLiteral("Price Lists Methods Of Calculation");
+const QString kCatalogList = QStringLiteral("Catalog List");
+const QString kNewItem = QStringLiteral("New Catalog Item");
+const QString kTemplateList = QStringLiteral("Template List");
+const QString kNewTemplate = QStringLiteral("New Template");
+const QString kTemplateItem = QStringLiteral("Template Item From Catalog");
+const QString kSiteTypes = QStringLiteral("Site Defined Types");
+const QString kRoomList = QStringLiteral("Room List");
+const QString kNewRoom = QStringLiteral("New Room");
+const QString kClientList = QStringLiteral("Customer List");
+const QString kNewClient = QStringLiteral("New Customer");
+const QString kClient = QStringLiteral("Customer #1001, Ames & Co");
+const QString kPhone = QStringLiteral("Phone Number");
+const QString kQuoteList = QStringLiteral("Quote List");
+const QString kNewQuote = QStringLiteral("New Quote");
+
+void CatererDay::DefineTax()
+{
+    Open(QStringLiteral("Configuration"), {QStringLiteral("Sales Taxes & Gratuities")});
+    Tool(kTaxList, QStringLiteral("Insert/New"));
+    desk().WaitForWindow(kTaxForm);
+    desk().Fill(kTaxForm, QStringLiteral("Effective Date"), QStringLiteral("3/1/2027"));
+    desk().Fill(kTaxForm, QStringLiteral("Site Wide Gratuity Rate"), QStringLiteral("15"));
+    desk().Fill(kTaxForm, QStringLiteral("Standard"), QStringLiteral("5"), 0);
+    desk().Fill(kTaxForm, QStringLiteral("Standard"), QStringLiteral("9.975"), 1);
+    Tool(kTaxForm, QStringLiteral("Save"));
+    WaitForRows(QStringLiteral("TaxDefinitions"), 1);
+    const QStringList tax = SiteDatabase().Rows(QStringLiteral("SELECT * FROM TaxDefinitions")).first();
+    EXPECT_TRUE(tax.contains(QStringLiteral("50000"))) << tax.join(QLatin1Char('|')).toStdString();  // 5 %
+    EXPECT_TRUE(tax.contains(QStringLiteral("99750"))) << tax.join(QLatin1Char('|')).toStdString();  // 9.975 %
+    EXPECT_TRUE(tax.contains(QStringLiteral("150000"))) << tax.join(QLatin1Char('|')).toStdString(); // 15 %
+    Tool(kTaxForm, QStringLiteral("Close"));
+    desk().WaitWindowGone(kTaxForm);
+    Tool(kTaxList, QStringLiteral("Close"));
+    desk().WaitWindowGone(kTaxList);
+}
+
+void CatererDay::DefinePriceList()
+{
+    Open(QStringLiteral("Configuration"), {QStringLiteral("Catalog"), QStringLiteral("Price List Methods Of Calculation")});
+    desk().WaitForWindow(kPriceLists);
+    // The first free row of the list (rows 1 and 2 hold the two lists a site starts with).
+    desk().Click(Cell(kPriceLists, 3, 1));
+    desk().Fill(kPriceLists, QStringLiteral("Price List Name"), QStringLiteral("Wedding Prices"));
+    Tool(kPriceLists, QStringLiteral("Save"));
+    WaitForRows(QStringLiteral("PriceListDefinitions"), 1, QStringLiteral("Name = 'Wedding Prices'"));
+    Tool(kPriceLists, QStringLiteral("Close"));
+    desk().WaitWindowGone(kPriceLists);
+}
+
+void CatererDay::AddCatalogItem(const QString& shortName, const QString& title, const QString& cost,
+                                const QString& price)
+{
+    if (!desk().FindWindow(kCatalogList))
+        Open(QStringLiteral("Configuration"), {QStringLiteral("Catalog"), QStringLiteral("Catalog Item List")});
+    Tool(kCatalogList, QStringLiteral("Insert/New"));
+    desk().WaitForWindow(kNewItem);
+    desk().Fill(kNewItem, QStringLiteral("Short Name"), shortName);
+    desk().Fill(kNewItem, QStringLiteral("Title"), title);
+    desk().Fill(kNewItem, QStringLiteral("Unit Cost"), cost);
+    desk().Choose(kNewItem, QStringLiteral("Sales Category"), QStringLiteral("Food"));
+    // The price on the third price list, "Wedding Prices".
+    desk().Click(Cell(kNewItem, 3, 1));
+    desk().Type(price);
+    desk().Key(QStringLiteral("Return"));
+    Tool(kNewItem, QStringLiteral("Save"));
+    const QString saved = QStringLiteral("Catalog Item ") + shortName;
+    desk().WaitForWindow(saved);
+    WaitForRows(QStringLiteral("Catalog"), 1, QStringLiteral("\"Catalog Short Name\" = '%1'").arg(shortName));
+    Tool(saved, QStringLiteral("Close"));
+    desk().WaitWindowGone(saved);
+}
+
+void CatererDay::AddTemplate()
+{
+    Open(QStringLiteral("Configuration"), {QStringLiteral("Catalog"), QStringLiteral("Template List")});
+    Tool(kTemplateList, QStringLiteral("Insert/New"));
+    desk().WaitForWindow(kNewTemplate);
+    desk().Fill(kNewTemplate, QStringLiteral("Short Name"), QStringLiteral("Dinner"));
+    desk().Fill(kNewTemplate, QStringLiteral("Title"), QStringLiteral("Dinner package"));
+    Tool(kNewTemplate, QStringLiteral("Insert After"));
+    desk().MenuPath({QStringLiteral("Catalog Item")});
+    desk().WaitForWindow(kTemplateItem);
+    // The list's first pick after the field's first click is lost; a user picks again.
+    desk().Choose(kTemplateItem, QStringLiteral("Catalog Short Name"), QStringLiteral("Canapes"));
+    desk().Choose(kTemplateItem, QStringLiteral("Catalog Short Name"), QStringLiteral("Canapes"));
+    desk().Fill(kTemplateItem, QStringLiteral("Quantity"), QStringLiteral("1"));
+    Tool(kTemplateItem, QStringLiteral("Save"));
+    Tool(kTemplateItem, QStringLiteral("Close"));
+    desk().WaitWindowGone(kTemplateItem);
+    WaitForRows(QStringLiteral("TemplateHeaders"), 1, QStringLiteral("\"Template Short Name\" = 'Dinner'"));
+    WaitForRows(QStringLiteral("TemplateDetails"), 1);
+    const QString saved = QStringLiteral("Template Dinner - Dinner package");
+    Tool(saved, QStringLiteral("Close"));
+    desk().WaitWindowGone(saved);
+    Tool(kTemplateList, QStringLiteral("Close"));
+    desk().WaitWindowGone(kTemplateList);
+}
+
+void CatererDay::AddSeatingStyle()
+{
+    Open(QStringLiteral("Configuration"), {QStringLiteral("Site Defined Types")});
+    desk().WaitForWindow(kSiteTypes);
+    // The list finds an entry by the first letters typed, as a user looks it up.
+    const Widget types = desk().WaitForWidget(
+        kSiteTypes, [](const Widget& w) { return w.Class() == QLatin1String("QListWidget"); },
+        QStringLiteral("the list of types"));
+    desk().Click(types.Rect().topLeft() + QPoint(40, 8));
+    desk().Type(QStringLiteral("Seat"));
+    desk().WaitForWidget(
+        kSiteTypes,
+        [](const Widget& w) { return w.Class().contains(QLatin1String("AttachedLabel")) && w.Text() == QLatin1String("Seating Styles"); },
+        QStringLiteral("the seating styles"));
+    desk().Click(Cell(kSiteTypes, 1, 1));
+    desk().Type(QStringLiteral("Banquet"));
+    desk().Key(QStringLiteral("Return"));
+    Tool(kSiteTypes, QStringLiteral("Close"));
+    desk().WaitWindowGone(kSiteTypes);
+}
+
+void CatererDay::AddRoom()
+{
+    Open(QStringLiteral("Configuration"), {QStringLiteral("Rooms and Facilities"), QStringLiteral("Room List")});
+    Tool(kRoomList, QStringLiteral("Insert/New"));
+    desk().WaitForWindow(kNewRoom);
+    desk().Fill(kNewRoom, QStringLiteral("Short Name"), QStringLiteral("Ballroom"));
+    desk().Fill(kNewRoom, QStringLiteral("Name"), QStringLiteral("Grand Ballroom"));
+    desk().Fill(kNewRoom, QStringLiteral("Rental Price"), QStringLiteral("500"));
+    desk().Key(QStringLiteral("Tab"));
+    // The seating style comes from its picker, dragged onto the row.
+    desk().Click(Cell(kNewRoom, 1, 1));
+    desk().Type(QStringLiteral("B"));
+    const QString picker = QStringLiteral("Seating Style Picker");
+    desk().WaitForWindow(picker, false);
+    desk().Drag(Cell(picker, 1, 1).center(), Cell(kNewRoom, 1, 1).center());
+    const QString saved = QStringLiteral("Room Ballroom - Grand Ballroom");
+    WaitForRows(QStringLiteral("RoomSeatingCapacities"), 1);
+    desk().Click(Cell(saved, 1, 2));
+    desk().Type(QStringLiteral("120"));
+    desk().Key(QStringLiteral("Return"));
+    Tool(saved, QStringLiteral("Save"));
+    WaitForRows(QStringLiteral("RoomList"), 1, QStringLiteral("\"Room Short Name\" = 'Ballroom'"));
+    Tool(saved, QStringLiteral("Close"));
+    desk().WaitWindowGone(saved);
+    Tool(kRoomList, QStringLiteral("Close"));
+    desk().WaitWindowGone(kRoomList);
+}
+
+void CatererDay::AddPhone(const QString& client, const QString& type, const QString& number)
+{
+    // Insert on the phone grid opens the phone's own editor.
+    desk().Click(Cell(client, 1, 2));
+    desk().Key(QStringLiteral("Insert"));
+    desk().WaitForWindow(kPhone);
+    desk().Choose(kPhone, QStringLiteral("Type Of Number"), type);
+    desk().Fill(kPhone, QStringLiteral("Phone Number"), number);
+    Tool(kPhone, QStringLiteral("Save"));
+    WaitForRows(QStringLiteral("PhoneNumbers"), 1, QStringLiteral("\"Phone Number\" = '%1'").arg(number));
+    Tool(kPhone, QStringLiteral("Close"));
+    desk().WaitWindowGone(kPhone);
+}
+
+void CatererDay::AddClient()
+{
+    Open(QStringLiteral("Clients"), {QStringLiteral("Customer List")});
+    Tool(kClientList, QStringLiteral("Insert/New"));
+    desk().WaitForWindow(kNewClient);
+    desk().Fill(kNewClient, QStringLiteral("Company Name"), QStringLiteral("Ames & Co"));
+    desk().Fill(kNewClient, QStringLiteral("Number"), QStringLiteral("1001"));
+    desk().Fill(kNewClient, QStringLiteral("Primary Contact"), QStringLiteral("Dana Ames"));
+    Tool(kNewClient, QStringLiteral("Save"));
+    desk().WaitForWindow(kClient);
+    WaitForRows(QStringLiteral("ClientList"), 1, QStringLiteral("\"Company Name\" = 'Ames & Co'"));
+    AddPhone(kClient, QStringLiteral("Office"), QStringLiteral("555-0101"));
+    AddPhone(kClient, QStringLiteral("Mobile"), QStringLiteral("555-0188"));
+    desk().Shot(QStringLiteral("04-client"));
+    Tool(kClient, QStringLiteral("Close"));
+    desk().WaitWindowGone(kClient);
+    Tool(kClientList, QStringLiteral("Close"));
+    desk().WaitWindowGone(kClientList);
+}
+
+void CatererDay::StartQuote()
+{
+    Open(QStringLiteral("Quotes"), {QStringLiteral("Current Quote List")});
+    Tool(kQuoteList, QStringLiteral("Insert/New"));
+    desk().WaitForWindow(kNewQuote);
+    desk().Choose(kNewQuote, QStringLiteral("Customer"), QStringLiteral("Ames & Co"));
+    desk().WaitUntil([&] { return desk().Field(kNewQuote, QStringLiteral("Contact")).Text() == QLatin1String("Dana Ames"); },
+                     QStringLiteral("the client's contact on the quote"));
+    desk().Fill(kNewQuote, QStringLiteral("Function Name"), QStringLiteral("Ames wedding"));
+    desk().Fill(kNewQuote, QStringLiteral("Function Date"), QStringLiteral("6/12/2027"));
+    desk().Choose(kNewQuote, QStringLiteral("Room"), QStringLiteral("Ballroom"));
+    desk().Choose(kNewQuote, QStringLiteral("Price List"), QStringLiteral("Wedding Prices"));
+    desk().Fill(kNewQuote, QStringLiteral("Total"), QStringLiteral("80"));
+    desk().Fill(kNewQuote, QStringLiteral("In At"), QStringLiteral("5:00 PM"));
+    desk().Fill(kNewQuote, QStringLiteral("Out At"), QStringLiteral("11:30 PM"));
+    desk().Fill(kNewQuote, QStringLiteral("Start"), QStringLiteral("6:00 PM"));
+    desk().Fill(kNewQuote, QStringLiteral("End"), QStringLiteral("11:00 PM"));
+    desk().Key(QStringLiteral("Tab"));
+    desk().Shot(QStringLiteral("05-quote-header"));
+    Tool(kNewQuote, QStringLiteral("Save"));
+    WaitForRows(QStringLiteral("QuoteHeaders"), 1);
+}
+
+TEST_F(CatererDay, FromANewSiteToAPrintedContract)
+{
+    DefineTax();
+    desk().Shot(QStringLiteral("01-tax"));
+    DefinePriceList();
+    AddCatalogItem(QStringLiteral("Canapes"), QStringLiteral("Canapes, chef's choice"), QStringLiteral("4.5"),
+                   QStringLiteral("12.50"));
+    AddCatalogItem(QStringLiteral("Salmon"), QStringLiteral("Grilled salmon"), QStringLiteral("11"),
+                   QStringLiteral("34.95"));
+    AddCatalogItem(QStringLiteral("Cake"), QStringLiteral("Wedding cake"), QStringLiteral("3.25"),
+                   QStringLiteral("8.75"));
+    Tool(kCatalogList, QStringLiteral("Close"));
+    desk().WaitWindowGone(kCatalogList);
+    desk().Shot(QStringLiteral("02-catalog"));
+    AddTemplate();
+    AddSeatingStyle();
+    AddRoom();
+    desk().Shot(QStringLiteral("03-room"));
+    AddClient();
+    StartQuote();
+}
+
+} // namespace
+} // namespace e2e

@@ -1,0 +1,105 @@
+#include "tests/e2e/Road.h"
+
+#include <QJsonArray>
+
+#include <algorithm>
+
+namespace e2e {
+
+void Road::Open(const QString& panelButton, const QStringList& menuItems)
+{
+    const Window panel = ControlPanel();
+    std::optional<Widget> button;
+    desk().WaitUntil(
+        [&] {
+            for (const Widget& w : desk().Widgets(panel))
+                if (w.Class() == QLatin1String("QToolButton") && w.Text() == panelButton && w.Enabled()) {
+                    button = w;
+                    return true;
+                }
+            return false;
+        },
+        QStringLiteral("the control panel's button \"%1\"").arg(panelButton));
+    desk().Click(*button);
+    if (!menuItems.isEmpty())
+        desk().MenuPath(menuItems);
+}
+
+void Road::Tool(const QString& windowTitle, const QString& button)
+{
+    desk().WaitForWindow(windowTitle);
+    desk().Click(desk().WaitForWidget(
+        windowTitle,
+        [&](const Widget& w) { return w.Class() == QLatin1String("QToolButton") && w.Text() == button && w.Enabled(); },
+        QStringLiteral("the enabled tool \"%1\"").arg(button)));
+}
+
+Widget Road::Grid(const QString& windowTitle, int nth)
+{
+    int seen = 0;
+    std::optional<Widget> grid;
+    desk().WaitUntil(
+        [&] {
+            seen = 0;
+            const auto window = desk().FindWindow(windowTitle);
+            if (!window)
+                return false;
+            QList<Widget> grids;
+            for (const Widget& w : desk().Widgets(*window))
+                if (w.data.contains("cells"))
+                    grids.append(w);
+            std::sort(grids.begin(), grids.end(), [](const Widget& a, const Widget& b) {
+                return a.Rect().y() != b.Rect().y() ? a.Rect().y() < b.Rect().y() : a.Rect().x() < b.Rect().x();
+            });
+            if (grids.size() <= nth)
+                return false;
+            grid = grids.at(nth);
+            return true;
+        },
+        QStringLiteral("grid %1 of \"%2\"").arg(nth).arg(windowTitle));
+    return *grid;
+}
+
+QRect Road::Cell(const QString& windowTitle, int row, int col, int gridIndex)
+{
+    std::optional<QRect> rect;
+    desk().WaitUntil(
+        [&] {
+            for (const QJsonValue& cell : Grid(windowTitle, gridIndex).data.value("cells").toArray()) {
+                const QJsonObject c = cell.toObject();
+                if (c.value("row").toInt() == row && c.value("col").toInt() == col) {
+                    const QJsonObject r = c.value("rect").toObject();
+                    rect = QRect(r.value("x").toInt(), r.value("y").toInt(), r.value("w").toInt(), r.value("h").toInt());
+                    return true;
+                }
+            }
+            return false;
+        },
+        QStringLiteral("cell %1,%2 of \"%3\"").arg(row).arg(col).arg(windowTitle));
+    return *rect;
+}
+
+void Road::WaitForRows(const QString& table, int rows, const QString& where)
+{
+    const Site site = SiteDatabase();
+    desk().WaitUntil([&] { return site.Count(table, where) == rows; },
+                     QStringLiteral("%1 row(s) in %2%3").arg(rows).arg(table, where.isEmpty() ? QString() : QStringLiteral(" where ") + where));
+}
+
+Window Road::Active()
+{
+    std::optional<Window> active;
+    desk().WaitUntil(
+        [&] {
+            for (const Window& w : desk().Windows())
+                if (w.Active() && !w.data.value("popup").toBool()) {
+                    active = w;
+                    return true;
+                }
+            return false;
+        },
+        QStringLiteral("an active window"));
+    return *active;
+}
+
+} // namespace e2e

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "tests/e2e/Bench.h"
+
+namespace e2e {
+
+// The steps a user takes through the program's windows, spoken in the windows' own words.
+class Road : public BenchCase {
+protected:
+    // Clicks the control panel's button, then each item of the menus it opens.
+    void Open(const QString& panelButton, const QStringList& menuItems = {});
+    // Clicks a toolbar button (by its tip) of the window.
+    void Tool(const QString& windowTitle, const QString& button);
+    // The grid of the window (the nth from the top left) and the screen rectangle of one cell.
+    Widget Grid(const QString& windowTitle, int nth = 0);
+    QRect Cell(const QString& windowTitle, int row, int col, int gridIndex = 0);
+    // Waits for a row count the program committed.
+    void WaitForRows(const QString& table, int rows, const QString& where = QString());
+    // Clicks a check box by its caption's place: the check boxes carry no text, so by position.
+    Window Active();
+};
+
+} // namespace e2e
