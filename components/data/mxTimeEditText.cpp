@@ -84,14 +84,24 @@ std::optional<vbase::TDateTime> ParseTimeText(const QString& text, const vbase::
         else if (half == Half::Pm && hour < 12)
             hour += 12;
     }
+    if (hour == 24 && minute == 0 && second == 0 && half == Half::None)
+        return EndOfDay;
     if (hour > 23)
         return std::nullopt;
     return vbase::EncodeTime(hour, minute, second);
 }
 
+bool IsEndOfDay(vbase::TDateTime time)
+{
+    constexpr double MsecsPerDay = 86'400'000.0;
+    return time > 0 && time <= EndOfDay && std::llround(time * MsecsPerDay) == std::llround(MsecsPerDay);
+}
+
 QString FormatShortTime(vbase::TDateTime time, const vbase::DateTimeFormats& settings)
 {
+    // 24:00 is the next day's 0:00 on the clock; a 12-hour clock calls it 12 AM.
     const QTime clock = vbase::ToQTime(time);
+    const int hour24 = IsEndOfDay(time) ? 24 : clock.hour();
     const QString& format = settings.shortTimeFormat;
     const bool twelveHour = format.contains(u'a', Qt::CaseInsensitive);
     const int hour12 = clock.hour() % 12 == 0 ? 12 : clock.hour() % 12;
@@ -103,8 +113,8 @@ QString FormatShortTime(vbase::TDateTime time, const vbase::DateTimeFormats& set
             ++run;
         const auto number = [run](int value) { return QString::number(value).rightJustified(run >= 2 ? 2 : 1, u'0'); };
         switch (c.unicode()) {
-        case u'h': result += number(twelveHour ? hour12 : clock.hour()); break;
-        case u'H': result += number(clock.hour()); break;
+        case u'h': result += number(twelveHour ? hour12 : hour24); break;
+        case u'H': result += number(hour24); break;
         case u'm': result += number(clock.minute()); break;
         case u's': result += number(clock.second()); break;
         case u'A':

@@ -19,7 +19,10 @@ moxTimeEdit::moxTimeEdit(QWidget* parent) : QLineEdit(parent), moxDataEditor(*th
         for (const QChar c : text)
             m_accepted.insert(c);
     }
-    connect(this, &QLineEdit::textEdited, this, [this] { UserChangedValue(); });
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        m_endOfDayText.clear();
+        UserChangedValue();
+    });
 }
 
 void moxTimeEdit::NormalizeShownText()
@@ -32,16 +35,28 @@ void moxTimeEdit::NormalizeShownText()
     setModified(modified);
 }
 
-vbase::TDateTime moxTimeEdit::GetAsTime()
+std::optional<vbase::TDateTime> moxTimeEdit::ShownTime()
 {
     NormalizeShownText();
-    return ParseTimeText(text(), vbase::Regional().dates).value_or(0.0);
+    if (!m_endOfDayText.isEmpty() && text().compare(m_endOfDayText, Qt::CaseInsensitive) == 0)
+        return EndOfDay;
+    return ParseTimeText(text(), vbase::Regional().dates);
+}
+
+void moxTimeEdit::ShowFormatted(vbase::TDateTime time)
+{
+    setText(FormatShortTime(time, vbase::Regional().dates));
+    m_endOfDayText = IsEndOfDay(time) ? text() : QString();
+}
+
+vbase::TDateTime moxTimeEdit::GetAsTime()
+{
+    return ShownTime().value_or(0.0);
 }
 
 QString moxTimeEdit::GetAsString()
 {
-    NormalizeShownText();
-    const std::optional<vbase::TDateTime> time = ParseTimeText(text(), vbase::Regional().dates);
+    const std::optional<vbase::TDateTime> time = ShownTime();
     return time ? FormatShortTime(*time, vbase::Regional().dates) : QString();
 }
 
@@ -52,7 +67,10 @@ int moxTimeEdit::GetAsMinutes()
 
 void moxTimeEdit::SetAsTime(vbase::TDateTime time)
 {
-    const QString shown = time == 0 ? QString() : FormatShortTime(vbase::TimeOf(time), vbase::Regional().dates);
+    // From 0 to 1 a time of day already (1 is 24:00); else a date and time whose fraction is shown.
+    const vbase::TDateTime ofDay = time >= 0 && time <= EndOfDay ? time : vbase::TimeOf(time);
+    const QString shown = time == 0 ? QString() : FormatShortTime(ofDay, vbase::Regional().dates);
+    m_endOfDayText = IsEndOfDay(ofDay) ? shown : QString();
     if (shown.compare(text(), Qt::CaseInsensitive) == 0)
         return;
     setText(shown);
@@ -62,8 +80,7 @@ void moxTimeEdit::SetAsTime(vbase::TDateTime time)
 void moxTimeEdit::SetAsString(const QString& text)
 {
     const vbase::DateTimeFormats& settings = vbase::Regional().dates;
-    const vbase::TDateTime time = ParseTimeText(NormalizeTimeText(text, settings), settings).value_or(0.0);
-    setText(FormatShortTime(time, settings));
+    ShowFormatted(ParseTimeText(NormalizeTimeText(text, settings), settings).value_or(0.0));
     setModified(true);
 }
 
@@ -81,12 +98,12 @@ void moxTimeEdit::ConvertTypedText()
     NormalizeShownText();
     if (text().isEmpty())
         return;
-    const std::optional<vbase::TDateTime> time = ParseTimeText(text(), vbase::Regional().dates);
+    const std::optional<vbase::TDateTime> time = ShownTime();
     if (!time) {
         SetValueFault(true);
         return;
     }
-    setText(FormatShortTime(*time, vbase::Regional().dates));
+    ShowFormatted(*time);
     setModified(true);
 }
 

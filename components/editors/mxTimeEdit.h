@@ -4,10 +4,11 @@
 
 #include <QLineEdit>
 #include <QSet>
+#include <optional>
 
 // A time of day typed with quick forms (930p, 10, n, m). Its value is its text; 0 is both midnight
-// and no time and shows empty. A text that is no time holds the editor in msError and is written
-// nowhere.
+// and no time and shows empty; 1.0 is 24:00, the end of the day. A text that is no time holds the
+// editor in msError and is written nowhere.
 class moxTimeEdit : public QLineEdit, public moxDataEditor {
     Q_OBJECT
 public:
@@ -37,8 +38,15 @@ protected:
 
 private:
     void NormalizeShownText();
+    // The time the normalised text stands for; nullopt when it is none.
+    std::optional<vbase::TDateTime> ShownTime();
+    // Shows the time formatted and keeps in mind a 24:00 shown.
+    void ShowFormatted(vbase::TDateTime time);
     // A modified text becomes its time in the short format; one that is no time is a value fault.
     void ConvertTypedText();
 
     QSet<QChar> m_accepted;
+    // The text shown for 24:00 until the user types: on a 12-hour clock it is 12:00 AM, which read
+    // as typed is the midnight that starts the day.
+    QString m_endOfDayText;
 };

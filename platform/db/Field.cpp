@@ -75,6 +75,8 @@ QString Field::AsString() const
     const Variant& value = m_table.ReadValue(m_index);
     if (value.kind() == Variant::Kind::Bytes)
         return QString::fromUtf8(value.AsBytes());
+    if (m_def.type == FieldType::Time && value.kind() == Variant::Kind::DateTime && value.AsDateTime() == EndOfDay)
+        return EndOfDayText();
     return Read(m_def, value, [](const Variant& v) { return v.AsString(); });
 }
 

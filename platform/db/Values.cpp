@@ -70,7 +70,28 @@ QByteArray BytesOf(const Variant& value)
     return value.kind() == Variant::Kind::String ? value.AsString().toUtf8() : value.AsBytes();
 }
 
+// A value from 0 to 1 is a time of day already, 1 being 24:00 (an end at midnight); any other is a
+// date and time whose fraction is the time, so a day's own midnight stays 0:00.
+Variant CoerceTime(const Variant& value)
+{
+    if (value.kind() == Variant::Kind::String && IsEndOfDayText(value.AsString()))
+        return Variant::FromDateTime(EndOfDay);
+    const vbase::TDateTime time = value.AsDateTime();
+    return Variant::FromDateTime(time >= 0 && time <= EndOfDay ? time : vbase::TimeOf(time));
+}
+
 } // namespace
+
+QString EndOfDayText()
+{
+    return QStringLiteral("24:00:00");
+}
+
+bool IsEndOfDayText(const QString& text)
+{
+    const QString time = text.trimmed();
+    return time == QLatin1String("24:00") || time == EndOfDayText() || time == QLatin1String("24:00:00.000");
+}
 
 bool IsTextType(FieldType type)
 {
@@ -103,7 +124,7 @@ Variant Coerce(const FieldDef& field, const Variant& value)
         case FieldType::Currency:
         case FieldType::BCD: return Variant(value.AsCurrency());
         case FieldType::Date: return Variant::FromDateTime(vbase::DateOf(value.AsDateTime()));
-        case FieldType::Time: return Variant::FromDateTime(vbase::TimeOf(value.AsDateTime()));
+        case FieldType::Time: return CoerceTime(value);
         case FieldType::DateTime: return Variant::FromDateTime(value.AsDateTime());
         case FieldType::Boolean: return Variant(value.AsBoolean());
         case FieldType::Bytes: return Variant(FixedBytes(field, BytesOf(value)));

@@ -21,4 +21,10 @@ vbase::Variant FromStored(FieldType type, const StoredValue& value);
 
 bool IsTextType(FieldType type); // compared through the text collations
 
+// A Time field holds a time of day from 0 to 1: 1 is 24:00, the midnight that ends a day (an end
+// time reaching midnight), written "24:00:00"; 0 is the midnight that starts it.
+constexpr vbase::TDateTime EndOfDay = 1.0;
+QString EndOfDayText();
+bool IsEndOfDayText(const QString& text); // "24:00", "24:00:00" or "24:00:00.000"
+
 } // namespace vdb

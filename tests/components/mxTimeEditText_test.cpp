@@ -72,7 +72,11 @@ TEST(TimeEditTextTest, TimeTextsReadAsTimesOfDay)
         {"17:45", EncodeTime(17, 45)},
         {"0:00", 0.0},
         {"10:30:15", EncodeTime(10, 30, 15)},
-        {"24:00", std::nullopt},
+        {"24:00", 1.0}, // the midnight that ends the day
+        {"24:00:00", 1.0},
+        {"24:01", std::nullopt},
+        {"24:00AM", std::nullopt},
+        {"25:00", std::nullopt},
         {"13:00PM", std::nullopt},
         {"9:60", std::nullopt},
         {"9", std::nullopt},
@@ -92,6 +96,10 @@ TEST(TimeEditTextTest, TimesShowInTheShortTimeFormat)
     EXPECT_EQ(FormatShortTime(0, TwelveHour()), QStringLiteral("12:00 AM"));
     EXPECT_EQ(FormatShortTime(EncodeTime(23, 59), TwelveHour()), QStringLiteral("11:59 PM"));
     EXPECT_EQ(FormatShortTime(EncodeTime(7, 5), TwentyFourHour()), QStringLiteral("07:05"));
+    EXPECT_EQ(FormatShortTime(0, TwentyFourHour()), QStringLiteral("00:00"));
+    EXPECT_EQ(FormatShortTime(1.0, TwentyFourHour()), QStringLiteral("24:00")) << "the midnight that ends the day";
+    EXPECT_EQ(FormatShortTime(1.0, TwelveHour()), QStringLiteral("12:00 AM"));
+    EXPECT_EQ(FormatShortTime(45000.0, TwentyFourHour()), QStringLiteral("00:00")) << "a date's midnight starts it";
     vbase::DateTimeFormats lower = TwelveHour();
     lower.shortTimeFormat = QStringLiteral("h.mm' h' ap");
     EXPECT_EQ(FormatShortTime(EncodeTime(19, 5), lower), QStringLiteral("7.05 h pm"));

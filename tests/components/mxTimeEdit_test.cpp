@@ -63,7 +63,7 @@ TEST_F(TimeEditTest, QuickFormsAreWrittenAsTheirTimes)
 TEST_F(TimeEditTest, ATextThatIsNoTimeIsAnErrorAndNeverOverwritesTheTime)
 {
     moxTimeEdit* time = TimeEditor();
-    EXPECT_EQ(TypeAndLeave(time, QStringLiteral("2400")), QStringLiteral("24:00"));
+    EXPECT_EQ(TypeAndLeave(time, QStringLiteral("2500")), QStringLiteral("25:00"));
     EXPECT_EQ(time->GetAsTime(), 0);
     EXPECT_EQ(time->MsgState(), msError);
     EXPECT_EQ(LabelBackground(*time->EsLabel()), QColor(255, 0, 0));
@@ -77,6 +77,44 @@ TEST_F(TimeEditTest, ATextThatIsNoTimeIsAnErrorAndNeverOverwritesTheTime)
     EXPECT_EQ(TypeAndLeave(time, QStringLiteral("5p")), QStringLiteral("5:00 PM"));
     EXPECT_TRUE(TryPost());
     EXPECT_DOUBLE_EQ(Stored(1, "Start Time").AsDateTime(), EncodeTime(17, 0));
+}
+
+// 1.0 is 24:00, the end of a day (an end time reaching midnight); 0 stays the empty no-time.
+TEST_F(TimeEditTest, TheMidnightThatEndsTheDayShowsAndIsWrittenAs2400)
+{
+    moxTimeEdit* time = TimeEditor();
+    table->Edit();
+    table->FieldByName(QStringLiteral("Start Time")).SetAsDateTime(1.0);
+    time->LoadFromField();
+    EXPECT_EQ(time->text(), QStringLiteral("12:00 AM"));
+    EXPECT_FALSE(time->isModified());
+    EXPECT_EQ(time->GetAsTime(), 1.0);
+    EXPECT_EQ(time->GetAsMinutes(), 1440);
+    EXPECT_EQ(time->GetAsString(), QStringLiteral("12:00 AM"));
+    table->Cancel();
+
+    EXPECT_EQ(TypeAndLeave(time, QStringLiteral("2400")), QStringLiteral("12:00 AM"));
+    EXPECT_NE(time->MsgState(), msError);
+    EXPECT_TRUE(TryPost());
+    EXPECT_DOUBLE_EQ(Stored(1, "Start Time").AsDateTime(), 1.0);
+    table->RefreshControls();
+    EXPECT_EQ(time->text(), QStringLiteral("12:00 AM")) << "shown again, not emptied";
+
+    // Typed, 12 AM is the midnight that starts the day.
+    EXPECT_EQ(TypeAndLeave(time, QStringLiteral("12a")), QStringLiteral("12:00 AM"));
+    EXPECT_DOUBLE_EQ(Current("Start Time").AsDateTime(), 0.0);
+    table->Cancel();
+
+    vbase::DateTimeFormats twentyFourHour;
+    twentyFourHour.shortTimeFormat = QStringLiteral("HH:mm");
+    twentyFourHour.amDesignator.clear();
+    twentyFourHour.pmDesignator.clear();
+    vbase::SetDateTimeFormats(twentyFourHour);
+    table->RefreshControls();
+    EXPECT_EQ(time->text(), QStringLiteral("24:00"));
+    EXPECT_EQ(TypeAndLeave(time, QStringLiteral("2330")), QStringLiteral("23:30"));
+    EXPECT_EQ(TypeAndLeave(time, QStringLiteral("2400")), QStringLiteral("24:00"));
+    EXPECT_DOUBLE_EQ(Current("Start Time").AsDateTime(), 1.0);
 }
 
 TEST_F(TimeEditTest, ClearingTheTextWritesNoTime)

@@ -172,6 +172,46 @@ TEST_P(FieldTest, ValuesRoundTripWithTheirTypes)
     EXPECT_EQ(R("Auto").AsInteger(), 1);
 }
 
+// 1.0 is 24:00, the midnight that ends the day; the midnight that starts one stays 0.
+TEST_P(FieldTest, ATimeKeepsTheMidnightThatEndsTheDay)
+{
+    const struct {
+        const char* name;
+        Variant value;
+        double stored;
+        const char* text;
+    } cases[] = {
+        {"24:00", Variant::FromDateTime(1.0), 1.0, "24:00:00"},
+        {"24:00 as text", Variant(QStringLiteral("24:00")), 1.0, "24:00:00"},
+        {"24:00:00 as text", Variant(QStringLiteral("24:00:00")), 1.0, "24:00:00"},
+        {"23:59", Variant::FromDateTime(vbase::EncodeTime(23, 59)), vbase::EncodeTime(23, 59), "23:59:00"},
+        {"0:00", Variant::FromDateTime(0.0), 0.0, nullptr},
+        {"a date and time keeps its time", Variant::FromDateTime(45000.75), 0.75, "18:00:00"},
+        {"the next day's midnight", Variant::FromDateTime(45001.0), 0.0, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_table->Append();
+        F("Int").SetAsInteger(int(&c - cases));
+        F("Clock").SetAsVariant(c.value);
+        EXPECT_DOUBLE_EQ(F("Clock").AsDateTime(), c.stored) << "in the record buffer";
+        auto row = PostAndReread();
+        const vdb::Field& clock = row->FieldByName(QStringLiteral("Clock"));
+        EXPECT_DOUBLE_EQ(clock.AsDateTime(), c.stored) << "read back";
+        if (c.text) {
+            EXPECT_EQ(clock.AsString(), QString::fromLatin1(c.text));
+        }
+    }
+    auto rows = OpenTable(QStringLiteral("AllTypes.DB"));
+    ASSERT_TRUE(rows->Locate(QStringLiteral("Clock"), Variant::FromDateTime(1.0)));
+    EXPECT_EQ(rows->FieldByName(QStringLiteral("Int")).AsInteger(), 0);
+    ASSERT_TRUE(rows->Locate(QStringLiteral("Clock"), Variant(QStringLiteral("24:00:00"))));
+    EXPECT_EQ(rows->FieldByName(QStringLiteral("Int")).AsInteger(), 0);
+    m_table->Append();
+    EXPECT_THROW(F("Clock").SetAsString(QStringLiteral("24:01")), vdb::DatabaseError) << "no time after 24:00";
+    m_table->Cancel();
+}
+
 TEST_P(FieldTest, BadValuesAndReadOnlyFieldsRaiseClearErrors)
 {
     m_table->Append();

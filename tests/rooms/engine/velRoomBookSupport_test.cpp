@@ -2,6 +2,7 @@
 
 #include "tests/rooms/RoomBookTestFixture.h"
 #include "components/data/FieldNames.h"
+#include "rooms/engine/RoomBookEngine.h"
 
 namespace {
 
@@ -71,7 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
                      {{-1, 1379, 0}, {-1, 1380, Gray}, {-1, 1440, Gray}, {0, 0, Gray}, {0, 29, Gray}, {0, 30, Blue}}},
             MarkCase{"TearDownOverMidnight",
                      {At(20), At(20), At(23), At(0, 30)},
-                     {{0, 1379, Blue}, {0, 1380, Gray}, {0, 1440, Gray}, {1, 0, Gray}, {1, 29, Gray}, {1, 30, 0}}})),
+                     {{0, 1379, Blue}, {0, 1380, Gray}, {0, 1440, Gray}, {1, 0, Gray}, {1, 29, Gray}, {1, 30, 0}}},
+            MarkCase{"TearDownToMidnight",
+                     {At(20), At(20), At(23), 1.0},
+                     {{0, 1379, Blue}, {0, 1380, Gray}, {0, 1439, Gray}, {0, 1440, 0}, {1, 0, 0}}})),
     vtest::CaseName());
 
 TEST_P(RoomBookSupportTest, ARemarkCarriesTheClientNumberAndShadowsBookedOutRoomsOnce)
@@ -187,6 +191,36 @@ TEST_P(RoomBookLocksBetweenPrograms, ARefusedDayReleasesEveryKeyAndARemarkThenCh
     Remark(12);
     EXPECT_EQ(Minute(QStringLiteral("HALL"), 0, "Booking Numbers", 540), 0);
     EXPECT_EQ(Rows().size(), 2u);
+}
+
+// A booking whose tear-down ends at 24:00 is a booking of its own day alone.
+TEST_P(RoomBookLocksBetweenPrograms, ABookingToMidnightNeedsNoneOfTheNextDay)
+{
+    StoreRoom(QStringLiteral("HALL"));
+    ASSERT_EQ(m_copy->Ask("acquire 20240613HALL"), "true");
+    Wait(0);
+
+    QString message;
+    const int toMidnight = Add(QStringLiteral("HALL"), {At(20), At(20), At(23), 1.0}, 100, &message);
+    ASSERT_GT(toMidnight, 0) << message.toStdString();
+    EXPECT_TRUE(m_wait.waitTexts.isEmpty()) << "the next day is not locked";
+    vdb::Table stored(Db(), QStringLiteral("RoomBook.DB"));
+    stored.Open();
+    ASSERT_TRUE(stored.Locate(BookingNumber, toMidnight));
+    EXPECT_EQ(stored.FieldByName(QStringLiteral("Time End")).AsFloat(), 1.0);
+    const BookingSpan span = vrooms::BookingTimes::Of(stored).Span();
+    EXPECT_EQ(span.firstDate, m_date);
+    EXPECT_EQ(span.days, 1);
+    EXPECT_EQ(Minute(QStringLiteral("HALL"), 0, "Booking Numbers", 1439), toMidnight);
+    EXPECT_EQ(Minute(QStringLiteral("HALL"), 0, "Booking Numbers", 1440), 0);
+
+    ASSERT_EQ(m_copy->Ask("release 20240613HALL"), "ok");
+    const int fromMidnight = Add(QStringLiteral("HALL"), {0.0, 0.0, At(2), At(2)}, 200, &message, 1);
+    ASSERT_GT(fromMidnight, 0) << message.toStdString();
+    EXPECT_EQ(Minute(QStringLiteral("HALL"), 1, "Booking Numbers", 0), fromMidnight);
+    EXPECT_EQ(Minute(QStringLiteral("HALL"), 0, "Booking Numbers", 1439), toMidnight);
+    EXPECT_EQ(MarkedMinutes(QStringLiteral("HALL")), 4 * (240 + 120))
+        << "the four vectors of 20:00-24:00 and 0:00-2:00";
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, RoomBookSupportTest, vtest::Storages(), vtest::CaseName());

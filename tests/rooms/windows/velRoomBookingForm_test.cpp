@@ -163,7 +163,8 @@ TEST_P(RoomBookingFormTest, TimesFollowTheClientTimesAndTheSeatingStylesSetup)
     Enter(*form.ClientOut, 23 * 60);
     Enter(*form.TearDown, 60);
     // 24:00 is kept as the midnight that ends the day.
-    EXPECT_EQ(MinuteOfDay(form.Booking->FieldByName("Time End").AsDateTime()), 0);
+    EXPECT_EQ(form.Booking->FieldByName("Time End").AsDateTime(), 1.0);
+    EXPECT_EQ(form.EndTime->GetAsMinutes(), 1440) << "shown, not emptied";
     Enter(*form.TearDown, 120);
     EXPECT_EQ(MinuteOfDay(form.Booking->FieldByName("Time End").AsDateTime()), 60);
 
