@@ -150,7 +150,8 @@ void CatererDay::AddRoom()
     desk().Key(QStringLiteral("Tab"));
     // The seating style comes from its picker, dragged onto the row.
     desk().Click(Cell(kNewRoom, 1, 1));
-    desk().Type(QStringLiteral("B"));
+    // The picker comes up while the pointer is over the grid of seating styles.
+    desk().Click(Cell(kNewRoom, 1, 2));
     const QString picker = QStringLiteral("Seating Style Picker");
     desk().WaitForWindow(picker, false);
     desk().Drag(Cell(picker, 1, 1).center(), Cell(kNewRoom, 1, 1).center());
@@ -171,6 +172,16 @@ void CatererDay::AddPhone(const QString& client, const QString& type, const QStr
 {
     // Insert on the phone grid opens the phone's own editor.
     desk().Click(Cell(client, 1, 2));
+    desk().WaitUntil(
+        [&] {
+            const Widget grid = Grid(client);
+            return grid.Focus() || grid.data.value("editing").toBool();
+        },
+        QStringLiteral("the phone grid to have the focus"));
+    if (Grid(client).data.value("editing").toBool())
+        desk().Key(QStringLiteral("Escape"));
+    desk().WaitUntil([&] { return !Grid(client).data.value("editing").toBool(); },
+                     QStringLiteral("the phone grid to leave its cell"));
     desk().Key(QStringLiteral("Insert"));
     desk().WaitForWindow(kPhone);
     desk().Choose(kPhone, QStringLiteral("Type Of Number"), type);
@@ -214,14 +225,37 @@ void CatererDay::StartQuote()
     desk().Choose(kNewQuote, QStringLiteral("Room"), QStringLiteral("Ballroom"));
     desk().Choose(kNewQuote, QStringLiteral("Price List"), QStringLiteral("Wedding Prices"));
     desk().Fill(kNewQuote, QStringLiteral("Total"), QStringLiteral("80"));
-    desk().Fill(kNewQuote, QStringLiteral("In At"), QStringLiteral("5:00 PM"));
-    desk().Fill(kNewQuote, QStringLiteral("Out At"), QStringLiteral("11:30 PM"));
+    // The event's times first: the client's in and out times then give the setup and tear-down.
     desk().Fill(kNewQuote, QStringLiteral("Start"), QStringLiteral("6:00 PM"));
     desk().Fill(kNewQuote, QStringLiteral("End"), QStringLiteral("11:00 PM"));
+    desk().Fill(kNewQuote, QStringLiteral("In At"), QStringLiteral("5:00 PM"));
+    desk().Fill(kNewQuote, QStringLiteral("Out At"), QStringLiteral("11:30 PM"));
     desk().Key(QStringLiteral("Tab"));
     desk().Shot(QStringLiteral("05-quote-header"));
     Tool(kNewQuote, QStringLiteral("Save"));
-    WaitForRows(QStringLiteral("QuoteHeaders"), 1);
+    WaitForRows(QStringLiteral("QuoteHeaders"), 1, QStringLiteral("\"Expected Guest Total\" = 80"));
+    const Site site = SiteDatabase();
+    const QString quote = site.Value(QStringLiteral("SELECT \"Quote Number\" FROM QuoteHeaders"));
+    const QString editor = desk().Windows().isEmpty() ? QString() : Active().Title();
+    EXPECT_TRUE(editor.contains(quote)) << editor.toStdString();
+
+    // The guest count changes and is saved again.
+    desk().Fill(editor, QStringLiteral("Total"), QStringLiteral("85"));
+    desk().Key(QStringLiteral("Tab"));
+    Tool(editor, QStringLiteral("Save"));
+    WaitForRows(QStringLiteral("QuoteHeaders"), 1, QStringLiteral("\"Expected Guest Total\" = 85"));
+    Tool(editor, QStringLiteral("Close"));
+    desk().WaitWindowGone(editor);
+
+    // Found again in the quote list, and opened from it.
+    desk().WaitForWindow(kQuoteList);
+    Tool(kQuoteList, QStringLiteral("Refresh"));
+    desk().WaitUntil([&] { return Grid(kQuoteList).data.value("rows").toInt() >= 2; },
+                     QStringLiteral("the quote in the quote list"));
+    desk().DoubleClick(Cell(kQuoteList, 1, 1).center());
+    desk().WaitForWindow(editor);
+    EXPECT_EQ(desk().Field(editor, QStringLiteral("Total")).Text(), QStringLiteral("85"));
+    desk().Shot(QStringLiteral("06-quote-reopened"));
 }
 
 TEST_F(CatererDay, FromANewSiteToAPrintedContract)
@@ -240,9 +274,9 @@ TEST_F(CatererDay, FromANewSiteToAPrintedContract)
     desk().Shot(QStringLiteral("02-catalog"));
     AddTemplate();
     AddSeatingStyle();
+    AddClient();
     AddRoom();
     desk().Shot(QStringLiteral("03-room"));
-    AddClient();
     StartQuote();
 }
 
