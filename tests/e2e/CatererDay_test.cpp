@@ -252,7 +252,8 @@ void CatererDay::StartQuote()
     Tool(kQuoteList, QStringLiteral("Refresh"));
     desk().WaitUntil([&] { return Grid(kQuoteList).data.value("rows").toInt() >= 2; },
                      QStringLiteral("the quote in the quote list"));
-    desk().DoubleClick(Cell(kQuoteList, 1, 1).center());
+    desk().Click(Cell(kQuoteList, 1, 1).center());
+    Tool(kQuoteList, QStringLiteral("Properties"));
     desk().WaitForWindow(editor);
     EXPECT_EQ(desk().Field(editor, QStringLiteral("Total")).Text(), QStringLiteral("85"));
     desk().Shot(QStringLiteral("06-quote-reopened"));
