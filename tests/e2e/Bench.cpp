@@ -24,8 +24,12 @@ void BenchCase::SetUp()
 
 void BenchCase::TearDown()
 {
+    // VELMORA_E2E_KEEP keeps the desktop's directory (the site, logs and pictures) to look at.
+    const bool keep = qEnvironmentVariableIsSet("VELMORA_E2E_KEEP");
+    m_dir.setAutoRemove(!keep);
+    if (keep)
+        std::fprintf(stderr, "desktop directory kept: %s\n", qPrintable(m_dir.path()));
     if (HasFailure()) {
-        m_dir.setAutoRemove(qEnvironmentVariableIsSet("VELMORA_E2E_KEEP") ? false : true);
         std::fprintf(stderr, "desktop directory: %s (logs/, shots/)\n", qPrintable(m_dir.path()));
         if (m_desktop)
             m_desktop->Shot(QStringLiteral("failed"));
