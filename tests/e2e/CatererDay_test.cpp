@@ -4,8 +4,14 @@
 namespace e2e {
 namespace {
 
-class CatererDay : public Road {
+// The day at the two screens the program is used on most.
+class CatererDay : public Road, public ::testing::WithParamInterface<QSize> {
 protected:
+    QSize ScreenSize() const override { return GetParam(); }
+    QString Shot(const QString& name)
+    {
+        return desk().Shot(QStringLiteral("%1x%2-%3").arg(GetParam().width()).arg(GetParam().height()).arg(name));
+    }
     void DefineTax();
     void DefinePriceList();
     void AddCatalogItem(const QString& shortName, const QString& title, const QString& cost, const QString& price);
@@ -205,7 +211,7 @@ void CatererDay::AddClient()
     WaitForRows(QStringLiteral("ClientList"), 1, QStringLiteral("\"Company Name\" = 'Ames & Co'"));
     AddPhone(kClient, QStringLiteral("Office"), QStringLiteral("555-0101"));
     AddPhone(kClient, QStringLiteral("Mobile"), QStringLiteral("555-0188"));
-    desk().Shot(QStringLiteral("04-client"));
+    Shot(QStringLiteral("04-client"));
     Tool(kClient, QStringLiteral("Close"));
     desk().WaitWindowGone(kClient);
     Tool(kClientList, QStringLiteral("Close"));
@@ -231,7 +237,7 @@ void CatererDay::StartQuote()
     desk().Fill(kNewQuote, QStringLiteral("In At"), QStringLiteral("5:00 PM"));
     desk().Fill(kNewQuote, QStringLiteral("Out At"), QStringLiteral("11:30 PM"));
     desk().Key(QStringLiteral("Tab"));
-    desk().Shot(QStringLiteral("05-quote-header"));
+    Shot(QStringLiteral("05-quote-header"));
     Tool(kNewQuote, QStringLiteral("Save"));
     WaitForRows(QStringLiteral("QuoteHeaders"), 1, QStringLiteral("\"Expected Guest Total\" = 80"));
     const Site site = SiteDatabase();
@@ -256,13 +262,13 @@ void CatererDay::StartQuote()
     Tool(kQuoteList, QStringLiteral("Properties"));
     desk().WaitForWindow(editor);
     EXPECT_EQ(desk().Field(editor, QStringLiteral("Total")).Text(), QStringLiteral("85"));
-    desk().Shot(QStringLiteral("06-quote-reopened"));
+    Shot(QStringLiteral("06-quote-reopened"));
 }
 
-TEST_F(CatererDay, FromANewSiteToAPrintedContract)
+TEST_P(CatererDay, FromANewSiteToAPrintedContract)
 {
     DefineTax();
-    desk().Shot(QStringLiteral("01-tax"));
+    Shot(QStringLiteral("01-tax"));
     DefinePriceList();
     AddCatalogItem(QStringLiteral("Canapes"), QStringLiteral("Canapes, chef's choice"), QStringLiteral("4.5"),
                    QStringLiteral("12.50"));
@@ -272,14 +278,19 @@ TEST_F(CatererDay, FromANewSiteToAPrintedContract)
                    QStringLiteral("8.75"));
     Tool(kCatalogList, QStringLiteral("Close"));
     desk().WaitWindowGone(kCatalogList);
-    desk().Shot(QStringLiteral("02-catalog"));
+    Shot(QStringLiteral("02-catalog"));
     AddTemplate();
     AddSeatingStyle();
     AddClient();
     AddRoom();
-    desk().Shot(QStringLiteral("03-room"));
+    Shot(QStringLiteral("03-room"));
     StartQuote();
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, CatererDay, ::testing::Values(QSize(1366, 768), QSize(1920, 1080)),
+                         [](const ::testing::TestParamInfo<QSize>& screen) {
+                             return std::to_string(screen.param.width()) + "x" + std::to_string(screen.param.height());
+                         });
 
 } // namespace
 } // namespace e2e
