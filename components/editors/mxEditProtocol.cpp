@@ -248,7 +248,8 @@ bool moxDataEditor::MayStartChange()
         m_table->HoldRecord();
         return true;
     } catch (const vdb::RecordLocked& locked) {
-        // One box for the first refused key of a visit; the keys after it only keep the warning.
+        // One box for the first refused key of a try; the keys typed behind it only keep the
+        // warning. Coming back to the window starts a new try (Entering).
         Refuse(locked.Message());
         if (!m_toldLocked)
             vui::ShowError(locked);
@@ -408,10 +409,15 @@ void moxDataEditor::Loaded()
 
 // ---- Entering and leaving
 
-bool moxDataEditor::Entering(const QFocusEvent&)
+bool moxDataEditor::Entering(const QFocusEvent& event)
 {
-    if (m_entered)
+    if (m_entered) {
+        // Back from another window (the box that told of the lock, the other program): a key
+        // refused now is a new try, told again.
+        if (event.reason() == Qt::ActiveWindowFocusReason)
+            m_toldLocked = false;
         return false;
+    }
     m_entered = true;
     return true;
 }

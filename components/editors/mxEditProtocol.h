@@ -155,6 +155,8 @@ protected:
     void UserChangedValue();
     // The first change of a bound value takes the record's lock, so a record another user holds is
     // refused (with the holder's name) before anything is typed into it; the table stays in browse.
+    // The box tells each try: the first refused key after entering the editor or coming back to
+    // its window.
     bool MayStartChange();
     // Text a key would insert that the field cannot hold is refused with a warning saying why.
     bool MayInsert(const QString& inserted);
@@ -193,7 +195,7 @@ private:
     QString m_caption;
     QString m_userFieldName;
     bool m_entered = false;
-    bool m_toldLocked = false; // the record-locked box was shown during this visit
+    bool m_toldLocked = false; // the record-locked box was shown since the editor or its window was entered
     bool m_valueFault = false;
     bool m_readOnly = false;
     bool m_modified = false;
