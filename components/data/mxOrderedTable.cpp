@@ -72,12 +72,14 @@ int moxOrderedTable::NeighbourNumber(int distance)
     return number;
 }
 
-void moxOrderedTable::AddLine(qint64 number, int step, qint64 neighbour)
+void moxOrderedTable::AddLine(qint64 number, int step, qint64 neighbour, const LineFill& fill)
 {
     const vbase::Variant ownerNumber = OpenLinkOwner().FieldByName(TransactionNumber).AsVariant();
     Insert();
-    SequenceField()->SetAsVariant(number);
     FieldByName(TransactionNumber).SetAsInteger(NextSequenceValue(*GetDatabase(), TransactionNumber));
+    if (fill)
+        fill(*this);
+    SequenceField()->SetAsVariant(number);
     FieldByName(OwnerTransactionNumber).SetAsVariant(ownerNumber);
     // The registered controls see this post.
     EndUpdate();
@@ -111,7 +113,7 @@ void moxOrderedTable::InOneTransaction(Operation operation)
     }
 }
 
-void moxOrderedTable::InsertBefore()
+void moxOrderedTable::InsertBefore(const LineFill& fill)
 {
     if (!Active())
         return;
@@ -143,11 +145,11 @@ void moxOrderedTable::InsertBefore()
                 number = previous + gap / 2;
             }
         }
-        AddLine(number, -1, previous);
+        AddLine(number, -1, previous, fill);
     });
 }
 
-void moxOrderedTable::InsertAfter()
+void moxOrderedTable::InsertAfter(const LineFill& fill)
 {
     if (!Active())
         return;
@@ -182,7 +184,7 @@ void moxOrderedTable::InsertAfter()
                 number = next - gap / 2;
             }
         }
-        AddLine(number, +1, next);
+        AddLine(number, +1, next, fill);
     });
 }
 

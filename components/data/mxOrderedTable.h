@@ -2,6 +2,8 @@
 
 #include "components/data/mxSubTable.h"
 
+#include <functional>
+
 // The lines of one owner record in the order the user chose: each line carries a "Sequence
 // Number", 1,000,000 apart; a line put between two others takes the midpoint of their numbers,
 // and only when no number is free between them are all the owner's lines renumbered. The index
@@ -21,9 +23,13 @@ public:
     explicit moxOrderedTable(QObject* owner = nullptr);
     moxOrderedTable(vdb::Database& database, const QString& tableName, QObject* owner = nullptr);
 
+    // Sets a new line's own fields ahead of its post; its number and owner are the table's.
+    using LineFill = std::function<void(vdb::Table& line)>;
+
     // Add and post a new line just before or after the current one; it is then the current row.
-    void InsertBefore();
-    void InsertAfter();
+    // With fill, the line is filled before that one post.
+    void InsertBefore(const LineFill& fill = {});
+    void InsertAfter(const LineFill& fill = {});
     // Copies every line of the source's range, in order, after this table's last line.
     void AppendLinesFrom(moxOrderedTable& source);
     // Numbers the lines of the range 1,000,000 apart, keeping their order, ending at
@@ -42,7 +48,7 @@ public:
 private:
     vdb::Field* SequenceField() const;
     int NeighbourNumber(int distance);
-    void AddLine(qint64 number, int step, qint64 neighbour);
+    void AddLine(qint64 number, int step, qint64 neighbour, const LineFill& fill);
     void PostPending();
     template <typename Operation>
     void InOneTransaction(Operation operation);

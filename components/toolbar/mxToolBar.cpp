@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QTabWidget>
 #include <QToolButton>
+#include <vector>
 
 using T = moxToolBarButtonTypes;
 
@@ -520,14 +521,25 @@ void moxToolBar::FormDeactivate()
         CommitActiveEditor();
     } catch (...) {
     }
+    // The grids are found before any edit ends: ending one runs the form's handlers and frees
+    // widgets of the form (a cell editor's format button), so the list of them is not walked
+    // meanwhile, and a grid gone with an earlier edit is passed over.
+    std::vector<QPointer<QWidget>> editing;
     for (QWidget* widget : window()->findChildren<QWidget*>()) {
-        moxToolBarControl* control = ToolBarControl(widget);
-        if (!control || control->ToolBarControlKind() == moxToolBarControlKind::LookUpCombo || !control->EditingCell())
+        const moxToolBarControl* control = ToolBarControl(widget);
+        if (control && control->ToolBarControlKind() != moxToolBarControlKind::LookUpCombo && control->EditingCell())
+            editing.emplace_back(widget);
+    }
+    const QPointer<moxToolBar> self(this);
+    for (const QPointer<QWidget>& grid : editing) {
+        if (!grid)
             continue;
         try {
-            control->EndCellEdit();
+            ToolBarControl(grid)->EndCellEdit();
         } catch (...) {
         }
+        if (!self)
+            return;
     }
     if (m_controlPanel && m_controlPanel->StatusBar())
         m_controlPanel->StatusBar()->SetMessage({}, moxMessageStates::msNone);

@@ -404,6 +404,8 @@ void OrderEditor::InsertWithLineEditor(bool before)
         !(QApplication::focusWidget() == DetailList || DetailList->isAncestorOf(QApplication::focusWidget())))
         return;
     HidePickers();
+    // The line editor works on the stored lines: a cell edit under way ends first, with its rules.
+    DetailList->EndCellEdit();
     if (Header->Editing() && !PostHeader())
         return;
     if (Details->Editing())

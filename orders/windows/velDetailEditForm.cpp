@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -42,6 +43,23 @@ using T = moxToolBarButtonTypes;
 
 using vfields::TransactionNumber;
 constexpr int PrintOnFlagCount = 5;
+
+// The fields of the current record, in field order.
+std::vector<vbase::Variant> LineValues(const vdb::Table& line)
+{
+    std::vector<vbase::Variant> values;
+    for (int i = 0; i < line.FieldCount(); ++i)
+        values.push_back(line.Fields(i).AsVariant());
+    return values;
+}
+
+void PutLineValues(const std::vector<vbase::Variant>& values, vdb::Table& line)
+{
+    for (int i = 0; i < line.FieldCount() && i < int(values.size()); ++i) {
+        if (vdb::Field& field = line.Fields(i); !field.ReadOnly())
+            field.SetAsVariant(values[std::size_t(i)]);
+    }
+}
 
 moxNumericEdit* Number(QWidget* parent, moxTable* table, const char* field, moxNumericTypes kind)
 {
@@ -260,12 +278,10 @@ void TDetailForm::FirstShow()
     TCodeLists& lists = RequireMainDatabase().CodeLists();
     if (info->Id < 1) {
         m_newLine = true;
+        m_insertBefore = info->InsertBefore;
         m_rememberedItem.clear();
-        if (info->InsertBefore)
-            Detail->InsertBefore();
-        else
-            Detail->InsertAfter();
-        Detail->Edit();
+        // The line waits here, beside the line it goes before or after, until it is saved.
+        Detail->Insert();
         pickSynch->setEnabled(false);
         Detail->FieldByName(QStringLiteral("Use Formula")).SetAsBoolean(false);
         const std::pair<const char*, moxCodeList*> defaults[] = {{"Item Type", &lists.clCatalogItemType},
@@ -490,18 +506,58 @@ void TDetailForm::PostLine()
     if (!Detail->Editing())
         return;
     WritePrintOn();
-    Detail->Post();
+    if (m_newLine)
+        StoreNewLine();
+    else
+        Detail->Post();
     m_newLine = false;
     SetResult(Detail->FieldByName(TransactionNumber).AsInteger());
 }
 
-void TDetailForm::DeleteNewLine()
+// The new line takes its number among the lines as they are stored now, in its one post. Until
+// that post succeeds it is the form's alone: a failed one leaves it here as it was typed.
+void TDetailForm::StoreNewLine()
+{
+    for (QWidget* widget : findChildren<QWidget*>()) {
+        if (auto* editor = dynamic_cast<moxDataEditor*>(widget); editor && !editor->ReadOnly() && editor->Modified())
+            editor->WriteToField();
+    }
+    const std::vector<vbase::Variant> values = LineValues(*Detail);
+    vdb::Bookmark beside;
+    {
+        // Back on the line it goes before or after; the editors keep showing the new line.
+        const moxUpdateScope quiet(*Detail);
+        Detail->Cancel();
+        beside = Detail->GetBookmark();
+    }
+    const auto fill = [&values](vdb::Table& line) { PutLineValues(values, line); };
+    try {
+        if (m_insertBefore)
+            Detail->InsertBefore(fill);
+        else
+            Detail->InsertAfter(fill);
+    } catch (...) {
+        {
+            const moxUpdateScope quiet(*Detail);
+            if (!beside.IsNull() && Detail->BookmarkValid(beside))
+                Detail->GotoBookmark(beside);
+            Detail->Insert();
+            PutLineValues(values, *Detail);
+        }
+        Detail->RefreshControls();
+        throw;
+    }
+}
+
+void TDetailForm::DropNewLine()
 {
     if (!m_newLine)
         return;
-    if (Detail->Editing())
+    if (Detail->Active() && Detail->Editing()) {
+        // The editors are not loaded with the line it would have gone beside.
+        const moxUpdateScope quiet(*Detail);
         Detail->Cancel();
-    Detail->Delete();
+    }
     m_newLine = false;
     SetResult(-1);
 }
@@ -520,12 +576,17 @@ void TDetailForm::ToolBarSave()
 
 void TDetailForm::ToolBarCancel()
 {
-    const bool closeAfter =
-        Detail->State() == vdb::DataSetState::Insert || m_newLine || VelmoraGlobals::Instance().CloseOnSave;
+    if (m_newLine) {
+        // A new line was never stored: giving it up leaves the lines as they were. With errors
+        // the close asks first, and a No keeps the line as typed.
+        if (!HasErrors())
+            DropNewLine();
+        close();
+        return;
+    }
+    const bool closeAfter = Detail->State() == vdb::DataSetState::Insert || VelmoraGlobals::Instance().CloseOnSave;
     if (Detail->Editing())
         Detail->Cancel();
-    if (!HasErrors())
-        DeleteNewLine();
     pickSynch->setEnabled(!Detail->IsEmpty() &&
                           !Detail->FieldByName(QStringLiteral("Catalog Short Name")).AsString().isEmpty());
     if (closeAfter)
@@ -543,16 +604,17 @@ void TDetailForm::FormCloseQuery(bool& canClose)
 void TDetailForm::FormClose(vui::CloseAction& action)
 {
     try {
-        if (Detail->Active() && Detail->Editing()) {
-            if (HasErrors())
-                Detail->Cancel();
-            else
-                PostLine();
-        }
-        if (HasErrors())
-            DeleteNewLine();
+        if (Detail->Active() && Detail->Editing() && !HasErrors())
+            PostLine();
     } catch (const std::exception&) {
-        // A close goes on whatever the line's post or cancel raises.
+        // A close goes on whatever the line's post raises.
+    }
+    try {
+        // What was not saved goes: a new line was never stored, an edit is cancelled.
+        DropNewLine();
+        if (Detail->Active() && Detail->Editing())
+            Detail->Cancel();
+    } catch (const std::exception&) {
     }
     TFormLaunchInfo* info = FormLaunchInfo(*this);
     if (!info || !info->Modal) {

@@ -26,8 +26,9 @@ void ReopenOnCallersLine(vui::Form& form, moxTable& header, moxOrderedTable& det
 } // namespace vorders
 
 // "Detail Form": one detail line of an order or quote with every field. Its line table takes the
-// caller's as its monitor, so a post here runs the caller's own line rules. A new line exists,
-// empty and posted, from the show on; Cancel, or a close with errors, deletes it again.
+// caller's as its monitor, so a post here runs the caller's own line rules. A new line is stored
+// only when saved (Save, or a close without errors), then in its place before or after the line
+// that was current; Cancel, or a close with errors, gives it up and the lines stay as they were.
 class TDetailForm final : public vui::Form {
     Q_OBJECT
 public:
@@ -98,7 +99,8 @@ private:
     void LoadPrintOn();
     void WritePrintOn();
     void PostLine();
-    void DeleteNewLine();
+    void StoreNewLine();
+    void DropNewLine();
     void RecalcExtended(moxNumericEdit* unit, moxNumericEdit* extended, const char* field);
     void RecalcPercent();
     void SetResult(int result);
@@ -110,6 +112,7 @@ private:
     QWidget* m_minOrderQuantityLabel = nullptr;
     bool m_shownOnce = false;
     bool m_newLine = false;
+    bool m_insertBefore = false;
     bool m_loaded = false;
     QString m_rememberedItem;
 };

@@ -1,11 +1,13 @@
 #include "components/data/mxTaxCalculator.h"
 #include "components/editors/mxCTEdit.h"
+#include "components/editors/mxEdit.h"
 #include "components/editors/mxNumericEdit.h"
 #include "components/textformats/mxFormattedTextCell.h"
 #include "components/textformats/mxFormattedTextPicker.h"
 #include "components/toolbar/mxToolBar.h"
 #include "core/windows/velWindowRegistry.h"
 #include "orders/engine/OrderEditorTimes.h"
+#include "orders/windows/velDetailEditForm.h"
 #include "orders/windows/velOrderWindows.h"
 #include "tests/orders/windows/OrderEditorFixture.h"
 #include "tests/support/EventLoop.h"
@@ -16,6 +18,9 @@
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -42,6 +47,52 @@ public:
 
 class OrderEditorLines : public vtest::OrderEditorTest {
 protected:
+    void TearDown() override
+    {
+        RegisterOrderWindows(); // the line editor as the program registers it
+        vtest::OrderEditorTest::TearDown();
+    }
+
+    // The real line editor, handed to the script once it has shown and taken over as the active
+    // window; the script must close it.
+    void DriveLineEditor(std::function<void(TDetailForm&)> script)
+    {
+        WindowRegistry().RegisterWindowClass(QStringLiteral("TDetailForm"), [this, script] {
+            auto form = std::make_unique<TDetailForm>();
+            TDetailForm* shownForm = form.get();
+            shownForm->OnShow = [this, shownForm, script, shown = shownForm->OnShow] {
+                shown();
+                ++m_lineEditorShows;
+                QMetaObject::invokeMethod(
+                    shownForm,
+                    [shownForm, script] {
+                        vtest::ProcessEventsUntil([shownForm] { return QApplication::activeWindow() == shownForm; });
+                        script(*shownForm);
+                    },
+                    Qt::QueuedConnection);
+            };
+            return form;
+        });
+    }
+
+    // Row 1's title typed over in the grid, the edit left under way with its format button.
+    moxFormattedTextCellEdit* EditTitle(OrderEditor& editor, const QString& text)
+    {
+        EXPECT_TRUE(vtest::ShowActive(editor));
+        moxBaseGrid& grid = *editor.DetailList;
+        grid.setFocus(Qt::MouseFocusReason);
+        grid.SetActiveCell(1, 3);
+        EXPECT_TRUE(grid.StartEditingState());
+        moxFormattedTextCellEdit* memo = TitleCell(editor).Editor();
+        memo->selectAll();
+        QTest::keyClicks(memo, text);
+        return memo;
+    }
+
+    int StoredLineCount() { return RowCount(QStringLiteral("DetailLines.DB")); }
+
+    int m_lineEditorShows = 0;
+
     // A header with the given lines, open in the editor on its Details page.
     OrderEditor& OpenWithLines(const QStringList& titles)
     {
@@ -391,6 +442,105 @@ TEST_P(OrderEditorLines, ATitleTypedInTheGridIsSavedWithTheFormatChosenForIt)
     EXPECT_EQ(format->Alignment, moxTextAlignment::Center);
     EXPECT_EQ(format->TextLength, 14);
     EXPECT_FALSE(editor.Details->Editing()) << "posted at once";
+}
+
+// Opening the line editor deactivates the order editor, whose toolbar then ends the grid's cell
+// edit: that frees the title's format button, which the toolbar must not touch afterwards (under
+// the sanitizer a use after free; on a desktop a crash).
+TEST_P(OrderEditorLines, OpeningTheLineEditorFromATitleCellEditEndsTheEditKeepingTheTitle)
+{
+    OrderEditor& editor = OpenWithLines({"Soup", "Salad"});
+    DriveLineEditor([](TDetailForm& form) {
+        form.ToolBar->ButtonClick(moxToolBarButtonTypes::tbbCancel);
+        if (form.isVisible())
+            form.close();
+    });
+    // What a click on the button, or its key, runs (the fixture's header counts an error, which
+    // keeps the buttons disabled).
+    int round = 0;
+    for (const moxToolBarButtonTypes command : {moxToolBarButtonTypes::tbbInsertAfter, moxToolBarButtonTypes::tbbZoomIn}) {
+        SCOPED_TRACE(ButtonInfo(command).caption);
+        ++round;
+        const QString typed = QStringLiteral("Bisque %1").arg(round);
+        moxFormattedTextCellEdit* memo = EditTitle(editor, typed);
+        ASSERT_TRUE(memo->Button().Button()) << "the edit shows the format button";
+        editor.ToolBar->ButtonClick(command);
+        EXPECT_EQ(m_lineEditorShows, round);
+        EXPECT_FALSE(editor.DetailList->InEditingState());
+        editor.Details->Refresh();
+        EXPECT_EQ(Titles(*editor.Details), (QStringList{typed, "Salad"}));
+        EXPECT_EQ(StoredLineCount(), 2);
+    }
+}
+
+// The line editor's new line is stored by its Save alone, in the place asked for; until then, and
+// after a Cancel, the lines and their numbers are as they were, even where the new line needs the
+// lines renumbered to fit.
+TEST_P(OrderEditorLines, InsertThroughTheLineEditorStoresTheLineOnlyWhenSaved)
+{
+    OrderEditor& editor = OpenWithLines({"A", "B", "C"});
+    {
+        vdb::Table stored(Db(), QStringLiteral("DetailLines.DB"));
+        stored.Open();
+        ASSERT_TRUE(stored.Locate(QStringLiteral("Title"), QStringLiteral("B")));
+        stored.Edit();
+        stored.FieldByName(QStringLiteral("Sequence Number")).SetAsInteger(moxOrderedTable::LineSpacing + 1);
+        stored.Post();
+    }
+    editor.Details->Refresh();
+    editor.DetailList->SyncRowCount();
+    const std::vector<int> numbers = Sequences(editor);
+
+    struct Case {
+        const char* step;
+        bool before;
+        int row;
+        bool save;
+        QStringList titles;
+    };
+    const Case cases[] = {
+        {"after A, cancelled", false, 1, false, {"A", "B", "C"}},
+        {"after A, saved", false, 1, true, {"A", "New after A", "B", "C"}},
+        {"before C, saved", true, 4, true, {"A", "New after A", "B", "New before C", "C"}},
+    };
+    int lines = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        const QString title = c.before ? QStringLiteral("New before C") : QStringLiteral("New after A");
+        int storedWhileOpen = -1;
+        DriveLineEditor([&](TDetailForm& form) {
+            storedWhileOpen = StoredLineCount();
+            form.ItemTitle->setFocus();
+            QTest::keyClicks(form.ItemTitle, title);
+            if (c.save) {
+                form.ToolBar->ButtonClick(moxToolBarButtonTypes::tbbSave);
+                form.ToolBar->ButtonClick(moxToolBarButtonTypes::tbbClose);
+            } else {
+                form.ToolBar->ButtonClick(moxToolBarButtonTypes::tbbCancel);
+            }
+        });
+        ASSERT_TRUE(vtest::ShowActive(editor));
+        editor.DetailList->setFocus();
+        editor.DetailList->SetActiveRow(c.row);
+        if (c.before)
+            editor.ToolBarInsertBefore();
+        else
+            editor.ToolBarInsertAfter();
+        EXPECT_EQ(storedWhileOpen, lines) << "nothing stored while the line editor is open";
+        if (c.save)
+            ++lines;
+        EXPECT_EQ(StoredLineCount(), lines);
+        EXPECT_EQ(Titles(*editor.Details), c.titles);
+        const std::vector<int> now = Sequences(editor);
+        EXPECT_TRUE(std::is_sorted(now.begin(), now.end()) && std::adjacent_find(now.begin(), now.end()) == now.end())
+            << "the lines keep distinct numbers in their order";
+        if (!c.save) {
+            EXPECT_EQ(now, numbers) << "a cancelled insert renumbers nothing";
+        } else {
+            ASSERT_TRUE(editor.Details->Locate(QStringLiteral("Title"), title));
+            EXPECT_GT(editor.Details->FieldByName(QStringLiteral("Transaction Number")).AsInteger(), 0);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, OrderEditorLines, ::testing::Values(&vorders::ContractKind(), &vorders::QuoteKind()),

@@ -5,6 +5,7 @@
 #include "components/editors/mxDateEdit.h"
 #include "components/editors/mxEdit.h"
 #include "components/editors/mxNumericEdit.h"
+#include "components/toolbar/mxToolBar.h"
 #include "orders/windows/velDetailEditForm.h"
 #include "tests/orders/windows/OrderEditorFixture.h"
 
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
 
@@ -77,6 +79,32 @@ TEST_P(DetailEditForm, ANewLineStandsWhereAskedOrGoesAwayOnCancel)
     editor.Details->Refresh();
     EXPECT_EQ(Titles(*editor.Details), (QStringList{"One", "New", "Two"}));
     EXPECT_EQ(RowCount(QStringLiteral("DetailLines.DB")), 3);
+}
+
+TEST_P(DetailEditForm, ANewLineWhoseSaveFailsStaysInTheFormAsTyped)
+{
+    OrderEditor& editor = OrderWithLines({"One", "Two"});
+    editor.Details->First();
+    TDetailForm& form = LineEditor(editor, true, false);
+    form.ItemTitle->setText(QStringLiteral("New"));
+    form.ItemTitle->setModified(true);
+    moxTable& central = Module().DetailLines;
+    const vdb::Table::NotifyEvent rules = central.BeforePost;
+    central.BeforePost = [](vdb::Table&) { throw std::runtime_error("Disk full."); };
+    form.ToolBar->ButtonClick(moxToolBarButtonTypes::tbbSave);
+    central.BeforePost = rules;
+    EXPECT_TRUE(m_boxes.LastText().contains(QStringLiteral("Disk full.")));
+    EXPECT_EQ(RowCount(QStringLiteral("DetailLines.DB")), 2);
+    EXPECT_TRUE(form.NewLine());
+    EXPECT_EQ(form.Detail->State(), vdb::DataSetState::Insert);
+    EXPECT_EQ(form.ItemTitle->text(), QStringLiteral("New"));
+    EXPECT_EQ(form.Detail->FieldByName(QStringLiteral("Title")).AsString(), QStringLiteral("New"));
+
+    form.ToolBar->ButtonClick(moxToolBarButtonTypes::tbbSave);
+    EXPECT_GT(m_lineInfo.Result, 0);
+    EXPECT_EQ(form.Detail->FieldByName(QStringLiteral("Transaction Number")).AsInteger(), m_lineInfo.Result);
+    editor.Details->Refresh();
+    EXPECT_EQ(Titles(*editor.Details), (QStringList{"One", "New", "Two"}));
 }
 
 TEST_P(DetailEditForm, AnExistingLineClosedUnchangedStaysAsItWas)
