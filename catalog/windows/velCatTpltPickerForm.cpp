@@ -95,6 +95,8 @@ TctPicker::TctPicker(QWidget* parent) : vui::Form(parent)
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // A press on it to start a drag keeps the editor it serves the active form.
+    SetServesActiveForm(true);
     m_priceList = lists.clPriceList.GetDefaultCode();
 
     Catalog = new moxTable(module.db(), module.Catalog.TableName(), this);

@@ -19,6 +19,8 @@ TCustomerPicker::TCustomerPicker(QWidget* parent) : vui::Form(parent)
     setWindowTitle(QStringLiteral("Customer Picker"));
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // A press on it to start a drag keeps the editor it serves the active form.
+    SetServesActiveForm(true);
     SetEscapeCancels(true);
 
     Clients = new moxTable(module.db(), module.Clients.TableName(), this);

@@ -22,9 +22,13 @@ TmListPicker::TmListPicker(QWidget* parent) : vui::Form(parent)
     setWindowTitle(QStringLiteral("Mailing List Picker"));
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // A press on it to start a drag keeps the editor it serves the active form.
+    SetServesActiveForm(true);
     MailingLists = new moxCodeListGrid(this);
     MailingLists->setObjectName(QStringLiteral("MailingLists"));
     MailingLists->SetCodeList(&RequireMainDatabase().CodeLists().clMailingLists);
+    // A press on the current list drags it: the picker renames no list.
+    MailingLists->SetAccess(vui::CellAccess::otxReadOnly);
     new vui::DragStarter(*MailingLists->viewport(), [this](const QPoint& press) { StartDrag(press); });
     MailingLists->viewport()->setMouseTracking(true);
     auto* layout = new QVBoxLayout(this);

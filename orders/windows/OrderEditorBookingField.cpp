@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QMimeData>
 
 namespace vorders {
@@ -34,10 +35,14 @@ bool OrderEditor::BookingFieldEvent(QEvent& event)
 {
     switch (event.type()) {
     case QEvent::FocusIn: BookingEnter(); return false;
-    case QEvent::FocusOut:
-        if (TRoomBookingPicker* picker = ExistingRoomBookingPicker())
-            picker->hide();
+    case QEvent::FocusOut: {
+        // The focus leaving with the window (a press on the picker to drag) is no exit.
+        const Qt::FocusReason reason = static_cast<QFocusEvent&>(event).reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            if (TRoomBookingPicker* picker = ExistingRoomBookingPicker())
+                picker->hide();
         return false;
+    }
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto& drag = static_cast<QDragMoveEvent&>(event);

@@ -20,6 +20,13 @@ namespace {
 // The form whose OnActivate ran last and whose OnDeactivate has not yet.
 QPointer<Form> g_activeForm;
 
+// The activation going to this window leaves the active form in use.
+bool KeepsActiveForm(const QWidget* window)
+{
+    const auto* form = qobject_cast<const Form*>(window);
+    return form && (form == g_activeForm || form->ServesActiveForm());
+}
+
 } // namespace
 
 Form::Form(QWidget* parent) : QDialog(parent, Qt::Window)
@@ -142,13 +149,19 @@ bool Form::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate) {
         // Qt activates the new window before it deactivates the old one; the form left goes first.
-        if (g_activeForm && g_activeForm != this)
+        // A window serving the form in use leaves it active; back from one, the form never left.
+        if (g_activeForm != this && !(m_servesActiveForm && g_activeForm)) {
+            if (g_activeForm)
+                g_activeForm->Deactivated();
+            g_activeForm = this;
+            if (const auto hook = OnActivate)
+                hook();
+        }
+    } else if (event->type() == QEvent::WindowDeactivate) {
+        // By now Qt names the window activated, if any.
+        if (g_activeForm && (g_activeForm == this || m_servesActiveForm) &&
+            !KeepsActiveForm(QApplication::activeWindow()))
             g_activeForm->Deactivated();
-        g_activeForm = this;
-        if (const auto hook = OnActivate)
-            hook();
-    } else if (event->type() == QEvent::WindowDeactivate && g_activeForm == this) {
-        Deactivated();
     } else if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && !m_framed && isVisible()) {
         // A window placed before the window manager framed it may have its title bar off the screen.
         if (!FrameMargins(*this).isNull()) {

@@ -42,6 +42,14 @@ public:
     // The form left is deactivated before the form entered is activated.
     std::function<void()> OnActivate;
     std::function<void()> OnDeactivate;
+
+    // A floating window serving the form in use, such as a picker to drag from: taking the
+    // activation, as a press on it does, leaves that form active, so the form's deactivation does
+    // not hide it. The form is deactivated once the activation goes on from here to any window but
+    // the form itself.
+    bool ServesActiveForm() const { return m_servesActiveForm; }
+    void SetServesActiveForm(bool on) { m_servesActiveForm = on; }
+
     // Set canClose to false to keep the form open.
     std::function<void(bool& canClose)> OnCloseQuery;
     std::function<void(CloseAction& action)> OnClose;
@@ -81,6 +89,7 @@ private:
     bool m_keyPreview = false;
     bool m_escapeCancels = false;
     bool m_framed = false;
+    bool m_servesActiveForm = false;
     bool m_showingModal = false;
     bool m_closingModal = false;
     bool m_freeAfterModal = false;

@@ -39,6 +39,8 @@ TRoomBookingPicker::TRoomBookingPicker(QWidget* parent) : vui::Form(parent)
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // A press on it to start a drag keeps the editor it serves the active form.
+    SetServesActiveForm(true);
     m_cache = std::make_unique<vrooms::RoomDayCache>(module.db());
 
     Rooms = new moxTable(module.db(), module.Rooms.TableName(), this);

@@ -31,6 +31,8 @@ TRoomPicker::TRoomPicker(QWidget* parent) : vui::Form(parent)
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // A press on it to start a drag keeps the editor it serves the active form.
+    SetServesActiveForm(true);
     SetEscapeCancels(true);
 
     Rooms = new moxTable(module.db(), module.Rooms.TableName(), this);

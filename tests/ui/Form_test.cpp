@@ -213,4 +213,48 @@ TEST(Form, ActivationHooksFollowTheActiveWindow)
     EXPECT_EQ(log[log.size() - 1], "second on");
 }
 
+// A picker pressed on to drag from keeps the editor it serves in use: only the activation going
+// on to another window leaves the editor.
+TEST(Form, AWindowServingTheFormInUseTakesTheActivationWithoutDeactivatingIt)
+{
+    vui::Form editor;
+    vui::Form picker;
+    vui::Form other;
+    QWidget plain;
+    picker.SetServesActiveForm(true);
+    std::vector<QString> log;
+    for (auto [form, name] : {std::pair{&editor, "editor"}, std::pair{&picker, "picker"}, std::pair{&other, "other"}}) {
+        form->OnActivate = [&log, name = QString::fromLatin1(name)] { log.push_back(name + " on"); };
+        form->OnDeactivate = [&log, name = QString::fromLatin1(name)] { log.push_back(name + " off"); };
+        form->resize(200, 100);
+        form->show();
+    }
+    plain.resize(200, 100);
+    plain.show();
+    ASSERT_TRUE(Activate(editor));
+    log.clear();
+
+    struct Step {
+        const char* what;
+        QWidget* activated;
+        std::vector<QString> hooks;
+    };
+    const Step steps[] = {
+        {"the picker pressed on", &picker, {}},
+        {"back to the editor, which never left", &editor, {}},
+        {"the picker again", &picker, {}},
+        {"on from the picker to a window that is no form", &plain, {"editor off"}},
+        {"the editor anew", &editor, {"editor on"}},
+        {"the picker once more", &picker, {}},
+        {"on from the picker to another form", &other, {"editor off", "other on"}},
+        {"the picker beside the other form", &picker, {}},
+        {"back to the other form", &other, {}},
+    };
+    for (const Step& step : steps) {
+        ASSERT_TRUE(Activate(*step.activated)) << step.what;
+        EXPECT_EQ(log, step.hooks) << step.what;
+        log.clear();
+    }
+}
+
 } // namespace

@@ -101,6 +101,31 @@ TEST_P(MailingListPickerTest, ADragCarriesTheListUnderThePressAndHeadingsPickNot
     EXPECT_EQ(picker.SelectedListCode(), 1);
 }
 
+// The current list is the one a user drags most: a press on it starts no edit of its name.
+TEST_P(MailingListPickerTest, APressOnTheCurrentListDragsItAndEditsNoName)
+{
+    TmListPicker& picker = MailingListPicker();
+    picker.show();
+    moxCodeListGrid& grid = *picker.MailingLists;
+    const QPoint start = grid.CellRect(grid.LockedRows() + 2, 1).center();
+    ASSERT_TRUE(picker.PickRowAt(start));
+    QByteArray carried;
+    picker.RunDrag = [&](QDrag& drag) {
+        carried = drag.mimeData()->data(QString::fromLatin1(TmListPicker::DragMimeType));
+    };
+    QMouseEvent press(QEvent::MouseButtonPress, start, grid.viewport()->mapToGlobal(start), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid.viewport(), &press);
+    EXPECT_FALSE(grid.InEditingState()) << "the picker renames no list";
+    const QPoint moved = start + QPoint(0, QApplication::startDragDistance() + 2);
+    QMouseEvent move(QEvent::MouseMove, moved, grid.viewport()->mapToGlobal(moved), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(grid.viewport(), &move);
+    picker.RunDrag = nullptr;
+    EXPECT_EQ(carried, QByteArray("2"));
+    EXPECT_FALSE(grid.InEditingState());
+}
+
 TEST_P(MailingListPickerTest, ThePickerShowsBesideTheGridAndItsDropPutsTheClientOnTheList)
 {
     auto form = Launch<TClientForm>(m_client);
