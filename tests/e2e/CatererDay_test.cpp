@@ -277,9 +277,9 @@ TEST_P(CatererDay, FromANewSiteToAPrintedContract)
     StartQuote();
 }
 
-// The seating style comes from its picker, dragged onto the room's row. The picker cannot yet be
-// dragged from under a window manager (the drag starts and no target ever sees it): this case is
-// off until that is mended, and the day above saves the room without one.
+// The seating style comes from its picker, dragged onto the room's row. Under a window manager the
+// drag starts and the room's grid never sees it: this case is off until that is mended, and the day
+// above saves the room without one.
 TEST_P(CatererDay, DISABLED_TheRoomTakesItsSeatingStyleDraggedFromThePicker)
 {
     AddSeatingStyle();
