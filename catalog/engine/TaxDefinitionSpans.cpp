@@ -2,6 +2,7 @@
 
 #include "components/data/mxOrderedTable.h"
 #include "components/data/mxTaxCalculator.h"
+#include "core/engine/NamedLocks.h"
 #include "core/engine/velMainDatabase.h"
 #include "orders/engine/velHeaderTotals.h"
 #include "platform/base/ScopeGuard.h"
@@ -65,6 +66,7 @@ std::vector<std::pair<int, QString>> HeadersInSpan(moxTable& headers, const Head
 void RetotalHeaders(moxTable& headers, moxOrderedTable& lines, moxTaxCalculator& calculator, const HeaderKind& kind,
                     const FunctionDateSpan& span, RetotalOutcome& outcome)
 {
+    const vcore::StoppedWaitsToldByCaller told; // a busy header is reported in the outcome
     for (const auto& [number, name] : HeadersInSpan(headers, kind, span)) {
         vrooms::TemporaryLocks lock;
         if (!LockHeaderNumber(number, lock.Keys())) {

@@ -3,6 +3,7 @@
 #include "components/data/mxOrderBlobs.h"
 #include "components/data/mxTable.h"
 #include "core/engine/CascadeSupport.h"
+#include "core/engine/NamedLocks.h"
 #include "core/engine/velMainDatabase.h"
 #include "platform/db/Field.h"
 #include "rooms/engine/RoomBookEngine.h"
@@ -84,6 +85,7 @@ void CarryInto(TMainDatabase& module, const LineKind& kind, int templateLineNumb
 
 CostCarryOutcome CarryTemplateLineCost(int templateLineNumber, vbase::Currency cost)
 {
+    const vcore::StoppedWaitsToldByCaller told; // a busy owner is reported in the outcome
     TMainDatabase& module = RequireMainDatabase();
     const LineKind orderLines{&TMainDatabase::DetailLines,
                               "Quantity",

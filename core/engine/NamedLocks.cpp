@@ -1,8 +1,9 @@
 #include "core/engine/NamedLocks.h"
 
 #include "core/engine/velMainDatabase.h"
-#include "platform/db/Database.h"
 #include "platform/base/Feedback.h"
+#include "platform/db/Database.h"
+#include "platform/db/Errors.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -129,6 +130,27 @@ void THeldLocks::Forget(const QString& key)
 
 namespace vcore {
 
+namespace {
+
+int g_stoppedWaitsToldByCaller = 0;
+
+} // namespace
+
+StoppedWaitsToldByCaller::StoppedWaitsToldByCaller()
+{
+    ++g_stoppedWaitsToldByCaller;
+}
+
+StoppedWaitsToldByCaller::~StoppedWaitsToldByCaller()
+{
+    --g_stoppedWaitsToldByCaller;
+}
+
+bool StoppedWaitsToldByCaller::Active()
+{
+    return g_stoppedWaitsToldByCaller > 0;
+}
+
 NamedLocks::NamedLocks(TMainDatabase& module) : m_module(module)
 {
 }
@@ -163,45 +185,73 @@ bool NamedLocks::AcquireSemaphore(QStringList* lockList, const QString& key, con
         return true;
     }
 
-    TLockWaiter& waiter = LockWaiter();
-    WaitWindowScope window(waiter);
-    bool acquired = false;
-    for (;;) {
+    const auto cancelInsert = [this] {
         try {
-            m_module.Semaphors.Refresh();
-            m_module.Semaphors.Insert();
-            m_module.Semaphors.FieldByName(KeyField).SetAsString(name);
-            m_module.Semaphors.FieldByName(SessionIdField).SetAsString(m_module.db().SessionId());
-        } catch (...) {
             if (m_module.Semaphors.State() == vdb::DataSetState::Insert)
                 m_module.Semaphors.Cancel();
-            throw;
-        }
-        try {
-            m_module.Semaphors.Post();
-            acquired = true;
-            break;
         } catch (const std::exception&) {
-            m_module.Semaphors.Cancel();
+            // The failure that ends the acquisition is the one to report.
         }
-        waiter.ProcessMessages();
-        if (DeleteLockRow(name, LockRowsDeleted::StaleOnly))
-            continue;
-        if (!window.Shown()) {
-            const QString text =
-                waitText.isEmpty() ? QStringLiteral("Waiting to aquire semaphore \"%1\".").arg(name) : waitText;
-            window.Show(text, LockHolderText(name));
-        } else if (waiter.StopRequested()) {
-            break;
-        } else {
-            waiter.Pause();
+    };
+    TLockWaiter& waiter = LockWaiter();
+    bool acquired = false;
+    // What the wait window showed, for the notice when the user stops waiting.
+    QString shownWait;
+    QString holder;
+    {
+        WaitWindowScope window(waiter);
+        for (;;) {
+            try {
+                m_module.Semaphors.Refresh();
+                m_module.Semaphors.Insert();
+                m_module.Semaphors.FieldByName(KeyField).SetAsString(name);
+                m_module.Semaphors.FieldByName(SessionIdField).SetAsString(m_module.db().SessionId());
+            } catch (...) {
+                cancelInsert();
+                throw;
+            }
+            try {
+                m_module.Semaphors.Post();
+                acquired = true;
+                break;
+            } catch (const vdb::KeyViolation&) {
+                // The key's row is there: somebody holds it.
+                cancelInsert();
+            } catch (const vdb::DatabaseBusy&) {
+                // Another program is writing the lock table.
+                cancelInsert();
+            } catch (...) {
+                // Anything else (a read-only or full database, a lost connection) is no lock:
+                // waiting would never end.
+                cancelInsert();
+                throw;
+            }
+            waiter.ProcessMessages();
+            if (DeleteLockRow(name, LockRowsDeleted::StaleOnly))
+                continue;
+            if (!window.Shown()) {
+                const QString text =
+                    waitText.isEmpty() ? QStringLiteral("Waiting to aquire semaphore \"%1\".").arg(name) : waitText;
+                holder = LockHolderName(name);
+                window.Show(text, holder.isNull() ? QString() : QStringLiteral("User ") + holder);
+                shownWait = text;
+            } else if (waiter.StopRequested()) {
+                break;
+            } else {
+                waiter.Pause();
+            }
+            waiter.ProcessMessages();
         }
-        waiter.ProcessMessages();
     }
     if (acquired) {
         if (lockList)
             lockList->append(name);
         m_heldLocks->Add(name);
+    } else if (lockList && !StoppedWaitsToldByCaller::Active()) {
+        // A list's key guards a change the caller is saving: the change stays unsaved, and the
+        // caller keeps it for another try.
+        vbase::ShowMessage(QStringLiteral("Not saved: you stopped waiting for %1 to release the lock (%2).")
+                               .arg(holder.isEmpty() ? QStringLiteral("another user") : holder, shownWait));
     }
     return acquired;
 }
@@ -270,11 +320,11 @@ bool NamedLocks::DeleteLockRow(const QString& key, LockRowsDeleted rows)
     return true;
 }
 
-QString NamedLocks::LockHolderText(const QString& key)
+QString NamedLocks::LockHolderName(const QString& key)
 {
     if (!m_module.Semaphors.Locate(KeyField, key, vdb::LocateOptions{.caseInsensitive = true}))
         return {};
-    return QStringLiteral("User ") + m_module.Semaphors.FieldByName(CreatedByField).AsString();
+    return m_module.Semaphors.FieldByName(CreatedByField).AsString();
 }
 
 } // namespace vcore

@@ -50,6 +50,18 @@ class TMainDatabase;
 
 namespace vcore {
 
+// While one lives, a stopped wait says nothing itself: the work in hand tells the user what a
+// refused lock means (a busy day it asks about, the orders it had to skip). Scopes nest.
+class StoppedWaitsToldByCaller final {
+public:
+    StoppedWaitsToldByCaller();
+    ~StoppedWaitsToldByCaller();
+    StoppedWaitsToldByCaller(const StoppedWaitsToldByCaller&) = delete;
+    StoppedWaitsToldByCaller& operator=(const StoppedWaitsToldByCaller&) = delete;
+
+    static bool Active();
+};
+
 // The named locks of the lock table ("Locks.db", the module's Semaphors): a lock lasts from the
 // moment this program stores its row until it deletes it.
 class NamedLocks final {
@@ -62,7 +74,10 @@ public:
     // True when this program now holds the upper-cased key (a row of "Locks.db"); the key is
     // added to the list. A key this program holds already is granted at once to a list; a row
     // whose holder's session is gone is cleared. Otherwise waits behind the wait window until the
-    // key is free (true) or the user stops waiting (false).
+    // key is free (true) or the user stops waiting (false); a stopped wait for a list's key tells
+    // the user the change was not saved (unless StoppedWaitsToldByCaller). Only a held key or a
+    // busy lock table is waited for: any other failure (a storage error such as a read-only
+    // database) is raised at once.
     bool AcquireSemaphore(QStringList* lockList, const QString& key, const QString& waitText);
     // Deletes the key's row when this program stored it or its holder is gone; forgets the key.
     void ReleaseSemaphore(const QString& key);
@@ -80,7 +95,8 @@ private:
     TLockWaiter& LockWaiter();
     // True when the key's row was there and deleted.
     bool DeleteLockRow(const QString& key, LockRowsDeleted rows);
-    QString LockHolderText(const QString& key);
+    // The "Created By" of the key's row; null when there is none.
+    QString LockHolderName(const QString& key);
 
     TMainDatabase& m_module;
     std::unique_ptr<THeldLocks> m_heldLocks; // made at the first acquisition

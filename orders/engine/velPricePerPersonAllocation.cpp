@@ -168,6 +168,13 @@ void FillPackagePricingList(std::vector<PackagePricingChoice>& strings)
                            formulas.FieldByName(QStringLiteral("Transaction Number")).AsInteger()});
 }
 
+PackagePricingChoice UnlistedPackagePricingChoice(int code)
+{
+    if (code == 2)
+        return {QStringLiteral("Unlisted Package Formula"), code};
+    return {QStringLiteral("Unknown Package Formula #%1").arg(code), code};
+}
+
 void LoadPackageFormula(moxTaxCalculator& calculator, const vdb::Field& field, const vdb::Table* header)
 {
     if (field.BlobSize() >= 1) {

@@ -42,6 +42,11 @@ struct PackagePricingChoice {
 };
 // "Standard", "À La Carte Package", then every library formula by name in table order.
 void FillPackagePricingList(std::vector<PackagePricingChoice>& strings);
+// The choice for a stored code the list does not offer, so that the header is shown and totalled
+// by its own code: 2 is a package formula with no library formula behind it (a dropped template's
+// formula was gone), "Unlisted Package Formula"; any other code is a formula gone from the
+// library, "Unknown Package Formula #" and the code.
+PackagePricingChoice UnlistedPackagePricingChoice(int code);
 
 // Gives the engine the header's workbook, or the blank one for an empty field, and the header's
 // guest counts.

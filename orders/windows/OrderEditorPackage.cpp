@@ -9,6 +9,7 @@
 #include "core/windows/velRegisteredForms.h"
 #include "core/engine/velUserRights.h"
 #include "orders/windows/OrderEditor.h"
+#include "orders/windows/PackagePricingCombo.h"
 #include "orders/engine/OrderEditorTotals.h"
 #include "orders/engine/velPriceListSupport.h"
 #include "orders/engine/velPricePerPersonAllocation.h"
@@ -50,7 +51,7 @@ void OrderEditor::PackagePricingChange()
     vdb::Field& pricing = Header->FieldByName(PackagePricingField);
     if (!MayChange) {
         // The box shows the header's method again: without the right nothing changes.
-        PackagePricing->setCurrentIndex(PackagePricing->findData(pricing.AsInteger()));
+        SelectPackagePricing(*PackagePricing, pricing.AsInteger());
         return;
     }
     const int code = PackagePricingCode();
@@ -128,7 +129,7 @@ void OrderEditor::ApplyTemplatePackagePricing(const vdb::Table& templateHeader)
         TaxCalculator->SetPackagePricing(1);
         EditHeader();
         pricing.SetAsInteger(1);
-        PackagePricing->setCurrentIndex(PackagePricing->findData(1));
+        SelectPackagePricing(*PackagePricing, 1);
         ShowPricingMethod(1);
         return;
     }
@@ -153,7 +154,9 @@ void OrderEditor::ApplyTemplatePackagePricing(const vdb::Table& templateHeader)
         Header->FieldByName(PackageFormulaField).Clear();
         pricing.SetAsInteger(2);
     }
-    PackagePricing->setCurrentIndex(PackagePricing->findData(pricing.AsInteger()));
+    // Code 2 has an entry of its own when no library formula has that number: the box shows the
+    // method the calculator works with.
+    SelectPackagePricing(*PackagePricing, pricing.AsInteger());
     TaxCalculator->SetPackagePricing(pricing.AsInteger());
     LoadPackageFormula(*TaxCalculator, Header->FieldByName(PackageFormulaField), Header);
     TaxCalculator->SetPackagePricePerPerson(dPPTotal->GetAsCurrency());
@@ -228,7 +231,8 @@ void OrderEditor::DropTemplateLines(moxTable& templateHeader, bool above)
     const vbase::Variant priceBefore = price.AsVariant();
     const bool hadFormula = !formula.IsNull();
     const QByteArray formulaBefore = hadFormula ? formula.AsBytes() : QByteArray();
-    const int positionBefore = PackagePricing->currentIndex();
+    const bool selectedBefore = PackagePricing->currentIndex() >= 0;
+    const int codeBefore = PackagePricingCode();
     const Currency shownBefore = dPPTotal->GetAsCurrency();
     const vbase::OnFailure undo([&] {
         if (Header->Editing()) {
@@ -239,7 +243,11 @@ void OrderEditor::DropTemplateLines(moxTable& templateHeader, bool above)
             else
                 formula.Clear();
         }
-        PackagePricing->setCurrentIndex(positionBefore);
+        // By code: the drop may have replaced the entry of a code the list lacks.
+        if (selectedBefore)
+            SelectPackagePricing(*PackagePricing, codeBefore);
+        else
+            PackagePricing->setCurrentIndex(-1);
         ShowPricingMethod(PackagePricingCode());
         dPPTotal->SetAsCurrency(shownBefore);
         LoadCalculator();

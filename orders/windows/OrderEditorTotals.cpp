@@ -17,6 +17,7 @@
 #include "orders/windows/OrderEditor.h"
 #include "orders/windows/OrderEditorBinding.h"
 #include "orders/windows/OrderTotalsWidgets.h"
+#include "orders/windows/PackagePricingCombo.h"
 #include "orders/engine/velHeaderTotals.h"
 #include "orders/engine/velPricePerPersonAllocation.h"
 #include "platform/base/ScopeGuard.h"
@@ -299,12 +300,8 @@ void OrderEditor::LoadCalculator()
     TaxCalculator->SetGuestCount(Header->FieldByName(QStringLiteral("Expected Guest Total")).AsInteger());
 
     const vdb::Field& pricing = Header->FieldByName(QStringLiteral("Package Pricing"));
-    int position = pricing.IsNull() ? PackagePricing->findData(0) : PackagePricing->findData(pricing.AsInteger());
-    if (position < 0)
-        position = PackagePricing->findData(2);
-    if (position < 0)
-        position = PackagePricing->findData(0);
-    PackagePricing->setCurrentIndex(position);
+    // Every stored code has its entry: the header is totalled by its own method, never another's.
+    SelectPackagePricing(*PackagePricing, pricing.IsNull() ? 0 : pricing.AsInteger());
     const int code = PackagePricingCode();
     TaxCalculator->SetPackagePricing(code);
     ShowPricingMethod(code);

@@ -601,10 +601,7 @@ void TRegisterEntryForm::ShowPackagePricing()
 {
     const vdb::Field& pricingField = Contract->FieldByName(QStringLiteral("Package Pricing"));
     const int pricing = pricingField.IsNull() ? 0 : pricingField.AsInteger();
-    int index = PackagePricing->findData(pricing);
-    if (index < 0)
-        index = PackagePricing->findData(2);
-    PackagePricing->setCurrentIndex(index);
+    SelectPackagePricing(*PackagePricing, pricing);
     btnCalculator->setVisible(false);
     if (pricingField.IsNull())
         return;

@@ -15,6 +15,14 @@ RecordLocked::RecordLocked(const QString& user)
 {
 }
 
+DatabaseBusy::DatabaseBusy() : DatabaseError(QStringLiteral("The database is busy; try again."))
+{
+}
+
+StorageError::StorageError(const QString& message) : DatabaseError(message)
+{
+}
+
 ConnectionLost::ConnectionLost()
     : DatabaseError(QStringLiteral("The connection to the database server was lost; nothing since the last completed "
                                    "save was stored. Reconnect and try again."))

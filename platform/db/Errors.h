@@ -28,6 +28,21 @@ private:
     QString m_user;
 };
 
+// Another program's write holds the database past the wait's bound: trying again later may
+// succeed. "The database is busy; try again."
+class DatabaseBusy : public DatabaseError {
+public:
+    DatabaseBusy();
+};
+
+// The storage cannot keep what is written: a read-only database or file system, permission
+// denied, a full disk, an I/O error. No lock to wait for: trying again meets it again until the
+// cause is mended. The message names the database and the cause.
+class StorageError : public DatabaseError {
+public:
+    explicit StorageError(const QString& message);
+};
+
 // The connection to the database server is gone; what was not reported saved was not stored.
 class ConnectionLost : public DatabaseError {
 public:

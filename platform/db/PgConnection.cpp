@@ -165,9 +165,23 @@ PgResult PgConnection::Check(pg_result* raw, const QString& context)
     const QByteArray state = raw ? QByteArray(PQresultErrorField(raw, PG_DIAG_SQLSTATE)) : QByteArray();
     if (state == "23505")
         throw KeyViolation();
+    // Only another connection's lock (or a conflict with its transaction) is worth waiting for.
     if (state == "55P03" || state == "40P01" || state == "40001")
-        throw DatabaseError(QStringLiteral("The database is busy; try again."));
+        throw DatabaseBusy();
     const QString reason = QString::fromUtf8(raw ? PQresultErrorMessage(raw) : PQerrorMessage(m_connection)).trimmed();
+    // What the server refused to store: the user must learn which database and why.
+    const QString database = QString::fromUtf8(PQdb(m_connection));
+    if (state == "25006")
+        throw StorageError(
+            QStringLiteral("The database %1 cannot be written: it is read-only (%2).").arg(database, reason));
+    if (state == "42501")
+        throw StorageError(
+            QStringLiteral("The database %1 cannot be used: permission denied (%2).").arg(database, reason));
+    if (state == "53100")
+        throw StorageError(QStringLiteral("The disk is full: the database %1 could not be written.").arg(database));
+    if (state == "58030")
+        throw StorageError(
+            QStringLiteral("Database error: %1 in the database %2 (%3).").arg(reason, database, context));
     throw DatabaseError(QStringLiteral("Database error: %1 (%2).").arg(reason, context));
 }
 

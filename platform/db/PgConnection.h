@@ -47,9 +47,9 @@ PgParam PgNumber(qint64 value);
 // A libpq connection. The server's own authentication decides: a password comes from the
 // password file or the environment, never from the connection string (refused there). TLS is
 // used whenever the server offers it (sslmode prefer unless the string says otherwise). Every
-// failure raises DatabaseError: KeyViolation for a uniqueness conflict, "The database is busy;
-// try again." when a lock was not granted in time, and ConnectionLost when the connection is
-// lost.
+// failure raises DatabaseError: KeyViolation for a uniqueness conflict, DatabaseBusy when a lock
+// was not granted in time, StorageError when the server cannot store (read-only, permission
+// denied, disk full, I/O error), and ConnectionLost when the connection is lost.
 class PgConnection final {
 public:
     explicit PgConnection(const QString& connection);

@@ -25,13 +25,13 @@ const QString& CurrentDatabase()
 
 // A lock of a program that just died is freed when the server notices, a moment later: a refused
 // lock is waited for that long before it counts as held (outside a transaction only, where a
-// timeout would spoil the caller's work).
+// timeout would spoil the caller's work). Only the timeout means held; any other failure is raised.
 bool TakeAfterAMoment(PgConnection& connection, const QString& lockCall, const std::vector<PgParam>& params)
 {
     try {
         connection.Run(QStringLiteral("SELECT set_config('lock_timeout', '200ms', true), %1").arg(lockCall), params);
         return true;
-    } catch (const DatabaseError&) {
+    } catch (const DatabaseBusy&) {
         return false;
     }
 }

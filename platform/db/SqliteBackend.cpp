@@ -60,17 +60,30 @@ int WaitWhileBusy(void* state, int attempt)
     const int extended = db ? sqlite3_extended_errcode(db) : rc;
     if (extended == SQLITE_CONSTRAINT_UNIQUE || extended == SQLITE_CONSTRAINT_PRIMARYKEY)
         throw KeyViolation();
-    if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED)
-        throw DatabaseError(QStringLiteral("The database is busy; try again."));
+    const int primary = rc & 0xFF;
+    // Only another connection's lock is worth waiting for.
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        throw DatabaseBusy();
     const QString reason = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-    // Writes that failed: the user must learn which database, to free room or fix the disk.
-    if (db && (rc & 0xFF) == SQLITE_FULL)
-        throw DatabaseError(QStringLiteral("The disk is full: the database %1 could not be written.")
-                                .arg(QString::fromUtf8(sqlite3_db_filename(db, "main"))));
-    if (db && (rc & 0xFF) == SQLITE_IOERR)
-        throw DatabaseError(QStringLiteral("Database error: %1 in the database %2 (%3).")
-                                .arg(reason, QString::fromUtf8(sqlite3_db_filename(db, "main")), context));
-    throw DatabaseError(QStringLiteral("Database error: %1 (%2).").arg(reason, context));
+    if (!db)
+        throw DatabaseError(QStringLiteral("Database error: %1 (%2).").arg(reason, context));
+    // What the storage refused: the user must learn which database and why, to mend the cause.
+    const QString file = QString::fromUtf8(sqlite3_db_filename(db, "main"));
+    switch (primary) {
+    case SQLITE_FULL:
+        throw StorageError(QStringLiteral("The disk is full: the database %1 could not be written.").arg(file));
+    case SQLITE_IOERR:
+        throw StorageError(QStringLiteral("Database error: %1 in the database %2 (%3).").arg(reason, file, context));
+    case SQLITE_READONLY:
+        throw StorageError(
+            QStringLiteral("The database %1 cannot be written: it is read-only (%2).").arg(file, reason));
+    case SQLITE_PERM:
+        throw StorageError(QStringLiteral("The database %1 cannot be used: permission denied (%2).").arg(file, reason));
+    case SQLITE_CANTOPEN:
+        throw StorageError(
+            QStringLiteral("The database %1 cannot be written: a file of it cannot be opened (%2).").arg(file, reason));
+    default: throw DatabaseError(QStringLiteral("Database error: %1 (%2).").arg(reason, context));
+    }
 }
 
 int CompareCaseSensitive(void*, int aLength, const void* a, int bLength, const void* b)

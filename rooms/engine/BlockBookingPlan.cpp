@@ -2,6 +2,7 @@
 
 #include "components/data/mxTable.h"
 #include "components/data/mxTypSupStatus.h"
+#include "core/engine/NamedLocks.h"
 #include "core/engine/velMainDatabase.h"
 #include "platform/base/Feedback.h"
 #include "platform/base/RegionalSettings.h"
@@ -147,6 +148,7 @@ int PlaceBlockBookings(const BlockBooking& request, moxTable& bookings)
     const std::vector<vbase::TDateTime> days = BlockDays(request);
     QSet<vbase::TDateTime> skipped;
     RunLocks locks;
+    const vcore::StoppedWaitsToldByCaller asked; // a busy day is asked about below
 
     for (vbase::TDateTime day : days) {
         const BookingSpan span =

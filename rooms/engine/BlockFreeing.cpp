@@ -2,6 +2,7 @@
 
 #include "components/data/mxTable.h"
 #include "components/data/mxTypSupStatus.h"
+#include "core/engine/NamedLocks.h"
 #include "core/engine/velMainDatabase.h"
 #include "platform/base/Feedback.h"
 #include "platform/base/RegionalSettings.h"
@@ -72,6 +73,7 @@ FreeingResult FreeBlockBookings(const BlockFreeing& request, const VoidReason& r
 {
     FreeingResult result;
     RunLocks locks;
+    const vcore::StoppedWaitsToldByCaller told; // refused days are asked about or reported below
     TRoomBookSupportTables& tables = RequireRoomBookSupportTables();
     const std::unique_ptr<moxTable> bookings = CloneTable(tables.Bookings);
 

@@ -1,3 +1,4 @@
+#include "core/engine/NamedLocks.h"
 #include "core/engine/RecordNumbers.h"
 #include "core/engine/velMainDatabase.h"
 #include "platform/base/ScopeGuard.h"
@@ -71,6 +72,8 @@ QString BusyMessage(const vdb::Table& booking)
 bool OperateOnRecord(vdb::Table& booking, QString& message, const std::function<bool()>& operation)
 {
     message.clear();
+    // A refused lock fails the operation with a message of its own.
+    const vcore::StoppedWaitsToldByCaller told;
     BookingRecordState original(booking);
     try {
         if (operation())
@@ -203,6 +206,7 @@ void RemoveRoomBooking(vdb::Table& booking, Allowed allowed)
 {
     const int number = booking.FieldByName(BookingNumber).AsInteger();
     TemporaryLocks locks;
+    const vcore::StoppedWaitsToldByCaller told; // the refusal is raised below
     if (allowed != Allowed::Yes || !LockSpanAndBooking(booking, locks.Keys()))
         throw velmoraException(QStringLiteral("Unable to remove booking #") + QString::number(number));
     // The caller's cursor still lists a row the roll-back kept.

@@ -1,3 +1,4 @@
+#include "core/engine/NamedLocks.h"
 #include "core/engine/velMainDatabase.h"
 #include "platform/base/Feedback.h"
 #include "platform/db/Field.h"
@@ -156,6 +157,7 @@ void ReleaseUnusedBooking(int bookingNumber, const VoidReason& reason, Allowed a
     if (!booking->Locate(BookingNumber, bookingNumber))
         return;
     TemporaryLocks locks;
+    const vcore::StoppedWaitsToldByCaller told; // the refusal is raised below
     if (allowed != Allowed::Yes || !LockSpanAndBooking(*booking, locks.Keys()))
         throw velmoraException(QStringLiteral("Unable to remove booking #") + QString::number(bookingNumber));
     InOneTransaction([&] {

@@ -1,4 +1,7 @@
+#include "platform/db/Backend.h"
+#include "platform/db/Errors.h"
 #include "tests/core/velNamedLocksTestSupport.h"
+#include "tests/support/ScriptedFeedback.h"
 
 #include <gtest/gtest.h>
 
@@ -175,6 +178,33 @@ TEST_F(NamedLocks, DestructionDeletesEveryRowThisProgramHolds)
     }
 }
 
+TEST_F(NamedLocks, ALockTableThatCannotBeWrittenFailsAtOnceAndWaitsForNothing)
+{
+    Db().Storage().Execute(QStringLiteral("PRAGMA query_only = 1"));
+    QStringList list;
+    for (QStringList* given : {&list, static_cast<QStringList*>(nullptr)}) {
+        SCOPED_TRACE(given ? "with a lock list" : "without a list");
+        m_wait = {};
+        try {
+            Module().Locks().AcquireSemaphore(given, QStringLiteral("TNO1234"), QStringLiteral("wait"));
+            ADD_FAILURE() << "acquired or given up without an error";
+        } catch (const vdb::StorageError& error) {
+            EXPECT_TRUE(error.Message().contains(QStringLiteral("cannot be written: it is read-only"))) << error.what();
+        }
+        EXPECT_TRUE(m_wait.waitTexts.isEmpty()) << "no wait window";
+        EXPECT_EQ(m_wait.pauses, 0);
+        EXPECT_TRUE(list.isEmpty());
+    }
+
+    // Nothing is held from the failed tries: once writable, the key is had at the first try.
+    Db().Storage().Execute(QStringLiteral("PRAGMA query_only = 0"));
+    EXPECT_TRUE(Rows().empty());
+    ASSERT_TRUE(Module().Locks().AcquireSemaphore(&list, QStringLiteral("TNO1234"), QStringLiteral("wait")));
+    EXPECT_TRUE(m_wait.waitTexts.isEmpty());
+    Module().Locks().ReleaseSemaphores(list);
+    EXPECT_TRUE(Rows().empty());
+}
+
 // Two copies of the program: the test's own (user BOB) and a forked one (user ALICE).
 class NamedLocksBetweenPrograms : public NamedLocksTest {
 protected:
@@ -241,6 +271,7 @@ TEST_F(NamedLocksBetweenPrograms, SecondProgramWaitsWithTheHoldersNameAndGetsThe
 TEST_F(NamedLocksBetweenPrograms, StopWaitingGivesFalseAndLeavesNoRowOrHoldOfItsOwn)
 {
     ASSERT_EQ(m_copy->Ask("acquire BK77"), "true");
+    const ScriptedFeedback feedback; // each stop says the change was not saved
     Wait(1);
     QStringList list;
     EXPECT_FALSE(Module().Locks().AcquireSemaphore(
@@ -255,6 +286,30 @@ TEST_F(NamedLocksBetweenPrograms, StopWaitingGivesFalseAndLeavesNoRowOrHoldOfIts
     QStringList later;
     EXPECT_FALSE(Module().Locks().AcquireSemaphore(&later, QStringLiteral("BK77"), {}));
     EXPECT_EQ(m_wait.userTexts, QStringList{QStringLiteral("User ALICE")});
+    EXPECT_EQ(feedback.Shown().size(), 2u);
+}
+
+TEST_F(NamedLocksBetweenPrograms, StopWaitingForAListsKeySaysTheChangeWasNotSaved)
+{
+    ASSERT_EQ(m_copy->Ask("acquire BK77"), "true");
+    ASSERT_EQ(m_copy->Ask("acquire EXCLUSIVE SYSTEM"), "true");
+    ScriptedFeedback feedback;
+    Wait(1);
+    QStringList list;
+    EXPECT_FALSE(Module().Locks().AcquireSemaphore(
+        &list, QStringLiteral("bk77"), QStringLiteral("Attempting to aquire exclusive access to booking #77")));
+    ASSERT_EQ(feedback.Shown().size(), 1u);
+    EXPECT_EQ(feedback.LastText(),
+              QStringLiteral("Not saved: you stopped waiting for ALICE to release the lock (Attempting to aquire "
+                             "exclusive access to booking #77)."));
+    EXPECT_EQ(m_wait.closed, 1);
+
+    // Without a list the caller tells what giving up means (the start-up goes on alone).
+    m_wait = {};
+    EXPECT_FALSE(Module().Locks().AcquireSemaphore(nullptr, QStringLiteral("EXCLUSIVE SYSTEM"),
+                                                   QStringLiteral("EXCLUSIVE SYSTEM")));
+    EXPECT_EQ(m_wait.pauses, 1);
+    EXPECT_EQ(feedback.Shown().size(), 1u);
 }
 
 TEST_F(NamedLocksBetweenPrograms, ReleaseNeverDeletesTheRowOfALiveOtherProgram)

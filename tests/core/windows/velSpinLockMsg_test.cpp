@@ -1,6 +1,7 @@
 #include "core/windows/velSpinLockMsg.h"
 
 #include "components/editors/mxAnimatedBitmap.h"
+#include "platform/ui/ScriptedMessageBoxes.h"
 #include "tests/core/velNamedLocksTestSupport.h"
 
 #include <QLabel>
@@ -149,10 +150,14 @@ TEST_F(SpinLockWait, WindowShowsTheWaitAndStopWaitingEndsIt)
     };
     Module().Locks().SetLockWaiter(std::move(wait));
 
+    const vui::ScriptedMessageBoxes boxes;
     QStringList list;
     EXPECT_FALSE(Module().Locks().AcquireSemaphore(
         &list, QStringLiteral("TNO1234"), QStringLiteral("Attempting to aquire exclusive access to object #1234")));
     EXPECT_TRUE(shown);
+    EXPECT_EQ(boxes.LastText(),
+              QStringLiteral("Not saved: you stopped waiting for ALICE to release the lock (Attempting to aquire "
+                             "exclusive access to object #1234)."));
     EXPECT_EQ(stopping.pauses, 0) << "the stop is seen at the next try";
     EXPECT_EQ(stopping.Window(), nullptr) << "closed";
     EXPECT_TRUE(list.isEmpty());
@@ -180,10 +185,12 @@ TEST_F(SpinLockWait, WaitStartedWhileWaitingHasItsOwnWindowAndTheFirstCanStillBe
     };
     Module().Locks().SetLockWaiter(std::move(wait));
 
+    const vui::ScriptedMessageBoxes boxes;
     QStringList list;
     EXPECT_FALSE(Module().Locks().AcquireSemaphore(&list, QStringLiteral("TNO1"), QStringLiteral("#1")));
     EXPECT_EQ(shown, (QStringList{QStringLiteral("#1"), QStringLiteral("#2")}));
     EXPECT_EQ(stopping.Window(), nullptr);
+    EXPECT_EQ(boxes.Shown().size(), 2u) << "each stopped wait says so";
 }
 
 } // namespace

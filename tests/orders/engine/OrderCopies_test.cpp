@@ -227,11 +227,13 @@ TEST_P(OrderCopyTest, AHistoricalSourceWithoutLiveLinesCopiesItsRegisterLines)
 
 TEST_P(OrderCopyTest, RefusalsAndFailuresLeaveNothingBehind)
 {
-    // The room days held by another program: the copy ends without a word.
+    // The room days held by another program: the stopped wait says the copy was not saved.
     ASSERT_EQ(m_copy->Ask("acquire 20240613HALL"), "true");
     EXPECT_EQ(Copy(Launch(), Choice(1)).transactionNumber, 0);
     ASSERT_EQ(m_copy->Ask("release 20240613HALL"), "ok");
-    EXPECT_TRUE(m_boxes.Shown().empty());
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_TRUE(m_boxes.LastText().startsWith(QStringLiteral("Not saved: you stopped waiting for ")))
+        << m_boxes.LastText().toStdString();
     // Another client's booking holds the window.
     ASSERT_GT(Add(QStringLiteral("Hall"), {At(9), At(9), At(10), At(10)}, 300, nullptr, 4), 0);
     const std::string withOther = Everything();

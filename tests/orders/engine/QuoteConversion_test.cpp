@@ -179,6 +179,7 @@ TEST_P(QuoteConversionLockTest, NoCancelOrARefusedLockChangeNothing)
         {ModalResult::Yes, "BK" + std::to_string(booking)},
         {ModalResult::Yes, "20240612HALL"},
     };
+    std::size_t boxes = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.heldKey);
         if (!c.heldKey.empty()) {
@@ -190,7 +191,13 @@ TEST_P(QuoteConversionLockTest, NoCancelOrARefusedLockChangeNothing)
             ASSERT_EQ(m_copy->Ask("release " + c.heldKey), "ok");
         }
         EXPECT_EQ(Everything(), before);
-        EXPECT_EQ(m_boxes.Shown().size(), std::size_t(&c - cases + 1)) << "only the question";
+        // The question, and after a refused lock the stopped wait's word that nothing was saved.
+        boxes += c.heldKey.empty() ? 1 : 2;
+        EXPECT_EQ(m_boxes.Shown().size(), boxes);
+        if (!c.heldKey.empty()) {
+            EXPECT_TRUE(m_boxes.LastText().startsWith(QStringLiteral("Not saved: you stopped waiting for ")))
+                << m_boxes.LastText().toStdString();
+        }
     }
 }
 

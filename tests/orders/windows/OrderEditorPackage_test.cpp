@@ -143,9 +143,14 @@ TEST_P(OrderEditorPackage, AFormulaHeaderLoadsItsWorkbookAndPrice)
     EXPECT_EQ(editor.Header->State(), vdb::DataSetState::Browse);
     m_editor.reset();
 
-    // A formula gone from the library opens as code 2 when offered, else as Standard.
-    OrderEditor& gone = OpenPerPersonHeader({{"Package Pricing", 999}});
-    EXPECT_EQ(gone.PackagePricingCode(), 0);
+    // A formula gone from the library keeps its code and its workbook, and says it is unknown.
+    OrderEditor& gone = OpenPerPersonHeader({{"Package Pricing", 999},
+                                             {"Package Formula PPP", Money("33.25")},
+                                             {"Package Formula", DesignedBlankWorkbook()}});
+    EXPECT_EQ(gone.PackagePricingCode(), 999);
+    EXPECT_EQ(gone.PackagePricing->currentText(), QStringLiteral("Unknown Package Formula #999"));
+    EXPECT_EQ(gone.TaxCalculator->GetTotal(TaxTotal::PPTotalEach), Money("33.25"));
+    EXPECT_EQ(gone.Header->State(), vdb::DataSetState::Browse);
 }
 
 TEST_P(OrderEditorPackage, TemplateDropsBringTheirPackagePricing)
@@ -183,13 +188,38 @@ TEST_P(OrderEditorPackage, TemplateDropsBringTheirPackagePricing)
         SCOPED_TRACE(s.pricing);
         EXPECT_EQ(Field(editor, "Package Pricing").AsInteger(), s.expectedPricing);
         EXPECT_EQ(Field(editor, "Package Formula PPP").AsCurrency(), Money(s.expectedPrice));
-        if (s.expectedPricing != 2) {
-            EXPECT_EQ(Shown(editor.dPPTotal), Money(s.expectedPrice));
-            EXPECT_EQ(editor.TaxCalculator->GetTotal(TaxTotal::PPTotalEach), Money(s.expectedPrice));
-        }
+        EXPECT_EQ(Shown(editor.dPPTotal), Money(s.expectedPrice));
+        EXPECT_EQ(editor.TaxCalculator->GetTotal(TaxTotal::PPTotalEach), Money(s.expectedPrice));
         EXPECT_EQ(!Field(editor, "Package Formula").IsNull(), s.workbook);
-        EXPECT_EQ(editor.PackagePricingCode(), s.expectedPricing == 2 ? 0 : s.expectedPricing);
+        EXPECT_EQ(editor.PackagePricingCode(), s.expectedPricing);
     }
+}
+
+TEST_P(OrderEditorPackage, ACode2PackageShowsAfterReopeningTheTotalItStored)
+{
+    // Formula 300 is not in the library: the drop prices the order with code 2 on the blank workbook.
+    moxTable& gone = PackageTemplate(300, "43.50");
+    OrderEditor& editor = OpenPerPersonHeader();
+    const int id = editor.Header->FieldByName(QStringLiteral("Transaction Number")).AsInteger();
+    editor.ApplyTemplatePackagePricing(gone);
+    ASSERT_EQ(Field(editor, "Package Pricing").AsInteger(), 2);
+    EXPECT_EQ(editor.PackagePricingCode(), 2);
+    EXPECT_EQ(editor.PackagePricing->currentText(), QStringLiteral("Unlisted Package Formula"));
+    editor.ToolBarSave();
+    ASSERT_FALSE(editor.Header->Editing()) << m_boxes.LastText().toStdString();
+    const Currency total = Stored(editor, "Amount Total");
+    EXPECT_EQ(Stored(editor, "Amount PP Total Each"), Money("43.50"));
+    m_editor.reset();
+
+    OrderEditor& reopened = OpenOnDetails(id);
+    EXPECT_EQ(reopened.PackagePricingCode(), 2);
+    EXPECT_EQ(reopened.PackagePricing->currentText(), QStringLiteral("Unlisted Package Formula"));
+    EXPECT_EQ(reopened.dPPTotalLabel->text(), QStringLiteral("PP Tax &Inc."));
+    EXPECT_EQ(Shown(reopened.dPPTotal), Money("43.50"));
+    EXPECT_EQ(reopened.TaxCalculator->GetTotal(TaxTotal::Total), total);
+    EXPECT_EQ(Shown(reopened.dtTotal), total);
+    EXPECT_EQ(reopened.Header->State(), vdb::DataSetState::Browse) << "nothing to store over the stored totals";
+    EXPECT_EQ(Stored(reopened, "Amount Total"), total);
 }
 
 TEST_P(OrderEditorPackage, AFailedTemplateDropKeepsTheHeadersPricing)

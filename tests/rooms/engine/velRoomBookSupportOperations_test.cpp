@@ -205,6 +205,7 @@ TEST_P(RoomBookFailuresTest, AddAndChangeFailuresLeaveEveryTableAsItWas)
 TEST_P(RoomBookFailuresTest, RefusedRemovalsAndVoidsChangeNothing)
 {
     const std::string before = Snapshot();
+    const vtest::ScriptedFeedback boxes;
     ASSERT_EQ(m_copy->Ask("acquire 20240612EAST"), "true");
     moxTable& booking = EditBooking(m_number);
     booking.Cancel();
@@ -219,6 +220,9 @@ TEST_P(RoomBookFailuresTest, RefusedRemovalsAndVoidsChangeNothing)
     EXPECT_THROW(ReleaseUnusedBooking(m_other, {1, {}}, Allowed::Yes), std::exception);
     ASSERT_EQ(m_copy->Ask("release 20240612WEST"), "ok");
     EXPECT_FALSE(VoidRoomBooking(booking, m_reasons, Allowed::Yes));
+    ASSERT_EQ(boxes.Shown().size(), 1u) << "only the void, which has no word of its own, says it was not saved";
+    EXPECT_TRUE(boxes.LastText().startsWith(QStringLiteral("Not saved: you stopped waiting for ALICE")))
+        << boxes.LastText().toStdString();
     ASSERT_EQ(m_copy->Ask("release 20240612EAST"), "ok");
     EXPECT_FALSE(VoidRoomBooking(booking, m_reasons, Allowed::No));
     m_reasons.answer.reset();
@@ -239,6 +243,7 @@ TEST_P(RoomBookFailuresTest, RefusedRemovalsAndVoidsChangeNothing)
     stored.Open();
     ASSERT_TRUE(stored.Locate(BookingNumber, m_number));
     EXPECT_FALSE(UpdateBookingHeaders(edited, stored, nullptr));
+    EXPECT_EQ(boxes.Shown().size(), 2u);
     edited.Cancel();
     ASSERT_EQ(m_copy->Ask("release " + key), "ok");
     EXPECT_EQ(Snapshot(), before);

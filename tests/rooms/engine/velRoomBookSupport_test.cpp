@@ -3,6 +3,7 @@
 #include "tests/rooms/RoomBookTestFixture.h"
 #include "components/data/FieldNames.h"
 #include "rooms/engine/RoomBookEngine.h"
+#include "tests/support/ScriptedFeedback.h"
 
 namespace {
 
@@ -176,6 +177,7 @@ TEST_P(RoomBookLocksBetweenPrograms, ARefusedDayReleasesEveryKeyAndARemarkThenCh
     StoreRoom(QStringLiteral("Ballroom"), {QStringLiteral("EAST"), QStringLiteral("WEST")});
     ASSERT_EQ(m_copy->Ask("acquire 20010208WEST"), "true");
     Wait(0);
+    const vtest::ScriptedFeedback boxes; // each stopped wait says nothing was saved
 
     QStringList list;
     EXPECT_FALSE(LockRoomSpan(QStringLiteral("Ballroom"), 3, list, EncodeDate(2001, 2, 7)));
@@ -191,6 +193,10 @@ TEST_P(RoomBookLocksBetweenPrograms, ARefusedDayReleasesEveryKeyAndARemarkThenCh
     Remark(12);
     EXPECT_EQ(Minute(QStringLiteral("HALL"), 0, "Booking Numbers", 540), 0);
     EXPECT_EQ(Rows().size(), 2u);
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Shown()[0].Text, QStringLiteral("Not saved: you stopped waiting for ALICE to release the lock "
+                                                    "(Attempting to secure exclusive access to room WEST on "
+                                                    "8-Feb-2001)."));
 }
 
 // A booking whose tear-down ends at 24:00 is a booking of its own day alone.
