@@ -36,11 +36,9 @@ void Road::Tool(const QString& windowTitle, const QString& button)
 
 Widget Road::Grid(const QString& windowTitle, int nth)
 {
-    int seen = 0;
     std::optional<Widget> grid;
     desk().WaitUntil(
         [&] {
-            seen = 0;
             const auto window = desk().FindWindow(windowTitle);
             if (!window)
                 return false;

@@ -16,7 +16,7 @@ protected:
     QRect Cell(const QString& windowTitle, int row, int col, int gridIndex = 0);
     // Waits for a row count the program committed.
     void WaitForRows(const QString& table, int rows, const QString& where = QString());
-    // Clicks a check box by its caption's place: the check boxes carry no text, so by position.
+    // The active window (not a popup), once there is one.
     Window Active();
 };
 
