@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QStandardPaths>
 
@@ -238,7 +239,10 @@ QString Desktop::SiteDirectory() const
 
 void Desktop::WriteFontConfig()
 {
-    // Only the fonts the suite brings, under the names the forms ask for.
+    // Only the fonts the suite brings, under the names the forms ask for. Without them every text
+    // would draw as boxes and the pictures show nothing.
+    if (!QFileInfo::exists(QDir(QStringLiteral(VELMORA_TEST_FONT_DIR)).filePath(QStringLiteral("DejaVuSans.ttf"))))
+        Fail(QStringLiteral("the suite's fonts are not in \"%1\"").arg(QStringLiteral(VELMORA_TEST_FONT_DIR)));
     QString aliases;
     const std::pair<const char*, const char*> families[] = {
         {"DejaVu Sans", "Arial Helvetica Tahoma Verdana sans-serif Sans"},
