@@ -138,14 +138,25 @@ void TemplateLineEditor::FirstShow()
         return;
     }
     int recNo = 1;
+    int line = 0; // the caller's current line, the one to edit
     if (info && info->DetailTable) {
+        if (id >= 1 && info->DetailTable->Active() && !info->DetailTable->IsEmpty())
+            line = info->DetailTable->FieldByName(TransactionNumber).AsInteger();
         recNo = info->DetailTable->RecNo();
         Lines->SetMonitor(info->DetailTable);
     }
-    Header->Locate(TransactionNumber, std::abs(id));
+    // A template or line another user removed meanwhile: standing on another one would save over it.
+    if (!Header->Locate(TransactionNumber, std::abs(id)) && id != 0) {
+        RefuseOpening(QStringLiteral("The template was not found; another user may have removed it."));
+        return;
+    }
     Lines->Relink();
-    if (recNo >= 1 && Lines->RecordCount() > 0)
+    if (line > 0) {
+        if (!LocateRecord(line))
+            return;
+    } else if (recNo >= 1 && Lines->RecordCount() > 0) {
         Lines->SetRecNo(std::min(recNo, Lines->RecordCount()));
+    }
     if (!MayChange())
         ToolBar->SetShownButtons(ToolBar->ShownButtons() - T::tbbSave - T::tbbCancel);
     if (id < 1) {

@@ -237,22 +237,25 @@ void TCatalogItemForm::FormShow()
         return;
     RefreshFormTables(*this);
     CenterFormInWorkArea(this, ToolBar->ControlPanel());
-    LoadItem(LaunchId());
+    const bool loaded = LoadItem(LaunchId());
     m_shown = true;
+    if (!loaded)
+        return;
     moxToolBarButtonSet shown = ToolBar->ShownButtons();
     ToolBar->SetShownButtons(MayChange() ? shown : shown - T::tbbSave - T::tbbCancel);
     Pages->setCurrentIndex(0);
 }
 
-void TCatalogItemForm::LoadItem(int id)
+bool TCatalogItemForm::LoadItem(int id)
 {
     if (id < 1) {
         Items->Insert();
         Items->RefreshControls();
-    } else {
-        Items->Locate(TransactionNumber, id);
+    } else if (!LocateRecord(id)) {
+        return false;
     }
     ItemLoaded();
+    return true;
 }
 
 void TCatalogItemForm::ItemLoaded()

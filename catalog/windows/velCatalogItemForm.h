@@ -51,7 +51,8 @@ private:
     void FormShow();
     void RecordSaved() override { ItemLoaded(); }
     void ShowRecord() override { ItemLoaded(); }
-    void LoadItem(int id);
+    // False when the item is not there.
+    bool LoadItem(int id);
     void ItemLoaded();
     void PriceEdited(int list);
     void QuantityTyped(moxNumericEdit& typed, moxNumericEdit& other);

@@ -175,8 +175,8 @@ void TTaxDefForm::FormShow()
     if (id < 1) {
         Definitions->Insert();
         Definitions->RefreshControls();
-    } else {
-        Definitions->Locate(TransactionNumber, id);
+    } else if (!LocateRecord(id)) {
+        return;
     }
     Loaded();
     if (!MayChange())

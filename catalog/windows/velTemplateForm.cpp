@@ -272,8 +272,8 @@ void TTemplateForm::FormShow()
         cbCalculationMethod->setCurrentIndex(std::max(0, index));
         Header->FieldByName(QStringLiteral("Package Prices")).SetAsBytes(PriceListArray().ToBytes());
         Header->RefreshControls();
-    } else {
-        Header->Locate(TransactionNumber, id);
+    } else if (!LocateRecord(id)) {
+        return;
     }
     Lines->Relink();
     HeaderLoaded();

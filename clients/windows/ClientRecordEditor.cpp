@@ -3,30 +3,44 @@
 #include "components/data/mxTable.h"
 #include "components/toolbar/mxToolBar.h"
 #include "core/engine/VelmoraGlobals.h"
+#include "core/windows/RecordEditor.h"
 #include "core/windows/velGeneralSupport.h"
 #include "platform/base/Abort.h"
 #include "platform/ui/MessageBoxes.h"
 
 #include <QAction>
+#include <QMetaObject>
 
 #include <cstdlib>
 
 namespace vclients {
 
-namespace {
-
-constexpr char ErrorsQuestion[] = "There are errors on the form, any edits will be lost. Is this what you want?";
-
-} // namespace
-
-RecordEditor::RecordEditor(QWidget* parent, bool asksOnErrors) : vui::Form(parent), m_asksOnErrors(asksOnErrors)
+RecordEditor::RecordEditor(QWidget* parent, QString record) : vui::Form(parent), m_record(std::move(record))
 {
     ToolBar = new moxToolBar(this);
     SetEscapeCancels(true);
     ToolBar->OnSave = [this](moxToolBar&) { Save(); };
     ToolBar->OnCancel = [this](moxToolBar&) { Cancel(); };
-    OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
+    m_closing = new TEditorClosing(*this, *ToolBar,
+                                   {.commit = {},
+                                    .changed = {},
+                                    .hasErrors = {},
+                                    .maySave = [this] { return m_mayEdit; },
+                                    .save = [this] { return SaveRow(false); },
+                                    .drop =
+                                        [this] {
+                                            if (Editing())
+                                                m_table->Cancel();
+                                        },
+                                    .name = {}});
+    OnCloseQuery = [this](bool& canClose) { canClose = m_closing->Settle(); };
     OnClose = [this](vui::CloseAction& action) { FormClose(action); };
+}
+
+void RecordEditor::SetEditedTable(moxTable* table)
+{
+    m_table = table;
+    m_closing->Watch(*table);
 }
 
 int RecordEditor::Result() const
@@ -47,7 +61,7 @@ int RecordEditor::LaunchId() const
     return info ? info->Id : 0;
 }
 
-void RecordEditor::StartOrLocateRow(const QString& ownerField)
+bool RecordEditor::StartOrLocateRow(const QString& ownerField)
 {
     const int id = LaunchId();
     if (id < 1) {
@@ -55,8 +69,16 @@ void RecordEditor::StartOrLocateRow(const QString& ownerField)
         m_table->FieldByName(ownerField).SetAsInteger(std::abs(id));
     } else if (m_table->Locate(QStringLiteral("Transaction Number"), id)) {
         SetResult(id);
+    } else {
+        // Standing on another row instead would show it and save over it.
+        vui::ShowMessage(QStringLiteral("The ") + m_record +
+                         QStringLiteral(" was not found; another user may have removed it."));
+        SetResult(-1);
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        return false;
     }
     m_table->RefreshControls();
+    return true;
 }
 
 void RecordEditor::ShowCaption(const QString& newRecordText)
@@ -79,70 +101,53 @@ void RecordEditor::PostRow()
     AfterPost();
 }
 
-void RecordEditor::Save()
+bool RecordEditor::SaveRow(bool quiet)
 {
-    if (VelmoraGlobals::Instance().CloseOnSave) {
-        close();
-        return;
-    }
-    if (!m_mayEdit || !Editing() || ToolBar->ErrorCount() > 0)
-        return;
     try {
         PostRow();
+        return true;
     } catch (const vbase::Abort&) {
         // An editor in error vetoed the post; the row stays as typed.
+        if (!quiet)
+            vui::ShowMessage(QStringLiteral("The ") + m_record + QStringLiteral(" has errors and was not saved."));
     } catch (const std::exception& error) {
         vui::ShowError(error);
     }
+    return false;
+}
+
+void RecordEditor::Save()
+{
+    const bool mayPost = m_mayEdit && Editing() && ToolBar->ErrorCount() == 0;
+    if (VelmoraGlobals::Instance().CloseOnSave) {
+        // The save goes first; the close then asks only about what could not be saved.
+        if (mayPost && !SaveRow(false))
+            return;
+        close();
+        return;
+    }
+    if (mayPost)
+        SaveRow(true);
 }
 
 void RecordEditor::Cancel()
 {
-    const bool inserting = m_table && m_table->State() == vdb::DataSetState::Insert;
-    if (Editing())
-        m_table->Cancel();
-    if (inserting || VelmoraGlobals::Instance().CloseOnSave)
-        CloseAfterCancel();
-}
-
-void RecordEditor::CloseAfterCancel()
-{
-    m_cancelled = true;
-    close();
-    m_cancelled = false;
-}
-
-void RecordEditor::FormCloseQuery(bool& canClose)
-{
-    if (m_cancelled || !m_mayEdit)
-        return;
-    try {
-        ToolBar->CommitActiveEditor();
-    } catch (const std::exception& error) {
-        // A refused write (a record another user holds) keeps the form and what was typed.
-        vui::ShowError(error);
-        canClose = false;
+    if ((m_table && m_table->State() == vdb::DataSetState::Insert) || VelmoraGlobals::Instance().CloseOnSave) {
+        close();
         return;
     }
-    if (m_asksOnErrors && ToolBar->ErrorCount() > 0)
-        canClose = vui::Confirm(QString::fromLatin1(ErrorsQuestion), vui::MessageButtons::YesNoCancel);
+    if (Editing())
+        m_table->Cancel();
 }
 
 void RecordEditor::FormClose(vui::CloseAction& action)
 {
     BeforeClose();
+    // Settled by the close query; what is left (a row the user may not save) is dropped.
     if (Editing()) {
         try {
-            if (m_mayEdit && ToolBar->ErrorCount() == 0)
-                PostRow();
-            else
-                m_table->Cancel();
+            m_table->Cancel();
         } catch (...) {
-            // The post on close is given up quietly; the row is not saved.
-            try {
-                m_table->Cancel();
-            } catch (...) {
-            }
         }
     }
     CloseFormTables(*this);

@@ -23,7 +23,7 @@ using S = moxMessageStates;
 
 } // namespace
 
-TClientContactForm::TClientContactForm(QWidget* parent) : vclients::RecordEditor(parent, true)
+TClientContactForm::TClientContactForm(QWidget* parent) : vclients::RecordEditor(parent, QStringLiteral("contact"))
 {
     TMainDatabase& module = RequireMainDatabase();
     TCodeLists& lists = module.CodeLists();
@@ -84,8 +84,8 @@ void TClientContactForm::FormShow()
         m_shown = true;
         // Centred like the phone editor: both are small modal windows over their caller.
         CenterFormInWorkArea(this, ToolBar->ControlPanel());
-        StartOrLocateRow(QStringLiteral("Customer Number"));
-        edtSubject->setFocus();
+        if (StartOrLocateRow(QStringLiteral("Customer Number")))
+            edtSubject->setFocus();
     }
     ShowCaption(QStringLiteral("New Contact"));
 }

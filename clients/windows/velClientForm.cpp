@@ -207,7 +207,7 @@ moxToolBarButtonSet ClientListButtons(TClientFormList list, bool hasRows, bool m
     return buttons;
 }
 
-TClientForm::TClientForm(QWidget* parent) : vclients::RecordEditor(parent, true)
+TClientForm::TClientForm(QWidget* parent) : vclients::RecordEditor(parent, QStringLiteral("client"))
 {
     TMainDatabase& module = RequireMainDatabase();
     TCodeLists& lists = module.CodeLists();

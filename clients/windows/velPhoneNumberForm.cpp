@@ -21,7 +21,7 @@ using S = moxMessageStates;
 
 } // namespace
 
-TPhoneNumberForm::TPhoneNumberForm(QWidget* parent) : vclients::RecordEditor(parent, false)
+TPhoneNumberForm::TPhoneNumberForm(QWidget* parent) : vclients::RecordEditor(parent, QStringLiteral("phone number"))
 {
     TMainDatabase& module = RequireMainDatabase();
     setWindowTitle(QStringLiteral("Phone Number"));
@@ -69,8 +69,8 @@ void TPhoneNumberForm::FormShow()
         return;
     m_shown = true;
     CenterFormInWorkArea(this, ToolBar->ControlPanel());
-    StartOrLocateRow(QStringLiteral("Owner Transaction Number"));
-    edtPhoneNumber->setFocus();
+    if (StartOrLocateRow(QStringLiteral("Owner Transaction Number")))
+        edtPhoneNumber->setFocus();
 }
 
 // An empty number may be kept, but it is flagged.

@@ -1,11 +1,97 @@
 #pragma once
 
+#include "platform/base/Variant.h"
+#include "platform/db/Table.h"
 #include "platform/ui/Form.h"
 
+#include <QPointer>
 #include <QString>
+
+#include <functional>
+#include <vector>
 
 class moxTable;
 class moxToolBar;
+
+// What a record held once its editor had loaded it, so that what an editor puts into a new record
+// itself (a transaction number, defaults, values from its caller) is not taken for the user's change.
+class TLoadedRecord final {
+public:
+    // The record as it stands now, unless this edit was taken already.
+    void Take(const vdb::Table& record);
+    void Forget() { m_taken = false; }
+    // In edit or insert and different from what was loaded; an edit never taken counts from the row
+    // it read.
+    bool Changed(const vdb::Table& record) const;
+
+private:
+    bool SameEdit(const vdb::Table& record) const;
+    static std::vector<vbase::Variant> Values(const vdb::Table& record);
+
+    bool m_taken = false;
+    vdb::DataSetState m_state = vdb::DataSetState::Inactive;
+    vbase::Variant m_number;
+    std::vector<vbase::Variant> m_values;
+};
+
+// The one rule of closing an editor, whichever way it is closed: its window's close box or Alt+F4,
+// Escape, Cancel or Close, a menu, the program's end. The focused editor first writes what was typed
+// into the record; a changed record then asks whether to save it (Yes), drop it (No) or stay
+// (Cancel); with errors on the form it asks whether the edits may be lost. An unchanged record is
+// dropped without a question. The editor makes it as a child of its form and sends every close
+// through Settle (its close query does); Escape that reaches the form closes it.
+class TEditorClosing final : public QObject {
+    Q_OBJECT
+public:
+    struct Steps {
+        // Writes what else holds typing (a grid of the editor's own), after the focused editor.
+        std::function<void()> commit;
+        // Pending work beyond the watched record (a line in edit); may be empty.
+        std::function<bool()> changed;
+        // Default: the toolbar counts errors.
+        std::function<bool()> hasErrors;
+        // False: the user may not save, and a change is dropped without a question. Default: true.
+        std::function<bool()> maySave;
+        // Saves; false when that was refused (the editor has said why and kept the edit).
+        std::function<bool()> save;
+        // Drops the pending edit; called also when nothing changed.
+        std::function<void()> drop;
+        // What the question names; default: the window's caption.
+        std::function<QString()> name;
+    };
+
+    TEditorClosing(vui::Form& form, moxToolBar& toolBar, Steps steps);
+    ~TEditorClosing() override;
+
+    // The record whose changes count; what it holds after each show of the form is its loaded state.
+    void Watch(moxTable& record);
+    // Takes what the watched record holds now as loaded (for an editor that starts a record later).
+    void RecordLoaded();
+    bool Changed() const;
+
+    // True when the form may close: the change was saved or dropped, or there was none. False when
+    // the user stays or the save was refused, with everything typed kept.
+    bool Settle();
+
+    // The rule of a form; nullptr when it has none.
+    static TEditorClosing* Of(const QWidget& form);
+    static QString SaveQuestion(const QString& name);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool EditorHoldsTyping() const;
+
+    vui::Form& m_form;
+    moxToolBar& m_toolBar;
+    Steps m_steps;
+    QPointer<moxTable> m_record;
+    int m_observer = -1;
+    TLoadedRecord m_loaded;
+    bool m_settling = false;
+    bool m_shown = false;
+};
 
 // What a record editor states of itself; everything else is the same in every editor.
 struct TRecordEditorKind {
@@ -23,16 +109,18 @@ struct TRecordEditorKind {
 // The base of the editors of one record opened through the form launcher. The launch id picks the
 // record (below 1 a new one) and the launch result is its "Transaction Number" after each save. Save
 // refuses, saying why and keeping the edit, without the right, with errors on the form or when a
-// rule vetoes the post. Closing asks first when the form has errors, saves a pending edit free of
-// them and stays open when that save is refused.
+// rule vetoes the post. Closing follows TEditorClosing: a changed record asks to be saved, dropped
+// or kept open, and a save that is refused keeps the editor open.
 class TRecordEditor : public vui::Form {
     Q_OBJECT
 public:
     ~TRecordEditor() override;
 
-    // Posts a pending edit free of errors; false, with the edit kept, when it was refused.
+    // Posts a pending edit free of errors; false, with the edit kept, when it was refused. With
+    // "Close On Save" the editor then closes.
     bool Save();
-    // Drops a pending edit; closes after a new record or with "Close On Save".
+    // Drops a pending edit and shows the record again; after a new record or with "Close On Save"
+    // it closes instead, as every close does.
     void Cancel();
 
     moxToolBar* ToolBar = nullptr;
@@ -50,6 +138,9 @@ protected:
     void SetResult(int result);
     // Says why the editor does not open and closes it once the show is over; the result is -1.
     void RefuseOpening(const QString& why);
+    // Moves the record to the row whose "Transaction Number" is the id; a row that is not there
+    // (another user removed it) refuses the opening, saying so, and gives false.
+    bool LocateRecord(int id);
     bool MayChange() const;
     bool HasErrors() const;
 
@@ -68,16 +159,16 @@ protected:
     virtual void DropRecord();
     // After a cancel that leaves the form open.
     virtual void ShowRecord() {}
-    // Before closing saves or drops a pending edit.
+    // When the form closes, its record saved or dropped.
     virtual void Closing() {}
     // Once the record was saved or dropped: closes the form's tables and frees the form.
     virtual void Closed(vui::CloseAction& action);
 
 private:
-    void FormCloseQuery(bool& canClose);
+    bool SaveRecord();
     void FormClose(vui::CloseAction& action);
 
     const TRecordEditorKind m_kind;
     moxTable* m_record = nullptr;
-    bool m_closing = false;
+    TEditorClosing* m_closing = nullptr;
 };

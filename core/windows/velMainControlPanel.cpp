@@ -6,6 +6,7 @@
 #include "components/toolbar/mxToolBarLinks.h"
 #include "components/toolbar/mxToolBarStatusBar.h"
 #include "core/engine/VelmoraGlobals.h"
+#include "core/windows/RecordEditor.h"
 #include "core/windows/velAboutForm.h"
 #include "core/windows/velGeneralSupport.h"
 #include "core/windows/velMainControlPanelMenus.h"
@@ -414,7 +415,15 @@ bool TMainControlPanelForm::CanCloseProgram()
     ExitActiveControls();
     for (QWidget* window : QApplication::topLevelWidgets()) {
         const auto* form = qobject_cast<const vui::Form*>(window);
-        if (!form || form == this || !form->isVisible() || !LosesChanges(*form))
+        if (!form || form == this || !form->isVisible())
+            continue;
+        // An editor under the editors' closing rule asks as its own close does: save, drop or stay.
+        if (TEditorClosing* closing = TEditorClosing::Of(*form)) {
+            if (!closing->Settle())
+                return false;
+            continue;
+        }
+        if (!LosesChanges(*form))
             continue;
         if (!vui::Confirm(QStringLiteral("Close Velmora and lose the changes in ") + form->windowTitle() +
                               QStringLiteral("?"),

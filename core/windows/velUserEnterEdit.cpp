@@ -9,6 +9,7 @@
 #include "components/toolbar/mxToolBarLinks.h"
 #include "core/engine/VelmoraGlobals.h"
 #include "core/engine/velCodeLists.h"
+#include "core/windows/RecordEditor.h"
 #include "core/windows/velGeneralSupport.h"
 #include "core/engine/velMainDatabase.h"
 #include "core/engine/velUserRights.h"
@@ -32,7 +33,6 @@ using S = moxMessageStates;
 const QString UsernameField = QStringLiteral("Username");
 using vfields::TransactionNumber;
 const QString PasswordField = QStringLiteral("Password");
-constexpr char ErrorsQuestion[] = "There are errors on the form, any edits will be lost. Is this what you want?";
 constexpr char NewUserLevel = 3;
 
 moxEdit* PlaceEdit(QWidget* parent, const QString& field, const QString& caption, const QRect& bounds, moxTable* table)
@@ -151,7 +151,25 @@ TUserEnterEdit::TUserEnterEdit(QWidget* parent) : vui::Form(parent)
     ToolBar->OnSave = [this](moxToolBar&) { Save(); };
     ToolBar->OnCancel = [this](moxToolBar&) { Cancel(); };
     OnShow = [this] { FormShow(); };
-    OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
+    auto* closing = new TEditorClosing(*this, *ToolBar,
+                                       {.commit = [this] { grdRights->CommitEdit(); },
+                                        .changed = {},
+                                        .hasErrors = {},
+                                        .maySave = [this] { return !m_readOnly; },
+                                        .save = [this] { return SaveRow(); },
+                                        .drop =
+                                            [this] {
+                                                if (Editing())
+                                                    tblUsers->Cancel();
+                                            },
+                                        .name =
+                                            [this] {
+                                                const QString name = tblUsers->FieldByName(UsernameField).AsString();
+                                                return name.isEmpty() ? QStringLiteral("the new user")
+                                                                      : QStringLiteral("user ") + name;
+                                            }});
+    closing->Watch(*tblUsers);
+    OnCloseQuery = [closing](bool& canClose) { canClose = closing->Settle(); };
     OnClose = [this](vui::CloseAction& action) { FormClose(action); };
 
     ToolBar->Loaded();
@@ -311,7 +329,7 @@ void TUserEnterEdit::Save()
         }
     }
     if (VelmoraGlobals::Instance().CloseOnSave)
-        CloseAfter(false);
+        close();
 }
 
 void TUserEnterEdit::Cancel()
@@ -320,53 +338,34 @@ void TUserEnterEdit::Cancel()
         return;
     if (grdRights->InEditingState())
         grdRights->StopEditingState(false);
-    const bool inserting = tblUsers->State() == vdb::DataSetState::Insert;
+    // A Cancel that closes asks as every close does.
+    if (tblUsers->State() == vdb::DataSetState::Insert || VelmoraGlobals::Instance().CloseOnSave) {
+        close();
+        return;
+    }
     if (Editing())
         tblUsers->Cancel();
-    if (inserting || VelmoraGlobals::Instance().CloseOnSave)
-        CloseAfter(true);
 }
 
-void TUserEnterEdit::CloseAfter(bool cancelled)
+// The save a close asks for: false, with the user kept, when it was refused.
+bool TUserEnterEdit::SaveRow()
 {
-    // The close steps run within close().
-    m_cancelled = cancelled;
-    close();
-    m_cancelled = false;
-}
-
-void TUserEnterEdit::FormCloseQuery(bool& canClose)
-{
-    // After Cancel nothing is left to lose.
-    if (m_cancelled || m_readOnly)
-        return;
     try {
-        grdRights->CommitEdit();
-        ToolBar->CommitActiveEditor();
+        PostRow();
+        return true;
+    } catch (const vbase::Abort&) {
+        vui::ShowMessage(QStringLiteral("The user has errors and was not saved."));
     } catch (const std::exception& error) {
         vui::ShowError(error);
     }
-    if (ToolBar->ErrorCount() > 0)
-        canClose = vui::Confirm(QString::fromLatin1(ErrorsQuestion), vui::MessageButtons::YesNoCancel);
+    return false;
 }
 
+// Settled by the close query; what is left (a user the user may not change) is dropped.
 void TUserEnterEdit::FormClose(vui::CloseAction& action)
 {
-    if (Editing()) {
-        if (m_readOnly || ToolBar->ErrorCount() > 0) {
-            tblUsers->Cancel();
-        } else {
-            try {
-                PostRow();
-            } catch (const vbase::Abort&) {
-                tblUsers->Cancel();
-            } catch (const std::exception& error) {
-                vui::ShowError(error);
-                action = vui::CloseAction::None;
-                return;
-            }
-        }
-    }
+    if (Editing())
+        tblUsers->Cancel();
     CloseFormTables(*this);
     action = vui::CloseAction::Free;
 }

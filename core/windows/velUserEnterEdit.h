@@ -62,7 +62,6 @@ public:
 
 private:
     void FormShow();
-    void FormCloseQuery(bool& canClose);
     void FormClose(vui::CloseAction& action);
     void LoadRecord(int id);
     void ApplyReadOnly();
@@ -78,10 +77,9 @@ private:
     // Posts the row; the result becomes its number and the log-in follows a change of its own row.
     void PostRow();
     void SetResult(int result);
-    void CloseAfter(bool cancelled);
+    bool SaveRow();
 
     bool m_loaded = false;
     bool m_readOnly = false;
     bool m_ownRow = false;
-    bool m_cancelled = false;
 };

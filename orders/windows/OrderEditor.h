@@ -424,11 +424,6 @@ private:
     void MarkBookingFailed();
     void AllowRetryPastBookingMark();
     bool RunBookingStep(QString& failure);
-    void CopyHeaderToBooking(std::initializer_list<std::pair<const char*, const char*>> fields);
-    void CopySharedBookingFields();
-    void CopyBookingTimes();
-    void FillNewBookingFromHeader();
-    void UpdateBookingFromHeader();
     bool HasRows(moxTable* table) const;
     bool RightOrRefuse(const char* area, int level) const;
     void WatchFocus(QWidget* control, FocusedControl kind);

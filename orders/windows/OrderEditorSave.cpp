@@ -9,9 +9,10 @@
 #include "components/toolbar/mxToolBar.h"
 #include "core/engine/NamedLocks.h"
 #include "core/engine/VelmoraGlobals.h"
+#include "core/windows/RecordEditor.h"
 #include "core/windows/velGeneralSupport.h"
 #include "core/engine/velMainDatabase.h"
-#include "orders/engine/FieldValues.h"
+#include "orders/engine/HeaderBooking.h"
 #include "orders/engine/velHeaderTotals.h"
 #include "orders/windows/velVoidReasonForm.h"
 #include "platform/base/Abort.h"
@@ -22,7 +23,6 @@
 #include "rooms/engine/velRoomBookSupport.h"
 
 #include <QAction>
-#include <cmath>
 
 namespace vorders {
 
@@ -33,26 +33,38 @@ using S = moxMessageStates;
 
 const QString BookingNumberField = QStringLiteral("Booking Number");
 
-double TimeOfDay(const vdb::Field& field)
+// Drops the pending line and header edits; lines and phones already posted stay. A Cancel shows
+// the header again; a close has nothing left to show.
+void DropPendingEdits(OrderEditor& editor, bool showAgain)
 {
-    const double value = field.AsDateTime();
-    return value - std::floor(value);
+    editor.EditorActive = false;
+    try {
+        if (editor.Details->Editing())
+            editor.Details->Cancel();
+        if (editor.Header->Editing())
+            editor.Header->Cancel();
+    } catch (const std::exception& error) {
+        vui::ShowError(error);
+    }
+    editor.EditorActive = true;
+    if (showAgain && editor.Header->Active())
+        editor.Header->RefreshControls();
 }
 
-// The number of posted orders and quotes that carry the booking; the header in hand counts only
-// as it is stored.
-int HeadersCarrying(int bookingNumber)
+// The save a close asks for: a pending line, then the header through the booking step; false,
+// with the edits kept, when either was refused (the user has been told why).
+bool SaveOnClose(OrderEditor& editor)
 {
-    vdb::Database& db = RequireMainDatabase().db();
-    int count = 0;
-    for (const char* file : {"QuoteHeaders.DB", "OrderHeaders.DB"}) {
-        vdb::Table headers(db, QString::fromLatin1(file));
-        headers.Open();
-        headers.SetIndexName(QStringLiteral("by Booking Number"));
-        headers.SetRange({bookingNumber}, {bookingNumber});
-        count += headers.RecordCount();
+    try {
+        if (editor.Details->Editing())
+            editor.Details->Post();
+    } catch (const vbase::Abort&) {
+        return false;
+    } catch (const std::exception& error) {
+        vui::ShowError(error);
+        return false;
     }
-    return count;
+    return editor.PostHeader();
 }
 
 } // namespace
@@ -62,6 +74,17 @@ void OrderEditor::WireSaving()
     ToolBar->OnSave = [this](moxToolBar&) { ToolBarSave(); };
     ToolBar->OnCancel = [this](moxToolBar&) { ToolBarCancel(); };
     ToolBar->OnClose = [this](moxToolBar&) { ToolBarClose(); };
+    auto* closing = new TEditorClosing(
+        *this, *ToolBar,
+        {.commit = {},
+         .changed = [this] { return Details->Editing() && Details->Modified(); },
+         // The booking step's own mark does not keep the user from trying again.
+         .hasErrors = [this] { return ToolBar->ErrorCount() - (OrderNumber->MsgState() == S::msError ? 1 : 0) > 0; },
+         .maySave = [this] { return MayChange; },
+         .save = [this] { return SaveOnClose(*this); },
+         .drop = [this] { DropPendingEdits(*this, false); },
+         .name = {}});
+    closing->Watch(*Header);
     OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
     Header->BeforePost = [this](vdb::Table&) { ContractBeforePost(); };
     Header->AfterPost = [this](vdb::Table&) { ContractAfterPost(); };
@@ -76,10 +99,8 @@ void OrderEditor::WireSaving()
 
 void OrderEditor::ToolBarSave()
 {
-    if (VelmoraGlobals::Instance().CloseOnSave && ToolBar->ErrorCount() <= 0) {
-        close();
-        return;
-    }
+    // With "Close On Save" a saved editor closes; the close asks about what could not be saved.
+    const bool closes = VelmoraGlobals::Instance().CloseOnSave && ToolBar->ErrorCount() <= 0;
     try {
         if (Details->Editing())
             Details->Post();
@@ -89,6 +110,8 @@ void OrderEditor::ToolBarSave()
     } catch (const std::exception& error) {
         vui::ShowError(error);
     }
+    if (closes && (!Header->Editing() || !MayChange))
+        close();
 }
 
 bool OrderEditor::PostHeader()
@@ -127,21 +150,12 @@ void OrderEditor::SavedHeader()
 
 void OrderEditor::ToolBarCancel()
 {
-    const bool closes = Header->State() == vdb::DataSetState::Insert || VelmoraGlobals::Instance().CloseOnSave;
-    EditorActive = false;
-    try {
-        if (Details->Editing())
-            Details->Cancel();
-        if (Header->Editing())
-            Header->Cancel();
-    } catch (const std::exception& error) {
-        vui::ShowError(error);
-    }
-    EditorActive = true;
-    if (Header->Active())
-        Header->RefreshControls();
-    if (closes)
+    // A Cancel that closes asks as every close does.
+    if (Header->State() == vdb::DataSetState::Insert || VelmoraGlobals::Instance().CloseOnSave) {
         close();
+        return;
+    }
+    DropPendingEdits(*this, true);
 }
 
 void OrderEditor::ToolBarClose()
@@ -151,20 +165,7 @@ void OrderEditor::ToolBarClose()
 
 void OrderEditor::FormCloseQuery(bool& canClose)
 {
-    canClose = true;
-    if (!Header->Active() || !Header->Editing())
-        return;
-    if (MayChange && PostContract() && PostBookedHeader()) {
-        SavedHeader();
-        return;
-    }
-    if (MayChange)
-        canClose = vui::Confirm(
-            QStringLiteral("There are errors on the form, any edits will be lost. Is this what you want?"));
-    if (canClose) {
-        EditorActive = false;
-        Header->Cancel();
-    }
+    canClose = TEditorClosing::Of(*this)->Settle();
 }
 
 // ---- The header's events
@@ -340,6 +341,7 @@ bool OrderEditor::PostContract()
         return true;
     if (Bookings->Active() && Bookings->Editing())
         Bookings->Cancel();
+    Booking->LoadFromField();
     ReleaseLocks();
     if (!failure.isEmpty()) {
         MarkBookingFailed();
@@ -368,140 +370,14 @@ bool OrderEditor::RunBookingStep(QString& failure)
         return true;
     }
     MayChange = false;
-    auto field = [this](const char* name) -> const vdb::Field& {
-        return Header->FieldByName(QString::fromLatin1(name));
-    };
-    const vbase::TDateTime date = std::floor(field("Function Date").AsDateTime());
-    const double start = TimeOfDay(field("Start Time")), end = TimeOfDay(field("End Time"));
-    const double clientIn = TimeOfDay(field("Client In At")), clientOut = TimeOfDay(field("Client Out At"));
-    const BookingSpan span = ComputeBookingSpan(date, start, clientIn, clientOut, end);
-    if (!LockRoomSpan(room, span.days, LockList, span.firstDate))
-        return false;
-
-    int booking = field("Booking Number").AsInteger();
-    int joined = 0;
-    if (booking == 0) {
-        joined = FindClientBookingInWindow(room, field("Customer Number").AsInteger(), date, start, end, clientIn,
-                                           clientOut);
-        if (joined >= 0) {
-            Header->FieldByName(BookingNumberField).SetAsInteger(joined);
-            booking = joined;
-        }
-    }
-    if (booking > 0) {
-        if (!LockBooking(booking, LockList))
-            return false;
-        Bookings->Refresh();
-        if (!Bookings->Locate(BookingNumberField, booking)) {
-            failure = QStringLiteral("Unable to locate booking #%1").arg(booking);
-            return false;
-        }
-        UpdateBookingFromHeader();
-        if (!ChangeRoomBooking(*Bookings, Header, failure))
-            return false;
-        Bookings->Post();
-        OrderNumber->SetMsgState(S::msNormal);
-        return true;
-    }
-    if (joined == -1) {
-        failure = QString::fromLatin1(m_kind.bookingConflictText);
-        return false;
-    }
-    Bookings->Insert();
-    FillNewBookingFromHeader();
-    if (!AddRoomBooking(*Bookings, failure))
-        return false;
-    Bookings->Post();
-    Header->FieldByName(BookingNumberField).SetAsInteger(Bookings->FieldByName(BookingNumberField).AsInteger());
+    const bool booked =
+        BookHeader({*Header, *Bookings, Room->FieldByName(QStringLiteral("Facility")).AsVariant(),
+                    QString::fromLatin1(m_kind.recordWord), QString::fromLatin1(m_kind.bookingConflictText)},
+                   LockList, failure);
     Booking->LoadFromField();
-    OrderNumber->SetMsgState(S::msNormal);
-    return true;
-}
-
-void OrderEditor::CopyHeaderToBooking(std::initializer_list<std::pair<const char*, const char*>> fields)
-{
-    for (const auto& [to, from] : fields)
-        CopyValue(*Header, from, *Bookings, to);
-}
-
-void OrderEditor::FillNewBookingFromHeader()
-{
-    CopySharedBookingFields();
-    CopyHeaderToBooking({{"Reference", "Function Name"}});
-    CopyBookingTimes();
-    Bookings->FieldByName(QStringLiteral("Booking Type")).SetAsInteger(1);
-}
-
-void OrderEditor::CopySharedBookingFields()
-{
-    CopyHeaderToBooking({{"Function Date", "Function Date"},
-                         {"Room Short Name", "Room Short Name"},
-                         {"Customer Number", "Customer Number"},
-                         {"Company Name", "Customer Company Name"},
-                         {"Contact", "Customer Contact"},
-                         {"Salutation", "Customer Contact Sal"},
-                         {"Purchase Order Number", "Purchase Order Number"},
-                         {"Bill To Account", "Bill To Account"},
-                         {"Group Number", "Group Number"},
-                         {"Salesperson", "Salesperson"}});
-    Bookings->FieldByName(QStringLiteral("Facility"))
-        .SetAsVariant(Room->FieldByName(QStringLiteral("Facility")).AsVariant());
-    Bookings->FieldByName(QStringLiteral("Confirmed")).SetAsBoolean(true);
-}
-
-void OrderEditor::CopyBookingTimes()
-{
-    CopyHeaderToBooking({{"Time Start", "Start Time"},
-                         {"Time End", "End Time"},
-                         {"Time Client In", "Client In At"},
-                         {"Time Client Out", "Client Out At"},
-                         {"Time Setup", "Setup Minutes"},
-                         {"Time Tear Down", "Tear Down Minutes"},
-                         {"Seating Style", "Seating Style"},
-                         {"Expected Guests", "Expected Guest Total"},
-                         {"Guaranteed Guests", "Guaranteed Guest Count"},
-                         {"Function Type", "Function Type"},
-                         {"Function Category", "Function Category"}});
-}
-
-void OrderEditor::UpdateBookingFromHeader()
-{
-    Bookings->Edit();
-    CopySharedBookingFields();
-    if (Bookings->FieldByName(QStringLiteral("Reference")).AsString().isEmpty())
-        CopyHeaderToBooking({{"Reference", "Function Name"}});
-    const int booking = Bookings->FieldByName(BookingNumberField).AsInteger();
-    if (HeadersCarrying(booking) < 2) {
-        CopyBookingTimes();
-        if (Bookings->FieldByName(QStringLiteral("Booking Type")).AsInteger() == 0)
-            Bookings->FieldByName(QStringLiteral("Booking Type")).SetAsInteger(1);
-        return;
-    }
-    // Shared by several headers: the booking only widens.
-    auto header = [this](const char* name) { return TimeOfDay(Header->FieldByName(QString::fromLatin1(name))); };
-    auto booked = [this](const char* name) { return TimeOfDay(Bookings->FieldByName(QString::fromLatin1(name))); };
-    const BookingDateTimes mine = ComputeBookingDateTimes(
-        std::floor(Header->FieldByName(QStringLiteral("Function Date")).AsDateTime()), header("Start Time"),
-        header("Client In At"), header("Client Out At"), header("End Time"));
-    auto bookingMoments = [&] {
-        return ComputeBookingDateTimes(std::floor(Bookings->FieldByName(QStringLiteral("Function Date")).AsDateTime()),
-                                       booked("Time Start"), booked("Time Client In"), booked("Time Client Out"),
-                                       booked("Time End"));
-    };
-    const BookingDateTimes theirs = bookingMoments();
-    if (theirs.startAt > mine.startAt)
-        CopyHeaderToBooking({{"Time Start", "Start Time"}});
-    if (theirs.endAt < mine.endAt)
-        CopyHeaderToBooking({{"Time End", "End Time"}});
-    if (theirs.clientInAt > mine.clientInAt)
-        CopyHeaderToBooking({{"Time Client In", "Client In At"}});
-    if (theirs.clientOutAt < mine.clientOutAt)
-        CopyHeaderToBooking({{"Time Client Out", "Client Out At"}});
-    const BookingDateTimes widened = bookingMoments();
-    Bookings->FieldByName(QStringLiteral("Time Setup"))
-        .SetAsInteger(int((widened.clientInAt - widened.startAt) * 1440 + 1e-6));
-    Bookings->FieldByName(QStringLiteral("Time Tear Down"))
-        .SetAsInteger(int((widened.endAt - widened.clientOutAt) * 1440 + 1e-6));
+    if (booked)
+        OrderNumber->SetMsgState(S::msNormal);
+    return booked;
 }
 
 // ---- A booking dropped from the room booking picker on the Booking field

@@ -305,9 +305,11 @@ bool UpdateBookingHeaders(const vdb::Table& newBooking, const vdb::Table& stored
             const int tno = headers->FieldByName(TransactionNumber).AsInteger();
             const bool own =
                 tno == except && headers->TableName().compare(exceptHeader->TableName(), Qt::CaseInsensitive) == 0;
-            // Every header that showed the booking's times follows them.
-            if (Same(ClockMap, storedBooking, *headers))
-                CopyTimesToHeader(newBooking, own ? *exceptHeader : *headers, !own);
+            // Every header that showed the booking's times follows a change made to the booking
+            // itself. A header's own save leaves every header's times alone: the booking took them
+            // from that header, or only widened around what the others need.
+            if (!exceptHeader && Same(ClockMap, storedBooking, *headers))
+                CopyTimesToHeader(newBooking, *headers, true);
             if (shared && !own)
                 CopySharedFieldsToHeader(newBooking, *headers);
         }

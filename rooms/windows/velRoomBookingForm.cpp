@@ -21,6 +21,7 @@
 #include "core/engine/velMainDatabase.h"
 #include "core/engine/velUserRights.h"
 #include "platform/db/Field.h"
+#include "platform/ui/MessageBoxes.h"
 #include "rooms/engine/RoomBookEngine.h"
 #include "rooms/windows/RoomFormParts.h"
 #include "rooms/windows/RoomGridColumns.h"
@@ -29,6 +30,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -271,7 +273,10 @@ void TRoomBookingForm::FormShow()
         CenterFormInWorkArea(this, ToolBar->ControlPanel());
         m_readOnly = !UserHasRight(QStringLiteral("Room Book"), 2);
         const TFormLaunchInfo* info = FormLaunchInfo(*this);
-        LoadLaunch(info ? info->Id : 0);
+        if (!LoadLaunch(info ? info->Id : 0)) {
+            m_loaded = true;
+            return;
+        }
         ShowCapacity();
         ShowFacility();
         for (moxDataEditor* editor : std::initializer_list<moxDataEditor*>{BookingNumber, fnDate, ClientIn, ClientOut,
@@ -293,20 +298,27 @@ void TRoomBookingForm::FormShow()
     CompanyNameClick();
 }
 
-void TRoomBookingForm::LoadLaunch(int id)
+bool TRoomBookingForm::LoadLaunch(int id)
 {
     if (id >= 1) {
         Booking->SetIndexName(QStringLiteral("by Transaction Number"));
-        if (Booking->Locate(vrooms::TransactionNumber, id))
-            SetResult(id);
+        if (!Booking->Locate(vrooms::TransactionNumber, id)) {
+            // Standing on another booking instead would show it and save over it.
+            vui::ShowMessage(QStringLiteral("The booking was not found; another user may have removed it."));
+            SetResult(-1);
+            m_readOnly = true;
+            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+            return false;
+        }
+        SetResult(id);
         Booking->RefreshControls();
         RefreshAttached();
-        return;
+        return true;
     }
     SetResult(-1);
     ToolBar->SetEnabledButtons(ToolBar->EnabledButtons() - T::tbbPrint);
     if (m_readOnly)
-        return;
+        return true;
     m_inserting = true;
     const TFormLaunchInfo* info = FormLaunchInfo(*this);
     if (auto* calendar = qobject_cast<TEventCalendar*>(info ? info->Caller.data() : nullptr)) {
@@ -322,6 +334,7 @@ void TRoomBookingForm::LoadLaunch(int id)
         StartFromCaller(-id);
     Booking->RefreshControls();
     RefreshAttached();
+    return true;
 }
 
 // A new booking for its caller: the client or group of their editors, else the room and day of a

@@ -132,9 +132,9 @@ private:
     void BuildAttached(QWidget* page);
     void BindRules();
     void FormShow();
-    void FormCloseQuery(bool& canClose);
     void FormClose(vui::CloseAction& action);
-    void LoadLaunch(int id);
+    // False when the booking is not there (another user removed it): the editor says so and closes.
+    bool LoadLaunch(int id);
     void StartFromCaller(int owner);
     void UpdateCaption();
     void ShowComputedTime(moxTimeEdit& editor, const QString& field, int minutes);
@@ -156,13 +156,11 @@ private:
     void RefreshAttached();
     void SetResult(int result);
     void CancelPending();
-    void CloseAfter(bool cancelled);
     // The field's value through its editor, as if typed.
     void WriteInteger(moxNumericEdit& editor, const QString& field, int value);
 
     bool m_loaded = false;
     bool m_readOnly = false;
-    bool m_cancelled = false;
     bool m_closing = false;
     bool m_inserting = false;
     int m_shownCustomer = -1; // the client whose defaults the booking took last

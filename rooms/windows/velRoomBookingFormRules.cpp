@@ -16,6 +16,7 @@
 #include "core/windows/ReportPrint.h"
 #include "core/engine/VelmoraGlobals.h"
 #include "core/engine/velCodeLists.h"
+#include "core/windows/RecordEditor.h"
 #include "core/windows/velGeneralSupport.h"
 #include "core/engine/velMainDatabase.h"
 #include "core/windows/velWindowRegistry.h"
@@ -26,7 +27,6 @@
 #include "rooms/engine/RoomBookEngine.h"
 #include "rooms/windows/RoomFormParts.h"
 #include "rooms/windows/velAccountStatus.h"
-#include "core/engine/FormTexts.h"
 
 #include <QLineEdit>
 #include <QTabWidget>
@@ -35,8 +35,6 @@ namespace {
 
 using T = moxToolBarButtonTypes;
 using S = moxMessageStates;
-
-using vcore::ErrorsQuestion;
 
 } // namespace
 
@@ -89,7 +87,16 @@ void TRoomBookingForm::BindRules()
     ToolBar->OnRefresh = [this](moxToolBar&) { RefreshAttached(); };
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) { PageChanging(index); });
     OnShow = [this] { FormShow(); };
-    OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
+    auto* closing = new TEditorClosing(*this, *ToolBar,
+                                       {.commit = {},
+                                        .changed = {},
+                                        .hasErrors = [this] { return OtherErrors(); },
+                                        .maySave = [this] { return !m_readOnly; },
+                                        .save = [this] { return PostBooking(); },
+                                        .drop = [this] { CancelPending(); },
+                                        .name = {}});
+    closing->Watch(*Booking);
+    OnCloseQuery = [closing](bool& canClose) { canClose = closing->Settle(); };
     OnClose = [this](vui::CloseAction& action) { FormClose(action); };
 }
 
@@ -297,7 +304,7 @@ bool TRoomBookingForm::OtherErrors() const
 bool TRoomBookingForm::PostBooking()
 {
     const bool editing = Booking->Editing();
-    if (m_cancelled || m_closing || !editing || m_readOnly)
+    if (m_closing || !editing || m_readOnly)
         return !editing;
     ToolBar->CommitActiveEditor();
     if (OtherErrors())
@@ -352,10 +359,11 @@ void TRoomBookingForm::ToolBarSave()
 {
     if (m_readOnly)
         return;
+    // With "Close On Save" the save goes first; the close then asks only about what could not be saved.
+    if (!PostBooking() && !OtherErrors())
+        return;
     if (VelmoraGlobals::Instance().CloseOnSave)
         close();
-    else
-        PostBooking();
 }
 
 // A pending change is saved first, so that the report shows the booking as it is on screen.
@@ -383,17 +391,12 @@ void TRoomBookingForm::ToolBarCancel()
 {
     if (m_readOnly)
         return;
-    const bool closeAfter = VelmoraGlobals::Instance().CloseOnSave || OtherErrors();
+    // A Cancel that closes asks as every close does.
+    if (VelmoraGlobals::Instance().CloseOnSave || OtherErrors()) {
+        close();
+        return;
+    }
     CancelPending();
-    if (closeAfter)
-        CloseAfter(true);
-}
-
-void TRoomBookingForm::CloseAfter(bool cancelled)
-{
-    m_cancelled = cancelled;
-    close();
-    m_cancelled = false;
 }
 
 void TRoomBookingForm::PageChanging(int index)
@@ -403,24 +406,6 @@ void TRoomBookingForm::PageChanging(int index)
     ToolBar->CommitActiveEditor();
     if (!PostBooking())
         PageControl1->setCurrentIndex(0);
-}
-
-void TRoomBookingForm::FormCloseQuery(bool& canClose)
-{
-    if (m_cancelled || m_readOnly)
-        return;
-    try {
-        ToolBar->CommitActiveEditor();
-    } catch (const std::exception& error) {
-        vui::ShowError(error);
-    }
-    if (OtherErrors()) {
-        canClose = vui::Confirm(QString::fromLatin1(ErrorsQuestion), vui::MessageButtons::YesNoCancel);
-        if (canClose)
-            CancelPending();
-        return;
-    }
-    canClose = PostBooking();
 }
 
 void TRoomBookingForm::FormClose(vui::CloseAction& action)

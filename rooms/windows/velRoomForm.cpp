@@ -17,6 +17,7 @@
 #include "core/windows/ReportPrint.h"
 #include "core/engine/VelmoraGlobals.h"
 #include "core/engine/velCodeLists.h"
+#include "core/windows/RecordEditor.h"
 #include "core/windows/velGeneralSupport.h"
 #include "core/engine/velMainDatabase.h"
 #include "core/engine/velUserRights.h"
@@ -32,7 +33,6 @@
 #include "rooms/windows/velSeatingStylePicker.h"
 #include "rooms/windows/velSeatingStyleForm.h"
 #include "components/data/FieldNames.h"
-#include "core/engine/FormTexts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,6 +40,7 @@
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMetaObject>
 #include <QMimeData>
 #include <QVBoxLayout>
 
@@ -48,7 +49,6 @@ namespace {
 using T = moxToolBarButtonTypes;
 using S = moxMessageStates;
 
-using vcore::ErrorsQuestion;
 using vfields::TransactionNumber;
 constexpr int DroppedCapacity = 999999;
 
@@ -192,7 +192,16 @@ TRoomForm::TRoomForm(QWidget* parent) : vui::Form(parent)
             VoidSeatingStyle();
     };
     OnShow = [this] { FormShow(); };
-    OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
+    auto* closing = new TEditorClosing(*this, *ToolBar,
+                                       {.commit = {},
+                                        .changed = {},
+                                        .hasErrors = {},
+                                        .maySave = [this] { return !m_readOnly; },
+                                        .save = [this] { return SaveRoom(); },
+                                        .drop = [this] { DropEdit(); },
+                                        .name = {}});
+    closing->Watch(*Room);
+    OnCloseQuery = [closing](bool& canClose) { canClose = closing->Settle(); };
     OnClose = [this](vui::CloseAction& action) { FormClose(action); };
 
     ToolBar->Loaded();
@@ -252,6 +261,12 @@ void TRoomForm::LoadRoom()
             Room->Append();
     } else if (Room->Locate(TransactionNumber, id)) {
         SetResult(id);
+    } else {
+        // Standing on another room instead would show it and save over it.
+        vui::ShowMessage(QStringLiteral("The room was not found; another user may have removed it."));
+        SetResult(-1);
+        m_readOnly = true;
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     }
     Room->RefreshControls();
     ShortName->Validate();
@@ -296,9 +311,13 @@ void TRoomForm::OverrideChanged()
     GratuityRate->setEnabled(overridden);
     if (overridden || !m_loaded || m_readOnly)
         return;
+    // The box also reports what a load shows: a rate that is already none is no change to the room.
+    vdb::Field& rate = Room->FieldByName(QStringLiteral("Room Gratuity Rate"));
+    if (rate.IsNull() || rate.AsCurrency().IsZero())
+        return;
     if (!Room->Editing())
         Room->Edit();
-    Room->FieldByName(QStringLiteral("Room Gratuity Rate")).SetAsCurrency(vbase::Currency());
+    rate.SetAsCurrency(vbase::Currency());
     GratuityRate->LoadFromField();
 }
 
@@ -354,11 +373,35 @@ void TRoomForm::Print()
                                    Room->FieldByName(QStringLiteral("Name")).AsString());
 }
 
+// The save of Save and of a close: false, with the room kept, when it was refused.
+bool TRoomForm::SaveRoom()
+{
+    try {
+        if (PostRoom())
+            return true;
+        vui::ShowMessage(QStringLiteral("The room has errors and was not saved."));
+    } catch (const std::exception& error) {
+        vui::ShowError(error);
+    }
+    return false;
+}
+
+void TRoomForm::DropEdit()
+{
+    if (Room->Editing())
+        Room->Cancel();
+    m_dropAlsoBooks = false;
+    grdAlsoBooks->setEnabled(IncludeInRoomBook->Checked());
+}
+
 void TRoomForm::Save()
 {
     if (m_readOnly)
         return;
     if (VelmoraGlobals::Instance().CloseOnSave) {
+        // The save goes first; the close then asks only about what could not be saved.
+        if (Room->Editing() && ToolBar->ErrorCount() == 0 && !SaveRoom())
+            return;
         close();
         return;
     }
@@ -373,36 +416,21 @@ void TRoomForm::Cancel()
 {
     if (m_readOnly)
         return;
-    const bool inserting = Room->State() == vdb::DataSetState::Insert;
-    if (Room->Editing())
-        Room->Cancel();
-    m_dropAlsoBooks = false;
-    grdAlsoBooks->setEnabled(IncludeInRoomBook->Checked());
-    if (inserting || VelmoraGlobals::Instance().CloseOnSave) {
-        m_cancelled = true;
+    if (Room->State() == vdb::DataSetState::Insert || VelmoraGlobals::Instance().CloseOnSave) {
         close();
-        m_cancelled = false;
-    }
-}
-
-void TRoomForm::FormCloseQuery(bool& canClose)
-{
-    if (m_cancelled || m_readOnly)
         return;
-    ToolBar->CommitActiveEditor();
-    if (ToolBar->ErrorCount() > 0)
-        canClose = vui::Confirm(QString::fromLatin1(ErrorsQuestion), vui::MessageButtons::YesNoCancel);
+    }
+    DropEdit();
 }
 
-// Errors of the last post or cancel are not the user's to handle any more.
+// Settled by the close query; what is left (a room the user may not change) is dropped, and
+// errors of that are not the user's to handle any more.
 void TRoomForm::FormClose(vui::CloseAction& action)
 {
     HidePickers();
     try {
-        if (Room->Editing() && (m_readOnly || ToolBar->ErrorCount() > 0))
+        if (Room->Editing())
             Room->Cancel();
-        else if (Room->Editing())
-            PostRoom();
     } catch (const std::exception&) {
     }
     CloseFormTables(*this);

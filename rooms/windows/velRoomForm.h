@@ -69,7 +69,6 @@ protected:
 
 private:
     void FormShow();
-    void FormCloseQuery(bool& canClose);
     void FormClose(vui::CloseAction& action);
     void UpdateCaption();
     void LoadRoom();
@@ -79,6 +78,8 @@ private:
     void Print();
     void Save();
     void Cancel();
+    bool SaveRoom();
+    void DropEdit();
     void GridFocus(moxBaseGrid* grid, bool entered);
     // The seating-style picker over the capacities grid, the room picker over the also-books grid:
     // shown while the pointer moves there, their drags dropped; true when the event was taken.
@@ -90,7 +91,6 @@ private:
 
     bool m_loaded = false;
     bool m_readOnly = false;
-    bool m_cancelled = false;
     bool m_dropAlsoBooks = false; // cleared "Include in room book": the pairs go when the room is posted
     bool m_reverting = false;
 };

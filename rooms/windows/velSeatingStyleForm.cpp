@@ -8,6 +8,7 @@
 #include "components/toolbar/mxToolBar.h"
 #include "core/engine/VelmoraGlobals.h"
 #include "core/engine/velCodeLists.h"
+#include "core/windows/RecordEditor.h"
 #include "core/windows/velGeneralSupport.h"
 #include "core/engine/velMainDatabase.h"
 #include "core/engine/velUserRights.h"
@@ -16,10 +17,10 @@
 #include "rooms/windows/RoomFormParts.h"
 #include "rooms/engine/velRoomConfiguration.h"
 #include "components/data/FieldNames.h"
-#include "core/engine/FormTexts.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QMetaObject>
 #include <QVBoxLayout>
 
 namespace {
@@ -27,7 +28,6 @@ namespace {
 using T = moxToolBarButtonTypes;
 using S = moxMessageStates;
 
-using vcore::ErrorsQuestion;
 using vfields::RoomShortName;
 using vfields::TransactionNumber;
 
@@ -107,7 +107,20 @@ TSeatingStyleForm::TSeatingStyleForm(QWidget* parent) : vui::Form(parent)
     ToolBar->OnSave = [this](moxToolBar&) { Save(); };
     ToolBar->OnCancel = [this](moxToolBar&) { Cancel(); };
     OnShow = [this] { FormShow(); };
-    OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
+    auto* closing = new TEditorClosing(*this, *ToolBar,
+                                       {.commit = {},
+                                        .changed = {},
+                                        .hasErrors = {},
+                                        .maySave = [] { return UserHasRight(vrooms::RoomsArea, 2); },
+                                        .save = [this] { return SaveRow(); },
+                                        .drop =
+                                            [this] {
+                                                if (SeatCaps->Editing())
+                                                    SeatCaps->Cancel();
+                                            },
+                                        .name = {}});
+    closing->Watch(*SeatCaps);
+    OnCloseQuery = [closing](bool& canClose) { canClose = closing->Settle(); };
     OnClose = [this](vui::CloseAction& action) { FormClose(action); };
 
     ToolBar->Loaded();
@@ -132,8 +145,25 @@ void TSeatingStyleForm::FormShow()
     CenterFormInWorkArea(this, ToolBar->ControlPanel());
     const TFormLaunchInfo* info = FormLaunchInfo(*this);
     const int id = info ? info->Id : 0;
+    const auto refuse = [this](const char* what) {
+        // Standing on another row instead would show it and save over it.
+        vui::ShowMessage(
+            QStringLiteral("The %1 was not found; another user may have removed it.").arg(QString::fromLatin1(what)));
+        SetResult(-1);
+        m_loaded = true;
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    };
+    // A new style is for the room the id names (as its negative); without one it is for no room.
+    if (id < 0 && UserHasRight(vrooms::RoomsArea, 2) && !Rooms->Locate(TransactionNumber, -id)) {
+        refuse("room");
+        return;
+    }
+    if (id >= 1 && !SeatCaps->Locate(TransactionNumber, id)) {
+        refuse("seating style");
+        return;
+    }
     if (id < 1) {
-        if (Rooms->Locate(TransactionNumber, -id) && UserHasRight(vrooms::RoomsArea, 2)) {
+        if (id < 0 && UserHasRight(vrooms::RoomsArea, 2)) {
             const QString room = Rooms->FieldByName(RoomShortName).AsString();
             SeatCaps->Append();
             SeatCaps->FieldByName(RoomShortName).SetAsString(room);
@@ -143,7 +173,7 @@ void TSeatingStyleForm::FormShow()
             SeatCaps->RefreshControls();
         }
         SeatingStyle->setFocus(Qt::OtherFocusReason);
-    } else if (SeatCaps->Locate(TransactionNumber, id)) {
+    } else {
         SetResult(id);
         SeatCaps->RefreshControls();
         SeatingStyle->SetReadOnly(true);
@@ -199,9 +229,25 @@ bool TSeatingStyleForm::PostRow()
     return true;
 }
 
+// The save of Save and of a close: false, with the style kept, when it was refused.
+bool TSeatingStyleForm::SaveRow()
+{
+    try {
+        if (PostRow())
+            return true;
+        vui::ShowMessage(QStringLiteral("The seating style has errors and was not saved."));
+    } catch (const std::exception& error) {
+        vui::ShowError(error);
+    }
+    return false;
+}
+
 void TSeatingStyleForm::Save()
 {
     if (VelmoraGlobals::Instance().CloseOnSave) {
+        // The save goes first; the close then asks only about what could not be saved.
+        if (SeatCaps->Editing() && ToolBar->ErrorCount() == 0 && UserHasRight(vrooms::RoomsArea, 2) && !SaveRow())
+            return;
         close();
         return;
     }
@@ -214,34 +260,21 @@ void TSeatingStyleForm::Save()
 
 void TSeatingStyleForm::Cancel()
 {
-    const bool inserting = SeatCaps->State() == vdb::DataSetState::Insert;
+    if (SeatCaps->State() == vdb::DataSetState::Insert || VelmoraGlobals::Instance().CloseOnSave) {
+        close();
+        return;
+    }
     if (SeatCaps->Editing())
         SeatCaps->Cancel();
-    if (inserting || VelmoraGlobals::Instance().CloseOnSave) {
-        m_cancelled = true;
-        close();
-        m_cancelled = false;
-    }
 }
 
-void TSeatingStyleForm::FormCloseQuery(bool& canClose)
-{
-    if (m_cancelled)
-        return;
-    ToolBar->CommitActiveEditor();
-    if (ToolBar->ErrorCount() > 0)
-        canClose = vui::Confirm(QString::fromLatin1(ErrorsQuestion), vui::MessageButtons::YesNoCancel);
-}
-
+// Settled by the close query; what is left (a style the user may not change) is dropped.
 void TSeatingStyleForm::FormClose(vui::CloseAction& action)
 {
     try {
-        if (SeatCaps->Editing() && ToolBar->ErrorCount() > 0)
+        if (SeatCaps->Editing())
             SeatCaps->Cancel();
-        else
-            PostRow();
     } catch (const std::exception&) {
-        SeatCaps->Cancel();
     }
     CloseFormTables(*this);
     action = vui::CloseAction::Free;

@@ -35,15 +35,14 @@ public:
 
 private:
     void FormShow();
-    void FormCloseQuery(bool& canClose);
     void FormClose(vui::CloseAction& action);
     void UpdateCaption();
     void ShowTemplateTitle();
     void Save();
     void Cancel();
     bool PostRow();
+    bool SaveRow();
     void SetResult(int result);
 
     bool m_loaded = false;
-    bool m_cancelled = false;
 };

@@ -275,7 +275,8 @@ void TSpecialEventProperties::FirstShow()
         cbCompanyName->SetMsgState(S::msError);
         ToolBar->SetEnabledButtons(ToolBar->EnabledButtons() - T::tbbPrint);
     } else {
-        Event->Locate(TransactionNumber, id);
+        if (!LocateRecord(id))
+            return;
         Phones->Relink();
         Event->RefreshControls();
         cbCompanyName->SetKeyValue(Event->FieldByName(CustomerNumber).AsVariant());

@@ -14,6 +14,7 @@
 #include "core/windows/ReportPrint.h"
 #include "core/engine/VelmoraGlobals.h"
 #include "core/engine/velCodeLists.h"
+#include "core/windows/RecordEditor.h"
 #include "core/windows/velGeneralSupport.h"
 #include "core/engine/velMainDatabase.h"
 #include "core/engine/velUserRights.h"
@@ -25,9 +26,9 @@
 #include "rooms/windows/RoomFormParts.h"
 #include "rooms/windows/velAccountStatus.h"
 #include "components/data/FieldNames.h"
-#include "core/engine/FormTexts.h"
 
 #include <QAction>
+#include <QMetaObject>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -38,7 +39,6 @@ using S = moxMessageStates;
 
 using vfields::TransactionNumber;
 const QString CustomerNumberField = QStringLiteral("Customer Number");
-using vcore::ErrorsQuestion;
 
 } // namespace
 
@@ -149,7 +149,20 @@ TWaitListEntryForm::TWaitListEntryForm(QWidget* parent) : vui::Form(parent)
     ToolBar->OnCancel = [this](moxToolBar&) { Cancel(); };
     ToolBar->OnPrint = [this](moxToolBar&) { Print(); };
     OnShow = [this] { FormShow(); };
-    OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
+    auto* closing = new TEditorClosing(*this, *ToolBar,
+                                       {.commit = {},
+                                        .changed = {},
+                                        .hasErrors = {},
+                                        .maySave = [this] { return !m_readOnly; },
+                                        .save = [this] { return SaveEntry(); },
+                                        .drop =
+                                            [this] {
+                                                if (Entry->Editing())
+                                                    Entry->Cancel();
+                                            },
+                                        .name = {}});
+    closing->Watch(*Entry);
+    OnCloseQuery = [closing](bool& canClose) { canClose = closing->Settle(); };
     OnClose = [this](vui::CloseAction& action) { FormClose(action); };
 
     ToolBar->Loaded();
@@ -183,7 +196,14 @@ void TWaitListEntryForm::FormShow()
             Entry->Append();
         CompanyName->SetMsgState(S::msError);
         lAccountStatus->setVisible(false);
-    } else if (Entry->Locate(TransactionNumber, id)) {
+    } else if (!Entry->Locate(TransactionNumber, id)) {
+        // Standing on another entry instead would show it and save over it.
+        vui::ShowMessage(QStringLiteral("The wait-list entry was not found; another user may have removed it."));
+        SetResult(-1);
+        m_loaded = true;
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        return;
+    } else {
         Entry->RefreshControls();
         if (Clients->Locate(CustomerNumberField, Entry->FieldByName(CustomerNumberField).AsInteger()))
             ShowAccountStatus(*lAccountStatus, *Clients, RequireMainDatabase().CodeLists());
@@ -290,12 +310,27 @@ void TWaitListEntryForm::Print()
                                QStringLiteral("by Transaction Number"));
 }
 
+// The save of Save and of a close: false, with the entry kept, when it was refused.
+bool TWaitListEntryForm::SaveEntry()
+{
+    try {
+        if (PostEntry())
+            return true;
+        vui::ShowMessage(QStringLiteral("The wait-list entry has errors and was not saved."));
+    } catch (const std::exception& error) {
+        vui::ShowError(error);
+    }
+    return false;
+}
+
 void TWaitListEntryForm::Save()
 {
     if (m_readOnly || ToolBar->ErrorCount() > 0)
         return;
     if (VelmoraGlobals::Instance().CloseOnSave) {
-        close();
+        // The save goes first; the close then asks only about what could not be saved.
+        if (SaveEntry())
+            close();
         return;
     }
     try {
@@ -309,34 +344,21 @@ void TWaitListEntryForm::Cancel()
 {
     if (m_readOnly)
         return;
-    const bool closeAfter = ToolBar->ErrorCount() > 0 || VelmoraGlobals::Instance().CloseOnSave;
+    if (ToolBar->ErrorCount() > 0 || VelmoraGlobals::Instance().CloseOnSave) {
+        close();
+        return;
+    }
     if (Entry->Editing())
         Entry->Cancel();
-    if (closeAfter) {
-        m_cancelled = true;
-        close();
-        m_cancelled = false;
-    }
 }
 
-void TWaitListEntryForm::FormCloseQuery(bool& canClose)
-{
-    if (m_cancelled || m_readOnly)
-        return;
-    ToolBar->CommitActiveEditor();
-    if (ToolBar->ErrorCount() > 0)
-        canClose = vui::Confirm(QString::fromLatin1(ErrorsQuestion), vui::MessageButtons::YesNoCancel);
-}
-
+// Settled by the close query; what is left (an entry the user may not change) is dropped.
 void TWaitListEntryForm::FormClose(vui::CloseAction& action)
 {
     try {
-        if (Entry->Editing() && (m_readOnly || ToolBar->ErrorCount() > 0))
+        if (Entry->Editing())
             Entry->Cancel();
-        else
-            PostEntry();
     } catch (const std::exception& error) {
-        Entry->Cancel();
         vui::ShowError(error);
     }
     CloseFormTables(*this);

@@ -64,16 +64,15 @@ public:
 
 private:
     void FormShow();
-    void FormCloseQuery(bool& canClose);
     void FormClose(vui::CloseAction& action);
     void UpdateCaption();
     void ValidateDate();
     void Print();
     void Save();
     void Cancel();
+    bool SaveEntry();
     void SetResult(int result);
 
     bool m_loaded = false;
     bool m_readOnly = false;
-    bool m_cancelled = false;
 };

@@ -78,6 +78,28 @@ void CloseByKey(const vui::Form& form)
     Press(form.EscapeCancels() ? Qt::Key_Escape : Qt::Key_F11);
 }
 
+// Answers what a close asks so that the edits go: No to saving them, Yes to losing them when the
+// form has errors. What was asked is kept.
+class EditsDroppedOnClosing final : public vui::MessageBoxes {
+public:
+    EditsDroppedOnClosing() : m_previous(vui::InstallMessageBoxes(this)) {}
+    ~EditsDroppedOnClosing() override { vui::InstallMessageBoxes(m_previous); }
+    EditsDroppedOnClosing(const EditsDroppedOnClosing&) = delete;
+    EditsDroppedOnClosing& operator=(const EditsDroppedOnClosing&) = delete;
+
+    vui::ModalResult Show(const vui::MessageRequest& request) override
+    {
+        shown.push_back(request);
+        return request.Text.startsWith(QStringLiteral("Save the changes")) ? vui::ModalResult::No
+                                                                           : vui::ModalResult::Yes;
+    }
+
+    std::vector<vui::MessageRequest> shown;
+
+private:
+    vui::MessageBoxes* m_previous;
+};
+
 // The windows Open made: the control panel would own them; the fixture frees what is left.
 std::vector<QPointer<vui::Form>>& OpenedForms()
 {
@@ -219,9 +241,9 @@ TEST_F(KeyboardPaths, TypingIsCancelledWithF10OrEscapeAndNothingIsSaved)
     for (const EditorCase& c : Editors) {
         for (const bool f10 : {true, false}) {
             SCOPED_TRACE(testing::Message() << c.className << (f10 ? " F10" : " Escape"));
-            vui::ScriptedMessageBoxes boxes;
-            // A new record left with its required fields empty asks before it is dropped.
-            boxes.Answer(vui::ModalResult::Yes);
+            // Cancel closing a new record asks as every close does: whether to save what was
+            // typed, or with required fields still empty whether to lose it; either way it goes.
+            EditsDroppedOnClosing boxes;
             QPointer<vui::Form> form;
             moxEdit* edit = OpenAtField(c, form);
             ASSERT_NE(edit, nullptr);
@@ -236,10 +258,13 @@ TEST_F(KeyboardPaths, TypingIsCancelledWithF10OrEscapeAndNothingIsSaved)
                 CloseByKey(*form);
             EXPECT_TRUE(!form || !form->isVisible());
             EXPECT_FALSE(Stored(QString::fromLatin1(c.file), QString::fromLatin1(c.field), QStringLiteral("Dropped")));
-            for (const vui::MessageRequest& box : boxes.Shown())
-                EXPECT_EQ(
-                    box.Text,
-                    QStringLiteral("There are errors on the form, any edits will be lost. Is this what you want?"));
+            EXPECT_LE(boxes.shown.size(), 1u);
+            for (const vui::MessageRequest& box : boxes.shown)
+                EXPECT_TRUE(box.Text ==
+                                QStringLiteral(
+                                    "There are errors on the form, any edits will be lost. Is this what you want?") ||
+                            box.Text.startsWith(QStringLiteral("Save the changes to ")))
+                    << box.Text.toStdString();
         }
     }
 }
@@ -556,8 +581,8 @@ TEST_F(KeyboardSavePaths, EditorsOfSeveralFieldsFilledInAndCancelledStoreNothing
     for (const MultiFieldCase& c : MultiFieldEditors()) {
         for (const bool f10 : {true, false}) {
             SCOPED_TRACE(testing::Message() << c.className << (f10 ? " F10" : " Escape"));
-            vui::ScriptedMessageBoxes boxes;
-            boxes.Answer(vui::ModalResult::Yes);
+            // Whatever the closing asks, the edits go.
+            EditsDroppedOnClosing boxes;
             QPointer<vui::Form> form;
             ASSERT_TRUE(OpenAndFill(c, form));
             Press(f10 ? Qt::Key_F10 : Qt::Key_Escape);

@@ -189,15 +189,13 @@ TEST_P(TemplateLineEditorTest, CancellingANewLineOfEachTypeLeavesNoLineBehind)
 TEST_P(TemplateLineEditorTest, ClosingANewCatalogLineWithoutAnItemDeletesIt)
 {
     vui::ScriptedMessageBoxes boxes;
-    boxes.Answer(vui::ModalResult::Yes);
     auto form = Open<TTemplateItemCatalogForm>(-m_dinner);
     EXPECT_EQ(form->cbCatalogItem->MsgState(), S::msError);
     EXPECT_TRUE(form->ItemPanel->isHidden());
+    // Untouched, the new line goes without a question.
     form->close();
     EXPECT_EQ(CountLinesOf(m_dinner), 2);
-    ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.LastText(),
-              QStringLiteral("There are errors on the form, any edits will be lost. Is this what you want?"));
+    EXPECT_TRUE(boxes.Shown().empty());
 }
 
 TEST_P(TemplateLineEditorTest, TypingAQuantityClearsTheGuestMultiplierAndANegativeOneWarns)

@@ -71,7 +71,9 @@ TEST_P(ClientSmallFormsTest, ANewContactCarriesTheCustomerAndToday)
 TEST_P(ClientSmallFormsTest, AContactWithoutADateIsAnErrorAndClosingAsks)
 {
     auto form = Launch<TClientContactForm>(-7);
-    form->edtDate->clear();
+    // The user clears the date.
+    form->edtDate->selectAll();
+    QTest::keyClick(form->edtDate, Qt::Key_Backspace);
     form->edtDate->Validate();
     EXPECT_EQ(form->edtDate->MsgState(), S::msError);
     EXPECT_GT(form->ToolBar->ErrorCount(), 0);

@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -30,6 +31,7 @@ public:
     explicit FormulaEditor(TRecordEditorKind kind) : TRecordEditor(std::move(kind), nullptr)
     {
         TMainDatabase& module = RequireMainDatabase();
+        setWindowTitle(QStringLiteral("Formula"));
         Formula = new moxTable(module.db(), module.PackageFormulas.TableName(), this);
         Formula->SetMonitor(&module.PackageFormulas);
         SetRecord(*Formula);
@@ -60,6 +62,13 @@ public:
         Name->setText(name);
         Name->setModified(true);
         Name->WriteToField();
+    }
+    // Typed with the focus still in the editor: nothing is in the record yet.
+    void TypeWithoutLeaving(const QString& name)
+    {
+        Name->setFocus();
+        Name->setText(name);
+        Name->setModified(true);
     }
     void ShowError() { Name->SetMsgState(moxMessageStates::msError); }
 
@@ -147,6 +156,26 @@ protected:
         return rows.Locate(QStringLiteral("Transaction Number"), number)
                    ? rows.FieldByName(QStringLiteral("Name")).AsString()
                    : QString();
+    }
+
+    // Back to the two formulas as they were stored.
+    void RestoreRows()
+    {
+        delete m_form.data();
+        vdb::Table rows(Db(), EditedFile);
+        rows.Open();
+        for (rows.First(); !rows.Eof();) {
+            const int number = rows.FieldByName(QStringLiteral("Transaction Number")).AsInteger();
+            if (number != 10 && number != 20) {
+                rows.Delete();
+                continue;
+            }
+            rows.Edit();
+            rows.FieldByName(QStringLiteral("Name"))
+                .SetAsString(number == 10 ? QStringLiteral("Buffet") : QStringLiteral("Banquet"));
+            rows.Post();
+            rows.Next();
+        }
     }
 
     int StoredCount()
@@ -262,12 +291,14 @@ TEST_F(RecordEditorTest, AClosingSaveThatIsRefusedKeepsTheEditorOpen)
     FormulaEditor& form = Open(10);
     form.Type(QStringLiteral("Changed"));
     form.BeforeEachPost = [] { throw vbase::Abort(); };
+    m_boxes.Answer(vui::ModalResult::Yes); // save the changes
     EXPECT_FALSE(form.close());
     EXPECT_EQ(m_boxes.LastText(), QStringLiteral("The formula has errors and was not saved."));
     EXPECT_FALSE(Freed());
     EXPECT_TRUE(form.Formula->Editing());
 
     form.BeforeEachPost = nullptr;
+    m_boxes.Answer(vui::ModalResult::Yes);
     EXPECT_TRUE(form.close());
     EXPECT_TRUE(Freed());
     EXPECT_EQ(StoredName(10), QStringLiteral("Changed"));
@@ -283,6 +314,9 @@ TEST_F(RecordEditorTest, CancelClosesANewRecordAndShowsAnEditedOneAgain)
         SCOPED_TRACE(c.id);
         FormulaEditor& form = Open(c.id);
         form.Type(QStringLiteral("Changed"));
+        // Closing, Cancel asks as every close does; No drops the new record.
+        if (c.closes)
+            m_boxes.Answer(vui::ModalResult::No);
         form.Cancel();
         EXPECT_EQ(Freed(), c.closes);
         if (!c.closes) {
@@ -290,6 +324,83 @@ TEST_F(RecordEditorTest, CancelClosesANewRecordAndShowsAnEditedOneAgain)
             EXPECT_EQ(form.ShownAgain, 1);
             EXPECT_EQ(form.Formula->FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("Buffet"));
         }
+        EXPECT_EQ(StoredCount(), 2);
+        EXPECT_EQ(StoredName(10), QStringLiteral("Buffet"));
+    }
+    ASSERT_EQ(m_boxes.Shown().size(), 1u) << "only the closing Cancel asks";
+    EXPECT_EQ(m_boxes.LastText(), QStringLiteral("Save the changes to Formula?"));
+}
+
+// Every way of closing an editor, after typing: the typing reaches the record first, then a
+// changed record asks whether to save it; the answers save, drop, or keep the window with the text.
+TEST_F(RecordEditorTest, EveryWayOfClosingAChangedRecordAsksAndEachAnswerDoesWhatItSays)
+{
+    struct Way {
+        const char* name;
+        int id;
+        bool leftTheField; // the typed name was written when the focus left the editor
+        bool closeOnSave;
+        std::function<void(FormulaEditor&)> close;
+    };
+    const auto closeBox = [](FormulaEditor& form) { form.close(); };
+    const auto button = [](moxToolBarButtonTypes type) {
+        return [type](FormulaEditor& form) { form.ToolBar->ClickButton(type); };
+    };
+    const auto escape = [](FormulaEditor& form) { QTest::keyClick(&form, Qt::Key_Escape); };
+    const Way ways[] = {
+        {"the close box on an edit", 10, false, false, closeBox},
+        {"the close box on a new record", 0, false, false, closeBox},
+        {"Close on an edit", 10, false, false, button(moxToolBarButtonTypes::tbbClose)},
+        {"Escape on an edit", 10, true, false, escape},
+        {"Escape on a new record", 0, true, false, escape},
+        {"Cancel on a new record", 0, false, false, button(moxToolBarButtonTypes::tbbCancel)},
+        {"Cancel with Close On Save", 10, false, true, button(moxToolBarButtonTypes::tbbCancel)},
+    };
+    const QString question = QStringLiteral("Save the changes to Formula?");
+    for (const Way& way : ways) {
+        for (const vui::ModalResult answer : {vui::ModalResult::Yes, vui::ModalResult::No, vui::ModalResult::Cancel}) {
+            SCOPED_TRACE(testing::Message() << way.name << ", answer " << int(answer));
+            VelmoraGlobals::Instance().CloseOnSave = way.closeOnSave;
+            FormulaEditor& form = Open(way.id);
+            if (way.leftTheField)
+                form.Type(QStringLiteral("Changed"));
+            else
+                form.TypeWithoutLeaving(QStringLiteral("Changed"));
+            const std::size_t asked = m_boxes.Shown().size();
+            m_boxes.Answer(answer);
+            way.close(form);
+            ASSERT_EQ(m_boxes.Shown().size(), asked + 1) << "one question";
+            EXPECT_EQ(m_boxes.LastText(), question);
+            const bool stays = answer == vui::ModalResult::Cancel;
+            EXPECT_EQ(Freed(), !stays);
+            const bool saved = answer == vui::ModalResult::Yes;
+            if (way.id == 0) {
+                EXPECT_EQ(StoredCount(), saved ? 3 : 2);
+            } else {
+                EXPECT_EQ(StoredName(10), saved ? QStringLiteral("Changed") : QStringLiteral("Buffet"));
+                EXPECT_EQ(StoredCount(), 2);
+            }
+            if (stays) {
+                EXPECT_TRUE(form.isVisible());
+                EXPECT_EQ(form.Name->text(), QStringLiteral("Changed")) << "the typing is kept";
+                EXPECT_TRUE(form.Formula->Editing());
+                EXPECT_EQ(form.Formula->FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("Changed"));
+            } else if (saved && way.id == 10) {
+                EXPECT_EQ(m_info.Result, 10);
+            }
+            RestoreRows();
+        }
+    }
+}
+
+TEST_F(RecordEditorTest, AnUnchangedRecordClosesWithoutAQuestionAndANewOneIsNotStored)
+{
+    for (const int id : {10, 0}) {
+        SCOPED_TRACE(id);
+        FormulaEditor& form = Open(id);
+        form.Name->setFocus();
+        EXPECT_TRUE(form.close());
+        EXPECT_TRUE(Freed());
         EXPECT_EQ(StoredCount(), 2);
         EXPECT_EQ(StoredName(10), QStringLiteral("Buffet"));
     }

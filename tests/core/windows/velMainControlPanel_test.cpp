@@ -9,6 +9,7 @@
 #include "core/windows/velAboutForm.h"
 #include "core/windows/velGeneralSupport.h"
 #include "core/windows/velMainStatusBar.h"
+#include "core/windows/RecordEditor.h"
 #include "core/engine/velProgramClosing.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/PopupMenu.h"
@@ -525,6 +526,73 @@ TEST_F(ControlPanelTest, PendingInputOfTheFocusedEditorIsStoredBeforeTheQuestion
     EXPECT_EQ(editor.table->State(), vdb::DataSetState::Edit);
     EXPECT_EQ(boxes.Shown().size(), 1u);
     EXPECT_FALSE(ProgramClosing());
+}
+
+// A record editor on the base, the one the program's end settles as every other close does.
+class UserNameEditor final : public TRecordEditor {
+public:
+    explicit UserNameEditor(vdb::Database& database) : TRecordEditor({.RightsArea = QStringLiteral("Users")}, nullptr)
+    {
+        setWindowTitle(QStringLiteral("User ann"));
+        table = new moxTable(database, QStringLiteral("UserList.DB"), this);
+        SetRecord(*table);
+        name = new moxEdit(this);
+        name->SetDataTable(table);
+        name->SetDataField(QStringLiteral("Name"));
+        LoadControls();
+        table->Open();
+    }
+    moxTable* table = nullptr;
+    moxEdit* name = nullptr;
+
+private:
+    bool MaySave() const override { return true; }
+};
+
+TEST_F(ControlPanelTest, TheProgramsEndAsksAnEditorOnTheBaseToSaveDropOrStay)
+{
+    vtest::UserRow row;
+    row.username = QStringLiteral("ann");
+    row.name = QStringLiteral("Ann");
+    AddUser(row);
+    for (const vui::ModalResult answer : {vui::ModalResult::Yes, vui::ModalResult::No, vui::ModalResult::Cancel}) {
+        SCOPED_TRACE(int(answer));
+        SetProgramClosing(false);
+        m_terminated = 0;
+        m_panel = std::make_unique<TMainControlPanelForm>(m_registry);
+        m_panel->TerminateProgram = [this] { ++m_terminated; };
+        UserNameEditor editor(*m_db);
+        editor.Show();
+        editor.name->setFocus();
+        editor.name->setText(QStringLiteral("Bea"));
+        editor.name->setModified(true);
+        m_panel->Show();
+
+        vui::ScriptedMessageBoxes boxes;
+        boxes.Answer(answer);
+        m_panel->btnCloseExit->click();
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.LastText(), QStringLiteral("Save the changes to User ann?"));
+        EXPECT_EQ(boxes.Shown().front().Buttons, vui::MessageButtons::YesNoCancel);
+        const bool ends = answer != vui::ModalResult::Cancel;
+        EXPECT_EQ(m_terminated, ends ? 1 : 0);
+        vdb::Table stored(*m_db, QStringLiteral("UserList.DB"));
+        stored.Open();
+        ASSERT_TRUE(stored.Locate(QStringLiteral("Username"), QStringLiteral("ann")));
+        EXPECT_EQ(stored.FieldByName(QStringLiteral("Name")).AsString(),
+                  answer == vui::ModalResult::Yes ? QStringLiteral("Bea") : QStringLiteral("Ann"));
+        if (!ends) {
+            EXPECT_EQ(editor.name->text(), QStringLiteral("Bea")) << "the typing is kept";
+            EXPECT_TRUE(editor.table->Editing());
+        }
+        if (editor.table->Editing())
+            editor.table->Cancel();
+        if (answer == vui::ModalResult::Yes) {
+            stored.Edit();
+            stored.FieldByName(QStringLiteral("Name")).SetAsString(QStringLiteral("Ann"));
+            stored.Post();
+        }
+    }
 }
 
 TEST_F(ControlPanelTest, TheStatusBarsDoubleClickClosesThroughThePanelsClosing)

@@ -148,14 +148,18 @@ TEST_F(UserEnterEditTest, BelowUserListLevelTwoNothingCanBeChangedOrPosted)
         EXPECT_EQ(form.grdRights->StartEditingState(), c.editable);
         form.grdRights->StopEditingState(false);
 
-        // Whatever reaches the row, a read-only editor closes without posting it.
+        // Whatever reaches the row, a read-only editor closes without posting it (or asking); an
+        // editable one asks, and Yes posts it.
         form.tblUsers->Edit();
         form.tblUsers->FieldByName("Can EMail").SetAsBoolean(true);
+        const std::size_t asked = m_boxes.Shown().size();
+        if (c.editable)
+            m_boxes.Answer(vui::ModalResult::Yes);
         ASSERT_TRUE(Press(T::tbbClose));
         EXPECT_EQ(Stored(bob)->canEMail.value_or(false), c.editable);
         EXPECT_EQ(m_info.Result, c.editable ? bob : -1);
         delete m_form.data();
-        EXPECT_TRUE(m_boxes.Shown().empty());
+        EXPECT_EQ(m_boxes.Shown().size() - asked, c.editable ? 1u : 0u);
     }
 }
 
@@ -351,6 +355,10 @@ TEST_F(UserEnterEditTest, SaveAndCancelCloseTheFormOnlyAsCloseOnSaveSays)
         TUserEnterEdit& form = Open(bob);
         if (c.edit)
             Type(form.edtFullName, "Robert");
+        // A Cancel that closes asks as every close does; No drops the edit.
+        const bool asks = c.button == T::tbbCancel && c.closes && c.edit;
+        if (asks)
+            m_boxes.Answer(vui::ModalResult::No);
         ASSERT_TRUE(Press(c.button));
         EXPECT_EQ(m_form.isNull() || !m_form->isVisible(), c.closes);
         EXPECT_EQ(Stored(bob)->name, c.storedName);
@@ -365,7 +373,8 @@ TEST_F(UserEnterEditTest, SaveAndCancelCloseTheFormOnlyAsCloseOnSaveSays)
         users.FieldByName("Name").SetAsString("Bob");
         users.Post();
     }
-    EXPECT_TRUE(m_boxes.Shown().empty());
+    ASSERT_EQ(m_boxes.Shown().size(), 1u) << "only the closing Cancel of an edit asks";
+    EXPECT_EQ(m_boxes.LastText(), QStringLiteral("Save the changes to user bob?"));
 }
 
 TEST_F(UserEnterEditTest, CancellingANewUserClosesTheFormWithoutAddingIt)
@@ -374,11 +383,13 @@ TEST_F(UserEnterEditTest, CancellingANewUserClosesTheFormWithoutAddingIt)
     const int before = RowCount("UserList.DB");
     TUserEnterEdit& form = Open(-1);
     Type(form.edtUsername, "dora");
+    // Closing, Cancel asks as every close does; No leaves the user out.
+    m_boxes.Answer(vui::ModalResult::No);
     ASSERT_TRUE(Press(T::tbbCancel));
     EXPECT_TRUE(m_form.isNull() || !m_form->isVisible());
     EXPECT_EQ(RowCount("UserList.DB"), before);
     EXPECT_EQ(m_info.Result, -1);
-    EXPECT_TRUE(m_boxes.Shown().empty());
+    EXPECT_EQ(m_boxes.Shown().size(), 1u);
 }
 
 TEST_F(UserEnterEditTest, ClosingPostsAPendingEditOrAsksFirstWhenThereAreErrors)
@@ -388,11 +399,13 @@ TEST_F(UserEnterEditTest, ClosingPostsAPendingEditOrAsksFirstWhenThereAreErrors)
 
     TUserEnterEdit& form = Open(bob);
     Type(form.edtFullName, "Robert");
+    m_boxes.Answer(vui::ModalResult::Yes); // save the changes
     ASSERT_TRUE(Press(T::tbbClose));
     EXPECT_TRUE(m_form.isNull() || !m_form->isVisible());
     EXPECT_EQ(Stored(bob)->name, "Robert");
     EXPECT_EQ(m_info.Result, bob);
-    EXPECT_TRUE(m_boxes.Shown().empty());
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_boxes.LastText(), QStringLiteral("Save the changes to user bob?"));
     delete m_form.data();
 
     m_info.Result = 0;
@@ -402,7 +415,7 @@ TEST_F(UserEnterEditTest, ClosingPostsAPendingEditOrAsksFirstWhenThereAreErrors)
     LeaveEntry();
     m_boxes.Answer(vui::ModalResult::No);
     ASSERT_TRUE(Press(T::tbbClose));
-    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    ASSERT_EQ(m_boxes.Shown().size(), 2u);
     EXPECT_EQ(m_boxes.LastText(), ErrorsQuestion);
     EXPECT_EQ(m_boxes.Shown().back().Buttons, vui::MessageButtons::YesNoCancel);
     ASSERT_FALSE(m_form.isNull());
@@ -411,7 +424,7 @@ TEST_F(UserEnterEditTest, ClosingPostsAPendingEditOrAsksFirstWhenThereAreErrors)
 
     m_boxes.Answer(vui::ModalResult::Yes);
     ASSERT_TRUE(Press(T::tbbClose));
-    EXPECT_EQ(m_boxes.Shown().size(), 2u);
+    EXPECT_EQ(m_boxes.Shown().size(), 3u);
     EXPECT_TRUE(m_form.isNull() || !m_form->isVisible());
     const auto stored = Stored(bob);
     EXPECT_EQ(stored->username, "bob");

@@ -3,6 +3,7 @@
 #include "components/editors/mxDateEdit.h"
 #include "components/editors/mxEdit.h"
 #include "components/toolbar/mxToolBar.h"
+#include "platform/base/RegionalSettings.h"
 #include "rooms/windows/velRoomBookingPicker.h"
 #include "tests/orders/windows/OrderEditorSaveFixture.h"
 #include "tests/support/EventLoop.h"
@@ -82,14 +83,23 @@ TEST_P(OrderSaving, EveryRefusalOfTheBookingStepSaysWhyAndHoldsNothing)
          {Case{"another client's booking", 3, 0, conflict},
           Case{"a booking no longer on file", 0, 999, QStringLiteral("Unable to locate booking #999")}}) {
         SCOPED_TRACE(c.name);
-        if (c.otherClient)
-            PlaceBooking(c.otherClient);
+        QString expected = c.expected;
+        if (c.otherClient) {
+            // The refusal names the booking that holds the window, its client and its times.
+            const auto time = [](double t) {
+                return vbase::ToQTime(t).toString(vbase::Regional().dates.shortTimeFormat);
+            };
+            expected += QStringLiteral("\nBooking #%1 of client #%2 holds Hall on 12-Jun-2024 from %3 to %4.")
+                            .arg(PlaceBooking(c.otherClient))
+                            .arg(c.otherClient)
+                            .arg(time(At(17)), time(At(23, 30)));
+        }
         const int id = AddFunction(12 + c.bookingNumber, "Hall", 1, At(17), At(23, 30), c.bookingNumber);
         OrderEditor& editor = OpenEdited(id);
         const int shown = int(m_boxes.Shown().size());
         editor.ToolBarSave();
         ASSERT_EQ(int(m_boxes.Shown().size()), shown + 1);
-        EXPECT_EQ(m_boxes.LastText(), c.expected);
+        EXPECT_EQ(m_boxes.LastText(), expected);
         EXPECT_TRUE(editor.Header->Editing());
         EXPECT_EQ(editor.Header->FieldByName(QStringLiteral("Function Name")).AsString(),
                   QStringLiteral("Gala Dinner"));
@@ -286,6 +296,9 @@ TEST_P(OrderSaving, SaveCancelAndTheCloseQueryCloseAsTheSiteSays)
         VelmoraGlobals::Instance().CloseOnSave = c.closeOnSave;
         const int id = c.newRecord ? 0 : AddFunction(12, "Patio");
         OrderEditor& editor = c.newRecord ? Open(0, nullptr, true) : OpenEdited(id, "Gala Dinner", true);
+        // A Cancel that closes an edit asks as every close does; No drops the edit.
+        if (c.cancel && c.closes && !c.newRecord)
+            m_boxes.Answer(vui::ModalResult::No);
         c.cancel ? editor.ToolBarCancel() : editor.ToolBarSave();
         QApplication::processEvents();
         EXPECT_EQ(editor.isVisible(), !c.closes);

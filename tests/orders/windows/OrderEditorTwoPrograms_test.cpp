@@ -1,5 +1,6 @@
 #include "components/editors/mxEdit.h"
 #include "components/toolbar/mxToolBar.h"
+#include "platform/base/RegionalSettings.h"
 #include "rooms/engine/velRoomBookSupport.h"
 #include "tests/orders/windows/OrderEditorSaveFixture.h"
 #include "tests/support/EventLoop.h"
@@ -127,7 +128,11 @@ TEST_P(TwoPrograms, TheSecondSaveWaitsForTheRoomDayAndThenMeetsTheFirstsBooking)
     editor.ToolBarSave();
     EXPECT_GT(std::stoi(theirs.empty() ? "0" : theirs), 0) << theirs;
     EXPECT_GE(m_wait.pauses, 1) << "this save waited for the room-day";
-    EXPECT_EQ(m_boxes.LastText(), QString::fromLatin1(Kind().bookingConflictText));
+    const auto time = [](double t) { return vbase::ToQTime(t).toString(vbase::Regional().dates.shortTimeFormat); };
+    EXPECT_EQ(m_boxes.LastText(),
+              QString::fromLatin1(Kind().bookingConflictText) +
+                  QStringLiteral("\nBooking #%1 of client #3 holds Hall on 12-Jun-2024 from %2 to %3.")
+                      .arg(QString::fromStdString(theirs), time(At(17)), time(At(23, 30))));
     EXPECT_TRUE(editor.Header->Editing());
     EXPECT_EQ(editor.Header->FieldByName(QStringLiteral("Booking Number")).AsInteger(), 0);
     EXPECT_TRUE(LockKeys().isEmpty()) << LockKeys().join(QLatin1Char(' ')).toStdString();

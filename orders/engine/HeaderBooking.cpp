@@ -1,0 +1,332 @@
+#include "orders/engine/HeaderBooking.h"
+
+#include "components/data/FieldNames.h"
+#include "core/engine/velMainDatabase.h"
+#include "orders/engine/FieldValues.h"
+#include "platform/base/Feedback.h"
+#include "platform/base/ScopeGuard.h"
+#include "platform/db/Field.h"
+#include "platform/db/Table.h"
+#include "rooms/engine/BookingHolders.h"
+#include "rooms/engine/RoomBookEngine.h"
+#include "rooms/engine/velRoomBookSupport.h"
+
+#include <cmath>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace vorders {
+
+namespace {
+
+using vfields::BookingNumber;
+using vfields::CustomerNumber;
+using vfields::RoomShortName;
+using vfields::TransactionNumber;
+using FieldPairs = std::initializer_list<std::pair<const char*, const char*>>;
+
+// Booking field <- header field.
+constexpr FieldPairs BookingIdentity = {
+    {"Function Date", "Function Date"}, {"Room Short Name", "Room Short Name"}, {"Customer Number", "Customer Number"}};
+constexpr FieldPairs BookingClientFacts = {{"Company Name", "Customer Company Name"},
+                                           {"Contact", "Customer Contact"},
+                                           {"Salutation", "Customer Contact Sal"},
+                                           {"Purchase Order Number", "Purchase Order Number"},
+                                           {"Bill To Account", "Bill To Account"},
+                                           {"Group Number", "Group Number"},
+                                           {"Salesperson", "Salesperson"}};
+constexpr FieldPairs BookingTimesAndGuests = {{"Time Start", "Start Time"},
+                                              {"Time End", "End Time"},
+                                              {"Time Client In", "Client In At"},
+                                              {"Time Client Out", "Client Out At"},
+                                              {"Time Setup", "Setup Minutes"},
+                                              {"Time Tear Down", "Tear Down Minutes"},
+                                              {"Seating Style", "Seating Style"},
+                                              {"Expected Guests", "Expected Guest Total"},
+                                              {"Guaranteed Guests", "Guaranteed Guest Count"},
+                                              {"Function Type", "Function Type"},
+                                              {"Function Category", "Function Category"}};
+
+void CopyFromHeader(const vdb::Table& header, vdb::Table& booking, FieldPairs fields)
+{
+    for (const auto& [to, from] : fields)
+        CopyValue(header, from, booking, to);
+}
+
+double TimeOfDay(const vdb::Table& table, const char* field)
+{
+    const double value = table.FieldByName(QString::fromLatin1(field)).AsDateTime();
+    return value - std::floor(value);
+}
+
+vbase::TDateTime DayOf(const vdb::Table& table)
+{
+    return std::floor(table.FieldByName(QStringLiteral("Function Date")).AsDateTime());
+}
+
+// The header as last posted; nothing for a header not yet on file.
+std::unique_ptr<vdb::Table> StoredRow(const vdb::Table& header)
+{
+    auto stored = std::make_unique<vdb::Table>(RequireMainDatabase().db(), header.TableName());
+    stored->Open();
+    if (!stored->Locate(TransactionNumber, header.FieldByName(TransactionNumber).AsInteger()))
+        return nullptr;
+    return stored;
+}
+
+// The booking's room, date and client are the header's.
+bool SameRoomDateAndClient(const vdb::Table& header, const vdb::Table& booking)
+{
+    return header.FieldByName(RoomShortName)
+                   .AsString()
+                   .compare(booking.FieldByName(RoomShortName).AsString(), Qt::CaseInsensitive) == 0 &&
+           DayOf(header) == DayOf(booking) &&
+           header.FieldByName(CustomerNumber).AsInteger() == booking.FieldByName(CustomerNumber).AsInteger();
+}
+
+QString CarriersText(const std::vector<BookingCarrier>& carriers)
+{
+    QStringList names;
+    for (const BookingCarrier& carrier : carriers)
+        names << (carrier.order ? QStringLiteral("Order #") : QStringLiteral("Quote #")) +
+                     QString::number(carrier.number);
+    return names.join(QStringLiteral(", "));
+}
+
+QString HeldText(int bookingNumber, const QString& room)
+{
+    const std::optional<vrooms::BookingHolder> holder = vrooms::BookingOnFile(bookingNumber);
+    return holder ? vrooms::HolderText(*holder, room) : QStringLiteral("Booking #") + QString::number(bookingNumber);
+}
+
+// A booking no other header carries follows the header. One that others carry keeps what they
+// need: its times only widen, and of the client's facts it takes only those the header changed
+// in this edit; a header joining it changes none of them.
+void UpdateBookingFromHeader(const HeaderBookingStep& step, bool alone, const vdb::Table* stored)
+{
+    vdb::Table& header = step.header;
+    vdb::Table& booking = step.bookings;
+    booking.Edit();
+    if (booking.FieldByName(QStringLiteral("Reference")).AsString().isEmpty())
+        CopyValue(header, "Function Name", booking, "Reference");
+    booking.FieldByName(QStringLiteral("Confirmed")).SetAsBoolean(true);
+    if (alone) {
+        CopyFromHeader(header, booking, BookingIdentity);
+        CopyFromHeader(header, booking, BookingClientFacts);
+        CopyFromHeader(header, booking, BookingTimesAndGuests);
+        booking.FieldByName(QStringLiteral("Facility")).SetAsVariant(step.facility);
+        if (booking.FieldByName(QStringLiteral("Booking Type")).AsInteger() == 0)
+            booking.FieldByName(QStringLiteral("Booking Type")).SetAsInteger(1);
+        return;
+    }
+    if (stored) {
+        for (const auto& [to, from] : BookingClientFacts) {
+            const QString field = QString::fromLatin1(from);
+            if (!(header.FieldByName(field).AsVariant() == stored->FieldByName(field).AsVariant()))
+                CopyValue(header, from, booking, to);
+        }
+    }
+    const auto moments = [](const vdb::Table& table, const char* start, const char* in, const char* out,
+                            const char* end) {
+        return ComputeBookingDateTimes(DayOf(table), TimeOfDay(table, start), TimeOfDay(table, in),
+                                       TimeOfDay(table, out), TimeOfDay(table, end));
+    };
+    const BookingDateTimes mine = moments(header, "Start Time", "Client In At", "Client Out At", "End Time");
+    const auto theirs = [&] {
+        return moments(booking, "Time Start", "Time Client In", "Time Client Out", "Time End");
+    };
+    const BookingDateTimes before = theirs();
+    if (before.startAt > mine.startAt)
+        CopyValue(header, "Start Time", booking, "Time Start");
+    if (before.endAt < mine.endAt)
+        CopyValue(header, "End Time", booking, "Time End");
+    if (before.clientInAt > mine.clientInAt)
+        CopyValue(header, "Client In At", booking, "Time Client In");
+    if (before.clientOutAt < mine.clientOutAt)
+        CopyValue(header, "Client Out At", booking, "Time Client Out");
+    const BookingDateTimes widened = theirs();
+    booking.FieldByName(QStringLiteral("Time Setup"))
+        .SetAsInteger(int((widened.clientInAt - widened.startAt) * 1440 + 1e-6));
+    booking.FieldByName(QStringLiteral("Time Tear Down"))
+        .SetAsInteger(int((widened.endAt - widened.clientOutAt) * 1440 + 1e-6));
+}
+
+void FillNewBookingFromHeader(const HeaderBookingStep& step)
+{
+    CopyFromHeader(step.header, step.bookings, BookingIdentity);
+    CopyFromHeader(step.header, step.bookings, BookingClientFacts);
+    CopyFromHeader(step.header, step.bookings, BookingTimesAndGuests);
+    CopyValue(step.header, "Function Name", step.bookings, "Reference");
+    step.bookings.FieldByName(QStringLiteral("Facility")).SetAsVariant(step.facility);
+    step.bookings.FieldByName(QStringLiteral("Confirmed")).SetAsBoolean(true);
+    step.bookings.FieldByName(QStringLiteral("Booking Type")).SetAsInteger(1);
+}
+
+// The window of the booking record, to name what it clashes with.
+struct BookingWindow {
+    QString room;
+    int client = 0;
+    vbase::TDateTime date = 0;
+    double start = 0, end = 0, clientIn = 0, clientOut = 0;
+
+    static BookingWindow Of(const vdb::Table& record, const char* start, const char* in, const char* out,
+                            const char* end)
+    {
+        return {record.FieldByName(RoomShortName).AsString(),
+                record.FieldByName(CustomerNumber).AsInteger(),
+                DayOf(record),
+                TimeOfDay(record, start),
+                TimeOfDay(record, end),
+                TimeOfDay(record, in),
+                TimeOfDay(record, out)};
+    }
+
+    // The refusal with the booking that holds the window named.
+    QString Refusal(const QString& conflict, int ownBooking) const
+    {
+        const std::optional<vrooms::BookingHolder> holder =
+            vrooms::FindWindowHolder(room, client, ownBooking, date, start, end, clientIn, clientOut);
+        return holder ? conflict + QLatin1Char('\n') + vrooms::HolderText(*holder, room) + QLatin1Char('.') : conflict;
+    }
+};
+
+bool IsConflict(const QString& message)
+{
+    return message.startsWith(QLatin1String("Booking conflict"));
+}
+
+// The step's work under the keys it adds to keys; false refuses, the caller puts the header's
+// number back.
+bool PlaceOrJoin(const HeaderBookingStep& step, QStringList& keys, QString& failure)
+{
+    vdb::Table& header = step.header;
+    vdb::Table& bookings = step.bookings;
+    const BookingWindow window = BookingWindow::Of(header, "Start Time", "Client In At", "Client Out At", "End Time");
+    const BookingSpan span = ComputeBookingSpan(window.date, window.start, window.clientIn, window.clientOut, window.end);
+    if (!LockRoomSpan(window.room, span.days, keys, span.firstDate))
+        return false;
+    const std::unique_ptr<vdb::Table> stored = StoredRow(header);
+    const int carried = stored ? stored->FieldByName(BookingNumber).AsInteger() : 0;
+
+    // Locks the booking with its headers and stands the booking cursor on it; who else carries it.
+    std::vector<BookingCarrier> others;
+    const auto takeBooking = [&](int number) {
+        if (!LockBooking(number, keys))
+            return false;
+        bookings.Refresh();
+        if (!bookings.Locate(BookingNumber, number)) {
+            failure = QStringLiteral("Unable to locate booking #") + QString::number(number);
+            return false;
+        }
+        others = OtherCarriers(number, header);
+        return true;
+    };
+
+    int booking = header.FieldByName(BookingNumber).AsInteger();
+    if (booking > 0) {
+        if (!takeBooking(booking))
+            return false;
+        if (!others.empty() && !SameRoomDateAndClient(header, bookings)) {
+            booking = 0; // the others keep their booking; the header books its own window
+            others.clear();
+        }
+    }
+    if (booking <= 0) {
+        const int found = FindClientBookingInWindow(window.room, window.client, window.date, window.start, window.end,
+                                                    window.clientIn, window.clientOut);
+        if (found < 0) {
+            failure = window.Refusal(step.conflictText, 0);
+            return false;
+        }
+        if (found > 0) {
+            if (!takeBooking(found))
+                return false;
+            const QString held = HeldText(found, window.room);
+            if (!others.empty() &&
+                !vbase::Confirm(held + QStringLiteral(" for ") + CarriersText(others) + QStringLiteral(". Add this ") +
+                                    step.recordWord.toLower() + QStringLiteral(" to that booking?"),
+                                vbase::Choices::YesNo)) {
+                failure = step.conflictText + QLatin1Char('\n') + held + QLatin1Char('.');
+                return false;
+            }
+        }
+        booking = found;
+        header.FieldByName(BookingNumber).SetAsInteger(booking);
+    }
+
+    if (booking > 0) {
+        UpdateBookingFromHeader(step, others.empty(), carried == booking ? stored.get() : nullptr);
+        const BookingWindow edited =
+            BookingWindow::Of(bookings, "Time Start", "Time Client In", "Time Client Out", "Time End");
+        if (!ChangeRoomBooking(bookings, &header, failure)) {
+            if (IsConflict(failure))
+                failure = edited.Refusal(failure, booking);
+            return false;
+        }
+    } else {
+        bookings.Insert();
+        FillNewBookingFromHeader(step);
+        if (!AddRoomBooking(bookings, failure)) {
+            if (IsConflict(failure))
+                failure = window.Refusal(failure, 0);
+            return false;
+        }
+    }
+    bookings.Post();
+    header.FieldByName(BookingNumber).SetAsInteger(bookings.FieldByName(BookingNumber).AsInteger());
+    return true;
+}
+
+} // namespace
+
+std::vector<BookingCarrier> OtherCarriers(int bookingNumber, const vdb::Table& header)
+{
+    std::vector<BookingCarrier> carriers;
+    if (bookingNumber <= 0)
+        return carriers;
+    TMainDatabase& module = RequireMainDatabase();
+    const int own = header.FieldByName(TransactionNumber).AsInteger();
+    for (const auto& [file, order] : {std::pair{module.Orders.TableName(), true}, {module.Quotes.TableName(), false}}) {
+        vdb::Table headers(module.db(), file);
+        headers.Open();
+        headers.SetIndexName(QStringLiteral("by Booking Number"));
+        headers.SetRange({bookingNumber}, {bookingNumber});
+        const bool headersFile = file.compare(header.TableName(), Qt::CaseInsensitive) == 0;
+        for (headers.First(); !headers.Eof(); headers.Next()) {
+            const int tno = headers.FieldByName(TransactionNumber).AsInteger();
+            if (headersFile && tno == own)
+                continue;
+            carriers.push_back(
+                {order,
+                 headers.FieldByName(order ? QStringLiteral("Order Number") : QStringLiteral("Quote Number")).AsInteger(),
+                 tno});
+        }
+    }
+    return carriers;
+}
+
+bool BookHeader(const HeaderBookingStep& step, QStringList& lockList, QString& failure)
+{
+    vdb::Field& bookingField = step.header.FieldByName(BookingNumber);
+    const vbase::Variant numberBefore = bookingField.AsVariant();
+    // A refused step leaves the header's number as it was, so that the next try starts afresh.
+    const auto restore = [&] {
+        if (step.bookings.Editing())
+            step.bookings.Cancel();
+        if (!(bookingField.AsVariant() == numberBefore))
+            bookingField.SetAsVariant(numberBefore);
+    };
+    const vbase::OnFailure undo(restore);
+    const vbase::BusyScope hourGlass;
+    failure.clear();
+    vrooms::TemporaryLocks locks;
+    if (!PlaceOrJoin(step, locks.Keys(), failure)) {
+        restore();
+        return false;
+    }
+    return locks.HandTo(lockList, true);
+}
+
+} // namespace vorders
