@@ -243,8 +243,12 @@ void moxCodeList::SetMaxEntries(int value)
 {
     if (value < 1 || value > MaxCapacity || value == MaxEntries())
         return;
-    // Entries gained here stay zero, code 0 included, until the next load.
+    // Entries gained here are numbered as a load numbers them: left at code 0 they would stand in
+    // for entry 0 when a code's description is looked up from the last entry down.
+    const std::size_t had = m_entries.size();
     m_entries.resize(static_cast<std::size_t>(value));
+    for (std::size_t k = had; k < m_entries.size(); ++k)
+        m_entries[k].code = static_cast<std::int32_t>(k);
     SaveOrMark();
 }
 

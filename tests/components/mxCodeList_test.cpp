@@ -182,6 +182,14 @@ TEST_F(CodeListTest, CapacityIsOneTo1022AndCodesBeyondItAreSkipped)
         list.SetMaxEntries(ignored);
         EXPECT_EQ(list.MaxEntries(), 100);
     }
+    // Grown before any file exists (a new site), the list still finds code 0 by its code.
+    moxCodeList grown;
+    grown.SetMaxEntries(150);
+    *grown.GetDescriptionPtr(0) = QStringLiteral("Banquet");
+    EXPECT_EQ(grown.GetDescription(0), QStringLiteral("Banquet"));
+    CodeListEntry gained;
+    grown.GetEntry(120, gained);
+    EXPECT_EQ(gained.code, 120);
     QByteArray file = Record(1021);
     for (int k = 0; k < 1024; ++k)
         file += Record(k, "Code " + QByteArray::number(k));

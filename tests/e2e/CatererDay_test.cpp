@@ -154,9 +154,21 @@ void CatererDay::AddRoom()
     desk().Fill(kNewRoom, QStringLiteral("Name"), QStringLiteral("Grand Ballroom"));
     desk().Fill(kNewRoom, QStringLiteral("Rental Price"), QStringLiteral("500"));
     desk().Key(QStringLiteral("Tab"));
-    Tool(kNewRoom, QStringLiteral("Save"));
+    // The seating style comes from its picker, which shows once the pointer is over the styles.
+    desk().Click(Cell(kNewRoom, 1, 1));
+    const QString picker = QStringLiteral("Seating Style Picker");
+    desk().WaitForWindow(picker, false);
+    desk().Drag(Cell(picker, 1, 1).center(), Cell(kNewRoom, 1, 1).center());
+    // The style is stored with the room, which the drop saves first.
+    WaitForRows(QStringLiteral("RoomSeatingCapacities"), 1);
     const QString saved = QStringLiteral("Room Ballroom - Grand Ballroom");
-    desk().WaitForWindow(saved);
+    // The press on the picker took the activation; the user comes back to the room.
+    desk().WaitForWindow(saved, false);
+    desk().Click(desk().Field(saved, QStringLiteral("Name")));
+    EXPECT_EQ(SiteDatabase().Value(QStringLiteral("SELECT \"Seating Style\" FROM RoomSeatingCapacities")), QStringLiteral("0"))
+        << "Banquet, the first style";
+    Shot(QStringLiteral("03-room"));
+    Tool(saved, QStringLiteral("Save"));
     WaitForRows(QStringLiteral("RoomList"), 1, QStringLiteral("\"Room Short Name\" = 'Ballroom'"));
     Tool(saved, QStringLiteral("Close"));
     desk().WaitWindowGone(saved);
@@ -273,28 +285,7 @@ TEST_P(CatererDay, FromANewSiteToAPrintedContract)
     AddSeatingStyle();
     AddClient();
     AddRoom();
-    Shot(QStringLiteral("03-room"));
     StartQuote();
-}
-
-// The seating style comes from its picker, dragged onto the room's row. Under a window manager the
-// drag starts and the room's grid never sees it: this case is off until that is mended, and the day
-// above saves the room without one.
-TEST_P(CatererDay, DISABLED_TheRoomTakesItsSeatingStyleDraggedFromThePicker)
-{
-    AddSeatingStyle();
-    Open(QStringLiteral("Configuration"), {QStringLiteral("Rooms and Facilities"), QStringLiteral("Room List")});
-    Tool(kRoomList, QStringLiteral("Insert/New"));
-    desk().WaitForWindow(kNewRoom);
-    desk().Fill(kNewRoom, QStringLiteral("Short Name"), QStringLiteral("Ballroom"));
-    desk().Fill(kNewRoom, QStringLiteral("Name"), QStringLiteral("Grand Ballroom"));
-    // The picker comes up while the pointer is over the grid of seating styles.
-    desk().Click(Cell(kNewRoom, 1, 1));
-    desk().Click(Cell(kNewRoom, 1, 2));
-    const QString picker = QStringLiteral("Seating Style Picker");
-    desk().WaitForWindow(picker, false);
-    desk().Drag(Cell(picker, 1, 1).center(), Cell(kNewRoom, 1, 1).center());
-    WaitForRows(QStringLiteral("RoomSeatingCapacities"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, CatererDay, ::testing::Values(QSize(1366, 768), QSize(1920, 1080)),

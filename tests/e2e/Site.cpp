@@ -7,6 +7,18 @@
 #include <stdexcept>
 
 namespace e2e {
+namespace {
+
+// The program's indexes sort by collations of its own; a reader needs them by name to use those
+// indexes, and their order only matters for which rows a lookup finds.
+int Compare(void* blind, int aLength, const void* a, int bLength, const void* b)
+{
+    const QString left = QString::fromUtf8(static_cast<const char*>(a), aLength);
+    const QString right = QString::fromUtf8(static_cast<const char*>(b), bLength);
+    return left.compare(right, blind ? Qt::CaseInsensitive : Qt::CaseSensitive);
+}
+
+} // namespace
 
 QList<QStringList> Site::Rows(const QString& sql) const
 {
@@ -20,6 +32,9 @@ QList<QStringList> Site::Rows(const QString& sql) const
         throw std::runtime_error("cannot open the site's database " + m_file.toStdString());
     }
     sqlite3_busy_timeout(db, 5000);
+    static int blind = 1;
+    sqlite3_create_collation_v2(db, "vtext", SQLITE_UTF8, nullptr, Compare, nullptr);
+    sqlite3_create_collation_v2(db, "vtext_nocase", SQLITE_UTF8, &blind, Compare, nullptr);
     sqlite3_stmt* statement = nullptr;
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK) {

@@ -22,6 +22,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot make the tests' private directory in %s\n", qPrintable(QDir::tempPath()));
         return 2;
     }
+    // A desktop case asked to keep its directory keeps the sandbox it lives in.
+    sandbox.setAutoRemove(!qEnvironmentVariableIsSet("VELMORA_E2E_KEEP"));
     for (const char* name :
          {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "TMPDIR"}) {
         const QString dir = sandbox.filePath(QString::fromLatin1(name).toLower());

@@ -24,6 +24,7 @@
 #include <QTabBar>
 #include <QTextEdit>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -232,12 +233,14 @@ bool DesktopProbe::Listen(const QString& path, QString& why)
 
 bool DesktopProbe::eventFilter(QObject* watched, QEvent* event)
 {
+    // Seen where the window gets it: a widget's own filter may take it before it is passed on.
     if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)
-        if (auto* widget = qobject_cast<QWidget*>(watched)) {
+        if (auto* window = qobject_cast<QWindow*>(watched)) {
             auto* move = static_cast<QDropEvent*>(event);
             DragTrack& track = LastDrag();
-            track.at = widget->mapToGlobal(move->position().toPoint());
-            track.targetClass = QString::fromLatin1(widget->metaObject()->className());
+            track.at = window->mapToGlobal(move->position().toPoint());
+            const QWidget* under = QApplication::widgetAt(track.at);
+            track.targetClass = under ? QString::fromLatin1(under->metaObject()->className()) : QString();
             ++track.moves;
         }
     return QObject::eventFilter(watched, event);

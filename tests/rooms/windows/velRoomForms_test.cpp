@@ -1,5 +1,6 @@
 #include "rooms/engine/velRoomConfiguration.h"
 #include "rooms/windows/velRoomForm.h"
+#include "components/grid/mxCTEditCell.h"
 #include "rooms/windows/velRoomList.h"
 #include "rooms/windows/velSeatingStyleForm.h"
 
@@ -208,6 +209,9 @@ TEST_P(RoomEditorTest, DroppedRoomsAndStylesAreCheckedAndShowTheRebuildWarning)
     EXPECT_FALSE(form.DropSeatingStyle(2));
     ASSERT_EQ(form.SeatCaps->RecordCount(), 1);
     EXPECT_EQ(form.SeatCaps->FieldByName("Seating Capacity").AsInteger(), 999999);
+    const auto* style = dynamic_cast<const moxCTEditCell*>(form.grdCapacities->CellAt(1, 1));
+    ASSERT_TRUE(style);
+    EXPECT_EQ(style->RowText(vui::CellData{}), QStringLiteral("Banquet"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, RoomEditorTest, vtest::Storages(), vtest::CaseName());
