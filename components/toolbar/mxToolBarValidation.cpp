@@ -7,6 +7,7 @@
 #include "platform/ui/ImageList.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/PostedMessages.h"
+#include "platform/ui/TableGrid.h"
 
 #include <QAction>
 #include <QToolButton>
@@ -198,8 +199,17 @@ void moxToolBar::ResetCounts()
 
 void moxToolBar::CommitActiveEditor()
 {
-    if (moxDataEditor* editor = FocusedEditor(FocusedControl()))
+    QWidget* focus = FocusedControl();
+    if (moxDataEditor* editor = FocusedEditor(focus))
         editor->WriteToField();
+    // A cell typed in and not left yet holds what the user sees as entered (a price, a quantity):
+    // the grid keeps it before anything reads the record, as leaving the cell would.
+    for (QWidget* widget = focus; widget && !widget->isWindow(); widget = widget->parentWidget())
+        if (auto* grid = qobject_cast<vui::TableGrid*>(widget)) {
+            if (grid->InEditingState())
+                grid->StopEditingState(true);
+            break;
+        }
     SetMessage({}, S::msNone);
 }
 

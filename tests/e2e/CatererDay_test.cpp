@@ -1,6 +1,8 @@
 // A caterer's day on a new site, as a user does it with the mouse and the keyboard.
 #include "tests/e2e/Road.h"
 
+#include <QJsonArray>
+
 namespace e2e {
 namespace {
 
@@ -20,7 +22,13 @@ protected:
     void AddRoom();
     void AddClient();
     void AddPhone(const QString& client, const QString& type, const QString& number);
-    void StartQuote();
+    // Gives the title of the quote's editor, left open.
+    QString StartQuote();
+    void AddLines(const QString& editor);
+    // The grid of that object name in the window.
+    Widget NamedGrid(const QString& windowTitle, const QString& name);
+    QRect NamedCell(const QString& windowTitle, const QString& name, int row, int col);
+    void Page(const QString& windowTitle, const QString& tab);
 };
 
 const QString kTaxList = QStringLiteral("Tax & Gratuity Definitions");
@@ -90,6 +98,7 @@ void CatererDay::AddCatalogItem(const QString& shortName, const QString& title, 
     desk().Click(Cell(kNewItem, 3, 1));
     desk().Type(price);
     desk().Key(QStringLiteral("Return"));
+    Shot(QStringLiteral("02-item-") + shortName);
     Tool(kNewItem, QStringLiteral("Save"));
     const QString saved = QStringLiteral("Catalog Item ") + shortName;
     desk().WaitForWindow(saved);
@@ -220,7 +229,7 @@ void CatererDay::AddClient()
     desk().WaitWindowGone(kClientList);
 }
 
-void CatererDay::StartQuote()
+QString CatererDay::StartQuote()
 {
     Open(QStringLiteral("Quotes"), {QStringLiteral("Current Quote List")});
     Tool(kQuoteList, QStringLiteral("Insert/New"));
@@ -265,6 +274,79 @@ void CatererDay::StartQuote()
     desk().WaitForWindow(editor);
     EXPECT_EQ(desk().Field(editor, QStringLiteral("Total")).Text(), QStringLiteral("85"));
     Shot(QStringLiteral("06-quote-reopened"));
+    return editor;
+}
+
+Widget CatererDay::NamedGrid(const QString& windowTitle, const QString& name)
+{
+    return desk().WaitForWidget(
+        windowTitle, [&](const Widget& w) { return w.Name() == name && w.data.contains("cells"); },
+        QStringLiteral("the grid %1").arg(name));
+}
+
+QRect CatererDay::NamedCell(const QString& windowTitle, const QString& name, int row, int col)
+{
+    std::optional<QRect> rect;
+    desk().WaitUntil(
+        [&] {
+            for (const QJsonValue& cell : NamedGrid(windowTitle, name).data.value("cells").toArray()) {
+                const QJsonObject c = cell.toObject();
+                if (c.value("row").toInt() == row && c.value("col").toInt() == col) {
+                    const QJsonObject r = c.value("rect").toObject();
+                    rect = QRect(r.value("x").toInt(), r.value("y").toInt(), r.value("w").toInt(), r.value("h").toInt());
+                    return true;
+                }
+            }
+            return false;
+        },
+        QStringLiteral("cell %1,%2 of %3").arg(row).arg(col).arg(name));
+    return *rect;
+}
+
+void CatererDay::Page(const QString& windowTitle, const QString& tab)
+{
+    const Widget bar = desk().WaitForWidget(
+        windowTitle, [](const Widget& w) { return w.Class() == QLatin1String("QTabBar"); }, QStringLiteral("the pages"));
+    for (const QJsonValue& value : bar.data.value("tabs").toArray()) {
+        const QJsonObject t = value.toObject();
+        if (t.value("text").toString() == tab) {
+            const QJsonObject r = t.value("rect").toObject();
+            desk().Click(QRect(r.value("x").toInt(), r.value("y").toInt(), r.value("w").toInt(), r.value("h").toInt()));
+            return;
+        }
+    }
+    ADD_FAILURE() << "no page " << tab.toStdString() << " in " << windowTitle.toStdString();
+}
+
+// The template and one item go onto the quote's lines from the catalog and template picker.
+void CatererDay::AddLines(const QString& editor)
+{
+    Page(editor, QStringLiteral("Details"));
+    const QString picker = QStringLiteral("Catalog & Template Picker");
+    // The picker comes up once the pointer is over the lines.
+    desk().Click(NamedCell(editor, QStringLiteral("DetailList"), 0, 1));
+    desk().WaitForWindow(picker, false);
+    Shot(QStringLiteral("07-picker"));
+    Page(picker, QStringLiteral("Templates"));
+    desk().Drag(NamedCell(picker, QStringLiteral("TemplateList"), 1, 1).center(),
+                NamedCell(editor, QStringLiteral("DetailList"), 1, 1).center());
+    WaitForRows(QStringLiteral("DetailLines"), 1);
+    // An item dropped on the lower edge of the line goes in below it.
+    Page(picker, QStringLiteral("Catalog"));
+    const QRect line = NamedCell(editor, QStringLiteral("DetailList"), 1, 1);
+    desk().Drag(NamedCell(picker, QStringLiteral("CatalogList"), 3, 1).center(),
+                QPoint(line.center().x(), line.bottom() - 2));
+    WaitForRows(QStringLiteral("DetailLines"), 2);
+    // The press on the picker took the activation; the user comes back to the quote.
+    desk().WaitForWindow(editor, false);
+    Page(editor, QStringLiteral("Details"));
+    Tool(editor, QStringLiteral("Save"));
+    // Priced from the quote's price list: 85 guests of canapes at 12.50 and one salmon at 34.95.
+    WaitForRows(QStringLiteral("DetailLines"), 1, QStringLiteral("\"Catalog Short Name\" = 'Canapes' AND \"Unit Price\" = 125000"));
+    WaitForRows(QStringLiteral("DetailLines"), 1, QStringLiteral("\"Catalog Short Name\" = 'Salmon' AND \"Unit Price\" = 349500"));
+    EXPECT_EQ(SiteDatabase().Value(QStringLiteral("SELECT \"Amount Total\" FROM QuoteHeaders")), QStringLiteral("39445000"))
+        << "3,944.50: 2,983.25 of lines, 15 % service charge, 5 % and 9.975 % tax, each rounded to the cent";
+    Shot(QStringLiteral("08-lines"));
 }
 
 TEST_P(CatererDay, FromANewSiteToAPrintedContract)
@@ -285,7 +367,8 @@ TEST_P(CatererDay, FromANewSiteToAPrintedContract)
     AddSeatingStyle();
     AddClient();
     AddRoom();
-    StartQuote();
+    const QString quote = StartQuote();
+    AddLines(quote);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, CatererDay, ::testing::Values(QSize(1366, 768), QSize(1920, 1080)),

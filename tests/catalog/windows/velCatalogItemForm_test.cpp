@@ -13,6 +13,7 @@
 #include "tests/orders/velOrdersFixture.h"
 #include "tests/support/EventLoop.h"
 
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -112,6 +113,27 @@ TEST_P(CatalogItemTest, ANewItemKeepsItsPricesWithTheirStampsAndTheServingUnit)
     EXPECT_EQ(stored.entries[1].price, vtest::Money("8.00")) << "the price last shown";
     EXPECT_EQ(salad.FieldByName(QStringLiteral("Unit Cost")).AsCurrency(), vtest::Money("4.00"));
     EXPECT_EQ(salad.FieldByName(QStringLiteral("Recipe Quantity UOM")).AsString(), QStringLiteral("serving"));
+}
+
+// A price typed into its cell and saved by the toolbar before the cell is left is the price stored.
+TEST_P(CatalogItemTest, APriceStillInItsCellIsSavedWithTheItem)
+{
+    auto form = Editor(0);
+    Type(*form->edtShortName, QStringLiteral("Salad"));
+    TPriceListGrid& prices = *form->Prices;
+    prices.SetActiveCell(prices.RowOfList(0), TPriceListGrid::PriceColumn);
+    ASSERT_TRUE(prices.StartEditingState());
+    QLineEdit* cell = nullptr;
+    for (QLineEdit* editor : prices.findChildren<QLineEdit*>())
+        if (editor->isVisible())
+            cell = editor;
+    ASSERT_TRUE(cell) << "the cell's editor";
+    cell->setFocus();
+    cell->setText(QStringLiteral("12.50"));
+    form->ToolBar->ClickButton(moxToolBarButtonTypes::tbbSave);
+    const PriceListArray stored =
+        PriceListArray::FromBytes(Stored("Salad").FieldByName(QStringLiteral("Prices")).AsBytes());
+    EXPECT_EQ(stored.entries[0].price, vtest::Money("12.50"));
 }
 
 TEST_P(CatalogItemTest, AComputedPriceIsTypedOnlyOnceOverriddenAndThenDrawnInTheWarningColours)
