@@ -29,6 +29,10 @@ protected:
     Widget NamedGrid(const QString& windowTitle, const QString& name);
     QRect NamedCell(const QString& windowTitle, const QString& name, int row, int col);
     void Page(const QString& windowTitle, const QString& tab);
+    // Answers the message box that says text (in part) with the button.
+    void Reply(const QString& text, const QString& button);
+    // Gives the new order's number.
+    QString Convert(const QString& editor);
 };
 
 const QString kTaxList = QStringLiteral("Tax & Gratuity Definitions");
@@ -318,6 +322,41 @@ void CatererDay::Page(const QString& windowTitle, const QString& tab)
     ADD_FAILURE() << "no page " << tab.toStdString() << " in " << windowTitle.toStdString();
 }
 
+void CatererDay::Reply(const QString& text, const QString& button)
+{
+    std::optional<Window> box;
+    desk().WaitUntil(
+        [&] {
+            for (const Window& w : desk().Windows())
+                if (w.data.value("modal").toBool())
+                    for (const Widget& widget : desk().Widgets(w))
+                        if (widget.Text().contains(text)) {
+                            box = w;
+                            return true;
+                        }
+            return false;
+        },
+        QStringLiteral("a message box saying \"%1\"").arg(text));
+    desk().Click(desk().Button(box->Title(), button));
+    desk().WaitWindowGone(box->Title());
+}
+
+// From the quote's Tools menu; the quote goes, an order holds it, its booking now confirmed.
+QString CatererDay::Convert(const QString& editor)
+{
+    desk().Key(QStringLiteral("F9"));
+    desk().MenuPath({QStringLiteral("Convert To Order")});
+    Reply(QStringLiteral("Convert this quote to a pending order (contract)?"), QStringLiteral("Yes"));
+    Reply(QStringLiteral("converted to Order #"), QStringLiteral("OK"));
+    desk().WaitWindowGone(editor);
+    WaitForRows(QStringLiteral("QuoteHeaders"), 0);
+    WaitForRows(QStringLiteral("OrderHeaders"), 1, QStringLiteral("\"Amount Total\" = 39445000"));
+    const Site site = SiteDatabase();
+    EXPECT_EQ(site.Count(QStringLiteral("DetailLines"), QStringLiteral("\"Owner Transaction Number\" = (SELECT \"Transaction Number\" FROM OrderHeaders)")), 2);
+    EXPECT_EQ(site.Value(QStringLiteral("SELECT \"Confirmed\" FROM RoomBook")), QStringLiteral("1"));
+    return site.Value(QStringLiteral("SELECT \"Order Number\" FROM OrderHeaders"));
+}
+
 // The template and one item go onto the quote's lines from the catalog and template picker.
 void CatererDay::AddLines(const QString& editor)
 {
@@ -369,6 +408,8 @@ TEST_P(CatererDay, FromANewSiteToAPrintedContract)
     AddRoom();
     const QString quote = StartQuote();
     AddLines(quote);
+    const QString order = Convert(quote);
+    Shot(QStringLiteral("09-converted"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, CatererDay, ::testing::Values(QSize(1366, 768), QSize(1920, 1080)),
