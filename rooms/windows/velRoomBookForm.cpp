@@ -48,8 +48,14 @@ using vfields::RoomShortName;
 
 TRoomBookLegend::TRoomBookLegend(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
+    setObjectName(QStringLiteral("RoomBookLegend"));
     setWindowTitle(QStringLiteral("Legend"));
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // Where the user left it, per user.
+    auto* settings = new moxFormSettings(this);
+    settings->SetFormSaveOpt({moxFormSaveOpt::pfsLeft, moxFormSaveOpt::pfsTop});
+    if (TMainDatabase* module = MainDatabase())
+        settings->SetDataSet(&module->UserDisplaySettings);
     setFixedSize(ColumnWidths()[0] + ColumnWidths()[1] + ColumnWidths()[2], 17 + 20 * int(RowNames().size()));
 }
 
@@ -373,6 +379,9 @@ void TRoomBookForm::ShowLegend()
             mnuShowLegend->setChecked(false);
             mnuShowLegend->setText(QStringLiteral("Show Legend"));
         };
+        // Until the user moves it: at the right, below the controls, clear of the toolbar and the
+        // date the user types.
+        Legend->move(mapToGlobal(QPoint(width() - Legend->width() - 8, 60)));
     }
     if (!Legend->isVisible())
         Legend->show();

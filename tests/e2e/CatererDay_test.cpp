@@ -33,6 +33,8 @@ protected:
     void Reply(const QString& text, const QString& button);
     // Gives the new order's number.
     QString Convert(const QString& editor);
+    void SeeOnTheRoomBook();
+    void SeeOnTheCalendar();
 };
 
 const QString kTaxList = QStringLiteral("Tax & Gratuity Definitions");
@@ -357,6 +359,68 @@ QString CatererDay::Convert(const QString& editor)
     return site.Value(QStringLiteral("SELECT \"Order Number\" FROM OrderHeaders"));
 }
 
+// The room book on the function's day: the order's booking is drawn in the Ballroom's row.
+void CatererDay::SeeOnTheRoomBook()
+{
+    const QString book = QStringLiteral("Room Book");
+    Open(book, {book});
+    desk().WaitForWindow(book);
+    const Widget date = desk().WaitForWidget(
+        book, [](const Widget& w) { return w.Class() == QLatin1String("moxDateEdit"); }, QStringLiteral("the active date"));
+    desk().Click(date);
+    desk().Key(QStringLiteral("ctrl+a"));
+    desk().Type(QStringLiteral("6/12/2027"));
+    desk().Key(QStringLiteral("Tab"));
+    desk().WaitUntil(
+        [&] {
+            return desk().WaitForWidget(book, [](const Widget& w) { return w.Class() == QLatin1String("moxDateEdit"); },
+                                        QStringLiteral("the active date"))
+                       .Text() == QLatin1String("6/12/2027");
+        },
+        QStringLiteral("the room book on June 12"));
+    Shot(QStringLiteral("10-room-book"));
+    Tool(book, QStringLiteral("Close"));
+    desk().WaitWindowGone(book);
+}
+
+// The event calendar's month of the function shows the order on its day.
+void CatererDay::SeeOnTheCalendar()
+{
+    const QString calendar = QStringLiteral("Event Calendar");
+    Open(QStringLiteral("Calendar"), {calendar});
+    desk().WaitForWindow(calendar);
+    const Widget month = desk().WaitForWidget(
+        calendar, [](const Widget& w) { return w.Name() == QLatin1String("MonthName"); }, QStringLiteral("the month"));
+    desk().Click(month);
+    std::optional<QPoint> june;
+    desk().WaitUntil(
+        [&] {
+            for (const Window& w : desk().Windows())
+                if (w.Class() == QLatin1String("QComboBoxPrivateContainer"))
+                    for (const Widget& list : desk().Widgets(w))
+                        for (const QJsonValue& entry : list.data.value("items").toArray())
+                            if (entry.toObject().value("text").toString() == QLatin1String("June 2027")) {
+                                const QJsonObject r = entry.toObject().value("rect").toObject();
+                                june = QRect(r.value("x").toInt(), r.value("y").toInt(), r.value("w").toInt(),
+                                             r.value("h").toInt()).center();
+                                return true;
+                            }
+            return false;
+        },
+        QStringLiteral("June 2027 in the months"));
+    desk().Click(*june);
+    desk().WaitUntil(
+        [&] {
+            return desk().WaitForWidget(calendar, [](const Widget& w) { return w.Name() == QLatin1String("MonthName"); },
+                                        QStringLiteral("the month"))
+                       .Text() == QLatin1String("June 2027");
+        },
+        QStringLiteral("the calendar on June 2027"));
+    Shot(QStringLiteral("11-calendar"));
+    Tool(calendar, QStringLiteral("Close"));
+    desk().WaitWindowGone(calendar);
+}
+
 // The template and one item go onto the quote's lines from the catalog and template picker.
 void CatererDay::AddLines(const QString& editor)
 {
@@ -410,6 +474,10 @@ TEST_P(CatererDay, FromANewSiteToAPrintedContract)
     AddLines(quote);
     const QString order = Convert(quote);
     Shot(QStringLiteral("09-converted"));
+    Tool(kQuoteList, QStringLiteral("Close"));
+    desk().WaitWindowGone(kQuoteList);
+    SeeOnTheRoomBook();
+    SeeOnTheCalendar();
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, CatererDay, ::testing::Values(QSize(1366, 768), QSize(1920, 1080)),
