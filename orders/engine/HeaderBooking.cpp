@@ -55,10 +55,11 @@ void CopyFromHeader(const vdb::Table& header, vdb::Table& booking, FieldPairs fi
         CopyValue(header, from, booking, to);
 }
 
+// A Time field holds 0 to 1: 1.0 is 24:00, an end at midnight, which must not read as 0:00.
 double TimeOfDay(const vdb::Table& table, const char* field)
 {
     const double value = table.FieldByName(QString::fromLatin1(field)).AsDateTime();
-    return value - std::floor(value);
+    return value >= 0 && value <= 1 ? value : value - std::floor(value);
 }
 
 vbase::TDateTime DayOf(const vdb::Table& table)
