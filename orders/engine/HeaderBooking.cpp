@@ -55,10 +55,11 @@ void CopyFromHeader(const vdb::Table& header, vdb::Table& booking, FieldPairs fi
         CopyValue(header, from, booking, to);
 }
 
+// A Time field holds 0 to 1: 1.0 is 24:00, an end at midnight, which must not read as 0:00.
 double TimeOfDay(const vdb::Table& table, const char* field)
 {
     const double value = table.FieldByName(QString::fromLatin1(field)).AsDateTime();
-    return value - std::floor(value);
+    return value >= 0 && value <= 1 ? value : value - std::floor(value);
 }
 
 vbase::TDateTime DayOf(const vdb::Table& table)
@@ -76,14 +77,11 @@ std::unique_ptr<vdb::Table> StoredRow(const vdb::Table& header)
     return stored;
 }
 
-// The booking's room, date and client are the header's.
-bool SameRoomDateAndClient(const vdb::Table& header, const vdb::Table& booking)
+// The booking's room, date and client are the window's.
+bool SameRoomDateAndClient(const BookingWindow& window, const vdb::Table& booking)
 {
-    return header.FieldByName(RoomShortName)
-                   .AsString()
-                   .compare(booking.FieldByName(RoomShortName).AsString(), Qt::CaseInsensitive) == 0 &&
-           DayOf(header) == DayOf(booking) &&
-           header.FieldByName(CustomerNumber).AsInteger() == booking.FieldByName(CustomerNumber).AsInteger();
+    return window.room.compare(booking.FieldByName(RoomShortName).AsString(), Qt::CaseInsensitive) == 0 &&
+           window.date == DayOf(booking) && window.client == booking.FieldByName(CustomerNumber).AsInteger();
 }
 
 QString CarriersText(const std::vector<BookingCarrier>& carriers)
@@ -164,147 +162,180 @@ void FillNewBookingFromHeader(const HeaderBookingStep& step)
     step.bookings.FieldByName(QStringLiteral("Booking Type")).SetAsInteger(1);
 }
 
-// The window of the booking record, to name what it clashes with.
-struct BookingWindow {
-    QString room;
-    int client = 0;
-    vbase::TDateTime date = 0;
-    double start = 0, end = 0, clientIn = 0, clientOut = 0;
-
-    static BookingWindow Of(const vdb::Table& record, const char* start, const char* in, const char* out,
-                            const char* end)
-    {
-        return {record.FieldByName(RoomShortName).AsString(),
-                record.FieldByName(CustomerNumber).AsInteger(),
-                DayOf(record),
-                TimeOfDay(record, start),
-                TimeOfDay(record, end),
-                TimeOfDay(record, in),
-                TimeOfDay(record, out)};
-    }
-
-    // The refusal with the booking that holds the window named.
-    QString Refusal(const QString& conflict, int ownBooking) const
-    {
-        const std::optional<vrooms::BookingHolder> holder =
-            vrooms::FindWindowHolder(room, client, ownBooking, date, start, end, clientIn, clientOut);
-        return holder ? conflict + QLatin1Char('\n') + vrooms::HolderText(*holder, room) + QLatin1Char('.') : conflict;
-    }
-};
-
 bool IsConflict(const QString& message)
 {
     return message.startsWith(QLatin1String("Booking conflict"));
 }
 
-// The step's work under the keys it adds to keys; false refuses, the caller puts the header's
-// number back.
-bool PlaceOrJoin(const HeaderBookingStep& step, QStringList& keys, QString& failure)
+} // namespace
+
+std::vector<BookingCarrier> OtherCarriers(int bookingNumber, const QString& headerFile, int transactionNumber)
 {
-    vdb::Table& header = step.header;
-    vdb::Table& bookings = step.bookings;
-    const BookingWindow window = BookingWindow::Of(header, "Start Time", "Client In At", "Client Out At", "End Time");
+    std::vector<BookingCarrier> carriers;
+    if (bookingNumber <= 0)
+        return carriers;
+    TMainDatabase& module = RequireMainDatabase();
+    for (const auto& [file, order] : {std::pair{module.Orders.TableName(), true}, {module.Quotes.TableName(), false}}) {
+        vdb::Table headers(module.db(), file);
+        headers.Open();
+        headers.SetIndexName(QStringLiteral("by Booking Number"));
+        headers.SetRange({bookingNumber}, {bookingNumber});
+        const bool headersFile = file.compare(headerFile, Qt::CaseInsensitive) == 0;
+        for (headers.First(); !headers.Eof(); headers.Next()) {
+            const int tno = headers.FieldByName(TransactionNumber).AsInteger();
+            if (headersFile && tno == transactionNumber)
+                continue;
+            carriers.push_back(
+                {order,
+                 headers.FieldByName(order ? QStringLiteral("Order Number") : QStringLiteral("Quote Number"))
+                     .AsInteger(),
+                 tno});
+        }
+    }
+    return carriers;
+}
+
+BookingWindow BookingWindow::OfHeader(const vdb::Table& header)
+{
+    return {header.FieldByName(RoomShortName).AsString(),
+            header.FieldByName(CustomerNumber).AsInteger(),
+            DayOf(header),
+            TimeOfDay(header, "Start Time"),
+            TimeOfDay(header, "End Time"),
+            TimeOfDay(header, "Client In At"),
+            TimeOfDay(header, "Client Out At")};
+}
+
+BookingWindow BookingWindow::OfBooking(const vdb::Table& booking)
+{
+    return {booking.FieldByName(RoomShortName).AsString(),
+            booking.FieldByName(CustomerNumber).AsInteger(),
+            DayOf(booking),
+            TimeOfDay(booking, "Time Start"),
+            TimeOfDay(booking, "Time End"),
+            TimeOfDay(booking, "Time Client In"),
+            TimeOfDay(booking, "Time Client Out")};
+}
+
+QString BookingWindow::Refusal(const QString& conflict, int ownBooking) const
+{
+    const std::optional<vrooms::BookingHolder> holder =
+        vrooms::FindWindowHolder(room, client, ownBooking, date, start, end, clientIn, clientOut);
+    return holder ? conflict + QLatin1Char('\n') + vrooms::HolderText(*holder, room) + QLatin1Char('.') : conflict;
+}
+
+HeaderRequest HeaderRequest::Of(const vdb::Table& header, const QString& recordWord, const QString& conflictText)
+{
+    return {header.TableName(),
+            header.FieldByName(TransactionNumber).AsInteger(),
+            header.FieldByName(BookingNumber).AsInteger(),
+            BookingWindow::OfHeader(header),
+            recordWord,
+            conflictText};
+}
+
+bool ChooseBooking(const HeaderRequest& request, QStringList& keys, ChosenBooking& chosen, QString& failure)
+{
+    chosen = {};
+    failure.clear();
+    const BookingWindow& window = request.window;
     const BookingSpan span = ComputeBookingSpan(window.date, window.start, window.clientIn, window.clientOut, window.end);
     if (!LockRoomSpan(window.room, span.days, keys, span.firstDate))
         return false;
-    const std::unique_ptr<vdb::Table> stored = StoredRow(header);
-    const int carried = stored ? stored->FieldByName(BookingNumber).AsInteger() : 0;
+    vdb::Table bookings(RequireMainDatabase().db(), RequireMainDatabase().Bookings.TableName());
+    bookings.Open();
 
-    // Locks the booking with its headers and stands the booking cursor on it; who else carries it.
+    // Locks the booking with its headers and stands the cursor on it; who else carries it.
     std::vector<BookingCarrier> others;
     const auto takeBooking = [&](int number) {
         if (!LockBooking(number, keys))
             return false;
-        bookings.Refresh();
         if (!bookings.Locate(BookingNumber, number)) {
             failure = QStringLiteral("Unable to locate booking #") + QString::number(number);
             return false;
         }
-        others = OtherCarriers(number, header);
+        others = OtherCarriers(number, request.headerFile, request.transactionNumber);
         return true;
     };
+    // The days the booking holds now, so that writing it later needs no key of its own.
+    const auto holdBookingDays = [&] { return vrooms::LockSpanAndBooking(bookings, keys); };
 
-    int booking = header.FieldByName(BookingNumber).AsInteger();
+    int booking = request.bookingNumber;
     if (booking > 0) {
         if (!takeBooking(booking))
             return false;
-        if (!others.empty() && !SameRoomDateAndClient(header, bookings)) {
+        if (!others.empty() && !SameRoomDateAndClient(window, bookings)) {
             booking = 0; // the others keep their booking; the header books its own window
             others.clear();
+        } else if (!holdBookingDays()) {
+            return false;
         }
     }
     if (booking <= 0) {
         const int found = FindClientBookingInWindow(window.room, window.client, window.date, window.start, window.end,
                                                     window.clientIn, window.clientOut);
         if (found < 0) {
-            failure = window.Refusal(step.conflictText, 0);
+            failure = window.Refusal(request.conflictText, 0);
             return false;
         }
         if (found > 0) {
-            if (!takeBooking(found))
+            if (!takeBooking(found) || !holdBookingDays())
                 return false;
             const QString held = HeldText(found, window.room);
             if (!others.empty() &&
                 !vbase::Confirm(held + QStringLiteral(" for ") + CarriersText(others) + QStringLiteral(". Add this ") +
-                                    step.recordWord.toLower() + QStringLiteral(" to that booking?"),
+                                    request.recordWord.toLower() + QStringLiteral(" to that booking?"),
                                 vbase::Choices::YesNo)) {
-                failure = step.conflictText + QLatin1Char('\n') + held + QLatin1Char('.');
+                failure = request.conflictText + QLatin1Char('\n') + held + QLatin1Char('.');
                 return false;
             }
         }
         booking = found;
-        header.FieldByName(BookingNumber).SetAsInteger(booking);
     }
+    chosen = {booking, !others.empty()};
+    return true;
+}
 
-    if (booking > 0) {
-        UpdateBookingFromHeader(step, others.empty(), carried == booking ? stored.get() : nullptr);
-        const BookingWindow edited =
-            BookingWindow::Of(bookings, "Time Start", "Time Client In", "Time Client Out", "Time End");
+bool WriteChosenBooking(const HeaderBookingStep& step, const ChosenBooking& chosen, QString& failure)
+{
+    failure.clear();
+    vdb::Table& header = step.header;
+    vdb::Table& bookings = step.bookings;
+    const auto refuse = [&] {
+        if (bookings.Editing())
+            bookings.Cancel();
+        return false;
+    };
+    header.FieldByName(BookingNumber).SetAsInteger(chosen.number);
+    if (chosen.number > 0) {
+        bookings.Refresh();
+        if (!bookings.Locate(BookingNumber, chosen.number)) {
+            failure = QStringLiteral("Unable to locate booking #") + QString::number(chosen.number);
+            return refuse();
+        }
+        const std::unique_ptr<vdb::Table> stored = StoredRow(header);
+        const bool carried = stored && stored->FieldByName(BookingNumber).AsInteger() == chosen.number;
+        UpdateBookingFromHeader(step, !chosen.shared, carried ? stored.get() : nullptr);
+        const BookingWindow edited = BookingWindow::OfBooking(bookings);
         if (!ChangeRoomBooking(bookings, &header, failure)) {
             if (IsConflict(failure))
-                failure = edited.Refusal(failure, booking);
-            return false;
+                failure = edited.Refusal(failure, chosen.number);
+            return refuse();
         }
     } else {
         bookings.Insert();
         FillNewBookingFromHeader(step);
+        if (step.completeNewBooking)
+            step.completeNewBooking(bookings);
         if (!AddRoomBooking(bookings, failure)) {
             if (IsConflict(failure))
-                failure = window.Refusal(failure, 0);
-            return false;
+                failure = BookingWindow::OfHeader(header).Refusal(failure, 0);
+            return refuse();
         }
     }
     bookings.Post();
     header.FieldByName(BookingNumber).SetAsInteger(bookings.FieldByName(BookingNumber).AsInteger());
     return true;
-}
-
-} // namespace
-
-std::vector<BookingCarrier> OtherCarriers(int bookingNumber, const vdb::Table& header)
-{
-    std::vector<BookingCarrier> carriers;
-    if (bookingNumber <= 0)
-        return carriers;
-    TMainDatabase& module = RequireMainDatabase();
-    const int own = header.FieldByName(TransactionNumber).AsInteger();
-    for (const auto& [file, order] : {std::pair{module.Orders.TableName(), true}, {module.Quotes.TableName(), false}}) {
-        vdb::Table headers(module.db(), file);
-        headers.Open();
-        headers.SetIndexName(QStringLiteral("by Booking Number"));
-        headers.SetRange({bookingNumber}, {bookingNumber});
-        const bool headersFile = file.compare(header.TableName(), Qt::CaseInsensitive) == 0;
-        for (headers.First(); !headers.Eof(); headers.Next()) {
-            const int tno = headers.FieldByName(TransactionNumber).AsInteger();
-            if (headersFile && tno == own)
-                continue;
-            carriers.push_back(
-                {order,
-                 headers.FieldByName(order ? QStringLiteral("Order Number") : QStringLiteral("Quote Number")).AsInteger(),
-                 tno});
-        }
-    }
-    return carriers;
 }
 
 bool BookHeader(const HeaderBookingStep& step, QStringList& lockList, QString& failure)
@@ -322,7 +353,10 @@ bool BookHeader(const HeaderBookingStep& step, QStringList& lockList, QString& f
     const vbase::BusyScope hourGlass;
     failure.clear();
     vrooms::TemporaryLocks locks;
-    if (!PlaceOrJoin(step, locks.Keys(), failure)) {
+    ChosenBooking chosen;
+    if (!ChooseBooking(HeaderRequest::Of(step.header, step.recordWord, step.conflictText), locks.Keys(), chosen,
+                       failure) ||
+        !WriteChosenBooking(step, chosen, failure)) {
         restore();
         return false;
     }

@@ -10,6 +10,7 @@
 #include "core/engine/velUserRights.h"
 #include "orders/engine/FieldValues.h"
 #include "orders/engine/GroupTotals.h"
+#include "orders/engine/HeaderBooking.h"
 #include "orders/engine/velHeaderDetailSupport.h"
 #include "orders/engine/velHeaderTotals.h"
 #include "orders/engine/velPriceListSupport.h"
@@ -20,9 +21,6 @@
 #include "rooms/engine/RoomBookEngine.h"
 #include "rooms/engine/velRoomBookSupport.h"
 #include "components/data/FieldNames.h"
-
-#include <algorithm>
-#include <optional>
 
 namespace vorders {
 
@@ -68,9 +66,23 @@ bool IsBlankOrSpaces(const vdb::Field& field)
     return field.IsNull() || field.AsString().trimmed().isEmpty();
 }
 
-double TimeOf(const vdb::Table& table, const char* field)
+const QString BookingConflictText = QStringLiteral(
+    "Selected date, room, or client may cause booking conflict. Or, start and/or end time not specified.");
+
+QString RecordWord(bool toOrder)
 {
-    return table.FieldByName(QString::fromLatin1(field)).AsFloat();
+    return toOrder ? QStringLiteral("Order") : QStringLiteral("Quote");
+}
+
+// The source's times on the chosen date, in the chosen room (rooms stands on it), for the chosen
+// client.
+BookingWindow CopyWindow(const vdb::Table& source, const vdb::Table& rooms, const CopyChoice& choice)
+{
+    BookingWindow window = BookingWindow::OfHeader(source);
+    window.room = rooms.FieldByName(RoomShortName).AsString();
+    window.client = choice.customer;
+    window.date = choice.functionDate;
+    return window;
 }
 
 // A refusal found inside the transaction, shown once it is rolled back.
@@ -110,9 +122,8 @@ public:
     {
     }
 
-    // Under the room days' locks: the header, its phones, booking, lines and totals.
-    // joined: the booking the header joins, 0 for a new one.
-    CopyOutcome Make(const vdb::Table* room, bool roomApplies, int joined)
+    // Under the keys ChooseBooking took: the header, its phones, booking, lines and totals.
+    CopyOutcome Make(const vdb::Table* room, bool roomApplies, const ChosenBooking& booking)
     {
         const velCopyInfoParameters& launch = m_copy.Parameters();
         vdb::Database& database = m_module.db();
@@ -133,10 +144,9 @@ public:
         phones.Relink();
         TakeClient(header, phones);
         TakeRoomAndDate(header, room);
-        std::optional<int> newBooking;
-        header.FieldByName(BookingNumber).SetAsInteger(joined);
-        if (roomApplies && joined <= 0)
-            newBooking = AddBooking(header);
+        header.FieldByName(BookingNumber).SetAsInteger(0);
+        if (roomApplies)
+            Book(header, *room, booking);
         const QString numberField = m_copy.ToOrder() ? QStringLiteral("Order Number") : QStringLiteral("Quote Number");
         header.FieldByName(numberField).SetAsInteger(0);
         if (vdb::Field* deposits = header.FindField(QStringLiteral("Amount Deposit Total")))
@@ -149,8 +159,8 @@ public:
         } catch (const std::exception& error) {
             throw CopyRefused{QStringLiteral("Error copying details. \"%1\"").arg(QString::fromUtf8(error.what()))};
         }
-        if (newBooking)
-            FillExpectedRevenue(header, *newBooking);
+        if (roomApplies && booking.number <= 0)
+            FillExpectedRevenue(header, header.FieldByName(BookingNumber).AsInteger());
         return {number, header.FieldByName(numberField).AsInteger()};
     }
 
@@ -200,53 +210,31 @@ private:
         }
     }
 
-    // A new booking of the header's room, date and times; its number.
-    int AddBooking(moxTable& header)
+    // The chosen booking written from the header: joined, widened or new.
+    void Book(moxTable& header, const vdb::Table& room, const ChosenBooking& chosen)
     {
         moxTable bookings(m_module.db(), m_module.Bookings.TableName());
         bookings.SetMonitor(&m_module.Bookings);
         bookings.Open();
-        bookings.Insert();
-        const auto set = [&](const char* to, const char* from) { CopyValue(header, from, bookings, to); };
-        set("Function Date", "Function Date");
-        set("Time Start", "Start Time");
-        set("Time End", "End Time");
-        set("Room Short Name", "Room Short Name");
-        set("Customer Number", "Customer Number");
-        set("Company Name", "Customer Company Name");
-        set("Contact", "Customer Contact");
-        set("Salutation", "Customer Contact Sal");
-        set("Bill To Account", "Bill To Account");
-        set("Expected Guests", "Expected Guest Total");
-        set("Facility", "Room Facility");
-        set("Function Category", "Function Category");
-        set("Function Type", "Function Type");
-        set("Guaranteed Guests", "Guaranteed Guest Count");
-        set("Purchase Order Number", "Purchase Order Number");
-        set("Reference", "Function Name");
-        set("Salesperson", "Salesperson");
-        set("Seating Style", "Seating Style");
-        set("Time Client In", "Client In At");
-        set("Time Client Out", "Client Out At");
-        set("Time Setup", "Setup Minutes");
-        set("Time Tear Down", "Tear Down Minutes");
-        bookings.FieldByName(BookingNumber).SetAsInteger(0);
-        bookings.FieldByName(QStringLiteral("Booking Type")).SetAsInteger(1);
-        bookings.FieldByName(QStringLiteral("Confirmed")).SetAsBoolean(m_copy.ToOrder());
-        bookings.FieldByName(QStringLiteral("Group Number")).SetAsInteger(0);
-        bookings.FieldByName(QStringLiteral("Comment")).SetAsString(QString());
-        for (const char* amount :
-             {"Act Revenue Per Guest", "Act Revenue Total", "Exp Revenue Per Guest", "Exp Revenue Total"})
-            bookings.FieldByName(QString::fromLatin1(amount)).SetAsCurrency(Currency{});
+        const bool toOrder = m_copy.ToOrder();
+        // A copy to a quote does not confirm the room; the revenue follows once the copy's totals exist.
+        const auto completeNewBooking = [toOrder](vdb::Table& booking) {
+            booking.FieldByName(QStringLiteral("Confirmed")).SetAsBoolean(toOrder);
+            booking.FieldByName(QStringLiteral("Group Number")).SetAsInteger(0);
+            booking.FieldByName(QStringLiteral("Comment")).SetAsString(QString());
+            for (const char* amount :
+                 {"Act Revenue Per Guest", "Act Revenue Total", "Exp Revenue Per Guest", "Exp Revenue Total"})
+                booking.FieldByName(QString::fromLatin1(amount)).SetAsCurrency(Currency{});
+        };
+        const HeaderBookingStep step{header,
+                                     bookings,
+                                     room.FieldByName(QStringLiteral("Facility")).AsVariant(),
+                                     RecordWord(toOrder),
+                                     BookingConflictText,
+                                     completeNewBooking};
         QString message;
-        if (!AddRoomBooking(bookings, message)) {
-            bookings.Cancel();
+        if (!WriteChosenBooking(step, chosen, message))
             throw CopyRefused{QStringLiteral("Unable to copy because of booking problem \"%1\".").arg(message)};
-        }
-        bookings.Post();
-        const int booking = bookings.FieldByName(BookingNumber).AsInteger();
-        header.FieldByName(BookingNumber).SetAsInteger(booking);
-        return booking;
     }
 
     // The live lines, or a voided or historical source's register copies once its live lines are gone.
@@ -411,19 +399,6 @@ CopyChoice OrderCopy::SourceChoice() const
             m_source->FieldByName(CustomerNumber).AsInteger(), true};
 }
 
-int OrderCopy::SharedBooking(const CopyChoice& choice) const
-{
-    const int booking = m_source->FieldByName(BookingNumber).AsInteger();
-    if (booking <= 0 || choice.functionDate != m_source->FieldByName(FunctionDate).AsDateTime() ||
-        choice.room.compare(m_source->FieldByName(RoomShortName).AsString(), Qt::CaseInsensitive) != 0 ||
-        choice.customer != m_source->FieldByName(CustomerNumber).AsInteger())
-        return 0;
-    // A voided source's booking is gone from the room book; it is never shared.
-    vdb::Table bookings(RequireMainDatabase().db(), RequireMainDatabase().Bookings.TableName());
-    bookings.Open();
-    return bookings.Locate(BookingNumber, booking) ? booking : 0;
-}
-
 bool OrderCopy::ToOrder() const
 {
     return m_parameters.DestinationKind.toUpper().contains(QLatin1String("ORDER"));
@@ -440,26 +415,29 @@ CopyOutcome OrderCopy::Save(const CopyChoice& choice)
     const bool roomOnFile =
         !choice.room.isEmpty() && rooms.Locate(RoomShortName, choice.room, {.caseInsensitive = true});
     const bool roomApplies = roomOnFile && rooms.FieldByName(QStringLiteral("Include In Room Book")).AsBoolean();
+    // The keys are taken and the user asked before the transaction: a lock row written inside it
+    // could not be seen by the others, and no question waits on an open transaction.
     vrooms::TemporaryLocks locks;
-    int joined = 0;
+    ChosenBooking booking;
     if (roomApplies) {
-        const vdb::Table& source = *m_source;
-        const double start = TimeOf(source, "Start Time"), end = TimeOf(source, "End Time");
-        const double in = TimeOf(source, "Client In At"), out = TimeOf(source, "Client Out At");
-        const BookingSpan span = ComputeBookingSpan(choice.functionDate, start, in, out, end);
-        if (!LockRoomSpan(choice.room, span.days, locks.Keys(), span.firstDate))
+        const HeaderRequest request{m_parameters.DestinationTable,
+                                    0,
+                                    0,
+                                    CopyWindow(*m_source, rooms, choice),
+                                    RecordWord(ToOrder()),
+                                    BookingConflictText};
+        QString failure;
+        if (!ChooseBooking(request, locks.Keys(), booking, failure)) {
+            if (!failure.isEmpty())
+                vbase::Ask(failure, vbase::NoticeKind::Error, vbase::Choices::Ok);
             return {};
-        // The booking the copy joins is its own in the availability check.
-        joined = SharedBooking(choice);
-        if (joined <= 0) {
-            const int found =
-                FindClientBookingInWindow(choice.room, choice.customer, choice.functionDate, start, end, in, out);
-            joined = std::max(found, 0);
         }
-        if (!IsRoomAvailable(joined, choice.room, choice.functionDate, start, end, in, out)) {
-            vbase::Ask(QStringLiteral("Selected date, room, or client may cause booking conflict. Or, start and/or "
-                                      "end time not specified."),
-                       vbase::NoticeKind::Error, vbase::Choices::Ok);
+        // The booking the copy keeps or joins is its own in the check; booked-out rooms count too.
+        const BookingWindow& window = request.window;
+        if (!IsRoomAvailable(booking.number, window.room, window.date, window.start, window.end, window.clientIn,
+                             window.clientOut)) {
+            vbase::Ask(window.Refusal(BookingConflictText, booking.number), vbase::NoticeKind::Error,
+                       vbase::Choices::Ok);
             return {};
         }
     }
@@ -467,7 +445,7 @@ CopyOutcome OrderCopy::Save(const CopyChoice& choice)
     CopyOutcome outcome;
     try {
         vrooms::InOneTransaction([&] {
-            outcome = CopyRun(*this, choice).Make(roomOnFile ? &rooms : nullptr, roomApplies, joined);
+            outcome = CopyRun(*this, choice).Make(roomOnFile ? &rooms : nullptr, roomApplies, booking);
             return true;
         });
     } catch (const CopyRefused& refused) {

@@ -45,18 +45,16 @@ public:
     CopyChoice SourceChoice() const;
     bool ToOrder() const;
 
-    // Needs "Contracts" (to an order) or "Quotes" at level 2. Takes the room days of a room in the
-    // room book and checks they are free; then one transaction makes the header with its phones,
-    // its booking (the source's, the client's in that window or a new one), its lines, its totals
-    // from the calculator and its register row. What refuses or fails the copy is shown; nothing
-    // is then left of it.
+    // Needs "Contracts" (to an order) or "Quotes" at level 2. For a room in the room book the
+    // editors' booking step chooses the booking under its keys: the client's booking that holds the
+    // window (the source's when date, room and client are kept), joined only when the user agrees
+    // where another order or quote carries it, else a new one; the window must be free of others.
+    // Then one transaction makes the header with its phones, its booking (a shared one only
+    // widens), its lines, its totals from the calculator and its register row. What refuses or
+    // fails the copy is shown; nothing is then left of it.
     CopyOutcome Save(const CopyChoice& choice);
 
 private:
-    // The source's booking when the copy keeps its date, room and client and the booking is still
-    // in the room book; else 0.
-    int SharedBooking(const CopyChoice& choice) const;
-
     velCopyInfoParameters m_parameters;
     std::unique_ptr<vdb::Table> m_source;
 };

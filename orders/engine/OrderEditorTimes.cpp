@@ -1,5 +1,6 @@
 #include "orders/engine/OrderEditorTimes.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vorders {
@@ -32,11 +33,8 @@ int MinutesOf(double time)
 
 double TimeOfMinutes(int minutes)
 {
-    // A time field keeps only the fraction of a day, so 24:00 is held as the day's last millisecond.
-    constexpr double MillisecondsPerDay = 86'400'000.0;
-    if (minutes >= MinutesPerDay)
-        return (MillisecondsPerDay - 1) / MillisecondsPerDay;
-    return double(minutes) / MinutesPerDay;
+    // 1440 is 24:00, which a Time field keeps as 1.0; nothing in a day lies past it.
+    return double(std::min(minutes, MinutesPerDay)) / MinutesPerDay;
 }
 
 } // namespace vorders

@@ -18,7 +18,7 @@ int SetupFromStart(int clientInAt, int start);
 // The tear-down that a typed end implies (an end before the client leaves lies on the next day).
 int TearDownFromEnd(int clientOutAt, int end);
 // A stored time of day (a day fraction) to the nearest minute, and back; minute 1440, the end of
-// the day, is stored as its last millisecond (a time field cannot hold 24:00) and reads back as 1440.
+// the day, is 1.0 (24:00), never 0:00 of the same day.
 int MinutesOf(double time);
 double TimeOfMinutes(int minutes);
 

@@ -1,5 +1,6 @@
 #include "rooms/engine/BookingHolders.h"
 
+#include "components/data/mxTimeEditText.h"
 #include "platform/base/RegionalSettings.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
@@ -44,9 +45,10 @@ HeldMinute BookingOutAt(TRoomBookSupportTables& tables, const QStringList& owner
     return {};
 }
 
+// As the time editors show it: an end at midnight (1.0) is 24:00, or 12:00 AM on a 12-hour clock.
 QString HolderTimeText(double time)
 {
-    return vbase::ToQTime(vbase::TimeOf(time)).toString(vbase::Regional().dates.shortTimeFormat);
+    return FormatShortTime(time >= 0 && time <= 1 ? time : vbase::TimeOf(time), vbase::Regional().dates);
 }
 
 } // namespace

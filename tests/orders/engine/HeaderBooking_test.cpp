@@ -7,6 +7,7 @@
 #include "tests/support/ScriptedFeedback.h"
 
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -321,6 +322,33 @@ TEST_P(HeaderBookingTest, TheRefusalNamesTheBookingItsClientAndItsTimes)
     }
     EXPECT_TRUE(m_feedback.Shown().empty());
     EXPECT_TRUE(Rows().empty());
+}
+
+// A booking torn down at midnight ends at 24:00, and the refusal says so on either clock.
+TEST_P(HeaderBookingTest, ABookingEndingAtMidnightIsNamedAsEndingAt2400)
+{
+    const vbase::RegionalSettings usa = vbase::Regional();
+    const int late =
+        AddBooking(QStringLiteral("Hall"), {At(23, 40), At(23, 40), At(23, 50), 1.0}, 3, QStringLiteral("Top Co"), 1);
+    ASSERT_GT(late, 0);
+    for (const auto& [regional, from, to] :
+         {std::tuple{usa, "11:40 PM", "12:00 AM"},
+          std::tuple{vbase::RegionalSettings::FromLocale(QLocale(QLocale::German, QLocale::Germany)), "23:40",
+                     "24:00"}}) {
+        SCOPED_TRACE(to);
+        vbase::SetRegional(regional);
+        moxTable& quote = Quote({At(23), At(23), At(23, 45), At(23, 45)});
+        quote.FieldByName(QStringLiteral("Function Date")).SetAsDateTime(m_date + 1);
+        QString failure;
+        EXPECT_FALSE(Book(quote, failure));
+        EXPECT_EQ(failure.toStdString(),
+                  QStringLiteral("Booking conflict\nBooking #%1 of Top Co holds Hall on 13-Jun-2024 from %2 to %3.")
+                      .arg(late)
+                      .arg(QString::fromLatin1(from), QString::fromLatin1(to))
+                      .toStdString());
+        quote.Cancel();
+    }
+    vbase::SetRegional(usa);
 }
 
 // A refused step leaves the header's booking number as it was, so the header can be corrected and

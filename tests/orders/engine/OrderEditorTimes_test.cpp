@@ -25,4 +25,19 @@ TEST(OrderEditorTimes, WrapAroundMidnightBothWays)
         EXPECT_EQ(vorders::TearDownFromEnd(c.clientTime, c.minutes), c.expected) << c.clientTime << " " << c.minutes;
 }
 
+// A minute of the day as the stored time of day and back: 1440, an end at midnight, is 1.0 (24:00),
+// neither 0:00 nor a moment before midnight.
+TEST(OrderEditorTimes, MinutesAreTimesOfDayAndBack)
+{
+    struct Case {
+        int minutes;
+        double time;
+    };
+    for (const Case c :
+         {Case{0, 0.0}, Case{1, 1.0 / 1440}, Case{720, 0.5}, Case{1439, 1439.0 / 1440}, Case{1440, 1.0}}) {
+        EXPECT_DOUBLE_EQ(vorders::TimeOfMinutes(c.minutes), c.time) << c.minutes;
+        EXPECT_EQ(vorders::MinutesOf(vorders::TimeOfMinutes(c.minutes)), c.minutes) << c.minutes;
+    }
+}
+
 } // namespace

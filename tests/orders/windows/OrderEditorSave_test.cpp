@@ -2,10 +2,14 @@
 #include "components/data/mxTaxCalculator.h"
 #include "components/editors/mxDateEdit.h"
 #include "components/editors/mxEdit.h"
+#include "components/editors/mxNumericEdit.h"
+#include "components/editors/mxTimeEdit.h"
 #include "components/toolbar/mxToolBar.h"
 #include "platform/base/RegionalSettings.h"
+#include "orders/engine/OrderEditorTimes.h"
 #include "rooms/windows/velRoomBookingPicker.h"
 #include "tests/orders/windows/OrderEditorSaveFixture.h"
+#include "tests/rooms/USRegionalScope.h"
 #include "tests/support/EventLoop.h"
 
 #include <QAction>
@@ -13,6 +17,7 @@
 #include <QDragEnterEvent>
 #include <QFocusEvent>
 #include <QMimeData>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,7 +27,25 @@ using T = moxToolBarButtonTypes;
 using vorders::OrderEditor;
 using vtest::At;
 
-class OrderSaving : public vtest::OrderSavingTest {};
+class OrderSaving : public vtest::OrderSavingTest {
+protected:
+    // The booking the Hall's vector of the day holds at the minute; 0 without a row.
+    int HallMinute(vbase::TDateTime day, int minute)
+    {
+        vdb::Table vectors(Db(), QStringLiteral("RoomBookVectors.DB"));
+        vectors.Open();
+        if (!vectors.Locate(QStringLiteral("Date;Room Short Name"),
+                            {vbase::Variant::FromDateTime(day), QStringLiteral("Hall")}))
+            return 0;
+        const QByteArray bytes = vectors.FieldByName(QStringLiteral("Booking Numbers")).AsBytes();
+        return bytes.size() >= 4 * (minute + 1) ? qFromLittleEndian<qint32>(bytes.constData() + 4 * minute) : 0;
+    }
+
+    static QString HallKey(vbase::TDateTime day)
+    {
+        return vbase::ToQDate(day).toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("HALL");
+    }
+};
 
 TEST_P(OrderSaving, ANewWindowGetsAConfirmedBookingAndTheLocksLastUntilThePost)
 {
@@ -191,6 +214,85 @@ TEST_P(OrderSaving, AHeaderMovedOutsideTheRoomBookReleasesItsBookingAfterThePost
     EXPECT_EQ(
         registered.FieldByName(QStringLiteral("Void Notes")).AsString(),
         QStringLiteral("%1 12 was moved to a non-managed room (Patio).").arg(QString::fromLatin1(Kind().recordWord)));
+}
+
+// The times the editor works out from the client's times and the setup and tear-down: an end at
+// midnight is 24:00, stored as such, shown as the clock has it (12:00 AM on a 12-hour clock) and
+// read back as 1440; its booking ends then and marks and locks only its own day. A start at 0:00
+// and an end past midnight for contrast. Each case on a day of its own.
+TEST_P(OrderSaving, AnEndAtMidnightIsStoredShownAndBookedAsTheEndOfItsDay)
+{
+    const vtest::USRegionalScope us;
+    const vbase::RegionalSettings usa = vbase::Regional();
+    const vbase::RegionalSettings german =
+        vbase::RegionalSettings::FromLocale(QLocale(QLocale::German, QLocale::Germany));
+    struct Case {
+        const char* name;
+        int inAt, setup, outAt, tearDown; // minutes as typed
+        int start;                        // the header's "Start Time", in minutes
+        const char* storedEnd;            // its "End Time" and the booking's "Time End"
+        const char* shownEnd12;           // on a 12-hour and a 24-hour clock
+        const char* shownEnd24;
+        int endMinute;  // read back from the end editor
+        int lastMarked; // the booking's last minute of the function day
+        bool nextDay;   // it reaches the next day
+    };
+    const Case cases[] = {
+        {"tear-down to midnight", 18 * 60, 60, 23 * 60, 60, 17 * 60, "24:00:00", "12:00 AM", "24:00", 1440, 1439,
+         false},
+        {"a minute before midnight", 18 * 60, 60, 22 * 60 + 59, 60, 17 * 60, "23:59:00", "11:59 PM", "23:59", 1439,
+         1438, false},
+        {"the whole day", 60, 60, 23 * 60 + 30, 30, 0, "24:00:00", "12:00 AM", "24:00", 1440, 1439, false},
+        {"past midnight", 18 * 60, 60, 23 * 60 + 30, 60, 17 * 60, "00:30:00", "12:30 AM", "00:30", 30, 1439, true},
+    };
+    int day = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const vbase::TDateTime date = m_date + day++;
+        const int id = AddFunction(20 + day);
+        OrderEditor& editor = OpenEdited(id);
+        editor.Header->FieldByName(QStringLiteral("Function Date")).SetAsDateTime(date);
+        editor.SummaryTimes.setup->SetAsInteger(c.setup);
+        editor.SummaryTimes.setup->WriteToField();
+        editor.SummaryTimes.tearDown->SetAsInteger(c.tearDown);
+        editor.SummaryTimes.tearDown->WriteToField();
+        for (const auto& [time, minutes] :
+             {std::pair{editor.SummaryTimes.inAt, c.inAt}, std::pair{editor.SummaryTimes.outAt, c.outAt}}) {
+            time->SetAsMinutes(minutes);
+            time->WriteToField();
+            editor.TimeEditorExit(time);
+        }
+        EXPECT_EQ(editor.DetailTimes.end->text(), QString::fromLatin1(c.shownEnd12));
+        ASSERT_TRUE(editor.PostContract()) << m_boxes.LastText().toStdString();
+        EXPECT_TRUE(LockKeys().contains(HallKey(date)));
+        EXPECT_EQ(LockKeys().contains(HallKey(date + 1)), c.nextDay) << LockKeys().join(QLatin1Char(' ')).toStdString();
+        editor.Header->Post();
+
+        vdb::Table& header = StoredHeader(id);
+        EXPECT_EQ(vorders::MinutesOf(header.FieldByName(QStringLiteral("Start Time")).AsDateTime()), c.start);
+        EXPECT_EQ(header.FieldByName(QStringLiteral("End Time")).AsString(), QString::fromLatin1(c.storedEnd));
+        const int booking = header.FieldByName(QStringLiteral("Booking Number")).AsInteger();
+        ASSERT_GT(booking, 0);
+        EXPECT_EQ(StoredBooking(booking).FieldByName(QStringLiteral("Time End")).AsString(),
+                  QString::fromLatin1(c.storedEnd));
+        EXPECT_EQ(HallMinute(date, c.lastMarked), booking);
+        if (c.lastMarked < 1439) {
+            EXPECT_EQ(HallMinute(date, c.lastMarked + 1), 0);
+        }
+        EXPECT_EQ(HallMinute(date + 1, 0), c.nextDay ? booking : 0);
+
+        // Opened again, on either clock.
+        for (const auto& [regional, shown] : {std::pair{usa, c.shownEnd12}, std::pair{german, c.shownEnd24}}) {
+            vbase::SetRegional(regional);
+            m_editor.reset();
+            OrderEditor& again = Open(id);
+            EXPECT_EQ(again.SummaryTimes.end->text(), QString::fromLatin1(shown));
+            EXPECT_EQ(again.SummaryTimes.end->GetAsMinutes(), c.endMinute);
+        }
+        vbase::SetRegional(usa);
+        m_editor.reset();
+    }
+    EXPECT_TRUE(LockKeys().isEmpty());
 }
 
 TEST_P(OrderSaving, SetupBeforeMidnightLocksTheDayBeforeToo)

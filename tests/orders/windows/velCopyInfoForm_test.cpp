@@ -8,6 +8,7 @@
 #include "platform/ui/ScriptedMessageBoxes.h"
 #include "platform/ui/WorkArea.h"
 #include "tests/orders/OrderCopyFixture.h"
+#include "tests/rooms/USRegionalScope.h"
 #include "tests/support/WindowShot.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@ namespace {
 
 class OrderCopyTest : public vtest::OrderCopyFixture {
 protected:
+    vtest::USRegionalScope m_regional;
     vui::ScriptedMessageBoxes m_boxes;
 };
 
@@ -83,6 +85,48 @@ TEST_P(OrderCopyTest, TheDialogCopiesAndSaysSo)
     EXPECT_FALSE(refused->isVisible());
     EXPECT_EQ(info.Result, 0);
     delete refused;
+}
+
+// Kept on the source's date, room and client, the copy would carry the source's booking too: the
+// dialog asks, and No leaves it open for another choice with nothing written.
+TEST_P(OrderCopyTest, TheDialogAsksBeforeTheCopyJoinsTheSourcesBooking)
+{
+    velCopyInfoParameters launch = Launch();
+    TFormLaunchInfo info;
+    info.Id = -1;
+    info.Data = &launch;
+    auto* form = new TCopyInfoForm;
+    form->SetTagPointer(&info);
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    const int orderNumber =
+        Header(QStringLiteral("OrderHeaders.DB"), m_order)->FieldByName(QStringLiteral("Order Number")).AsInteger();
+    const QString held =
+        QStringLiteral("Booking #%1 of client #100 holds Hall on 12-Jun-2024 from 9:00 AM to 10:00 AM").arg(m_booking);
+    const std::string before = Everything();
+    m_boxes.Answer(vui::ModalResult::No);
+    form->ToolBarSave();
+    ASSERT_EQ(m_boxes.Shown().size(), 2u);
+    EXPECT_EQ(m_boxes.Shown()[0].Text,
+              held + QStringLiteral(" for Order #%1. Add this order to that booking?").arg(orderNumber));
+    EXPECT_EQ(m_boxes.Shown()[0].Buttons, vui::MessageButtons::YesNo);
+    EXPECT_TRUE(m_boxes.LastText().endsWith(QLatin1Char('\n') + held + QLatin1Char('.')))
+        << m_boxes.LastText().toStdString();
+    EXPECT_EQ(info.Result, 0);
+    EXPECT_TRUE(form->EntryPanel->isVisible());
+    EXPECT_TRUE(form->ToolBar->ShownButtons().Contains(moxToolBarButtonTypes::tbbSave));
+    EXPECT_EQ(Everything(), before);
+
+    m_boxes.Answer(vui::ModalResult::Yes);
+    form->ToolBarSave();
+    ASSERT_GT(info.Result, 0) << m_boxes.LastText().toStdString();
+    EXPECT_EQ(Header(QStringLiteral("OrderHeaders.DB"), info.Result)
+                  ->FieldByName(QStringLiteral("Booking Number"))
+                  .AsInteger(),
+              m_booking);
+    EXPECT_TRUE(form->DonePanel->isVisible());
+    EXPECT_EQ(m_boxes.Shown().size(), 3u);
+    delete form;
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, OrderCopyTest, vtest::Storages(), vtest::CaseName());
