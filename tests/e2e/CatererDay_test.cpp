@@ -1,7 +1,10 @@
 // A caterer's day on a new site, as a user does it with the mouse and the keyboard.
 #include "tests/e2e/Road.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
+#include <QProcess>
 
 namespace e2e {
 namespace {
@@ -35,7 +38,24 @@ protected:
     QString Convert(const QString& editor);
     void SeeOnTheRoomBook();
     void SeeOnTheCalendar();
+    // Opens the order from the contract list; gives its editor's title.
+    QString OpenOrder();
+    void PrintContract(const QString& editor);
+    void CopyToAQuote(const QString& editor);
+    void VoidTheQuote();
 };
+
+// The text of a PDF file once it is complete (pdftotext reads it); empty before.
+QString PdfText(const QString& file)
+{
+    if (!QFileInfo::exists(file))
+        return {};
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    if (!reader.waitForFinished(30000) || reader.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(reader.readAllStandardOutput());
+}
 
 const QString kTaxList = QStringLiteral("Tax & Gratuity Definitions");
 const QString kTaxForm = QStringLiteral("Tax & Gratuity Definition");
@@ -421,6 +441,105 @@ void CatererDay::SeeOnTheCalendar()
     desk().WaitWindowGone(calendar);
 }
 
+QString CatererDay::OpenOrder()
+{
+    const QString contracts = QStringLiteral("Current Order (Contract) List");
+    Open(QStringLiteral("Contracts"), {QStringLiteral("Current Order (Contract) List")});
+    desk().WaitForWindow(contracts);
+    desk().WaitUntil([&] { return Grid(contracts).data.value("rows").toInt() >= 2; },
+                     QStringLiteral("the order in the contract list"));
+    desk().Click(Cell(contracts, 1, 1).center());
+    Tool(contracts, QStringLiteral("Properties"));
+    const Window editor = Active();
+    EXPECT_TRUE(editor.Title().startsWith(QStringLiteral("Order #"))) << editor.Title().toStdString();
+    return editor.Title();
+}
+
+// Printed through the report window and the print dialog into a PDF file, read back as text.
+void CatererDay::PrintContract(const QString& editor)
+{
+    Tool(editor, QStringLiteral("Print"));
+    const QString report = QStringLiteral("Report");
+    desk().WaitForWindow(report);
+    desk().Choose(report, QStringLiteral("Select Report"), QStringLiteral("Contract"));
+    Shot(QStringLiteral("12-report"));
+    desk().Click(desk().Button(report, QStringLiteral("Print")));
+    const QString dialog = QStringLiteral("Print");
+    desk().WaitForWindow(dialog);
+    const QString pdf = QDir(desk().Home()).filePath(QStringLiteral("contract.pdf"));
+    desk().Fill(dialog, QStringLiteral("Output file"), pdf);
+    Shot(QStringLiteral("13-print-dialog"));
+    desk().Click(desk().Button(dialog, QStringLiteral("Print")));
+    desk().WaitWindowGone(dialog);
+    QString text;
+    desk().WaitUntil(
+        [&] {
+            text = PdfText(pdf);
+            return !text.isEmpty();
+        },
+        QStringLiteral("the contract printed to %1").arg(pdf));
+    for (const char* printed : {"CATERING CONTRACT", "Order No. 1", "Ames & Co", "Dana Ames", "Ames wedding",
+                                "Saturday, June 12, 2027", "Ballroom", "Canapes, chef's choice", "Grilled salmon",
+                                "$2,970.75", "$2,983.25", "$447.49", "$171.54", "$342.22", "$3,944.50"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(printed))) << printed << " is not on the contract:\n" << text.toStdString();
+    desk().Click(desk().Button(report, QStringLiteral("Close")));
+    desk().WaitWindowGone(report);
+}
+
+// The order copied to a quote a week later, from the order's Tools menu.
+void CatererDay::CopyToAQuote(const QString& editor)
+{
+    desk().Key(QStringLiteral("F9"));
+    desk().MenuPath({QStringLiteral("Copy As New Quote")});
+    Reply(QStringLiteral("as new quote?"), QStringLiteral("Yes"));
+    const QString copy = QStringLiteral("Enter New Date, Room, Or Customer");
+    desk().WaitForWindow(copy);
+    desk().Fill(copy, QStringLiteral("New Date"), QStringLiteral("6/19/2027"));
+    desk().Key(QStringLiteral("Tab"));
+    Tool(copy, QStringLiteral("Save"));
+    desk().WaitForWidget(
+        copy, [](const Widget& w) { return w.Text().startsWith(QLatin1String("Copy complete.")); },
+        QStringLiteral("the copy to be done"));
+    Shot(QStringLiteral("14-copied"));
+    Tool(copy, QStringLiteral("Close"));
+    desk().WaitWindowGone(copy);
+    WaitForRows(QStringLiteral("QuoteHeaders"), 1, QStringLiteral("\"Amount Total\" = 39445000"));
+    const Site site = SiteDatabase();
+    EXPECT_EQ(site.Count(QStringLiteral("DetailLines"), QStringLiteral("\"Owner Transaction Number\" = (SELECT \"Transaction Number\" FROM QuoteHeaders)")), 2);
+    EXPECT_EQ(site.Count(QStringLiteral("RoomBook")), 2) << "the copy books the room on its own day";
+    desk().WaitForWindow(editor);
+    Tool(editor, QStringLiteral("Close"));
+    desk().WaitWindowGone(editor);
+    const QString contracts = QStringLiteral("Current Order (Contract) List");
+    Tool(contracts, QStringLiteral("Close"));
+    desk().WaitWindowGone(contracts);
+}
+
+// The copy voided from the quote list with a reason, which its register entry keeps.
+void CatererDay::VoidTheQuote()
+{
+    Open(QStringLiteral("Quotes"), {QStringLiteral("Current Quote List")});
+    desk().WaitForWindow(kQuoteList);
+    Tool(kQuoteList, QStringLiteral("Refresh"));
+    desk().WaitUntil([&] { return Grid(kQuoteList).data.value("rows").toInt() >= 2; },
+                     QStringLiteral("the copy in the quote list"));
+    desk().Click(Cell(kQuoteList, 1, 1).center());
+    Tool(kQuoteList, QStringLiteral("Void"));
+    const QString reason = QStringLiteral("Reason For Void");
+    desk().WaitForWindow(reason);
+    desk().Choose(reason, QStringLiteral("Reason For Void"), QStringLiteral("Cancelled By Client"));
+    desk().Fill(reason, QStringLiteral("Explanation/Notes"), QStringLiteral("Chose the earlier date"));
+    Shot(QStringLiteral("15-void-reason"));
+    Tool(reason, QStringLiteral("Save"));
+    desk().WaitWindowGone(reason);
+    WaitForRows(QStringLiteral("QuoteHeaders"), 0);
+    WaitForRows(QStringLiteral("RoomBook"), 1);
+    // "Cancelled By Client" is the third of the reasons a new site has.
+    WaitForRows(QStringLiteral("QuoteHeadersRegister"), 1,
+                QStringLiteral("\"Quote Number\" = 2 AND \"Void Reason\" = 2 AND \"Void Notes\" LIKE '%Chose the earlier date%'"));
+    Shot(QStringLiteral("16-voided"));
+}
+
 // The template and one item go onto the quote's lines from the catalog and template picker.
 void CatererDay::AddLines(const QString& editor)
 {
@@ -478,6 +597,10 @@ TEST_P(CatererDay, FromANewSiteToAPrintedContract)
     desk().WaitWindowGone(kQuoteList);
     SeeOnTheRoomBook();
     SeeOnTheCalendar();
+    const QString contract = OpenOrder();
+    PrintContract(contract);
+    CopyToAQuote(contract);
+    VoidTheQuote();
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, CatererDay, ::testing::Values(QSize(1366, 768), QSize(1920, 1080)),
