@@ -569,6 +569,23 @@ void CatererDay::AddLines(const QString& editor)
     EXPECT_EQ(SiteDatabase().Value(QStringLiteral("SELECT \"Amount Total\" FROM QuoteHeaders")), QStringLiteral("39445000"))
         << "3,944.50: 2,983.25 of lines, 15 % service charge, 5 % and 9.975 % tax, each rounded to the cent";
     Shot(QStringLiteral("08-lines"));
+
+    // A line opens in the line editor by F8 and a new one by Insert After, each after a click in the
+    // lines; closed untouched, they leave the lines as they were.
+    const QString lineEditor = QStringLiteral("Detail Form");
+    desk().Click(NamedCell(editor, QStringLiteral("DetailList"), 1, 3));
+    desk().Key(QStringLiteral("F8"));
+    desk().WaitForWindow(lineEditor);
+    Shot(QStringLiteral("08-line-editor"));
+    desk().Key(QStringLiteral("Escape"));
+    desk().WaitWindowGone(lineEditor);
+    desk().Click(NamedCell(editor, QStringLiteral("DetailList"), 2, 3));
+    Tool(editor, QStringLiteral("Insert After"));
+    desk().WaitForWindow(lineEditor);
+    Tool(lineEditor, QStringLiteral("Cancel"));
+    desk().WaitWindowGone(lineEditor);
+    desk().WaitForWindow(editor);
+    EXPECT_EQ(SiteDatabase().Count(QStringLiteral("DetailLines")), 2);
 }
 
 TEST_P(CatererDay, FromANewSiteToAPrintedContract)
