@@ -4,6 +4,7 @@
 #include "components/data/mxOrderedTable.h"
 #include "components/data/mxTable.h"
 #include "components/editors/mxCheckList.h"
+#include "components/editors/mxEditProtocol.h"
 #include "components/editors/mxNumericEdit.h"
 #include "components/toolbar/mxToolBar.h"
 #include "core/engine/VelmoraGlobals.h"
@@ -161,11 +162,9 @@ void TemplateLineEditor::FirstShow()
         ToolBar->SetShownButtons(ToolBar->ShownButtons() - T::tbbSave - T::tbbCancel);
     if (id < 1) {
         m_newLine = true;
-        if (info && info->InsertBefore && Lines->RecordCount() > 0)
-            Lines->InsertBefore();
-        else
-            Lines->InsertAfter();
-        EditLine();
+        m_insertBefore = info && info->InsertBefore && Lines->RecordCount() > 0;
+        // The line waits here, beside the line it goes before or after, until it is saved.
+        Lines->Insert();
         Lines->FieldByName(QStringLiteral("Line Type")).SetAsInteger(m_lineType);
         NewLineDefaults();
     } else {
@@ -175,28 +174,44 @@ void TemplateLineEditor::FirstShow()
     LineLoaded();
 }
 
+// A new line takes its number among the lines as they are stored now, in its one post. What the
+// editors hold goes into it first, as the post would take it.
+void TemplateLineEditor::PostRecord()
+{
+    if (!m_newLine) {
+        TRecordEditor::PostRecord();
+        return;
+    }
+    for (QWidget* widget : findChildren<QWidget*>()) {
+        if (auto* editor = dynamic_cast<moxDataEditor*>(widget); editor && !editor->ReadOnly() && editor->Modified())
+            editor->WriteToField();
+    }
+    Lines->PostInsertedLine(m_insertBefore);
+}
+
 void TemplateLineEditor::RecordSaved()
 {
     m_newLine = false;
     LinePosted();
 }
 
-void TemplateLineEditor::DeleteNewLine()
+void TemplateLineEditor::DropNewLine()
 {
     if (!m_newLine)
         return;
-    if (Lines->Editing())
+    if (Lines->Editing()) {
+        // The editors are not loaded with the line it would have gone beside.
+        const moxUpdateScope quiet(*Lines);
         Lines->Cancel();
-    if (!Lines->IsEmpty())
-        Lines->Delete();
+    }
     m_newLine = false;
     SetResult(-1);
 }
 
 void TemplateLineEditor::DropRecord()
 {
+    DropNewLine();
     TRecordEditor::DropRecord();
-    DeleteNewLine();
 }
 
 void TemplateLineEditor::ShowRecord()
@@ -209,7 +224,7 @@ void TemplateLineEditor::ShowRecord()
 void TemplateLineEditor::Closed(vui::CloseAction& action)
 {
     if (Lines->Active())
-        DeleteNewLine();
+        DropNewLine();
     const TFormLaunchInfo* info = FormLaunchInfo(*this);
     if (!info || !info->Modal)
         TRecordEditor::Closed(action);

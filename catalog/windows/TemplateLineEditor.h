@@ -15,9 +15,10 @@ namespace vcatalog {
 
 // What the three template line editors share. Opened by the template editor through the
 // detail-line launcher: a positive id edits the caller's current line of that template, a negative
-// one adds a line of the editor's type before or after it. The launch result is the line's number
-// after each save. Changing needs "Templates" level 2: a refused or failed save says so and keeps
-// the edit; closing posts a line without errors and drops a new line never saved.
+// one adds a line of the editor's type before or after it, stored only when saved, so that a line
+// given up leaves the template's lines and their numbers as they were. The launch result is the
+// line's number after each save. Changing needs "Templates" level 2: a refused or failed save says
+// so and keeps the edit.
 class TemplateLineEditor : public TRecordEditor {
     Q_OBJECT
 public:
@@ -61,16 +62,18 @@ private:
     void FirstShow();
     void QuantityTyped(moxNumericEdit& typed, moxNumericEdit& other);
     void BeforePost() override { BeforeLinePost(); }
+    void PostRecord() override;
     void RecordSaved() override;
     bool IsNewRecord() const override { return m_newLine; }
     void DropRecord() override;
     void ShowRecord() override;
     void Closed(vui::CloseAction& action) override;
-    void DeleteNewLine();
+    void DropNewLine();
 
     int m_lineType;
     bool m_shown = false;
     bool m_newLine = false;
+    bool m_insertBefore = false;
 };
 
 } // namespace vcatalog

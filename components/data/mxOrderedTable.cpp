@@ -35,6 +35,24 @@ private:
     vdb::Bookmark m_mark;
 };
 
+// The fields of the current record, in field order.
+std::vector<vbase::Variant> RecordValues(const vdb::Table& table)
+{
+    std::vector<vbase::Variant> values;
+    values.reserve(std::size_t(table.FieldCount()));
+    for (int i = 0; i < table.FieldCount(); ++i)
+        values.push_back(table.Fields(i).AsVariant());
+    return values;
+}
+
+void PutRecordValues(const std::vector<vbase::Variant>& values, vdb::Table& table)
+{
+    for (int i = 0; i < table.FieldCount() && i < int(values.size()); ++i) {
+        if (vdb::Field& field = table.Fields(i); !field.ReadOnly())
+            field.SetAsVariant(values[std::size_t(i)]);
+    }
+}
+
 } // namespace
 
 moxOrderedTable::moxOrderedTable(QObject* owner) : moxSubTable(owner)
@@ -186,6 +204,41 @@ void moxOrderedTable::InsertAfter(const LineFill& fill)
         }
         AddLine(number, +1, next, fill);
     });
+}
+
+// The line takes its number among the lines as they are stored now. Until that post succeeds it
+// is the caller's alone: nothing of it is stored, and a failure gives it back as it was typed.
+void moxOrderedTable::PostInsertedLine(bool before)
+{
+    if (State() != DataSetState::Insert) {
+        PostPending();
+        return;
+    }
+    const std::vector<vbase::Variant> values = RecordValues(*this);
+    vdb::Bookmark beside;
+    {
+        // Back on the line it goes before or after; the controls keep showing the new line.
+        const moxUpdateScope quiet(*this);
+        Cancel();
+        beside = GetBookmark();
+    }
+    const auto fill = [&values](vdb::Table& line) { PutRecordValues(values, line); };
+    try {
+        if (before)
+            InsertBefore(fill);
+        else
+            InsertAfter(fill);
+    } catch (...) {
+        {
+            const moxUpdateScope quiet(*this);
+            if (!beside.IsNull() && BookmarkValid(beside))
+                GotoBookmark(beside);
+            Insert();
+            PutRecordValues(values, *this);
+        }
+        RefreshControls();
+        throw;
+    }
 }
 
 void moxOrderedTable::Renumber()

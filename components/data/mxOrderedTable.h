@@ -30,6 +30,10 @@ public:
     // With fill, the line is filled before that one post.
     void InsertBefore(const LineFill& fill = {});
     void InsertAfter(const LineFill& fill = {});
+    // Stores the pending insert, a line filled in but never posted, just before or after the line
+    // that was current when it was inserted, in that one post; the controls go on showing it. On
+    // failure the insert is pending again as it was, and the error is raised.
+    void PostInsertedLine(bool before);
     // Copies every line of the source's range, in order, after this table's last line.
     void AppendLinesFrom(moxOrderedTable& source);
     // Numbers the lines of the range 1,000,000 apart, keeping their order, ending at

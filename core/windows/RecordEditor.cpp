@@ -313,7 +313,7 @@ bool TRecordEditor::SaveRecord()
     }
     try {
         BeforePost();
-        m_record->Post();
+        PostRecord();
     } catch (const vbase::Abort&) {
         if (m_kind.SaysVeto)
             vui::ShowMessage(hasErrors);
@@ -325,6 +325,11 @@ bool TRecordEditor::SaveRecord()
     SetResult(m_record->FieldByName(vfields::TransactionNumber).AsInteger());
     RecordSaved();
     return true;
+}
+
+void TRecordEditor::PostRecord()
+{
+    m_record->Post();
 }
 
 void TRecordEditor::DropRecord()

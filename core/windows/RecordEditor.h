@@ -152,6 +152,8 @@ protected:
     virtual void CheckBeforeSave() {}
     // Just before the post, inside its error handling.
     virtual void BeforePost() {}
+    // The post itself; an editor may store a new record otherwise (a line in its place).
+    virtual void PostRecord();
     // After every post, the result set.
     virtual void RecordSaved() {}
     virtual bool IsNewRecord() const;

@@ -159,6 +159,17 @@ void FormulaSheetView::SelectCell(vsheet::CellRef cell)
     scrollTo(index);
 }
 
+void FormulaSheetView::CommitEntry()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    // The view passes over a widget that is not one of its editors.
+    for (QWidget* editor : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
 } // namespace vorders
 
 #include "moc_FormulaSheetView.cpp"

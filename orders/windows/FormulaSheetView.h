@@ -53,6 +53,8 @@ public:
     // The selection as a sheet range; the current cell alone when nothing is selected.
     vsheet::Range SelectedRange() const;
     void SelectCell(vsheet::CellRef cell);
+    // What is being typed into a cell goes into the sheet, as leaving the cell would take it.
+    void CommitEntry();
 
 private:
     FormulaSheetModel m_model;

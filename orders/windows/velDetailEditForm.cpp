@@ -13,6 +13,7 @@
 #include "components/toolbar/mxToolBar.h"
 #include "core/engine/VelmoraGlobals.h"
 #include "core/engine/velCodeLists.h"
+#include "core/windows/RecordEditor.h"
 #include "core/windows/velGeneralSupport.h"
 #include "core/engine/velMainDatabase.h"
 #include "core/engine/velUserRights.h"
@@ -33,7 +34,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 #include <cstdlib>
-#include <vector>
 
 namespace {
 
@@ -43,23 +43,6 @@ using T = moxToolBarButtonTypes;
 
 using vfields::TransactionNumber;
 constexpr int PrintOnFlagCount = 5;
-
-// The fields of the current record, in field order.
-std::vector<vbase::Variant> LineValues(const vdb::Table& line)
-{
-    std::vector<vbase::Variant> values;
-    for (int i = 0; i < line.FieldCount(); ++i)
-        values.push_back(line.Fields(i).AsVariant());
-    return values;
-}
-
-void PutLineValues(const std::vector<vbase::Variant>& values, vdb::Table& line)
-{
-    for (int i = 0; i < line.FieldCount() && i < int(values.size()); ++i) {
-        if (vdb::Field& field = line.Fields(i); !field.ReadOnly())
-            field.SetAsVariant(values[std::size_t(i)]);
-    }
-}
 
 moxNumericEdit* Number(QWidget* parent, moxTable* table, const char* field, moxNumericTypes kind)
 {
@@ -122,8 +105,17 @@ TDetailForm::TDetailForm(QWidget* parent) : vui::Form(parent)
     MakeEditors();
 
     OnShow = [this] { FormShow(); };
+    auto* closing = new TEditorClosing(*this, *ToolBar,
+                                       {.commit = [this] { WritePrintOn(); },
+                                        .changed = {},
+                                        .hasErrors = {},
+                                        .maySave = {},
+                                        .save = [this] { return SaveLine(); },
+                                        .drop = [this] { DropLine(); },
+                                        .name = {}});
+    closing->Watch(*Detail);
+    OnCloseQuery = [closing](bool& canClose) { canClose = closing->Settle(); };
     OnClose = [this](vui::CloseAction& action) { FormClose(action); };
-    OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
     SetEscapeCancels(true);
 
     ToolBar->Loaded();
@@ -316,16 +308,22 @@ void TDetailForm::LoadPrintOn()
     }
 }
 
+// Only a flag the list shows otherwise is written, so that an untouched list leaves the line as it was.
 void TDetailForm::WritePrintOn()
 {
-    if (!PrintOn->isVisible() || !PrintOn->isEnabled())
+    if (!PrintOn->isVisible() || !PrintOn->isEnabled() || !Detail->Active() || Detail->IsEmpty())
         return;
     moxCodeList* list = PrintOn->CodeList();
     for (int item = 0; item < PrintOn->count(); ++item) {
         const int code = list->IndexOfDescription(PrintOn->item(item)->text());
-        if (vdb::Field* flag = Detail->FindField(QStringLiteral("Print On Flag %1").arg(code));
-            flag && code < PrintOnFlagCount)
-            flag->SetAsBoolean(PrintOn->ItemChecked(item));
+        vdb::Field* flag = Detail->FindField(QStringLiteral("Print On Flag %1").arg(code));
+        if (!flag || code >= PrintOnFlagCount)
+            continue;
+        const bool checked = PrintOn->ItemChecked(item);
+        if ((!flag->IsNull() && flag->AsBoolean()) == checked)
+            continue;
+        EditLine();
+        flag->SetAsBoolean(checked);
     }
 }
 
@@ -503,9 +501,9 @@ void TDetailForm::SetResult(int result)
 
 void TDetailForm::PostLine()
 {
+    WritePrintOn();
     if (!Detail->Editing())
         return;
-    WritePrintOn();
     if (m_newLine)
         StoreNewLine();
     else
@@ -514,39 +512,15 @@ void TDetailForm::PostLine()
     SetResult(Detail->FieldByName(TransactionNumber).AsInteger());
 }
 
-// The new line takes its number among the lines as they are stored now, in its one post. Until
-// that post succeeds it is the form's alone: a failed one leaves it here as it was typed.
+// The new line takes its number among the lines as they are stored now, in its one post; until
+// then it is the form's alone. What the editors hold goes into it first, as the post would take it.
 void TDetailForm::StoreNewLine()
 {
     for (QWidget* widget : findChildren<QWidget*>()) {
         if (auto* editor = dynamic_cast<moxDataEditor*>(widget); editor && !editor->ReadOnly() && editor->Modified())
             editor->WriteToField();
     }
-    const std::vector<vbase::Variant> values = LineValues(*Detail);
-    vdb::Bookmark beside;
-    {
-        // Back on the line it goes before or after; the editors keep showing the new line.
-        const moxUpdateScope quiet(*Detail);
-        Detail->Cancel();
-        beside = Detail->GetBookmark();
-    }
-    const auto fill = [&values](vdb::Table& line) { PutLineValues(values, line); };
-    try {
-        if (m_insertBefore)
-            Detail->InsertBefore(fill);
-        else
-            Detail->InsertAfter(fill);
-    } catch (...) {
-        {
-            const moxUpdateScope quiet(*Detail);
-            if (!beside.IsNull() && Detail->BookmarkValid(beside))
-                Detail->GotoBookmark(beside);
-            Detail->Insert();
-            PutLineValues(values, *Detail);
-        }
-        Detail->RefreshControls();
-        throw;
-    }
+    Detail->PostInsertedLine(m_insertBefore);
 }
 
 void TDetailForm::DropNewLine()
@@ -562,58 +536,55 @@ void TDetailForm::DropNewLine()
     SetResult(-1);
 }
 
+// The save of a close: false, with the line kept as typed, when it failed.
+bool TDetailForm::SaveLine()
+{
+    try {
+        PostLine();
+        return true;
+    } catch (const std::exception& error) {
+        vui::ShowError(error);
+    }
+    return false;
+}
+
+void TDetailForm::DropLine()
+{
+    DropNewLine();
+    if (Detail->Active() && Detail->Editing())
+        Detail->Cancel();
+}
+
 void TDetailForm::ToolBarSave()
 {
-    if (VelmoraGlobals::Instance().CloseOnSave) {
-        close();
-        return;
-    }
     if (!HasErrors()) {
         ToolBar->CommitActiveEditor();
         PostLine();
     }
+    // Saved first, the close asks only about what could not be saved.
+    if (VelmoraGlobals::Instance().CloseOnSave)
+        close();
 }
 
 void TDetailForm::ToolBarCancel()
 {
-    if (m_newLine) {
-        // A new line was never stored: giving it up leaves the lines as they were. With errors
-        // the close asks first, and a No keeps the line as typed.
-        if (!HasErrors())
-            DropNewLine();
+    // Cancel that ends the form closes it as every close does: a typed line is asked about first.
+    if (m_newLine || VelmoraGlobals::Instance().CloseOnSave) {
         close();
         return;
     }
-    const bool closeAfter = Detail->State() == vdb::DataSetState::Insert || VelmoraGlobals::Instance().CloseOnSave;
     if (Detail->Editing())
         Detail->Cancel();
+    LoadPrintOn();
     pickSynch->setEnabled(!Detail->IsEmpty() &&
                           !Detail->FieldByName(QStringLiteral("Catalog Short Name")).AsString().isEmpty());
-    if (closeAfter)
-        close();
 }
 
-void TDetailForm::FormCloseQuery(bool& canClose)
-{
-    if (HasErrors())
-        canClose = vui::MessageDlg(
-                       QStringLiteral("There are errors on the form, any edits will be lost. Is this what you want?"),
-                       vui::MessageIcon::Confirmation, vui::MessageButtons::YesNoCancel) == vui::ModalResult::Yes;
-}
-
+// Settled by the close query; what is left is dropped.
 void TDetailForm::FormClose(vui::CloseAction& action)
 {
     try {
-        if (Detail->Active() && Detail->Editing() && !HasErrors())
-            PostLine();
-    } catch (const std::exception&) {
-        // A close goes on whatever the line's post raises.
-    }
-    try {
-        // What was not saved goes: a new line was never stored, an edit is cancelled.
-        DropNewLine();
-        if (Detail->Active() && Detail->Editing())
-            Detail->Cancel();
+        DropLine();
     } catch (const std::exception&) {
     }
     TFormLaunchInfo* info = FormLaunchInfo(*this);

@@ -26,9 +26,10 @@ void ReopenOnCallersLine(vui::Form& form, moxTable& header, moxOrderedTable& det
 } // namespace vorders
 
 // "Detail Form": one detail line of an order or quote with every field. Its line table takes the
-// caller's as its monitor, so a post here runs the caller's own line rules. A new line is stored
-// only when saved (Save, or a close without errors), then in its place before or after the line
-// that was current; Cancel, or a close with errors, gives it up and the lines stay as they were.
+// caller's as its monitor, so a post here runs the caller's own line rules. Closing follows
+// TEditorClosing: a changed line asks to be saved, dropped or kept open. A new line is stored only
+// when saved, then in its place before or after the line that was current; given up, it leaves the
+// lines as they were.
 class TDetailForm final : public vui::Form {
     Q_OBJECT
 public:
@@ -94,13 +95,14 @@ private:
     void FormShow();
     void FirstShow();
     void FormClose(vui::CloseAction& action);
-    void FormCloseQuery(bool& canClose);
     void DetailBeforePost();
     void LoadPrintOn();
     void WritePrintOn();
     void PostLine();
     void StoreNewLine();
     void DropNewLine();
+    bool SaveLine();
+    void DropLine();
     void RecalcExtended(moxNumericEdit* unit, moxNumericEdit* extended, const char* field);
     void RecalcPercent();
     void SetResult(int result);

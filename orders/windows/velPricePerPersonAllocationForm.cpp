@@ -6,6 +6,7 @@
 #include "components/editors/mxEdit.h"
 #include "components/toolbar/mxToolBar.h"
 #include "core/engine/VelmoraGlobals.h"
+#include "core/windows/RecordEditor.h"
 #include "core/windows/velGeneralSupport.h"
 #include "core/engine/velMainDatabase.h"
 #include "core/engine/velUserRights.h"
@@ -111,6 +112,16 @@ TPricePerPersonAllocation::TPricePerPersonAllocation(QWidget* parent)
 
     SetEscapeCancels(true);
     OnShow = [this] { FormShow(); };
+    auto* closing = new TEditorClosing(*this, *ToolBar,
+                                       {.commit = [this] { F1Book1->CommitEntry(); },
+                                        .changed = [this] { return SheetChanged(); },
+                                        .hasErrors = {},
+                                        .maySave = [this] { return m_maySave && m_table; },
+                                        .save = [this] { return SaveFormula(); },
+                                        .drop = [this] { DropFormula(); },
+                                        .name = {}});
+    closing->Watch(*Formulas);
+    OnCloseQuery = [closing](bool& canClose) { canClose = closing->Settle(); };
     OnClose = [this](vui::CloseAction& action) { FormClose(action); };
     ToolBar->Loaded();
     FormulaName->Loaded();
@@ -270,6 +281,7 @@ void TPricePerPersonAllocation::FormShow()
         FormulaName->setFocus();
     else
         F1Book1->setFocus();
+    TakeShownSheet();
 }
 
 // The table, the calculator and the rights by the window that opened the editor.
@@ -361,62 +373,79 @@ void TPricePerPersonAllocation::SaveToTable()
     SaveWorkbookToTable(*m_book, m_table, m_maySaveToHeader, m_pricePerPerson);
 }
 
-void TPricePerPersonAllocation::ToolBarSave()
+void TPricePerPersonAllocation::TakeShownSheet()
 {
-    if (VelmoraGlobals::Instance().CloseOnSave) {
-        close();
-        return;
-    }
-    if (SaveEnabled()) {
-        try {
-            ToolBar->CommitActiveEditor();
-            SaveToTable();
-            if (EditsLibraryFormula()) {
-                Formulas->Post();
-                SetResult(Formulas->FieldByName(TransactionNumber).AsInteger());
-            }
-        } catch (const std::exception& error) {
-            vui::ShowError(error);
-        }
+    try {
+        m_shownSheet = m_book->Write();
+    } catch (const std::exception&) {
+        m_shownSheet.clear(); // a sheet too large to be kept counts as changed
     }
 }
 
-void TPricePerPersonAllocation::ToolBarCancel()
+bool TPricePerPersonAllocation::SheetChanged() const
 {
-    if (EditsLibraryFormula() && Formulas->State() == vdb::DataSetState::Insert) {
-        Formulas->Cancel();
-        close();
-        return;
+    try {
+        return m_book->Write() != m_shownSheet;
+    } catch (const std::exception&) {
+        return true;
     }
+}
+
+// A library formula is posted; a header's copy is only written, for its editor's save.
+bool TPricePerPersonAllocation::SaveFormula()
+{
+    try {
+        SaveToTable();
+        if (EditsLibraryFormula()) {
+            Formulas->Post();
+            SetResult(Formulas->FieldByName(TransactionNumber).AsInteger());
+        }
+    } catch (const std::exception& error) {
+        vui::ShowError(error);
+        return false;
+    }
+    TakeShownSheet();
+    return true;
+}
+
+void TPricePerPersonAllocation::DropFormula()
+{
     if (EditsLibraryFormula() && Formulas->Editing())
         Formulas->Cancel();
-    FormulaName->SetMsgState(moxMessageStates::msNormal);
-    LoadSheet(m_table);
-    ProtectionStep();
+}
+
+void TPricePerPersonAllocation::ToolBarSave()
+{
+    if (SaveEnabled()) {
+        ToolBar->CommitActiveEditor();
+        F1Book1->CommitEntry();
+        if (!SaveFormula())
+            return;
+    }
+    // Saved first, the close asks only about what could not be saved.
     if (VelmoraGlobals::Instance().CloseOnSave)
         close();
 }
 
-void TPricePerPersonAllocation::FormClose(vui::CloseAction& action)
+void TPricePerPersonAllocation::ToolBarCancel()
 {
-    try {
-        if (EditsLibraryFormula()) {
-            ToolBar->CommitActiveEditor();
-            if (SaveEnabled()) {
-                SaveToTable();
-                Formulas->Post();
-                SetResult(Formulas->FieldByName(TransactionNumber).AsInteger());
-            } else if (Formulas->Editing()) {
-                Formulas->Cancel();
-            }
-        } else if (SaveEnabled()) {
-            SaveToTable(); // the header's editor posts it
-        }
-    } catch (const std::exception& error) {
-        vui::ShowError(error);
-        action = vui::CloseAction::None;
+    // Cancel that ends the editor closes it as every close does: a change is asked about first.
+    if ((EditsLibraryFormula() && Formulas->State() == vdb::DataSetState::Insert) ||
+        VelmoraGlobals::Instance().CloseOnSave) {
+        close();
         return;
     }
+    DropFormula();
+    FormulaName->SetMsgState(moxMessageStates::msNormal);
+    LoadSheet(m_table);
+    ProtectionStep();
+    TakeShownSheet();
+}
+
+// Settled by the close query; what is left (a formula the user may not save) is dropped.
+void TPricePerPersonAllocation::FormClose(vui::CloseAction& action)
+{
+    DropFormula();
     CloseFormTables(*this);
     const TFormLaunchInfo* info = FormLaunchInfo(*this);
     if (!info || !info->Modal)

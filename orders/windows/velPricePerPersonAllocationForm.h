@@ -3,6 +3,7 @@
 #include "platform/sheet/Clipboard.h"
 #include "platform/ui/Form.h"
 
+#include <QByteArray>
 #include <QString>
 #include <memory>
 
@@ -27,7 +28,8 @@ class FormulaSheetView;
 // one order or quote, by the class of the window that opened it. The library's formulas are
 // edited with "Package Formulas" at level 2; an order's or quote's formula changes only with
 // "Contracts" at level 2 and is stored by its editor's save; a registered order or quote is shown
-// read-only.
+// read-only. Closing follows TEditorClosing: a changed sheet or name asks to be saved, dropped or
+// kept open.
 class TPricePerPersonAllocation final : public vui::Form {
     Q_OBJECT
 public:
@@ -76,11 +78,17 @@ private:
     void LoadSheet(const vdb::Table* table);
     void ProtectionStep();
     void SaveToTable();
+    bool SaveFormula();
+    void DropFormula();
+    // The sheet as shown, or as last saved, against which a change is told.
+    void TakeShownSheet();
+    bool SheetChanged() const;
     void FillMenu();
     void ChangeFormats(const std::function<void()>& change);
     void SetResult(int result);
 
     std::unique_ptr<vsheet::Workbook> m_book;
+    QByteArray m_shownSheet;
     vsheet::Clipboard m_clipboard;
     vdb::Table* m_table = nullptr; // whose "Package Formula" is edited
     moxTaxCalculator* m_calculator = nullptr;

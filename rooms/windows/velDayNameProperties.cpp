@@ -6,6 +6,7 @@
 #include "components/textformats/mxFormattedText.h"
 #include "components/toolbar/mxToolBar.h"
 #include "core/engine/VelmoraGlobals.h"
+#include "core/windows/RecordEditor.h"
 #include "core/windows/velGeneralSupport.h"
 #include "core/engine/velMainDatabase.h"
 #include "core/engine/velUserRights.h"
@@ -58,6 +59,20 @@ TDayNameProperties::TDayNameProperties(QWidget* parent) : vui::Form(parent)
     ToolBar->OnSave = [this](moxToolBar&) { Save(); };
     ToolBar->OnCancel = [this](moxToolBar&) { Cancel(); };
     OnShow = [this] { FormShow(); };
+    auto* closing = new TEditorClosing(*this, *ToolBar,
+                                       {.commit = {},
+                                        .changed = {},
+                                        .hasErrors = {},
+                                        .maySave = [this] { return MayKeep(); },
+                                        .save = [this] { return SaveDay(); },
+                                        .drop =
+                                            [this] {
+                                                if (SpecialDays->Editing())
+                                                    SpecialDays->Cancel();
+                                            },
+                                        .name = {}});
+    closing->Watch(*SpecialDays);
+    OnCloseQuery = [closing](bool& canClose) { canClose = closing->Settle(); };
     OnClose = [this](vui::CloseAction&) { FormClose(); };
     ToolBar->Loaded();
     edtName->Loaded();
@@ -94,6 +109,28 @@ bool TDayNameProperties::NameEmpty() const
     return SpecialDays->FieldByName(NameField).AsString().isEmpty();
 }
 
+// A day without a name is no day name: a new one is not kept, and an emptied one is deleted,
+// which needs the right to delete day names.
+bool TDayNameProperties::MayKeep() const
+{
+    if (!UserHasRight(DayNamesArea, 2))
+        return false;
+    return !NameEmpty() || (SpecialDays->State() != vdb::DataSetState::Insert && UserHasRight(DayNamesArea, 3));
+}
+
+// The save of a close: false, with the day kept as typed, when it failed.
+bool TDayNameProperties::SaveDay()
+{
+    try {
+        if (SpecialDays->Editing())
+            SpecialDays->Post();
+        return true;
+    } catch (const std::exception& error) {
+        vui::ShowError(error);
+    }
+    return false;
+}
+
 void TDayNameProperties::Save()
 {
     if (SpecialDays->Editing())
@@ -104,23 +141,23 @@ void TDayNameProperties::Save()
 
 void TDayNameProperties::Cancel()
 {
+    // Cancel that ends the form closes it as every close does: a typed day is asked about first.
+    // A new day cancelled in place would leave the form on no day at all.
+    if (SpecialDays->State() == vdb::DataSetState::Insert || VelmoraGlobals::Instance().CloseOnSave) {
+        close();
+        return;
+    }
     if (SpecialDays->Editing())
         SpecialDays->Cancel();
-    if (VelmoraGlobals::Instance().CloseOnSave)
-        close();
 }
 
+// Settled by the close query; what is left (a day the user may not keep) is dropped.
 void TDayNameProperties::FormClose()
 {
     try {
-        edtName->WriteToField();
-        if (SpecialDays->Editing()) {
-            if ((NameEmpty() && !UserHasRight(DayNamesArea, 3)) || !UserHasRight(DayNamesArea, 2))
-                SpecialDays->Cancel();
-            else
-                SpecialDays->Post();
-        }
-        // An emptied name takes the day name away.
+        if (SpecialDays->Editing())
+            SpecialDays->Cancel();
+        // A name emptied and saved takes the day name away.
         if (SpecialDays->Active() && !SpecialDays->IsEmpty() && NameEmpty() && UserHasRight(DayNamesArea, 3) &&
             SpecialDays->FieldByName(DateField).AsDateTime() == m_date)
             SpecialDays->Delete();

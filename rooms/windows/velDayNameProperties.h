@@ -10,8 +10,9 @@ class moxTable;
 class moxToolBar;
 
 // "Day Name": the name and notes of one day, opened modally from the event calendar for its active
-// day. Closing keeps a named day (with the right to change day names) and deletes a day whose name
-// was emptied (with the right to delete them); a new day left without a name is not kept.
+// day. Closing follows TEditorClosing: a changed day asks to be saved, dropped or kept open. A day
+// closed with its name emptied is deleted (with the right to delete day names; without it the
+// change is dropped); a new day left without a name is not kept.
 class TDayNameProperties final : public vui::Form {
     Q_OBJECT
 public:
@@ -35,6 +36,8 @@ private:
     void FormShow();
     void FormClose();
     bool NameEmpty() const;
+    bool MayKeep() const;
+    bool SaveDay();
 
     vbase::TDateTime m_date = 0;
     bool m_shown = false;

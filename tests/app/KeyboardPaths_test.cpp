@@ -594,12 +594,13 @@ TEST_F(KeyboardSavePaths, EditorsOfSeveralFieldsFilledInAndCancelledStoreNothing
             EXPECT_FALSE(StoredRow(c));
         }
     }
-    // A line cancelled in the line editor of a saved order leaves no line.
+    // A line cancelled in the line editor of a saved order leaves no line. Cancel closes the line
+    // editor as every close does: it asks whether to save the typed line, and No gives it up.
     for (const MultiFieldCase& c : MultiFieldEditors()) {
         if (c.lineEntries.empty())
             continue;
         SCOPED_TRACE(testing::Message() << c.className << " line");
-        vui::ScriptedMessageBoxes boxes;
+        EditsDroppedOnClosing boxes;
         QPointer<vui::Form> form;
         ASSERT_TRUE(OpenAndFill(c, form));
         Press(Qt::Key_S, Qt::ControlModifier);
@@ -612,8 +613,9 @@ TEST_F(KeyboardSavePaths, EditorsOfSeveralFieldsFilledInAndCancelledStoreNothing
         if (form && form->isVisible())
             CloseByKey(*form);
         EXPECT_TRUE(!form || !form->isVisible());
-        for (const vui::MessageRequest& box : boxes.Shown())
-            ADD_FAILURE() << "box: " << box.Text.toStdString();
+        EXPECT_EQ(boxes.shown.size(), 2u) << "one question for each line";
+        for (const vui::MessageRequest& box : boxes.shown)
+            EXPECT_EQ(box.Text, QStringLiteral("Save the changes to Detail Form?"));
     }
 }
 

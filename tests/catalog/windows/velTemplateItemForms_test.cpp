@@ -24,8 +24,10 @@
 #include <QMap>
 #include <QLabel>
 #include <QTimer>
+#include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -91,6 +93,49 @@ protected:
         for (lines->First(); !lines->Eof(); lines->Next())
             count += lines->FieldByName("Owner Transaction Number").AsInteger() == templateNumber;
         return count;
+    }
+
+    // The template's stored lines, title and number, in their order.
+    std::vector<std::pair<QString, int>> StoredLines(int templateNumber)
+    {
+        auto lines = Open("TemplateDetails.DB");
+        std::vector<std::pair<QString, int>> stored;
+        for (lines->First(); !lines->Eof(); lines->Next()) {
+            if (lines->FieldByName("Owner Transaction Number").AsInteger() == templateNumber)
+                stored.emplace_back(lines->FieldByName("Title").AsString(),
+                                    lines->FieldByName("Sequence Number").AsInteger());
+        }
+        std::sort(stored.begin(), stored.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+        return stored;
+    }
+
+    // Dinner's two lines one number apart, so that a line between them renumbers the lines; its
+    // lines as stored then.
+    std::vector<std::pair<QString, int>> CloseDinnerLines()
+    {
+        auto lines = Open("TemplateDetails.DB");
+        for (lines->First(); !lines->Eof();) {
+            if (lines->FieldByName("Owner Transaction Number").AsInteger() != m_dinner) {
+                lines->Next();
+            } else if (lines->FieldByName("Title").AsString() == QLatin1String("Cake")) {
+                lines->Delete();
+            } else {
+                lines->Edit();
+                lines->FieldByName("Sequence Number")
+                    .SetAsInteger(lines->FieldByName("Title").AsString() == QLatin1String("Bread") ? 1000000 : 1000001);
+                lines->Post();
+                lines->Next();
+            }
+        }
+        return StoredLines(m_dinner);
+    }
+
+    static QStringList TitlesOf(const std::vector<std::pair<QString, int>>& lines)
+    {
+        QStringList titles;
+        for (const auto& line : lines)
+            titles << line.first;
+        return titles;
     }
 
     std::unique_ptr<vdb::Table> StoredLine(int number)
@@ -174,16 +219,101 @@ TEST_P(TemplateLineEditorTest, CancellingANewLineOfEachTypeLeavesNoLineBehind)
         [this] { return Open<TTemplateItemDirectForm>(-m_dinner); },
         [this] { return Open<TTemplateItemSubTemplateForm>(-m_dinner); },
         [this] { return Open<TTemplateItemCatalogForm>(-m_dinner); }};
+    const auto before = StoredLines(m_dinner);
     for (std::size_t type = 0; type < editors.size(); ++type) {
         auto form = editors[type]();
         auto& editor = static_cast<vcatalog::TemplateLineEditor&>(*form);
-        EXPECT_EQ(CountLinesOf(m_dinner), 3) << type;
+        EXPECT_EQ(StoredLines(m_dinner), before) << type << ": nothing is stored while the editor is open";
         EXPECT_EQ(editor.Lines->FieldByName("Line Type").AsInteger(), int(type));
         editor.Cancel();
         EXPECT_FALSE(editor.isVisible()) << type;
-        EXPECT_EQ(CountLinesOf(m_dinner), 2) << type;
+        EXPECT_EQ(StoredLines(m_dinner), before) << type;
         EXPECT_EQ(m_info.Result, -1) << type;
     }
+}
+
+// Typed into and given up by each way of closing, a new line leaves the template's lines and
+// their numbers as they were, even where it would have needed the lines renumbered to fit; Yes
+// stores it in its place, and Cancel keeps the editor with the typing and nothing stored.
+TEST_P(TemplateLineEditorTest, ANewLineGivenUpLeavesTheLinesAndTheirNumbersAsTheyWere)
+{
+    vui::ScriptedMessageBoxes boxes;
+    struct Way {
+        const char* name;
+        bool leftTheField; // Escape in the field itself takes the typing back
+        std::function<void(TTemplateItemDirectForm&)> close;
+    };
+    const Way ways[] = {
+        {"Cancel", false, [](TTemplateItemDirectForm& form) { form.ToolBar->ClickButton(T::tbbCancel); }},
+        {"the close box", false, [](TTemplateItemDirectForm& form) { form.close(); }},
+        {"Escape", true, [](TTemplateItemDirectForm& form) { QTest::keyClick(&form, Qt::Key_Escape); }},
+    };
+    for (const Way& way : ways) {
+        for (const vui::ModalResult answer : {vui::ModalResult::Yes, vui::ModalResult::No, vui::ModalResult::Cancel}) {
+            SCOPED_TRACE(testing::Message() << way.name << ", answer " << int(answer));
+            const auto before = CloseDinnerLines();
+            m_info.InsertBefore = false;
+            m_info.Result = 0;
+            auto form = Open<TTemplateItemDirectForm>(-m_dinner, 1); // after Bread
+            form->edtTitle->setFocus();
+            form->edtTitle->setPlainText(QStringLiteral("Cake"));
+            form->edtTitle->document()->setModified(true);
+            if (way.leftTheField)
+                form->edtTitle->WriteToField();
+            const std::size_t asked = boxes.Shown().size();
+            boxes.Answer(answer);
+            way.close(*form);
+            ASSERT_EQ(boxes.Shown().size(), asked + 1) << "one question";
+            EXPECT_EQ(boxes.LastText(), QStringLiteral("Save the changes to Directly Entered Template Line?"));
+            EXPECT_EQ(form->isVisible(), answer == vui::ModalResult::Cancel);
+            if (answer == vui::ModalResult::Yes) {
+                EXPECT_EQ(TitlesOf(StoredLines(m_dinner)), (QStringList{"Bread", "Cake", "Wine"}));
+                EXPECT_GT(m_info.Result, 0);
+            } else {
+                EXPECT_EQ(StoredLines(m_dinner), before);
+            }
+            if (answer == vui::ModalResult::No) {
+                EXPECT_EQ(m_info.Result, -1);
+            }
+            if (answer == vui::ModalResult::Cancel) {
+                EXPECT_TRUE(form->IsNewLine());
+                EXPECT_EQ(form->Lines->FieldByName("Title").AsString(), QStringLiteral("Cake"));
+                form->Lines->Cancel();
+            }
+        }
+    }
+}
+
+// Saved, a new line stands before or after the caller's current line, as asked, and the lines keep
+// distinct numbers in their order.
+TEST_P(TemplateLineEditorTest, ASavedNewLineStandsBeforeOrAfterTheCurrentLine)
+{
+    struct Case {
+        const char* name;
+        bool before;
+        int current;
+        QStringList titles;
+    };
+    const Case cases[] = {
+        {"after Bread", false, 1, {"Bread", "Cake", "Wine"}},
+        {"before Wine", true, 2, {"Bread", "Cake", "Wine"}},
+        {"before Bread", true, 1, {"Cake", "Bread", "Wine"}},
+        {"after Wine", false, 2, {"Bread", "Wine", "Cake"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CloseDinnerLines();
+        m_info.InsertBefore = c.before;
+        auto form = Open<TTemplateItemDirectForm>(-m_dinner, c.current);
+        Write(*form->edtTitle, "Cake");
+        ASSERT_TRUE(form->Save());
+        const auto stored = StoredLines(m_dinner);
+        EXPECT_EQ(TitlesOf(stored), c.titles);
+        EXPECT_TRUE(std::adjacent_find(stored.begin(), stored.end(), [](const auto& a, const auto& b) {
+                        return a.second >= b.second;
+                    }) == stored.end());
+    }
+    m_info.InsertBefore = false;
 }
 
 TEST_P(TemplateLineEditorTest, ClosingANewCatalogLineWithoutAnItemDeletesIt)

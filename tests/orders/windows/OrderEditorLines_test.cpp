@@ -516,7 +516,10 @@ TEST_P(OrderEditorLines, InsertThroughTheLineEditorStoresTheLineOnlyWhenSaved)
                 form.ToolBar->ButtonClick(moxToolBarButtonTypes::tbbSave);
                 form.ToolBar->ButtonClick(moxToolBarButtonTypes::tbbClose);
             } else {
+                // Cancel closes the form, asking about the typed line first; No gives it up.
+                m_boxes.Answer(vui::ModalResult::No);
                 form.ToolBar->ButtonClick(moxToolBarButtonTypes::tbbCancel);
+                EXPECT_EQ(m_boxes.LastText(), QStringLiteral("Save the changes to Detail Form?"));
             }
         });
         ASSERT_TRUE(vtest::ShowActive(editor));

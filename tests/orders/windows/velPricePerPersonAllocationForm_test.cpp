@@ -13,13 +13,18 @@
 #include "tests/orders/windows/OrderEditorTotalsFixture.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
+#include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
 using T = moxToolBarButtonTypes;
 using vsheet::CellRef;
+using vui::ModalResult;
 
 constexpr CellRef B1{1, 2};
 constexpr CellRef B2{2, 2};
@@ -78,12 +83,38 @@ protected:
 
     static vsheet::Sheet& SheetOf(TPricePerPersonAllocation& form) { return form.Book().SheetAt(0); }
 
+    // Typed into the cell, the entry still open as a close finds it.
+    static void TypeInto(TPricePerPersonAllocation& form, CellRef cell, const QString& text)
+    {
+        const QModelIndex index = form.F1Book1->Model().index(cell.row - 1, cell.col - 1);
+        form.F1Book1->setCurrentIndex(index);
+        form.F1Book1->edit(index);
+        auto* entry = form.F1Book1->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(entry, nullptr) << "the cell's entry is open";
+        entry->setText(text);
+        ASSERT_NE(SheetOf(form).Entry(cell), text) << "not yet in the sheet";
+    }
+
+    static constexpr char SaveQuestion[] = "Save the changes to Price Per Person Sales Allocation Formula?";
+
     QByteArray StoredFormula(int number)
     {
         vdb::Table formulas(Db(), QStringLiteral("PackagePriceAllocationFormulas.db"));
         formulas.Open();
         EXPECT_TRUE(formulas.Locate(QStringLiteral("Transaction Number"), number));
         return formulas.FieldByName(QStringLiteral("Package Formula")).AsBytes();
+    }
+
+    // The stored formulas' names.
+    QStringList StoredNames()
+    {
+        vdb::Table formulas(Db(), QStringLiteral("PackagePriceAllocationFormulas.db"));
+        formulas.Open();
+        QStringList names;
+        for (formulas.First(); !formulas.Eof(); formulas.Next())
+            names << formulas.FieldByName(QStringLiteral("Name")).AsString();
+        names.sort();
+        return names;
     }
 
     static QString EntryIn(const QByteArray& block, CellRef cell)
@@ -120,9 +151,11 @@ TEST_P(FormulaEditorCallers, TheCallerChoosesTableCalculatorAndRights)
     EXPECT_FALSE(Editable(fromEditor, C3));
     EXPECT_EQ(fromEditor.F1Book1->currentIndex().row(), 4) << "B5 is the active cell";
 
-    // Closing writes the workbook and B1 into the header, which its editor posts.
+    // Closing asks; Yes writes the workbook and B1 into the header, which its editor posts.
     SheetOf(fromEditor).Enter(B5, QStringLiteral("48"));
+    m_boxes.Answer(vui::ModalResult::Yes);
     fromEditor.close();
+    EXPECT_EQ(m_boxes.LastText(), QStringLiteral("Save the changes to Price Per Person Sales Allocation Formula?"));
     EXPECT_TRUE(editor.Header->Editing());
     EXPECT_EQ(Stored(editor, "Package Formula PPP"), Money(48));
     EXPECT_EQ(EntryIn(editor.Header->FieldByName(QStringLiteral("Package Formula")).AsBytes(), B5),
@@ -168,7 +201,86 @@ TEST_P(FormulaEditorCallers, WithoutTheRightToChangeTheHeaderOnlyNothingIsSaved)
     EXPECT_FALSE(Editable(form, B7)) << "formula rights alone do not change a header's copy";
 }
 
-class FormulaEditorLibrary : public FormulaEditorTest {};
+// An entry typed into the header's copy and the editor closed: only Yes writes it into the header,
+// Cancel keeps the editor with the entry.
+TEST_P(FormulaEditorCallers, ClosingAfterAnEntryAsksAndOnlyYesWritesTheHeader)
+{
+    const int id = AddDatedHeader({{"Package Pricing", 117},
+                                   {"Package Formula PPP", Money("42.50")},
+                                   {"Package Formula", DesignedBlankWorkbook()}});
+    vorders::OrderEditor& editor = OpenOnDetails(id);
+    for (const ModalResult answer : {ModalResult::Yes, ModalResult::No, ModalResult::Cancel}) {
+        SCOPED_TRACE(int(answer));
+        TPricePerPersonAllocation& form = OpenFormula(&editor, -1);
+        TypeInto(form, B5, QStringLiteral("48"));
+        const std::size_t asked = m_boxes.Shown().size();
+        m_boxes.Answer(answer);
+        form.close();
+        ASSERT_EQ(m_boxes.Shown().size(), asked + 1);
+        EXPECT_EQ(m_boxes.LastText(), QString::fromLatin1(SaveQuestion));
+        EXPECT_EQ(form.isVisible(), answer == ModalResult::Cancel);
+        EXPECT_EQ(editor.Header->Editing(), answer == ModalResult::Yes);
+        EXPECT_EQ(Stored(editor, "Package Formula PPP"), answer == ModalResult::Yes ? Money(48) : Money("42.50"));
+        if (answer == ModalResult::Cancel) {
+            EXPECT_EQ(SheetOf(form).Entry(B5), QStringLiteral("48")) << "the entry is kept";
+        }
+        m_form.reset();
+        if (editor.Header->Editing())
+            editor.Header->Cancel();
+    }
+}
+
+// Showing the formula, moving about the sheet and the name is no change.
+TEST_P(FormulaEditorCallers, AnUntouchedFormulaClosesWithoutAQuestionAndANewOneIsNotStored)
+{
+    const int id = AddDatedHeader({{"Package Pricing", 117}, {"Package Formula", DesignedBlankWorkbook()}});
+    vorders::OrderEditor& editor = OpenOnDetails(id);
+    vtest_callers::TPackagePriceAllocationFormulas list;
+    struct Case {
+        const char* name;
+        vui::Form* caller;
+        int id;
+    };
+    for (const Case& c : {Case{"a library formula", &list, 117}, Case{"a new library formula", &list, -1},
+                          Case{"a header's formula", &editor, -1}}) {
+        SCOPED_TRACE(c.name);
+        const QByteArray before = StoredFormula(117);
+        TPricePerPersonAllocation& form = OpenFormula(c.caller, c.id);
+        form.F1Book1->SelectCell(G20);
+        form.F1Book1->setFocus();
+        form.FormulaName->setFocus();
+        form.close();
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(StoredFormula(117), before);
+        EXPECT_EQ(StoredNames(), (QStringList{QStringLiteral("Bar Package"), QStringLiteral("Buffet")}));
+        EXPECT_FALSE(editor.Header->Editing());
+        m_form.reset();
+    }
+    EXPECT_TRUE(m_boxes.Shown().empty()) << m_boxes.LastText().toStdString();
+}
+
+class FormulaEditorLibrary : public FormulaEditorTest {
+protected:
+    // Back to the two formulas as stored.
+    void RestoreFormulas()
+    {
+        vdb::Table formulas(Db(), QStringLiteral("PackagePriceAllocationFormulas.db"));
+        formulas.Open();
+        for (formulas.First(); !formulas.Eof();) {
+            const int number = formulas.FieldByName(QStringLiteral("Transaction Number")).AsInteger();
+            if (number != 117 && number != 205) {
+                formulas.Delete();
+                continue;
+            }
+            if (number == 117) {
+                formulas.Edit();
+                formulas.FieldByName(QStringLiteral("Package Formula")).SetAsBytes(DesignedBlankWorkbook());
+                formulas.Post();
+            }
+            formulas.Next();
+        }
+    }
+};
 
 TEST_P(FormulaEditorLibrary, NamesAreUniqueInAnyLetterCase)
 {
@@ -219,8 +331,9 @@ TEST_P(FormulaEditorLibrary, SaveCancelAndClose)
     EXPECT_EQ(EntryIn(StoredFormula(117), G20), QStringLiteral("saved"));
     EXPECT_EQ(m_formInfo.Result, 117);
 
-    // Closing saves as well.
+    // Closing asks, and Yes saves.
     SheetOf(form).Enter(G20, QStringLiteral("closed"));
+    m_boxes.Answer(vui::ModalResult::Yes);
     form.close();
     EXPECT_EQ(EntryIn(StoredFormula(117), G20), QStringLiteral("closed"));
     m_form.reset();
@@ -234,6 +347,7 @@ TEST_P(FormulaEditorLibrary, SaveCancelAndClose)
     named.FormulaName->setText(QStringLiteral("Wedding"));
     named.FormulaNameValidate();
     named.FormulaName->setModified(true);
+    m_boxes.Answer(vui::ModalResult::Yes);
     named.close();
     Module().PackageFormulas.Refresh();
     EXPECT_TRUE(Module().PackageFormulas.Locate(QStringLiteral("Name"), QStringLiteral("Wedding")));
@@ -300,6 +414,68 @@ TEST_P(FormulaEditorLibrary, LoadFromFileTakesOnlyAWorkbook)
     EXPECT_TRUE(form.LoadFromFile(saved));
     EXPECT_EQ(SheetOf(form).Entry(G20), QStringLiteral("before"));
     EXPECT_TRUE(Editable(form, B5));
+}
+
+// Every way of closing a library formula after an entry: the entry reaches the sheet first, then
+// the answer saves the formula, drops it or keeps the editor with the entry.
+TEST_P(FormulaEditorLibrary, TypingThenEveryWayOfClosingAsksAndTheAnswerSavesDropsOrStays)
+{
+    struct Way {
+        const char* name;
+        int id; // -1: a new formula, named "Wedding"
+        bool closeOnSave;
+        std::function<void(TPricePerPersonAllocation&)> close;
+    };
+    const auto button = [](T type) {
+        return [type](TPricePerPersonAllocation& form) { form.ToolBar->ClickButton(type); };
+    };
+    const auto escape = [](TPricePerPersonAllocation& form) {
+        form.F1Book1->CommitEntry(); // Escape in the cell itself takes the entry back
+        QTest::keyClick(&form, Qt::Key_Escape);
+    };
+    const Way ways[] = {
+        {"the close box", 117, false, [](TPricePerPersonAllocation& form) { form.close(); }},
+        {"Close", 117, false, button(T::tbbClose)},
+        {"Escape", 117, false, escape},
+        {"Cancel with Close On Save", 117, true, button(T::tbbCancel)},
+        {"the close box on a new formula", -1, false, [](TPricePerPersonAllocation& form) { form.close(); }},
+        {"Cancel on a new formula", -1, false, button(T::tbbCancel)},
+    };
+    vtest_callers::TPackagePriceAllocationFormulas list;
+    for (const Way& way : ways) {
+        for (const ModalResult answer : {ModalResult::Yes, ModalResult::No, ModalResult::Cancel}) {
+            SCOPED_TRACE(testing::Message() << way.name << ", answer " << int(answer));
+            VelmoraGlobals::Instance().CloseOnSave = way.closeOnSave;
+            TPricePerPersonAllocation& form = OpenFormula(&list, way.id);
+            if (way.id < 1) {
+                form.FormulaName->setText(QStringLiteral("Wedding"));
+                form.FormulaName->setModified(true);
+                form.FormulaName->WriteToField();
+                form.FormulaNameValidate();
+            }
+            TypeInto(form, G20, QStringLiteral("typed"));
+            const std::size_t asked = m_boxes.Shown().size();
+            m_boxes.Answer(answer);
+            way.close(form);
+            ASSERT_EQ(m_boxes.Shown().size(), asked + 1) << "one question";
+            EXPECT_EQ(m_boxes.LastText(), QString::fromLatin1(SaveQuestion));
+            EXPECT_EQ(form.isVisible(), answer == ModalResult::Cancel);
+            const bool saved = answer == ModalResult::Yes;
+            if (way.id < 1) {
+                EXPECT_EQ(StoredNames().contains(QStringLiteral("Wedding")), saved);
+            } else {
+                EXPECT_EQ(EntryIn(StoredFormula(117), G20), saved ? QStringLiteral("typed") : QString());
+                if (saved) {
+                    EXPECT_EQ(m_formInfo.Result, 117);
+                }
+            }
+            if (answer == ModalResult::Cancel) {
+                EXPECT_EQ(SheetOf(form).Entry(G20), QStringLiteral("typed")) << "the entry is kept";
+            }
+            m_form.reset();
+            RestoreFormulas();
+        }
+    }
 }
 
 const auto AllocationKindName = [](const auto& info) {
