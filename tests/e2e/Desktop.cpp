@@ -626,16 +626,16 @@ void Desktop::Choose(const QString& windowTitle, const QString& label, const QSt
               QStringLiteral("\"%1\" to show \"%2\"").arg(label, item));
 }
 
-void Desktop::MenuPath(const QStringList& items)
+void Desktop::MenuPath(const QStringList& items, int copy)
 {
     QString after;
     for (const QString& item : items) {
         std::optional<QPoint> at;
         WaitUntil(
             [&] {
-                for (const Window& w : Windows())
+                for (const Window& w : Windows(copy))
                     if (w.data.value("popup").toBool())
-                        for (const Widget& menu : Widgets(w))
+                        for (const Widget& menu : Widgets(w, copy))
                             for (const QJsonValue& action : menu.data.value("actions").toArray())
                                 if (action.toObject().value("text").toString() == item &&
                                     action.toObject().value("enabled").toBool()) {

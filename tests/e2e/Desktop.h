@@ -115,7 +115,7 @@ public:
     // Opens the combo box of that label and clicks the item.
     void Choose(const QString& windowTitle, const QString& label, const QString& item);
     // Clicks the item of the open popup menu (waiting for it), then of each submenu in turn.
-    void MenuPath(const QStringList& items);
+    void MenuPath(const QStringList& items, int copy = 0);
 
     // A picture of the whole screen, into the desktop's directory (or VELMORA_E2E_SHOTS) as name.png.
     QString Shot(const QString& name);
