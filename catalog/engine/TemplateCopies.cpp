@@ -23,7 +23,8 @@ bool NameTaken(moxTable& headers, const QString& name)
 {
     moxTable search(*headers.GetDatabase(), headers.TableName());
     search.Open();
-    return search.Locate(TemplateShortName, name);
+    // As the template editor checks a name: "DINNER (1)" is taken by "Dinner (1)".
+    return search.Locate(TemplateShortName, name, vdb::LocateOptions{.caseInsensitive = true});
 }
 
 } // namespace

@@ -78,6 +78,19 @@ TEST_P(TemplateListTest, CopiesTakeTheNextFreeNameAndTheLinesInOrderUnderNewNumb
     EXPECT_EQ(RowCount(QStringLiteral("TemplateHeaders.DB")), 5) << "only Yes copies";
 }
 
+// A name taken in other letters is taken: the editor refuses "buffet (1)" beside "Buffet (1)".
+TEST_P(TemplateListTest, ACopyNameTakenInOtherLettersIsPassedOver)
+{
+    AddTemplate("BUFFET (1)");
+    TTemplateListForm list;
+    list.show();
+    vui::ScriptedMessageBoxes boxes;
+    Choose(list, "Buffet");
+    boxes.Answer(vui::ModalResult::Yes);
+    list.CopyAsNewTemplate();
+    EXPECT_EQ(list.Templates->FieldByName(QStringLiteral("Template Short Name")).AsString(), QStringLiteral("Buffet (2)"));
+}
+
 TEST_P(TemplateListTest, LinesAreNotCopiedIntoATemplateTheyWouldMakeIncludeItself)
 {
     const auto headers = std::make_unique<moxTable>(Db(), QStringLiteral("TemplateHeaders.DB"));
