@@ -93,6 +93,8 @@ Cell* AddCell(moxBaseGrid& grid, int col, const Column& column, moxTable* table)
     return cell;
 }
 
+constexpr const char* EveryoneStays = "Every client stays on the Everyone mailing list; it cannot be removed from it.";
+
 // A list of the editor: the heading row over the columns, read-only unless the form opens it.
 moxBaseGrid* MakeGrid(QWidget* parent, const char* name, moxTable* table, std::initializer_list<Column> columns)
 {
@@ -625,6 +627,11 @@ void TClientForm::BuildMiscellaneous(QWidget* page)
     grdMailingLists->viewport()->setAcceptDrops(true);
     grdMailingLists->viewport()->setMouseTracking(true);
     grdMailingLists->viewport()->installEventFilter(this);
+    // Void follows the row: never offered on the Everyone list.
+    grdMailingLists->OnActiveCellChanged = [this](vui::TableGrid&, int, int) {
+        if (m_list == L::MailingLists)
+            EnterList(L::MailingLists);
+    };
     m_miscPage = page;
     page->setMouseTracking(true);
     page->installEventFilter(this);
@@ -715,7 +722,9 @@ void TClientForm::EnterList(TClientFormList list)
 {
     m_list = list;
     const bool hasRows = list == L::Parent ? IntegerOf(*Client, ParentCustomer) > 0 : ListHasRows(list);
-    const moxToolBarButtonSet offered = ClientListButtons(list, hasRows, MayEdit());
+    moxToolBarButtonSet offered = ClientListButtons(list, hasRows, MayEdit());
+    if (list == L::MailingLists && OnEveryoneRow())
+        offered = offered - T::tbbVoid;
     moxToolBarButtonSet enabled = ToolBar->EnabledButtons() - T::tbbZoomIn - T::tbbInsert - T::tbbVoid;
     for (T button : {T::tbbZoomIn, T::tbbInsert, T::tbbVoid})
         if (offered.Contains(button))
@@ -771,6 +780,14 @@ bool TClientForm::ListHasRows(TClientFormList list) const
 {
     const moxTable* table = ListTable(list);
     return table && table->Active() && !table->IsEmpty();
+}
+
+// The active row of the mailing lists is the "Everyone" list, which every client stays on.
+bool TClientForm::OnEveryoneRow()
+{
+    if (!MoveToActiveRow(L::MailingLists))
+        return false;
+    return tMailingLists->FieldByName(QStringLiteral("Mailing List")).AsInteger() == vclients::EveryoneMailingList;
 }
 
 bool TClientForm::MoveToActiveRow(TClientFormList list)
@@ -920,8 +937,10 @@ void TClientForm::Void()
     case L::Phones: question = "Remove this phone number?"; break;
     case L::Contacts: question = "Remove this contact?"; break;
     case L::MailingLists:
-        if (table->FieldByName(QStringLiteral("Mailing List")).AsInteger() == vclients::EveryoneMailingList)
+        if (OnEveryoneRow()) {
+            vui::ShowMessage(QString::fromLatin1(EveryoneStays));
             return;
+        }
         question = "Remove the client from this mailing list?";
         break;
     default: return;

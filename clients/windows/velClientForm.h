@@ -193,6 +193,7 @@ private:
     bool ListHasRows(TClientFormList list) const;
     // The list's table moved to its grid's active row; false without rows.
     bool MoveToActiveRow(TClientFormList list);
+    bool OnEveryoneRow();
     void PositionGrid(TClientFormList list, int transactionNumber);
     // Opens a window of another subsystem by class name; says it is not available while it is not
     // registered. Modal launches return the window's result, modeless ones 0.

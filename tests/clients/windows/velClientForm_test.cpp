@@ -239,8 +239,12 @@ TEST_P(ClientFormWithRowsTest, MailingListDropsAddOnceAndTheEveryoneEntryStays)
         ASSERT_TRUE(form->tMailingLists->Locate(QStringLiteral("Mailing List"), 0));
         form->grdMailingLists->SetActiveRow(form->grdMailingLists->RowOfRecNo(form->tMailingLists->RecNo()));
         form->EnterList(L::MailingLists);
+        EXPECT_FALSE(form->ToolBar->EnabledButtons().Contains(moxToolBarButtonTypes::tbbVoid))
+            << "no Void on the Everyone list";
+        boxes.Answer(ModalResult::Ok);
         form->Void();
-        EXPECT_TRUE(boxes.Shown().empty());
+        EXPECT_EQ(boxes.LastText(),
+                  QStringLiteral("Every client stays on the Everyone mailing list; it cannot be removed from it."));
         EXPECT_EQ(RowCount(QStringLiteral("MailingListEntries.DB"), "Mailing List", vbase::Variant(0)), everyone);
     }
     ASSERT_TRUE(form->tMailingLists->Locate(QStringLiteral("Mailing List"), 3));
