@@ -1,5 +1,7 @@
 #include "clients/windows/velClientCSVImport.h"
 
+#include "clients/engine/velMemberFile.h"
+
 #include "clients/engine/velClientCSVImportFile.h"
 #include "components/forms/mxFormSettings.h"
 #include "core/engine/velMainDatabase.h"
@@ -139,7 +141,7 @@ void TClientCSVImport::UpdateButtons()
 {
     const QList<QListWidgetItem*> chosen = lbInputFields->selectedItems();
     const int current = lbInputFields->currentRow();
-    btnImport->setEnabled(lbInputFields->count() > 0 && QFileInfo(inFileName->text()).isFile());
+    btnImport->setEnabled(MayImport() && lbInputFields->count() > 0 && QFileInfo(inFileName->text()).isFile());
     btnAdd->setEnabled(!lbAvailableFields->selectedItems().isEmpty());
     btnRemove->setEnabled(!chosen.isEmpty());
     btnMoveUp->setEnabled(!chosen.isEmpty() && current > 0);
@@ -225,17 +227,27 @@ void TClientCSVImport::btnFindFileClick()
 }
 
 // A bulk rewrite of the client list: both rights are tested here, not only by the menu.
+bool TClientCSVImport::MayImport()
+{
+    return UserHasRight(QStringLiteral("Clients"), 2) && UserHasRight(QStringLiteral("Client Import"), 3);
+}
+
 void TClientCSVImport::btnImportClick()
 {
-    if (!UserHasRight(QStringLiteral("Clients"), 2) || !UserHasRight(QStringLiteral("Client Import"), 3))
+    if (!MayImport()) {
+        vui::ShowMessage(QStringLiteral(
+            "Importing clients needs the right to change clients (Clients, level 2) and to import them (Client Import, "
+            "level 3)."));
         return;
+    }
     pbProgress->setValue(0);
     QFile file(inFileName->text());
     if (!file.open(QIODevice::ReadOnly)) {
         vui::ShowMessage(QStringLiteral("Unable to open file \"%1\".").arg(inFileName->text()));
         return;
     }
-    const QString contents = QString::fromUtf8(file.readAll());
+    // Read as the member file is: UTF-8 when it is that, else Windows-1252, never a replacement character.
+    const QString contents = DecodeMemberFile(file.readAll());
     TClientImportOptions options;
     options.fields = InputFields();
     options.separator = cbFieldSeparator->currentIndex() == 1 ? QLatin1Char('\t') : QLatin1Char(',');

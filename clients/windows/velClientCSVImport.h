@@ -23,6 +23,8 @@ public:
     void btnMoveUpClick();
     void btnMoveDownClick();
     void btnImportClick();
+    // Both rights a bulk change of the client list needs.
+    static bool MayImport();
     // Begin Import, Add, Remove and the moves follow the lists and the file name.
     void UpdateButtons();
 
