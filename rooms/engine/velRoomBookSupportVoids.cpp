@@ -123,8 +123,8 @@ bool VoidRoomBooking(vdb::Table& booking, VoidReasonProvider& reasons, Allowed a
     const std::optional<VoidReason> reason = reasons.AskVoidReason();
     if (!reason)
         return false;
+    const int number = booking.FieldByName(BookingNumber).AsInteger();
     try {
-        const int number = booking.FieldByName(BookingNumber).AsInteger();
         // Held for the whole void: no header may join or leave the booking meanwhile.
         TemporaryLocks locks;
         if (!LockSpanAndBooking(booking, locks.Keys()))
@@ -137,8 +137,11 @@ bool VoidRoomBooking(vdb::Table& booking, VoidReasonProvider& reasons, Allowed a
             booking.Delete();
             return true;
         });
-    } catch (...) {
+    } catch (const std::exception& error) {
+        // The transaction rolled back: nothing was voided, and the user is told so.
         ReadAgain(booking);
+        vbase::ShowError(error, QStringLiteral("Booking #") + QString::number(number) +
+                                    QStringLiteral(" was not voided: "));
         return false;
     }
 }

@@ -230,6 +230,20 @@ TEST_P(RoomBookFailuresTest, RefusedRemovalsAndVoidsChangeNothing)
     EXPECT_THROW(RemoveRoomBooking(booking, Allowed::No), std::exception);
     EXPECT_EQ(Snapshot(), before);
 
+    {
+        // A write failing halfway rolls the whole void back and says so.
+        const auto held = HoldVectorRow(QStringLiteral("EAST"));
+        m_reasons.answer = VoidReason{4, QStringLiteral("client cancelled")};
+        const size_t shown = boxes.Shown().size();
+        EXPECT_FALSE(VoidRoomBooking(booking, m_reasons, Allowed::Yes));
+        ASSERT_EQ(boxes.Shown().size(), shown + 1);
+        EXPECT_TRUE(boxes.LastText().startsWith(QStringLiteral("Booking #") + QString::number(m_number) +
+                                                QStringLiteral(" was not voided: ")))
+            << boxes.LastText().toStdString();
+        held->Cancel();
+    }
+    EXPECT_EQ(Snapshot(), before);
+
     // A header lock that cannot be had while the headers are updated writes nothing.
     vdb::Table orders(Db(), QStringLiteral("OrderHeaders.DB"));
     orders.Open();
@@ -242,8 +256,9 @@ TEST_P(RoomBookFailuresTest, RefusedRemovalsAndVoidsChangeNothing)
     vdb::Table stored(Db(), QStringLiteral("RoomBook.DB"));
     stored.Open();
     ASSERT_TRUE(stored.Locate(BookingNumber, m_number));
+    const size_t shownBefore = boxes.Shown().size();
     EXPECT_FALSE(UpdateBookingHeaders(edited, stored, nullptr));
-    EXPECT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Shown().size(), shownBefore + 1);
     edited.Cancel();
     ASSERT_EQ(m_copy->Ask("release " + key), "ok");
     EXPECT_EQ(Snapshot(), before);
