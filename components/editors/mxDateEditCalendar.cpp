@@ -1,5 +1,7 @@
 #include "components/editors/mxDateEditCalendar.h"
 
+#include "platform/base/RegionalSettings.h"
+
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QVBoxLayout>
@@ -18,6 +20,8 @@ moxCalendarPopup::moxCalendarPopup(QWidget* parent) : QFrame(parent, Qt::Popup)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
     m_calendar = new QCalendarWidget(this);
+    // The month and day names of the program's settings, not of the widget's default locale.
+    m_calendar->setLocale(vbase::Regional().dates.names);
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_calendar->setGridVisible(false);
     m_calendar->setMinimumSize(CalendarWidth, CalendarHeight);

@@ -84,7 +84,8 @@ void moxStatusBar::LayoutPanels()
 {
     const QFontMetrics metrics = fontMetrics();
     const auto widthOf = [&](const QString& text) { return metrics.horizontalAdvance(text + QStringLiteral("WW")); };
-    m_dateText = vbase::FormatDateAs(vbase::Clock::Today(), vbase::Regional().dates.longDateFormat);
+    // A fixed order whatever the long date format; only the day and month names are regional.
+    m_dateText = vbase::FormatDateAs(vbase::Clock::Today(), QStringLiteral("dddd, MMMM d, yyyy"));
     m_userText = CurrentUserName();
     m_widths[0] = m_enabledPanels.testFlag(moxStatusBarPanel::sbpIcons) ? IconsPanelWidth : 0;
     m_widths[1] = m_enabledPanels.testFlag(moxStatusBarPanel::sbpDate) ? widthOf(m_dateText) : 0;

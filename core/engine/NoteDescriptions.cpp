@@ -1,11 +1,11 @@
 #include "core/engine/NoteDescriptions.h"
 
-#include "components/data/mxDateEditText.h"
 #include "components/data/mxTypSupUser.h"
 #include "components/data/mxTypSupValues.h"
 #include "core/engine/velMainDatabase.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Field.h"
+#include "platform/base/RegionalSettings.h"
 #include "components/data/FieldNames.h"
 
 #include <cstdlib>
@@ -45,7 +45,8 @@ QString Number(const vdb::Table& row, const char* name)
 
 QString ShortDate(const vdb::Table& row, const char* name)
 {
-    return FormatEditDate(Shown(row, name).AsDateTime(), vbase::Regional().dates);
+    const vbase::DateTimeFormats& dates = vbase::Regional().dates;
+    return vbase::FormatDateAs(Shown(row, name).AsDateTime(), dates.shortDateFormat, dates);
 }
 
 // What a handler answers when it has no record to describe.

@@ -78,7 +78,7 @@ std::array<QCheckBox*, 7> PlaceWeekdayBoxes(QWidget* page, const QString& captio
     auto* frame = new QGroupBox(caption, page);
     frame->setGeometry(bounds);
     auto* layout = new QHBoxLayout(frame);
-    const QLocale locale = QLocale::system();
+    const QLocale& locale = vbase::Regional().dates.names;
     std::array<QCheckBox*, 7> boxes{};
     for (int i = 0; i < 7; ++i) {
         // Qt counts Monday 1 to Sunday 7.

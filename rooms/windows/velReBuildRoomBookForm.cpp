@@ -3,6 +3,7 @@
 #include "components/toolbar/mxToolBar.h"
 #include "core/windows/velGeneralSupport.h"
 #include "core/windows/velMainControlPanel.h"
+#include "platform/base/RegionalSettings.h"
 #include "platform/ui/MessageBoxes.h"
 #include "rooms/windows/velRoomList.h"
 
@@ -52,6 +53,7 @@ TReBuildRoomBookForm::TReBuildRoomBookForm(QWidget* parent) : vui::Form(parent)
     btnStop->setObjectName(QStringLiteral("btnStop"));
     btnStop->hide();
     Progress = new QCalendarWidget(this);
+    Progress->setLocale(vbase::Regional().dates.names);
     Progress->setEnabled(false);
     Progress->setFocusPolicy(Qt::NoFocus);
     Progress->hide();

@@ -89,6 +89,32 @@ TEST_F(StatusBarTest, FourPanelsShowTheDateAndTheUserSizedToTheirTexts)
     EXPECT_EQ(bar.DateText(), user.dayName(4) + QStringLiteral(", ") + user.monthName(3) + QStringLiteral(" 16, 2023"));
 }
 
+TEST_F(StatusBarTest, TheDatePanelKeepsItsOrderAndTakesOnlyTheNamesOfTheRegionalSettings)
+{
+    struct Case {
+        const char* name;
+        vbase::RegionalSettings settings;
+        const char* shown; // 1 March 2027
+    };
+    vbase::RegionalSettings dayFirst;
+    dayFirst.dates.longDateFormat = QStringLiteral("d MMMM yyyy");
+    const Case cases[] = {
+        {"program defaults", vbase::RegionalSettings::FromLocale(QLocale::c()), "Monday, March 1, 2027"},
+        {"en_US", vbase::RegionalSettings::FromLocale(QLocale(QLocale::English, QLocale::UnitedStates)),
+         "Monday, March 1, 2027"},
+        {"a day-first long date", dayFirst, "Monday, March 1, 2027"},
+        {"de_DE", vbase::RegionalSettings::FromLocale(QLocale(QLocale::German, QLocale::Germany)),
+         "Montag, M\xC3\xA4rz 1, 2027"},
+    };
+    m_clock.SetNow(vbase::EncodeDate(2027, 3, 1) + 10.0 / 24);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vbase::SetRegional(c.settings);
+        moxStatusBar bar;
+        EXPECT_EQ(bar.DateText(), QString::fromUtf8(c.shown));
+    }
+}
+
 TEST_F(StatusBarTest, TheMessagePanelIsPaintedInTheStatesStyleAndProgressTextsGoOverIt)
 {
     moxStatusBar bar;

@@ -320,6 +320,28 @@ TEST_F(NoteDescriptionsTest, AContactNamesItsClientOrSaysItIsNotOnFile)
     EXPECT_EQ(clients.FieldByName(QStringLiteral("Customer Number")).AsInteger(), 43);
 }
 
+TEST_F(NoteDescriptionsTest, DatesAreWrittenInTheShortDateFormatAsItIsWithoutAForcedCentury)
+{
+    struct Case {
+        const char* name;
+        vbase::DateTimeFormats dates;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"program defaults", vbase::DateTimeFormats{}, "Tax Def Effective 1/1/2024"},
+        {"en_US", vbase::DateTimeFormats::FromLocale(QLocale(QLocale::English, QLocale::UnitedStates)),
+         "Tax Def Effective 1/1/24"},
+        {"de_DE", vbase::DateTimeFormats::FromLocale(QLocale(QLocale::German, QLocale::Germany)),
+         "Tax Def Effective 01.01.24"},
+    };
+    StoreRow(QStringLiteral("TaxDefinitions.db"), Owner, {{"Effective Date", Date(2024, 1, 1)}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vbase::SetDateTimeFormats(c.dates);
+        EXPECT_EQ(Describe(Module().TaxDefs, Owner), QString::fromLatin1(c.shown));
+    }
+}
+
 TEST_F(NoteDescriptionsTest, AHostNamesTheOrderOfItsGuestList)
 {
     StoreRow(QStringLiteral("GuestLists.db"), 300, {{"Order Number", 1001}});
