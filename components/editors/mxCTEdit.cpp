@@ -69,7 +69,10 @@ moxCTEdit::moxCTEdit(QWidget* parent)
 
 void moxCTEdit::FillItems()
 {
-    const int position = currentIndex();
+    // The selection follows its code: renamed entries sort elsewhere, and the position kept would
+    // show one entry while another's code is written.
+    const bool selected = currentIndex() >= 0;
+    const int selectedCode = GetSelectedCode();
     const QSignalBlocker blocker(this);
     clear();
     if (m_codeList) {
@@ -82,8 +85,7 @@ void moxCTEdit::FillItems()
     }
     if (m_sorted)
         SortItems();
-    if (position < count())
-        setCurrentIndex(position);
+    setCurrentIndex(selected ? findData(selectedCode) : -1);
 }
 
 void moxCTEdit::SortItems()
@@ -277,6 +279,10 @@ void moxCTEdit::focusInEvent(QFocusEvent* event)
 void moxCTEdit::focusOutEvent(QFocusEvent* event)
 {
     QComboBox::focusOutEvent(event);
+    // The list opened by a click takes the focus: not a leave, or closing it would enter anew and
+    // refill the items under the pick, which then selects nothing.
+    if (view()->isVisible())
+        return;
     if (Leaving(*event) && !EndInPlaceEdit())
         LeaveWrite();
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -64,6 +65,33 @@ QPixmap CodeListGridPicture(const QString& name)
 
 moxCLGString::moxCLGString(QObject* owner) : moxEditCell(owner)
 {
+}
+
+void moxCLGString::StartEditing(int row, int col, const QRect& rect, const moxCellAttributes& attributes,
+                                vui::CellData data)
+{
+    moxEditCell::StartEditing(row, col, rect, attributes, data);
+    // The text cells' editor turns Enter into Left; a list of names is typed one entry per line.
+    if (Editor())
+        Editor()->installEventFilter(this);
+}
+
+bool moxCLGString::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != Editor() || event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        return false;
+    vui::TableGrid* grid = Table();
+    if (!grid)
+        return false;
+    grid->RunUserAction([grid] {
+        const int row = grid->ActiveRow();
+        if (grid->StopEditingState(true) && row + 1 < grid->RowLimit())
+            grid->SetActiveCell(row + 1, grid->ActiveCol());
+    });
+    return true;
 }
 
 void moxCLGString::SaveEditedData(vui::CellData data)

@@ -15,13 +15,19 @@
 QPixmap CodeListGridPicture(const QString& name);
 
 // The description cell of the code-list grid: an edit kept is saved to the list's file at once.
+// Enter ends the edit with what was typed and moves to the next entry.
 class moxCLGString : public moxEditCell {
     Q_OBJECT
 public:
     explicit moxCLGString(QObject* owner = nullptr);
 
+    void StartEditing(int row, int col, const QRect& rect, const moxCellAttributes& attributes,
+                      vui::CellData data) override;
     // Stopping an edit with its value kept stores it through here.
     void SaveEditedData(vui::CellData data) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // The grid in which a site edits the descriptions of a code list and picks its default: row r shows

@@ -2,6 +2,9 @@
 
 #include "mxEditProtocolFixture.h"
 
+#include <QAbstractItemView>
+#include <functional>
+
 namespace editortest {
 namespace {
 
@@ -95,6 +98,72 @@ TEST_F(CTEditTest, WithoutBlanksAllowedABlankCodeIsAnErrorUntilAnEntryIsChosen)
     EXPECT_EQ(Stored(2, "Function Type").AsInteger(), combo->GetSelectedCode());
 }
 
+TEST_F(CTEditTest, EveryWayOfChoosingShowsStoresAndClearsTheErrorAlike)
+{
+    plainTypes->SetBlankAllow(false);
+    moxCTEdit* combo = Combo(plainTypes.get());
+    combo->setGeometry(10, 10, 180, 22);
+    // Items: "Birthday" (4), "Corporate && Gala" (2), "Wedding" (1).
+    const auto pickInList = [&](const QString& text) {
+        QAbstractItemView* list = combo->view();
+        ASSERT_TRUE(list->isVisible());
+        const QRect at = list->visualRect(combo->model()->index(combo->findText(text), 0));
+        // Away from the press that opened it, so the list takes the release as the pick.
+        QTest::mouseMove(list->viewport(), at.center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at.center());
+    };
+    const struct {
+        const char* way;
+        std::function<void()> choose;
+        QString shown;
+        int code;
+    } cases[] = {
+        {"the mouse, the list opened by the field's first click",
+         [&] {
+             QTest::mouseClick(combo, Qt::LeftButton);
+             pickInList(QStringLiteral("Wedding"));
+         },
+         QStringLiteral("Wedding"), 1},
+        {"the arrow keys",
+         [&] {
+             Enter(combo);
+             QTest::keyClick(combo, Qt::Key_Down);
+         },
+         QStringLiteral("Birthday"), 4},
+        {"typing the start of an entry",
+         [&] {
+             Enter(combo);
+             QTest::keyClicks(combo, "c");
+         },
+         QStringLiteral("Corporate && Gala"), 2},
+        {"the keyboard in the opened list",
+         [&] {
+             Enter(combo);
+             QTest::keyClick(combo, Qt::Key_F4);
+             ASSERT_TRUE(combo->view()->isVisible());
+             QTest::keyClick(combo->view(), Qt::Key_Down);
+             QTest::keyClick(combo->view(), Qt::Key_Return);
+         },
+         QStringLiteral("Birthday"), 4},
+    };
+    for (const auto& c : cases) {
+        table->Cancel();
+        table->First();
+        table->Next(); // code 0, blank
+        Leave();
+        ASSERT_EQ(combo->currentIndex(), -1) << c.way;
+        c.choose();
+        EXPECT_FALSE(combo->view()->isVisible()) << c.way;
+        EXPECT_EQ(combo->GetSelectedText(), c.shown) << c.way;
+        EXPECT_EQ(combo->currentText(), c.shown) << c.way;
+        EXPECT_EQ(combo->MsgState(), msNormal) << c.way;
+        EXPECT_EQ(toolBar->statuses.back().state, msNormal) << c.way;
+        EXPECT_TRUE(combo->Modified()) << c.way;
+        Leave();
+        EXPECT_EQ(Current("Function Type").AsInteger(), c.code) << c.way;
+    }
+}
+
 TEST_F(CTEditTest, WithBlanksAllowedAndWarnedABlankCodeIsAWarning)
 {
     plainTypes->SetBlankAllow(true);
@@ -140,6 +209,33 @@ TEST_F(CTEditTest, AReadOnlyComboRevertsToTheCodeAtEntry)
     QTest::keyClick(combo, Qt::Key_Down);
     EXPECT_EQ(combo->GetSelectedCode(), 2);
     EXPECT_FALSE(combo->Modified());
+}
+
+TEST_F(CTEditTest, EntriesRenamedWhileOpenKeepTheChosenCodeShown)
+{
+    moxCTEdit* combo = Combo(types.get());
+    Enter(combo);
+    QTest::keyClick(combo, Qt::Key_Up); // "Birthday", code 4
+    ASSERT_EQ(combo->GetSelectedCode(), 4);
+    // "Wedding" sorts first now and "Birthday" moves down one place.
+    *types->GetDescriptionPtr(1) = QStringLiteral("Awards");
+    combo->ReloadItems();
+    EXPECT_EQ(combo->GetSelectedText(), QStringLiteral("Birthday"));
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Birthday"));
+    Leave();
+    EXPECT_EQ(Current("Function Type").AsInteger(), 4);
+
+    // Entering again refills: the stored code stays the one shown.
+    *types->GetDescriptionPtr(6) = QStringLiteral("Zoo Party");
+    *types->GetDescriptionPtr(1) = QStringLiteral("Ball");
+    Enter(combo);
+    EXPECT_EQ(combo->GetSelectedText(), QStringLiteral("Birthday"));
+    EXPECT_EQ(combo->GetSelectedCode(), 4);
+
+    // An entry removed while chosen is no longer shown.
+    *types->GetDescriptionPtr(4) = QString();
+    combo->ReloadItems();
+    EXPECT_EQ(combo->currentIndex(), -1);
 }
 
 TEST_F(CTEditTest, APlainListSelectsItsFirstItemByDefault)

@@ -101,6 +101,34 @@ TEST_F(CodeListGrid, ADescriptionTypedInPlaceIsSavedWithABackup)
     EXPECT_EQ(Reloaded(QStringLiteral("clTypes.BAK"))->GetDescription(1), QStringLiteral("Lunch"));
 }
 
+TEST_F(CodeListGrid, EnterEndsEachEntryAndTheNextTypingGoesIntoTheNextOne)
+{
+    m_codeGrid->SetActiveCell(6, 1); // code 5, empty
+    QTest::keyClicks(m_codeGrid, "One");
+    ASSERT_TRUE(m_codeGrid->InEditingState());
+    QTest::keyClick(m_codeGrid->DescriptionCell()->Editor(), Qt::Key_Return);
+    EXPECT_FALSE(m_codeGrid->InEditingState());
+    EXPECT_EQ(m_codeGrid->ActiveRow(), 7);
+    QTest::keyClicks(m_codeGrid, "Two");
+    QTest::keyClick(m_codeGrid->DescriptionCell()->Editor(), Qt::Key_Enter);
+    EXPECT_FALSE(m_codeGrid->InEditingState());
+    EXPECT_EQ(m_codeGrid->ActiveRow(), 8);
+    EXPECT_EQ(m_codeGrid->ActiveCol(), 1);
+    EXPECT_EQ(m_list->GetDefaultCode(), 0);
+    const auto saved = Reloaded();
+    EXPECT_EQ(saved->GetDescription(5), QStringLiteral("One"));
+    EXPECT_EQ(saved->GetDescription(6), QStringLiteral("Two"));
+    EXPECT_EQ(saved->GetDescription(7), QString());
+
+    // On the last entry Enter ends the edit where it is.
+    m_codeGrid->SetActiveCell(15, 1);
+    QTest::keyClicks(m_codeGrid, "Last");
+    QTest::keyClick(m_codeGrid->DescriptionCell()->Editor(), Qt::Key_Return);
+    EXPECT_FALSE(m_codeGrid->InEditingState());
+    EXPECT_EQ(m_codeGrid->ActiveRow(), 15);
+    EXPECT_EQ(Reloaded()->GetDescription(14), QStringLiteral("Last"));
+}
+
 TEST_F(CodeListGrid, TextTheFileCannotHoldIsRefusedWithAWarning)
 {
     m_codeGrid->SetActiveCell(2, 1);

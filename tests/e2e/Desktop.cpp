@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cmath>
 #include <chrono>
 #include <cstdlib>
@@ -589,39 +588,30 @@ void Desktop::Fill(const QString& windowTitle, const QString& label, const QStri
 
 void Desktop::Choose(const QString& windowTitle, const QString& label, const QString& item)
 {
-    auto pick = [&] {
-        // The arrow opens the list of every kind of combo box, also of those the user types in.
-        const QRect box = Field(windowTitle, label).Rect();
-        Click(QPoint(box.right() - 8, box.center().y()));
-        std::optional<QPoint> at;
-        WaitUntil(
-            [&] {
-                for (const Window& w : Windows())
-                    if (w.Class() == QLatin1String("QComboBoxPrivateContainer"))
-                        for (const Widget& list : Widgets(w))
-                            for (const QJsonValue& entry : list.data.value("items").toArray())
-                                if (entry.toObject().value("text").toString() == item) {
-                                    at = RectFrom(entry.toObject().value("rect")).center();
-                                    return true;
-                                }
-                return false;
-            },
-            QStringLiteral("\"%1\" in the list of \"%2\"").arg(item, label));
-        Click(*at);
-        WaitUntil([&] {
+    // The arrow opens the list of every kind of combo box, also of those the user types in.
+    const QRect box = Field(windowTitle, label).Rect();
+    Click(QPoint(box.right() - 8, box.center().y()));
+    std::optional<QPoint> at;
+    WaitUntil(
+        [&] {
             for (const Window& w : Windows())
                 if (w.Class() == QLatin1String("QComboBoxPrivateContainer"))
-                    return false;
-            return true;
-        }, QStringLiteral("the list of \"%1\" to close").arg(label));
-    };
-    pick();
-    if (Field(windowTitle, label).Text() != item) {
-        // A code list's first pick after the field's first click is lost; a user picks again.
-        std::fprintf(stderr, "the pick of \"%s\" in \"%s\" was lost; picking again\n", qPrintable(item),
-                     qPrintable(label));
-        pick();
-    }
+                    for (const Widget& list : Widgets(w))
+                        for (const QJsonValue& entry : list.data.value("items").toArray())
+                            if (entry.toObject().value("text").toString() == item) {
+                                at = RectFrom(entry.toObject().value("rect")).center();
+                                return true;
+                            }
+            return false;
+        },
+        QStringLiteral("\"%1\" in the list of \"%2\"").arg(item, label));
+    Click(*at);
+    WaitUntil([&] {
+        for (const Window& w : Windows())
+            if (w.Class() == QLatin1String("QComboBoxPrivateContainer"))
+                return false;
+        return true;
+    }, QStringLiteral("the list of \"%1\" to close").arg(label));
     WaitUntil([&] { return Field(windowTitle, label).Text() == item; },
               QStringLiteral("\"%1\" to show \"%2\"").arg(label, item));
 }
