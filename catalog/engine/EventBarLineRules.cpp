@@ -40,7 +40,7 @@ BarLineAmounts NewLine(int rounding, Currency price, Currency cost, bool chargeC
     if (!quantity.IsZero())
         StartWith(line, quantity, {});
     else if (!multiplier.IsZero())
-        StartWith(line, fromGuests(rounding, guests, multiplier, {}), multiplier);
+        StartWith(line, fromGuests(rounding, guests, {}, multiplier), multiplier);
     else
         StartWith(line, {}, {});
     return line;
@@ -100,7 +100,7 @@ void PrepareBarLineForPost(BarLineAmounts& line, int expectedGuests, const Guest
     if (!line.GuestMultiplier.IsZero()) {
         try {
             line.QuantityStart =
-                fromGuests(line.GuestMultiplierRounding, expectedGuests, line.GuestMultiplier, line.QuantityStart);
+                fromGuests(line.GuestMultiplierRounding, expectedGuests, line.QuantityStart, line.GuestMultiplier);
         } catch (const std::exception&) {
             // The opening quantity stays as typed.
         }
@@ -122,7 +122,7 @@ bool OpenFromGuests(BarLineAmounts& line, int expectedGuests, bool guestsKnown, 
     if (guestsKnown && !line.GuestMultiplier.IsZero()) {
         try {
             quantity =
-                fromGuests(line.GuestMultiplierRounding, expectedGuests, line.GuestMultiplier, line.QuantityStart);
+                fromGuests(line.GuestMultiplierRounding, expectedGuests, line.QuantityStart, line.GuestMultiplier);
         } catch (const std::exception&) {
             quantity = {};
         }
@@ -138,7 +138,7 @@ void CopyBarLineQuantities(BarLineAmounts& line, int expectedGuests, const Guest
 {
     const Currency start = line.QuantityStart.IsZero()
                                ? Currency()
-                               : fromGuests(line.GuestMultiplierRounding, expectedGuests, line.GuestMultiplier, {});
+                               : fromGuests(line.GuestMultiplierRounding, expectedGuests, {}, line.GuestMultiplier);
     StartWith(line, start, line.GuestMultiplier);
 }
 

@@ -16,10 +16,10 @@ class Table;
 // reads and writes its own row.
 namespace vcatalog {
 
-// The quantity a line takes from the guest count: (rounding code, guests, multiplier, default
-// quantity); the orders' price-list routine is the one the forms pass.
-using GuestQuantity = std::function<vbase::Currency(int rounding, int guests, vbase::Currency multiplier,
-                                                    vbase::Currency defaultQuantity)>;
+// The quantity a line takes from the guest count: (rounding code, guests, default quantity,
+// multiplier), the order of the orders' price-list routine, which the forms pass as it is.
+using GuestQuantity = std::function<vbase::Currency(int rounding, int guests, vbase::Currency defaultQuantity,
+                                                    vbase::Currency multiplier)>;
 
 struct BarLineAmounts {
     vbase::Currency QuantityStart;

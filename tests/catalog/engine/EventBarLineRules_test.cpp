@@ -1,6 +1,7 @@
 #include "catalog/engine/EventBarLineRules.h"
 
 #include "catalog/engine/mxBarCalculator.h"
+#include "orders/engine/velPriceListSupport.h"
 #include "tests/support/Money.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ using namespace vcatalog;
 using vtest::Money;
 
 // guests x multiplier, rounded up to a whole number with code 1; code 9 fails.
-Currency FromGuests(int rounding, int guests, Currency multiplier, Currency)
+Currency FromGuests(int rounding, int guests, Currency, Currency multiplier)
 {
     if (rounding == 9)
         throw std::runtime_error("no such rounding");
@@ -80,6 +81,19 @@ TEST(BarLineRulesTest, BeforePostAMultiplierLineFollowsTheGuests)
     PrepareBarLineForPost(typed, 25, FromGuests);
     EXPECT_EQ(typed.QuantityStart, Money("10"));
     EXPECT_EQ(typed.ExtendedPrice, Money("48.00"));
+}
+
+// The forms hand the price-list routine over as it is: its default and multiplier may not swap.
+TEST(BarLineRulesTest, ThePriceListsGuestRoutineIsTakenAsItIs)
+{
+    BarLineAmounts line = Line("3", "0", "0", "2.00");
+    line.GuestMultiplier = Money("0.5");
+    line.GuestMultiplierRounding = 1;
+    PrepareBarLineForPost(line, 25, QuantityFromGuests);
+    EXPECT_EQ(line.QuantityStart, Money("13"));
+    line.QuantityStart = Money("3");
+    EXPECT_TRUE(OpenFromGuests(line, 41, true, QuantityFromGuests));
+    EXPECT_EQ(line.QuantityStart, Money("21"));
 }
 
 TEST(BarLineRulesTest, TheLineEditorOpensFromTheGuests)
