@@ -140,8 +140,8 @@ bool VoidRoomBooking(vdb::Table& booking, VoidReasonProvider& reasons, Allowed a
     } catch (const std::exception& error) {
         // The transaction rolled back: nothing was voided, and the user is told so.
         ReadAgain(booking);
-        vbase::ShowError(error, QStringLiteral("Booking #") + QString::number(number) +
-                                    QStringLiteral(" was not voided: "));
+        vbase::ShowError(error,
+                         QStringLiteral("Booking #") + QString::number(number) + QStringLiteral(" was not voided: "));
         return false;
     }
 }
