@@ -98,14 +98,15 @@ void NameHeader(moxTable& headers, int transactionNumber, const QString& functio
 }
 
 // The booking and its header are made together or not at all.
-bool PlaceBlockBooking(const BlockBooking& request, const RoomFacts& facts, moxTable& bookings, vbase::TDateTime day)
+// why names the cause when the day could not be booked.
+bool PlaceBlockBooking(const BlockBooking& request, const RoomFacts& facts, moxTable& bookings, vbase::TDateTime day,
+                       QString& why)
 {
     try {
         return InOneTransaction([&] {
             bookings.Insert();
             FillBooking(bookings, request, facts, day);
-            QString message;
-            if (!AddRoomBooking(bookings, message)) {
+            if (!AddRoomBooking(bookings, why)) {
                 if (bookings.Editing())
                     bookings.Cancel();
                 return false;
@@ -120,7 +121,8 @@ bool PlaceBlockBooking(const BlockBooking& request, const RoomFacts& facts, moxT
             }
             return true;
         });
-    } catch (...) {
+    } catch (const std::exception& error) {
+        why = QString::fromUtf8(error.what());
         if (bookings.Editing())
             bookings.Cancel();
         bookings.Refresh();
@@ -192,8 +194,13 @@ int PlaceBlockBookings(const BlockBooking& request, moxTable& bookings)
         if (skipped.contains(day))
             continue;
         ShowStatusMessage(QStringLiteral("Booking ") + Day(day));
-        if (!PlaceBlockBooking(request, facts, bookings, day))
+        QString why;
+        if (!PlaceBlockBooking(request, facts, bookings, day, why)) {
+            // The run stops here; the user learns which day failed and why before the count.
+            vbase::ShowMessage(QStringLiteral("Unable to book ") + request.room + QStringLiteral(" on ") + Day(day) +
+                               (why.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + why));
             break;
+        }
         ++count;
     }
     ShowStatusMessage(QString());

@@ -204,6 +204,11 @@ TEST_P(BlockDaysTest, ABookingWhoseHeaderCannotBeMadeIsNotKeptAndEndsTheRun)
     EXPECT_EQ(RowCount("OrderHeaders.DB"), 0);
     EXPECT_EQ(MarkedMinutes(QStringLiteral("HALL")), 0);
     EXPECT_TRUE(Rows().empty());
+    ASSERT_EQ(m_boxes.Shown().size(), 1u) << "the run says why it placed nothing";
+    EXPECT_TRUE(m_boxes.LastText().startsWith(QStringLiteral("Unable to book HALL on ")))
+        << m_boxes.LastText().toStdString();
+    EXPECT_TRUE(m_boxes.LastText().contains(QStringLiteral("tax"), Qt::CaseInsensitive))
+        << m_boxes.LastText().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, BlockDaysTest, vtest::Storages(), vtest::CaseName());
