@@ -67,7 +67,9 @@ void moxDateEdit::UpdateModified()
 void moxDateEdit::ConvertTypedText()
 {
     if (!TextIsDate()) {
-        SetValueFault(true);
+        // A day the month lacks (31 Feb) is no date either; the example shows the order to type.
+        SetValueFault(true, QStringLiteral("\"%1\" is no date: enter one such as %2.")
+                                .arg(text(), FormatEditDate(vbase::EncodeDate(2027, 12, 31), vbase::Regional().dates)));
         SetModified(true);
         return;
     }

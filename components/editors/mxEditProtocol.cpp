@@ -12,6 +12,7 @@
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
@@ -232,8 +233,7 @@ void moxDataEditor::Refuse(const QString& why)
 {
     m_refusal = why;
     if (m_state == moxMessageStates::msWarn) {
-        NotifyToolBar(&m_editor, moxShownItemText(m_caption), GetMessageText(), m_state,
-                      moxToolBarNotice::ControlStatus);
+        NotifyToolBar(&m_editor, ShownName(), GetMessageText(), m_state, moxToolBarNotice::ControlStatus);
         RefreshLabel();
     } else {
         SetMsgState(moxMessageStates::msWarn);
@@ -270,7 +270,7 @@ void moxDataEditor::UserChangedValue()
     }
     if (!m_valueFault)
         return;
-    m_valueFault = false;
+    SetValueFault(false);
     SetMsgState(moxMessageStates::msNormal);
 }
 
@@ -286,7 +286,7 @@ void moxDataEditor::SetMsgState(moxMessageStates state)
     if (state == m_state)
         return;
     m_state = state;
-    NotifyToolBar(&m_editor, moxShownItemText(m_caption), GetMessageText(), m_state, moxToolBarNotice::ControlStatus);
+    NotifyToolBar(&m_editor, ShownName(), GetMessageText(), m_state, moxToolBarNotice::ControlStatus);
     RefreshLabel();
 }
 
@@ -315,6 +315,19 @@ void moxDataEditor::SetMsgError(int code)
     SetMsgCode(m_msgError, code);
 }
 
+QString moxDataEditor::ShownName() const
+{
+    if (!m_caption.isEmpty())
+        return moxShownItemText(m_caption);
+    if (const QWidget* parent = m_editor.parentWidget()) {
+        for (const QLabel* label : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+            if (label->buddy() == &m_editor)
+                return moxShownItemText(label->text());
+        }
+    }
+    return m_field;
+}
+
 QString moxDataEditor::GetMessageText() const
 {
     int code = -1;
@@ -326,7 +339,11 @@ QString moxDataEditor::GetMessageText() const
             return m_refusal;
         code = m_msgWarn;
         break;
-    case moxMessageStates::msError: code = m_msgError; break;
+    case moxMessageStates::msError:
+        if (m_valueFault && !m_faultText.isEmpty())
+            return m_faultText;
+        code = m_msgError;
+        break;
     }
     if (!m_msgTable || code < 0)
         return {};
@@ -404,7 +421,7 @@ void moxDataEditor::Loaded()
         if (!m_userFieldName.isEmpty())
             SetEsLabelCaption(GetFieldPrompt(m_userFieldName, m_caption));
     }
-    NotifyToolBar(&m_editor, moxShownItemText(m_caption), GetMessageText(), m_state, moxToolBarNotice::ControlStatus);
+    NotifyToolBar(&m_editor, ShownName(), GetMessageText(), m_state, moxToolBarNotice::ControlStatus);
 }
 
 // ---- Entering and leaving
@@ -426,8 +443,7 @@ void moxDataEditor::EnterEditor()
 {
     m_toldLocked = false;
     if (m_state != moxMessageStates::msNone)
-        NotifyToolBar(&m_editor, moxShownItemText(m_caption),
-                      moxShownItemText(m_caption) + QStringLiteral(": ") + GetMessageText(), m_state,
+        NotifyToolBar(&m_editor, ShownName(), ShownName() + QStringLiteral(": ") + GetMessageText(), m_state,
                       moxToolBarNotice::Message);
     else
         SetMsgState(moxMessageStates::msNormal);

@@ -72,6 +72,9 @@ public:
     // The message of the current state; empty for msNone, without a message table or for a code
     // outside the table.
     QString GetMessageText() const;
+    // The name the toolbar's status list gives the editor: its caption, else the label of its form
+    // row, else its field.
+    QString ShownName() const;
 
     // The form's validation: inspects the editor and sets its MsgState.
     moxNotifyEvent OnValidate;
@@ -149,8 +152,12 @@ protected:
 
     // A value the editor cannot show or read (a stored value out of its range, a typed text that is
     // no date): Validate then holds the editor in msError so nothing is written over the stored
-    // value. The user's next change lifts it.
-    void SetValueFault(bool fault) { m_valueFault = fault; }
+    // value. The user's next change lifts it. why, when given, is the error's message: what to enter.
+    void SetValueFault(bool fault, const QString& why = {})
+    {
+        m_valueFault = fault;
+        m_faultText = fault ? why : QString();
+    }
     bool ValueFault() const { return m_valueFault; }
     void UserChangedValue();
     // The first change of a bound value takes the record's lock, so a record another user holds is
@@ -162,13 +169,13 @@ protected:
     bool MayInsert(const QString& inserted);
 
     void RefreshLabel();
+    // The input is refused: the warning state says why until the next accepted change.
+    void Refuse(const QString& why);
 
 private:
     void Register();
     void Unregister();
     void SetMsgCode(int& code, int value);
-    // The input is refused: the warning state says why until the next accepted change.
-    void Refuse(const QString& why);
     // A record held for a change that was never written goes back to the other users.
     void ReleaseUnusedHold();
     void ApplyLabelStyle(bool withFont);
@@ -197,6 +204,7 @@ private:
     bool m_entered = false;
     bool m_toldLocked = false; // the record-locked box was shown since the editor or its window was entered
     bool m_valueFault = false;
+    QString m_faultText;
     bool m_readOnly = false;
     bool m_modified = false;
 };

@@ -25,8 +25,31 @@ moxTimeEdit::moxTimeEdit(QWidget* parent) : QLineEdit(parent), moxDataEditor(*th
     });
 }
 
+namespace {
+
+QString TimeExample()
+{
+    return FormatShortTime(vbase::EncodeTime(18, 30), vbase::Regional().dates);
+}
+
+// More digits than a time has (a date typed here): the quick forms would keep the first four and
+// read 2/31/2027 as 23:12, so such a text stays as typed and is no time.
+bool TooManyDigits(const QString& text, const QString& separator)
+{
+    if (text.contains(separator))
+        return false;
+    qsizetype digits = 0;
+    while (digits < text.size() && text.at(digits).isDigit() && text.at(digits).unicode() < 128)
+        ++digits;
+    return digits > 4;
+}
+
+} // namespace
+
 void moxTimeEdit::NormalizeShownText()
 {
+    if (TooManyDigits(text(), vbase::Regional().dates.timeSeparator))
+        return;
     const QString normalized = NormalizeTimeText(text(), vbase::Regional().dates);
     if (normalized == text())
         return;
@@ -37,6 +60,8 @@ void moxTimeEdit::NormalizeShownText()
 
 std::optional<vbase::TDateTime> moxTimeEdit::ShownTime()
 {
+    if (TooManyDigits(text(), vbase::Regional().dates.timeSeparator))
+        return std::nullopt;
     NormalizeShownText();
     if (!m_endOfDayText.isEmpty() && text().compare(m_endOfDayText, Qt::CaseInsensitive) == 0)
         return EndOfDay;
@@ -100,7 +125,8 @@ void moxTimeEdit::ConvertTypedText()
         return;
     const std::optional<vbase::TDateTime> time = ShownTime();
     if (!time) {
-        SetValueFault(true);
+        SetValueFault(true,
+                      QStringLiteral("\"%1\" is no time of day: enter one such as %2.").arg(text(), TimeExample()));
         return;
     }
     ShowFormatted(*time);
@@ -170,6 +196,7 @@ void moxTimeEdit::keyPressEvent(QKeyEvent* event)
     const QString typed = event->text();
     if (event->key() != Qt::Key_Escape && !typed.isEmpty() &&
         !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !m_accepted.contains(typed.at(0))) {
+        Refuse(QStringLiteral("\"%1\" is no part of a time of day: enter one such as %2.").arg(typed, TimeExample()));
         event->accept();
         return;
     }

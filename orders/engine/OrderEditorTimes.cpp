@@ -26,6 +26,20 @@ int TearDownFromEnd(int clientOutAt, int end)
     return clientOutAt > end ? (MinutesPerDay - clientOutAt + end) % MinutesPerDay : end - clientOutAt;
 }
 
+std::optional<int> SetupForTypedStart(int clientInAt, int start)
+{
+    if (clientInAt <= 0)
+        return std::nullopt;
+    return SetupFromStart(clientInAt, start);
+}
+
+std::optional<int> TearDownForTypedEnd(int clientOutAt, int end)
+{
+    if (clientOutAt <= 0)
+        return std::nullopt;
+    return TearDownFromEnd(clientOutAt, end);
+}
+
 int MinutesOf(double time)
 {
     return int(std::lround(time * MinutesPerDay));

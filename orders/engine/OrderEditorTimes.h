@@ -2,6 +2,8 @@
 
 #include "rooms/engine/velRoomBookSupport.h"
 
+#include <optional>
+
 // The event-time arithmetic of the order and quote editors, in minutes of a day (1440 to a day).
 // Client in/out times come from the time editors (0 to 1439); setup and tear-down from their
 // editors (0 to 1440).
@@ -17,6 +19,11 @@ int EndMinute(int clientOutAt, int tearDownMinutes);
 int SetupFromStart(int clientInAt, int start);
 // The tear-down that a typed end implies (an end before the client leaves lies on the next day).
 int TearDownFromEnd(int clientOutAt, int end);
+// The same for a start or end the user typed, or none while the client's time is still empty: a
+// setup measured from midnight would move the typed start as soon as the client's time comes. The
+// typed time then waits and gives the setup (tear-down) once the client's time is typed.
+std::optional<int> SetupForTypedStart(int clientInAt, int start);
+std::optional<int> TearDownForTypedEnd(int clientOutAt, int end);
 // A stored time of day (a day fraction) to the nearest minute, and back; minute 1440, the end of
 // the day, is 1.0 (24:00), never 0:00 of the same day.
 int MinutesOf(double time);

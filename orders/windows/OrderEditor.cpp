@@ -549,6 +549,8 @@ void OrderEditor::OpenRecord(int id)
     }
     AppliedCustomerNumber = Header->FieldByName(QStringLiteral("Customer Number")).AsInteger();
     LoadedSeatingStyle = Header->FieldByName(QStringLiteral("Seating Style")).AsInteger();
+    StartWaitsForInAt = false;
+    EndWaitsForOutAt = false;
     EnteredRoomShortName = Header->FieldByName(QStringLiteral("Room Short Name")).AsString();
     if (Room->Locate(QStringLiteral("Room Short Name"), EnteredRoomShortName, {.caseInsensitive = true})) {
         const bool inBook = Room->FieldByName(QStringLiteral("Include In Room Book")).AsBoolean();
@@ -718,6 +720,8 @@ void OrderEditor::ContractAfterScroll()
     if (!ShownOnce || !HeaderOnRecord())
         return;
     LoadedSeatingStyle = Header->FieldByName(QStringLiteral("Seating Style")).AsInteger();
+    StartWaitsForInAt = false;
+    EndWaitsForOutAt = false;
     AppliedCustomerNumber = Header->FieldByName(QStringLiteral("Customer Number")).AsInteger();
     CompanyNameClear();
     RoomShortNameClear();

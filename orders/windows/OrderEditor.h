@@ -153,6 +153,10 @@ public:
     bool ShowComplete = false;
     int PostedGroupNumber = 0;
     int LoadedSeatingStyle = 0;
+    // A start or end typed while the client's time was empty; it gives the setup or tear-down
+    // once that time is typed, instead of being recomputed from them.
+    bool StartWaitsForInAt = false;
+    bool EndWaitsForOutAt = false;
     int AppliedCustomerNumber = 0;
     QString EnteredRoomShortName;
     QStringList LockList;
@@ -190,6 +194,8 @@ public:
     // Leaving a time editor of either page: copies it to its twin and recomputes. Any object may
     // come here (the key preview filters the whole application), so it is only compared.
     void TimeEditorExit(const QObject* editor);
+    void ApplyTypedStart(TimeEditors& own, TimeEditors& other);
+    void ApplyTypedEnd(TimeEditors& own, TimeEditors& other);
     void FNDateSetDate();
     void ValidateFunctionName();
     void ValidateSalesperson();

@@ -451,6 +451,34 @@ void OrderEditor::WireTimes(TimeEditors& times, TimeEditors& twin)
     (void)twin;
 }
 
+void OrderEditor::ApplyTypedStart(TimeEditors& own, TimeEditors& other)
+{
+    const std::optional<int> setup = SetupForTypedStart(own.inAt->GetAsMinutes(), own.start->GetAsMinutes());
+    StartWaitsForInAt = !setup;
+    if (!setup || *setup == own.setup->GetAsInteger())
+        return;
+    own.setup->SetAsInteger(*setup);
+    other.setup->SetAsInteger(*setup);
+    if (ShowComplete) {
+        EditHeader();
+        Header->FieldByName(QStringLiteral("Setup Minutes")).SetAsInteger(*setup);
+    }
+}
+
+void OrderEditor::ApplyTypedEnd(TimeEditors& own, TimeEditors& other)
+{
+    const std::optional<int> tearDown = TearDownForTypedEnd(own.outAt->GetAsMinutes(), own.end->GetAsMinutes());
+    EndWaitsForOutAt = !tearDown;
+    if (!tearDown || *tearDown == own.tearDown->GetAsInteger())
+        return;
+    own.tearDown->SetAsInteger(*tearDown);
+    other.tearDown->SetAsInteger(*tearDown);
+    if (ShowComplete) {
+        EditHeader();
+        Header->FieldByName(QStringLiteral("Tear Down Minutes")).SetAsInteger(*tearDown);
+    }
+}
+
 void OrderEditor::TimeEditorExit(const QObject* editor)
 {
     for (auto [own, other] : {std::pair{&SummaryTimes, &DetailTimes}, std::pair{&DetailTimes, &SummaryTimes}}) {
@@ -458,38 +486,30 @@ void OrderEditor::TimeEditorExit(const QObject* editor)
         auto copyMinutes = [](moxNumericEdit* from, moxNumericEdit* to) { to->SetAsInteger(from->GetAsInteger()); };
         if (editor == own->inAt) {
             copyTime(own->inAt, other->inAt);
-            RecalcStartTime();
+            if (StartWaitsForInAt)
+                ApplyTypedStart(*own, *other);
+            else
+                RecalcStartTime();
         } else if (editor == own->outAt) {
             copyTime(own->outAt, other->outAt);
-            RecalcEndTime();
+            if (EndWaitsForOutAt)
+                ApplyTypedEnd(*own, *other);
+            else
+                RecalcEndTime();
         } else if (editor == own->setup) {
             copyMinutes(own->setup, other->setup);
+            StartWaitsForInAt = false;
             RecalcStartTime();
         } else if (editor == own->tearDown) {
             copyMinutes(own->tearDown, other->tearDown);
+            EndWaitsForOutAt = false;
             RecalcEndTime();
         } else if (editor == own->start) {
             copyTime(own->start, other->start);
-            const int setup = SetupFromStart(own->inAt->GetAsMinutes(), own->start->GetAsMinutes());
-            if (setup != own->setup->GetAsInteger()) {
-                own->setup->SetAsInteger(setup);
-                other->setup->SetAsInteger(setup);
-                if (ShowComplete) {
-                    EditHeader();
-                    Header->FieldByName(QStringLiteral("Setup Minutes")).SetAsInteger(setup);
-                }
-            }
+            ApplyTypedStart(*own, *other);
         } else if (editor == own->end) {
             copyTime(own->end, other->end);
-            const int tearDown = TearDownFromEnd(own->outAt->GetAsMinutes(), own->end->GetAsMinutes());
-            if (tearDown != own->tearDown->GetAsInteger()) {
-                own->tearDown->SetAsInteger(tearDown);
-                other->tearDown->SetAsInteger(tearDown);
-                if (ShowComplete) {
-                    EditHeader();
-                    Header->FieldByName(QStringLiteral("Tear Down Minutes")).SetAsInteger(tearDown);
-                }
-            }
+            ApplyTypedEnd(*own, *other);
         } else if (editor == own->speeches || editor == own->appetizer || editor == own->meal || editor == own->bar) {
             const std::pair<moxTimeEdit*, moxTimeEdit*> services[] = {{own->speeches, other->speeches},
                                                                       {own->appetizer, other->appetizer},

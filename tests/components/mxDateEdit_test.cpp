@@ -6,6 +6,7 @@
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>
+#include <QLabel>
 
 namespace editortest {
 namespace {
@@ -93,6 +94,27 @@ TEST_F(DateEditTest, ATextThatIsNoDateIsAnErrorAndNeverOverwritesTheDate)
     EXPECT_EQ(date->MsgState(), msNormal);
     EXPECT_TRUE(TryPost());
     EXPECT_EQ(Stored(1, "Function Date").AsDateTime(), EncodeDate(2024, 6, 2));
+}
+
+// A day its month lacks or a text that is no date: kept as typed, and the status list names the
+// field (its row's label when it has no caption) and gives a date to copy.
+TEST_F(DateEditTest, ADateThatDoesNotExistNamesTheFieldAndWhatToEnter)
+{
+    auto* date = Bind(new moxDateEdit(form.get()), "Function Date");
+    auto* label = new QLabel(QStringLiteral("Function &Date"), form.get());
+    label->setBuddy(date);
+    for (const char* typed : {"2/31/2027", "13/45/2024"}) {
+        Enter(date);
+        QTest::keyClicks(date, QString::fromLatin1(typed));
+        Leave();
+        EXPECT_EQ(date->text(), QString::fromLatin1(typed));
+        EXPECT_EQ(date->MsgState(), msError) << typed;
+        EXPECT_EQ(Current("Function Date").AsDateTime(), EncodeDate(2024, 6, 1)) << typed;
+        ASSERT_FALSE(toolBar->statuses.empty());
+        const RecordingToolBar::Status& status = toolBar->statuses.back();
+        EXPECT_EQ(status.caption, QStringLiteral("Function Date")) << typed;
+        EXPECT_TRUE(status.message.contains(QStringLiteral("such as 12/31/2027"))) << status.message.toStdString();
+    }
 }
 
 TEST_F(DateEditTest, EscapeRestoresTheStoredDate)

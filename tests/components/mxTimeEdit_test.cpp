@@ -2,6 +2,8 @@
 
 #include "mxEditProtocolFixture.h"
 
+#include <QLabel>
+
 namespace editortest {
 namespace {
 
@@ -80,6 +82,29 @@ TEST_F(TimeEditTest, ATextThatIsNoTimeIsAnErrorAndNeverOverwritesTheTime)
 }
 
 // 1.0 is 24:00, the end of a day (an end time reaching midnight); 0 stays the empty no-time.
+// A date or too many digits typed into a time are no time: nothing is cut to fit, the stored time
+// stays, and the status list names the field (its row's label) and says what to enter.
+TEST_F(TimeEditTest, ADateOrTooManyDigitsAreRefusedNamingTheFieldAndWhatToEnter)
+{
+    auto* time = Bind(new moxTimeEdit(form.get()), "Start Time");
+    auto* label = new QLabel(QStringLiteral("&In At"), form.get());
+    label->setBuddy(time);
+    const struct {
+        const char* typed;
+        const char* shown;
+    } cases[] = {{"2/31/2027", "2312027"}, {"12345", "12345"}, {"2500", "25:00"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(TypeAndLeave(time, QString::fromLatin1(c.typed)), QString::fromLatin1(c.shown)) << c.typed;
+        EXPECT_EQ(time->MsgState(), msError) << c.typed;
+        EXPECT_DOUBLE_EQ(Current("Start Time").AsDateTime(), EncodeTime(18, 30)) << c.typed;
+        ASSERT_FALSE(toolBar->statuses.empty());
+        const RecordingToolBar::Status& status = toolBar->statuses.back();
+        EXPECT_EQ(status.caption, QStringLiteral("In At")) << c.typed;
+        EXPECT_EQ(status.state, msError) << c.typed;
+        EXPECT_TRUE(status.message.contains(QStringLiteral("such as 6:30 PM"))) << status.message.toStdString();
+    }
+}
+
 TEST_F(TimeEditTest, TheMidnightThatEndsTheDayShowsAndIsWrittenAs2400)
 {
     moxTimeEdit* time = TimeEditor();

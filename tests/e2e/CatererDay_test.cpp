@@ -299,6 +299,12 @@ QString CatererDay::StartQuote()
     Tool(kQuoteList, QStringLiteral("Properties"));
     desk().WaitForWindow(editor);
     EXPECT_EQ(desk().Field(editor, QStringLiteral("Total")).Text(), QStringLiteral("85"));
+    // The times stay as typed; the setup and tear-down are what lies between them.
+    const std::pair<const char*, const char*> times[] = {{"Start", "6:00 PM"}, {"End", "11:00 PM"},
+                                                         {"In At", "5:00 PM"}, {"Out At", "11:30 PM"},
+                                                         {"Setup", "1,380"},   {"Tear Down", "1,410"}};
+    for (const auto& [label, shown] : times)
+        EXPECT_EQ(desk().Field(editor, QString::fromLatin1(label)).Text(), QString::fromLatin1(shown)) << label;
     Shot(QStringLiteral("06-quote-reopened"));
     return editor;
 }

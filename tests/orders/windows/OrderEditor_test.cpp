@@ -296,6 +296,64 @@ TEST_P(OrderEditors, TimesCopyToTheirTwinAndRecomputeTheStartAndEnd)
     EXPECT_EQ(editor.DetailTimes.setup->GetAsInteger(), 90);
 }
 
+// Typed times stay whatever order they come in: a start or end typed before the client's times
+// gives the setup or tear-down once those are typed; a setup typed afterwards moves the start again.
+TEST_P(OrderEditors, TypedTimesStayInAnyOrder)
+{
+    enum Step { In, Out, Start, End, Setup };
+    struct Case {
+        const char* name;
+        int loadedSetup, loadedTearDown;
+        std::vector<Step> steps;
+        int start, end, setup, tearDown;
+    };
+    // Start 18:00, End 23:00, In At 19:00, Out At 22:30; Setup typed as 30.
+    const Case cases[] = {
+        {"the event's times first", 0, 0, {Start, End, In, Out}, 1080, 1380, 60, 30},
+        {"first, over a seating style's times", 15, 45, {Start, End, In, Out}, 1080, 1380, 60, 30},
+        {"the client's times first", 15, 45, {In, Out, Start, End}, 1080, 1380, 60, 30},
+        {"a setup typed after the start", 0, 0, {Start, Setup, In}, 1110, 0, 30, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int id = AddHeader(
+            {{Kind().numberField, 12}, {"Setup Minutes", c.loadedSetup}, {"Tear Down Minutes", c.loadedTearDown}});
+        OrderEditor& editor = Open(id);
+        auto type = [&](moxTimeEdit* time, int minutes) {
+            time->SetAsMinutes(minutes);
+            time->setModified(true);
+            time->WriteToField();
+            editor.TimeEditorExit(time);
+        };
+        for (const Step step : c.steps) {
+            switch (step) {
+            case In: type(editor.SummaryTimes.inAt, 1140); break;
+            case Out: type(editor.SummaryTimes.outAt, 1350); break;
+            case Start: type(editor.SummaryTimes.start, 1080); break;
+            case End: type(editor.DetailTimes.end, 1380); break;
+            case Setup:
+                editor.SummaryTimes.setup->SetAsInteger(30);
+                editor.SummaryTimes.setup->setModified(true);
+                editor.SummaryTimes.setup->WriteToField();
+                editor.TimeEditorExit(editor.SummaryTimes.setup);
+                break;
+            }
+        }
+        const auto field = [&](const char* name) -> const vdb::Field& {
+            return editor.Header->FieldByName(QString::fromLatin1(name));
+        };
+        EXPECT_EQ(editor.DetailTimes.start->GetAsMinutes(), c.start);
+        EXPECT_EQ(vorders::MinutesOf(field("Start Time").AsDateTime()), c.start);
+        EXPECT_EQ(field("Setup Minutes").AsInteger(), c.setup);
+        EXPECT_EQ(editor.DetailTimes.setup->GetAsInteger(), c.setup);
+        if (c.end != 0) {
+            EXPECT_EQ(editor.SummaryTimes.end->GetAsMinutes(), c.end);
+            EXPECT_EQ(vorders::MinutesOf(field("End Time").AsDateTime()), c.end);
+            EXPECT_EQ(field("Tear Down Minutes").AsInteger(), c.tearDown);
+        }
+    }
+}
+
 TEST_P(OrderEditors, ValidationStatesFollowTheFields)
 {
     const int id = AddHeader({{Kind().numberField, 12},
