@@ -456,9 +456,10 @@ QString CatererDay::OpenOrder()
                      QStringLiteral("the order in the contract list"));
     desk().Click(Cell(contracts, 1, 1).center());
     Tool(contracts, QStringLiteral("Properties"));
-    const Window editor = Active();
-    EXPECT_TRUE(editor.Title().startsWith(QStringLiteral("Order #"))) << editor.Title().toStdString();
-    return editor.Title();
+    // The list stays active until the editor has come up, later on a loaded machine.
+    desk().WaitUntil([&] { return Active().Title().startsWith(QStringLiteral("Order #")); },
+                     QStringLiteral("the order editor to be active"));
+    return Active().Title();
 }
 
 // Printed through the report window and the print dialog into a PDF file, read back as text.
