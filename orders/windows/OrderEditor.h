@@ -196,6 +196,8 @@ public:
     void TimeEditorExit(const QObject* editor);
     void ApplyTypedStart(TimeEditors& own, TimeEditors& other);
     void ApplyTypedEnd(TimeEditors& own, TimeEditors& other);
+    // The setup or tear-down on both pages and, once the header shows, in the header.
+    void SetMarginMinutes(moxNumericEdit* own, moxNumericEdit* other, const char* field, int minutes);
     void FNDateSetDate();
     void ValidateFunctionName();
     void ValidateSalesperson();

@@ -455,27 +455,27 @@ void OrderEditor::ApplyTypedStart(TimeEditors& own, TimeEditors& other)
 {
     const std::optional<int> setup = SetupForTypedStart(own.inAt->GetAsMinutes(), own.start->GetAsMinutes());
     StartWaitsForInAt = !setup;
-    if (!setup || *setup == own.setup->GetAsInteger())
-        return;
-    own.setup->SetAsInteger(*setup);
-    other.setup->SetAsInteger(*setup);
-    if (ShowComplete) {
-        EditHeader();
-        Header->FieldByName(QStringLiteral("Setup Minutes")).SetAsInteger(*setup);
-    }
+    if (setup)
+        SetMarginMinutes(own.setup, other.setup, "Setup Minutes", *setup);
 }
 
 void OrderEditor::ApplyTypedEnd(TimeEditors& own, TimeEditors& other)
 {
     const std::optional<int> tearDown = TearDownForTypedEnd(own.outAt->GetAsMinutes(), own.end->GetAsMinutes());
     EndWaitsForOutAt = !tearDown;
-    if (!tearDown || *tearDown == own.tearDown->GetAsInteger())
+    if (tearDown)
+        SetMarginMinutes(own.tearDown, other.tearDown, "Tear Down Minutes", *tearDown);
+}
+
+void OrderEditor::SetMarginMinutes(moxNumericEdit* own, moxNumericEdit* other, const char* field, int minutes)
+{
+    if (minutes == own->GetAsInteger())
         return;
-    own.tearDown->SetAsInteger(*tearDown);
-    other.tearDown->SetAsInteger(*tearDown);
+    own->SetAsInteger(minutes);
+    other->SetAsInteger(minutes);
     if (ShowComplete) {
         EditHeader();
-        Header->FieldByName(QStringLiteral("Tear Down Minutes")).SetAsInteger(*tearDown);
+        Header->FieldByName(QString::fromLatin1(field)).SetAsInteger(minutes);
     }
 }
 
