@@ -5,7 +5,11 @@
 #include <QRect>
 #include <QString>
 
+#include <initializer_list>
+
 class moxTable;
+class QHBoxLayout;
+class QVBoxLayout;
 class QWidget;
 
 namespace vclients {
@@ -28,5 +32,11 @@ Editor* PlaceEditor(QWidget* parent, moxTable* table, const QString& field, cons
     }
     return editor;
 }
+
+// Lays a row of controls into a column of a page: side by side, each taking the row's width in
+// proportion to its design width (the width it was placed with), under a strip as high as the
+// captions (attached labels) the controls carry above them. A row with a stretch takes that share of
+// the height the page has to spare; the others keep their own height.
+QHBoxLayout* AddCaptionedRow(QVBoxLayout& column, std::initializer_list<QWidget*> controls, int stretch = 0);
 
 } // namespace vclients

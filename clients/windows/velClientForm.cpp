@@ -54,7 +54,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <initializer_list>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -472,6 +474,18 @@ void TClientForm::BuildSummary(QWidget* page)
     lblAccountStatus = new moxLabel(page);
     lblAccountStatus->setObjectName(QStringLiteral("lblAccountStatus"));
     lblAccountStatus->setGeometry(580, 338, 190, 120);
+    lblAccountStatus->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+
+    // The design's rows, stretched across the page; the address and phones, the comments and the
+    // account status take the height to spare.
+    using vclients::AddCaptionedRow;
+    auto* column = new QVBoxLayout(page);
+    AddCaptionedRow(*column, {edtCompanyName, edtCustomerNumber, edtExternalId, edtPurgeAfter});
+    AddCaptionedRow(*column, {edtPrimaryContact, edtSalutation});
+    AddCaptionedRow(*column, {edtAddress, grdPhones}, 110);
+    AddCaptionedRow(*column, {cbxLanguage, cbxCategory, cbxSource, cbxType});
+    AddCaptionedRow(*column, {edtSalesperson, edtBillingAccount, edtDefaultPO, cbxPriceList});
+    AddCaptionedRow(*column, {edtGeneralComments, lblAccountStatus}, 120);
 
     edtCompanyName->OnValidate = [this](QObject*) {
         edtCompanyName->SetMsgState(edtCompanyName->text().trimmed().isEmpty() ? S::msError : S::msNormal);
@@ -552,6 +566,18 @@ void TClientForm::BuildAccounting(QWidget* page)
     cbxInvoiceParent = PlaceEditor<moxCheckBox>(boxParent, Client, QStringLiteral("Invoice Parent"), QString(),
                                                 QRect(10, 150, 200, 22));
     cbxInvoiceParent->SetCaption(QStringLiteral("Invoice Parent"));
+    // Shown only for a client with a parent; the box keeps its height without them.
+    for (QWidget* parentField :
+         std::initializer_list<QWidget*>{edtParentNumber, lblParentContact, lblParentAddress, cbxInvoiceParent}) {
+        QSizePolicy policy = parentField->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        parentField->setSizePolicy(policy);
+    }
+    auto* parentColumn = new QVBoxLayout(boxParent);
+    vclients::AddCaptionedRow(*parentColumn, {cbxParent, edtParentNumber});
+    parentColumn->addWidget(lblParentContact);
+    parentColumn->addWidget(lblParentAddress, 1);
+    parentColumn->addWidget(cbxInvoiceParent);
     connect(cbxParent, &QComboBox::currentIndexChanged, this, [this] { ParentChosen(); });
 
     lblSubClients = new QLabel(QStringLiteral("Sub-Clients"), page);
@@ -578,6 +604,29 @@ void TClientForm::BuildAccounting(QWidget* page)
                                         QRect(390, 348, 380, 22));
     edtARContactInfo = PlaceEditor<moxFormattedText>(page, Client, QStringLiteral("AR Contact Info"),
                                                      QStringLiteral("A/R Contact Notes"), QRect(10, 398, 760, 70));
+
+    // The design's rows across the page; between them the sales history and sub-clients beside the
+    // parent, the exemptions and the A/R contact, the grids and the notes taking the height to spare.
+    using vclients::AddCaptionedRow;
+    auto* column = new QVBoxLayout(page);
+    AddCaptionedRow(*column, {cbxAccountType, cbxAccountStatus, cbxAccountHold});
+    AddCaptionedRow(*column, {edtAccountBalance, edtLastInvoiceNumber, edtLastInvoiceDate, edtLastPaymentDate,
+                              edtLastStatementDate});
+    auto* middle = new QHBoxLayout;
+    auto* histories = new QVBoxLayout;
+    histories->addWidget(ytdCaption);
+    histories->addWidget(grdYTDSales, 1);
+    histories->addWidget(lblSubClients);
+    histories->addWidget(grdSubClients, 1);
+    middle->addLayout(histories, 370);
+    auto* parentSide = new QVBoxLayout;
+    parentSide->addWidget(boxParent);
+    AddCaptionedRow(*parentSide, {edtTax1Exemption, edtTax2Exemption});
+    AddCaptionedRow(*parentSide, {edtARContact});
+    parentSide->addStretch(1);
+    middle->addLayout(parentSide, 380);
+    column->addLayout(middle, 230);
+    AddCaptionedRow(*column, {edtARContactInfo}, 70);
     cbxAccountHold->OnStateChange = [this](QObject*) { ShowAccountStatus(); };
     connect(cbxAccountType, &QComboBox::currentIndexChanged, this, [this] { ShowAccountStatus(); });
     connect(cbxAccountStatus, &QComboBox::currentIndexChanged, this, [this] { ShowAccountStatus(); });
@@ -624,6 +673,15 @@ void TClientForm::BuildMiscellaneous(QWidget* page)
                                {{"Mailing List", nullptr, 220, Kind::Code, &lists.clMailingLists},
                                 {"Active Entry", nullptr, 90, Kind::Check}});
     grdMailingLists->setGeometry(400, 24, 370, 300);
+    // The site's own fields down the left, the mailing lists beside them taking the page's height.
+    using vclients::AddCaptionedRow;
+    auto* columns = new QHBoxLayout(page);
+    auto* fields = new QVBoxLayout;
+    for (QWidget* field : std::initializer_list<QWidget*>{cbxNoMail, cbxUserCategory, edtUserKey, edtUserDate})
+        AddCaptionedRow(*fields, {field});
+    fields->addStretch(1);
+    columns->addLayout(fields, 380);
+    columns->addWidget(grdMailingLists, 370);
     grdMailingLists->viewport()->setAcceptDrops(true);
     grdMailingLists->viewport()->setMouseTracking(true);
     grdMailingLists->viewport()->installEventFilter(this);
@@ -681,14 +739,28 @@ void TClientForm::BuildDiscounts(QWidget* page)
     DiscountManager->SetFlatAmountField(flatAmount);
     DiscountManager->SetFlatSCatField(flatCategory);
     DiscountManager->SetFlatLineField(flatLine);
+    std::vector<moxEdit*> textLines;
     for (int number = 1; number <= 5; ++number) {
         auto* textLine = PlaceEditor<moxEdit>(page, nullptr, QString(), QStringLiteral("Line %1 Text").arg(number),
                                               QRect(500, 68 + 44 * number, 270, 22));
         textLine->setMaxLength(60);
         DiscountManager->SetTextLineField(number, textLine);
+        textLines.push_back(textLine);
     }
     DiscountManager->SetDataTable(Client);
     DiscountManager->SetDataField(QStringLiteral("Default Discount"));
+
+    // The categories' grid down the page, the flat discount and its text lines beside it.
+    using vclients::AddCaptionedRow;
+    auto* columns = new QHBoxLayout(page);
+    columns->addWidget(grdDiscounts, 480);
+    auto* flat = new QVBoxLayout;
+    AddCaptionedRow(*flat, {flatAmount, flatLine});
+    AddCaptionedRow(*flat, {flatCategory});
+    for (moxEdit* textLine : textLines)
+        AddCaptionedRow(*flat, {textLine});
+    flat->addStretch(1);
+    columns->addLayout(flat, 270);
 }
 
 void TClientForm::WatchList(QWidget* list, TClientFormList kind)

@@ -193,7 +193,8 @@ void ComputeWorkArea(const QWidget* controlPanelForm)
     const QRect screen = FullScreenClientArea();
     g_workArea = screen;
     if (controlPanelForm) {
-        const QRect panel = controlPanelForm->frameGeometry();
+        // The panel by its frame, or by the frame it is to get while the window manager frames it.
+        const QRect panel = controlPanelForm->geometry().marginsAdded(vui::ExpectedFrameMargins(*controlPanelForm));
         const int left = panel.left() - screen.left();
         const int workLeft = left < screen.width() / 2 ? left + panel.width() : 0;
         const int workRight = screen.width() - panel.width() + workLeft;
@@ -227,8 +228,8 @@ void FitFormToWorkArea(QWidget* form, const moxControlPanel* controlPanel)
     if (!form)
         return;
     EnsureWorkArea(controlPanel);
-    form->move(g_workArea.topLeft());
-    form->resize(g_workArea.size().shrunkBy(vui::FrameMargins(*form)));
+    const QRect area = g_workArea;
+    vui::PlaceByFrame(*form, [area](const QMargins&) { return area; });
 }
 
 void CenterFormInWorkArea(QWidget* form, const moxControlPanel* controlPanel)
@@ -236,7 +237,15 @@ void CenterFormInWorkArea(QWidget* form, const moxControlPanel* controlPanel)
     if (!form)
         return;
     EnsureWorkArea(controlPanel);
-    vui::CenterInRect(*form, g_workArea);
+    const QRect area = g_workArea;
+    const QSize client = form->size();
+    // Halves truncate toward zero; a window larger than the area is kept inside it.
+    vui::PlaceByFrame(*form, [area, client](const QMargins& margins) {
+        const QSize outer = client.grownBy(margins);
+        const QRect centred(area.left() + (area.width() - outer.width()) / 2,
+                            area.top() + (area.height() - outer.height()) / 2, outer.width(), outer.height());
+        return vui::FittedFrame(centred, area);
+    });
 }
 
 TFormLaunchInfo* ShowFormInWindowMenu(const TFormClass& formClass, const TFormLaunchOptions& options)

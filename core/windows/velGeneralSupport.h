@@ -95,13 +95,16 @@ inline constexpr int MainStatusBarHeight = 18;
 QRect FullScreenClientArea();
 
 // With the control panel at the right half (or left half) of the screen, the work area is the rest
-// of the width and the panel's height; without a form it is the full-screen client area. Computed
+// of the width and the panel's height, by the panel's frame (the one it is to get before the window
+// manager framed it); without a form it is the full-screen client area. Computed
 // again at every call; the fitting and centring below compute it only when it is not yet known.
 void ComputeWorkArea(const QWidget* controlPanelForm);
 bool WorkAreaComputed();
 QRect WorkArea();
 // Nothing happens without a form. The bar's window is the control panel used for a first
-// computation.
+// computation. Both place the form by its frame, title bar and borders included: the fitted frame is
+// the work area, the centred one at the form's size is kept inside it; placed again by the real frame
+// once the window manager has framed the form (vui::PlaceByFrame).
 void FitFormToWorkArea(QWidget* form, const moxControlPanel* controlPanel);
 void CenterFormInWorkArea(QWidget* form, const moxControlPanel* controlPanel);
 

@@ -247,11 +247,16 @@ void TMainControlPanelForm::ResizeButtons()
 void TMainControlPanelForm::FormShow()
 {
     setWindowTitle(QString());
+    // At the right edge of the full-screen client area by its frame, title bar included; the work
+    // area beside it follows the frame once the window manager has framed it.
     const QRect screen = FullScreenClientArea();
-    const QMargins frame = vui::FrameMargins(*this);
-    move(screen.left() + screen.width() - (width() + frame.left() + frame.right()), screen.top());
-    resize(width(), std::max(0, screen.height() - frame.top() - frame.bottom()));
+    const int clientWidth = width();
+    vui::PlaceByFrame(*this, [screen, clientWidth](const QMargins& frame) {
+        const int outer = clientWidth + frame.left() + frame.right();
+        return QRect(screen.left() + screen.width() - outer, screen.top(), outer, screen.height());
+    });
     ComputeWorkArea(this);
+    vui::WhenFramed(*this, [this] { ComputeWorkArea(this); });
     if (moxStatusBar* statusBar = MainControlPanel->StatusBar())
         statusBar->window()->show();
     // A banner of spaced-out letters breaks into lines at its word gaps, not inside a word.

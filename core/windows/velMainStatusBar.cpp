@@ -3,6 +3,7 @@
 #include "components/toolbar/mxToolBarStatusBar.h"
 #include "core/windows/velGeneralSupport.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/WorkArea.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -41,7 +42,9 @@ TMainStatusBarForm::TMainStatusBarForm(QWidget* parent) : vui::Form(parent)
 void TMainStatusBarForm::FormShow()
 {
     const QRect screen = FullScreenClientArea();
-    setGeometry(screen.left(), screen.top() + screen.height(), screen.width(), MainStatusBarHeight);
+    // Frameless: its frame is its client area, asked of the window manager as it is mapped.
+    const QRect strip(screen.left(), screen.top() + screen.height(), screen.width(), MainStatusBarHeight);
+    vui::PlaceByFrame(*this, [strip](const QMargins&) { return strip; });
 }
 
 bool TMainStatusBarForm::eventFilter(QObject* watched, QEvent* event)

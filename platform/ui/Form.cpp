@@ -162,12 +162,6 @@ bool Form::event(QEvent* event)
         if (g_activeForm && (g_activeForm == this || m_servesActiveForm) &&
             !KeepsActiveForm(QApplication::activeWindow()))
             g_activeForm->Deactivated();
-    } else if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && !m_framed && isVisible()) {
-        // A window placed before the window manager framed it may have its title bar off the screen.
-        if (!FrameMargins(*this).isNull()) {
-            m_framed = true;
-            KeepInsideRect(*this, DesktopWorkArea(this));
-        }
     }
     return QDialog::event(event);
 }
@@ -182,9 +176,16 @@ void Form::Deactivated()
 void Form::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
-        if (const auto hook = OnShow)
-            hook();
+    if (event->spontaneous())
+        return;
+    if (const auto hook = OnShow)
+        hook();
+    if (!m_framed) {
+        // A window placed before the window manager framed it may have its title bar off the screen;
+        // after the placement of OnShow, which is corrected first.
+        m_framed = true;
+        WhenFramed(*this, [this] { KeepInsideRect(*this, DesktopWorkArea(this)); });
+    }
 }
 
 void Form::hideEvent(QHideEvent* event)

@@ -43,7 +43,9 @@ Window BenchCase::ControlPanel()
     desk().WaitUntil(
         [&] {
             for (const Window& w : desk().Windows())
-                if (w.Class() == QLatin1String("TMainControlPanelForm") && w.Active()) {
+                // Framed and placed by its frame: its buttons stay where they are seen.
+                if (w.Class() == QLatin1String("TMainControlPanelForm") && w.Active() && w.Frame().top() >= 0 &&
+                    w.Frame().top() < w.Rect().top()) {
                     panel = w;
                     return true;
                 }

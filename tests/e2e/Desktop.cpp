@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -515,6 +516,37 @@ QString Desktop::XTool(const QStringList& arguments, bool mustSucceed)
 {
     return RunTool(QStringList{QStringLiteral("xdotool")} + arguments, ProgramEnvironment(0),
                    QDir(m_options.dir).filePath(QStringLiteral("logs/xdotool.log")), mustSucceed);
+}
+
+std::optional<QRect> Desktop::FrameOnScreen(const Window& window)
+{
+    const QString log = QDir(m_options.dir).filePath(QStringLiteral("logs/xwininfo.log"));
+    const QString info = RunTool({QStringLiteral("xwininfo"), QStringLiteral("-id"), window.Id()},
+                                 ProgramEnvironment(0), log, false);
+    const auto number = [&](const QString& key) -> std::optional<int> {
+        const QRegularExpressionMatch match =
+            QRegularExpression(QRegularExpression::escape(key) + QStringLiteral(":\\s*(-?\\d+)")).match(info);
+        if (!match.hasMatch())
+            return std::nullopt;
+        return match.captured(1).toInt();
+    };
+    const auto x = number(QStringLiteral("Absolute upper-left X"));
+    const auto y = number(QStringLiteral("Absolute upper-left Y"));
+    const auto width = number(QStringLiteral("Width"));
+    const auto height = number(QStringLiteral("Height"));
+    if (!x || !y || !width || !height)
+        return std::nullopt;
+    const QString extents = RunTool({QStringLiteral("xprop"), QStringLiteral("-id"), window.Id(),
+                                     QStringLiteral("_NET_FRAME_EXTENTS")},
+                                    ProgramEnvironment(0), log, false);
+    // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("=\\s*(\\d+),\\s*(\\d+),\\s*(\\d+),\\s*(\\d+)")).match(extents);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return QRect(*x, *y, *width, *height)
+        .adjusted(-match.captured(1).toInt(), -match.captured(3).toInt(), match.captured(2).toInt(),
+                  match.captured(4).toInt());
 }
 
 void Desktop::Click(QPoint at, int button)

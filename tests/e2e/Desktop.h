@@ -89,6 +89,9 @@ public:
     QList<Window> Windows(int copy = 0);
     std::optional<Window> FindWindow(const QString& title, int copy = 0);
     QList<Widget> Widgets(const Window& window, int copy = 0);
+    // The window's frame as the X server has it: the client window's place on the screen grown by
+    // the frame extents the window manager put on it (_NET_FRAME_EXTENTS); nothing before it did.
+    std::optional<QRect> FrameOnScreen(const Window& window);
     std::optional<Widget> Focused(int copy = 0);
 
     // Waits until check holds (polled), failing the case with what after the wait limit.

@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <vector>
+
 namespace {
 
 TEST(WorkArea, IsTheAvailableAreaOfTheWidgetsScreen)
@@ -80,6 +82,75 @@ TEST(FittedFrame, BringsTheTitleBarAndBordersOntoSmallAndLargeScreens)
     };
     for (const auto& c : cases)
         EXPECT_EQ(vui::FittedFrame(c.frame, c.area), c.fitted) << c.name;
+}
+
+// Offscreen windows have a frame of their own, known once they are shown.
+TEST(PlaceByFrame, PutsTheFrameOfAShownWindowAtTheRectangle)
+{
+    QWidget window;
+    window.resize(200, 100);
+    ASSERT_TRUE(vtest::ShowExposed(window));
+    vtest::ProcessEventsFor(2);
+    ASSERT_FALSE(vui::FrameMargins(window).isNull());
+    const QRect frame(40, 30, 500, 300);
+    vui::PlaceByFrame(window, [&](const QMargins&) { return frame; });
+    vtest::ProcessEventsFor(2);
+    EXPECT_EQ(vui::FrameRect(window), frame);
+    EXPECT_EQ(window.geometry(), frame.marginsRemoved(vui::FrameMargins(window)));
+}
+
+TEST(PlaceByFrame, AWindowPlacedBeforeItIsFramedHasItsFrameThereOnceFramed)
+{
+    QWidget window;
+    window.winId();
+    const QRect frame(60, 50, 400, 250);
+    vui::PlaceByFrame(window, [&](const QMargins&) { return frame; });
+    ASSERT_TRUE(vtest::ShowExposed(window));
+    EXPECT_TRUE(vtest::ProcessEventsUntil([&] { return vui::FrameRect(window) == frame; }))
+        << vui::FrameRect(window).x() << "," << vui::FrameRect(window).y() << " " << vui::FrameRect(window).width()
+        << "x" << vui::FrameRect(window).height();
+}
+
+TEST(PlaceByFrame, ALaterPlacementReplacesOneNotYetMadeGood)
+{
+    QWidget window;
+    window.winId();
+    vui::PlaceByFrame(window, [](const QMargins&) { return QRect(10, 10, 300, 200); });
+    const QRect later(70, 80, 320, 210);
+    vui::PlaceByFrame(window, [&](const QMargins&) { return later; });
+    ASSERT_TRUE(vtest::ShowExposed(window));
+    vtest::ProcessEventsFor(3);
+    EXPECT_EQ(vui::FrameRect(window), later);
+}
+
+TEST(PlaceByFrame, TheClientAreaKeepsTheMinimumSize)
+{
+    QWidget window;
+    window.setMinimumSize(300, 200);
+    ASSERT_TRUE(vtest::ShowExposed(window));
+    vtest::ProcessEventsFor(2);
+    vui::PlaceByFrame(window, [](const QMargins&) { return QRect(0, 0, 100, 100); });
+    vtest::ProcessEventsFor(2);
+    EXPECT_EQ(window.size(), QSize(300, 200));
+}
+
+TEST(WhenFramed, RunsOnceInTheOrderGivenAfterTheWindowIsFramed)
+{
+    QWidget window;
+    std::vector<int> runs;
+    vui::WhenFramed(window, [&] { runs.push_back(1); });
+    vui::WhenFramed(window, [&] { runs.push_back(2); });
+    vtest::ProcessEventsFor(2);
+    EXPECT_TRUE(runs.empty()) << "not before it is shown";
+    ASSERT_TRUE(vtest::ShowExposed(window));
+    EXPECT_TRUE(vtest::ProcessEventsUntil([&] { return runs.size() == 2; }));
+    EXPECT_EQ(runs, (std::vector<int>{1, 2}));
+    window.hide();
+    ASSERT_TRUE(vtest::ShowExposed(window));
+    vtest::ProcessEventsFor(2);
+    EXPECT_EQ(runs.size(), 2u) << "once";
+    vui::WhenFramed(window, [&] { runs.push_back(3); });
+    EXPECT_TRUE(vtest::ProcessEventsUntil([&] { return runs.size() == 3; })) << "at once for a framed window";
 }
 
 TEST(WindowPlacement, RoundTripsThroughText)

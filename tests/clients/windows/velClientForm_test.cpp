@@ -288,6 +288,38 @@ TEST_P(ClientFormWithRowsTest, AClientAnotherUserHoldsKeepsWhatWasTyped)
     locker.Cancel();
 }
 
+// The editor fills the work area beside the control panel (1231 x 725 at 1366 x 768): every page
+// spreads its fields across the window and down to its foot, at that size and at a larger one.
+TEST_P(ClientFormTest, ThePagesUseTheWindowsSpace)
+{
+    auto form = Launch<TClientForm>(0);
+    // Once it has its frame: placed by it again, it would take the test's size back.
+    vtest::ProcessEventsFor(2);
+    for (const QSize size : {QSize(1229, 725), QSize(1782, 1037)}) {
+        form->resize(size);
+        for (const int page : {TClientForm::Summary, TClientForm::Accounting, TClientForm::AccountsReceivable,
+                               TClientForm::Miscellaneous, TClientForm::Discounts, TClientForm::Contacts}) {
+            form->Pages->setCurrentIndex(page);
+            vtest::ProcessEventsFor(2);
+            QWidget* shown = form->Pages->widget(page);
+            SCOPED_TRACE(form->Pages->tabText(page).toStdString() + " at " + std::to_string(size.width()));
+            QRect used;
+            for (const QWidget* child : shown->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (child->isVisibleTo(shown))
+                    used |= child->geometry();
+            const QRect whole = shown->rect();
+            EXPECT_GE(used.right(), whole.right() - 16) << "right edge " << used.right() << " of " << whole.width();
+            EXPECT_GE(used.bottom(), whole.bottom() - 16) << "foot " << used.bottom() << " of " << whole.height();
+            EXPECT_TRUE(whole.contains(used)) << "all within the page";
+            if (qEnvironmentVariableIsSet("VELMORA_CLIENT_FORM_SHOTS"))
+                form->grab().save(QStringLiteral("%1/client-%2-%3.png")
+                                      .arg(qEnvironmentVariable("VELMORA_CLIENT_FORM_SHOTS"))
+                                      .arg(size.width())
+                                      .arg(page));
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Storages, ClientFormTest, vtest::Storages(), vtest::CaseName());
 INSTANTIATE_TEST_SUITE_P(Storages, ClientFormWithRowsTest, vtest::Storages(), vtest::CaseName());
 

@@ -58,6 +58,14 @@ QRect GlobalRect(const QWidget& w)
     return QRect(w.mapToGlobal(QPoint(0, 0)), w.size());
 }
 
+// The frame as the window system has it now; the widget's own record of it waits for its next move.
+QRect FrameRect(const QWidget& w)
+{
+    if (const QWindow* window = w.windowHandle())
+        return GlobalRect(w).marginsAdded(window->frameMargins());
+    return w.frameGeometry();
+}
+
 QString Plain(QString text)
 {
     // "&Save" shows as "Save"; "&&" is one ampersand.
@@ -190,7 +198,7 @@ QJsonObject DescribeWindow(const QWidget& w)
                        {"modal", w.isModal()},
                        {"popup", w.windowType() == Qt::Popup},
                        {"rect", RectOf(GlobalRect(w))},
-                       {"frame", RectOf(w.frameGeometry())}};
+                       {"frame", RectOf(FrameRect(w))}};
 }
 
 QList<QWidget*> VisibleWindows()
