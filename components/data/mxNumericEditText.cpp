@@ -49,3 +49,37 @@ vbase::Currency NumericTextAsCurrency(const QString& text, const vbase::NumberFo
         return {};
     }
 }
+
+QString NumericExample(moxNumericTypes kind)
+{
+    return FormatNumeric(kind, kind == moxNumericTypes::ntInteger ? vbase::Currency::FromInt(85)
+                                                                  : vbase::Currency::FromRaw(125000));
+}
+
+QString TypedNumericFault(const QString& text, moxNumericTypes kind, vbase::Currency lo, vbase::Currency hi,
+                          const vbase::NumberFormats& settings)
+{
+    const bool whole = kind == moxNumericTypes::ntInteger;
+    const QString example = NumericExample(kind);
+    QString cleaned = CleanNumericText(text, settings);
+    if (settings.decimalSeparator != QStringLiteral("."))
+        cleaned.replace(settings.decimalSeparator, QStringLiteral("."));
+    if (cleaned.startsWith(u'+'))
+        cleaned.remove(0, 1);
+    static const QRegularExpression plain(QStringLiteral("^-?([0-9]+\\.?[0-9]*|\\.[0-9]+)$"));
+    std::optional<vbase::Currency> value;
+    if (plain.match(cleaned).hasMatch()) {
+        try {
+            value = vbase::Currency::Parse(cleaned);
+        } catch (const std::exception&) {
+        }
+    }
+    if (!value)
+        return QStringLiteral("\"%1\" is no number: enter one such as %2.").arg(text.trimmed(), example);
+    if (whole && value->Raw() % vbase::Currency::Scale != 0)
+        return QStringLiteral("\"%1\" is no whole number: enter one such as %2.").arg(text.trimmed(), example);
+    if (*value < lo || *value > hi)
+        return QStringLiteral("\"%1\" is out of range: enter a number from %2 to %3.")
+            .arg(text.trimmed(), FormatNumeric(kind, lo), FormatNumeric(kind, hi));
+    return {};
+}

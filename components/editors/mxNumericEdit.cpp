@@ -6,7 +6,6 @@
 #include "platform/ui/TypedCharacter.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <algorithm>
@@ -42,7 +41,7 @@ KindLimits Limits(moxNumericTypes kind)
     return {-max, max, -max, max, max, -max};
 }
 
-// The system's number edit takes digits, signs and decimal points; other characters beep.
+// The system's number edit takes digits, signs and decimal points; other characters are refused with a warning.
 bool IsNumberCharacter(QChar c)
 {
     return (c.isDigit() && c.unicode() < 128) || c == u'+' || c == u'-' || c == u'.' ||
@@ -193,8 +192,20 @@ void moxNumericEdit::LoadFromField()
     repaint();
 }
 
+bool moxNumericEdit::RefuseTypedFault()
+{
+    if (!isModified() || !JudgesTypedText())
+        return false;
+    const QString why = TypedNumericFault(text(), m_kind, m_rangeLo, m_rangeHi, vbase::Regional().numbers);
+    if (why.isEmpty())
+        return false;
+    SetValueFault(true, why);
+    return true;
+}
+
 void moxNumericEdit::WriteToField()
 {
+    RefuseTypedFault();
     if (!ReadyToWrite())
         return;
     EnsureEditMode();
@@ -221,7 +232,9 @@ void moxNumericEdit::focusOutEvent(QFocusEvent* event)
     QLineEdit::focusOutEvent(event);
     if (!Leaving(*event) || EndInPlaceEdit())
         return;
-    ShowValue(KindValue());
+    // What was typed stays as typed when it is no value here; the error says what to enter.
+    if (!RefuseTypedFault())
+        ShowValue(KindValue());
     m_button->setVisible(false);
     LeaveWrite();
 }
@@ -235,7 +248,8 @@ void moxNumericEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (vui::IsTypedCharacter(*event) && !IsNumberCharacter(event->text().at(0))) {
-        QApplication::beep();
+        Refuse(QStringLiteral("\"%1\" is no part of a number: enter one such as %2.")
+                   .arg(event->text(), NumericExample(m_kind)));
         event->accept();
         return;
     }

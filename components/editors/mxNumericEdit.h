@@ -29,7 +29,8 @@ public:
     static vbase::Currency DefaultRangeLo(moxNumericTypes kind);
     static vbase::Currency DefaultRangeHi(moxNumericTypes kind);
 
-    // Decimals are dropped: 12.75 gives 12. Unreadable text gives 0.
+    // Decimals are dropped: 12.75 gives 12. Unreadable text gives 0. (Typed text that is no value
+    // here is refused on leaving, not read so.)
     int GetAsInteger() const;
     vbase::Currency GetAsCurrency() const;
     // Show the value in the editor's own kind's format, 0 when it is outside the range. They do
@@ -52,6 +53,8 @@ public:
     void WriteToField() override;
 
 protected:
+    // A grid cell's editor leaves its value to the cell, which holds the range.
+    virtual bool JudgesTypedText() const { return true; }
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -61,6 +64,8 @@ private:
     // The current value as the kind reads it: a whole number for ntInteger.
     vbase::Currency KindValue() const;
     void CalculatorAccepted(double value);
+    // A typed text that is no value of the kind in the range holds the editor in error, kept as typed.
+    bool RefuseTypedFault();
 
     moxNumericTypes m_kind = moxNumericTypes::ntInteger;
     vbase::Currency m_rangeLo;

@@ -12,6 +12,7 @@ public:
     moxNumericCellEdit(moxNumericCell& cell, QWidget* parent);
 
 protected:
+    bool JudgesTypedText() const override { return false; }
     void keyPressEvent(QKeyEvent* event) override;
 };
 

@@ -62,6 +62,14 @@ moxNumericEdit* IntegerEditor(QWidget* parent, moxTable* table, const char* fiel
     return editor;
 }
 
+// A number of guests: none below 0.
+moxNumericEdit* CountEditor(QWidget* parent, moxTable* table, const char* field)
+{
+    auto* editor = IntegerEditor(parent, table, field);
+    editor->SetRangeLo(vbase::Currency());
+    return editor;
+}
+
 moxCTEdit* CodeEditor(QWidget* parent, moxTable* table, const char* field, moxCodeList& list)
 {
     auto* editor = Bound<moxCTEdit>(parent, table, field);
@@ -329,11 +337,11 @@ void OrderEditor::MakeSummaryPage()
 
     auto* right = new QVBoxLayout;
     auto* counts = FormBox(QStringLiteral("Counts"), page);
-    GuestTotal = IntegerEditor(counts, Header, "Expected Guest Total");
-    Guaranty = IntegerEditor(counts, Header, "Guaranteed Guest Count");
-    HeadTable = IntegerEditor(counts, Header, "Expected Guest HeadTbl");
-    Children = IntegerEditor(counts, Header, "Expected Guest Children");
-    OtherGuests = IntegerEditor(counts, Header, "Expected Guest Other");
+    GuestTotal = CountEditor(counts, Header, "Expected Guest Total");
+    Guaranty = CountEditor(counts, Header, "Guaranteed Guest Count");
+    HeadTable = CountEditor(counts, Header, "Expected Guest HeadTbl");
+    Children = CountEditor(counts, Header, "Expected Guest Children");
+    OtherGuests = CountEditor(counts, Header, "Expected Guest Other");
     FormOf(counts)->addRow(QStringLiteral("Total"), GuestTotal);
     FormOf(counts)->addRow(QStringLiteral("Guaranty"), Guaranty);
     FormOf(counts)->addRow(QStringLiteral("Head Table"), HeadTable);
@@ -402,7 +410,7 @@ void OrderEditor::MakeDetailsPage()
     PackagePricing = new QComboBox(method);
     FormOf(method)->addRow(QStringLiteral("&Method"), PackagePricing);
     auto* counts = FormBox(QStringLiteral("Counts"), page);
-    DetailGuaranty = IntegerEditor(counts, Header, "Guaranteed Guest Count");
+    DetailGuaranty = CountEditor(counts, Header, "Guaranteed Guest Count");
     FormOf(counts)->addRow(QStringLiteral("Guaranty"), DetailGuaranty);
     auto* times = FormBox(QStringLiteral("Times"), page);
     MakeTimes(times, DetailTimes);

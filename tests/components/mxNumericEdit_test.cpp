@@ -99,20 +99,59 @@ TEST_F(NumericEditTest, LeavingNormalisesTheTextAndWritesAChangedValue)
 
     moxNumericEdit* guests = Editor(ntInteger, "Guests", 80);
     Enter(guests);
-    QTest::keyClicks(guests, QStringLiteral("1234.9"));
+    QTest::keyClicks(guests, QStringLiteral("1234"));
     Leave();
     EXPECT_EQ(guests->text(), QStringLiteral("1,234"));
     EXPECT_EQ(Current("Guests").AsInteger(), 1234);
 }
 
-TEST_F(NumericEditTest, ATypedValueBeyondTheRangeBecomesZero)
+TEST_F(NumericEditTest, ATypedTextThatIsNoValueHereStaysAsTypedWithAnErrorAndIsNeverWritten)
 {
-    moxNumericEdit* rate = Editor(ntPercent, "Service Rate");
-    Enter(rate);
-    QTest::keyClicks(rate, QStringLiteral("150"));
-    Leave();
-    EXPECT_EQ(rate->text(), QStringLiteral("0%"));
-    EXPECT_EQ(Current("Service Rate").AsCurrency(), Currency());
+    struct Case {
+        const char* name;
+        moxNumericTypes kind;
+        const char* field;
+        bool fromZero;
+        const char* typed;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"past the top", ntPercent, "Service Rate", false, "150",
+         "\"150\" is out of range: enter a number from 0% to 100%."},
+        {"below a count's 0", ntInteger, "Guests", true, "-5",
+         "\"-5\" is out of range: enter a number from 0 to 2,147,483,647."},
+        {"decimals in a count", ntInteger, "Guests", false, "1234.9",
+         "\"1234.9\" is no whole number: enter one such as 85."},
+        {"past a count's 32 bits", ntInteger, "Guests", false, "99999999999",
+         "\"99999999999\" is out of range: enter a number from -2,147,483,647 to 2,147,483,647."},
+        {"two decimal points", ntCurrency, "Price", false, "1.2.3",
+         "\"1.2.3\" is no number: enter one such as $12.50."},
+    };
+    int top = 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        moxNumericEdit* edit = Editor(c.kind, c.field, top += 30);
+        if (c.fromZero)
+            edit->SetRangeLo(Currency());
+        const Variant stored = Current(c.field);
+        Enter(edit);
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        Leave();
+        EXPECT_EQ(edit->text(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(edit->MsgState(), msError);
+        EXPECT_EQ(edit->GetMessageText(), QString::fromUtf8(c.why));
+        table->Edit();
+        EXPECT_FALSE(TryPost()) << "nothing is saved while the field holds what it cannot store";
+        EXPECT_EQ(Current(c.field), stored);
+
+        Enter(edit);
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("7"));
+        EXPECT_NE(edit->MsgState(), msError) << "the next change is judged afresh";
+        Leave();
+        EXPECT_TRUE(TryPost());
+        EXPECT_EQ(Current(c.field).AsCurrency(), Units(7));
+    }
 }
 
 TEST_F(NumericEditTest, EscapeRestoresTheStoredValue)
@@ -131,8 +170,12 @@ TEST_F(NumericEditTest, OnlyNumberCharactersAreTyped)
     auto* edit = new moxNumericEdit(form.get());
     edit->show();
     edit->clear();
-    QTest::keyClicks(edit, QStringLiteral("-1a2.b5+"));
+    QTest::keyClicks(edit, QStringLiteral("-1a2.b"));
+    EXPECT_EQ(edit->MsgState(), msWarn) << "a refused key says why";
+    EXPECT_EQ(edit->GetMessageText(), QStringLiteral("\"b\" is no part of a number: enter one such as 85."));
+    QTest::keyClicks(edit, QStringLiteral("5+"));
     EXPECT_EQ(edit->text(), QStringLiteral("-12.5+"));
+    EXPECT_NE(edit->MsgState(), msWarn) << "the next accepted key lifts the warning";
     // Ctrl+A carries the text "a" too, yet it is a shortcut: it selects, it is not refused.
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(edit, QStringLiteral("7"));
