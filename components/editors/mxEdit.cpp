@@ -29,6 +29,8 @@ void moxEdit::LoadFromField()
     } catch (...) {
         text.clear();
     }
+    // Known before the first focus too, so a drop onto the field is judged by it.
+    TakeFieldWidth();
     if (text == this->text())
         emit textChanged(text);
     else
@@ -56,11 +58,16 @@ void moxEdit::focusInEvent(QFocusEvent* event)
         return;
     EnterEditor();
     // Before the selection: setting the length drops it.
-    if (maxLength() == NoMaxLength) {
-        if (vdb::Field* field = BoundField(); field && field->DataType() == vdb::FieldType::String && field->Size() > 0)
-            setMaxLength(field->Size());
-    }
+    TakeFieldWidth();
     selectAll();
+}
+
+void moxEdit::TakeFieldWidth()
+{
+    if (maxLength() != NoMaxLength)
+        return;
+    if (vdb::Field* field = BoundField(); field && field->DataType() == vdb::FieldType::String && field->Size() > 0)
+        setMaxLength(field->Size());
 }
 
 void moxEdit::focusOutEvent(QFocusEvent* event)

@@ -19,6 +19,10 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // A string field's width limits the editor unless a length was set.
+    void TakeFieldWidth();
 };
 
 // Whole non-negative numbers typed as identifiers: only digits and Backspace are typed.

@@ -8,12 +8,17 @@
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/TypedCharacter.h"
 
+#include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyle>
@@ -74,10 +79,28 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const auto& key = *static_cast<QKeyEvent*>(event);
-        return ChangesValue(key) && (!m_owner.MayStartChange() || !m_owner.MayInsert(InsertedText(key)));
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            const auto& key = *static_cast<QKeyEvent*>(event);
+            return ChangesValue(key) && (!m_owner.MayStartChange() || !m_owner.MayInsert(InsertedText(key)));
+        }
+        case QEvent::Drop: {
+            auto& drop = *static_cast<QDropEvent*>(event);
+            const QString text = drop.mimeData() ? drop.mimeData()->text() : QString();
+            if (m_owner.MayStartChange() && m_owner.MayInsert(text))
+                return false;
+            drop.ignore();
+            return true;
+        }
+        case QEvent::ContextMenu: {
+            std::unique_ptr<QMenu> menu = m_owner.ContextMenu();
+            if (!menu)
+                return false;
+            menu->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        }
+        default: return false;
+        }
     }
 
 private:
@@ -227,6 +250,46 @@ bool moxDataEditor::MayInsert(const QString& inserted)
         return true;
     Refuse(refusal);
     return false;
+}
+
+std::unique_ptr<QMenu> moxDataEditor::ContextMenu()
+{
+    auto* line = qobject_cast<QLineEdit*>(&m_editor);
+    if (!line)
+        return nullptr;
+    // The line edit's own menu, whose edits pass the same gate as the keys: a held record, text
+    // past the width.
+    auto menu = std::make_unique<QMenu>();
+    const bool writable = !line->isReadOnly();
+    const bool selected = line->hasSelectedText() && line->echoMode() == QLineEdit::Normal;
+    const auto add = [&](const char* name, const QString& text, QKeySequence::StandardKey key, bool enabled, auto edit,
+                         bool changes) {
+        QAction* action =
+            menu->addAction(text + QLatin1Char('\t') + QKeySequence(key).toString(QKeySequence::NativeText));
+        action->setObjectName(QString::fromLatin1(name));
+        action->setEnabled(enabled);
+        QObject::connect(action, &QAction::triggered, line, [this, line, edit, changes, name] {
+            const bool pastes = qstrcmp(name, "edit-paste") == 0;
+            if (changes && (!MayStartChange() || (pastes && !MayInsert(QGuiApplication::clipboard()->text()))))
+                return;
+            (line->*edit)();
+        });
+    };
+    add("edit-undo", QStringLiteral("&Undo"), QKeySequence::Undo, writable && line->isUndoAvailable(), &QLineEdit::undo,
+        true);
+    add("edit-redo", QStringLiteral("&Redo"), QKeySequence::Redo, writable && line->isRedoAvailable(), &QLineEdit::redo,
+        true);
+    menu->addSeparator();
+    add("edit-cut", QStringLiteral("Cu&t"), QKeySequence::Cut, writable && selected, &QLineEdit::cut, true);
+    add("edit-copy", QStringLiteral("&Copy"), QKeySequence::Copy, selected, &QLineEdit::copy, false);
+    add("edit-paste", QStringLiteral("&Paste"), QKeySequence::Paste,
+        writable && !QGuiApplication::clipboard()->text().isEmpty(), &QLineEdit::paste, true);
+    add("edit-delete", QStringLiteral("Delete"), QKeySequence::Delete, writable && line->hasSelectedText(),
+        &QLineEdit::del, true);
+    menu->addSeparator();
+    add("select-all", QStringLiteral("Select All"), QKeySequence::SelectAll,
+        !line->text().isEmpty() && line->selectedText() != line->text(), &QLineEdit::selectAll, false);
+    return menu;
 }
 
 void moxDataEditor::Refuse(const QString& why)

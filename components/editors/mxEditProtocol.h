@@ -14,6 +14,7 @@
 
 class QFocusEvent;
 class QKeyEvent;
+class QMenu;
 class QWidget;
 
 using moxNotifyEvent = std::function<void(QObject* sender)>;
@@ -75,6 +76,8 @@ public:
     // The name the toolbar's status list gives the editor: its caption, else the label of its form
     // row, else its field.
     QString ShownName() const;
+    // A line editor's standard menu whose edits are refused as the keys are; nullptr for others.
+    std::unique_ptr<QMenu> ContextMenu();
 
     // The form's validation: inspects the editor and sets its MsgState.
     moxNotifyEvent OnValidate;

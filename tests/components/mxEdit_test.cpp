@@ -2,6 +2,13 @@
 
 #include "mxEditProtocolFixture.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMimeData>
+
 namespace editortest {
 namespace {
 
@@ -114,6 +121,45 @@ TEST_F(EditTest, TheFieldSizeLimitsTypingOnceFocusedUnlessALengthWasSet)
     limited->setMaxLength(12);
     Enter(limited);
     EXPECT_EQ(limited->maxLength(), 12);
+}
+
+// The menu's Paste and a drop reach the text without a key: they are refused as typing is, not cut.
+TEST_F(EditTest, TextPastedByTheMenuOrDroppedPastTheWidthIsRefusedWithAWarning)
+{
+    moxEdit* edit = NameEdit();
+    const QString stored = edit->text();
+    QGuiApplication::clipboard()->setText(QString(40, u'p'));
+    Enter(edit);
+    std::unique_ptr<QMenu> menu = edit->ContextMenu();
+    ASSERT_NE(menu, nullptr);
+    QAction* paste = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->objectName() == QLatin1String("edit-paste"))
+            paste = action;
+    ASSERT_NE(paste, nullptr);
+    paste->trigger();
+    EXPECT_EQ(edit->text(), stored) << "nothing pasted, nothing cut";
+    EXPECT_EQ(edit->MsgState(), msWarn);
+    EXPECT_EQ(edit->GetMessageText(), QStringLiteral("At most 30 characters fit here."));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("ok"));
+    edit->selectAll();
+    paste->trigger();
+    EXPECT_EQ(edit->text(), QStringLiteral("ok")) << "a paste that fits goes in";
+    Leave();
+
+    auto* unfocused = Bind(new moxEdit(form.get()), "Name", QRect(10, 100, 180, 22));
+    const QString before = unfocused->text();
+    QMimeData long40;
+    long40.setText(QString(40, u'd'));
+    // Qt hands a drop only to a widget the drag entered.
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &long40, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(unfocused, &enter);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &long40, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(unfocused, &drop);
+    EXPECT_FALSE(drop.isAccepted());
+    EXPECT_EQ(unfocused->text(), before);
+    EXPECT_EQ(unfocused->GetMessageText(), QStringLiteral("At most 30 characters fit here."));
 }
 
 TEST_F(EditTest, AnIdEditTakesDigitsOnly)
