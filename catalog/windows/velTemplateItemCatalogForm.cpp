@@ -9,6 +9,7 @@
 #include "components/editors/mxCheckList.h"
 #include "components/editors/mxLookUpCombo.h"
 #include "components/editors/mxNumericEdit.h"
+#include <QFocusEvent>
 #include "components/textformats/mxFormattedText.h"
 #include "components/toolbar/mxToolBar.h"
 #include "core/engine/velCodeLists.h"
@@ -165,7 +166,10 @@ QString TTemplateItemCatalogForm::LineItem() const
 
 bool TTemplateItemCatalogForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == cbCatalogItem) {
+    // The drop-down's own focus changes are no entering or leaving of the field.
+    const bool popup = (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) &&
+                       static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason;
+    if (watched == cbCatalogItem && !popup) {
         if (event->type() == QEvent::FocusIn)
             m_rememberedItem = LineItem();
         else if (event->type() == QEvent::FocusOut)

@@ -336,8 +336,10 @@ void moxLookUpCombo::hidePopup()
     // drop-down that was open closes up.
     const bool wasOpen = view()->window()->isVisible();
     QComboBox::hidePopup();
+    // Qt closes the list before it reports the row chosen in it: the close-up comes once the
+    // choice is written, so its handlers see the chosen record.
     if (wasOpen)
-        emit CloseUp();
+        QMetaObject::invokeMethod(this, &moxLookUpCombo::CloseUp, Qt::QueuedConnection);
 }
 
 #include "moc_mxLookUpCombo.cpp"

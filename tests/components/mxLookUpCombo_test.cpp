@@ -85,11 +85,32 @@ TEST_F(LookUpComboTest, ClosesUpOnlyWhenItsDropDownWasOpen)
     QObject::connect(combo, &moxLookUpCombo::CloseUp, [&] { ++closeUps; });
     combo->showPopup();
     combo->hidePopup();
+    QCoreApplication::processEvents();
     EXPECT_EQ(closeUps, 1);
     combo->hidePopup();
     combo->hide();
     form.reset();
+    QCoreApplication::processEvents();
     EXPECT_EQ(closeUps, 1) << "hiding or destroying the combo with its drop-down shut is no close-up";
+}
+
+// Qt shuts the list before it reports the row: a close-up handler reading the record saw the old
+// key, so the first pick after opening the list seemed lost.
+TEST_F(LookUpComboTest, TheCloseUpOfAPickComesWithTheChosenKeyWritten)
+{
+    moxLookUpCombo* combo = RoomCombo();
+    Go(3);
+    QString seen = QStringLiteral("no close-up");
+    QObject::connect(combo, &moxLookUpCombo::CloseUp,
+                     [&] { seen = items->FieldByName(QStringLiteral("Room Short Name")).AsString(); });
+    combo->setFocus();
+    combo->showPopup();
+    ASSERT_TRUE(combo->view()->isVisible());
+    combo->view()->setCurrentIndex(combo->model()->index(1, 0));
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(combo->view()->isVisible());
+    EXPECT_EQ(seen, QStringLiteral("HALL"));
 }
 
 TEST_F(LookUpComboTest, ListsTheLookupTableInItsOrderWithEveryListColumn)
