@@ -41,6 +41,9 @@ struct HeaderKind {
     const char* numberField;
 };
 
+const HeaderKind OrderKind{"Order ", "Order Number"};
+const HeaderKind QuoteKind{"Quote ", "Quote Number"};
+
 // The headers' numbers in function-date order, read first so that re-totalling does not move the walk.
 std::vector<std::pair<int, QString>> HeadersInSpan(moxTable& headers, const HeaderKind& kind,
                                                    const FunctionDateSpan& span)
@@ -102,6 +105,19 @@ FunctionDateSpan RemovedDefinitionSpan(vbase::TDateTime removed, const std::vect
     return {removed, EndBefore(removed, others)};
 }
 
+QStringList FunctionsUncoveredByRemoval(vbase::TDateTime removed, const std::vector<vbase::TDateTime>& others)
+{
+    if (std::any_of(others.begin(), others.end(), [&](vbase::TDateTime other) { return other <= removed; }))
+        return {};
+    TRoomBookSupportTables& tables = RequireRoomBookSupportTables();
+    const FunctionDateSpan span = RemovedDefinitionSpan(removed, others);
+    QStringList names;
+    for (const auto& [headers, kind] : {std::pair{&tables.Orders, OrderKind}, std::pair{&tables.Quotes, QuoteKind}})
+        for (const auto& header : HeadersInSpan(*headers, kind, span))
+            names << header.second;
+    return names;
+}
+
 QString RetotalOutcome::Report() const
 {
     QStringList parts;
@@ -118,8 +134,8 @@ RetotalOutcome RetotalFunctionsInSpan(const FunctionDateSpan& span)
     TRoomBookSupportTables& tables = RequireRoomBookSupportTables();
     tables.Module().TaxDefs.Refresh();
     RetotalOutcome outcome;
-    RetotalHeaders(tables.Orders, tables.OrderLines, tables.OrderTaxes, {"Order ", "Order Number"}, span, outcome);
-    RetotalHeaders(tables.Quotes, tables.QuoteLines, tables.QuoteTaxes, {"Quote ", "Quote Number"}, span, outcome);
+    RetotalHeaders(tables.Orders, tables.OrderLines, tables.OrderTaxes, OrderKind, span, outcome);
+    RetotalHeaders(tables.Quotes, tables.QuoteLines, tables.QuoteTaxes, QuoteKind, span, outcome);
     return outcome;
 }
 

@@ -26,6 +26,11 @@ FunctionDateSpan SavedDefinitionSpan(std::optional<vbase::TDateTime> oldDate, vb
 // The definition dated removed is gone; others are the remaining ones.
 FunctionDateSpan RemovedDefinitionSpan(vbase::TDateTime removed, const std::vector<vbase::TDateTime>& others);
 
+// The pending orders and quotes (by caption and number, "Order 12") that removing the definition
+// dated removed would leave without one: those from removed up to the next definition when no
+// other definition starts on or before it. Empty when the removal leaves every function covered.
+QStringList FunctionsUncoveredByRemoval(vbase::TDateTime removed, const std::vector<vbase::TDateTime>& others);
+
 // What a re-total of the span did: each header by "Transaction Number".
 struct RetotalOutcome {
     int retotalled = 0;

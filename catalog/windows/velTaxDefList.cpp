@@ -3,6 +3,7 @@
 #include "catalog/engine/TaxNames.h"
 #include "catalog/windows/CatalogWindowSupport.h"
 #include "catalog/windows/velTaxDefForm.h"
+#include "platform/base/RegionalSettings.h"
 #include "components/data/mxTable.h"
 #include "components/editors/mxEdit.h"
 #include "components/forms/mxTypSup.h"
@@ -220,6 +221,28 @@ void TTaxDefList::ZoomIn()
         OpenEditor(Definitions->FieldByName(TransactionNumber).AsInteger());
 }
 
+namespace {
+
+// Why the definition stays, naming the functions it alone covers.
+QString UncoveredRemovalText(vbase::TDateTime removed, const vcatalog::FunctionDateSpan& span,
+                             const QStringList& uncovered)
+{
+    constexpr int Listed = 8;
+    const auto date = [](vbase::TDateTime day) {
+        return vbase::FormatDateAs(day, vbase::Regional().dates.shortDateFormat);
+    };
+    QString names = uncovered.mid(0, Listed).join(QStringLiteral(", "));
+    if (uncovered.size() > Listed)
+        names += QStringLiteral(" and %1 more").arg(uncovered.size() - Listed);
+    const QString dates = span.last ? QStringLiteral("from %1 to %2").arg(date(span.first), date(*span.last))
+                                    : QStringLiteral("from %1 on").arg(date(span.first));
+    return QStringLiteral("The tax definition effective %1 was not removed: no other definition would cover the "
+                          "quotes and orders dated %2 (%3). Add a definition effective on or before %1 first.")
+        .arg(date(removed), dates, names);
+}
+
+} // namespace
+
 void TTaxDefList::Void()
 {
     if (!UserHasRight(TaxRight, 3) || !MoveToActiveRow())
@@ -229,6 +252,13 @@ void TTaxDefList::Void()
         return;
     }
     const vbase::TDateTime removed = Definitions->FieldByName(EffectiveDate).AsDateTime();
+    const std::vector<vbase::TDateTime> others =
+        OtherEffectiveDates(*Definitions, Definitions->FieldByName(TransactionNumber).AsInteger());
+    // The orders would keep totals at rates no definition has any more.
+    if (const QStringList uncovered = vcatalog::FunctionsUncoveredByRemoval(removed, others); !uncovered.isEmpty()) {
+        vui::ShowMessage(UncoveredRemovalText(removed, vcatalog::RemovedDefinitionSpan(removed, others), uncovered));
+        return;
+    }
     if (!vui::Confirm(QStringLiteral("Remove the tax definition effective ") +
                           Definitions->FieldByName(EffectiveDate).AsString() + QStringLiteral("?"),
                       vui::MessageButtons::YesNoCancel))
@@ -238,8 +268,7 @@ void TTaxDefList::Void()
         Definitions->Delete();
         const vui::HourGlass hourGlass;
         ShowStatusMessage(QString::fromLatin1(UpdatingText));
-        m_retotal = vcatalog::RetotalFunctionsInSpan(
-            vcatalog::RemovedDefinitionSpan(removed, OtherEffectiveDates(*Definitions, 0)));
+        m_retotal = vcatalog::RetotalFunctionsInSpan(vcatalog::RemovedDefinitionSpan(removed, others));
     } catch (const std::exception& error) {
         ShowStatusMessage(QString());
         vui::ShowError(error);

@@ -109,6 +109,24 @@ TEST_P(RetotalTest, AnOpenSpanRunsToTheLastFunction)
     EXPECT_EQ(TotalOf(QStringLiteral("OrderHeaders.DB"), 4), vbase::Currency());
 }
 
+TEST_P(RetotalTest, ARemovalThatLeavesFunctionsWithoutADefinitionNamesThem)
+{
+    struct Case {
+        const char* name;
+        vbase::TDateTime removed;
+        std::vector<vbase::TDateTime> others;
+        QStringList uncovered;
+    };
+    const Case cases[] = {
+        {"the only one: everything from its date on", Jan1, {}, {"Order 2", "Order 3", "Order 4", "Quote 5"}},
+        {"the first: up to the next one", Jan1, {Jul1}, {"Order 2", "Order 3", "Quote 5"}},
+        {"a later one: the one before takes over", Jul1, {Jan1}, {}},
+        {"the first, with nothing dated in its span", Oct1, {}, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(vcatalog::FunctionsUncoveredByRemoval(c.removed, c.others), c.uncovered) << c.name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Storages, RetotalTest, vtest::Storages(), vtest::CaseName());
 
 } // namespace

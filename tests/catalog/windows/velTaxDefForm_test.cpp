@@ -156,6 +156,24 @@ TEST_P(TaxDefinitionWindowTest, RemovingAsksFirstRetotalsItsSpanAndLeavesALocked
     EXPECT_EQ(RowCount(QStringLiteral("TaxDefinitions.DB")), 2);
 }
 
+TEST_P(TaxDefinitionWindowTest, RemovingTheDefinitionThatAloneCoversOrdersIsRefusedNamingThem)
+{
+    TTaxDefList list;
+    list.show();
+    ASSERT_TRUE(list.Definitions->Locate(QStringLiteral("Transaction Number"), 901));
+    list.TaxDefinitionList->SetActiveRow(list.TaxDefinitionList->RowOfRecNo(list.Definitions->RecNo()));
+    vui::ScriptedMessageBoxes boxes;
+    boxes.Answer(vui::ModalResult::Ok);
+    list.Void();
+    EXPECT_EQ(RowCount(QStringLiteral("TaxDefinitions.DB")), 2);
+    EXPECT_TRUE(Retotalled().isEmpty());
+    EXPECT_EQ(boxes.LastText(),
+              QStringLiteral("The tax definition effective 1/1/2024 was not removed: no other definition "
+                             "would cover the quotes and orders dated from 1/1/2024 to 6/30/2024 "
+                             "(Order 1, Order 3, Order 5). Add a definition effective on or before "
+                             "1/1/2024 first."));
+}
+
 TEST_P(TaxDefinitionWindowTest, AnEmptyLongNameIsStoredAsTheReservedText)
 {
     VelmoraGlobals::Instance().DatabaseDirectory = m_dir.path(); // the settings file is written there
