@@ -1,9 +1,12 @@
 #include "reporting/engine/velRepSelection.h"
 
+#include "platform/db/Collation.h"
 #include "platform/db/Field.h"
 #include "reporting/engine/velRangeDescriptor.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <optional>
 
 namespace vsel {
@@ -59,10 +62,28 @@ std::optional<vbase::Variant> ChosenCode(const LimitValue& from, bool last)
     return found;
 }
 
-int Compare(const vdb::Field& field, quint8 kind, const LimitValue& limit)
+// A thru date of a date-time field is a whole day, chosen without a time: it takes in that day
+// to its last moment, not only its midnight.
+double ThruDays(quint8 kind, double days)
+{
+    if (kind != rkDateTime || days != std::floor(days))
+        return days;
+    return std::nextafter(days + 1.0, -std::numeric_limits<double>::infinity());
+}
+
+std::optional<vbase::Variant> ThruKeyValue(quint8 kind, const LimitValue& thru)
+{
+    if (const LimitDate* date = std::get_if<LimitDate>(&thru))
+        return vbase::Variant::FromDateTime(ThruDays(kind, date->days));
+    return KeyValue(thru);
+}
+
+// thru: the limit is the range's last value, where a date-time's whole last day counts.
+int Compare(const vdb::Field& field, quint8 kind, const LimitValue& limit, bool thru = false)
 {
     switch (kind) {
-    case rkString: return field.AsString().compare(ValueOr<QString>(limit), Qt::CaseInsensitive);
+    // The engine's text order, as the index ranges of the report's other orders compare.
+    case rkString: return vdb::CompareText(field.AsString(), ValueOr<QString>(limit), true);
     case rkId: {
         const qint64 value = field.AsVariant().AsInteger();
         const qint64 bound = ValueOr<qint32>(limit);
@@ -72,7 +93,8 @@ int Compare(const vdb::Field& field, quint8 kind, const LimitValue& limit)
     case rkTime:
     case rkDateTime: {
         const double value = field.AsDateTime();
-        const double bound = ValueOr<LimitDate>(limit).days;
+        const double days = ValueOr<LimitDate>(limit).days;
+        const double bound = thru ? ThruDays(kind, days) : days;
         return value < bound ? -1 : value > bound ? 1 : 0;
     }
     default: {
@@ -121,7 +143,7 @@ void SelectionApplier::Apply(vdb::Table& mainTable, vdb::Table::FilterRecordEven
         case rkBoolean: first = last = KeyValue(descriptor->From); break;
         default:
             first = KeyValue(descriptor->From);
-            last = KeyValue(descriptor->Thru);
+            last = ThruKeyValue(descriptor->RangeKind, descriptor->Thru);
             break;
         }
         if (!first && !last)
@@ -184,7 +206,7 @@ bool SelectionApplier::Accepts(const vdb::Table& dataSet) const
             if (!IsNull(descriptor->From))
                 accept = Compare(*field, kind, descriptor->From) >= 0;
             if (accept && !IsNull(descriptor->Thru))
-                accept = Compare(*field, kind, descriptor->Thru) <= 0;
+                accept = Compare(*field, kind, descriptor->Thru, true) <= 0;
         }
         if (!accept)
             return false;

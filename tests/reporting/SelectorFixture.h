@@ -45,7 +45,8 @@ inline vdb::TableDef LimitsTable()
                         {.name = "by Small", .fields = {"Small"}},
                         {.name = "by Small Desc", .fields = {"Small"}, .descending = true},
                         {.name = "by Category and Number", .fields = {"Category", "Number"}},
-                        {.name = "by Day", .fields = {"Day"}}}};
+                        {.name = "by Day", .fields = {"Day"}},
+                        {.name = "by Stamp", .fields = {"Stamp"}}}};
 }
 
 // Runs on each storage: the ranges and filters are the backend's queries.

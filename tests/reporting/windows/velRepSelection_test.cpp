@@ -118,6 +118,55 @@ TEST_P(SelectionTest, ACompositeIndexRangesAnEqualityPrefixAndOneFieldAndFilters
     EXPECT_EQ(m_applier->LimitsText(), "Category, Number: from 12 - thru 22");
 }
 
+// A limit selects the same records by the index range of one report order and by the filter of
+// another.
+TEST_P(SelectionTest, ALimitSelectsTheSameRecordsWhateverTheReportOrder)
+{
+    const vbase::TDateTime june1 = vbase::EncodeDate(2024, 6, 1);
+    for (m_table->First(); !m_table->Eof(); m_table->Next()) {
+        const int number = m_table->FieldByName("Number").AsInteger();
+        const double stamp = number == 10 ? june1 : number == 25 ? june1 + 0.77 : number == 15 ? june1 + 1 : -1;
+        m_table->Edit();
+        if (stamp >= 0)
+            m_table->FieldByName("Stamp").SetAsDateTime(stamp);
+        if (number == 20) // an empty field passes the filter but lies outside every range
+            m_table->FieldByName("Name").SetAsString(QStringLiteral("Mid"));
+        m_table->Post();
+    }
+    const struct {
+        const char* what;
+        const char* field;
+        const char* rangedBy;
+        vsel::LimitValue from;
+        vsel::LimitValue thru;
+        std::vector<int> numbers; // in the order "by Small"
+    } cases[] = {
+        {"a date-time thru a day takes in the whole day",
+         "Stamp",
+         "by Stamp",
+         vsel::LimitDate{june1},
+         vsel::LimitDate{june1},
+         {10, 25}},
+        {"accented text between its base letters",
+         "Name",
+         "by Name",
+         QStringLiteral("zz"),
+         QStringLiteral("zzz"),
+         {12}},
+    };
+    for (const auto& c : cases) {
+        SetLimit(c.field, c.from, c.thru);
+        std::vector<int> ranged = Selected(c.rangedBy);
+        EXPECT_TRUE(Limit(c.field).InIndex) << c.what;
+        EXPECT_EQ(Selected("by Small"), c.numbers) << c.what << ", filtered";
+        std::sort(ranged.begin(), ranged.end());
+        std::vector<int> expected = c.numbers;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(ranged, expected) << c.what << ", by the index";
+        SetLimit(c.field, {});
+    }
+}
+
 TEST_P(SelectionTest, TheFilterIgnoresCaseLetsEmptyFieldsPassAndRunsTheCallersFilterFirst)
 {
     SetLimit("Name", QStringLiteral("abd"), QStringLiteral("BAKER"));
