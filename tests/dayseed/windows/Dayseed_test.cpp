@@ -184,6 +184,24 @@ TEST_F(DayNamesFileTest, ATableExistsOnlyInASiteDatabase)
     EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QLatin1String(vdb::Database::FileName)))); // and none made
 }
 
+// The site's tables live in one database file: choosing it, or its folder, names the day names in it.
+TEST_F(DayNamesFileTest, TheSiteDatabaseOrItsFolderNamesItsDayNamesTable)
+{
+    const QString database = QDir(m_site).filePath(QLatin1String(vdb::Database::FileName));
+    EXPECT_EQ(DayNamesPathOf(database), QDir(m_site).filePath(QStringLiteral("SpecialDays.db")));
+    EXPECT_EQ(DayNamesPathOf(m_site), QDir(m_site).filePath(QStringLiteral("SpecialDays.db")));
+    EXPECT_EQ(DayNamesPathOf(DayNames()), DayNames());
+
+    TForm1 form;
+    form.SetPath(database);
+    EXPECT_TRUE(form.btnCreate->isEnabled());
+    EXPECT_EQ(form.Path(), DayNames());
+    form.SetPath(m_dir.filePath(QStringLiteral("elsewhere.txt")));
+    EXPECT_FALSE(form.btnCreate->isEnabled());
+    EXPECT_TRUE(form.edtDayNamesFile->toolTip().contains(QStringLiteral("has no site database")))
+        << "Create says why it is off";
+}
+
 TEST(DayseedCommandLineTest, QuotesAreStrippedAndTheFirstLetterChoosesTheSet)
 {
     struct Case {

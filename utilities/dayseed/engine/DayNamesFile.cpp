@@ -51,6 +51,18 @@ bool DayNamesTableExists(const QString& path)
     return OpenSiteDatabase(file)->TableExists(file.fileName());
 }
 
+QString DayNamesPathOf(const QString& chosen)
+{
+    if (chosen.isEmpty())
+        return chosen;
+    const QFileInfo file(chosen);
+    if (file.isDir())
+        return QDir(file.absoluteFilePath()).filePath(DayNamesFileName);
+    if (file.fileName().compare(QLatin1String(vdb::Database::FileName), Qt::CaseInsensitive) == 0)
+        return QDir(file.absolutePath()).filePath(DayNamesFileName);
+    return chosen;
+}
+
 CreateOutcome CreateDayNames(const CreateRequest& request)
 {
     const QFileInfo file(request.path);
@@ -84,6 +96,15 @@ CreateOutcome CreateDayNames(const CreateRequest& request)
 QString NotDayNamesText(const QString& path)
 {
     return QStringLiteral("%1 is not a day names table (Date, Name, Notes); it was left as it was.").arg(path);
+}
+
+QString MissingTableText(const QString& path)
+{
+    const QFileInfo file(path);
+    if (!QFileInfo::exists(QDir(file.absolutePath()).filePath(QLatin1String(vdb::Database::FileName))))
+        return QStringLiteral("%1 has no site database: choose the %2 file of a site's database folder.")
+            .arg(file.absolutePath(), QLatin1String(vdb::Database::FileName));
+    return QStringLiteral("The site database in %1 has no table %2.").arg(file.absolutePath(), file.fileName());
 }
 
 QString ConfirmEmptyText(const QString& path)

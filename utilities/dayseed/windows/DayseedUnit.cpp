@@ -1,5 +1,6 @@
 #include "utilities/dayseed/windows/DayseedUnit.h"
 
+#include "platform/db/Database.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ButtonKeys.h"
 #include "platform/ui/MessageBoxes.h"
@@ -93,11 +94,14 @@ TForm1::TForm1(QWidget* parent) : vui::Form(parent)
     connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
 }
 
-void TForm1::SetPath(const QString& path)
+void TForm1::SetPath(const QString& chosen)
 {
+    const QString path = DayNamesPathOf(chosen);
     edtDayNamesFile->setText(path);
-    edtDayNamesFile->setToolTip(path); // a long path shows whole here
-    btnCreate->setEnabled(!path.isEmpty() && DayNamesTableExists(path));
+    const bool exists = !path.isEmpty() && DayNamesTableExists(path);
+    btnCreate->setEnabled(exists);
+    // A long path shows whole here; so does why Create stays off.
+    edtDayNamesFile->setToolTip(path.isEmpty() || exists ? path : path + QLatin1Char('\n') + MissingTableText(path));
 }
 
 QString TForm1::Path() const
@@ -121,9 +125,15 @@ HolidaySet TForm1::HolidaySet() const
 
 void TForm1::SelectFile()
 {
-    const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("Select Day Names Table"), Path(),
-                                                        QStringLiteral("Paradox Table (*.DB *.db);;All Files (*)"));
-    SetPath(chosen.isEmpty() ? Path() : chosen);
+    // The site's tables live in its database file: choosing that file chooses its day names.
+    const QString chosen = QFileDialog::getOpenFileName(
+        this, QStringLiteral("Select Day Names Table"), Path(),
+        QStringLiteral("Site Database (%1);;All Files (*)").arg(QLatin1String(vdb::Database::FileName)));
+    if (chosen.isEmpty())
+        return;
+    SetPath(chosen);
+    if (!btnCreate->isEnabled())
+        Report(MissingTableText(Path()), false);
 }
 
 void TForm1::ShowProgress(bool on)

@@ -18,6 +18,7 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
 
     // The shown path; Create is enabled exactly when the table exists.
+    // A site database file or folder names its day-names table.
     void SetPath(const QString& path);
     QString Path() const;
     void SetHolidaySet(vdayseed::HolidaySet set);
