@@ -14,9 +14,10 @@ public:
         const TctPicker* picker = ExistingCatalogPicker();
         return picker && picker->isVisible();
     }
-    void ShowBeside(QWidget& grid, bool) override
+    void ShowBeside(QWidget& grid, bool, int priceList) override
     {
         TctPicker& picker = CatalogPicker();
+        picker.SetPriceList(priceList);
         picker.SnapToGrid(grid);
         picker.ShowInactive();
     }

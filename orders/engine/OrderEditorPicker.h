@@ -13,8 +13,9 @@ class CatalogPickerAccess {
 public:
     virtual ~CatalogPickerAccess() = default;
     virtual bool Visible() const = 0;
-    // Beside the grid, shown without taking the focus; on top of other windows when asked.
-    virtual void ShowBeside(QWidget& grid, bool stayOnTop) = 0;
+    // Beside the grid, shown without taking the focus; on top of other windows when asked. Its
+    // prices are those of the document's price list, the one its lines are priced from.
+    virtual void ShowBeside(QWidget& grid, bool stayOnTop, int priceList) = 0;
     virtual void Hide() = 0;
     virtual void GotoCatalogItem(const QString& shortName) = 0;
 };

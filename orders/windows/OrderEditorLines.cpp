@@ -197,7 +197,8 @@ void OrderEditor::ShowPicker()
         return;
     ToolBar->SetIgnoreDeactivate(true);
     try {
-        picker->ShowBeside(*DetailList, m_kind.pickerStaysOnTop);
+        picker->ShowBeside(*DetailList, m_kind.pickerStaysOnTop,
+                           Header->FieldByName(QStringLiteral("Price List")).AsInteger());
     } catch (...) {
         ToolBar->SetIgnoreDeactivate(false);
         throw;

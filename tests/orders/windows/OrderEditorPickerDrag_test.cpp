@@ -46,11 +46,16 @@ protected:
     OrderEditor& OpenActive(const char* room, const QString& pageName)
     {
         OrderEditor& editor = Open(AddFunction(12, room));
+        SelectPage(editor, pageName);
+        EXPECT_TRUE(vtest::ShowActive(editor));
+        return editor;
+    }
+
+    static void SelectPage(OrderEditor& editor, const QString& pageName)
+    {
         for (int page = 0; page < editor.Pages->count(); ++page)
             if (editor.Pages->tabText(page).remove(QLatin1Char('&')) == pageName)
                 editor.Pages->setCurrentIndex(page);
-        EXPECT_TRUE(vtest::ShowActive(editor));
-        return editor;
     }
 
     static void MoveOver(QWidget& widget, const QPoint& at, Qt::MouseButtons buttons = Qt::NoButton)
@@ -143,6 +148,27 @@ TEST_P(OrderEditorPickerDrag, ADragFromThePickerStaysUpAndItsDropAddsTheLines)
         picker->RunDrag = nullptr;
         m_editor.reset();
     }
+}
+
+// The lines are priced from the document's price list: the picker's prices are that list's.
+TEST_P(OrderEditorPickerDrag, ThePickerShowsThePricesOfTheDocumentsPriceList)
+{
+    const int id = AddFunction(12, "Patio");
+    {
+        vdb::Table headers(Db(), QString::fromLatin1(Kind().headerFile));
+        headers.Open();
+        ASSERT_TRUE(headers.Locate(QStringLiteral("Transaction Number"), id));
+        headers.Edit();
+        headers.FieldByName(QStringLiteral("Price List")).SetAsInteger(3);
+        headers.Post();
+    }
+    OrderEditor& editor = Open(id);
+    SelectPage(editor, QStringLiteral("Details"));
+    ASSERT_TRUE(vtest::ShowActive(editor));
+    MoveOver(*editor.DetailList->viewport(), QPoint(50, 60));
+    TctPicker* picker = ExistingCatalogPicker();
+    ASSERT_TRUE(picker && picker->isVisible());
+    EXPECT_EQ(picker->PriceList(), 3);
 }
 
 TEST_P(OrderEditorPickerDrag, APressOnTheBookingPickerKeepsItUpUntilTheEditorIsLeft)
