@@ -54,6 +54,7 @@ void TListWindow::FinishList(moxTable& table, moxBaseGrid& grid)
     ToolBar->OnRefresh = [this](moxToolBar&) { RefreshList(); };
     ToolBar->OnPrint = [this](moxToolBar&) { Print(); };
     OnShow = [this] { FormShow(); };
+    OnActivate = [this] { ShowChangesMadeElsewhere(); };
 
     ToolBar->Loaded();
     grid.Loaded();
@@ -104,6 +105,19 @@ bool TListWindow::ResyncToRecord(int number)
 }
 
 // ---- Showing
+
+// A record saved in another window, or by another workstation, shows once the list is back in use;
+// the active row stays on its record. A row edited in place is left alone.
+void TListWindow::ShowChangesMadeElsewhere()
+{
+    if (!m_shown || !m_table->Active() || m_table->State() != vdb::DataSetState::Browse)
+        return;
+    const bool numbered = m_table->FindField(vfields::TransactionNumber) != nullptr;
+    const int number = numbered && MoveToActiveRow() ? ActiveNumber() : 0;
+    m_table->Refresh();
+    if (!ResyncToRecord(number))
+        ResyncTo(std::min(m_grid->ActiveRecNo(), m_table->RecordCount()));
+}
 
 bool TListWindow::FirstShow()
 {

@@ -109,6 +109,7 @@ protected:
 
 private:
     int ActiveNumber() const;
+    void ShowChangesMadeElsewhere();
 
     const TListWindowKind m_kind;
     moxTable* m_table = nullptr;

@@ -187,6 +187,12 @@ TOrderListForm::TOrderListForm(const OrderListKind& kind, QWidget* parent) : vui
     if (!kind.withDeposits)
         ToolBar->OnPrint = [this](moxToolBar&) { Print(); };
     OnShow = [this] { FormShow(); };
+    // A quote or order saved in another window, or by another workstation, shows once the list is
+    // back in use, on the same record.
+    OnActivate = [this] {
+        if (isVisible() && MainTable->Active() && MainTable->State() == vdb::DataSetState::Browse)
+            EditorClosed(0);
+    };
 
     ToolBar->Loaded();
     Grid->Loaded();

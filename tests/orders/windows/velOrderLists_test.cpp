@@ -1,4 +1,5 @@
 #include "orders/windows/velOrderLists.h"
+#include "orders/windows/OrderListActions.h"
 
 #include "components/grid/mxBaseGrid.h"
 #include "components/grid/mxBaseTableCell.h"
@@ -376,6 +377,26 @@ TEST_P(OrderListTest, AClosedEditorsSavedRecordIsFoundAgain)
     list->EditorClosed(-1);
     vtest::ProcessEventsFor(2);
     EXPECT_EQ(list->Grid->ActiveRow(), 4) << "nothing saved: the row stays";
+}
+
+// A record saved in another window or by another workstation: the list shows it once it is back in
+// use, and stays on its row.
+TEST_P(OrderListTest, ARecordSavedElsewhereShowsWhenTheListIsActivatedAgain)
+{
+    int kept = 0;
+    for (int day = 1; day <= 3; ++day)
+        kept = Order({{QStringLiteral("Function Date"), Day(2024, 6, day)}});
+    const auto list = OpenList(vorders::ContractListKind());
+    list->show();
+    Select(*list, kept);
+    const int saved = Order({{QStringLiteral("Function Date"), Day(2024, 5, 30)}});
+    ASSERT_TRUE(list->OnActivate);
+    list->OnActivate();
+    vtest::ProcessEventsFor(2);
+    EXPECT_EQ(list->MainTable->RecordCount(), 4) << "read again";
+    EXPECT_TRUE(list->MainTable->Locate(TransactionNumber, saved));
+    ASSERT_TRUE(vorders::MoveToActiveRow(*list->Grid, *list->MainTable));
+    EXPECT_EQ(list->MainTable->FieldByName(TransactionNumber).AsInteger(), kept) << "the active row keeps its record";
 }
 
 // Each user's order of the quote list comes back with the list, as the contract list's does.
