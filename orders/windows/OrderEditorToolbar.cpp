@@ -102,6 +102,8 @@ void OrderEditor::WireToolbar()
     WatchFocus(CompanyName, F::Customer);
     WatchFocus(addCustName, F::AddCustomer);
     WatchFocus(GroupName, F::Group);
+    for (QWidget* comments : std::initializer_list<QWidget*>{DeliveryInstructions, NonPrintingComments, FixedComments})
+        WatchFocus(comments, F::Notes);
 
     mnuTools = new QMenu(this);
     mnuTools->setObjectName(QStringLiteral("mnuTools"));
