@@ -104,8 +104,7 @@ vrep::Document FormulaSheetPages(const vsheet::Sheet& sheet, const QString& titl
                 page->commands.push_back(Text(number, QString::number(row), vrep::Alignment::Center, true));
                 for (int col = firstCol; col <= lastCol; ++col) {
                     const vsheet::CellRef cell{row, col};
-                    const QRect box(area.left() + HeadingWidth + (col - firstCol) * CellWidth, y, CellWidth,
-                                    RowHeight);
+                    const QRect box(area.left() + HeadingWidth + (col - firstCol) * CellWidth, y, CellWidth, RowHeight);
                     const vsheet::CellFormat format = sheet.Format(cell);
                     // White is no fill: the paper shows through.
                     const quint32 fill = format.background == 0xFFFFFF ? 0 : 0xff000000 | format.background;

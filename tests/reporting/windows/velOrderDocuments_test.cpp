@@ -83,14 +83,13 @@ protected:
     vrep::Document PrintFrom(const std::function<void()>& open, OrderDocument document)
     {
         const bool quote = document == OrderDocument::Quote;
-        WorkReportWindow(open,
-                         [&](TmogGeneralReportForm& window) {
-                             EXPECT_EQ(window.ReportClass(), quote ? "Quotes" : "Orders");
-                             const int layout = window.cbxSelectReport->findText(LayoutName(document));
-                             ASSERT_GE(layout, 0);
-                             window.cbxSelectReport->setCurrentIndex(layout);
-                             window.PrintClick();
-                         });
+        WorkReportWindow(open, [&](TmogGeneralReportForm& window) {
+            EXPECT_EQ(window.ReportClass(), quote ? "Quotes" : "Orders");
+            const int layout = window.cbxSelectReport->findText(LayoutName(document));
+            ASSERT_GE(layout, 0);
+            window.cbxSelectReport->setCurrentIndex(layout);
+            window.PrintClick();
+        });
         const vrep::Document pages = Printed();
         const QString file = m_dir.filePath(QStringLiteral("document.pdf"));
         vrep::PdfDevice pdf(file);
