@@ -11,6 +11,7 @@
 #include "components/grid/mxDateCell.h"
 #include "components/grid/mxEditCell.h"
 #include "components/grid/mxNumericCell.h"
+#include "components/textformats/mxFormattedText.h"
 #include "components/toolbar/mxToolBar.h"
 #include "core/engine/VelmoraGlobals.h"
 #include "core/windows/velGeneralSupport.h"
