@@ -2,6 +2,8 @@
 
 #include "platform/sheet/Workbook.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 namespace {
