@@ -42,7 +42,7 @@ TEST(FormulaSheetPages, ThePrintAreaLimitsWhatPrintsAndLongSheetsGoOnToMorePages
     vsheet::Workbook book;
     vsheet::Sheet& sheet = book.SheetAt(0);
     for (int row = 1; row <= 120; ++row)
-        sheet.SetNumber({row, 1}, row * 10);
+        sheet.SetText({row, 1}, QStringLiteral("Guest %1").arg(row));
     sheet.SetText({1, 2}, QStringLiteral("outside"));
     sheet.SetPrintArea(vsheet::Range(CellRef{1, 1}, CellRef{120, 1}));
     const vrep::Document document = vorders::FormulaSheetPages(sheet, QStringLiteral("Long"));
@@ -56,7 +56,7 @@ TEST(FormulaSheetPages, ThePrintAreaLimitsWhatPrintsAndLongSheetsGoOnToMorePages
             EXPECT_LE(command.rect.bottom(), document.setup.paperHeight - document.setup.marginBottom);
     }
     for (const int row : {1, 60, 120})
-        EXPECT_EQ(all.count(QString::number(row * 10)), 1) << row;
+        EXPECT_EQ(all.count(QStringLiteral("Guest %1").arg(row)), 1) << row;
     EXPECT_FALSE(all.contains("outside"));
 }
 
