@@ -3,6 +3,7 @@
 #include "core/windows/velGeneralSupport.h"
 #include "core/windows/velWindowRegistry.h"
 #include "orders/windows/velOrderWindows.h"
+#include "rooms/engine/velRoomBookSupportTables.h"
 #include "platform/report/DisplayFormat.h"
 #include "platform/report/ExportDevices.h"
 #include "platform/report/Units.h"
@@ -261,11 +262,17 @@ QString Joined(const vrep::Document& document)
 TEST_P(OrderDocuments, CommentsTypedInTheEditorAreKeptAndPrintWhereTheDocumentsHaveThem)
 {
     RegisterOrderWindows();
+    const TRoomBookSupportTables roomBook(*m_module); // the save books the rooms
     const QString delivery = QStringLiteral("Dock four on Pier Street, ring twice");
     const QString hidden = QStringLiteral("Client prefers calls after four");
     const QString fixed = QStringLiteral("Twelve vegetarian plates at table three");
     for (const bool quote : {false, true}) {
-        const int id = site->AddEvent(quote).FieldByName(QStringLiteral("Transaction Number")).AsInteger();
+        moxTable& header = site->AddEvent(quote);
+        // The event's rooms are booked by room lines only: the header itself holds no booking.
+        header.Edit();
+        header.FieldByName(QStringLiteral("Booking Number")).Clear();
+        header.Post();
+        const int id = header.FieldByName(QStringLiteral("Transaction Number")).AsInteger();
         TFormLaunchInfo info;
         auto open = [&] {
             std::unique_ptr<vui::Form> form =
