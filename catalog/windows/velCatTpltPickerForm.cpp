@@ -10,6 +10,7 @@
 #include "components/grid/mxNumericCell.h"
 #include "components/textformats/mxFormattedTextCell.h"
 #include "core/engine/velCodeLists.h"
+#include "core/windows/velFloatingPickers.h"
 #include "core/windows/velGeneralSupport.h"
 #include "core/engine/velMainDatabase.h"
 #include "platform/base/ScopeGuard.h"
@@ -89,6 +90,7 @@ private:
 
 TctPicker::TctPicker(QWidget* parent) : vui::Form(parent)
 {
+    MarkFloatingPicker(*this);
     TMainDatabase& module = RequireMainDatabase();
     TCodeLists& lists = module.CodeLists();
     setWindowTitle(QStringLiteral("Catalog & Template Picker"));

@@ -8,6 +8,7 @@
 #include "components/editors/mxCheckBox.h"
 #include "components/editors/mxCheckList.h"
 #include "components/editors/mxEdit.h"
+#include "components/editors/mxLookUpCombo.h"
 #include "components/editors/mxNumericEdit.h"
 #include "components/forms/mxTypSup.h"
 #include "components/textformats/mxFormattedText.h"
@@ -159,12 +160,24 @@ TCatalogItemForm::TCatalogItemForm(QWidget* parent)
     auto* moreLayout = new QVBoxLayout(more);
     auto* recipe = new QGroupBox(QStringLiteral("Recipe"), more);
     auto* recipeForm = new QFormLayout(recipe);
-    edtRecipe = BindEditor(new moxEdit(recipe), Items, QStringLiteral("Recipe Short Name"));
+    Recipes = new moxTable(module.db(), module.Recipes.TableName(), this);
+    Recipes->setObjectName(QStringLiteral("Recipes"));
+    Recipes->SetIndexName(QStringLiteral("by Recipe Short Name"));
+    edtRecipe = new moxLookUpCombo(recipe);
+    edtRecipe->SetDataSource(Items);
+    edtRecipe->SetDataField(RecipeShortName);
+    edtRecipe->SetListSource(Recipes);
+    edtRecipe->SetKeyField(RecipeShortName);
+    edtRecipe->SetListField(QStringLiteral("Recipe Short Name;Title"));
+    edtRecipe->SetDropDownWidth(360);
+    edtRecipeTitle = BindEditor(new moxEdit(recipe), Recipes, QStringLiteral("Title"));
+    edtRecipeTitle->setReadOnly(true);
     edtServingQuantity = NumberEdit(recipe, Items, "Recipe Quantity", moxNumericTypes::ntQuantity);
     edtServingUOM = BindEditor(new moxEdit(recipe), Items, QStringLiteral("Recipe Quantity UOM"));
     recipeForm->addRow(QStringLiteral("Short &Name"), edtRecipe);
     recipeForm->addRow(QStringLiteral("Serving &Qty."), edtServingQuantity);
     recipeForm->addRow(QStringLiteral("&UOM"), edtServingUOM);
+    recipeForm->addRow(QStringLiteral("Title"), edtRecipeTitle);
     moreLayout->addWidget(recipe);
     moreLayout->addWidget(Box(more, Items, "Is Controlled Item", QStringLiteral("Maintain inventory of item")));
     moreLayout->addWidget(Box(more, Items, "Synchronize", QStringLiteral("Synchronize in contract/quote entry")));
@@ -203,7 +216,9 @@ TCatalogItemForm::TCatalogItemForm(QWidget* parent)
     edtUnitCost->SetMsgTable(&lists.clErrorsAndWarnings);
     edtUnitCost->SetMsgNormal(RecipeCostMessage);
     connect(edtUnitCost, &QLineEdit::textChanged, Prices, [this] { Prices->InvalidateTable(); });
-    for (QLineEdit* recipeField : std::initializer_list<QLineEdit*>{edtRecipe, edtServingQuantity, edtServingUOM})
+    connect(edtRecipe, qOverload<int>(&QComboBox::activated), this, [this] { RecipeChanged(); });
+    edtRecipe->OnClear = [this](QObject*) { RecipeChanged(); };
+    for (QLineEdit* recipeField : std::initializer_list<QLineEdit*>{edtServingQuantity, edtServingUOM})
         connect(recipeField, &QLineEdit::editingFinished, this, [this] { RecipeChanged(); });
     Items->RegisterUser(
         this, [this](moxTable&, bool&) { ItemLoaded(); },
@@ -222,6 +237,7 @@ TCatalogItemForm::TCatalogItemForm(QWidget* parent)
     OnShow = [this] { FormShow(); };
 
     LoadControls();
+    edtRecipe->Loaded();
     OfferSpellCheck(*this, *ToolBar, {edtTitle, edtDescription, edtWorkOrderNote});
     OpenFormTables(*this);
 }
@@ -265,11 +281,15 @@ void TCatalogItemForm::ItemLoaded()
     Prices->SetPrices(PricesOf(*Items));
     Prices->SetReadOnly(!MayChange());
     ApplyPrintOnRights(*PrintOn, MayChange());
-    const bool fromRecipe = !edtRecipe->text().isEmpty();
+    const bool fromRecipe = !Items->FieldByName(RecipeShortName).AsString().isEmpty();
     edtUnitCost->setReadOnly(fromRecipe || !MayChange());
     edtUnitCost->SetMsgState(fromRecipe ? S::msNormal : S::msNone);
     edtServingQuantity->setVisible(fromRecipe);
     edtServingUOM->setVisible(fromRecipe);
+    edtRecipeTitle->setVisible(fromRecipe);
+    for (QWidget* field : std::initializer_list<QWidget*>{edtServingQuantity, edtServingUOM, edtRecipeTitle})
+        if (QWidget* label = static_cast<QFormLayout*>(field->parentWidget()->layout())->labelForField(field))
+            label->setVisible(fromRecipe);
     ToolBar->SetEnabledButtons(Items->State() == vdb::DataSetState::Insert ? ToolBar->EnabledButtons() - T::tbbPrint
                                                                            : ToolBar->EnabledButtons() + T::tbbPrint);
     RefreshCaption();
@@ -310,11 +330,11 @@ void TCatalogItemForm::RecipeChanged()
 {
     if (!m_shown || !MayChange())
         return;
-    for (moxDataEditor* editor : std::initializer_list<moxDataEditor*>{edtRecipe, edtServingQuantity, edtServingUOM})
+    for (moxDataEditor* editor : std::initializer_list<moxDataEditor*>{edtServingQuantity, edtServingUOM})
         editor->WriteToField();
     if (!Items->Editing())
         Items->Edit();
-    if (edtRecipe->text().isEmpty()) {
+    if (Items->FieldByName(RecipeShortName).AsString().isEmpty()) {
         Items->FieldByName(QStringLiteral("Recipe Quantity")).SetAsCurrency(vbase::Currency());
         Items->FieldByName(QStringLiteral("Recipe Quantity UOM")).Clear();
     } else {

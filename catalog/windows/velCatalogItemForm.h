@@ -9,6 +9,7 @@ class moxCheckListFields;
 class moxCheckBox;
 class moxEdit;
 class moxFormattedText;
+class moxLookUpCombo;
 class moxNumericEdit;
 class moxTable;
 
@@ -43,7 +44,10 @@ public:
     moxCTEdit* cbTax2Category = nullptr;
     TPriceListGrid* Prices = nullptr;
     moxCheckListFields* PrintOn = nullptr;
-    moxEdit* edtRecipe = nullptr;
+    // The recipe the cost comes from, chosen from the recipes; its title beside it.
+    moxTable* Recipes = nullptr;
+    moxLookUpCombo* edtRecipe = nullptr;
+    moxEdit* edtRecipeTitle = nullptr;
     moxNumericEdit* edtServingQuantity = nullptr;
     moxEdit* edtServingUOM = nullptr;
 

@@ -9,12 +9,14 @@
 #include "components/grid/mxListOrganizer.h"
 #include "components/grid/mxNumericCell.h"
 #include "core/engine/velMainDatabase.h"
+#include "core/windows/velFloatingPickers.h"
 
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
 TCustomerPicker::TCustomerPicker(QWidget* parent) : vui::Form(parent)
 {
+    MarkFloatingPicker(*this);
     TMainDatabase& module = RequireMainDatabase();
     setWindowTitle(QStringLiteral("Customer Picker"));
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);

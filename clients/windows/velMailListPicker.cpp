@@ -3,6 +3,7 @@
 #include "components/grid/mxCodeListGrid.h"
 #include "core/engine/velCodeLists.h"
 #include "core/engine/velMainDatabase.h"
+#include "core/windows/velFloatingPickers.h"
 #include "platform/ui/DragStarter.h"
 
 #include <QDrag>
@@ -18,6 +19,7 @@ QPointer<TmListPicker> g_picker;
 
 TmListPicker::TmListPicker(QWidget* parent) : vui::Form(parent)
 {
+    MarkFloatingPicker(*this);
     setObjectName(QStringLiteral("MailingListPicker"));
     setWindowTitle(QStringLiteral("Mailing List Picker"));
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);

@@ -236,7 +236,7 @@ void moxFormattedText::focusInEvent(QFocusEvent* event)
     EnterEditor();
     selectAll();
     if (moxAttachedButton* button = m_button.Button())
-        button->setEnabled(true);
+        button->setEnabled(m_button.Enabled());
 }
 
 void moxFormattedText::focusOutEvent(QFocusEvent* event)
@@ -280,7 +280,7 @@ moxFormatInfo* moxFormattedText::Picker() const
 
 void moxFormattedText::OpenPicker()
 {
-    if (m_pickerOpen)
+    if (m_pickerOpen || !m_button.Enabled())
         return;
     m_pickerOpen = true;
     if (moxAttachedButton* button = m_button.Button())

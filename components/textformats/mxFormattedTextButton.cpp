@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int ButtonWidth = 18;
-
 // A letter over a colour bar: font and colour.
 QIcon FormatGlyph()
 {
@@ -35,7 +33,7 @@ moxAttachedButton::moxAttachedButton(moxFormattedText& memo) : QToolButton(memo.
     setFocusPolicy(Qt::NoFocus);
     setIcon(FormatGlyph());
     setToolTip(QStringLiteral("Adjust font and other formatting"));
-    setEnabled(memo.hasFocus());
+    setEnabled(memo.hasFocus() && memo.Button().Enabled());
     memo.installEventFilter(this);
     Reposition();
     setVisible(!memo.isHidden());
@@ -47,7 +45,7 @@ void moxAttachedButton::Reposition()
     if (!m_memo)
         return;
     const QRect bounds = m_memo->geometry();
-    setGeometry(bounds.right() + 1, bounds.top(), ButtonWidth, bounds.height());
+    setGeometry(bounds.right() + 1, bounds.top(), Width, bounds.height());
 }
 
 bool moxAttachedButton::eventFilter(QObject* watched, QEvent* event)
@@ -82,6 +80,13 @@ void moxButtonInfo::SetVisible(bool visible)
         return;
     m_button = new moxAttachedButton(m_memo);
     QObject::connect(m_button, &QToolButton::clicked, &m_memo, [memo = &m_memo] { memo->OpenPicker(); });
+}
+
+void moxButtonInfo::SetEnabled(bool enabled)
+{
+    m_enabled = enabled;
+    if (m_button)
+        m_button->setEnabled(enabled && m_memo.hasFocus());
 }
 
 #include "moc_mxFormattedTextButton.cpp"

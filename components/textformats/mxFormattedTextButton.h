@@ -11,6 +11,8 @@ class moxFormattedText;
 class moxAttachedButton final : public QToolButton {
     Q_OBJECT
 public:
+    static constexpr int Width = 18;
+
     explicit moxAttachedButton(moxFormattedText& memo);
 
     moxFormattedText* moxControl() const { return m_memo; }
@@ -35,10 +37,15 @@ public:
     bool Visible() const { return m_visible; }
     // On: a new button (any old one is freed); off: the button is freed.
     void SetVisible(bool visible);
+    // Off: the button stays disabled, even while the memo has the focus, and the memo keeps its
+    // format (Alt+Down opens no picker either).
+    bool Enabled() const { return m_enabled; }
+    void SetEnabled(bool enabled);
     moxAttachedButton* Button() const { return m_button; }
 
 private:
     moxFormattedText& m_memo;
     bool m_visible = false;
+    bool m_enabled = true;
     QPointer<moxAttachedButton> m_button;
 };

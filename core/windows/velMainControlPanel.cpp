@@ -8,6 +8,7 @@
 #include "core/engine/VelmoraGlobals.h"
 #include "core/windows/RecordEditor.h"
 #include "core/windows/velAboutForm.h"
+#include "core/windows/velFloatingPickers.h"
 #include "core/windows/velGeneralSupport.h"
 #include "core/windows/velMainControlPanelMenus.h"
 #include "core/engine/velProgramClosing.h"
@@ -270,6 +271,7 @@ void TMainControlPanelForm::FormShow()
 bool TMainControlPanelForm::eventFilter(QObject* watched, QEvent* event)
 {
     if ((event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) && HidesPickers(watched)) {
+        HideFloatingPickers();
         for (const std::function<void()>& hide : std::vector(m_pickerHiders))
             hide();
     } else if (watched == MainControlPanel && event->type() == QEvent::Resize) {

@@ -76,9 +76,8 @@ public:
     void ChooseCommand(const TPanelCommand& command);
     TSingleWindows& SingleWindows() { return m_singleWindows; }
 
-    // The pickers and legend windows of the business subsystems (none is built yet) add how to hide
-    // themselves here: moving the mouse onto the panel, but for the Calendar and Notes buttons,
-    // hides every one.
+    // Moving the mouse onto the panel, but for the Calendar and Notes buttons, hides the floating
+    // pickers (MarkFloatingPicker) and whatever else adds how to hide itself here (the legend windows).
     void AddPickerHider(std::function<void()> hide);
 
     // How an accepted close ends the program: the application's Terminate unless replaced (tests

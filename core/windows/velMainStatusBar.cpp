@@ -1,6 +1,7 @@
 #include "core/windows/velMainStatusBar.h"
 
 #include "components/toolbar/mxToolBarStatusBar.h"
+#include "core/windows/velFloatingPickers.h"
 #include "core/windows/velGeneralSupport.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/WorkArea.h"
@@ -45,6 +46,14 @@ void TMainStatusBarForm::FormShow()
     // Frameless: its frame is its client area, asked of the window manager as it is mapped.
     const QRect strip(screen.left(), screen.top() + screen.height(), screen.width(), MainStatusBarHeight);
     vui::PlaceByFrame(*this, [strip](const QMargins&) { return strip; });
+}
+
+bool TMainStatusBarForm::event(QEvent* event)
+{
+    // Enter reaches the window wherever the mouse comes in, the bar covering all of it.
+    if (event->type() == QEvent::Enter)
+        HideFloatingPickers();
+    return vui::Form::event(event);
 }
 
 bool TMainStatusBarForm::eventFilter(QObject* watched, QEvent* event)

@@ -352,7 +352,14 @@ void OrderEditor::MakeSummaryPage()
     right->addWidget(times);
     right->addStretch();
 
-    columns->addWidget(client, 3);
+    auto* left = new QVBoxLayout;
+    auto* delivery = new QGroupBox(QStringLiteral("Deli&very Instructions"), page);
+    DeliveryInstructions = Bound<moxFormattedText>(delivery, Header, "Delivery Instructions");
+    (new QVBoxLayout(delivery))->addWidget(DeliveryInstructions);
+    left->addWidget(client);
+    left->addWidget(delivery, 1);
+
+    columns->addLayout(left, 3);
     columns->addWidget(function, 3);
     columns->addLayout(right, 2);
 
@@ -469,6 +476,12 @@ void OrderEditor::MakeMiscPage()
     TCodeLists& lists = RequireMainDatabase().CodeLists();
     auto* page = FormBox(QString(), Pages);
     Pages->addTab(page, QStringLiteral("&Miscellaneous"));
+    NonPrintingComments = Bound<moxFormattedText>(page, Header, "Non Printing Comments");
+    FixedComments = FixedCommentsEditor(page, Header);
+    for (moxFormattedText* comments : {NonPrintingComments, FixedComments})
+        comments->setMinimumHeight(80);
+    FormOf(page)->addRow(QStringLiteral("&Non Printing Comments"), NonPrintingComments);
+    FormOf(page)->addRow(QStringLiteral("&Fixed Comments"), FixedComments->parentWidget());
     FunctionCategory = CodeEditor(page, Header, "Function Category", lists.clFunctionCategories);
     FunctionType = CodeEditor(page, Header, "Function Type", lists.clFunctionType);
     FormOf(page)->addRow(QStringLiteral("Function &Category"), FunctionCategory);

@@ -27,6 +27,7 @@ class moxCheckBox;
 class moxDateEdit;
 class moxDiscountEditManager;
 class moxEdit;
+class moxFormattedText;
 class moxLookUpCombo;
 class moxNumericEdit;
 class moxOrderedTable;
@@ -119,6 +120,7 @@ public:
     moxNumericEdit* Children = nullptr;
     moxNumericEdit* OtherGuests = nullptr;
     TimeEditors SummaryTimes;
+    moxFormattedText* DeliveryInstructions = nullptr;
 
     // Details page.
     QComboBox* PackagePricing = nullptr;
@@ -137,6 +139,9 @@ public:
     QLabel* BillingContact = nullptr;
 
     // Miscellaneous page.
+    moxFormattedText* NonPrintingComments = nullptr;
+    // Printed with the format it has; its formatting button stays disabled here.
+    moxFormattedText* FixedComments = nullptr;
     moxCTEdit* FunctionCategory = nullptr;
     moxCTEdit* FunctionType = nullptr;
 

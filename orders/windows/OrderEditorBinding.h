@@ -1,9 +1,11 @@
 #pragma once
 
 #include "components/data/mxTable.h"
+#include "components/textformats/mxFormattedText.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QString>
 
 class QWidget;
@@ -43,6 +45,21 @@ inline QGroupBox* FormBox(const QString& title, QWidget* parent)
 inline QFormLayout* FormOf(QWidget* box)
 {
     return static_cast<QFormLayout*>(box->layout());
+}
+
+// "Fixed Comments" on a panel of its own (the memo's parent) that leaves room right of the memo
+// for its formatting button, which stays disabled: the text prints in the format it has.
+inline moxFormattedText* FixedCommentsEditor(QWidget* parent, moxTable* table)
+{
+    auto* panel = new QWidget(parent);
+    auto* layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(0, 0, moxAttachedButton::Width + 4, 0);
+    auto* memo = Bound<moxFormattedText>(panel, table, "Fixed Comments");
+    memo->Button().SetEnabled(false);
+    memo->Button().SetVisible(true);
+    layout->addWidget(memo);
+    panel->setFocusProxy(memo);
+    return memo;
 }
 
 } // namespace vorders

@@ -11,6 +11,7 @@
 #include "components/grid/mxDateCell.h"
 #include "components/grid/mxEditCell.h"
 #include "components/grid/mxNumericCell.h"
+#include "components/textformats/mxFormattedText.h"
 #include "components/toolbar/mxToolBar.h"
 #include "core/engine/VelmoraGlobals.h"
 #include "core/windows/velGeneralSupport.h"
@@ -102,6 +103,8 @@ void OrderEditor::WireToolbar()
     WatchFocus(CompanyName, F::Customer);
     WatchFocus(addCustName, F::AddCustomer);
     WatchFocus(GroupName, F::Group);
+    for (QWidget* comments : std::initializer_list<QWidget*>{DeliveryInstructions, NonPrintingComments, FixedComments})
+        WatchFocus(comments, F::Notes);
 
     mnuTools = new QMenu(this);
     mnuTools->setObjectName(QStringLiteral("mnuTools"));

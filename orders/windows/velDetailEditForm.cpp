@@ -17,7 +17,6 @@
 #include "core/windows/velGeneralSupport.h"
 #include "core/engine/velMainDatabase.h"
 #include "core/engine/velUserRights.h"
-#include "core/windows/velWindowRegistry.h"
 #include "orders/engine/FieldValues.h"
 #include "orders/windows/OrderEditorBinding.h"
 #include "orders/engine/OrderEditorPicker.h"
@@ -101,7 +100,8 @@ TDetailForm::TDetailForm(QWidget* parent) : vui::Form(parent)
     ToolBar->SetMonitorTable(Detail);
     ToolBar->OnSave = [this](moxToolBar&) { ToolBarSave(); };
     ToolBar->OnCancel = [this](moxToolBar&) { ToolBarCancel(); };
-    ToolBar->OnPrint = [](moxToolBar&) { vui::ShowMessage(QString::fromLatin1(NotAvailableYetText)); };
+    // Print is shown but has no action here: a line prints with its order.
+    ToolBar->SetEnabledButtons(ToolBar->EnabledButtons() - T::tbbPrint);
     MakeEditors();
 
     OnShow = [this] { FormShow(); };

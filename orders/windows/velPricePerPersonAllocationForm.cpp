@@ -11,6 +11,7 @@
 #include "core/engine/velMainDatabase.h"
 #include "core/engine/velUserRights.h"
 #include "core/windows/velWindowRegistry.h"
+#include "orders/engine/FormulaSheetPages.h"
 #include "orders/windows/FormulaSheetView.h"
 #include "orders/windows/OrderTotalsWidgets.h"
 #include "orders/engine/velPricePerPersonAllocation.h"
@@ -79,8 +80,7 @@ TPricePerPersonAllocation::TPricePerPersonAllocation(QWidget* parent)
     ToolBar->OnSave = [this](moxToolBar&) { ToolBarSave(); };
     ToolBar->OnCancel = [this](moxToolBar&) { ToolBarCancel(); };
     ToolBar->OnClose = [this](moxToolBar&) { close(); };
-    // Printing the sheet waits for the sheet's print layout; until then it says so.
-    ToolBar->OnPrint = [](moxToolBar&) { vui::ShowMessage(QString::fromLatin1(NotAvailableYetText)); };
+    ToolBar->OnPrint = [this](moxToolBar&) { ToolBarPrint(); };
     ToolBar->OnErrorCountChange = [this](moxToolBar&) { ToolBarErrorCountChange(); };
 
     Panel1 = new QWidget(this);
@@ -464,6 +464,23 @@ void TPricePerPersonAllocation::ToolBarErrorCountChange()
         return;
     const moxToolBarButtonSet enabled = ToolBar->EnabledButtons();
     ToolBar->SetEnabledButtons(ToolBar->ErrorCount() == 0 ? enabled + T::tbbSave : enabled - T::tbbSave);
+}
+
+void TPricePerPersonAllocation::ToolBarPrint()
+{
+    F1Book1->CommitEntry();
+    QString title = windowTitle();
+    if (EditsLibraryFormula() && !FormulaName->text().isEmpty())
+        title += QStringLiteral(": ") + FormulaName->text();
+    try {
+        vrep::PrinterDevice printer(this);
+        printer.SetAllowPrintToArchive(false);
+        if (PrintChooser)
+            printer.SetChooser(PrintChooser);
+        printer.Print(vorders::FormulaSheetPages(m_book->SheetAt(0), title));
+    } catch (const std::exception& error) {
+        vui::ShowError(error, QStringLiteral("Print error: "));
+    }
 }
 
 void TPricePerPersonAllocation::FormulaNameValidate()

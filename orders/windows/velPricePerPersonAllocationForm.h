@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/preview/PrinterDevice.h"
 #include "platform/sheet/Clipboard.h"
 #include "platform/ui/Form.h"
 
@@ -58,6 +59,10 @@ public:
     void ToolBarSave();
     void ToolBarCancel();
     void ToolBarErrorCountChange();
+    // The sheet's print area (or all of it) through the print dialog onto the printer.
+    void ToolBarPrint();
+    // In place of the print dialog when set (scripted runs and tests).
+    vrep::PrinterDevice::Chooser PrintChooser;
     void FormulaNameValidate();
     void F1Book1EndRecalc();
     // The library formula of that name (any letter case) into the sheet; nothing is stored.

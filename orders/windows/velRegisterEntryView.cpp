@@ -220,6 +220,9 @@ QWidget* TRegisterEntryForm::BuildSummary()
     lAccountStatus = new moxLabel(page);
     lAccountStatus->setVisible(false);
     left->addRow(QString(), lAccountStatus);
+    DeliveryInstructions = BoundReadOnly<moxFormattedText>(page, Contract, "Delivery Instructions");
+    DeliveryInstructions->setMaximumHeight(90);
+    Row(*left, QStringLiteral("Deli&very Instructions"), DeliveryInstructions);
 
     SeatingStyle = BoundReadOnly<moxCTEdit>(page, Contract, "Seating Style");
     SeatingStyle->SetCodeList(&RequireMainDatabase().CodeLists().clSeatingStyles);
@@ -398,6 +401,13 @@ QWidget* TRegisterEntryForm::BuildMiscellaneous()
     auto* category = BoundReadOnly<moxCTEdit>(page, Contract, "Function Category");
     category->SetCodeList(&lists.clFunctionCategories);
     Row(*form, QStringLiteral("Function Cate&gory"), category);
+    NonPrintingComments = BoundReadOnly<moxFormattedText>(page, Contract, "Non Printing Comments");
+    Row(*form, QStringLiteral("&Non Printing Comments"), NonPrintingComments);
+    FixedComments = vorders::FixedCommentsEditor(page, Contract);
+    FixedComments->setReadOnly(true);
+    Row(*form, QStringLiteral("&Fixed Comments"), FixedComments->parentWidget());
+    for (moxFormattedText* comments : {NonPrintingComments, FixedComments})
+        comments->setMaximumHeight(90);
     PhoneGrid = ListGrid(page, "PhoneList", PhoneNumbers, 2);
     using vrooms::AddColumn;
     AddColumn<moxCTEditCell>(*PhoneGrid, 1, 110, QStringLiteral("Phone Type"), PhoneNumbers)

@@ -18,6 +18,7 @@ class moxBaseGrid;
 class moxCTEdit;
 class moxDiscountEditManager;
 class moxEdit;
+class moxFormattedText;
 class moxLabel;
 class moxNumericEdit;
 class moxOrderedTable;
@@ -96,6 +97,9 @@ public:
     moxBaseGrid* DiscountList = nullptr;
     moxDiscountEditManager* DiscountEditor = nullptr;
     moxBaseGrid* SalesSummary = nullptr;
+    moxFormattedText* DeliveryInstructions = nullptr;
+    moxFormattedText* NonPrintingComments = nullptr;
+    moxFormattedText* FixedComments = nullptr;
 
 private:
     QWidget* BuildSummary();

@@ -8,6 +8,7 @@
 #include "components/grid/mxIndexSelector.h"
 #include "components/grid/mxTableSearcher.h"
 #include "core/engine/velMainDatabase.h"
+#include "core/windows/velFloatingPickers.h"
 #include "platform/base/RegionalSettings.h"
 #include "platform/db/Field.h"
 #include "core/windows/velGeneralSupport.h"
@@ -33,6 +34,7 @@ QPointer<TRoomBookingPicker> g_picker;
 
 TRoomBookingPicker::TRoomBookingPicker(QWidget* parent) : vui::Form(parent)
 {
+    MarkFloatingPicker(*this);
     TMainDatabase& module = RequireMainDatabase();
     setObjectName(QStringLiteral("RoomBookingPicker"));
     setWindowTitle(QStringLiteral("Room Booking Picker"));

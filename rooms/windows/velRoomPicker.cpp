@@ -7,6 +7,7 @@
 #include "components/grid/mxCTEditCell.h"
 #include "components/grid/mxEditCell.h"
 #include "core/engine/velCodeLists.h"
+#include "core/windows/velFloatingPickers.h"
 #include "core/windows/velGeneralSupport.h"
 #include "core/engine/velMainDatabase.h"
 #include "platform/db/Field.h"
@@ -25,6 +26,7 @@ QPointer<TRoomPicker> g_roomPicker;
 
 TRoomPicker::TRoomPicker(QWidget* parent) : vui::Form(parent)
 {
+    MarkFloatingPicker(*this);
     TMainDatabase& module = RequireMainDatabase();
     setObjectName(QStringLiteral("RoomPicker"));
     setWindowTitle(QStringLiteral("Room Picker"));

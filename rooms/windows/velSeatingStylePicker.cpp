@@ -3,6 +3,7 @@
 #include "components/grid/mxCodeListGrid.h"
 #include "core/engine/velCodeLists.h"
 #include "core/engine/velMainDatabase.h"
+#include "core/windows/velFloatingPickers.h"
 #include "platform/ui/DragStarter.h"
 #include "rooms/windows/RoomFormParts.h"
 
@@ -17,6 +18,7 @@ QPointer<TssPicker> g_stylePicker;
 
 TssPicker::TssPicker(QWidget* parent) : vui::Form(parent)
 {
+    MarkFloatingPicker(*this);
     setObjectName(QStringLiteral("SeatingStylePicker"));
     setWindowTitle(QStringLiteral("Seating Style Picker"));
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

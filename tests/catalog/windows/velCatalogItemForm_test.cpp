@@ -2,6 +2,7 @@
 
 #include "catalog/windows/PriceListGrid.h"
 #include "components/editors/mxEdit.h"
+#include "components/editors/mxLookUpCombo.h"
 #include "components/editors/mxNumericEdit.h"
 #include "components/textformats/mxFormattedText.h"
 #include "components/toolbar/mxToolBar.h"
@@ -71,6 +72,7 @@ protected:
     {
         InsertRow("UnitsOfMeasure.DB", {{"Unit Name", "portion"}, {"Measure Type", 0}, {"Base Units", 1.0}});
         InsertRow("RecipeHeaders.DB", {{"Recipe Short Name", "Stock"},
+                                       {"Title", "Chicken stock"},
                                        {"Yield Quantity", 10.0},
                                        {"Serving Size Qty", 1.0},
                                        {"Serving Size UOM", "portion"},
@@ -173,16 +175,30 @@ TEST_P(CatalogItemTest, ARecipeMakesTheCostReadOnlyAndComputed)
     StoreRecipe();
     auto form = Editor(m_soup);
     EXPECT_FALSE(form->edtUnitCost->isReadOnly());
-    Type(*form->edtRecipe, QStringLiteral("Stock"));
-    emit form->edtRecipe->editingFinished();
-    EXPECT_TRUE(form->edtUnitCost->isReadOnly() ||
-                form->Items->FieldByName(QStringLiteral("Recipe Short Name")).AsString() == QStringLiteral("Stock"));
+    EXPECT_TRUE(form->edtRecipeTitle->isHidden());
+    // The recipe is chosen from the recipes, not typed.
+    const int stock = form->edtRecipe->findText(QStringLiteral("Stock"));
+    ASSERT_GE(stock, 0);
+    form->edtRecipe->setCurrentIndex(stock);
+    emit form->edtRecipe->activated(stock);
+    EXPECT_TRUE(form->edtUnitCost->isReadOnly());
+    EXPECT_EQ(form->Items->FieldByName(QStringLiteral("Recipe Short Name")).AsString(), QStringLiteral("Stock"));
+    EXPECT_FALSE(form->edtRecipeTitle->isHidden());
+    EXPECT_EQ(form->edtRecipeTitle->text(), QStringLiteral("Chicken stock"));
     EXPECT_EQ(form->Items->FieldByName(QStringLiteral("Recipe Quantity")).AsCurrency(), vbase::Currency::FromInt(1));
     EXPECT_EQ(form->Items->FieldByName(QStringLiteral("Recipe Quantity UOM")).AsString(), QStringLiteral("serving"));
     EXPECT_EQ(form->Items->FieldByName(QStringLiteral("Unit Cost")).AsCurrency(), vtest::Money("2.50"));
     ASSERT_TRUE(form->Save());
     EXPECT_TRUE(form->edtUnitCost->isReadOnly());
     EXPECT_EQ(Stored("Soup").FieldByName(QStringLiteral("Unit Cost")).AsCurrency(), vtest::Money("2.50"));
+
+    // Delete clears the choice: the cost is typed again and the serving is dropped.
+    form->edtRecipe->setFocus();
+    QTest::keyClick(form->edtRecipe, Qt::Key_Delete);
+    EXPECT_TRUE(form->Items->FieldByName(QStringLiteral("Recipe Short Name")).AsString().isEmpty());
+    EXPECT_FALSE(form->edtUnitCost->isReadOnly());
+    EXPECT_TRUE(form->edtRecipeTitle->isHidden());
+    EXPECT_TRUE(form->Items->FieldByName(QStringLiteral("Recipe Quantity")).AsCurrency().IsZero());
 }
 
 TEST_P(CatalogItemTest, QuantityAndMultiplierExcludeEachOther)

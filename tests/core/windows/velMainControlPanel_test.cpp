@@ -1,3 +1,4 @@
+#include "core/windows/velFloatingPickers.h"
 #include "core/windows/velMainControlPanel.h"
 
 #include "components/data/mxTable.h"
@@ -620,6 +621,9 @@ TEST_F(ControlPanelTest, MovingOntoThePanelHidesThePickersButOverCalendarAndNote
 {
     int hidden = 0;
     m_panel->AddPickerHider([&hidden] { ++hidden; });
+    QWidget picker;
+    MarkFloatingPicker(picker);
+    picker.show();
     m_panel->Show();
     const auto enter = [](QWidget* widget) {
         QEnterEvent event(QPointF(2, 2), QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)));
@@ -630,9 +634,14 @@ TEST_F(ControlPanelTest, MovingOntoThePanelHidesThePickersButOverCalendarAndNote
     enter(m_panel->MenuButton(TPanelMenu::Clients));
     enter(m_panel->btnCloseExit);
     EXPECT_EQ(hidden, 4);
+    EXPECT_FALSE(picker.isVisible());
+    picker.show();
     enter(m_panel->MenuButton(TPanelMenu::Calendar));
     enter(m_panel->btnNotes);
     EXPECT_EQ(hidden, 4);
+    EXPECT_TRUE(picker.isVisible());
+    enter(m_panel->MenuButton(TPanelMenu::Clients));
+    EXPECT_FALSE(picker.isVisible());
 }
 
 TEST_F(ControlPanelTest, IsThePanelOfTheRunWhileItLives)

@@ -2,9 +2,12 @@
 
 #include "components/forms/mxTypSup.h"
 #include "components/toolbar/mxToolBarStatusBar.h"
+#include "core/windows/velFloatingPickers.h"
 #include "core/windows/velGeneralSupport.h"
 #include "platform/ui/Application.h"
 
+#include <QApplication>
+#include <QEnterEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -31,6 +34,21 @@ TEST(MainStatusBarTest, SitsAlongTheBottomOfTheScreenShowingTheUser)
     EXPECT_EQ(form.MainStatusBar->height(), MainStatusBarHeight);
     EXPECT_EQ(form.MainStatusBar->UserText(), QStringLiteral("CHEF"));
     SetCurrentUserName(previous);
+}
+
+TEST(MainStatusBarTest, TheMouseComingOntoItHidesTheVisiblePickersAndNoOtherWindow)
+{
+    TMainStatusBarForm form;
+    form.Show();
+    QWidget picker;
+    MarkFloatingPicker(picker);
+    QWidget editor;
+    picker.show();
+    editor.show();
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), form.MainStatusBar->mapToGlobal(QPointF(2, 2)));
+    QApplication::sendEvent(&form, &enter);
+    EXPECT_FALSE(picker.isVisible());
+    EXPECT_TRUE(editor.isVisible());
 }
 
 TEST(MainStatusBarTest, ADoubleClickClosesTheMainWindowThroughItsClosingSteps)

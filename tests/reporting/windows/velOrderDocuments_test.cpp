@@ -1,4 +1,9 @@
 #include "components/data/mxOrderBlobs.h"
+#include "components/textformats/mxFormattedText.h"
+#include "core/windows/velGeneralSupport.h"
+#include "core/windows/velWindowRegistry.h"
+#include "orders/windows/velOrderWindows.h"
+#include "rooms/engine/velRoomBookSupportTables.h"
 #include "platform/report/DisplayFormat.h"
 #include "platform/report/ExportDevices.h"
 #include "platform/report/Units.h"
@@ -8,6 +13,7 @@
 #include "tests/reporting/OrderDocumentFixture.h"
 #include "tests/reporting/ReportWindowFixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 
@@ -71,14 +77,20 @@ protected:
             {}};
         vui::Form caller;
         caller.setObjectName(quote ? QStringLiteral("TQuoteForm") : QStringLiteral("TContractForm"));
-        WorkReportWindow([&] { vorders::OrderEditor::PrintRoutine()(caller, request); },
-                         [&](TmogGeneralReportForm& window) {
-                             EXPECT_EQ(window.ReportClass(), quote ? "Quotes" : "Orders");
-                             const int layout = window.cbxSelectReport->findText(LayoutName(document));
-                             ASSERT_GE(layout, 0);
-                             window.cbxSelectReport->setCurrentIndex(layout);
-                             window.PrintClick();
-                         });
+        return PrintFrom([&] { vorders::OrderEditor::PrintRoutine()(caller, request); }, document);
+    }
+
+    // What open's report window prints with the document's layout.
+    vrep::Document PrintFrom(const std::function<void()>& open, OrderDocument document)
+    {
+        const bool quote = document == OrderDocument::Quote;
+        WorkReportWindow(open, [&](TmogGeneralReportForm& window) {
+            EXPECT_EQ(window.ReportClass(), quote ? "Quotes" : "Orders");
+            const int layout = window.cbxSelectReport->findText(LayoutName(document));
+            ASSERT_GE(layout, 0);
+            window.cbxSelectReport->setCurrentIndex(layout);
+            window.PrintClick();
+        });
         const vrep::Document pages = Printed();
         const QString file = m_dir.filePath(QStringLiteral("document.pdf"));
         vrep::PdfDevice pdf(file);
@@ -230,6 +242,80 @@ TEST_P(OrderDocuments, TotalsBlockPrintsTheDiscountLinesInUseAndNoEmptyRows)
         ASSERT_EQ(tops.size(), 2u);
         EXPECT_NEAR(tops[1] - tops[0], vrep::MmToUnits(5.5) * (discounts == 2 ? 3 : 1), vrep::MmToUnits(0.6))
             << discounts;
+    }
+}
+
+// The user's typing into a memo and leaving it.
+void TypeInto(moxFormattedText& memo, const QString& text)
+{
+    memo.setFocus();
+    memo.setPlainText(text);
+    memo.document()->setModified(true);
+    memo.WriteToField();
+}
+
+QString Joined(const vrep::Document& document)
+{
+    return PrintedTexts(document).join(QLatin1Char(' '));
+}
+
+TEST_P(OrderDocuments, CommentsTypedInTheEditorAreKeptAndPrintWhereTheDocumentsHaveThem)
+{
+    RegisterOrderWindows();
+    const TRoomBookSupportTables roomBook(*m_module); // the save books the rooms
+    const QString delivery = QStringLiteral("Dock four on Pier Street, ring twice");
+    const QString hidden = QStringLiteral("Client prefers calls after four");
+    const QString fixed = QStringLiteral("Twelve vegetarian plates at table three");
+    for (const bool quote : {false, true}) {
+        moxTable& header = site->AddEvent(quote);
+        // The event's rooms are booked by room lines only: the header itself holds no booking.
+        header.Edit();
+        header.FieldByName(QStringLiteral("Booking Number")).Clear();
+        header.Post();
+        const int id = header.FieldByName(QStringLiteral("Transaction Number")).AsInteger();
+        TFormLaunchInfo info;
+        auto open = [&] {
+            std::unique_ptr<vui::Form> form =
+                WindowRegistry().CreateForm(quote ? QStringLiteral("TQuoteForm") : QStringLiteral("TContractForm"));
+            std::unique_ptr<vorders::OrderEditor> editor(static_cast<vorders::OrderEditor*>(form.release()));
+            info = TFormLaunchInfo{};
+            info.Form = editor.get();
+            info.Id = id;
+            info.Modal = true; // the test owns it
+            editor->SetTagPointer(&info);
+            editor->show();
+            QApplication::processEvents();
+            return editor;
+        };
+        std::unique_ptr<vorders::OrderEditor> editor = open();
+        TypeInto(*editor->DeliveryInstructions, delivery);
+        TypeInto(*editor->NonPrintingComments, hidden);
+        TypeInto(*editor->FixedComments, fixed);
+        editor->ToolBarSave();
+        ASSERT_EQ(editor->Header->State(), vdb::DataSetState::Browse) << quote;
+        editor->close();
+        editor.reset();
+
+        editor = open();
+        EXPECT_EQ(editor->DeliveryInstructions->toPlainText(), delivery) << quote;
+        EXPECT_EQ(editor->NonPrintingComments->toPlainText(), hidden) << quote;
+        EXPECT_EQ(editor->FixedComments->toPlainText(), fixed) << quote;
+        // The fixed comments keep their format here: the button stays disabled in the memo too.
+        editor->Pages->setCurrentIndex(3);
+        editor->FixedComments->setFocus();
+        ASSERT_NE(editor->FixedComments->Button().Button(), nullptr);
+        EXPECT_FALSE(editor->FixedComments->Button().Button()->isEnabled());
+
+        const std::vector<OrderDocument> documents =
+            quote ? std::vector{OrderDocument::Quote} : std::vector{OrderDocument::Contract, OrderDocument::WorkOrder};
+        for (const OrderDocument document : documents) {
+            const QString printed = Joined(PrintFrom([&] { editor->ToolBarPrint(); }, document));
+            EXPECT_TRUE(printed.contains(fixed)) << LayoutName(document).toStdString();
+            EXPECT_EQ(printed.contains(delivery), document == OrderDocument::WorkOrder)
+                << LayoutName(document).toStdString();
+            EXPECT_FALSE(printed.contains(hidden)) << LayoutName(document).toStdString();
+        }
+        editor->close();
     }
 }
 
