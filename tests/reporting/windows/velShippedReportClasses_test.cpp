@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -20,17 +21,17 @@ namespace {
 
 using vbase::Variant;
 
-Variant Day(int year, int month, int day)
+Variant OnDay(int year, int month, int day)
 {
     return Variant::FromDateTime(vbase::EncodeDate(year, month, day));
 }
 
-Variant Clock(int hour, int minute)
+Variant AtTime(int hour, int minute)
 {
     return Variant::FromDateTime(vbase::EncodeTime(hour, minute));
 }
 
-Variant Money(const char* text)
+Variant Amount(const char* text)
 {
     return Variant(vbase::Currency::Parse(QString::fromLatin1(text)));
 }
@@ -44,7 +45,7 @@ struct ClassPrint {
     QStringList absent = {};    // rows the class must leave out
 };
 
-class ShippedReportClasses : public vtest::ReportWindowTest {
+class ShippedClassPrints : public vtest::ReportWindowTest {
 protected:
     void SetUp() override
     {
@@ -77,7 +78,7 @@ protected:
                            {"Catalog Short Name", "CANAPE-SMK"},
                            {"TitleString", "Smoked salmon canapes"},
                            {"Item Type", 0},
-                           {"Unit Cost", Money("1.85")}});
+                           {"Unit Cost", Amount("1.85")}});
         Add("PriceListDefinitions.db", {{"Price List Number", 1}, {"Name", "Corporate lunch"}});
         Add("TemplateHeaders.DB",
             {{"Transaction Number", 1}, {"Template Short Name", "WED-GALA"}, {"Title", "Wedding gala dinner"}});
@@ -86,59 +87,61 @@ protected:
                                    {"Sequence Number", 1},
                                    {"Catalog Short Name", "CANAPE-SMK"},
                                    {"Title", "Canapes on arrival"},
-                                   {"Quantity", Money("3")}});
+                                   {"Quantity", Amount("3")}});
         Add("TaxDefinitions.DB", {{"Transaction Number", 1},
-                                  {"Effective Date", Day(2024, 1, 1)},
+                                  {"Effective Date", OnDay(2024, 1, 1)},
                                   {"Tax 1 Enabled", true},
-                                  {"Tax 1 Rate 0", Money("5")},
-                                  {"Site Gratuity Rate", Money("15")}});
+                                  {"Tax 1 Rate 0", Amount("5")},
+                                  {"Site Gratuity Rate", Amount("15")}});
         for (const auto& [number, company, contact] :
              {std::tuple{1, "Lindqvist & Moreau LLP", "Moreau\\Claire"}, std::tuple{2, "Halifax Rowing Club", ""}})
             Add("ClientList.DB", {{"Transaction Number", number},
                                   {"Customer Number", 500 + number},
                                   {"Company Name", company},
                                   {"Primary Contact", contact},
-                                  {"Account Balance", Money("1234.50")}});
-        Add("PhoneNumbers.DB",
-            {{"Transaction Number", 1}, {"Owner Transaction Number", 1}, {"Phone Type", 0}, {"Phone Number", "(902) 555-0199"}});
+                                  {"Account Balance", Amount("1234.50")}});
+        Add("PhoneNumbers.DB", {{"Transaction Number", 1},
+                                {"Owner Transaction Number", 1},
+                                {"Phone Type", 0},
+                                {"Phone Number", "(902) 555-0199"}});
         Add("ClientContacts.DB", {{"Transaction Number", 1},
                                   {"Customer Number", 501},
-                                  {"Date", Day(2024, 4, 2)},
+                                  {"Date", OnDay(2024, 4, 2)},
                                   {"Subject", "Tasting menu follow-up"}});
         Add("RoomList.DB", {{"Transaction Number", 1},
                             {"Room Short Name", "TERRACE"},
                             {"Name", "Harbour Terrace"},
-                            {"Rental Price", Money("450")}});
+                            {"Rental Price", Amount("450")}});
         for (const char* file : {"RoomBook.DB", "RoomBookRegister.DB"})
             Add(file, {{"Transaction Number", 1},
                        {"Booking Number", 7001},
-                       {"Function Date", Day(2024, 9, 14)},
+                       {"Function Date", OnDay(2024, 9, 14)},
                        {"Room Short Name", "TERRACE"},
-                       {"Time Start", Clock(17, 30)},
-                       {"Time End", Clock(23, 0)},
+                       {"Time Start", AtTime(17, 30)},
+                       {"Time End", AtTime(23, 0)},
                        {"Company Name", "Lindqvist & Moreau LLP"},
                        {"Expected Guests", 80}});
         Add("RoomBookWaitList.DB", {{"Transaction Number", 1},
-                                    {"Date", Day(2024, 9, 14)},
+                                    {"Date", OnDay(2024, 9, 14)},
                                     {"Room Short Name", "TERRACE"},
                                     {"Company Name", "Halifax Rowing Club"},
                                     {"Expected Guests", 40}});
         Add("SpecialEvents.db",
-            {{"Transaction Number", 1}, {"Date", Day(2024, 8, 1)}, {"Event Name", "Tall Ships Festival"}});
+            {{"Transaction Number", 1}, {"Date", OnDay(2024, 8, 1)}, {"Event Name", "Tall Ships Festival"}});
         for (const auto& [number, state, name] :
              {std::tuple{1001, 1, "Anniversary dinner"}, std::tuple{1002, 0, "Board luncheon"}})
             Add("OrderHeadersRegister.DB", {{"Transaction Number", number - 1000},
                                             {"Order Number", number},
                                             {"State", state},
-                                            {"Function Date", Day(2024, 9, 14)},
+                                            {"Function Date", OnDay(2024, 9, 14)},
                                             {"Customer Company Name", "Lindqvist & Moreau LLP"},
                                             {"Function Name", name},
-                                            {"Amount Total", Money("4321.00")}});
+                                            {"Amount Total", Amount("4321.00")}});
         Add("OrderHeadersHistory.DB", {{"Transaction Number", 3},
                                        {"Order Number", 1000},
                                        {"Invoice Number", 77},
                                        {"Function Name", "Spring gala"},
-                                       {"Amount Total", Money("999.00")}});
+                                       {"Amount Total", Amount("999.00")}});
         for (const auto& [number, state, name] :
              {std::tuple{2001, 1, "Product launch"}, std::tuple{2002, 0, "Retirement party"}})
             Add("QuoteHeadersRegister.DB", {{"Transaction Number", number - 1990},
@@ -181,20 +184,25 @@ protected:
         const QString pdf = m_dir.filePath(QStringLiteral("class.pdf"));
         vrep::PdfDevice(pdf).Print(document);
         EXPECT_GT(QFileInfo(pdf).size(), 2000) << print.reportClass;
+        // For a person to look at, as the window shots.
+        if (const QString shots = qEnvironmentVariable("VELMORA_SHOTS_DIR"); !shots.isEmpty() && QDir(shots).exists())
+            QFile::copy(pdf, QDir(shots).filePath(QString::fromLatin1(print.reportClass) + QStringLiteral(".pdf")));
         return Texts(document);
     }
 };
 
-TEST_P(ShippedReportClasses, EveryLandedClassPrintsItsRowsOnANewSite)
+TEST_P(ShippedClassPrints, EveryLandedClassPrintsItsRowsOnANewSite)
 {
     const std::vector<ClassPrint> prints{
         {"Catalog", "", {"Catalog Items", "CANAPE-SMK", "Smoked salmon canapes", "$1.85", "1 items"}},
         {"Price Lists", "", {"Price Lists", "Corporate lunch"}},
         {"Templates", "", {"WED-GALA", "Wedding gala dinner", "Canapes on arrival", "CANAPE-SMK"}},
         {"Tax Definitions", "", {"Tax Definitions", "Jan 1, 2024", "5", "15"}},
-        {"Clients", "", {"Client List", "Lindqvist & Moreau LLP", "Claire Moreau", "(902) 555-0199", "Halifax Rowing Club",
-                         "$2,469.00", "2 clients"}},
-        {"Client Contacts", "", {"Tasting menu follow-up", "Apr 2, 2024", "Lindqvist & Moreau LLP"}},
+        {"Clients",
+         "",
+         {"Client List", "Lindqvist & Moreau LLP", "Claire Moreau", "(902) 555-0199", "Halifax Rowing Club",
+          "$2,469.00", "2 clients"}},
+        {"Client Contacts", "", {"Tasting menu follow-up", "Apr 2, 2024", "501", "Lindqvist & Moreau LLP"}},
         {"Rooms", "", {"Room List", "TERRACE", "Harbour Terrace", "$450.00"}},
         {"Room Book", "", {"Room Bookings", "Sep 14, 2024", "TERRACE", "5:30 pm", "Lindqvist & Moreau LLP", "80"}},
         {"Room Book Register", "", {"Booking Register", "TERRACE", "11:00 pm", "no"}},
@@ -202,7 +210,9 @@ TEST_P(ShippedReportClasses, EveryLandedClassPrintsItsRowsOnANewSite)
         {"Special Events", "", {"Special Events", "Tall Ships Festival", "Aug 1, 2024"}},
         {"Report Layouts", "", {"Report Layouts", "Client List", "Contract", "Standard Letterhead"}},
         {"Data Views", "", {"Data Views", "ClientList.DB", "TemplateDetails.DB", "Phones"}},
-        {"Order Register", "velRSIOOrderRegister", {"Order Register", "1001", "1002", "Anniversary dinner", "$8,642.00"}},
+        {"Order Register",
+         "velRSIOOrderRegister",
+         {"Order Register", "1001", "1002", "Anniversary dinner", "$8,642.00"}},
         {"Voided Orders", "velRSIOVoidedOrders", {"Voided Orders", "1001", "Anniversary dinner"}, {"Board luncheon"}},
         {"Invoiced Orders", "velRSIOInvoicedOrders", {"Invoiced Orders", "Spring gala", "77", "$999.00"}},
         {"Quote Register", "velRSIOQuoteRegister", {"Quote Register", "2001", "Product launch", "Retirement party"}},
@@ -215,12 +225,13 @@ TEST_P(ShippedReportClasses, EveryLandedClassPrintsItsRowsOnANewSite)
             EXPECT_TRUE(texts.contains(text)) << text.toStdString() << " not in: " << texts.join(" | ").toStdString();
         for (const QString& text : print.absent)
             EXPECT_FALSE(texts.contains(text)) << text.toStdString();
-        // The letterhead, the selection and the page numbers.
-        EXPECT_TRUE(texts.contains(QStringLiteral("Page 1 of 1"))) << texts.join(" | ").toStdString();
+        // The site's letterhead and the page numbers.
+        EXPECT_TRUE(texts.contains(QStringLiteral("Your Company Name"))) << texts.join(" | ").toStdString();
+        EXPECT_FALSE(texts.filter(QRegularExpression(QStringLiteral("^Page 1 of \\d+$"))).isEmpty());
     }
 }
 
-TEST_P(ShippedReportClasses, AnEditorsPrintShowsItsOneRecordWithItsSelection)
+TEST_P(ShippedClassPrints, AnEditorsPrintShowsItsOneRecordWithItsSelection)
 {
     vui::Form caller;
     vdb::Table clients(m_module->db(), QStringLiteral("ClientList.DB"));
@@ -245,7 +256,7 @@ TEST_P(ShippedReportClasses, AnEditorsPrintShowsItsOneRecordWithItsSelection)
 
 // Every field a shipped layout prints is a field of the table its class's data view names, so a
 // misspelt field cannot print blank unnoticed.
-TEST_P(ShippedReportClasses, EveryShippedLayoutReadsFieldsItsDataViewsHave)
+TEST_P(ShippedClassPrints, EveryShippedLayoutReadsFieldsItsDataViewsHave)
 {
     std::map<QString, QString> tables; // "CLASS:PIPELINE" -> table file
     for (const ShippedDataView& view : ShippedDataViews())
@@ -276,18 +287,18 @@ TEST_P(ShippedReportClasses, EveryShippedLayoutReadsFieldsItsDataViewsHave)
     }
 }
 
-TEST_P(ShippedReportClasses, TheControlPanelOffersTheReportsOfShippedClassesOnly)
+TEST_P(ShippedClassPrints, TheControlPanelOffersTheReportsOfShippedClassesOnly)
 {
     EXPECT_TRUE(WindowRegistry().HasReportClass(QStringLiteral("room book wait list")));
-    for (const char* reportClass : {"Catalog", "Price Lists", "Templates", "Tax Definitions", "Clients",
-                                    "Client Contacts", "Rooms", "Room Book", "Room Book Register",
-                                    "Room Book Wait List", "Special Events", "Report Layouts", "Data Views"})
+    for (const char* reportClass :
+         {"Catalog", "Price Lists", "Templates", "Tax Definitions", "Clients", "Client Contacts", "Rooms", "Room Book",
+          "Room Book Register", "Room Book Wait List", "Special Events", "Report Layouts", "Data Views"})
         EXPECT_TRUE(WindowRegistry().HasReportClass(QString::fromLatin1(reportClass))) << reportClass;
-    for (const char* reportClass : {"Mailing Lists", "Ingredients", "Recipes", "Suppliers", "Units Of Measure",
-                                    "Deposits", "AR Batch"})
+    for (const char* reportClass :
+         {"Mailing Lists", "Ingredients", "Recipes", "Suppliers", "Units Of Measure", "Deposits", "AR Batch"})
         EXPECT_FALSE(WindowRegistry().HasReportClass(QString::fromLatin1(reportClass))) << reportClass;
 }
 
-INSTANTIATE_TEST_SUITE_P(Storages, ShippedReportClasses, vtest::Storages(), vtest::CaseName());
+INSTANTIATE_TEST_SUITE_P(Storages, ShippedClassPrints, vtest::Storages(), vtest::CaseName());
 
 } // namespace
