@@ -132,6 +132,7 @@ private:
         // A new database starts with the shipped data views and layouts.
         try {
             WriteMissingDataViews(m_module->ReportDataViews);
+            WriteMissingCodedFields(m_module->CodeListFields);
             WriteMissingReportLayouts(m_module->ReportLayouts);
         } catch (const std::exception& error) {
             qWarning().noquote() << "Velmora: the shipped report layouts could not be written:" << error.what();

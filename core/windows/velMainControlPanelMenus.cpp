@@ -48,7 +48,9 @@ bool CommandAvailable(const TPanelCommand& command, const TWindowRegistry& regis
     switch (command.How) {
     case TCommandHow::SubMenu:
     case TCommandHow::Separator: return true;
-    case TCommandHow::Report: return registry.HasWindowClass(QString::fromLatin1(GeneralReportWindowClass));
+    case TCommandHow::Report:
+        return registry.HasWindowClass(QString::fromLatin1(GeneralReportWindowClass)) &&
+               registry.HasReportClass(QString::fromLatin1(command.Target));
     case TCommandHow::Interface: return registry.HasReportInterface(QString::fromLatin1(command.Target));
     default: return registry.HasWindowClass(QString::fromLatin1(command.Target));
     }

@@ -29,6 +29,12 @@ void TWindowRegistry::RegisterReportInterface(const QString& className, ReportIn
     m_reportInterfaces.insert(className, std::move(factory));
 }
 
+void TWindowRegistry::RegisterReportClass(const QString& reportClass)
+{
+    CheckRegistration(reportClass, true);
+    m_reportClasses.insert(reportClass.toUpper());
+}
+
 QStringList TWindowRegistry::WindowClassNames() const
 {
     QStringList names = m_forms.keys();
@@ -44,6 +50,11 @@ bool TWindowRegistry::HasWindowClass(const QString& className) const
 bool TWindowRegistry::HasReportInterface(const QString& className) const
 {
     return m_reportInterfaces.contains(className);
+}
+
+bool TWindowRegistry::HasReportClass(const QString& reportClass) const
+{
+    return m_reportClasses.contains(reportClass.toUpper());
 }
 
 std::unique_ptr<vui::Form> TWindowRegistry::CreateForm(const QString& className) const
@@ -73,4 +84,9 @@ void RegisterWindowClass(const QString& className, std::function<std::unique_ptr
 void RegisterReportInterface(const QString& className, TWindowRegistry::ReportInterfaceFactory factory)
 {
     WindowRegistry().RegisterReportInterface(className, std::move(factory));
+}
+
+void RegisterReportClass(const QString& reportClass)
+{
+    WindowRegistry().RegisterReportClass(reportClass);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -63,11 +64,15 @@ public:
     // for an empty name or factory.
     void RegisterWindowClass(const QString& className, FormFactory factory);
     void RegisterReportInterface(const QString& className, ReportInterfaceFactory factory);
+    // A report class whose data views and layouts the program ships; the report window runs it.
+    void RegisterReportClass(const QString& reportClass);
 
     bool HasWindowClass(const QString& className) const;
     // The registered window classes, sorted.
     QStringList WindowClassNames() const;
     bool HasReportInterface(const QString& className) const;
+    // Letter case ignored, as the layouts and data views compare classes.
+    bool HasReportClass(const QString& reportClass) const;
     // nullptr for a class not registered.
     std::unique_ptr<vui::Form> CreateForm(const QString& className) const;
     std::unique_ptr<TReportInterface> CreateReportInterface(const QString& className, vui::Form& owner,
@@ -76,9 +81,11 @@ public:
 private:
     QHash<QString, FormFactory> m_forms;
     QHash<QString, ReportInterfaceFactory> m_reportInterfaces;
+    QSet<QString> m_reportClasses; // upper case
 };
 
 // The registry of the run, which the control panel of the program opens its windows through.
 TWindowRegistry& WindowRegistry();
 void RegisterWindowClass(const QString& className, std::function<std::unique_ptr<vui::Form>()> factory);
 void RegisterReportInterface(const QString& className, TWindowRegistry::ReportInterfaceFactory factory);
+void RegisterReportClass(const QString& reportClass);

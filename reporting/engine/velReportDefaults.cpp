@@ -74,6 +74,27 @@ const std::vector<ShippedLayout>& ShippedLayouts()
          {},
          "The quotation: event, rooms, lines by category, totals and terms",
          Document(OrderDocument::Quote)},
+        {"Catalog", "Catalog Items", "Catalog.layout", "Every item by item type, with its categories and unit cost"},
+        {"Price Lists", "Price Lists", "PriceLists.layout", "How each price list computes its prices"},
+        {"Templates", "Templates", "Templates.layout", "Each template with its lines"},
+        {"Tax Definitions", "Tax Definitions", "TaxDefinitions.layout", "The tax and gratuity rates by effective date"},
+        {"Clients", "Client List", "Clients.layout", "Each client with its contact, address and phone numbers"},
+        {"Client Contacts", "Contacts With Clients", "ClientContacts.layout",
+         "The contacts with each client, newest first"},
+        {"Rooms", "Room List", "Rooms.layout", "The rooms of each facility with their area and rental price"},
+        {"Room Book", "Room Bookings", "RoomBook.layout", "The bookings of each day by start time"},
+        {"Room Book Register", "Booking Register", "RoomBookRegister.layout",
+         "Every booking posted, by day and start time, with its void"},
+        {"Room Book Wait List", "Wait List", "RoomBookWaitList.layout", "The wait list by date"},
+        {"Special Events", "Special Events", "SpecialEvents.layout", "The special events by date"},
+        {"Report Layouts", "Report Layouts", "ReportLayouts.layout", "The layouts of each report class"},
+        {"Data Views", "Data Views", "DataViews.layout", "The tables each report class reads"},
+        {"Order Register", "Order Register", "OrderRegister.layout", "Every order saved, with its state and total"},
+        {"Voided Orders", "Voided Orders", "VoidedOrders.layout", "The voided orders with their void reason"},
+        {"Invoiced Orders", "Invoiced Orders", "InvoicedOrders.layout",
+         "The invoiced orders with their invoice, total and balance"},
+        {"Quote Register", "Quote Register", "QuoteRegister.layout", "Every quote saved, with its state and total"},
+        {"Voided Quotes", "Voided Quotes", "VoidedQuotes.layout", "The voided quotes with their void reason"},
     };
     return layouts;
 }
@@ -95,6 +116,38 @@ const std::vector<ShippedDataView>& ShippedDataViews()
                  {LinesPipelineName(OrderDocument::Contract), LinesPipelineName(OrderDocument::WorkOrder)});
         document("Quotes", HeaderPipelineName(OrderDocument::Quote), "QuoteHeaders.DB",
                  {LinesPipelineName(OrderDocument::Quote)});
+        // The list classes: the main table under the name the windows' range handlers look for
+        // ("tbl" + the pipeline), on the order of the list window, and the details it prints.
+        const auto list = [&rows](const QString& reportClass, const QString& pipeline, const QString& tableName,
+                                  const QString& indexName) {
+            rows.push_back({reportClass, pipeline, tableName, indexName, 1, {}, {}, true});
+        };
+        const auto detail = [&rows](const QString& reportClass, const QString& pipeline, const QString& tableName,
+                                    const QString& indexName, const QString& owner, const QString& fields) {
+            rows.push_back({reportClass, pipeline, tableName, indexName, 2, owner, fields});
+        };
+        list("Catalog", "Catalog", "Catalog.DB", "by Item Type");
+        list("Price Lists", "PriceLists", "PriceListDefinitions.db", {});
+        list("Templates", "Templates", "TemplateHeaders.DB", "by Type and Name");
+        detail("Templates", "TemplateLines", "TemplateDetails.DB", {}, "Templates", "Transaction Number");
+        list("Tax Definitions", "TaxDefinitions", "TaxDefinitions.DB", "by Reverse Effective Date");
+        list("Clients", "Clients", "ClientList.DB", "by Company Name");
+        detail("Clients", "Phones", "PhoneNumbers.DB", "by Owner", "Clients", "Transaction Number");
+        detail("Clients", "Contacts", "ClientContacts.DB", {}, "Clients", "Customer Number");
+        list("Client Contacts", "ClientContacts", "ClientContacts.DB", {});
+        detail("Client Contacts", "Client", "ClientList.DB", {}, "ClientContacts", "Customer Number");
+        list("Rooms", "Rooms", "RoomList.DB", "by Facility");
+        list("Room Book", "RoomBook", "RoomBook.DB", "by Date and Time");
+        list("Room Book Register", "RoomBookRegister", "RoomBookRegister.DB", "by Date and Time");
+        list("Room Book Wait List", "RoomBookWaitList", "RoomBookWaitList.DB", {});
+        list("Special Events", "SpecialEvents", "SpecialEvents.db", "by Date");
+        list("Report Layouts", "ReportLayouts", "ReportLayouts.DB", "by Report Class and Name");
+        list("Data Views", "DataViews", "ReportDataViews.DB", {});
+        for (const char* reportClass : {"Order Register", "Voided Orders"})
+            list(QString::fromLatin1(reportClass), "Order", "OrderHeadersRegister.DB", "by Date & Time");
+        list("Invoiced Orders", "Order", "OrderHeadersHistory.DB", {});
+        for (const char* reportClass : {"Quote Register", "Voided Quotes"})
+            list(QString::fromLatin1(reportClass), "Quote", "QuoteHeadersRegister.DB", "by Date & Time");
         return rows;
     }();
     return views;
@@ -118,6 +171,63 @@ QStringList WriteMissingDataViews(moxTable& dataViews)
         dataViews.FieldByName(QStringLiteral("Main Data Set")).SetAsBoolean(view.main);
         dataViews.Post();
         written << view.reportClass + QLatin1Char(':') + view.pipeline;
+    }
+    return written;
+}
+
+const std::vector<ShippedCodedField>& ShippedCodedFields()
+{
+    static const std::vector<ShippedCodedField> fields{
+        {"Catalog.DB", "Item Type", "clCatalogItemType"},
+        {"Catalog.DB", "Contract Category", "clContractCategory"},
+        {"Catalog.DB", "Work Order Category", "clWorkOrderCats"},
+        {"PriceListDefinitions.db", "Method Of Calculation", "clPriceCalcMethods"},
+        {"PriceListDefinitions.db", "Method Of Rounding", "clPriceCalcRounding"},
+        {"TemplateHeaders.DB", "Template Type", "clTemplateTypes"},
+        {"TemplateDetails.DB", "Line Type", "clTemplateLineType"},
+        {"TemplateDetails.DB", "Contract Category", "clContractCategory"},
+        {"ClientList.DB", "Customer Category", "clCustomerCategory"},
+        {"ClientList.DB", "Customer Type", "clCustomerType"},
+        {"PhoneNumbers.DB", "Phone Type", "clPhoneTypes"},
+        {"ClientContacts.DB", "Contact Type", "clClientContact"},
+        {"ClientContacts.DB", "Contact Response", "clClientResponse"},
+        {"RoomList.DB", "Facility", "clFacilities"},
+        {"RoomBook.DB", "Booking Type", "clBookingTypes"},
+        {"RoomBookRegister.DB", "Booking Type", "clBookingTypes"},
+        {"RoomBookRegister.DB", "Void Reason", "clVoidReasons"},
+        {"RoomBookWaitList.DB", "Booking Type", "clBookingTypes"},
+        {"SpecialEvents.db", "Event Type", "clSpecialEventTypes"},
+        {"ReportDataViews.DB", "Table Type", "clDataViewTableTypes"},
+        {"OrderHeadersRegister.DB", "State", "clQuoteOrderStates"},
+        {"OrderHeadersRegister.DB", "Void Reason", "clVoidReasons"},
+        {"QuoteHeadersRegister.DB", "State", "clQuoteOrderStates"},
+        {"QuoteHeadersRegister.DB", "Void Reason", "clVoidReasons"},
+    };
+    return fields;
+}
+
+QStringList ShippedReportClasses()
+{
+    QStringList classes;
+    for (const ShippedDataView& view : ShippedDataViews())
+        if (view.main && !classes.contains(view.reportClass))
+            classes << view.reportClass;
+    return classes;
+}
+
+QStringList WriteMissingCodedFields(moxTable& codedFields)
+{
+    QStringList written;
+    for (const ShippedCodedField& field : ShippedCodedFields()) {
+        if (codedFields.Locate(QStringLiteral("Table Name;Field Name"), {field.tableName, field.fieldName},
+                               {.caseInsensitive = true}))
+            continue;
+        codedFields.Append();
+        codedFields.FieldByName(QStringLiteral("Table Name")).SetAsString(field.tableName);
+        codedFields.FieldByName(QStringLiteral("Field Name")).SetAsString(field.fieldName);
+        codedFields.FieldByName(QStringLiteral("Code List Name")).SetAsString(field.codeList);
+        codedFields.Post();
+        written << field.tableName + QLatin1Char(':') + field.fieldName;
     }
     return written;
 }

@@ -43,6 +43,22 @@ const std::vector<ShippedDataView>& ShippedDataViews();
 // its own is never touched. Returns the "class:pipeline" names written.
 QStringList WriteMissingDataViews(moxTable& dataViews);
 
+// A field the shipped layouts print through its code list ("CodeListFields.db").
+struct ShippedCodedField {
+    QString tableName;
+    QString fieldName;
+    QString codeList;
+};
+
+const std::vector<ShippedCodedField>& ShippedCodedFields();
+
+// The classes whose data views the program ships: the classes the report window can run on a new site.
+QStringList ShippedReportClasses();
+
+// The shipped coded fields that have no row; a field with a row keeps it. Returns the
+// "table:field" names written.
+QStringList WriteMissingCodedFields(moxTable& codedFields);
+
 // The shipped layouts of every class that has no layout at all, posted through the layouts table
 // (the central one draws their numbers); a class with a layout of its own is never touched.
 // Returns the unique names written.

@@ -7,6 +7,7 @@
 #include "platform/preview/PreviewWindow.h"
 #include "platform/preview/ScreenDevice.h"
 #include "reporting/engine/mogSupport.h"
+#include "reporting/engine/velReportDefaults.h"
 #include "reporting/engine/velReportSupportInterfaceObjects.h"
 #include "reporting/windows/velRepGeneralReportForm.h"
 #include "reporting/windows/velRepNoteEditorPrint.h"
@@ -54,6 +55,8 @@ void RegisterReportingWindows()
     InstallReportWindowRunner();
     RegisterWindowClass(QString::fromLatin1(GeneralReportWindowClass),
                         [] { return std::make_unique<TmogGeneralReportForm>(); });
+    for (const QString& reportClass : ShippedReportClasses())
+        RegisterReportClass(reportClass);
     RegisterInterface<velRSIOGuestLists>("velRSIOGuestLists");
     RegisterInterface<velRSIOOrders>("velRSIOOrders");
     RegisterInterface<velRSIOOrderRegister>("velRSIOOrderRegister");

@@ -24,6 +24,7 @@ inline void MakeReportSite(const vdb::DatabaseLocation& location)
     aliases.SetAlias(QStringLiteral("Velmora"), location);
     TMainDatabase module(aliases, QStringList{});
     WriteMissingDataViews(module.ReportDataViews);
+    WriteMissingCodedFields(module.CodeListFields);
     WriteMissingReportLayouts(module.ReportLayouts);
 }
 

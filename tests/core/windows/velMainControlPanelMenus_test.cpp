@@ -26,7 +26,9 @@ void RegisterEveryClass(TWindowRegistry& registry)
         if (command.How == TCommandHow::Interface)
             registry.RegisterReportInterface(command.Target,
                                              [](vui::Form&, int) { return std::make_unique<NoReport>(); });
-        else if (*command.Target && command.How != TCommandHow::Report)
+        else if (command.How == TCommandHow::Report)
+            registry.RegisterReportClass(command.Target);
+        else if (*command.Target)
             registry.RegisterWindowClass(command.Target, window);
     }
 }
@@ -220,7 +222,7 @@ TEST_F(PanelMenusTest, WhatIsNotRegisteredIsDisabledWhateverTheRights)
         EXPECT_EQ(state.Enabled, structure) << command.Name;
     }
 
-    // Reports need the report window, interfaces only their own class.
+    // Reports need the report window and their class, interfaces only their own class.
     TWindowRegistry some;
     some.RegisterWindowClass("TClientListForm", [] { return std::make_unique<vui::Form>(); });
     some.RegisterReportInterface("velRSIOOrders", [](vui::Form&, int) { return std::make_unique<NoReport>(); });
@@ -229,7 +231,10 @@ TEST_F(PanelMenusTest, WhatIsNotRegisteredIsDisabledWhateverTheRights)
     EXPECT_FALSE(PrepareCommand(Command("miRptVoidedOrders"), some).Enabled);
     EXPECT_FALSE(PrepareCommand(Command("miRptClientList"), some).Enabled);
     some.RegisterWindowClass(GeneralReportWindowClass, [] { return std::make_unique<vui::Form>(); });
+    EXPECT_FALSE(PrepareCommand(Command("miRptClientList"), some).Enabled);
+    some.RegisterReportClass("CLIENTS");
     EXPECT_TRUE(PrepareCommand(Command("miRptClientList"), some).Enabled);
+    EXPECT_FALSE(PrepareCommand(Command("miRptMailingLists"), some).Enabled);
 
     // Refused by the rights, a registered item is disabled but available.
     LogIn({});

@@ -321,6 +321,7 @@ TEST_F(ControlPanelTest, ReportClassesRunInTheRegisteredReportWindow)
     EXPECT_THROW(m_panel->RunGeneralReport("Report Layouts"), std::runtime_error);
 
     Register(GeneralReportWindowClass);
+    WindowRegistry().RegisterReportClass(QStringLiteral("Clients"));
     ModalSeen clients;
     ModalSeen layouts;
     vtest::ModalDriver driver({Record(clients), Record(layouts)});

@@ -11,14 +11,14 @@ using vtest::ReportWindowTest;
 
 TEST_P(ReportWindowTest, ReportNamesAreSortedInAnyCaseWithoutHiddenOnesAndTheCursorStays)
 {
-    AddLayout("Clients", "zeta");
-    AddLayout("CLIENTS", "Alpha");
-    AddLayout("clients", "Hidden one", true);
-    AddLayout("Clients", "Shown", false);
-    AddLayout("Clients List", "Other class");
+    AddLayout("Suppliers", "zeta");
+    AddLayout("SUPPLIERS", "Alpha");
+    AddLayout("suppliers", "Hidden one", true);
+    AddLayout("Suppliers", "Shown", false);
+    AddLayout("Suppliers List", "Other class");
     moxTable& layouts = m_module->ReportLayouts;
     ASSERT_TRUE(layouts.Locate("Report Name", "Note"));
-    EXPECT_EQ(ReportNamesOfClass("clients"), (QStringList{"Alpha", "Shown", "zeta"}));
+    EXPECT_EQ(ReportNamesOfClass("suppliers"), (QStringList{"Alpha", "Shown", "zeta"}));
     EXPECT_EQ(layouts.FieldByName("Report Name").AsString(), "Note");
     EXPECT_TRUE(ReportNamesOfClass("Nothing").isEmpty());
 
@@ -33,19 +33,19 @@ TEST_P(ReportWindowTest, ReportNamesAreSortedInAnyCaseWithoutHiddenOnesAndTheCur
     QMenu* withoutBar = nullptr;
     QStringList clicked;
     const velLayoutMenuClick click = [&clicked](QAction* item) { clicked << item->text(); };
-    BuildLayoutMenu(" Clients|Nothing|Letterheads| ", &owner, true, withBar, click);
-    BuildLayoutMenu("Clients|Nothing|Letterheads", &owner, true, withoutBar, click);
+    BuildLayoutMenu(" Suppliers|Nothing|Letterheads| ", &owner, true, withBar, click);
+    BuildLayoutMenu("Suppliers|Nothing|Letterheads", &owner, true, withoutBar, click);
     const QStringList expected{"Blank Report",
                                "-",
-                               "Clients: Alpha",
-                               "Clients: Shown",
-                               "Clients: zeta",
+                               "Suppliers: Alpha",
+                               "Suppliers: Shown",
+                               "Suppliers: zeta",
                                "-",
                                "Letterheads: Standard Letterhead"};
     EXPECT_EQ(captions(withBar), expected);
     EXPECT_EQ(captions(withoutBar), expected);
     withBar->actions().at(3)->trigger();
-    EXPECT_EQ(clicked, QStringList{"Clients: Shown"});
+    EXPECT_EQ(clicked, QStringList{"Suppliers: Shown"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, ReportWindowTest, vtest::Storages(), vtest::CaseName());

@@ -1,0 +1,304 @@
+#include "core/windows/ReportPrint.h"
+#include "core/windows/velWindowRegistry.h"
+#include "platform/db/Field.h"
+#include "platform/db/Table.h"
+#include "platform/report/Component.h"
+#include "platform/report/ExportDevices.h"
+#include "platform/report/LayoutFormat.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportEngine.h"
+#include "reporting/engine/velReportDefaults.h"
+#include "reporting/windows/velRepRegistration.h"
+#include "tests/reporting/ReportWindowFixture.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using vbase::Variant;
+
+Variant OnDay(int year, int month, int day)
+{
+    return Variant::FromDateTime(vbase::EncodeDate(year, month, day));
+}
+
+Variant AtTime(int hour, int minute)
+{
+    return Variant::FromDateTime(vbase::EncodeTime(hour, minute));
+}
+
+Variant Amount(const char* text)
+{
+    return Variant(vbase::Currency::Parse(QString::fromLatin1(text)));
+}
+
+// How one class is printed: through the report window of the class (a window's Print and the
+// control panel's Report), or through the report interface of a register's list.
+struct ClassPrint {
+    const char* reportClass;
+    const char* interfaceClass; // empty: the class itself
+    QStringList expected;       // texts the first pages must show
+    QStringList absent = {};    // rows the class must leave out
+};
+
+class ShippedClassPrints : public vtest::ReportWindowTest {
+protected:
+    void SetUp() override
+    {
+        ReportWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        RegisterReportingWindows();
+        AddRows();
+    }
+    void TearDown() override
+    {
+        vcore::ReportPrintRoutine() = nullptr;
+        ReportWindowTest::TearDown();
+    }
+
+    void Add(const char* file, std::initializer_list<std::pair<const char*, Variant>> fields)
+    {
+        vdb::Table table(m_module->db(), QString::fromLatin1(file));
+        table.Open();
+        table.Append();
+        for (const auto& [name, value] : fields)
+            table.FieldByName(QString::fromLatin1(name)).SetAsVariant(value);
+        table.Post();
+    }
+
+    // One row or two in every table the shipped list classes print.
+    void AddRows()
+    {
+        Add("Catalog.DB", {{"Transaction Number", 1},
+                           {"Catalog Short Name", "CANAPE-SMK"},
+                           {"TitleString", "Smoked salmon canapes"},
+                           {"Item Type", 0},
+                           {"Unit Cost", Amount("1.85")}});
+        Add("PriceListDefinitions.db", {{"Price List Number", 1}, {"Name", "Corporate lunch"}});
+        Add("TemplateHeaders.DB",
+            {{"Transaction Number", 1}, {"Template Short Name", "WED-GALA"}, {"Title", "Wedding gala dinner"}});
+        Add("TemplateDetails.DB", {{"Transaction Number", 1},
+                                   {"Owner Transaction Number", 1},
+                                   {"Sequence Number", 1},
+                                   {"Catalog Short Name", "CANAPE-SMK"},
+                                   {"Title", "Canapes on arrival"},
+                                   {"Quantity", Amount("3")}});
+        Add("TaxDefinitions.DB", {{"Transaction Number", 1},
+                                  {"Effective Date", OnDay(2024, 1, 1)},
+                                  {"Tax 1 Enabled", true},
+                                  {"Tax 1 Rate 0", Amount("5")},
+                                  {"Site Gratuity Rate", Amount("15")}});
+        for (const auto& [number, company, contact] :
+             {std::tuple{1, "Lindqvist & Moreau LLP", "Moreau\\Claire"}, std::tuple{2, "Halifax Rowing Club", ""}})
+            Add("ClientList.DB", {{"Transaction Number", number},
+                                  {"Customer Number", 500 + number},
+                                  {"Company Name", company},
+                                  {"Primary Contact", contact},
+                                  {"Account Balance", Amount("1234.50")}});
+        Add("PhoneNumbers.DB", {{"Transaction Number", 1},
+                                {"Owner Transaction Number", 1},
+                                {"Phone Type", 0},
+                                {"Phone Number", "(902) 555-0199"}});
+        Add("ClientContacts.DB", {{"Transaction Number", 1},
+                                  {"Customer Number", 501},
+                                  {"Date", OnDay(2024, 4, 2)},
+                                  {"Subject", "Tasting menu follow-up"}});
+        Add("RoomList.DB", {{"Transaction Number", 1},
+                            {"Room Short Name", "TERRACE"},
+                            {"Name", "Harbour Terrace"},
+                            {"Rental Price", Amount("450")}});
+        for (const char* file : {"RoomBook.DB", "RoomBookRegister.DB"})
+            Add(file, {{"Transaction Number", 1},
+                       {"Booking Number", 7001},
+                       {"Function Date", OnDay(2024, 9, 14)},
+                       {"Room Short Name", "TERRACE"},
+                       {"Time Start", AtTime(17, 30)},
+                       {"Time End", AtTime(23, 0)},
+                       {"Company Name", "Lindqvist & Moreau LLP"},
+                       {"Expected Guests", 80}});
+        Add("RoomBookWaitList.DB", {{"Transaction Number", 1},
+                                    {"Date", OnDay(2024, 9, 14)},
+                                    {"Room Short Name", "TERRACE"},
+                                    {"Company Name", "Halifax Rowing Club"},
+                                    {"Expected Guests", 40}});
+        Add("SpecialEvents.db",
+            {{"Transaction Number", 1}, {"Date", OnDay(2024, 8, 1)}, {"Event Name", "Tall Ships Festival"}});
+        for (const auto& [number, state, name] :
+             {std::tuple{1001, 1, "Anniversary dinner"}, std::tuple{1002, 0, "Board luncheon"}})
+            Add("OrderHeadersRegister.DB", {{"Transaction Number", number - 1000},
+                                            {"Order Number", number},
+                                            {"State", state},
+                                            {"Function Date", OnDay(2024, 9, 14)},
+                                            {"Customer Company Name", "Lindqvist & Moreau LLP"},
+                                            {"Function Name", name},
+                                            {"Amount Total", Amount("4321.00")}});
+        Add("OrderHeadersHistory.DB", {{"Transaction Number", 3},
+                                       {"Order Number", 1000},
+                                       {"Invoice Number", 77},
+                                       {"Function Name", "Spring gala"},
+                                       {"Amount Total", Amount("999.00")}});
+        for (const auto& [number, state, name] :
+             {std::tuple{2001, 1, "Product launch"}, std::tuple{2002, 0, "Retirement party"}})
+            Add("QuoteHeadersRegister.DB", {{"Transaction Number", number - 1990},
+                                            {"Quote Number", number},
+                                            {"State", state},
+                                            {"Function Name", name}});
+    }
+
+    // Prints the class's first layout to the archive and to PDF; the texts printed.
+    QStringList Print(const ClassPrint& print)
+    {
+        vui::Form caller;
+        caller.setObjectName(QStringLiteral("TCaller"));
+        std::unique_ptr<TReportInterface> report;
+        if (*print.interfaceClass) {
+            report = WindowRegistry().CreateReportInterface(QString::fromLatin1(print.interfaceClass), caller, 1);
+            EXPECT_TRUE(report) << print.interfaceClass;
+            if (!report)
+                return {};
+        }
+        const int before = m_prints;
+        WorkReportWindow(
+            [&] {
+                if (report)
+                    report->RunReport(caller);
+                else
+                    vcore::PrintReportClass(caller, QString::fromLatin1(print.reportClass));
+            },
+            [&](TmogGeneralReportForm& window) {
+                EXPECT_EQ(window.ReportClass(), QString::fromLatin1(print.reportClass));
+                ASSERT_GT(window.cbxSelectReport->count(), 0) << print.reportClass;
+                window.cbxSelectReport->setCurrentIndex(0);
+                window.PrintClick();
+            });
+        EXPECT_EQ(m_prints, before + 1) << print.reportClass;
+        if (m_prints == before)
+            return {};
+        const vrep::Document document = Printed();
+        EXPECT_FALSE(document.pages.empty());
+        const QString pdf = m_dir.filePath(QStringLiteral("class.pdf"));
+        vrep::PdfDevice(pdf).Print(document);
+        EXPECT_GT(QFileInfo(pdf).size(), 2000) << print.reportClass;
+        // For a person to look at, as the window shots.
+        if (const QString shots = qEnvironmentVariable("VELMORA_SHOTS_DIR"); !shots.isEmpty() && QDir(shots).exists())
+            QFile::copy(pdf, QDir(shots).filePath(QString::fromLatin1(print.reportClass) + QStringLiteral(".pdf")));
+        return Texts(document);
+    }
+};
+
+TEST_P(ShippedClassPrints, EveryLandedClassPrintsItsRowsOnANewSite)
+{
+    const std::vector<ClassPrint> prints{
+        {"Catalog", "", {"Catalog Items", "CANAPE-SMK", "Smoked salmon canapes", "$1.85", "1 items"}},
+        {"Price Lists", "", {"Price Lists", "Corporate lunch"}},
+        {"Templates", "", {"WED-GALA", "Wedding gala dinner", "Canapes on arrival", "CANAPE-SMK"}},
+        {"Tax Definitions", "", {"Tax Definitions", "Jan 1, 2024", "5", "15"}},
+        {"Clients",
+         "",
+         {"Client List", "Lindqvist & Moreau LLP", "Claire Moreau", "(902) 555-0199", "Halifax Rowing Club",
+          "$2,469.00", "2 clients"}},
+        {"Client Contacts", "", {"Tasting menu follow-up", "Apr 2, 2024", "501", "Lindqvist & Moreau LLP"}},
+        {"Rooms", "", {"Room List", "TERRACE", "Harbour Terrace", "$450.00"}},
+        {"Room Book", "", {"Room Bookings", "Sep 14, 2024", "TERRACE", "5:30 pm", "Lindqvist & Moreau LLP", "80"}},
+        {"Room Book Register", "", {"Booking Register", "TERRACE", "11:00 pm", "no"}},
+        {"Room Book Wait List", "", {"Wait List", "Halifax Rowing Club", "40"}},
+        {"Special Events", "", {"Special Events", "Tall Ships Festival", "Aug 1, 2024"}},
+        {"Report Layouts", "", {"Report Layouts", "Client List", "Contract", "Standard Letterhead"}},
+        {"Data Views", "", {"Data Views", "ClientList.DB", "TemplateDetails.DB", "Phones"}},
+        {"Order Register",
+         "velRSIOOrderRegister",
+         {"Order Register", "1001", "1002", "Anniversary dinner", "$8,642.00"}},
+        {"Voided Orders", "velRSIOVoidedOrders", {"Voided Orders", "1001", "Anniversary dinner"}, {"Board luncheon"}},
+        {"Invoiced Orders", "velRSIOInvoicedOrders", {"Invoiced Orders", "Spring gala", "77", "$999.00"}},
+        {"Quote Register", "velRSIOQuoteRegister", {"Quote Register", "2001", "Product launch", "Retirement party"}},
+        {"Voided Quotes", "velRSIOVoidedQuotes", {"Voided Quotes", "Product launch"}, {"Retirement party"}},
+    };
+    for (const ClassPrint& print : prints) {
+        SCOPED_TRACE(print.reportClass);
+        const QStringList texts = Print(print);
+        for (const QString& text : print.expected)
+            EXPECT_TRUE(texts.contains(text)) << text.toStdString() << " not in: " << texts.join(" | ").toStdString();
+        for (const QString& text : print.absent)
+            EXPECT_FALSE(texts.contains(text)) << text.toStdString();
+        // The site's letterhead and the page numbers.
+        EXPECT_TRUE(texts.contains(QStringLiteral("Your Company Name"))) << texts.join(" | ").toStdString();
+        EXPECT_FALSE(texts.filter(QRegularExpression(QStringLiteral("^Page 1 of \\d+$"))).isEmpty());
+    }
+}
+
+TEST_P(ShippedClassPrints, AnEditorsPrintShowsItsOneRecordWithItsSelection)
+{
+    vui::Form caller;
+    vdb::Table clients(m_module->db(), QStringLiteral("ClientList.DB"));
+    clients.SetIndexName(QStringLiteral("by Transaction Number"));
+    clients.Open();
+    ASSERT_TRUE(clients.FindKey({Variant(2)}));
+    WorkReportWindow(
+        [&] {
+            vcore::PrintNarrowedReport(caller, QStringLiteral("Clients"), clients,
+                                       QStringLiteral("Client #502 - Halifax Rowing Club"),
+                                       QStringLiteral("by Transaction Number"));
+        },
+        [&](TmogGeneralReportForm& window) {
+            ASSERT_GT(window.cbxSelectReport->count(), 0);
+            window.PrintClick();
+        });
+    const QStringList texts = Texts(Printed());
+    EXPECT_TRUE(texts.contains(QStringLiteral("Halifax Rowing Club")));
+    EXPECT_FALSE(texts.contains(QStringLiteral("Lindqvist & Moreau LLP")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Client #502 - Halifax Rowing Club"))) << texts.join(" | ").toStdString();
+}
+
+// Every field a shipped layout prints is a field of the table its class's data view names, so a
+// misspelt field cannot print blank unnoticed.
+TEST_P(ShippedClassPrints, EveryShippedLayoutReadsFieldsItsDataViewsHave)
+{
+    std::map<QString, QString> tables; // "CLASS:PIPELINE" -> table file
+    for (const ShippedDataView& view : ShippedDataViews())
+        tables[(view.reportClass + ':' + view.pipeline).toUpper()] = view.tableName;
+    for (const ShippedLayout& shipped : ShippedLayouts()) {
+        if (!ShippedReportClasses().contains(shipped.reportClass) || shipped.resource.isEmpty())
+            continue;
+        SCOPED_TRACE(shipped.reportName.toStdString());
+        vrep::Report report;
+        QFile file(":/layouts/" + shipped.resource);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        vrep::LoadLayout(file.readAll(), report);
+        int fields = 0;
+        for (const vrep::Component* component : vrep::AllComponents(report)) {
+            if (component->DataPipelineName().isEmpty())
+                continue;
+            const auto table = tables.find((shipped.reportClass + ':' + component->DataPipelineName()).toUpper());
+            ASSERT_NE(table, tables.end()) << component->DataPipelineName().toStdString();
+            if (component->DataField().isEmpty())
+                continue;
+            vdb::Table data(m_module->db(), table->second);
+            data.Open();
+            EXPECT_NE(data.FindField(component->DataField()), nullptr)
+                << table->second.toStdString() << ": " << component->DataField().toStdString();
+            ++fields;
+        }
+        EXPECT_GT(fields, 3);
+    }
+}
+
+TEST_P(ShippedClassPrints, TheControlPanelOffersTheReportsOfShippedClassesOnly)
+{
+    EXPECT_TRUE(WindowRegistry().HasReportClass(QStringLiteral("room book wait list")));
+    for (const char* reportClass :
+         {"Catalog", "Price Lists", "Templates", "Tax Definitions", "Clients", "Client Contacts", "Rooms", "Room Book",
+          "Room Book Register", "Room Book Wait List", "Special Events", "Report Layouts", "Data Views"})
+        EXPECT_TRUE(WindowRegistry().HasReportClass(QString::fromLatin1(reportClass))) << reportClass;
+    for (const char* reportClass :
+         {"Mailing Lists", "Ingredients", "Recipes", "Suppliers", "Units Of Measure", "Deposits", "AR Batch"})
+        EXPECT_FALSE(WindowRegistry().HasReportClass(QString::fromLatin1(reportClass))) << reportClass;
+}
+
+INSTANTIATE_TEST_SUITE_P(Storages, ShippedClassPrints, vtest::Storages(), vtest::CaseName());
+
+} // namespace
