@@ -34,8 +34,7 @@ void SetApplied(vdb::Table& row, vbase::Currency applied)
     row.FieldByName(QStringLiteral("Amount UnApplied")).SetAsCurrency(Money(row, QStringLiteral("Amount")) - applied);
 }
 
-void InsertBatchApplication(vdb::Table& details, int owner, int target, bool targetInJournal,
-                            vbase::Currency amount)
+void InsertBatchApplication(vdb::Table& details, int owner, int target, bool targetInJournal, vbase::Currency amount)
 {
     details.Insert();
     details.FieldByName(QStringLiteral("Owner Transaction Number")).SetAsInteger(owner);

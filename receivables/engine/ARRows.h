@@ -38,8 +38,7 @@ int Number(const vdb::Table& row, const QString& fieldName);
 void SetApplied(vdb::Table& row, vbase::Currency applied);
 
 // A new row of the batch applications, posted.
-void InsertBatchApplication(vdb::Table& details, int owner, int target, bool targetInJournal,
-                            vbase::Currency amount);
+void InsertBatchApplication(vdb::Table& details, int owner, int target, bool targetInJournal, vbase::Currency amount);
 
 // The "Amount Applied" of the batch rows pending against a ledger row.
 vbase::Currency PendingAgainstLedgerRow(vdb::Database& database, int ledgerRow);

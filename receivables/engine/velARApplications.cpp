@@ -29,9 +29,13 @@ int SignOf(Currency amount)
 class Work final {
 public:
     explicit Work(vdb::Database& database)
-        : db(database), entry(database, arrows::Batch), target(database, arrows::Batch),
-          details(database, arrows::BatchDetails), mirrors(database, arrows::BatchDetails),
-          ledger(database, arrows::Journal), m_transaction(database)
+        : db(database),
+          entry(database, arrows::Batch),
+          target(database, arrows::Batch),
+          details(database, arrows::BatchDetails),
+          mirrors(database, arrows::BatchDetails),
+          ledger(database, arrows::Journal),
+          m_transaction(database)
     {
         mirrors.SetIndexName(QStringLiteral("by Target Owner Amount"));
     }
@@ -71,9 +75,9 @@ public:
             throw ARApplicationError(
                 QStringLiteral("Application %1 of batch entry %2 was not found.").arg(application).arg(owner));
     }
-    bool FindMirror(int owner, int target, Currency amount)
+    bool FindMirror(int mirrorOwner, int mirrorTarget, Currency amount)
     {
-        return mirrors.FindKey({target, owner, vbase::Variant(amount)});
+        return mirrors.FindKey({mirrorTarget, mirrorOwner, vbase::Variant(amount)});
     }
 
     vdb::Database& db;
@@ -107,7 +111,7 @@ Currency Portion(const vdb::Table& entry, Currency open, const QString& itemName
                                                 "credit can be applied to a debit.")
                                      .arg(itemName)
                                      .arg(Number(entry, QStringLiteral("Transaction Number"))));
-    return arrows::Size(unapplied) < arrows::Size(open) ? -unapplied : open;
+    return Size(unapplied) < Size(open) ? -unapplied : open;
 }
 
 // The entry (being edited) after its applications changed by delta in the target's sign.
@@ -135,8 +139,7 @@ void CheckEntry(vdb::Database& db, int number)
     const Currency amount = Money(entry, Amount);
     const Currency applied = Money(entry, Applied);
     const bool holds = applied == -owned && Money(entry, UnApplied) == amount - applied &&
-                       arrows::Size(applied) <= arrows::Size(amount) &&
-                       (applied.IsZero() || SignOf(applied) == SignOf(amount));
+                       Size(applied) <= Size(amount) && (applied.IsZero() || SignOf(applied) == SignOf(amount));
     if (!holds)
         throw ARApplicationError(
             QStringLiteral("Batch entry %1 would be applied beyond its amount or against its own sign.").arg(number));
@@ -146,9 +149,9 @@ void CheckEntry(vdb::Database& db, int number)
 void CheckLedgerRow(vdb::Database& db, const vdb::Table& ledger)
 {
     const Currency amount = Money(ledger, Amount);
-    const Currency applied =
-        Money(ledger, Applied) + arrows::PendingAgainstLedgerRow(db, Number(ledger, QStringLiteral("Transaction Number")));
-    if (arrows::Size(applied) > arrows::Size(amount) || (!applied.IsZero() && SignOf(applied) != SignOf(amount)))
+    const Currency applied = Money(ledger, Applied) +
+                             arrows::PendingAgainstLedgerRow(db, Number(ledger, QStringLiteral("Transaction Number")));
+    if (Size(applied) > Size(amount) || (!applied.IsZero() && SignOf(applied) != SignOf(amount)))
         throw ARApplicationError(QStringLiteral("Ledger row %1 would be applied beyond its amount.")
                                      .arg(Number(ledger, QStringLiteral("Transaction Number"))));
 }
@@ -202,7 +205,7 @@ void RemoveOne(Work& work, int entry, int application)
     work.entry.Post();
     // A batch target that is gone took its mirror with it: there is nothing to give back.
     if (!inJournal && arrows::Find(work.target, target)) {
-        if (!work.FindMirror(entry, target, -amount))
+        if (!work.FindMirror(target, entry, -amount))
             throw ARApplicationError(QStringLiteral("The matching application under batch entry %1 was not "
                                                     "found, so the application was not removed.")
                                          .arg(target));
@@ -243,7 +246,9 @@ std::vector<int> OpenItems(vdb::Database& db, const QString& fileName, const QSt
 
 } // namespace
 
-ARApplications::ARApplications(vdb::Database& database) : m_database(database) {}
+ARApplications::ARApplications(vdb::Database& database) : m_database(database)
+{
+}
 
 int ARApplications::AddEntry(const TARNewEntry& entry)
 {
@@ -344,7 +349,7 @@ void ARApplications::ChangeApplicationAmount(int entry, int application, Currenc
         return;
     const int target = Number(work.details, TargetNumber);
     const bool inJournal = work.details.FieldByName(InJournal).AsBoolean();
-    if (arrows::Size(Money(work.entry, Applied) + old - amount) > arrows::Size(Money(work.entry, Amount)))
+    if (Size(Money(work.entry, Applied) + old - amount) > Size(Money(work.entry, Amount)))
         throw ARApplicationError(QStringLiteral("The amounts applied would exceed the amount of the entry."));
     if (inJournal) {
         work.EditLedgerRow(target);
@@ -353,7 +358,7 @@ void ARApplications::ChangeApplicationAmount(int entry, int application, Currenc
             throw ARApplicationError(QStringLiteral("An applied amount takes the sign of the item it is applied to."));
         const Currency targetApplied =
             Money(work.ledger, Applied) + arrows::PendingAgainstLedgerRow(work.db, target) - old + amount;
-        if (arrows::Size(targetApplied) > arrows::Size(targetAmount))
+        if (Size(targetApplied) > Size(targetAmount))
             throw ARApplicationError(QStringLiteral("The amount applied would exceed the amount of the item."));
     } else {
         work.EditTarget(target);
@@ -361,9 +366,9 @@ void ARApplications::ChangeApplicationAmount(int entry, int application, Currenc
         if (!amount.IsZero() && SignOf(amount) != SignOf(targetAmount))
             throw ARApplicationError(QStringLiteral("An applied amount takes the sign of the item it is applied to."));
         const Currency targetApplied = Money(work.target, Applied) - old + amount;
-        if (arrows::Size(targetApplied) > arrows::Size(targetAmount))
+        if (Size(targetApplied) > Size(targetAmount))
             throw ARApplicationError(QStringLiteral("The amount applied would exceed the amount of the item."));
-        if (!work.FindMirror(entry, target, -old))
+        if (!work.FindMirror(target, entry, -old))
             throw ARApplicationError(
                 QStringLiteral("The matching application under batch entry %1 was not found.").arg(target));
         arrows::SetApplied(work.target, targetApplied);
@@ -391,9 +396,7 @@ void ARApplications::AutoApply(int entry)
     const int customer = Number(work.entry, Customer);
     const bool debit = Money(work.entry, Amount) >= Currency();
     work.entry.Cancel();
-    const auto fullyApplied = [&] {
-        return !arrows::Find(work.entry, entry) || Money(work.entry, UnApplied).IsZero();
-    };
+    const auto fullyApplied = [&] { return !arrows::Find(work.entry, entry) || Money(work.entry, UnApplied).IsZero(); };
     for (const int row :
          OpenItems(work.db, arrows::Journal, QStringLiteral("by Client # & Date"), customer, debit, 0)) {
         if (fullyApplied())
@@ -419,7 +422,7 @@ void ARApplications::ChangeEntry(int entry, int entryType, Currency amount)
         work.EditEntry(entry);
     }
     const Currency applied = Money(work.entry, Applied);
-    if (arrows::Size(amount) < arrows::Size(applied) || (!applied.IsZero() && SignOf(amount) != SignOf(applied)))
+    if (Size(amount) < Size(applied) || (!applied.IsZero() && SignOf(amount) != SignOf(applied)))
         throw ARApplicationError(QStringLiteral("The amount of batch entry %1 cannot be less than what is applied "
                                                 "of it; remove applications first.")
                                      .arg(entry));
@@ -444,7 +447,7 @@ void ARApplications::RemoveEntry(int entry)
         const Currency amount = Money(rows, Applied);
         const int target = Number(rows, TargetNumber);
         if (!rows.FieldByName(InJournal).AsBoolean() && arrows::Find(work.target, target) &&
-            work.FindMirror(entry, target, -amount)) {
+            work.FindMirror(target, entry, -amount)) {
             work.target.Edit();
             arrows::SetApplied(work.target, Money(work.target, Applied) + Money(work.mirrors, Applied));
             const bool ready = work.target.FieldByName(Ready).AsBoolean();

@@ -20,17 +20,17 @@ struct TARNewEntry {
     TARCreator creator = TARCreator::TypedEntry;
     int entryType = arPayment; // typed entries only; the creator decides it for the others
     int customerNumber = 0;
-    QString companyName;
+    QString companyName{};
     vbase::TDateTime transactionDate = 0;
     vbase::Currency amount;
     int invoiceNumber = 0;
     int creditNumber = 0;
     int orderNumber = 0;
     int groupNumber = 0;
-    QString reference;
+    QString reference{};
     int sourceTransactionNumber = 0;
     int settlementType = 0;
-    QString notes;
+    QString notes{};
 };
 
 // An application that would break the sign rules, or an item that is no longer there. Nothing was

@@ -19,9 +19,8 @@ using vbase::Currency;
 
 namespace {
 
-const QString Applied = QStringLiteral("Amount Applied");
-const QString TargetNumber = QStringLiteral("Target Transaction Number");
-const QString Owner = QStringLiteral("Owner Transaction Number");
+const QString PostedApplied = QStringLiteral("Amount Applied");
+const QString PostedTarget = QStringLiteral("Target Transaction Number");
 
 class HeldLock final {
 public:
@@ -65,24 +64,26 @@ void KeepLatestDate(vdb::Table& client, const QString& field, vbase::TDateTime e
 void InsertLedgerApplication(vdb::Table& details, int owner, int target, Currency amount)
 {
     details.Insert();
-    details.FieldByName(Owner).SetAsInteger(owner);
-    details.FieldByName(TargetNumber).SetAsInteger(target);
+    details.FieldByName(QStringLiteral("Owner Transaction Number")).SetAsInteger(owner);
+    details.FieldByName(PostedTarget).SetAsInteger(target);
     details.FieldByName(QStringLiteral("Application Date")).SetAsDateTime(vbase::Clock::Today());
-    details.FieldByName(Applied).SetAsCurrency(amount);
-    SetDebitCredit(details, Applied);
+    details.FieldByName(PostedApplied).SetAsCurrency(amount);
+    SetDebitCredit(details, PostedApplied);
     details.Post();
 }
 
 void AddToApplied(vdb::Table& row, Currency amount)
 {
     row.Edit();
-    arrows::SetApplied(row, Money(row, Applied) + amount);
+    arrows::SetApplied(row, Money(row, PostedApplied) + amount);
     row.Post();
 }
 
 } // namespace
 
-ARPostingRun::ARPostingRun(TMainDatabase& module) : m_module(module) {}
+ARPostingRun::ARPostingRun(TMainDatabase& module) : m_module(module)
+{
+}
 
 std::optional<TARPostingResult> ARPostingRun::Run()
 {
@@ -90,7 +91,8 @@ std::optional<TARPostingResult> ARPostingRun::Run()
         throw velmoraException(
             QStringLiteral("Posting the A/R batch needs the right \"Accounts Receivable\" at level 2."));
     const QString key = QString::fromLatin1(LockKey);
-    if (!m_module.Locks().AcquireSemaphore(nullptr, key, QStringLiteral("Another workstation is posting the A/R batch")))
+    if (!m_module.Locks().AcquireSemaphore(nullptr, key,
+                                           QStringLiteral("Another workstation is posting the A/R batch")))
         return std::nullopt;
     const HeldLock lock(m_module.Locks(), key);
     vdb::Database& db = m_module.db();
@@ -163,7 +165,8 @@ void ARPostingRun::PostEntry(int entry, int runNumber)
         }
         clients.FieldByName(QStringLiteral("Account Balance"))
             .SetAsCurrency(Money(clients, QStringLiteral("Account Balance")) +
-                           Money(batch, QStringLiteral("Amount Debit")) - Money(batch, QStringLiteral("Amount Credit")));
+                           Money(batch, QStringLiteral("Amount Debit")) -
+                           Money(batch, QStringLiteral("Amount Credit")));
         clients.Post();
         step(TARPostingStep::ClientUpdated);
 
@@ -171,10 +174,11 @@ void ARPostingRun::PostEntry(int entry, int runNumber)
         ledger.FieldByName(QStringLiteral("Journal Transaction No"))
             .SetAsInteger(NextSequenceValue(db, QStringLiteral("A/R Journal Number")));
         ledger.FieldByName(QStringLiteral("Batch Number")).SetAsInteger(runNumber);
-        for (const char* field : {"Entry Type", "Settlement Type", "Transaction Date", "Reference", "Customer Number",
-                                  "Company Name", "Invoice Number", "Order Number", "Group Number", "Amount",
-                                  "Amount Applied", "Amount UnApplied"})
-            ledger.FieldByName(QString::fromLatin1(field)).SetAsVariant(batch.FieldByName(QString::fromLatin1(field)).AsVariant());
+        for (const char* field :
+             {"Entry Type", "Settlement Type", "Transaction Date", "Reference", "Customer Number", "Company Name",
+              "Invoice Number", "Order Number", "Group Number", "Amount", "Amount Applied", "Amount UnApplied"})
+            ledger.FieldByName(QString::fromLatin1(field))
+                .SetAsVariant(batch.FieldByName(QString::fromLatin1(field)).AsVariant());
         ledger.FieldByName(QStringLiteral("Credit Note Number"))
             .SetAsInteger(Number(batch, QStringLiteral("Credit Number")));
         ledger.FieldByName(QStringLiteral("Posted Date")).SetAsDateTime(vbase::Clock::Today());
@@ -186,8 +190,8 @@ void ARPostingRun::PostEntry(int entry, int runNumber)
 
         details.SetRange({entry}, {entry});
         for (details.First(); !details.Eof(); details.Next()) {
-            const Currency amount = Money(details, Applied);
-            const int target = Number(details, TargetNumber);
+            const Currency amount = Money(details, PostedApplied);
+            const int target = Number(details, PostedTarget);
             if (details.FieldByName(QStringLiteral("Target In Journal")).AsBoolean()) {
                 if (!arrows::Find(targets, target))
                     throw velmoraException(QStringLiteral("Ledger row %1 applied to was not found.").arg(target));
@@ -202,7 +206,7 @@ void ARPostingRun::PostEntry(int entry, int runNumber)
                         QStringLiteral("The matching application under batch entry %1 was not found.").arg(target));
                 mirrors.Edit();
                 mirrors.FieldByName(QStringLiteral("Target In Journal")).SetAsBoolean(true);
-                mirrors.FieldByName(TargetNumber).SetAsInteger(posted);
+                mirrors.FieldByName(PostedTarget).SetAsInteger(posted);
                 mirrors.Post();
                 AddToApplied(ledger, amount);
             }

@@ -8,7 +8,14 @@
 class TMainDatabase;
 
 // The steps of posting one entry, in their order.
-enum class TARPostingStep { EntryRead, DepositLocked, ClientUpdated, LedgerRowWritten, ApplicationsWritten, EntryRemoved };
+enum class TARPostingStep {
+    EntryRead,
+    DepositLocked,
+    ClientUpdated,
+    LedgerRowWritten,
+    ApplicationsWritten,
+    EntryRemoved
+};
 
 struct TARPostingResult {
     int runNumber = 0; // the batch number of the run, also when nothing was ready

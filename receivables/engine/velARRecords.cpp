@@ -10,8 +10,7 @@ bool IsDebitType(int entryType)
 
 bool IsCreditType(int entryType)
 {
-    return entryType == arDeposit || entryType == arPayment || entryType == arMiscCredit ||
-           entryType == arSalesCredit;
+    return entryType == arDeposit || entryType == arPayment || entryType == arMiscCredit || entryType == arSalesCredit;
 }
 
 vbase::Currency MoneyOf(const vdb::Field& field)

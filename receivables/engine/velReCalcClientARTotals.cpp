@@ -30,13 +30,15 @@ vbase::Currency LedgerTotal(vdb::Database& db, int customer)
 
 } // namespace
 
-ARBalanceRebuild::ARBalanceRebuild(TMainDatabase& module) : m_module(module) {}
+ARBalanceRebuild::ARBalanceRebuild(TMainDatabase& module) : m_module(module)
+{
+}
 
 TARRebuildOutcome ARBalanceRebuild::Run()
 {
     if (!UserHasRight(QStringLiteral("Accounts Receivable"), 3))
-        throw velmoraException(QStringLiteral(
-            "Re-calculating client A/R totals needs the right \"Accounts Receivable\" at level 3."));
+        throw velmoraException(
+            QStringLiteral("Re-calculating client A/R totals needs the right \"Accounts Receivable\" at level 3."));
     vcore::NamedLocks& locks = m_module.Locks();
     if (!locks.AcquireSemaphore(nullptr, ExclusiveSystem, ExclusiveSystem))
         return TARRebuildOutcome::NotStarted;
@@ -75,7 +77,8 @@ TARRebuildOutcome ARBalanceRebuild::Run()
         const auto& [customer, name] = order[static_cast<std::size_t>(index)];
         if (OnClient)
             OnClient(index, count,
-                     QStringLiteral("Working on ") + (name.isEmpty() ? QStringLiteral("?") : ReverseBackslashParts(name)));
+                     QStringLiteral("Working on ") +
+                         (name.isEmpty() ? QStringLiteral("?") : ReverseBackslashParts(name)));
         vdb::Transaction transaction(db);
         const vbase::OnFailure cancel([&] { clients.Cancel(); });
         if (!clients.FindKey({customer}))

@@ -20,21 +20,22 @@ struct DebitCreditCase {
 TEST(SetDebitCredit, SplitsTheSignOfTheNamedField)
 {
     const DebitCreditCase cases[] = {
-        {"zero", "0", true, "0", "0"},
-        {"empty", nullptr, true, "0", "0"},
-        {"debit", "250", true, "250", "0"},
-        {"cent credit", "-0.01", false, "0", "0.01"},
+        {"zero", "0", true, "0", "0"},         {"empty", nullptr, true, "0", "0"},
+        {"debit", "250", true, "250", "0"},    {"cent credit", "-0.01", false, "0", "0.01"},
         {"credit", "-250", false, "0", "250"},
     };
     QTemporaryDir dir;
     vdb::Database db(vdb::DatabaseLocation(dir.path()));
     db.EnsureTables({{.fileName = "Rows.DB",
+                      .subsystem = "receivables",
+                      .purpose = "amounts to split",
                       .fields = {{"Number", vdb::FieldType::Integer},
                                  {"Amount Applied", vdb::FieldType::Currency},
                                  {"Is Debit", vdb::FieldType::Boolean},
                                  {"Amount Debit", vdb::FieldType::Currency},
                                  {"Amount Credit", vdb::FieldType::Currency}},
-                      .primaryKey = {"Number"}}});
+                      .primaryKey = {"Number"},
+                      .indexes = {}}});
     vdb::Table rows(db, QStringLiteral("Rows.DB"));
     rows.Open();
     int number = 0;
@@ -122,7 +123,6 @@ TEST_P(ApplicationsTest, PaymentAppliedToBatchInvoiceIsStoredUnderBoth)
     EXPECT_EQ(BatchApplications(invoice)[0].target, payment);
     ExpectSignRules();
 }
-
 
 TEST_P(ApplicationsTest, AutoApplyTakesOldestLedgerItemsThenBatchEntries)
 {
@@ -279,16 +279,18 @@ TEST_P(ApplicationsTest, ChangedAmountsMustStayWithinBothItems)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const int client = AddClient(QString::fromLatin1(c.name));
-        const int item = c.toLedger ? AddLedgerRow(client, arInvoice, "80") : AddEntry(TARCreator::Invoice, client, "80");
+        const int item =
+            c.toLedger ? AddLedgerRow(client, arInvoice, "80") : AddEntry(TARCreator::Invoice, client, "80");
         if (c.toLedger) {
             // Another payment's pending 30 leaves 50 of the ledger invoice.
             AR().ApplyToLedgerEntry(AddEntry(TARCreator::TypedEntry, client, "-30"), item);
         }
         const int payment = AddEntry(TARCreator::TypedEntry, client, "-120");
-        if (c.toLedger)
+        if (c.toLedger) {
             AR().ApplyToLedgerEntry(payment, item);
-        else
+        } else {
             AR().ApplyToBatchEntry(payment, item);
+        }
         const ARApplication row = BatchApplications(payment).at(0);
         if (c.error) {
             try {
@@ -302,8 +304,9 @@ TEST_P(ApplicationsTest, ChangedAmountsMustStayWithinBothItems)
             AR().ChangeApplicationAmount(payment, row.number, Money(c.amount));
             EXPECT_EQ(BatchApplications(payment).at(0).amount, Money(c.amount));
             EXPECT_EQ(Entry(payment).applied, -Money(c.amount));
-            if (!c.toLedger)
+            if (!c.toLedger) {
                 EXPECT_EQ(Entry(item).unapplied, Money("80") - Money(c.amount));
+            }
         }
         ExpectSignRules();
     }
@@ -331,22 +334,20 @@ TEST_P(ApplicationsTest, RemovingAnEntryGivesBatchTargetsTheirAmountsBack)
 {
     const int client = AddClient(QStringLiteral("Alder"));
     const int invoice = AddEntry(TARCreator::Invoice, client, "100");
-    const int credit = AddEntry(TARCreator::SalesCredit, client, "-100");
+    const int credit = AddEntry(TARCreator::SalesCredit, client, "-60");
     const int ledgerInvoice = AddLedgerRow(client, arInvoice, "40");
-    const int payment = AddEntry(TARCreator::TypedEntry, client, "-140");
-    AR().ApplyToBatchEntry(invoice, credit);
-    ASSERT_TRUE(Entry(credit).ready);
-    AR().RemoveApplication(invoice, BatchApplications(invoice).at(0).number);
+    const int payment = AddEntry(TARCreator::TypedEntry, client, "-80");
     AR().ApplyToLedgerEntry(payment, ledgerInvoice);
     AR().ApplyToBatchEntry(payment, invoice);
     AR().ApplyToBatchEntry(credit, invoice);
+    ASSERT_EQ(Entry(invoice).unapplied, Currency());
+    ASSERT_TRUE(Entry(credit).ready) << "a credit is ready once fully applied";
     AR().RemoveEntry(payment);
     EXPECT_FALSE(InBatch(payment));
-    EXPECT_EQ(Entry(invoice).unapplied, Money("100"));
+    EXPECT_EQ(Entry(invoice).unapplied, Money("40"));
     EXPECT_EQ(AR().OpenAmountOfLedgerRow(ledgerInvoice), Money("40"));
-    ASSERT_EQ(Entry(credit).unapplied, Currency()) << "nothing of the credit was applied to the payment";
     AR().RemoveEntry(invoice);
-    EXPECT_EQ(Entry(credit).unapplied, Money("-100"));
+    EXPECT_EQ(Entry(credit).unapplied, Money("-60"));
     EXPECT_FALSE(Entry(credit).ready) << "ready only while fully applied";
     EXPECT_TRUE(BatchApplications().empty());
     ExpectSignRules();

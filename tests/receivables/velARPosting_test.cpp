@@ -4,7 +4,7 @@
 #include "core/engine/NamedLocks.h"
 #include "core/engine/velCodeLists.h"
 #include "core/engine/velUserRights.h"
-#include "platform/os/UserName.h"
+#include "components/data/mxTypSupUser.h"
 #include "tests/receivables/ReceivablesFixture.h"
 #include "tests/support/ForkedProcess.h"
 #include "tests/support/ScriptedFeedback.h"
@@ -95,9 +95,9 @@ protected:
     std::string Snapshot()
     {
         QStringList rows;
-        for (const char* file : {"AccountsReceivableBatch.DB", "AccountsReceivableBatchDetails.DB",
-                                 "AccountsReceivableJournal.DB", "AccountsReceivableJournalDetails.DB", "ClientList.DB",
-                                 "DepositRegister.DB"}) {
+        for (const char* file :
+             {"AccountsReceivableBatch.DB", "AccountsReceivableBatchDetails.DB", "AccountsReceivableJournal.DB",
+              "AccountsReceivableJournalDetails.DB", "ClientList.DB", "DepositRegister.DB"}) {
             vdb::Table table(Db(), QString::fromLatin1(file));
             table.Open();
             for (table.First(); !table.Eof(); table.Next()) {
@@ -192,9 +192,10 @@ TEST_P(PostingTest, EntryMovesToTheLedgerWithItsClientAndDeposit)
 TEST_P(PostingTest, PaymentPostedBeforeItsInvoiceIsAppliedAgainLater)
 {
     const int client = AddClient(QStringLiteral("Alder"));
-    const int invoice = AddNamedEntry(TARCreator::TypedEntry, client, "100", QStringLiteral("charge"), arMiscDebit);
+    const int invoice = AddNamedEntry(TARCreator::TypedEntry, client, "150", QStringLiteral("charge"), arMiscDebit);
     const int payment = AddNamedEntry(TARCreator::QuickPayment, client, "-100", QStringLiteral("payment"));
     AR().ApplyToBatchEntry(payment, invoice);
+    ASSERT_FALSE(Entry(invoice).ready) << "partly applied";
     Post();
     const int paymentRow = LedgerRowOf(QStringLiteral("payment"));
     EXPECT_EQ(Ledger(paymentRow).unapplied, Money("-100")) << "the application is taken off the posted row";
@@ -203,19 +204,19 @@ TEST_P(PostingTest, PaymentPostedBeforeItsInvoiceIsAppliedAgainLater)
     EXPECT_TRUE(pending[0].inJournal);
     EXPECT_EQ(pending[0].target, paymentRow);
     EXPECT_EQ(pending[0].amount, Money("-100"));
-    EXPECT_EQ(Entry(invoice).unapplied, Currency());
+    EXPECT_EQ(Entry(invoice).unapplied, Money("50"));
     ExpectSignRules();
 
     SetReady(invoice);
     Post();
     const int invoiceRow = LedgerRowOf(QStringLiteral("charge"));
     EXPECT_EQ(Ledger(paymentRow).unapplied, Currency());
-    EXPECT_EQ(Ledger(invoiceRow).unapplied, Currency());
+    EXPECT_EQ(Ledger(invoiceRow).unapplied, Money("50"));
     const std::vector<ARApplication> posted = LedgerApplications();
     ASSERT_EQ(posted.size(), 2U);
     EXPECT_EQ(LedgerApplications(invoiceRow).at(0).amount, Money("-100"));
     EXPECT_EQ(LedgerApplications(paymentRow).at(0).amount, Money("100"));
-    EXPECT_EQ(Balances()[client], Currency());
+    EXPECT_EQ(Balances()[client], Money("50"));
     ExpectSignRules();
 }
 
@@ -232,7 +233,7 @@ TEST_P(PostingTest, EntriesAppliedToEachOtherPostOneApplicationEachWay)
     const int invoiceRow = LedgerRowOf(QStringLiteral("invoice"));
     const int paymentRow = LedgerRowOf(QStringLiteral("payment"));
     EXPECT_EQ(Ledger(invoiceRow).applied, invoiceBefore.applied);
-    EXPECT_EQ(Ledger(invoiceRow).unapplied, Money("70"));
+    EXPECT_EQ(Ledger(invoiceRow).unapplied, Money("10"));
     EXPECT_EQ(Ledger(paymentRow).applied, paymentBefore.applied);
     EXPECT_EQ(Ledger(paymentRow).unapplied, Currency());
     EXPECT_EQ(Ledger(ledgerInvoice).unapplied, Currency());
@@ -240,7 +241,7 @@ TEST_P(PostingTest, EntriesAppliedToEachOtherPostOneApplicationEachWay)
     EXPECT_EQ(LedgerApplications(paymentRow).size(), 2U);
     EXPECT_EQ(LedgerApplications(ledgerInvoice).size(), 1U);
     EXPECT_TRUE(BatchApplications().empty());
-    EXPECT_EQ(Balances()[client], Money("70"));
+    EXPECT_EQ(Balances()[client], Money("10"));
     ExpectSignRules();
     EXPECT_EQ(RebuiltBalances(), Balances());
 }
@@ -265,11 +266,11 @@ TEST_P(PostingTest, FailureAtAnyStepLeavesTheEntryAsItWas)
                 throw std::runtime_error("disk full");
         };
         const TARPostingResult result = Post(&run);
-        EXPECT_EQ(result.failed, 1);
+        EXPECT_EQ(result.failed, 2) << "the charge is ready once fully applied";
         EXPECT_EQ(boxes.LastText(), QStringLiteral("Posting error \"disk full\"."));
         EXPECT_EQ(Snapshot(), before);
     }
-    EXPECT_EQ(Post().posted, 1);
+    EXPECT_EQ(Post().posted, 2);
     ExpectSignRules();
 }
 
@@ -313,8 +314,9 @@ std::unique_ptr<ForkedProcess> StartPoster(const QString& aliasFile)
                 ARPostingRun run(module);
                 if (command == QLatin1String("stop")) {
                     const int stopAt = QString::fromStdString(line).section(QLatin1Char(' '), 1).toInt();
-                    run.AfterStep = [&](TARPostingStep step, int) {
-                        if (static_cast<int>(step) == stopAt) {
+                    run.AfterStep = [&, stopped = false](TARPostingStep step, int) mutable {
+                        if (static_cast<int>(step) == stopAt && !stopped) {
+                            stopped = true;
                             channel.Send("at");
                             channel.Receive(); // killed meanwhile
                         }
@@ -335,15 +337,18 @@ protected:
     // A batch of payments and invoices of two clients, applied to each other and to the ledger.
     void MakeBatch()
     {
+        const QString round = QString::number(++m_round);
         const int parent = AddClient(QStringLiteral("Parent"));
         const int child = AddClient(QStringLiteral("Child"), parent);
         for (int i = 0; i < 3; ++i) {
             const int ledgerRow = AddLedgerRow(parent, arInvoice, "30");
-            const int invoice = AddNamedEntry(TARCreator::Invoice, parent, "50", QStringLiteral("inv %1").arg(i));
-            const int payment = AddNamedEntry(TARCreator::QuickPayment, parent, "-70", QStringLiteral("pay %1").arg(i));
+            const int invoice =
+                AddNamedEntry(TARCreator::Invoice, parent, "50", QStringLiteral("inv %1.%2").arg(round).arg(i));
+            const int payment =
+                AddNamedEntry(TARCreator::QuickPayment, parent, "-70", QStringLiteral("pay %1.%2").arg(round).arg(i));
             AR().ApplyToLedgerEntry(payment, ledgerRow);
             AR().ApplyToBatchEntry(payment, invoice);
-            AddNamedEntry(TARCreator::Invoice, child, "25", QStringLiteral("child %1").arg(i));
+            AddNamedEntry(TARCreator::Invoice, child, "25", QStringLiteral("child %1.%2").arg(round).arg(i));
         }
         m_references.clear();
         for (const int number : Numbers(QStringLiteral("AccountsReceivableBatch.DB"))) {
@@ -376,6 +381,7 @@ protected:
     }
 
     std::vector<QString> m_references;
+    int m_round = 0;
 };
 
 TEST_P(PostingProgramsTest, ProgramKilledAtAnyStepLeavesNothingHalfPosted)
