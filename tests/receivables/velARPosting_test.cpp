@@ -420,5 +420,112 @@ TEST_P(PostingProgramsTest, TwoProgramsPostingAtOncePostEachEntryOnce)
 
 INSTANTIATE_TEST_SUITE_P(Storages, PostingProgramsTest, Storages(), CaseName());
 
+class RebuildTest : public PostingProgramsTest {
+protected:
+    void SetBalance(int customer, const char* amount)
+    {
+        vdb::Table clients(Db(), QStringLiteral("ClientList.DB"));
+        clients.Open();
+        ASSERT_TRUE(clients.FindKey({customer}));
+        clients.Edit();
+        if (amount)
+            clients.FieldByName(QStringLiteral("Account Balance")).SetAsCurrency(Money(amount));
+        else
+            clients.FieldByName(QStringLiteral("Account Balance")).Clear();
+        clients.Post();
+    }
+
+    bool LockIsFree()
+    {
+        const QString key = QStringLiteral("EXCLUSIVE SYSTEM");
+        if (!Module().Locks().AcquireSemaphore(nullptr, key, key))
+            return false;
+        Module().Locks().ReleaseSemaphore(key);
+        return true;
+    }
+};
+
+TEST_P(RebuildTest, EachBalanceBecomesTheSumOfItsLedger)
+{
+    const int none = AddClient(QStringLiteral("Alder"));
+    const int paid = AddClient(QString());
+    const int invoice = AddLedgerRow(paid, arInvoice, "100");
+    const int payment = AddNamedEntry(TARCreator::QuickPayment, paid, "-130", QStringLiteral("payment"));
+    AR().ApplyToLedgerEntry(payment, invoice);
+    AddNamedEntry(TARCreator::Invoice, none, "75", QStringLiteral("still in the batch"));
+    Post();
+    SetBalance(none, nullptr);
+    SetBalance(paid, "999");
+    std::vector<QString> texts;
+    ScriptedFeedback boxes;
+    boxes.Answer(vbase::Answer::Yes);
+    ARBalanceRebuild rebuild(Module());
+    rebuild.OnClient = [&](int index, int count, const QString& text) {
+        EXPECT_EQ(index, static_cast<int>(texts.size()));
+        EXPECT_EQ(count, 2);
+        texts.push_back(text);
+    };
+    EXPECT_EQ(rebuild.Run(), TARRebuildOutcome::Done);
+    EXPECT_EQ(boxes.LastText(), QStringLiteral("Are you sure that you wish to proceed?"));
+    EXPECT_EQ(texts, (std::vector<QString>{QStringLiteral("Working on ?"), QStringLiteral("Working on Alder")}));
+    EXPECT_EQ(Balances()[none], Currency()) << "entries in the batch do not count";
+    EXPECT_EQ(Balances()[paid], Money("-30"));
+    EXPECT_TRUE(LockIsFree());
+}
+
+TEST_P(RebuildTest, StopLeavesTheRemainingClientsAndNoAnswerChangesNothing)
+{
+    const int first = AddClient(QStringLiteral("Alder"));
+    const int second = AddClient(QStringLiteral("Birch"));
+    SetBalance(first, "5");
+    SetBalance(second, "7");
+    {
+        ScriptedFeedback boxes;
+        boxes.Answer(vbase::Answer::No);
+        EXPECT_EQ(ARBalanceRebuild(Module()).Run(), TARRebuildOutcome::NotStarted);
+        EXPECT_EQ(Balances()[first], Money("5"));
+        EXPECT_TRUE(LockIsFree());
+    }
+    ScriptedFeedback boxes;
+    boxes.Answer(vbase::Answer::Yes);
+    ARBalanceRebuild rebuild(Module());
+    int asked = 0;
+    rebuild.StopRequested = [&] { return ++asked > 1; };
+    EXPECT_EQ(rebuild.Run(), TARRebuildOutcome::Stopped);
+    EXPECT_EQ(Balances()[first], Currency());
+    EXPECT_EQ(Balances()[second], Money("7"));
+    EXPECT_TRUE(LockIsFree());
+}
+
+TEST_P(RebuildTest, RefusedWithAnotherUserOrWithoutTheRight)
+{
+    const int client = AddClient(QStringLiteral("Alder"));
+    SetBalance(client, "5");
+    {
+        std::unique_ptr<ForkedProcess> other = Fork();
+        ASSERT_EQ(other->Ask("post"), "0") << "the other program is connected";
+        ScriptedFeedback boxes;
+        boxes.Answer(vbase::Answer::Ok);
+        EXPECT_EQ(ARBalanceRebuild(Module()).Run(), TARRebuildOutcome::NotStarted);
+        EXPECT_EQ(boxes.LastText(), QStringLiteral("More than one user is working in the software. This function can "
+                                                   "only be used if you are the only active user."));
+        EXPECT_TRUE(LockIsFree());
+        EXPECT_EQ(other->Wait(), 0);
+    }
+    moxCodeList& flags = Module().CodeLists().clSecurityFlags;
+    TLoggedInUser user;
+    user.TransactionNumber = 1;
+    user.Username = QStringLiteral("clerk");
+    user.Rights = QByteArray(RightsSize, 0);
+    user.Rights[flags.IndexOfDescription(QStringLiteral("Accounts Receivable"))] = 2;
+    SetLoggedInUser(user);
+    VelmoraGlobals::Instance().UseSecurity = true;
+    EXPECT_THROW(ARBalanceRebuild(Module()).Run(), velmoraException);
+    EXPECT_EQ(Balances()[client], Money("5"));
+    EXPECT_TRUE(LockIsFree());
+}
+
+INSTANTIATE_TEST_SUITE_P(Storages, RebuildTest, Storages(), CaseName());
+
 } // namespace
 } // namespace vtest
