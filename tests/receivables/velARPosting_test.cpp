@@ -452,7 +452,7 @@ TEST_P(RebuildTest, EachBalanceBecomesTheSumOfItsLedger)
     const int invoice = AddLedgerRow(paid, arInvoice, "100");
     const int payment = AddNamedEntry(TARCreator::QuickPayment, paid, "-130", QStringLiteral("payment"));
     AR().ApplyToLedgerEntry(payment, invoice);
-    AddNamedEntry(TARCreator::Invoice, none, "75", QStringLiteral("still in the batch"));
+    AddNamedEntry(TARCreator::TypedEntry, none, "75", QStringLiteral("still in the batch"), arMiscDebit);
     Post();
     SetBalance(none, nullptr);
     SetBalance(paid, "999");
