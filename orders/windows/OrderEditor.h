@@ -451,7 +451,6 @@ private:
     void OpenGroupEditor(int id);
     void OpenDeposit(int id);
     void ZoomLine();
-    bool ReverseDepositReceivables(int depositTransactionNumber);
     void ShowDeferredMessage();
     void HoldPhoneRows();
     void RestorePhoneRows();

@@ -27,6 +27,7 @@
 #include "platform/db/Field.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/PopupMenu.h"
+#include "receivables/engine/velARApplications.h"
 #include "components/data/FieldNames.h"
 
 #include <QAction>
@@ -568,7 +569,8 @@ void OrderEditor::DepositVoid()
                 .SetAsCurrency(total.AsCurrency() - amount.AsCurrency());
             Header->Post();
         }
-        ReverseDepositReceivables(deposit);
+        // Batch entries applied to the deposit's entry get their amounts back.
+        ARApplications(db).RemoveEntryOfSource(deposit);
         Deposits->Locate(TransactionNumber, deposit);
         Deposits->Delete();
         transaction.Commit();
@@ -579,50 +581,6 @@ void OrderEditor::DepositVoid()
         ToolBar->SetEnabledButtons(ToolBar->EnabledButtons() - T::tbbZoomIn - T::tbbVoid);
     UpdateDepositState();
     ShowDeferredMessage();
-}
-
-// Applications of other entries against the deposit's entry are taken back by the receivables
-// sign rules: the target keeps its amount, its applied amount drops and the unapplied amount is
-// what remains. False when the deposit has no entry.
-bool OrderEditor::ReverseDepositReceivables(int depositTransactionNumber)
-{
-    vdb::Database& db = RequireMainDatabase().db();
-    vdb::Table batch(db, QStringLiteral("AccountsReceivableBatch.DB"));
-    batch.Open();
-    batch.SetIndexName(QStringLiteral("by Source Trans Number"));
-    if (!batch.Locate(QStringLiteral("Source Transaction Number"), depositTransactionNumber))
-        return false;
-    const int entry = batch.FieldByName(TransactionNumber).AsInteger();
-    vdb::Table details(db, QStringLiteral("AccountsReceivableBatchDetails.DB"));
-    details.Open();
-    details.SetRange({entry}, {entry});
-    vdb::Table target(db, QStringLiteral("AccountsReceivableBatch.DB"));
-    target.Open();
-    vdb::Table applications(db, QStringLiteral("AccountsReceivableBatchDetails.DB"));
-    applications.Open();
-    applications.SetIndexName(QStringLiteral("by Target Owner Amount"));
-    for (details.First(); !details.Eof(); details.First()) {
-        const int targetNumber = details.FieldByName(QStringLiteral("Target Transaction Number")).AsInteger();
-        if (!details.FieldByName(QStringLiteral("Target In Journal")).AsBoolean() &&
-            target.Locate(TransactionNumber, targetNumber)) {
-            const std::vector<vbase::Variant> key{entry, targetNumber};
-            applications.SetRange(key, key);
-            for (applications.First(); !applications.Eof(); applications.First()) {
-                const vbase::Currency applied = applications.FieldByName(QStringLiteral("Amount Applied")).AsCurrency();
-                target.Edit();
-                const vbase::Currency stillApplied =
-                    target.FieldByName(QStringLiteral("Amount Applied")).AsCurrency() - applied;
-                target.FieldByName(QStringLiteral("Amount Applied")).SetAsCurrency(stillApplied);
-                target.FieldByName(QStringLiteral("Amount UnApplied"))
-                    .SetAsCurrency(target.FieldByName(QStringLiteral("Amount")).AsCurrency() - stillApplied);
-                target.Post();
-                applications.Delete();
-            }
-        }
-        details.Delete();
-    }
-    batch.Delete();
-    return true;
 }
 
 // ---- Event bars and the guest list

@@ -300,7 +300,7 @@ protected:
         InsertRow("DepositRegister.DB",
                   {{"Transaction Number", 802}, {"Order Number", 12}, {"Amount", Money(50)}, {"Locked", true}});
         // The deposit's entry 811 applies to invoice 821 (its application row is 831) and to a
-        // journal row 822.
+        // journal row 822. An application holds the sign of its target, its mirror the opposite.
         InsertRow("AccountsReceivableBatch.DB",
                   {{"Transaction Number", 811}, {"Source Transaction Number", 801}, {"Amount", Money(-100)}});
         InsertRow("AccountsReceivableBatch.DB", {{"Transaction Number", 821},
@@ -311,7 +311,7 @@ protected:
                                                         {"Owner Transaction Number", 811},
                                                         {"Target Transaction Number", 821},
                                                         {"Target In Journal", false},
-                                                        {"Amount Applied", Money(-100)}});
+                                                        {"Amount Applied", Money(100)}});
         InsertRow("AccountsReceivableBatchDetails.DB", {{"Transaction Number", 813},
                                                         {"Owner Transaction Number", 811},
                                                         {"Target Transaction Number", 822},
@@ -319,7 +319,7 @@ protected:
         InsertRow("AccountsReceivableBatchDetails.DB", {{"Transaction Number", 831},
                                                         {"Owner Transaction Number", 821},
                                                         {"Target Transaction Number", 811},
-                                                        {"Amount Applied", Money(100)}});
+                                                        {"Amount Applied", Money(-100)}});
     }
 
     OrderEditor& OpenOnDeposit(int deposit)
