@@ -90,7 +90,7 @@ void MailingListCodes::Change(const std::function<void(moxCodeList& lists)>& cha
             QStringLiteral("The mailing lists were not changed: another user is changing them. Try again later."));
     const HeldLock held(locks, key);
     moxCodeList& lists = m_module.CodeLists().clMailingLists;
-    lists.Load();
+    lists.Reload();
     change(lists);
     lists.Save();
 }

@@ -13,6 +13,8 @@
 
 #include <set>
 
+// Apart from the other files of the folder, which are compiled together.
+namespace mailing_lists_two_programs_test {
 namespace {
 
 // A second program on the site. Commands: "open", "reserve" (answers the code it took and named
@@ -112,7 +114,7 @@ TEST_P(MailingListsTwoProgramsTest, TwoProgramsInsertingAtOnceTakeTwoNumbersAndT
     EXPECT_GT(own, 0);
     EXPECT_GT(other, 0);
     EXPECT_NE(own, other);
-    codes.Load();
+    codes.Reload();
     EXPECT_EQ(codes.GetDescription(own), QStringLiteral("Own"));
     EXPECT_EQ(codes.GetDescription(other), QStringLiteral("Other"));
 }
@@ -154,3 +156,4 @@ TEST_P(MailingListsTwoProgramsTest, ADropDuringARebuildEndsWithTheRebuildsMember
 INSTANTIATE_TEST_SUITE_P(Storages, MailingListsTwoProgramsTest, vtest::Storages(), vtest::CaseName());
 
 } // namespace
+} // namespace mailing_lists_two_programs_test

@@ -1,6 +1,7 @@
 #include "clients/engine/MailingLists.h"
 
 #include "clients/engine/MailingListCriteria.h"
+#include "components/data/FieldNames.h"
 #include "core/engine/velCodeLists.h"
 #include "platform/db/Field.h"
 #include "reporting/engine/velReportLimitsStream.h"
@@ -10,6 +11,8 @@
 
 #include <stdexcept>
 
+// Apart from the other files of the folder, which are compiled together.
+namespace mailing_lists_test {
 namespace {
 
 using vbase::Variant;
@@ -50,7 +53,7 @@ void SetListTexts(moxCodeList& lists, const std::vector<QString>& texts)
 
 std::vector<QString> ListTexts(moxCodeList& lists, int count)
 {
-    lists.Load();
+    lists.Reload();
     std::vector<QString> texts;
     for (int code = 0; code < count; ++code)
         texts.push_back(lists.GetDescription(code));
@@ -266,7 +269,7 @@ TEST_P(MailingListsTest, ACodedIndexLimitRangesOverTheFlaggedCodesAndFiltersTheO
 {
     moxTable& clients = ClientTable();
     for (const int list : {1, 2, 3}) {
-        clients.Locate(QStringLiteral("Company Name"), QStringLiteral(list == 2 ? "B" : "a"));
+        ASSERT_TRUE(clients.Locate(QStringLiteral("Company Name"), QString::fromLatin1(list == 2 ? "B" : "a")));
         ASSERT_TRUE(vclients::AddToMailingList(m_lists->Members, clients, list));
     }
     vdb::Table entries(Db(), Entries);
@@ -326,7 +329,7 @@ TEST_P(MailingListsTest, AClientAlreadyOnTheListIsNotAddedAgainThoughNoMailMayBe
     EXPECT_TRUE(vclients::AddToMailingList(m_lists->Members, clients, 1));
     EXPECT_FALSE(vclients::AddToMailingList(m_lists->Members, clients, 1));
     EXPECT_FALSE(vclients::AddToMailingList(m_lists->Members, clients, 0));
-    EXPECT_EQ(Members(1), QStringList{"H nomail"});
+    EXPECT_EQ(Members(1), (QStringList{"H nomail"}));
     EXPECT_EQ(m_lists->MemberCount(1), 1);
 }
 
@@ -353,3 +356,4 @@ TEST_P(MailingListsTest, CriteriaRoundTripThroughTheDefinitionAndDropLimitsOfCha
 INSTANTIATE_TEST_SUITE_P(Storages, MailingListsTest, vtest::Storages(), vtest::CaseName());
 
 } // namespace
+} // namespace mailing_lists_test
