@@ -7,6 +7,7 @@
 #include "platform/db/Field.h"
 #include "reporting/engine/velReportLimitsStream.h"
 #include "tests/clients/ClientsFixture.h"
+#include "tests/clients/engine/MailingListMembers.h"
 #include "tests/support/ForkedProcess.h"
 
 #include <gtest/gtest.h>
@@ -88,17 +89,7 @@ protected:
         vtest::ClientsTest::TearDown();
     }
 
-    QStringList Members(int list)
-    {
-        vdb::Table entries(Db(), QStringLiteral("MailingListEntries.DB"));
-        entries.SetIndexName(QStringLiteral("by Company Name"));
-        entries.Open();
-        entries.SetRange({list}, {list});
-        QStringList names;
-        for (entries.First(); !entries.Eof(); entries.Next())
-            names << entries.FieldByName(QStringLiteral("Company Name")).AsString();
-        return names;
-    }
+    QStringList Members(int list) { return vtest::MailingListMembers(Db(), list); }
 
     std::unique_ptr<ForkedProcess> m_other;
     std::unique_ptr<vclients::MailingLists> m_lists;

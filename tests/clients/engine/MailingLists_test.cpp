@@ -6,6 +6,7 @@
 #include "platform/db/Field.h"
 #include "reporting/engine/velReportLimitsStream.h"
 #include "tests/clients/ClientsFixture.h"
+#include "tests/clients/engine/MailingListMembers.h"
 
 #include <gtest/gtest.h>
 
@@ -125,18 +126,7 @@ protected:
         definitions.Post();
     }
 
-    // The company names on the list, in company-name order.
-    QStringList Members(int list)
-    {
-        vdb::Table entries(Db(), Entries);
-        entries.SetIndexName(QStringLiteral("by Company Name"));
-        entries.Open();
-        entries.SetRange({list}, {list});
-        QStringList names;
-        for (entries.First(); !entries.Eof(); entries.Next())
-            names << entries.FieldByName(QStringLiteral("Company Name")).AsString();
-        return names;
-    }
+    QStringList Members(int list) { return vtest::MailingListMembers(Db(), list); }
 
     Variant LastUpdated(int list)
     {
