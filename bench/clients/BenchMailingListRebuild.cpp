@@ -37,7 +37,7 @@ void AddRows(vdb::Database& database)
         clients.Post();
     }
     int row = 0;
-    for (const QString file : {QStringLiteral("QuoteHeadersRegister.DB"), QStringLiteral("OrderHeadersRegister.DB")}) {
+    for (const QString& file : {QStringLiteral("QuoteHeadersRegister.DB"), QStringLiteral("OrderHeadersRegister.DB")}) {
         vdb::Table registers(database, file);
         registers.Open();
         for (int i = 1; i <= g_clients; ++i) {
