@@ -64,6 +64,8 @@ public:
     void Loaded();
 
     void Load();
+    // Reads the file again, as another program may have saved it since.
+    void Reload();
     // Refused with the load's own error while the last load failed, so the file that could not
     // be read is never overwritten with what was salvaged from it.
     void Save();
@@ -114,7 +116,6 @@ public:
 private:
     QString FilePath() const;
     void EnsureLoaded();
-    void Reload();
     void SaveOrMark();
     [[noreturn]] void FailLoad(const QString& message);
 
