@@ -2,12 +2,14 @@
 
 #include "components/notes/mxPostItNoteEdit.h"
 #include "core/windows/ReportPrint.h"
+#include "core/windows/velMainControlPanel.h"
 #include "core/windows/velWindowRegistry.h"
 #include "orders/windows/OrderEditor.h"
 #include "platform/preview/PreviewWindow.h"
 #include "platform/preview/ScreenDevice.h"
 #include "reporting/engine/mogSupport.h"
 #include "reporting/engine/velReportSupportInterfaceObjects.h"
+#include "reporting/windows/velArchiveReportsForm.h"
 #include "reporting/windows/velRepGeneralReportForm.h"
 #include "reporting/windows/velRepNoteEditorPrint.h"
 #include "reporting/windows/velRepReportInterfaces.h"
@@ -54,6 +56,12 @@ void RegisterReportingWindows()
     InstallReportWindowRunner();
     RegisterWindowClass(QString::fromLatin1(GeneralReportWindowClass),
                         [] { return std::make_unique<TmogGeneralReportForm>(); });
+    RegisterWindowClass(QStringLiteral("TArchivedReportsForm"), [] {
+        auto form = std::make_unique<TArchivedReportsForm>();
+        if (TMainControlPanelForm* panel = MainControlPanel())
+            form->SetControlPanel(panel->MainControlPanel);
+        return form;
+    });
     RegisterInterface<velRSIOGuestLists>("velRSIOGuestLists");
     RegisterInterface<velRSIOOrders>("velRSIOOrders");
     RegisterInterface<velRSIOOrderRegister>("velRSIOOrderRegister");
