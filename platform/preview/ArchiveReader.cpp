@@ -29,6 +29,8 @@ ArchiveReader::ArchiveReader(QWidget* parent) : m_screen(parent), m_printer(pare
     m_printer.SetAllowPrintToArchive(false);
 }
 
+ArchiveReader::~ArchiveReader() = default;
+
 void ArchiveReader::Open(const QString& fileName)
 {
     Document read = LoadArchive(fileName);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/preview/PreviewWindow.h" // the screen device holds its window
 #include "platform/preview/PrinterDevice.h"
 #include "platform/preview/ScreenDevice.h"
 #include "platform/report/PageModel.h"
@@ -21,6 +22,9 @@ namespace vrep {
 class ArchiveReader final {
 public:
     explicit ArchiveReader(QWidget* parent = nullptr);
+    ~ArchiveReader();
+    ArchiveReader(const ArchiveReader&) = delete;
+    ArchiveReader& operator=(const ArchiveReader&) = delete;
 
     // Reads the archive; FormatError, naming the file and why, on one it cannot read.
     void Open(const QString& fileName);
