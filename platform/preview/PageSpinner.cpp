@@ -11,13 +11,13 @@ namespace vrep {
 PageSpinner::PageSpinner(PageViewer& viewer, QWidget* parent) : QWidget(parent), m_viewer(viewer)
 {
     setToolTip(tr("Prior/Next Page, Zoom In/Out"));
-    btnUp = AddButton(Qt::UpArrow, tr("Zoom In (Ctrl++)"), {QKeySequence(Qt::CTRL | Qt::Key_Plus),
-                                                            QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+    btnUp = AddButton(Qt::UpArrow, tr("Zoom In (Ctrl++)"),
+                      {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
                       &PageSpinner::ZoomIn);
     btnDown = AddButton(Qt::DownArrow, tr("Zoom Out (Ctrl+-)"), {QKeySequence(Qt::CTRL | Qt::Key_Minus)},
                         &PageSpinner::ZoomOut);
-    btnLeft = AddButton(Qt::LeftArrow, tr("Prior Page (Page Up)"), {QKeySequence(Qt::Key_PageUp)},
-                        &PageSpinner::PriorPage);
+    btnLeft =
+        AddButton(Qt::LeftArrow, tr("Prior Page (Page Up)"), {QKeySequence(Qt::Key_PageUp)}, &PageSpinner::PriorPage);
     btnRight = AddButton(Qt::RightArrow, tr("Next Page (Page Down)"), {QKeySequence(Qt::Key_PageDown)},
                          &PageSpinner::NextPage);
     auto* layout = new QGridLayout(this);

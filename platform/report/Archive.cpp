@@ -278,8 +278,8 @@ Document LoadArchive(const QString& fileName)
     if (!file.open(QIODevice::ReadOnly))
         throw refusal(file.errorString() + QLatin1Char('.'));
     if (file.size() > MaxArchiveBytes)
-        throw refusal(QStringLiteral("The report archive is too large (more than %1 MB).")
-                          .arg(MaxArchiveBytes / (1024 * 1024)));
+        throw refusal(
+            QStringLiteral("The report archive is too large (more than %1 MB).").arg(MaxArchiveBytes / (1024 * 1024)));
     const QByteArray bytes = file.read(MaxArchiveBytes + 1);
     if (file.error() != QFileDevice::NoError)
         throw refusal(file.errorString() + QLatin1Char('.'));

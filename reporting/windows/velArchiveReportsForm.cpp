@@ -52,9 +52,9 @@ TArchivedReportsForm::TArchivedReportsForm(QWidget* parent)
                                &TArchivedReportsForm::PrintClick);
     btnPreview = AddReportButton(QStringLiteral("Pre&view"), static_cast<int>(TReportButtonImage::Preview),
                                  &TArchivedReportsForm::PreviewClick);
-    btnSelectReport = AddReportButton(QStringLiteral("&Select Report"),
-                                      static_cast<int>(TReportButtonImage::SelectReport),
-                                      &TArchivedReportsForm::SelectReportClick);
+    btnSelectReport =
+        AddReportButton(QStringLiteral("&Select Report"), static_cast<int>(TReportButtonImage::SelectReport),
+                        &TArchivedReportsForm::SelectReportClick);
     btnPrint->setEnabled(false);
     btnPreview->setEnabled(false);
 

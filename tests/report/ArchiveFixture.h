@@ -69,17 +69,17 @@ protected:
     {
         const QString stem = pdf + QStringLiteral(".page");
         QProcess poppler;
-        poppler.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("48"), QStringLiteral("-png"),
-                                                   pdf, stem});
+        poppler.start(QStringLiteral("pdftoppm"),
+                      {QStringLiteral("-r"), QStringLiteral("48"), QStringLiteral("-png"), pdf, stem});
         if (!poppler.waitForFinished(60000) || poppler.exitCode() != 0) {
             ADD_FAILURE() << "pdftoppm failed: " << poppler.readAllStandardError().toStdString();
             return {};
         }
         std::vector<QImage> pages;
         const QFileInfo stemInfo(stem);
-        const QStringList names = QDir(stemInfo.absolutePath())
-                                      .entryList({stemInfo.fileName() + QStringLiteral("-*.png")}, QDir::Files,
-                                                 QDir::Name);
+        const QStringList names =
+            QDir(stemInfo.absolutePath())
+                .entryList({stemInfo.fileName() + QStringLiteral("-*.png")}, QDir::Files, QDir::Name);
         for (const QString& name : names)
             pages.push_back(QImage(QDir(stemInfo.absolutePath()).filePath(name)).convertToFormat(QImage::Format_RGB32));
         return pages;
@@ -95,9 +95,9 @@ protected:
             const auto* left = reinterpret_cast<const QRgb*>(a.constScanLine(y));
             const auto* right = reinterpret_cast<const QRgb*>(b.constScanLine(y));
             for (int x = 0; x < a.width(); ++x) {
-                const int delta = std::max({std::abs(qRed(left[x]) - qRed(right[x])),
-                                            std::abs(qGreen(left[x]) - qGreen(right[x])),
-                                            std::abs(qBlue(left[x]) - qBlue(right[x]))});
+                const int delta =
+                    std::max({std::abs(qRed(left[x]) - qRed(right[x])), std::abs(qGreen(left[x]) - qGreen(right[x])),
+                              std::abs(qBlue(left[x]) - qBlue(right[x]))});
                 different += delta > 96 ? 1 : 0;
             }
         }

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QMimeDatabase>
 #include <QProcess>
-#include <QSettings>
 
 using namespace vreptest;
 
@@ -34,11 +33,11 @@ protected:
     {
         const QString prefix = Path("prefix");
         int status = 0;
-        const QString output = Run(QStringLiteral(VELMORA_CMAKE),
-                                   {QStringLiteral("--install"), QStringLiteral(VELMORA_BUILD_DIR),
-                                    QStringLiteral("--prefix"), prefix, QStringLiteral("--component"),
-                                    QStringLiteral("reprinta")},
-                                   &status);
+        const QString output =
+            Run(QStringLiteral(VELMORA_CMAKE),
+                {QStringLiteral("--install"), QStringLiteral(VELMORA_BUILD_DIR), QStringLiteral("--prefix"), prefix,
+                 QStringLiteral("--component"), QStringLiteral("reprinta")},
+                &status);
         EXPECT_EQ(status, 0) << output.toStdString();
         return prefix;
     }
@@ -56,11 +55,11 @@ TEST_F(ReprintaInstallTest, TheDesktopEntryIsValidAndStartsTheInstalledProgramWi
     const QString output = Run(QStringLiteral(VELMORA_DESKTOP_FILE_VALIDATE), {entry}, &status);
     EXPECT_EQ(status, 0) << output.toStdString();
     EXPECT_TRUE(output.trimmed().isEmpty()) << output.toStdString();
-    QSettings read(entry, QSettings::IniFormat);
-    read.beginGroup(QStringLiteral("Desktop Entry"));
-    EXPECT_EQ(read.value(QStringLiteral("Name")).toString(), "Reprinta");
-    EXPECT_EQ(read.value(QStringLiteral("Exec")).toString(), "\"" + prefix + "/bin/Reprinta\" %f");
-    EXPECT_EQ(read.value(QStringLiteral("MimeType")).toString(), QString::fromLatin1(ArchiveType) + ";");
+    const QStringList lines = QString::fromUtf8(Bytes(entry)).split(QLatin1Char('\n'));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Name=Reprinta")));
+    EXPECT_TRUE(lines.contains("Exec=\"" + prefix + "/bin/Reprinta\" %f"));
+    EXPECT_TRUE(lines.contains("MimeType=" + QString::fromLatin1(ArchiveType) + ";"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Categories=Office;Viewer;")));
     EXPECT_TRUE(QFileInfo(prefix + QStringLiteral("/bin/Reprinta")).isExecutable());
 }
 

@@ -49,7 +49,8 @@ TEST_F(ReprintaTest, TheParameterIsAnExistingFilesPathOrFileUrlAndAnythingElseIs
         {{}, {}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(vreprinta::ArchiveParameter(c.parameters), c.path) << c.parameters.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(vreprinta::ArchiveParameter(c.parameters), c.path)
+            << c.parameters.join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(ReprintaTest, StartedWithAnArchiveItShowsItAndWithoutOneItWaitsForOne)
@@ -105,6 +106,8 @@ TEST_F(ReprintaTest, PreviewAndPrintKeepTheirDeviceTypeUntilTheNextPreviewOrOpen
     preview->resize(1366, 740);
     vtest::SaveWindowShot(*preview, QStringLiteral("reprinta-preview-page-width"));
     preview->close();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 
     window.ppArchiveReader1.Printer().SetShowCancelWindow(false);
     window.ppArchiveReader1.Printer().SetChooser(PdfChoice(Path("printed.pdf")));
@@ -159,8 +162,8 @@ TEST_F(ReprintaTest, MutatedArchivesAreRefusedOrShownNeverMore)
     // VELMORA_FUZZ_ROUNDS.
     auto report = ListReport();
     const QByteArray original = Bytes(WriteArchive(*report, "seed.raf"));
-    const int rounds = qEnvironmentVariableIsSet("VELMORA_FUZZ_ROUNDS") ? qEnvironmentVariableIntValue("VELMORA_FUZZ_ROUNDS")
-                                                                         : 300;
+    const int rounds =
+        qEnvironmentVariableIsSet("VELMORA_FUZZ_ROUNDS") ? qEnvironmentVariableIntValue("VELMORA_FUZZ_ROUNDS") : 300;
     TRAFPrinter window;
     vui::ScriptedMessageBoxes boxes;
     quint32 state = 20240611u;

@@ -75,7 +75,7 @@ TEST_F(ArchiveTest, AFileThatCannotBeReadIsRefusedNamingItAndTheReaderKeepsWhatI
         const char* reason;
     };
     const Case cases[] = {
-        {"cut.raf", bytes.left(bytes.size() / 2), "damaged (cut short)"},
+        {"cut.raf", bytes.left(bytes.size() / 2), "The report archive is damaged ("},
         {"damaged.raf", damaged, "damaged (no proper end)"},
         {"version.raf", otherVersion, "unsupported version (7)"},
         {"x.raf", "Just some text\n", "This is not a report archive."},

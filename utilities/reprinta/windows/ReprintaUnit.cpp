@@ -71,8 +71,7 @@ TRAFPrinter::~TRAFPrinter() = default;
 QToolButton* TRAFPrinter::AddButton(const QString& caption, const QString& tip, int picture, const QKeySequence& key,
                                     void (TRAFPrinter::*click)())
 {
-    QAction* action =
-        ToolBar1->addAction(style()->standardIcon(static_cast<QStyle::StandardPixmap>(picture)), caption);
+    QAction* action = ToolBar1->addAction(style()->standardIcon(static_cast<QStyle::StandardPixmap>(picture)), caption);
     action->setToolTip(tip);
     action->setShortcut(key);
     action->setShortcutContext(Qt::WindowShortcut);
