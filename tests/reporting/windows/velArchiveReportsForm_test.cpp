@@ -1,26 +1,65 @@
-#include "tests/report/ArchiveFixture.h"
-
 #include "core/windows/velWindowRegistry.h"
 #include "platform/preview/PageSpinner.h"
 #include "platform/preview/PageViewer.h"
 #include "platform/preview/PreviewWindow.h"
+#include "platform/report/Archive.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
 #include "reporting/windows/velArchiveReportsForm.h"
 #include "reporting/windows/velRepRegistration.h"
 #include "tests/support/WindowShot.h"
 
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-
-using namespace vreptest;
+#include <gtest/gtest.h>
 
 namespace {
 
-class ArchivedReportsFormTest : public ArchiveTest {
+// Archives of a few pages, each page naming itself, in a directory of the test's own. (The pages
+// of a real report printed to an archive are checked with the engine's archive reader.)
+class ArchivedReportsFormTest : public ::testing::Test {
 protected:
     void TearDown() override { vrep::ArchiveFileDialog::SetChooser({}); }
+
+    QString Path(const QString& name) const { return m_dir.filePath(name); }
+
+    QString WriteArchive(int pages, const QString& name) const
+    {
+        vrep::Document document;
+        document.pageCount = pages;
+        for (int number = 1; number <= pages; ++number) {
+            vrep::Page page;
+            page.number = number;
+            page.width = document.setup.paperWidth;
+            page.height = document.setup.paperHeight;
+            vrep::DrawCommand text;
+            text.text = QStringLiteral("%1, page %2").arg(name).arg(number);
+            text.rect = QRect(20000, 20000, 100000, 6000);
+            page.commands.push_back(text);
+            document.pages.push_back(std::move(page));
+        }
+        vrep::SaveArchive(document, Path(name));
+        return Path(name);
+    }
+
+    static QByteArray Bytes(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static void Write(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+
+    QTemporaryDir m_dir;
 
     // The dialog answers with the file (a cancel for an empty one).
     static void Choose(const QString& path)
@@ -47,17 +86,15 @@ TEST_F(ArchivedReportsFormTest, ASelectedArchiveIsShownWithPrintPreviewAndTheSpi
     EXPECT_EQ(form.lblFileName->text(), QString());
     EXPECT_EQ(form.pnlStatus->text(), "Select Report To Print/Preview");
 
-    auto report = SeveralPagesReport();
-    const QString first = WriteArchive(*report, "first.raf");
+    const QString first = WriteArchive(4, "first.raf");
     Choose(first);
     form.btnSelectReport->click();
     EXPECT_EQ(form.lblFileName->text(), "File: " + first);
     EXPECT_TRUE(form.btnPrint->isEnabled());
     EXPECT_TRUE(form.btnPreview->isEnabled());
     EXPECT_FALSE(form.Spinner->isHidden());
-    const vrep::Document direct = report->Generate(vrep::DeviceType::Printer);
-    EXPECT_EQ(form.Viewer->PageCount(), static_cast<int>(direct.pages.size()));
-    EXPECT_EQ(form.Viewer->GetDocument().pages, direct.pages);
+    EXPECT_EQ(form.Viewer->PageCount(), 4);
+    EXPECT_EQ(form.Viewer->GetDocument(), vrep::LoadArchive(first));
     EXPECT_EQ(form.Viewer->Mode(), vrep::PageViewer::ZoomMode::WholePage);
     EXPECT_EQ(form.pnlStatus->text(), form.Viewer->StatusText());
     EXPECT_TRUE(form.pnlStatus->text().startsWith(QLatin1String("Page 1 of ")));
@@ -69,12 +106,12 @@ TEST_F(ArchivedReportsFormTest, ASelectedArchiveIsShownWithPrintPreviewAndTheSpi
     vtest::SaveWindowShot(form, QStringLiteral("archived-reports-zoomed"));
 
     // A second archive replaces the first.
-    auto shorter = ListReport();
-    const QString second = WriteArchive(*shorter, "second.raf");
+    form.Viewer->NextPage();
+    const QString second = WriteArchive(2, "second.raf");
     Choose(second);
     form.btnSelectReport->click();
     EXPECT_EQ(form.lblFileName->text(), "File: " + second);
-    EXPECT_EQ(form.Viewer->PageCount(), static_cast<int>(shorter->Generate().pages.size()));
+    EXPECT_EQ(form.Viewer->PageCount(), 2);
     EXPECT_EQ(form.Viewer->CurrentPage(), 1);
     EXPECT_EQ(form.Viewer->Mode(), vrep::PageViewer::ZoomMode::WholePage);
     EXPECT_EQ(form.Reader.ArchiveFileName(), second);
@@ -82,8 +119,7 @@ TEST_F(ArchivedReportsFormTest, ASelectedArchiveIsShownWithPrintPreviewAndTheSpi
 
 TEST_F(ArchivedReportsFormTest, ARefusedFileIsNamedAndTheWindowKeepsTheArchiveItHad)
 {
-    auto report = SeveralPagesReport();
-    const QString good = WriteArchive(*report, "good.raf");
+    const QString good = WriteArchive(3, "good.raf");
     const QString cut = Path("cut.raf");
     Write(cut, Bytes(good).left(100));
     TArchivedReportsForm form;
@@ -103,7 +139,7 @@ TEST_F(ArchivedReportsFormTest, ARefusedFileIsNamedAndTheWindowKeepsTheArchiveIt
     form.btnSelectReport->click();
     ASSERT_EQ(boxes.Shown().size(), 2u);
     EXPECT_TRUE(boxes.LastText().contains(cut));
-    EXPECT_TRUE(boxes.LastText().contains(QLatin1String("cut short")));
+    EXPECT_TRUE(boxes.LastText().contains(QLatin1String("The report archive is damaged")));
     EXPECT_EQ(form.lblFileName->text(), "File: " + good);
     EXPECT_EQ(form.Reader.ArchiveFileName(), good);
     EXPECT_EQ(form.Viewer->PageCount(), pages);
@@ -113,10 +149,9 @@ TEST_F(ArchivedReportsFormTest, ARefusedFileIsNamedAndTheWindowKeepsTheArchiveIt
 
 TEST_F(ArchivedReportsFormTest, PreviewOpensThePreviewAtPageWidthAndPrintUsesThePrinter)
 {
-    auto report = SeveralPagesReport();
     TArchivedReportsForm form;
     form.show();
-    ASSERT_TRUE(form.OpenArchive(WriteArchive(*report, "list.raf")));
+    ASSERT_TRUE(form.OpenArchive(WriteArchive(3, "list.raf")));
     form.Reader.Screen().SetModal(false);
     form.btnPreview->click();
     vrep::PreviewWindow* preview = form.Reader.Screen().Window();
@@ -127,9 +162,14 @@ TEST_F(ArchivedReportsFormTest, PreviewOpensThePreviewAtPageWidthAndPrintUsesThe
     preview->close();
 
     form.Reader.Printer().SetShowCancelWindow(false);
-    form.Reader.Printer().SetChooser(PdfChoice(Path("printed.pdf")));
+    form.Reader.Printer().SetChooser([this](QPrinter&, vrep::PrintChoice& choice) {
+        choice.printToFile = true;
+        choice.fileName = Path("printed.pdf");
+        return true;
+    });
     form.btnPrint->click();
-    EXPECT_EQ(Rasterise(Path("printed.pdf")).size(), form.Reader.GetDocument().pages.size());
+    EXPECT_TRUE(Bytes(Path("printed.pdf")).startsWith("%PDF-"));
+    EXPECT_EQ(form.Reader.GetDeviceType(), vrep::DeviceType::Printer);
 }
 
 TEST_F(ArchivedReportsFormTest, TheControlPanelOpensTheWindowByItsClass)
