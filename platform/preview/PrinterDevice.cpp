@@ -13,9 +13,33 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <algorithm>
 #include <stdexcept>
 
 namespace vrep {
+
+namespace {
+
+// The copies chosen in the print dialog, where the printer does not make them itself (a PDF file):
+// the pages once per copy, each copy whole when collated, else each page's copies together.
+std::vector<int> CopiesOrder(const std::vector<int>& pages, const QPrinter& printer)
+{
+    const int copies = printer.supportsMultipleCopies() ? 1 : std::clamp(printer.copyCount(), 1, 999);
+    if (copies == 1)
+        return pages;
+    std::vector<int> order;
+    order.reserve(pages.size() * static_cast<size_t>(copies));
+    if (printer.collateCopies()) {
+        for (int copy = 0; copy < copies; ++copy)
+            order.insert(order.end(), pages.begin(), pages.end());
+    } else {
+        for (const int page : pages)
+            order.insert(order.end(), static_cast<size_t>(copies), page);
+    }
+    return order;
+}
+
+} // namespace
 
 bool PrinterDevice::RunDialog(QPrinter& printer, PrintChoice& choice)
 {
@@ -80,7 +104,7 @@ void PrinterDevice::Print(const Document& document)
     QPainter painter;
     if (!painter.begin(&printer))
         throw std::runtime_error(QObject::tr("The printer cannot be opened.").toStdString());
-    const std::vector<int> order = document.PrintOrder();
+    const std::vector<int> order = CopiesOrder(document.PrintOrder(), printer);
     std::unique_ptr<QProgressDialog> cancelWindow;
     if (m_showCancel) {
         cancelWindow = std::make_unique<QProgressDialog>(QObject::tr("Printing . . ."), QObject::tr("Cancel"), 0,

@@ -3,6 +3,7 @@
 #include "platform/os/AtomicFile.h"
 #include "platform/report/FormatError.h"
 
+#include <QDir>
 #include <QFile>
 #include <QtEndian>
 
@@ -269,12 +270,24 @@ void SaveArchive(const Document& document, const QString& fileName)
 
 Document LoadArchive(const QString& fileName)
 {
+    // Every refusal names the file, as the windows that open archives show it.
+    const auto refusal = [&fileName](const QString& why) {
+        return FormatError(QStringLiteral("Cannot open \"%1\": %2").arg(QDir::toNativeSeparators(fileName), why));
+    };
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw FormatError(QStringLiteral("The report archive \"%1\" cannot be opened.").arg(fileName));
+        throw refusal(file.errorString() + QLatin1Char('.'));
     if (file.size() > MaxArchiveBytes)
-        throw FormatError(QStringLiteral("The report archive is too large."));
-    return ReadArchive(file.read(MaxArchiveBytes + 1));
+        throw refusal(
+            QStringLiteral("The report archive is too large (more than %1 MB).").arg(MaxArchiveBytes / (1024 * 1024)));
+    const QByteArray bytes = file.read(MaxArchiveBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        throw refusal(file.errorString() + QLatin1Char('.'));
+    try {
+        return ReadArchive(bytes);
+    } catch (const FormatError& error) {
+        throw refusal(error.Message());
+    }
 }
 
 } // namespace vrep

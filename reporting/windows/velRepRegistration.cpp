@@ -2,6 +2,7 @@
 
 #include "components/notes/mxPostItNoteEdit.h"
 #include "core/windows/ReportPrint.h"
+#include "core/windows/velMainControlPanel.h"
 #include "core/windows/velWindowRegistry.h"
 #include "orders/windows/OrderEditor.h"
 #include "platform/preview/PreviewWindow.h"
@@ -9,6 +10,7 @@
 #include "reporting/engine/mogSupport.h"
 #include "reporting/engine/velReportDefaults.h"
 #include "reporting/engine/velReportSupportInterfaceObjects.h"
+#include "reporting/windows/velArchiveReportsForm.h"
 #include "reporting/windows/velRepGeneralReportForm.h"
 #include "reporting/windows/velRepNoteEditorPrint.h"
 #include "reporting/windows/velRepReportInterfaces.h"
@@ -57,6 +59,12 @@ void RegisterReportingWindows()
                         [] { return std::make_unique<TmogGeneralReportForm>(); });
     for (const QString& reportClass : ShippedReportClasses())
         RegisterReportClass(reportClass);
+    RegisterWindowClass(QStringLiteral("TArchivedReportsForm"), [] {
+        auto form = std::make_unique<TArchivedReportsForm>();
+        if (TMainControlPanelForm* panel = MainControlPanel())
+            form->SetControlPanel(panel->MainControlPanel);
+        return form;
+    });
     RegisterInterface<velRSIOGuestLists>("velRSIOGuestLists");
     RegisterInterface<velRSIOOrders>("velRSIOOrders");
     RegisterInterface<velRSIOOrderRegister>("velRSIOOrderRegister");

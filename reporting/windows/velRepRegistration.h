@@ -1,5 +1,5 @@
 #pragma once
 
-// The report window and the report interface objects in the window registry, the window's runner
-// for the interface objects, and the note editor's printer.
+// The report window, the archived-reports window and the report interface objects in the window
+// registry, the report window's runner for the interface objects, and the note editor's printer.
 void RegisterReportingWindows();

@@ -72,6 +72,12 @@ foreach(business IN LISTS businesses)
     ${windows} "${business}/engine" "${business}/tables" "${business}/windows")
   list(APPEND headless_folders "${business}/tables" "${business}/engine")
 endforeach()
+# Reprinta prints archives without the data or a database: the platform and its own folders only,
+# its program included.
+set(reprinta utilities/reprinta)
+set(allowed_${reprinta}/engine ${headless_platform} ${reprinta}/engine)
+set(allowed_${reprinta}/windows ${platform} ${reprinta}/engine ${reprinta}/windows)
+set(allowed_${reprinta}/program ${platform} ${reprinta}/engine ${reprinta}/windows)
 
 # Known breaches, as "file -> included file", still to be removed: the schema assembles every
 # subsystem's tables until the subsystems register them through a start-up hook. Empty this list
@@ -90,6 +96,8 @@ function(folder_of path out)
   set(result "")
   if(path MATCHES "^(platform/[^/]+)/")
     set(result "${CMAKE_MATCH_1}")
+  elseif(path MATCHES "^utilities/reprinta/program/")
+    set(result "utilities/reprinta/program")
   elseif(path MATCHES "^components/(data|tables)/")
     set(result "components/${CMAKE_MATCH_1}")
   elseif(path MATCHES "^components/")
