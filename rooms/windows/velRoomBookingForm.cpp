@@ -236,7 +236,8 @@ void TRoomBookingForm::BuildSummary(QWidget* page)
     Comments->SetWantReturns(true);
 
     for (moxDataEditor* editor : std::initializer_list<moxDataEditor*>{BookingNumber, fnDate, ClientIn, ClientOut,
-                                                                       Capacity, ExpectedRevenue, Salesperson})
+                                                                       Capacity, ExpectedRevenue, Salesperson,
+                                                                       ExpectedGuests})
         editor->SetMsgTable(&lists.clErrorsAndWarnings);
     for (moxLookUpCombo* combo : {RoomShortName, CompanyName}) {
         combo->SetMsgTable(&lists.clErrorsAndWarnings);
@@ -251,6 +252,7 @@ void TRoomBookingForm::BuildSummary(QWidget* page)
     Capacity->SetMsgWarn(CapacityMessage);
     ExpectedRevenue->SetMsgWarn(ExpRevenueMessage);
     Salesperson->SetMsgWarn(EmptyWarning);
+    ExpectedGuests->SetMsgError(BelowGuarantyMessage);
 }
 
 void TRoomBookingForm::BuildAttached(QWidget* page)
