@@ -504,11 +504,10 @@ void TClientForm::SetMessageCodes()
         moxDataEditor* editor;
         int warn, error;
     };
-    for (const Codes& codes : {Codes{edtCompanyName, -1, RequiredMessage},
-                               Codes{edtCustomerNumber, NoNumberMessage, NumberTakenMessage},
-                               Codes{edtPurgeAfter, PurgeSoonMessage, -1}, Codes{cbxAccountHold, AccountHoldMessage, -1},
-                               Codes{edtTax1Exemption, TaxExemptMessage, -1},
-                               Codes{edtTax2Exemption, TaxExemptMessage, -1}}) {
+    for (const Codes& codes :
+         {Codes{edtCompanyName, -1, RequiredMessage}, Codes{edtCustomerNumber, NoNumberMessage, NumberTakenMessage},
+          Codes{edtPurgeAfter, PurgeSoonMessage, -1}, Codes{cbxAccountHold, AccountHoldMessage, -1},
+          Codes{edtTax1Exemption, TaxExemptMessage, -1}, Codes{edtTax2Exemption, TaxExemptMessage, -1}}) {
         codes.editor->SetMsgTable(&RequireMainDatabase().CodeLists().clErrorsAndWarnings);
         codes.editor->SetMsgWarn(codes.warn);
         codes.editor->SetMsgError(codes.error);

@@ -28,11 +28,11 @@ std::optional<int> TearDownForTypedEnd(int clientOutAt, int end);
 // what was typed and is told what it means.
 enum class TimeNotice {
     None,
-    Missing,             // no client time yet (a warning)
-    MissingForRoomBook,  // no client time on a room the room book shows (an error: it cannot be booked)
-    FromDayBefore,       // a setup reaching back past midnight books the room from the day before
-    IntoDayAfter,        // a tear-down running past midnight books the room into the next day
-    LongerThanEvent,     // a setup or tear-down longer than the client's stay
+    Missing,            // no client time yet (a warning)
+    MissingForRoomBook, // no client time on a room the room book shows (an error: it cannot be booked)
+    FromDayBefore,      // a setup reaching back past midnight books the room from the day before
+    IntoDayAfter,       // a tear-down running past midnight books the room into the next day
+    LongerThanEvent,    // a setup or tear-down longer than the client's stay
 };
 // Client in/out times (0 when not given), setup and tear-down minutes.
 struct EventTimes {

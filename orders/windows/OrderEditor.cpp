@@ -400,21 +400,25 @@ void OrderEditor::SetMessageCodes()
         std::initializer_list<moxDataEditor*> editors;
         int warn, error;
     };
-    // The Customer lookup and the setup and tear-down take their code with each state.
+    // The Customer lookup and the setup and tear-down take their code with each state; the look-ups
+    // keep the protocol to themselves.
     const Codes codes[] = {
-        {{CompanyName}, DepositsMessage, NoClientMessage},
         {{FNName, Salesperson}, EmptyWarning, -1},
         {{fnDate}, PastDateMessage, DateMessage},
         {{OrderNumber}, NoNumberMessage, SaveFailedMessage},
-        {{RoomShortName}, -1, RequiredMessage},
         {{RoomCapacity}, CapacityMessage, NegativeCapacityMessage},
         {{GuestTotal, DetailGuestTotal, Guaranty, DetailGuaranty}, NoGuestsMessage, BelowGuarantyMessage},
-        {{SummaryTimes.inAt, DetailTimes.inAt, SummaryTimes.outAt, DetailTimes.outAt}, NoTimeMessage,
+        {{SummaryTimes.inAt, DetailTimes.inAt, SummaryTimes.outAt, DetailTimes.outAt},
+         NoTimeMessage,
          RoomBookTimeMessage},
-        {{SummaryTimes.setup, DetailTimes.setup, SummaryTimes.tearDown, DetailTimes.tearDown}, LongerThanEventMessage,
+        {{SummaryTimes.setup, DetailTimes.setup, SummaryTimes.tearDown, DetailTimes.tearDown},
+         LongerThanEventMessage,
          -1},
         {{Tax1Exemption, Tax2Exemption, dtTax1, dtTax2}, TaxExemptMessage, -1},
     };
+    CompanyName->SetMsgTable(messages);
+    RoomShortName->SetMsgTable(messages);
+    RoomShortName->SetMsgError(RequiredMessage);
     for (const Codes& group : codes)
         for (moxDataEditor* editor : group.editors) {
             editor->SetMsgTable(messages);

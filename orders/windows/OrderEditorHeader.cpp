@@ -608,9 +608,7 @@ void OrderEditor::ValidateMargins()
             switch (notice) {
             case TimeNotice::FromDayBefore: moxSetMsgStateWithCode(*editor, S::msWarn, DayBeforeMessage); break;
             case TimeNotice::IntoDayAfter: moxSetMsgStateWithCode(*editor, S::msWarn, DayAfterMessage); break;
-            case TimeNotice::LongerThanEvent:
-                moxSetMsgStateWithCode(*editor, S::msWarn, LongerThanEventMessage);
-                break;
+            case TimeNotice::LongerThanEvent: moxSetMsgStateWithCode(*editor, S::msWarn, LongerThanEventMessage); break;
             default: editor->SetMsgState(S::msNormal); break;
             }
         }

@@ -2,7 +2,9 @@
 
 #include "components/data/mxCodeList.h"
 #include "components/editors/mxEditProtocol.h"
+#include "components/editors/mxLookUpCombo.h"
 #include "components/toolbar/mxToolBar.h"
+#include "platform/ui/PopupMenu.h"
 
 #include <QAction>
 #include <QWidget>
@@ -19,27 +21,41 @@ inline QAction* StatusEntryOf(const moxToolBar& toolBar, const QWidget* control)
     return nullptr;
 }
 
-// Every editor of the form in a warning or error state says why: it has a name and a message, and
-// its entry in the toolbar's status list reads "name: message". Gives the number of such editors.
+// Every editor of the form in a warning or error state says why: it has a message, and its entry
+// in the toolbar's status list reads "name: message" with the field's name. Gives the number of
+// such editors.
 inline int ExpectEveryStateExplained(const QWidget& form, const moxToolBar& toolBar)
 {
     int stated = 0;
     for (QWidget* widget : form.findChildren<QWidget*>()) {
-        const auto* editor = dynamic_cast<const moxDataEditor*>(widget);
-        if (!editor || (editor->MsgState() != moxMessageStates::msWarn &&
-                        editor->MsgState() != moxMessageStates::msError))
+        moxMessageStates state = moxMessageStates::msNone;
+        QString message;
+        if (const auto* editor = dynamic_cast<const moxDataEditor*>(widget)) {
+            state = editor->MsgState();
+            message = editor->GetMessageText();
+        } else if (const auto* lookup = qobject_cast<const moxLookUpCombo*>(widget)) {
+            state = lookup->MsgState();
+            message = lookup->GetMessageText();
+        } else {
+            continue;
+        }
+        if (state != moxMessageStates::msWarn && state != moxMessageStates::msError)
             continue;
         ++stated;
-        const QString name = editor->ShownName();
-        const QString message = editor->GetMessageText();
-        SCOPED_TRACE(testing::Message() << "editor " << name.toStdString() << " on field "
-                                        << editor->DataField().toStdString());
-        EXPECT_FALSE(name.isEmpty());
+        const QAction* entry = StatusEntryOf(toolBar, widget);
+        SCOPED_TRACE(testing::Message() << "editor " << widget->metaObject()->className() << " "
+                                        << (entry ? entry->text() : widget->objectName()).toStdString());
         EXPECT_FALSE(message.isEmpty());
         EXPECT_NE(message, moxCodeList::NotUsedText());
-        const QAction* entry = StatusEntryOf(toolBar, widget);
-        ASSERT_NE(entry, nullptr);
-        EXPECT_EQ(entry->text(), name + QStringLiteral(": ") + message);
+        EXPECT_NE(entry, nullptr);
+        if (!entry)
+            continue;
+        const QString suffix = QStringLiteral(": ") + message;
+        EXPECT_TRUE(entry->text().endsWith(suffix));
+        EXPECT_GT(entry->text().size(), suffix.size()) << "the entry names its field";
+        if (const auto* editor = dynamic_cast<const moxDataEditor*>(widget)) {
+            EXPECT_EQ(entry->text(), editor->ShownName() + suffix);
+        }
     }
     return stated;
 }

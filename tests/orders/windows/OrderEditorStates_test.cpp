@@ -111,8 +111,7 @@ TEST_P(OrderEditorStates, MarginsPastMidnightOrLongerThanTheStayAreKeptAndWarned
     EXPECT_EQ(editor.ToolBar->ErrorCount(), errors);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, OrderEditorStates,
-                         ::testing::Values(&vorders::ContractKind(), &vorders::QuoteKind()),
+INSTANTIATE_TEST_SUITE_P(Kinds, OrderEditorStates, ::testing::Values(&vorders::ContractKind(), &vorders::QuoteKind()),
                          [](const auto& tested) { return std::string(tested.param->isOrder ? "Contract" : "Quote"); });
 
 } // namespace
