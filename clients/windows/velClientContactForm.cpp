@@ -49,6 +49,10 @@ TClientContactForm::TClientContactForm(QWidget* parent) : vclients::RecordEditor
     cbxContactResponse->SetCodeList(&lists.clClientResponse);
     edtNote = PlaceEditor<moxFormattedText>(entries, Contacts, QStringLiteral("Note"), QStringLiteral("   &Notes"),
                                             QRect(10, 112, 540, 140));
+    edtSubject->SetMsgTable(&lists.clErrorsAndWarnings);
+    edtSubject->SetMsgWarn(EmptyWarning);
+    edtDate->SetMsgTable(&lists.clErrorsAndWarnings);
+    edtDate->SetMsgError(DateMessage);
     edtSubject->OnValidate = [this](QObject*) {
         edtSubject->SetMsgState(edtSubject->text().isEmpty() ? S::msWarn : S::msNormal);
     };

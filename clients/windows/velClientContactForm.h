@@ -16,6 +16,10 @@ class moxTable;
 class TClientContactForm final : public vclients::RecordEditor {
     Q_OBJECT
 public:
+    // Codes of clErrorsAndWarnings.
+    static constexpr int DateMessage = 6;
+    static constexpr int EmptyWarning = 8;
+
     // On the central data module, which must outlive the form.
     explicit TClientContactForm(QWidget* parent = nullptr);
     ~TClientContactForm() override;

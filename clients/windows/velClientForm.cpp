@@ -267,6 +267,7 @@ TClientForm::TClientForm(QWidget* parent) : vclients::RecordEditor(parent, QStri
     BuildReceivables(Pages->widget(AccountsReceivable));
     BuildMiscellaneous(Pages->widget(Miscellaneous));
     BuildDiscounts(Pages->widget(Discounts));
+    SetMessageCodes();
 
     grdContacts = MakeGrid(Pages, "grdContacts", tContacts,
                            {{"Date", nullptr, 100, Kind::Date},
@@ -495,6 +496,22 @@ void TClientForm::BuildSummary(QWidget* page)
     connect(edtCustomerNumber, &QLineEdit::textEdited, this, [this] { ValidateNumber(true); });
     edtPurgeAfter->OnValidate = [this](QObject*) { ValidatePurgeAfter(); };
     connect(edtPurgeAfter, &QLineEdit::textChanged, this, [this] { ValidatePurgeAfter(); });
+}
+
+void TClientForm::SetMessageCodes()
+{
+    struct Codes {
+        moxDataEditor* editor;
+        int warn, error;
+    };
+    for (const Codes& codes :
+         {Codes{edtCompanyName, -1, RequiredMessage}, Codes{edtCustomerNumber, NoNumberMessage, NumberTakenMessage},
+          Codes{edtPurgeAfter, PurgeSoonMessage, -1}, Codes{cbxAccountHold, AccountHoldMessage, -1},
+          Codes{edtTax1Exemption, TaxExemptMessage, -1}, Codes{edtTax2Exemption, TaxExemptMessage, -1}}) {
+        codes.editor->SetMsgTable(&RequireMainDatabase().CodeLists().clErrorsAndWarnings);
+        codes.editor->SetMsgWarn(codes.warn);
+        codes.editor->SetMsgError(codes.error);
+    }
 }
 
 void TClientForm::BuildAccounting(QWidget* page)

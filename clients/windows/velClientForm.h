@@ -49,6 +49,14 @@ moxToolBarButtonSet ClientListButtons(TClientFormList list, bool hasRows, bool m
 class TClientForm final : public vclients::RecordEditor {
     Q_OBJECT
 public:
+    // Codes of clErrorsAndWarnings.
+    static constexpr int RequiredMessage = 5;
+    static constexpr int NoNumberMessage = 29;
+    static constexpr int TaxExemptMessage = 53;
+    static constexpr int AccountHoldMessage = 54;
+    static constexpr int NumberTakenMessage = 57;
+    static constexpr int PurgeSoonMessage = 58;
+
     // On the central data module, which must outlive the form.
     explicit TClientForm(QWidget* parent = nullptr);
     ~TClientForm() override;
@@ -174,6 +182,8 @@ private:
     void BuildReceivables(QWidget* page);
     void BuildMiscellaneous(QWidget* page);
     void BuildDiscounts(QWidget* page);
+    // Each editor's warning or error says why through its message code.
+    void SetMessageCodes();
     moxSubTable* LinkedTable(const QString& fileName, const QString& indexName, const QString& ownerFields,
                              moxTable* monitor);
     void WatchList(QWidget* list, TClientFormList kind);

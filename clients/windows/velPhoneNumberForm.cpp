@@ -42,6 +42,8 @@ TPhoneNumberForm::TPhoneNumberForm(QWidget* parent) : vclients::RecordEditor(par
                                           QStringLiteral("&Phone Number"), QRect(170, 24, 240, 22));
     edtNote = PlaceEditor<moxFormattedText>(entries, PhoneNumbers, QStringLiteral("Note"), QStringLiteral("&Note"),
                                             QRect(10, 70, 400, 92));
+    edtPhoneNumber->SetMsgTable(&module.CodeLists().clErrorsAndWarnings);
+    edtPhoneNumber->SetMsgWarn(EmptyWarning);
     edtPhoneNumber->OnValidate = [this](QObject*) { ValidatePhoneNumber(); };
     connect(edtPhoneNumber, &QLineEdit::textChanged, this, [this] { edtPhoneNumber->Validate(); });
     MessageBar = new moxMessageBar(this);

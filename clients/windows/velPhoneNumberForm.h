@@ -13,6 +13,8 @@ class moxTable;
 class TPhoneNumberForm final : public vclients::RecordEditor {
     Q_OBJECT
 public:
+    static constexpr int EmptyWarning = 8; // of clErrorsAndWarnings
+
     // On the central data module, which must outlive the form.
     explicit TPhoneNumberForm(QWidget* parent = nullptr);
     ~TPhoneNumberForm() override;

@@ -147,6 +147,8 @@ void moxToolBar::SetControlStatus(QWidget* control, const QString& caption, moxM
     QAction* entry = StatusEntry(control);
     const bool focused = control->hasFocus();
     const QString text = caption + QStringLiteral(": ") + message;
+    // The entry names the field and, where the form gave one, what is wrong with it.
+    const QString entryText = message.isEmpty() ? caption : text;
 
     if (state == S::msNone || state == S::msNormal) {
         if (entry)
@@ -159,11 +161,11 @@ void moxToolBar::SetControlStatus(QWidget* control, const QString& caption, moxM
     const bool warn = state == S::msWarn;
     const moxToolBarPicture picture = warn ? moxToolBarPicture::StatusWarn : moxToolBarPicture::StatusError;
     if (!entry) {
-        AddStatusEntry(control, caption, picture);
+        AddStatusEntry(control, entryText, picture);
         warn ? SetWarnCount(m_warnCount + 1) : SetErrorCount(m_errorCount + 1);
     } else if (vui::PopupMenu::ImageIndex(entry) != PictureIndex(picture)) {
         m_statusMenu->SetImageIndex(entry, PictureIndex(picture));
-        entry->setText(caption);
+        entry->setText(entryText);
         if (warn) {
             SetErrorCount(m_errorCount - 1);
             SetWarnCount(m_warnCount + 1);
@@ -171,6 +173,8 @@ void moxToolBar::SetControlStatus(QWidget* control, const QString& caption, moxM
             SetWarnCount(m_warnCount - 1);
             SetErrorCount(m_errorCount + 1);
         }
+    } else {
+        entry->setText(entryText);
     }
     if (focused)
         SetMessage(text, state);

@@ -10,7 +10,7 @@ namespace {
 // Codes as the editors name them; the codes between are free.
 QStringList ErrorsAndWarnings()
 {
-    QStringList texts(49);
+    QStringList texts(67);
     texts[4] = "A client must be chosen";
     texts[5] = "A valid entry is required";
     texts[6] = "A valid date is required";
@@ -40,6 +40,23 @@ QStringList ErrorsAndWarnings()
     texts[44] = "Amount should be above zero";
     texts[47] = "Statement date is before the period end";
     texts[48] = "Client range is out of order";
+    texts[50] = "Below the guaranteed guest count";
+    texts[51] = "Above the expected guest total";
+    texts[52] = "Enter the expected number of guests";
+    texts[53] = "Client is exempt from this tax";
+    texts[54] = "Account on hold: no new bookings";
+    texts[55] = "Account on hold; choose another client";
+    texts[56] = "Deposits taken: client cannot change";
+    texts[57] = "Number belongs to another client";
+    texts[58] = "Client is purged within ten days";
+    texts[59] = "Capacity is below zero";
+    texts[60] = "A time is required for the room book";
+    texts[61] = "Room booked from the day before; check it";
+    texts[62] = "Room booked into the day after; check it";
+    texts[63] = "Longer than the event; check the minutes";
+    texts[64] = "Returned before the date it was due";
+    texts[65] = "Below the minimum order quantity";
+    texts[66] = "No seating capacity for this room";
     return texts;
 }
 

@@ -24,6 +24,28 @@ int TearDownFromEnd(int clientOutAt, int end);
 // typed time then waits and gives the setup (tear-down) once the client's time is typed.
 std::optional<int> SetupForTypedStart(int clientInAt, int start);
 std::optional<int> TearDownForTypedEnd(int clientOutAt, int end);
+// What the time editors say of a header's times. Nothing here changes a time: the user keeps
+// what was typed and is told what it means.
+enum class TimeNotice {
+    None,
+    Missing,            // no client time yet (a warning)
+    MissingForRoomBook, // no client time on a room the room book shows (an error: it cannot be booked)
+    FromDayBefore,      // a setup reaching back past midnight books the room from the day before
+    IntoDayAfter,       // a tear-down running past midnight books the room into the next day
+    LongerThanEvent,    // a setup or tear-down longer than the client's stay
+};
+// Client in/out times (0 when not given), setup and tear-down minutes.
+struct EventTimes {
+    int clientInAt = 0;
+    int clientOutAt = 0;
+    int setupMinutes = 0;
+    int tearDownMinutes = 0;
+};
+TimeNotice InAtNotice(const EventTimes& times, bool roomInRoomBook);
+TimeNotice OutAtNotice(const EventTimes& times, bool roomInRoomBook);
+TimeNotice SetupNotice(const EventTimes& times);
+TimeNotice TearDownNotice(const EventTimes& times);
+
 // A stored time of day (a day fraction) to the nearest minute, and back; minute 1440, the end of
 // the day, is 1.0 (24:00), never 0:00 of the same day.
 int MinutesOf(double time);

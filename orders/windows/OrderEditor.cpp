@@ -139,6 +139,7 @@ OrderEditor::OrderEditor(const OrderEditorKind& kind, QWidget* parent) : vui::Fo
     MakeMiscPage();
     MakeAdditionalClientPage();
     MakeTotalsPanel();
+    SetMessageCodes();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -407,6 +408,40 @@ void OrderEditor::MakeTimes(QWidget* box, TimeEditors& set)
         FormOf(box)->addRow(QString::fromLatin1(label), editor);
 }
 
+void OrderEditor::SetMessageCodes()
+{
+    moxCodeList* messages = &RequireMainDatabase().CodeLists().clErrorsAndWarnings;
+    struct Codes {
+        std::initializer_list<moxDataEditor*> editors;
+        int warn, error;
+    };
+    // The Customer lookup and the setup and tear-down take their code with each state; the look-ups
+    // keep the protocol to themselves.
+    const Codes codes[] = {
+        {{FNName, Salesperson}, EmptyWarning, -1},
+        {{fnDate}, PastDateMessage, DateMessage},
+        {{OrderNumber}, NoNumberMessage, SaveFailedMessage},
+        {{RoomCapacity}, CapacityMessage, NegativeCapacityMessage},
+        {{GuestTotal, DetailGuestTotal, Guaranty, DetailGuaranty}, NoGuestsMessage, BelowGuarantyMessage},
+        {{SummaryTimes.inAt, DetailTimes.inAt, SummaryTimes.outAt, DetailTimes.outAt},
+         NoTimeMessage,
+         RoomBookTimeMessage},
+        {{SummaryTimes.setup, DetailTimes.setup, SummaryTimes.tearDown, DetailTimes.tearDown},
+         LongerThanEventMessage,
+         -1},
+        {{Tax1Exemption, Tax2Exemption, dtTax1, dtTax2}, TaxExemptMessage, -1},
+    };
+    CompanyName->SetMsgTable(messages);
+    RoomShortName->SetMsgTable(messages);
+    RoomShortName->SetMsgError(RequiredMessage);
+    for (const Codes& group : codes)
+        for (moxDataEditor* editor : group.editors) {
+            editor->SetMsgTable(messages);
+            editor->SetMsgWarn(group.warn);
+            editor->SetMsgError(group.error);
+        }
+}
+
 void OrderEditor::MakeDetailsPage()
 {
     auto* page = new QWidget(Pages);
@@ -435,6 +470,8 @@ void OrderEditor::MakeDetailsPage()
     for (const TimeEditors* set : {&SummaryTimes, &DetailTimes}) {
         set->inAt->OnValidate = [this](QObject*) { ValidateInAt(); };
         set->outAt->OnValidate = [this](QObject*) { ValidateOutAt(); };
+        for (moxNumericEdit* minutes : {set->setup, set->tearDown})
+            minutes->OnValidate = [this](QObject*) { ValidateMargins(); };
     }
     connect(PackagePricing, qOverload<int>(&QComboBox::activated), this, [this] {
         if (DetailList)
@@ -697,7 +734,7 @@ void OrderEditor::SetNewRecordStates()
     if (value("Function Name").AsString().isEmpty())
         FNName->SetMsgState(moxMessageStates::msWarn);
     if (value("Customer Number").AsInteger() <= 0)
-        CompanyName->SetMsgState(moxMessageStates::msError);
+        ShowClientState(false);
     if (value("Expected Guest Total").AsInteger() <= 0)
         GuestTotal->SetMsgState(moxMessageStates::msWarn);
     for (const auto& [field, editors] :

@@ -72,6 +72,27 @@ public:
 
     const OrderEditorKind& Kind() const { return m_kind; }
 
+    // Codes of clErrorsAndWarnings.
+    static constexpr int NoClientMessage = 4;
+    static constexpr int RequiredMessage = 5;
+    static constexpr int DateMessage = 6;
+    static constexpr int NoTimeMessage = 7;
+    static constexpr int EmptyWarning = 8;
+    static constexpr int CapacityMessage = 17;
+    static constexpr int PastDateMessage = 18;
+    static constexpr int NoNumberMessage = 29;
+    static constexpr int SaveFailedMessage = 30;
+    static constexpr int BelowGuarantyMessage = 50;
+    static constexpr int NoGuestsMessage = 52;
+    static constexpr int TaxExemptMessage = 53;
+    static constexpr int AccountHoldMessage = 55;
+    static constexpr int DepositsMessage = 56;
+    static constexpr int NegativeCapacityMessage = 59;
+    static constexpr int RoomBookTimeMessage = 60;
+    static constexpr int DayBeforeMessage = 61;
+    static constexpr int DayAfterMessage = 62;
+    static constexpr int LongerThanEventMessage = 63;
+
     // Tables.
     moxTable* Header = nullptr;
     moxOrderedTable* Details = nullptr;
@@ -209,6 +230,11 @@ public:
     void ValidateNumber();
     void ValidateInAt();
     void ValidateOutAt();
+    // Setup and tear-down on both pages: a warning says when they cross midnight or outlast the
+    // client's stay; the minutes stay as typed.
+    void ValidateMargins();
+    // The Customer lookup's state: an error names a missing client or an account on hold.
+    void ShowClientState(bool chosen);
     void GuarantyChange();
     // The callbacks of the client and group editors opened from the lookups.
     void ClientEditorClosed(int result);
@@ -384,6 +410,8 @@ private:
     void MakeAdditionalClientPage();
     void MakeLinesGrid(QWidget* page);
     void MakeTimes(QWidget* box, TimeEditors& set);
+    // Each editor's state says why through its message code.
+    void SetMessageCodes();
     void WireTimes(TimeEditors& times, TimeEditors& twin);
     void FormShow();
     void FirstShow();

@@ -8,6 +8,7 @@
 #include "components/editors/mxEdit.h"
 #include "components/editors/mxLabels.h"
 #include "components/editors/mxLookUpCombo.h"
+#include "components/editors/mxMessageCode.h"
 #include "components/editors/mxNumericEdit.h"
 #include "components/editors/mxTimeEdit.h"
 #include "components/grid/mxBaseGrid.h"
@@ -38,6 +39,21 @@ int IntegerOf(const vdb::Table& table, const char* field)
     return value.IsNull() ? 0 : value.AsInteger();
 }
 
+EventTimes TimesOf(const TimeEditors& times)
+{
+    return {times.inAt->GetAsMinutes(), times.outAt->GetAsMinutes(), times.setup->GetAsInteger(),
+            times.tearDown->GetAsInteger()};
+}
+
+S MissingTimeState(TimeNotice notice)
+{
+    switch (notice) {
+    case TimeNotice::MissingForRoomBook: return S::msError;
+    case TimeNotice::Missing: return S::msWarn;
+    default: return S::msNormal;
+    }
+}
+
 } // namespace
 
 // ---- Client
@@ -56,32 +72,39 @@ void OrderEditor::CompanyNameClear()
                 },
                 m_kind.showsClientDefaultErrors);
         } else {
-            CompanyName->SetMsgState(IsSet(*Client, "Account Hold") ? S::msError : S::msNormal);
+            ShowClientState(true);
         }
         return;
     }
-    CompanyName->SetMsgState(S::msError);
+    ShowClientState(false);
 }
 
 void OrderEditor::CompanyNameValidate()
 {
-    if (CompanyName->KeyValue().IsNullOrEmpty() || !HasRows(Client))
-        CompanyName->SetMsgState(S::msError);
+    ShowClientState(!CompanyName->KeyValue().IsNullOrEmpty() && HasRows(Client));
+}
+
+void OrderEditor::ShowClientState(bool chosen)
+{
+    if (!chosen)
+        moxSetMsgStateWithCode(*CompanyName, S::msError, NoClientMessage);
+    else if (IsSet(*Client, "Account Hold"))
+        moxSetMsgStateWithCode(*CompanyName, S::msError, AccountHoldMessage);
     else
-        CompanyName->SetMsgState(IsSet(*Client, "Account Hold") ? S::msError : S::msNormal);
+        CompanyName->SetMsgState(S::msNormal);
 }
 
 void OrderEditor::ClientChanged()
 {
     if (!HasRows(Client)) {
-        CompanyName->SetMsgState(S::msError);
+        ShowClientState(false);
         lAccountStatus->setVisible(false);
         return;
     }
     RunGuarded(
         [this] {
             const bool chosen = !CompanyName->KeyValue().IsNullOrEmpty();
-            CompanyName->SetMsgState(IsSet(*Client, "Account Hold") || !chosen ? S::msError : S::msNormal);
+            ShowClientState(chosen);
             lAccountStatus->setVisible(chosen);
             for (moxDataEditor* editor :
                  std::initializer_list<moxDataEditor*>{ContactName, ContactSalutation, CustomerNumber, Salesperson,
@@ -105,7 +128,7 @@ void OrderEditor::RefreshAccountBanner()
     if (IsSet(*Client, "Account Hold")) {
         lAccountStatus->setText(QStringLiteral("Account On Hold\nNo New Bookings Permitted"));
         ApplyMessageStateStyle(*lAccountStatus, S::msError);
-        CompanyName->SetMsgState(S::msError);
+        ShowClientState(true);
         return;
     }
     const int status = IntegerOf(*Client, "Account Status");
@@ -143,7 +166,7 @@ void OrderEditor::UpdateDepositState()
     const bool hasDeposits = HasRows(Deposits);
     if (hasDeposits) {
         CompanyName->SetReadOnly(true);
-        CompanyName->SetMsgState(S::msWarn);
+        moxSetMsgStateWithCode(*CompanyName, S::msWarn, DepositsMessage);
     } else {
         CompanyName->SetReadOnly(false);
         if (CompanyName->MsgState() == S::msWarn)
@@ -386,6 +409,7 @@ void OrderEditor::SeatingStyleChange()
             }
             RecalcStartTime();
             RecalcEndTime();
+            ValidateMargins();
         }
     } else {
         RoomCapacity->SetAsInteger(0);
@@ -522,6 +546,8 @@ void OrderEditor::TimeEditorExit(const QObject* editor)
         } else {
             continue;
         }
+        // Whichever page was typed in, both now hold the times the warnings are judged on.
+        ValidateMargins();
         return;
     }
 }
@@ -557,22 +583,38 @@ void OrderEditor::ValidateNumber()
 
 void OrderEditor::ValidateInAt()
 {
-    S state = S::msNormal;
-    if (SummaryTimes.inAt->GetAsMinutes() == 0)
-        state = HasRows(Room) && !RoomShortName->Text().isEmpty() && IsSet(*Room, "Include In Room Book") ? S::msError
-                                                                                                          : S::msWarn;
+    const bool inBook = HasRows(Room) && !RoomShortName->Text().isEmpty() && IsSet(*Room, "Include In Room Book");
+    const S state = MissingTimeState(InAtNotice(TimesOf(SummaryTimes), inBook));
     SummaryTimes.inAt->SetMsgState(state);
     DetailTimes.inAt->SetMsgState(state);
+    ValidateMargins();
 }
 
 void OrderEditor::ValidateOutAt()
 {
+    ValidateMargins();
     if (!HasRows(Room) || RoomShortName->Text().isEmpty())
         return;
-    const S state =
-        SummaryTimes.outAt->GetAsMinutes() == 0 && IsSet(*Room, "Include In Room Book") ? S::msError : S::msNormal;
+    const S state = MissingTimeState(OutAtNotice(TimesOf(SummaryTimes), IsSet(*Room, "Include In Room Book")));
     SummaryTimes.outAt->SetMsgState(state);
     DetailTimes.outAt->SetMsgState(state);
+}
+
+void OrderEditor::ValidateMargins()
+{
+    const EventTimes times = TimesOf(SummaryTimes);
+    const auto show = [](TimeNotice notice, std::initializer_list<moxNumericEdit*> editors) {
+        for (moxNumericEdit* editor : editors) {
+            switch (notice) {
+            case TimeNotice::FromDayBefore: moxSetMsgStateWithCode(*editor, S::msWarn, DayBeforeMessage); break;
+            case TimeNotice::IntoDayAfter: moxSetMsgStateWithCode(*editor, S::msWarn, DayAfterMessage); break;
+            case TimeNotice::LongerThanEvent: moxSetMsgStateWithCode(*editor, S::msWarn, LongerThanEventMessage); break;
+            default: editor->SetMsgState(S::msNormal); break;
+            }
+        }
+    };
+    show(SetupNotice(times), {SummaryTimes.setup, DetailTimes.setup});
+    show(TearDownNotice(times), {SummaryTimes.tearDown, DetailTimes.tearDown});
 }
 
 void OrderEditor::GuarantyChange()

@@ -8,6 +8,7 @@
 #include "components/editors/mxDateEdit.h"
 #include "components/editors/mxEdit.h"
 #include "components/editors/mxLookUpCombo.h"
+#include "components/editors/mxMessageCode.h"
 #include "components/editors/mxNumericEdit.h"
 #include "components/textformats/mxFormattedText.h"
 #include "components/toolbar/mxToolBar.h"
@@ -189,6 +190,10 @@ void TDetailForm::MakeEditors()
     pCostPrice->setReadOnly(true);
     MinOrderQuantity = Number(this, Catalog, "Minimum Order Quantity", moxNumericTypes::ntQuantity);
     MinOrderQuantity->setReadOnly(true);
+    for (moxNumericEdit* editor : {Quantity, ItemGuestMultiplier, ItemUnitCost}) {
+        editor->SetMsgTable(&lists.clErrorsAndWarnings);
+        editor->SetMsgWarn(NegativeMessage);
+    }
     right->addRow(QStringLiteral("&Quantity"), Quantity);
     right->addRow(QStringLiteral("&Guest Multiplier"), ItemGuestMultiplier);
     right->addRow(QStringLiteral("Unit &Price"), UnitPrice);
@@ -372,9 +377,9 @@ void TDetailForm::QuantityValidate()
     const vbase::Currency quantity = Quantity->GetAsCurrency();
     const vbase::Currency minimum = MinOrderQuantity->GetAsCurrency();
     if (quantity < vbase::Currency())
-        Quantity->SetMsgState(S::msWarn);
+        moxSetMsgStateWithCode(*Quantity, S::msWarn, NegativeQuantityMessage);
     else if (!MinOrderQuantity->isHidden() && minimum > vbase::Currency() && quantity < minimum)
-        Quantity->SetMsgState(S::msWarn);
+        moxSetMsgStateWithCode(*Quantity, S::msWarn, BelowMinimumMessage);
     else
         Quantity->SetMsgState(S::msNormal);
     RecalcExtended(UnitPrice, ExtendedPrice, "Extended Price");

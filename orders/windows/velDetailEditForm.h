@@ -33,6 +33,11 @@ void ReopenOnCallersLine(vui::Form& form, moxTable& header, moxOrderedTable& det
 class TDetailForm final : public vui::Form {
     Q_OBJECT
 public:
+    // Codes of clErrorsAndWarnings.
+    static constexpr int NegativeMessage = 16;
+    static constexpr int NegativeQuantityMessage = 28;
+    static constexpr int BelowMinimumMessage = 65;
+
     explicit TDetailForm(QWidget* parent = nullptr);
     ~TDetailForm() override;
 

@@ -149,6 +149,8 @@ void TDetailRegisterForm::MakeEditors()
     right->addRow(QStringLiteral("Return &By Date"), ReturnBy);
     WhenReturned = BoundReadOnly<moxDateEdit>(this, Detail, "When Returned");
     right->addRow(QStringLiteral("W&hen Returned"), WhenReturned);
+    WhenReturned->SetMsgTable(&RequireMainDatabase().CodeLists().clErrorsAndWarnings);
+    WhenReturned->SetMsgWarn(EarlyReturnMessage);
     PrintOn = MakePrintOnList(this, Detail);
     PrintOn->SetReadOnly(true);
     right->addRow(QStringLiteral("Print O&n"), PrintOn);

@@ -15,6 +15,8 @@ class moxToolBar;
 class TDetailRegisterForm final : public vui::Form {
     Q_OBJECT
 public:
+    static constexpr int EarlyReturnMessage = 64; // of clErrorsAndWarnings
+
     explicit TDetailRegisterForm(QWidget* parent = nullptr);
     ~TDetailRegisterForm() override;
 

@@ -88,6 +88,8 @@ TPricePerPersonAllocation::TPricePerPersonAllocation(QWidget* parent)
     FormulaName = new moxEdit(Panel1);
     FormulaName->SetDataTable(Formulas);
     FormulaName->SetDataField(QStringLiteral("Name"));
+    FormulaName->SetMsgTable(&module.CodeLists().clErrorsAndWarnings);
+    FormulaName->SetMsgError(NameMessage);
     FormulaName->OnValidate = [this](QObject*) { FormulaNameValidate(); };
     nameRow->addRow(QStringLiteral("&Name"), FormulaName);
     Panel1->setVisible(false);

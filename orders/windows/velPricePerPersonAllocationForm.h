@@ -34,6 +34,8 @@ class FormulaSheetView;
 class TPricePerPersonAllocation final : public vui::Form {
     Q_OBJECT
 public:
+    static constexpr int NameMessage = 15; // of clErrorsAndWarnings
+
     explicit TPricePerPersonAllocation(QWidget* parent = nullptr);
     ~TPricePerPersonAllocation() override;
 

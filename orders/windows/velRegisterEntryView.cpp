@@ -166,6 +166,15 @@ TRegisterEntryForm::TRegisterEntryForm(const vorders::RegisterEntryKind& kind, Q
     Pages->addTab(HistoryPage, QStringLiteral("&History"));
     Pages->addTab(BuildAdditionalClient(), QStringLiteral("Additional &Client"));
     Pages->setTabVisible(Pages->indexOf(HistoryPage), false);
+    for (auto [editor, warn] : {std::pair<moxDataEditor*, int>{TaxExemption[0], TaxExemptMessage},
+                                {TaxExemption[1], TaxExemptMessage},
+                                {TaxAmount[0], TaxExemptMessage},
+                                {TaxAmount[1], TaxExemptMessage},
+                                {Guaranty, AboveGuestsMessage},
+                                {DetailGuaranty, AboveGuestsMessage}}) {
+        editor->SetMsgTable(&module.CodeLists().clErrorsAndWarnings);
+        editor->SetMsgWarn(warn);
+    }
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

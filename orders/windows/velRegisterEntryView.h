@@ -35,6 +35,10 @@ struct RegisterEntryKind;
 class TRegisterEntryForm final : public vui::Form {
     Q_OBJECT
 public:
+    // Codes of clErrorsAndWarnings.
+    static constexpr int AboveGuestsMessage = 51;
+    static constexpr int TaxExemptMessage = 53;
+
     explicit TRegisterEntryForm(const vorders::RegisterEntryKind& kind, QWidget* parent = nullptr);
     ~TRegisterEntryForm() override;
 

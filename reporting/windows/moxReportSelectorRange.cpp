@@ -1,6 +1,8 @@
 #include "reporting/windows/moxReportSelectorRange.h"
 
 #include "components/editors/mxEditProtocol.h"
+#include "core/engine/velCodeLists.h"
+#include "core/engine/velMainDatabase.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -58,6 +60,11 @@ void TvelReportSelectorRange::SetEditors(QWidget* from, QWidget* thru)
 
 void TvelReportSelectorRange::ShowThruError(moxDataEditor& thru, bool error, bool disableOK)
 {
+    // The error says why; the message table is the site's, where there is one.
+    if (TMainDatabase* module = MainDatabase(); module && !thru.MsgTable()) {
+        thru.SetMsgTable(&module->CodeLists().clErrorsAndWarnings);
+        thru.SetMsgError(ThruBeforeFromMessage);
+    }
     thru.SetMsgState(error ? moxMessageStates::msError : moxMessageStates::msNormal);
     if (disableOK)
         btnOK->setEnabled(!error);

@@ -37,6 +37,7 @@ protected:
     TvelReportSelectorRange(QWidget* parent, const QString& fromHint, const QString& thruHint);
     // Puts the editors into the form; the first becomes the active control.
     void SetEditors(QWidget* from, QWidget* thru);
+    static constexpr int ThruBeforeFromMessage = 36; // of clErrorsAndWarnings
     // The Thru editor's message state, and OK enabled only without the error.
     void ShowThruError(moxDataEditor& thru, bool error, bool disableOK = true);
 

@@ -2,6 +2,7 @@
 
 #include "components/data/mxTable.h"
 #include "components/editors/mxDateEdit.h"
+#include "components/editors/mxMessageCode.h"
 #include "components/editors/mxTimeEdit.h"
 #include "components/data/mxTimeEditText.h"
 #include "core/engine/velCodeLists.h"
@@ -46,7 +47,12 @@ void ValidateDateRange(moxDateEdit& first, moxDateEdit& last, QLabel& firstWords
     firstWords.setText(from == 0 ? QString() : firstPrefix + vbase::FormatDateAs(from, words));
     lastWords.setText(to == 0 ? QString() : lastPrefix + vbase::FormatDateAs(to, words));
     first.SetMsgState(from == 0 ? S::msError : S::msNormal);
-    last.SetMsgState(to == 0 || to < from ? S::msError : S::msNormal);
+    // The last date's error says which it is: none given, or one before the first.
+    constexpr int requiredMessage = 5, dateOrderMessage = 36; // of clErrorsAndWarnings
+    if (to == 0 || to < from)
+        moxSetMsgStateWithCode(last, S::msError, to == 0 ? requiredMessage : dateOrderMessage);
+    else
+        last.SetMsgState(S::msNormal);
 }
 
 void ValidateTimeEntry(moxTimeEdit& editor, QLabel& words)

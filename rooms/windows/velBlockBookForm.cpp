@@ -220,6 +220,7 @@ void TBlockBookForm::Build(QWidget* page)
     startTime->SetMsgError(RequiredMessage);
     endTime->SetMsgError(RequiredMessage);
     FName->SetMsgError(RequiredMessage);
+    Capacity->SetMsgWarn(NoCapacityMessage);
 
     vrooms::BuddyCaptions(startDate, endDate, startTime, endTime, SeatingStyle, BookingType, Client, Contact,
                           Salutation, PONumber, BillTo, Salesperson, Reference, Guests, DollarsPerGuest, FNType, FName);

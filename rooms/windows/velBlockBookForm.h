@@ -30,6 +30,7 @@ public:
     static constexpr int HelpContextNumber = 90400;
     static constexpr int RequiredMessage = 5;
     static constexpr int DateOrderMessage = 36;
+    static constexpr int NoCapacityMessage = 66;
 
     explicit TBlockBookForm(QWidget* parent = nullptr);
     ~TBlockBookForm() override;

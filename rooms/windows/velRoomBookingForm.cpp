@@ -235,8 +235,8 @@ void TRoomBookingForm::BuildSummary(QWidget* page)
     Comments = vrooms::PlaceEditor<moxFormattedText>(page, Booking, "Comment", "Comments", {10, row(9), 750, 60});
     Comments->SetWantReturns(true);
 
-    for (moxDataEditor* editor : std::initializer_list<moxDataEditor*>{BookingNumber, fnDate, ClientIn, ClientOut,
-                                                                       Capacity, ExpectedRevenue, Salesperson})
+    for (moxDataEditor* editor : std::initializer_list<moxDataEditor*>{
+             BookingNumber, fnDate, ClientIn, ClientOut, Capacity, ExpectedRevenue, Salesperson, ExpectedGuests})
         editor->SetMsgTable(&lists.clErrorsAndWarnings);
     for (moxLookUpCombo* combo : {RoomShortName, CompanyName}) {
         combo->SetMsgTable(&lists.clErrorsAndWarnings);
@@ -251,6 +251,7 @@ void TRoomBookingForm::BuildSummary(QWidget* page)
     Capacity->SetMsgWarn(CapacityMessage);
     ExpectedRevenue->SetMsgWarn(ExpRevenueMessage);
     Salesperson->SetMsgWarn(EmptyWarning);
+    ExpectedGuests->SetMsgError(BelowGuarantyMessage);
 }
 
 void TRoomBookingForm::BuildAttached(QWidget* page)

@@ -51,6 +51,7 @@ public:
     static constexpr int PastDateMessage = 18;
     static constexpr int NoNumberMessage = 29;
     static constexpr int SaveFailedMessage = 30;
+    static constexpr int BelowGuarantyMessage = 50;
 
     // On the central data module and the room-book engine's tables, which must outlive the form.
     explicit TRoomBookingForm(QWidget* parent = nullptr);

@@ -247,6 +247,21 @@ TEST_F(ToolBarTest, TheFocusedControlsMessageShowsInBothBarsInItsStatesColours)
     EXPECT_EQ(messageBar->MessageText(), QString());
 }
 
+TEST_F(ToolBarTest, AStatusEntryNamesItsFieldAndWhatIsWrongAsTheMessageChanges)
+{
+    const auto entryText = [this] { return toolBar->StatusMenu()->actions().value(0)->text(); };
+    toolBar->SetControlStatus(count, QStringLiteral("Count"), S::msWarn, QStringLiteral("Seems many"));
+    EXPECT_EQ(entryText(), QStringLiteral("Count: Seems many"));
+    // Another reason in the same state replaces the text, in place.
+    toolBar->SetControlStatus(count, QStringLiteral("Count"), S::msWarn, QStringLiteral("Below zero"));
+    EXPECT_EQ(entryText(), QStringLiteral("Count: Below zero"));
+    toolBar->SetControlStatus(count, QStringLiteral("Count"), S::msError, QStringLiteral("Too many"));
+    ASSERT_EQ(toolBar->StatusMenu()->actions().size(), 1);
+    EXPECT_EQ(entryText(), QStringLiteral("Count: Too many"));
+    EXPECT_EQ(toolBar->ErrorCount(), 1);
+    EXPECT_EQ(toolBar->WarnCount(), 0);
+}
+
 TEST_F(ToolBarTest, AStatusEntryLeadsToItsControl)
 {
     count->SetMsgState(S::msError);

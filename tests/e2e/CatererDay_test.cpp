@@ -305,6 +305,11 @@ QString CatererDay::StartQuote()
                                                          {"Setup", "1,380"},   {"Tear Down", "1,410"}};
     for (const auto& [label, shown] : times)
         EXPECT_EQ(desk().Field(editor, QString::fromLatin1(label)).Text(), QString::fromLatin1(shown)) << label;
+    // Kept as typed, and told what they mean: the room is booked from the day before to the day after.
+    EXPECT_EQ(desk().Field(editor, QStringLiteral("Setup")).data.value("toolTip").toString(),
+              QStringLiteral("Room booked from the day before; check it"));
+    EXPECT_EQ(desk().Field(editor, QStringLiteral("Tear Down")).data.value("toolTip").toString(),
+              QStringLiteral("Room booked into the day after; check it"));
     Shot(QStringLiteral("06-quote-reopened"));
     return editor;
 }

@@ -11,6 +11,7 @@
 #include "platform/db/Errors.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
 #include "tests/clients/ClientFormsFixture.h"
+#include "tests/support/StatesExplained.h"
 #include "tests/support/EventLoop.h"
 
 #include <QTabWidget>
@@ -88,6 +89,27 @@ TEST_P(ClientFormTest, PurgeDatesWithinTenDaysAreWarned)
         form->edtPurgeAfter->Validate();
         EXPECT_EQ(form->edtPurgeAfter->MsgState() == S::msWarn, c.warned) << c.date;
     }
+}
+
+// Each warning and error of the client editor names its field and what to do.
+TEST_P(ClientFormTest, EveryWarningAndErrorSaysWhy)
+{
+    const int first = AddClientNumbered(QStringLiteral("Acme Ltd"));
+    auto fresh = Launch<TClientForm>(0);
+    EXPECT_GE(vtest::ExpectEveryStateExplained(*fresh, *fresh->ToolBar), 1) << "a new client has no name";
+
+    auto form = Launch<TClientForm>(AddClientNumbered(QStringLiteral("Owing Co")));
+    form->edtCustomerNumber->SetAsInteger(CustomerNumberOf(first));
+    form->edtCustomerNumber->Validate();
+    form->edtPurgeAfter->SetDate(vbase::Clock::Today() + 3);
+    form->edtPurgeAfter->Validate();
+    form->edtTax1Exemption->setText(QStringLiteral("EX-1"));
+    form->Client->Edit();
+    form->Client->FieldByName(QStringLiteral("Account Hold")).SetAsBoolean(true);
+    form->cbxAccountHold->LoadIfBound();
+    form->ShowAccountStatus();
+    EXPECT_GE(vtest::ExpectEveryStateExplained(*form, *form->ToolBar), 4);
+    EXPECT_EQ(form->edtCustomerNumber->GetMessageText(), QStringLiteral("Number belongs to another client"));
 }
 
 TEST_P(ClientFormTest, AnotherClientsNumberIsAnErrorAndBlocksTheSave)

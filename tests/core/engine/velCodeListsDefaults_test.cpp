@@ -70,8 +70,9 @@ const char* const kSecurityAreas[] = {"Account Hold",
                                       "Wait List"};
 
 // The message codes that editors take from the errors-and-warnings list.
-const int kEditorMessageCodes[] = {4,  5,  6,  7,  8,  9,  12, 13, 14, 15, 16, 17, 18, 23, 24,
-                                   28, 29, 30, 31, 32, 33, 34, 36, 41, 42, 43, 44, 47, 48};
+const int kEditorMessageCodes[] = {4,  5,  6,  7,  8,  9,  12, 13, 14, 15, 16, 17, 18, 23, 24, 28,
+                                   29, 30, 31, 32, 33, 34, 36, 41, 42, 43, 44, 47, 48, 50, 51, 52,
+                                   53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66};
 
 class CodeListsDefaultsTest : public ::testing::Test {
 protected:

@@ -120,6 +120,8 @@ QJsonObject Describe(const QWidget& w)
     const QString label = LabelOf(w);
     if (!label.isEmpty())
         o.insert("label", label);
+    if (!w.toolTip().isEmpty())
+        o.insert("toolTip", w.toolTip());
     if (auto* b = qobject_cast<const QAbstractButton*>(&w); b && b->isCheckable())
         o.insert("checked", b->isChecked());
     if (auto* e = qobject_cast<const QLineEdit*>(&w))

@@ -40,4 +40,53 @@ TEST(OrderEditorTimes, MinutesAreTimesOfDayAndBack)
     }
 }
 
+// Times are kept as typed; the editors only say what they mean. The road's case: the event's
+// start (18:00) typed into Setup as 1,380 minutes and its end into Tear Down as 1,410.
+TEST(OrderEditorTimes, NoticesOfTheEventTimes)
+{
+    using vorders::TimeNotice;
+    struct Case {
+        const char* what;
+        vorders::EventTimes times;
+        TimeNotice setup, tearDown;
+    };
+    const Case cases[] = {
+        {"an ordinary evening", {1080, 1380, 60, 30}, TimeNotice::None, TimeNotice::None},
+        {"the road's typed start and end",
+         {1080, 1380, 1380, 1410},
+         TimeNotice::FromDayBefore,
+         TimeNotice::IntoDayAfter},
+        {"setup ending exactly at midnight", {60, 600, 60, 0}, TimeNotice::None, TimeNotice::None},
+        {"setup one minute past midnight", {60, 600, 61, 0}, TimeNotice::FromDayBefore, TimeNotice::None},
+        {"tear-down ending exactly at midnight", {600, 1380, 0, 60}, TimeNotice::None, TimeNotice::None},
+        {"tear-down one minute past midnight", {600, 1380, 0, 61}, TimeNotice::None, TimeNotice::IntoDayAfter},
+        {"margins longer than a two-hour lunch",
+         {720, 840, 121, 180},
+         TimeNotice::LongerThanEvent,
+         TimeNotice::LongerThanEvent},
+        {"margins as long as the lunch", {720, 840, 120, 120}, TimeNotice::None, TimeNotice::None},
+        {"a stay across midnight is five hours", {1200, 60, 301, 300}, TimeNotice::LongerThanEvent, TimeNotice::None},
+        // Without the client's times there is no stay to measure nor a midnight to cross.
+        {"no client times yet", {0, 0, 1380, 1410}, TimeNotice::None, TimeNotice::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(vorders::SetupNotice(c.times), c.setup);
+        EXPECT_EQ(vorders::TearDownNotice(c.times), c.tearDown);
+    }
+}
+
+TEST(OrderEditorTimes, AMissingClientTimeIsAnErrorOnlyForTheRoomBook)
+{
+    using vorders::TimeNotice;
+    const vorders::EventTimes empty{0, 0, 60, 30};
+    const vorders::EventTimes given{600, 900, 60, 30};
+    EXPECT_EQ(vorders::InAtNotice(empty, true), TimeNotice::MissingForRoomBook);
+    EXPECT_EQ(vorders::InAtNotice(empty, false), TimeNotice::Missing);
+    EXPECT_EQ(vorders::InAtNotice(given, true), TimeNotice::None);
+    EXPECT_EQ(vorders::OutAtNotice(empty, true), TimeNotice::MissingForRoomBook);
+    EXPECT_EQ(vorders::OutAtNotice(empty, false), TimeNotice::None);
+    EXPECT_EQ(vorders::OutAtNotice(given, true), TimeNotice::None);
+}
+
 } // namespace
