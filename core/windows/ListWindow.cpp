@@ -113,10 +113,16 @@ void TListWindow::ShowChangesMadeElsewhere()
     if (!m_shown || !m_table->Active() || m_table->State() != vdb::DataSetState::Browse)
         return;
     const bool numbered = m_table->FindField(vfields::TransactionNumber) != nullptr;
+    const int row = m_grid->ActiveRow();
     const int number = numbered && MoveToActiveRow() ? ActiveNumber() : 0;
     m_table->Refresh();
-    if (!ResyncToRecord(number))
-        ResyncTo(std::min(m_grid->ActiveRecNo(), m_table->RecordCount()));
+    // Moved only when rows came or went before it; otherwise the resync takes the row active when
+    // it runs, so a row chosen meanwhile stays chosen.
+    if (number > 0 && m_table->Locate(vfields::TransactionNumber, number) &&
+        m_grid->RowOfRecNo(m_table->RecNo()) != row)
+        ResyncTo(m_table->RecNo());
+    else
+        m_grid->PostResync(0);
 }
 
 bool TListWindow::FirstShow()

@@ -516,7 +516,7 @@ void OrderEditor::MakeMiscPage()
     NonPrintingComments = Bound<moxFormattedText>(page, Header, "Non Printing Comments");
     FixedComments = FixedCommentsEditor(page, Header);
     for (moxFormattedText* comments : {NonPrintingComments, FixedComments})
-        comments->setMinimumHeight(80);
+        comments->setMinimumHeight(60);
     FormOf(page)->addRow(QStringLiteral("&Non Printing Comments"), NonPrintingComments);
     FormOf(page)->addRow(QStringLiteral("&Fixed Comments"), FixedComments->parentWidget());
     FunctionCategory = CodeEditor(page, Header, "Function Category", lists.clFunctionCategories);
