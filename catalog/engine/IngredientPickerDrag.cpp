@@ -4,18 +4,18 @@ namespace vcatalog {
 
 namespace {
 
-IngredientPickerDragSource* g_activeDrag = nullptr;
+IngredientPickerDragSource* g_activeIngredientDrag = nullptr;
 
 } // namespace
 
 IngredientPickerDragSource* ActiveIngredientPickerDrag()
 {
-    return g_activeDrag;
+    return g_activeIngredientDrag;
 }
 
 void SetActiveIngredientPickerDrag(IngredientPickerDragSource* source)
 {
-    g_activeDrag = source;
+    g_activeIngredientDrag = source;
 }
 
 } // namespace vcatalog

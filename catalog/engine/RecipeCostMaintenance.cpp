@@ -21,8 +21,8 @@ namespace {
 using vfields::OwnerTransactionNumber;
 using vfields::RecipeShortName;
 using vfields::TransactionNumber;
-const QString IngredientShortName = QStringLiteral("Ingredient Short Name");
-const QString LineTitle = QStringLiteral("Line Title");
+const QString LinkField = QStringLiteral("Ingredient Short Name");
+const QString TitleField = QStringLiteral("Line Title");
 
 QString Quoted(const QString& text)
 {
@@ -75,7 +75,7 @@ bool RecipeCostMaintenance::RelinkLines()
                 return false;
             const QString name = Text(ingredients, QStringLiteral("Name"));
             if (!name.isEmpty())
-                byTitle[name.toUpper()] << Text(ingredients, IngredientShortName);
+                byTitle[name.toUpper()] << Text(ingredients, LinkField);
         }
     }
     QHash<int, QString> recipeNames;
@@ -94,7 +94,7 @@ bool RecipeCostMaintenance::RelinkLines()
         if (!Step(RecipeCostPass::Relink, done++))
             return false;
         const vdb::Field& type = lines.FieldByName(QStringLiteral("Line Type"));
-        const QString title = Text(lines, LineTitle);
+        const QString title = Text(lines, TitleField);
         if (type.IsNull() || type.AsInteger() != 0 || title.isEmpty())
             continue;
         const QStringList found = byTitle.value(title.toUpper());
@@ -106,12 +106,12 @@ bool RecipeCostMaintenance::RelinkLines()
                                                  : QStringLiteral("%1 ingredients have this description (%2)")
                                                        .arg(found.size())
                                                        .arg(found.join(QStringLiteral(", "))),
-                                 Quoted(Text(lines, IngredientShortName)));
+                                 Quoted(Text(lines, LinkField)));
             continue;
         }
-        if (found.first() == Text(lines, IngredientShortName))
+        if (found.first() == Text(lines, LinkField))
             continue;
-        vcore::EditAndPost(lines, [&] { lines.FieldByName(IngredientShortName).SetAsString(found.first()); });
+        vcore::EditAndPost(lines, [&] { lines.FieldByName(LinkField).SetAsString(found.first()); });
         ++m_relinked;
     }
     return true;

@@ -66,9 +66,9 @@ protected:
 
     int UnitNumber(const QString& name)
     {
-        return ValueOf(QStringLiteral("UnitsOfMeasure.DB"), QStringLiteral("Unit Name"), name,
-                       QStringLiteral("Transaction Number"))
-            .AsInteger();
+        return static_cast<int>(ValueOf(QStringLiteral("UnitsOfMeasure.DB"), QStringLiteral("Unit Name"), name,
+                                        QStringLiteral("Transaction Number"))
+                                    .AsInteger());
     }
 };
 

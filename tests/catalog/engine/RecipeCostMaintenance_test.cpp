@@ -43,8 +43,9 @@ protected:
         StoreRecipeLine(74, 61, SubRecipeLine, QStringLiteral("LOOP"), 1, QStringLiteral("portion"), "5.00");
         StoreRecipe(62, QStringLiteral("TART"), 1, 1, QStringLiteral("portion"), "0");
         Line(75, 62, "SUGAR", "Sugar", 500);
-        if (m_copy)
+        if (m_copy) {
             ASSERT_EQ(m_copy->Ask("open ALICE"), "ok");
+        }
     }
 
     void TearDown() override
