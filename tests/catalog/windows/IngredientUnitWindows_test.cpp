@@ -94,7 +94,7 @@ TEST_P(IngredientUnitWindowTest, RemovingAnIngredientAsksFirstAndIsRefusedWhileA
     ASSERT_TRUE(list.Ingredients->Locate(QStringLiteral("Ingredient Short Name"), QStringLiteral("FLOUR")));
     list.IngredientList->SetActiveRow(list.IngredientList->RowOfRecNo(list.Ingredients->RecNo()));
     list.Void();
-    EXPECT_EQ(boxes.LastText(), QStringLiteral("The ingredient \\" FLOUR\\" is used by 1 recipe and was not removed."));
+    EXPECT_EQ(boxes.LastText(), QStringLiteral("The ingredient \"FLOUR\" is used by 1 recipe and was not removed."));
     EXPECT_EQ(RowCount(QStringLiteral("Ingredients.DB")), 2);
 
     ASSERT_TRUE(list.Ingredients->Locate(QStringLiteral("Ingredient Short Name"), QStringLiteral("SALT")));
