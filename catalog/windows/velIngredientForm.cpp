@@ -34,8 +34,8 @@ using S = moxMessageStates;
 using vbase::Currency;
 using vfields::TransactionNumber;
 
-const QString IngredientShortName = QStringLiteral("Ingredient Short Name");
-const QString SupplierShortName = QStringLiteral("Supplier Short Name");
+using vcatalog::IngredientShortNameField;
+using vcatalog::SupplierShortNameField;
 constexpr int RecipeColumn = 1;
 constexpr int RecipeShortNameColumn = 5;
 
@@ -88,7 +88,7 @@ TIngredientForm::TIngredientForm(QWidget* parent)
     tRecipes->SetIndexName(QStringLiteral("by Transaction Number"));
 
     ToolBar->SetShownButtons(
-        {T::tbbHelp, T::tbbNotes, T::tbbPrint, T::tbbSpell, T::tbbSave, T::tbbCancel, T::tbbClose, T::tbbStatus});
+        {T::tbbHelp, T::tbbNote, T::tbbPrint, T::tbbSpell, T::tbbSave, T::tbbCancel, T::tbbClose, T::tbbStatus});
 
     Pages = new QTabWidget(this);
     Pages->addTab(SummaryPage(), QStringLiteral("&1. Summary"));
@@ -103,7 +103,7 @@ TIngredientForm::TIngredientForm(QWidget* parent)
         this, [this](moxTable&, bool&) { IngredientLoaded(); }, {}, {},
         [this](moxTable&, bool&) { IngredientLoaded(); }, [this](moxTable&) { IngredientLoaded(); }, {});
     ToolBar->OnPrint = [this](moxToolBar&) {
-        const QString shortName = Ingredient->FieldByName(IngredientShortName).AsString();
+        const QString shortName = Ingredient->FieldByName(IngredientShortNameField).AsString();
         vcore::PrintNarrowedReport(*this, QStringLiteral("Ingredients"), *Ingredient,
                                    QStringLiteral("Ingredient ") + shortName + QStringLiteral(" - ") +
                                        Ingredient->FieldByName(QStringLiteral("Name")).AsString());
@@ -140,7 +140,7 @@ QWidget* TIngredientForm::SummaryPage()
     auto* grid = new QGridLayout(page);
 
     auto* texts = new QFormLayout;
-    edtShortName = BindEditor(new moxEdit(page), Ingredient, IngredientShortName);
+    edtShortName = BindEditor(new moxEdit(page), Ingredient, IngredientShortNameField);
     edtShortName->SetMsgTable(&lists.clErrorsAndWarnings);
     edtShortName->SetMsgError(ShortNameMessage);
     edtShortName->OnValidate = [this](QObject*) { ValidateShortName(); };
@@ -177,7 +177,7 @@ QWidget* TIngredientForm::SummaryPage()
         combo->SetDataSource(Ingredient);
         combo->SetDataField(field);
         combo->SetListSource(Supplliers);
-        combo->SetKeyField(SupplierShortName);
+        combo->SetKeyField(SupplierShortNameField);
         combo->SetListField(QStringLiteral("Company Name;Supplier Short Name"));
         combo->SetDropDownWidth(360);
         return combo;
@@ -351,7 +351,7 @@ void TIngredientForm::IngredientLoaded()
     const bool caseUnit = vcatalog::IsCaseUnit(Ingredient->FieldByName(QStringLiteral("Costing UOM")).AsString());
     ShowCaseFields(caseUnit);
     CostCaseUnitRecompute();
-    const QString shortName = Ingredient->FieldByName(IngredientShortName).AsString();
+    const QString shortName = Ingredient->FieldByName(IngredientShortNameField).AsString();
     tRLines->CancelRange();
     if (Ingredient->State() == vdb::DataSetState::Insert || shortName.isEmpty())
         tRLines->SetRange({QStringLiteral("\x01")}, {QStringLiteral("\x01")});
@@ -375,9 +375,8 @@ void TIngredientForm::RefreshCaption()
 void TIngredientForm::ValidateShortName()
 {
     const QString name = edtShortName->text().trimmed();
-    const bool taken =
-        name.isEmpty() ||
-        (Ingredient->Active() && RequireMainDatabase().IsValueUsedElsewhere(*Ingredient, IngredientShortName, name));
+    const bool taken = name.isEmpty() || (Ingredient->Active() && RequireMainDatabase().IsValueUsedElsewhere(
+                                                                      *Ingredient, IngredientShortNameField, name));
     edtShortName->SetMsgState(taken ? S::msError : S::msNormal);
 }
 

@@ -20,8 +20,8 @@ namespace {
 
 using T = moxToolBarButtonTypes;
 
-const QString IngredientShortName = QStringLiteral("Ingredient Short Name");
-const QString SupplierShortName = QStringLiteral("Supplier Short Name");
+using vcatalog::IngredientShortNameField;
+using vcatalog::SupplierShortNameField;
 constexpr int IngredientImage = 42;
 
 } // namespace
@@ -34,7 +34,7 @@ TIngredientListForm::TIngredientListForm(QWidget* parent)
                    .NewRecordId = -1,
                    .NewCaption = QStringLiteral("New Ingredient"),
                    .RemoveQuestion = QStringLiteral("Remove the ingredient "),
-                   .NameField = IngredientShortName,
+                   .NameField = IngredientShortNameField,
                    .ReportClass = QStringLiteral("Ingredients")},
                   parent)
 {
@@ -58,7 +58,7 @@ TIngredientListForm::TIngredientListForm(QWidget* parent)
     IngredientList->setObjectName(QStringLiteral("IngredientList"));
     IngredientList->SetColCount(11);
     IngredientList->SetLockedRowsCell(new moxColumnHeadings(IngredientList));
-    AddGridColumn<moxEditCell>(*IngredientList, 1, 130, IngredientShortName, Ingredients);
+    AddGridColumn<moxEditCell>(*IngredientList, 1, 130, IngredientShortNameField, Ingredients);
     AddGridColumn<moxFormattedTextCell>(*IngredientList, 2, 220, QStringLiteral("Name"), Ingredients);
     const auto quantity = [&](int col, const char* field, const char* heading, moxNumericTypes type) {
         auto* cell = AddGridColumn<moxNumericCell>(*IngredientList, col, 80, QString::fromLatin1(field), Ingredients);
@@ -105,7 +105,7 @@ QString TIngredientListForm::CompanyOf(const moxTable& row, const QString& suppl
 {
     const QString supplier = row.FieldByName(supplierField).AsString();
     if (supplier.trimmed().isEmpty() || !Suppliers->Active() ||
-        !Suppliers->Locate(SupplierShortName, supplier, {.caseInsensitive = true}))
+        !Suppliers->Locate(SupplierShortNameField, supplier, {.caseInsensitive = true}))
         return {};
     return Suppliers->FieldByName(QStringLiteral("Company Name")).AsString();
 }
@@ -118,7 +118,7 @@ void TIngredientListForm::Shown()
 bool TIngredientListForm::ConfirmRemoval()
 {
     return !SayRemovalRefusal(
-               vcatalog::IngredientRemovalRefusal(Ingredients->FieldByName(IngredientShortName).AsString())) &&
+               vcatalog::IngredientRemovalRefusal(Ingredients->FieldByName(IngredientShortNameField).AsString())) &&
            TListWindow::ConfirmRemoval();
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 using T = moxToolBarButtonTypes;
 
-const QString SupplierShortName = QStringLiteral("Supplier Short Name");
+using vcatalog::SupplierShortNameField;
 constexpr int SupplierImage = 41;
 
 } // namespace
@@ -29,7 +29,7 @@ TSupplierListForm::TSupplierListForm(QWidget* parent)
                    .NewRecordId = -1,
                    .NewCaption = QStringLiteral("New Supplier"),
                    .RemoveQuestion = QStringLiteral("Remove the supplier "),
-                   .NameField = SupplierShortName,
+                   .NameField = SupplierShortNameField,
                    .ReportClass = QStringLiteral("Suppliers")},
                   parent)
 {
@@ -69,7 +69,8 @@ void TSupplierListForm::Shown()
 
 bool TSupplierListForm::ConfirmRemoval()
 {
-    return !SayRemovalRefusal(vcatalog::SupplierRemovalRefusal(Suppliers->FieldByName(SupplierShortName).AsString())) &&
+    return !SayRemovalRefusal(
+               vcatalog::SupplierRemovalRefusal(Suppliers->FieldByName(SupplierShortNameField).AsString())) &&
            TListWindow::ConfirmRemoval();
 }
 

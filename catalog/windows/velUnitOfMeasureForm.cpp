@@ -30,7 +30,7 @@ using T = moxToolBarButtonTypes;
 using S = moxMessageStates;
 using vcatalog::UnitChoice;
 
-const QString UnitName = QStringLiteral("Unit Name");
+using vcatalog::UnitNameField;
 const QString BaseUnits = QStringLiteral("Base Units");
 
 double BaseUnitsOf(const vdb::Table& unit)
@@ -72,12 +72,13 @@ TUnitOfMeasureForm::TUnitOfMeasureForm(QWidget* parent)
     lblWarning->setWordWrap(true);
     lblWarning->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
     form->addRow(lblWarning);
-    edtUnitName = BindEditor(new moxEdit(body), Unit, UnitName);
+    edtUnitName = BindEditor(new moxEdit(body), Unit, UnitNameField);
     edtUnitName->SetMsgTable(&lists.clErrorsAndWarnings);
     edtUnitName->SetMsgError(NameMessage);
     edtUnitName->OnValidate = [this, &module](QObject*) {
         const QString name = edtUnitName->text().trimmed();
-        const bool taken = name.isEmpty() || (Unit->Active() && module.IsValueUsedElsewhere(*Unit, UnitName, name));
+        const bool taken =
+            name.isEmpty() || (Unit->Active() && module.IsValueUsedElsewhere(*Unit, UnitNameField, name));
         edtUnitName->SetMsgState(taken ? S::msError : S::msNormal);
     };
     connect(edtUnitName, &QLineEdit::textChanged, this, [this] {
@@ -133,7 +134,7 @@ TUnitOfMeasureForm::TUnitOfMeasureForm(QWidget* parent)
     Unit->RegisterUser(
         this, [this](moxTable&, bool&) { UnitLoaded(); }, {}, {}, {}, [this](moxTable&) { UnitLoaded(); }, {});
     ToolBar->OnPrint = [this](moxToolBar&) {
-        const QString name = Unit->FieldByName(UnitName).AsString();
+        const QString name = Unit->FieldByName(UnitNameField).AsString();
         vcore::PrintNarrowedReport(*this, QStringLiteral("Units Of Measure"), *Unit,
                                    QStringLiteral("Unit Of Measure \"") + name + QStringLiteral("\""));
     };

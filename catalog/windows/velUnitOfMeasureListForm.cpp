@@ -22,7 +22,7 @@ namespace {
 
 using T = moxToolBarButtonTypes;
 
-const QString UnitName = QStringLiteral("Unit Name");
+using vcatalog::UnitNameField;
 
 } // namespace
 
@@ -32,7 +32,7 @@ TUnitsOfMeasureListForm::TUnitsOfMeasureListForm(QWidget* parent)
                    .NewRecordId = -1,
                    .NewCaption = QStringLiteral("New Unit Of Measure"),
                    .RemoveQuestion = QStringLiteral("Remove the unit of measure "),
-                   .NameField = UnitName,
+                   .NameField = UnitNameField,
                    .ReportClass = QStringLiteral("Units Of Measure")},
                   parent)
 {
@@ -53,7 +53,7 @@ TUnitsOfMeasureListForm::TUnitsOfMeasureListForm(QWidget* parent)
     UnitList->setObjectName(QStringLiteral("UnitList"));
     UnitList->SetColCount(11);
     UnitList->SetLockedRowsCell(new moxColumnHeadings(UnitList));
-    AddGridColumn<moxEditCell>(*UnitList, 1, 120, UnitName, Units);
+    AddGridColumn<moxEditCell>(*UnitList, 1, 120, UnitNameField, Units);
     AddGridColumn<moxCTEditCell>(*UnitList, 2, 90, QStringLiteral("Measure Type"), Units)
         ->SetCodeList(&lists.clMeasureTypes);
     AddGridColumn<moxCTEditCell>(*UnitList, 3, 110, QStringLiteral("System Of Measure"), Units)
@@ -98,7 +98,7 @@ void TUnitsOfMeasureListForm::OpenEditor(int id, const QString&)
 bool TUnitsOfMeasureListForm::ConfirmRemoval()
 {
     return !SayRemovalRefusal(
-               vcatalog::UnitRemovalRefusal(Units->FieldByName(UnitName).AsString(),
+               vcatalog::UnitRemovalRefusal(Units->FieldByName(UnitNameField).AsString(),
                                             Units->FieldByName(QStringLiteral("Transaction Number")).AsInteger())) &&
            TListWindow::ConfirmRemoval();
 }

@@ -64,6 +64,8 @@ TEST_P(IngredientUnitWindowTest, TheUnitDropDownsListTheSystemsOfTheirTypeAndFol
 
 TEST_P(IngredientUnitWindowTest, OnlyACostMovingChangeOfAnExistingUnitRecalculatesOnClose)
 {
+    vui::ScriptedMessageBoxes boxes;
+    boxes.Answer(vui::ModalResult::Yes); // save the change
     {
         auto form = UnitEditor(200);
         form->Choose(UnitChoice::Smaller, QStringLiteral("Gram"));
