@@ -65,10 +65,10 @@ TEST_P(IngredientUnitWindowTest, TheUnitDropDownsListTheSystemsOfTheirTypeAndFol
 TEST_P(IngredientUnitWindowTest, OnlyACostMovingChangeOfAnExistingUnitRecalculatesOnClose)
 {
     vui::ScriptedMessageBoxes boxes;
-    boxes.Answer(vui::ModalResult::Yes); // save the change
     {
         auto form = UnitEditor(200);
         form->Choose(UnitChoice::Smaller, QStringLiteral("Gram"));
+        boxes.Answer(vui::ModalResult::Yes); // save the change
         EXPECT_FALSE(form->CostFlag().IsSet());
         form->close();
     }
@@ -78,8 +78,11 @@ TEST_P(IngredientUnitWindowTest, OnlyACostMovingChangeOfAnExistingUnitRecalculat
         auto form = UnitEditor(200);
         form->Choose(UnitChoice::Avoirdupois, QStringLiteral("Ounce"));
         EXPECT_TRUE(form->CostFlag().IsSet());
+        boxes.Answer(vui::ModalResult::Yes);
         form->close();
     }
+    EXPECT_EQ(Value("UnitsOfMeasure.DB", 200, QStringLiteral("Equivalent Avoir du Pois")),
+              vbase::Variant(QStringLiteral("Ounce")));
     EXPECT_EQ(LineCost(), MoneyValue("1.00")) << "every recipe recalculated";
     {
         auto form = UnitEditor(-1);
