@@ -1,7 +1,12 @@
 #include "catalog/windows/RecalcRecipes.h"
+#include "catalog/windows/velIngredientForm.h"
 #include "catalog/windows/velIngredientListForm.h"
+#include "catalog/windows/velSupplierListForm.h"
+#include "catalog/windows/velUnitOfMeasureListForm.h"
 #include "catalog/windows/velUnitOfMeasureForm.h"
 
+#include "components/editors/mxEdit.h"
+#include "components/editors/mxLookUpCombo.h"
 #include "components/editors/mxNumericEdit.h"
 #include "components/grid/mxBaseGrid.h"
 #include "components/data/mxTable.h"
@@ -31,10 +36,26 @@ protected:
         StoreUnit(200, QStringLiteral("Kilo"), Weight, 1000, {{QStringLiteral("System Of Measure"), 5}});
         StoreUnit(201, QStringLiteral("Gram"), Weight, 1, {{QStringLiteral("System Of Measure"), 5}});
         StoreUnit(202, QStringLiteral("Ounce"), Weight, 28.35, {{QStringLiteral("System Of Measure"), 4}});
-        StoreIngredient(1, QStringLiteral("FLOUR"), "2.00", 1, QStringLiteral("Kilo"));
+        StoreIngredient(1, QStringLiteral("FLOUR"), "2.00", 1, QStringLiteral("Kilo"),
+                        {{QStringLiteral("Name"), QStringLiteral("Bread flour")},
+                         {QStringLiteral("Primary Supplier"), QStringLiteral("ACME")}});
         StoreIngredient(2, QStringLiteral("SALT"), "1.00", 1, QStringLiteral("Gram"));
         StoreRecipe(60, QStringLiteral("BREAD"), 1, 1, QStringLiteral("portion"), "0");
         StoreRecipeLine(70, 60, IngredientLine, QStringLiteral("FLOUR"), 500, QStringLiteral("Gram"), "0");
+        for (const auto& [tno, name] : {std::pair{90, "ACME"}, std::pair{91, "NOBODY"}})
+            StoreRow(QStringLiteral("Suppliers.db"),
+                     {{QStringLiteral("Transaction Number"), tno},
+                      {QStringLiteral("Supplier Short Name"), QString::fromLatin1(name)},
+                      {QStringLiteral("Company Name"), QString::fromLatin1(name) + QStringLiteral(" Foods")}});
+    }
+
+    std::unique_ptr<TIngredientForm> IngredientEditor(int id)
+    {
+        auto form = std::make_unique<TIngredientForm>();
+        m_info.Id = id;
+        form->SetTagPointer(&m_info);
+        form->show();
+        return form;
     }
 
     std::unique_ptr<TUnitOfMeasureForm> UnitEditor(int id)
@@ -91,28 +112,142 @@ TEST_P(IngredientUnitWindowTest, OnlyACostMovingChangeOfAnExistingUnitRecalculat
     }
 }
 
-TEST_P(IngredientUnitWindowTest, RemovingAnIngredientAsksFirstAndIsRefusedWhileARecipeUsesIt)
+// On SALT, whose short name FLOUR may not take in any letter case, and the other way round.
+TEST_P(IngredientUnitWindowTest, TheIngredientEditorMarksEmptyAndTakenShortNamesAndUnitlessMeasures)
 {
-    TIngredientListForm list;
-    list.show();
-    vui::ScriptedMessageBoxes boxes;
-    ASSERT_TRUE(list.Ingredients->Locate(QStringLiteral("Ingredient Short Name"), QStringLiteral("FLOUR")));
-    list.IngredientList->SetActiveRow(list.IngredientList->RowOfRecNo(list.Ingredients->RecNo()));
-    list.Void();
-    EXPECT_EQ(boxes.LastText(), QStringLiteral("The ingredient \"FLOUR\" is used by 1 recipe and was not removed."));
-    EXPECT_EQ(RowCount(QStringLiteral("Ingredients.DB")), 2);
-
-    ASSERT_TRUE(list.Ingredients->Locate(QStringLiteral("Ingredient Short Name"), QStringLiteral("SALT")));
-    list.IngredientList->SetActiveRow(list.IngredientList->RowOfRecNo(list.Ingredients->RecNo()));
-    for (const vui::ModalResult answer : {vui::ModalResult::No, vui::ModalResult::Cancel}) {
-        boxes.Answer(answer);
-        list.Void();
-        EXPECT_EQ(boxes.LastText(), QStringLiteral("Remove the ingredient SALT?"));
-        EXPECT_EQ(RowCount(QStringLiteral("Ingredients.DB")), 2);
+    const auto inError = [](const auto& editor) { return editor.MsgState() == moxMessageStates::msError; };
+    auto form = IngredientEditor(2);
+    struct NameCase {
+        const char* name;
+        bool error;
+    };
+    for (const NameCase& c : {NameCase{"", true}, NameCase{"  ", true}, NameCase{"flour", true},
+                              NameCase{" Flour ", true}, NameCase{"salt", false}, NameCase{"PEPPER", false}}) {
+        form->edtShortName->setText(QString::fromLatin1(c.name));
+        EXPECT_EQ(inError(*form->edtShortName), c.error) << '"' << c.name << '"';
     }
-    boxes.Answer(vui::ModalResult::Yes);
-    list.Void();
-    EXPECT_EQ(RowCount(QStringLiteral("Ingredients.DB")), 1);
+
+    // A quantity without its unit cannot be converted: the unit is in error until chosen.
+    struct MeasureCase {
+        const char* quantity;
+        const char* unit; // nullptr: none chosen
+        bool error;
+    };
+    for (TIngredientForm::Measure* measure : {&form->Equivalents[0], &form->Equivalents[1], &form->Costing}) {
+        for (const MeasureCase& c : {MeasureCase{"2", nullptr, true}, MeasureCase{"2", "Gram", false},
+                                     MeasureCase{"0", nullptr, false}, MeasureCase{"-1", nullptr, true}}) {
+            measure->quantity->SetAsCurrency(Money(c.quantity));
+            measure->unit->SetKeyValue(c.unit ? vbase::Variant(QString::fromLatin1(c.unit)) : vbase::Variant());
+            measure->quantity->Validate();
+            EXPECT_EQ(inError(*measure->unit), c.error) << c.quantity << " " << (c.unit ? c.unit : "(none)");
+        }
+    }
+}
+
+TEST_P(IngredientUnitWindowTest, CostingByTheCaseShowsTheCaseFieldsAndTheCostOfOneCaseUnit)
+{
+    StoreUnit(203, QStringLiteral("CASE"), Counts, 1);
+    auto form = IngredientEditor(2);
+    EXPECT_FALSE(form->CaseFieldsShown()) << "SALT is costed by the gram";
+
+    form->Costing.unit->SetKeyValue(vbase::Variant(QStringLiteral("CASE")));
+    form->CostUnitChanged();
+    EXPECT_TRUE(form->CaseFieldsShown());
+    struct Case {
+        const char* cost;
+        const char* caseSize;
+        const char* shown; // empty: blank
+    };
+    for (const Case& c :
+         {Case{"24.00", "12", "2.00"}, Case{"10.00", "3", "3.33"}, Case{"0.00", "12", ""}, Case{"24.00", "0", ""}}) {
+        form->edtCost->SetAsCurrency(Money(c.cost));
+        form->Case.quantity->SetAsCurrency(Money(c.caseSize));
+        form->Case.quantity->Validate();
+        EXPECT_EQ(form->edtCostCaseUnit->text().isEmpty(), *c.shown == 0) << c.cost << " / " << c.caseSize;
+        if (*c.shown) {
+            EXPECT_EQ(form->edtCostCaseUnit->GetAsCurrency(), Money(c.shown)) << c.cost << " / " << c.caseSize;
+        }
+    }
+
+    form->Costing.unit->SetKeyValue(vbase::Variant(QStringLiteral("Gram")));
+    form->CostUnitChanged();
+    EXPECT_FALSE(form->CaseFieldsShown());
+    EXPECT_TRUE(form->Case.unit->KeyValue().IsNullOrEmpty()) << "a case unit means nothing without a case";
+}
+
+TEST_P(IngredientUnitWindowTest, ASavedCostReachesTheRecipeLinesAndTheItemsMadeFromThem)
+{
+    StoreItem(80, QStringLiteral("LOAF"), QStringLiteral("BREAD"), 1, QStringLiteral("portion"), "0");
+    StoreItem(81, QStringLiteral("ROLL"), QStringLiteral("BREAD"), 2, QStringLiteral("portion"), "0");
+    auto form = IngredientEditor(1);
+    EXPECT_EQ(form->tRLines->RecordCount(), 1) << "Used In Recipes lists BREAD's line";
+    form->edtCost->SetAsCurrency(Money("4.00"));
+    form->edtCost->setModified(true);
+    form->edtCost->WriteToField();
+    emit form->edtCost->editingFinished();
+    ASSERT_TRUE(form->Save());
+
+    EXPECT_EQ(LineCost(), MoneyValue("2.00")) << "500 g at 4.00 a kilo";
+    EXPECT_EQ(Value("RecipeHeaders.DB", 60, QStringLiteral("Cost Total")), MoneyValue("2.00"));
+    EXPECT_EQ(Value("Catalog.DB", 80, QStringLiteral("Unit Cost")), MoneyValue("2.00"));
+    EXPECT_EQ(Value("Catalog.DB", 81, QStringLiteral("Unit Cost")), MoneyValue("4.00"));
+}
+
+// Each list: a record in use is refused before any question, naming the use; one nothing uses is
+// removed only on Yes.
+TEST_P(IngredientUnitWindowTest, EachListAsksBeforeARemovalAndRefusesOneInUse)
+{
+    TIngredientListForm ingredients;
+    TSupplierListForm suppliers;
+    TUnitsOfMeasureListForm units;
+    struct Case {
+        TListWindow* list;
+        moxTable* table;
+        moxBaseGrid* grid;
+        const char* file;
+        QString field, used, refusal, unused, question;
+    };
+    const Case cases[] = {
+        {&ingredients, ingredients.Ingredients, ingredients.IngredientList, "Ingredients.DB",
+         QStringLiteral("Ingredient Short Name"), QStringLiteral("FLOUR"),
+         QStringLiteral("The ingredient \"FLOUR\" is used by 1 recipe and was not removed."), QStringLiteral("SALT"),
+         QStringLiteral("Remove the ingredient SALT?")},
+        {&suppliers, suppliers.Suppliers, suppliers.SupplierList, "Suppliers.db", QStringLiteral("Supplier Short Name"),
+         QStringLiteral("ACME"),
+         QStringLiteral("The supplier \"ACME\" is used by 1 ingredient as primary supplier and was not removed."),
+         QStringLiteral("NOBODY"), QStringLiteral("Remove the supplier NOBODY?")},
+        {&units, units.Units, units.UnitList, "UnitsOfMeasure.DB", QStringLiteral("Unit Name"), QStringLiteral("Kilo"),
+         QStringLiteral("The unit of measure \"Kilo\" is used by 1 ingredient and was not removed."),
+         QStringLiteral("Ounce"), QStringLiteral("Remove the unit of measure Ounce?")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString file = QString::fromLatin1(c.file);
+        c.list->show();
+        const auto select = [&](const QString& name) {
+            ASSERT_TRUE(c.table->Locate(c.field, name));
+            c.grid->SetActiveRow(c.grid->RowOfRecNo(c.table->RecNo()));
+        };
+        const int rows = RowCount(file);
+        vui::ScriptedMessageBoxes boxes;
+        ASSERT_NO_FATAL_FAILURE(select(c.used));
+        c.list->Void();
+        EXPECT_EQ(boxes.Shown().size(), 1U) << "refused without a question";
+        EXPECT_EQ(boxes.LastText(), c.refusal);
+        EXPECT_EQ(RowCount(file), rows);
+
+        ASSERT_NO_FATAL_FAILURE(select(c.unused));
+        for (const vui::ModalResult answer : {vui::ModalResult::No, vui::ModalResult::Cancel}) {
+            boxes.Answer(answer);
+            c.list->Void();
+            EXPECT_EQ(boxes.LastText(), c.question);
+            EXPECT_EQ(RowCount(file), rows);
+        }
+        boxes.Answer(vui::ModalResult::Yes);
+        c.list->Void();
+        EXPECT_EQ(RowCount(file), rows - 1);
+        EXPECT_TRUE(ValueOf(file, c.field, c.unused, QStringLiteral("Transaction Number")).IsEmpty());
+    }
 }
 
 TEST_P(IngredientUnitWindowTest, TheMaintenanceWindowStopsBetweenRecordsAndListsWhatItDid)
