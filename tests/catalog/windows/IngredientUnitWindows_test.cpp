@@ -13,11 +13,13 @@
 #include "core/windows/velGeneralSupport.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
 #include "tests/catalog/CatalogTestFixture.h"
+#include "tests/support/WindowShot.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -81,6 +83,7 @@ TEST_P(IngredientUnitWindowTest, TheUnitDropDownsListTheSystemsOfTheirTypeAndFol
     EXPECT_FALSE(form->Choice(UnitChoice::Metric)->isEnabled()) << "a metric unit has no metric equivalent";
     EXPECT_FALSE(form->Choice(UnitChoice::US)->isEnabled()) << "U.S. equivalents are for volumes";
     EXPECT_TRUE(form->lblWarning->isVisibleTo(form.get()));
+    vtest::SaveWindowShot(*form, QStringLiteral("unit-editor"));
 }
 
 TEST_P(IngredientUnitWindowTest, OnlyACostMovingChangeOfAnExistingUnitRecalculatesOnClose)
@@ -153,6 +156,7 @@ TEST_P(IngredientUnitWindowTest, CostingByTheCaseShowsTheCaseFieldsAndTheCostOfO
     form->Costing.unit->SetKeyValue(vbase::Variant(QStringLiteral("CASE")));
     form->CostUnitChanged();
     EXPECT_TRUE(form->CaseFieldsShown());
+    vtest::SaveWindowShot(*form, QStringLiteral("ingredient-summary"));
     struct Case {
         const char* cost;
         const char* caseSize;
@@ -181,6 +185,9 @@ TEST_P(IngredientUnitWindowTest, ASavedCostReachesTheRecipeLinesAndTheItemsMadeF
     StoreItem(81, QStringLiteral("ROLL"), QStringLiteral("BREAD"), 2, QStringLiteral("portion"), "0");
     auto form = IngredientEditor(1);
     EXPECT_EQ(form->tRLines->RecordCount(), 1) << "Used In Recipes lists BREAD's line";
+    form->Pages->setCurrentIndex(1);
+    vtest::SaveWindowShot(*form, QStringLiteral("ingredient-used-in-recipes"));
+    form->Pages->setCurrentIndex(0);
     form->edtCost->SetAsCurrency(Money("4.00"));
     form->edtCost->setModified(true);
     form->edtCost->WriteToField();
@@ -257,8 +264,10 @@ TEST_P(IngredientUnitWindowTest, TheMaintenanceWindowStopsBetweenRecordsAndLists
     form.OnStep = [&](vcatalog::RecipeCostPass pass, int) {
         EXPECT_TRUE(form.Stop->isVisible());
         EXPECT_TRUE(form.Working->isVisible());
-        if (pass == vcatalog::RecipeCostPass::Relink)
+        if (pass == vcatalog::RecipeCostPass::Relink) {
+            vtest::SaveWindowShot(form, QStringLiteral("recipe-costs-working"));
             form.Stop->setChecked(true);
+        }
     };
     form.StartWork->click();
     EXPECT_FALSE(form.Running());
