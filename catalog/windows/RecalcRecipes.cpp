@@ -1,8 +1,7 @@
 #include "catalog/windows/RecalcRecipes.h"
 
 #include "components/toolbar/mxToolBar.h"
-#include "core/windows/velGeneralSupport.h"
-#include "core/windows/velMainControlPanel.h"
+#include "core/windows/MaintenanceWindow.h"
 #include "platform/ui/MessageBoxes.h"
 
 #include <QCoreApplication>
@@ -32,15 +31,10 @@ TRecalcRecipeForm::TRecalcRecipeForm(QWidget* parent) : vui::Form(parent)
     ToolBar->SetShownButtons({T::tbbHelp, T::tbbCPanel, T::tbbClose, T::tbbStatus});
     ToolBar->OnClose = [this](moxToolBar&) { close(); };
 
-    Banner =
-        new QLabel(QStringLiteral("WARNING: This procedure will re-calculate all recipe costs. For best results use "
-                                  "this function when no one else is using the software.\n\nMAKE SURE THAT YOU "
-                                  "HAVE A GOOD BACK-UP BEFORE CONTINUING!"),
-                   this);
-    Banner->setWordWrap(true);
-    Banner->setAlignment(Qt::AlignCenter);
-    Banner->setStyleSheet(
-        QStringLiteral("QLabel { background: #c00000; color: white; font-weight: bold; padding: 8px; }"));
+    Banner = MaintenanceWarning(QStringLiteral("WARNING: This procedure will re-calculate all recipe costs. For best "
+                                               "results use this function when no one else is using the software."
+                                               "\n\nMAKE SURE THAT YOU HAVE A GOOD BACK-UP BEFORE CONTINUING!"),
+                                this);
     StartWork = new QPushButton(QStringLiteral("&START WORK"), this);
     StartWork->setObjectName(QStringLiteral("btnStart"));
     Stop = new QPushButton(QStringLiteral("S T &O P"), this);
@@ -79,7 +73,6 @@ TRecalcRecipeForm::TRecalcRecipeForm(QWidget* parent) : vui::Form(parent)
     resize(480, 380);
 
     connect(StartWork, &QPushButton::clicked, this, [this] { StartWorkClick(); });
-    OnShow = [this] { FormShow(); };
     // The run ends at its next record when the window is closed meanwhile.
     OnCloseQuery = [this](bool& canClose) {
         if (m_running) {
@@ -87,30 +80,11 @@ TRecalcRecipeForm::TRecalcRecipeForm(QWidget* parent) : vui::Form(parent)
             canClose = false;
         }
     };
-    OnClose = [this](vui::CloseAction&) { SetControlPanelEnabled(true); };
+    DisableControlPanelWhileShown(*this, *ToolBar, StartWork);
     ToolBar->Loaded();
 }
 
-TRecalcRecipeForm::~TRecalcRecipeForm()
-{
-    SetControlPanelEnabled(true);
-}
-
-void TRecalcRecipeForm::SetControlPanelEnabled(bool enabled)
-{
-    if (TMainControlPanelForm* panel = MainControlPanel())
-        panel->setEnabled(enabled);
-}
-
-void TRecalcRecipeForm::FormShow()
-{
-    if (!m_shown) {
-        m_shown = true;
-        CenterFormInWorkArea(this, ToolBar->ControlPanel());
-    }
-    SetControlPanelEnabled(false);
-    StartWork->setFocus();
-}
+TRecalcRecipeForm::~TRecalcRecipeForm() = default;
 
 void TRecalcRecipeForm::StartWorkClick()
 {

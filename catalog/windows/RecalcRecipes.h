@@ -40,10 +40,7 @@ public:
     QTimer* Animation = nullptr;
 
 private:
-    void FormShow();
-    void SetControlPanelEnabled(bool enabled);
     void Reset();
 
     bool m_running = false;
-    bool m_shown = false;
 };

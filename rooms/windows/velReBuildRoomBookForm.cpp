@@ -1,8 +1,7 @@
 #include "rooms/windows/velReBuildRoomBookForm.h"
 
 #include "components/toolbar/mxToolBar.h"
-#include "core/windows/velGeneralSupport.h"
-#include "core/windows/velMainControlPanel.h"
+#include "core/windows/MaintenanceWindow.h"
 #include "platform/base/RegionalSettings.h"
 #include "platform/ui/MessageBoxes.h"
 #include "rooms/windows/velRoomList.h"
@@ -37,15 +36,12 @@ TReBuildRoomBookForm::TReBuildRoomBookForm(QWidget* parent) : vui::Form(parent)
     ToolBar = new moxToolBar(this);
     ToolBar->SetShownButtons({T::tbbHelp, T::tbbClose});
 
-    moxLabel1 = new QLabel(QStringLiteral("WARNING: This procedure will remove the 'room book' and then re-create it "
-                                          "using the bookings that are on file. You should only use this function if "
-                                          "the software or a support person has advised you to do so.\n\n"
-                                          "MAKE SURE THAT YOU HAVE A GOOD BACK-UP BEFORE CONTINUING!"),
-                           this);
-    moxLabel1->setWordWrap(true);
-    moxLabel1->setAlignment(Qt::AlignCenter);
-    moxLabel1->setStyleSheet(
-        QStringLiteral("QLabel { background: #c00000; color: white; font-weight: bold; padding: 8px; }"));
+    moxLabel1 = MaintenanceWarning(QStringLiteral("WARNING: This procedure will remove the 'room book' and then "
+                                                  "re-create it using the bookings that are on file. You should only "
+                                                  "use this function if the software or a support person has advised "
+                                                  "you to do so.\n\n"
+                                                  "MAKE SURE THAT YOU HAVE A GOOD BACK-UP BEFORE CONTINUING!"),
+                                   this);
 
     btnStart = new QPushButton(QStringLiteral("&START WORK"), this);
     btnStart->setObjectName(QStringLiteral("btnStart"));
@@ -83,37 +79,17 @@ TReBuildRoomBookForm::TReBuildRoomBookForm(QWidget* parent) : vui::Form(parent)
     connect(btnStart, &QPushButton::clicked, this, [this] { StartWork(); });
     connect(btnStop, &QPushButton::clicked, this, [this] { RequestStop(); });
     ToolBar->OnClose = [this](moxToolBar&) { ToolBarClose(); };
-    OnShow = [this] { FormShow(); };
     OnCloseQuery = [this](bool& canClose) {
         if (!m_busy)
             return;
         canClose = false;
         ToolBarClose();
     };
-    OnClose = [this](vui::CloseAction&) { SetControlPanelEnabled(true); };
+    DisableControlPanelWhileShown(*this, *ToolBar, btnStart);
     ToolBar->Loaded();
 }
 
-TReBuildRoomBookForm::~TReBuildRoomBookForm()
-{
-    SetControlPanelEnabled(true);
-}
-
-void TReBuildRoomBookForm::SetControlPanelEnabled(bool enabled)
-{
-    if (TMainControlPanelForm* panel = MainControlPanel())
-        panel->setEnabled(enabled);
-}
-
-void TReBuildRoomBookForm::FormShow()
-{
-    if (!m_shown) {
-        m_shown = true;
-        CenterFormInWorkArea(this, ToolBar->ControlPanel());
-    }
-    SetControlPanelEnabled(false);
-    btnStart->setFocus();
-}
+TReBuildRoomBookForm::~TReBuildRoomBookForm() = default;
 
 void TReBuildRoomBookForm::ToolBarClose()
 {
