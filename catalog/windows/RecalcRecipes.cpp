@@ -5,7 +5,6 @@
 #include "platform/ui/MessageBoxes.h"
 
 #include <QCoreApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -54,22 +53,10 @@ TRecalcRecipeForm::TRecalcRecipeForm(QWidget* parent) : vui::Form(parent)
         Working->setText(text.size() >= WorkingLength ? WorkingText : text + QStringLiteral(" ."));
     });
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(StartWork);
-    buttons->addWidget(Stop);
-    buttons->addStretch();
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(ToolBar);
-    auto* body = new QVBoxLayout;
-    body->setContentsMargins(10, 10, 10, 10);
-    body->addWidget(Banner);
-    body->addLayout(buttons);
+    QVBoxLayout* body = MaintenanceLayout(*this, *ToolBar, *Banner, {StartWork, Stop});
     body->addWidget(Working);
     body->addWidget(Progress);
     body->addWidget(Problems, 1);
-    layout->addLayout(body, 1);
     resize(480, 380);
 
     connect(StartWork, &QPushButton::clicked, this, [this] { StartWorkClick(); });

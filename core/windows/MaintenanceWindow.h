@@ -5,7 +5,12 @@
 #include "core/windows/velMainControlPanel.h"
 #include "platform/ui/Form.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <initializer_list>
 
 #include <memory>
 #include <utility>
@@ -22,6 +27,27 @@ inline QLabel* MaintenanceWarning(const QString& text, QWidget* parent)
     warning->setStyleSheet(
         QStringLiteral("QLabel { background: #c00000; color: white; font-weight: bold; padding: 8px; }"));
     return warning;
+}
+
+// Lays the form out: the toolbar on top, then within a margin the warning and the buttons centred
+// under it. What follows is the caller's to add to the layout returned.
+inline QVBoxLayout* MaintenanceLayout(vui::Form& form, moxToolBar& toolBar, QLabel& warning,
+                                      std::initializer_list<QPushButton*> buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (QPushButton* button : buttons)
+        row->addWidget(button);
+    row->addStretch();
+    auto* layout = new QVBoxLayout(&form);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(&toolBar);
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(10, 10, 10, 10);
+    body->addWidget(&warning);
+    body->addLayout(row);
+    layout->addLayout(body, 1);
+    return body;
 }
 
 // Each show disables the control panel and gives start the focus, the first one centring the form

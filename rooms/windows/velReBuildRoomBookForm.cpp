@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -57,23 +56,11 @@ TReBuildRoomBookForm::TReBuildRoomBookForm(QWidget* parent) : vui::Form(parent)
     pBar = new QProgressBar(this);
     pBar->hide();
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnStart);
-    buttons->addWidget(btnStop);
-    buttons->addStretch();
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(ToolBar);
-    auto* body = new QVBoxLayout;
-    body->setContentsMargins(10, 10, 10, 10);
-    body->addWidget(moxLabel1);
-    body->addLayout(buttons);
+    QVBoxLayout* body = MaintenanceLayout(*this, *ToolBar, *moxLabel1, {btnStart, btnStop});
     body->addWidget(Progress, 0, Qt::AlignHCenter);
     body->addStretch();
     body->addWidget(lStatus);
     body->addWidget(pBar);
-    layout->addLayout(body, 1);
     resize(460, 420);
 
     connect(btnStart, &QPushButton::clicked, this, [this] { StartWork(); });
