@@ -1,4 +1,5 @@
 // Recosting every recipe of a large site, and propagating one ingredient's new cost.
+#include "catalog/engine/RecipeCostMaintenance.h"
 #include "catalog/engine/velRecipeSupport.h"
 #include "catalog/engine/velRecipeSupportFiles.h"
 #include "platform/db/Database.h"
@@ -156,6 +157,58 @@ TEST_P(RecipeCostBench, RecostingEveryRecipeAndPropagatingOneIngredient)
     std::printf("  recosting every recipe from stored zeros: %.0f ms\n", first);
     std::printf("  recosting every recipe again, nothing changed: %.0f ms\n", again);
     std::printf("  propagating one ingredient used in %d recipes: %.0f ms\n", SaltUsers, propagation);
+}
+
+// The maintenance run on the same site grown to 20,000 lines: every ingredient described, every
+// ingredient line titled with a description, one in ten linked to a short name that is gone.
+TEST_P(RecipeCostBench, MaintenanceRunRelinkAndRecalculationApart)
+{
+    constexpr int AllLines = 20000;
+    {
+        vdb::Transaction transaction(Db());
+        vdb::Table ingredients(Db(), QStringLiteral("Ingredients.DB"));
+        ingredients.Open();
+        for (ingredients.First(); !ingredients.Eof(); ingredients.Next()) {
+            ingredients.Edit();
+            ingredients.FieldByName(QStringLiteral("Name"))
+                .SetAsString(QStringLiteral("Bought ") +
+                             ingredients.FieldByName(QStringLiteral("Ingredient Short Name")).AsString());
+            ingredients.Post();
+        }
+        vdb::Table lines(Db(), QStringLiteral("RecipeLines.DB"));
+        lines.Open();
+        int tno = 900000;
+        int sequence = 900000;
+        for (int i = lines.RecordCount(); i < AllLines; ++i)
+            Append(lines, {{QStringLiteral("Transaction Number"), ++tno},
+                           {QStringLiteral("Owner Transaction Number"), 1000 + Ingredients + 1 + i % Level1},
+                           {QStringLiteral("Sequence Number"), ++sequence},
+                           {QStringLiteral("Line Type"), static_cast<int>(IngredientLine)},
+                           {QStringLiteral("Ingredient Short Name"), IngredientName(1 + i % (Ingredients - 1))},
+                           {QStringLiteral("Use Quantity"), 10.0},
+                           {QStringLiteral("Use UOM"), QStringLiteral("g")}});
+        int n = 0;
+        for (lines.First(); !lines.Eof(); lines.Next(), ++n) {
+            if (lines.FieldByName(QStringLiteral("Line Type")).AsInteger() != 0)
+                continue;
+            const QString link = lines.FieldByName(QStringLiteral("Ingredient Short Name")).AsString();
+            lines.Edit();
+            lines.FieldByName(QStringLiteral("Line Title")).SetAsString(QStringLiteral("bought ") + link);
+            if (n % 10 == 0)
+                lines.FieldByName(QStringLiteral("Ingredient Short Name")).SetAsString(QStringLiteral("GONE"));
+            lines.Post();
+        }
+        transaction.Commit();
+    }
+    vcatalog::RecipeCostMaintenance run;
+    const double relink = Milliseconds([&] { ASSERT_TRUE(run.RelinkLines()); });
+    const double recalculation = Milliseconds([&] { ASSERT_TRUE(run.RecalculateRecipes()); });
+    EXPECT_GT(run.Relinked(), AllLines / 20);
+    EXPECT_EQ(run.Recalculated(), Level1 + Level2 + Level3);
+    std::printf("%s, maintenance run over %d ingredients, %d recipes and %d lines:\n", StorageName(), Ingredients,
+                Level1 + Level2 + Level3, AllLines);
+    std::printf("  relink pass (%d lines relinked): %.0f ms\n", run.Relinked(), relink);
+    std::printf("  recalculation pass, a transaction per recipe: %.0f ms\n", recalculation);
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalog, RecipeCostBench, Storages(), CaseName());

@@ -198,7 +198,8 @@ vdb::TableDef Suppliers()
                             FormattedText("Notes"),
                             AuditFields()}),
             .primaryKey = {"Transaction Number"},
-            .indexes = {{.name = "by Company Name", .fields = {"Company Name"}}}};
+            .indexes = {{.name = "by Company Name", .fields = {"Company Name"}},
+                        NameIgnoringCase("by Supplier Short Name", "Supplier Short Name")}};
 }
 
 std::vector<vdb::FieldDef> EventBarHeaderFields()

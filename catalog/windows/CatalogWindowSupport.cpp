@@ -14,6 +14,9 @@
 #include "platform/ui/PopupMenu.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 
 #include <algorithm>
 
@@ -60,4 +63,36 @@ void OpenRegisteredEditor(vui::Form& caller, const char* className, int id, cons
     options.Caption = caption;
     options.ImageIndex = imageIndex;
     ShowRegisteredFormInWindowMenu(QString::fromLatin1(className), options);
+}
+
+bool SayRemovalRefusal(const QString& refusal)
+{
+    if (refusal.isEmpty())
+        return false;
+    vui::ShowMessage(refusal);
+    return true;
+}
+
+bool RemoveThroughRule(moxTable& table, void (*remove)(moxTable&))
+{
+    try {
+        remove(table);
+        return true;
+    } catch (const std::exception& error) {
+        vui::ShowError(error);
+        table.Refresh();
+        return false;
+    }
+}
+
+void ShowReadOnly(QWidget& form)
+{
+    for (QLineEdit* editor : form.findChildren<QLineEdit*>()) {
+        if (!qobject_cast<QComboBox*>(editor->parentWidget()))
+            editor->setReadOnly(true);
+    }
+    for (QPlainTextEdit* editor : form.findChildren<QPlainTextEdit*>())
+        editor->setReadOnly(true);
+    for (QComboBox* combo : form.findChildren<QComboBox*>())
+        combo->setEnabled(false);
 }

@@ -1,6 +1,12 @@
 #include "catalog/windows/CatalogWindows.h"
 
 #include "catalog/windows/PickerForOrderEditors.h"
+#include "catalog/windows/RecalcRecipes.h"
+#include "catalog/windows/velIngredientForm.h"
+#include "catalog/windows/velIngredientListForm.h"
+#include "catalog/windows/velSupplierListForm.h"
+#include "catalog/windows/velUnitOfMeasureForm.h"
+#include "catalog/windows/velUnitOfMeasureListForm.h"
 #include "catalog/windows/velCatalogItemForm.h"
 #include "catalog/windows/velCatalogListForm.h"
 #include "catalog/windows/velTemplateForm.h"
@@ -49,5 +55,11 @@ void RegisterCatalogWindows()
     RegisterListWindow<TPackagePriceAllocationFormulas>("TPackagePriceAllocationFormulas");
     RegisterWindowClass(QStringLiteral("TTaxDefForm"), [] { return std::make_unique<TTaxDefForm>(); });
     RegisterListWindow<TPriceListDefinitionForm>("TPriceListDefinitionForm");
+    RegisterListWindow<TIngredientListForm>("TIngredientListForm");
+    RegisterWindowClass(QStringLiteral("TIngredientForm"), [] { return std::make_unique<TIngredientForm>(); });
+    RegisterListWindow<TSupplierListForm>("TSupplierListForm");
+    RegisterListWindow<TUnitsOfMeasureListForm>("TUnitsOfMeasureListForm");
+    RegisterWindowClass(QStringLiteral("TUnitOfMeasureForm"), [] { return std::make_unique<TUnitOfMeasureForm>(); });
+    RegisterWindowClass(QStringLiteral("TRecalcRecipeForm"), [] { return std::make_unique<TRecalcRecipeForm>(); });
     InstallPickerForOrderEditors();
 }

@@ -4,6 +4,9 @@
 
 #include <QString>
 
+#include <span>
+#include <vector>
+
 class moxTable;
 class TMainDatabase;
 
@@ -12,6 +15,15 @@ class Table;
 }
 
 namespace vcore {
+
+// The fields that name a unit of measure, by central table: what a unit's rename rewrites and what
+// keeps a unit in use. recipeItemsOnly: only the rows that name a recipe count.
+struct UnitReferences {
+    moxTable TMainDatabase::*table;
+    std::vector<const char*> fields;
+    bool recipeItemsOnly;
+};
+std::span<const UnitReferences> UnitReferenceFields();
 
 // The change cascades of the central data module. Each form table through which clients, catalog
 // items, templates, rooms, units, ingredients or recipes are edited calls the before-edit and

@@ -26,30 +26,6 @@ const OldValueCells IngredientCells({IngredientShortName, Name});
 // Empty text, not no value: the first save of a recipe propagates its cost.
 const OldValueCells RecipeCells({RecipeShortName, Title}, QString());
 
-struct UnitReferences {
-    moxTable TMainDatabase::*table;
-    std::vector<const char*> fields;
-    bool recipeItemsOnly;
-};
-
-// In the order they are walked; the unit table itself last, its own rows naming other units.
-const UnitReferences UnitTables[] = {
-    {&TMainDatabase::Ingredients,
-     {"Costing UOM", "Case Size UOM", "Equivalent Volume UOM", "Equivalent Weight UOM", "Equivalent Counts UOM",
-      "Equivalent Length UOM"},
-     false},
-    {&TMainDatabase::RecipeLines, {"Use UOM"}, false},
-    {&TMainDatabase::Recipes,
-     {"Serving Size UOM", "Equivalent Volume UOM", "Equivalent Weight UOM", "Equivalent Counts UOM",
-      "Equivalent Length UOM"},
-     false},
-    {&TMainDatabase::Catalog, {"Recipe Quantity UOM"}, true},
-    {&TMainDatabase::UnitsOfMeasure,
-     {"Smaller Unit", "Larger Unit", "Equivalent Metric Unit", "Equivalent US Unit", "Equivalent Imperial Unit",
-      "Equivalent Avoir du Pois"},
-     false},
-};
-
 // When the field holds exactly oldText, the row goes into edit with newText there; not posted. A
 // field that cannot be replaced (its row held by another user) is left as it is, without a
 // message; false then.
@@ -113,6 +89,28 @@ bool Rename(TMainDatabase& module, const QString& sql, const vbase::Variant& old
 
 } // namespace
 
+std::span<const UnitReferences> UnitReferenceFields()
+{
+    // In the order they are walked; the unit table itself last, its own rows naming other units.
+    static const UnitReferences UnitTables[] = {
+        {&TMainDatabase::Ingredients,
+         {"Costing UOM", "Case Size UOM", "Equivalent Volume UOM", "Equivalent Weight UOM", "Equivalent Counts UOM",
+          "Equivalent Length UOM"},
+         false},
+        {&TMainDatabase::RecipeLines, {"Use UOM"}, false},
+        {&TMainDatabase::Recipes,
+         {"Serving Size UOM", "Equivalent Volume UOM", "Equivalent Weight UOM", "Equivalent Counts UOM",
+          "Equivalent Length UOM"},
+         false},
+        {&TMainDatabase::Catalog, {"Recipe Quantity UOM"}, true},
+        {&TMainDatabase::UnitsOfMeasure,
+         {"Smaller Unit", "Larger Unit", "Equivalent Metric Unit", "Equivalent US Unit", "Equivalent Imperial Unit",
+          "Equivalent Avoir du Pois"},
+         false},
+    };
+    return UnitTables;
+}
+
 void ChangeCascades::UnitsOfMeasureBeforeEdit(vdb::Table& dataSet)
 {
     UnitCells.Capture(dataSet);
@@ -134,7 +132,7 @@ void ChangeCascades::UnitsOfMeasureAfterPost(vdb::Table& sender)
         return;
     bool complete = true;
     try {
-        for (const UnitReferences& references : UnitTables) {
+        for (const UnitReferences& references : UnitReferenceFields()) {
             moxTable& central = m_module.*references.table;
             complete = ReplaceUnitIn(central, references, oldName.AsString(), posted.AsString(),
                                      &central == &m_module.UnitsOfMeasure) &&

@@ -327,4 +327,20 @@ QString NamedLocks::LockHolderName(const QString& key)
     return m_module.Semaphors.FieldByName(CreatedByField).AsString();
 }
 
+ExclusiveSystemLock::ExclusiveSystemLock(NamedLocks& locks)
+    : m_locks(locks), m_held(locks.AcquireSemaphore(nullptr, QString::fromLatin1(Key), QString::fromLatin1(Key)))
+{
+}
+
+ExclusiveSystemLock::~ExclusiveSystemLock()
+{
+    if (!m_held)
+        return;
+    try {
+        m_locks.ReleaseSemaphore(QString::fromLatin1(Key));
+    } catch (...) {
+        // A row left behind is cleared by the next taker once this session is gone.
+    }
+}
+
 } // namespace vcore

@@ -103,4 +103,22 @@ private:
     std::unique_ptr<TLockWaiter> m_lockWaiter;
 };
 
+// The whole database for one program's maintenance run: "EXCLUSIVE SYSTEM" held from the
+// constructor (when it was granted) to the destructor, however the run ends.
+class ExclusiveSystemLock final {
+public:
+    static constexpr char Key[] = "EXCLUSIVE SYSTEM";
+
+    explicit ExclusiveSystemLock(NamedLocks& locks);
+    ~ExclusiveSystemLock();
+    ExclusiveSystemLock(const ExclusiveSystemLock&) = delete;
+    ExclusiveSystemLock& operator=(const ExclusiveSystemLock&) = delete;
+
+    bool Held() const { return m_held; }
+
+private:
+    NamedLocks& m_locks;
+    bool m_held;
+};
+
 } // namespace vcore

@@ -1,15 +1,13 @@
 #include "rooms/windows/velReBuildRoomBookForm.h"
 
 #include "components/toolbar/mxToolBar.h"
-#include "core/windows/velGeneralSupport.h"
-#include "core/windows/velMainControlPanel.h"
+#include "core/windows/MaintenanceWindow.h"
 #include "platform/base/RegionalSettings.h"
 #include "platform/ui/MessageBoxes.h"
 #include "rooms/windows/velRoomList.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -37,15 +35,12 @@ TReBuildRoomBookForm::TReBuildRoomBookForm(QWidget* parent) : vui::Form(parent)
     ToolBar = new moxToolBar(this);
     ToolBar->SetShownButtons({T::tbbHelp, T::tbbClose});
 
-    moxLabel1 = new QLabel(QStringLiteral("WARNING: This procedure will remove the 'room book' and then re-create it "
-                                          "using the bookings that are on file. You should only use this function if "
-                                          "the software or a support person has advised you to do so.\n\n"
-                                          "MAKE SURE THAT YOU HAVE A GOOD BACK-UP BEFORE CONTINUING!"),
-                           this);
-    moxLabel1->setWordWrap(true);
-    moxLabel1->setAlignment(Qt::AlignCenter);
-    moxLabel1->setStyleSheet(
-        QStringLiteral("QLabel { background: #c00000; color: white; font-weight: bold; padding: 8px; }"));
+    moxLabel1 = MaintenanceWarning(QStringLiteral("WARNING: This procedure will remove the 'room book' and then "
+                                                  "re-create it using the bookings that are on file. You should only "
+                                                  "use this function if the software or a support person has advised "
+                                                  "you to do so.\n\n"
+                                                  "MAKE SURE THAT YOU HAVE A GOOD BACK-UP BEFORE CONTINUING!"),
+                                   this);
 
     btnStart = new QPushButton(QStringLiteral("&START WORK"), this);
     btnStart->setObjectName(QStringLiteral("btnStart"));
@@ -61,59 +56,27 @@ TReBuildRoomBookForm::TReBuildRoomBookForm(QWidget* parent) : vui::Form(parent)
     pBar = new QProgressBar(this);
     pBar->hide();
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnStart);
-    buttons->addWidget(btnStop);
-    buttons->addStretch();
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(ToolBar);
-    auto* body = new QVBoxLayout;
-    body->setContentsMargins(10, 10, 10, 10);
-    body->addWidget(moxLabel1);
-    body->addLayout(buttons);
+    QVBoxLayout* body = MaintenanceLayout(*this, *ToolBar, *moxLabel1, {btnStart, btnStop});
     body->addWidget(Progress, 0, Qt::AlignHCenter);
     body->addStretch();
     body->addWidget(lStatus);
     body->addWidget(pBar);
-    layout->addLayout(body, 1);
     resize(460, 420);
 
     connect(btnStart, &QPushButton::clicked, this, [this] { StartWork(); });
     connect(btnStop, &QPushButton::clicked, this, [this] { RequestStop(); });
     ToolBar->OnClose = [this](moxToolBar&) { ToolBarClose(); };
-    OnShow = [this] { FormShow(); };
     OnCloseQuery = [this](bool& canClose) {
         if (!m_busy)
             return;
         canClose = false;
         ToolBarClose();
     };
-    OnClose = [this](vui::CloseAction&) { SetControlPanelEnabled(true); };
+    DisableControlPanelWhileShown(*this, *ToolBar, btnStart);
     ToolBar->Loaded();
 }
 
-TReBuildRoomBookForm::~TReBuildRoomBookForm()
-{
-    SetControlPanelEnabled(true);
-}
-
-void TReBuildRoomBookForm::SetControlPanelEnabled(bool enabled)
-{
-    if (TMainControlPanelForm* panel = MainControlPanel())
-        panel->setEnabled(enabled);
-}
-
-void TReBuildRoomBookForm::FormShow()
-{
-    if (!m_shown) {
-        m_shown = true;
-        CenterFormInWorkArea(this, ToolBar->ControlPanel());
-    }
-    SetControlPanelEnabled(false);
-    btnStart->setFocus();
-}
+TReBuildRoomBookForm::~TReBuildRoomBookForm() = default;
 
 void TReBuildRoomBookForm::ToolBarClose()
 {

@@ -37,10 +37,8 @@ public:
     QLabel* lStatus = nullptr;
 
 private:
-    void FormShow();
     void ToolBarClose();
     void Reset();
-    void SetControlPanelEnabled(bool enabled);
 
     void Phase(const QString& status, int steps) override;
     void Step() override;
@@ -50,5 +48,4 @@ private:
     bool m_busy = false;
     bool m_stopRequested = false;
     bool m_closeWhenStopped = false;
-    bool m_shown = false;
 };
