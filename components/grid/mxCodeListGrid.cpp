@@ -170,8 +170,8 @@ void moxCodeListGrid::Rebuild()
     vui::TablePaintPause pause(*this);
     if (!m_built)
         Build();
-    SetActiveCell(FirstEntryRow(), 1);
     SetRowLimit(m_codeList ? m_codeList->MaxEntries() + LockedRows() : LockedRows() + 1);
+    SetActiveCell(FirstEntryRow(), 1);
     InvalidateTable();
 }
 

@@ -21,6 +21,8 @@ protected:
         GridTest::SetUp();
         m_list = MakeCodeList(QStringLiteral("clTypes.DAT"), {"Breakfast", "Lunch", QString(), "Buffet"}, 15);
         m_list->SetDefaultCode(0);
+        // Its editors take code 0 as an entry like any other.
+        m_list->SetBlankAllow(true);
         auto* layout = new QVBoxLayout(&Window());
         m_codeGrid = new moxCodeListGrid(&Window());
         layout->addWidget(m_codeGrid);

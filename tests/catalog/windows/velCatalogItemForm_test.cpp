@@ -269,8 +269,9 @@ TEST_P(NewSiteCatalogItemTest, TheFirstItemSavesWithAPriceTypedOnAShippedList)
     form.edtShortName->WriteToField();
     // Every list the editor asks for has its default entry; none refuses the item.
     for (moxCTEdit* code : form.findChildren<moxCTEdit*>()) {
-        if (code->isVisibleTo(&form))
+        if (code->isVisibleTo(&form)) {
             EXPECT_NE(code->MsgState(), S::msError) << code->DataField().toStdString();
+        }
     }
 
     TPriceListGrid& prices = *form.Prices;
