@@ -173,8 +173,9 @@ void CatererDay::AddSeatingStyle()
         kSiteTypes,
         [](const Widget& w) { return w.Class().contains(QLatin1String("AttachedLabel")) && w.Text() == QLatin1String("Seating Styles"); },
         QStringLiteral("the seating styles"));
-    desk().Click(Cell(kSiteTypes, 1, 1));
-    desk().Type(QStringLiteral("Banquet"));
+    // After the four styles a new site starts with.
+    desk().Click(Cell(kSiteTypes, 5, 1));
+    desk().Type(QStringLiteral("Cocktail"));
     desk().Key(QStringLiteral("Return"));
     Tool(kSiteTypes, QStringLiteral("Close"));
     desk().WaitWindowGone(kSiteTypes);
@@ -597,6 +598,8 @@ void CatererDay::AddLines(const QString& editor)
 
 TEST_P(CatererDay, FromANewSiteToAPrintedContract)
 {
+    // A new site defines the price lists it ships, so a price is typed on them at once.
+    WaitForRows(QStringLiteral("PriceListDefinitions"), 2, QStringLiteral("\"Method Of Calculation\" = 0"));
     DefineTax();
     Shot(QStringLiteral("01-tax"));
     DefinePriceList();

@@ -7,6 +7,7 @@
 #include "components/toolbar/mxToolBarLinks.h"
 #include "core/windows/velGeneralSupport.h"
 #include "tests/core/velLoginTestSupport.h"
+#include "tests/support/WindowShot.h"
 
 #include <QDir>
 #include <QFile>
@@ -222,6 +223,7 @@ TEST_F(CodeListFormTest, AnEntryTypedFirstIsOneTheEditorsAccept)
     EXPECT_FALSE(Grid().InEditingState());
     ClickGridCell(none, 0);
     EXPECT_EQ(m_lists->clContractCategory.GetDefaultCode(), 1);
+    vtest::SaveWindowShot(*m_form, QStringLiteral("site-defined-types-none"));
     const std::unique_ptr<moxCodeList> stored = Reloaded("clContractCategory");
     EXPECT_EQ(stored->GetDefaultCode(), 1);
     EXPECT_NE(stored->GetDescription(0), QStringLiteral("Food"));
