@@ -100,6 +100,8 @@ void CatererDay::DefinePriceList()
 {
     Open(QStringLiteral("Configuration"), {QStringLiteral("Catalog"), QStringLiteral("Price List Methods Of Calculation")});
     desk().WaitForWindow(kPriceLists);
+    // A new site defines the price lists it ships, so a price is typed on them at once.
+    WaitForRows(QStringLiteral("PriceListDefinitions"), 2, QStringLiteral("\"Method Of Calculation\" = 0"));
     // The first free row of the list (rows 1 and 2 hold the two lists a site starts with).
     desk().Click(Cell(kPriceLists, 3, 1));
     desk().Fill(kPriceLists, QStringLiteral("Price List Name"), QStringLiteral("Wedding Prices"));
@@ -598,8 +600,6 @@ void CatererDay::AddLines(const QString& editor)
 
 TEST_P(CatererDay, FromANewSiteToAPrintedContract)
 {
-    // A new site defines the price lists it ships, so a price is typed on them at once.
-    WaitForRows(QStringLiteral("PriceListDefinitions"), 2, QStringLiteral("\"Method Of Calculation\" = 0"));
     DefineTax();
     Shot(QStringLiteral("01-tax"));
     DefinePriceList();
