@@ -88,6 +88,9 @@ public:
     void SetBlankAllow(bool value) { m_blankAllow = value; }
     bool BlankWarn() const { return m_blankWarn; }
     void SetBlankWarn(bool value) { m_blankWarn = value; }
+    // Editors mark a blank code with an error or a warning, and code 0 is always blank to them: in
+    // such a list code 0 means "none" and holds no entry a user can choose.
+    bool FlagsBlank() const { return !m_blankAllow || m_blankWarn; }
     bool UserDefineable() const { return m_userDefineable; }
     void SetUserDefineable(bool value) { m_userDefineable = value; }
     QString UserDefineablePrompt() const { return m_userDefineablePrompt; }

@@ -170,8 +170,8 @@ void moxCodeListGrid::Rebuild()
     vui::TablePaintPause pause(*this);
     if (!m_built)
         Build();
-    SetActiveCell(1, 1);
     SetRowLimit(m_codeList ? m_codeList->MaxEntries() + LockedRows() : LockedRows() + 1);
+    SetActiveCell(FirstEntryRow(), 1);
     InvalidateTable();
 }
 
@@ -215,14 +215,44 @@ void moxCodeListGrid::SetShowDefault(bool show)
     InvalidateTable();
 }
 
+int moxCodeListGrid::FirstEntryRow() const
+{
+    return LockedRows() + (m_codeList && m_codeList->FlagsBlank() && m_codeList->MaxEntries() > 1 ? 1 : 0);
+}
+
+bool moxCodeListGrid::IsNoneRow(int row) const
+{
+    return m_codeList && m_codeList->FlagsBlank() && row == LockedRows();
+}
+
 vui::CellData moxCodeListGrid::DoGetCellData(int row, int col)
 {
     vui::CellData cell = vui::TableGrid::DoGetCellData(row, col);
     if (std::holds_alternative<std::monostate>(cell) && row >= LockedRows() && col == 1 && m_codeList) {
-        if (QString* description = m_codeList->GetDescriptionPtr(row - LockedRows()))
-            cell = description;
+        if (QString* description = m_codeList->GetDescriptionPtr(row - LockedRows())) {
+            // What the editors show for "none": a text the program gave it, or nothing.
+            const bool unnamed =
+                description->isEmpty() || description->compare(moxCodeList::NotUsedText(), Qt::CaseInsensitive) == 0;
+            cell = IsNoneRow(row) && unnamed ? &m_noneText : description;
+        }
     }
     return cell;
+}
+
+void moxCodeListGrid::AdjustAttributes(int row, int col, moxCellAttributes& attributes) const
+{
+    vui::TableGrid::AdjustAttributes(row, col, attributes);
+    if (col == 1 && IsNoneRow(row)) {
+        attributes.access = vui::CellAccess::otxReadOnly;
+        attributes.fontColor = QApplication::palette().color(QPalette::Disabled, QPalette::Text);
+    }
+}
+
+void moxCodeListGrid::DoBeginEdit(int row, int col, bool& allowIt)
+{
+    vui::TableGrid::DoBeginEdit(row, col, allowIt);
+    if (IsNoneRow(row))
+        allowIt = false;
 }
 
 void moxCodeListGrid::DoActiveCellChanged(int row, int col)
@@ -233,7 +263,7 @@ void moxCodeListGrid::DoActiveCellChanged(int row, int col)
     const int code = row - LockedRows();
     const QString* description = m_codeList->GetDescriptionPtr(code);
     const int previous = m_codeList->GetDefaultCode();
-    if (!description || description->isEmpty() || code == previous)
+    if (!description || description->isEmpty() || code == previous || IsNoneRow(row))
         return;
     InvalidateRow(previous + LockedRows());
     InvalidateRow(row);

@@ -33,7 +33,9 @@ protected:
 // The grid in which a site edits the descriptions of a code list and picks its default: row r shows
 // the entry of code r - 1, every entry up to the list's capacity. Column 0 marks the default code
 // and the active row; moving into it on an entry with a description makes that entry the default,
-// unless the grid is read-only.
+// unless the grid is read-only. In a list whose editors take code 0 for "none" (FlagsBlank) the row
+// of code 0 is shown greyed and is neither typed into nor made the default: an entry there would
+// read as blank in every editor.
 class moxCodeListGrid : public vui::TableGrid, public moxToolBarControl {
     Q_OBJECT
     Q_INTERFACES(moxToolBarControl)
@@ -58,6 +60,10 @@ public:
     void SetEsLabelCaption(const QString& caption) { m_status.SetEsLabelCaption(caption); }
 
     moxCLGString* DescriptionCell() const { return m_description; }
+    // The row of the first code a user can give an entry: that of code 1 where code 0 means "none".
+    int FirstEntryRow() const;
+    // The row of code 0 in a list where it means "none".
+    bool IsNoneRow(int row) const;
     void Rebuild();
     // Fires OnValidate.
     void Validate();
@@ -73,8 +79,11 @@ public:
 
     std::function<void(QObject* sender)> OnValidate;
 
+    void AdjustAttributes(int row, int col, moxCellAttributes& attributes) const override;
+
 protected:
     void DoActiveCellChanged(int row, int col) override;
+    void DoBeginEdit(int row, int col, bool& allowIt) override;
     vui::CellData DoGetCellData(int row, int col) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -92,6 +101,7 @@ private:
     QPixmap m_defaultPicture;
     QPixmap m_selectorPicture;
     QString m_userFieldName;
+    QString m_noneText = QStringLiteral("(none)");
     bool m_built = false;
     bool m_showSelector = true;
     bool m_showDefault = true;

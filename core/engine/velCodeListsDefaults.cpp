@@ -1,8 +1,11 @@
 #include "core/engine/velCodeListsDefaults.h"
 
 #include "components/data/mxCodeList.h"
+#include "components/data/mxTable.h"
 #include "core/engine/velCodeLists.h"
 #include "platform/db/Database.h"
+#include "platform/db/Errors.h"
+#include "platform/db/Field.h"
 #include "platform/os/FileNames.h"
 
 namespace {
@@ -111,6 +114,14 @@ std::vector<CodeListDefaults> MakeDefaults()
          {"Tax 1", "Gratuity", "Tax 2", "Food", "Beverages", "Liquor", "Wine", "Beer", "Room Rental",
           "Equipment Rental", "Miscellaneous"}},
         {"clPriceList", {"Base Price List", "Regular Prices"}},
+        // A small starter set of the lists the editors want filled; each list's default code names
+        // an entry, and the site renames, adds or removes them in "Site Defined Types". Lists whose
+        // editors take code 0 as blank start at code 1.
+        {"clContractCategory", {"", "Food", "Beverages", "Rentals", "Service"}},
+        {"clCatalogItemType", {"", "Beverage", "Rental", "Service", "Food"}},
+        {"clWorkOrderCats", {"", "Kitchen", "Bar", "Setup", "Delivery"}},
+        {"clQuoteOrderStatus", {"", "Confirmed", "Tentative", "Awaiting Deposit", "New"}},
+        {"clSeatingStyles", {"Banquet", "Theatre", "Classroom", "Reception"}},
         // The system's own voids (bookings released or removed by a rebuild) record code 1.
         {"clVoidReasons",
          {"No Reason Given", "Released By The System", "Cancelled By Client", "Entered In Error", "Duplicate Entry",
@@ -182,4 +193,29 @@ QStringList WriteMissingCodeListFiles(const vdb::Database& database)
         written << list.FileName();
     }
     return written;
+}
+
+QList<int> DefineMissingPriceLists(moxCodeList& priceLists, moxTable& definitions)
+{
+    const QString number = QStringLiteral("Price List Number");
+    QList<int> defined;
+    for (int code = 0; code < priceLists.UsedEntries(); ++code) {
+        const QString name = priceLists.GetDescription(code);
+        if (name.isEmpty() || name.compare(moxCodeList::NotUsedText(), Qt::CaseInsensitive) == 0)
+            continue;
+        if (definitions.Locate(number, code))
+            continue;
+        definitions.Insert();
+        definitions.FieldByName(number).SetAsInteger(code);
+        definitions.FieldByName(QStringLiteral("Name")).SetAsString(name);
+        try {
+            definitions.Post();
+        } catch (const vdb::KeyViolation&) {
+            // Another workstation opening the same new site defined it first.
+            definitions.Cancel();
+            continue;
+        }
+        defined << code;
+    }
+    return defined;
 }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <vector>
+
+class moxCodeList;
+class moxTable;
 
 namespace vdb {
 class Database;
@@ -16,10 +20,17 @@ struct CodeListDefaults {
 };
 
 // The lists whose entries the program relies on (security areas, message texts, reserved sales
-// categories, fixed codes) and a few usual starting entries; the others start empty.
+// categories, fixed codes), the starter entries of the lists the editors want filled and a few
+// usual starting entries; the others start empty.
 const std::vector<CodeListDefaults>& DefaultCodeLists();
 
 // Writes the default file of every list above whose file the database's directory lacks (letter
 // case ignored), with the list's own design and codec; a file that exists, edited or not, is never
 // touched. Returns the file names written. Raises moxCodeListException when a file cannot be written.
 QStringList WriteMissingCodeListFiles(const vdb::Database& database);
+
+// Gives every price list that priceLists names and definitions lacks a definition of its own:
+// typed prices, under the list's name, so that a price can be typed on it at once. A definition
+// that exists is never touched, nor one another workstation writes meanwhile. Returns the list
+// numbers defined.
+QList<int> DefineMissingPriceLists(moxCodeList& priceLists, moxTable& definitions);

@@ -177,6 +177,7 @@ TMainDatabase::TMainDatabase(const vdb::AliasFile& aliases, const QStringList& p
     vbase::SetErrorOffer(OfferReconnect);
     try {
         OpenAllTables();
+        DefineMissingPriceLists(m_codeLists->clPriceList, PriceListDefinitions);
     } catch (...) {
         CloseDatabases();
         throw;

@@ -159,7 +159,7 @@ void TCodeListForm::ShowSelectedCodeList()
     grdCodeList->SetCodeList(list);
     grdCodeList->SetEsLabelCaption(list->UserDefineablePrompt());
     // The description column: moving into the row headers would choose a default.
-    grdCodeList->SetActiveCell(grdCodeList->LockedRows(), 1);
+    grdCodeList->SetActiveCell(grdCodeList->FirstEntryRow(), 1);
 }
 
 void TCodeListForm::EndGridEdit()

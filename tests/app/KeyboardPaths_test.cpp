@@ -1,4 +1,5 @@
 #include "app/velWindowClasses.h"
+#include "catalog/windows/velPriceListDefineForm.h"
 #include "components/editors/mxEdit.h"
 #include "components/editors/mxLookUpCombo.h"
 #include "components/editors/mxNumericEdit.h"
@@ -203,6 +204,9 @@ moxEdit* EditorOf(vui::Form& form, const char* field)
 moxEdit* OpenAtField(const EditorCase& c, QPointer<vui::Form>& form)
 {
     form = Open(QString::fromLatin1(c.className));
+    // A new site defines the two price lists it ships: the new one is the first list after them.
+    if (auto* priceLists = qobject_cast<TPriceListDefinitionForm*>(form.data()))
+        priceLists->GotoList(2);
     moxEdit* edit = form ? EditorOf(*form, c.field) : nullptr;
     if (!edit || !TabTo(*form, edit)) {
         ADD_FAILURE() << "Tab never reaches " << c.field;

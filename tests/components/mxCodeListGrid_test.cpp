@@ -21,6 +21,8 @@ protected:
         GridTest::SetUp();
         m_list = MakeCodeList(QStringLiteral("clTypes.DAT"), {"Breakfast", "Lunch", QString(), "Buffet"}, 15);
         m_list->SetDefaultCode(0);
+        // Its editors take code 0 as an entry like any other.
+        m_list->SetBlankAllow(true);
         auto* layout = new QVBoxLayout(&Window());
         m_codeGrid = new moxCodeListGrid(&Window());
         layout->addWidget(m_codeGrid);
@@ -127,6 +129,37 @@ TEST_F(CodeListGrid, EnterEndsEachEntryAndTheNextTypingGoesIntoTheNextOne)
     EXPECT_FALSE(m_codeGrid->InEditingState());
     EXPECT_EQ(m_codeGrid->ActiveRow(), 15);
     EXPECT_EQ(Reloaded()->GetDescription(14), QStringLiteral("Last"));
+}
+
+// Code 0 is blank to every editor; where the list's blank rules flag a blank, an entry typed there
+// would read as empty, so its row takes none and cannot be the default.
+TEST_F(CodeListGrid, CodeZeroTakesNoEntryWhereTheEditorsFlagABlank)
+{
+    struct Rules {
+        bool allow;
+        bool warn;
+        bool zeroIsNone;
+    };
+    for (const Rules rules : {Rules{false, false, true}, Rules{true, true, true}, Rules{true, false, false}}) {
+        SCOPED_TRACE(testing::Message() << "allow " << rules.allow << ", warn " << rules.warn);
+        m_list->SetBlankAllow(rules.allow);
+        m_list->SetBlankWarn(rules.warn);
+        m_list->SetDefaultCode(3);
+        m_codeGrid->SetCodeList(nullptr);
+        m_codeGrid->SetCodeList(m_list.get());
+        EXPECT_EQ(m_codeGrid->FirstEntryRow(), rules.zeroIsNone ? 2 : 1);
+        EXPECT_EQ(m_codeGrid->ActiveRow(), m_codeGrid->FirstEntryRow());
+
+        m_codeGrid->SetActiveCell(1, 1);
+        EXPECT_EQ(m_codeGrid->StartEditingState(), !rules.zeroIsNone);
+        m_codeGrid->StopEditingState(false);
+        QTest::keyClicks(m_codeGrid, "Food");
+        EXPECT_EQ(m_codeGrid->InEditingState(), !rules.zeroIsNone);
+        m_codeGrid->StopEditingState(false);
+        EXPECT_EQ(Reloaded()->GetDescription(0), QStringLiteral("Breakfast"));
+        ClickCell(1, 0);
+        EXPECT_EQ(m_list->GetDefaultCode(), rules.zeroIsNone ? 3 : 0);
+    }
 }
 
 TEST_F(CodeListGrid, TextTheFileCannotHoldIsRefusedWithAWarning)

@@ -70,6 +70,9 @@ protected:
         rooms = OpenTable(QStringLiteral("Rooms.DB"));
         types = CodeList(QStringLiteral("clTypes.DAT"), {"Breakfast", "Lunch", "Dinner"});
         otherTypes = CodeList(QStringLiteral("clStyles.DAT"), {"Banquet", "Theatre", "Buffet"});
+        // Lists whose editors take code 0 as an entry like any other, so its row is typed into.
+        types->SetBlankAllow(true);
+        otherTypes->SetBlankAllow(true);
 
         form = std::make_unique<vui::Form>();
         form->setWindowTitle(QStringLiteral("Function Lines"));

@@ -100,6 +100,8 @@ void CatererDay::DefinePriceList()
 {
     Open(QStringLiteral("Configuration"), {QStringLiteral("Catalog"), QStringLiteral("Price List Methods Of Calculation")});
     desk().WaitForWindow(kPriceLists);
+    // A new site defines the price lists it ships, so a price is typed on them at once.
+    WaitForRows(QStringLiteral("PriceListDefinitions"), 2, QStringLiteral("\"Method Of Calculation\" = 0"));
     // The first free row of the list (rows 1 and 2 hold the two lists a site starts with).
     desk().Click(Cell(kPriceLists, 3, 1));
     desk().Fill(kPriceLists, QStringLiteral("Price List Name"), QStringLiteral("Wedding Prices"));
@@ -173,8 +175,9 @@ void CatererDay::AddSeatingStyle()
         kSiteTypes,
         [](const Widget& w) { return w.Class().contains(QLatin1String("AttachedLabel")) && w.Text() == QLatin1String("Seating Styles"); },
         QStringLiteral("the seating styles"));
-    desk().Click(Cell(kSiteTypes, 1, 1));
-    desk().Type(QStringLiteral("Banquet"));
+    // After the four styles a new site starts with.
+    desk().Click(Cell(kSiteTypes, 5, 1));
+    desk().Type(QStringLiteral("Cocktail"));
     desk().Key(QStringLiteral("Return"));
     Tool(kSiteTypes, QStringLiteral("Close"));
     desk().WaitWindowGone(kSiteTypes);

@@ -34,10 +34,7 @@ protected:
         for (int code = 0; code < priceLists.MaxEntries(); ++code)
             priceLists.SetEntry(code, {code, {}, code < 3 ? QStringLiteral("List %1").arg(code) : QString()});
         priceLists.Save();
-        for (int list : {0, 1})
-            Store(QStringLiteral("PriceListDefinitions.db"), {{QStringLiteral("Price List Number"), list},
-                                                              {QStringLiteral("Method Of Calculation"), 0},
-                                                              {QStringLiteral("Percentage"), Money("100")}});
+        // Lists 0 and 1 take typed prices, as a new site defines them.
         Store(QStringLiteral("TaxDefinitions.DB"),
               {{QStringLiteral("Transaction Number"), 7001},
                {QStringLiteral("Effective Date"), vbase::Variant::FromDateTime(vbase::EncodeDate(2020, 1, 1))},

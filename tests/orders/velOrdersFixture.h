@@ -65,9 +65,14 @@ protected:
     void AddPriceList(int number, int method, int rounding = 0, int basedOn = 0, const char* percentage = "100",
                       const char* premium = "0")
     {
+        // A new site defines the lists it ships: the case's definition replaces the site's.
         moxTable& lists = Module().PriceListDefinitions;
-        lists.Insert();
-        lists.FieldByName("Price List Number").SetAsInteger(number);
+        if (lists.Locate("Price List Number", number)) {
+            lists.Edit();
+        } else {
+            lists.Insert();
+            lists.FieldByName("Price List Number").SetAsInteger(number);
+        }
         lists.FieldByName("Method Of Calculation").SetAsInteger(method);
         lists.FieldByName("Method Of Rounding").SetAsInteger(rounding);
         lists.FieldByName("Based On").SetAsInteger(basedOn);

@@ -11,10 +11,13 @@
 
 namespace vtest {
 
+// The list holds exactly these entries, whatever a new site starts it with.
 inline void SetCodes(moxCodeList& list, const QStringList& descriptions)
 {
-    for (int code = 0; code < descriptions.size(); ++code)
-        list.SetEntry(code, {.code = code, .description = descriptions[code]});
+    list.SetDoingUpdate(true);
+    for (int code = 0; code < list.MaxEntries(); ++code)
+        list.SetEntry(code, {.code = code, .description = descriptions.value(code)});
+    list.SetDoingUpdate(false);
 }
 
 // The room book's site as the rooms windows find it, for their rules with or without a window:

@@ -1,6 +1,7 @@
 #include "catalog/windows/velCatalogItemForm.h"
 
 #include "catalog/windows/PriceListGrid.h"
+#include "components/editors/mxCTEdit.h"
 #include "components/editors/mxEdit.h"
 #include "components/editors/mxLookUpCombo.h"
 #include "components/editors/mxNumericEdit.h"
@@ -266,5 +267,54 @@ TEST_P(CatalogItemTest, PrintNarrowsTheCatalogReportToTheItem)
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, CatalogItemTest, vtest::Storages(), vtest::CaseName());
+
+// The site exactly as the program's first start makes it: no list filled, no price list defined.
+class NewSiteCatalogItemTest : public vtest::MainDatabaseTest, public ::testing::WithParamInterface<vtest::Storage> {
+protected:
+    vtest::Storage SiteStorage() const override { return GetParam(); }
+};
+
+TEST_P(NewSiteCatalogItemTest, TheFirstItemSavesWithAPriceTypedOnAShippedList)
+{
+    TFormLaunchInfo info;
+    TCatalogItemForm form;
+    form.SetTagPointer(&info);
+    form.show();
+    form.edtShortName->setText(QStringLiteral("Canapes"));
+    form.edtShortName->setModified(true);
+    form.edtShortName->WriteToField();
+    // Every list the editor asks for has its default entry; none refuses the item.
+    for (moxCTEdit* code : form.findChildren<moxCTEdit*>()) {
+        if (code->isVisibleTo(&form)) {
+            EXPECT_NE(code->MsgState(), S::msError) << code->DataField().toStdString();
+        }
+    }
+
+    TPriceListGrid& prices = *form.Prices;
+    ASSERT_GE(prices.RowOfList(0), 0);
+    const int regular = prices.RowOfList(1);
+    ASSERT_GE(regular, 0);
+    prices.SetActiveCell(regular, TPriceListGrid::PriceColumn);
+    ASSERT_TRUE(prices.StartEditingState()) << "a price is typed on a shipped list";
+    QLineEdit* cell = nullptr;
+    for (QLineEdit* editor : prices.findChildren<QLineEdit*>())
+        if (editor->isVisible())
+            cell = editor;
+    ASSERT_TRUE(cell);
+    cell->setFocus();
+    cell->setText(QStringLiteral("3.25"));
+    form.ToolBar->ClickButton(T::tbbSave);
+
+    vdb::Table items(Db(), QStringLiteral("Catalog.DB"));
+    items.Open();
+    ASSERT_TRUE(items.Locate(QStringLiteral("Catalog Short Name"), QStringLiteral("Canapes")));
+    const PriceListArray stored = PriceListArray::FromBytes(items.FieldByName(QStringLiteral("Prices")).AsBytes());
+    EXPECT_EQ(stored.entries[1].price, vtest::Money("3.25"));
+    moxCodeList& categories = Module().CodeLists().clContractCategory;
+    EXPECT_EQ(categories.GetDescription(items.FieldByName(QStringLiteral("Contract Category")).AsInteger()),
+              categories.GetDescription(categories.GetDefaultCode()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Storages, NewSiteCatalogItemTest, vtest::Storages(), vtest::CaseName());
 
 } // namespace

@@ -1,11 +1,13 @@
 #include "core/windows/velCodeListForm.h"
 
+#include "components/editors/mxCTEdit.h"
 #include "components/grid/mxCodeListGrid.h"
 #include "components/grid/mxEditCell.h"
 #include "components/toolbar/mxToolBar.h"
 #include "components/toolbar/mxToolBarLinks.h"
 #include "core/windows/velGeneralSupport.h"
 #include "tests/core/velLoginTestSupport.h"
+#include "tests/support/WindowShot.h"
 
 #include <QDir>
 #include <QFile>
@@ -187,7 +189,51 @@ TEST_F(CodeListFormTest, ChoosingAListShowsItsEntries)
     EXPECT_EQ(ListBox().currentItem()->text(), QStringLiteral("Quote & Order Status Codes"));
     EXPECT_EQ(Grid().CodeList(), &m_lists->clQuoteOrderStatus);
     EXPECT_EQ(Grid().Status().EsLabelCaption(), QStringLiteral("Quote & Order Status Codes"));
-    EXPECT_EQ(Grid().ActiveRow(), 1);
+    EXPECT_EQ(Grid().ActiveRow(), 2) << "code 1: code 0 is no status";
+}
+
+// Where the editors take code 0 for blank, its row takes no entry: the typing starts at code 1,
+// and what was typed is an entry the editors accept.
+TEST_F(CodeListFormTest, AnEntryTypedFirstIsOneTheEditorsAccept)
+{
+    ShowForm();
+    ClickList(QStringLiteral("Contract Categories"));
+    ASSERT_EQ(Grid().CodeList(), &m_lists->clContractCategory);
+    EXPECT_EQ(Grid().ActiveRow(), Grid().LockedRows() + 1);
+    ASSERT_TRUE(Grid().StartEditingState());
+    moxEditCellEdit* editor = Grid().DescriptionCell()->Editor();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "Canapes");
+    QTest::keyClick(editor, Qt::Key_Return);
+    const int code = Reloaded("clContractCategory")->IndexOfDescription(QStringLiteral("Canapes"));
+    EXPECT_EQ(code, 1);
+
+    moxCTEdit category;
+    category.SetCodeList(&m_lists->clContractCategory);
+    category.SetCode(code);
+    EXPECT_EQ(category.GetSelectedText(), QStringLiteral("Canapes"));
+    EXPECT_NE(category.MsgState(), moxMessageStates::msError);
+
+    // The row of code 0 reads "(none)", takes no typing and is not made the default.
+    const int none = Grid().LockedRows();
+    Grid().SetActiveCell(none, 1);
+    EXPECT_FALSE(Grid().StartEditingState());
+    QTest::keyClicks(&Grid(), "Food");
+    EXPECT_FALSE(Grid().InEditingState());
+    ClickGridCell(none, 0);
+    EXPECT_EQ(m_lists->clContractCategory.GetDefaultCode(), 1);
+    vtest::SaveWindowShot(*m_form, QStringLiteral("site-defined-types-none"));
+    const std::unique_ptr<moxCodeList> stored = Reloaded("clContractCategory");
+    EXPECT_EQ(stored->GetDefaultCode(), 1);
+    EXPECT_NE(stored->GetDescription(0), QStringLiteral("Food"));
+
+    // A list whose editors take code 0 as it is keeps it as an entry of its own.
+    ClickList(QStringLiteral("Seating Styles"));
+    EXPECT_EQ(Grid().ActiveRow(), Grid().LockedRows());
+    ASSERT_TRUE(Grid().StartEditingState());
+    EXPECT_EQ(Grid().DescriptionCell()->Editor()->text(), QStringLiteral("Banquet"));
+    Grid().StopEditingState(false);
 }
 
 TEST_F(CodeListFormTest, AnEditedDescriptionIsSavedAtOnceWithTheListsBackup)

@@ -4,6 +4,8 @@
 #include "components/data/mxTypSupPrompts.h"
 #include "core/tables/velSchema.h"
 #include "core/engine/velCodeLists.h"
+#include "platform/base/Currency.h"
+#include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/db/Session.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
@@ -11,6 +13,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <map>
 
 namespace {
 
@@ -91,6 +95,60 @@ TEST_F(MainDatabaseTest, ANewSiteStartsWithEveryTableAndTheCodeListFiles)
     EXPECT_TRUE(QFileInfo::exists(voidReasons)) << voidReasons.toStdString();
     EXPECT_GT(Module().CodeLists().clVoidReasons.UsedEntries(), 0);
 }
+
+class SitePriceListsTest : public MainDatabaseTest, public ::testing::WithParamInterface<vtest::Storage> {
+protected:
+    vtest::Storage SiteStorage() const override { return GetParam(); }
+
+    struct Definition {
+        QString name;
+        int method = 0;
+        vbase::Currency percentage;
+        bool operator==(const Definition&) const = default;
+    };
+
+    // The stored definitions by list number.
+    std::map<int, Definition> Definitions()
+    {
+        vdb::Table rows(Db(), QStringLiteral("PriceListDefinitions.db"));
+        rows.Open();
+        std::map<int, Definition> definitions;
+        for (rows.First(); !rows.Eof(); rows.Next())
+            definitions[rows.FieldByName(QStringLiteral("Price List Number")).AsInteger()] = {
+                rows.FieldByName(QStringLiteral("Name")).AsString(),
+                rows.FieldByName(QStringLiteral("Method Of Calculation")).AsInteger(),
+                rows.FieldByName(QStringLiteral("Percentage")).AsCurrency()};
+        return definitions;
+    }
+};
+
+// A price is typed on every list a site ships at once; a site's own definition is its own.
+TEST_P(SitePriceListsTest, EveryNamedListIsDefinedAndASitesOwnDefinitionIsKept)
+{
+    EXPECT_EQ(Definitions(), (std::map<int, Definition>{{0, {QStringLiteral("Base Price List"), 0, {}}},
+                                                        {1, {QStringLiteral("Regular Prices"), 0, {}}}}));
+
+    // The site computes list 1 under a name of its own, lost list 0's definition and named a third.
+    moxTable& definitions = Module().PriceListDefinitions;
+    ASSERT_TRUE(definitions.Locate(QStringLiteral("Price List Number"), 0));
+    definitions.Delete();
+    ASSERT_TRUE(definitions.Locate(QStringLiteral("Price List Number"), 1));
+    definitions.Edit();
+    definitions.FieldByName(QStringLiteral("Name")).SetAsString(QStringLiteral("Retail"));
+    definitions.FieldByName(QStringLiteral("Method Of Calculation")).SetAsInteger(1);
+    definitions.FieldByName(QStringLiteral("Percentage")).SetAsCurrency(vbase::Currency::Parse(QStringLiteral("150")));
+    definitions.Post();
+    Module().CodeLists().clPriceList.SetEntry(2, {2, {}, QStringLiteral("Wedding Prices")});
+
+    m_module.reset();
+    m_module = std::make_unique<TMainDatabase>(*m_aliases, QStringList{});
+    EXPECT_EQ(Definitions(), (std::map<int, Definition>{
+                                 {0, {QStringLiteral("Base Price List"), 0, {}}},
+                                 {1, {QStringLiteral("Retail"), 1, vbase::Currency::Parse(QStringLiteral("150"))}},
+                                 {2, {QStringLiteral("Wedding Prices"), 0, {}}}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Storages, SitePriceListsTest, vtest::Storages(), vtest::CaseName());
 
 TEST_F(MainDatabaseTest, ClosingReleasesTheSessionsAndTheirDirectories)
 {

@@ -193,14 +193,17 @@ protected:
     void TearDown() override { TearDownSite(); }
 };
 
+// The list holds exactly these entries, whatever a new site starts it with.
 void SetCategories(moxCodeList& list, const QStringList& texts)
 {
-    for (int code = 0; code < texts.size(); ++code) {
+    list.SetDoingUpdate(true);
+    for (int code = 0; code < list.MaxEntries(); ++code) {
         CodeListEntry entry;
         entry.code = code;
-        entry.description = texts[code];
+        entry.description = texts.value(code);
         list.SetEntry(code, entry);
     }
+    list.SetDoingUpdate(false);
 }
 
 std::unique_ptr<velReportSupportInterfaceObject> MakeInterface(const char* className, vui::Form& owner, bool options)
