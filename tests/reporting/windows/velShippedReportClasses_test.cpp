@@ -79,7 +79,19 @@ protected:
                            {"TitleString", "Smoked salmon canapes"},
                            {"Item Type", 0},
                            {"Unit Cost", Amount("1.85")}});
-        Add("PriceListDefinitions.db", {{"Price List Number", 1}, {"Name", "Corporate lunch"}});
+        {
+            // A new site defines its shipped price lists itself: the fixture renames list 1.
+            vdb::Table lists(m_module->db(), QStringLiteral("PriceListDefinitions.db"));
+            lists.Open();
+            if (lists.Locate(QStringLiteral("Price List Number"), 1)) {
+                lists.Edit();
+            } else {
+                lists.Append();
+                lists.FieldByName(QStringLiteral("Price List Number")).SetAsInteger(1);
+            }
+            lists.FieldByName(QStringLiteral("Name")).SetAsString(QStringLiteral("Corporate lunch"));
+            lists.Post();
+        }
         Add("TemplateHeaders.DB",
             {{"Transaction Number", 1}, {"Template Short Name", "WED-GALA"}, {"Title", "Wedding gala dinner"}});
         Add("TemplateDetails.DB", {{"Transaction Number", 1},
