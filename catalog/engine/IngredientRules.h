@@ -34,9 +34,4 @@ inline const QString IngredientShortNameField = QStringLiteral("Ingredient Short
 inline const QString SupplierShortNameField = QStringLiteral("Supplier Short Name");
 inline const QString UnitNameField = QStringLiteral("Unit Name");
 
-// The security areas of ingredients, suppliers and units.
-inline const QString IngredientRight = QStringLiteral("Ingredient List");
-inline const QString SupplierRight = QStringLiteral("Ingredient Suppliers");
-inline const QString UnitRight = QStringLiteral("Units Of Measure");
-
 } // namespace vcatalog

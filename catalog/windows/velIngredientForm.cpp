@@ -1,5 +1,6 @@
 #include "catalog/windows/velIngredientForm.h"
 
+#include "catalog/engine/CatalogTexts.h"
 #include "catalog/engine/IngredientRules.h"
 #include "catalog/windows/CatalogWindowSupport.h"
 #include "components/data/FieldNames.h"

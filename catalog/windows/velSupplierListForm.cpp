@@ -1,6 +1,7 @@
 #include "catalog/windows/velSupplierListForm.h"
 
 #include "catalog/engine/CatalogRemovals.h"
+#include "catalog/engine/CatalogTexts.h"
 #include "catalog/engine/IngredientRules.h"
 #include "catalog/windows/CatalogWindowSupport.h"
 #include "components/data/mxTable.h"

@@ -1,5 +1,6 @@
 #include "catalog/windows/velUnitOfMeasureForm.h"
 
+#include "catalog/engine/CatalogTexts.h"
 #include "catalog/engine/IngredientRules.h"
 #include "catalog/engine/velRecipeSupport.h"
 #include "catalog/windows/CatalogWindowSupport.h"

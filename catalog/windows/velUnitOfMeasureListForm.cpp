@@ -1,6 +1,7 @@
 #include "catalog/windows/velUnitOfMeasureListForm.h"
 
 #include "catalog/engine/CatalogRemovals.h"
+#include "catalog/engine/CatalogTexts.h"
 #include "catalog/engine/IngredientRules.h"
 #include "catalog/engine/UnitOfMeasureRules.h"
 #include "catalog/windows/CatalogWindowSupport.h"
