@@ -8,6 +8,7 @@
 #include "components/toolbar/mxToolBarStatusBar.h"
 #include "core/engine/NamedLocks.h"
 #include "core/engine/VelmoraGlobals.h"
+#include "platform/base/RegionalSettings.h"
 #include "core/windows/velGeneralSupport.h"
 #include "core/windows/velGlobalImages.h"
 #include "core/windows/velLogin.h"
@@ -158,6 +159,7 @@ private:
             m_module.reset();
             return Refused(QString::fromLatin1(IncompatibleVersionMessage));
         }
+        vbase::SetNumberFormats(globals.SiteNumberFormats(vbase::Regional().numbers));
         return true;
     }
 

@@ -55,6 +55,10 @@ void TransferSettings(Io& io, Globals& g)
     io.Text(QStringLiteral("800 Number"), g.Site800Number);
     io.Text(QStringLiteral("Fax Number"), g.SiteFaxNumber);
     io.Text(QStringLiteral("Web Page"), g.SiteWebPage);
+    io.Text(QStringLiteral("Currency Symbol"), g.CurrencySymbol);
+    io.Range(QStringLiteral("Currency Decimals"), g.CurrencyDecimals, 0, 4);
+    io.Range(QStringLiteral("Currency Format"), g.CurrencyFormat, 0, 3);
+    io.Range(QStringLiteral("Negative Currency Format"), g.NegativeCurrencyFormat, 0, 15);
 
     io.Section(QStringLiteral("Taxes & Gratuities"));
     io.Text(QStringLiteral("Short Tax 1 Name"), g.ShortTax1Name);
@@ -148,6 +152,19 @@ public:
         throw std::runtime_error(
             ("'" + text + "' is not a valid number for \"" + key + "\" in " + m_ini.FileName() + ".").toStdString());
     }
+    void Range(const QString& key, std::int32_t& value, int low, int high)
+    {
+        const int read = m_ini.ReadInteger(m_section, key, value);
+        if (read < low || read > high)
+            throw std::runtime_error((QStringLiteral("\"%1\" %2 in %3 is out of range (%4 to %5).")
+                                          .arg(key)
+                                          .arg(read)
+                                          .arg(m_ini.FileName())
+                                          .arg(low)
+                                          .arg(high))
+                                         .toStdString());
+        value = read;
+    }
     // Read with 0 as its default, whatever the current style.
     void FontStyle(const QString& key, std::uint8_t& value)
     {
@@ -177,6 +194,7 @@ public:
     void Address(const QString& key, const QString& value) { Text(key, JoinAddressLines(value)); }
     void Decimal(const QString& key, vbase::Currency value) { Text(key, FormatDecimal(value)); }
     void FontStyle(const QString& key, std::uint8_t value) { Integer(key, value); }
+    void Range(const QString& key, std::int32_t value, int, int) { Integer(key, value); }
 
 private:
     vos::IniFile& m_ini;
@@ -249,6 +267,16 @@ void VelmoraGlobals::CreateDefaultDetailFont()
     DefaultDetailFont = TDetailFont{};
     DefaultDetailBackground = 16777215;
     DefaultDetailAlignment = 0;
+}
+
+vbase::NumberFormats VelmoraGlobals::SiteNumberFormats(const vbase::NumberFormats& workstation) const
+{
+    vbase::NumberFormats formats = workstation;
+    formats.currencyString = CurrencySymbol;
+    formats.currencyDecimals = CurrencyDecimals;
+    formats.currencyFormat = CurrencyFormat;
+    formats.negCurrFormat = NegativeCurrencyFormat;
+    return formats;
 }
 
 QString VelmoraGlobals::SettingsFilePath() const

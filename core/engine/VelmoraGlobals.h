@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/base/Currency.h"
+#include "platform/base/RegionalSettings.h"
 
 #include <QString>
 #include <QStringList>
@@ -49,6 +50,12 @@ public:
     QString Site800Number = QStringLiteral("(800) 555-0100");
     QString SiteFaxNumber = QStringLiteral("(555) 555-0101");
     QString SiteWebPage = QStringLiteral("www.example.com");
+    // The site's money, the same on every workstation whatever its locale; the workstation keeps
+    // its own separators. The orders are those of vbase::NumberFormats.
+    QString CurrencySymbol = QStringLiteral("$");
+    std::int32_t CurrencyDecimals = 2;
+    std::int32_t CurrencyFormat = 0;
+    std::int32_t NegativeCurrencyFormat = 0;
 
     // [Taxes & Gratuities]
     QString ShortTax1Name = QStringLiteral("Tax 1");
@@ -131,6 +138,8 @@ public:
     // naming the path when the file cannot be written.
     void SaveSettings() const;
     void CreateDefaultDetailFont();
+    // The workstation's number formats with the site's currency in place of the locale's.
+    vbase::NumberFormats SiteNumberFormats(const vbase::NumberFormats& workstation) const;
 
     // DatabaseDirectory/SettingsFileName, an existing file matched without regard to letter case.
     QString SettingsFilePath() const;

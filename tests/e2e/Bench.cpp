@@ -11,12 +11,18 @@ QSize BenchCase::ScreenSize() const
     return QSize(1366, 768);
 }
 
+QString BenchCase::Locale() const
+{
+    return QStringLiteral("en_US.UTF-8");
+}
+
 void BenchCase::SetUp()
 {
     ASSERT_TRUE(m_dir.isValid());
     Desktop::Options options;
     options.dir = m_dir.path();
     options.size = ScreenSize();
+    options.locale = Locale();
     options.program = QStringLiteral(VELMORA_DRIVEN_PROGRAM);
     m_desktop = std::make_unique<Desktop>(options);
     m_desktop->StartProgram();

@@ -21,6 +21,7 @@ protected:
     Site SiteDatabase() const;
 
     virtual QSize ScreenSize() const;
+    virtual QString Locale() const;
     Desktop& desk() { return *m_desktop; }
 
 private:

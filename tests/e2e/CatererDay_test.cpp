@@ -145,8 +145,7 @@ void CatererDay::AddTemplate()
     Tool(kNewTemplate, QStringLiteral("Insert After"));
     desk().MenuPath({QStringLiteral("Catalog Item")});
     desk().WaitForWindow(kTemplateItem);
-    // The list's first pick after the field's first click is lost; a user picks again.
-    desk().Choose(kTemplateItem, QStringLiteral("Catalog Short Name"), QStringLiteral("Canapes"));
+    // One pick, by the field's first click, is the pick.
     desk().Choose(kTemplateItem, QStringLiteral("Catalog Short Name"), QStringLiteral("Canapes"));
     desk().Fill(kTemplateItem, QStringLiteral("Quantity"), QStringLiteral("1"));
     Tool(kTemplateItem, QStringLiteral("Save"));

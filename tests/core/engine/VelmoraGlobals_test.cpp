@@ -37,6 +37,10 @@ const QByteArray kFreshFile = "[System]\n"
                               "800 Number=(800) 555-0100\n"
                               "Fax Number=(555) 555-0101\n"
                               "Web Page=www.example.com\n"
+                              "Currency Symbol=$\n"
+                              "Currency Decimals=2\n"
+                              "Currency Format=0\n"
+                              "Negative Currency Format=0\n"
                               "\n"
                               "[Taxes & Gratuities]\n"
                               "Short Tax 1 Name=Tax 1\n"
@@ -420,6 +424,31 @@ TEST_F(VelmoraGlobalsTest, FontStyleReadsWithZeroAsDefaultAndMustBeAByte)
     EXPECT_EQ(LoadFrom("[Site Defaults]\nFont Style=bold\n").DefaultDetailFont.Style, 0);
     EXPECT_THROW(LoadFrom("[Site Defaults]\nFont Style=256\n"), std::runtime_error);
     EXPECT_THROW(LoadFrom("[Site Defaults]\nFont Style=-1\n"), std::runtime_error);
+}
+
+// A site's money reads the same on every workstation: a German one keeps its separators but shows
+// the site's dollars, not euros.
+TEST_F(VelmoraGlobalsTest, TheSitesCurrencyReplacesTheWorkstationsAndKeepsItsSeparators)
+{
+    const VelmoraGlobals loaded = LoadFrom("[Site]\nCurrency Symbol=CHF\nCurrency Decimals=2\nCurrency "
+                                           "Format=2\nNegative Currency Format=8\n");
+    const vbase::NumberFormats german = vbase::NumberFormats::FromLocale(QLocale(QLocale::German, QLocale::Germany));
+    const vbase::NumberFormats site = loaded.SiteNumberFormats(german);
+    EXPECT_EQ(site.decimalSeparator, german.decimalSeparator);
+    EXPECT_EQ(site.thousandSeparator, german.thousandSeparator);
+    EXPECT_EQ(site.currencyString, QStringLiteral("CHF"));
+    EXPECT_EQ(site.PlaceCurrency(QStringLiteral("5.605,00"), false), QStringLiteral("CHF 5.605,00"));
+    EXPECT_EQ(site.PlaceCurrency(QStringLiteral("5.605,00"), true), QStringLiteral("-5.605,00 CHF"));
+
+    // An old site's file has no such keys: dollars, as it always showed.
+    const vbase::NumberFormats old = LoadFrom("[Site]\nWeb Page=x\n").SiteNumberFormats(german);
+    EXPECT_EQ(old.currencyString, QStringLiteral("$"));
+    EXPECT_EQ(old.currencyDecimals, 2);
+    EXPECT_EQ(old.PlaceCurrency(QStringLiteral("1,00"), false), QStringLiteral("$1,00"));
+
+    for (const char* bad :
+         {"Currency Decimals=5", "Currency Format=4", "Negative Currency Format=16", "Negative Currency Format=-1"})
+        EXPECT_THROW(LoadFrom(QByteArray("[Site]\n") + bad + "\n"), std::runtime_error) << bad;
 }
 
 TEST_F(VelmoraGlobalsTest, ASaveKeepsCommentsAndUnknownKeysAndAddsMissingSections)
