@@ -195,6 +195,33 @@ QStringList WriteMissingCodeListFiles(const vdb::Database& database)
     return written;
 }
 
+QList<int> AddMissingMessageTexts(const vdb::Database& database)
+{
+    const QStringList texts = ErrorsAndWarnings();
+    moxCodeList list;
+    ApplyCodeListDesign(list, QStringLiteral("clErrorsAndWarnings"));
+    if (vos::FindFileNoCase(database.Directory(), list.FileName()).isEmpty())
+        return {};
+    list.SetDatabase(&database);
+    QList<int> added;
+    list.SetDoingUpdate(true);
+    for (int code = 0; code < texts.size() && code < list.MaxEntries(); ++code) {
+        if (texts[code].isEmpty())
+            continue;
+        CodeListEntry entry;
+        list.GetEntry(code, entry);
+        if (!entry.description.isEmpty() && entry.description != moxCodeList::NotUsedText())
+            continue;
+        entry.code = code;
+        entry.description = texts[code];
+        list.SetEntry(code, entry);
+        added << code;
+    }
+    // Saves once, and only when a text was added.
+    list.SetDoingUpdate(false);
+    return added;
+}
+
 QList<int> DefineMissingPriceLists(moxCodeList& priceLists, moxTable& definitions)
 {
     const QString number = QStringLiteral("Price List Number");

@@ -29,6 +29,11 @@ const std::vector<CodeListDefaults>& DefaultCodeLists();
 // touched. Returns the file names written. Raises moxCodeListException when a file cannot be written.
 QStringList WriteMissingCodeListFiles(const vdb::Database& database);
 
+// A site's message texts file made by an older program lacks the texts of newer codes, so their
+// fields would show only their names: gives each code the site left unused the program's text. A
+// text the site has, edited or not, is kept. Returns the codes given a text.
+QList<int> AddMissingMessageTexts(const vdb::Database& database);
+
 // Gives every price list that priceLists names and definitions lacks a definition of its own:
 // typed prices, under the list's name, so that a price can be typed on it at once. A definition
 // that exists is never touched, nor one another workstation writes meanwhile. Returns the list

@@ -160,6 +160,7 @@ TMainDatabase::TMainDatabase(const vdb::AliasFile& aliases, const QStringList& p
     m_db = &m_mainSession->OpenDatabase(QStringLiteral("Work"), location);
     m_db->EnsureTables(VelmoraTables());
     WriteMissingCodeListFiles(*m_db);
+    AddMissingMessageTexts(*m_db);
     m_dbReports = &m_reportsSession->OpenDatabase(QStringLiteral("WorkReports"), location);
     m_query1 = std::make_unique<vdb::Query>(*m_db);
     m_codeLists = std::make_unique<TCodeLists>(*m_db);

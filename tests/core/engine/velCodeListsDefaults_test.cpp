@@ -246,3 +246,43 @@ TEST_F(CodeListsDefaultsTest, OnlyMissingFilesAreWrittenAndASitesListIsKept)
 }
 
 } // namespace
+
+namespace {
+
+// A site started by an older program has its message texts without the newer codes; each field
+// in such a state would show only its name.
+TEST_F(CodeListsDefaultsTest, AnOlderSitesMessageTextsGainTheMissingCodesAndKeepTheirOwn)
+{
+    {
+        moxCodeList site;
+        ASSERT_TRUE(ApplyCodeListDesign(site, "clErrorsAndWarnings"));
+        site.SetDatabase(m_db.get());
+        site.SetDoingUpdate(true);
+        site.SetEntry(5, {5, {}, "Fill this in, please"});
+        site.SetEntry(6, {6, {}, "A valid date is required"});
+        site.SetDoingUpdate(false);
+    }
+    const QList<int> added = AddMissingMessageTexts(*m_db);
+    EXPECT_FALSE(added.contains(5));
+    EXPECT_FALSE(added.contains(6));
+    EXPECT_TRUE(added.contains(4));
+    EXPECT_TRUE(added.contains(61));
+    EXPECT_TRUE(added.contains(66));
+
+    TCodeLists lists(*m_db);
+    EXPECT_EQ(lists.clErrorsAndWarnings.GetDescription(5), "Fill this in, please");
+    EXPECT_EQ(lists.clErrorsAndWarnings.GetDescription(61), "Room booked from the day before; check it");
+    // Done once: the file is left alone afterwards.
+    const QByteArray after = Contents(m_dir.filePath(lists.clErrorsAndWarnings.FileName()));
+    EXPECT_TRUE(AddMissingMessageTexts(*m_db).isEmpty());
+    EXPECT_EQ(Contents(m_dir.filePath(lists.clErrorsAndWarnings.FileName())), after);
+}
+
+// Without a file there is nothing to top up: the new site's file is written whole elsewhere.
+TEST_F(CodeListsDefaultsTest, NoMessageTextsFileIsLeftAlone)
+{
+    EXPECT_TRUE(AddMissingMessageTexts(*m_db).isEmpty());
+    EXPECT_TRUE(QDir(m_dir.path()).entryList(QDir::Files).filter("ErrorsAndWarnings", Qt::CaseInsensitive).isEmpty());
+}
+
+} // namespace
