@@ -5,6 +5,7 @@
 #include "core/engine/NamedLocks.h"
 #include "core/engine/velMainDatabase.h"
 #include "orders/engine/velHeaderTotals.h"
+#include "platform/base/RegionalSettings.h"
 #include "platform/base/ScopeGuard.h"
 #include "platform/db/Field.h"
 #include "rooms/engine/RoomBookEngine.h"
@@ -105,17 +106,60 @@ FunctionDateSpan RemovedDefinitionSpan(vbase::TDateTime removed, const std::vect
     return {removed, EndBefore(removed, others)};
 }
 
-QStringList FunctionsUncoveredByRemoval(vbase::TDateTime removed, const std::vector<vbase::TDateTime>& others)
+namespace {
+
+// The pending functions of a span the definition dated from gives up; none when another definition
+// starts on or before it and so takes the span over.
+QStringList UncoveredIn(const FunctionDateSpan& span, vbase::TDateTime from,
+                        const std::vector<vbase::TDateTime>& others)
 {
-    if (std::any_of(others.begin(), others.end(), [&](vbase::TDateTime other) { return other <= removed; }))
+    if (std::any_of(others.begin(), others.end(), [&](vbase::TDateTime other) { return other <= from; }))
         return {};
     TRoomBookSupportTables& tables = RequireRoomBookSupportTables();
-    const FunctionDateSpan span = RemovedDefinitionSpan(removed, others);
     QStringList names;
     for (const auto& [headers, kind] : {std::pair{&tables.Orders, OrderKind}, std::pair{&tables.Quotes, QuoteKind}})
         for (const auto& header : HeadersInSpan(*headers, kind, span))
             names << header.second;
     return names;
+}
+
+} // namespace
+
+QStringList FunctionsUncoveredByRemoval(vbase::TDateTime removed, const std::vector<vbase::TDateTime>& others)
+{
+    return UncoveredIn(RemovedDefinitionSpan(removed, others), removed, others);
+}
+
+FunctionDateSpan MovedDefinitionSpan(vbase::TDateTime from, vbase::TDateTime to,
+                                     const std::vector<vbase::TDateTime>& others)
+{
+    const std::optional<vbase::TDateTime> next = EndBefore(from, others);
+    return {from, next ? std::min(*next, to - 1) : to - 1};
+}
+
+QStringList FunctionsUncoveredByMove(vbase::TDateTime from, vbase::TDateTime to,
+                                     const std::vector<vbase::TDateTime>& others)
+{
+    if (int(to) <= int(from))
+        return {};
+    return UncoveredIn(MovedDefinitionSpan(from, to, others), from, others);
+}
+
+QString UncoveredFunctionsText(vbase::TDateTime effective, const QString& refused, const FunctionDateSpan& span,
+                               const QStringList& uncovered)
+{
+    constexpr int Listed = 8;
+    const auto date = [](vbase::TDateTime day) {
+        return vbase::FormatDateAs(day, vbase::Regional().dates.shortDateFormat);
+    };
+    QString names = uncovered.mid(0, Listed).join(QStringLiteral(", "));
+    if (uncovered.size() > Listed)
+        names += QStringLiteral(" and %1 more").arg(uncovered.size() - Listed);
+    const QString dates = span.last ? QStringLiteral("from %1 to %2").arg(date(span.first), date(*span.last))
+                                    : QStringLiteral("from %1 on").arg(date(span.first));
+    return QStringLiteral("The tax definition effective %1 %2: no other definition would cover the quotes and "
+                          "orders dated %3 (%4). Add a definition effective on or before %1 first.")
+        .arg(date(effective), refused, dates, names);
 }
 
 QString RetotalOutcome::Report() const

@@ -30,6 +30,16 @@ FunctionDateSpan RemovedDefinitionSpan(vbase::TDateTime removed, const std::vect
 // dated removed would leave without one: those from removed up to the next definition when no
 // other definition starts on or before it. Empty when the removal leaves every function covered.
 QStringList FunctionsUncoveredByRemoval(vbase::TDateTime removed, const std::vector<vbase::TDateTime>& others);
+// A definition dated from moved to the later date to gives up the days between: the span and the
+// pending orders and quotes there that no other definition would cover. Empty for a move earlier.
+FunctionDateSpan MovedDefinitionSpan(vbase::TDateTime from, vbase::TDateTime to,
+                                     const std::vector<vbase::TDateTime>& others);
+QStringList FunctionsUncoveredByMove(vbase::TDateTime from, vbase::TDateTime to,
+                                     const std::vector<vbase::TDateTime>& others);
+// Why a change of the definition effective on that date stays undone (refused reads "was not
+// removed"), naming the uncovered functions of the span, the first few of a long list.
+QString UncoveredFunctionsText(vbase::TDateTime effective, const QString& refused, const FunctionDateSpan& span,
+                               const QStringList& uncovered);
 
 // What a re-total of the span did: each header by "Transaction Number".
 struct RetotalOutcome {

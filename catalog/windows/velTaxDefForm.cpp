@@ -242,7 +242,27 @@ QString TTaxDefForm::SaveRefusal() const
 {
     if (IsLocked())
         return QStringLiteral("Definition in use. Cannot be modified.");
-    return MayChange() ? QString() : QStringLiteral("You may not change tax definitions.");
+    if (!MayChange())
+        return QStringLiteral("You may not change tax definitions.");
+    return MoveRefusal();
+}
+
+// A later date gives the days between to the definitions before it; with none there, the orders
+// of those days would keep totals at rates no definition has.
+QString TTaxDefForm::MoveRefusal() const
+{
+    if (!m_loadedDate)
+        return {};
+    const vbase::TDateTime to = edtEffectiveDate->Date();
+    const std::vector<vbase::TDateTime> others =
+        OtherEffectiveDates(*Definitions, Definitions->FieldByName(TransactionNumber).AsInteger());
+    const QStringList uncovered = vcatalog::FunctionsUncoveredByMove(*m_loadedDate, to, others);
+    if (uncovered.isEmpty())
+        return {};
+    return vcatalog::UncoveredFunctionsText(
+        *m_loadedDate,
+        QStringLiteral("was not moved to %1").arg(vbase::FormatDateAs(to, vbase::Regional().dates.shortDateFormat)),
+        vcatalog::MovedDefinitionSpan(*m_loadedDate, to, others), uncovered);
 }
 
 void TTaxDefForm::CheckBeforeSave()

@@ -55,6 +55,7 @@ private:
     // A locked definition cannot be saved.
     bool MaySave() const override;
     QString SaveRefusal() const override;
+    QString MoveRefusal() const;
     void CheckBeforeSave() override;
     void BeforePost() override;
     // Re-totals what the save affects.

@@ -221,28 +221,6 @@ void TTaxDefList::ZoomIn()
         OpenEditor(Definitions->FieldByName(TransactionNumber).AsInteger());
 }
 
-namespace {
-
-// Why the definition stays, naming the functions it alone covers.
-QString UncoveredRemovalText(vbase::TDateTime removed, const vcatalog::FunctionDateSpan& span,
-                             const QStringList& uncovered)
-{
-    constexpr int Listed = 8;
-    const auto date = [](vbase::TDateTime day) {
-        return vbase::FormatDateAs(day, vbase::Regional().dates.shortDateFormat);
-    };
-    QString names = uncovered.mid(0, Listed).join(QStringLiteral(", "));
-    if (uncovered.size() > Listed)
-        names += QStringLiteral(" and %1 more").arg(uncovered.size() - Listed);
-    const QString dates = span.last ? QStringLiteral("from %1 to %2").arg(date(span.first), date(*span.last))
-                                    : QStringLiteral("from %1 on").arg(date(span.first));
-    return QStringLiteral("The tax definition effective %1 was not removed: no other definition would cover the "
-                          "quotes and orders dated %2 (%3). Add a definition effective on or before %1 first.")
-        .arg(date(removed), dates, names);
-}
-
-} // namespace
-
 void TTaxDefList::Void()
 {
     if (!UserHasRight(TaxRight, 3) || !MoveToActiveRow())
@@ -256,7 +234,8 @@ void TTaxDefList::Void()
         OtherEffectiveDates(*Definitions, Definitions->FieldByName(TransactionNumber).AsInteger());
     // The orders would keep totals at rates no definition has any more.
     if (const QStringList uncovered = vcatalog::FunctionsUncoveredByRemoval(removed, others); !uncovered.isEmpty()) {
-        vui::ShowMessage(UncoveredRemovalText(removed, vcatalog::RemovedDefinitionSpan(removed, others), uncovered));
+        vui::ShowMessage(vcatalog::UncoveredFunctionsText(removed, QStringLiteral("was not removed"),
+                                                          vcatalog::RemovedDefinitionSpan(removed, others), uncovered));
         return;
     }
     if (!vui::Confirm(QStringLiteral("Remove the tax definition effective ") +

@@ -76,7 +76,10 @@ void moxCTEdit::FillItems()
     const QSignalBlocker blocker(this);
     clear();
     if (m_codeList) {
-        for (int code = 0; code < m_codeList->MaxEntries(); ++code) {
+        // Where a blank is refused, code 0 is "none" to every editor: an entry a site typed there
+        // before would only be offered to be refused.
+        const int first = m_codeList->BlankAllow() ? 0 : 1;
+        for (int code = first; code < m_codeList->MaxEntries(); ++code) {
             QString description = m_codeList->GetDescription(code);
             if (description.isEmpty() || description.compare(moxCodeList::NotUsedText(), Qt::CaseInsensitive) == 0)
                 continue;

@@ -98,6 +98,25 @@ TEST_F(CTEditTest, WithoutBlanksAllowedABlankCodeIsAnErrorUntilAnEntryIsChosen)
     EXPECT_EQ(Stored(2, "Function Type").AsInteger(), combo->GetSelectedCode());
 }
 
+// An older site could type an entry into code 0, which editors of a list refusing blanks always
+// take for "none": it is not offered, and a record holding it shows nothing chosen.
+TEST_F(CTEditTest, WithoutBlanksAllowedCodeZeroIsNeverOfferedWhateverItsText)
+{
+    std::unique_ptr<moxCodeList> oldSite = MakeCodeList(8, {{0, "Food"}, {1, "Wedding"}, {2, "Corporate"}});
+    oldSite->SetBlankAllow(false);
+    moxCTEdit* combo = Combo(oldSite.get());
+    EXPECT_EQ(Items(*combo), (QStringList{"Corporate", "Wedding"}));
+    table->Next(); // a record holding code 0
+    EXPECT_EQ(combo->currentIndex(), -1);
+    EXPECT_EQ(combo->GetSelectedCode(), 0);
+
+    // Where a blank is only warned of, code 0 stays a choice.
+    oldSite->SetBlankAllow(true);
+    oldSite->SetBlankWarn(true);
+    combo->ReloadItems();
+    EXPECT_EQ(Items(*combo), (QStringList{"Corporate", "Food", "Wedding"}));
+}
+
 TEST_F(CTEditTest, EveryWayOfChoosingShowsStoresAndClearsTheErrorAlike)
 {
     plainTypes->SetBlankAllow(false);

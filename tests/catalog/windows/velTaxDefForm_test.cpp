@@ -94,6 +94,47 @@ TEST_P(TaxDefinitionWindowTest, MovingTheSecondEarlierRetotalsFromTheNewDateOn)
     EXPECT_EQ(Retotalled(), (QList<int>{5, 7, 9, 11}));
 }
 
+// The first definition moved later leaves the days between without one; a later one moved later
+// leaves them to the one before.
+TEST_P(TaxDefinitionWindowTest, MovingTheFirstLaterIsRefusedWhileItWouldUncoverOrders)
+{
+    struct Case {
+        int definition;
+        vbase::TDateTime to;
+        const char* refusal; // empty: saved
+    };
+    const Case cases[] = {
+        {901, EncodeDate(2024, 4, 1),
+         "The tax definition effective 1/1/2024 was not moved to 4/1/2024: no other definition would cover the "
+         "quotes and orders dated from 1/1/2024 to 3/31/2024 (Order 1, Order 3). Add a definition effective on or "
+         "before 1/1/2024 first."},
+        {901, EncodeDate(2024, 8, 1),
+         "The tax definition effective 1/1/2024 was not moved to 8/1/2024: no other definition would cover the "
+         "quotes and orders dated from 1/1/2024 to 6/30/2024 (Order 1, Order 3, Order 5). Add a definition "
+         "effective on or before 1/1/2024 first."},
+        {901, EncodeDate(2024, 1, 2),
+         "The tax definition effective 1/1/2024 was not moved to 1/2/2024: no other definition would cover the "
+         "quotes and orders dated from 1/1/2024 to 1/1/2024 (Order 1). Add a definition effective on or before "
+         "1/1/2024 first."},
+        {902, EncodeDate(2024, 10, 1), ""},
+    };
+    for (const Case& c : cases) {
+        auto form = Editor(c.definition);
+        SetDate(*form, c.to);
+        vui::ScriptedMessageBoxes boxes;
+        boxes.Answer(vui::ModalResult::Ok);
+        EXPECT_EQ(form->Save(), *c.refusal == 0) << c.refusal;
+        if (*c.refusal != 0) {
+            EXPECT_EQ(boxes.LastText(), QString::fromLatin1(c.refusal));
+        }
+        form->Definitions->Cancel();
+    }
+    vdb::Table definitions(Db(), QStringLiteral("TaxDefinitions.DB"));
+    definitions.Open();
+    ASSERT_TRUE(definitions.Locate(QStringLiteral("Transaction Number"), 902));
+    EXPECT_EQ(definitions.FieldByName(QStringLiteral("Effective Date")).AsDateTime(), EncodeDate(2024, 10, 1));
+}
+
 TEST_P(TaxDefinitionWindowTest, TheGratuityRateAloneCountsAsAChange)
 {
     auto form = Editor(901);
