@@ -392,6 +392,12 @@ TClientForm::TClientForm(QWidget* parent) : vclients::RecordEditor(parent, QStri
     OnActivate = [this] { FormActivate(); };
     connect(Pages, &QTabWidget::currentChanged, this, [this] {
         LeaveList();
+        // The new page may have given its list the focus before saying it changed.
+        for (QWidget* focus = QApplication::focusWidget(); focus; focus = focus->parentWidget())
+            if (const auto found = m_lists.constFind(focus); found != m_lists.constEnd()) {
+                EnterList(*found);
+                break;
+            }
         HideMailingListPicker();
     });
     ToolBar->setMouseTracking(true);

@@ -221,7 +221,17 @@ bool TableGrid::MoveByKey(const QKeyEvent& key)
         // Ctrl+Tab leaves a grid that keeps Tab for its cells, as the desktop's grids do.
         if (!m_options.tabToArrow || ctrl)
             return false;
-        nextCell(key.key() == Qt::Key_Tab && !(key.modifiers() & Qt::ShiftModifier) ? 1 : -1);
+        {
+            const bool forward = key.key() == Qt::Key_Tab && !(key.modifiers() & Qt::ShiftModifier);
+            nextCell(forward ? 1 : -1);
+            // Past the last cell, or before the first, Tab goes on through the window: a grid
+            // must never hold the keyboard user.
+            if (row == m_activeRow && col == m_activeCol) {
+                if (!InEditingState() || StopEditingState(true))
+                    QAbstractScrollArea::focusNextPrevChild(forward);
+                return true;
+            }
+        }
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:

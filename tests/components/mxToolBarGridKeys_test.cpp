@@ -347,6 +347,23 @@ TEST_F(ToolBarGridKeys, TabInACellEditorEndsTheEditKeepingTheValueAndGivesItsGri
     EXPECT_EQ(grdLines->ActiveCol(), 2);
 }
 
+// A keyboard user is never held by a grid: Tab from its last cell, or Shift+Tab from its first,
+// goes on to the next or previous control of the window.
+TEST_F(ToolBarGridKeys, TabLeavesTheGridFromItsLastCellAndShiftTabFromItsFirst)
+{
+    grdLines->setFocus(Qt::TabFocusReason);
+    grdLines->SetActiveCell(grdLines->RowLimit() - 1, grdLines->ColCount() - 1);
+    Press(Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), grdLines);
+    EXPECT_FALSE(grdLines->isAncestorOf(QApplication::focusWidget()));
+
+    grdLines->setFocus(Qt::TabFocusReason);
+    grdLines->SetActiveCell(grdLines->LockedRows(), grdLines->LockedCols());
+    Press(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_NE(QApplication::focusWidget(), grdLines);
+    EXPECT_EQ(grdLines->ActiveRow(), grdLines->LockedRows()) << "the grid keeps its place";
+}
+
 TEST_F(ToolBarGridKeys, LeavingTheFormEndsACellEditUnderWayKeepingItsValue)
 {
     struct Case {

@@ -29,9 +29,7 @@ protected:
     QString StartQuote();
     void AddLines(const QString& editor);
     // The grid of that object name in the window.
-    Widget NamedGrid(const QString& windowTitle, const QString& name);
     QRect NamedCell(const QString& windowTitle, const QString& name, int row, int col);
-    void Page(const QString& windowTitle, const QString& tab);
     // Answers the message box that says text (in part) with the button.
     void Reply(const QString& text, const QString& button);
     // Gives the new order's number.
@@ -98,7 +96,8 @@ void CatererDay::DefineTax()
 
 void CatererDay::DefinePriceList()
 {
-    Open(QStringLiteral("Configuration"), {QStringLiteral("Catalog"), QStringLiteral("Price List Methods Of Calculation")});
+    Open(QStringLiteral("Configuration"),
+         {QStringLiteral("Catalog"), QStringLiteral("Price List Methods Of Calculation")});
     desk().WaitForWindow(kPriceLists);
     // A new site defines the price lists it ships, so a price is typed on them at once.
     WaitForRows(QStringLiteral("PriceListDefinitions"), 2, QStringLiteral("\"Method Of Calculation\" = 0"));
@@ -172,7 +171,9 @@ void CatererDay::AddSeatingStyle()
     desk().Type(QStringLiteral("Seat"));
     desk().WaitForWidget(
         kSiteTypes,
-        [](const Widget& w) { return w.Class().contains(QLatin1String("AttachedLabel")) && w.Text() == QLatin1String("Seating Styles"); },
+        [](const Widget& w) {
+            return w.Class().contains(QLatin1String("AttachedLabel")) && w.Text() == QLatin1String("Seating Styles");
+        },
         QStringLiteral("the seating styles"));
     // After the four styles a new site starts with.
     desk().Click(Cell(kSiteTypes, 5, 1));
@@ -202,7 +203,8 @@ void CatererDay::AddRoom()
     // The press on the picker took the activation; the user comes back to the room.
     desk().WaitForWindow(saved, false);
     desk().Click(desk().Field(saved, QStringLiteral("Name")));
-    EXPECT_EQ(SiteDatabase().Value(QStringLiteral("SELECT \"Seating Style\" FROM RoomSeatingCapacities")), QStringLiteral("0"))
+    EXPECT_EQ(SiteDatabase().Value(QStringLiteral("SELECT \"Seating Style\" FROM RoomSeatingCapacities")),
+              QStringLiteral("0"))
         << "Banquet, the first style";
     Shot(QStringLiteral("03-room"));
     Tool(saved, QStringLiteral("Save"));
@@ -263,8 +265,9 @@ QString CatererDay::StartQuote()
     Tool(kQuoteList, QStringLiteral("Insert/New"));
     desk().WaitForWindow(kNewQuote);
     desk().Choose(kNewQuote, QStringLiteral("Customer"), QStringLiteral("Ames & Co"));
-    desk().WaitUntil([&] { return desk().Field(kNewQuote, QStringLiteral("Contact")).Text() == QLatin1String("Dana Ames"); },
-                     QStringLiteral("the client's contact on the quote"));
+    desk().WaitUntil(
+        [&] { return desk().Field(kNewQuote, QStringLiteral("Contact")).Text() == QLatin1String("Dana Ames"); },
+        QStringLiteral("the client's contact on the quote"));
     desk().Fill(kNewQuote, QStringLiteral("Function Name"), QStringLiteral("Ames wedding"));
     desk().Fill(kNewQuote, QStringLiteral("Function Date"), QStringLiteral("6/12/2027"));
     desk().Choose(kNewQuote, QStringLiteral("Room"), QStringLiteral("Ballroom"));
@@ -316,13 +319,6 @@ QString CatererDay::StartQuote()
     return editor;
 }
 
-Widget CatererDay::NamedGrid(const QString& windowTitle, const QString& name)
-{
-    return desk().WaitForWidget(
-        windowTitle, [&](const Widget& w) { return w.Name() == name && w.data.contains("cells"); },
-        QStringLiteral("the grid %1").arg(name));
-}
-
 QRect CatererDay::NamedCell(const QString& windowTitle, const QString& name, int row, int col)
 {
     std::optional<QRect> rect;
@@ -332,7 +328,8 @@ QRect CatererDay::NamedCell(const QString& windowTitle, const QString& name, int
                 const QJsonObject c = cell.toObject();
                 if (c.value("row").toInt() == row && c.value("col").toInt() == col) {
                     const QJsonObject r = c.value("rect").toObject();
-                    rect = QRect(r.value("x").toInt(), r.value("y").toInt(), r.value("w").toInt(), r.value("h").toInt());
+                    rect =
+                        QRect(r.value("x").toInt(), r.value("y").toInt(), r.value("w").toInt(), r.value("h").toInt());
                     return true;
                 }
             }
@@ -340,21 +337,6 @@ QRect CatererDay::NamedCell(const QString& windowTitle, const QString& name, int
         },
         QStringLiteral("cell %1,%2 of %3").arg(row).arg(col).arg(name));
     return *rect;
-}
-
-void CatererDay::Page(const QString& windowTitle, const QString& tab)
-{
-    const Widget bar = desk().WaitForWidget(
-        windowTitle, [](const Widget& w) { return w.Class() == QLatin1String("QTabBar"); }, QStringLiteral("the pages"));
-    for (const QJsonValue& value : bar.data.value("tabs").toArray()) {
-        const QJsonObject t = value.toObject();
-        if (t.value("text").toString() == tab) {
-            const QJsonObject r = t.value("rect").toObject();
-            desk().Click(QRect(r.value("x").toInt(), r.value("y").toInt(), r.value("w").toInt(), r.value("h").toInt()));
-            return;
-        }
-    }
-    ADD_FAILURE() << "no page " << tab.toStdString() << " in " << windowTitle.toStdString();
 }
 
 void CatererDay::Reply(const QString& text, const QString& button)
@@ -387,7 +369,10 @@ QString CatererDay::Convert(const QString& editor)
     WaitForRows(QStringLiteral("QuoteHeaders"), 0);
     WaitForRows(QStringLiteral("OrderHeaders"), 1, QStringLiteral("\"Amount Total\" = 39445000"));
     const Site site = SiteDatabase();
-    EXPECT_EQ(site.Count(QStringLiteral("DetailLines"), QStringLiteral("\"Owner Transaction Number\" = (SELECT \"Transaction Number\" FROM OrderHeaders)")), 2);
+    EXPECT_EQ(
+        site.Count(QStringLiteral("DetailLines"),
+                   QStringLiteral("\"Owner Transaction Number\" = (SELECT \"Transaction Number\" FROM OrderHeaders)")),
+        2);
     EXPECT_EQ(site.Value(QStringLiteral("SELECT \"Confirmed\" FROM RoomBook")), QStringLiteral("1"));
     return site.Value(QStringLiteral("SELECT \"Order Number\" FROM OrderHeaders"));
 }
@@ -399,15 +384,18 @@ void CatererDay::SeeOnTheRoomBook()
     Open(book, {book});
     desk().WaitForWindow(book);
     const Widget date = desk().WaitForWidget(
-        book, [](const Widget& w) { return w.Class() == QLatin1String("moxDateEdit"); }, QStringLiteral("the active date"));
+        book, [](const Widget& w) { return w.Class() == QLatin1String("moxDateEdit"); },
+        QStringLiteral("the active date"));
     desk().Click(date);
     desk().Key(QStringLiteral("ctrl+a"));
     desk().Type(QStringLiteral("6/12/2027"));
     desk().Key(QStringLiteral("Tab"));
     desk().WaitUntil(
         [&] {
-            return desk().WaitForWidget(book, [](const Widget& w) { return w.Class() == QLatin1String("moxDateEdit"); },
-                                        QStringLiteral("the active date"))
+            return desk()
+                       .WaitForWidget(
+                           book, [](const Widget& w) { return w.Class() == QLatin1String("moxDateEdit"); },
+                           QStringLiteral("the active date"))
                        .Text() == QLatin1String("6/12/2027");
         },
         QStringLiteral("the room book on June 12"));
@@ -435,7 +423,8 @@ void CatererDay::SeeOnTheCalendar()
                             if (entry.toObject().value("text").toString() == QLatin1String("June 2027")) {
                                 const QJsonObject r = entry.toObject().value("rect").toObject();
                                 june = QRect(r.value("x").toInt(), r.value("y").toInt(), r.value("w").toInt(),
-                                             r.value("h").toInt()).center();
+                                             r.value("h").toInt())
+                                           .center();
                                 return true;
                             }
             return false;
@@ -444,8 +433,10 @@ void CatererDay::SeeOnTheCalendar()
     desk().Click(*june);
     desk().WaitUntil(
         [&] {
-            return desk().WaitForWidget(calendar, [](const Widget& w) { return w.Name() == QLatin1String("MonthName"); },
-                                        QStringLiteral("the month"))
+            return desk()
+                       .WaitForWidget(
+                           calendar, [](const Widget& w) { return w.Name() == QLatin1String("MonthName"); },
+                           QStringLiteral("the month"))
                        .Text() == QLatin1String("June 2027");
         },
         QStringLiteral("the calendar on June 2027"));
@@ -495,7 +486,8 @@ void CatererDay::PrintContract(const QString& editor)
     for (const char* printed : {"CATERING CONTRACT", "Order No. 1", "Ames & Co", "Dana Ames", "Ames wedding",
                                 "Saturday, June 12, 2027", "Ballroom", "Canapes, chef's choice", "Grilled salmon",
                                 "$2,970.75", "$2,983.25", "$447.49", "$171.54", "$342.22", "$3,944.50"})
-        EXPECT_TRUE(text.contains(QString::fromUtf8(printed))) << printed << " is not on the contract:\n" << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(printed))) << printed << " is not on the contract:\n"
+                                                               << text.toStdString();
     desk().Click(desk().Button(report, QStringLiteral("Close")));
     desk().WaitWindowGone(report);
 }
@@ -519,7 +511,10 @@ void CatererDay::CopyToAQuote(const QString& editor)
     desk().WaitWindowGone(copy);
     WaitForRows(QStringLiteral("QuoteHeaders"), 1, QStringLiteral("\"Amount Total\" = 39445000"));
     const Site site = SiteDatabase();
-    EXPECT_EQ(site.Count(QStringLiteral("DetailLines"), QStringLiteral("\"Owner Transaction Number\" = (SELECT \"Transaction Number\" FROM QuoteHeaders)")), 2);
+    EXPECT_EQ(
+        site.Count(QStringLiteral("DetailLines"),
+                   QStringLiteral("\"Owner Transaction Number\" = (SELECT \"Transaction Number\" FROM QuoteHeaders)")),
+        2);
     EXPECT_EQ(site.Count(QStringLiteral("RoomBook")), 2) << "the copy books the room on its own day";
     desk().WaitForWindow(editor);
     Tool(editor, QStringLiteral("Close"));
@@ -550,7 +545,8 @@ void CatererDay::VoidTheQuote()
     WaitForRows(QStringLiteral("RoomBook"), 1);
     // "Cancelled By Client" is the third of the reasons a new site has.
     WaitForRows(QStringLiteral("QuoteHeadersRegister"), 1,
-                QStringLiteral("\"Quote Number\" = 2 AND \"Void Reason\" = 2 AND \"Void Notes\" LIKE '%Chose the earlier date%'"));
+                QStringLiteral(
+                    "\"Quote Number\" = 2 AND \"Void Reason\" = 2 AND \"Void Notes\" LIKE '%Chose the earlier date%'"));
     Shot(QStringLiteral("16-voided"));
 }
 
@@ -578,9 +574,12 @@ void CatererDay::AddLines(const QString& editor)
     Page(editor, QStringLiteral("Details"));
     Tool(editor, QStringLiteral("Save"));
     // Priced from the quote's price list: 85 guests of canapes at 12.50 and one salmon at 34.95.
-    WaitForRows(QStringLiteral("DetailLines"), 1, QStringLiteral("\"Catalog Short Name\" = 'Canapes' AND \"Unit Price\" = 125000"));
-    WaitForRows(QStringLiteral("DetailLines"), 1, QStringLiteral("\"Catalog Short Name\" = 'Salmon' AND \"Unit Price\" = 349500"));
-    EXPECT_EQ(SiteDatabase().Value(QStringLiteral("SELECT \"Amount Total\" FROM QuoteHeaders")), QStringLiteral("39445000"))
+    WaitForRows(QStringLiteral("DetailLines"), 1,
+                QStringLiteral("\"Catalog Short Name\" = 'Canapes' AND \"Unit Price\" = 125000"));
+    WaitForRows(QStringLiteral("DetailLines"), 1,
+                QStringLiteral("\"Catalog Short Name\" = 'Salmon' AND \"Unit Price\" = 349500"));
+    EXPECT_EQ(SiteDatabase().Value(QStringLiteral("SELECT \"Amount Total\" FROM QuoteHeaders")),
+              QStringLiteral("39445000"))
         << "3,944.50: 2,983.25 of lines, 15 % service charge, 5 % and 9.975 % tax, each rounded to the cent";
     Shot(QStringLiteral("08-lines"));
 

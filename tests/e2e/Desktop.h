@@ -64,11 +64,11 @@ struct Window {
 class Desktop final {
 public:
     struct Options {
-        QString dir;                          // private directory of this desktop (made)
-        QSize size{1366, 768};                // the screen
+        QString dir;           // private directory of this desktop (made)
+        QSize size{1366, 768}; // the screen
         QString locale = QStringLiteral("en_US.UTF-8");
         QString now = QStringLiteral("2027-03-01T10:00:00"); // the program's clock
-        QString program;                      // the driven program
+        QString program;                                     // the driven program
         QStringList arguments;
     };
     explicit Desktop(Options options);

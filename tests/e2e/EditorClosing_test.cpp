@@ -11,8 +11,8 @@ const QString kQuestion = QStringLiteral("Confirm");
 
 struct Answer {
     const char* button;
-    int rowsAfter;     // clients stored once answered
-    bool editorStays;  // with the typing kept
+    int rowsAfter;    // clients stored once answered
+    bool editorStays; // with the typing kept
 };
 
 class EditorClosing : public Road, public ::testing::WithParamInterface<Answer> {};
@@ -28,8 +28,7 @@ TEST_P(EditorClosing, AltF4RightAfterTypingAsksAndTheAnswerSavesDropsOrStays)
     desk().Key(QStringLiteral("alt+F4"));
     desk().WaitForWindow(kQuestion);
     desk().WaitForWidget(
-        kQuestion,
-        [](const Widget& w) { return w.Text() == QLatin1String("Save the changes to New Customer?"); },
+        kQuestion, [](const Widget& w) { return w.Text() == QLatin1String("Save the changes to New Customer?"); },
         QStringLiteral("the question naming the editor"));
     desk().Click(desk().Button(kQuestion, QString::fromLatin1(GetParam().button)));
     desk().WaitWindowGone(kQuestion);
@@ -44,7 +43,9 @@ TEST_P(EditorClosing, AltF4RightAfterTypingAsksAndTheAnswerSavesDropsOrStays)
 
 INSTANTIATE_TEST_SUITE_P(Answers, EditorClosing,
                          ::testing::Values(Answer{"Yes", 1, false}, Answer{"No", 0, false}, Answer{"Cancel", 0, true}),
-                         [](const ::testing::TestParamInfo<Answer>& answer) { return std::string(answer.param.button); });
+                         [](const ::testing::TestParamInfo<Answer>& answer) {
+                             return std::string(answer.param.button);
+                         });
 
 } // namespace
 } // namespace e2e

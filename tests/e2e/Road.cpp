@@ -67,7 +67,8 @@ QRect Road::Cell(const QString& windowTitle, int row, int col, int gridIndex)
                 const QJsonObject c = cell.toObject();
                 if (c.value("row").toInt() == row && c.value("col").toInt() == col) {
                     const QJsonObject r = c.value("rect").toObject();
-                    rect = QRect(r.value("x").toInt(), r.value("y").toInt(), r.value("w").toInt(), r.value("h").toInt());
+                    rect =
+                        QRect(r.value("x").toInt(), r.value("y").toInt(), r.value("w").toInt(), r.value("h").toInt());
                     return true;
                 }
             }
@@ -81,7 +82,9 @@ void Road::WaitForRows(const QString& table, int rows, const QString& where)
 {
     const Site site = SiteDatabase();
     desk().WaitUntil([&] { return site.Count(table, where) == rows; },
-                     QStringLiteral("%1 row(s) in %2%3").arg(rows).arg(table, where.isEmpty() ? QString() : QStringLiteral(" where ") + where));
+                     QStringLiteral("%1 row(s) in %2%3")
+                         .arg(rows)
+                         .arg(table, where.isEmpty() ? QString() : QStringLiteral(" where ") + where));
 }
 
 Window Road::Active()
@@ -98,6 +101,29 @@ Window Road::Active()
         },
         QStringLiteral("an active window"));
     return *active;
+}
+
+Widget Road::NamedGrid(const QString& windowTitle, const QString& name)
+{
+    return desk().WaitForWidget(
+        windowTitle, [&](const Widget& w) { return w.Name() == name && w.data.contains("cells"); },
+        QStringLiteral("the grid %1").arg(name));
+}
+
+void Road::Page(const QString& windowTitle, const QString& tab)
+{
+    const Widget bar = desk().WaitForWidget(
+        windowTitle, [](const Widget& w) { return w.Class() == QLatin1String("QTabBar"); },
+        QStringLiteral("the pages"));
+    for (const QJsonValue& value : bar.data.value("tabs").toArray()) {
+        const QJsonObject t = value.toObject();
+        if (t.value("text").toString() == tab) {
+            const QJsonObject r = t.value("rect").toObject();
+            desk().Click(QRect(r.value("x").toInt(), r.value("y").toInt(), r.value("w").toInt(), r.value("h").toInt()));
+            return;
+        }
+    }
+    ADD_FAILURE() << "no page " << tab.toStdString() << " in " << windowTitle.toStdString();
 }
 
 } // namespace e2e

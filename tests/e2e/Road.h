@@ -14,6 +14,10 @@ protected:
     // The grid of the window (the nth from the top left) and the screen rectangle of one cell.
     Widget Grid(const QString& windowTitle, int nth = 0);
     QRect Cell(const QString& windowTitle, int row, int col, int gridIndex = 0);
+    // The grid of that object name in the window.
+    Widget NamedGrid(const QString& windowTitle, const QString& name);
+    // Clicks the tab of the window's page.
+    void Page(const QString& windowTitle, const QString& tab);
     // Waits for a row count the program committed.
     void WaitForRows(const QString& table, int rows, const QString& where = QString());
     // The active window (not a popup), once there is one.

@@ -346,3 +346,27 @@ INSTANTIATE_TEST_SUITE_P(Storages, ClientFormTest, vtest::Storages(), vtest::Cas
 INSTANTIATE_TEST_SUITE_P(Storages, ClientFormWithRowsTest, vtest::Storages(), vtest::CaseName());
 
 } // namespace
+
+namespace {
+
+// The toolbar's Insert is for the list the user clicked into, on whichever page it lies.
+TEST_P(ClientFormTest, ClickingIntoAListOffersItsInsert)
+{
+    const int client = AddClientNumbered(QStringLiteral("Ames & Co"));
+    auto form = Launch<TClientForm>(client);
+    form->activateWindow();
+    for (const auto& [page, grid] : {std::pair{int(TClientForm::Summary), form->grdPhones},
+                                     std::pair{int(TClientForm::Contacts), form->grdContacts}}) {
+        form->Pages->setCurrentIndex(page);
+        vtest::ProcessEventsFor(2);
+        SCOPED_TRACE(form->Pages->tabText(page).toStdString());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(40, 30));
+        vtest::ProcessEventsFor(2);
+        EXPECT_TRUE(form->ToolBar->EnabledButtons().Contains(T::tbbInsert));
+        form->edtCompanyName->setFocus(Qt::MouseFocusReason);
+        vtest::ProcessEventsFor(2);
+        EXPECT_FALSE(form->ToolBar->EnabledButtons().Contains(T::tbbInsert)) << "left again";
+    }
+}
+
+} // namespace
