@@ -4,6 +4,9 @@
 #include "platform/db/Table.h"
 #include "receivables/engine/ARRows.h"
 
+#include <algorithm>
+#include <optional>
+
 using arrows::Money;
 using arrows::Number;
 using vbase::Currency;
@@ -99,19 +102,32 @@ void RequireSameClient(const vdb::Table& entry, const vdb::Table& item, const QS
                                      .arg(Number(entry, QStringLiteral("Transaction Number"))));
 }
 
-// What of the item's open amount the entry takes: all of it, or as much as the entry still has
-// open. The two must be on opposite sides.
-Currency Portion(const vdb::Table& entry, Currency open, const QString& itemName)
+// What of the item's open amount the entry takes: the amount asked for, or else all of it, or as
+// much as the entry still has open. The two must be on opposite sides.
+Currency Portion(const vdb::Table& entry, Currency open, const QString& itemName, std::optional<Currency> wanted)
 {
     const Currency unapplied = Money(entry, UnApplied);
-    if (open.IsZero() || unapplied.IsZero())
+    if (wanted && wanted->IsZero())
         return {};
+    if (open.IsZero() || unapplied.IsZero()) {
+        if (!wanted)
+            return {};
+        throw ARApplicationError(
+            QStringLiteral("%1 has nothing left open to apply %2 to.").arg(itemName, wanted->ToString()));
+    }
     if (SignOf(open) == SignOf(unapplied))
         throw ARApplicationError(QStringLiteral("%1 and batch entry %2 are both debits or both credits: only a "
                                                 "credit can be applied to a debit.")
                                      .arg(itemName)
                                      .arg(Number(entry, QStringLiteral("Transaction Number"))));
-    return Size(unapplied) < Size(open) ? -unapplied : open;
+    if (!wanted)
+        return Size(unapplied) < Size(open) ? -unapplied : open;
+    if (SignOf(*wanted) != SignOf(open) || Size(*wanted) > Size(open) || Size(*wanted) > Size(unapplied))
+        throw ARApplicationError(QStringLiteral("%1 can take at most %2 of batch entry %3, not %4.")
+                                     .arg(itemName, std::min(Size(open), Size(unapplied)).ToString())
+                                     .arg(Number(entry, QStringLiteral("Transaction Number")))
+                                     .arg(wanted->ToString()));
+    return *wanted;
 }
 
 // The entry (being edited) after its applications changed by delta in the target's sign.
@@ -156,14 +172,14 @@ void CheckLedgerRow(vdb::Database& db, const vdb::Table& ledger)
                                      .arg(Number(ledger, QStringLiteral("Transaction Number"))));
 }
 
-Currency ApplyLedger(Work& work, int entry, int ledgerRow)
+Currency ApplyLedger(Work& work, int entry, int ledgerRow, std::optional<Currency> wanted = std::nullopt)
 {
     work.EditEntry(entry);
     work.EditLedgerRow(ledgerRow);
     const QString item = QStringLiteral("Ledger row %1").arg(ledgerRow);
     RequireSameClient(work.entry, work.ledger, item);
     const Currency open = Money(work.ledger, UnApplied) - arrows::PendingAgainstLedgerRow(work.db, ledgerRow);
-    const Currency portion = Portion(work.entry, open, item);
+    const Currency portion = Portion(work.entry, open, item, wanted);
     if (portion.IsZero())
         return {};
     arrows::InsertBatchApplication(work.details, entry, ledgerRow, true, portion);
@@ -173,7 +189,7 @@ Currency ApplyLedger(Work& work, int entry, int ledgerRow)
     return portion;
 }
 
-Currency ApplyBatch(Work& work, int entry, int target)
+Currency ApplyBatch(Work& work, int entry, int target, std::optional<Currency> wanted = std::nullopt)
 {
     if (entry == target)
         throw ARApplicationError(QStringLiteral("Batch entry %1 cannot be applied to itself.").arg(entry));
@@ -181,7 +197,7 @@ Currency ApplyBatch(Work& work, int entry, int target)
     work.EditTarget(target);
     const QString item = QStringLiteral("Batch entry %1").arg(target);
     RequireSameClient(work.entry, work.target, item);
-    const Currency portion = Portion(work.entry, Money(work.target, UnApplied), item);
+    const Currency portion = Portion(work.entry, Money(work.target, UnApplied), item, wanted);
     if (portion.IsZero())
         return {};
     arrows::InsertBatchApplication(work.details, entry, target, false, portion);
@@ -250,7 +266,9 @@ ARApplications::ARApplications(vdb::Database& database) : m_database(database)
 {
 }
 
-int ARApplications::AddEntry(const TARNewEntry& entry)
+namespace {
+
+int InsertEntry(Work& work, const TARNewEntry& entry)
 {
     int type = entry.entryType;
     bool ready = false;
@@ -274,7 +292,6 @@ int ARApplications::AddEntry(const TARNewEntry& entry)
         break;
     case TARCreator::TypedEntry: break;
     }
-    Work work(m_database);
     vdb::Table& row = work.entry;
     row.Insert();
     row.FieldByName(QStringLiteral("Entry Type")).SetAsInteger(type);
@@ -295,7 +312,29 @@ int ARApplications::AddEntry(const TARNewEntry& entry)
     row.FieldByName(Ready).SetAsBoolean(ready);
     row.FieldByName(QStringLiteral("Journal Transaction No")).SetAsInteger(0);
     row.Post();
-    const int number = Number(row, QStringLiteral("Transaction Number"));
+    return Number(row, QStringLiteral("Transaction Number"));
+}
+
+} // namespace
+
+int ARApplications::AddEntry(const TARNewEntry& entry)
+{
+    Work work(m_database);
+    const int number = InsertEntry(work, entry);
+    work.Done();
+    return number;
+}
+
+int ARApplications::AddEntryApplied(const TARNewEntry& entry, const std::vector<TARApplicationOf>& applications)
+{
+    Work work(m_database);
+    const int number = InsertEntry(work, entry);
+    for (const TARApplicationOf& application : applications) {
+        if (application.inLedger)
+            ApplyLedger(work, number, application.target, application.amount);
+        else
+            ApplyBatch(work, number, application.target, application.amount);
+    }
     work.Done();
     return number;
 }
