@@ -29,6 +29,8 @@ namespace {
 
 const QString LogFile = QStringLiteral("AccountsReceivableExportLog.DB");
 const QString TrackingCounter = QStringLiteral("A/R Export Tracking Number");
+// "Transfer Offset" of a transaction not being sent (a new row's fields start at 0, a real place).
+const double NoOffset = -1;
 const QString UnableToTransfer = QStringLiteral("Unable to transfer transactions.");
 
 // One run open per program at a time.
@@ -45,7 +47,9 @@ std::vector<PendingTransaction> PendingTransactions(vdb::Database& db)
     vdb::Query query(db);
     query.SetSql(
         QStringLiteral("SELECT \"Sequence Number\", \"Transaction Records\", \"Transfer Offset\" FROM "
-                       "AccountsReceivableExportLog WHERE \"Exported On\" IS NULL ORDER BY \"Sequence Number\""));
+                       "AccountsReceivableExportLog WHERE \"Exported On\" IS NULL OR \"Exported On\" = :Never ORDER BY "
+                       "\"Sequence Number\""));
+    query.SetParam(QStringLiteral("Never"), vbase::Variant::FromDateTime(0));
     query.Open();
     std::vector<PendingTransaction> pending;
     for (; !query.Eof(); query.Next()) {
@@ -54,7 +58,7 @@ std::vector<PendingTransaction> PendingTransactions(vdb::Database& db)
                                .records = query.Value(QStringLiteral("Transaction Records")).AsBytes(),
                                .offset = std::nullopt};
         const vbase::Variant offset = query.Value(QStringLiteral("Transfer Offset"));
-        if (!offset.IsNullOrEmpty())
+        if (!offset.IsNullOrEmpty() && offset.AsFloat() >= 0)
             row.offset = static_cast<qint64>(offset.AsFloat());
         if (!row.records.isEmpty()) // logged only, in a format without records
             pending.push_back(row);
@@ -112,7 +116,7 @@ void CompleteEarlierSend(vdb::Database& db, ARTransferFile& file, std::vector<Pe
     if (!unmarked.empty()) {
         vdb::Transaction transaction(db);
         for (const int number : unmarked)
-            SetOffset(db, number, vbase::Variant::Null());
+            SetOffset(db, number, NoOffset);
         transaction.Commit();
     }
     if (!sent.empty())
@@ -152,7 +156,7 @@ void SendPendingTransactions(vdb::Database& db, ARTransferFile& file, const QStr
     } catch (...) {
         vdb::Transaction transaction(db);
         for (const int number : numbers)
-            SetOffset(db, number, vbase::Variant::Null());
+            SetOffset(db, number, NoOffset);
         transaction.Commit();
         throw;
     }
@@ -254,6 +258,7 @@ void ARExportRun::Export(const vdb::Table& row, const QString& reference,
     log.FieldByName(QStringLiteral("Source Transaction No"))
         .SetAsInteger(row.FieldByName(QStringLiteral("Transaction Number")).AsInteger());
     log.FieldByName(QStringLiteral("Reference")).SetAsString(reference);
+    log.FieldByName(QStringLiteral("Transfer Offset")).SetAsFloat(NoOffset);
     if (VelmoraGlobals::Instance().ARExportFileFormat == 0)
         log.FieldByName(QStringLiteral("Transaction Records"))
             .SetAsBytes((m_records.get()->*write)(row, trackingNumber));
