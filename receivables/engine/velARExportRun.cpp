@@ -129,8 +129,7 @@ void CompleteEarlierSend(vdb::Database& db, ARTransferFile& file, std::vector<Pe
 }
 
 // Under the file's lock: every pending transaction appended in tracking order and stamped.
-void SendPendingTransactions(vdb::Database& db, ARTransferFile& file, const QString& temporaryFile,
-                             const std::function<void(TARExportStep)>& step)
+void SendPendingTransactions(vdb::Database& db, ARTransferFile& file, const std::function<void(TARExportStep)>& step)
 {
     std::vector<PendingTransaction> pending = PendingTransactions(db);
     CompleteEarlierSend(db, file, pending);
@@ -148,8 +147,6 @@ void SendPendingTransactions(vdb::Database& db, ARTransferFile& file, const QStr
         }
         transaction.Commit();
     }
-    if (!temporaryFile.isEmpty())
-        vos::WriteFileAtomically(temporaryFile, data);
     step(TARExportStep::SendMarked);
     try {
         file.Append(data);
@@ -165,7 +162,7 @@ void SendPendingTransactions(vdb::Database& db, ARTransferFile& file, const QStr
     step(TARExportStep::Stamped);
 }
 
-bool TransferPending(TMainDatabase& module, const std::function<bool()>& keepWaiting, const QString& temporaryFile,
+bool TransferPending(TMainDatabase& module, const std::function<bool()>& keepWaiting,
                      const std::function<void(TARExportStep)>& step)
 {
     ARTransferFile file(VelmoraGlobals::Instance().ARExportFileName, keepWaiting);
@@ -175,7 +172,7 @@ bool TransferPending(TMainDatabase& module, const std::function<bool()>& keepWai
     }
     step(TARExportStep::FileLocked);
     try {
-        SendPendingTransactions(module.db(), file, temporaryFile, step);
+        SendPendingTransactions(module.db(), file, step);
     } catch (const std::exception& error) {
         vbase::ShowError(error, UnableToTransfer + QLatin1Char('\n'));
         return false;
@@ -229,9 +226,6 @@ void ARExportRun::Start()
         throw velmoraException(QStringLiteral("A/R Export is not properly configured."));
     if (g_runOpen)
         throw velmoraException(QStringLiteral("Export already started."));
-    m_temporaryFile = MakeTemporaryFile(m_module.DatabaseDirectory(), QStringLiteral("tARX"));
-    if (m_temporaryFile.isEmpty())
-        throw velmoraException(QStringLiteral("Unable to get temporary file, error reported was %1").arg(errno));
     m_accounts = std::make_unique<GLAccountMap>(m_module.DatabaseDirectory());
     m_records = std::make_unique<ARExportRecords>(m_module.db(), m_module.CodeLists(), *m_accounts);
     m_trackingNumbers.clear();
@@ -301,7 +295,7 @@ bool ARExportRun::Finish()
     const vbase::BusyScope busy;
     bool sent = true;
     if (VelmoraGlobals::Instance().ARExportFileFormat == 0)
-        sent = TransferPending(m_module, keepWaiting, m_temporaryFile, [this](TARExportStep step) { Step(step); });
+        sent = TransferPending(m_module, keepWaiting, [this](TARExportStep step) { Step(step); });
     if (VelmoraGlobals::Instance().ARExportKeepTransactions)
         Keep();
     return sent;
@@ -311,7 +305,7 @@ bool ARExportRun::SendPending(TMainDatabase& module, const std::function<bool()>
 {
     if (VelmoraGlobals::Instance().ARExportFileName.isEmpty())
         throw velmoraException(QStringLiteral("A/R Export is not properly configured."));
-    return TransferPending(module, keepWaiting, {}, [](TARExportStep) {});
+    return TransferPending(module, keepWaiting, [](TARExportStep) {});
 }
 
 // The run's own transactions, as committed, under the first free name of the day.
@@ -319,7 +313,7 @@ void ARExportRun::Keep()
 {
     QString directory = VelmoraGlobals::Instance().ARExportKeepDirectory;
     if (directory.isEmpty())
-        directory = QFileInfo(m_temporaryFile).absolutePath();
+        directory = m_module.DatabaseDirectory();
     while (directory.size() > 1 && (directory.endsWith(QLatin1Char('/')) || directory.endsWith(QLatin1Char('\\'))))
         directory.chop(1);
     QByteArray data;
@@ -355,9 +349,6 @@ void ARExportRun::Keep()
 
 void ARExportRun::Close()
 {
-    if (!m_temporaryFile.isEmpty())
-        QFile::remove(m_temporaryFile);
-    m_temporaryFile.clear();
     m_records.reset();
     m_accounts.reset();
     m_open = false;

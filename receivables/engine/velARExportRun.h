@@ -40,9 +40,9 @@ public:
     ARExportRun(const ARExportRun&) = delete;
     ARExportRun& operator=(const ARExportRun&) = delete;
 
-    // Raises "A/R Export is not properly configured." without a transfer file name, "Export already
-    // started." while a run of this program is open, and "Unable to get temporary file, error
-    // reported was <code>" when the run's temporary file cannot be made.
+    // Raises "A/R Export is not properly configured." without a transfer file name and "Export
+    // already started." while a run of this program is open. The run's transactions wait in the
+    // log, not in a temporary file: what was committed is all there is to send.
     void Start();
     bool Open() const;
 
@@ -78,6 +78,5 @@ private:
     std::unique_ptr<GLAccountMap> m_accounts;
     std::unique_ptr<ARExportRecords> m_records;
     std::vector<int> m_trackingNumbers{}; // this run's documents
-    QString m_temporaryFile{};
     bool m_open = false;
 };

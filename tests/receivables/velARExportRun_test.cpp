@@ -1,6 +1,7 @@
 #include "receivables/engine/velARExportRun.h"
 
 #include "components/data/mxOrderBlobs.h"
+#include "platform/db/Query.h"
 #include "tests/receivables/ReceivablesFixture.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/ForkedProcess.h"
@@ -146,7 +147,6 @@ TEST_P(ExportRunTest, TransfersEachCommittedDocumentOnceAndStampsIt)
     run.ExportInvoice(*invoice);
     run.ExportDeposit(*Deposit(-4));
     EXPECT_TRUE(Transferred().isEmpty()) << "nothing sent before the run finishes";
-    EXPECT_EQ(Files(m_dir.path(), QStringLiteral("tARX*")).size(), 1U) << "the run's temporary file";
     EXPECT_TRUE(run.Finish());
 
     const std::vector<LogRow> log = Log();
@@ -159,7 +159,6 @@ TEST_P(ExportRunTest, TransfersEachCommittedDocumentOnceAndStampsIt)
                                                 QStringLiteral("Deposit on group #4")}));
     EXPECT_EQ(Transferred(), LoggedRecords()) << "created by the first run, in tracking order";
     EXPECT_TRUE(Transferred().startsWith("TH000001"));
-    EXPECT_TRUE(Files(m_dir.path(), QStringLiteral("tARX*")).isEmpty());
     EXPECT_TRUE(feedback.Shown().empty());
 
     // A second run appends; its kept copy holds only its own transactions, under the next name.
@@ -228,13 +227,217 @@ TEST_P(ExportRunTest, RefusalsNameWhatIsWrongAndEndTheRun)
     VelmoraGlobals::Instance().ARExportKeepDirectory = m_dir.filePath(QStringLiteral("no such directory"));
     EXPECT_EQ(message([&] { RunOf({13}); }), QStringLiteral("Unable to create transaction log file."));
     EXPECT_EQ(Transferred(), LoggedRecords()) << "the earlier run's document sent first";
-    EXPECT_TRUE(Files(m_dir.path(), QStringLiteral("tARX*")).isEmpty());
 
     VelmoraGlobals::Instance().ARExportFileName.clear();
     EXPECT_EQ(message([&] { other.Start(); }), QStringLiteral("A/R Export is not properly configured."));
     EXPECT_FALSE(other.Open());
     EXPECT_TRUE(feedback.Shown().empty());
 }
+
+// A second program sharing the site, told what to do line by line:
+//   hold                   takes the transfer file's lock as the host does and appends "HOST";
+//                          "release" gives it up
+//   run <step> <partial> <after>
+//                          exports the deposits after that transaction number, each in its own
+//                          transaction, and finishes; says "at" when the run reaches the step and
+//                          waits there to be killed. With partial set, it first appends the start
+//                          of the transactions being sent, as a write cut short would.
+std::unique_ptr<ForkedProcess> StartExporter(const QString& aliasFile, const QString& transferFile)
+{
+    return std::make_unique<ForkedProcess>([aliasFile, transferFile](ForkedProcess::Channel& channel) {
+        for (std::string line = channel.Receive(); !line.empty(); line = channel.Receive()) {
+            const QStringList words = QString::fromStdString(line).split(QLatin1Char(' '));
+            if (words[0] == QLatin1String("hold")) {
+                const int fd = ::open(QFile::encodeName(transferFile).constData(), O_WRONLY | O_APPEND | O_CREAT, 0666);
+                struct flock whole {};
+                whole.l_type = F_WRLCK;
+                whole.l_whence = SEEK_SET;
+                if (fd < 0 || ::fcntl(fd, F_SETLKW, &whole) != 0 || ::write(fd, "HOST\r\n", 6) != 6)
+                    return 97;
+                channel.Send("held");
+                channel.Receive();
+                ::close(fd);
+                channel.Send("released");
+                continue;
+            }
+            vdb::AliasFile aliases(aliasFile);
+            TMainDatabase module(aliases, QStringList{});
+            const int stopAt = words[1].toInt();
+            const bool partial = words[2] == QLatin1String("1");
+            ARExportRun run(module);
+            run.AfterStep = [&](TARExportStep step) {
+                if (static_cast<int>(step) != stopAt)
+                    return;
+                if (partial) {
+                    vdb::Query marked(module.db());
+                    marked.SetSql(QStringLiteral("SELECT \"Transaction Records\" FROM AccountsReceivableExportLog "
+                                                 "WHERE \"Transfer Offset\" >= :Zero AND \"Exported On\" = :Never "
+                                                 "ORDER BY \"Sequence Number\""));
+                    marked.SetParam(QStringLiteral("Zero"), 0.0);
+                    marked.SetParam(QStringLiteral("Never"), vbase::Variant::FromDateTime(0));
+                    marked.Open();
+                    const QByteArray start = marked.Value(QStringLiteral("Transaction Records")).AsBytes().left(30);
+                    const int fd = ::open(QFile::encodeName(transferFile).constData(), O_WRONLY | O_APPEND);
+                    if (fd < 0 || ::write(fd, start.constData(), static_cast<size_t>(start.size())) != start.size())
+                        channel.Send("no partial write");
+                }
+                channel.Send("at");
+                channel.Receive(); // killed meanwhile
+            };
+            std::string answer;
+            try {
+                run.Start();
+                vdb::Table deposits(module.db(), QStringLiteral("DepositRegister.DB"));
+                deposits.Open();
+                deposits.SetIndexName(QStringLiteral("by Transaction Number"));
+                for (deposits.First(); !deposits.Eof(); deposits.Next()) {
+                    if (deposits.FieldByName(QStringLiteral("Transaction Number")).AsInteger() <= words[3].toInt())
+                        continue;
+                    vdb::Transaction creating(module.db());
+                    run.ExportDeposit(deposits);
+                    creating.Commit();
+                }
+                answer = run.Finish() ? "sent" : "not sent";
+            } catch (const std::exception& error) {
+                answer = error.what();
+            }
+            channel.Send(answer);
+        }
+        return 0;
+    });
+}
+
+class ExportProgramsTest : public ExportRunTest {
+protected:
+    // The program's own connection closes while another is forked.
+    template <typename Forking>
+    auto Forked(const Forking& fork)
+    {
+        m_ar.reset();
+        m_module.reset();
+        auto result = fork();
+        m_module = std::make_unique<TMainDatabase>(*m_aliases, QStringList{});
+        m_ar = std::make_unique<ARApplications>(Db());
+        return result;
+    }
+    std::unique_ptr<ForkedProcess> Exporter()
+    {
+        return Forked([&] { return StartExporter(AliasFileName(), TransferFile()); });
+    }
+
+    void ExpectAllStamped()
+    {
+        for (const LogRow& row : Log())
+            EXPECT_TRUE(row.stamped) << row.reference.toStdString();
+    }
+};
+
+TEST_P(ExportProgramsTest, WaitsForTheHolderOfTheTransferFile)
+{
+    ScriptedFeedback feedback;
+    std::unique_ptr<ForkedProcess> host = Exporter();
+    ASSERT_EQ(host->Ask("hold"), "held");
+
+    // The wait given up: nothing sent, nothing stamped.
+    int tries = 0;
+    EXPECT_FALSE(RunOf({12}, [&] { return ++tries < 3; }));
+    EXPECT_EQ(tries, 3);
+    EXPECT_EQ(feedback.LastText(), QStringLiteral("Unable to transfer transactions."));
+    EXPECT_EQ(Transferred(), "HOST\r\n");
+    ASSERT_EQ(Log().size(), 1U);
+    EXPECT_FALSE(Log()[0].stamped);
+
+    // The next run waits until the holder lets go, then sends the earlier run's first.
+    bool released = false;
+    EXPECT_TRUE(RunOf({13}, [&] {
+        if (!released)
+            released = host->Ask("release") == "released";
+        return true;
+    }));
+    EXPECT_TRUE(released);
+    EXPECT_EQ(Transferred(), "HOST\r\n" + LoggedRecords());
+    EXPECT_TRUE(LoggedRecords().startsWith("TH000001"));
+    ExpectAllStamped();
+    EXPECT_EQ(host->Wait(), 0);
+}
+
+TEST_P(ExportProgramsTest, ProgramKilledAtAnyStepSendsEachCommittedDocumentOnce)
+{
+    struct Case {
+        TARExportStep step;
+        bool partial;
+    };
+    const Case cases[] = {{TARExportStep::DocumentLogged, false}, {TARExportStep::FileLocked, false},
+                          {TARExportStep::SendMarked, false},     {TARExportStep::SendMarked, true},
+                          {TARExportStep::Appended, false},       {TARExportStep::Stamped, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.step) * 10 + c.partial);
+        QFile::remove(TransferFile());
+        const int before = LastSequence();
+        const int after = m_lastDocument;
+        Deposit(12);
+        Deposit(13);
+        std::unique_ptr<ForkedProcess> exporter = Exporter();
+        exporter->Send(
+            QStringLiteral("run %1 %2 %3").arg(static_cast<int>(c.step)).arg(c.partial).arg(after).toStdString());
+        ASSERT_EQ(exporter->Receive(), "at");
+        exporter->Kill();
+        exporter.reset();
+
+        EXPECT_TRUE(ARExportRun::SendPending(Module()));
+        if (c.step == TARExportStep::DocumentLogged)
+            EXPECT_EQ(LastSequence(), before) << "the document being made was rolled back";
+        else
+            EXPECT_EQ(Log().size(), static_cast<std::size_t>(LastSequence()));
+        EXPECT_EQ(Transferred(), LoggedRecords(before));
+        ExpectAllStamped();
+    }
+}
+
+TEST_P(ExportProgramsTest, TransferCutShortLeavesTheFileAsItWasAndTheLogUnstamped)
+{
+    // The limit leaves the site's own files room to grow; the transfer file ends just below it.
+    qint64 largest = 0;
+    for (const QFileInfo& file : QDir(m_dir.path()).entryInfoList(QDir::Files))
+        largest = std::max(largest, file.size());
+    const qint64 limit = largest + (1 << 20);
+    QByteArray host;
+    while (host.size() < limit - 100)
+        host += "HOST\r\n";
+    {
+        QFile file(TransferFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(host);
+    }
+    Deposit(12);
+    Deposit(13);
+    const std::string reply = Forked([&] {
+        return UnderFileSizeLimit(static_cast<rlim_t>(limit), [&] {
+            ScriptedFeedback shown;
+            vdb::AliasFile aliases(AliasFileName());
+            TMainDatabase module(aliases, QStringList{});
+            ARExportRun run(module);
+            run.Start();
+            vdb::Table deposits(module.db(), QStringLiteral("DepositRegister.DB"));
+            deposits.Open();
+            for (deposits.First(); !deposits.Eof(); deposits.Next())
+                run.ExportDeposit(deposits);
+            const bool sent = run.Finish();
+            return (sent ? "sent: " : "not sent: ") + shown.LastText().section(QLatin1Char('\n'), 0, 0).toStdString();
+        });
+    });
+    EXPECT_EQ(reply, "not sent: Unable to transfer transactions.");
+    EXPECT_TRUE(Transferred() == host) << "the part written was cut off again";
+    ASSERT_EQ(Log().size(), 2U);
+    for (const LogRow& row : Log())
+        EXPECT_FALSE(row.stamped);
+
+    EXPECT_TRUE(ARExportRun::SendPending(Module()));
+    EXPECT_TRUE(Transferred() == host + LoggedRecords());
+    ExpectAllStamped();
+}
+
+INSTANTIATE_TEST_SUITE_P(Storages, ExportProgramsTest, Storages(), CaseName());
 
 INSTANTIATE_TEST_SUITE_P(Storages, ExportRunTest, Storages(), CaseName());
 
