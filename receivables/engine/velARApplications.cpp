@@ -172,6 +172,8 @@ void CheckLedgerRow(vdb::Database& db, const vdb::Table& ledger)
                                      .arg(Number(ledger, QStringLiteral("Transaction Number"))));
 }
 
+// The two applies leave the check of the entry's own sign rules to their caller, before the
+// commit: a run of them checks it once, not after every row.
 Currency ApplyLedger(Work& work, int entry, int ledgerRow, std::optional<Currency> wanted = std::nullopt)
 {
     work.EditEntry(entry);
@@ -184,7 +186,6 @@ Currency ApplyLedger(Work& work, int entry, int ledgerRow, std::optional<Currenc
         return {};
     arrows::InsertBatchApplication(work.details, entry, ledgerRow, true, portion);
     ApplyToOwner(work.entry, portion);
-    CheckEntry(work.db, entry);
     CheckLedgerRow(work.db, work.ledger);
     return portion;
 }
@@ -204,7 +205,6 @@ Currency ApplyBatch(Work& work, int entry, int target, std::optional<Currency> w
     ApplyToOwner(work.entry, portion);
     arrows::InsertBatchApplication(work.details, target, entry, false, -portion);
     ApplyToOwner(work.target, -portion);
-    CheckEntry(work.db, entry);
     CheckEntry(work.db, target);
     return portion;
 }
@@ -335,6 +335,7 @@ int ARApplications::AddEntryApplied(const TARNewEntry& entry, const std::vector<
         else
             ApplyBatch(work, number, application.target, application.amount);
     }
+    CheckEntry(work.db, number);
     work.Done();
     return number;
 }
@@ -352,6 +353,7 @@ Currency ARApplications::ApplyToLedgerEntry(int entry, int ledgerRow)
 {
     Work work(m_database);
     const Currency applied = ApplyLedger(work, entry, ledgerRow);
+    CheckEntry(work.db, entry);
     work.Done();
     return applied;
 }
@@ -360,6 +362,7 @@ Currency ARApplications::ApplyToBatchEntry(int entry, int target)
 {
     Work work(m_database);
     const Currency applied = ApplyBatch(work, entry, target);
+    CheckEntry(work.db, entry);
     work.Done();
     return applied;
 }
@@ -448,6 +451,7 @@ void ARApplications::AutoApply(int entry)
             break;
         ApplyBatch(work, entry, other);
     }
+    CheckEntry(work.db, entry);
     work.Done();
 }
 
