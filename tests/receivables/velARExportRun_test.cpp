@@ -213,6 +213,13 @@ TEST_P(ExportRunTest, RefusalsNameWhatIsWrongAndEndTheRun)
     ARExportRun other(Module());
     EXPECT_EQ(message([&] { other.Start(); }), QStringLiteral("Export already started."));
     run.ExportDeposit(*Deposit(12));
+    // A document whose records cannot be made is not logged: nothing of it is ever sent.
+    const std::unique_ptr<vdb::Table> badTender = Deposit(15);
+    badTender->Edit();
+    badTender->FieldByName(QStringLiteral("Settlement Type")).SetAsInteger(1005);
+    badTender->Post();
+    EXPECT_EQ(message([&] { run.ExportDeposit(*badTender); }), QStringLiteral("Invalid Tender 2005"));
+    EXPECT_EQ(Log().size(), 1U);
 
     // The transfer file cannot be made: the run still ends and its document stays pending.
     VelmoraGlobals::Instance().ARExportFileName = m_dir.filePath(QStringLiteral("missing/AREXPORT.TXT"));
