@@ -401,6 +401,34 @@ TEST_P(ExportProgramsTest, ProgramKilledAtAnyStepSendsEachCommittedDocumentOnce)
     }
 }
 
+TEST_P(ExportProgramsTest, TwoProgramsFinishingAtOnceSendEachTransactionOnce)
+{
+    const int after = m_lastDocument;
+    Deposit(12);
+    Deposit(13);
+    std::unique_ptr<ForkedProcess> exporter = Exporter();
+    exporter->Send(
+        QStringLiteral("run %1 0 %2").arg(static_cast<int>(TARExportStep::FileLocked)).arg(after).toStdString());
+    ASSERT_EQ(exporter->Receive(), "at");
+
+    // The other program holds the file; this one's document is committed meanwhile, and whichever
+    // sends it, it is sent once.
+    bool toldToGoOn = false;
+    EXPECT_TRUE(RunOf({14}, [&] {
+        if (!toldToGoOn) {
+            exporter->Send("go");
+            toldToGoOn = true;
+            EXPECT_EQ(exporter->Receive(), "sent");
+        }
+        return true;
+    }));
+    EXPECT_TRUE(toldToGoOn);
+    ASSERT_EQ(Log().size(), 3U);
+    EXPECT_EQ(Transferred(), LoggedRecords());
+    ExpectAllStamped();
+    EXPECT_EQ(exporter->Wait(), 0);
+}
+
 TEST_P(ExportProgramsTest, TransferCutShortLeavesTheFileAsItWasAndTheLogUnstamped)
 {
     // The limit leaves the site's own files room to grow; the transfer file ends just below it.
