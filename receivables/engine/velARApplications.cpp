@@ -4,6 +4,9 @@
 #include "platform/db/Table.h"
 #include "receivables/engine/ARRows.h"
 
+#include <algorithm>
+#include <optional>
+
 using arrows::Money;
 using arrows::Number;
 using vbase::Currency;
@@ -99,19 +102,32 @@ void RequireSameClient(const vdb::Table& entry, const vdb::Table& item, const QS
                                      .arg(Number(entry, QStringLiteral("Transaction Number"))));
 }
 
-// What of the item's open amount the entry takes: all of it, or as much as the entry still has
-// open. The two must be on opposite sides.
-Currency Portion(const vdb::Table& entry, Currency open, const QString& itemName)
+// What of the item's open amount the entry takes: the amount asked for, or else all of it, or as
+// much as the entry still has open. The two must be on opposite sides.
+Currency Portion(const vdb::Table& entry, Currency open, const QString& itemName, std::optional<Currency> wanted)
 {
     const Currency unapplied = Money(entry, UnApplied);
-    if (open.IsZero() || unapplied.IsZero())
+    if (wanted && wanted->IsZero())
         return {};
+    if (open.IsZero() || unapplied.IsZero()) {
+        if (!wanted)
+            return {};
+        throw ARApplicationError(
+            QStringLiteral("%1 has nothing left open to apply %2 to.").arg(itemName, wanted->ToString()));
+    }
     if (SignOf(open) == SignOf(unapplied))
         throw ARApplicationError(QStringLiteral("%1 and batch entry %2 are both debits or both credits: only a "
                                                 "credit can be applied to a debit.")
                                      .arg(itemName)
                                      .arg(Number(entry, QStringLiteral("Transaction Number"))));
-    return Size(unapplied) < Size(open) ? -unapplied : open;
+    if (!wanted)
+        return Size(unapplied) < Size(open) ? -unapplied : open;
+    if (SignOf(*wanted) != SignOf(open) || Size(*wanted) > Size(open) || Size(*wanted) > Size(unapplied))
+        throw ARApplicationError(QStringLiteral("%1 can take at most %2 of batch entry %3, not %4.")
+                                     .arg(itemName, std::min(Size(open), Size(unapplied)).ToString())
+                                     .arg(Number(entry, QStringLiteral("Transaction Number")))
+                                     .arg(wanted->ToString()));
+    return *wanted;
 }
 
 // The entry (being edited) after its applications changed by delta in the target's sign.
@@ -156,24 +172,25 @@ void CheckLedgerRow(vdb::Database& db, const vdb::Table& ledger)
                                      .arg(Number(ledger, QStringLiteral("Transaction Number"))));
 }
 
-Currency ApplyLedger(Work& work, int entry, int ledgerRow)
+// The two applies leave the check of the entry's own sign rules to their caller, before the
+// commit: a run of them checks it once, not after every row.
+Currency ApplyLedger(Work& work, int entry, int ledgerRow, std::optional<Currency> wanted = std::nullopt)
 {
     work.EditEntry(entry);
     work.EditLedgerRow(ledgerRow);
     const QString item = QStringLiteral("Ledger row %1").arg(ledgerRow);
     RequireSameClient(work.entry, work.ledger, item);
     const Currency open = Money(work.ledger, UnApplied) - arrows::PendingAgainstLedgerRow(work.db, ledgerRow);
-    const Currency portion = Portion(work.entry, open, item);
+    const Currency portion = Portion(work.entry, open, item, wanted);
     if (portion.IsZero())
         return {};
     arrows::InsertBatchApplication(work.details, entry, ledgerRow, true, portion);
     ApplyToOwner(work.entry, portion);
-    CheckEntry(work.db, entry);
     CheckLedgerRow(work.db, work.ledger);
     return portion;
 }
 
-Currency ApplyBatch(Work& work, int entry, int target)
+Currency ApplyBatch(Work& work, int entry, int target, std::optional<Currency> wanted = std::nullopt)
 {
     if (entry == target)
         throw ARApplicationError(QStringLiteral("Batch entry %1 cannot be applied to itself.").arg(entry));
@@ -181,14 +198,13 @@ Currency ApplyBatch(Work& work, int entry, int target)
     work.EditTarget(target);
     const QString item = QStringLiteral("Batch entry %1").arg(target);
     RequireSameClient(work.entry, work.target, item);
-    const Currency portion = Portion(work.entry, Money(work.target, UnApplied), item);
+    const Currency portion = Portion(work.entry, Money(work.target, UnApplied), item, wanted);
     if (portion.IsZero())
         return {};
     arrows::InsertBatchApplication(work.details, entry, target, false, portion);
     ApplyToOwner(work.entry, portion);
     arrows::InsertBatchApplication(work.details, target, entry, false, -portion);
     ApplyToOwner(work.target, -portion);
-    CheckEntry(work.db, entry);
     CheckEntry(work.db, target);
     return portion;
 }
@@ -250,7 +266,9 @@ ARApplications::ARApplications(vdb::Database& database) : m_database(database)
 {
 }
 
-int ARApplications::AddEntry(const TARNewEntry& entry)
+namespace {
+
+int InsertEntry(Work& work, const TARNewEntry& entry)
 {
     int type = entry.entryType;
     bool ready = false;
@@ -274,7 +292,6 @@ int ARApplications::AddEntry(const TARNewEntry& entry)
         break;
     case TARCreator::TypedEntry: break;
     }
-    Work work(m_database);
     vdb::Table& row = work.entry;
     row.Insert();
     row.FieldByName(QStringLiteral("Entry Type")).SetAsInteger(type);
@@ -295,7 +312,30 @@ int ARApplications::AddEntry(const TARNewEntry& entry)
     row.FieldByName(Ready).SetAsBoolean(ready);
     row.FieldByName(QStringLiteral("Journal Transaction No")).SetAsInteger(0);
     row.Post();
-    const int number = Number(row, QStringLiteral("Transaction Number"));
+    return Number(row, QStringLiteral("Transaction Number"));
+}
+
+} // namespace
+
+int ARApplications::AddEntry(const TARNewEntry& entry)
+{
+    Work work(m_database);
+    const int number = InsertEntry(work, entry);
+    work.Done();
+    return number;
+}
+
+int ARApplications::AddEntryApplied(const TARNewEntry& entry, const std::vector<TARApplicationOf>& applications)
+{
+    Work work(m_database);
+    const int number = InsertEntry(work, entry);
+    for (const TARApplicationOf& application : applications) {
+        if (application.inLedger)
+            ApplyLedger(work, number, application.target, application.amount);
+        else
+            ApplyBatch(work, number, application.target, application.amount);
+    }
+    CheckEntry(work.db, number);
     work.Done();
     return number;
 }
@@ -313,6 +353,7 @@ Currency ARApplications::ApplyToLedgerEntry(int entry, int ledgerRow)
 {
     Work work(m_database);
     const Currency applied = ApplyLedger(work, entry, ledgerRow);
+    CheckEntry(work.db, entry);
     work.Done();
     return applied;
 }
@@ -321,6 +362,7 @@ Currency ARApplications::ApplyToBatchEntry(int entry, int target)
 {
     Work work(m_database);
     const Currency applied = ApplyBatch(work, entry, target);
+    CheckEntry(work.db, entry);
     work.Done();
     return applied;
 }
@@ -409,6 +451,7 @@ void ARApplications::AutoApply(int entry)
             break;
         ApplyBatch(work, entry, other);
     }
+    CheckEntry(work.db, entry);
     work.Done();
 }
 

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace vdb {
 class Database;
 }
@@ -33,6 +35,14 @@ struct TARNewEntry {
     QString notes{};
 };
 
+// One application of a new entry: the amount, in the sign of its target, taken of a ledger row or
+// of another batch entry.
+struct TARApplicationOf {
+    bool inLedger = true;
+    int target = 0;
+    vbase::Currency amount;
+};
+
 // An application that would break the sign rules, or an item that is no longer there. Nothing was
 // written.
 class ARApplicationError : public velmoraException {
@@ -52,6 +62,9 @@ public:
 
     // Stores a new entry without applications and returns its transaction number.
     int AddEntry(const TARNewEntry& entry);
+    // Stores a new entry with exactly these applications, or nothing when one of them does not fit
+    // what its target still has open.
+    int AddEntryApplied(const TARNewEntry& entry, const std::vector<TARApplicationOf>& applications);
 
     // What a ledger row still offers: its "Amount UnApplied" less the batch applications pending
     // against it.

@@ -172,7 +172,11 @@ vdb::TableDef AccountsReceivableExportLog()
             .fields = Join({{{"Sequence Number", Integer},
                              {"Source Transaction No", Integer},
                              {"Reference", String, NameWidth},
-                             {"Exported On", DateTime}},
+                             {"Exported On", DateTime},
+                             // The document's records, committed with it and sent once they are
+                             // stamped; the place in the transfer file of a send under way.
+                             {"Transaction Records", Blob},
+                             {"Transfer Offset", Float}},
                             AuditFields()}),
             .primaryKey = {"Sequence Number"},
             .indexes = {}};
