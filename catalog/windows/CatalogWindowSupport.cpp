@@ -1,7 +1,10 @@
 #include "catalog/windows/CatalogWindowSupport.h"
 
 #include "components/data/mxTable.h"
+#include "components/editors/mxCTEdit.h"
 #include "components/editors/mxCheckList.h"
+#include "components/forms/mxTypSup.h"
+#include "components/grid/mxBaseGrid.h"
 #include "components/toolbar/mxToolBar.h"
 #include "core/engine/velCodeLists.h"
 #include "core/engine/velMainDatabase.h"
@@ -15,6 +18,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -95,4 +100,46 @@ void ShowReadOnly(QWidget& form)
         editor->setReadOnly(true);
     for (QComboBox* combo : form.findChildren<QComboBox*>())
         combo->setEnabled(false);
+}
+
+QWidget* PickerPage(QWidget* parent, moxBaseGrid* grid, moxCTEdit* jump, const QString& caption)
+{
+    auto* page = new QWidget(parent);
+    auto* layout = new QGridLayout(page);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(grid, 0, 0, 3, 1);
+    auto* label = new QLabel(caption, page);
+    label->setBuddy(jump);
+    layout->addWidget(label, 0, 1);
+    layout->addWidget(jump, 1, 1);
+    layout->setColumnStretch(0, 1);
+    layout->setRowStretch(2, 1);
+    return page;
+}
+
+int PickerRecNoOfRow(const moxBaseGrid& grid, int row)
+{
+    return row >= grid.LockedRows() ? grid.RecNoOfRow(row) : 0;
+}
+
+void ShowPickerRowType(moxBaseGrid& grid, moxTable& table, moxCTEdit& jump, const QString& typeField)
+{
+    const int recNo = PickerRecNoOfRow(grid, grid.ActiveRow());
+    if (recNo < 1 || !table.Active() || table.IsEmpty())
+        return;
+    const moxUpdateScope quiet(table);
+    const int was = table.RecNo();
+    table.SetRecNo(recNo);
+    jump.SetCode(table.FieldByName(typeField).AsInteger());
+    table.SetRecNo(was);
+}
+
+void JumpToPickerType(moxBaseGrid& grid, moxTable& table, moxCTEdit& jump, const QString& typeField)
+{
+    if (!table.Active())
+        return;
+    const int code = jump.GetSelectedCode();
+    table.FindNearest({vbase::Variant(code)});
+    if (!table.Eof() && table.FieldByName(typeField).AsInteger() == code)
+        grid.SetActiveRow(grid.RowOfRecNo(table.RecNo()));
 }

@@ -8,6 +8,8 @@
 #include <vector>
 
 class QWidget;
+class moxBaseGrid;
+class moxCTEdit;
 class moxCheckListFields;
 class moxTable;
 class moxToolBar;
@@ -50,3 +52,13 @@ bool RemoveThroughRule(moxTable& table, void (*remove)(moxTable&));
 // Spell Check (F6 and the toolbar's button) is enabled while one of the fields has the focus and
 // disabled when the focus moves to another control of the form.
 void OfferSpellCheck(vui::Form& form, moxToolBar& toolBar, std::vector<QWidget*> fields);
+
+// The floating pickers' pages: a grid, with a "Jump To" drop-down of the types beside it.
+QWidget* PickerPage(QWidget* parent, moxBaseGrid* grid, moxCTEdit* jump, const QString& caption);
+// The record number of a data row of a picker's grid; 0 for the headings.
+int PickerRecNoOfRow(const moxBaseGrid& grid, int row);
+// The jump drop-down shows the type of the grid's active row (0 when it has none).
+void ShowPickerRowType(moxBaseGrid& grid, moxTable& table, moxCTEdit& jump, const QString& typeField);
+// The grid moves to the first record of the type chosen in the jump drop-down; it stays where it
+// was when no record has that type. The table's index leads with the type.
+void JumpToPickerType(moxBaseGrid& grid, moxTable& table, moxCTEdit& jump, const QString& typeField);

@@ -35,8 +35,8 @@ using S = moxMessageStates;
 using vbase::Currency;
 using vfields::TransactionNumber;
 
-using vcatalog::IngredientShortNameField;
-using vcatalog::SupplierShortNameField;
+using vfields::IngredientShortName;
+using vfields::SupplierShortName;
 constexpr int RecipeColumn = 1;
 constexpr int RecipeShortNameColumn = 5;
 
@@ -104,7 +104,7 @@ TIngredientForm::TIngredientForm(QWidget* parent)
         this, [this](moxTable&, bool&) { IngredientLoaded(); }, {}, {},
         [this](moxTable&, bool&) { IngredientLoaded(); }, [this](moxTable&) { IngredientLoaded(); }, {});
     ToolBar->OnPrint = [this](moxToolBar&) {
-        const QString shortName = Ingredient->FieldByName(IngredientShortNameField).AsString();
+        const QString shortName = Ingredient->FieldByName(IngredientShortName).AsString();
         vcore::PrintNarrowedReport(*this, QStringLiteral("Ingredients"), *Ingredient,
                                    QStringLiteral("Ingredient ") + shortName + QStringLiteral(" - ") +
                                        Ingredient->FieldByName(QStringLiteral("Name")).AsString());
@@ -141,7 +141,7 @@ QWidget* TIngredientForm::SummaryPage()
     auto* grid = new QGridLayout(page);
 
     auto* texts = new QFormLayout;
-    edtShortName = BindEditor(new moxEdit(page), Ingredient, IngredientShortNameField);
+    edtShortName = BindEditor(new moxEdit(page), Ingredient, IngredientShortName);
     edtShortName->SetMsgTable(&lists.clErrorsAndWarnings);
     edtShortName->SetMsgError(ShortNameMessage);
     edtShortName->OnValidate = [this](QObject*) { ValidateShortName(); };
@@ -178,7 +178,7 @@ QWidget* TIngredientForm::SummaryPage()
         combo->SetDataSource(Ingredient);
         combo->SetDataField(field);
         combo->SetListSource(Supplliers);
-        combo->SetKeyField(SupplierShortNameField);
+        combo->SetKeyField(SupplierShortName);
         combo->SetListField(QStringLiteral("Company Name;Supplier Short Name"));
         combo->SetDropDownWidth(360);
         return combo;
@@ -352,7 +352,7 @@ void TIngredientForm::IngredientLoaded()
     const bool caseUnit = vcatalog::IsCaseUnit(Ingredient->FieldByName(QStringLiteral("Costing UOM")).AsString());
     ShowCaseFields(caseUnit);
     CostCaseUnitRecompute();
-    const QString shortName = Ingredient->FieldByName(IngredientShortNameField).AsString();
+    const QString shortName = Ingredient->FieldByName(IngredientShortName).AsString();
     tRLines->CancelRange();
     if (Ingredient->State() == vdb::DataSetState::Insert || shortName.isEmpty())
         tRLines->SetRange({QStringLiteral("\x01")}, {QStringLiteral("\x01")});
@@ -377,7 +377,7 @@ void TIngredientForm::ValidateShortName()
 {
     const QString name = edtShortName->text().trimmed();
     const bool taken = name.isEmpty() || (Ingredient->Active() && RequireMainDatabase().IsValueUsedElsewhere(
-                                                                      *Ingredient, IngredientShortNameField, name));
+                                                                      *Ingredient, IngredientShortName, name));
     edtShortName->SetMsgState(taken ? S::msError : S::msNormal);
 }
 

@@ -4,6 +4,7 @@
 #include "catalog/engine/CatalogTexts.h"
 #include "catalog/engine/IngredientRules.h"
 #include "catalog/windows/CatalogWindowSupport.h"
+#include "components/data/FieldNames.h"
 #include "components/data/mxTable.h"
 #include "components/forms/mxFormSettings.h"
 #include "components/forms/mxTypSup.h"
@@ -21,8 +22,8 @@ namespace {
 
 using T = moxToolBarButtonTypes;
 
-using vcatalog::IngredientShortNameField;
-using vcatalog::SupplierShortNameField;
+using vfields::IngredientShortName;
+using vfields::SupplierShortName;
 constexpr int IngredientImage = 42;
 
 } // namespace
@@ -35,7 +36,7 @@ TIngredientListForm::TIngredientListForm(QWidget* parent)
                    .NewRecordId = -1,
                    .NewCaption = QStringLiteral("New Ingredient"),
                    .RemoveQuestion = QStringLiteral("Remove the ingredient "),
-                   .NameField = IngredientShortNameField,
+                   .NameField = IngredientShortName,
                    .ReportClass = QStringLiteral("Ingredients")},
                   parent)
 {
@@ -59,7 +60,7 @@ TIngredientListForm::TIngredientListForm(QWidget* parent)
     IngredientList->setObjectName(QStringLiteral("IngredientList"));
     IngredientList->SetColCount(11);
     IngredientList->SetLockedRowsCell(new moxColumnHeadings(IngredientList));
-    AddGridColumn<moxEditCell>(*IngredientList, 1, 130, IngredientShortNameField, Ingredients);
+    AddGridColumn<moxEditCell>(*IngredientList, 1, 130, IngredientShortName, Ingredients);
     AddGridColumn<moxFormattedTextCell>(*IngredientList, 2, 220, QStringLiteral("Name"), Ingredients);
     const auto quantity = [&](int col, const char* field, const char* heading, moxNumericTypes type) {
         auto* cell = AddGridColumn<moxNumericCell>(*IngredientList, col, 80, QString::fromLatin1(field), Ingredients);
@@ -106,7 +107,7 @@ QString TIngredientListForm::CompanyOf(const moxTable& row, const QString& suppl
 {
     const QString supplier = row.FieldByName(supplierField).AsString();
     if (supplier.trimmed().isEmpty() || !Suppliers->Active() ||
-        !Suppliers->Locate(SupplierShortNameField, supplier, {.caseInsensitive = true}))
+        !Suppliers->Locate(SupplierShortName, supplier, {.caseInsensitive = true}))
         return {};
     return Suppliers->FieldByName(QStringLiteral("Company Name")).AsString();
 }
@@ -119,7 +120,7 @@ void TIngredientListForm::Shown()
 bool TIngredientListForm::ConfirmRemoval()
 {
     return !SayRemovalRefusal(
-               vcatalog::IngredientRemovalRefusal(Ingredients->FieldByName(IngredientShortNameField).AsString())) &&
+               vcatalog::IngredientRemovalRefusal(Ingredients->FieldByName(IngredientShortName).AsString())) &&
            TListWindow::ConfirmRemoval();
 }
 

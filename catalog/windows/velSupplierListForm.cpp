@@ -4,6 +4,7 @@
 #include "catalog/engine/CatalogTexts.h"
 #include "catalog/engine/IngredientRules.h"
 #include "catalog/windows/CatalogWindowSupport.h"
+#include "components/data/FieldNames.h"
 #include "components/data/mxTable.h"
 #include "components/forms/mxFormSettings.h"
 #include "components/forms/mxTypSup.h"
@@ -17,7 +18,7 @@ namespace {
 
 using T = moxToolBarButtonTypes;
 
-using vcatalog::SupplierShortNameField;
+using vfields::SupplierShortName;
 constexpr int SupplierImage = 41;
 
 } // namespace
@@ -30,7 +31,7 @@ TSupplierListForm::TSupplierListForm(QWidget* parent)
                    .NewRecordId = -1,
                    .NewCaption = QStringLiteral("New Supplier"),
                    .RemoveQuestion = QStringLiteral("Remove the supplier "),
-                   .NameField = SupplierShortNameField,
+                   .NameField = SupplierShortName,
                    .ReportClass = QStringLiteral("Suppliers")},
                   parent)
 {
@@ -71,7 +72,7 @@ void TSupplierListForm::Shown()
 bool TSupplierListForm::ConfirmRemoval()
 {
     return !SayRemovalRefusal(
-               vcatalog::SupplierRemovalRefusal(Suppliers->FieldByName(SupplierShortNameField).AsString())) &&
+               vcatalog::SupplierRemovalRefusal(Suppliers->FieldByName(SupplierShortName).AsString())) &&
            TListWindow::ConfirmRemoval();
 }
 

@@ -31,7 +31,7 @@ using T = moxToolBarButtonTypes;
 using S = moxMessageStates;
 using vcatalog::UnitChoice;
 
-using vcatalog::UnitNameField;
+using vfields::UnitName;
 const QString BaseUnits = QStringLiteral("Base Units");
 
 double BaseUnitsOf(const vdb::Table& unit)
@@ -73,13 +73,13 @@ TUnitOfMeasureForm::TUnitOfMeasureForm(QWidget* parent)
     lblWarning->setWordWrap(true);
     lblWarning->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
     form->addRow(lblWarning);
-    edtUnitName = BindEditor(new moxEdit(body), Unit, UnitNameField);
+    edtUnitName = BindEditor(new moxEdit(body), Unit, UnitName);
     edtUnitName->SetMsgTable(&lists.clErrorsAndWarnings);
     edtUnitName->SetMsgError(NameMessage);
     edtUnitName->OnValidate = [this, &module](QObject*) {
         const QString name = edtUnitName->text().trimmed();
         const bool taken =
-            name.isEmpty() || (Unit->Active() && module.IsValueUsedElsewhere(*Unit, UnitNameField, name));
+            name.isEmpty() || (Unit->Active() && module.IsValueUsedElsewhere(*Unit, UnitName, name));
         edtUnitName->SetMsgState(taken ? S::msError : S::msNormal);
     };
     connect(edtUnitName, &QLineEdit::textChanged, this, [this] {
@@ -135,7 +135,7 @@ TUnitOfMeasureForm::TUnitOfMeasureForm(QWidget* parent)
     Unit->RegisterUser(
         this, [this](moxTable&, bool&) { UnitLoaded(); }, {}, {}, {}, [this](moxTable&) { UnitLoaded(); }, {});
     ToolBar->OnPrint = [this](moxToolBar&) {
-        const QString name = Unit->FieldByName(UnitNameField).AsString();
+        const QString name = Unit->FieldByName(UnitName).AsString();
         vcore::PrintNarrowedReport(*this, QStringLiteral("Units Of Measure"), *Unit,
                                    QStringLiteral("Unit Of Measure \"") + name + QStringLiteral("\""));
     };

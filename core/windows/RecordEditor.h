@@ -165,9 +165,10 @@ protected:
     virtual void Closing() {}
     // Once the record was saved or dropped: closes the form's tables and frees the form.
     virtual void Closed(vui::CloseAction& action);
+    // Save without closing: for rows of the record's own that need it saved first.
+    bool SaveRecord();
 
 private:
-    bool SaveRecord();
     void FormClose(vui::CloseAction& action);
 
     const TRecordEditorKind m_kind;
