@@ -191,6 +191,7 @@ QWidget* TSupplierForm::SummaryPage()
     edtAccountingContact = BindEditor(new moxEdit(page), Supplier, QStringLiteral("Accounting Contact"));
     form->addRow(QStringLiteral("&Accounting Contact"), edtAccountingContact);
     edtNotes = BindEditor(new moxFormattedText(page), Supplier, QStringLiteral("Notes"));
+    edtNotes->setMaximumHeight(140);
     form->addRow(QStringLiteral("&Notes"), edtNotes);
 
     grdPhones = new moxBaseGrid(page);
