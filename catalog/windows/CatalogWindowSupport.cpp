@@ -70,26 +70,6 @@ void OpenRegisteredEditor(vui::Form& caller, const char* className, int id, cons
     ShowRegisteredFormInWindowMenu(QString::fromLatin1(className), options);
 }
 
-bool SayRemovalRefusal(const QString& refusal)
-{
-    if (refusal.isEmpty())
-        return false;
-    vui::ShowMessage(refusal);
-    return true;
-}
-
-bool RemoveThroughRule(moxTable& table, void (*remove)(moxTable&))
-{
-    try {
-        remove(table);
-        return true;
-    } catch (const std::exception& error) {
-        vui::ShowError(error);
-        table.Refresh();
-        return false;
-    }
-}
-
 void ShowReadOnly(QWidget& form)
 {
     for (QLineEdit* editor : form.findChildren<QLineEdit*>()) {

@@ -44,11 +44,6 @@ Editor* BindEditor(Editor* editor, moxTable* table, const QString& field)
 // Every editor of the form shows its value without taking typing or choices: a user who may only look.
 void ShowReadOnly(QWidget& form);
 
-// A removal the rules refuse: says why and gives true; an empty refusal gives false.
-bool SayRemovalRefusal(const QString& refusal);
-// Removes the table's current record through the rule; a refusal or failure is shown and gives false.
-bool RemoveThroughRule(moxTable& table, void (*remove)(moxTable&));
-
 // Spell Check (F6 and the toolbar's button) is enabled while one of the fields has the focus and
 // disabled when the focus moves to another control of the form.
 void OfferSpellCheck(vui::Form& form, moxToolBar& toolBar, std::vector<QWidget*> fields);

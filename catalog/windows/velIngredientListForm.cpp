@@ -37,6 +37,12 @@ TIngredientListForm::TIngredientListForm(QWidget* parent)
                    .NewCaption = QStringLiteral("New Ingredient"),
                    .RemoveQuestion = QStringLiteral("Remove the ingredient "),
                    .NameField = IngredientShortName,
+                   .Removal = {.refusal =
+                                   [](const moxTable& row) {
+                                       return vcatalog::IngredientRemovalRefusal(
+                                           row.FieldByName(IngredientShortName).AsString());
+                                   },
+                               .remove = &vcatalog::RemoveIngredient},
                    .ReportClass = QStringLiteral("Ingredients")},
                   parent)
 {
@@ -115,20 +121,6 @@ QString TIngredientListForm::CompanyOf(const moxTable& row, const QString& suppl
 void TIngredientListForm::Shown()
 {
     ShowWhatRightsAllow({T::tbbInsert});
-}
-
-bool TIngredientListForm::ConfirmRemoval()
-{
-    return !SayRemovalRefusal(
-               vcatalog::IngredientRemovalRefusal(Ingredients->FieldByName(IngredientShortName).AsString())) &&
-           TListWindow::ConfirmRemoval();
-}
-
-void TIngredientListForm::RemoveActiveRow()
-{
-    const int recNo = Ingredients->RecNo();
-    RemoveThroughRule(*Ingredients, &vcatalog::RemoveIngredient);
-    ResyncTo(std::min(recNo, Ingredients->RecordCount()));
 }
 
 #include "moc_velIngredientListForm.cpp"

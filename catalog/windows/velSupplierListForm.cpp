@@ -32,6 +32,12 @@ TSupplierListForm::TSupplierListForm(QWidget* parent)
                    .NewCaption = QStringLiteral("New Supplier"),
                    .RemoveQuestion = QStringLiteral("Remove the supplier "),
                    .NameField = SupplierShortName,
+                   .Removal = {.refusal =
+                                   [](const moxTable& row) {
+                                       return vcatalog::SupplierRemovalRefusal(
+                                           row.FieldByName(SupplierShortName).AsString());
+                                   },
+                               .remove = &vcatalog::RemoveSupplier},
                    .ReportClass = QStringLiteral("Suppliers")},
                   parent)
 {
@@ -67,20 +73,6 @@ TSupplierListForm::TSupplierListForm(QWidget* parent)
 void TSupplierListForm::Shown()
 {
     ShowWhatRightsAllow({T::tbbInsert});
-}
-
-bool TSupplierListForm::ConfirmRemoval()
-{
-    return !SayRemovalRefusal(
-               vcatalog::SupplierRemovalRefusal(Suppliers->FieldByName(SupplierShortName).AsString())) &&
-           TListWindow::ConfirmRemoval();
-}
-
-void TSupplierListForm::RemoveActiveRow()
-{
-    const int recNo = Suppliers->RecNo();
-    RemoveThroughRule(*Suppliers, &vcatalog::RemoveSupplier);
-    ResyncTo(std::min(recNo, Suppliers->RecordCount()));
 }
 
 #include "moc_velSupplierListForm.cpp"

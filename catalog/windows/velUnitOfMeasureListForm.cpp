@@ -35,6 +35,13 @@ TUnitsOfMeasureListForm::TUnitsOfMeasureListForm(QWidget* parent)
                    .NewCaption = QStringLiteral("New Unit Of Measure"),
                    .RemoveQuestion = QStringLiteral("Remove the unit of measure "),
                    .NameField = UnitName,
+                   .Removal = {.refusal =
+                                   [](const moxTable& row) {
+                                       return vcatalog::UnitRemovalRefusal(
+                                           row.FieldByName(UnitName).AsString(),
+                                           row.FieldByName(vfields::TransactionNumber).AsInteger());
+                                   },
+                               .remove = &vcatalog::RemoveUnit},
                    .ReportClass = QStringLiteral("Units Of Measure")},
                   parent)
 {
@@ -95,21 +102,6 @@ void TUnitsOfMeasureListForm::OpenEditor(int id, const QString&)
     options.Id = id;
     options.MonitorTable = Units;
     EditorClosed(ShowRegisteredModalForm(Kind().EditorClass, options));
-}
-
-bool TUnitsOfMeasureListForm::ConfirmRemoval()
-{
-    return !SayRemovalRefusal(
-               vcatalog::UnitRemovalRefusal(Units->FieldByName(UnitName).AsString(),
-                                            Units->FieldByName(QStringLiteral("Transaction Number")).AsInteger())) &&
-           TListWindow::ConfirmRemoval();
-}
-
-void TUnitsOfMeasureListForm::RemoveActiveRow()
-{
-    const int recNo = Units->RecNo();
-    RemoveThroughRule(*Units, &vcatalog::RemoveUnit);
-    ResyncTo(std::min(recNo, Units->RecordCount()));
 }
 
 #include "moc_velUnitOfMeasureListForm.cpp"
