@@ -1,5 +1,6 @@
 #include "catalog/windows/CatalogWindowSupport.h"
 
+#include "components/data/FieldNames.h"
 #include "components/data/mxTable.h"
 #include "components/editors/mxCTEdit.h"
 #include "components/editors/mxCheckList.h"
@@ -13,6 +14,7 @@
 #include "core/windows/velMainControlPanel.h"
 #include "core/windows/velRegisteredForms.h"
 #include "core/windows/velWindowRegistry.h"
+#include "platform/db/Field.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/PopupMenu.h"
 
@@ -70,8 +72,10 @@ void OpenRegisteredEditor(vui::Form& caller, const char* className, int id, cons
     ShowRegisteredFormInWindowMenu(QString::fromLatin1(className), options);
 }
 
-void ShowReadOnly(QWidget& form)
+void ShowReadOnly(QWidget& form, moxToolBar& toolBar)
 {
+    using T = moxToolBarButtonTypes;
+    toolBar.SetShownButtons(toolBar.ShownButtons() - T::tbbSave - T::tbbCancel);
     for (QLineEdit* editor : form.findChildren<QLineEdit*>()) {
         if (!qobject_cast<QComboBox*>(editor->parentWidget()))
             editor->setReadOnly(true);
@@ -80,6 +84,21 @@ void ShowReadOnly(QWidget& form)
         editor->setReadOnly(true);
     for (QComboBox* combo : form.findChildren<QComboBox*>())
         combo->setEnabled(false);
+}
+
+QString RecordEditorCaption(moxTable& record, const QString& newCaption)
+{
+    if (record.State() == vdb::DataSetState::Insert)
+        return newCaption;
+    QString caption;
+    record.GetNoteDescription(record.FieldByName(vfields::TransactionNumber).AsInteger(), caption);
+    return caption;
+}
+
+bool ShortNameInError(moxTable& record, const QString& field, const QString& typed)
+{
+    const QString name = typed.trimmed();
+    return name.isEmpty() || (record.Active() && RequireMainDatabase().IsValueUsedElsewhere(record, field, name));
 }
 
 QWidget* PickerPage(QWidget* parent, moxBaseGrid* grid, moxCTEdit* jump, const QString& caption)

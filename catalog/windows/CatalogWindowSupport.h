@@ -41,8 +41,13 @@ Editor* BindEditor(Editor* editor, moxTable* table, const QString& field)
     return editor;
 }
 
-// Every editor of the form shows its value without taking typing or choices: a user who may only look.
-void ShowReadOnly(QWidget& form);
+// Every editor of the form shows its value without taking typing or choices, and the toolbar has
+// no Save or Cancel: a user who may only look.
+void ShowReadOnly(QWidget& form, moxToolBar& toolBar);
+// A record editor's caption: newCaption while the record is entered, else its central description.
+QString RecordEditorCaption(moxTable& record, const QString& newCaption);
+// A short name typed is in error when blank or when another record holds it in any letter case.
+bool ShortNameInError(moxTable& record, const QString& field, const QString& typed);
 
 // Spell Check (F6 and the toolbar's button) is enabled while one of the fields has the focus and
 // disabled when the focus moves to another control of the form.

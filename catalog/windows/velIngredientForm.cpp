@@ -327,10 +327,8 @@ void TIngredientForm::FormShow()
             return;
         }
         m_shown = true;
-        if (!MayChange()) {
-            ShowReadOnly(*this);
-            ToolBar->SetShownButtons(ToolBar->ShownButtons() - T::tbbSave - T::tbbCancel);
-        }
+        if (!MayChange())
+            ShowReadOnly(*this, *ToolBar);
         Pages->setCurrentIndex(0);
         IngredientLoaded();
         edtShortName->setFocus();
@@ -364,21 +362,13 @@ void TIngredientForm::IngredientLoaded()
 
 void TIngredientForm::RefreshCaption()
 {
-    if (Ingredient->State() == vdb::DataSetState::Insert) {
-        setWindowTitle(QStringLiteral("New Ingredient"));
-        return;
-    }
-    QString caption;
-    Ingredient->GetNoteDescription(Ingredient->FieldByName(TransactionNumber).AsInteger(), caption);
-    setWindowTitle(caption);
+    setWindowTitle(RecordEditorCaption(*Ingredient, QStringLiteral("New Ingredient")));
 }
 
 void TIngredientForm::ValidateShortName()
 {
-    const QString name = edtShortName->text().trimmed();
-    const bool taken = name.isEmpty() || (Ingredient->Active() && RequireMainDatabase().IsValueUsedElsewhere(
-                                                                      *Ingredient, IngredientShortName, name));
-    edtShortName->SetMsgState(taken ? S::msError : S::msNormal);
+    edtShortName->SetMsgState(ShortNameInError(*Ingredient, IngredientShortName, edtShortName->text()) ? S::msError
+                                                                                                       : S::msNormal);
 }
 
 void TIngredientForm::CheckMeasure(const Measure& measure)

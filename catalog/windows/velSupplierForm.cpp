@@ -273,10 +273,8 @@ void TSupplierForm::FormShow()
             return;
         }
         m_shown = true;
-        if (!MayChange()) {
-            ShowReadOnly(*this);
-            ToolBar->SetShownButtons(ToolBar->ShownButtons() - T::tbbSave - T::tbbCancel);
-        }
+        if (!MayChange())
+            ShowReadOnly(*this, *ToolBar);
         Pages->setCurrentIndex(0);
         SupplierLoaded();
         edtShortName->setFocus();
@@ -318,22 +316,13 @@ void TSupplierForm::RefreshIngredientGrids()
 
 void TSupplierForm::RefreshCaption()
 {
-    if (Supplier->State() == vdb::DataSetState::Insert) {
-        setWindowTitle(QStringLiteral("New Supplier"));
-        return;
-    }
-    QString caption;
-    Supplier->GetNoteDescription(Supplier->FieldByName(TransactionNumber).AsInteger(), caption);
-    setWindowTitle(caption);
+    setWindowTitle(RecordEditorCaption(*Supplier, QStringLiteral("New Supplier")));
 }
 
 void TSupplierForm::ValidateShortName()
 {
-    const QString name = edtShortName->text().trimmed();
-    const bool taken =
-        name.isEmpty() ||
-        (Supplier->Active() && RequireMainDatabase().IsValueUsedElsewhere(*Supplier, SupplierShortName, name));
-    edtShortName->SetMsgState(taken ? S::msError : S::msNormal);
+    edtShortName->SetMsgState(ShortNameInError(*Supplier, SupplierShortName, edtShortName->text()) ? S::msError
+                                                                                                   : S::msNormal);
 }
 
 moxTable& TSupplierForm::IngredientsOf(SupplierRole role) const

@@ -76,11 +76,8 @@ TUnitOfMeasureForm::TUnitOfMeasureForm(QWidget* parent)
     edtUnitName = BindEditor(new moxEdit(body), Unit, UnitName);
     edtUnitName->SetMsgTable(&lists.clErrorsAndWarnings);
     edtUnitName->SetMsgError(NameMessage);
-    edtUnitName->OnValidate = [this, &module](QObject*) {
-        const QString name = edtUnitName->text().trimmed();
-        const bool taken =
-            name.isEmpty() || (Unit->Active() && module.IsValueUsedElsewhere(*Unit, UnitName, name));
-        edtUnitName->SetMsgState(taken ? S::msError : S::msNormal);
+    edtUnitName->OnValidate = [this](QObject*) {
+        edtUnitName->SetMsgState(ShortNameInError(*Unit, UnitName, edtUnitName->text()) ? S::msError : S::msNormal);
     };
     connect(edtUnitName, &QLineEdit::textChanged, this, [this] {
         if (m_shown)
@@ -168,10 +165,8 @@ void TUnitOfMeasureForm::FormShow()
     }
     m_shown = true;
     m_costFlag.Loaded(BaseUnitsOf(*Unit), existing);
-    if (!MayChange()) {
-        ShowReadOnly(*this);
-        ToolBar->SetShownButtons(ToolBar->ShownButtons() - T::tbbSave - T::tbbCancel);
-    }
+    if (!MayChange())
+        ShowReadOnly(*this, *ToolBar);
     UnitLoaded();
     edtUnitName->setFocus();
 }
@@ -273,13 +268,7 @@ void TUnitOfMeasureForm::Closing()
 
 void TUnitOfMeasureForm::RefreshCaption()
 {
-    if (Unit->State() == vdb::DataSetState::Insert) {
-        setWindowTitle(QStringLiteral("New Unit Of Measure"));
-        return;
-    }
-    QString caption;
-    Unit->GetNoteDescription(Unit->FieldByName(vfields::TransactionNumber).AsInteger(), caption);
-    setWindowTitle(caption);
+    setWindowTitle(RecordEditorCaption(*Unit, QStringLiteral("New Unit Of Measure")));
 }
 
 #include "moc_velUnitOfMeasureForm.cpp"
