@@ -470,13 +470,17 @@ bool TSupplierForm::AcceptsIngredients() const
            ToolBar->ErrorCount() == 0;
 }
 
-bool TSupplierForm::DropIngredient(SupplierRole role)
+bool TSupplierForm::DropIngredient(SupplierRole role, const QString& ingredient)
 {
     TisPicker* picker = ExistingIngredientPicker();
-    if (!picker || !AcceptsIngredients() || !picker->Ingredients->Active() || picker->Ingredients->IsEmpty())
+    if (!picker || !AcceptsIngredients() || !picker->Ingredients->Active())
         return false;
     moxTable& dragged = *picker->Ingredients;
-    const QString ingredient = dragged.FieldByName(IngredientShortName).AsString();
+    if (!dragged.Locate(IngredientShortName, ingredient, {.caseInsensitive = true})) {
+        vui::ShowMessage(QStringLiteral("The ingredient ") + ingredient +
+                         QStringLiteral(" was not changed: another user has removed it."));
+        return false;
+    }
     try {
         vcatalog::SetIngredientSupplier(dragged, role, ShortName());
     } catch (const std::exception& error) {
@@ -532,7 +536,8 @@ bool TSupplierForm::HandleDrag(moxBaseGrid& grid, QEvent* event)
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
         if (m_dropAccepted && fromPicker(*drop) &&
-            DropIngredient(&grid == grdPrimaryOf ? SupplierRole::Primary : SupplierRole::Secondary))
+            DropIngredient(&grid == grdPrimaryOf ? SupplierRole::Primary : SupplierRole::Secondary,
+                           source->DraggedIngredientShortName()))
             drop->acceptProposedAction();
         m_dropAccepted = false;
         return true;

@@ -37,9 +37,9 @@ public:
     void ZoomInIngredient(vcatalog::SupplierRole role);
     // Takes the active row's ingredient off this supplier in that role, after asking.
     void RemoveIngredient(vcatalog::SupplierRole role);
-    // The ingredient of the picker (its current row) gets this supplier in that role, with no
-    // order number. False when it was not done, the user told why.
-    bool DropIngredient(vcatalog::SupplierRole role);
+    // The ingredient dragged from the picker gets this supplier in that role, with no order
+    // number, saved through the picker's table. False when it was not done, the user told why.
+    bool DropIngredient(vcatalog::SupplierRole role, const QString& ingredientShortName);
     // Whether an ingredient may be dropped on the grids now: a saved supplier, free of errors, that
     // the user may change.
     bool AcceptsIngredients() const;

@@ -145,10 +145,8 @@ TEST_P(CatalogRightsTest, EveryHandlerChangesNothingWithoutItsLevel)
         {"supplier editor drop", vcatalog::SupplierRight, 2, false,
          [&] {
              auto form = Editor<TSupplierForm>(90);
-             TisPicker& picker = IngredientPicker();
-             picker.ShowInactive();
-             ASSERT_TRUE(picker.Ingredients->Locate(QStringLiteral("Ingredient Short Name"), QStringLiteral("SALT")));
-             form->DropIngredient(SupplierRole::Primary);
+             IngredientPicker().ShowInactive();
+             form->DropIngredient(SupplierRole::Primary, QStringLiteral("SALT"));
          },
          [&] { return Text("Ingredients.DB", 2, "Primary Supplier") == QStringLiteral("ACME"); }},
         {"unit list Void", vcatalog::UnitRight, 3, true,
