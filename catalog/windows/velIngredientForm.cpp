@@ -319,14 +319,10 @@ void TIngredientForm::FormShow()
     RefreshFormTables(*this);
     if (!m_shown) {
         CenterFormInWorkArea(this, ToolBar->ControlPanel());
-        if (LaunchId() < 1) {
-            Ingredient->Insert();
-            Ingredient->RefreshControls();
-        } else if (!LocateRecord(LaunchId())) {
-            m_shown = true;
-            return;
-        }
+        const bool started = StartRecord();
         m_shown = true;
+        if (!started)
+            return;
         if (!MayChange())
             ShowReadOnly(*this, *ToolBar);
         Pages->setCurrentIndex(0);

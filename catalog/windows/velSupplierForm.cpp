@@ -265,14 +265,10 @@ void TSupplierForm::FormShow()
     RefreshFormTables(*this);
     if (!m_shown) {
         FitFormToWorkArea(this, ToolBar->ControlPanel());
-        if (LaunchId() < 1) {
-            Supplier->Insert();
-            Supplier->RefreshControls();
-        } else if (!LocateRecord(LaunchId())) {
-            m_shown = true;
-            return;
-        }
+        const bool started = StartRecord();
         m_shown = true;
+        if (!started)
+            return;
         if (!MayChange())
             ShowReadOnly(*this, *ToolBar);
         Pages->setCurrentIndex(0);

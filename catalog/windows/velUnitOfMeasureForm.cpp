@@ -155,15 +155,12 @@ void TUnitOfMeasureForm::FormShow()
     RefreshFormTables(*this);
     CenterFormInWorkArea(this, ToolBar->ControlPanel());
     const bool existing = LaunchId() > 0;
-    if (!existing) {
-        Unit->Insert();
-        Unit->RefreshControls();
-        lblWarning->hide();
-    } else if (!LocateRecord(LaunchId())) {
-        m_shown = true;
-        return;
-    }
+    const bool started = StartRecord();
     m_shown = true;
+    if (!started)
+        return;
+    if (!existing)
+        lblWarning->hide();
     m_costFlag.Loaded(BaseUnitsOf(*Unit), existing);
     if (!MayChange())
         ShowReadOnly(*this, *ToolBar);
