@@ -29,9 +29,4 @@ QString SupplierNumberField(SupplierRole role);
 // recipes); a failed post is cancelled and raised.
 void SetIngredientSupplier(moxTable& ingredient, SupplierRole role, const QString& supplierShortName);
 
-// The key fields the ingredient, supplier and unit windows name.
-inline const QString IngredientShortNameField = QStringLiteral("Ingredient Short Name");
-inline const QString SupplierShortNameField = QStringLiteral("Supplier Short Name");
-inline const QString UnitNameField = QStringLiteral("Unit Name");
-
 } // namespace vcatalog

@@ -1,7 +1,11 @@
 #include "catalog/windows/CatalogWindowSupport.h"
 
+#include "components/data/FieldNames.h"
 #include "components/data/mxTable.h"
+#include "components/editors/mxCTEdit.h"
 #include "components/editors/mxCheckList.h"
+#include "components/forms/mxTypSup.h"
+#include "components/grid/mxBaseGrid.h"
 #include "components/toolbar/mxToolBar.h"
 #include "core/engine/velCodeLists.h"
 #include "core/engine/velMainDatabase.h"
@@ -10,11 +14,14 @@
 #include "core/windows/velMainControlPanel.h"
 #include "core/windows/velRegisteredForms.h"
 #include "core/windows/velWindowRegistry.h"
+#include "platform/db/Field.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/PopupMenu.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -65,28 +72,10 @@ void OpenRegisteredEditor(vui::Form& caller, const char* className, int id, cons
     ShowRegisteredFormInWindowMenu(QString::fromLatin1(className), options);
 }
 
-bool SayRemovalRefusal(const QString& refusal)
+void ShowReadOnly(QWidget& form, moxToolBar& toolBar)
 {
-    if (refusal.isEmpty())
-        return false;
-    vui::ShowMessage(refusal);
-    return true;
-}
-
-bool RemoveThroughRule(moxTable& table, void (*remove)(moxTable&))
-{
-    try {
-        remove(table);
-        return true;
-    } catch (const std::exception& error) {
-        vui::ShowError(error);
-        table.Refresh();
-        return false;
-    }
-}
-
-void ShowReadOnly(QWidget& form)
-{
+    using T = moxToolBarButtonTypes;
+    toolBar.SetShownButtons(toolBar.ShownButtons() - T::tbbSave - T::tbbCancel);
     for (QLineEdit* editor : form.findChildren<QLineEdit*>()) {
         if (!qobject_cast<QComboBox*>(editor->parentWidget()))
             editor->setReadOnly(true);
@@ -95,4 +84,61 @@ void ShowReadOnly(QWidget& form)
         editor->setReadOnly(true);
     for (QComboBox* combo : form.findChildren<QComboBox*>())
         combo->setEnabled(false);
+}
+
+QString RecordEditorCaption(moxTable& record, const QString& newCaption)
+{
+    if (record.State() == vdb::DataSetState::Insert)
+        return newCaption;
+    QString caption;
+    record.GetNoteDescription(record.FieldByName(vfields::TransactionNumber).AsInteger(), caption);
+    return caption;
+}
+
+bool ShortNameInError(moxTable& record, const QString& field, const QString& typed)
+{
+    const QString name = typed.trimmed();
+    return name.isEmpty() || (record.Active() && RequireMainDatabase().IsValueUsedElsewhere(record, field, name));
+}
+
+QWidget* PickerPage(QWidget* parent, moxBaseGrid* grid, moxCTEdit* jump, const QString& caption)
+{
+    auto* page = new QWidget(parent);
+    auto* layout = new QGridLayout(page);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(grid, 0, 0, 3, 1);
+    auto* label = new QLabel(caption, page);
+    label->setBuddy(jump);
+    layout->addWidget(label, 0, 1);
+    layout->addWidget(jump, 1, 1);
+    layout->setColumnStretch(0, 1);
+    layout->setRowStretch(2, 1);
+    return page;
+}
+
+int PickerRecNoOfRow(const moxBaseGrid& grid, int row)
+{
+    return row >= grid.LockedRows() ? grid.RecNoOfRow(row) : 0;
+}
+
+void ShowPickerRowType(moxBaseGrid& grid, moxTable& table, moxCTEdit& jump, const QString& typeField)
+{
+    const int recNo = PickerRecNoOfRow(grid, grid.ActiveRow());
+    if (recNo < 1 || !table.Active() || table.IsEmpty())
+        return;
+    const moxUpdateScope quiet(table);
+    const int was = table.RecNo();
+    table.SetRecNo(recNo);
+    jump.SetCode(table.FieldByName(typeField).AsInteger());
+    table.SetRecNo(was);
+}
+
+void JumpToPickerType(moxBaseGrid& grid, moxTable& table, moxCTEdit& jump, const QString& typeField)
+{
+    if (!table.Active())
+        return;
+    const int code = jump.GetSelectedCode();
+    table.FindNearest({vbase::Variant(code)});
+    if (!table.Eof() && table.FieldByName(typeField).AsInteger() == code)
+        grid.SetActiveRow(grid.RowOfRecNo(table.RecNo()));
 }

@@ -8,6 +8,8 @@
 #include <vector>
 
 class QWidget;
+class moxBaseGrid;
+class moxCTEdit;
 class moxCheckListFields;
 class moxTable;
 class moxToolBar;
@@ -39,14 +41,24 @@ Editor* BindEditor(Editor* editor, moxTable* table, const QString& field)
     return editor;
 }
 
-// Every editor of the form shows its value without taking typing or choices: a user who may only look.
-void ShowReadOnly(QWidget& form);
-
-// A removal the rules refuse: says why and gives true; an empty refusal gives false.
-bool SayRemovalRefusal(const QString& refusal);
-// Removes the table's current record through the rule; a refusal or failure is shown and gives false.
-bool RemoveThroughRule(moxTable& table, void (*remove)(moxTable&));
+// Every editor of the form shows its value without taking typing or choices, and the toolbar has
+// no Save or Cancel: a user who may only look.
+void ShowReadOnly(QWidget& form, moxToolBar& toolBar);
+// A record editor's caption: newCaption while the record is entered, else its central description.
+QString RecordEditorCaption(moxTable& record, const QString& newCaption);
+// A short name typed is in error when blank or when another record holds it in any letter case.
+bool ShortNameInError(moxTable& record, const QString& field, const QString& typed);
 
 // Spell Check (F6 and the toolbar's button) is enabled while one of the fields has the focus and
 // disabled when the focus moves to another control of the form.
 void OfferSpellCheck(vui::Form& form, moxToolBar& toolBar, std::vector<QWidget*> fields);
+
+// The floating pickers' pages: a grid, with a "Jump To" drop-down of the types beside it.
+QWidget* PickerPage(QWidget* parent, moxBaseGrid* grid, moxCTEdit* jump, const QString& caption);
+// The record number of a data row of a picker's grid; 0 for the headings.
+int PickerRecNoOfRow(const moxBaseGrid& grid, int row);
+// The jump drop-down shows the type of the grid's active row (0 when it has none).
+void ShowPickerRowType(moxBaseGrid& grid, moxTable& table, moxCTEdit& jump, const QString& typeField);
+// The grid moves to the first record of the type chosen in the jump drop-down; it stays where it
+// was when no record has that type. The table's index leads with the type.
+void JumpToPickerType(moxBaseGrid& grid, moxTable& table, moxCTEdit& jump, const QString& typeField);

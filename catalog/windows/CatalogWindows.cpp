@@ -4,6 +4,7 @@
 #include "catalog/windows/RecalcRecipes.h"
 #include "catalog/windows/velIngredientForm.h"
 #include "catalog/windows/velIngredientListForm.h"
+#include "catalog/windows/velSupplierForm.h"
 #include "catalog/windows/velSupplierListForm.h"
 #include "catalog/windows/velUnitOfMeasureForm.h"
 #include "catalog/windows/velUnitOfMeasureListForm.h"
@@ -58,6 +59,7 @@ void RegisterCatalogWindows()
     RegisterListWindow<TIngredientListForm>("TIngredientListForm");
     RegisterWindowClass(QStringLiteral("TIngredientForm"), [] { return std::make_unique<TIngredientForm>(); });
     RegisterListWindow<TSupplierListForm>("TSupplierListForm");
+    RegisterWindowClass(QStringLiteral("TSupplierForm"), [] { return std::make_unique<TSupplierForm>(); });
     RegisterListWindow<TUnitsOfMeasureListForm>("TUnitsOfMeasureListForm");
     RegisterWindowClass(QStringLiteral("TUnitOfMeasureForm"), [] { return std::make_unique<TUnitOfMeasureForm>(); });
     RegisterWindowClass(QStringLiteral("TRecalcRecipeForm"), [] { return std::make_unique<TRecalcRecipeForm>(); });

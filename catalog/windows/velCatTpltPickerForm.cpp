@@ -21,8 +21,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDrag>
-#include <QGridLayout>
-#include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
@@ -37,27 +35,6 @@ const QString TemplateType = QStringLiteral("Template Type");
 constexpr int PickerPriceColumn = 2;
 
 QPointer<TctPicker> g_picker;
-
-// The record number of a data row of the grid; 0 for the headings.
-int RecNoOfRow(const moxBaseGrid& grid, int row)
-{
-    return row >= grid.LockedRows() ? grid.RecNoOfRow(row) : 0;
-}
-
-QWidget* JumpPage(QWidget* parent, moxBaseGrid* grid, moxCTEdit* jump, const QString& caption)
-{
-    auto* page = new QWidget(parent);
-    auto* layout = new QGridLayout(page);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(grid, 0, 0, 3, 1);
-    auto* label = new QLabel(caption, page);
-    label->setBuddy(jump);
-    layout->addWidget(label, 0, 1);
-    layout->addWidget(jump, 1, 1);
-    layout->setColumnStretch(0, 1);
-    layout->setRowStretch(2, 1);
-    return page;
-}
 
 } // namespace
 
@@ -157,9 +134,9 @@ TctPicker::TctPicker(QWidget* parent) : vui::Form(parent)
     JumpToTemplateType->SetCodeList(&lists.clTemplateTypes);
 
     Pages = new QTabWidget(this);
-    Pages->addTab(JumpPage(Pages, CatalogList, JumpToItemType, QStringLiteral("Jump To Item Type")),
+    Pages->addTab(PickerPage(Pages, CatalogList, JumpToItemType, QStringLiteral("Jump To Item Type")),
                   QStringLiteral("Catalog"));
-    Pages->addTab(JumpPage(Pages, TemplateList, JumpToTemplateType, QStringLiteral("Jump To Template Type")),
+    Pages->addTab(PickerPage(Pages, TemplateList, JumpToTemplateType, QStringLiteral("Jump To Template Type")),
                   QStringLiteral("Templates"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -266,27 +243,16 @@ moxCTEdit& TctPicker::JumpOf(const moxBaseGrid& grid) const
 
 void TctPicker::ShowRowType(moxBaseGrid& grid, moxTable& table, moxCTEdit& jump, const QString& typeField)
 {
-    if (m_jumping)
-        return;
-    const int recNo = RecNoOfRow(grid, grid.ActiveRow());
-    if (recNo < 1 || !table.Active() || table.IsEmpty())
-        return;
-    const moxUpdateScope quiet(table);
-    const int was = table.RecNo();
-    table.SetRecNo(recNo);
-    jump.SetCode(table.FieldByName(typeField).AsInteger());
-    table.SetRecNo(was);
+    if (!m_jumping)
+        ShowPickerRowType(grid, table, jump, typeField);
 }
 
 void TctPicker::JumpToType(moxBaseGrid& grid, moxTable& table, moxCTEdit& jump, const QString& typeField)
 {
-    if (m_jumping || !table.Active())
+    if (m_jumping)
         return;
     m_jumping = true;
-    const int code = jump.GetSelectedCode();
-    table.FindNearest({vbase::Variant(code)});
-    if (!table.Eof() && table.FieldByName(typeField).AsInteger() == code)
-        grid.SetActiveRow(grid.RowOfRecNo(table.RecNo()));
+    JumpToPickerType(grid, table, jump, typeField);
     m_jumping = false;
 }
 
@@ -306,7 +272,7 @@ void TctPicker::StartDrag(moxBaseGrid& grid, const QPoint& press)
 {
     moxTable& table = TableOf(grid);
     const vui::TableGrid::CellPosition cell = grid.CellAtPoint(press);
-    const int recNo = RecNoOfRow(grid, cell.row);
+    const int recNo = PickerRecNoOfRow(grid, cell.row);
     if (recNo < 1 || !table.Active() || recNo > table.RecordCount())
         return;
     m_jumping = true;

@@ -35,8 +35,8 @@ using S = moxMessageStates;
 using vbase::Currency;
 using vfields::TransactionNumber;
 
-using vcatalog::IngredientShortNameField;
-using vcatalog::SupplierShortNameField;
+using vfields::IngredientShortName;
+using vfields::SupplierShortName;
 constexpr int RecipeColumn = 1;
 constexpr int RecipeShortNameColumn = 5;
 
@@ -104,7 +104,7 @@ TIngredientForm::TIngredientForm(QWidget* parent)
         this, [this](moxTable&, bool&) { IngredientLoaded(); }, {}, {},
         [this](moxTable&, bool&) { IngredientLoaded(); }, [this](moxTable&) { IngredientLoaded(); }, {});
     ToolBar->OnPrint = [this](moxToolBar&) {
-        const QString shortName = Ingredient->FieldByName(IngredientShortNameField).AsString();
+        const QString shortName = Ingredient->FieldByName(IngredientShortName).AsString();
         vcore::PrintNarrowedReport(*this, QStringLiteral("Ingredients"), *Ingredient,
                                    QStringLiteral("Ingredient ") + shortName + QStringLiteral(" - ") +
                                        Ingredient->FieldByName(QStringLiteral("Name")).AsString());
@@ -141,7 +141,7 @@ QWidget* TIngredientForm::SummaryPage()
     auto* grid = new QGridLayout(page);
 
     auto* texts = new QFormLayout;
-    edtShortName = BindEditor(new moxEdit(page), Ingredient, IngredientShortNameField);
+    edtShortName = BindEditor(new moxEdit(page), Ingredient, IngredientShortName);
     edtShortName->SetMsgTable(&lists.clErrorsAndWarnings);
     edtShortName->SetMsgError(ShortNameMessage);
     edtShortName->OnValidate = [this](QObject*) { ValidateShortName(); };
@@ -178,7 +178,7 @@ QWidget* TIngredientForm::SummaryPage()
         combo->SetDataSource(Ingredient);
         combo->SetDataField(field);
         combo->SetListSource(Supplliers);
-        combo->SetKeyField(SupplierShortNameField);
+        combo->SetKeyField(SupplierShortName);
         combo->SetListField(QStringLiteral("Company Name;Supplier Short Name"));
         combo->SetDropDownWidth(360);
         return combo;
@@ -319,18 +319,12 @@ void TIngredientForm::FormShow()
     RefreshFormTables(*this);
     if (!m_shown) {
         CenterFormInWorkArea(this, ToolBar->ControlPanel());
-        if (LaunchId() < 1) {
-            Ingredient->Insert();
-            Ingredient->RefreshControls();
-        } else if (!LocateRecord(LaunchId())) {
-            m_shown = true;
-            return;
-        }
+        const bool started = StartRecord();
         m_shown = true;
-        if (!MayChange()) {
-            ShowReadOnly(*this);
-            ToolBar->SetShownButtons(ToolBar->ShownButtons() - T::tbbSave - T::tbbCancel);
-        }
+        if (!started)
+            return;
+        if (!MayChange())
+            ShowReadOnly(*this, *ToolBar);
         Pages->setCurrentIndex(0);
         IngredientLoaded();
         edtShortName->setFocus();
@@ -352,7 +346,7 @@ void TIngredientForm::IngredientLoaded()
     const bool caseUnit = vcatalog::IsCaseUnit(Ingredient->FieldByName(QStringLiteral("Costing UOM")).AsString());
     ShowCaseFields(caseUnit);
     CostCaseUnitRecompute();
-    const QString shortName = Ingredient->FieldByName(IngredientShortNameField).AsString();
+    const QString shortName = Ingredient->FieldByName(IngredientShortName).AsString();
     tRLines->CancelRange();
     if (Ingredient->State() == vdb::DataSetState::Insert || shortName.isEmpty())
         tRLines->SetRange({QStringLiteral("\x01")}, {QStringLiteral("\x01")});
@@ -364,21 +358,13 @@ void TIngredientForm::IngredientLoaded()
 
 void TIngredientForm::RefreshCaption()
 {
-    if (Ingredient->State() == vdb::DataSetState::Insert) {
-        setWindowTitle(QStringLiteral("New Ingredient"));
-        return;
-    }
-    QString caption;
-    Ingredient->GetNoteDescription(Ingredient->FieldByName(TransactionNumber).AsInteger(), caption);
-    setWindowTitle(caption);
+    setWindowTitle(RecordEditorCaption(*Ingredient, QStringLiteral("New Ingredient")));
 }
 
 void TIngredientForm::ValidateShortName()
 {
-    const QString name = edtShortName->text().trimmed();
-    const bool taken = name.isEmpty() || (Ingredient->Active() && RequireMainDatabase().IsValueUsedElsewhere(
-                                                                      *Ingredient, IngredientShortNameField, name));
-    edtShortName->SetMsgState(taken ? S::msError : S::msNormal);
+    edtShortName->SetMsgState(ShortNameInError(*Ingredient, IngredientShortName, edtShortName->text()) ? S::msError
+                                                                                                       : S::msNormal);
 }
 
 void TIngredientForm::CheckMeasure(const Measure& measure)

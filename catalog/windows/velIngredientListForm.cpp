@@ -4,6 +4,7 @@
 #include "catalog/engine/CatalogTexts.h"
 #include "catalog/engine/IngredientRules.h"
 #include "catalog/windows/CatalogWindowSupport.h"
+#include "components/data/FieldNames.h"
 #include "components/data/mxTable.h"
 #include "components/forms/mxFormSettings.h"
 #include "components/forms/mxTypSup.h"
@@ -21,8 +22,8 @@ namespace {
 
 using T = moxToolBarButtonTypes;
 
-using vcatalog::IngredientShortNameField;
-using vcatalog::SupplierShortNameField;
+using vfields::IngredientShortName;
+using vfields::SupplierShortName;
 constexpr int IngredientImage = 42;
 
 } // namespace
@@ -35,7 +36,13 @@ TIngredientListForm::TIngredientListForm(QWidget* parent)
                    .NewRecordId = -1,
                    .NewCaption = QStringLiteral("New Ingredient"),
                    .RemoveQuestion = QStringLiteral("Remove the ingredient "),
-                   .NameField = IngredientShortNameField,
+                   .NameField = IngredientShortName,
+                   .Removal = {.refusal =
+                                   [](const moxTable& row) {
+                                       return vcatalog::IngredientRemovalRefusal(
+                                           row.FieldByName(IngredientShortName).AsString());
+                                   },
+                               .remove = &vcatalog::RemoveIngredient},
                    .ReportClass = QStringLiteral("Ingredients")},
                   parent)
 {
@@ -59,7 +66,7 @@ TIngredientListForm::TIngredientListForm(QWidget* parent)
     IngredientList->setObjectName(QStringLiteral("IngredientList"));
     IngredientList->SetColCount(11);
     IngredientList->SetLockedRowsCell(new moxColumnHeadings(IngredientList));
-    AddGridColumn<moxEditCell>(*IngredientList, 1, 130, IngredientShortNameField, Ingredients);
+    AddGridColumn<moxEditCell>(*IngredientList, 1, 130, IngredientShortName, Ingredients);
     AddGridColumn<moxFormattedTextCell>(*IngredientList, 2, 220, QStringLiteral("Name"), Ingredients);
     const auto quantity = [&](int col, const char* field, const char* heading, moxNumericTypes type) {
         auto* cell = AddGridColumn<moxNumericCell>(*IngredientList, col, 80, QString::fromLatin1(field), Ingredients);
@@ -106,7 +113,7 @@ QString TIngredientListForm::CompanyOf(const moxTable& row, const QString& suppl
 {
     const QString supplier = row.FieldByName(supplierField).AsString();
     if (supplier.trimmed().isEmpty() || !Suppliers->Active() ||
-        !Suppliers->Locate(SupplierShortNameField, supplier, {.caseInsensitive = true}))
+        !Suppliers->Locate(SupplierShortName, supplier, {.caseInsensitive = true}))
         return {};
     return Suppliers->FieldByName(QStringLiteral("Company Name")).AsString();
 }
@@ -114,20 +121,6 @@ QString TIngredientListForm::CompanyOf(const moxTable& row, const QString& suppl
 void TIngredientListForm::Shown()
 {
     ShowWhatRightsAllow({T::tbbInsert});
-}
-
-bool TIngredientListForm::ConfirmRemoval()
-{
-    return !SayRemovalRefusal(
-               vcatalog::IngredientRemovalRefusal(Ingredients->FieldByName(IngredientShortNameField).AsString())) &&
-           TListWindow::ConfirmRemoval();
-}
-
-void TIngredientListForm::RemoveActiveRow()
-{
-    const int recNo = Ingredients->RecNo();
-    RemoveThroughRule(*Ingredients, &vcatalog::RemoveIngredient);
-    ResyncTo(std::min(recNo, Ingredients->RecordCount()));
 }
 
 #include "moc_velIngredientListForm.cpp"

@@ -25,8 +25,6 @@ public:
 
 private:
     void Shown() override;
-    bool ConfirmRemoval() override;
-    void RemoveActiveRow() override;
     // The company name of the supplier the row names in that field; empty when there is none.
     QString CompanyOf(const moxTable& row, const QString& supplierField);
 

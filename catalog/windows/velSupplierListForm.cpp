@@ -4,6 +4,7 @@
 #include "catalog/engine/CatalogTexts.h"
 #include "catalog/engine/IngredientRules.h"
 #include "catalog/windows/CatalogWindowSupport.h"
+#include "components/data/FieldNames.h"
 #include "components/data/mxTable.h"
 #include "components/forms/mxFormSettings.h"
 #include "components/forms/mxTypSup.h"
@@ -17,7 +18,7 @@ namespace {
 
 using T = moxToolBarButtonTypes;
 
-using vcatalog::SupplierShortNameField;
+using vfields::SupplierShortName;
 constexpr int SupplierImage = 41;
 
 } // namespace
@@ -30,7 +31,13 @@ TSupplierListForm::TSupplierListForm(QWidget* parent)
                    .NewRecordId = -1,
                    .NewCaption = QStringLiteral("New Supplier"),
                    .RemoveQuestion = QStringLiteral("Remove the supplier "),
-                   .NameField = SupplierShortNameField,
+                   .NameField = SupplierShortName,
+                   .Removal = {.refusal =
+                                   [](const moxTable& row) {
+                                       return vcatalog::SupplierRemovalRefusal(
+                                           row.FieldByName(SupplierShortName).AsString());
+                                   },
+                               .remove = &vcatalog::RemoveSupplier},
                    .ReportClass = QStringLiteral("Suppliers")},
                   parent)
 {
@@ -66,20 +73,6 @@ TSupplierListForm::TSupplierListForm(QWidget* parent)
 void TSupplierListForm::Shown()
 {
     ShowWhatRightsAllow({T::tbbInsert});
-}
-
-bool TSupplierListForm::ConfirmRemoval()
-{
-    return !SayRemovalRefusal(
-               vcatalog::SupplierRemovalRefusal(Suppliers->FieldByName(SupplierShortNameField).AsString())) &&
-           TListWindow::ConfirmRemoval();
-}
-
-void TSupplierListForm::RemoveActiveRow()
-{
-    const int recNo = Suppliers->RecNo();
-    RemoveThroughRule(*Suppliers, &vcatalog::RemoveSupplier);
-    ResyncTo(std::min(recNo, Suppliers->RecordCount()));
 }
 
 #include "moc_velSupplierListForm.cpp"

@@ -20,6 +20,4 @@ public:
 
 private:
     void Shown() override;
-    bool ConfirmRemoval() override;
-    void RemoveActiveRow() override;
 };

@@ -31,7 +31,7 @@ using T = moxToolBarButtonTypes;
 using S = moxMessageStates;
 using vcatalog::UnitChoice;
 
-using vcatalog::UnitNameField;
+using vfields::UnitName;
 const QString BaseUnits = QStringLiteral("Base Units");
 
 double BaseUnitsOf(const vdb::Table& unit)
@@ -73,14 +73,11 @@ TUnitOfMeasureForm::TUnitOfMeasureForm(QWidget* parent)
     lblWarning->setWordWrap(true);
     lblWarning->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
     form->addRow(lblWarning);
-    edtUnitName = BindEditor(new moxEdit(body), Unit, UnitNameField);
+    edtUnitName = BindEditor(new moxEdit(body), Unit, UnitName);
     edtUnitName->SetMsgTable(&lists.clErrorsAndWarnings);
     edtUnitName->SetMsgError(NameMessage);
-    edtUnitName->OnValidate = [this, &module](QObject*) {
-        const QString name = edtUnitName->text().trimmed();
-        const bool taken =
-            name.isEmpty() || (Unit->Active() && module.IsValueUsedElsewhere(*Unit, UnitNameField, name));
-        edtUnitName->SetMsgState(taken ? S::msError : S::msNormal);
+    edtUnitName->OnValidate = [this](QObject*) {
+        edtUnitName->SetMsgState(ShortNameInError(*Unit, UnitName, edtUnitName->text()) ? S::msError : S::msNormal);
     };
     connect(edtUnitName, &QLineEdit::textChanged, this, [this] {
         if (m_shown)
@@ -135,7 +132,7 @@ TUnitOfMeasureForm::TUnitOfMeasureForm(QWidget* parent)
     Unit->RegisterUser(
         this, [this](moxTable&, bool&) { UnitLoaded(); }, {}, {}, {}, [this](moxTable&) { UnitLoaded(); }, {});
     ToolBar->OnPrint = [this](moxToolBar&) {
-        const QString name = Unit->FieldByName(UnitNameField).AsString();
+        const QString name = Unit->FieldByName(UnitName).AsString();
         vcore::PrintNarrowedReport(*this, QStringLiteral("Units Of Measure"), *Unit,
                                    QStringLiteral("Unit Of Measure \"") + name + QStringLiteral("\""));
     };
@@ -158,20 +155,15 @@ void TUnitOfMeasureForm::FormShow()
     RefreshFormTables(*this);
     CenterFormInWorkArea(this, ToolBar->ControlPanel());
     const bool existing = LaunchId() > 0;
-    if (!existing) {
-        Unit->Insert();
-        Unit->RefreshControls();
-        lblWarning->hide();
-    } else if (!LocateRecord(LaunchId())) {
-        m_shown = true;
-        return;
-    }
+    const bool started = StartRecord();
     m_shown = true;
+    if (!started)
+        return;
+    if (!existing)
+        lblWarning->hide();
     m_costFlag.Loaded(BaseUnitsOf(*Unit), existing);
-    if (!MayChange()) {
-        ShowReadOnly(*this);
-        ToolBar->SetShownButtons(ToolBar->ShownButtons() - T::tbbSave - T::tbbCancel);
-    }
+    if (!MayChange())
+        ShowReadOnly(*this, *ToolBar);
     UnitLoaded();
     edtUnitName->setFocus();
 }
@@ -273,13 +265,7 @@ void TUnitOfMeasureForm::Closing()
 
 void TUnitOfMeasureForm::RefreshCaption()
 {
-    if (Unit->State() == vdb::DataSetState::Insert) {
-        setWindowTitle(QStringLiteral("New Unit Of Measure"));
-        return;
-    }
-    QString caption;
-    Unit->GetNoteDescription(Unit->FieldByName(vfields::TransactionNumber).AsInteger(), caption);
-    setWindowTitle(caption);
+    setWindowTitle(RecordEditorCaption(*Unit, QStringLiteral("New Unit Of Measure")));
 }
 
 #include "moc_velUnitOfMeasureForm.cpp"

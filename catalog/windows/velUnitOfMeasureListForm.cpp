@@ -5,6 +5,7 @@
 #include "catalog/engine/IngredientRules.h"
 #include "catalog/engine/UnitOfMeasureRules.h"
 #include "catalog/windows/CatalogWindowSupport.h"
+#include "components/data/FieldNames.h"
 #include "components/data/mxTable.h"
 #include "components/forms/mxFormSettings.h"
 #include "components/forms/mxTypSup.h"
@@ -23,7 +24,7 @@ namespace {
 
 using T = moxToolBarButtonTypes;
 
-using vcatalog::UnitNameField;
+using vfields::UnitName;
 
 } // namespace
 
@@ -33,7 +34,14 @@ TUnitsOfMeasureListForm::TUnitsOfMeasureListForm(QWidget* parent)
                    .NewRecordId = -1,
                    .NewCaption = QStringLiteral("New Unit Of Measure"),
                    .RemoveQuestion = QStringLiteral("Remove the unit of measure "),
-                   .NameField = UnitNameField,
+                   .NameField = UnitName,
+                   .Removal = {.refusal =
+                                   [](const moxTable& row) {
+                                       return vcatalog::UnitRemovalRefusal(
+                                           row.FieldByName(UnitName).AsString(),
+                                           row.FieldByName(vfields::TransactionNumber).AsInteger());
+                                   },
+                               .remove = &vcatalog::RemoveUnit},
                    .ReportClass = QStringLiteral("Units Of Measure")},
                   parent)
 {
@@ -54,7 +62,7 @@ TUnitsOfMeasureListForm::TUnitsOfMeasureListForm(QWidget* parent)
     UnitList->setObjectName(QStringLiteral("UnitList"));
     UnitList->SetColCount(11);
     UnitList->SetLockedRowsCell(new moxColumnHeadings(UnitList));
-    AddGridColumn<moxEditCell>(*UnitList, 1, 120, UnitNameField, Units);
+    AddGridColumn<moxEditCell>(*UnitList, 1, 120, UnitName, Units);
     AddGridColumn<moxCTEditCell>(*UnitList, 2, 90, QStringLiteral("Measure Type"), Units)
         ->SetCodeList(&lists.clMeasureTypes);
     AddGridColumn<moxCTEditCell>(*UnitList, 3, 110, QStringLiteral("System Of Measure"), Units)
@@ -94,21 +102,6 @@ void TUnitsOfMeasureListForm::OpenEditor(int id, const QString&)
     options.Id = id;
     options.MonitorTable = Units;
     EditorClosed(ShowRegisteredModalForm(Kind().EditorClass, options));
-}
-
-bool TUnitsOfMeasureListForm::ConfirmRemoval()
-{
-    return !SayRemovalRefusal(
-               vcatalog::UnitRemovalRefusal(Units->FieldByName(UnitNameField).AsString(),
-                                            Units->FieldByName(QStringLiteral("Transaction Number")).AsInteger())) &&
-           TListWindow::ConfirmRemoval();
-}
-
-void TUnitsOfMeasureListForm::RemoveActiveRow()
-{
-    const int recNo = Units->RecNo();
-    RemoveThroughRule(*Units, &vcatalog::RemoveUnit);
-    ResyncTo(std::min(recNo, Units->RecordCount()));
 }
 
 #include "moc_velUnitOfMeasureListForm.cpp"

@@ -21,6 +21,4 @@ public:
 private:
     void Shown() override;
     void OpenEditor(int id, const QString& caption) override;
-    bool ConfirmRemoval() override;
-    void RemoveActiveRow() override;
 };

@@ -262,6 +262,12 @@ void TListWindow::EditorClosed(int result)
 
 bool TListWindow::ConfirmRemoval()
 {
+    if (m_kind.Removal.refusal) {
+        if (const QString refusal = m_kind.Removal.refusal(*m_table); !refusal.isEmpty()) {
+            vui::ShowMessage(refusal);
+            return false;
+        }
+    }
     const QString name = m_table->FieldByName(m_kind.NameField).AsString();
     return vui::Confirm(m_kind.RemoveQuestion + name + QStringLiteral("?"), vui::MessageButtons::YesNoCancel);
 }
@@ -269,7 +275,16 @@ bool TListWindow::ConfirmRemoval()
 void TListWindow::RemoveActiveRow()
 {
     const int recNo = m_table->RecNo();
-    m_table->Delete();
+    if (!m_kind.Removal.remove) {
+        m_table->Delete();
+    } else {
+        try {
+            m_kind.Removal.remove(*m_table);
+        } catch (const std::exception& error) {
+            vui::ShowError(error);
+            m_table->Refresh();
+        }
+    }
     ResyncTo(std::min(recNo, m_table->RecordCount()));
 }
 

@@ -7,10 +7,20 @@
 
 #include <QString>
 
+#include <functional>
+
 class moxBaseGrid;
 class moxControlPanel;
 class moxTable;
 class moxToolBar;
+
+// How a list removes a record that other rows may name: why the record may not go (empty when it
+// may), asked before the question, and the removal, which looks at the uses again inside its own
+// transaction and raises when they stand in the way. Without it the row is deleted.
+struct TRemovalRule {
+    std::function<QString(const moxTable& record)> refusal{};
+    std::function<void(moxTable& record)> remove{};
+};
 
 // What a list window states of itself; everything else is the same in every list.
 struct TListWindowKind {
@@ -28,6 +38,7 @@ struct TListWindowKind {
     // Void asks RemoveQuestion, the active row's NameField and "?" first.
     QString RemoveQuestion{};
     QString NameField{};
+    TRemovalRule Removal{};
     // Print's report class; empty: the list prints nothing of its own.
     QString ReportClass{};
     // The organizer panel ("Order List", "Search For") under the grid and the standard layout.

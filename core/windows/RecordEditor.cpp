@@ -264,6 +264,15 @@ bool TRecordEditor::LocateRecord(int id)
     return false;
 }
 
+bool TRecordEditor::StartRecord()
+{
+    if (LaunchId() >= 1)
+        return LocateRecord(LaunchId());
+    m_record->Insert();
+    m_record->RefreshControls();
+    return true;
+}
+
 bool TRecordEditor::MayChange() const
 {
     return UserHasRight(m_kind.RightsArea, 2);

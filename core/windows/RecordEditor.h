@@ -141,6 +141,9 @@ protected:
     // Moves the record to the row whose "Transaction Number" is the id; a row that is not there
     // (another user removed it) refuses the opening, saying so, and gives false.
     bool LocateRecord(int id);
+    // The record of the launch id at the first show: below 1 a new record is inserted, else the
+    // record is located as above; false when it is not there.
+    bool StartRecord();
     bool MayChange() const;
     bool HasErrors() const;
 
@@ -165,9 +168,10 @@ protected:
     virtual void Closing() {}
     // Once the record was saved or dropped: closes the form's tables and frees the form.
     virtual void Closed(vui::CloseAction& action);
+    // Save without closing: for rows of the record's own that need it saved first.
+    bool SaveRecord();
 
 private:
-    bool SaveRecord();
     void FormClose(vui::CloseAction& action);
 
     const TRecordEditorKind m_kind;

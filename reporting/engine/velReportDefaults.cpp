@@ -78,6 +78,11 @@ const std::vector<ShippedLayout>& ShippedLayouts()
         {"Price Lists", "Price Lists", "PriceLists.layout", "How each price list computes its prices"},
         {"Templates", "Templates", "Templates.layout", "Each template with its lines"},
         {"Tax Definitions", "Tax Definitions", "TaxDefinitions.layout", "The tax and gratuity rates by effective date"},
+        {"Ingredients", "Ingredient List", "Ingredients.layout",
+         "Each ingredient with its type, cost per costing unit and primary supplier"},
+        {"Suppliers", "Supplier List", "Suppliers.layout", "Each supplier with its contacts, phone and notes"},
+        {"Units Of Measure", "Units Of Measure", "UnitsOfMeasure.layout",
+         "Each unit with its type, system, base units and equivalents"},
         {"Clients", "Client List", "Clients.layout", "Each client with its contact, address and phone numbers"},
         {"Client Contacts", "Contacts With Clients", "ClientContacts.layout",
          "The contacts with each client, newest first"},
@@ -131,6 +136,9 @@ const std::vector<ShippedDataView>& ShippedDataViews()
         list("Templates", "Templates", "TemplateHeaders.DB", "by Type and Name");
         detail("Templates", "TemplateLines", "TemplateDetails.DB", {}, "Templates", "Transaction Number");
         list("Tax Definitions", "TaxDefinitions", "TaxDefinitions.DB", "by Reverse Effective Date");
+        list("Ingredients", "Ingredients", "Ingredients.DB", "by Ingredient Short Name");
+        list("Suppliers", "Suppliers", "Suppliers.db", "by Company Name");
+        list("Units Of Measure", "UnitsOfMeasure", "UnitsOfMeasure.DB", "by Unit Name");
         list("Clients", "Clients", "ClientList.DB", "by Company Name");
         detail("Clients", "Phones", "PhoneNumbers.DB", "by Owner", "Clients", "Transaction Number");
         detail("Clients", "Contacts", "ClientContacts.DB", {}, "Clients", "Customer Number");
@@ -186,6 +194,9 @@ const std::vector<ShippedCodedField>& ShippedCodedFields()
         {"TemplateHeaders.DB", "Template Type", "clTemplateTypes"},
         {"TemplateDetails.DB", "Line Type", "clTemplateLineType"},
         {"TemplateDetails.DB", "Contract Category", "clContractCategory"},
+        {"Ingredients.DB", "Ingredient Type", "clIngredientTypes"},
+        {"UnitsOfMeasure.DB", "Measure Type", "clMeasureTypes"},
+        {"UnitsOfMeasure.DB", "System Of Measure", "clSystemsOfMeasure"},
         {"ClientList.DB", "Customer Category", "clCustomerCategory"},
         {"ClientList.DB", "Customer Type", "clCustomerType"},
         {"PhoneNumbers.DB", "Phone Type", "clPhoneTypes"},

@@ -74,16 +74,53 @@ protected:
     TFormLaunchInfo m_info;
 };
 
-TEST_P(IngredientUnitWindowTest, TheUnitDropDownsListTheSystemsOfTheirTypeAndFollowTheEnableRules)
+// Each of the six drop-downs of the units of one type in one system, shown for a unit of every
+// type and system the enable rules tell apart; a disabled one offers nothing to choose.
+TEST_P(IngredientUnitWindowTest, TheSixUnitDropDownsListTheirSystemOfTheUnitsTypeAndFollowTheEnableRules)
 {
-    auto form = UnitEditor(200);
-    EXPECT_EQ(form->Choice(UnitChoice::Smaller)->count(), 2) << "(none) and Gram, not Kilo itself";
-    EXPECT_EQ(form->Choice(UnitChoice::Avoirdupois)->itemText(1), QStringLiteral("Ounce"));
-    EXPECT_TRUE(form->Choice(UnitChoice::Avoirdupois)->isEnabled());
-    EXPECT_FALSE(form->Choice(UnitChoice::Metric)->isEnabled()) << "a metric unit has no metric equivalent";
-    EXPECT_FALSE(form->Choice(UnitChoice::US)->isEnabled()) << "U.S. equivalents are for volumes";
-    EXPECT_TRUE(form->lblWarning->isVisibleTo(form.get()));
-    vtest::SaveWindowShot(*form, QStringLiteral("unit-editor"));
+    int tno = 300;
+    for (const auto& [name, type, system] :
+         {std::tuple{"US Cup", Volume, 1}, std::tuple{"US Pint", Volume, 1}, std::tuple{"Imp Pint", Volume, 2},
+          std::tuple{"Litre", Volume, 5}, std::tuple{"Inch", Length, 3}, std::tuple{"Foot", Length, 3},
+          std::tuple{"Metre", Length, 5}})
+        StoreUnit(tno++, QString::fromLatin1(name), type, 1, {{QStringLiteral("System Of Measure"), system}});
+    const QStringList off; // disabled
+    struct Case {
+        int unit;
+        std::array<QStringList, 6> lists; // in the order of vcatalog::UnitChoices
+    };
+    const Case cases[] = {
+        {200, {QStringList{"(none)", "Gram"}, {"(none)", "Gram"}, off, off, off, {"(none)", "Ounce"}}},
+        {202, {QStringList{"(none)"}, {"(none)"}, {"(none)", "Gram", "Kilo"}, off, off, off}},
+        {300,
+         {QStringList{"(none)", "US Pint"},
+          {"(none)", "US Pint"},
+          {"(none)", "Litre"},
+          off,
+          {"(none)", "Imp Pint"},
+          off}},
+        {302, {QStringList{"(none)"}, {"(none)"}, {"(none)", "Litre"}, {"(none)", "US Cup", "US Pint"}, off, off}},
+        {304, {QStringList{"(none)", "Foot"}, {"(none)", "Foot"}, {"(none)", "Metre"}, off, off, off}},
+    };
+    for (const Case& c : cases) {
+        auto form = UnitEditor(c.unit);
+        for (std::size_t i = 0; i < vcatalog::UnitChoices.size(); ++i) {
+            QComboBox& choice = *form->Choice(vcatalog::UnitChoices[i]);
+            const QString which =
+                form->edtUnitName->text() + QStringLiteral(": ") + vcatalog::UnitChoiceField(vcatalog::UnitChoices[i]);
+            EXPECT_EQ(choice.isEnabled(), !c.lists[i].isEmpty()) << which.toStdString();
+            if (!choice.isEnabled())
+                continue;
+            QStringList items;
+            for (int row = 0; row < choice.count(); ++row)
+                items << choice.itemText(row);
+            EXPECT_EQ(items, c.lists[i]) << which.toStdString();
+        }
+        if (c.unit == 200) {
+            EXPECT_TRUE(form->lblWarning->isVisibleTo(form.get()));
+            vtest::SaveWindowShot(*form, QStringLiteral("unit-editor"));
+        }
+    }
 }
 
 TEST_P(IngredientUnitWindowTest, OnlyACostMovingChangeOfAnExistingUnitRecalculatesOnClose)

@@ -11,14 +11,14 @@ using vtest::ReportWindowTest;
 
 TEST_P(ReportWindowTest, ReportNamesAreSortedInAnyCaseWithoutHiddenOnesAndTheCursorStays)
 {
-    AddLayout("Suppliers", "zeta");
-    AddLayout("SUPPLIERS", "Alpha");
-    AddLayout("suppliers", "Hidden one", true);
-    AddLayout("Suppliers", "Shown", false);
-    AddLayout("Suppliers List", "Other class");
+    AddLayout("Wine Lists", "zeta");
+    AddLayout("WINE LISTS", "Alpha");
+    AddLayout("wine lists", "Hidden one", true);
+    AddLayout("Wine Lists", "Shown", false);
+    AddLayout("Wine Lists List", "Other class");
     moxTable& layouts = m_module->ReportLayouts;
     ASSERT_TRUE(layouts.Locate("Report Name", "Note"));
-    EXPECT_EQ(ReportNamesOfClass("suppliers"), (QStringList{"Alpha", "Shown", "zeta"}));
+    EXPECT_EQ(ReportNamesOfClass("wine lists"), (QStringList{"Alpha", "Shown", "zeta"}));
     EXPECT_EQ(layouts.FieldByName("Report Name").AsString(), "Note");
     EXPECT_TRUE(ReportNamesOfClass("Nothing").isEmpty());
 
@@ -33,19 +33,19 @@ TEST_P(ReportWindowTest, ReportNamesAreSortedInAnyCaseWithoutHiddenOnesAndTheCur
     QMenu* withoutBar = nullptr;
     QStringList clicked;
     const velLayoutMenuClick click = [&clicked](QAction* item) { clicked << item->text(); };
-    BuildLayoutMenu(" Suppliers|Nothing|Letterheads| ", &owner, true, withBar, click);
-    BuildLayoutMenu("Suppliers|Nothing|Letterheads", &owner, true, withoutBar, click);
+    BuildLayoutMenu(" Wine Lists|Nothing|Letterheads| ", &owner, true, withBar, click);
+    BuildLayoutMenu("Wine Lists|Nothing|Letterheads", &owner, true, withoutBar, click);
     const QStringList expected{"Blank Report",
                                "-",
-                               "Suppliers: Alpha",
-                               "Suppliers: Shown",
-                               "Suppliers: zeta",
+                               "Wine Lists: Alpha",
+                               "Wine Lists: Shown",
+                               "Wine Lists: zeta",
                                "-",
                                "Letterheads: Standard Letterhead"};
     EXPECT_EQ(captions(withBar), expected);
     EXPECT_EQ(captions(withoutBar), expected);
     withBar->actions().at(3)->trigger();
-    EXPECT_EQ(clicked, QStringList{"Suppliers: Shown"});
+    EXPECT_EQ(clicked, QStringList{"Wine Lists: Shown"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, ReportWindowTest, vtest::Storages(), vtest::CaseName());

@@ -100,6 +100,27 @@ protected:
                                    {"Catalog Short Name", "CANAPE-SMK"},
                                    {"Title", "Canapes on arrival"},
                                    {"Quantity", Amount("3")}});
+        Add("Ingredients.DB", {{"Transaction Number", 1},
+                               {"Ingredient Short Name", "FLOUR-00"},
+                               {"Name", "Italian 00 flour"},
+                               {"Cost", Amount("18.40")},
+                               {"Costing Qty", 10},
+                               {"Costing UOM", "kg"},
+                               {"Primary Supplier", "MILLCO"},
+                               {"Primary Supplier No", "M-2231"}});
+        Add("Suppliers.db", {{"Transaction Number", 3},
+                             {"Supplier Short Name", "MILLCO"},
+                             {"Company Name", "Mills\\Atlantic"},
+                             {"Salesperson", "Dana Wu"}});
+        Add("PhoneNumbers.DB", {{"Transaction Number", 2},
+                                {"Owner Transaction Number", 3},
+                                {"Phone Type", 0},
+                                {"Phone Number", "(902) 555-0123"}});
+        Add("UnitsOfMeasure.DB", {{"Transaction Number", 1},
+                                  {"Unit Name", "kg"},
+                                  {"Measure Type", 2},
+                                  {"Base Units", 1000},
+                                  {"Smaller Unit", "g"}});
         Add("TaxDefinitions.DB", {{"Transaction Number", 1},
                                   {"Effective Date", OnDay(2024, 1, 1)},
                                   {"Tax 1 Enabled", true},
@@ -210,6 +231,11 @@ TEST_P(ShippedClassPrints, EveryLandedClassPrintsItsRowsOnANewSite)
         {"Price Lists", "", {"Price Lists", "Corporate lunch"}},
         {"Templates", "", {"WED-GALA", "Wedding gala dinner", "Canapes on arrival", "CANAPE-SMK"}},
         {"Tax Definitions", "", {"Tax Definitions", "Jan 1, 2024", "5", "15"}},
+        {"Ingredients",
+         "",
+         {"Ingredient List", "FLOUR-00", "Italian 00 flour", "$18.40", "10", "kg", "MILLCO", "M-2231"}},
+        {"Suppliers", "", {"Supplier List", "MILLCO", "Atlantic Mills", "Dana Wu", "(902) 555-0123", "1 suppliers"}},
+        {"Units Of Measure", "", {"Units Of Measure", "kg", "1000", "g", "1 units"}},
         {"Clients",
          "",
          {"Client List", "Lindqvist & Moreau LLP", "Claire Moreau", "(902) 555-0199", "Halifax Rowing Club",
@@ -304,10 +330,10 @@ TEST_P(ShippedClassPrints, TheControlPanelOffersTheReportsOfShippedClassesOnly)
     EXPECT_TRUE(WindowRegistry().HasReportClass(QStringLiteral("room book wait list")));
     for (const char* reportClass :
          {"Catalog", "Price Lists", "Templates", "Tax Definitions", "Clients", "Client Contacts", "Rooms", "Room Book",
-          "Room Book Register", "Room Book Wait List", "Special Events", "Report Layouts", "Data Views"})
+          "Room Book Register", "Room Book Wait List", "Special Events", "Report Layouts", "Data Views", "Ingredients",
+          "Suppliers", "Units Of Measure"})
         EXPECT_TRUE(WindowRegistry().HasReportClass(QString::fromLatin1(reportClass))) << reportClass;
-    for (const char* reportClass :
-         {"Mailing Lists", "Ingredients", "Recipes", "Suppliers", "Units Of Measure", "Deposits", "AR Batch"})
+    for (const char* reportClass : {"Mailing Lists", "Recipes", "Deposits", "AR Batch"})
         EXPECT_FALSE(WindowRegistry().HasReportClass(QString::fromLatin1(reportClass))) << reportClass;
 }
 
