@@ -77,7 +77,8 @@ protected:
         Add("Catalog.DB", {{"Transaction Number", 1},
                            {"Catalog Short Name", "CANAPE-SMK"},
                            {"TitleString", "Smoked salmon canapes"},
-                           {"Item Type", 0},
+                           {"Item Type", 4},
+                           {"Contract Category", 1},
                            {"Unit Cost", Amount("1.85")}});
         {
             // A new site defines its shipped price lists itself: the fixture renames list 1.
@@ -92,13 +93,18 @@ protected:
             lists.FieldByName(QStringLiteral("Name")).SetAsString(QStringLiteral("Corporate lunch"));
             lists.Post();
         }
-        Add("TemplateHeaders.DB",
-            {{"Transaction Number", 1}, {"Template Short Name", "WED-GALA"}, {"Title", "Wedding gala dinner"}});
+        Add("TemplateHeaders.DB", {{"Transaction Number", 1},
+                                   {"Template Short Name", "WED-GALA"},
+                                   {"Title", "Wedding gala dinner"},
+                                   {"Template Type", 1}, // the starter types of a new site
+                                   {"Show In Pick List", true}});
         Add("TemplateDetails.DB", {{"Transaction Number", 1},
                                    {"Owner Transaction Number", 1},
                                    {"Sequence Number", 1},
+                                   {"Line Type", 2},
                                    {"Catalog Short Name", "CANAPE-SMK"},
                                    {"Title", "Canapes on arrival"},
+                                   {"Contract Category", 1},
                                    {"Quantity", Amount("3")}});
         Add("TaxDefinitions.DB", {{"Transaction Number", 1},
                                   {"Effective Date", OnDay(2024, 1, 1)},
@@ -206,10 +212,13 @@ protected:
 TEST_P(ShippedClassPrints, EveryLandedClassPrintsItsRowsOnANewSite)
 {
     const std::vector<ClassPrint> prints{
-        {"Catalog", "", {"Catalog Items", "CANAPE-SMK", "Smoked salmon canapes", "$1.85", "1 items"}},
+        {"Catalog", "", {"Catalog Items", "Food", "CANAPE-SMK", "Smoked salmon canapes", "$1.85", "1 items"}},
         {"Price Lists", "", {"Price Lists", "Corporate lunch"}},
-        {"Templates", "", {"WED-GALA", "Wedding gala dinner", "Canapes on arrival", "CANAPE-SMK"}},
-        {"Tax Definitions", "", {"Tax Definitions", "Jan 1, 2024", "5", "15"}},
+        {"Templates",
+         "",
+         {"WED-GALA", "Wedding gala dinner", "Menu", "Pick List", "yes", "Catalog Item", "Canapes on arrival",
+          "CANAPE-SMK"}},
+        {"Tax Definitions", "", {"Tax Definitions", "Jan 1, 2024", "yes", "5%", "15%"}},
         {"Clients",
          "",
          {"Client List", "Lindqvist & Moreau LLP", "Claire Moreau", "(902) 555-0199", "Halifax Rowing Club",
@@ -225,7 +234,10 @@ TEST_P(ShippedClassPrints, EveryLandedClassPrintsItsRowsOnANewSite)
         {"Order Register",
          "velRSIOOrderRegister",
          {"Order Register", "1001", "1002", "Anniversary dinner", "$8,642.00"}},
-        {"Voided Orders", "velRSIOVoidedOrders", {"Voided Orders", "1001", "Anniversary dinner"}, {"Board luncheon"}},
+        {"Voided Orders",
+         "velRSIOVoidedOrders",
+         {"Voided Orders", "1001", "Anniversary", "dinner"},
+         {"Board luncheon"}},
         {"Invoiced Orders", "velRSIOInvoicedOrders", {"Invoiced Orders", "Spring gala", "77", "$999.00"}},
         {"Quote Register", "velRSIOQuoteRegister", {"Quote Register", "2001", "Product launch", "Retirement party"}},
         {"Voided Quotes", "velRSIOVoidedQuotes", {"Voided Quotes", "Product launch"}, {"Retirement party"}},
@@ -237,6 +249,8 @@ TEST_P(ShippedClassPrints, EveryLandedClassPrintsItsRowsOnANewSite)
             EXPECT_TRUE(texts.contains(text)) << text.toStdString() << " not in: " << texts.join(" | ").toStdString();
         for (const QString& text : print.absent)
             EXPECT_FALSE(texts.contains(text)) << text.toStdString();
+        // A code with no entry (0, "none") prints blank, never the code list's filler.
+        EXPECT_FALSE(texts.contains(QStringLiteral("<not used>")));
         // The site's letterhead and the page numbers.
         EXPECT_TRUE(texts.contains(QStringLiteral("Your Company Name"))) << texts.join(" | ").toStdString();
         EXPECT_FALSE(texts.filter(QRegularExpression(QStringLiteral("^Page 1 of \\d+$"))).isEmpty());
