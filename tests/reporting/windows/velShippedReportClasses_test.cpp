@@ -1,6 +1,7 @@
 #include "core/windows/ReportPrint.h"
 #include "core/windows/velWindowRegistry.h"
 #include "platform/db/Field.h"
+#include "platform/base/RegionalSettings.h"
 #include "platform/db/Table.h"
 #include "platform/report/Component.h"
 #include "platform/report/ExportDevices.h"
@@ -254,6 +255,33 @@ TEST_P(ShippedClassPrints, EveryLandedClassPrintsItsRowsOnANewSite)
         // The site's letterhead and the page numbers.
         EXPECT_TRUE(texts.contains(QStringLiteral("Your Company Name"))) << texts.join(" | ").toStdString();
         EXPECT_FALSE(texts.filter(QRegularExpression(QStringLiteral("^Page 1 of \\d+$"))).isEmpty());
+    }
+}
+
+// Printed money takes the regional currency format the windows show, whatever the machine's
+// locale: the program's defaults (as under C), the U.S. and the German settings.
+TEST_P(ShippedClassPrints, PrintedMoneyFollowsTheRegionalSetting)
+{
+    const struct {
+        const char* name;
+        vbase::RegionalSettings settings;
+        QStringList amounts; // a client's balance and the list's total
+    } cases[] = {
+        {"defaults", vbase::RegionalSettings{}, {"$1,234.50", "$2,469.00"}},
+        {"en_US",
+         vbase::RegionalSettings::FromLocale(QLocale(QLocale::English, QLocale::UnitedStates)),
+         {"$1,234.50", "$2,469.00"}},
+        {"de_DE",
+         vbase::RegionalSettings::FromLocale(QLocale(QLocale::German, QLocale::Germany)),
+         {"1.234,50 €", "2.469,00 €"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vbase::SetRegional(c.settings);
+        const QStringList texts = Print({"Clients", "", {}});
+        for (const QString& amount : c.amounts)
+            EXPECT_TRUE(texts.contains(amount))
+                << amount.toStdString() << " not in: " << texts.join(" | ").toStdString();
     }
 }
 
