@@ -96,6 +96,9 @@ protected:
         vrep::PdfDevice pdf(file);
         pdf.Print(pages);
         EXPECT_GT(QFileInfo(file).size(), 10000);
+        // For a person to look at, as the window shots.
+        if (const QString shots = qEnvironmentVariable("VELMORA_SHOTS_DIR"); !shots.isEmpty() && QDir(shots).exists())
+            QFile::copy(file, QDir(shots).filePath(LayoutName(document) + QStringLiteral(".pdf")));
         return pages;
     }
 
@@ -155,6 +158,26 @@ TEST_P(OrderDocuments, ContractShowsTheTotalsEngineFigures)
     ASSERT_GE(coffee, 0);
     EXPECT_EQ(texts.at(coffee + 1), "With dessert");
     EXPECT_EQ(document.pages.back().number, document.pageCount);
+}
+
+// The client's documents name the site, its taxes and rooms as the site has defined them, never
+// the placeholders and short codes of a new site; the price a head is shown.
+TEST_P(OrderDocuments, ClientDocumentsPrintTheSitesOwnNames)
+{
+    for (const OrderDocument document : {OrderDocument::Contract, OrderDocument::Quote}) {
+        SCOPED_TRACE(LayoutName(document).toStdString());
+        moxTable& header = site->AddEvent(document == OrderDocument::Quote);
+        const vrep::Document printed = Print(document, header);
+        const QStringList texts = PrintedTexts(printed);
+        const QString joined = texts.join(QLatin1Char('|'));
+        EXPECT_TRUE(joined.contains("Harbour Kitchen Catering")) << joined.toStdString();
+        for (const char* name : {"Service charge", "GST", "PST", "Harbour Terrace", "Grand Ballroom"})
+            EXPECT_TRUE(texts.contains(QString::fromLatin1(name))) << name;
+        for (const char* placeholder : {"Your Company Name", "SrvChg", "Tax 1", "Tax 2", "TERRACE", "BALLROOM"})
+            EXPECT_FALSE(joined.contains(QString::fromLatin1(placeholder))) << placeholder;
+        ASSERT_FALSE(header.FieldByName(QStringLiteral("Amount Calculated PPP")).AsCurrency().IsZero());
+        EXPECT_EQ(After(texts, "Per person"), Money(header, "Amount Calculated PPP"));
+    }
 }
 
 TEST_P(OrderDocuments, WorkOrderListsTheKitchensLinesWithoutPrices)
