@@ -80,6 +80,7 @@ protected:
                            {"TitleString", "Smoked salmon canapes"},
                            {"Item Type", 4},
                            {"Contract Category", 1},
+                           {"Work Order Category", 0}, // none
                            {"Unit Cost", Amount("1.85")}});
         {
             // A new site defines its shipped price lists itself: the fixture renames list 1.
