@@ -275,6 +275,8 @@ void AddLines(vrep::Report& report, OrderDocument document, int& serial)
     const bool priced = document != OrderDocument::WorkOrder;
     vrep::Group& group = report.AddGroup(QStringLiteral("Category"), CategoryField(document));
     group.Header().SetHeight(Mm(10));
+    // A category's subtotal, and the document's totals after it, never start a page without a line.
+    group.Footer().SetKeepWithPrevious(true);
     Placer head(group.Header(), serial);
     head.Field<mogCodedField>(lines, CategoryField(document), priced ? 0 : 20, 3.5, 110, 5.5,
                               TextLook{.size = 1050, .bold = true, .color = Accent});
@@ -394,6 +396,7 @@ QString TermsText(OrderDocument document)
 void AddSummary(vrep::Report& report, OrderDocument document, int& serial)
 {
     vrep::Band& band = report.AddBand(vrep::BandKind::Summary);
+    band.SetKeepWithPrevious(true);
     Placer summary(band, serial);
     const QString header = HeaderPipelineName(document);
     if (document == OrderDocument::WorkOrder) {
@@ -409,7 +412,7 @@ void AddSummary(vrep::Report& report, OrderDocument document, int& serial)
     summary.Label(QStringLiteral("NOTES"), 0, 6, 100, 4.5, Heading);
     summary.Memo(header, QStringLiteral("Fixed Comments"), 0, 11, 100, Body);
     // Below both the notes and the totals, however long the notes and however many discounts; a
-    // band of its own, so that the totals need only their own room to stay with the last lines.
+    // band of its own, so that only the totals need room beside the last lines.
     const double terms = AddTotals(summary, document, 6) + 6;
     auto sub = std::make_unique<vrep::SubReport>();
     vrep::Band& termsBand = sub->Child().AddBand(vrep::BandKind::Detail);

@@ -180,6 +180,47 @@ TEST_P(OrderDocuments, ClientDocumentsPrintTheSitesOwnNames)
     }
 }
 
+// Wherever the last lines end on a page, the totals print on the page of the last line, and the
+// signatures with the terms.
+TEST_P(OrderDocuments, TotalsStayWithTheLastLine)
+{
+    moxTable& order = site->AddEvent();
+    vdb::Table lines(m_module->db(), QStringLiteral("DetailLines.DB"));
+    lines.Open();
+    QString last = QStringLiteral("Event captain");
+    int sequence = 0; // after the event's own lines
+    for (lines.First(); !lines.Eof(); lines.Next())
+        sequence = std::max(sequence, lines.FieldByName(QStringLiteral("Sequence Number")).AsInteger());
+    for (int extra = 0; extra <= 12; ++extra) {
+        SCOPED_TRACE(extra);
+        if (extra > 0) {
+            last = QStringLiteral("Extra staff hour %1").arg(extra);
+            lines.Append();
+            lines.FieldByName(QStringLiteral("Transaction Number")).SetAsInteger(9000 + extra);
+            lines.FieldByName(QStringLiteral("Owner Transaction Number"))
+                .SetAsInteger(order.FieldByName(QStringLiteral("Transaction Number")).AsInteger());
+            lines.FieldByName(QStringLiteral("Sequence Number")).SetAsInteger(sequence + extra);
+            lines.FieldByName(QStringLiteral("Contract Category")).SetAsInteger(3);
+            lines.FieldByName(QStringLiteral("Title")).SetAsString(last);
+            lines.FieldByName(QStringLiteral("Print On Flag 0")).SetAsBoolean(true);
+            lines.Post();
+        }
+        if (extra % 3 != 0)
+            continue; // each third line moves the end 28.5 mm down the page
+        const vrep::Document document = Print(OrderDocument::Contract, order);
+        const auto pageOf = [&](const QString& text) {
+            for (const vrep::Page& page : document.pages)
+                for (const vrep::DrawCommand& command : page.commands)
+                    if (command.kind == vrep::DrawCommand::Kind::Text && command.text == text)
+                        return page.number;
+            return 0;
+        };
+        EXPECT_EQ(pageOf("Balance due"), pageOf(last));
+        EXPECT_GE(pageOf("TERMS"), pageOf("Balance due"));
+        EXPECT_EQ(pageOf("For the caterer (signature and date)"), pageOf("TERMS"));
+    }
+}
+
 TEST_P(OrderDocuments, WorkOrderListsTheKitchensLinesWithoutPrices)
 {
     moxTable& order = site->AddEvent();
