@@ -27,6 +27,7 @@
 #include "platform/ui/MessageBoxes.h"
 #include "rooms/engine/velRoomBookSupportTables.h"
 #include "reporting/engine/velReportDefaults.h"
+#include "reporting/engine/velReportSupport.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -128,6 +129,7 @@ private:
         if (!m_module->DatabasesOpened())
             throw velmoraException(QStringLiteral("Unable to open database, cannot continue."));
         InstallDetailLineRegister(*m_module);
+        UseRegionalMoneyInReports();
         m_module->Locks().SetLockWaiter(m_environment.MakeLockWaiter ? m_environment.MakeLockWaiter()
                                                                      : std::make_unique<TSpinLockWait>());
         // A new database starts with the shipped data views and layouts.

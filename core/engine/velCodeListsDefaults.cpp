@@ -122,6 +122,8 @@ std::vector<CodeListDefaults> MakeDefaults()
         {"clWorkOrderCats", {"", "Kitchen", "Bar", "Setup", "Delivery"}},
         {"clQuoteOrderStatus", {"", "Confirmed", "Tentative", "Awaiting Deposit", "New"}},
         {"clSeatingStyles", {"Banquet", "Theatre", "Classroom", "Reception"}},
+        // A new template has no type (the editor warns) until the site picks one.
+        {"clTemplateTypes", {"", "Menu", "Package", "Bar"}},
         // The system's own voids (bookings released or removed by a rebuild) record code 1.
         {"clVoidReasons",
          {"No Reason Given", "Released By The System", "Cancelled By Client", "Entered In Error", "Duplicate Entry",

@@ -20,6 +20,11 @@ public:
     void SetHeight(int units) { m_height = units; }
     bool Visible() const { return m_visible; }
     void SetVisible(bool visible) { m_visible = visible; }
+    // A band that does not fit below the band printed before it takes that band along to the next
+    // page (and, where that one keeps with its own, the one before), unless that would leave the
+    // page empty.
+    bool KeepWithPrevious() const { return m_keepWithPrevious; }
+    void SetKeepWithPrevious(bool on) { m_keepWithPrevious = on; }
 
     // Adds a component (the band owns it) and returns it.
     template <class T>
@@ -36,6 +41,7 @@ private:
     BandKind m_kind;
     int m_height = 0;
     bool m_visible = true;
+    bool m_keepWithPrevious = false;
     std::vector<std::unique_ptr<Component>> m_components;
 };
 

@@ -68,12 +68,13 @@ QString Pad(const PrintPattern& p, const QString& text)
 
 QString MoneyText(const PrintPattern& p, vbase::Currency value)
 {
-    if (p.precision >= 0 && p.precision <= 4) {
-        const vbase::Currency rounded = vbase::RoundToDecimals(value, p.precision);
-        const QString digits = (rounded.Raw() < 0 ? -rounded : rounded).ToString(p.precision, true);
-        return (rounded.Raw() < 0 ? QStringLiteral("-$") : QStringLiteral("$")) + digits;
-    }
-    return FormatMoney(value);
+    if (p.precision < 0 || p.precision > 4)
+        return FormatMoney(value);
+    const vbase::Currency rounded = vbase::RoundToDecimals(value, p.precision);
+    if (const MoneyFormatter& site = SiteMoneyFormatter())
+        return site(rounded, p.precision);
+    const QString digits = (rounded.Raw() < 0 ? -rounded : rounded).ToString(p.precision, true);
+    return (rounded.Raw() < 0 ? QStringLiteral("-$") : QStringLiteral("$")) + digits;
 }
 
 QString NumberText(const PrintPattern& p, double value)
@@ -117,7 +118,7 @@ void SetMoneyFormatter(MoneyFormatter formatter)
 QString FormatMoney(vbase::Currency value)
 {
     const MoneyFormatter& site = SiteMoneyFormatter();
-    return site ? site(value) : DefaultMoney(value);
+    return site ? site(value, -1) : DefaultMoney(value);
 }
 
 QString FormatNumber(const QString& pattern, double value)

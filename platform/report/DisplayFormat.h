@@ -18,8 +18,9 @@ namespace vrep {
 // Jan, January), yy yyyy, h hh (hour, two digits), nn (minutes), am/pm (12-hour clock; AM/PM
 // prints capitals); text in quotes and every other character print as written.
 
-// The site's money format; the default prints "$1,234.56" and "-$1,234.56".
-using MoneyFormatter = std::function<QString(vbase::Currency)>;
+// The site's money format, given the amount and the decimals a pattern asks for ("%.0m"), or -1 for
+// the site's own; the default prints "$1,234.56" and "-$1,234.56".
+using MoneyFormatter = std::function<QString(vbase::Currency, int decimals)>;
 void SetMoneyFormatter(MoneyFormatter formatter); // an empty function restores the default
 QString FormatMoney(vbase::Currency value);
 

@@ -61,6 +61,8 @@ void WriteBand(const Band& band, LayoutNode& node)
     node.Set(QStringLiteral("height"), band.Height());
     if (!band.Visible())
         node.Set(QStringLiteral("visible"), false);
+    if (band.KeepWithPrevious())
+        node.Set(QStringLiteral("keepWithPrevious"), true);
     for (const auto& component : band.Components())
         component->Write(node.AddChild(component->Kind(), component->Name()));
 }
@@ -72,6 +74,7 @@ void ReadBand(const LayoutNode& node, Band& band)
         Refuse(QStringLiteral("a negative band height"));
     band.SetHeight(height);
     band.SetVisible(node.Bool(QStringLiteral("visible"), true));
+    band.SetKeepWithPrevious(node.Bool(QStringLiteral("keepWithPrevious")));
     for (const LayoutNode& child : node.Children()) {
         std::unique_ptr<Component> component = CreateComponent(child.Type());
         if (!component)

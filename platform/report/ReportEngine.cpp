@@ -5,6 +5,7 @@
 #include "platform/report/SubReport.h"
 
 #include <algorithm>
+#include <map>
 
 namespace vrep {
 
@@ -262,7 +263,10 @@ void ReportEngine::PrintBand(const Band& band, int left)
         EnsurePage();
         Placement placement = LayOut(band, m_contentBottom - m_y, continuation, overflowing);
         if (!placement.fits && !AtPageTop()) {
+            KeptBands kept = band.KeepWithPrevious() ? TakeKeptBands() : KeptBands{};
             NewPage();
+            if (!kept.bands.empty())
+                PutKeptBands(std::move(kept));
             continue;
         }
         if (placement.overflow && AtPageTop()) {
@@ -279,6 +283,7 @@ void ReportEngine::PrintBand(const Band& band, int left)
         const int bandTop = m_y;
         const int pageBefore = m_pageNumber;
         Commit(placement, left, bandTop);
+        m_committed.push_back({m_bandSerial, bandTop, band.KeepWithPrevious() && !continuation});
         m_y = bandTop + placement.height;
         if (!continuation) {
             const int bandBottom = m_y;
@@ -301,6 +306,50 @@ void ReportEngine::PrintBand(const Band& band, int left)
     }
 }
 
+ReportEngine::KeptBands ReportEngine::TakeKeptBands()
+{
+    // The band before, and the ones before it while each keeps with its own previous.
+    size_t first = m_committed.size();
+    while (first > 0) {
+        --first;
+        if (!m_committed[first].keepWithPrevious)
+            break;
+    }
+    if (first == m_committed.size() || m_committed[first].top <= m_contentTop)
+        return {};
+    KeptBands kept;
+    kept.height = m_y - m_committed[first].top;
+    kept.bands.assign(m_committed.begin() + static_cast<std::ptrdiff_t>(first), m_committed.end());
+    m_committed.resize(first);
+    std::set<int> serials;
+    for (const Committed& band : kept.bands)
+        serials.insert(band.serial);
+    std::vector<DrawCommand> staying;
+    for (DrawCommand& command : m_page.commands)
+        (serials.count(command.band) ? kept.commands : staying).push_back(std::move(command));
+    m_page.commands = std::move(staying);
+    m_y = kept.bands.front().top;
+    return kept;
+}
+
+void ReportEngine::PutKeptBands(KeptBands kept)
+{
+    const int shift = m_y - kept.bands.front().top;
+    std::map<int, int> serials; // the serial on the page before -> the serial on this one
+    for (Committed band : kept.bands) {
+        serials[band.serial] = ++m_bandSerial;
+        band.serial = m_bandSerial;
+        band.top += shift;
+        m_committed.push_back(band);
+    }
+    for (DrawCommand& command : kept.commands) {
+        command.band = serials[command.band];
+        command.rect.translate(0, shift);
+        m_page.commands.push_back(std::move(command));
+    }
+    m_y += kept.height;
+}
+
 void ReportEngine::EnsurePage()
 {
     if (!m_pageOpen)
@@ -315,6 +364,7 @@ void ReportEngine::OpenPage()
     m_page = Page{m_pageNumber, m_context.CopyNumber(), setup.paperWidth, setup.paperHeight, {}};
     m_pageOpen = true;
     m_bandSerial = 0;
+    m_committed.clear();
     m_y = setup.marginTop;
     const Band* footer = m_report.FindBand(BandKind::Footer);
     m_contentBottom = setup.paperHeight - setup.marginBottom - (footer && footer->Visible() ? footer->Height() : 0);

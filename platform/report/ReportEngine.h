@@ -34,6 +34,13 @@ private:
         bool fits = true;
         bool overflow = false;
     };
+    // A band committed on the page: its serial, where it starts and whether it keeps with the one
+    // before it.
+    struct Committed {
+        int serial = 0;
+        int top = 0;
+        bool keepWithPrevious = false;
+    };
 
     void RunBody(const Report& body, int left, bool currentRecordOnly);
     void RunRecords(const Report& body, DataPipeline& pipeline, int left);
@@ -44,6 +51,15 @@ private:
     void OpenPage();
     void ClosePage(bool last);
     void NewPage();
+    // The bands a band that keeps with its previous takes to the next page, taken off this one;
+    // none where taking them would leave the page empty.
+    struct KeptBands {
+        std::vector<Committed> bands;
+        std::vector<DrawCommand> commands;
+        int height = 0;
+    };
+    KeptBands TakeKeptBands();
+    void PutKeptBands(KeptBands kept);
     bool AtPageTop() const { return m_y == m_contentTop; }
     void Traversed(const DataPipeline& pipeline);
     void GroupStarted(const QString& group);
@@ -59,6 +75,7 @@ private:
     int m_contentTop = 0;
     int m_contentBottom = 0;
     int m_bandSerial = 0;
+    std::vector<Committed> m_committed; // the bands of the open page below its header
 };
 
 } // namespace vrep

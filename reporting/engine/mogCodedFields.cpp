@@ -47,7 +47,11 @@ QString mogCodedField::Text(vrep::PrintContext& context)
     if (!isCode)
         return ErrorText();
     moxCodeList* list = CodeList(context);
-    return list ? list->GetDescription(code) : text;
+    if (!list)
+        return text;
+    // A code the site has no entry for (code 0 of a list where it means "none") prints blank.
+    const QString description = list->GetDescription(code);
+    return description == moxCodeList::NotUsedText() ? QString() : description;
 }
 
 vrep::Piece mogCodedField::Generate(vrep::PrintContext& context, const vrep::Slot& slot)

@@ -36,6 +36,7 @@ constexpr quint32 Muted = 0xff5b6770;
 constexpr quint32 Shade = 0xffe9eef4;
 
 const QString RoomsPipeline = QStringLiteral("Rooms");
+const QString RoomPipeline = QStringLiteral("Room");
 const QString ClientPipeline = QStringLiteral("Client");
 
 struct TextLook {
@@ -202,14 +203,18 @@ void AddClientAndEvent(Placer& title, OrderDocument document)
                                 {"Guests expected", "Expected Guest Total", "%d"},
                                 {"Guaranteed", "Guaranteed Guest Count", "%d"}};
     double top = 41.5;
-    for (const Row& row : rows) {
+    const auto put = [&](const Row& row) {
         title.Label(QString::fromLatin1(row.label), 100, top, 27, 4.5, Caption);
         title
             .Field<mogStringField>(header, QString::fromLatin1(row.field), 127, top, 63.5, 4.5, Body,
                                    QString::fromLatin1(row.format))
             .SetBlankWhenZero(true);
         top += 5;
-    }
+    };
+    for (const Row& row : rows)
+        put(row);
+    if (document != OrderDocument::WorkOrder)
+        put({"Per person", "Amount Calculated PPP", "%m"});
     if (document == OrderDocument::WorkOrder) {
         const QStringList services{QStringLiteral("Bar Service Time"), QStringLiteral("Appetizer Service Time"),
                                    QStringLiteral("Meal Service Time"), QStringLiteral("Speeches Service Time")};
@@ -238,26 +243,27 @@ void AddRooms(Placer& title, int& serial, double y)
     header.Box(0, 0, ContentWidth / 1000.0, 5.5, Shade);
     struct Column {
         const char* caption;
+        const QString& pipeline;
         const char* field;
         double x;
         double w;
         const char* format;
     };
-    const std::vector<Column> columns{{"Room", "Room Short Name", 2, 44, ""},
-                                      {"Date", "Function Date", 46, 40, "ddd, mmm d, yyyy"},
-                                      {"Client in", "Time Client In", 86, 20, "h:nn am/pm"},
-                                      {"Starts", "Time Start", 106, 20, "h:nn am/pm"},
-                                      {"Ends", "Time End", 126, 20, "h:nn am/pm"},
-                                      {"Client out", "Time Client Out", 146, 22, "h:nn am/pm"},
-                                      {"Guests", "Expected Guests", 168, 20, "%d"}};
+    const std::vector<Column> columns{{"Room", RoomPipeline, "Name", 2, 44, ""},
+                                      {"Date", RoomsPipeline, "Function Date", 46, 40, "ddd, mmm d, yyyy"},
+                                      {"Client in", RoomsPipeline, "Time Client In", 86, 20, "h:nn am/pm"},
+                                      {"Starts", RoomsPipeline, "Time Start", 106, 20, "h:nn am/pm"},
+                                      {"Ends", RoomsPipeline, "Time End", 126, 20, "h:nn am/pm"},
+                                      {"Client out", RoomsPipeline, "Time Client Out", 146, 22, "h:nn am/pm"},
+                                      {"Guests", RoomsPipeline, "Expected Guests", 168, 20, "%d"}};
     vrep::Band& detail = rooms.AddBand(vrep::BandKind::Detail);
     detail.SetHeight(Mm(5));
     Placer row(detail, serial);
     for (const Column& column : columns) {
         const auto alignment = column.x >= 168 ? vrep::Alignment::Right : vrep::Alignment::Left;
         header.Label(QString::fromLatin1(column.caption), column.x, 1, column.w, 4, With(Heading, alignment));
-        row.Field(RoomsPipeline, QString::fromLatin1(column.field), column.x, 0.8, column.w, 4.5, With(Body, alignment),
-                  QString::fromLatin1(column.format));
+        row.Field(column.pipeline, QString::fromLatin1(column.field), column.x, 0.8, column.w, 4.5,
+                  With(Body, alignment), QString::fromLatin1(column.format));
     }
     vrep::Band& end = rooms.AddBand(vrep::BandKind::Summary);
     end.SetHeight(Mm(3));
@@ -269,6 +275,8 @@ void AddLines(vrep::Report& report, OrderDocument document, int& serial)
     const bool priced = document != OrderDocument::WorkOrder;
     vrep::Group& group = report.AddGroup(QStringLiteral("Category"), CategoryField(document));
     group.Header().SetHeight(Mm(10));
+    // A category's subtotal, and the document's totals after it, never start a page without a line.
+    group.Footer().SetKeepWithPrevious(true);
     Placer head(group.Header(), serial);
     head.Field<mogCodedField>(lines, CategoryField(document), priced ? 0 : 20, 3.5, 110, 5.5,
                               TextLook{.size = 1050, .bold = true, .color = Accent});
@@ -348,9 +356,11 @@ double AddTotals(Placer& summary, OrderDocument document, double y)
         above = follow(amount).Name();
         top += 5.5;
     }
-    for (const auto& [name, field] : {std::pair{mogSpecialTextStyles::stTaxGratuityShortName, "Amount Total Gratuity"},
-                                      std::pair{mogSpecialTextStyles::stTax1ShortName, "Amount Tax 1"},
-                                      std::pair{mogSpecialTextStyles::stTax2ShortName, "Amount Tax 2"}})
+    // Captioned with the names of the sales categories of the service charge and the taxes, which
+    // the site sets in its own lists.
+    for (const auto& [name, field] : {std::pair{mogSpecialTextStyles::stTaxGratuityLongName, "Amount Total Gratuity"},
+                                      std::pair{mogSpecialTextStyles::stTax1LongName, "Amount Tax 1"},
+                                      std::pair{mogSpecialTextStyles::stTax2LongName, "Amount Tax 2"}})
         row(summary.Special(name, 110, top, 50, 5, label), QString::fromLatin1(field), value);
     follow(summary.Rule(130, top - 0.2, 60.5, Mm(0.4)));
     top += 1;
@@ -386,6 +396,7 @@ QString TermsText(OrderDocument document)
 void AddSummary(vrep::Report& report, OrderDocument document, int& serial)
 {
     vrep::Band& band = report.AddBand(vrep::BandKind::Summary);
+    band.SetKeepWithPrevious(true);
     Placer summary(band, serial);
     const QString header = HeaderPipelineName(document);
     if (document == OrderDocument::WorkOrder) {
@@ -400,24 +411,24 @@ void AddSummary(vrep::Report& report, OrderDocument document, int& serial)
     summary.Rule(0, 3, ContentWidth / 1000.0, Mm(0.25), Muted);
     summary.Label(QStringLiteral("NOTES"), 0, 6, 100, 4.5, Heading);
     summary.Memo(header, QStringLiteral("Fixed Comments"), 0, 11, 100, Body);
-    // Below both the notes and the totals, however long the notes and however many discounts.
+    // Below both the notes and the totals, however long the notes and however many discounts; a
+    // band of its own, so that only the totals need room beside the last lines.
     const double terms = AddTotals(summary, document, 6) + 6;
-    std::vector<vrep::Component*> below;
-    below.push_back(&summary.Label(QStringLiteral("TERMS"), 0, terms, 90, 4.5, Heading));
-    auto& text = summary.Label(TermsText(document), 0, terms + 5, ContentWidth / 1000.0, 14,
-                               TextLook{.size = 800, .color = Muted});
-    text.SetWordWrap(true);
-    below.push_back(&text);
-    below.push_back(&summary.Rule(0, terms + 38, 80, Mm(0.3), 0xff000000));
-    below.push_back(&summary.Rule(110.5, terms + 38, 80, Mm(0.3), 0xff000000));
-    below.push_back(&summary.Label(IsQuote(document) ? QStringLiteral("Accepted by the client (signature and date)")
-                                                     : QStringLiteral("Client signature and date"),
-                                   0, terms + 39.5, 80, 4.5, Caption));
-    below.push_back(
-        &summary.Label(QStringLiteral("For the caterer (signature and date)"), 110.5, terms + 39.5, 80, 4.5, Caption));
-    for (vrep::Component* component : below)
-        component->SetShiftWithParent(true);
-    band.SetHeight(Mm(terms + 46));
+    auto sub = std::make_unique<vrep::SubReport>();
+    vrep::Band& termsBand = sub->Child().AddBand(vrep::BandKind::Detail);
+    summary.Put(std::move(sub), 0, terms, ContentWidth / 1000.0, 0, Body).SetShiftWithParent(true);
+    termsBand.SetHeight(Mm(46));
+    Placer below(termsBand, serial);
+    below.Label(QStringLiteral("TERMS"), 0, 0, 90, 4.5, Heading);
+    below.Label(TermsText(document), 0, 5, ContentWidth / 1000.0, 14, TextLook{.size = 800, .color = Muted})
+        .SetWordWrap(true);
+    below.Rule(0, 38, 80, Mm(0.3), 0xff000000);
+    below.Rule(110.5, 38, 80, Mm(0.3), 0xff000000);
+    below.Label(IsQuote(document) ? QStringLiteral("Accepted by the client (signature and date)")
+                                  : QStringLiteral("Client signature and date"),
+                0, 39.5, 80, 4.5, Caption);
+    below.Label(QStringLiteral("For the caterer (signature and date)"), 110.5, 39.5, 80, 4.5, Caption);
+    band.SetHeight(Mm(terms));
 }
 
 void AddFooter(vrep::Report& report, int& serial)
@@ -455,6 +466,11 @@ QString HeaderPipelineName(OrderDocument document)
     return IsQuote(document) ? QStringLiteral("Quote") : QStringLiteral("Order");
 }
 
+QString RoomPipelineName()
+{
+    return RoomPipeline;
+}
+
 QString LinesPipelineName(OrderDocument document)
 {
     // A work order's data set name starts with "Wo": it prints the quantities that contracts hide.
@@ -482,7 +498,7 @@ void BuildOrderDocumentLayout(OrderDocument document, vrep::Report& report)
     Placer title(titleBand, serial);
     AddLetterhead(title, document);
     AddClientAndEvent(title, document);
-    const double roomsTop = document == OrderDocument::WorkOrder ? 70 : 66;
+    const double roomsTop = document == OrderDocument::WorkOrder ? 70 : 71;
     AddRooms(title, serial, roomsTop);
     titleBand.SetHeight(Mm(roomsTop + 6));
     AddLines(body, document, serial);

@@ -17,9 +17,11 @@ class Report;
 enum class OrderDocument { Contract, WorkOrder, Quote };
 
 // The pipelines the layouts read: the header ("Order" or "Quote"), its client ("Client"), its room
-// bookings ("Rooms") and its lines ("Lines", for the work order "WoLines").
+// bookings ("Rooms") with each booking's room ("Room") and its lines ("Lines", for the work order
+// "WoLines").
 QString HeaderPipelineName(OrderDocument document);
 QString LinesPipelineName(OrderDocument document);
+QString RoomPipelineName();
 
 // The default layout of the document: one document for each record of the header pipeline.
 void BuildOrderDocumentLayout(OrderDocument document, vrep::Report& report);

@@ -114,6 +114,9 @@ const std::vector<ShippedDataView>& ShippedDataViews()
             rows.push_back({reportClass, "Client", "ClientList.DB", {}, 2, header, "Customer Number"});
             // The rooms of the event's day by start time; the documents keep the event's own among them.
             rows.push_back({reportClass, "Rooms", "RoomBook.DB", "by Date and Time", 2, header, "Function Date"});
+            // Each booking's room from the room list, so the documents print its name.
+            rows.push_back(
+                {reportClass, RoomPipelineName(), "RoomList.DB", "by Room Short Name", 2, "Rooms", "Room Short Name"});
             for (const QString& pipeline : lines)
                 rows.push_back({reportClass, pipeline, "DetailLines.DB", {}, 2, header, "Transaction Number"});
         };

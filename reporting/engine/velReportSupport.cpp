@@ -1,8 +1,10 @@
 #include "reporting/engine/velReportSupport.h"
 
 #include "components/data/mxTable.h"
+#include "components/data/mxTypSupFormat.h"
 #include "core/engine/velMainDatabase.h"
 #include "platform/base/ScopeGuard.h"
+#include "platform/report/DisplayFormat.h"
 
 QStringList ReportNamesOfClass(moxTable& layouts, const QString& reportClass)
 {
@@ -32,4 +34,12 @@ QStringList ReportNamesOfClass(moxTable& layouts, const QString& reportClass)
 QStringList ReportNamesOfClass(const QString& reportClass)
 {
     return ReportNamesOfClass(RequireMainDatabase().ReportLayouts, reportClass);
+}
+
+void UseRegionalMoneyInReports()
+{
+    vrep::SetMoneyFormatter([](vbase::Currency value, int decimals) {
+        return decimals < 0 ? FormatNumeric(moxNumericTypes::ntCurrency, value)
+                            : FormatNumericDigits(moxNumericTypes::ntCurrency, decimals, value);
+    });
 }

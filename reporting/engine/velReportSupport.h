@@ -10,3 +10,6 @@ class moxTable;
 QStringList ReportNamesOfClass(moxTable& layouts, const QString& reportClass);
 // On the central data module's "ReportLayouts.DB".
 QStringList ReportNamesOfClass(const QString& reportClass);
+
+// Money printed by "%m" in the program's regional currency format, the one the windows show.
+void UseRegionalMoneyInReports();

@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace vtest {
@@ -33,10 +34,10 @@ public:
         site.Site800Number.clear();
         site.SiteFaxNumber.clear();
         site.SiteWebPage = QStringLiteral("www.harbourkitchen.example");
-        site.ShortTax1Name = QStringLiteral("GST");
-        site.ShortTax2Name = QStringLiteral("PST");
-        site.ShortGratuityName = QStringLiteral("Service charge");
+        // The tax names as the tax definitions window keeps them; the short names stay the new
+        // site's, which documents for the client do not print.
         TCodeLists& lists = module.CodeLists();
+        SetEntries(lists.clSalesCategory, {"GST", "Service charge", "PST", "Dinner", "Reception, bar and service"});
         SetEntries(lists.clContractCategory, {"Reception", "Dinner", "Bar and beverages", "Rentals and staffing"});
         SetEntries(lists.clWorkOrderCats, {"Cold kitchen", "Hot line", "Bar", "Front of house"});
         vdb::Table taxes(module.db(), QStringLiteral("TaxDefinitions.DB"));
@@ -67,6 +68,14 @@ public:
                       {"Primary Contact", "Moreau\\Claire"},
                       {"Address", "Suite 400, 1801 Hollis Street\r\nHalifax, NS B3J 3N4"}});
         clients.Post();
+        vdb::Table roomList(module.db(), QStringLiteral("RoomList.DB"));
+        roomList.Open();
+        for (const auto& [number, shortName, name] :
+             {std::tuple{1, "TERRACE", "Harbour Terrace"}, std::tuple{2, "BALLROOM", "Grand Ballroom"}}) {
+            roomList.Append();
+            Set(roomList, {{"Transaction Number", number}, {"Room Short Name", shortName}, {"Name", name}});
+            roomList.Post();
+        }
         m_headers = std::make_unique<moxTable>(module.db(), QStringLiteral("OrderHeaders.DB"));
         m_headers->SetMonitor(&module.Orders);
         m_headers->Open();
@@ -188,7 +197,7 @@ private:
                         {"Tax 1 Category", line.food ? 0 : 1},
                         {"Tax 2 Category", line.food ? 0 : 1},
                         {"Calculate Service Charge", line.food},
-                        {"Add To Price Per Person", false},
+                        {"Add To Price Per Person", line.category == 0}, // the reception priced a head
                         {"Quantity", quantity},
                         {"Unit Price", price},
                         {"Extended Price", quantity * price},
@@ -220,8 +229,8 @@ private:
                         {"Customer Number", 501}});
             rooms.Post();
         };
-        add(booking, "Harbour Terrace", 17, 19, 80);
-        add(booking + 1, "Grand Ballroom", 19, 23, 80);
+        add(booking, "TERRACE", 17, 19, 80);
+        add(booking + 1, "BALLROOM", 19, 23, 80);
     }
 
     static void SetEntries(moxCodeList& list, const QStringList& descriptions)

@@ -8,6 +8,8 @@
 #include "platform/db/Aliases.h"
 #include "platform/report/Archive.h"
 #include "reporting/engine/velReportDefaults.h"
+#include "reporting/engine/velReportSupport.h"
+#include "tests/rooms/USRegionalScope.h"
 #include "tests/support/TestStorage.h"
 
 #include <QTemporaryDir>
@@ -36,6 +38,7 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         m_savedSettings = VelmoraGlobals::Instance();
+        UseRegionalMoneyInReports(); // as the program's start-up
         const QString aliasFile = m_dir.filePath(QStringLiteral("aliases.ini"));
         // A copy of the site made once per run.
         const std::optional<vdb::DatabaseLocation> location =
@@ -113,6 +116,8 @@ protected:
         layouts.Post();
     }
 
+    // Money and dates as the texts the tests expect, whatever the machine's locale.
+    USRegionalScope m_regional;
     QTemporaryDir m_dir;
     VelmoraGlobals m_savedSettings;
     std::unique_ptr<vdb::AliasFile> m_aliases;

@@ -138,12 +138,14 @@ TEST_F(CodeListsDefaultsTest, ShippedFilesLoadAsDeclared)
             // Declared texts fit the record, so none is cut or changed on the way.
             EXPECT_EQ(list->GetDescription(code), declared.isEmpty() ? moxCodeList::NotUsedText() : declared);
         }
-        // The file carries the design's default; where new records take it, it names an entry.
+        // The file carries the design's default; where new records take it, it names an entry,
+        // unless it is the "none" the editors warn about.
         moxCodeList design;
         ApplyCodeListDesign(design, defaults.component);
         EXPECT_EQ(list->GetDefaultCode(), design.GetDefaultCode());
+        const bool startsAsNone = design.GetDefaultCode() == 0 && design.FlagsBlank();
         const bool givenToRecords =
-            defaults.component != "clErrorsAndWarnings" && defaults.component != "clSpecialAccounts";
+            defaults.component != "clErrorsAndWarnings" && defaults.component != "clSpecialAccounts" && !startsAsNone;
         if (givenToRecords) {
             EXPECT_FALSE(defaults.descriptions.value(list->GetDefaultCode()).isEmpty());
         }

@@ -52,8 +52,10 @@ TEST_P(DisplayFormatTest, MoneyIsExactAndUsesTheSiteFormat)
     EXPECT_EQ(vrep::FormatCurrency("%.4m", amount), "$1,234,567.8905");
     EXPECT_EQ(vrep::FormatCurrency("%m", Currency::FromRaw(125)), "$0.01"); // half to even
     EXPECT_EQ(vrep::FormatCurrency("%d", amount), "1234568");
-    vrep::SetMoneyFormatter([](Currency value) { return value.ToString(2) + " EUR"; });
+    vrep::SetMoneyFormatter(
+        [](Currency value, int decimals) { return value.ToString(decimals < 0 ? 2 : decimals) + " EUR"; });
     EXPECT_EQ(vrep::FormatCurrency("%m", amount), "1234567.89 EUR");
+    EXPECT_EQ(vrep::FormatCurrency("%.0m", amount), "1234568 EUR");
     EXPECT_EQ(vrep::FormatValue(Variant(amount), "Due %m"), "Due 1234567.89 EUR");
 }
 

@@ -1,6 +1,7 @@
 #include "tests/report/ReportFixture.h"
 
 #include "platform/report/DataCalc.h"
+#include "platform/report/LayoutFormat.h"
 #include "platform/report/SubReport.h"
 #include "platform/report/TextFit.h"
 
@@ -83,6 +84,56 @@ TEST_F(RenderTest, BandsPrintInOrderWithGroupBreaksAndTheirCalculations)
     EXPECT_EQ(title->band, 2);
     const vrep::DrawCommand* footer = FindText(document.pages[0], "footer");
     EXPECT_EQ(footer->rect.top(), 279401 - 6350 - Mm(5));
+}
+
+// A summary that keeps with the band before it takes the last group footer and the last record
+// along to the next page, as the layout stores it; a block that already starts a page stays.
+TEST_F(RenderTest, ABandThatKeepsWithThePreviousTakesItToTheNextPage)
+{
+    const struct {
+        int summaryMm;
+        bool keep;
+        int lastRecordPage;
+        int summaryPage;
+    } cases[] = {{20, false, 1, 2}, {20, true, 2, 2}, {95, true, 2, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.summaryMm << " mm, keep " << c.keep);
+        auto report = NewReport();
+        report->PrinterSetup().paperHeight = 2 * 6350 + Mm(100); // three groups of 30 mm a page
+        vrep::Band& detail = report->AddBand(BandKind::Detail);
+        detail.SetHeight(Mm(5));
+        AddField(detail, "name", "Name");
+        vrep::Group& city = report->AddGroup("byCity", "City");
+        city.Header().SetHeight(Mm(5));
+        AddField(city.Header(), "city", "City");
+        city.Footer().SetHeight(Mm(5));
+        city.Footer().SetKeepWithPrevious(c.keep);
+        AddLabel(city.Footer(), "end", "End of city");
+        vrep::Band& summary = report->AddBand(BandKind::Summary);
+        summary.SetHeight(Mm(c.summaryMm));
+        summary.SetKeepWithPrevious(c.keep);
+        AddLabel(summary, "total", "Totals");
+        vrep::LoadLayout(vrep::SaveLayout(*report), *report);
+
+        const vrep::Document document = report->Generate();
+        const auto pageOf = [&](const QString& text) {
+            for (const vrep::Page& page : document.pages)
+                if (Texts(page).contains(text))
+                    return page.number;
+            return 0;
+        };
+        EXPECT_EQ(pageOf("Client 11"), 1);
+        EXPECT_EQ(pageOf("Client 12"), c.lastRecordPage);
+        EXPECT_EQ(Texts(document.pages[c.lastRecordPage - 1]).count("End of city"), c.lastRecordPage == 1 ? 3 : 1);
+        EXPECT_EQ(pageOf("Totals"), c.summaryPage);
+        EXPECT_EQ(static_cast<int>(document.pages.size()), c.summaryPage);
+        // What moved starts the page, above what follows it.
+        if (c.lastRecordPage == 2) {
+            const vrep::Page& second = document.pages[1];
+            EXPECT_EQ(FindText(second, "name")->rect.top(), 6350);
+            EXPECT_EQ(Texts(second).first(), "Client 12");
+        }
+    }
 }
 
 TEST_F(RenderTest, ASubReportPrintsOncePerRecordBelowItsPlace)

@@ -38,14 +38,19 @@ QStringList DataViewNames(moxTable& views, const QString& reportClass)
 TEST_P(ReportSiteTest, ANewSiteHasTheDocumentsDataViewsAndASiteLackingThemGetsThemOnce)
 {
     moxTable& views = m_module->ReportDataViews;
-    const QStringList orders{"Orders:Client", "Orders:Lines", "Orders:Order", "Orders:Rooms", "Orders:WoLines"};
-    const QStringList quotes{"Quotes:Client", "Quotes:Lines", "Quotes:Quote", "Quotes:Rooms"};
+    const QStringList orders{"Orders:Client", "Orders:Lines", "Orders:Order",
+                             "Orders:Room",   "Orders:Rooms", "Orders:WoLines"};
+    const QStringList quotes{"Quotes:Client", "Quotes:Lines", "Quotes:Quote", "Quotes:Room", "Quotes:Rooms"};
     EXPECT_EQ(DataViewNames(views, "Orders"), orders);
     EXPECT_EQ(DataViewNames(views, "Quotes"), quotes);
     ASSERT_TRUE(views.Locate("Report Class;Pipeline Name", {"Orders", "Lines"}));
     EXPECT_EQ(views.FieldByName("Table Type").AsInteger(), 2);
     EXPECT_EQ(views.FieldByName("Link Owner Name").AsString(), "Order");
     EXPECT_EQ(views.FieldByName("Link Owner Fields").AsString(), "Transaction Number");
+    // Each booking's room, by the short name the booking holds.
+    ASSERT_TRUE(views.Locate("Report Class;Pipeline Name", {"Orders", "Room"}));
+    EXPECT_EQ(views.FieldByName("Link Owner Name").AsString(), "Rooms");
+    EXPECT_EQ(views.FieldByName("Link Owner Fields").AsString(), "Room Short Name");
     EXPECT_TRUE(WriteMissingDataViews(views).isEmpty());
 
     // A site made before: the quotes' rows come back, a class with a row of its own keeps it alone.

@@ -96,6 +96,9 @@ protected:
         vrep::PdfDevice pdf(file);
         pdf.Print(pages);
         EXPECT_GT(QFileInfo(file).size(), 10000);
+        // For a person to look at, as the window shots.
+        if (const QString shots = qEnvironmentVariable("VELMORA_SHOTS_DIR"); !shots.isEmpty() && QDir(shots).exists())
+            QFile::copy(file, QDir(shots).filePath(LayoutName(document) + QStringLiteral(".pdf")));
         return pages;
     }
 
@@ -155,6 +158,67 @@ TEST_P(OrderDocuments, ContractShowsTheTotalsEngineFigures)
     ASSERT_GE(coffee, 0);
     EXPECT_EQ(texts.at(coffee + 1), "With dessert");
     EXPECT_EQ(document.pages.back().number, document.pageCount);
+}
+
+// The client's documents name the site, its taxes and rooms as the site has defined them, never
+// the placeholders and short codes of a new site; the price a head is shown.
+TEST_P(OrderDocuments, ClientDocumentsPrintTheSitesOwnNames)
+{
+    for (const OrderDocument document : {OrderDocument::Contract, OrderDocument::Quote}) {
+        SCOPED_TRACE(LayoutName(document).toStdString());
+        moxTable& header = site->AddEvent(document == OrderDocument::Quote);
+        const vrep::Document printed = Print(document, header);
+        const QStringList texts = PrintedTexts(printed);
+        const QString joined = texts.join(QLatin1Char('|'));
+        EXPECT_TRUE(joined.contains("Harbour Kitchen Catering")) << joined.toStdString();
+        for (const char* name : {"Service charge", "GST", "PST", "Harbour Terrace", "Grand Ballroom"})
+            EXPECT_TRUE(texts.contains(QString::fromLatin1(name))) << name;
+        for (const char* placeholder : {"Your Company Name", "SrvChg", "Tax 1", "Tax 2", "TERRACE", "BALLROOM"})
+            EXPECT_FALSE(joined.contains(QString::fromLatin1(placeholder))) << placeholder;
+        ASSERT_FALSE(header.FieldByName(QStringLiteral("Amount Calculated PPP")).AsCurrency().IsZero());
+        EXPECT_EQ(After(texts, "Per person"), Money(header, "Amount Calculated PPP"));
+    }
+}
+
+// Wherever the last lines end on a page, the totals print on the page of the last line, and the
+// signatures with the terms.
+TEST_P(OrderDocuments, TotalsStayWithTheLastLine)
+{
+    moxTable& order = site->AddEvent();
+    vdb::Table lines(m_module->db(), QStringLiteral("DetailLines.DB"));
+    lines.Open();
+    QString last = QStringLiteral("Event captain");
+    int sequence = 0; // after the event's own lines
+    for (lines.First(); !lines.Eof(); lines.Next())
+        sequence = std::max(sequence, lines.FieldByName(QStringLiteral("Sequence Number")).AsInteger());
+    for (int extra = 0; extra <= 12; ++extra) {
+        SCOPED_TRACE(extra);
+        if (extra > 0) {
+            last = QStringLiteral("Extra staff hour %1").arg(extra);
+            lines.Append();
+            lines.FieldByName(QStringLiteral("Transaction Number")).SetAsInteger(9000 + extra);
+            lines.FieldByName(QStringLiteral("Owner Transaction Number"))
+                .SetAsInteger(order.FieldByName(QStringLiteral("Transaction Number")).AsInteger());
+            lines.FieldByName(QStringLiteral("Sequence Number")).SetAsInteger(sequence + extra);
+            lines.FieldByName(QStringLiteral("Contract Category")).SetAsInteger(3);
+            lines.FieldByName(QStringLiteral("Title")).SetAsString(last);
+            lines.FieldByName(QStringLiteral("Print On Flag 0")).SetAsBoolean(true);
+            lines.Post();
+        }
+        if (extra % 3 != 0)
+            continue; // each third line moves the end 28.5 mm down the page
+        const vrep::Document document = Print(OrderDocument::Contract, order);
+        const auto pageOf = [&](const QString& text) {
+            for (const vrep::Page& page : document.pages)
+                for (const vrep::DrawCommand& command : page.commands)
+                    if (command.kind == vrep::DrawCommand::Kind::Text && command.text == text)
+                        return page.number;
+            return 0;
+        };
+        EXPECT_EQ(pageOf("Balance due"), pageOf(last));
+        EXPECT_GE(pageOf("TERMS"), pageOf("Balance due"));
+        EXPECT_EQ(pageOf("For the caterer (signature and date)"), pageOf("TERMS"));
+    }
 }
 
 TEST_P(OrderDocuments, WorkOrderListsTheKitchensLinesWithoutPrices)

@@ -1,6 +1,7 @@
 #include "core/windows/ReportPrint.h"
 #include "core/windows/velWindowRegistry.h"
 #include "platform/db/Field.h"
+#include "platform/base/RegionalSettings.h"
 #include "platform/db/Table.h"
 #include "platform/report/Component.h"
 #include "platform/report/ExportDevices.h"
@@ -77,7 +78,9 @@ protected:
         Add("Catalog.DB", {{"Transaction Number", 1},
                            {"Catalog Short Name", "CANAPE-SMK"},
                            {"TitleString", "Smoked salmon canapes"},
-                           {"Item Type", 0},
+                           {"Item Type", 4},
+                           {"Contract Category", 1},
+                           {"Work Order Category", 0}, // none
                            {"Unit Cost", Amount("1.85")}});
         {
             // A new site defines its shipped price lists itself: the fixture renames list 1.
@@ -92,13 +95,18 @@ protected:
             lists.FieldByName(QStringLiteral("Name")).SetAsString(QStringLiteral("Corporate lunch"));
             lists.Post();
         }
-        Add("TemplateHeaders.DB",
-            {{"Transaction Number", 1}, {"Template Short Name", "WED-GALA"}, {"Title", "Wedding gala dinner"}});
+        Add("TemplateHeaders.DB", {{"Transaction Number", 1},
+                                   {"Template Short Name", "WED-GALA"},
+                                   {"Title", "Wedding gala dinner"},
+                                   {"Template Type", 1}, // the starter types of a new site
+                                   {"Show In Pick List", true}});
         Add("TemplateDetails.DB", {{"Transaction Number", 1},
                                    {"Owner Transaction Number", 1},
                                    {"Sequence Number", 1},
+                                   {"Line Type", 2},
                                    {"Catalog Short Name", "CANAPE-SMK"},
                                    {"Title", "Canapes on arrival"},
+                                   {"Contract Category", 1},
                                    {"Quantity", Amount("3")}});
         Add("Ingredients.DB", {{"Transaction Number", 1},
                                {"Ingredient Short Name", "FLOUR-00"},
@@ -227,10 +235,13 @@ protected:
 TEST_P(ShippedClassPrints, EveryLandedClassPrintsItsRowsOnANewSite)
 {
     const std::vector<ClassPrint> prints{
-        {"Catalog", "", {"Catalog Items", "CANAPE-SMK", "Smoked salmon canapes", "$1.85", "1 items"}},
+        {"Catalog", "", {"Catalog Items", "Food", "CANAPE-SMK", "Smoked salmon canapes", "$1.85", "1 items"}},
         {"Price Lists", "", {"Price Lists", "Corporate lunch"}},
-        {"Templates", "", {"WED-GALA", "Wedding gala dinner", "Canapes on arrival", "CANAPE-SMK"}},
-        {"Tax Definitions", "", {"Tax Definitions", "Jan 1, 2024", "5", "15"}},
+        {"Templates",
+         "",
+         {"WED-GALA", "Wedding gala dinner", "Menu", "Pick List", "yes", "Catalog Item", "Canapes on arrival",
+          "CANAPE-SMK"}},
+        {"Tax Definitions", "", {"Tax Definitions", "Jan 1, 2024", "yes", "5%", "15%"}},
         {"Ingredients",
          "",
          {"Ingredient List", "FLOUR-00", "Italian 00 flour", "$18.40", "10", "kg", "MILLCO", "M-2231"}},
@@ -251,7 +262,10 @@ TEST_P(ShippedClassPrints, EveryLandedClassPrintsItsRowsOnANewSite)
         {"Order Register",
          "velRSIOOrderRegister",
          {"Order Register", "1001", "1002", "Anniversary dinner", "$8,642.00"}},
-        {"Voided Orders", "velRSIOVoidedOrders", {"Voided Orders", "1001", "Anniversary dinner"}, {"Board luncheon"}},
+        {"Voided Orders",
+         "velRSIOVoidedOrders",
+         {"Voided Orders", "1001", "Anniversary", "dinner"},
+         {"Board luncheon"}},
         {"Invoiced Orders", "velRSIOInvoicedOrders", {"Invoiced Orders", "Spring gala", "77", "$999.00"}},
         {"Quote Register", "velRSIOQuoteRegister", {"Quote Register", "2001", "Product launch", "Retirement party"}},
         {"Voided Quotes", "velRSIOVoidedQuotes", {"Voided Quotes", "Product launch"}, {"Retirement party"}},
@@ -263,9 +277,38 @@ TEST_P(ShippedClassPrints, EveryLandedClassPrintsItsRowsOnANewSite)
             EXPECT_TRUE(texts.contains(text)) << text.toStdString() << " not in: " << texts.join(" | ").toStdString();
         for (const QString& text : print.absent)
             EXPECT_FALSE(texts.contains(text)) << text.toStdString();
+        // A code with no entry (0, "none") prints blank, never the code list's filler.
+        EXPECT_FALSE(texts.contains(QStringLiteral("<not used>")));
         // The site's letterhead and the page numbers.
         EXPECT_TRUE(texts.contains(QStringLiteral("Your Company Name"))) << texts.join(" | ").toStdString();
         EXPECT_FALSE(texts.filter(QRegularExpression(QStringLiteral("^Page 1 of \\d+$"))).isEmpty());
+    }
+}
+
+// Printed money takes the regional currency format the windows show, whatever the machine's
+// locale: the program's defaults (as under C), the U.S. and the German settings.
+TEST_P(ShippedClassPrints, PrintedMoneyFollowsTheRegionalSetting)
+{
+    const struct {
+        const char* name;
+        vbase::RegionalSettings settings;
+        QStringList amounts; // a client's balance and the list's total
+    } cases[] = {
+        {"defaults", vbase::RegionalSettings{}, {"$1,234.50", "$2,469.00"}},
+        {"en_US",
+         vbase::RegionalSettings::FromLocale(QLocale(QLocale::English, QLocale::UnitedStates)),
+         {"$1,234.50", "$2,469.00"}},
+        {"de_DE",
+         vbase::RegionalSettings::FromLocale(QLocale(QLocale::German, QLocale::Germany)),
+         {"1.234,50 €", "2.469,00 €"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vbase::SetRegional(c.settings);
+        const QStringList texts = Print({"Clients", "", {}});
+        for (const QString& amount : c.amounts)
+            EXPECT_TRUE(texts.contains(amount))
+                << amount.toStdString() << " not in: " << texts.join(" | ").toStdString();
     }
 }
 
