@@ -40,6 +40,10 @@ public:
         if (!m_print.record)
             return;
         const vcore::NarrowedRecord& record = *m_print.record;
+        if (moxTable* main = sender.MainTable(); main && !record.filter.isEmpty()) {
+            main->SetFilter(record.filter);
+            main->SetFiltered(true);
+        }
         RangeMainTable(sender, record.indexName, record.transactionNumber, record.transactionNumber,
                        [&record](moxTable&) { return record.limitsText; });
     }
