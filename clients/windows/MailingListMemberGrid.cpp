@@ -51,10 +51,7 @@ MemberGrid::MemberGrid(QWidget& window, moxBaseGrid& grid, moxTable& members, St
     }
 }
 
-MemberGrid::~MemberGrid()
-{
-    m_grid.viewport()->removeEventFilter(this);
-}
+MemberGrid::~MemberGrid() = default;
 
 bool MemberGrid::Drop(const vdb::Table& client)
 {

@@ -260,6 +260,8 @@ void TMailingListDefinition::FirstShow()
     }
     Definition->Refresh();
     if (Definition->Locate(ListNumberField, id)) {
+        // Closed unchanged, the stored definition stands.
+        SetResult(id);
         ToolBar->SetEnabledButtons(ToolBar->EnabledButtons() + T::tbbPrint);
     } else {
         moxCodeList& lists = RequireMainDatabase().CodeLists().clMailingLists;
@@ -400,6 +402,7 @@ bool TMailingListDefinition::UpdateList()
         return false;
     }
     const int number = ListNumber();
+    SetResult(number);
     Definition->Refresh();
     Definition->Locate(ListNumberField, number);
     Definition->RefreshControls();
