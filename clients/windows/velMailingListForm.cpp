@@ -56,6 +56,8 @@ TMailingListForm::TMailingListForm(QWidget* parent)
     MailingLists->SetCodeList(&module.CodeLists().clMailingLists);
     // Names change through the definition editor, which saves them to the code list.
     MailingLists->SetAccess(vui::CellAccess::otxReadOnly);
+    MailingLists->Rebuild();
+    MailingLists->setFixedWidth(MailingLists->width());
     MailingLists->installEventFilter(this);
     MailingLists->OnActiveCellChanged = [this](vui::TableGrid&, int, int) { SelectList(SelectedList()); };
 

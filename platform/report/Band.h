@@ -20,6 +20,13 @@ public:
     void SetHeight(int units) { m_height = units; }
     bool Visible() const { return m_visible; }
     void SetVisible(bool visible) { m_visible = visible; }
+    // A detail band in columns (a sheet of labels): each record takes the next column of the row,
+    // left to right, the next row below once the row is full. 1: a record a row.
+    int Columns() const { return m_columns; }
+    void SetColumns(int columns) { m_columns = columns < 1 ? 1 : columns; }
+    // From one column's left edge to the next one's.
+    int ColumnWidth() const { return m_columnWidth; }
+    void SetColumnWidth(int units) { m_columnWidth = units; }
 
     // Adds a component (the band owns it) and returns it.
     template <class T>
@@ -36,6 +43,8 @@ private:
     BandKind m_kind;
     int m_height = 0;
     bool m_visible = true;
+    int m_columns = 1;
+    int m_columnWidth = 0;
     std::vector<std::unique_ptr<Component>> m_components;
 };
 
