@@ -4,7 +4,6 @@
 #include "clients/windows/velClientForm.h"
 #include "clients/windows/velClientImportStatus.h"
 #include "clients/windows/velClientPicker.h"
-#include "clients/windows/velMailingListDefinition.h"
 #include "clients/windows/velMailingListForm.h"
 #include "clients/windows/velPhoneNumberForm.h"
 #include "core/windows/velMainControlPanel.h"
@@ -28,7 +27,6 @@ void RegisterClientWindows()
     Register<TPhoneNumberForm>("TPhoneNumberForm");
     Register<TClientContactForm>("TClientContactForm");
     Register<TCustomerPicker>("TCustomerPicker");
-    Register<TMailingListDefinition>("TMailingListDefinition");
     RegisterWindowClass(QStringLiteral("TMailingListForm"), [] {
         auto form = std::make_unique<TMailingListForm>();
         if (TMainControlPanelForm* panel = MainControlPanel())

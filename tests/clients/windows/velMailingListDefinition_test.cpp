@@ -10,6 +10,7 @@
 #include "reporting/engine/velReportLimitsStream.h"
 #include "reporting/windows/moxReportSelector.h"
 #include "tests/clients/ClientFormsFixture.h"
+#include "tests/core/ReportPrintCapture.h"
 #include "tests/clients/engine/MailingListMembers.h"
 #include "tests/support/WindowShot.h"
 
@@ -134,6 +135,26 @@ TEST_P(MailingListDefinitionTest, SavingGivesTheListNumberAndTheCriteriaTheSelec
     EXPECT_EQ(definitions.FieldByName(QStringLiteral("List Name")).AsString(), QStringLiteral("Weddings 2025"));
     EXPECT_EQ(vsel::ReadLimitsStream(definitions.FieldByName(QStringLiteral("Client Limits")).AsBytes()),
               std::optional<std::vector<vsel::LimitRecord>>(std::vector<vsel::LimitRecord>{}));
+}
+
+// The editor prints its list's active entries, the list named in the selection.
+TEST_P(MailingListDefinitionTest, PrintNarrowsTheClassToTheActiveEntriesOfTheList)
+{
+    TMailingListDefinition& form = Open(3);
+    vtest::ReportPrintCapture capture;
+    form.Print();
+    ASSERT_EQ(capture.Prints().size(), 1u);
+    const vcore::ReportPrint& print = capture.Prints().front().print;
+    EXPECT_EQ(print.reportClass, QStringLiteral("Mailing Lists"));
+    ASSERT_TRUE(print.record);
+    EXPECT_EQ(print.record->transactionNumber, 3);
+    EXPECT_EQ(print.record->indexName, QStringLiteral("by Company Name"));
+    EXPECT_EQ(print.record->filter, QStringLiteral("[Active Entry] = TRUE"));
+    EXPECT_EQ(print.record->limitsText, QStringLiteral("Mail List #3(Weddings)"));
+
+    TMailingListDefinition& unsaved = Open(2);
+    unsaved.Print();
+    EXPECT_EQ(capture.Prints().size(), 1u) << "a definition not yet saved has nothing to print";
 }
 
 // Update List asks first; Yes replaces the members by the clients of the criteria (a string limit
