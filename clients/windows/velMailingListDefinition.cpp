@@ -391,9 +391,19 @@ bool TMailingListDefinition::UpdateList()
         return false;
     if (!vui::Confirm(QStringLiteral("Update list based on selection criteria?"), vui::MessageButtons::YesNoCancel))
         return false;
-    SaveCriteria();
-    if (Definition->Editing() && !Save())
+    // Saved first, the form staying open whatever "Close On Save" says: the rebuild reads the stored
+    // definition.
+    try {
+        ToolBar->CommitActiveEditor();
+        SaveCriteria();
+        if (Definition->Editing())
+            Definition->Post();
+    } catch (const std::exception& error) {
+        vui::ShowError(error, QStringLiteral("The mailing list was not saved: "));
         return false;
+    }
+    SetResult(ListNumber());
+    RecordSaved();
     try {
         Lists.Rebuild(ListNumber());
     } catch (const std::exception& error) {

@@ -178,6 +178,21 @@ TEST_P(MailingListDefinitionTest, UpdateListAsksAndRebuildsFromTheCriteria)
     EXPECT_EQ(Result(), 3);
 }
 
+// A new list is saved by its first update and the editor stays open, "Close On Save" or not.
+TEST_P(MailingListDefinitionTest, UpdatingANewListSavesItAndKeepsTheEditorOpen)
+{
+    VelmoraGlobals::Instance().CloseOnSave = true;
+    TMailingListDefinition& form = Open(2);
+    vui::ScriptedMessageBoxes boxes;
+    boxes.Answer(ModalResult::Yes);
+    EXPECT_TRUE(form.UpdateList());
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(Result(), 2);
+    EXPECT_EQ(RowCount(QStringLiteral("MailingListDefinitions.db"), "List Number", vbase::Variant(2)), 1);
+    EXPECT_EQ(Members(2), QStringList({"Acme Ltd", "bakery co", "Cafe Nord"})) << "no criteria: every client";
+    EXPECT_TRUE(form.ToolBar->EnabledButtons().Contains(T::tbbPrint));
+}
+
 TEST_P(MailingListDefinitionTest, MembersAreDroppedOnceAndRemovedAfterAsking)
 {
     TMailingListDefinition& form = Open(3);
