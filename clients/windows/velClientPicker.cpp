@@ -10,9 +10,19 @@
 #include "components/grid/mxNumericCell.h"
 #include "core/engine/velMainDatabase.h"
 #include "core/windows/velFloatingPickers.h"
+#include "platform/ui/DragStarter.h"
 
+#include <QDrag>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QVBoxLayout>
+
+namespace {
+
+QPointer<TCustomerPicker> g_clientPicker;
+
+} // namespace
 
 TCustomerPicker::TCustomerPicker(QWidget* parent) : vui::Form(parent)
 {
@@ -43,6 +53,7 @@ TCustomerPicker::TCustomerPicker(QWidget* parent) : vui::Form(parent)
     grdClients->SetDataTable(Clients);
     grdClients->setMouseTracking(true);
     grdClients->installEventFilter(this);
+    new vui::DragStarter(*grdClients->viewport(), [this](const QPoint& press) { DragClient(press); });
 
     Organizer = MakeListOrganizer(this, *Clients, *grdClients);
     auto* layout = new QVBoxLayout(this);
@@ -88,6 +99,32 @@ void TCustomerPicker::StartDrag()
     grdClients->setUpdatesEnabled(true);
 }
 
+void TCustomerPicker::ShowInactive()
+{
+    if (!isVisible())
+        show();
+}
+
+void TCustomerPicker::DragClient(const QPoint& press)
+{
+    SetLastMousePosition(press);
+    if (grdClients->CellAtPoint(press).row < grdClients->LockedRows())
+        return;
+    StartDrag();
+    moxTable* client = GetPickedClient(*this);
+    if (!client)
+        return;
+    auto* drag = new QDrag(grdClients);
+    auto* mime = new QMimeData;
+    mime->setData(QString::fromLatin1(DragMimeType),
+                  client->FieldByName(QStringLiteral("Customer Number")).AsString().toLatin1());
+    drag->setMimeData(mime);
+    if (RunDrag)
+        RunDrag(*drag);
+    else
+        drag->exec(Qt::CopyAction, Qt::CopyAction);
+}
+
 moxTable* GetPickedClient(TCustomerPicker& picker)
 {
     moxTable& clients = *picker.Clients;
@@ -95,6 +132,18 @@ moxTable* GetPickedClient(TCustomerPicker& picker)
         return nullptr;
     MoveTableToActiveRow(*picker.grdClients, clients);
     return &clients;
+}
+
+TCustomerPicker& ClientPicker()
+{
+    if (!g_clientPicker)
+        g_clientPicker = new TCustomerPicker;
+    return *g_clientPicker;
+}
+
+TCustomerPicker* ExistingClientPicker()
+{
+    return g_clientPicker;
 }
 
 #include "moc_velClientPicker.cpp"

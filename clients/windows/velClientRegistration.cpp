@@ -4,7 +4,9 @@
 #include "clients/windows/velClientForm.h"
 #include "clients/windows/velClientImportStatus.h"
 #include "clients/windows/velClientPicker.h"
+#include "clients/windows/velMailingListForm.h"
 #include "clients/windows/velPhoneNumberForm.h"
+#include "core/windows/velMainControlPanel.h"
 #include "core/windows/velWindowRegistry.h"
 
 #include <memory>
@@ -25,5 +27,11 @@ void RegisterClientWindows()
     Register<TPhoneNumberForm>("TPhoneNumberForm");
     Register<TClientContactForm>("TClientContactForm");
     Register<TCustomerPicker>("TCustomerPicker");
+    RegisterWindowClass(QStringLiteral("TMailingListForm"), [] {
+        auto form = std::make_unique<TMailingListForm>();
+        if (TMainControlPanelForm* panel = MainControlPanel())
+            form->SetControlPanel(panel->MainControlPanel);
+        return form;
+    });
     InstallClientImportStatus();
 }

@@ -283,6 +283,11 @@ bool TRecordEditor::HasErrors() const
     return ToolBar->ErrorCount() > 0;
 }
 
+int TRecordEditor::SavedNumber() const
+{
+    return m_record->FieldByName(vfields::TransactionNumber).AsInteger();
+}
+
 bool TRecordEditor::IsNewRecord() const
 {
     return m_record->State() == vdb::DataSetState::Insert;
@@ -331,7 +336,7 @@ bool TRecordEditor::SaveRecord()
         vui::ShowError(error, QStringLiteral("The ") + m_kind.Record + QStringLiteral(" was not saved: "));
         return false;
     }
-    SetResult(m_record->FieldByName(vfields::TransactionNumber).AsInteger());
+    SetResult(SavedNumber());
     RecordSaved();
     return true;
 }

@@ -157,6 +157,9 @@ protected:
     virtual void BeforePost() {}
     // The post itself; an editor may store a new record otherwise (a line in its place).
     virtual void PostRecord();
+    // The launch result after a post: the record's "Transaction Number" unless the editor's records
+    // are numbered otherwise.
+    virtual int SavedNumber() const;
     // After every post, the result set.
     virtual void RecordSaved() {}
     virtual bool IsNewRecord() const;

@@ -9,26 +9,22 @@
 
 namespace vcore {
 
-namespace {
-
-void Run(vui::Form& caller, const ReportPrint& print)
-{
-    if (!ReportPrintRoutine())
-        throw std::runtime_error(NotAvailableYetText);
-    ReportPrintRoutine()(caller, print);
-}
-
-} // namespace
-
 std::function<void(vui::Form&, const ReportPrint&)>& ReportPrintRoutine()
 {
     static std::function<void(vui::Form&, const ReportPrint&)> routine;
     return routine;
 }
 
+void PrintReport(vui::Form& caller, const ReportPrint& print)
+{
+    if (!ReportPrintRoutine())
+        throw std::runtime_error(NotAvailableYetText);
+    ReportPrintRoutine()(caller, print);
+}
+
 void PrintReportClass(vui::Form& caller, const QString& reportClass)
 {
-    Run(caller, {reportClass, std::nullopt});
+    PrintReport(caller, {reportClass, std::nullopt});
 }
 
 void PrintNarrowedReport(vui::Form& caller, const QString& reportClass, const vdb::Table& table,
@@ -41,7 +37,7 @@ void PrintNarrowedReport(vui::Form& caller, const QString& reportClass, const vd
         vui::ShowMessage(QString::fromLatin1(NothingToPrintText));
         return;
     }
-    Run(caller, {reportClass, NarrowedRecord{stored, limitsText, indexName}});
+    PrintReport(caller, {reportClass, NarrowedRecord{stored, limitsText, indexName, {}}});
 }
 
 } // namespace vcore

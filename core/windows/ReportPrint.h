@@ -23,6 +23,7 @@ struct NarrowedRecord {
     int transactionNumber = 0;
     QString limitsText;
     QString indexName; // empty: the main table's primary index
+    QString filter;    // a filter text the main table takes besides; empty: none
 };
 
 struct ReportPrint {
@@ -33,7 +34,8 @@ struct ReportPrint {
 // Reporting installs what opens the report window for the caller.
 std::function<void(vui::Form& caller, const ReportPrint& print)>& ReportPrintRoutine();
 
-// Both raise "Not available yet" while no routine is installed.
+// These raise "Not available yet" while no routine is installed.
+void PrintReport(vui::Form& caller, const ReportPrint& print);
 void PrintReportClass(vui::Form& caller, const QString& reportClass);
 // The table's current record by its "Transaction Number"; a record still being inserted has
 // nothing stored to print, and the user is told so.

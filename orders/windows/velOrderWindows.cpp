@@ -4,6 +4,7 @@
 #include "core/windows/velWindowRegistry.h"
 #include "orders/engine/OrderListKind.h"
 #include "orders/engine/RegisterListKind.h"
+#include "orders/windows/OrderEditor.h"
 #include "orders/windows/velContractForm.h"
 #include "orders/windows/velCopyInfoForm.h"
 #include "orders/windows/velDetailEditForm.h"
@@ -14,6 +15,7 @@
 #include "orders/windows/velReBuildTotals.h"
 #include "orders/windows/velRegisterEntryView.h"
 #include "orders/windows/velRegisterLists.h"
+#include "reporting/engine/velReportSupportInterfaceObjects.h"
 
 #include <memory>
 
@@ -33,6 +35,22 @@ void RegisterListWindow(const Kind& kind)
 
 } // namespace
 
+void InstallOrderEditorPrint()
+{
+    vorders::OrderEditor::PrintRoutine() = [](vui::Form& caller, const vorders::OrderEditor::PrintRequest& request) {
+        std::unique_ptr<TReportInterface> made =
+            WindowRegistry().CreateReportInterface(request.reportInterface, caller, 0);
+        auto* document = dynamic_cast<velRSIOLineDocument*>(made.get());
+        if (!document)
+            return;
+        document->TransactionNumber = request.transactionNumber;
+        document->EMailToTNo = request.transactionNumber;
+        document->EMailPrefix = request.eMailPrefix;
+        document->EMailSubject = request.eMailSubject;
+        document->RunReport(caller);
+    };
+}
+
 void RegisterOrderWindows()
 {
     RegisterWindowClass(QStringLiteral("TContractForm"), [] { return std::make_unique<TContractForm>(); });
@@ -50,4 +68,5 @@ void RegisterOrderWindows()
                             [kind] { return std::make_unique<TRegisterEntryForm>(*kind); });
     RegisterWindowClass(QStringLiteral("TPricePerPersonAllocation"),
                         [] { return std::make_unique<TPricePerPersonAllocation>(); });
+    InstallOrderEditorPrint();
 }

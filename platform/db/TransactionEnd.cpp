@@ -2,6 +2,7 @@
 
 #include "platform/db/Errors.h"
 
+#include <iterator>
 #include <utility>
 
 namespace vdb {
@@ -43,20 +44,23 @@ void TransactionEnd::Defer(std::function<void()> onCommit, std::function<void()>
     m_pending.push_back({m_level, std::move(onCommit), std::move(onRollback)});
 }
 
+// The pending steps are kept in the order of their levels: each is deferred at the level open then,
+// and a commit or rollback lowers or takes every deeper one, so the deeper ones are always the last.
+// A post inside a long transaction commits a savepoint of its own: only the steps after the
+// savepoint's are looked at, never the whole list.
 void TransactionEnd::Committed(int depth)
 {
     m_level = depth;
-    std::vector<Pending> done;
-    for (auto it = m_pending.begin(); it != m_pending.end();) {
-        if (it->level <= depth) {
-            ++it;
-        } else if (depth > 0) {
-            (it++)->level = depth;
-        } else {
-            done.push_back(std::move(*it));
-            it = m_pending.erase(it);
-        }
+    auto deeper = m_pending.end();
+    while (deeper != m_pending.begin() && std::prev(deeper)->level > depth)
+        --deeper;
+    if (depth > 0) {
+        for (auto it = deeper; it != m_pending.end(); ++it)
+            it->level = depth;
+        return;
     }
+    std::vector<Pending> done(std::make_move_iterator(deeper), std::make_move_iterator(m_pending.end()));
+    m_pending.erase(deeper, m_pending.end());
     for (const Pending& pending : done)
         RunDeferred(pending.onCommit);
 }
@@ -64,15 +68,11 @@ void TransactionEnd::Committed(int depth)
 void TransactionEnd::RolledBack(int depth)
 {
     m_level = depth;
-    std::vector<Pending> done;
-    for (auto it = m_pending.begin(); it != m_pending.end();) {
-        if (it->level > depth) {
-            done.push_back(std::move(*it));
-            it = m_pending.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    auto deeper = m_pending.end();
+    while (deeper != m_pending.begin() && std::prev(deeper)->level > depth)
+        --deeper;
+    std::vector<Pending> done(std::make_move_iterator(deeper), std::make_move_iterator(m_pending.end()));
+    m_pending.erase(deeper, m_pending.end());
     for (auto it = done.rbegin(); it != done.rend(); ++it)
         RunDeferred(it->onRollback);
 }

@@ -25,6 +25,13 @@ public:
     // page empty.
     bool KeepWithPrevious() const { return m_keepWithPrevious; }
     void SetKeepWithPrevious(bool on) { m_keepWithPrevious = on; }
+    // A detail band in columns (a sheet of labels): each record takes the next column of the row,
+    // left to right, the next row below once the row is full. 1: a record a row.
+    int Columns() const { return m_columns; }
+    void SetColumns(int columns) { m_columns = columns < 1 ? 1 : columns; }
+    // From one column's left edge to the next one's.
+    int ColumnWidth() const { return m_columnWidth; }
+    void SetColumnWidth(int units) { m_columnWidth = units; }
 
     // Adds a component (the band owns it) and returns it.
     template <class T>
@@ -42,6 +49,8 @@ private:
     int m_height = 0;
     bool m_visible = true;
     bool m_keepWithPrevious = false;
+    int m_columns = 1;
+    int m_columnWidth = 0;
     std::vector<std::unique_ptr<Component>> m_components;
 };
 

@@ -63,6 +63,10 @@ void WriteBand(const Band& band, LayoutNode& node)
         node.Set(QStringLiteral("visible"), false);
     if (band.KeepWithPrevious())
         node.Set(QStringLiteral("keepWithPrevious"), true);
+    if (band.Columns() > 1) {
+        node.Set(QStringLiteral("columns"), band.Columns());
+        node.Set(QStringLiteral("columnWidth"), band.ColumnWidth());
+    }
     for (const auto& component : band.Components())
         component->Write(node.AddChild(component->Kind(), component->Name()));
 }
@@ -75,6 +79,12 @@ void ReadBand(const LayoutNode& node, Band& band)
     band.SetHeight(height);
     band.SetVisible(node.Bool(QStringLiteral("visible"), true));
     band.SetKeepWithPrevious(node.Bool(QStringLiteral("keepWithPrevious")));
+    const int columns = node.Int(QStringLiteral("columns"), 1);
+    const int columnWidth = node.Int(QStringLiteral("columnWidth"));
+    if (columns < 1 || columnWidth < 0 || (columns > 1 && columnWidth == 0))
+        Refuse(QStringLiteral("band columns without a width"));
+    band.SetColumns(columns);
+    band.SetColumnWidth(columnWidth);
     for (const LayoutNode& child : node.Children()) {
         std::unique_ptr<Component> component = CreateComponent(child.Type());
         if (!component)

@@ -140,6 +140,7 @@ void ReportEngine::RunRecords(const Report& body, DataPipeline& pipeline, int le
         return;
     }
     std::vector<vbase::Variant> keys(groupCount);
+    m_column = 0;
     size_t level = 0; // the outermost group that starts with this record
     while (!pipeline.Eof()) {
         for (size_t g = level; g < groupCount; ++g) {
@@ -149,7 +150,7 @@ void ReportEngine::RunRecords(const Report& body, DataPipeline& pipeline, int le
         }
         Traversed(pipeline);
         if (detail)
-            PrintBand(*detail, left);
+            PrintDetail(*detail, left);
         pipeline.Next();
         level = groupCount;
         if (pipeline.Eof()) {
@@ -162,6 +163,8 @@ void ReportEngine::RunRecords(const Report& body, DataPipeline& pipeline, int le
                 }
         }
         if (level < groupCount) {
+            // A group's footers start under its last row.
+            m_column = 0;
             // The footers print over the group's last record.
             pipeline.Prior();
             for (size_t g = groupCount; g-- > level;)
@@ -169,6 +172,7 @@ void ReportEngine::RunRecords(const Report& body, DataPipeline& pipeline, int le
             pipeline.Next();
         }
     }
+    m_column = 0;
 }
 
 ReportEngine::Placement ReportEngine::LayOut(const Band& band, int available, bool continuation,
@@ -253,6 +257,27 @@ void ReportEngine::Commit(const Placement& placement, int left, int top)
     }
 }
 
+void ReportEngine::PrintDetail(const Band& detail, int left)
+{
+    if (detail.Columns() <= 1) {
+        PrintBand(detail, left);
+        return;
+    }
+    const int pageBefore = m_pageNumber;
+    if (m_column > 0)
+        m_y = m_rowTop;
+    PrintBand(detail, left + m_column * detail.ColumnWidth());
+    if (m_column == 0 || m_pageNumber != pageBefore) {
+        // A new row, or a column that went on a new page: it starts the row there.
+        m_rowTop = m_lastBandTop;
+        m_rowBottom = m_y;
+        m_column = 0;
+    }
+    m_rowBottom = std::max(m_rowBottom, m_y);
+    m_y = m_rowBottom;
+    m_column = (m_column + 1) % detail.Columns();
+}
+
 void ReportEngine::PrintBand(const Band& band, int left)
 {
     if (!band.Visible() || (band.Height() == 0 && band.Components().empty()))
@@ -282,6 +307,7 @@ void ReportEngine::PrintBand(const Band& band, int left)
         }
         const int bandTop = m_y;
         const int pageBefore = m_pageNumber;
+        m_lastBandTop = bandTop;
         Commit(placement, left, bandTop);
         m_committed.push_back({m_bandSerial, bandTop, band.KeepWithPrevious() && !continuation});
         m_y = bandTop + placement.height;

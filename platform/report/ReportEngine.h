@@ -45,6 +45,8 @@ private:
     void RunBody(const Report& body, int left, bool currentRecordOnly);
     void RunRecords(const Report& body, DataPipeline& pipeline, int left);
     void PrintBand(const Band& band, int left);
+    // A detail band, in its columns when it has them.
+    void PrintDetail(const Band& detail, int left);
     Placement LayOut(const Band& band, int available, bool continuation, const std::set<const Component*>& overflowing);
     void Commit(const Placement& placement, int left, int top);
     void EnsurePage();
@@ -76,6 +78,11 @@ private:
     int m_contentBottom = 0;
     int m_bandSerial = 0;
     std::vector<Committed> m_committed; // the bands of the open page below its header
+    int m_lastBandTop = 0;
+    // The column the next record of a detail band in columns takes, and the top and bottom of its row.
+    int m_column = 0;
+    int m_rowTop = 0;
+    int m_rowBottom = 0;
 };
 
 } // namespace vrep

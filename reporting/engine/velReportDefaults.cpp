@@ -86,6 +86,10 @@ const std::vector<ShippedLayout>& ShippedLayouts()
         {"Clients", "Client List", "Clients.layout", "Each client with its contact, address and phone numbers"},
         {"Client Contacts", "Contacts With Clients", "ClientContacts.layout",
          "The contacts with each client, newest first"},
+        {"Mailing Lists", "Mailing List", "MailingListMembers.layout",
+         "The members of the mailing lists by company, with contact, address and phone"},
+        {"Mailing Lists", "Mailing List Labels", "MailingLabels.layout",
+         "Address labels of the members, thirty to a Letter page (2 5/8 by 1 inch)"},
         {"Rooms", "Room List", "Rooms.layout", "The rooms of each facility with their area and rental price"},
         {"Room Book", "Room Bookings", "RoomBook.layout", "The bookings of each day by start time"},
         {"Room Book Register", "Booking Register", "RoomBookRegister.layout",
@@ -147,6 +151,8 @@ const std::vector<ShippedDataView>& ShippedDataViews()
         detail("Clients", "Contacts", "ClientContacts.DB", {}, "Clients", "Customer Number");
         list("Client Contacts", "ClientContacts", "ClientContacts.DB", {});
         detail("Client Contacts", "Client", "ClientList.DB", {}, "ClientContacts", "Customer Number");
+        list("Mailing Lists", "MailingList", "MailingListEntries.DB", "by Company Name");
+        detail("Mailing Lists", "Client", "ClientList.DB", {}, "MailingList", "Customer Number");
         list("Rooms", "Rooms", "RoomList.DB", "by Facility");
         list("Room Book", "RoomBook", "RoomBook.DB", "by Date and Time");
         list("Room Book Register", "RoomBookRegister", "RoomBookRegister.DB", "by Date and Time");

@@ -4,7 +4,6 @@
 #include "core/windows/ReportPrint.h"
 #include "core/windows/velMainControlPanel.h"
 #include "core/windows/velWindowRegistry.h"
-#include "orders/windows/OrderEditor.h"
 #include "platform/preview/PreviewWindow.h"
 #include "platform/preview/ScreenDevice.h"
 #include "reporting/engine/mogSupport.h"
@@ -41,6 +40,10 @@ public:
         if (!m_print.record)
             return;
         const vcore::NarrowedRecord& record = *m_print.record;
+        if (moxTable* main = sender.MainTable(); main && !record.filter.isEmpty()) {
+            main->SetFilter(record.filter);
+            main->SetFiltered(true);
+        }
         RangeMainTable(sender, record.indexName, record.transactionNumber, record.transactionNumber,
                        [&record](moxTable&) { return record.limitsText; });
     }
@@ -86,18 +89,6 @@ void RegisterReportingWindows()
     RegisterInterface<velRSIOSalesCreditsHistory>("velRSIOSalesCreditsHistory");
     RegisterInterface<velRSIOSalesCreditRegister>("velRSIOSalesCreditRegister");
     RegisterInterface<velRSIOStickOnNotes>("velRSIOStickOnNotes");
-    vorders::OrderEditor::PrintRoutine() = [](vui::Form& caller, const vorders::OrderEditor::PrintRequest& request) {
-        std::unique_ptr<TReportInterface> made =
-            WindowRegistry().CreateReportInterface(request.reportInterface, caller, 0);
-        auto* document = dynamic_cast<velRSIOLineDocument*>(made.get());
-        if (!document)
-            return;
-        document->TransactionNumber = request.transactionNumber;
-        document->EMailToTNo = request.transactionNumber;
-        document->EMailPrefix = request.eMailPrefix;
-        document->EMailSubject = request.eMailSubject;
-        document->RunReport(caller);
-    };
     vcore::ReportPrintRoutine() = [](vui::Form& caller, const vcore::ReportPrint& print) {
         WindowPrint(&caller, print).RunReport(caller);
     };

@@ -406,7 +406,8 @@ QStringList OpenEveryWindow()
 {
     QStringList opened;
     TMainControlPanelForm* panel = MainControlPanel();
-    for (const char* windowClass : {"TCodeListForm", "TLockMonitor", "TUserListForm", "TClientListForm"}) {
+    for (const char* windowClass :
+         {"TCodeListForm", "TLockMonitor", "TUserListForm", "TClientListForm", "TMailingListForm"}) {
         const TPanelCommand& command = CommandOpening(windowClass);
         EXPECT_TRUE(PrepareCommand(command, WindowRegistry()).Available) << windowClass;
         panel->ChooseCommand(command);
@@ -417,14 +418,12 @@ QStringList OpenEveryWindow()
     panel->btnNotes->click();
     if (vui::Form* notes = panel->SingleWindows().Window(QStringLiteral("TViewNotesList")))
         opened << notes->windowTitle();
-    // Not built yet: offered, never opened.
-    EXPECT_FALSE(PrepareCommand(CommandOpening("TMailingListForm"), WindowRegistry()).Enabled);
     return opened;
 }
 
 const QStringList EveryWindow{QStringLiteral("Site Defined Types"), QStringLiteral("Lock Monitor"),
-                              QStringLiteral("List Of Users"), QStringLiteral("Customer List"),
-                              QStringLiteral("Stick-On Notes")};
+                              QStringLiteral("List Of Users"),      QStringLiteral("Customer List"),
+                              QStringLiteral("Mailing Lists"),      QStringLiteral("Stick-On Notes")};
 
 TEST_F(MainStartupTest, ThePanelOpensTheWindowsTheProgramHas)
 {

@@ -8,6 +8,7 @@
 #include "platform/report/ExportDevices.h"
 #include "platform/report/Units.h"
 #include "orders/windows/OrderEditor.h"
+#include "orders/windows/velOrderWindows.h"
 #include "reporting/engine/velOrderDocuments.h"
 #include "reporting/windows/velRepRegistration.h"
 #include "tests/reporting/OrderDocumentFixture.h"
@@ -48,6 +49,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         RegisterReportingWindows();
+        InstallOrderEditorPrint();
         site = std::make_unique<vtest::OrderDocumentSite>(*m_module);
     }
     void TearDown() override

@@ -568,7 +568,7 @@ TEST_P(InterfaceObjectRunTest, AnEditorsPrintNarrowsItsClassToTheOneRecord)
         AddRows(c.file, rows);
         WorkReportWindow(
             [&] {
-                vcore::ReportPrintRoutine()(m_caller, {c.reportClass, vcore::NarrowedRecord{6, c.limits, c.indexName}});
+                vcore::ReportPrintRoutine()(m_caller, {c.reportClass, vcore::NarrowedRecord{6, c.limits, c.indexName, {}}});
             },
             [&](TmogGeneralReportForm& window) {
                 EXPECT_EQ(window.ReportClass(), c.reportClass);

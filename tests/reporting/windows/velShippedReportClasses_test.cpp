@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 using vbase::Variant;
@@ -145,6 +147,14 @@ protected:
                                 {"Owner Transaction Number", 1},
                                 {"Phone Type", 0},
                                 {"Phone Number", "(902) 555-0199"}});
+        // The Newsletter, list 1: one active member and one whose entry is no longer active.
+        for (const auto& [number, company, active] :
+             {std::tuple{1, "Lindqvist & Moreau LLP", true}, std::tuple{2, "Halifax Rowing Club", false}})
+            Add("MailingListEntries.DB", {{"Transaction Number", number},
+                                          {"Mailing List", 1},
+                                          {"Customer Number", 500 + number},
+                                          {"Company Name", company},
+                                          {"Active Entry", active}});
         Add("ClientContacts.DB", {{"Transaction Number", 1},
                                   {"Customer Number", 501},
                                   {"Date", OnDay(2024, 4, 2)},
@@ -252,6 +262,9 @@ TEST_P(ShippedClassPrints, EveryLandedClassPrintsItsRowsOnANewSite)
          {"Client List", "Lindqvist & Moreau LLP", "Claire Moreau", "(902) 555-0199", "Halifax Rowing Club",
           "$2,469.00", "2 clients"}},
         {"Client Contacts", "", {"Tasting menu follow-up", "Apr 2, 2024", "501", "Lindqvist & Moreau LLP"}},
+        {"Mailing Lists",
+         "",
+         {"Mailing List Members", "Lindqvist & Moreau LLP", "Claire Moreau", "Halifax Rowing Club", "2 members"}},
         {"Rooms", "", {"Room List", "TERRACE", "Harbour Terrace", "$450.00"}},
         {"Room Book", "", {"Room Bookings", "Sep 14, 2024", "TERRACE", "5:30 pm", "Lindqvist & Moreau LLP", "80"}},
         {"Room Book Register", "", {"Booking Register", "TERRACE", "11:00 pm", "no"}},
@@ -335,6 +348,68 @@ TEST_P(ShippedClassPrints, AnEditorsPrintShowsItsOneRecordWithItsSelection)
     EXPECT_TRUE(texts.contains(QStringLiteral("Client #502 - Halifax Rowing Club"))) << texts.join(" | ").toStdString();
 }
 
+// A list printed from its definition: its active entries only, the list named in the selection;
+// the labels go thirty to a page, three across.
+TEST_P(ShippedClassPrints, AMailingListPrintsItsActiveMembersAsAListAndAsLabels)
+{
+    for (int member = 0; member < 31; ++member)
+        Add("MailingListEntries.DB",
+            {{"Transaction Number", 100 + member},
+             {"Mailing List", 2},
+             {"Customer Number", 600 + member},
+             {"Company Name", QStringLiteral("Member %1").arg(member, 2, 10, QLatin1Char('0'))},
+             {"Active Entry", true}});
+    const auto print = [this](int list, const char* caption, const char* layout) {
+        vui::Form caller;
+        WorkReportWindow(
+            [&] {
+                vcore::PrintReport(caller, {QStringLiteral("Mailing Lists"),
+                                            vcore::NarrowedRecord{list, QString::fromLatin1(caption),
+                                                                  QStringLiteral("by Company Name"),
+                                                                  QStringLiteral("[Active Entry] = TRUE")}});
+            },
+            [&](TmogGeneralReportForm& window) {
+                const int index = window.cbxSelectReport->findText(QString::fromLatin1(layout));
+                ASSERT_GE(index, 0) << layout;
+                window.cbxSelectReport->setCurrentIndex(index);
+                window.PrintClick();
+            });
+        return Printed();
+    };
+    const QStringList members = Texts(print(1, "Mail List #1(Newsletter)", "Mailing List"));
+    EXPECT_TRUE(members.contains(QStringLiteral("Lindqvist & Moreau LLP"))) << members.join(" | ").toStdString();
+    EXPECT_TRUE(members.contains(QStringLiteral("Mail List #1(Newsletter)")));
+    EXPECT_TRUE(members.contains(QStringLiteral("1 members")));
+    EXPECT_FALSE(members.contains(QStringLiteral("Halifax Rowing Club"))) << "an inactive entry";
+    EXPECT_FALSE(members.contains(QStringLiteral("Member 00"))) << "another list";
+
+    const vrep::Document labels = print(2, "Mail List #2(Everyone Else)", "Mailing List Labels");
+    ASSERT_EQ(labels.pages.size(), 2u);
+    const auto pageTexts = [](const vrep::Page& page) {
+        vrep::Document one;
+        one.pages = {page};
+        return Texts(one);
+    };
+    const QStringList first = pageTexts(labels.pages.front());
+    EXPECT_EQ(first.filter(QRegularExpression(QStringLiteral("^Member \\d\\d$"))).size(), 30);
+    EXPECT_EQ(pageTexts(labels.pages.back()).filter(QStringLiteral("Member")),
+              QStringList({QStringLiteral("Member 30")}));
+    // Three across: the first row's labels at three places, one above the other's row.
+    std::set<int> lefts, tops;
+    for (const vrep::DrawCommand& command : labels.pages.front().commands)
+        if (command.kind == vrep::DrawCommand::Kind::Text && command.text.startsWith(QStringLiteral("Member "))) {
+            lefts.insert(command.rect.left());
+            tops.insert(command.rect.top());
+        }
+    EXPECT_EQ(lefts.size(), 3u);
+    EXPECT_EQ(tops.size(), 10u);
+    const QString pdf = m_dir.filePath(QStringLiteral("labels.pdf"));
+    vrep::PdfDevice(pdf).Print(labels);
+    EXPECT_GT(QFileInfo(pdf).size(), 2000);
+    if (const QString shots = qEnvironmentVariable("VELMORA_SHOTS_DIR"); !shots.isEmpty() && QDir(shots).exists())
+        QFile::copy(pdf, QDir(shots).filePath(QStringLiteral("Mailing List Labels.pdf")));
+}
+
 // Every field a shipped layout prints is a field of the table its class's data view names, so a
 // misspelt field cannot print blank unnoticed.
 TEST_P(ShippedClassPrints, EveryShippedLayoutReadsFieldsItsDataViewsHave)
@@ -372,11 +447,11 @@ TEST_P(ShippedClassPrints, TheControlPanelOffersTheReportsOfShippedClassesOnly)
 {
     EXPECT_TRUE(WindowRegistry().HasReportClass(QStringLiteral("room book wait list")));
     for (const char* reportClass :
-         {"Catalog", "Price Lists", "Templates", "Tax Definitions", "Clients", "Client Contacts", "Rooms", "Room Book",
-          "Room Book Register", "Room Book Wait List", "Special Events", "Report Layouts", "Data Views", "Ingredients",
-          "Suppliers", "Units Of Measure"})
+         {"Catalog", "Price Lists", "Templates", "Tax Definitions", "Clients", "Client Contacts", "Mailing Lists",
+          "Rooms", "Room Book", "Room Book Register", "Room Book Wait List", "Special Events", "Report Layouts",
+          "Data Views", "Ingredients", "Suppliers", "Units Of Measure"})
         EXPECT_TRUE(WindowRegistry().HasReportClass(QString::fromLatin1(reportClass))) << reportClass;
-    for (const char* reportClass : {"Mailing Lists", "Recipes", "Deposits", "AR Batch"})
+    for (const char* reportClass : {"Recipes", "Deposits", "AR Batch"})
         EXPECT_FALSE(WindowRegistry().HasReportClass(QString::fromLatin1(reportClass))) << reportClass;
 }
 
