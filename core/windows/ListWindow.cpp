@@ -11,6 +11,7 @@
 #include "core/windows/velGeneralSupport.h"
 #include "core/windows/velMainControlPanel.h"
 #include "core/windows/velRegisteredForms.h"
+#include "core/windows/velWindowRegistry.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/PopupMenu.h"
 
@@ -61,6 +62,7 @@ void TListWindow::FinishList(moxTable& table, moxBaseGrid& grid)
     if (m_kind.Organized)
         Organizer.Loaded();
     OpenFormTables(*this);
+    FollowRegistry(*this, [this] { UpdateGridButtons(); });
 }
 
 void TListWindow::SetControlPanel(moxControlPanel* panel)
@@ -200,7 +202,16 @@ moxToolBarButtonSet TListWindow::OfferGridButtons(moxToolBarButtonSet enabled, b
 
 void TListWindow::GridEnter()
 {
-    ToolBar->SetEnabledButtons(OfferGridButtons(ToolBar->EnabledButtons(), HasRows()));
+    moxToolBarButtonSet enabled = OfferGridButtons(ToolBar->EnabledButtons(), HasRows());
+    // Zoom In and Insert/New open the editor's registered window.
+    const bool editorAvailable = m_kind.EditorClass.isEmpty() || WindowClassAvailable(m_kind.EditorClass);
+    for (const T button : {T::tbbZoomIn, T::tbbInsert}) {
+        if (!editorAvailable)
+            enabled = enabled - button;
+        ToolBar->ButtonAction(button)->setToolTip(
+            QString::fromLatin1(editorAvailable ? ButtonInfo(button).caption : NotAvailableYetText));
+    }
+    ToolBar->SetEnabledButtons(enabled);
 }
 
 void TListWindow::GridExit()

@@ -2,6 +2,11 @@
 
 #include <QString>
 
+#include <functional>
+
+class QAction;
+class QObject;
+class QWidget;
 struct TFormLaunchInfo;
 struct TFormLaunchOptions;
 
@@ -14,3 +19,15 @@ TFormLaunchInfo* ShowRegisteredFormInWindowMenu(const QString& className, const 
 int ShowRegisteredModalForm(const QString& className, const TFormLaunchOptions& options);
 // ShowModalDetailForm for a registered class.
 int ShowRegisteredModalDetailForm(const QString& className, const TFormLaunchOptions& options);
+
+// Whether the run's registry holds the class.
+bool WindowClassAvailable(const QString& className);
+
+// What leads to a window not built yet is disabled and carries the hint "Not available yet": the
+// command or button is enabled only while its class is registered and allowed (when given) says
+// yes, and follows later registrations by itself. Its own hint comes back once the class is there.
+void EnableWhenRegistered(QAction& command, const QString& className, std::function<bool()> allowed = {});
+void EnableWhenRegistered(QWidget& button, const QString& className, std::function<bool()> allowed = {});
+// For a state worked out elsewhere (a toolbar's button set): update runs now and after every change
+// of the registry, while owner lives.
+void FollowRegistry(QObject& owner, std::function<void()> update);
