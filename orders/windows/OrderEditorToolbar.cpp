@@ -140,6 +140,8 @@ void OrderEditor::WireToolbar()
     buttons->addWidget(btnBars);
     buttons->addWidget(btnGuests);
     static_cast<QVBoxLayout*>(layout())->addLayout(buttons);
+    EnableWhenRegistered(*btnBars, QStringLiteral("TEventBarForm"));
+    EnableWhenRegistered(*btnGuests, QStringLiteral("TGuestListForm"));
     connect(btnBars, &QPushButton::clicked, this, [this, btnBars] {
         btnBarsClick();
         EventBarsPopUp->popup(btnBars->mapToGlobal(QPoint(0, 0)));

@@ -263,6 +263,18 @@ TEST_P(OrderToolbar, TheEventBarsPopupListsTheOrdersBars)
         GTEST_SKIP() << "orders only";
     const int id = AddFunction(12, "Patio");
     OrderEditor& editor = Open(id);
+    // The event bar and guest list windows are not built yet: their buttons say so until registered.
+    for (const char* name : {"btnBars", "btnGuests"}) {
+        auto* button = editor.findChild<QPushButton*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_FALSE(button->isEnabled()) << name;
+        EXPECT_EQ(button->toolTip(), QStringLiteral("Not available yet")) << name;
+    }
+    WindowRegistry().RegisterWindowClass(QStringLiteral("TEventBarForm"), [] { return std::make_unique<vui::Form>(); });
+    EXPECT_TRUE(editor.findChild<QPushButton*>(QStringLiteral("btnBars"))->isEnabled());
+    EXPECT_TRUE(editor.findChild<QPushButton*>(QStringLiteral("btnBars"))->toolTip().isEmpty());
+    EXPECT_FALSE(editor.findChild<QPushButton*>(QStringLiteral("btnGuests"))->isEnabled());
+
     editor.btnBarsClick();
     QList<QAction*> entries = editor.EventBarsPopUp->actions();
     ASSERT_EQ(entries.size(), 2);
