@@ -839,12 +839,7 @@ void TClientForm::EnterList(TClientFormList list)
     moxToolBarButtonSet offered = ClientListButtons(list, hasRows, MayEdit());
     if (list == L::MailingLists && OnEveryoneRow())
         offered = offered - T::tbbVoid;
-    const char* zoomClass = ZoomWindowClass(list);
-    const bool zoomAvailable = !zoomClass || WindowClassAvailable(QString::fromLatin1(zoomClass));
-    if (!zoomAvailable)
-        offered = offered - T::tbbZoomIn;
-    ToolBar->ButtonAction(T::tbbZoomIn)
-        ->setToolTip(QString::fromLatin1(zoomAvailable ? ButtonInfo(T::tbbZoomIn).caption : NotAvailableYetText));
+    offered = OfferRegistered(*ToolBar, offered, QString::fromLatin1(ZoomWindowClass(list)), {T::tbbZoomIn});
     moxToolBarButtonSet enabled = ToolBar->EnabledButtons() - T::tbbZoomIn - T::tbbInsert - T::tbbVoid;
     for (T button : {T::tbbZoomIn, T::tbbInsert, T::tbbVoid})
         if (offered.Contains(button))

@@ -11,7 +11,6 @@
 #include "core/windows/velGeneralSupport.h"
 #include "core/windows/velMainControlPanel.h"
 #include "core/windows/velRegisteredForms.h"
-#include "core/windows/velWindowRegistry.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/PopupMenu.h"
 
@@ -202,16 +201,9 @@ moxToolBarButtonSet TListWindow::OfferGridButtons(moxToolBarButtonSet enabled, b
 
 void TListWindow::GridEnter()
 {
-    moxToolBarButtonSet enabled = OfferGridButtons(ToolBar->EnabledButtons(), HasRows());
     // Zoom In and Insert/New open the editor's registered window.
-    const bool editorAvailable = m_kind.EditorClass.isEmpty() || WindowClassAvailable(m_kind.EditorClass);
-    for (const T button : {T::tbbZoomIn, T::tbbInsert}) {
-        if (!editorAvailable)
-            enabled = enabled - button;
-        ToolBar->ButtonAction(button)->setToolTip(
-            QString::fromLatin1(editorAvailable ? ButtonInfo(button).caption : NotAvailableYetText));
-    }
-    ToolBar->SetEnabledButtons(enabled);
+    ToolBar->SetEnabledButtons(OfferRegistered(*ToolBar, OfferGridButtons(ToolBar->EnabledButtons(), HasRows()),
+                                               m_kind.EditorClass, {T::tbbZoomIn, T::tbbInsert}));
 }
 
 void TListWindow::GridExit()

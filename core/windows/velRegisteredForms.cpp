@@ -1,5 +1,6 @@
 #include "core/windows/velRegisteredForms.h"
 
+#include "components/toolbar/mxToolBar.h"
 #include "core/windows/velGeneralSupport.h"
 #include "core/windows/velWindowRegistry.h"
 #include "platform/ui/Form.h"
@@ -47,6 +48,24 @@ void FollowAvailability(Item& item, const QString& className, std::function<bool
 bool WindowClassAvailable(const QString& className)
 {
     return WindowRegistry().HasWindowClass(className);
+}
+
+moxToolBarButtonSet OfferRegistered(moxToolBar& toolBar, moxToolBarButtonSet enabled, const QString& className,
+                                    moxToolBarButtonSet opening)
+{
+    if (className.isEmpty())
+        return enabled;
+    const bool available = WindowClassAvailable(className);
+    for (int ordinal = 0; ordinal < moxToolBarButtonCount; ++ordinal) {
+        const auto button = static_cast<moxToolBarButtonTypes>(ordinal);
+        if (!opening.Contains(button))
+            continue;
+        if (!available)
+            enabled = enabled - button;
+        toolBar.ButtonAction(button)->setToolTip(
+            QString::fromLatin1(available ? ButtonInfo(button).caption : NotAvailableYetText));
+    }
+    return enabled;
 }
 
 void FollowRegistry(QObject& owner, std::function<void()> update)

@@ -126,8 +126,7 @@ QString RunTool(const QStringList& command, const QProcessEnvironment& environme
     }
     close(fds[0]);
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     if (mustSucceed && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
         Fail(QStringLiteral("%1 failed (status %2); see %3").arg(command.join(QLatin1Char(' '))).arg(status).arg(log));
     return QString::fromLocal8Bit(output);
@@ -250,11 +249,15 @@ void Desktop::WriteFontConfig()
         {"DejaVu Sans Mono", "Courier monospace"}};
     for (const auto& [family, names] : families)
         for (const QString& name : QString::fromLatin1(names).split(QLatin1Char(' ')))
-            aliases += QStringLiteral("  <alias binding=\"same\"><family>%1</family><prefer><family>%2</family></prefer></alias>\n")
-                           .arg(name, QLatin1String(family));
-    const QString text = QStringLiteral("<?xml version=\"1.0\"?>\n<fontconfig>\n  <dir>%1</dir>\n  <cachedir>%2</cachedir>\n%3</fontconfig>\n")
-                             .arg(QStringLiteral(VELMORA_TEST_FONT_DIR),
-                                  QDir(m_options.dir).filePath(QStringLiteral("home/.cache/fontconfig")), aliases);
+            aliases +=
+                QStringLiteral(
+                    "  <alias binding=\"same\"><family>%1</family><prefer><family>%2</family></prefer></alias>\n")
+                    .arg(name, QLatin1String(family));
+    const QString text =
+        QStringLiteral(
+            "<?xml version=\"1.0\"?>\n<fontconfig>\n  <dir>%1</dir>\n  <cachedir>%2</cachedir>\n%3</fontconfig>\n")
+            .arg(QStringLiteral(VELMORA_TEST_FONT_DIR),
+                 QDir(m_options.dir).filePath(QStringLiteral("home/.cache/fontconfig")), aliases);
     QFile file(QDir(m_options.dir).filePath(QStringLiteral("fonts.conf")));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         Fail(QStringLiteral("cannot write %1").arg(file.fileName()));
@@ -266,7 +269,8 @@ QProcessEnvironment Desktop::ProgramEnvironment(int copy) const
     QProcessEnvironment environment;
     const QString home = Home();
     const QProcessEnvironment inherited = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("PATH"), inherited.value(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin")));
+    environment.insert(QStringLiteral("PATH"),
+                       inherited.value(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin")));
     for (const char* pass : {"VELMORA_TEST_TIME_FACTOR", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
         if (inherited.contains(QLatin1String(pass)))
             environment.insert(QLatin1String(pass), inherited.value(QLatin1String(pass)));
@@ -304,11 +308,12 @@ void Desktop::StartServer()
         Fail(QStringLiteral("pipe: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
     const QString size = QStringLiteral("%1x%2x24").arg(m_options.size.width()).arg(m_options.size.height());
     // The server picks a free display itself and writes its number to fd 3 once it is ready.
-    m_server = std::make_unique<Child>(
-        QStringList{QStringLiteral("Xvfb"), QStringLiteral("-displayfd"), QStringLiteral("3"), QStringLiteral("-screen"),
-                    QStringLiteral("0"), size, QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                    QStringLiteral("-noreset")},
-        QProcessEnvironment::systemEnvironment(), QDir(m_options.dir).filePath(QStringLiteral("logs/xvfb.log")), fds[1]);
+    m_server = std::make_unique<Child>(QStringList{QStringLiteral("Xvfb"), QStringLiteral("-displayfd"),
+                                                   QStringLiteral("3"), QStringLiteral("-screen"), QStringLiteral("0"),
+                                                   size, QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                                   QStringLiteral("-noreset")},
+                                       QProcessEnvironment::systemEnvironment(),
+                                       QDir(m_options.dir).filePath(QStringLiteral("logs/xvfb.log")), fds[1]);
     close(fds[1]);
     QByteArray number;
     pollfd waiting{fds[0], POLLIN, 0};
@@ -335,9 +340,9 @@ void Desktop::StartWindowManager()
     // The window manager is in charge once it has named its check window on the root.
     WaitUntil(
         [&] {
-            const QString out = RunTool({QStringLiteral("xprop"), QStringLiteral("-root"),
-                                         QStringLiteral("_NET_SUPPORTING_WM_CHECK")},
-                                        environment, QDir(m_options.dir).filePath(QStringLiteral("logs/xprop.log")), false);
+            const QString out =
+                RunTool({QStringLiteral("xprop"), QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")},
+                        environment, QDir(m_options.dir).filePath(QStringLiteral("logs/xprop.log")), false);
             return out.contains(QLatin1String("window id"));
         },
         QStringLiteral("the window manager to start"));
@@ -346,9 +351,9 @@ void Desktop::StartWindowManager()
 void Desktop::StartProgram()
 {
     const int copy = int(m_programs.size());
-    m_programs.push_back(std::make_unique<Child>(QStringList{m_options.program} + m_options.arguments,
-                                                 ProgramEnvironment(copy),
-                                                 QDir(m_options.dir).filePath(QStringLiteral("logs/program%1.log").arg(copy))));
+    m_programs.push_back(
+        std::make_unique<Child>(QStringList{m_options.program} + m_options.arguments, ProgramEnvironment(copy),
+                                QDir(m_options.dir).filePath(QStringLiteral("logs/program%1.log").arg(copy))));
 }
 
 std::optional<int> Desktop::ProgramExited()
@@ -485,9 +490,7 @@ Widget Desktop::Button(const QString& windowTitle, const QString& text, int copy
 {
     return WaitForWidget(
         windowTitle,
-        [&](const Widget& w) {
-            return w.Class().contains(QLatin1String("Button")) && w.Text() == text && w.Enabled();
-        },
+        [&](const Widget& w) { return w.Class().contains(QLatin1String("Button")) && w.Text() == text && w.Enabled(); },
         QStringLiteral("the button \"%1\"").arg(text), copy);
 }
 
@@ -518,11 +521,20 @@ QString Desktop::XTool(const QStringList& arguments, bool mustSucceed)
                    QDir(m_options.dir).filePath(QStringLiteral("logs/xdotool.log")), mustSucceed);
 }
 
+QStringList Desktop::XWindowsTitled(const QString& title)
+{
+    // xdotool matches a regular expression; it ends with status 1 when nothing matches.
+    const QString ids = XTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                               QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')},
+                              false);
+    return ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 std::optional<QRect> Desktop::FrameOnScreen(const Window& window)
 {
     const QString log = QDir(m_options.dir).filePath(QStringLiteral("logs/xwininfo.log"));
-    const QString info = RunTool({QStringLiteral("xwininfo"), QStringLiteral("-id"), window.Id()},
-                                 ProgramEnvironment(0), log, false);
+    const QString info =
+        RunTool({QStringLiteral("xwininfo"), QStringLiteral("-id"), window.Id()}, ProgramEnvironment(0), log, false);
     const auto number = [&](const QString& key) -> std::optional<int> {
         const QRegularExpressionMatch match =
             QRegularExpression(QRegularExpression::escape(key) + QStringLiteral(":\\s*(-?\\d+)")).match(info);
@@ -536,9 +548,9 @@ std::optional<QRect> Desktop::FrameOnScreen(const Window& window)
     const auto height = number(QStringLiteral("Height"));
     if (!x || !y || !width || !height)
         return std::nullopt;
-    const QString extents = RunTool({QStringLiteral("xprop"), QStringLiteral("-id"), window.Id(),
-                                     QStringLiteral("_NET_FRAME_EXTENTS")},
-                                    ProgramEnvironment(0), log, false);
+    const QString extents =
+        RunTool({QStringLiteral("xprop"), QStringLiteral("-id"), window.Id(), QStringLiteral("_NET_FRAME_EXTENTS")},
+                ProgramEnvironment(0), log, false);
     // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"
     const QRegularExpressionMatch match =
         QRegularExpression(QStringLiteral("=\\s*(\\d+),\\s*(\\d+),\\s*(\\d+),\\s*(\\d+)")).match(extents);
@@ -574,8 +586,11 @@ void Desktop::Drag(QPoint from, QPoint to)
     const double length = std::max(1.0, std::hypot(direction.x(), direction.y()));
     for (int step = 4; step <= 24; step += 4)
         move(from + QPoint(int(direction.x() * step / length), int(direction.y() * step / length)));
-    WaitUntil([&] { return Ask(QJsonObject{{"op", "drag"}}).value("dragging").toBool(); },
-              QStringLiteral("a drag to start from (%1, %2)").arg(from.x()).arg(from.y()));
+    WaitUntil(
+        [&] {
+            return Ask(QJsonObject{{"op", "drag"}}).value("dragging").toBool();
+        },
+        QStringLiteral("a drag to start from (%1, %2)").arg(from.x()).arg(from.y()));
     const int before = Ask(QJsonObject{{"op", "drag"}}).value("moves").toInt();
     const int steps = 8;
     for (int i = 1; i <= steps; ++i)
@@ -589,8 +604,11 @@ void Desktop::Drag(QPoint from, QPoint to)
         },
         QStringLiteral("the drag to reach (%1, %2)").arg(to.x()).arg(to.y()));
     XTool({QStringLiteral("mouseup"), QStringLiteral("1")});
-    WaitUntil([&] { return !Ask(QJsonObject{{"op", "drag"}}).value("dragging").toBool(); },
-              QStringLiteral("the drag to end"));
+    WaitUntil(
+        [&] {
+            return !Ask(QJsonObject{{"op", "drag"}}).value("dragging").toBool();
+        },
+        QStringLiteral("the drag to end"));
 }
 
 void Desktop::Type(const QString& text)
@@ -638,12 +656,14 @@ void Desktop::Choose(const QString& windowTitle, const QString& label, const QSt
         },
         QStringLiteral("\"%1\" in the list of \"%2\"").arg(item, label));
     Click(*at);
-    WaitUntil([&] {
-        for (const Window& w : Windows())
-            if (w.Class() == QLatin1String("QComboBoxPrivateContainer"))
-                return false;
-        return true;
-    }, QStringLiteral("the list of \"%1\" to close").arg(label));
+    WaitUntil(
+        [&] {
+            for (const Window& w : Windows())
+                if (w.Class() == QLatin1String("QComboBoxPrivateContainer"))
+                    return false;
+            return true;
+        },
+        QStringLiteral("the list of \"%1\" to close").arg(label));
     WaitUntil([&] { return Field(windowTitle, label).Text() == item; },
               QStringLiteral("\"%1\" to show \"%2\"").arg(label, item));
 }

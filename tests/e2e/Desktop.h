@@ -64,11 +64,11 @@ struct Window {
 class Desktop final {
 public:
     struct Options {
-        QString dir;                          // private directory of this desktop (made)
-        QSize size{1366, 768};                // the screen
+        QString dir;           // private directory of this desktop (made)
+        QSize size{1366, 768}; // the screen
         QString locale = QStringLiteral("en_US.UTF-8");
         QString now = QStringLiteral("2027-03-01T10:00:00"); // the program's clock
-        QString program;                      // the driven program
+        QString program;                                     // the driven program
         QStringList arguments;
     };
     explicit Desktop(Options options);
@@ -93,6 +93,9 @@ public:
     // the frame extents the window manager put on it (_NET_FRAME_EXTENTS); nothing before it did.
     std::optional<QRect> FrameOnScreen(const Window& window);
     std::optional<Widget> Focused(int copy = 0);
+    // The X windows titled exactly so (their ids), as the X server has them: for a program that
+    // carries no probe.
+    QStringList XWindowsTitled(const QString& title);
 
     // Waits until check holds (polled), failing the case with what after the wait limit.
     void WaitUntil(const std::function<bool()>& check, const QString& what);
