@@ -88,7 +88,7 @@ protected:
 
 TEST_P(OrderToolbar, EachFocusedControlServesItsButtonsByTheRights)
 {
-    for (const char* editor : {OrderEditor::GroupEditorClass, OrderEditor::DepositEditorClass})
+    for (const char* editor : {"TClientForm", OrderEditor::GroupEditorClass, OrderEditor::DepositEditorClass})
         WindowRegistry().RegisterWindowClass(QString::fromLatin1(editor), [] { return std::make_unique<vui::Form>(); });
     const int id = AddFunction(12, "Patio");
     AddPhone(id, 701);
