@@ -168,6 +168,26 @@ int IntegerOf(const moxTable& table, const QString& field)
                : 0;
 }
 
+// The registered window a list's Zoom In opens; nullptr where it opens an editor of this subsystem.
+const char* ZoomWindowClass(TClientFormList list)
+{
+    switch (list) {
+    case L::Parent:
+    case L::SubClients: return "TClientForm";
+    case L::Orders: return "TContractForm";
+    case L::Bookings: return "TRoomBookingForm";
+    case L::Quotes: return "TQuoteForm";
+    case L::HistoricalOrders: return "TContractRegisterEntryForm";
+    case L::ARLedger: return "TARJournalEntry";
+    case L::ARBatch: return "TArBatchEntry";
+    case L::Contacts:
+    case L::Phones:
+    case L::MailingLists:
+    case L::None: break;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 moxToolBarButtonSet ClientListButtons(TClientFormList list, bool hasRows, bool mayEdit)
@@ -255,6 +275,11 @@ TClientForm::TClientForm(QWidget* parent) : vclients::RecordEditor(parent, QStri
     ToolBar->SetShownButtons({T::tbbHelp, T::tbbNote, T::tbbPrint, T::tbbZoomIn, T::tbbSpell, T::tbbSave, T::tbbCancel,
                               T::tbbInsert, T::tbbVoid, T::tbbClose, T::tbbStatus});
     ToolBar->SetEnabledButtons(moxToolBarButtonSet::All() - T::tbbPrint - T::tbbZoomIn - T::tbbInsert - T::tbbVoid);
+    // A list's Zoom In follows its window's registration.
+    FollowRegistry(*this, [this] {
+        if (m_list != L::None)
+            EnterList(m_list);
+    });
     Pages = new moxPageControl(this);
     const char* const titles[] = {"Summary",        "Accounting",     "Accounts Receivable", "Miscellaneous",
                                   "Discounts",      "Contacts",       "Room Bookings",       "Current Orders",
@@ -820,6 +845,7 @@ void TClientForm::EnterList(TClientFormList list)
     moxToolBarButtonSet offered = ClientListButtons(list, hasRows, MayEdit());
     if (list == L::MailingLists && OnEveryoneRow())
         offered = offered - T::tbbVoid;
+    offered = OfferRegistered(*ToolBar, offered, QString::fromLatin1(ZoomWindowClass(list)), {T::tbbZoomIn});
     moxToolBarButtonSet enabled = ToolBar->EnabledButtons() - T::tbbZoomIn - T::tbbInsert - T::tbbVoid;
     for (T button : {T::tbbZoomIn, T::tbbInsert, T::tbbVoid})
         if (offered.Contains(button))
@@ -952,21 +978,20 @@ void TClientForm::ZoomIn()
     case L::Phones: PositionGrid(list, ShowModalEditor(FormClassOf<TPhoneNumberForm>(), id, this)); break;
     case L::SubClients: OpenClientEditor(id, true); break;
     case L::Orders:
-        OpenWindow("TContractForm", id, false, QStringLiteral("New Contract"), &TClientForm::ContractEditorClosed);
+        OpenWindow(ZoomWindowClass(list), id, false, QStringLiteral("New Contract"),
+                   &TClientForm::ContractEditorClosed);
         break;
     case L::Bookings:
-        if (const int result = OpenWindow("TRoomBookingForm", id, true, QString()); result >= 1)
+        if (const int result = OpenWindow(ZoomWindowClass(list), id, true, QString()); result >= 1)
             PositionGrid(list, result);
         break;
     case L::Quotes:
-        OpenWindow("TQuoteForm", id, false, QStringLiteral("New Quote"), &TClientForm::QuoteEditorClosed);
+        OpenWindow(ZoomWindowClass(list), id, false, QStringLiteral("New Quote"), &TClientForm::QuoteEditorClosed);
         break;
-    case L::HistoricalOrders:
-        OpenWindow("TContractRegisterEntryForm", id, false, QStringLiteral("Historical Order"));
-        break;
-    case L::ARLedger: OpenWindow("TARJournalEntry", id, true, QString()); break;
+    case L::HistoricalOrders: OpenWindow(ZoomWindowClass(list), id, false, QStringLiteral("Historical Order")); break;
+    case L::ARLedger: OpenWindow(ZoomWindowClass(list), id, true, QString()); break;
     case L::ARBatch:
-        OpenWindow("TArBatchEntry", id, true, QString());
+        OpenWindow(ZoomWindowClass(list), id, true, QString());
         PositionGrid(list, 0);
         break;
     case L::Parent:

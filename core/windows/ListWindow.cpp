@@ -61,6 +61,7 @@ void TListWindow::FinishList(moxTable& table, moxBaseGrid& grid)
     if (m_kind.Organized)
         Organizer.Loaded();
     OpenFormTables(*this);
+    FollowRegistry(*this, [this] { UpdateGridButtons(); });
 }
 
 void TListWindow::SetControlPanel(moxControlPanel* panel)
@@ -200,7 +201,9 @@ moxToolBarButtonSet TListWindow::OfferGridButtons(moxToolBarButtonSet enabled, b
 
 void TListWindow::GridEnter()
 {
-    ToolBar->SetEnabledButtons(OfferGridButtons(ToolBar->EnabledButtons(), HasRows()));
+    // Zoom In and Insert/New open the editor's registered window.
+    ToolBar->SetEnabledButtons(OfferRegistered(*ToolBar, OfferGridButtons(ToolBar->EnabledButtons(), HasRows()),
+                                               m_kind.EditorClass, {T::tbbZoomIn, T::tbbInsert}));
 }
 
 void TListWindow::GridExit()

@@ -1,14 +1,13 @@
 #include "core/windows/velChangePassword.h"
 
 #include "components/data/mxPassword.h"
+#include "components/toolbar/mxToolBar.h"
 #include "core/windows/velLogin.h"
 #include "platform/db/Table.h"
 #include "platform/ui/MessageBoxes.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -50,40 +49,53 @@ TPasswordEntryForm::TPasswordEntryForm(const QString& caption, TOldPassword old,
 {
     setWindowTitle(caption);
 
+    ToolBar = new moxToolBar(this);
+    ToolBar->SetShownButtons({moxToolBarButtonTypes::tbbHelp, moxToolBarButtonTypes::tbbSave,
+                              moxToolBarButtonTypes::tbbCancel, moxToolBarButtonTypes::tbbStatus});
+    ToolBar->OnSave = [this](moxToolBar&) {
+        if (SaveEnabled())
+            Save();
+    };
+    ToolBar->OnCancel = [this](moxToolBar&) { SetModalResult(vui::ModalResult::Cancel); };
+
     // Made in the order of the entries, which is the order the focus moves in.
     if (old == TOldPassword::Asked)
         edtOldPassword = PasswordEdit(this);
     edtNewPassword = PasswordEdit(this);
     edtReEnterPassword = PasswordEdit(this);
-    btnSave = new QPushButton(QStringLiteral("Save"), this);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnSave->setDefault(true);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnCancel);
-    buttons->addStretch();
     auto* fields = new QFormLayout;
     if (edtOldPassword)
         fields->addRow(QStringLiteral("Old Password"), edtOldPassword);
     fields->addRow(QStringLiteral("New Password"), edtNewPassword);
     fields->addRow(QStringLiteral("Re-Enter New Password"), edtReEnterPassword);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(buttons);
-    layout->addLayout(fields);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(ToolBar);
+    auto* entries = new QVBoxLayout;
+    entries->setContentsMargins(11, 4, 11, 11);
+    entries->addLayout(fields);
+    layout->addLayout(entries);
 
     connect(edtNewPassword, &QLineEdit::textChanged, this, [this] { EntriesChanged(); });
     connect(edtReEnterPassword, &QLineEdit::textChanged, this, [this] { EntriesChanged(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { SetModalResult(vui::ModalResult::Cancel); });
     SetEscapeCancels(true);
+    ToolBar->Loaded();
     EntriesChanged();
+}
+
+bool TPasswordEntryForm::SaveEnabled() const
+{
+    return ToolBar->EnabledButtons().Contains(moxToolBarButtonTypes::tbbSave);
 }
 
 void TPasswordEntryForm::EntriesChanged()
 {
     const QString password = edtNewPassword->text();
     const bool allowed = m_empty == TEmptyPassword::Accepted || !password.isEmpty();
-    btnSave->setEnabled(allowed && password.compare(edtReEnterPassword->text(), Qt::CaseInsensitive) == 0);
+    const moxToolBarButtonSet all = moxToolBarButtonSet::All();
+    const bool agree = password.compare(edtReEnterPassword->text(), Qt::CaseInsensitive) == 0;
+    ToolBar->SetEnabledButtons(allowed && agree ? all : all - moxToolBarButtonTypes::tbbSave);
 }
 
 // ---- TChangePassword
@@ -93,12 +105,11 @@ TChangePassword::TChangePassword(vdb::Table& userList, TLoginThrottle& throttle,
       m_userList(userList),
       m_throttle(throttle)
 {
-    connect(btnSave, &QPushButton::clicked, this, [this] { Save(); });
 }
 
 void TChangePassword::Save()
 {
-    if (!btnSave->isEnabled() || !m_userList.Active() || m_userList.IsEmpty() || !m_throttle.Ready())
+    if (!m_userList.Active() || m_userList.IsEmpty() || !m_throttle.Ready())
         return;
     const QString oldPassword = edtOldPassword->text();
     const QString newPassword = edtNewPassword->text();

@@ -3,8 +3,8 @@
 #include "platform/ui/Form.h"
 
 class QLineEdit;
-class QPushButton;
 class TLoginThrottle;
+class moxToolBar;
 
 namespace vdb {
 class Table;
@@ -14,8 +14,9 @@ class Table;
 // clears it (no password). The row must be in edit or insert.
 void SetStoredPassword(vdb::Table& userList, const QString& password);
 
-// What the password dialogs share: Save and Cancel above the entries, the new password typed twice,
-// Save enabled while both entries are equal (letter case ignored, as passwords are).
+// What the password dialogs share: the form toolbar with Help, Save, Cancel and the status button
+// above the entries, the new password typed twice, Save enabled while both entries are equal
+// (letter case ignored, as passwords are). Cancel and Escape end the dialog with Cancel.
 class TPasswordEntryForm : public vui::Form {
     Q_OBJECT
 public:
@@ -23,15 +24,18 @@ public:
     QLineEdit* edtOldPassword = nullptr;
     QLineEdit* edtNewPassword = nullptr;
     QLineEdit* edtReEnterPassword = nullptr;
-    // Placeholders for the form toolbar's Save and Cancel until the toolbar is built.
-    QPushButton* btnSave = nullptr;
-    QPushButton* btnCancel = nullptr;
+    moxToolBar* ToolBar = nullptr;
+
+    bool SaveEnabled() const;
 
 protected:
     enum class TOldPassword { NotAsked, Asked };
     enum class TEmptyPassword { Refused, Accepted };
 
     TPasswordEntryForm(const QString& caption, TOldPassword old, TEmptyPassword empty, QWidget* parent);
+
+    // The toolbar's Save, pressed while it is enabled.
+    virtual void Save() = 0;
 
 private:
     void EntriesChanged();
@@ -49,7 +53,7 @@ public:
     TChangePassword(vdb::Table& userList, TLoginThrottle& throttle, QWidget* parent = nullptr);
 
 private:
-    void Save();
+    void Save() override;
     void StorePassword(const QString& password);
 
     vdb::Table& m_userList;

@@ -73,10 +73,11 @@ bool UserListLevelAtLeast(quint8 level)
 TSetPassword::TSetPassword(QWidget* parent)
     : TPasswordEntryForm(QStringLiteral("Set Password"), TOldPassword::NotAsked, TEmptyPassword::Refused, parent)
 {
-    connect(btnSave, &QPushButton::clicked, this, [this] {
-        if (btnSave->isEnabled())
-            SetModalResult(vui::ModalResult::Ok);
-    });
+}
+
+void TSetPassword::Save()
+{
+    SetModalResult(vui::ModalResult::Ok);
 }
 
 QString TSetPassword::Password() const

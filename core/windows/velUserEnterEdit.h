@@ -25,6 +25,9 @@ public:
 
     // The new password once the dialog ended with Ok.
     QString Password() const;
+
+private:
+    void Save() override;
 };
 
 // The user editor ("User "), opened through the form launchers: a launch Id above 0 is the

@@ -17,22 +17,42 @@ void CheckRegistration(const QString& className, bool hasFactory)
 
 } // namespace
 
+TWindowRegistry& TWindowRegistry::operator=(const TWindowRegistry& other)
+{
+    if (this != &other) {
+        m_forms = other.m_forms;
+        m_reportInterfaces = other.m_reportInterfaces;
+        m_reportClasses = other.m_reportClasses;
+        Changed();
+    }
+    return *this;
+}
+
+void TWindowRegistry::Changed() const
+{
+    if (this == &WindowRegistry())
+        emit WindowRegistryWatch().Changed();
+}
+
 void TWindowRegistry::RegisterWindowClass(const QString& className, FormFactory factory)
 {
     CheckRegistration(className, static_cast<bool>(factory));
     m_forms.insert(className, std::move(factory));
+    Changed();
 }
 
 void TWindowRegistry::RegisterReportInterface(const QString& className, ReportInterfaceFactory factory)
 {
     CheckRegistration(className, static_cast<bool>(factory));
     m_reportInterfaces.insert(className, std::move(factory));
+    Changed();
 }
 
 void TWindowRegistry::RegisterReportClass(const QString& reportClass)
 {
     CheckRegistration(reportClass, true);
     m_reportClasses.insert(reportClass.toUpper());
+    Changed();
 }
 
 QStringList TWindowRegistry::WindowClassNames() const
@@ -76,6 +96,12 @@ TWindowRegistry& WindowRegistry()
     return registry;
 }
 
+TWindowRegistryWatch& WindowRegistryWatch()
+{
+    static TWindowRegistryWatch watch;
+    return watch;
+}
+
 void RegisterWindowClass(const QString& className, std::function<std::unique_ptr<vui::Form>()> factory)
 {
     WindowRegistry().RegisterWindowClass(className, std::move(factory));
@@ -90,3 +116,5 @@ void RegisterReportClass(const QString& reportClass)
 {
     WindowRegistry().RegisterReportClass(reportClass);
 }
+
+#include "moc_velWindowRegistry.cpp"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QObject>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -55,6 +56,11 @@ public:
 // would open it is offered as not available.
 class TWindowRegistry final {
 public:
+    TWindowRegistry() = default;
+    TWindowRegistry(const TWindowRegistry&) = default;
+    // The run's registry replaced (a test putting it back) tells its watchers as a registration does.
+    TWindowRegistry& operator=(const TWindowRegistry& other);
+
     using FormFactory = std::function<std::unique_ptr<vui::Form>()>;
     // The interface object is made for its owner form with the selector switch of its range palette.
     using ReportInterfaceFactory =
@@ -79,6 +85,8 @@ public:
                                                             int selectorSwitch) const;
 
 private:
+    void Changed() const;
+
     QHash<QString, FormFactory> m_forms;
     QHash<QString, ReportInterfaceFactory> m_reportInterfaces;
     QSet<QString> m_reportClasses; // upper case
@@ -86,6 +94,15 @@ private:
 
 // The registry of the run, which the control panel of the program opens its windows through.
 TWindowRegistry& WindowRegistry();
+
+// Signals every change of the run's registry, so that what opens a class not registered yet
+// becomes available by itself once it is.
+class TWindowRegistryWatch final : public QObject {
+    Q_OBJECT
+signals:
+    void Changed();
+};
+TWindowRegistryWatch& WindowRegistryWatch();
 void RegisterWindowClass(const QString& className, std::function<std::unique_ptr<vui::Form>()> factory);
 void RegisterReportInterface(const QString& className, TWindowRegistry::ReportInterfaceFactory factory);
 void RegisterReportClass(const QString& reportClass);

@@ -368,6 +368,9 @@ public:
     FocusedControl Focused() const { return m_focused; }
     void ControlEnter(FocusedControl control);
     void ControlExit(FocusedControl control);
+    static QString OpenedWindowClass(FocusedControl control);
+    static constexpr char GroupEditorClass[] = "TGroupEditForm";
+    static constexpr char DepositEditorClass[] = "TDepositForm";
     void ToolBarInsert();
     void ToolBarZoomIn();
     void ToolBarVoid();

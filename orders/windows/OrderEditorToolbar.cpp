@@ -106,6 +106,11 @@ void OrderEditor::WireToolbar()
     WatchFocus(GroupName, F::Group);
     for (QWidget* comments : std::initializer_list<QWidget*>{DeliveryInstructions, NonPrintingComments, FixedComments})
         WatchFocus(comments, F::Notes);
+    // The openers of the focused control follow their windows' registration.
+    FollowRegistry(*this, [this] {
+        if (m_focused != F::None)
+            ControlEnter(m_focused);
+    });
 
     mnuTools = new QMenu(this);
     mnuTools->setObjectName(QStringLiteral("mnuTools"));
@@ -140,6 +145,8 @@ void OrderEditor::WireToolbar()
     buttons->addWidget(btnBars);
     buttons->addWidget(btnGuests);
     static_cast<QVBoxLayout*>(layout())->addLayout(buttons);
+    EnableWhenRegistered(*btnBars, QStringLiteral("TEventBarForm"));
+    EnableWhenRegistered(*btnGuests, QStringLiteral("TGuestListForm"));
     connect(btnBars, &QPushButton::clicked, this, [this, btnBars] {
         btnBarsClick();
         EventBarsPopUp->popup(btnBars->mapToGlobal(QPoint(0, 0)));
@@ -257,7 +264,20 @@ void OrderEditor::ControlEnter(FocusedControl control)
     case F::Notes: buttons = buttons + T::tbbSpell; break;
     case F::None: break;
     }
-    ToolBar->SetEnabledButtons(buttons);
+    ToolBar->SetEnabledButtons(
+        OfferRegistered(*ToolBar, buttons, OpenedWindowClass(control), {T::tbbZoomIn, T::tbbInsert}));
+}
+
+// The registered window Zoom In and Insert/New of the control open; empty where they open none.
+QString OrderEditor::OpenedWindowClass(FocusedControl control)
+{
+    switch (control) {
+    case F::Customer:
+    case F::AddCustomer: return QStringLiteral("TClientForm");
+    case F::Group: return QString::fromLatin1(GroupEditorClass);
+    case F::Deposits: return QString::fromLatin1(DepositEditorClass);
+    default: return QString();
+    }
 }
 
 void OrderEditor::ControlExit(FocusedControl control)
@@ -348,7 +368,7 @@ void OrderEditor::OpenClientEditor(int id, bool additional)
 
 void OrderEditor::OpenGroupEditor(int id)
 {
-    OpenModeless("TGroupEditForm", id, PanelMenu(TPanelMenu::Groups), QStringLiteral("New Group"), GroupImage, nullptr,
+    OpenModeless(GroupEditorClass, id, PanelMenu(TPanelMenu::Groups), QStringLiteral("New Group"), GroupImage, nullptr,
                  [this](int result) { GroupEditorClosed(result); });
 }
 
@@ -358,7 +378,7 @@ void OrderEditor::OpenDeposit(int id)
     options.Caller = this;
     options.Id = id;
     options.MonitorTable = Deposits;
-    const int result = ShowRegisteredModalForm(QStringLiteral("TDepositForm"), options);
+    const int result = ShowRegisteredModalForm(QString::fromLatin1(DepositEditorClass), options);
     Deposits->Refresh();
     if (result > 0 && Deposits->Locate(TransactionNumber, result)) {
         if (id < 0)

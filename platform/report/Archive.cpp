@@ -104,6 +104,18 @@ private:
 constexpr qsizetype MinCommandBytes = 1 + 4 + 4 + 16 + 4 + 4 + 1 + 4 + 4 + 4 + 1 + 4 + 4 + 4 + 4 + 4;
 constexpr qsizetype MinPageBytes = 4 * 4 + 4;
 
+// Positions and sizes are thousandths of a millimetre: 100 m is beyond any paper, and sums and
+// differences of a few of them (a rectangle's far edge, the printable area) stay within an int.
+constexpr int MaxCoordinate = 100'000'000;
+
+int Coordinate(Reader& r)
+{
+    const int value = r.I32();
+    if (value < -MaxCoordinate || value > MaxCoordinate)
+        Reader::Damaged(QStringLiteral("a position or size out of range"));
+    return value;
+}
+
 void WriteSetup(Writer& w, const PageSetup& s)
 {
     w.Text(s.paperName);
@@ -124,12 +136,12 @@ PageSetup ReadSetup(Reader& r)
 {
     PageSetup s;
     s.paperName = r.Text();
-    s.paperWidth = r.I32();
-    s.paperHeight = r.I32();
-    s.marginLeft = r.I32();
-    s.marginTop = r.I32();
-    s.marginRight = r.I32();
-    s.marginBottom = r.I32();
+    s.paperWidth = Coordinate(r);
+    s.paperHeight = Coordinate(r);
+    s.marginLeft = Coordinate(r);
+    s.marginTop = Coordinate(r);
+    s.marginRight = Coordinate(r);
+    s.marginBottom = Coordinate(r);
     s.printerName = r.Text();
     s.binName = r.Text();
     s.copies = r.I32();
@@ -170,10 +182,10 @@ DrawCommand ReadCommand(Reader& r)
     c.kind = static_cast<DrawCommand::Kind>(kind);
     c.component = r.Text();
     c.band = r.I32();
-    const int x = r.I32();
-    const int y = r.I32();
-    const int width = r.I32();
-    const int height = r.I32();
+    const int x = Coordinate(r);
+    const int y = Coordinate(r);
+    const int width = Coordinate(r);
+    const int height = Coordinate(r);
     c.rect = QRect(x, y, width, height);
     c.font.family = r.Text();
     c.font.size = r.I32();
@@ -248,8 +260,8 @@ Document ReadArchive(const QByteArray& bytes)
         Page page;
         page.number = r.I32();
         page.copy = r.I32();
-        page.width = r.I32();
-        page.height = r.I32();
+        page.width = Coordinate(r);
+        page.height = Coordinate(r);
         if (page.width <= 0 || page.height <= 0)
             Reader::Damaged(QStringLiteral("a page size out of range"));
         const int commands = r.Count(MaxPageCommands, MinCommandBytes);

@@ -54,6 +54,21 @@ QToolButton* NavigationButton(QWidget* parent, const QString& text, const QStrin
     return button;
 }
 
+// An invoiced, voided or converted document opens its register view, which cannot change it.
+QString EntryWindowClass(const vrooms::tEventDescriptor& entry)
+{
+    switch (entry.kind) {
+    case tEventKind::RoomBooking: return QStringLiteral("TRoomBookingForm");
+    case tEventKind::Contract:
+        return entry.state == 0 ? QStringLiteral("TContractForm") : QStringLiteral("TContractRegisterEntryForm");
+    case tEventKind::Quote:
+        return entry.state == 0 ? QStringLiteral("TQuoteForm") : QStringLiteral("TQuoteRegisterEntryForm");
+    case tEventKind::SpecialEvent: return QStringLiteral("TSpecialEventProperties");
+    case tEventKind::None: break;
+    }
+    return QString();
+}
+
 } // namespace
 
 TEventCalendar::TEventCalendar(QWidget* parent) : vui::Form(parent)
@@ -295,8 +310,8 @@ void TEventCalendar::AddInsertItem(const char* caption, const char* area, const 
                                    const char* windowCaption, int id, moxTable* monitor, bool needsDay)
 {
     QAction* item = InsertMenu->addAction(QString::fromLatin1(caption));
-    item->setEnabled(UserHasRight(QString::fromLatin1(area), 2));
     const QString className = QString::fromLatin1(formClass);
+    EnableWhenRegistered(*item, className, [area] { return UserHasRight(QString::fromLatin1(area), 2); });
     const QString title = QString::fromLatin1(windowCaption);
     connect(item, &QAction::triggered, this, [=, this] {
         if (!needsDay || m_model.ActiveRow() > 0)
@@ -331,7 +346,8 @@ void TEventCalendar::PropertiesPopUpPopup()
         QAction* item = PropertiesPopUp->addAction(
             DoubleAmpersands(QStringLiteral("Group ") + QString::number(group) +
                              (name.IsNull() ? QString() : QLatin1Char(' ') + name.AsString())));
-        item->setEnabled(UserHasRight(QStringLiteral("Groups"), 1));
+        EnableWhenRegistered(*item, QStringLiteral("TGroupEditForm"),
+                             [] { return UserHasRight(QStringLiteral("Groups"), 1); });
         const int tno = Groups->FieldByName(QStringLiteral("Transaction Number")).AsInteger();
         connect(item, &QAction::triggered, this, [this, tno] {
             OpenRegistered(QStringLiteral("TGroupEditForm"), MenuOf(TPanelMenu::Groups), GroupImage,
@@ -343,7 +359,8 @@ void TEventCalendar::PropertiesPopUpPopup()
         QAction* item = PropertiesPopUp->addAction(
             DoubleAmpersands(QStringLiteral("Client ") + QString::number(client) +
                              (name.IsNull() ? QString() : QLatin1Char(' ') + ReverseBackslashParts(name.AsString()))));
-        item->setEnabled(UserHasRight(QStringLiteral("Clients"), 1));
+        EnableWhenRegistered(*item, QStringLiteral("TClientForm"),
+                             [] { return UserHasRight(QStringLiteral("Clients"), 1); });
         const int tno = Clients->FieldByName(QStringLiteral("Transaction Number")).AsInteger();
         connect(item, &QAction::triggered, this, [this, tno] {
             OpenRegistered(QStringLiteral("TClientForm"), MenuOf(TPanelMenu::Clients), CustomerImage,
@@ -365,39 +382,31 @@ void TEventCalendar::MakeEntryMenuItem(const vrooms::tEventDescriptor& entry)
     case tEventKind::None: break;
     }
     QAction* item = PropertiesPopUp->addAction(DoubleAmpersands(vrooms::EntryMenuCaption(entry)));
-    item->setEnabled(*area && UserHasRight(QString::fromLatin1(area), 1));
+    EnableWhenRegistered(*item, EntryWindowClass(entry),
+                         [area] { return *area && UserHasRight(QString::fromLatin1(area), 1); });
     connect(item, &QAction::triggered, this, [this, entry] { OpenEntry(entry); });
 }
 
-// An invoiced, voided or converted document opens its register view, which cannot change it.
 void TEventCalendar::OpenEntry(const vrooms::tEventDescriptor& entry)
 {
     TMainDatabase& module = RequireMainDatabase();
     const int id = entry.transactionNumber;
+    const QString windowClass = EntryWindowClass(entry);
     switch (entry.kind) {
     case tEventKind::RoomBooking:
-        OpenRegistered(QStringLiteral("TRoomBookingForm"), MenuOf(TPanelMenu::RoomBook), BookingImage, QString(), id,
-                       &module.Bookings);
+        OpenRegistered(windowClass, MenuOf(TPanelMenu::RoomBook), BookingImage, QString(), id, &module.Bookings);
         break;
     case tEventKind::Contract:
-        if (entry.state == 0)
-            OpenRegistered(QStringLiteral("TContractForm"), MenuOf(TPanelMenu::Contracts), ContractImage, QString(), id,
-                           &module.Orders);
-        else
-            OpenRegistered(QStringLiteral("TContractRegisterEntryForm"), MenuOf(TPanelMenu::Contracts), ContractImage,
-                           QString(), id, &module.OrderRegister);
+        OpenRegistered(windowClass, MenuOf(TPanelMenu::Contracts), ContractImage, QString(), id,
+                       entry.state == 0 ? &module.Orders : &module.OrderRegister);
         break;
     case tEventKind::Quote:
-        if (entry.state == 0)
-            OpenRegistered(QStringLiteral("TQuoteForm"), MenuOf(TPanelMenu::Quotes), QuoteImage, QString(), id,
-                           &module.Quotes);
-        else
-            OpenRegistered(QStringLiteral("TQuoteRegisterEntryForm"), MenuOf(TPanelMenu::Quotes), QuoteImage, QString(),
-                           id, &module.QuoteRegister);
+        OpenRegistered(windowClass, MenuOf(TPanelMenu::Quotes), QuoteImage, QString(), id,
+                       entry.state == 0 ? &module.Quotes : &module.QuoteRegister);
         break;
     case tEventKind::SpecialEvent:
-        OpenRegistered(QStringLiteral("TSpecialEventProperties"), MenuOf(TPanelMenu::Calendar), SpecialEventImage,
-                       QString(), id, &module.SpecialEvents);
+        OpenRegistered(windowClass, MenuOf(TPanelMenu::Calendar), SpecialEventImage, QString(), id,
+                       &module.SpecialEvents);
         break;
     case tEventKind::None: break;
     }

@@ -19,6 +19,9 @@ namespace {
 using T = moxToolBarButtonTypes;
 using vrooms::HasRows;
 
+// The window a new group of the booking is made in.
+constexpr char GroupEditorClass[] = "TGroupForm";
+
 } // namespace
 
 void TRoomBookingForm::BindLinks()
@@ -27,6 +30,11 @@ void TRoomBookingForm::BindLinks()
         widget->installEventFilter(this);
     ToolBar->OnZoomIn = [this](moxToolBar&) { ToolBarZoomIn(); };
     ToolBar->OnInsert = [this](moxToolBar&) { ToolBarInsert(); };
+    // A new group opens the group editor, which follows its registration.
+    FollowRegistry(*this, [this] {
+        if (m_link != LinkTarget::None)
+            LinkFocus(m_link, true);
+    });
 }
 
 bool TRoomBookingForm::eventFilter(QObject* watched, QEvent* event)
@@ -59,6 +67,9 @@ void TRoomBookingForm::LinkFocus(LinkTarget target, bool entered)
             enabled = enabled + T::tbbZoomIn;
         if (!m_readOnly)
             enabled = enabled + T::tbbInsert;
+        enabled = OfferRegistered(*ToolBar, enabled,
+                                  target == LinkTarget::Group ? QString::fromLatin1(GroupEditorClass) : QString(),
+                                  {T::tbbInsert});
     }
     ToolBar->SetEnabledButtons(enabled);
 }
@@ -140,7 +151,7 @@ void TRoomBookingForm::ToolBarInsert()
         TFormLaunchOptions options;
         options.Caller = this;
         options.Id = -1;
-        const int group = ShowRegisteredModalForm(QStringLiteral("TGroupForm"), options);
+        const int group = ShowRegisteredModalForm(QString::fromLatin1(GroupEditorClass), options);
         Groups->Refresh();
         if (group > 0 && Groups->Locate(vrooms::TransactionNumber, group)) {
             vrooms::EnsureEdit(*Booking);

@@ -521,6 +521,15 @@ QString Desktop::XTool(const QStringList& arguments, bool mustSucceed)
                    QDir(m_options.dir).filePath(QStringLiteral("logs/xdotool.log")), mustSucceed);
 }
 
+QStringList Desktop::XWindowsTitled(const QString& title)
+{
+    // xdotool matches a regular expression; it ends with status 1 when nothing matches.
+    const QString ids = XTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                               QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')},
+                              false);
+    return ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 std::optional<QRect> Desktop::FrameOnScreen(const Window& window)
 {
     const QString log = QDir(m_options.dir).filePath(QStringLiteral("logs/xwininfo.log"));

@@ -93,6 +93,9 @@ public:
     // the frame extents the window manager put on it (_NET_FRAME_EXTENTS); nothing before it did.
     std::optional<QRect> FrameOnScreen(const Window& window);
     std::optional<Widget> Focused(int copy = 0);
+    // The X windows titled exactly so (their ids), as the X server has them: for a program that
+    // carries no probe.
+    QStringList XWindowsTitled(const QString& title);
 
     // Waits until check holds (polled), failing the case with what after the wait limit.
     void WaitUntil(const std::function<bool()>& check, const QString& what);

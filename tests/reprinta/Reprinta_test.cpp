@@ -159,14 +159,16 @@ TEST_F(ReprintaTest, MutatedArchivesAreRefusedOrShownNeverMore)
 {
     // The open path fed damaged copies of a real archive: every one is read whole or refused with
     // a message, and the window stays usable. Run longer (and under the sanitizers) with
-    // VELMORA_FUZZ_ROUNDS.
+    // VELMORA_FUZZ_ROUNDS, on other mutations with VELMORA_FUZZ_SEED.
     auto report = ListReport();
     const QByteArray original = Bytes(WriteArchive(*report, "seed.raf"));
     const int rounds =
         qEnvironmentVariableIsSet("VELMORA_FUZZ_ROUNDS") ? qEnvironmentVariableIntValue("VELMORA_FUZZ_ROUNDS") : 300;
     TRAFPrinter window;
     vui::ScriptedMessageBoxes boxes;
-    quint32 state = 20240611u;
+    quint32 state = qEnvironmentVariableIsSet("VELMORA_FUZZ_SEED")
+                        ? quint32(qEnvironmentVariable("VELMORA_FUZZ_SEED").toUInt())
+                        : 20240611u;
     const auto next = [&state] {
         state = state * 1664525u + 1013904223u;
         return state >> 8;

@@ -3,6 +3,7 @@
 #include "components/data/mxTable.h"
 #include "components/grid/mxBaseGrid.h"
 #include "tests/orders/velOrdersFixture.h"
+#include "core/windows/velFloatingPickers.h"
 
 #include <QCoreApplication>
 #include <QDrag>
@@ -68,6 +69,7 @@ TEST_P(PickerTest, ListsItemsByTypeAndOnlyTheTemplatesShownInThePickList)
 {
     TctPicker& picker = CatalogPicker();
     EXPECT_EQ(&picker, &CatalogPicker()) << "one picker for the run";
+    EXPECT_TRUE(IsFloatingPicker(picker));
     picker.ShowInactive();
     EXPECT_EQ(picker.Catalog->RecordCount(), 2);
     EXPECT_EQ(Current(*picker.Catalog, "Catalog Short Name"), QStringLiteral("bread")) << "type 1 first";

@@ -11,6 +11,7 @@
 #include "tests/clients/ClientFormsFixture.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/WindowShot.h"
+#include "core/windows/velFloatingPickers.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -148,6 +149,7 @@ TEST_P(ClientSmallFormsTest, ThePickerHandsOverTheRowADragStartsOn)
     TCustomerPicker picker;
     picker.show();
     EXPECT_EQ(picker.windowTitle(), QStringLiteral("Customer Picker"));
+    EXPECT_TRUE(IsFloatingPicker(picker));
     moxBaseGrid& grid = *picker.grdClients;
     const int thirdRow = grid.LockedRows() + 2;
     picker.SetLastMousePosition(grid.CellRect(thirdRow, 0).center());

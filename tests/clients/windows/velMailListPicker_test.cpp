@@ -10,6 +10,7 @@
 #include "tests/clients/ClientFormsFixture.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/WindowShot.h"
+#include "core/windows/velFloatingPickers.h"
 
 #include <QApplication>
 #include <QDir>
@@ -77,6 +78,7 @@ TEST_P(MailingListPickerTest, ADragCarriesTheListUnderThePressAndHeadingsPickNot
     TmListPicker& picker = MailingListPicker();
     picker.show();
     EXPECT_EQ(picker.windowTitle(), QStringLiteral("Mailing List Picker"));
+    EXPECT_TRUE(IsFloatingPicker(picker));
     moxCodeListGrid& grid = *picker.MailingLists;
     const int locked = grid.LockedRows();
     const QRect second = grid.CellRect(locked + 2, 1);

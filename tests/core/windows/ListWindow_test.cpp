@@ -7,6 +7,7 @@
 #include "core/engine/velCodeLists.h"
 #include "core/engine/velGeneralSupportTables.h"
 #include "core/engine/velUserRights.h"
+#include "core/windows/velWindowRegistry.h"
 #include "platform/ui/PostedMessages.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
 #include "tests/core/velMainDatabaseFixture.h"
@@ -59,7 +60,15 @@ protected:
         MainDatabaseTest::SetUp();
         for (const auto& [number, name] : {std::pair{10, "Buffet"}, std::pair{20, "Banquet"}, std::pair{30, "Wedding"}})
             AddFormula(number, name);
+        RegisterEditor();
     }
+
+    static void RegisterEditor()
+    {
+        WindowRegistry().RegisterWindowClass(EditorClass, [] { return std::make_unique<vui::Form>(); });
+    }
+
+    static inline const QString EditorClass = QStringLiteral("TFormulaEditor");
 
     void TearDown() override
     {
@@ -104,7 +113,7 @@ protected:
     static TListWindowKind Kind(bool followsFocus = true)
     {
         return {.RightsArea = FormulaArea,
-                .EditorClass = QStringLiteral("TFormulaEditor"),
+                .EditorClass = EditorClass,
                 .NewRecordId = -1,
                 .NewCaption = QStringLiteral("New Formula"),
                 .RemoveQuestion = QStringLiteral("Remove formula "),
@@ -171,6 +180,31 @@ TEST_F(ListWindowTest, TheGridOffersWhatTheRightsAndTheRowsAllowAndTakesItBackWh
         EXPECT_TRUE(Enabled(T::tbbRefresh));
         EXPECT_TRUE(Enabled(T::tbbClose));
     }
+}
+
+TEST_F(ListWindowTest, AnEditorNotBuiltYetLeavesZoomInAndInsertOffWithTheHintUntilItIsRegistered)
+{
+    WindowRegistry() = TWindowRegistry();
+    LogIn(3);
+    FormulaList& list = Show();
+    const auto hint = [&list](T button) { return list.ToolBar->ButtonAction(button)->toolTip(); };
+    for (const T button : {T::tbbZoomIn, T::tbbInsert}) {
+        EXPECT_FALSE(Enabled(button)) << int(button);
+        EXPECT_EQ(hint(button), QStringLiteral("Not available yet"));
+        EXPECT_FALSE(list.ToolBar->ClickButton(button));
+    }
+    EXPECT_TRUE(Enabled(T::tbbVoid));
+    EXPECT_TRUE(list.Opened.empty());
+
+    RegisterEditor();
+    EXPECT_TRUE(Enabled(T::tbbZoomIn));
+    EXPECT_TRUE(Enabled(T::tbbInsert));
+    EXPECT_EQ(hint(T::tbbZoomIn), QString::fromLatin1(ButtonInfo(T::tbbZoomIn).caption));
+    EXPECT_EQ(hint(T::tbbInsert), QString::fromLatin1(ButtonInfo(T::tbbInsert).caption));
+    list.Elsewhere->setFocus(Qt::TabFocusReason);
+    WindowRegistry() = TWindowRegistry();
+    RegisterEditor();
+    EXPECT_FALSE(Enabled(T::tbbZoomIn)) << "the registration follows the focus rule";
 }
 
 TEST_F(ListWindowTest, ButtonsThatDoNotFollowTheGridAreSetAtTheShowAndAfterEveryChange)

@@ -1,6 +1,7 @@
 #include "core/windows/velChangePassword.h"
 
 #include "components/data/mxPassword.h"
+#include "components/toolbar/mxToolBar.h"
 #include "core/windows/velLogin.h"
 #include "core/windows/velLoginForm.h"
 #include "tests/core/velLoginTestSupport.h"
@@ -13,11 +14,23 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
 using vtest::ModalDriver;
 using vtest::SecretStored;
+using T = moxToolBarButtonTypes;
+
+bool SaveShownEnabled(const TChangePassword& dialog)
+{
+    return dialog.ToolBar->Button(T::tbbSave)->isEnabled();
+}
+
+void PressSave(TChangePassword& dialog)
+{
+    dialog.ToolBar->ButtonClick(T::tbbSave);
+}
 
 class ChangePasswordTest : public vtest::LoginFixture {
 protected:
@@ -53,32 +66,40 @@ protected:
     TLoginThrottle m_throttle;
 };
 
-TEST_F(ChangePasswordTest, SaveIsEnabledWhileTheNewEntriesAgree)
+TEST_F(ChangePasswordTest, TheToolbarsSaveIsEnabledWhileTheNewEntriesAgree)
 {
     AddUser({.username = "ann", .name = "Ann", .password = SecretStored});
     const auto dialog = Open("ann");
     EXPECT_EQ(dialog->windowTitle(), "Change Password");
-    EXPECT_TRUE(dialog->btnSave->isEnabled());
+    EXPECT_EQ(dialog->ToolBar->ShownButtons(),
+              (moxToolBarButtonSet{T::tbbHelp, T::tbbSave, T::tbbCancel, T::tbbStatus}));
+    EXPECT_TRUE(SaveShownEnabled(*dialog));
     QTest::keyClicks(dialog->edtNewPassword, "abc");
-    EXPECT_FALSE(dialog->btnSave->isEnabled());
+    EXPECT_FALSE(SaveShownEnabled(*dialog));
     QTest::keyClicks(dialog->edtReEnterPassword, "AB");
-    EXPECT_FALSE(dialog->btnSave->isEnabled());
+    EXPECT_FALSE(SaveShownEnabled(*dialog));
+    // Save's key is refused while the button is off.
+    QTest::keyClick(dialog->edtReEnterPassword, Qt::Key_F3);
+    EXPECT_FALSE(Saved(*dialog));
+    EXPECT_TRUE(dialog->isVisible());
     QTest::keyClicks(dialog->edtReEnterPassword, "C");
-    EXPECT_TRUE(dialog->btnSave->isEnabled());
+    EXPECT_TRUE(SaveShownEnabled(*dialog));
+    EXPECT_TRUE(dialog->ToolBar->Button(T::tbbCancel)->isEnabled());
     QTest::keyClick(dialog->edtNewPassword, Qt::Key_Backspace);
-    EXPECT_FALSE(dialog->btnSave->isEnabled());
+    EXPECT_FALSE(SaveShownEnabled(*dialog));
     EXPECT_EQ(dialog->edtReEnterPassword->displayText(), "***");
 }
 
-TEST_F(ChangePasswordTest, EscapeCancelsAndStoresNothing)
+TEST_F(ChangePasswordTest, EscapeAndTheToolbarsCancelStoreNothing)
 {
     AddUser({.username = "ann", .name = "Ann", .password = SecretStored});
-    const auto dialog = Open("ann");
-    Fill(*dialog, "secret", "new", "new");
-    QTest::keyClick(dialog->edtReEnterPassword, Qt::Key_Escape);
-    EXPECT_FALSE(dialog->isVisible());
-    EXPECT_FALSE(Saved(*dialog));
-    EXPECT_EQ(StoredPassword("ann"), SecretStored);
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_F10}) {
+        const auto dialog = Open("ann");
+        Fill(*dialog, "secret", "new", "new");
+        QTest::keyClick(dialog->edtReEnterPassword, key);
+        EXPECT_EQ(dialog->GetModalResult(), vui::ModalResult::Cancel) << key;
+        EXPECT_EQ(StoredPassword("ann"), SecretStored) << key;
+    }
 }
 
 TEST_F(ChangePasswordTest, AWrongOldPasswordStoresNothingAndDelaysTheNextTry)
@@ -86,14 +107,14 @@ TEST_F(ChangePasswordTest, AWrongOldPasswordStoresNothingAndDelaysTheNextTry)
     AddUser({.username = "ann", .name = "Ann", .password = SecretStored});
     const auto dialog = Open("ann");
     Fill(*dialog, "guess", "Fresh", "fresh");
-    dialog->btnSave->click();
+    PressSave(*dialog);
     EXPECT_FALSE(Saved(*dialog));
     EXPECT_EQ(StoredPassword("ann"), SecretStored);
     EXPECT_TRUE(m_boxes.Shown().empty());
     EXPECT_EQ(m_throttle.Failures(), 1);
 
     Fill(*dialog, "secret", "Fresh", "fresh");
-    dialog->btnSave->click();
+    PressSave(*dialog);
     EXPECT_EQ(StoredPassword("ann"), SecretStored);
     EXPECT_TRUE(m_boxes.Shown().empty());
 }
@@ -103,7 +124,7 @@ TEST_F(ChangePasswordTest, StoresOnlyTheSaltedHashOfTheNewPassword)
     AddUser({.username = "ann", .name = "Ann", .password = SecretStored});
     const auto dialog = Open("ann");
     Fill(*dialog, "SECRET", "Blue-Heron 42", "blue-heron 42");
-    dialog->btnSave->click();
+    QTest::keyClick(dialog->edtReEnterPassword, Qt::Key_F3);
 
     EXPECT_TRUE(Saved(*dialog));
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
@@ -125,7 +146,7 @@ TEST_F(ChangePasswordTest, AUserWhoMustGiveAPasswordCannotSetTheFirstOrAnEmptyOn
 
     auto dialog = Open("ann");
     Fill(*dialog, "", "first", "first");
-    dialog->btnSave->click();
+    PressSave(*dialog);
     EXPECT_FALSE(Saved(*dialog));
     EXPECT_TRUE(StoredPassword("ann").isEmpty());
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
@@ -133,7 +154,7 @@ TEST_F(ChangePasswordTest, AUserWhoMustGiveAPasswordCannotSetTheFirstOrAnEmptyOn
 
     dialog = Open("bob");
     Fill(*dialog, "secret", "", "");
-    dialog->btnSave->click();
+    PressSave(*dialog);
     EXPECT_FALSE(Saved(*dialog));
     EXPECT_EQ(StoredPassword("bob"), SecretStored);
     ASSERT_EQ(m_boxes.Shown().size(), 2u);
@@ -145,7 +166,7 @@ TEST_F(ChangePasswordTest, AUserWhoNeedNotGiveOneMayClearIt)
     AddUser({.username = "ann", .name = "Ann", .requirePassword = false, .password = SecretStored});
     const auto dialog = Open("ann");
     Fill(*dialog, "secret", "", "");
-    dialog->btnSave->click();
+    PressSave(*dialog);
     EXPECT_TRUE(Saved(*dialog));
     EXPECT_TRUE(StoredPassword("ann").isEmpty());
     EXPECT_EQ(m_boxes.LastText(), "Your password has been changed.");
@@ -156,7 +177,7 @@ TEST_F(ChangePasswordTest, WithoutAUserRowNothingHappens)
     const auto dialog = std::make_unique<TChangePassword>(*m_users, m_throttle);
     dialog->show();
     Fill(*dialog, "", "abc", "abc");
-    dialog->btnSave->click();
+    PressSave(*dialog);
     EXPECT_FALSE(Saved(*dialog));
     EXPECT_TRUE(m_boxes.Shown().empty());
     EXPECT_TRUE(m_users->IsEmpty());
@@ -171,7 +192,7 @@ TEST_F(ChangePasswordTest, ALockedRowIsReportedAndLeftAsItWas)
 
     const auto dialog = Open("ann");
     Fill(*dialog, "secret", "", "");
-    dialog->btnSave->click();
+    PressSave(*dialog);
     EXPECT_FALSE(Saved(*dialog));
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.Shown().front().Icon, vui::MessageIcon::Error);
@@ -198,7 +219,7 @@ TEST_F(ChangePasswordTest, FromTheLoginDialogThenLoggingInWithTheNewPassword)
             auto* dialog = qobject_cast<TChangePassword*>(&form);
             ASSERT_NE(dialog, nullptr);
             Fill(*dialog, "secret", "Sea Lion", "SEA LION");
-            dialog->btnSave->click();
+            PressSave(*dialog);
         },
         [](vui::Form& form) {
             auto* login = qobject_cast<TLoginForm*>(&form);

@@ -284,7 +284,7 @@ TEST_F(UserEnterEditTest, SetPasswordAsksTwiceAndStoresOnlyTheSaltedHash)
             ASSERT_NE(set, nullptr);
             QTest::keyClicks(set->edtNewPassword, "ignored");
             QTest::keyClicks(set->edtReEnterPassword, "ignored");
-            set->btnCancel->click();
+            set->ToolBar->ButtonClick(T::tbbCancel);
         }});
         form.btnSetPassword->click();
         EXPECT_EQ(cancelled.Played(), 1u);
@@ -295,14 +295,14 @@ TEST_F(UserEnterEditTest, SetPasswordAsksTwiceAndStoresOnlyTheSaltedHash)
         auto* set = qobject_cast<TSetPassword*>(&dialog);
         ASSERT_NE(set, nullptr);
         EXPECT_EQ(set->windowTitle(), "Set Password");
-        EXPECT_FALSE(set->btnSave->isEnabled());
+        EXPECT_FALSE(set->ToolBar->Button(T::tbbSave)->isEnabled());
         QTest::keyClicks(set->edtNewPassword, "Blue Heron");
         QTest::keyClicks(set->edtReEnterPassword, "Blue Hero");
-        EXPECT_FALSE(set->btnSave->isEnabled());
+        EXPECT_FALSE(set->ToolBar->Button(T::tbbSave)->isEnabled());
         EXPECT_EQ(set->edtReEnterPassword->displayText(), "*********");
         QTest::keyClicks(set->edtReEnterPassword, "N");
-        EXPECT_TRUE(set->btnSave->isEnabled());
-        set->btnSave->click();
+        EXPECT_TRUE(set->ToolBar->Button(T::tbbSave)->isEnabled());
+        set->ToolBar->ButtonClick(T::tbbSave);
     }});
     form.btnSetPassword->click();
     EXPECT_EQ(driver.Played(), 1u);

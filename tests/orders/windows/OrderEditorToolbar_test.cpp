@@ -88,6 +88,8 @@ protected:
 
 TEST_P(OrderToolbar, EachFocusedControlServesItsButtonsByTheRights)
 {
+    for (const char* editor : {"TClientForm", OrderEditor::GroupEditorClass, OrderEditor::DepositEditorClass})
+        WindowRegistry().RegisterWindowClass(QString::fromLatin1(editor), [] { return std::make_unique<vui::Form>(); });
     const int id = AddFunction(12, "Patio");
     AddPhone(id, 701);
     if (Kind().hasDeposits)
@@ -123,6 +125,21 @@ TEST_P(OrderToolbar, EachFocusedControlServesItsButtonsByTheRights)
         EXPECT_EQ(Names(editor.ToolBar->EnabledButtons()), "") << "leaving turns them off";
         m_editor.reset();
     }
+}
+
+TEST_P(OrderToolbar, TheGroupsInsertWaitsForTheGroupEditorsRegistration)
+{
+    const int id = AddFunction(12, "Patio");
+    VelmoraGlobals::Instance().UseSecurity = false;
+    OrderEditor& editor = Open(id);
+    editor.ControlEnter(F::Group);
+    EXPECT_EQ(Names(editor.ToolBar->EnabledButtons()), "");
+    EXPECT_EQ(editor.ToolBar->ButtonAction(T::tbbInsert)->toolTip(), QStringLiteral("Not available yet"));
+    WindowRegistry().RegisterWindowClass(QString::fromLatin1(OrderEditor::GroupEditorClass),
+                                         [] { return std::make_unique<vui::Form>(); });
+    EXPECT_EQ(Names(editor.ToolBar->EnabledButtons()), "Insert ");
+    EXPECT_EQ(editor.ToolBar->ButtonAction(T::tbbInsert)->toolTip(),
+              QString::fromLatin1(ButtonInfo(T::tbbInsert).caption));
 }
 
 TEST_P(OrderToolbar, VoidOnTheLastPhoneDeletesItAndTurnsZoomAndVoidOff)
@@ -263,6 +280,18 @@ TEST_P(OrderToolbar, TheEventBarsPopupListsTheOrdersBars)
         GTEST_SKIP() << "orders only";
     const int id = AddFunction(12, "Patio");
     OrderEditor& editor = Open(id);
+    // The event bar and guest list windows are not built yet: their buttons say so until registered.
+    for (const char* name : {"btnBars", "btnGuests"}) {
+        auto* button = editor.findChild<QPushButton*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_FALSE(button->isEnabled()) << name;
+        EXPECT_EQ(button->toolTip(), QStringLiteral("Not available yet")) << name;
+    }
+    WindowRegistry().RegisterWindowClass(QStringLiteral("TEventBarForm"), [] { return std::make_unique<vui::Form>(); });
+    EXPECT_TRUE(editor.findChild<QPushButton*>(QStringLiteral("btnBars"))->isEnabled());
+    EXPECT_TRUE(editor.findChild<QPushButton*>(QStringLiteral("btnBars"))->toolTip().isEmpty());
+    EXPECT_FALSE(editor.findChild<QPushButton*>(QStringLiteral("btnGuests"))->isEnabled());
+
     editor.btnBarsClick();
     QList<QAction*> entries = editor.EventBarsPopUp->actions();
     ASSERT_EQ(entries.size(), 2);

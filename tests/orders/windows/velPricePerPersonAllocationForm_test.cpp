@@ -10,11 +10,15 @@
 #include "orders/engine/velPricePerPersonAllocation.h"
 #include "platform/sheet/Sheet.h"
 #include "platform/sheet/Workbook.h"
+#include "platform/preview/PrinterDevice.h"
 #include "tests/orders/windows/OrderEditorTotalsFixture.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -351,6 +355,49 @@ TEST_P(FormulaEditorLibrary, SaveCancelAndClose)
     named.close();
     Module().PackageFormulas.Refresh();
     EXPECT_TRUE(Module().PackageFormulas.Locate(QStringLiteral("Name"), QStringLiteral("Wedding")));
+}
+
+// The text of a printed PDF file (poppler's pdftotext); empty when there is none.
+QString PdfText(const QString& file)
+{
+    if (!QFileInfo::exists(file))
+        return {};
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    if (!reader.waitForFinished(30000) || reader.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(reader.readAllStandardOutput());
+}
+
+TEST_P(FormulaEditorLibrary, PrintSendsTheSheetUnderItsTitleToThePrinterChosen)
+{
+    vtest_callers::TPackagePriceAllocationFormulas list;
+    TPricePerPersonAllocation& form = OpenFormula(&list, 205);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("formula.pdf"));
+    bool print = true;
+    int asked = 0;
+    form.PrintChooser = [&](QPrinter&, vrep::PrintChoice& choice) {
+        ++asked;
+        choice.printToFile = true;
+        choice.fileName = pdf;
+        return print;
+    };
+    // The entry still open is what prints.
+    TypeInto(form, G20, QStringLiteral("Bar and canapés"));
+    ASSERT_TRUE(form.ToolBar->ClickButton(T::tbbPrint));
+    EXPECT_EQ(asked, 1);
+    const QString text = PdfText(pdf);
+    EXPECT_TRUE(text.contains(form.windowTitle() + QStringLiteral(": Bar Package"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Bar and canapés"))) << text.toStdString();
+
+    // The dialog cancelled prints nothing.
+    QFile::remove(pdf);
+    print = false;
+    ASSERT_TRUE(form.ToolBar->ClickButton(T::tbbPrint));
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+    EXPECT_TRUE(m_boxes.Shown().empty());
 }
 
 TEST_P(FormulaEditorLibrary, TheCheckCellIsBlueWhenTheAllocationAddsUpElseRed)

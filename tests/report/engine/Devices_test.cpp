@@ -13,6 +13,10 @@
 #include <QImageReader>
 #include <QtEndian>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 using namespace vreptest;
 using vrep::BandKind;
 
@@ -71,6 +75,21 @@ TEST_F(DevicesTest, DamagedArchivesAreRefusedWithAMessage)
     QByteArray kind = bytes;
     kind[at + 4 + 16 + 4] = char(99); // the first page's first command
     EXPECT_EQ(refused(kind), "The report archive is damaged (an unknown drawing).");
+    // Positions and sizes no page has, which drawing would overflow on.
+    const std::vector<std::pair<const char*, std::function<void(vrep::Document&)>>> sizes{
+        {"paper width", [](vrep::Document& d) { d.setup.paperWidth = 2'000'000'000; }},
+        {"margin", [](vrep::Document& d) { d.setup.marginLeft = -2'000'000'000; }},
+        {"page height", [](vrep::Document& d) { d.pages[1].height = 1'500'000'000; }},
+        {"drawing's left", [](vrep::Document& d) { d.pages[0].commands[0].rect.moveLeft(1'040'187'392); }},
+        {"drawing's width", [](vrep::Document& d) { d.pages[0].commands[0].rect.setWidth(200'000'000); }},
+    };
+    for (const auto& [name, damage] : sizes) {
+        vrep::Document large = document;
+        damage(large);
+        EXPECT_EQ(refused(vrep::WriteArchive(large)),
+                  "The report archive is damaged (a position or size out of range).")
+            << name;
+    }
 }
 
 // An export that cannot be written whole, as on a full disk, leaves the file it would replace.

@@ -1,5 +1,6 @@
 #include "components/toolbar/mxToolBar.h"
 #include "core/windows/velWindowRegistry.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/MessageBoxes.h"
 #include "rooms/windows/velEventCalendar.h"
 #include "rooms/windows/velEventCalendarGrid.h"
@@ -12,6 +13,8 @@
 #include <QMenu>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -146,16 +149,37 @@ TEST_P(EventCalendarWindowTest, MenusOfferTheEntryAndOpenTheRegisterViewOfAnInvo
     ASSERT_GE(captions.size(), 3);
     EXPECT_EQ(captions[0], "Day Name");
     EXPECT_EQ(captions[2], "Order 320 in at 6:00 pm Dinner");
-    m_calendar->PropertiesPopUp->actions()[2]->trigger();
-    EXPECT_EQ(m_kept.texts, QStringList{QString::fromLatin1(NotAvailableYetText)});
+    // The register view is not registered in this program: the entry says so, until it is.
+    QAction* entry = m_calendar->PropertiesPopUp->actions()[2];
+    EXPECT_FALSE(entry->isEnabled());
+    EXPECT_EQ(entry->toolTip(), QString::fromLatin1(NotAvailableYetText));
+    int opened = 0;
+    const auto standIn = [&opened] {
+        ++opened;
+        return std::make_unique<vui::Form>();
+    };
+    WindowRegistry().RegisterWindowClass(QStringLiteral("TContractRegisterEntryForm"), standIn);
+    EXPECT_TRUE(entry->isEnabled());
+    entry->trigger();
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(m_kept.texts.isEmpty());
 
+    // Every insert but the group's has its window; New Group waits for the group editor.
+    for (const char* className :
+         {"TContractForm", "TQuoteForm", "TRoomBookingForm", "TSpecialEventProperties", "TClientForm"})
+        WindowRegistry().RegisterWindowClass(QString::fromLatin1(className), standIn);
     m_calendar->InsertMenuPopup();
-    QStringList items;
-    for (QAction* item : m_calendar->InsertMenu->actions())
-        if (!item->isSeparator())
-            items << item->text() + (item->isEnabled() ? "" : " (off)");
-    EXPECT_EQ(items, (QStringList{"New Contract (Order)", "New Quote", "New Room Booking", "New Special Event",
-                                  "New Client", "New Group"}));
+    const auto inserts = [this] {
+        QStringList items;
+        for (QAction* item : m_calendar->InsertMenu->actions())
+            if (!item->isSeparator())
+                items << item->text() + (item->isEnabled() ? "" : " (off)");
+        return items;
+    };
+    EXPECT_EQ(inserts(), (QStringList{"New Contract (Order)", "New Quote", "New Room Booking", "New Special Event",
+                                      "New Client", "New Group (off)"}));
+    WindowRegistry().RegisterWindowClass(QStringLiteral("TGroupEditForm"), standIn);
+    EXPECT_EQ(inserts().last(), "New Group");
 }
 
 TEST_P(EventCalendarWindowTest, TheLegendFollowsItsMenuItem)

@@ -9,6 +9,7 @@
 #include "tests/rooms/RoomBookGridPixels.h"
 #include "tests/rooms/RoomFormsTestFixture.h"
 #include "tests/support/WindowShot.h"
+#include "core/windows/velFloatingPickers.h"
 
 #include <QComboBox>
 #include <QDrag>
@@ -45,6 +46,7 @@ protected:
     TRoomBookingPicker& ShowPicker(int width)
     {
         TRoomBookingPicker& picker = RoomBookingPicker();
+        EXPECT_TRUE(IsFloatingPicker(picker));
         picker.resize(width, 240);
         picker.DaysToDisplay->setCurrentIndex(1);
         picker.ActiveDate->SetDate(m_date);

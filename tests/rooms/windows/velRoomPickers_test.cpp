@@ -6,6 +6,7 @@
 #include "components/grid/mxBaseGrid.h"
 #include "components/grid/mxCodeListGrid.h"
 #include "tests/rooms/RoomFormsTestFixture.h"
+#include "core/windows/velFloatingPickers.h"
 
 #include <QDrag>
 #include <QDropEvent>
@@ -69,6 +70,7 @@ TEST_P(RoomPickersTest, ARoomFromTheRoomPickerIsBookedOutBothWays)
 {
     TRoomForm& form = Open(1); // HALL
     TRoomPicker& picker = RoomPicker();
+    EXPECT_TRUE(IsFloatingPicker(picker));
     picker.ShowInactive();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
     EXPECT_EQ(picker.Rooms->RecordCount(), 2) << "only rooms of the room book";
@@ -94,6 +96,7 @@ TEST_P(RoomPickersTest, ASeatingStyleFromItsPickerBecomesACapacityRowOnce)
 {
     TRoomForm& form = Open(1);
     TssPicker& picker = SeatingStylePicker();
+    EXPECT_TRUE(IsFloatingPicker(picker));
     picker.ShowInactive();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
     int drops = 0;
