@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "tests/support/RegionalScope.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -27,6 +29,9 @@ using T = moxToolBarButtonTypes;
 
 class CatalogItemTest : public vtest::OrdersTest {
 protected:
+    // Prices typed and shown as the program writes them by default, whatever the machine's locale.
+    vtest::RegionalScope m_regional;
+
     void SetUp() override
     {
         vtest::OrdersTest::SetUp();
@@ -271,6 +276,7 @@ INSTANTIATE_TEST_SUITE_P(Storages, CatalogItemTest, vtest::Storages(), vtest::Ca
 // The site exactly as the program's first start makes it: no list filled, no price list defined.
 class NewSiteCatalogItemTest : public vtest::MainDatabaseTest, public ::testing::WithParamInterface<vtest::Storage> {
 protected:
+    vtest::RegionalScope m_regional;
     vtest::Storage SiteStorage() const override { return GetParam(); }
 };
 

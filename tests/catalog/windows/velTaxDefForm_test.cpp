@@ -11,6 +11,8 @@
 #include "platform/ui/ScriptedMessageBoxes.h"
 #include "tests/rooms/RoomBookTestFixture.h"
 
+#include "tests/support/RegionalScope.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,6 +23,9 @@ using vbase::EncodeDate;
 // other month from January to November.
 class TaxDefinitionWindowTest : public vtest::RoomBookTest {
 protected:
+    // The messages' dates as the program writes them by default, whatever the machine's locale.
+    vtest::RegionalScope m_regional;
+
     void SetUp() override
     {
         vtest::RoomBookTest::SetUp();
