@@ -53,9 +53,8 @@ bool WindowClassAvailable(const QString& className)
 moxToolBarButtonSet OfferRegistered(moxToolBar& toolBar, moxToolBarButtonSet enabled, const QString& className,
                                     moxToolBarButtonSet opening)
 {
-    if (className.isEmpty())
-        return enabled;
-    const bool available = WindowClassAvailable(className);
+    // No class: nothing to wait for, and a hint left by another control's class goes.
+    const bool available = className.isEmpty() || WindowClassAvailable(className);
     for (int ordinal = 0; ordinal < moxToolBarButtonCount; ++ordinal) {
         const auto button = static_cast<moxToolBarButtonTypes>(ordinal);
         if (!opening.Contains(button))

@@ -33,7 +33,7 @@ void EnableWhenRegistered(QAction& command, const QString& className, std::funct
 void EnableWhenRegistered(QWidget& button, const QString& className, std::function<bool()> allowed = {});
 // The toolbar's form of it: the buttons of opening (Zoom In, Insert/New) taken out of enabled, with
 // the hint "Not available yet", while the class is not registered, and given their own hints back
-// once it is. An empty class leaves both alone.
+// once it is. An empty class leaves the buttons enabled as given, with their own hints.
 moxToolBarButtonSet OfferRegistered(moxToolBar& toolBar, moxToolBarButtonSet enabled, const QString& className,
                                     moxToolBarButtonSet opening);
 // For a state worked out elsewhere (a toolbar's button set): update runs now and after every change

@@ -42,6 +42,7 @@
 #include "rooms/windows/velAccountStatus.h"
 #include "components/data/FieldNames.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -183,6 +184,13 @@ TRegisterEntryForm::TRegisterEntryForm(const vorders::RegisterEntryKind& kind, Q
     resize(900, 560);
 
     ToolBar->OnZoomIn = [this](moxToolBar&) { ZoomIn(); };
+    // Zoom In opens the window of the control it acts on, which may not be built yet.
+    const auto offerZoom = [this] {
+        ToolBar->SetEnabledButtons(OfferRegistered(*ToolBar, ToolBar->EnabledButtons() + T::tbbZoomIn,
+                                                   ZoomWindowClass(QApplication::focusWidget()), {T::tbbZoomIn}));
+    };
+    connect(qApp, &QApplication::focusChanged, this, offerZoom);
+    FollowRegistry(*this, offerZoom);
     ToolBar->OnPrint = [this](moxToolBar&) { Print(); };
     OnShow = [this] { FormShow(); };
     Contract->AfterScroll = [this](vdb::Table&) { ReadCategoryAmounts(); };
@@ -195,6 +203,21 @@ TRegisterEntryForm::TRegisterEntryForm(const vorders::RegisterEntryKind& kind, Q
 }
 
 TRegisterEntryForm::~TRegisterEntryForm() = default;
+
+QString TRegisterEntryForm::ZoomWindowClass(const QWidget* focus) const
+{
+    if (!focus)
+        return {};
+    if (focus == DepositGrid)
+        return QStringLiteral("TDepositForm");
+    if (focus == PhoneGrid)
+        return QStringLiteral("TPhoneNumberForm");
+    if (focus == LineGrid)
+        return QStringLiteral("TDetailRegisterForm");
+    if (focus == edtCustomerNumber || focus == edtAddCustomerNumber)
+        return QStringLiteral("TClientForm");
+    return {};
+}
 
 QWidget* TRegisterEntryForm::BuildSummary()
 {

@@ -45,6 +45,8 @@ public:
     const vorders::RegisterEntryKind& Kind() const { return m_kind; }
 
     void ZoomIn();
+    // The window Zoom In opens from the focused control; empty where it opens none.
+    QString ZoomWindowClass(const QWidget* focus) const;
     void Print();
     void Copy(int entry); // 0 into a new order, 1 into a new quote
     void OpenPricePerPersonCalculator();

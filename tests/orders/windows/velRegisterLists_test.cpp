@@ -614,6 +614,39 @@ TEST_P(RegisterListTest, TheLineViewHidesThePrintOnFlagsWithoutTheRight)
     }
 }
 
+// Zoom In opens the window of the control it acts on: on the deposits it waits for the deposit
+// editor, saying so, and elsewhere it stays as it is.
+TEST_P(RegisterListTest, ZoomInOnTheDepositsWaitsForTheDepositWindow)
+{
+    TRegisterEntryForm* view = OpenView(vorders::OrderEntryKind(), OrderRow(0, {}));
+    ASSERT_NE(view, nullptr);
+    QAction* zoom = view->ToolBar->ButtonAction(moxToolBarButtonTypes::tbbZoomIn);
+    const QString ownHint = zoom->toolTip();
+    const auto focus = [&](QWidget* control) {
+        view->Pages->setCurrentWidget(view->Pages->widget(0));
+        for (QWidget* page = control->parentWidget(); page; page = page->parentWidget())
+            if (view->Pages->indexOf(page) >= 0)
+                view->Pages->setCurrentWidget(page);
+        view->activateWindow();
+        control->setFocus(Qt::MouseFocusReason);
+        vtest::ProcessEventsFor(2);
+    };
+    focus(view->DepositGrid);
+    EXPECT_FALSE(view->ToolBar->EnabledButtons().Contains(moxToolBarButtonTypes::tbbZoomIn));
+    EXPECT_EQ(zoom->toolTip(), QStringLiteral("Not available yet"));
+
+    focus(view->Pages->tabBar()); // a control Zoom In opens nothing from
+    EXPECT_TRUE(view->ToolBar->EnabledButtons().Contains(moxToolBarButtonTypes::tbbZoomIn));
+    EXPECT_EQ(zoom->toolTip(), ownHint);
+
+    focus(view->DepositGrid);
+    WindowRegistry().RegisterWindowClass(QStringLiteral("TDepositForm"), [] { return std::make_unique<vui::Form>(); });
+    vtest::ProcessEventsFor(2);
+    EXPECT_TRUE(view->ToolBar->EnabledButtons().Contains(moxToolBarButtonTypes::tbbZoomIn)) << "once it is built";
+    view->close();
+    vtest::ProcessEventsFor(1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Storages, RegisterListTest, vtest::Storages(), vtest::CaseName());
 
 } // namespace
