@@ -12,6 +12,7 @@
 #include "reporting/engine/mgCLModuleLink.h"
 #include "reporting/engine/mogSupport.h"
 
+#include <QRegularExpression>
 #include <array>
 
 namespace {
@@ -74,17 +75,45 @@ QString OneLine(const QString& address)
     return text.replace(QLatin1Char('\n'), Bullet);
 }
 
-QString PhonesOneLine(const VelmoraGlobals& site)
+// The site's details as the letterhead prints them: one still at the placeholder a new site's
+// settings start with ("Your Company Name", "(555) 555-0100") tells the client nothing, so it is
+// left out until the site enters its own.
+struct SiteDetails {
+    QString address;
+    QString phone;
+    QString tollFree;
+    QString fax;
+    QString webPage;
+
+    static SiteDetails Of(const VelmoraGlobals& site)
+    {
+        static const VelmoraGlobals shipped;
+        const auto own = [](const QString& value, const QString& placeholder) {
+            return value == placeholder ? QString() : value;
+        };
+        return {own(site.SiteAddress, shipped.SiteAddress), own(site.SitePhoneNumber, shipped.SitePhoneNumber),
+                own(site.Site800Number, shipped.Site800Number), own(site.SiteFaxNumber, shipped.SiteFaxNumber),
+                own(site.SiteWebPage, shipped.SiteWebPage)};
+    }
+};
+
+// The prefix only before a number there is.
+QString Described(const QString& prefix, const QString& value)
+{
+    return value.isEmpty() ? QString() : prefix + value;
+}
+
+QString PhonesOneLine(const SiteDetails& site)
 {
     QStringList parts;
     const auto add = [&](const QString& prefix, const QString& value) {
         if (!value.isEmpty())
             parts << prefix + value;
     };
-    add(QStringLiteral("Toll Free "), site.Site800Number);
-    add(QStringLiteral("Phone "), site.SitePhoneNumber);
-    add(QStringLiteral("Fax "), site.SiteFaxNumber);
-    add({}, site.SiteWebPage);
+    add(QStringLiteral("Toll Free "), site.tollFree);
+    add(QStringLiteral("Phone "), site.phone);
+    add(QStringLiteral("Fax "), site.fax);
+    add({}, site.webPage);
     return parts.join(Bullet);
 }
 
@@ -155,21 +184,23 @@ QString mogSpecialText::ChosenText(vrep::PrintContext& context) const
         const mogCLModuleLink* link = ModuleLinkOf(report);
         return link ? link->LimitsText : QString();
     }
-    case Style::stSiteAddress: return site.SiteAddress;
-    case Style::stSiteAddressOneLine: return OneLine(site.SiteAddress);
+    case Style::stSiteAddress: return SiteDetails::Of(site).address;
+    case Style::stSiteAddressOneLine: return OneLine(SiteDetails::Of(site).address);
     case Style::stSiteAddressAndPhonesOneLine: {
-        const QString phones = PhonesOneLine(site);
-        return OneLine(site.SiteAddress) + (phones.isEmpty() ? QString() : Bullet + phones);
+        const SiteDetails details = SiteDetails::Of(site);
+        const QStringList parts = QStringList{OneLine(details.address), PhonesOneLine(details)}.filter(
+            QRegularExpression(QStringLiteral(".")));
+        return parts.join(Bullet);
     }
-    case Style::stSitePhoneNumbersOneLine: return PhonesOneLine(site);
-    case Style::stSitePhoneNumber: return site.SitePhoneNumber;
-    case Style::stSitePhoneNumberDesc: return QStringLiteral("Phone ") + site.SitePhoneNumber;
-    case Style::stSite800Number: return site.Site800Number;
-    case Style::stSite800NumberDesc: return QStringLiteral("Toll Free ") + site.Site800Number;
-    case Style::stSiteFaxNumber: return site.SiteFaxNumber;
-    case Style::stSiteFaxNumberDesc: return QStringLiteral("Fax ") + site.SiteFaxNumber;
-    case Style::stSiteWebPage: return site.SiteWebPage;
-    case Style::stSiteWebPageDesc: return QStringLiteral("Internet ") + site.SiteWebPage;
+    case Style::stSitePhoneNumbersOneLine: return PhonesOneLine(SiteDetails::Of(site));
+    case Style::stSitePhoneNumber: return SiteDetails::Of(site).phone;
+    case Style::stSitePhoneNumberDesc: return Described(QStringLiteral("Phone "), SiteDetails::Of(site).phone);
+    case Style::stSite800Number: return SiteDetails::Of(site).tollFree;
+    case Style::stSite800NumberDesc: return Described(QStringLiteral("Toll Free "), SiteDetails::Of(site).tollFree);
+    case Style::stSiteFaxNumber: return SiteDetails::Of(site).fax;
+    case Style::stSiteFaxNumberDesc: return Described(QStringLiteral("Fax "), SiteDetails::Of(site).fax);
+    case Style::stSiteWebPage: return SiteDetails::Of(site).webPage;
+    case Style::stSiteWebPageDesc: return Described(QStringLiteral("Internet "), SiteDetails::Of(site).webPage);
     case Style::stSoftwareShortName: return site.ProgramShortName;
     case Style::stSoftwareTitle: return site.ProgramTitle;
     case Style::stSoftwareCopyright: return site.ProgramCopyright;

@@ -180,6 +180,29 @@ TEST_F(SiteSettings, SpecialTexts)
     EXPECT_EQ(mogSpecialText::TextTypeNames().size(), 37);
 }
 
+// A new site's settings still hold the placeholders they start with: the letterhead leaves them
+// out instead of printing "Your Company Name" to a client, and prints what the site entered.
+TEST_F(SiteSettings, TheLetterheadLeavesOutTheNewSitesPlaceholders)
+{
+    using S = mogSpecialTextStyles;
+    const VelmoraGlobals shipped;
+    VelmoraGlobals& site = VelmoraGlobals::Instance();
+    site.SiteAddress = shipped.SiteAddress;
+    site.SitePhoneNumber = shipped.SitePhoneNumber;
+    site.Site800Number = shipped.Site800Number;
+    site.SiteFaxNumber = shipped.SiteFaxNumber;
+    site.SiteWebPage = shipped.SiteWebPage;
+    for (const S type : {S::stSiteAddress, S::stSiteAddressOneLine, S::stSiteAddressAndPhonesOneLine,
+                         S::stSitePhoneNumbersOneLine, S::stSitePhoneNumber, S::stSitePhoneNumberDesc,
+                         S::stSite800NumberDesc, S::stSiteFaxNumberDesc, S::stSiteWebPageDesc})
+        EXPECT_EQ(Special(type), "") << static_cast<int>(type);
+
+    site.SitePhoneNumber = QStringLiteral("555-0100");
+    EXPECT_EQ(Special(S::stSiteAddressAndPhonesOneLine), "Phone 555-0100");
+    site.SiteAddress = QStringLiteral("Harbour Kitchen\r\n12 Quay Road");
+    EXPECT_EQ(Special(S::stSiteAddressAndPhonesOneLine), "Harbour Kitchen \u2022 12 Quay Road \u2022 Phone 555-0100");
+}
+
 TEST_F(SiteSettings, SpecialTextEdgeCases)
 {
     using S = mogSpecialTextStyles;

@@ -292,8 +292,9 @@ TEST_P(ShippedClassPrints, EveryLandedClassPrintsItsRowsOnANewSite)
             EXPECT_FALSE(texts.contains(text)) << text.toStdString();
         // A code with no entry (0, "none") prints blank, never the code list's filler.
         EXPECT_FALSE(texts.contains(QStringLiteral("<not used>")));
-        // The site's letterhead and the page numbers.
-        EXPECT_TRUE(texts.contains(QStringLiteral("Your Company Name"))) << texts.join(" | ").toStdString();
+        // A new site's letterhead leaves out the placeholders its settings start with; the page numbers.
+        EXPECT_FALSE(texts.join(QLatin1Char('|')).contains(QStringLiteral("Your Company Name")))
+            << texts.join(" | ").toStdString();
         EXPECT_FALSE(texts.filter(QRegularExpression(QStringLiteral("^Page 1 of \\d+$"))).isEmpty());
     }
 }
