@@ -514,28 +514,21 @@ bool TSupplierForm::HandleDrag(moxBaseGrid& grid, QEvent* event)
         return source && !source->DraggedIngredientShortName().isEmpty() &&
                drop.mimeData()->hasFormat(QString::fromLatin1(vcatalog::IngredientPickerDragMimeType));
     };
-    switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (event->type() == QEvent::DragEnter)
-            m_dropAccepted = fromPicker(*drag) && AcceptsIngredients();
-        if (!m_dropAccepted) {
-            drag->ignore();
+    if (m_drops.Follow(*event, [&](const QDropEvent& drag) {
+            if (!fromPicker(drag) || !AcceptsIngredients())
+                return false;
+            source->SetDropMode(0);
             return true;
-        }
-        source->SetDropMode(0);
-        drag->acceptProposedAction();
+        }))
         return true;
-    }
-    case QEvent::DragLeave: m_dropAccepted = false; return true;
+    switch (event->type()) {
+    case QEvent::DragLeave: return true;
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
-        if (m_dropAccepted && fromPicker(*drop) &&
+        if (m_drops.TakeDrop() && fromPicker(*drop) &&
             DropIngredient(&grid == grdPrimaryOf ? SupplierRole::Primary : SupplierRole::Secondary,
                            source->DraggedIngredientShortName()))
             drop->acceptProposedAction();
-        m_dropAccepted = false;
         return true;
     }
     default: return false;

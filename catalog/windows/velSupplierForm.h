@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/DropGate.h"
 #include "catalog/engine/IngredientRules.h"
 #include "core/windows/RecordEditor.h"
 
@@ -87,5 +88,5 @@ private:
 
     Area m_area = Area::Other;
     bool m_shown = false;
-    bool m_dropAccepted = false;
+    vui::DropGate m_drops;
 };

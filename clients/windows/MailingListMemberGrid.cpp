@@ -133,39 +133,25 @@ bool MemberGrid::eventFilter(QObject* watched, QEvent* event)
 
 bool MemberGrid::GridEvent(QEvent& event)
 {
+    // Only the client picker's drags carry its type.
+    if (m_drops.Follow(event, [this](const QDropEvent& drag) {
+            return drag.mimeData()->hasFormat(QString::fromLatin1(TCustomerPicker::DragMimeType)) && m_steps.mayAdd() &&
+                   m_steps.list() >= 0;
+        }))
+        return true;
     switch (event.type()) {
     case QEvent::MouseMove:
         if (!m_steps.mayShowPicker || m_steps.mayShowPicker())
             ShowPicker();
         return false;
-    case QEvent::DragEnter: {
-        auto& drag = static_cast<QDragEnterEvent&>(event);
-        // Decided once, on entry, for the rest of the drag; only the client picker's drags carry its type.
-        m_dropAccepted = drag.mimeData()->hasFormat(QString::fromLatin1(TCustomerPicker::DragMimeType)) &&
-                         m_steps.mayAdd() && m_steps.list() >= 0;
-        if (m_dropAccepted)
-            drag.acceptProposedAction();
-        else
-            drag.ignore();
-        return true;
-    }
-    case QEvent::DragMove: {
-        auto& drag = static_cast<QDragMoveEvent&>(event);
-        if (m_dropAccepted)
-            drag.acceptProposedAction();
-        else
-            drag.ignore();
-        return true;
-    }
     case QEvent::Drop: {
         auto& drop = static_cast<QDropEvent&>(event);
-        if (m_dropAccepted) {
+        if (m_drops.TakeDrop()) {
             if (TCustomerPicker* picker = ExistingClientPicker())
                 if (const moxTable* client = GetPickedClient(*picker))
                     Drop(*client);
             drop.acceptProposedAction();
         }
-        m_dropAccepted = false;
         return true;
     }
     default: return false;

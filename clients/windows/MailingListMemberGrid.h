@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/DropGate.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -58,7 +60,7 @@ private:
     moxTable& m_members;
     Steps m_steps;
     std::vector<QPointer<QWidget>> m_elsewhere;
-    bool m_dropAccepted = false;
+    vui::DropGate m_drops;
 };
 
 // "Remove <company name> from <list name>?"

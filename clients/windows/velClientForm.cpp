@@ -1291,32 +1291,19 @@ void TClientForm::HideMailingListPicker()
 
 bool TClientForm::MailingListGridEvent(QEvent& event)
 {
+    // Only the picker's drags carry its type.
+    if (m_drops.Follow(event, [](const QDropEvent& drag) {
+            return drag.mimeData()->hasFormat(QString::fromLatin1(TmListPicker::DragMimeType)) &&
+                   Right("Mailing Lists", 2);
+        }))
+        return true;
     switch (event.type()) {
     case QEvent::MouseMove: ShowMailingListPicker(); return false;
-    case QEvent::DragEnter: {
-        auto& drag = static_cast<QDragEnterEvent&>(event);
-        // Decided once, on entry, for the rest of the drag; only the picker's drags carry its type.
-        m_dropAccepted =
-            drag.mimeData()->hasFormat(QString::fromLatin1(TmListPicker::DragMimeType)) && Right("Mailing Lists", 2);
-        if (m_dropAccepted)
-            drag.acceptProposedAction();
-        else
-            drag.ignore();
-        return true;
-    }
-    case QEvent::DragMove: {
-        auto& drag = static_cast<QDragMoveEvent&>(event);
-        if (m_dropAccepted)
-            drag.acceptProposedAction();
-        else
-            drag.ignore();
-        return true;
-    }
     case QEvent::Drop: {
         auto& drop = static_cast<QDropEvent&>(event);
         bool isCode = false;
         const int code = drop.mimeData()->data(QString::fromLatin1(TmListPicker::DragMimeType)).toInt(&isCode);
-        if (m_dropAccepted && isCode && code >= 0) {
+        if (m_drops.TakeDrop() && isCode && code >= 0) {
             DropMailingList(code);
             drop.acceptProposedAction();
         }

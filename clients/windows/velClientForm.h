@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/DropGate.h"
 #include "clients/windows/ClientRecordEditor.h"
 #include "components/toolbar/mxToolBarTypes.h"
 
@@ -217,7 +218,7 @@ private:
 
     QHash<QObject*, TClientFormList> m_lists;
     QWidget* m_miscPage = nullptr;
-    bool m_dropAccepted = true;
+    vui::DropGate m_drops;
     TClientFormList m_list = TClientFormList::None;
     bool m_shown = false;
 };
