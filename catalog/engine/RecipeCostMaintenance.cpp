@@ -18,10 +18,10 @@ namespace vcatalog {
 
 namespace {
 
+using vfields::IngredientShortName;
 using vfields::OwnerTransactionNumber;
 using vfields::RecipeShortName;
 using vfields::TransactionNumber;
-const QString LinkField = QStringLiteral("Ingredient Short Name");
 const QString TitleField = QStringLiteral("Line Title");
 
 QString Quoted(const QString& text)
@@ -75,7 +75,7 @@ bool RecipeCostMaintenance::RelinkLines()
                 return false;
             const QString name = Text(ingredients, QStringLiteral("Name"));
             if (!name.isEmpty())
-                byTitle[name.toUpper()] << Text(ingredients, LinkField);
+                byTitle[name.toUpper()] << Text(ingredients, IngredientShortName);
         }
     }
     QHash<int, QString> recipeNames;
@@ -106,12 +106,12 @@ bool RecipeCostMaintenance::RelinkLines()
                                                  : QStringLiteral("%1 ingredients have this description (%2)")
                                                        .arg(found.size())
                                                        .arg(found.join(QStringLiteral(", "))),
-                                 Quoted(Text(lines, LinkField)));
+                                 Quoted(Text(lines, IngredientShortName)));
             continue;
         }
-        if (found.first() == Text(lines, LinkField))
+        if (found.first() == Text(lines, IngredientShortName))
             continue;
-        vcore::EditAndPost(lines, [&] { lines.FieldByName(LinkField).SetAsString(found.first()); });
+        vcore::EditAndPost(lines, [&] { lines.FieldByName(IngredientShortName).SetAsString(found.first()); });
         ++m_relinked;
     }
     return true;

@@ -23,10 +23,10 @@ using namespace vcatalog;
 
 namespace {
 
+using vfields::IngredientShortName;
 using vfields::OwnerTransactionNumber;
 using vfields::RecipeShortName;
 using vfields::TransactionNumber;
-const QString IngredientShortName = QStringLiteral("Ingredient Short Name");
 const QString SubRecipeShortName = QStringLiteral("Sub-Recipe Short Name");
 const QString LineType = QStringLiteral("Line Type");
 const QString UseQuantity = QStringLiteral("Use Quantity");
