@@ -1,10 +1,10 @@
 // A caterer's day on a new site, as a user does it with the mouse and the keyboard.
 #include "tests/e2e/Road.h"
 
+#include "tests/support/PdfText.h"
+
 #include <QDir>
-#include <QFileInfo>
 #include <QJsonArray>
-#include <QProcess>
 
 namespace e2e {
 namespace {
@@ -42,18 +42,6 @@ protected:
     void CopyToAQuote(const QString& editor);
     void VoidTheQuote();
 };
-
-// The text of a PDF file once it is complete (pdftotext reads it); empty before.
-QString PdfText(const QString& file)
-{
-    if (!QFileInfo::exists(file))
-        return {};
-    QProcess reader;
-    reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    if (!reader.waitForFinished(30000) || reader.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(reader.readAllStandardOutput());
-}
 
 const QString kTaxList = QStringLiteral("Tax & Gratuity Definitions");
 const QString kTaxForm = QStringLiteral("Tax & Gratuity Definition");
@@ -479,7 +467,7 @@ void CatererDay::PrintContract(const QString& editor)
     QString text;
     desk().WaitUntil(
         [&] {
-            text = PdfText(pdf);
+            text = vtest::PdfText(pdf);
             return !text.isEmpty();
         },
         QStringLiteral("the contract printed to %1").arg(pdf));

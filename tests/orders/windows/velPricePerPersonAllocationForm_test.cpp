@@ -13,11 +13,12 @@
 #include "platform/preview/PrinterDevice.h"
 #include "tests/orders/windows/OrderEditorTotalsFixture.h"
 
+#include "tests/support/PdfText.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -357,18 +358,6 @@ TEST_P(FormulaEditorLibrary, SaveCancelAndClose)
     EXPECT_TRUE(Module().PackageFormulas.Locate(QStringLiteral("Name"), QStringLiteral("Wedding")));
 }
 
-// The text of a printed PDF file (poppler's pdftotext); empty when there is none.
-QString PdfText(const QString& file)
-{
-    if (!QFileInfo::exists(file))
-        return {};
-    QProcess reader;
-    reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    if (!reader.waitForFinished(30000) || reader.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(reader.readAllStandardOutput());
-}
-
 TEST_P(FormulaEditorLibrary, PrintSendsTheSheetUnderItsTitleToThePrinterChosen)
 {
     vtest_callers::TPackagePriceAllocationFormulas list;
@@ -387,7 +376,7 @@ TEST_P(FormulaEditorLibrary, PrintSendsTheSheetUnderItsTitleToThePrinterChosen)
     TypeInto(form, G20, QStringLiteral("Bar and canapés"));
     ASSERT_TRUE(form.ToolBar->ClickButton(T::tbbPrint));
     EXPECT_EQ(asked, 1);
-    const QString text = PdfText(pdf);
+    const QString text = vtest::PdfText(pdf);
     EXPECT_TRUE(text.contains(form.windowTitle() + QStringLiteral(": Bar Package"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Bar and canapés"))) << text.toStdString();
 
