@@ -75,6 +75,8 @@ TCatalogListForm::TCatalogListForm(QWidget* parent)
     CatalogItems->SetColCount(16);
     CatalogItems->SetLockedRowsCell(new moxColumnHeadings(CatalogItems));
     auto* shortName = AddGridColumn<moxEditCell>(*CatalogItems, ShortNameColumn, 140, CatalogShortName, Catalog);
+    shortName->SetMsgTable(&lists.clErrorsAndWarnings);
+    shortName->SetMsgError(ShortNameMessage);
     // Judged while the name is typed, with the table on the edited row.
     shortName->OnValidate = [this, &module](QObject*, const vbase::Variant& value, moxMessageStates& rslt) {
         if (!CatalogItems->InEditingState())
@@ -119,6 +121,8 @@ TCatalogListForm::TCatalogListForm(QWidget* parent)
     CatalogItems->OnDoneEdit = [this](vui::TableGrid&, int row, int col) {
         if (col == PriceColumn)
             CatalogItems->RunUserAction([&] { StorePrice(row, m_shownPrice); });
+        else
+            PostCellEdit(col);
     };
 
     ShowPriceFor = new moxCTEdit(this);

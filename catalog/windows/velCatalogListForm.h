@@ -15,6 +15,7 @@ class TCatalogListForm final : public TListWindow {
     Q_OBJECT
 public:
     static constexpr int PriceColumn = 3;
+    static constexpr int ShortNameMessage = 15; // of clErrorsAndWarnings
 
     explicit TCatalogListForm(QWidget* parent = nullptr);
 

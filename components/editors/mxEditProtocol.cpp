@@ -408,10 +408,18 @@ QString moxDataEditor::GetMessageText() const
         code = m_msgError;
         break;
     }
-    if (!m_msgTable || code < 0)
-        return {};
-    const int bound = m_rules.messageBoundUsedEntries ? m_msgTable->UsedEntries() : m_msgTable->MaxEntries();
-    return code < bound ? m_msgTable->GetDescription(code) : QString();
+    QString text;
+    if (m_msgTable && code >= 0) {
+        const int bound = m_rules.messageBoundUsedEntries ? m_msgTable->UsedEntries() : m_msgTable->MaxEntries();
+        if (code < bound)
+            text = m_msgTable->GetDescription(code);
+    }
+    const QString& own = m_state == moxMessageStates::msWarn    ? m_ownWarn
+                         : m_state == moxMessageStates::msError ? m_ownError
+                                                                : text;
+    if ((text.isEmpty() || text == moxCodeList::NotUsedText()) && !own.isEmpty())
+        return own;
+    return text;
 }
 
 // ---- The attached label

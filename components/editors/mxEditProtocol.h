@@ -70,9 +70,16 @@ public:
     void SetMsgWarn(int code);
     int MsgError() const { return m_msgError; }
     void SetMsgError(int code);
-    // The message of the current state; empty for msNone, without a message table or for a code
-    // outside the table.
+    // The message of the current state; for a warning or error without a text from the message
+    // table, the owner's own reason (SetOwnMessages); empty otherwise.
     QString GetMessageText() const;
+    // Why the editor warns or refuses when its owner judges it without a message code: an in-cell
+    // editor says what its cell says.
+    void SetOwnMessages(const QString& warn, const QString& error)
+    {
+        m_ownWarn = warn;
+        m_ownError = error;
+    }
     // The name the toolbar's status list gives the editor: its caption, else the label of its form
     // row, else its field.
     QString ShownName() const;
@@ -200,6 +207,8 @@ private:
     int m_msgNormal = -1;
     int m_msgWarn = -1;
     int m_msgError = -1;
+    QString m_ownWarn;
+    QString m_ownError;
     moxLabelInfo m_labelInfo;
     QPointer<vui::AttachedLabel> m_label;
     QString m_caption;

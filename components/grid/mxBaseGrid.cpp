@@ -4,6 +4,8 @@
 #include "platform/ui/HourGlass.h"
 
 #include <QApplication>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QFocusEvent>
 #include <QFontInfo>
 #include <QMouseEvent>
@@ -419,6 +421,54 @@ void moxBaseGrid::FitColumnsToCells()
                 SetColWidth(col, fitting);
         }
     }
+}
+
+QString moxBaseGrid::CellMessage(int row, int col)
+{
+    auto* cell = qobject_cast<moxBaseTableCell*>(CellAt(row, col));
+    if (!cell || row < LockedRows() || row >= RowLimit())
+        return {};
+    RowBinding binding(*this);
+    PaintingRow(row);
+    const QString text = cell->RowMessageText(row);
+    if (text.isEmpty())
+        return {};
+    QString heading = cell->ColumnHeading().isEmpty() ? cell->DataField() : cell->ColumnHeading();
+    heading = heading.simplified();
+    return heading.isEmpty() ? text : heading + QStringLiteral(": ") + text;
+}
+
+void moxBaseGrid::DoActiveCellChanged(int row, int col)
+{
+    vui::TableGrid::DoActiveCellChanged(row, col);
+    if (!m_ready)
+        return;
+    const QString text = CellMessage(row, col);
+    if (text.isEmpty())
+        return;
+    auto* cell = qobject_cast<moxBaseTableCell*>(CellAt(row, col));
+    moxMessageStates state = moxMessageStates::msWarn;
+    {
+        RowBinding binding(*this);
+        PaintingRow(row);
+        state = cell->RowMsgState(row);
+    }
+    NotifyToolBar(this, EsLabelCaption(), text, state, moxToolBarNotice::Message);
+}
+
+bool moxBaseGrid::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const CellPosition at = CellAtPoint(help->pos());
+        const QString text = at.row >= 0 && at.col >= 0 ? CellMessage(at.row, at.col) : QString();
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, viewport());
+        return true;
+    }
+    return vui::TableGrid::viewportEvent(event);
 }
 
 void moxBaseGrid::DoEnteringRow(int row)

@@ -164,6 +164,10 @@ public:
     int ActiveRecNo() const { return RecNoOfRow(ActiveRow()); }
     // Fires OnValidate; what the handler raises is dropped.
     virtual void Validate();
+    // Why the cell at a data row warns or is in error, after its column's heading ("Item Type: A
+    // valid entry is required"); empty for a cell in neither state. Shown as the cell's tool tip
+    // and on the message line when the cell becomes the active one.
+    QString CellMessage(int row, int col);
 
     // The record of a data row, for handlers that judge or colour rows (OnResolveAttributes,
     // OnShowRecord): the bound table when the row is its current record, else the read cursor
@@ -197,6 +201,8 @@ public:
 protected:
     void DoBeginEdit(int row, int col, bool& allowIt) override;
     void DoEnteringRow(int row) override;
+    void DoActiveCellChanged(int row, int col) override;
+    bool viewportEvent(QEvent* event) override;
     void DoColumnsChanged(int col1, int col2, vui::TableAction action) override;
     void DoLockedCellClick(int row, int col) override;
     void DoTopLeftCellChanging(int& row, int& col) override;

@@ -143,6 +143,35 @@ QString moxBaseTableCell::GetMessageText() const
     return m_msgTable->GetDescription(code);
 }
 
+moxMessageStates moxBaseTableCell::RowMsgState(int row) const
+{
+    return m_states.GetState(row);
+}
+
+QString moxBaseTableCell::RowMessageText(int row) const
+{
+    const moxMessageStates state = RowMsgState(row);
+    if (state != moxMessageStates::msWarn && state != moxMessageStates::msError)
+        return {};
+    const int code = state == moxMessageStates::msWarn ? m_msgWarn : m_msgError;
+    if (m_msgTable && code >= 0 && code < m_msgTable->MaxEntries()) {
+        const QString text = m_msgTable->GetDescription(code);
+        if (!text.isEmpty() && text != moxCodeList::NotUsedText())
+            return text;
+    }
+    return OwnMessage(state);
+}
+
+QString moxBaseTableCell::OwnMessage(moxMessageStates state) const
+{
+    // The program's general texts, so a form that judges a cell without a code still says why.
+    if (state == moxMessageStates::msError)
+        return QStringLiteral("A valid entry is required");
+    if (state == moxMessageStates::msWarn)
+        return QStringLiteral("Entry is missing or out of range");
+    return {};
+}
+
 vdb::Table* moxBaseTableCell::RecordTable() const
 {
     const moxBaseGrid* grid = Grid();
@@ -227,6 +256,7 @@ void moxBaseTableCell::SetUpEditor(moxDataEditor& editor)
     editor.SetMsgNormal(m_msgNormal);
     editor.SetMsgWarn(m_msgWarn);
     editor.SetMsgError(m_msgError);
+    editor.SetOwnMessages(OwnMessage(moxMessageStates::msWarn), OwnMessage(moxMessageStates::msError));
     editor.SetMsgState(m_msgState);
     editor.OnValidate = [cell = QPointer<moxBaseTableCell>(this)](QObject* sender) {
         if (cell)

@@ -71,6 +71,12 @@ public:
 
     // The message of the current state from MsgTable; empty for msNone or a code outside it.
     QString GetMessageText() const;
+    // The state a row was judged in, as it is drawn; the grid has the row's record current while
+    // it asks.
+    virtual moxMessageStates RowMsgState(int row) const;
+    // Why a row warns or is in error, for the grid's tool tip and message line: the message table's
+    // text for the state's code, else the cell's own reason; empty for a row in neither state.
+    QString RowMessageText(int row) const;
     // Judges the stored value of the record (Sender the cell) or the editor's value (Sender the
     // editor) and sets MsgState.
     virtual void ValidateCell(QObject* sender);
@@ -91,6 +97,8 @@ public:
     void ResolveAttributes(int row, int col, moxCellAttributes& attributes) override;
 
 protected:
+    // Why the cell warns or refuses when the form gave it no message for the state.
+    virtual QString OwnMessage(moxMessageStates state) const;
     // The table whose current record is the row being drawn or measured (nullptr for a row without a
     // record), else the bound table.
     vdb::Table* RecordTable() const;

@@ -192,6 +192,22 @@ void moxCTEditCell::ResolveAttributes(int row, int col, moxCellAttributes& attri
     }
 }
 
+moxMessageStates moxCTEditCell::RowMsgState(int row) const
+{
+    const moxMessageStates stored = moxBaseTableCell::RowMsgState(row);
+    if (stored == moxMessageStates::msWarn || stored == moxMessageStates::msError || !m_codeList)
+        return stored;
+    vdb::Field* field = RecordField();
+    if (!field)
+        return stored;
+    try {
+        if (field->IsNull() || field->AsInteger() == 0)
+            return BlankState();
+    } catch (...) {
+    }
+    return stored;
+}
+
 void moxCTEditCell::ValidateCell(QObject* sender)
 {
     moxMessageStates rslt = moxMessageStates::msNormal;

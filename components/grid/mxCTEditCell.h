@@ -46,6 +46,8 @@ public:
     void SaveEditedData(vui::CellData data) override;
     void ResolveAttributes(int row, int col, moxCellAttributes& attributes) override;
     void ValidateCell(QObject* sender) override;
+    // A blank code is drawn in the blank's state whether or not the row was judged.
+    moxMessageStates RowMsgState(int row) const override;
     int RowHeightFor(const moxCellAttributes& attributes, int width) override;
 
 protected:

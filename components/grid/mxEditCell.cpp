@@ -151,6 +151,15 @@ void moxEditCell::SaveEditedData(vui::CellData data)
         **given = m_editor->text();
 }
 
+bool moxEditCell::CanStopEditing(bool save)
+{
+    if (!save || !m_editor)
+        return moxBaseTableCell::CanStopEditing(save);
+    ValidateCell(m_editor);
+    StoreEditState(MsgState());
+    return MsgState() != moxMessageStates::msError;
+}
+
 void moxEditCell::ValidateCell(QObject* sender)
 {
     moxMessageStates rslt = moxMessageStates::msNormal;

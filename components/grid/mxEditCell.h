@@ -41,6 +41,8 @@ public:
     void StartEditing(int row, int col, const QRect& rect, const moxCellAttributes& attributes,
                       vui::CellData data) override;
     void SaveEditedData(vui::CellData data) override;
+    // Ending an edit to keep it judges the typed text: a text in error stays in the editor.
+    bool CanStopEditing(bool save) override;
     void ValidateCell(QObject* sender) override;
     int RowHeightFor(const moxCellAttributes& attributes, int width) override;
 

@@ -8,7 +8,22 @@
 #include "platform/db/Field.h"
 #include "platform/os/FileNames.h"
 
+#include <initializer_list>
+#include <utility>
+
 namespace {
+
+// Descriptions by code; codes left out stay unused.
+QStringList Entries(std::initializer_list<std::pair<int, const char*>> entries)
+{
+    QStringList descriptions;
+    for (const auto& [code, description] : entries) {
+        while (descriptions.size() <= code)
+            descriptions << QString();
+        descriptions[code] = QString::fromLatin1(description);
+    }
+    return descriptions;
+}
 
 // Codes as the editors name them; the codes between are free.
 QStringList ErrorsAndWarnings()
@@ -122,6 +137,19 @@ std::vector<CodeListDefaults> MakeDefaults()
         {"clWorkOrderCats", {"", "Kitchen", "Bar", "Setup", "Delivery"}},
         {"clQuoteOrderStatus", {"", "Confirmed", "Tentative", "Awaiting Deposit", "New"}},
         {"clSeatingStyles", {"Banquet", "Theatre", "Classroom", "Reception"}},
+        // A new function, client or group takes the list's default code, so each default names
+        // an entry; the codes between stay free for the site.
+        {"clFunctionType", Entries({{1, "Breakfast"},
+                                    {2, "Lunch"},
+                                    {3, "Dinner"},
+                                    {4, "Reception"},
+                                    {5, "Wedding"},
+                                    {6, "Meeting"},
+                                    {19, "Event"}})},
+        {"clAccountStatus", {"", "Active", "Prospect", "Inactive"}},
+        {"clClientContact", {"", "Telephone", "E-Mail", "Letter", "Visit"}},
+        {"clClientResponse", {"", "Follow Up", "Interested", "Not Interested", "Booked"}},
+        {"clGroupStatus", {"", "Tentative", "Definite"}},
         // A new template has no type (the editor warns) until the site picks one.
         {"clTemplateTypes", {"", "Menu", "Package", "Bar"}},
         // The system's own voids (bookings released or removed by a rebuild) record code 1.

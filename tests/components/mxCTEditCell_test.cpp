@@ -1,8 +1,11 @@
 #include "components/grid/mxCTEditCell.h"
 
 #include "tests/components/mxBaseGridFixture.h"
+#include "tests/components/mxEditProtocolFixture.h"
 
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 
 namespace mxgridtest {
 namespace {
@@ -51,6 +54,63 @@ TEST_F(CTEditCellGrid, ABlankCodeIsColouredByTheListsBlankRulesWithoutAskingTheF
     m_list->SetBlankWarn(false);
     Paint();
     EXPECT_EQ(CellBackground(1, 1), QApplication::palette().base().color());
+}
+
+// A coloured cell says why: its tool tip, the message line when it becomes the active cell and
+// its editor while it is edited, by the form's message where it gave one, else the cell's own.
+TEST_F(CTEditCellGrid, ACellInWarningOrErrorSaysWhy)
+{
+    m_cell->SetCodeList(m_list.get());
+    m_cell->SetColumnHeading(QStringLiteral("Meal"));
+    auto* toolbar = new editortest::RecordingToolBar(&Window());
+    moxBaseGrid& grid = ShowCells(*m_table, {{m_cell, "Code"}}, 300, true);
+    grid.SetActiveCell(2, 1);
+    Paint();
+    EXPECT_EQ(grid.CellMessage(1, 1), QStringLiteral("Meal: A valid entry is required"));
+    EXPECT_EQ(grid.CellMessage(2, 1), QString()) << "a chosen entry has nothing to say";
+    EXPECT_EQ(grid.CellMessage(0, 1), QString()) << "the heading row";
+
+    QHelpEvent help(QEvent::ToolTip, grid.CellRect(1, 1).center(),
+                    grid.viewport()->mapToGlobal(grid.CellRect(1, 1).center()));
+    QCoreApplication::sendEvent(grid.viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Meal: A valid entry is required"));
+    QToolTip::hideText();
+
+    toolbar->messages.clear();
+    grid.SetActiveCell(1, 1);
+    ASSERT_FALSE(toolbar->messages.empty());
+    EXPECT_EQ(toolbar->messages.back().text, QStringLiteral("Meal: A valid entry is required"));
+    EXPECT_EQ(toolbar->messages.back().state, moxMessageStates::msError);
+
+    // The form's own message, from its message table.
+    std::unique_ptr<moxCodeList> messages =
+        MakeCodeList(QStringLiteral("clMessages.DAT"), {QString(), QString(), "Choose the meal", "Check the meal"});
+    m_cell->SetMsgTable(messages.get());
+    m_cell->SetMsgError(2);
+    m_list->SetBlankAllow(true);
+    m_list->SetBlankWarn(true);
+    m_cell->States().Clear();
+    Paint();
+    EXPECT_EQ(grid.CellMessage(1, 1), QStringLiteral("Meal: Entry is missing or out of range"))
+        << "a warning the form gave no code keeps the cell's own reason";
+    m_cell->SetMsgWarn(3);
+    EXPECT_EQ(grid.CellMessage(1, 1), QStringLiteral("Meal: Check the meal"));
+}
+
+TEST_F(CTEditCellGrid, TheEditorOfACellWithoutMessagesSaysWhatTheCellSays)
+{
+    m_cell->SetCodeList(m_list.get());
+    m_list->SetBlankAllow(true);
+    m_list->SetBlankWarn(true);
+    moxBaseGrid& grid = ShowCells(*m_table, {{m_cell, "Code"}}, 300, true);
+    grid.SetActiveCell(1, 1);
+    ASSERT_TRUE(grid.StartEditingState());
+    auto* editor = dynamic_cast<moxDataEditor*>(m_cell->EditorControl());
+    ASSERT_NE(editor, nullptr);
+    editor->SetMsgState(moxMessageStates::msWarn);
+    EXPECT_EQ(editor->GetMessageText(), QStringLiteral("Entry is missing or out of range"));
+    editor->SetMsgState(moxMessageStates::msError);
+    EXPECT_EQ(editor->GetMessageText(), QStringLiteral("A valid entry is required"));
 }
 
 TEST_F(CTEditCellGrid, RowsShowTheirDescriptionsAndWithoutAListTheItems)

@@ -3,10 +3,12 @@
 #include "components/editors/mxCTEdit.h"
 #include "components/grid/mxBaseGrid.h"
 #include "components/grid/mxBaseTableCell.h"
+#include "components/grid/mxEditCell.h"
 #include "components/toolbar/mxToolBar.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
 #include "tests/orders/velOrdersFixture.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -75,6 +77,33 @@ TEST_P(CatalogListTest, ThePriceColumnFollowsTheChosenListAndATypedPriceIsStored
 
     EXPECT_EQ(AccessOf(list, RowOf(list, "Wine"), 4), vui::CellAccess::otxReadOnly) << "a recipe's cost";
     EXPECT_EQ(AccessOf(list, soup, 4), vui::CellAccess::otxNormal);
+}
+
+TEST_P(CatalogListTest, AShortNameTypedInItsCellIsStoredAndATakenOneSaysWhy)
+{
+    TCatalogListForm list;
+    list.show();
+    auto* cell = dynamic_cast<moxEditCell*>(list.CatalogItems->ColDefaultCell(1));
+    ASSERT_NE(cell, nullptr);
+    const auto type = [&](const char* shortName, const char* typed) {
+        list.CatalogItems->SetActiveCell(RowOf(list, shortName), 1);
+        EXPECT_TRUE(list.CatalogItems->StartEditingState());
+        EXPECT_NE(cell->Editor(), nullptr);
+        cell->Editor()->selectAll();
+        QTest::keyClicks(cell->Editor(), QString::fromLatin1(typed));
+        return list.CatalogItems->StopEditingState(true);
+    };
+
+    EXPECT_FALSE(type("Soup", "Wine")) << "a taken name is not kept";
+    EXPECT_EQ(cell->Editor()->MsgState(), moxMessageStates::msError);
+    EXPECT_EQ(cell->Editor()->GetMessageText(), QStringLiteral("A unique name is required"));
+    EXPECT_TRUE(list.CatalogItems->InEditingState()) << "the typing stays to be mended";
+    list.CatalogItems->StopEditingState(false);
+
+    EXPECT_TRUE(type("Soup", "Broth"));
+    const auto stored = Open("Catalog.DB");
+    EXPECT_TRUE(stored->Locate(QStringLiteral("Catalog Short Name"), QStringLiteral("Broth")));
+    EXPECT_FALSE(stored->Locate(QStringLiteral("Catalog Short Name"), QStringLiteral("Soup")));
 }
 
 TEST_P(CatalogListTest, RightsDecideEditingInsertAndRemove)

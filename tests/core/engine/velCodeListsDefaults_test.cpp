@@ -205,8 +205,12 @@ TEST_F(CodeListsDefaultsTest, ListsTheProgramReliesOn)
     EXPECT_EQ(lists.clQuoteOrderStates.GetDescription(1), "Voided");
     EXPECT_EQ(lists.clPrintOnFlags.UsedEntries(), 10);
     EXPECT_EQ(lists.clSpecialAccounts.GetDescription(2), "Accounts Receivable");
+    // A new function takes the default type, which names the last starter entry; the codes
+    // between are free.
+    EXPECT_EQ(lists.clFunctionType.GetDescription(lists.clFunctionType.GetDefaultCode()), "Event");
+    EXPECT_EQ(lists.clFunctionType.GetDescription(10), moxCodeList::NotUsedText());
     // Lists the site fills itself start empty.
-    EXPECT_EQ(lists.clFunctionType.UsedEntries(), 0);
+    EXPECT_EQ(lists.clBarTypes.UsedEntries(), 0);
 }
 
 TEST_F(CodeListsDefaultsTest, OnlyMissingFilesAreWrittenAndASitesListIsKept)
