@@ -3,6 +3,8 @@
 #include "tests/e2e/Road.h"
 
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -64,28 +66,27 @@ protected:
         return *area;
     }
 
-    // The window's frame once the window manager framed it and it stays put: the program's and the
-    // X server's view of it agree.
-    QRect SettledFrame(const QString& title)
+    // The window's frame once the window manager framed it where the case expects it: the program's
+    // and the X server's view of it agree and expected holds. A window manager that places late
+    // only takes longer; one that never gets there gives the last frame seen, for the failure.
+    QRect FrameWhen(const QString& title, const std::function<bool(const QRect&)>& expected)
     {
         std::optional<QRect> last;
-        int same = 0;
-        desk().WaitUntil(
-            [&] {
-                const std::optional<Window> window = desk().FindWindow(title);
-                if (!window || window->Frame().top() >= window->Rect().top())
-                    return false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WaitLimitMs());
+        for (;;) {
+            const std::optional<Window> window = desk().FindWindow(title);
+            if (window && window->Frame().top() < window->Rect().top()) {
                 const std::optional<QRect> onScreen = desk().FrameOnScreen(*window);
-                if (!onScreen || *onScreen != window->Frame())
-                    return false;
-                same = last == onScreen ? same + 1 : 0;
-                last = onScreen;
-                if (same < 3)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                return same >= 3;
-            },
-            QStringLiteral("the frame of \"%1\" to settle").arg(title));
-        return *last;
+                if (onScreen && *onScreen == window->Frame()) {
+                    last = onScreen;
+                    if (expected(*onScreen))
+                        return *onScreen;
+                }
+            }
+            if (std::chrono::steady_clock::now() > deadline)
+                return last.value_or(QRect());
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
     }
 
     // Closes the window by its Close tool, answering No where it asks to confirm a change (the
@@ -102,7 +103,7 @@ protected:
 
     void ExpectInside(const QString& title, const QRect& area, bool fills)
     {
-        const QRect frame = SettledFrame(title);
+        const QRect frame = FrameWhen(title, [&](const QRect& r) { return area.contains(r) && (!fills || r == area); });
         EXPECT_TRUE(area.contains(frame)) << title.toStdString() << ": frame " << Text(frame).toStdString()
                                           << ", work area " << Text(area).toStdString();
         if (fills) {
@@ -145,8 +146,11 @@ TEST_P(WindowFrames, ListsAndEditorsOpenWithTheirTitleBarsInTheWorkArea)
     // A window centred in the work area.
     Open(QStringLiteral("Configuration"), {kSiteTypes});
     desk().WaitForWindow(kSiteTypes);
-    const QRect centred = SettledFrame(kSiteTypes);
-    ExpectInside(kSiteTypes, area, false);
+    const auto isCentred = [&](const QRect& r) {
+        return std::abs(r.center().x() - area.center().x()) <= 1 && std::abs(r.center().y() - area.center().y()) <= 1;
+    };
+    const QRect centred = FrameWhen(kSiteTypes, [&](const QRect& r) { return area.contains(r) && isCentred(r); });
+    EXPECT_TRUE(area.contains(centred)) << Text(centred).toStdString() << ", work area " << Text(area).toStdString();
     EXPECT_LE(std::abs(centred.center().x() - area.center().x()), 1) << Text(centred).toStdString();
     EXPECT_LE(std::abs(centred.center().y() - area.center().y()), 1) << Text(centred).toStdString();
 }
