@@ -94,6 +94,11 @@ PgConnection::PgConnection(const QString& connection)
     if (!options) {
         const QString reason = error ? QString::fromUtf8(error).trimmed() : QString();
         PQfreemem(error);
+        // An unreadable connection may hold a password anywhere, and the parser quotes the words it
+        // stopped at: neither is shown then.
+        if (connection.contains(QLatin1String("password"), Qt::CaseInsensitive))
+            throw DatabaseError(QStringLiteral("The database server connection cannot be read; it is not shown, as it "
+                                               "names a password. Check its quotes and \"keyword=value\" pairs."));
         throw DatabaseError(
             QStringLiteral("The database server connection '%1' cannot be read: %2").arg(connection, reason));
     }
@@ -227,6 +232,11 @@ PgResult PgConnection::RunPrepared(const QByteArray& name, const std::vector<PgP
 
 PgParam PgText(const QString& value)
 {
+    // The server's text ends at a NUL, so the rest would be dropped without a word; the local
+    // database keeps it. Refused here, the write stores nothing and the edit stays.
+    if (value.contains(QChar(0)))
+        throw DatabaseError(QStringLiteral("A text to be stored holds a NUL character, which the database server "
+                                           "cannot store; nothing was written. Remove the character and save again."));
     return PgParam{false, false, value.toUtf8()};
 }
 

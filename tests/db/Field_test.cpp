@@ -239,6 +239,30 @@ TEST_P(FieldTest, BadValuesAndReadOnlyFieldsRaiseClearErrors)
     EXPECT_THROW(F("Int").SetAsInteger(1), vdb::DatabaseError) << "not in edit or insert mode";
 }
 
+// The server's text cannot hold a NUL: the write is refused, saying so, rather than stored cut.
+TEST_P(FieldTest, ATextWithANulIsKeptWholeOrRefusedNeverCut)
+{
+    const QString withNul = QStringLiteral("x") + QChar(0) + QStringLiteral("y");
+    for (const char* field : {"Text", "Memo"}) {
+        SCOPED_TRACE(field);
+        m_table->Append();
+        F(field).SetAsString(withNul);
+        if (Kind() == Storage::Sqlite) {
+            EXPECT_EQ(PostAndReread()->FieldByName(QString::fromLatin1(field)).AsString(), withNul);
+            continue;
+        }
+        try {
+            m_table->Post();
+            ADD_FAILURE() << "stored";
+        } catch (const vdb::DatabaseError& error) {
+            EXPECT_TRUE(error.Message().contains(QLatin1String("NUL character"))) << error.Message().toStdString();
+        }
+        EXPECT_EQ(m_table->State(), vdb::DataSetState::Insert) << "the edit stays";
+        m_table->Cancel();
+        EXPECT_EQ(OpenTable(QStringLiteral("AllTypes.DB"))->RecordCount(), 0) << "nothing was written";
+    }
+}
+
 TEST_P(FieldTest, BlobsReadIntoAZeroedBufferWriteWholeAndCopyRaw)
 {
     const QByteArray picture("\x01\x02\x00\x03", 4);
