@@ -2,11 +2,14 @@
 
 #include "components/data/mxRecordBytes.h"
 #include "platform/base/Feedback.h"
+#include "platform/base/RegionalSettings.h"
+#include "platform/db/Errors.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
 #include "rooms/engine/RoomBookEngine.h"
 
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 using namespace vrooms;
@@ -83,6 +86,8 @@ public:
     void Mark(int type, int from, int to, int customer, int booking, bool confirmed)
     {
         CheckMinuteRange(from, to);
+        if (type == ShadowStretch)
+            RefuseDamagedShadows(from, to);
         const std::int32_t colour = type == ShadowStretch ? 0 : StretchColour(type);
         for (int m = from; m <= to; ++m) {
             m_types[m] = colour;
@@ -116,6 +121,24 @@ public:
     }
 
 private:
+    // A shadow counts down from 0; a minute already at the lowest count is damaged, and one more
+    // would wrap it round to a booking number.
+    void RefuseDamagedShadows(int from, int to)
+    {
+        for (int m = from; m <= to; ++m) {
+            if (m_bookings[m] != std::numeric_limits<std::int32_t>::min())
+                continue;
+            m_table.Cancel();
+            throw vdb::DatabaseError(
+                QStringLiteral("The room book of %1 on %2 is damaged (minute %3 holds no booking number); nothing "
+                               "was booked. Rebuild the room book.")
+                    .arg(m_table.FieldByName(RoomShortName).AsString(),
+                         vbase::FormatDateAs(m_table.FieldByName(QStringLiteral("Date")).AsDateTime(),
+                                             vbase::Regional().dates.shortDateFormat))
+                    .arg(m));
+        }
+    }
+
     vdb::Table& m_table;
     MinuteVector m_bookings;
     MinuteVector m_customers;

@@ -4,6 +4,10 @@
 #include "components/data/FieldNames.h"
 #include "rooms/engine/RoomBookEngine.h"
 #include "tests/support/ScriptedFeedback.h"
+#include "platform/db/Errors.h"
+#include "rooms/engine/velRoomBookSupportTables.h"
+
+#include <limits>
 
 namespace {
 
@@ -106,6 +110,30 @@ TEST_P(RoomBookSupportTest, ARemarkCarriesTheClientNumberAndShadowsBookedOutRoom
         EXPECT_EQ(Minute(QStringLiteral("C"), 0, "Customer Numbers", minute), 100);
     }
     EXPECT_EQ(Minute(QStringLiteral("B"), 0, "Booking Numbers", 600), 0);
+}
+
+// A shadow below a minute already at the lowest count would wrap round to a booking number.
+TEST_P(RoomBookSupportTest, AShadowOverADamagedMinuteIsRefusedAndMarksNothing)
+{
+    StoreRoom(QStringLiteral("B"));
+    QByteArray minutes(5764, '\0');
+    qToLittleEndian<qint32>(std::numeric_limits<qint32>::min(), minutes.data() + 4 * 540);
+    Store(QStringLiteral("RoomBookVectors.DB"), {{QStringLiteral("Transaction Number"), 1},
+                                                 {QStringLiteral("Date"), Variant::FromDateTime(m_date)},
+                                                 {RoomShortName, QStringLiteral("B")},
+                                                 {QStringLiteral("Booking Numbers"), minutes}});
+    vdb::Table& vectors = RequireRoomBookSupportTables().BookVector;
+    FindVector(vectors, QStringLiteral("B"), m_date);
+    try {
+        MarkVectorRange(vectors, 0, 530, 550, 0, 0, false);
+        ADD_FAILURE() << "marked";
+    } catch (const vdb::DatabaseError& error) {
+        EXPECT_TRUE(error.Message().contains(QLatin1String("room book of B"))) << error.Message().toStdString();
+        EXPECT_TRUE(error.Message().contains(QLatin1String("damaged"))) << error.Message().toStdString();
+    }
+    EXPECT_FALSE(vectors.Editing());
+    EXPECT_EQ(Minute(QStringLiteral("B"), 0, "Booking Numbers", 530), 0) << "nothing marked";
+    EXPECT_EQ(Minute(QStringLiteral("B"), 0, "Booking Numbers", 540), std::numeric_limits<qint32>::min());
 }
 
 TEST_P(RoomBookSupportTest, TheSpanCountsEveryDayTheBookingMarks)
