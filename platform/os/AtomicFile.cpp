@@ -56,10 +56,16 @@ AtomicWriteError::AtomicWriteError(const QString& fileName, Step step, qint64 wr
 {
 }
 
-void WriteFileAtomically(const QString& fileName, const QByteArray& contents)
+void WriteFileAtomically(const QString& fileName, const QByteArray& contents, NewFileAccess access)
 {
     using Step = AtomicWriteError::Step;
     const QFileInfo info(fileName);
+    if (info.isSymLink()) {
+        struct stat link {};
+        if (lstat(QFile::encodeName(fileName).constData(), &link) == 0 && link.st_uid != geteuid() && link.st_uid != 0)
+            throw AtomicWriteError(fileName, Step::Create, 0,
+                                   "it is a link another account made, which is not followed");
+    }
     const QString target = info.isSymLink() && info.exists() ? info.canonicalFilePath() : fileName;
     const QByteArray targetPath = QFile::encodeName(target);
     const QString directory = QFileInfo(target).absolutePath();
@@ -71,7 +77,9 @@ void WriteFileAtomically(const QString& fileName, const QByteArray& contents)
         throw AtomicWriteError(target, Step::Create, 0, std::strerror(EISDIR));
     mode_t mode = 0;
     try {
-        mode = exists ? (existing.st_mode & 07777) : NewFileMode(directory);
+        mode = exists                                   ? (existing.st_mode & 07777)
+               : access == NewFileAccess::LikeDirectory ? NewFileMode(directory)
+                                                        : UmaskFileMode();
     } catch (const std::runtime_error& error) {
         throw AtomicWriteError(target, Step::Create, 0, error.what());
     }

@@ -28,6 +28,25 @@ mode_t NewFileMode(const QString& directory)
     return info.st_mode & 0666;
 }
 
+mode_t UmaskFileMode()
+{
+    // Read where the system shows it, since setting the umask to read it races other threads.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+            if (!line.startsWith("Umask:"))
+                continue;
+            bool ok = false;
+            const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+            if (ok)
+                return 0666 & ~mode_t(mask);
+        }
+    }
+    const mode_t mask = umask(0077);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
 void MakeDirectory(const QString& directory, mode_t mode)
 {
     const QByteArray name = QFile::encodeName(directory);

@@ -12,6 +12,9 @@ namespace vos {
 // directory cannot be read.
 mode_t NewFileMode(const QString& directory);
 
+// The permissions the user's umask gives a new file: 0666 less the umask.
+mode_t UmaskFileMode();
+
 // Makes directory with exactly mode when it is missing (its missing parents private, 0700);
 // an existing one is left as it is. Throws std::runtime_error naming the directory.
 void MakeDirectory(const QString& directory, mode_t mode);

@@ -277,7 +277,8 @@ Document ReadArchive(const QByteArray& bytes)
 
 void SaveArchive(const Document& document, const QString& fileName)
 {
-    vos::WriteFileAtomically(fileName, WriteArchive(document));
+    // An archive is the user's export, wherever it is kept.
+    vos::WriteFileAtomically(fileName, WriteArchive(document), vos::NewFileAccess::ByUmask);
 }
 
 Document LoadArchive(const QString& fileName)

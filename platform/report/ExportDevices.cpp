@@ -60,7 +60,7 @@ void PdfDevice::Print(const Document& document)
         }
         painter.end();
     }
-    vos::WriteFileAtomically(m_fileName, pdf.data());
+    vos::WriteFileAtomically(m_fileName, pdf.data(), vos::NewFileAccess::ByUmask);
 }
 
 QString JpegDevice::PageFileName(const QString& fileName, int page)
@@ -84,7 +84,7 @@ void JpegDevice::Print(const Document& document)
         writer.setQuality(90);
         if (!writer.write(RenderPage(document.pages[static_cast<size_t>(index)], m_dpi)))
             CannotWrite(name, writer.errorString());
-        vos::WriteFileAtomically(name, jpeg.data());
+        vos::WriteFileAtomically(name, jpeg.data(), vos::NewFileAccess::ByUmask);
         m_written << name;
     }
 }
@@ -138,7 +138,7 @@ QByteArray DelimitedTextDevice::Render(const Document& document)
 
 void DelimitedTextDevice::Print(const Document& document)
 {
-    vos::WriteFileAtomically(m_fileName, Render(document));
+    vos::WriteFileAtomically(m_fileName, Render(document), vos::NewFileAccess::ByUmask);
 }
 
 } // namespace vrep

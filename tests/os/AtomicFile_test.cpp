@@ -1,4 +1,5 @@
 #include "platform/os/AtomicFile.h"
+#include "platform/os/FileModes.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/RegistryStore.h"
 #include "tests/support/FileSizeLimit.h"
@@ -6,11 +7,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 
@@ -130,6 +133,60 @@ TEST_F(AtomicFileTest, ANewFileTakesTheReadAndWritePermissionsOfItsDirectory)
         EXPECT_EQ(ModeOf(file), c.file) << std::oct << c.directory;
     }
     umask(mask);
+}
+
+// An export is the user's: its permissions follow the umask, also in a directory anyone may write
+// (as /tmp), where the directory's bits would let every account read and replace it.
+TEST_F(AtomicFileTest, AnExportFollowsTheUmaskAndKeepsAnExistingFilesPermissions)
+{
+    const QString shared = Path("shared");
+    ASSERT_TRUE(QDir().mkdir(shared));
+    ASSERT_EQ(chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    struct Case {
+        mode_t umask;
+        mode_t file;
+    };
+    const Case cases[] = {{077, 0600}, {022, 0644}, {027, 0640}};
+    for (const Case& c : cases) {
+        const mode_t before = umask(c.umask);
+        const QString file = shared + QStringLiteral("/export-%1.pdf").arg(c.umask, 0, 8);
+        vos::WriteFileAtomically(file, "pdf", vos::NewFileAccess::ByUmask);
+        EXPECT_EQ(ModeOf(file), c.file) << std::oct << c.umask;
+        EXPECT_EQ(vos::UmaskFileMode(), c.file);
+        umask(before);
+    }
+    const QString kept = shared + QStringLiteral("/kept.pdf");
+    Write(kept, "old");
+    ASSERT_EQ(chmod(QFile::encodeName(kept).constData(), 0604), 0);
+    vos::WriteFileAtomically(kept, "new", vos::NewFileAccess::ByUmask);
+    EXPECT_EQ(ModeOf(kept), mode_t(0604));
+    EXPECT_EQ(Read(kept), QByteArray("new"));
+}
+
+// A save through a link replaces the file it points at: the user's own link is followed, one
+// another account planted is refused and nothing is written.
+TEST_F(AtomicFileTest, ALinkIsFollowedOnlyWhenTheUserMadeIt)
+{
+    const QString target = Path("mine.txt");
+    Write(target, "mine");
+    const QString own = Path("own-link.txt");
+    ASSERT_TRUE(QFile::link(target, own));
+    vos::WriteFileAtomically(own, "through my link", vos::NewFileAccess::ByUmask);
+    EXPECT_EQ(Read(target), QByteArray("through my link"));
+    EXPECT_TRUE(QFileInfo(own).isSymLink()) << "the link stays";
+
+    const QString planted = Path("planted.txt");
+    ASSERT_TRUE(QFile::link(target, planted));
+    // Only the superuser can give a link to another account; elsewhere this half cannot be set up.
+    if (lchown(QFile::encodeName(planted).constData(), 65534, 65534) != 0)
+        GTEST_SKIP() << "links of another account need the superuser to make";
+    try {
+        vos::WriteFileAtomically(planted, "replaced", vos::NewFileAccess::ByUmask);
+        ADD_FAILURE() << "followed";
+    } catch (const vos::AtomicWriteError& error) {
+        EXPECT_NE(std::string(error.what()).find("another account"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(Read(target), QByteArray("through my link"));
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include <QImageReader>
 #include <QtEndian>
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <utility>
 #include <vector>
@@ -147,6 +149,33 @@ TEST_F(DevicesTest, PdfAndJpegPagesAreWritten)
     const QImage page = reader.read();
     EXPECT_EQ(page.size(), QSize(850, 315)); // 215.9 x 80 mm at 100 dpi
     EXPECT_EQ(vrep::JpegDevice::PageFileName("/x/page", 12), "/x/page0012");
+}
+
+// Every export is the user's file: in a directory anyone may write, the umask decides who reads it.
+TEST_F(DevicesTest, EveryExportFollowsTheUmask)
+{
+    const QString shared = Path("shared");
+    ASSERT_TRUE(QDir().mkdir(shared));
+    ASSERT_TRUE(QFile::setPermissions(shared, QFileDevice::Permissions(0x7777)));
+    auto report = ListReport();
+    const mode_t before = umask(077);
+    vrep::PdfDevice pdf(shared + QStringLiteral("/list.pdf"));
+    report->Print(pdf);
+    vrep::JpegDevice jpeg(shared + QStringLiteral("/page"), 50);
+    report->Print(jpeg);
+    vrep::DelimitedTextDevice text(shared + QStringLiteral("/list.txt"));
+    report->Print(text);
+    vrep::SaveArchive(report->Generate(vrep::DeviceType::Archive), shared + QStringLiteral("/list.raf"));
+    umask(before);
+    QStringList files = jpeg.WrittenFiles();
+    files << shared + QStringLiteral("/list.pdf") << shared + QStringLiteral("/list.txt")
+          << shared + QStringLiteral("/list.raf");
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        struct stat info {};
+        ASSERT_EQ(stat(QFile::encodeName(file).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, mode_t(0600));
+    }
 }
 
 TEST_F(DevicesTest, TheRenderedPageShowsItsDrawCommands)
