@@ -5,6 +5,7 @@
 #include "components/toolbar/mxToolBar.h"
 #include "components/toolbar/mxToolBarLinks.h"
 #include "core/engine/VelmoraGlobals.h"
+#include "core/engine/velMainDatabase.h"
 #include "core/windows/velGeneralSupport.h"
 #include "core/windows/velStartUpDisplay.h"
 #include "platform/db/Database.h"
@@ -19,8 +20,15 @@ namespace {
 // it libcurl, is not part of the program yet, so it has no line.
 QStringList PlatformVersionLines()
 {
-    return {QStringLiteral("Qt ") + QString::fromLatin1(qVersion()), vdb::EngineVersion(),
-            QStringLiteral("hunspell ") + vspell::EngineVersion()};
+    QStringList lines{QStringLiteral("Qt ") + QString::fromLatin1(qVersion()), vdb::EngineVersion(),
+                      QStringLiteral("hunspell ") + vspell::EngineVersion()};
+    // A server that offers no TLS is used without it; the site sees which it got.
+    if (const TMainDatabase* module = MainDatabase()) {
+        const QString security = module->db().ConnectionSecurity();
+        if (!security.isEmpty())
+            lines << QStringLiteral("Database server: ") + security;
+    }
+    return lines;
 }
 
 } // namespace

@@ -79,6 +79,9 @@ public:
     virtual qint64 Changes() const = 0; // rows changed by the last statement
     // Requests this connection sent to its server and waited for; none for an embedded storage.
     virtual quint64 RoundTrips() const = 0;
+    // How the connection to a database server is protected, as the About window shows it; empty for
+    // a local database.
+    virtual QString ConnectionSecurity() const { return {}; }
     // SQL texts this connection had the storage compile: statements prepared, and texts run
     // directly (compiled for that one run).
     virtual quint64 Compilations() const = 0;

@@ -446,4 +446,9 @@ void Transaction::Rollback()
     m_database.Rollback();
 }
 
+QString Database::ConnectionSecurity() const
+{
+    return m_backend->ConnectionSecurity();
+}
+
 } // namespace vdb

@@ -115,6 +115,9 @@ public:
 
     // The engine's own parts, for the cursors of this folder.
     Backend& Storage() const { return *m_backend; }
+    // How the connection to the database server is protected ("encrypted (TLSv1.3)", "not
+    // encrypted"); empty for a local database.
+    QString ConnectionSecurity() const;
     StatementCache& Statements() const { return *m_statements; }
     RowLockSet& RowLocks() const;
     TableLocks& OpenModes() const;

@@ -153,6 +153,14 @@ void PgConnection::Reconnect()
     Configure();
 }
 
+QString PgConnection::Security() const
+{
+    if (!PQsslInUse(m_connection))
+        return QStringLiteral("not encrypted");
+    const char* protocol = PQsslAttribute(m_connection, "protocol");
+    return protocol ? QStringLiteral("encrypted (%1)").arg(QString::fromLatin1(protocol)) : QStringLiteral("encrypted");
+}
+
 PgConnection::~PgConnection()
 {
     PQfinish(m_connection);

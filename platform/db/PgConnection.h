@@ -64,6 +64,8 @@ public:
     PgResult Describe(const QByteArray& name);
     PgResult RunPrepared(const QByteArray& name, const std::vector<PgParam>& params);
     quint64 RoundTrips() const { return m_roundTrips; }
+    // "encrypted (TLSv1.3)" or "not encrypted": a server that offers no TLS is used without it.
+    QString Security() const;
     // SQL texts sent for the server to parse: prepared, or run unprepared.
     quint64 Compilations() const { return m_compilations; }
     // A transaction is open on the server, failed ones included (they still want their ROLLBACK).

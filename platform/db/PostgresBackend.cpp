@@ -322,6 +322,7 @@ public:
     void Execute(const QString& sql) override { m_changes = m_connection.Execute(sql).ChangedRows(); }
     qint64 Changes() const override { return m_changes; }
     quint64 RoundTrips() const override { return quint64(m_connection.RoundTrips()); }
+    QString ConnectionSecurity() const override { return m_connection.Security(); }
     quint64 Compilations() const override { return m_connection.Compilations(); }
     bool InTransaction() const override { return m_connection.InTransaction(); }
 

@@ -96,6 +96,22 @@ TEST_P(SessionTest, TwoSessionsOnOneDirectoryAreIndependent)
     form.Close();
 }
 
+// The About window shows how the server connection is protected: what the server itself says.
+TEST_P(SessionTest, TheConnectionSaysWhetherTheServerEncryptsIt)
+{
+    if (Kind() == Storage::Sqlite) {
+        EXPECT_EQ(Db().ConnectionSecurity(), QString()) << "a local database has no connection";
+        return;
+    }
+    std::unique_ptr<vdb::Statement> ssl =
+        Db().Storage().Prepare(QStringLiteral("SELECT ssl::text FROM pg_stat_ssl WHERE pid = pg_backend_pid()"));
+    ASSERT_TRUE(ssl->Step());
+    const bool encrypted = std::get<QString>(ssl->Column(0)) == QLatin1String("true");
+    EXPECT_EQ(Db().ConnectionSecurity().startsWith(QLatin1String("encrypted")), encrypted)
+        << Db().ConnectionSecurity().toStdString();
+    EXPECT_EQ(Db().ConnectionSecurity() == QLatin1String("not encrypted"), !encrypted);
+}
+
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(Storages, SessionTest, Storages(), CaseName());
