@@ -9,6 +9,7 @@
 #include "core/windows/velLoginForm.h"
 #include "core/engine/velUserRights.h"
 #include "platform/db/Database.h"
+#include "platform/db/Session.h"
 #include "platform/db/Table.h"
 
 #include <algorithm>
@@ -151,9 +152,11 @@ bool StartupLogin(vdb::Table& userList, const QString& accountName)
     const TLoggedInUser& user = LoggedInUser();
     SetCurrentUserFullName(user.FullName.isEmpty() ? UnknownFullName() : user.FullName);
     SetCurrentUserName(user.Username);
-    // Other programs name the holder of a record this one locks by the name it logged in with.
+    // Other programs name the holder of a record this one locks by the name it logged in with,
+    // and count its form and report connections as one user.
     if (vdb::Database* database = userList.GetDatabase())
         database->SetUserName(user.Username);
+    vdb::Session::SetProgramUserName(user.Username);
     return true;
 }
 

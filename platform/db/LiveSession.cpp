@@ -202,7 +202,7 @@ int LiveSession::CountDatabaseUsers(const QString& databaseDirectory)
 {
     QSet<QString> users;
     for (const SessionInfo& session : LiveSessions(databaseDirectory))
-        users.insert(session.userName);
+        users.insert(session.userName.toLower()); // as the log-in compares them
     return static_cast<int>(users.size());
 }
 

@@ -121,7 +121,7 @@ bool PgSessionPresence::IsAlive(const QString& sessionId) const
 int PgSessionPresence::CountDatabaseUsers() const
 {
     const PgResult users =
-        m_connection.Execute(QStringLiteral("SELECT count(DISTINCT s.user_name) FROM \"_vdb_sessions\" s "
+        m_connection.Execute(QStringLiteral("SELECT count(DISTINCT lower(s.user_name)) FROM \"_vdb_sessions\" s "
                                             "JOIN pg_locks l ON %1 AND CAST(l.objid AS bigint) = s.number")
                                  .arg(LiveSessionLock(QStringLiteral("l"))));
     return int(users.Integer(0, 0));

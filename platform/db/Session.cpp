@@ -57,6 +57,12 @@ void Session::SetUserName(const QString& userName)
         database->SetUserName(userName);
 }
 
+void Session::SetProgramUserName(const QString& userName)
+{
+    for (Session* session : Registry())
+        session->SetUserName(userName);
+}
+
 Session& Session::Default()
 {
     static Session session{QString()};

@@ -36,6 +36,9 @@ public:
     // The user name its databases register, from now on (those open already included); the
     // account name until set.
     void SetUserName(const QString& userName);
+    // Every session of the program takes the name (the log-in's), so the program's form and report
+    // connections count and show as one user to the others.
+    static void SetProgramUserName(const QString& userName);
     // Opens the database under that name; a database of that name already open is returned as
     // it is when its location is the same, else DatabaseError.
     Database& OpenDatabase(const QString& databaseName, const DatabaseLocation& location);

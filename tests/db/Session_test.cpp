@@ -96,6 +96,24 @@ TEST_P(SessionTest, TwoSessionsOnOneDirectoryAreIndependent)
     form.Close();
 }
 
+// The log-in names every connection of the program, and names are counted as the log-in compares
+// them, so the rebuilds that need a single user are not refused for one program.
+TEST_P(SessionTest, AProgramsConnectionsCountAsOneUserWhateverTheLetterCase)
+{
+    vdb::Session main(QStringLiteral("MainSession_1"));
+    vdb::Session reports(QStringLiteral("sessReports"), main.PrivateDirectoryNumber());
+    vdb::Database& work = main.OpenDatabase(QStringLiteral("Work"), Location());
+    vdb::Database& workReports = reports.OpenDatabase(QStringLiteral("WorkReports"), Location());
+    vdb::Session::SetProgramUserName(QStringLiteral("alice"));
+    EXPECT_EQ(work.UserName(), QStringLiteral("alice"));
+    EXPECT_EQ(workReports.UserName(), QStringLiteral("alice"));
+    EXPECT_EQ(work.CountDatabaseUsers(), 2); // alice, and the fixture's own connection
+    reports.SetUserName(QStringLiteral("ALICE"));
+    EXPECT_EQ(work.CountDatabaseUsers(), 2) << "one user, whatever the letter case";
+    vdb::Session::SetProgramUserName(Db().UserName().toUpper());
+    EXPECT_EQ(work.CountDatabaseUsers(), 1);
+}
+
 // The About window shows how the server connection is protected: what the server itself says.
 TEST_P(SessionTest, TheConnectionSaysWhetherTheServerEncryptsIt)
 {
