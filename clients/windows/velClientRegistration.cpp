@@ -3,6 +3,7 @@
 #include "clients/windows/velClientContactForm.h"
 #include "clients/windows/velClientForm.h"
 #include "clients/windows/velClientImportStatus.h"
+#include "clients/windows/velGroupListForm.h"
 #include "clients/windows/velClientPicker.h"
 #include "clients/windows/velMailingListForm.h"
 #include "clients/windows/velPhoneNumberForm.h"
@@ -10,6 +11,7 @@
 #include "core/windows/velWindowRegistry.h"
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -33,5 +35,14 @@ void RegisterClientWindows()
             form->SetControlPanel(panel->MainControlPanel);
         return form;
     });
+    for (const auto& [className, kind] : {std::pair{"TGroupListForm", TGroupListKind::Current},
+                                          std::pair{"TGroupListRegisterForm", TGroupListKind::Register},
+                                          std::pair{"TGroupListHistoryForm", TGroupListKind::History}})
+        RegisterWindowClass(QString::fromLatin1(className), [kind] {
+            auto form = std::make_unique<TGroupListForm>(kind);
+            if (TMainControlPanelForm* panel = MainControlPanel())
+                form->SetControlPanel(panel->MainControlPanel);
+            return form;
+        });
     InstallClientImportStatus();
 }
