@@ -79,6 +79,8 @@ TEST_P(GroupListTest, TheFirstShowStandsOnAGroupStartingTodayElseOnTheFirst)
         EXPECT_EQ(row->FieldByName(QStringLiteral("Group Name")).AsString(),
                   today ? QStringLiteral("Group 14") : QStringLiteral("Group 10"));
         EXPECT_EQ(list.windowTitle(), QStringLiteral("Groups"));
+        if (today)
+            vtest::SaveWindowShot(list, QStringLiteral("group-list"));
         vdb::Query clear(Db());
         clear.SetSql(QStringLiteral("DELETE FROM GroupHeaders"));
         clear.ExecSql();
