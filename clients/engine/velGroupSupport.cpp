@@ -215,3 +215,25 @@ bool VoidGroup(moxTable& groups, vrooms::VoidReasonProvider& reasons)
     }
     return true;
 }
+
+tGuestRoomDefaults GuestRoomDefaults(vdb::Database& database, const vdb::Table& group, std::int32_t defaultRoomType)
+{
+    const int owner = group.FieldByName(TransactionNumber).AsInteger();
+    vdb::Table needs(database, GuestRoomsFile);
+    needs.Open();
+    needs.SetRange({owner}, {owner});
+    needs.Last();
+    if (needs.IsEmpty())
+        return {.date = group.FieldByName(QStringLiteral("Start Date")).AsDateTime(),
+                .ownerTransactionNumber = owner,
+                .roomType = defaultRoomType,
+                .count = group.FieldByName(QStringLiteral("Total Expected Guests")).AsInteger(),
+                .reference = {},
+                .rate = {}};
+    return {.date = needs.FieldByName(QStringLiteral("Date")).AsDateTime(),
+            .ownerTransactionNumber = owner,
+            .roomType = needs.FieldByName(QStringLiteral("Room Type")).AsInteger(),
+            .count = needs.FieldByName(QStringLiteral("Count")).AsInteger(),
+            .reference = needs.FieldByName(QStringLiteral("Reference")).AsString(),
+            .rate = needs.FieldByName(QStringLiteral("Rate")).AsCurrency()};
+}

@@ -1,6 +1,18 @@
 #pragma once
 
+#include "platform/base/Currency.h"
+#include "platform/base/DateTime.h"
+
+#include <QString>
+
+#include <cstdint>
+
 class moxTable;
+
+namespace vdb {
+class Database;
+class Table;
+} // namespace vdb
 
 namespace vrooms {
 class VoidReasonProvider;
@@ -21,3 +33,17 @@ void UpdateGroupTotals(int groupNumber);
 // and deletes the group with its phone numbers, guest-room needs and stick-on notes. A failure
 // leaves every table as it was and is shown once the transaction is over. True when voided.
 bool VoidGroup(moxTable& groups, vrooms::VoidReasonProvider& reasons);
+
+// What a new guest-room need of a group starts with.
+struct tGuestRoomDefaults {
+    vbase::TDateTime date = 0;
+    std::int32_t ownerTransactionNumber = 0;
+    std::int32_t roomType = 0;
+    std::int32_t count = 0;
+    QString reference;
+    vbase::Currency rate;
+};
+
+// The defaults of the group's next need: a copy of its last need (by date) when it has one, else
+// the group's first day, the given room type and the group's expected guests.
+tGuestRoomDefaults GuestRoomDefaults(vdb::Database& database, const vdb::Table& group, std::int32_t defaultRoomType);

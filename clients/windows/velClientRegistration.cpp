@@ -4,6 +4,7 @@
 #include "clients/windows/velClientForm.h"
 #include "clients/windows/velClientImportStatus.h"
 #include "clients/windows/velGroupListForm.h"
+#include "clients/windows/velGuestRoomRequirements.h"
 #include "clients/windows/velClientPicker.h"
 #include "clients/windows/velMailingListForm.h"
 #include "clients/windows/velPhoneNumberForm.h"
@@ -44,5 +45,10 @@ void RegisterClientWindows()
                 form->SetControlPanel(panel->MainControlPanel);
             return form;
         });
+    RegisterWindowClass(QStringLiteral("TGuestRoomRequirements"),
+                        [] { return std::make_unique<TGuestRoomRequirements>(TGuestRoomRequirements::Mode::Edit); });
+    RegisterWindowClass(QStringLiteral("TGuestRoomRequirementsNoEdit"), [] {
+        return std::make_unique<TGuestRoomRequirements>(TGuestRoomRequirements::Mode::ReadOnly);
+    });
     InstallClientImportStatus();
 }

@@ -8,6 +8,7 @@
 #include "core/engine/velUserRights.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
+#include "tests/clients/ClientFormsFixture.h"
 #include "tests/clients/GroupsFixture.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/WindowShot.h"
@@ -48,14 +49,6 @@ protected:
                                 {"End Date", Day(day + 2)}};
             StoreRow(QStringLiteral("GroupHeaders.DB"), values);
         }
-    }
-
-    static void LogInWith(TMainDatabase& module, int groupsLevel)
-    {
-        QByteArray rights(255, 0);
-        rights[module.CodeLists().clSecurityFlags.IndexOfDescription(QStringLiteral("Groups"))] = char(groupsLevel);
-        VelmoraGlobals::Instance().UseSecurity = true;
-        SetLoggedInUser({.TransactionNumber = 1, .Username = "ann", .FullName = "Ann Smith", .Rights = rights});
     }
 
     static void Show(TGroupListForm& list)
@@ -126,7 +119,7 @@ TEST_P(GroupListTest, TheGroupsRightsDecideWhatTheCurrentListShowsAndDoes)
     vtest::ScriptedVoidReasons reasons;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
-        LogInWith(Module(), c.level);
+        vtest::LogInWithRights(Module(), {{"Groups", c.level}});
         TGroupListForm list;
         list.SetVoidReasons(&reasons);
         Show(list);
