@@ -4,6 +4,7 @@
 #include "components/data/mxOrderBlobs.h"
 #include "rooms/engine/velRoomBookSupport.h"
 #include "tests/clients/ClientsFixture.h"
+#include "tests/support/RowSnapshot.h"
 #include "tests/support/Money.h"
 #include "tests/support/ScriptedFeedback.h"
 
@@ -99,13 +100,7 @@ protected:
             vdb::Table table(name == QLatin1String("StickOnNotes.DB") ? Module().dbReports() : Db(), name);
             table.Open();
             for (table.First(); !table.Eof(); table.Next()) {
-                QString row = name;
-                for (int i = 0; i < table.FieldCount(); ++i) {
-                    const vdb::Field& field = table.Fields(i);
-                    row += QLatin1Char('|') +
-                           (field.IsBlob() ? QString::fromLatin1(field.AsBytes().toHex()) : field.AsString());
-                }
-                rows << row;
+                rows << RowSnapshot(table, name);
             }
         }
         return rows.join(QLatin1Char('\n')).toStdString();
