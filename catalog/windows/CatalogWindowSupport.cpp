@@ -72,20 +72,6 @@ void OpenRegisteredEditor(vui::Form& caller, const char* className, int id, cons
     ShowRegisteredFormInWindowMenu(QString::fromLatin1(className), options);
 }
 
-void ShowReadOnly(QWidget& form, moxToolBar& toolBar)
-{
-    using T = moxToolBarButtonTypes;
-    toolBar.SetShownButtons(toolBar.ShownButtons() - T::tbbSave - T::tbbCancel);
-    for (QLineEdit* editor : form.findChildren<QLineEdit*>()) {
-        if (!qobject_cast<QComboBox*>(editor->parentWidget()))
-            editor->setReadOnly(true);
-    }
-    for (QPlainTextEdit* editor : form.findChildren<QPlainTextEdit*>())
-        editor->setReadOnly(true);
-    for (QComboBox* combo : form.findChildren<QComboBox*>())
-        combo->setEnabled(false);
-}
-
 QString RecordEditorCaption(moxTable& record, const QString& newCaption)
 {
     if (record.State() == vdb::DataSetState::Insert)

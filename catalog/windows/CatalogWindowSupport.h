@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalog/engine/CatalogTableSupport.h"
+#include "core/windows/velGeneralSupport.h" // ShowReadOnly
 
 #include <QString>
 
@@ -41,9 +42,6 @@ Editor* BindEditor(Editor* editor, moxTable* table, const QString& field)
     return editor;
 }
 
-// Every editor of the form shows its value without taking typing or choices, and the toolbar has
-// no Save or Cancel: a user who may only look.
-void ShowReadOnly(QWidget& form, moxToolBar& toolBar);
 // A record editor's caption: newCaption while the record is entered, else its central description.
 QString RecordEditorCaption(moxTable& record, const QString& newCaption);
 // A short name typed is in error when blank or when another record holds it in any letter case.

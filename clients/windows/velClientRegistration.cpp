@@ -3,6 +3,8 @@
 #include "clients/windows/velClientContactForm.h"
 #include "clients/windows/velClientForm.h"
 #include "clients/windows/velClientImportStatus.h"
+#include "clients/windows/velGroupListForm.h"
+#include "clients/windows/velGuestRoomRequirements.h"
 #include "clients/windows/velClientPicker.h"
 #include "clients/windows/velMailingListForm.h"
 #include "clients/windows/velPhoneNumberForm.h"
@@ -10,6 +12,7 @@
 #include "core/windows/velWindowRegistry.h"
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -32,6 +35,20 @@ void RegisterClientWindows()
         if (TMainControlPanelForm* panel = MainControlPanel())
             form->SetControlPanel(panel->MainControlPanel);
         return form;
+    });
+    for (const auto& [className, kind] : {std::pair{"TGroupListForm", TGroupListKind::Current},
+                                          std::pair{"TGroupListRegisterForm", TGroupListKind::Register},
+                                          std::pair{"TGroupListHistoryForm", TGroupListKind::History}})
+        RegisterWindowClass(QString::fromLatin1(className), [kind] {
+            auto form = std::make_unique<TGroupListForm>(kind);
+            if (TMainControlPanelForm* panel = MainControlPanel())
+                form->SetControlPanel(panel->MainControlPanel);
+            return form;
+        });
+    RegisterWindowClass(QStringLiteral("TGuestRoomRequirements"),
+                        [] { return std::make_unique<TGuestRoomRequirements>(TGuestRoomRequirements::Mode::Edit); });
+    RegisterWindowClass(QStringLiteral("TGuestRoomRequirementsNoEdit"), [] {
+        return std::make_unique<TGuestRoomRequirements>(TGuestRoomRequirements::Mode::ReadOnly);
     });
     InstallClientImportStatus();
 }

@@ -11,8 +11,11 @@
 #include "platform/ui/WorkArea.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 
 #include <algorithm>
 #include <vector>
@@ -330,4 +333,18 @@ void SetCellStateColors(moxMessageStates state, moxCellAttributes& attributes, c
     attributes.color = flagged ? style.background : colour;
     attributes.font = style.font;
     attributes.fontColor = style.fontColour;
+}
+
+void ShowReadOnly(QWidget& form, moxToolBar& toolBar)
+{
+    using T = moxToolBarButtonTypes;
+    toolBar.SetShownButtons(toolBar.ShownButtons() - T::tbbSave - T::tbbCancel);
+    for (QLineEdit* editor : form.findChildren<QLineEdit*>()) {
+        if (!qobject_cast<QComboBox*>(editor->parentWidget()))
+            editor->setReadOnly(true);
+    }
+    for (QPlainTextEdit* editor : form.findChildren<QPlainTextEdit*>())
+        editor->setReadOnly(true);
+    for (QComboBox* combo : form.findChildren<QComboBox*>())
+        combo->setEnabled(false);
 }

@@ -17,6 +17,7 @@ class QMenu;
 class QObject;
 class QWidget;
 class moxControlPanel;
+class moxToolBar;
 class moxOrderedTable;
 class moxTable;
 struct moxCellAttributes;
@@ -107,6 +108,9 @@ QRect WorkArea();
 // once the window manager has framed the form (vui::PlaceByFrame).
 void FitFormToWorkArea(QWidget* form, const moxControlPanel* controlPanel);
 void CenterFormInWorkArea(QWidget* form, const moxControlPanel* controlPanel);
+// Every editor of the form shows its value without taking typing or choices, and the toolbar has
+// no Save or Cancel: a user who may only look.
+void ShowReadOnly(QWidget& form, moxToolBar& toolBar);
 
 // Opens a modeless form listed in the window menu, or, when the menu already lists a form of that
 // class and Id, brings that one forward and returns nullptr. Returns nullptr and opens nothing

@@ -187,15 +187,7 @@ bool TotalsRebuild::Run()
          {std::pair<RebuildPass, moxTable*>{RebuildPass::PendingGroups, &module.Groups},
           std::pair<RebuildPass, moxTable*>{RebuildPass::HistoricalGroups, &module.GroupsHistory}}) {
         const std::unique_ptr<moxTable> groups = Headers(module, *central, nullptr);
-        QList<int> numbers = Keys(*groups, QStringLiteral("Group Number"));
-        if (!groupTotals) {
-            // Placeholder until the groups subsystem installs its recalculation.
-            if (!numbers.isEmpty())
-                Note(pass, QStringLiteral("every group"),
-                     QStringLiteral("skipped, group totals are not available yet"));
-            numbers.clear();
-        }
-        if (!RunPass(pass, numbers, [&](int group) { groupTotals(group); }))
+        if (!RunPass(pass, Keys(*groups, QStringLiteral("Group Number")), [&](int group) { groupTotals(group); }))
             return false;
     }
 

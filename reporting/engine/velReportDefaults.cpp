@@ -104,6 +104,11 @@ const std::vector<ShippedLayout>& ShippedLayouts()
          "The invoiced orders with their invoice, total and balance"},
         {"Quote Register", "Quote Register", "QuoteRegister.layout", "Every quote saved, with its state and total"},
         {"Voided Quotes", "Voided Quotes", "VoidedQuotes.layout", "The voided quotes with their void reason"},
+        {"Groups", "Group Sheet", "GroupSheet.layout",
+         "Each group with its client, days and totals, its contracts, quotes, meeting rooms and guest rooms"},
+        {"Groups", "Group List", "GroupList.layout", "The current groups by their first day, with their totals"},
+        {"Groups Register", "Group Register", "GroupRegister.layout", "Every group saved, with its state and total"},
+        {"Groups History", "Group History", "GroupHistory.layout", "The invoiced groups with their totals"},
     };
     return layouts;
 }
@@ -165,6 +170,13 @@ const std::vector<ShippedDataView>& ShippedDataViews()
         list("Invoiced Orders", "Order", "OrderHeadersHistory.DB", {});
         for (const char* reportClass : {"Quote Register", "Voided Quotes"})
             list(QString::fromLatin1(reportClass), "Quote", "QuoteHeadersRegister.DB", "by Date & Time");
+        list("Groups", "Group", "GroupHeaders.DB", "by Start Date");
+        detail("Groups", "Contracts", "OrderHeaders.DB", "by Group", "Group", "Group Number");
+        detail("Groups", "Quotes", "QuoteHeaders.DB", "by Group", "Group", "Group Number");
+        detail("Groups", "Bookings", "RoomBook.DB", "by Group", "Group", "Group Number");
+        detail("Groups", "GuestRooms", "GroupGuestRooms.db", {}, "Group", "Transaction Number");
+        list("Groups Register", "Group", "GroupHeadersRegister.DB", "by Start Date");
+        list("Groups History", "Group", "GroupHeadersHistory.DB", {});
         return rows;
     }();
     return views;
@@ -222,6 +234,8 @@ const std::vector<ShippedCodedField>& ShippedCodedFields()
         {"OrderHeadersRegister.DB", "Void Reason", "clVoidReasons"},
         {"QuoteHeadersRegister.DB", "State", "clQuoteOrderStates"},
         {"QuoteHeadersRegister.DB", "Void Reason", "clVoidReasons"},
+        {"GroupHeadersRegister.DB", "State", "clQuoteOrderStates"},
+        {"GroupGuestRooms.db", "Room Type", "clGuestRoom"},
     };
     return fields;
 }

@@ -1,6 +1,7 @@
 #include "rooms/engine/BookingHolders.h"
 
 #include "components/data/mxTimeEditText.h"
+#include "core/engine/velMainDatabase.h"
 #include "platform/base/RegionalSettings.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"

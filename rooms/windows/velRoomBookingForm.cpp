@@ -355,7 +355,7 @@ void TRoomBookingForm::StartFromCaller(int owner)
             Booking->FieldByName(QStringLiteral("Company Name"))
                 .SetAsString(Client->FieldByName(QStringLiteral("Company Name")).AsString());
         }
-    } else if (caller == QLatin1String("TGroupForm")) {
+    } else if (caller == QLatin1String("TGroupEditForm")) {
         Booking->FieldByName(QStringLiteral("Group Number")).SetAsInteger(owner);
         if (Groups->Locate(QStringLiteral("Group Number"), owner))
             ApplyGroupDefaults();

@@ -20,7 +20,7 @@ using T = moxToolBarButtonTypes;
 using vrooms::HasRows;
 
 // The window a new group of the booking is made in.
-constexpr char GroupEditorClass[] = "TGroupForm";
+constexpr char GroupEditorClass[] = "TGroupEditForm";
 
 } // namespace
 

@@ -12,8 +12,37 @@
 #include <initializer_list>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace vtest {
+
+// The user holds only the areas given, with site security on.
+inline void LogInWithRights(TMainDatabase& module, std::initializer_list<std::pair<const char*, int>> levels)
+{
+    QByteArray rights(255, 0);
+    for (const auto& [area, level] : levels) {
+        const int code = module.CodeLists().clSecurityFlags.IndexOfDescription(QString::fromLatin1(area));
+        ASSERT_GE(code, 0) << area;
+        rights[code] = char(level);
+    }
+    VelmoraGlobals::Instance().UseSecurity = true;
+    SetLoggedInUser({.TransactionNumber = 1, .Username = "ann", .FullName = "Ann Smith", .Rights = rights});
+}
+
+// The form with a launch record for the id and the launch data, kept in launches, shown.
+template <class FormType, class... Args>
+std::unique_ptr<FormType> LaunchForm(std::vector<std::unique_ptr<TFormLaunchInfo>>& launches, int id,
+                                     void* data = nullptr, Args... args)
+{
+    auto form = std::make_unique<FormType>(args...);
+    auto& info = launches.emplace_back(std::make_unique<TFormLaunchInfo>());
+    info->Id = id;
+    info->Data = data;
+    info->Form = form.get();
+    form->SetTagPointer(info.get());
+    form->show();
+    return form;
+}
 
 // The client windows on a site of ClientsTest: launched as a launcher would launch them, with the
 // log-in restored afterwards.
@@ -31,30 +60,12 @@ protected:
         ClientsTest::TearDown();
     }
 
-    // The user holds only the areas given, with site security on.
-    void LogInWith(std::initializer_list<std::pair<const char*, int>> levels)
-    {
-        QByteArray rights(255, 0);
-        for (const auto& [area, level] : levels) {
-            const int code = Module().CodeLists().clSecurityFlags.IndexOfDescription(QString::fromLatin1(area));
-            ASSERT_GE(code, 0) << area;
-            rights[code] = char(level);
-        }
-        VelmoraGlobals::Instance().UseSecurity = true;
-        SetLoggedInUser({.TransactionNumber = 1, .Username = "ann", .FullName = "Ann Smith", .Rights = rights});
-    }
+    void LogInWith(std::initializer_list<std::pair<const char*, int>> levels) { LogInWithRights(Module(), levels); }
 
-    // The form with a launch record for the id, shown.
     template <class FormType>
     std::unique_ptr<FormType> Launch(int id)
     {
-        auto form = std::make_unique<FormType>();
-        auto& info = m_launches.emplace_back(std::make_unique<TFormLaunchInfo>());
-        info->Id = id;
-        info->Form = form.get();
-        form->SetTagPointer(info.get());
-        form->show();
-        return form;
+        return LaunchForm<FormType>(m_launches, id);
     }
 
     int TransactionNumberOf(moxTable& table)

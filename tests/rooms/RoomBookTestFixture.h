@@ -5,6 +5,7 @@
 #include "rooms/engine/velRoomBookSupportTables.h"
 #include "tests/core/velCascadeTestFixture.h"
 #include "tests/core/velNamedLocksTestSupport.h"
+#include "tests/support/RowSnapshot.h"
 #include "tests/support/TestStorage.h"
 
 #include <QtEndian>
@@ -227,13 +228,7 @@ protected:
                 if (table.FindField(QStringLiteral("Name")) &&
                     table.FieldByName(QStringLiteral("Name")).AsString() == QLatin1String("Transaction Number"))
                     continue;
-                QString row = file;
-                for (int i = 0; i < table.FieldCount(); ++i) {
-                    const vdb::Field& field = table.Fields(i);
-                    row += QLatin1Char('|') +
-                           (field.IsBlob() ? QString::fromLatin1(field.AsBytes().toHex()) : field.AsString());
-                }
-                rows << row;
+                rows << RowSnapshot(table, file);
             }
         }
         return rows.join(QLatin1Char('\n')).toStdString();

@@ -69,7 +69,8 @@ TEST_P(ClientCSVImportTest, WithoutBothRightsBeginImportIsOffIsExplainedAndImpor
         vui::ScriptedMessageBoxes boxes;
         boxes.Answer(ModalResult::Ok);
         window.btnImportClick();
-        EXPECT_TRUE(boxes.LastText().contains(QStringLiteral("Client Import, level 3"))) << boxes.LastText().toStdString();
+        EXPECT_TRUE(boxes.LastText().contains(QStringLiteral("Client Import, level 3")))
+            << boxes.LastText().toStdString();
         EXPECT_TRUE(CompanyOf(1001).isEmpty());
     }
 }

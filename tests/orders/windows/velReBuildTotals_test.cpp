@@ -185,9 +185,7 @@ TEST_P(ReBuildTotalsTest, RecomputesEveryPassAndListsWhatItCouldNot)
     EXPECT_TRUE(Rows().empty()) << "the lock is released";
     EXPECT_TRUE(form.isVisible());
 
-    // A second run starts with every check box cleared; without the group routine the groups
-    // are skipped and the list says so.
-    vorders::OrderEditor::GroupTotalsRoutine() = nullptr;
+    // A second run starts with every check box cleared.
     bool clearedAtStart = false;
     QObject::connect(form.Progress, &QProgressBar::valueChanged, &form, [&](int value) {
         if (value == 1 && form.CurrentPass() == 0)
@@ -197,8 +195,6 @@ TEST_P(ReBuildTotalsTest, RecomputesEveryPassAndListsWhatItCouldNot)
     m_boxes.Answer(ModalResult::Yes);
     form.StartWork->click();
     EXPECT_TRUE(clearedAtStart);
-    EXPECT_TRUE(form.Problems->toPlainText().contains(
-        QStringLiteral("Pending Groups, every group: skipped, group totals are not available yet")));
 }
 
 TEST_P(ReBuildTotalsTest, StopDuringThePendingOrdersEndsTheRunAndClosesTheWindow)

@@ -188,6 +188,37 @@ protected:
                                             {"Customer Company Name", "Lindqvist & Moreau LLP"},
                                             {"Function Name", name},
                                             {"Amount Total", Amount("4321.00")}});
+        // Group 7 with a contract and a guest-room need; its register row voided, and an invoiced group.
+        const std::initializer_list<std::pair<const char*, Variant>> group{
+            {"Transaction Number", 40},
+            {"Group Number", 7},
+            {"Group Name", "Harbour Congress"},
+            {"Start Date", OnDay(2024, 9, 14)},
+            {"End Date", OnDay(2024, 9, 16)},
+            {"Customer Company Name", "Lindqvist & Moreau LLP"},
+            {"Total Expected Guests", 120},
+            {"Amount Total", Amount("5000.00")},
+            {"Amount Deposit Total", Amount("1000.00")},
+            {"Amount Balance", Amount("4000.00")}};
+        Add("GroupHeaders.DB", group);
+        Add("GroupHeadersRegister.DB", group);
+        Add("GroupHeadersHistory.DB", {{"Transaction Number", 41},
+                                       {"Group Number", 6},
+                                       {"Group Name", "Winter Summit"},
+                                       {"State", 3},
+                                       {"Amount Total", Amount("777.00")}});
+        Add("OrderHeaders.DB", {{"Transaction Number", 42},
+                                {"Order Number", 1100},
+                                {"Group Number", 7},
+                                {"Function Date", OnDay(2024, 9, 15)},
+                                {"Function Name", "Congress dinner"},
+                                {"Amount Total", Amount("5000.00")}});
+        Add("GroupGuestRooms.db", {{"Transaction Number", 43},
+                                   {"Owner Transaction Number", 40},
+                                   {"Date", OnDay(2024, 9, 14)},
+                                   {"Count", 60},
+                                   {"Rate", Amount("189.00")},
+                                   {"Reference", "Harbour Hotel"}});
         Add("OrderHeadersHistory.DB", {{"Transaction Number", 3},
                                        {"Order Number", 1000},
                                        {"Invoice Number", 77},
@@ -282,6 +313,9 @@ TEST_P(ShippedClassPrints, EveryLandedClassPrintsItsRowsOnANewSite)
         {"Invoiced Orders", "velRSIOInvoicedOrders", {"Invoiced Orders", "Spring gala", "77", "$999.00"}},
         {"Quote Register", "velRSIOQuoteRegister", {"Quote Register", "2001", "Product launch", "Retirement party"}},
         {"Voided Quotes", "velRSIOVoidedQuotes", {"Voided Quotes", "Product launch"}, {"Retirement party"}},
+        {"Groups", "velRSIOGroups", {"Harbour Congress", "Sep 14, 2024", "Lindqvist & Moreau LLP", "$5,000.00"}},
+        {"Groups Register", "velRSIOGroupsRegister", {"Group Register", "Harbour Congress", "$5,000.00"}},
+        {"Groups History", "velRSIOGroupsHistory", {"Group History (Invoiced Groups)", "Winter Summit", "$777.00"}},
     };
     for (const ClassPrint& print : prints) {
         SCOPED_TRACE(print.reportClass);
@@ -411,6 +445,29 @@ TEST_P(ShippedClassPrints, AMailingListPrintsItsActiveMembersAsAListAndAsLabels)
         QFile::copy(pdf, QDir(shots).filePath(QStringLiteral("Mailing List Labels.pdf")));
 }
 
+TEST_P(ShippedClassPrints, AGroupSheetShowsTheGroupWithItsContractsAndGuestRooms)
+{
+    vui::Form caller;
+    WorkReportWindow([&] { vcore::PrintReportClass(caller, QStringLiteral("Groups")); },
+                     [&](TmogGeneralReportForm& window) {
+                         const int index = window.cbxSelectReport->findText(QStringLiteral("Group Sheet"));
+                         ASSERT_GE(index, 0);
+                         window.cbxSelectReport->setCurrentIndex(index);
+                         window.PrintClick();
+                     });
+    const vrep::Document sheet = Printed();
+    const QStringList texts = Texts(sheet);
+    for (const char* text : {"Harbour Congress", "September 14, 2024", "120", "$5,000.00", "$1,000.00", "$4,000.00",
+                             "Contracts", "1100", "Congress dinner", "Guest Rooms", "60", "$189.00", "Harbour Hotel"})
+        EXPECT_TRUE(texts.contains(QString::fromLatin1(text)))
+            << text << " not in: " << texts.join(" | ").toStdString();
+    const QString pdf = m_dir.filePath(QStringLiteral("group-sheet.pdf"));
+    vrep::PdfDevice(pdf).Print(sheet);
+    EXPECT_GT(QFileInfo(pdf).size(), 2000);
+    if (const QString shots = qEnvironmentVariable("VELMORA_SHOTS_DIR"); !shots.isEmpty() && QDir(shots).exists())
+        QFile::copy(pdf, QDir(shots).filePath(QStringLiteral("Group Sheet.pdf")));
+}
+
 // Every field a shipped layout prints is a field of the table its class's data view names, so a
 // misspelt field cannot print blank unnoticed.
 TEST_P(ShippedClassPrints, EveryShippedLayoutReadsFieldsItsDataViewsHave)
@@ -447,10 +504,26 @@ TEST_P(ShippedClassPrints, EveryShippedLayoutReadsFieldsItsDataViewsHave)
 TEST_P(ShippedClassPrints, TheControlPanelOffersTheReportsOfShippedClassesOnly)
 {
     EXPECT_TRUE(WindowRegistry().HasReportClass(QStringLiteral("room book wait list")));
-    for (const char* reportClass :
-         {"Catalog", "Price Lists", "Templates", "Tax Definitions", "Clients", "Client Contacts", "Mailing Lists",
-          "Rooms", "Room Book", "Room Book Register", "Room Book Wait List", "Special Events", "Report Layouts",
-          "Data Views", "Ingredients", "Suppliers", "Units Of Measure"})
+    for (const char* reportClass : {"Catalog",
+                                    "Price Lists",
+                                    "Templates",
+                                    "Tax Definitions",
+                                    "Clients",
+                                    "Client Contacts",
+                                    "Mailing Lists",
+                                    "Rooms",
+                                    "Room Book",
+                                    "Room Book Register",
+                                    "Room Book Wait List",
+                                    "Special Events",
+                                    "Report Layouts",
+                                    "Data Views",
+                                    "Ingredients",
+                                    "Suppliers",
+                                    "Units Of Measure",
+                                    "Groups",
+                                    "Groups Register",
+                                    "Groups History"})
         EXPECT_TRUE(WindowRegistry().HasReportClass(QString::fromLatin1(reportClass))) << reportClass;
     for (const char* reportClass : {"Recipes", "Deposits", "AR Batch"})
         EXPECT_FALSE(WindowRegistry().HasReportClass(QString::fromLatin1(reportClass))) << reportClass;
