@@ -14,7 +14,7 @@ namespace {
 using vbase::Currency;
 
 const QString CustomerNumber = QStringLiteral("Customer Number");
-const QString TransactionNumber = QStringLiteral("Transaction Number");
+const QString HistoryTno = QStringLiteral("Transaction Number");
 const QString ExNet = QStringLiteral("Amount Ex Net");
 
 QString Name(const char* name)
@@ -82,9 +82,9 @@ TBillTo FindBillTo(vdb::Database& database, int customerNumber, const vdb::Table
     moxTable billing(database, QStringLiteral("ClientList.DB"));
     billing.Open();
     billing.Locate(CustomerNumber, customerNumber);
-    billTo.ownClient = !FindBillingCustomer(clients, billing) || billing.FieldByName(TransactionNumber).AsInteger() ==
-                                                                     clients.FieldByName(TransactionNumber).AsInteger();
+    FindBillingCustomer(clients, billing);
     billTo.customerNumber = billing.FieldByName(CustomerNumber).AsInteger();
+    billTo.ownClient = billTo.customerNumber == customerNumber;
     billTo.companyName = From(billing, "Company Name").AsString();
     billTo.primaryContact = From(billing, "Primary Contact").AsString();
     billTo.externalId = From(billing, "External Customer Id").AsString();
@@ -149,7 +149,7 @@ void WriteOrderHistory(vdb::Table& history, const vdb::Table& order, int invoice
                        int taxTransactionNumber)
 {
     history.Refresh();
-    if (history.Locate(TransactionNumber, order.FieldByName(TransactionNumber).AsInteger()))
+    if (history.Locate(HistoryTno, order.FieldByName(HistoryTno).AsInteger()))
         history.Edit();
     else
         history.Insert();
