@@ -236,12 +236,11 @@ protected:
     std::string Everything()
     {
         QStringList rows;
-        for (const char* file :
-             {"OrderHeaders.DB", "OrderHeadersRegister.DB", "OrderHeadersHistory.DB", "DetailLines.DB",
-              "DetailLinesRegister.DB", "InvoiceRegister.db", "SalesHistory.db", "ClientYTDSales.DB",
-              "TaxDefinitions.DB", "RoomBook.DB", "AccountsReceivableBatch.DB", "AccountsReceivableBatchDetails.DB",
-              "AccountsReceivableJournal.DB", "GroupHeaders.DB", "GroupHeadersRegister.DB", "GroupHeadersHistory.DB",
-              "Counters.DB", "Locks.db"}) {
+        for (const char* file : {"OrderHeaders.DB", "OrderHeadersRegister.DB", "OrderHeadersHistory.DB",
+                                 "DetailLines.DB", "DetailLinesRegister.DB", "InvoiceRegister.db", "SalesHistory.db",
+                                 "ClientYTDSales.DB", "TaxDefinitions.DB", "RoomBook.DB", "AccountsReceivableBatch.DB",
+                                 "AccountsReceivableBatchDetails.DB", "AccountsReceivableJournal.DB", "GroupHeaders.DB",
+                                 "GroupHeadersRegister.DB", "GroupHeadersHistory.DB", "Counters.DB", "Locks.db"}) {
             vdb::Table table(Db(), QString::fromLatin1(file));
             table.Open();
             for (table.First(); !table.Eof(); table.Next()) {

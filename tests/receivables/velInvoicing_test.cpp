@@ -58,10 +58,10 @@ TEST_P(InvoicingTest, OrderInvoiceWritesEveryRecord)
     const auto registerRow = RowOf("OrderHeadersRegister.DB", "Transaction Number", orderTno);
     EXPECT_EQ(registerRow->FieldByName("State").AsInteger(), 3);
     EXPECT_EQ(registerRow->FieldByName("Invoice Number").AsInteger(), 1);
-    const int taxDefinition = RowOf("TaxDefinitions.DB", "Effective Date",
-                                    vbase::Variant::FromDateTime(vbase::EncodeDate(2024, 5, 1)))
-                                  ->FieldByName("Transaction Number")
-                                  .AsInteger();
+    const int taxDefinition =
+        RowOf("TaxDefinitions.DB", "Effective Date", vbase::Variant::FromDateTime(vbase::EncodeDate(2024, 5, 1)))
+            ->FieldByName("Transaction Number")
+            .AsInteger();
     EXPECT_EQ(registerRow->FieldByName("Tax Transaction Number").AsInteger(), taxDefinition);
     EXPECT_TRUE(RowOf("TaxDefinitions.DB", "Transaction Number", taxDefinition)->FieldByName("Locked").AsBoolean());
     const auto history = RowOf("OrderHeadersHistory.DB", "Transaction Number", orderTno);
@@ -117,7 +117,10 @@ TEST_P(InvoicingTest, YearToDateSalesClimbTheChain)
         {"NoParent", {}, single, {{single, "100", "0"}}},
         {"Chain", {}, client, {{client, "100", "0"}, {parent, "0", "100"}, {grandparent, "0", "100"}}},
         {"ParentNotOnFile", {{single, 999}}, single, {{single, "100", "0"}}},
-        {"Cycle", {{grandparent, client}}, client, {{client, "100", "0"}, {parent, "0", "100"}, {grandparent, "0", "100"}}},
+        {"Cycle",
+         {{grandparent, client}},
+         client,
+         {{client, "100", "0"}, {parent, "0", "100"}, {grandparent, "0", "100"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,7 +175,8 @@ TEST_P(InvoicingTest, DepositLargerThanTheInvoiceLeavesNothingOpen)
     const int order = AddOrder(single);
     const int deposit = AddLedgerDeposit(single, "-500.00", order);
     ASSERT_EQ(Invoice(TInvoiceKind::Order, {order}), std::vector<int>{1});
-    const int number = RowOf("AccountsReceivableBatch.DB", "Invoice Number", 1)->FieldByName("Transaction Number").AsInteger();
+    const int number =
+        RowOf("AccountsReceivableBatch.DB", "Invoice Number", 1)->FieldByName("Transaction Number").AsInteger();
     EXPECT_EQ(Entry(number).unapplied, Money("0"));
     EXPECT_TRUE(Entry(number).ready);
     EXPECT_EQ(AR().OpenAmountOfLedgerRow(deposit), Money("-320.00"));
