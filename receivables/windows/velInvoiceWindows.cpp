@@ -5,6 +5,7 @@
 #include "core/windows/velWindowRegistry.h"
 #include "receivables/windows/velInvoiceGroupsForm.h"
 #include "receivables/windows/velInvoiceOrdersForm.h"
+#include "receivables/windows/velInvoiceRegisterForm.h"
 #include "receivables/windows/velInvoiceRePrintForm.h"
 
 #include <memory>
@@ -30,4 +31,10 @@ void RegisterInvoiceWindows()
     RegisterInvoiceWindow<TInvoiceOrdersForm>("TInvoiceOrdersForm");
     RegisterInvoiceWindow<TInvoiceGroupsForm>("TInvoiceGroupsForm");
     RegisterInvoiceWindow<TInvoiceRePrintForm>("TInvoiceRePrintForm");
+    RegisterWindowClass(QStringLiteral("TInvoiceRegisterForm"), [] {
+        auto form = std::make_unique<TInvoiceRegisterForm>();
+        TMainControlPanelForm* panel = MainControlPanel();
+        form->SetControlPanel(panel ? panel->MainControlPanel : nullptr);
+        return form;
+    });
 }

@@ -5,6 +5,11 @@
 #include "receivables/windows/velInvoiceGroupsForm.h"
 #include "receivables/windows/velInvoiceOrdersForm.h"
 #include "receivables/windows/velInvoiceRePrintForm.h"
+#include "receivables/windows/velInvoiceRegisterForm.h"
+#include "components/grid/mxBaseGrid.h"
+#include "components/grid/mxNumericCell.h"
+#include "components/toolbar/mxToolBar.h"
+#include "core/engine/VelmoraGlobals.h"
 #include "tests/receivables/InvoicingFixture.h"
 #include "tests/support/WindowShot.h"
 
@@ -188,6 +193,39 @@ TEST_P(InvoiceWindowsTest, RePrintPrintsTheCheckedInvoicesByRecordNumber)
     form.GroupInvoices->setChecked(true);
     ASSERT_EQ(form.InvoiceList->Count(), 1);
     EXPECT_TRUE(form.InvoiceList->ItemText(0).startsWith(QStringLiteral("Invoice #4, GROUP invoiced on")));
+}
+
+TEST_P(InvoiceWindowsTest, InvoiceRegisterShowsTheSiteTaxesAndReprintsTheActiveRow)
+{
+    const int a = AddOrder(single);
+    const int b = AddOrder(client);
+    ASSERT_EQ(Invoice(TInvoiceKind::Order, {a, b}), (std::vector<int>{1, 2}));
+    VelmoraGlobals::Instance().ShortTax1Name = QStringLiteral("GST");
+    VelmoraGlobals::Instance().UseTax2 = false;
+    TInvoiceRegisterForm form;
+    form.resize(1366, 600);
+    form.Show();
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Invoice Register"));
+    EXPECT_EQ(form.mgcTax1->ColumnHeading(), QStringLiteral("GST"));
+    EXPECT_EQ(form.mgcGratuity->ColumnHeading(), QStringLiteral("SrvChg"));
+    int tax2 = -1;
+    for (int col = 0; col < form.InvoiceList->ColCount(); ++col)
+        if (form.InvoiceList->ColDefaultCell(col) == form.mgcTax2)
+            tax2 = col;
+    ASSERT_GE(tax2, 0);
+    EXPECT_TRUE(form.InvoiceList->ColHidden(tax2));
+    vtest::SaveWindowShot(form, QStringLiteral("InvoiceRegister"));
+
+    form.InvoiceList->SetActiveRow(form.InvoiceList->RowOfRecNo(2));
+    form.RePrintInvoice();
+    ASSERT_EQ(m_reports.size(), 1u);
+    const int active = m_reports[0].first;
+    EXPECT_EQ(m_reports[0].last, active);
+    EXPECT_EQ(m_reports[0].prefix, QStringLiteral("Invoice %1").arg(active));
+    form.EntireRegister();
+    ASSERT_EQ(m_reports.size(), 2u);
+    EXPECT_EQ(m_reports[1].first, 0);
+    EXPECT_EQ(m_reports[1].prefix, QStringLiteral("Invoice"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, InvoiceWindowsTest, ::testing::Values(vtest::Storage::Sqlite), vtest::CaseName());
