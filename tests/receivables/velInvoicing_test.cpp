@@ -208,6 +208,21 @@ TEST_P(InvoicingTest, AnInvoiceDateBeforeEveryDefinitionFailsTheOrder)
         << m_boxes.Shown()[0].Text.toStdString();
 }
 
+// No invoice goes out on a partial calculation: a package formula that cannot be loaded fails it.
+TEST_P(InvoicingTest, APackageFormulaThatCannotBeLoadedFailsTheOrder)
+{
+    const int order = AddOrder(single, {{"Package Pricing", 2},
+                                        {"Package Formula PPP", Money("40.00")},
+                                        {"Package Formula", QByteArray("not a workbook")}});
+    const std::string before = Everything();
+    EXPECT_TRUE(Invoice(TInvoiceKind::Order, {order}).empty());
+    EXPECT_EQ(Everything(), before);
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_TRUE(m_boxes.Shown()[0].Text.startsWith(
+        QStringLiteral("Order %1. Error doing invoice. Error loading formula. ").arg(order)))
+        << m_boxes.Shown()[0].Text.toStdString();
+}
+
 TEST_P(InvoicingTest, GroupInvoiceSumsItsOrders)
 {
     const int group = AddGroup(single, {{"Amount Deposit Total", Money("5.00")}});
