@@ -50,7 +50,15 @@ TInvoiceRePrintForm::TInvoiceRePrintForm(QWidget* parent) : vui::Form(parent)
 
     connect(btnReBuild, &QPushButton::clicked, this, [this] { BuildInvoiceList(); });
     connect(btnDoInvoicing, &QPushButton::clicked, this, [this] { btnDoInvoicingClick(); });
-    connect(GroupInvoices, &QRadioButton::toggled, this, [this] { BuildInvoiceList(); });
+    // Exclusive by hand, so Tab reaches both choices.
+    for (QRadioButton* choice : {GroupInvoices, OrderInvoices}) {
+        choice->setAutoExclusive(false);
+        connect(choice, &QRadioButton::clicked, this, [this, group = choice == GroupInvoices] {
+            GroupInvoices->setChecked(group);
+            OrderInvoices->setChecked(!group);
+            BuildInvoiceList();
+        });
+    }
     connect(InvoiceList, &QListWidget::itemChanged, this, [this] { InvoiceListClick(); });
     connect(InvoiceList, &QListWidget::itemSelectionChanged, this, [this] { InvoiceListClick(); });
 

@@ -17,7 +17,11 @@ class InvoicingTest : public vtest::InvoicingTest {};
 TEST_P(InvoicingTest, OrderInvoiceWritesEveryRecord)
 {
     AddBooking(77, 40);
-    const int order = AddOrder(client, {{"Booking Number", 77}, {"Amount Deposit Total", Money("30.00")}});
+    // Held on 20 April, under the older taxes: the invoice of 20 May takes those of May.
+    const int order =
+        AddOrder(client, {{"Booking Number", 77},
+                          {"Amount Deposit Total", Money("30.00")},
+                          {"Function Date", vbase::Variant::FromDateTime(vbase::EncodeDate(2024, 4, 20))}});
     const int orderTno = RowOf("OrderHeaders.DB", "Order Number", order)->FieldByName("Transaction Number").AsInteger();
 
     ASSERT_EQ(Invoice(TInvoiceKind::Order, {order}), std::vector<int>{1});
@@ -96,7 +100,7 @@ TEST_P(InvoicingTest, OrderInvoiceWritesEveryRecord)
     const auto entry = RowOf("AccountsReceivableBatch.DB", "Invoice Number", 1);
     EXPECT_EQ(entry->FieldByName("Customer Number").AsInteger(), grandparent);
     EXPECT_EQ(entry->FieldByName("Reference").AsString(),
-              QStringLiteral("Invoice #1, Order #%1, On 1-May-2024").arg(order));
+              QStringLiteral("Invoice #1, Order #%1, On 20-Apr-2024").arg(order));
     EXPECT_EQ(entry->FieldByName("Transaction Date").AsDateTime(), vbase::EncodeDate(2024, 5, 14));
     EXPECT_TRUE(entry->FieldByName("Ready To Post").AsBoolean());
     EXPECT_EQ(entry->FieldByName("Source Transaction Number").AsInteger(),
@@ -142,6 +146,19 @@ TEST_P(InvoicingTest, YearToDateSalesClimbTheChain)
         for (const auto& changed : c.parents)
             SetClient(changed.first, {{"Parent Customer", 0}});
     }
+}
+
+TEST_P(InvoicingTest, AnInvoiceDateOfAnotherYearCountsInThatYear)
+{
+    const int order = AddOrder(single);
+    invoiceDate = vbase::EncodeDate(2025, 1, 10);
+    ASSERT_EQ(Invoice(TInvoiceKind::Order, {order}), std::vector<int>{1});
+    vdb::Table ytd(Db(), QStringLiteral("ClientYTDSales.DB"));
+    ytd.Open();
+    EXPECT_TRUE(ytd.FindKey({single, 2025}));
+    EXPECT_FALSE(ytd.FindKey({single, 2024}));
+    EXPECT_EQ(RowOf("AccountsReceivableBatch.DB", "Invoice Number", 1)->FieldByName("Transaction Date").AsDateTime(),
+              vbase::EncodeDate(2024, 5, 14));
 }
 
 // Ledger credits first, each netted by what the batch already applies of it; then those waiting

@@ -190,7 +190,8 @@ TEST_P(InvoiceWindowsTest, RePrintPrintsTheCheckedInvoicesByRecordNumber)
     // Record numbers of the primary index, where invoice n is the n-th.
     EXPECT_EQ(m_reports[0].records, numbers);
 
-    form.GroupInvoices->setChecked(true);
+    form.GroupInvoices->click();
+    EXPECT_FALSE(form.OrderInvoices->isChecked());
     ASSERT_EQ(form.InvoiceList->Count(), 1);
     EXPECT_TRUE(form.InvoiceList->ItemText(0).startsWith(QStringLiteral("Invoice #4, GROUP invoiced on")));
 }
