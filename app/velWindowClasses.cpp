@@ -14,6 +14,7 @@
 #include "core/windows/velWindowRegistry.h"
 #include "orders/engine/OrdersHooks.h"
 #include "orders/windows/velOrderWindows.h"
+#include "receivables/windows/velInvoiceWindows.h"
 #include "reporting/windows/velRepRegistration.h"
 #include "rooms/engine/RoomBookHooks.h"
 #include "rooms/windows/velCalendarRegistration.h"
@@ -56,6 +57,7 @@ void RegisterVelmoraWindowClasses()
     RegisterCatalogWindows();
     RegisterOrderWindows();
     RegisterClientWindows();
+    RegisterInvoiceWindows();
 }
 
 void InstallVelmoraHooks()

@@ -77,7 +77,8 @@ void StoreIfPresent(vdb::Table& header, const char* name, const QByteArray& bloc
         FieldOf(header, name).SetAsBytes(block);
 }
 
-void FeedLines(vdb::Table& lines, moxTaxCalculator& calculator)
+// A line that cannot be read is left out, unless the calculation must be whole (an invoice).
+void FeedLines(vdb::Table& lines, moxTaxCalculator& calculator, bool whole)
 {
     for (lines.First(); !lines.Eof(); lines.Next()) {
         try {
@@ -95,7 +96,9 @@ void FeedLines(vdb::Table& lines, moxTaxCalculator& calculator)
             line.useFormula = Has(lines, "Use Formula") && value("Use Formula").AsBoolean();
             line.quantity = int(vbase::RoundToDecimals(value("Quantity").AsCurrency(), 0).Raw() / Currency::Scale);
             calculator.SetLine(line);
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
+            if (whole)
+                throw velmoraException(QStringLiteral("Error in detail line. ") + QString::fromUtf8(error.what()));
         }
     }
 }
@@ -123,9 +126,13 @@ private:
 
 enum class HeaderKind { OrderOrQuote, SalesCredit };
 
-void FeedHeaderOf(moxTaxCalculator& calculator, const vdb::Table& header, HeaderKind kind)
+// asOf, when given, stands for the function date and chooses the definition in force on that day.
+void FeedHeaderOf(moxTaxCalculator& calculator, const vdb::Table& header, HeaderKind kind,
+                  std::optional<vbase::TDateTime> asOf = std::nullopt)
 {
-    if (kind == HeaderKind::SalesCredit) {
+    if (asOf) {
+        calculator.SetFunctionDate(*asOf);
+    } else if (kind == HeaderKind::SalesCredit) {
         const vbase::TDateTime issued = FieldOf(header, "Issue Date").AsDateTime();
         calculator.SetFunctionDate(issued == 0 ? vbase::Clock::Today() : issued);
     } else {
@@ -144,7 +151,7 @@ void FeedHeaderOf(moxTaxCalculator& calculator, const vdb::Table& header, Header
     }
     int taxNumber = 0;
     try {
-        if (Has(header, "Tax Transaction Number"))
+        if (!asOf && Has(header, "Tax Transaction Number"))
             taxNumber = FieldOf(header, "Tax Transaction Number").AsInteger();
     } catch (const std::exception&) {
         taxNumber = 0;
@@ -154,20 +161,29 @@ void FeedHeaderOf(moxTaxCalculator& calculator, const vdb::Table& header, Header
     calculator.SetPackagePricing(pricing);
     if (pricing > 1) {
         calculator.SetPackagePricePerPerson(FieldOf(header, "Package Formula PPP").AsCurrency());
-        LoadPackageFormula(calculator, FieldOf(header, "Package Formula"), &header);
+        if (!asOf) {
+            LoadPackageFormula(calculator, FieldOf(header, "Package Formula"), &header);
+        } else {
+            try {
+                LoadPackageFormula(calculator, FieldOf(header, "Package Formula"), &header);
+            } catch (const std::exception& error) {
+                throw velmoraException(QStringLiteral("Error loading formula. ") + QString::fromUtf8(error.what()));
+            }
+        }
     }
     calculator.SetGuestCount(kind == HeaderKind::SalesCredit ? 0 : FieldOf(header, "Expected Guest Total").AsInteger());
 }
 
-void Recalculate(vdb::Table& header, vdb::Table& lines, moxTaxCalculator& calculator, HeaderKind kind)
+void Recalculate(vdb::Table& header, vdb::Table& lines, moxTaxCalculator& calculator, HeaderKind kind,
+                 std::optional<vbase::TDateTime> asOf = std::nullopt)
 {
     const DiscountsScope discounts(calculator, header);
     calculator.Reset();
     calculator.SetUpdating(true);
     std::exception_ptr failure;
     try {
-        FeedHeaderOf(calculator, header, kind);
-        FeedLines(lines, calculator);
+        FeedHeaderOf(calculator, header, kind, asOf);
+        FeedLines(lines, calculator, asOf.has_value());
     } catch (...) {
         failure = std::current_exception();
     }
@@ -225,6 +241,12 @@ void FeedHeader(moxTaxCalculator& calculator, const vdb::Table& header)
 void RecalculateHeaderTotals(vdb::Table& header, vdb::Table& lines, moxTaxCalculator& calculator)
 {
     Recalculate(header, lines, calculator, HeaderKind::OrderOrQuote);
+}
+
+void RecalculateHeaderTotalsAsOf(vdb::Table& header, vdb::Table& lines, moxTaxCalculator& calculator,
+                                 vbase::TDateTime date)
+{
+    Recalculate(header, lines, calculator, HeaderKind::OrderOrQuote, date);
 }
 
 void RecalculateCreditTotals(vdb::Table& header, vdb::Table& lines, moxTaxCalculator& calculator)

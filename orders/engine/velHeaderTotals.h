@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/base/Currency.h"
+#include "platform/base/DateTime.h"
 
 class moxTaxCalculator;
 
@@ -25,6 +26,12 @@ void FeedHeader(moxTaxCalculator& calculator, const vdb::Table& header);
 // only reports it); an empty "Function Date" raises "Invalid function date". The caller
 // repositions the lines.
 void RecalculateHeaderTotals(vdb::Table& header, vdb::Table& lines, moxTaxCalculator& calculator);
+// The same as of that day (an invoice date): the taxes and site service charge in force then, the
+// order's own function date and fixed definition set aside. The calculation is whole or fails: a
+// line that cannot be read raises "Error in detail line. " and a package formula that cannot be
+// loaded "Error loading formula. ", each with the error's text.
+void RecalculateHeaderTotalsAsOf(vdb::Table& header, vdb::Table& lines, moxTaxCalculator& calculator,
+                                 vbase::TDateTime date);
 // The same for a sales credit: "Issue Date" (today when empty), the site gratuity, no package and
 // no guests.
 void RecalculateCreditTotals(vdb::Table& header, vdb::Table& lines, moxTaxCalculator& calculator);

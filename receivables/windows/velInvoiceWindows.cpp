@@ -1,0 +1,40 @@
+#include "receivables/windows/velInvoiceWindows.h"
+
+#include "components/toolbar/mxToolBar.h"
+#include "core/windows/velMainControlPanel.h"
+#include "core/windows/velWindowRegistry.h"
+#include "receivables/windows/velInvoiceGroupsForm.h"
+#include "receivables/windows/velInvoiceOrdersForm.h"
+#include "receivables/windows/velInvoiceRegisterForm.h"
+#include "receivables/windows/velInvoiceRePrintForm.h"
+
+#include <memory>
+
+namespace {
+
+// The toolbar's Control Panel button returns to the panel.
+template <class FormType>
+void RegisterInvoiceWindow(const char* className)
+{
+    RegisterWindowClass(QString::fromLatin1(className), [] {
+        auto form = std::make_unique<FormType>();
+        TMainControlPanelForm* panel = MainControlPanel();
+        form->ToolBar->SetControlPanel(panel ? panel->MainControlPanel : nullptr);
+        return form;
+    });
+}
+
+} // namespace
+
+void RegisterInvoiceWindows()
+{
+    RegisterInvoiceWindow<TInvoiceOrdersForm>("TInvoiceOrdersForm");
+    RegisterInvoiceWindow<TInvoiceGroupsForm>("TInvoiceGroupsForm");
+    RegisterInvoiceWindow<TInvoiceRePrintForm>("TInvoiceRePrintForm");
+    RegisterWindowClass(QStringLiteral("TInvoiceRegisterForm"), [] {
+        auto form = std::make_unique<TInvoiceRegisterForm>();
+        TMainControlPanelForm* panel = MainControlPanel();
+        form->SetControlPanel(panel ? panel->MainControlPanel : nullptr);
+        return form;
+    });
+}
