@@ -20,7 +20,9 @@ TEST(SmtpAccounts, KeptInAFileOnlyTheUserCanReadAndForgotten)
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(found->Account, QStringLiteral("ann@example.org"));
     EXPECT_EQ(found->Password, QStringLiteral("pä\tss"));
-    EXPECT_EQ(QFile::permissions(accounts.FileName()), QFile::ReadOwner | QFile::WriteOwner);
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                      QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(QFile::permissions(accounts.FileName()) & others, QFile::Permissions());
 
     accounts.Forget(QStringLiteral("mail.example.org"));
     EXPECT_FALSE(accounts.Find(QStringLiteral("mail.example.org")).has_value());
