@@ -95,15 +95,15 @@ TEMailPageImages::TEMailPageImages(const QString& privateDirectory, const QStrin
         throw std::runtime_error("There is no private directory for the page images.");
     QDir base(privateDirectory);
     for (int attempt = 0; attempt < 100 && m_directory.isEmpty(); ++attempt) {
-        const QString name = QStringLiteral("email-%1").arg(QRandomGenerator::system()->generate(), 8, 16,
-                                                            QLatin1Char('0'));
+        const QString name =
+            QStringLiteral("email-%1").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
         if (!base.exists(name) && base.mkdir(name))
             m_directory = base.filePath(name);
     }
     if (m_directory.isEmpty())
-        throw std::runtime_error(
-            QStringLiteral("No directory for the page images could be made in \"%1\".").arg(privateDirectory)
-                .toStdString());
+        throw std::runtime_error(QStringLiteral("No directory for the page images could be made in \"%1\".")
+                                     .arg(privateDirectory)
+                                     .toStdString());
 }
 
 TEMailPageImages::~TEMailPageImages()
