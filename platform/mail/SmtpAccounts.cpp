@@ -45,7 +45,8 @@ std::map<QString, Entry> ReadEntries(const QString& file)
     for (const QByteArray& line : in.readAll().split('\n')) {
         const QList<QByteArray> fields = line.split('\t');
         if (fields.size() == 3)
-            entries[QString::fromUtf8(fields.at(0))] = {QString::fromUtf8(fields.at(1)), QByteArray::fromBase64(fields.at(2))};
+            entries[QString::fromUtf8(fields.at(0))] = {QString::fromUtf8(fields.at(1)),
+                                                        QByteArray::fromBase64(fields.at(2))};
     }
     return entries;
 }
@@ -89,7 +90,8 @@ QStringList Attributes(const QString& host, const QString& account)
 SmtpAccounts::SmtpAccounts(QString configFolder)
 {
     if (configFolder.isEmpty())
-        configFolder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/velmora");
+        configFolder =
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/velmora");
     m_file = configFolder + QStringLiteral("/smtp-accounts");
 }
 

@@ -63,11 +63,3 @@ TEMailLog::TEMailLog(QWidget* parent) : TListWindow({}, parent)
 }
 
 TEMailLog::~TEMailLog() = default;
-
-void TEMailLog::FormShow()
-{
-    Log->Refresh();
-    if (FirstShow())
-        FirstShown();
-    Shown();
-}

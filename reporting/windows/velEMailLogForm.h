@@ -26,7 +26,4 @@ public:
     moxSelectionColumnCell* mgcSelector = nullptr;
     moxDateCell* mgcSent = nullptr;
     moxFormSettings* FormSettings = nullptr;
-
-protected:
-    void FormShow() override;
 };

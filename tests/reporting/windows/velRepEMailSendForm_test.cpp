@@ -14,10 +14,12 @@
 #include "tests/support/EventLoop.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/SmtpTestServer.h"
+#include "tests/support/WindowShot.h"
 
 #include <QComboBox>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -127,6 +129,9 @@ TEST_P(EMailReportTest, ThePagesOfOneRunAreAttachedInOrderFromADirectoryOfTheirO
         ASSERT_FALSE(attached.isEmpty());
         runDirectory = QFileInfo(attached.first()).absolutePath();
         EXPECT_EQ(form.lstAttachments->item(0)->toolTip(), attached.first());
+        form.edtTo->setText(QStringLiteral("client@example.org"));
+        form.memComments->setPlainText(QStringLiteral("Here are your notes for the 7 May event."));
+        vtest::SaveWindowShot(form, QStringLiteral("send-email"));
     });
     ASSERT_EQ(attached.size(), 3);
     for (int page = 0; page < 3; ++page) {
@@ -367,6 +372,14 @@ TEST_P(EMailReportTest, TheLogListsSentMessagesNewestFirstAndRefreshesOnEverySho
     ASSERT_EQ(window.Log->RecordCount(), 2);
     window.Log->First();
     EXPECT_EQ(window.Log->FieldByName("Subject").AsString(), QStringLiteral("Second"));
+    window.resize(1000, 400);
+    vtest::SaveWindowShot(window, QStringLiteral("email-log"));
+
+    TSmtpSignInDialog prompt(QStringLiteral("mail.example.org"), QStringLiteral("office@caterer.example.org"), true);
+    prompt.edtPassword->setText(Password);
+    prompt.show();
+    vtest::SaveWindowShot(prompt, QStringLiteral("smtp-sign-in"));
+    EXPECT_EQ(prompt.edtPassword->echoMode(), QLineEdit::Password);
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, EMailReportTest, vtest::Storages(), vtest::CaseName());
