@@ -113,6 +113,8 @@ void TransferSettings(Io& io, Globals& g)
     io.Text(QStringLiteral("SMTP Port"), g.SMTPPort);
     io.Text(QStringLiteral("SMTP Sign On"), g.SMTPSignOn);
     io.Text(QStringLiteral("Default From Address"), g.DefaultFromAddress);
+    io.Text(QStringLiteral("SMTP Security"), g.SMTPSecurity);
+    io.Flag(QStringLiteral("SMTP Authentication"), g.SMTPAuthentication);
 
     io.Section(QStringLiteral("Other"));
     io.Text(QStringLiteral("User Key"), g.ClientUserKeyPrompt);

@@ -9,6 +9,8 @@
 #include "core/engine/velMainDatabase.h"
 #include "core/engine/velUserRights.h"
 #include "platform/base/DateTime.h"
+#include "platform/db/Session.h"
+#include "platform/report/ExportDevices.h"
 #include "platform/report/LayoutFormat.h"
 #include "platform/preview/PreviewWindow.h"
 #include "platform/preview/PrinterDevice.h"
@@ -19,6 +21,8 @@
 #include "reporting/engine/velReportSupportInterfaceObjects.h"
 #include "reporting/windows/moxReportSelector.h"
 #include "reporting/engine/velRepCodeListSupport.h"
+#include "reporting/engine/velRepEMail.h"
+#include "reporting/windows/velRepEMailSendForm.h"
 #include "reporting/engine/velReportSupport.h"
 
 #include <QComboBox>
@@ -45,6 +49,12 @@ TmogGeneralReportForm::PreviewFactory& Preview()
 {
     static TmogGeneralReportForm::PreviewFactory factory;
     return factory;
+}
+
+TmogGeneralReportForm::EMailFormRunner& EMailRunner()
+{
+    static TmogGeneralReportForm::EMailFormRunner runner;
+    return runner;
 }
 
 QString Message(const std::exception& error)
@@ -89,6 +99,11 @@ void TmogGeneralReportForm::SetPrinterChooser(PrinterChooser chooser)
 void TmogGeneralReportForm::SetPreviewFactory(PreviewFactory factory)
 {
     Preview() = std::move(factory);
+}
+
+void TmogGeneralReportForm::SetEMailFormRunner(EMailFormRunner runner)
+{
+    EMailRunner() = std::move(runner);
 }
 
 TmogGeneralReportForm::TmogGeneralReportForm(QWidget* parent) : vui::Form(parent)
@@ -188,13 +203,11 @@ TmogGeneralReportForm::TmogGeneralReportForm(QWidget* parent) : vui::Form(parent
     ReportDefaults = std::make_unique<moxTable>(module.db(), QStringLiteral("ReportDefaults.db"));
     ReportDefaults->Open();
 
-    btnEMail->setEnabled(false);
-    btnEMail->setToolTip(QString::fromLatin1(NotAvailableYetText)); // the e-mail form comes with e-mail
-
     connect(cbxSelectReport, &QComboBox::currentIndexChanged, this, [this] { NameChange(); });
     reportOrder->OnAfterChange = [this](QObject*) { ReportOrderChange(); };
     connect(btnPrint, &QPushButton::clicked, this, [this] { PrintClick(); });
     connect(btnPreview, &QPushButton::clicked, this, [this] { PreviewClick(); });
+    connect(btnEMail, &QPushButton::clicked, this, [this] { EMailClick(); });
     connect(btnModify, &QPushButton::clicked, this, [this] { ModifyClick(); });
     connect(btnNew, &QPushButton::clicked, this, [this] { NewClick(); });
     connect(btnClose, &QPushButton::clicked, this, [this] { close(); });
@@ -452,6 +465,7 @@ void TmogGeneralReportForm::UpdateButtons()
     btnPrint->setEnabled(cbxSelectReport->currentIndex() >= 0);
     btnPreview->setEnabled(btnPrint->isEnabled());
     btnModify->setEnabled(btnPrint->isEnabled());
+    btnEMail->setEnabled(btnPrint->isEnabled() && EMailRefusal().isEmpty());
 }
 
 void TmogGeneralReportForm::LoadLayout()
@@ -480,7 +494,7 @@ void TmogGeneralReportForm::LoadLayout()
         name = name.trimmed();
 }
 
-void TmogGeneralReportForm::RunPrint(vrep::Device& device)
+bool TmogGeneralReportForm::RunPrint(vrep::Device& device)
 {
     theReport.BeforePrint = [this] {
         Link->CopyNumber = 1;
@@ -492,9 +506,11 @@ void TmogGeneralReportForm::RunPrint(vrep::Device& device)
             ++Link->CopyNumber;
     };
     theReport.PrinterSetup().documentName = cbxSelectReport->currentText() + QStringLiteral(": ") + Link->LimitsText;
+    bool printed = true;
     try {
         theReport.Print(device);
     } catch (const std::exception& error) {
+        printed = false;
         vui::ShowMessage(QStringLiteral("Reporting (print) error") + Quoted(error));
     }
     if (m_bookmarksUsed && MainPipeline())
@@ -503,6 +519,7 @@ void TmogGeneralReportForm::RunPrint(vrep::Device& device)
         LastPrinterName = printer->PrinterName();
     Link->CopyNumber = theReport.PrinterSetup().copies;
     theReport.ClearLayout();
+    return printed;
 }
 
 void TmogGeneralReportForm::RunBusy(const std::function<void()>& step)
@@ -555,6 +572,34 @@ void TmogGeneralReportForm::PreviewClick()
             return;
         }
         RunPrint(*device);
+    });
+}
+
+void TmogGeneralReportForm::EMailClick()
+{
+    RunBusy([this] {
+        if (const QString refusal = EMailRefusal(); !refusal.isEmpty()) {
+            vui::ShowMessage(refusal);
+            return;
+        }
+        SetReportParameters();
+        LoadLayout();
+        const vdb::Field& copies = Layouts->FieldByName(QStringLiteral("Copies"));
+        theReport.PrinterSetup().copies = copies.IsNull() || copies.AsInteger() < 1 ? 1 : copies.AsInteger();
+        // Removed with everything in it when this step ends, sent or not, or on an error.
+        TEMailPageImages images(RequireMainDatabase().MainSession_1().PrivateDirectory(),
+                                m_parameters ? m_parameters->EMailPrefix : QString());
+        vrep::JpegDevice device(images.FileName(), EMailResolution);
+        if (!RunPrint(device) || device.WrittenFiles().isEmpty())
+            return;
+        TRepEMailSend form(this);
+        form.EMailToTNo = m_parameters ? m_parameters->EMailToTNo : 0;
+        form.EMailSubject = m_parameters ? m_parameters->EMailSubject : QString();
+        form.EMailFiles = device.WrittenFiles();
+        if (const EMailFormRunner& runner = EMailRunner())
+            runner(form);
+        else
+            form.ShowModal();
     });
 }
 

@@ -16,6 +16,7 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTextEdit;
+class TRepEMailSend;
 class moxIndexSelector;
 class velReportSelector;
 namespace vrep {
@@ -70,6 +71,9 @@ public:
     void PreviewClick();
     void NewClick();
     void ModifyClick();
+    // Renders the layout into page images of a directory of its own, opens "Send E-Mail" with them
+    // attached and removes them when it closes.
+    void EMailClick();
 
     // The report's devices; tests and scripted runs put their own in (empty: the printer with its
     // dialog, the maximised preview).
@@ -77,6 +81,10 @@ public:
     static void SetPrinterChooser(PrinterChooser chooser);
     using PreviewFactory = std::function<std::unique_ptr<vrep::Device>(QWidget* parent)>;
     static void SetPreviewFactory(PreviewFactory factory);
+    // Shows the "Send E-Mail" form (empty: modally); tests drive it here while the images exist.
+    using EMailFormRunner = std::function<void(TRepEMailSend& form)>;
+    static void SetEMailFormRunner(EMailFormRunner runner);
+    static constexpr int EMailResolution = 200; // dpi: small print stays legible
 
     QComboBox* cbxSelectReport = nullptr;
     QTextEdit* memReportDescription = nullptr;
@@ -110,7 +118,8 @@ private:
     void ClearDataViews();
     bool FindLayout();
     void LoadLayout();
-    void RunPrint(vrep::Device& device);
+    // False when printing failed (the failure was shown).
+    bool RunPrint(vrep::Device& device);
     void UpdateButtons();
     void LoadUserDefaults();
     void SaveUserDefaults();

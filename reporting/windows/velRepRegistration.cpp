@@ -10,6 +10,7 @@
 #include "reporting/engine/velReportDefaults.h"
 #include "reporting/engine/velReportSupportInterfaceObjects.h"
 #include "reporting/windows/velArchiveReportsForm.h"
+#include "reporting/windows/velEMailLogForm.h"
 #include "reporting/windows/velRepGeneralReportForm.h"
 #include "reporting/windows/velRepNoteEditorPrint.h"
 #include "reporting/windows/velRepReportInterfaces.h"
@@ -62,6 +63,12 @@ void RegisterReportingWindows()
                         [] { return std::make_unique<TmogGeneralReportForm>(); });
     for (const QString& reportClass : ShippedReportClasses())
         RegisterReportClass(reportClass);
+    RegisterWindowClass(QStringLiteral("TEMailLog"), [] {
+        auto form = std::make_unique<TEMailLog>();
+        if (TMainControlPanelForm* panel = MainControlPanel())
+            form->SetControlPanel(panel->MainControlPanel);
+        return form;
+    });
     RegisterWindowClass(QStringLiteral("TArchivedReportsForm"), [] {
         auto form = std::make_unique<TArchivedReportsForm>();
         if (TMainControlPanelForm* panel = MainControlPanel())

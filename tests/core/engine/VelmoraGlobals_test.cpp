@@ -95,6 +95,8 @@ const QByteArray kFreshFile = "[System]\n"
                               "SMTP Port=smtp\n"
                               "SMTP Sign On=\n"
                               "Default From Address=\n"
+                              "SMTP Security=STARTTLS\n"
+                              "SMTP Authentication=0\n"
                               "\n"
                               "[Other]\n"
                               "User Key=Site Key\n"
@@ -479,7 +481,8 @@ TEST_F(VelmoraGlobalsTest, ASaveKeepsCommentsAndUnknownKeysAndAddsMissingSection
         file.contains("\r\n\r\n[Printing]\r\nLabel Printer=Zebra\r\n\r\n[site defaults]\r\n; the owner's choice\r\n"
                       "gratuity rate=16.25\r\n"));
     EXPECT_TRUE(file.endsWith("\r\n\r\n[EMail]\r\nEnabled=0\r\nType=0\r\nSMTP Host Name=kept.example\r\n"
-                              "SMTP Port=smtp\r\nSMTP Sign On=\r\nDefault From Address=\r\n\r\n"
+                              "SMTP Port=smtp\r\nSMTP Sign On=\r\nDefault From Address=\r\nSMTP Security=STARTTLS\r\n"
+                              "SMTP Authentication=0\r\n\r\n"
                               "[Other]\r\nUser Key=Site Key\r\nUser Code=Site Code\r\nUser Date=Site Date\r\n"));
     EXPECT_EQ(file.count("[System]"), 1);
     EXPECT_EQ(file.count("Gratuity Rate="), 0);

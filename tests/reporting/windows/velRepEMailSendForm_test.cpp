@@ -1,0 +1,388 @@
+#include "tests/reporting/ReportWindowFixture.h"
+
+#include "components/editors/mxEdit.h"
+#include "components/textformats/mxFormattedText.h"
+#include "components/toolbar/mxToolBar.h"
+#include "core/engine/velUserRights.h"
+#include "platform/db/Session.h"
+#include "platform/mail/SmtpAccounts.h"
+#include "platform/mail/SmtpSend.h"
+#include "platform/ui/ScriptedMessageBoxes.h"
+#include "reporting/windows/velEMailLogForm.h"
+#include "reporting/windows/velRepEMailSendForm.h"
+#include "reporting/windows/velSmtpSignInDialog.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/SmtpTestServer.h"
+#include "tests/support/WindowShot.h"
+
+#include <QComboBox>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+using T = moxToolBarButtonTypes;
+using vtest::SmtpTestServer;
+
+const QString Password = QStringLiteral("kitchen-Pässword-42");
+
+class EMailReportTest : public vtest::ReportWindowTest {
+protected:
+    void SetUp() override
+    {
+        ReportWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        VelmoraGlobals& globals = VelmoraGlobals::Instance();
+        globals.EMailEnabled = true;
+        globals.EMailType = 0;
+        globals.DefaultFromAddress = QStringLiteral("office@caterer.example.org");
+        globals.SMTPHostName = QStringLiteral("127.0.0.1");
+        globals.SMTPSecurity = QStringLiteral("STARTTLS");
+        globals.SMTPAuthentication = true;
+        globals.UseSecurity = false;
+        vmail::SmtpAccounts::SetSecretServiceAllowed(false);
+        m_config =
+            std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toStdString());
+        AddNote("Call the florist", "Roses for table 4", vbase::EncodeDate(2024, 5, 7), 7);
+        AddNote("Deposit", "Second half due", vbase::EncodeDate(2024, 6, 1), 7);
+        AddNote("Linen", "Ivory, 12 rounds", vbase::EncodeDate(2024, 6, 2), 7);
+        // Three copies of the one-page "Note" report: a fixture of three pages.
+        moxTable& layouts = m_module->ReportLayouts;
+        ASSERT_TRUE(
+            layouts.Locate(QStringLiteral("Report Class;Report Name"),
+                           {vbase::Variant(QStringLiteral("Stick-On Notes")), vbase::Variant(QStringLiteral("Note"))}));
+        layouts.Edit();
+        layouts.FieldByName(QStringLiteral("Copies")).SetAsInteger(3);
+        layouts.Post();
+    }
+    void TearDown() override
+    {
+        TmogGeneralReportForm::SetEMailFormRunner({});
+        TRepEMailSend::SetFileChooser({});
+        SetSmtpSignInPrompt({});
+        vmail::SmtpSend::SetTestAuthority({});
+        vmail::SmtpAccounts::SetSecretServiceAllowed(true);
+        SetLoggedInUser({});
+        m_config.reset();
+        ReportWindowTest::TearDown();
+    }
+
+    QString PrivateDirectory() const { return m_module->MainSession_1().PrivateDirectory(); }
+
+    // E-mails the notes report "Note" from the report window and works the Send E-Mail form.
+    void EMailNotes(const QString& prefix, const std::function<void(TRepEMailSend&)>& work)
+    {
+        vui::Form caller;
+        caller.setObjectName("TViewNotesList");
+        velRSIOStickOnNotes report(&caller, true);
+        report.EMailPrefix = prefix;
+        report.EMailToTNo = 7;
+        report.EMailSubject = QStringLiteral("Your notes");
+        TmogGeneralReportForm::SetEMailFormRunner([&](TRepEMailSend& form) {
+            form.show();
+            work(form);
+            form.close();
+        });
+        RunInWindow(caller, report, [](TmogGeneralReportForm& window) {
+            window.cbxSelectReport->setCurrentIndex(window.cbxSelectReport->findText("Note"));
+            ASSERT_TRUE(window.btnEMail->isEnabled());
+            window.btnEMail->click();
+        });
+    }
+
+    int LogRows()
+    {
+        moxTable log(m_module->db(), QStringLiteral("EMailLog.db"));
+        log.Open();
+        return log.RecordCount();
+    }
+
+    void AddEMailPhone(int owner, const QString& address)
+    {
+        vdb::Table phones(m_module->db(), QStringLiteral("PhoneNumbers.DB"));
+        phones.Open();
+        phones.Append();
+        phones.FieldByName("Transaction Number").SetAsInteger(owner * 10);
+        phones.FieldByName("Owner Transaction Number").SetAsInteger(owner);
+        phones.FieldByName("Phone Type").SetAsInteger(m_module->CodeLists().clPhoneTypes.IndexOfDescription("E-Mail"));
+        phones.FieldByName("Phone Number").SetAsString(address);
+        phones.Post();
+    }
+
+    std::unique_ptr<ScopedEnv> m_config;
+};
+
+TEST_P(EMailReportTest, ThePagesOfOneRunAreAttachedInOrderFromADirectoryOfTheirOwnThatGoesWithTheForm)
+{
+    // Pages an earlier run left in the private directory are never attached.
+    const QString stale = PrivateDirectory() + QStringLiteral("/Report Page 0001.JPG");
+    QFile(stale).open(QIODevice::WriteOnly);
+    QString runDirectory;
+    QStringList attached;
+    EMailNotes(QStringLiteral("../up/*?"), [&](TRepEMailSend& form) {
+        attached = form.Attachments();
+        ASSERT_FALSE(attached.isEmpty());
+        runDirectory = QFileInfo(attached.first()).absolutePath();
+        EXPECT_EQ(form.lstAttachments->item(0)->toolTip(), attached.first());
+        form.edtTo->setText(QStringLiteral("client@example.org"));
+        form.memComments->setPlainText(QStringLiteral("Here are your notes for the 7 May event."));
+        vtest::SaveWindowShot(form, QStringLiteral("send-email"));
+    });
+    ASSERT_EQ(attached.size(), 3);
+    for (int page = 0; page < 3; ++page) {
+        EXPECT_EQ(QFileInfo(attached.at(page)).fileName(),
+                  QStringLiteral("up Page %1.JPG").arg(page + 1, 4, 10, QLatin1Char('0')));
+        EXPECT_EQ(QFileInfo(attached.at(page)).absolutePath(), runDirectory);
+    }
+    EXPECT_TRUE(runDirectory.startsWith(PrivateDirectory() + QLatin1Char('/')));
+    EXPECT_NE(runDirectory, QFileInfo(PrivateDirectory()).absoluteFilePath());
+    EXPECT_FALSE(QFileInfo::exists(runDirectory));
+    EXPECT_TRUE(QFileInfo::exists(stale));
+
+    EMailNotes(QString(), [&](TRepEMailSend& form) {
+        EXPECT_TRUE(QFileInfo(form.Attachments().value(0)).fileName().startsWith(QStringLiteral("Report Page ")));
+    });
+}
+
+TEST_P(EMailReportTest, TheSenderFollowsSiteSecurity)
+{
+    const struct {
+        bool security;
+        const char* userAddress;
+        const char* from;
+        bool fixed;
+    } cases[] = {
+        {false, "anna@caterer.example.org", "office@caterer.example.org", false},
+        {false, "", "office@caterer.example.org", false},
+        {true, "anna@caterer.example.org", "anna@caterer.example.org", true},
+        {true, "", "office@caterer.example.org", true},
+    };
+    {
+        vdb::Table users(m_module->db(), QStringLiteral("UserList.DB"));
+        users.Open();
+        users.Append();
+        users.FieldByName("Transaction Number").SetAsInteger(5);
+        users.FieldByName("Username").SetAsString("ANNA");
+        users.FieldByName("Name").SetAsString("Berg\\Anna");
+        users.FieldByName("Can EMail").SetAsBoolean(true);
+        users.Post();
+    }
+    SetLoggedInUser({.TransactionNumber = 5, .Username = "ANNA", .FullName = "Berg\\Anna", .Rights = {}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.security) + " " + c.userAddress);
+        VelmoraGlobals::Instance().UseSecurity = c.security;
+        vdb::Table users(m_module->db(), QStringLiteral("UserList.DB"));
+        users.Open();
+        ASSERT_TRUE(users.Locate("Transaction Number", vbase::Variant(5)));
+        users.Edit();
+        users.FieldByName("EMail").SetAsString(QString::fromLatin1(c.userAddress));
+        users.Post();
+        const TEMailSender sender = EMailSenderFor(VelmoraGlobals::Instance(), CurrentEMailUser());
+        EXPECT_EQ(sender.Address, QString::fromLatin1(c.from));
+        EXPECT_EQ(sender.Fixed, c.fixed);
+        EXPECT_EQ(sender.DisplayName, c.security ? QStringLiteral("Anna Berg") : QString());
+        TRepEMailSend form;
+        form.show();
+        EXPECT_EQ(form.edtFrom->text(), QString::fromLatin1(c.from));
+        EXPECT_EQ(form.edtFrom->isReadOnly(), c.fixed);
+    }
+}
+
+TEST_P(EMailReportTest, TheFormFillsFocusesAndEnablesAsTheFieldsAre)
+{
+    AddEMailPhone(7, QStringLiteral("client@example.org"));
+    {
+        TRepEMailSend form;
+        form.EMailToTNo = 7;
+        form.EMailSubject = QStringLiteral("Your notes");
+        ASSERT_TRUE(vtest::ShowActive(form));
+        EXPECT_EQ(form.edtTo->text(), QStringLiteral("client@example.org"));
+        EXPECT_TRUE(form.memComments->hasFocus());
+        EXPECT_TRUE(form.btnSend->isEnabled());
+        EXPECT_TRUE(form.ToolBar->EnabledButtons().Contains(T::tbbSpell));
+        form.edtTo->setFocus();
+        EXPECT_FALSE(form.ToolBar->EnabledButtons().Contains(T::tbbSpell));
+        form.edtSubject->setFocus();
+        EXPECT_TRUE(form.ToolBar->EnabledButtons().Contains(T::tbbSpell));
+        form.edtTo->clear();
+        EXPECT_FALSE(form.btnSend->isEnabled());
+        EXPECT_EQ(form.edtTo->MsgState(), moxMessageStates::msError);
+        form.edtSubject->clear(); // an empty subject is allowed
+        form.edtTo->setText(QStringLiteral("a@example.org"));
+        EXPECT_TRUE(form.btnSend->isEnabled());
+
+        const QString extra = m_dir.filePath(QStringLiteral("menu.txt"));
+        TRepEMailSend::SetFileChooser([&](QWidget*) { return QStringList{extra, extra}; });
+        form.btnAdd->click();
+        form.btnAdd->click();
+        EXPECT_EQ(form.Attachments(), QStringList{extra});
+        form.lstAttachments->setCurrentRow(0);
+        form.btnRemove->click();
+        EXPECT_TRUE(form.Attachments().isEmpty());
+    }
+    TRepEMailSend none;
+    none.EMailToTNo = 8; // no "E-Mail" row
+    ASSERT_TRUE(vtest::ShowActive(none));
+    EXPECT_TRUE(none.edtTo->text().isEmpty());
+    EXPECT_TRUE(none.edtTo->hasFocus());
+    EXPECT_FALSE(none.btnSend->isEnabled());
+
+    VelmoraGlobals::Instance().EMailType = 1; // the desktop mail program has no counterpart here
+    TRepEMailSend desktop;
+    desktop.EMailToTNo = 7;
+    ASSERT_TRUE(vtest::ShowActive(desktop));
+    EXPECT_FALSE(desktop.btnSend->isEnabled());
+    EXPECT_TRUE(desktop.StatusText().contains(QStringLiteral("direct SMTP")));
+}
+
+TEST_P(EMailReportTest, EachHandlerRefusesWithoutTheRight)
+{
+    vui::ScriptedMessageBoxes boxes;
+    VelmoraGlobals::Instance().UseSecurity = true; // the logged-in user has no row, so no "Can EMail"
+    TRepEMailSend form;
+    form.EMailToTNo = 7;
+    form.show();
+    form.edtTo->setText(QStringLiteral("a@example.org"));
+    form.SendClick();
+    EXPECT_EQ(boxes.LastText(), QStringLiteral("You do not have the right to send e-mail."));
+    EXPECT_FALSE(form.Sending());
+
+    VelmoraGlobals::Instance().UseSecurity = false;
+    VelmoraGlobals::Instance().EMailEnabled = false;
+    TmogGeneralReportForm window;
+    window.EMailClick();
+    EXPECT_EQ(boxes.LastText(), QStringLiteral("E-mail is not enabled for this site."));
+}
+
+class EMailSendTest : public EMailReportTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_certificateDir = new QTemporaryDir;
+        s_certificates = vtest::TestCertificates::Make(s_certificateDir->path());
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_certificateDir;
+        s_certificateDir = nullptr;
+    }
+    void SetUp() override
+    {
+        EMailReportTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(s_certificates.Error.isEmpty()) << s_certificates.Error.toStdString();
+        vmail::SmtpSend::SetTestAuthority(s_certificates.Authority);
+    }
+    SmtpTestServer::Options ServerOptions() const
+    {
+        SmtpTestServer::Options options;
+        options.CertificateFile = s_certificates.ServerCertificate;
+        options.KeyFile = s_certificates.Key;
+        options.Account = QStringLiteral("office@caterer.example.org");
+        options.Password = Password;
+        return options;
+    }
+    static QTemporaryDir* s_certificateDir;
+    static vtest::TestCertificates s_certificates;
+};
+
+QTemporaryDir* EMailSendTest::s_certificateDir = nullptr;
+vtest::TestCertificates EMailSendTest::s_certificates;
+
+TEST_P(EMailSendTest, AnAcceptedMessageIsLoggedAndARefusedPasswordIsAskedAgain)
+{
+    SmtpTestServer server(ServerOptions());
+    VelmoraGlobals::Instance().SMTPPort = QString::number(server.Start());
+    QStringList asked;
+    SetSmtpSignInPrompt([&](QWidget*, const QString&, const QString& account, bool refused) {
+        asked << (refused ? QStringLiteral("again ") : QStringLiteral("first ")) + account;
+        return TSmtpSignIn{{account, refused ? Password : QStringLiteral("wrong")}, true};
+    });
+    vui::ScriptedMessageBoxes boxes;
+    QStringList statuses;
+    EMailNotes(QStringLiteral("Notes"), [&](TRepEMailSend& form) {
+        form.edtTo->setText(QStringLiteral("a@example.org; b@example.org"));
+        form.memComments->setPlainText(QStringLiteral("Grüße"));
+        form.SendClick();
+        ASSERT_TRUE(
+            vtest::ProcessEventsUntil([&] { return !form.Sending() && form.StatusText() != QString(); }, 30000));
+        statuses << form.StatusText();
+    });
+    EXPECT_EQ(asked, (QStringList{"first office@caterer.example.org", "again office@caterer.example.org"}));
+    EXPECT_EQ(statuses, QStringList{"TRANSMISSION COMPLETED"});
+    ASSERT_EQ(server.Messages().size(), 1);
+    EXPECT_EQ(vtest::ParsedMail::Parse(server.Messages().first().Data).Attachments.size(), 3);
+    moxTable log(m_module->db(), QStringLiteral("EMailLog.db"));
+    log.Open();
+    ASSERT_EQ(log.RecordCount(), 1);
+    log.First();
+    EXPECT_EQ(log.FieldByName("To").AsString(), QStringLiteral("a@example.org; b@example.org"));
+    EXPECT_EQ(log.FieldByName("From").AsString(), QStringLiteral("office@caterer.example.org"));
+    EXPECT_EQ(log.FieldByName("Attachments").AsString().split('\n').size(), 3);
+    for (const char* field : {"From", "To", "Subject", "Attachments", "Comments"})
+        EXPECT_FALSE(log.FieldByName(field).AsString().contains(Password));
+    for (const auto& box : boxes.Shown())
+        EXPECT_FALSE(box.Text.contains(Password));
+    // Kept as asked: only the user can read it, and the next send asks nothing.
+    EXPECT_EQ(vmail::SmtpAccounts().Find(QStringLiteral("127.0.0.1"))->Password, Password);
+}
+
+TEST_P(EMailSendTest, AFailureLogsNothingAndNamesTheStep)
+{
+    SmtpTestServer::Options options = ServerOptions();
+    options.RefusedRecipient = QStringLiteral("b@example.org");
+    SmtpTestServer server(options);
+    VelmoraGlobals::Instance().SMTPPort = QString::number(server.Start());
+    SetSmtpSignInPrompt([&](QWidget*, const QString&, const QString& account, bool) {
+        return TSmtpSignIn{{account, Password}, false};
+    });
+    vui::ScriptedMessageBoxes boxes;
+    QString status;
+    EMailNotes(QStringLiteral("Notes"), [&](TRepEMailSend& form) {
+        form.edtTo->setText(QStringLiteral("a@example.org; b@example.org"));
+        form.SendClick();
+        ASSERT_TRUE(vtest::ProcessEventsUntil([&] { return !form.Sending(); }, 30000));
+        status = form.StatusText();
+    });
+    EXPECT_EQ(status, QStringLiteral("ERRORS, TRANSMISSION FAILURE"));
+    EXPECT_TRUE(boxes.LastText().startsWith(QStringLiteral("The send step failed"))) << boxes.LastText().toStdString();
+    EXPECT_TRUE(boxes.LastText().contains(QStringLiteral("550")));
+    EXPECT_EQ(LogRows(), 0);
+    EXPECT_FALSE(vmail::SmtpAccounts().Find(QStringLiteral("127.0.0.1")).has_value());
+}
+
+TEST_P(EMailReportTest, TheLogListsSentMessagesNewestFirstAndRefreshesOnEveryShow)
+{
+    moxTable log(m_module->db(), QStringLiteral("EMailLog.db"));
+    log.Open();
+    LogSentEMail(log, "a@x.org", "b@x.org", "First", {}, {});
+    TEMailLog window;
+    window.show();
+    EXPECT_EQ(window.Log->RecordCount(), 1);
+    window.hide();
+    m_clock.SetNow(vbase::EncodeDateTime(QDate(2024, 5, 7), QTime(9, 30)));
+    LogSentEMail(log, "a@x.org", "c@x.org", "Second", {}, {});
+    window.show();
+    ASSERT_EQ(window.Log->RecordCount(), 2);
+    window.Log->First();
+    EXPECT_EQ(window.Log->FieldByName("Subject").AsString(), QStringLiteral("Second"));
+    window.resize(1000, 400);
+    vtest::SaveWindowShot(window, QStringLiteral("email-log"));
+
+    TSmtpSignInDialog prompt(QStringLiteral("mail.example.org"), QStringLiteral("office@caterer.example.org"), true);
+    prompt.edtPassword->setText(Password);
+    prompt.show();
+    vtest::SaveWindowShot(prompt, QStringLiteral("smtp-sign-in"));
+    EXPECT_EQ(prompt.edtPassword->echoMode(), QLineEdit::Password);
+}
+
+INSTANTIATE_TEST_SUITE_P(Storages, EMailReportTest, vtest::Storages(), vtest::CaseName());
+INSTANTIATE_TEST_SUITE_P(Storages, EMailSendTest, vtest::Storages(), vtest::CaseName());
+
+} // namespace
