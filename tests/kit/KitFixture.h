@@ -1,0 +1,50 @@
+#pragma once
+
+#include "installers/kit/KitDates.h"
+#include "installers/kit/KitPlatform.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+// A kit over a temporary directory: its folders, its registry store and the files a test makes.
+class KitFixture : public ::testing::Test {
+protected:
+    KitFixture() { vkit::SetPlatform(&m_platform); }
+    ~KitFixture() override { vkit::SetPlatform(nullptr); }
+
+    QString Path(const QString& relative) const { return m_dir.filePath(relative); }
+
+    // Writes a file with the given last-write date (a date-time value, UTC).
+    QString MakeFile(const QString& relative, const QByteArray& contents, double date = 45000.5) const
+    {
+        const QString path = Path(relative);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(contents);
+        file.close();
+        SetDate(path, date);
+        return path;
+    }
+
+    static void SetDate(const QString& path, double date)
+    {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+        EXPECT_TRUE(file.setFileTime(QDateTime::fromMSecsSinceEpoch(vkit::MSecsFromDateTime(date), Qt::UTC),
+                                     QFileDevice::FileModificationTime));
+    }
+
+    static QByteArray Read(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir m_dir;
+    vkit::FolderPlatform m_platform{m_dir.filePath(QStringLiteral("machine"))};
+};
