@@ -82,6 +82,14 @@ QString FilePart(const QString& name)
     return path.mid(path.lastIndexOf(kPathSeparator) + 1);
 }
 
+// Only a plain name below the extract directory: a damaged record cannot steer the file elsewhere.
+void RefuseOutsideName(const QString& extractName, const QString& path)
+{
+    const QString name = FilePart(extractName);
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QChar(0)))
+        Fail(QStringLiteral("Cannot create the file %s"), {path});
+}
+
 int ZlibLevel(TCompressionLevel level)
 {
     switch (level) {
@@ -520,6 +528,7 @@ void TCoblCompress::ExtractOne(const QString& entry)
         OnBeforeExtracting(*this, m_stats);
     const auto target = [this] { return JoinPath(ExtractDirectory, FilePart(ExtractName)); };
     QString path = target();
+    RefuseOutsideName(ExtractName, path);
     if (QFileInfo::exists(path)) {
         switch (TVersionResource::IsFileNewer(QString::fromLatin1(record.FileVersion), path, Overwrite, record.Date)) {
         case 1:
@@ -538,10 +547,7 @@ void TCoblCompress::ExtractOne(const QString& entry)
         default: Fail(QStringLiteral("Error comparing file versions in TCoblCompress"));
         }
     }
-    // Only a plain name below the extract directory: a record cannot steer the file elsewhere.
-    const QString name = FilePart(ExtractName);
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        Fail(QStringLiteral("Cannot create the file %s"), {path});
+    RefuseOutsideName(ExtractName, path);
     QDir().mkpath(QFileInfo(path).absolutePath());
     ReplacementFile output;
     if (!output.Open(path, TargetMode))
