@@ -4,7 +4,9 @@
 
 namespace vkit {
 
-TComponent::TComponent(TScript& owner) : m_owner(owner) {}
+TComponent::TComponent(TScript& owner) : m_owner(owner)
+{
+}
 
 bool TComponent::SetName(const QString& name)
 {

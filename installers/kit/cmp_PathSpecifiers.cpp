@@ -36,7 +36,8 @@ QString StoredFolder(vos::RegistryRoot root, const QString& key, const QString& 
     }
 }
 
-QString FolderOr(vos::RegistryRoot root, const QString& key, const QString& name, const std::function<QString()>& fallback)
+QString FolderOr(vos::RegistryRoot root, const QString& key, const QString& name,
+                 const std::function<QString()>& fallback)
 {
     const QString stored = StoredFolder(root, key, name);
     return stored.isEmpty() ? fallback() : stored;
@@ -60,9 +61,13 @@ TInstallObject* RequireInstallObject(TComponent* object, const QString& specifie
 
 } // namespace
 
-EAICannotExpandContainerDirMV::EAICannotExpandContainerDirMV(const QString& message) : EAI(TranslateMessage(message)) {}
+EAICannotExpandContainerDirMV::EAICannotExpandContainerDirMV(const QString& message) : EAI(TranslateMessage(message))
+{
+}
 
-EAICannotExpandInstallDirMV::EAICannotExpandInstallDirMV(const QString& message) : EAI(TranslateMessage(message)) {}
+EAICannotExpandInstallDirMV::EAICannotExpandInstallDirMV(const QString& message) : EAI(TranslateMessage(message))
+{
+}
 
 TCustomPathSpecifier::TCustomPathSpecifier(TScript& owner) : TComponent(owner)
 {
@@ -77,7 +82,9 @@ TCustomPathSpecifier::~TCustomPathSpecifier()
         container->SpecifierGone(this);
 }
 
-void TCustomPathSpecifier::Validate(TComponent*) {}
+void TCustomPathSpecifier::Validate(TComponent*)
+{
+}
 
 QString TCustomPathSpecifier::GetPath(TComponent*)
 {
@@ -190,13 +197,17 @@ QString TpsBDEDLL::GetPath(TComponent*)
     return first.isEmpty() ? JoinPath(ProgramFilesFolder(), QStringLiteral("Borland\\Common Files\\BDE"))
                            : ExcludeTrailingBackslash(PlatformPath(first));
 }
-void TpsBDEDLL::Validate(TComponent*) {}
+void TpsBDEDLL::Validate(TComponent*)
+{
+}
 
 QString TpsCommonFiles::GetPath(TComponent*)
 {
     return CommonFilesFolder();
 }
-void TpsCommonFiles::Validate(TComponent*) {}
+void TpsCommonFiles::Validate(TComponent*)
+{
+}
 
 QString TpsContainerArchiveFile::GetPath(TComponent* object)
 {
@@ -262,7 +273,9 @@ QString TpsDesktopMenu::GetPath(TComponent*)
 {
     return DesktopFolder();
 }
-void TpsDesktopMenu::Validate(TComponent*) {}
+void TpsDesktopMenu::Validate(TComponent*)
+{
+}
 
 QString TpsInstallSource::GetPath(TComponent* object)
 {
@@ -287,7 +300,8 @@ void TpsMainInstall::Validate(TComponent* object)
     if (!CurrentInstall())
         NoInstall(object);
     if (dynamic_cast<TInstall*>(object))
-        throw IEPathSpecifier(QStringLiteral("Cannot use the ddMainInstallDir path specifier for a TInstall component"));
+        throw IEPathSpecifier(
+            QStringLiteral("Cannot use the ddMainInstallDir path specifier for a TInstall component"));
 }
 
 QString TpsMainArchiveFile::GetPath(TComponent* object)
@@ -314,37 +328,49 @@ QString TpsProgramFiles::GetPath(TComponent*)
 {
     return ProgramFilesFolder();
 }
-void TpsProgramFiles::Validate(TComponent*) {}
+void TpsProgramFiles::Validate(TComponent*)
+{
+}
 
 QString TpsProgramMenu::GetPath(TComponent*)
 {
     return ProgramsFolder();
 }
-void TpsProgramMenu::Validate(TComponent*) {}
+void TpsProgramMenu::Validate(TComponent*)
+{
+}
 
 QString TpsStartMenu::GetPath(TComponent*)
 {
     return StartMenuFolder();
 }
-void TpsStartMenu::Validate(TComponent*) {}
+void TpsStartMenu::Validate(TComponent*)
+{
+}
 
 QString TpsStartupMenu::GetPath(TComponent*)
 {
     return StartupFolder();
 }
-void TpsStartupMenu::Validate(TComponent*) {}
+void TpsStartupMenu::Validate(TComponent*)
+{
+}
 
 QString TpsSystem::GetPath(TComponent*)
 {
     return GetSystemDir();
 }
-void TpsSystem::Validate(TComponent*) {}
+void TpsSystem::Validate(TComponent*)
+{
+}
 
 QString TpsWindow::GetPath(TComponent*)
 {
     return GetWindowsDir();
 }
-void TpsWindow::Validate(TComponent*) {}
+void TpsWindow::Validate(TComponent*)
+{
+}
 
 TpsFileContainer::TpsFileContainer(TScript& owner, TFileContainer* container)
     : TCustomPathSpecifier(owner), m_container(container)

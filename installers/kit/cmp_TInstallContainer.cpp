@@ -175,7 +175,9 @@ void TInstallContainer::CallComponents(int call, TKitObject* po)
     }
 }
 
-void TInstallContainer::ComponentCall(TInstallContainer*, int, TKitObject*) {}
+void TInstallContainer::ComponentCall(TInstallContainer*, int, TKitObject*)
+{
+}
 
 void TInstallContainer::ShowStatus(const QString& text)
 {
@@ -189,7 +191,9 @@ void TInstallContainer::ClearStatus()
     CallComponents(-973, nullptr);
 }
 
-void TInstallContainer::DoInformationEventControl(TInstallContainer*, int, TKitObject*) {}
+void TInstallContainer::DoInformationEventControl(TInstallContainer*, int, TKitObject*)
+{
+}
 
 QString TInstallContainer::GetDestPath()
 {
@@ -244,7 +248,9 @@ void TInstallContainer::ExecuteHelpers()
     }
 }
 
-void TInstallContainer::WriteUninstallInfo(const QString&) {}
+void TInstallContainer::WriteUninstallInfo(const QString&)
+{
+}
 
 void TInstallContainer::ResetRun()
 {
@@ -308,7 +314,8 @@ void TFileRelated::SetContainer(TInstallContainer* container)
 
 void TFileRelated::SetArchiveFile(const QString& file)
 {
-    if (dynamic_cast<TpsContainerArchiveFile*>(m_archiveFileType) || dynamic_cast<TpsMainArchiveFile*>(m_archiveFileType))
+    if (dynamic_cast<TpsContainerArchiveFile*>(m_archiveFileType) ||
+        dynamic_cast<TpsMainArchiveFile*>(m_archiveFileType))
         return;
     m_archiveFile = file;
 }
@@ -336,7 +343,9 @@ QString TFileRelated::GetArchivePath()
     return ExcludeTrailingBackslash(path);
 }
 
-TFileContainer::TFileContainer(TScript& owner) : TFileRelated(owner) {}
+TFileContainer::TFileContainer(TScript& owner) : TFileRelated(owner)
+{
+}
 
 TFileContainer::~TFileContainer()
 {

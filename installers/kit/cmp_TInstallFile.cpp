@@ -490,7 +490,8 @@ void TCustomInstallFile::CopyFromSource()
                                   {Name()});
     QDir().mkpath(GetDestPath());
     std::unique_ptr<TCoblCompress> own;
-    TCoblCompress& reader = CurrentInstall() ? CurrentInstall()->SharedReader() : *(own = std::make_unique<TCoblCompress>());
+    TCoblCompress& reader =
+        CurrentInstall() ? CurrentInstall()->SharedReader() : *(own = std::make_unique<TCoblCompress>());
     reader.Overwrite = OverwriteMode;
     reader.TargetMode = 0;
     Attach(reader);
@@ -548,10 +549,10 @@ void TCustomInstallFile::WriteUninstallInfo(const QString& key)
     const QString path = FullDestPath();
     vos::RegistryStore& store = Platform().Registry();
     const auto record = [&](const QString& subkey) {
-        const int n = store.ReadString(vos::RegistryRoot::LocalMachine, subkey, QStringLiteral("Entries"),
-                                       QStringLiteral("0"))
-                          .toInt() +
-                      1;
+        const int n =
+            store.ReadString(vos::RegistryRoot::LocalMachine, subkey, QStringLiteral("Entries"), QStringLiteral("0"))
+                .toInt() +
+            1;
         store.WriteString(vos::RegistryRoot::LocalMachine, subkey, QStringLiteral("File%1").arg(n), path);
         store.WriteString(vos::RegistryRoot::LocalMachine, subkey, QStringLiteral("Entries"), QString::number(n));
     };

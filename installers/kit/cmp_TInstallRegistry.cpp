@@ -135,7 +135,9 @@ void SetUniqueName(TComponent& component, const QString& name)
     }
 }
 
-TRegistryEntry::TRegistryEntry(TCustomInstallRegistry& registry) : m_registry(&registry) {}
+TRegistryEntry::TRegistryEntry(TCustomInstallRegistry& registry) : m_registry(&registry)
+{
+}
 
 void TRegistryEntry::SetText(const QString& text)
 {
@@ -180,7 +182,9 @@ QString TRegistryEntry::ExpandedText() const
     return m_specifier ? ExpandPathVariable(m_text, m_specifier->GetPath(m_registry)) : m_text;
 }
 
-TCustomInstallRegistry::TCustomInstallRegistry(TScript& owner) : TInstallObject(owner) {}
+TCustomInstallRegistry::TCustomInstallRegistry(TScript& owner) : TInstallObject(owner)
+{
+}
 
 void TCustomInstallRegistry::SetKey(const QString& key)
 {

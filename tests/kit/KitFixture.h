@@ -2,6 +2,7 @@
 
 #include "installers/kit/KitDates.h"
 #include "installers/kit/KitPlatform.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -46,5 +47,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    // The store's per-user root lives in the configuration folder: keep it in the test's directory.
+    ScopedEnv m_config{"XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("config"))).toStdString()};
     vkit::FolderPlatform m_platform{m_dir.filePath(QStringLiteral("machine"))};
 };
