@@ -2,6 +2,7 @@
 
 #include "installers/kit/KitDates.h"
 #include "installers/kit/KitPlatform.h"
+#include "installers/kit/exceptions_Cobbleway.h"
 #include "tests/support/ScopedEnv.h"
 
 #include <QDateTime>
@@ -10,6 +11,18 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+// The message of the kit error body throws, or "no error".
+template <typename Body>
+QString KitErrorOf(Body body)
+{
+    try {
+        body();
+    } catch (const vkit::Exception& error) {
+        return error.Message();
+    }
+    return QStringLiteral("no error");
+}
 
 // A kit over a temporary directory: its folders, its registry store and the files a test makes.
 class KitFixture : public ::testing::Test {
