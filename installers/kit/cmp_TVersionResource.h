@@ -6,69 +6,6 @@ namespace vkit {
 
 enum class TOverwriteType { owAlways, owNever, owVersion, owDate, owVersionDate };
 
-enum class TLanguage {
-    lnArabic = 1025,
-    lnBulgarian,
-    lnCatalan,
-    lnTraditionalChinese,
-    lnCzech,
-    lnDanish,
-    lnGerman,
-    lnGreek,
-    lnUSEnglish,
-    lnCastilianSpanish,
-    lnFinnish,
-    lnFrench,
-    lnHebrew,
-    lnHungarian,
-    lnIcelandic,
-    lnItalian,
-    lnJapanese,
-    lnKorean,
-    lnDutch,
-    lnNorwegianBokmal,
-    lnPolish,
-    lnBrazilianPortuguese,
-    lnRhaetoRomanic,
-    lnRomanian,
-    lnRussian,
-    lnCroatoSerbian,
-    lnSlovak,
-    lnAlbanian,
-    lnSwedish,
-    lnThai,
-    lnTurkish,
-    lnUrdu,
-    lnBahasa,
-    lnSimplifiedChinese = 2052,
-    lnSwissGerman = 2055,
-    lnUKEnglish = 2057,
-    lnMexicanSpanish = 2058,
-    lnBelgianFrench = 2060,
-    lnSwissItalian = 2064,
-    lnBelgianDutch = 2067,
-    lnNorwegianNynorsk = 2068,
-    lnPortuguese = 2070,
-    lnSerboCroatian = 2074,
-    lnCanadianFrench = 3084,
-    lnSwissFrench = 4108
-};
-
-enum class TCharacterSet {
-    csASCII = 0,
-    csJapan = 932,
-    csKorea = 949,
-    csTaiwan = 950,
-    csUnicode = 1200,
-    csLatin2 = 1250,
-    csCyrillic = 1251,
-    csMultilingual = 1252,
-    csGreek = 1253,
-    csTurkish = 1254,
-    csHebrew = 1255,
-    csArabic = 1256
-};
-
 struct TVersionInfo {
     QString Comment, CompanyName, FileDescription, FileVersion, InternalName, LegalCopyright, LegalTradeMarks,
         OriginalFileName, PrivateBuild, ProductName, ProductVersion, SpecialBuild, FileOS, FileType, FileSubType;
@@ -80,6 +17,70 @@ struct TVersionInfo {
 // CharacterSet are kept for the scripts that set them and change nothing.
 class TVersionResource final {
 public:
+    // The translator has a TLanguage of its own: these are the version resource's.
+    enum class TLanguage {
+        lnArabic = 1025,
+        lnBulgarian,
+        lnCatalan,
+        lnTraditionalChinese,
+        lnCzech,
+        lnDanish,
+        lnGerman,
+        lnGreek,
+        lnUSEnglish,
+        lnCastilianSpanish,
+        lnFinnish,
+        lnFrench,
+        lnHebrew,
+        lnHungarian,
+        lnIcelandic,
+        lnItalian,
+        lnJapanese,
+        lnKorean,
+        lnDutch,
+        lnNorwegianBokmal,
+        lnPolish,
+        lnBrazilianPortuguese,
+        lnRhaetoRomanic,
+        lnRomanian,
+        lnRussian,
+        lnCroatoSerbian,
+        lnSlovak,
+        lnAlbanian,
+        lnSwedish,
+        lnThai,
+        lnTurkish,
+        lnUrdu,
+        lnBahasa,
+        lnSimplifiedChinese = 2052,
+        lnSwissGerman = 2055,
+        lnUKEnglish = 2057,
+        lnMexicanSpanish = 2058,
+        lnBelgianFrench = 2060,
+        lnSwissItalian = 2064,
+        lnBelgianDutch = 2067,
+        lnNorwegianNynorsk = 2068,
+        lnPortuguese = 2070,
+        lnSerboCroatian = 2074,
+        lnCanadianFrench = 3084,
+        lnSwissFrench = 4108
+    };
+
+    enum class TCharacterSet {
+        csASCII = 0,
+        csJapan = 932,
+        csKorea = 949,
+        csTaiwan = 950,
+        csUnicode = 1200,
+        csLatin2 = 1250,
+        csCyrillic = 1251,
+        csMultilingual = 1252,
+        csGreek = 1253,
+        csTurkish = 1254,
+        csHebrew = 1255,
+        csArabic = 1256
+    };
+
     explicit TVersionResource(const QString& fileName = QString());
 
     QString FileName() const { return m_fileName; }

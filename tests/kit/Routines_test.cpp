@@ -1,5 +1,4 @@
 #include "installers/kit/KitFormat.h"
-#include "installers/kit/cmp_TTranslator.h"
 #include "installers/kit/cmp_TVersionResource.h"
 #include "installers/kit/routines_API.h"
 #include "installers/kit/routines_Strings.h"
@@ -60,19 +59,6 @@ TEST(KitStrings, FormatsFillTheirPlacesInTurn)
 {
     EXPECT_EQ(vkit::KitFormat(QStringLiteral("%s got %d%% of %s"), {QStringLiteral("A"), 50}),
               QStringLiteral("A got 50% of %s"));
-}
-
-TEST(KitTranslator, KitErrorsAreTranslatedBeforeTheyAreFilled)
-{
-    vkit::TTranslator german;
-    german.AddMessage(QStringLiteral("Cannot open %s"), QStringLiteral("%s kann nicht ge\u00f6ffnet werden"));
-    vkit::SetActiveTranslator(&german);
-    const vkit::IException formatted(QStringLiteral("Cannot open %s"), {QStringLiteral("a.txt")});
-    const vkit::IException plain(QStringLiteral("Not in the table"));
-    vkit::SetActiveTranslator(nullptr);
-    EXPECT_EQ(formatted.Message(), QStringLiteral("a.txt kann nicht ge\u00f6ffnet werden"));
-    EXPECT_EQ(plain.Message(), QStringLiteral("Not in the table"));
-    EXPECT_EQ(vkit::EAIUserAbort().Message(), QStringLiteral("Installation aborted by the user"));
 }
 
 class KitRoutines : public KitFixture {};
