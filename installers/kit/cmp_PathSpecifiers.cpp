@@ -184,7 +184,7 @@ QString CommonFilesFolder()
                     [] { return JoinPath(Platform().CurrentDrive(), QStringLiteral("Program Files\\Common Files")); });
 }
 
-QString TpsBDEDLL::GetPath(TComponent*)
+QString BDEFolder()
 {
     QString value;
     try {
@@ -196,17 +196,6 @@ QString TpsBDEDLL::GetPath(TComponent*)
     const QString first = GetField(value, 1, u';');
     return first.isEmpty() ? JoinPath(ProgramFilesFolder(), QStringLiteral("Borland\\Common Files\\BDE"))
                            : ExcludeTrailingBackslash(PlatformPath(first));
-}
-void TpsBDEDLL::Validate(TComponent*)
-{
-}
-
-QString TpsCommonFiles::GetPath(TComponent*)
-{
-    return CommonFilesFolder();
-}
-void TpsCommonFiles::Validate(TComponent*)
-{
 }
 
 QString TpsContainerArchiveFile::GetPath(TComponent* object)
@@ -269,14 +258,6 @@ QString TpsContainerDestDir::ShortDescriptionFor(TComponent* object)
     return u'<' + container->Name() + u'>';
 }
 
-QString TpsDesktopMenu::GetPath(TComponent*)
-{
-    return DesktopFolder();
-}
-void TpsDesktopMenu::Validate(TComponent*)
-{
-}
-
 QString TpsInstallSource::GetPath(TComponent* object)
 {
     Validate(object);
@@ -322,54 +303,6 @@ void TpsMainArchiveFile::Validate(TComponent* object)
 {
     if (!CurrentInstall())
         NoInstall(object);
-}
-
-QString TpsProgramFiles::GetPath(TComponent*)
-{
-    return ProgramFilesFolder();
-}
-void TpsProgramFiles::Validate(TComponent*)
-{
-}
-
-QString TpsProgramMenu::GetPath(TComponent*)
-{
-    return ProgramsFolder();
-}
-void TpsProgramMenu::Validate(TComponent*)
-{
-}
-
-QString TpsStartMenu::GetPath(TComponent*)
-{
-    return StartMenuFolder();
-}
-void TpsStartMenu::Validate(TComponent*)
-{
-}
-
-QString TpsStartupMenu::GetPath(TComponent*)
-{
-    return StartupFolder();
-}
-void TpsStartupMenu::Validate(TComponent*)
-{
-}
-
-QString TpsSystem::GetPath(TComponent*)
-{
-    return GetSystemDir();
-}
-void TpsSystem::Validate(TComponent*)
-{
-}
-
-QString TpsWindow::GetPath(TComponent*)
-{
-    return GetWindowsDir();
-}
-void TpsWindow::Validate(TComponent*)
-{
 }
 
 TpsFileContainer::TpsFileContainer(TScript& owner, TFileContainer* container)

@@ -2,6 +2,7 @@
 
 #include "installers/kit/KitComponents.h"
 #include "installers/kit/cmp_TTranslator.h"
+#include "installers/kit/routines_API.h"
 
 #include <QString>
 
@@ -64,35 +65,68 @@ public:
     virtual QString DefaultName() const = 0;
 };
 
+// A standard specifier: its name and texts, and its path (a well-known folder) or its own rules.
+#define VKIT_SPECIFIER_TEXTS(Class, Name, Text, Short)                                                                 \
+public:                                                                                                                \
+    using TStandardPathSpecifier::TStandardPathSpecifier;                                                              \
+    QString DefaultName() const override                                                                               \
+    {                                                                                                                  \
+        return QStringLiteral(Name);                                                                                   \
+    }                                                                                                                  \
+    QString Description() const override                                                                               \
+    {                                                                                                                  \
+        return QStringLiteral(Text);                                                                                   \
+    }                                                                                                                  \
+    QString ShortDescription() const override                                                                          \
+    {                                                                                                                  \
+        return QStringLiteral(Short);                                                                                  \
+    }
+#define VKIT_FOLDER_SPECIFIER(Class, Name, Text, Short, Folder)                                                        \
+    class Class : public TStandardPathSpecifier {                                                                      \
+        VKIT_SPECIFIER_TEXTS(Class, Name, Text, Short)                                                                 \
+        QString GetPath(TComponent*) override { return Folder(); }                                                     \
+    };
 #define VKIT_STANDARD_SPECIFIER(Class, Name, Text, Short)                                                              \
     class Class : public TStandardPathSpecifier {                                                                      \
-    public:                                                                                                            \
-        using TStandardPathSpecifier::TStandardPathSpecifier;                                                          \
-        QString DefaultName() const override { return QStringLiteral(Name); }                                          \
-        QString Description() const override { return QStringLiteral(Text); }                                          \
-        QString ShortDescription() const override { return QStringLiteral(Short); }                                    \
+        VKIT_SPECIFIER_TEXTS(Class, Name, Text, Short)                                                                 \
         QString GetPath(TComponent* object) override;                                                                  \
         void Validate(TComponent* object) override;                                                                    \
     };
 
-VKIT_STANDARD_SPECIFIER(TpsBDEDLL, "psBDEDLL", "Borland Database Engine DLL Path", "BDE DLL")
-VKIT_STANDARD_SPECIFIER(TpsCommonFiles, "psCommonFiles",
-                        "Path of the common files directory under the program files directory", "Common files")
+// The well-known folders, without trailing separator: the registry store's value when there is one,
+// else the default built on the Windows folder or the current drive.
+QString StartMenuFolder();
+QString ProgramsFolder();
+QString DesktopFolder();
+QString StartupFolder();
+QString ProgramFilesFolder();
+QString CommonFilesFolder();
+// The first folder of the engine's "DLLPath", else its folder under the program files.
+QString BDEFolder();
+
+VKIT_FOLDER_SPECIFIER(TpsBDEDLL, "psBDEDLL", "Borland Database Engine DLL Path", "BDE DLL", BDEFolder)
+VKIT_FOLDER_SPECIFIER(TpsCommonFiles, "psCommonFiles",
+                      "Path of the common files directory under the program files directory", "Common files",
+                      CommonFilesFolder)
 VKIT_STANDARD_SPECIFIER(TpsContainerArchiveFile, "psContainerArchiveFile", "Path to the archive file of the container",
                         "Container archive file")
-VKIT_STANDARD_SPECIFIER(TpsDesktopMenu, "psDesktopMenu", "Path of the Desktop", "Desktop")
+VKIT_FOLDER_SPECIFIER(TpsDesktopMenu, "psDesktopMenu", "Path of the Desktop", "Desktop", DesktopFolder)
 VKIT_STANDARD_SPECIFIER(TpsInstallSource, "psInstallSource", "Path from which the user ran the install",
                         "Install source")
 VKIT_STANDARD_SPECIFIER(TpsMainInstall, "psMainInstall", "Main installation directory", "Main install dir")
-VKIT_STANDARD_SPECIFIER(TpsProgramFiles, "psProgramFiles", "Path of the program files directory", "Program files")
-VKIT_STANDARD_SPECIFIER(TpsProgramMenu, "psProgramMenu", "Path of the Programs folder under the Start Menu",
-                        "Program menu")
-VKIT_STANDARD_SPECIFIER(TpsStartMenu, "psStartMenu", "Path of Start Menu", "Start menu")
-VKIT_STANDARD_SPECIFIER(TpsStartupMenu, "psStartupMenu",
-                        "Path of the Startup folder in the Programs folder under the Start Menu", "Startup menu")
-VKIT_STANDARD_SPECIFIER(TpsSystem, "psSystem", "Path of system directory", "System dir")
-VKIT_STANDARD_SPECIFIER(TpsWindow, "psWindow", "Path of the Windows directory", "Windows dir")
+VKIT_FOLDER_SPECIFIER(TpsProgramFiles, "psProgramFiles", "Path of the program files directory", "Program files",
+                      ProgramFilesFolder)
+VKIT_FOLDER_SPECIFIER(TpsProgramMenu, "psProgramMenu", "Path of the Programs folder under the Start Menu",
+                      "Program menu", ProgramsFolder)
+VKIT_FOLDER_SPECIFIER(TpsStartMenu, "psStartMenu", "Path of Start Menu", "Start menu", StartMenuFolder)
+VKIT_FOLDER_SPECIFIER(TpsStartupMenu, "psStartupMenu",
+                      "Path of the Startup folder in the Programs folder under the Start Menu", "Startup menu",
+                      StartupFolder)
+VKIT_FOLDER_SPECIFIER(TpsSystem, "psSystem", "Path of system directory", "System dir", GetSystemDir)
+VKIT_FOLDER_SPECIFIER(TpsWindow, "psWindow", "Path of the Windows directory", "Windows dir", GetWindowsDir)
 #undef VKIT_STANDARD_SPECIFIER
+#undef VKIT_FOLDER_SPECIFIER
+#undef VKIT_SPECIFIER_TEXTS
 
 class TpsContainerDestDir : public TStandardPathSpecifier {
 public:
@@ -155,15 +189,6 @@ T& FindStandardSpecifier()
 
 // Makes one of each of the fourteen standard classes on the script, in their order, unless there is one.
 void EnsureStandardSpecifiers(TScript& script);
-
-// The well-known folders, without trailing separator: the registry store's value when there is one,
-// else the default built on the Windows folder or the current drive.
-QString StartMenuFolder();
-QString ProgramsFolder();
-QString DesktopFolder();
-QString StartupFolder();
-QString ProgramFilesFolder();
-QString CommonFilesFolder();
 
 // Link texts: "%%" is "%", "%" and a letter a folder, any other "%x" disappears.
 QString ExpandMetaVariables(const QString& text, TComponent* component);

@@ -530,22 +530,13 @@ void TCoblCompress::ExtractOne(const QString& entry)
     QString path = target();
     RefuseOutsideName(ExtractName, path);
     if (QFileInfo::exists(path)) {
-        switch (TVersionResource::IsFileNewer(QString::fromLatin1(record.FileVersion), path, Overwrite, record.Date)) {
-        case 1:
-        case 3:
-            m_stats.Done = true;
-            if (OnStatus)
-                OnStatus(*this, m_stats);
-            m_stats.Done = false;
+        if (!Replaces(
+                TVersionResource::IsFileNewer(QString::fromLatin1(record.FileVersion), path, Overwrite, record.Date))) {
+            SignalDone();
             ExtractName.clear();
             return;
-        case 2:
-            if (OnReplace)
-                OnReplace(*this, m_stats);
-            path = target();
-            break;
-        default: Fail(QStringLiteral("Error comparing file versions in TCoblCompress"));
         }
+        path = target();
     }
     RefuseOutsideName(ExtractName, path);
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -553,10 +544,7 @@ void TCoblCompress::ExtractOne(const QString& entry)
     if (!output.Open(path, TargetMode))
         Fail(QStringLiteral("Cannot create the file %s"), {path});
     Inflate(record, output.File());
-    m_stats.Done = true;
-    if (OnStatus)
-        OnStatus(*this, m_stats);
-    m_stats.Done = false;
+    SignalDone();
     if (output.File().Size() != record.FileSize)
         Fail(QStringLiteral("The decompressed file's size does not match with the actual size of the file.  The file "
                             "is %s"),
@@ -662,6 +650,25 @@ void TCoblCompress::OpenVolume(KitFile& file, int volume, bool forWriting)
         name = JoinPath(directory, QFileInfo(name).fileName());
     }
     Fail(QStringLiteral("Cannot open the compressed file %s"), {name});
+}
+
+void TCoblCompress::SignalDone()
+{
+    m_stats.Done = true;
+    if (OnStatus)
+        OnStatus(*this, m_stats);
+    m_stats.Done = false;
+}
+
+bool TCoblCompress::Replaces(int decision)
+{
+    if (decision == 1 || decision == 3)
+        return false;
+    if (decision != 2)
+        Fail(QStringLiteral("Error comparing file versions in TCoblCompress"));
+    if (OnReplace)
+        OnReplace(*this, m_stats);
+    return true;
 }
 
 void TCoblCompress::DoFullDisk()
@@ -777,16 +784,9 @@ void TCoblCompress::CopyFile(const QString& source, const QString& dest)
         static_cast<qint32>(std::min<qint64>(QFileInfo(source).size(), std::numeric_limits<qint32>::max()));
     m_stats.TotalFileSize = m_stats.FileSize;
     if (QFileInfo::exists(dest)) {
-        switch (TVersionResource::IsFileNewerByName(source, dest, Overwrite)) {
-        case 1:
-        case 3: return;
-        case 2:
-            if (OnReplace)
-                OnReplace(*this, m_stats);
-            path = target();
-            break;
-        default: Fail(QStringLiteral("Error comparing file versions in TCoblCompress"));
-        }
+        if (!Replaces(TVersionResource::IsFileNewerByName(source, dest, Overwrite)))
+            return;
+        path = target();
     }
     KitFile input;
     if (!input.Open(source, KitFile::Mode::Read))
@@ -822,10 +822,7 @@ void TCoblCompress::CopyFile(const QString& source, const QString& dest)
     const std::optional<double> date = FileDateTime(source);
     if (!date || !output.SetDate(MSecsFromDateTime(*date)) || !output.Commit())
         Fail(QStringLiteral("Cannot create the file %s"), {path});
-    m_stats.Done = true;
-    if (OnStatus)
-        OnStatus(*this, m_stats);
-    m_stats.Done = false;
+    SignalDone();
 }
 
 int TCoblCompress::FileCount()

@@ -136,6 +136,11 @@ private:
     TFileHeader RecordFromSource(const QString& entry, int sequence) const;
     void CompressOne(KitFile& archive, TFileHeader& header);
     void ExtractOne(const QString& entry);
+    // After the overwrite rule's answer for an existing target: false keeps it, true replaces it
+    // (after OnReplace, which may change the target's directory and name).
+    bool Replaces(int decision);
+    // The status that closes a file.
+    void SignalDone();
     void Inflate(const TFileRecord& record, KitFile& target);
     void OpenVolume(KitFile& file, int volume, bool forWriting);
     QString VolumeName(const QString& path, int volume) const;

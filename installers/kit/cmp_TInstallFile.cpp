@@ -33,6 +33,16 @@ QString Extension(const QString& fileName)
     return suffix.isEmpty() ? QString() : u'.' + suffix.toUpper();
 }
 
+// The install's shared reader for the install's own archive, else a reader of the file's own.
+TCoblCompress& ReaderFor(const QString& archive, std::unique_ptr<TCoblCompress>& own)
+{
+    TInstall* install = CurrentInstall();
+    if (install && QString::compare(archive, install->GetArchivePath(), Qt::CaseInsensitive) == 0)
+        return install->SharedReader();
+    own = std::make_unique<TCoblCompress>();
+    return *own;
+}
+
 bool IsLibraryOrProgram(const QString& extension)
 {
     return extension == QLatin1String(".DLL") || extension == QLatin1String(".OCX") ||
@@ -380,13 +390,7 @@ void TCustomInstallFile::InstallFromArchive()
                                   {m_fileName});
     TInstall* install = CurrentInstall();
     std::unique_ptr<TCoblCompress> own;
-    TCoblCompress* reader = nullptr;
-    if (install && QString::compare(archive, install->GetArchivePath(), Qt::CaseInsensitive) == 0) {
-        reader = &install->SharedReader();
-    } else {
-        own = std::make_unique<TCoblCompress>();
-        reader = own.get();
-    }
+    TCoblCompress* reader = &ReaderFor(archive, own);
     struct Finish {
         TCustomInstallFile& file;
         TCoblCompress& reader;
@@ -517,13 +521,7 @@ void TCustomInstallFile::ReadInfoFromArchive()
                                   {m_fileName});
     TInstall* install = CurrentInstall();
     std::unique_ptr<TCoblCompress> own;
-    TCoblCompress* reader = nullptr;
-    if (install && QString::compare(archive, install->GetArchivePath(), Qt::CaseInsensitive) == 0) {
-        reader = &install->SharedReader();
-    } else {
-        own = std::make_unique<TCoblCompress>();
-        reader = own.get();
-    }
+    TCoblCompress* reader = &ReaderFor(archive, own);
     reader->SetCompressedFile(archive);
     const int index = reader->IndexOfFileID(m_uniqueID);
     if (index < 0)
