@@ -158,6 +158,26 @@ TInstallContainer* TInstallContainer::Helper(int index) const
     return m_helpers[static_cast<std::size_t>(index)];
 }
 
+int TInstallContainer::FileContainerCount() const
+{
+    return CountOf<TFileContainer>();
+}
+
+TFileContainer* TInstallContainer::FileContainers(int index) const
+{
+    return Comp<TFileContainer>(index);
+}
+
+int TInstallContainer::FileCount() const
+{
+    return CountOf<TCustomInstallFile>();
+}
+
+TCustomInstallFile* TInstallContainer::Files(int index) const
+{
+    return Comp<TCustomInstallFile>(index);
+}
+
 void TInstallContainer::ComparisonFailed(int index, const char* type) const
 {
     throw IEInstallContainer(

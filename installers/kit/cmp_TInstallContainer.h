@@ -97,10 +97,10 @@ public:
     int CountOf() const;
     template <typename T>
     T* Comp(int index) const;
-    int FileContainerCount() const { return CountOf<TFileContainer>(); }
-    TFileContainer* FileContainers(int index) const { return Comp<TFileContainer>(index); }
-    int FileCount() const { return CountOf<TCustomInstallFile>(); }
-    TCustomInstallFile* Files(int index) const { return Comp<TCustomInstallFile>(index); }
+    int FileContainerCount() const;
+    TFileContainer* FileContainers(int index) const;
+    int FileCount() const;
+    TCustomInstallFile* Files(int index) const;
 
     void CallComponents(int call, TKitObject* po);
     virtual void ComponentCall(TInstallContainer* container, int call, TKitObject* po);

@@ -519,7 +519,6 @@ void TCustomInstallFile::ReadInfoFromArchive()
         throw IECustomInstallFile(QStringLiteral("Cannot either compress or decompress the following file because "
                                                  "it's archive file property is blank. File is :%s"),
                                   {m_fileName});
-    TInstall* install = CurrentInstall();
     std::unique_ptr<TCoblCompress> own;
     TCoblCompress* reader = &ReaderFor(archive, own);
     reader->SetCompressedFile(archive);
