@@ -33,7 +33,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     vkit::FolderPlatform platform(dir.filePath(QStringLiteral("machine")));
     vkit::SetPlatform(&platform);
-    const QStringList files = QString::fromUtf8(VELMORA_INSTALL_SET).split(u';');
+    const QStringList files = QString::fromUtf8(VELMORA_INSTALL_SET).split(u'|');
     qint64 bytes = 0;
     for (const QString& file : files)
         bytes += QFileInfo(file).size();
