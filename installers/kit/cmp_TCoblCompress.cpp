@@ -603,11 +603,14 @@ void TCoblCompress::Inflate(const TFileRecord& record, KitFile& target)
         while (stream.avail_in > 0 && result != Z_STREAM_END) {
             stream.next_out = reinterpret_cast<Bytef*>(out.data());
             stream.avail_out = static_cast<uInt>(out.size());
+            const uInt before = stream.avail_in;
             result = inflate(&stream, Z_NO_FLUSH);
-            if (result < 0 && result != Z_BUF_ERROR)
+            // A stream that asks for a preset dictionary (a damaged header can) or moves no byte
+            // would never end: both are damage.
+            if ((result < 0 && result != Z_BUF_ERROR) || result == Z_NEED_DICT)
                 Fail(QStringLiteral("error"));
             const qint64 have = static_cast<qint64>(out.size()) - stream.avail_out;
-            if (have == 0 && result == Z_BUF_ERROR)
+            if (have == 0 && stream.avail_in == before)
                 Fail(QStringLiteral("error"));
             // Never more than the record says: a damaged stream cannot fill the disk.
             if (produced + have > record.FileSize)

@@ -341,6 +341,22 @@ TEST_F(ArchiveTest, CopyFileFollowsTheRulesAndKeepsTheDate)
     EXPECT_EQ(Read(Path(QStringLiteral("dest/sub/copy.txt"))), "new help");
 }
 
+TEST_F(ArchiveTest, AStreamAskingForADictionaryIsDamageNotAWait)
+{
+    const QString source = MakeFile(QStringLiteral("src/a.txt"), QByteArray("menu ").repeated(400));
+    Compress({source});
+    QByteArray bytes = Read(Archive());
+    // A zlib header whose flags ask for a preset dictionary, its check bits still right.
+    bytes[5 + 172] = '\x78';
+    bytes[5 + 172 + 1] = '\xBB';
+    QFile file(Archive());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+    EXPECT_EQ(ErrorOf([&] { ExtractInto(Path(QStringLiteral("out")), source); }), QStringLiteral("error"));
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("out/a.txt"))));
+}
+
 // Damaged archives through the header reader and extraction: errors, never a crash, a hang, a file
 // beyond the target directory or one larger than its record says.
 TEST_F(ArchiveTest, MutatedArchivesFailCleanly)
