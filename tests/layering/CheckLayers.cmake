@@ -78,6 +78,9 @@ set(reprinta utilities/reprinta)
 set(allowed_${reprinta}/engine ${headless_platform} ${reprinta}/engine)
 set(allowed_${reprinta}/windows ${platform} ${reprinta}/engine ${reprinta}/windows)
 set(allowed_${reprinta}/program ${platform} ${reprinta}/engine ${reprinta}/windows)
+# The install kit is headless and stands on the platform alone; the installers' programs use it.
+set(allowed_installers/kit ${headless_platform} installers/kit)
+list(APPEND headless_folders installers/kit)
 
 # Known breaches, as "file -> included file", still to be removed: the schema assembles every
 # subsystem's tables until the subsystems register them through a start-up hook. Empty this list
@@ -98,6 +101,8 @@ function(folder_of path out)
     set(result "${CMAKE_MATCH_1}")
   elseif(path MATCHES "^utilities/reprinta/program/")
     set(result "utilities/reprinta/program")
+  elseif(path MATCHES "^installers/kit/")
+    set(result "installers/kit")
   elseif(path MATCHES "^components/(data|tables)/")
     set(result "components/${CMAKE_MATCH_1}")
   elseif(path MATCHES "^components/")
@@ -131,7 +136,8 @@ set(seen_known "")
 # A folder of sources that is none of these (a new subsystem or program laid out flat) has no
 # layers to check: it must get its tables/, engine/ and windows/ first.
 foreach(top IN LISTS tops)
-  if(top IN_LIST businesses OR top STREQUAL "utilities" OR NOT IS_DIRECTORY "${SOURCE_DIR}/${top}")
+  if(top IN_LIST businesses OR top STREQUAL "utilities" OR top STREQUAL "installers"
+     OR NOT IS_DIRECTORY "${SOURCE_DIR}/${top}")
     continue()
   endif()
   file(GLOB_RECURSE loose RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/${top}/*.h" "${SOURCE_DIR}/${top}/*.cpp")
@@ -140,7 +146,7 @@ foreach(top IN LISTS tops)
     list(APPEND breaches "${top}/ holds sources (${first}) outside tables/, engine/ and windows/")
   endif()
 endforeach()
-set(checked_roots platform components ${businesses})
+set(checked_roots platform components installers/kit ${businesses})
 foreach(root IN LISTS checked_roots)
   file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/${root}/*.h" "${SOURCE_DIR}/${root}/*.cpp")
   foreach(source IN LISTS sources)
