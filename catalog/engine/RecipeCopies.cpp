@@ -88,7 +88,8 @@ int CopyRecipe(moxTable& recipes)
         TMainDatabase::CopyRecordFields(source, header);
         header.FieldByName(TransactionNumber).SetAsInteger(copy);
         ClearCopyStamps(header);
-        header.FieldByName(QStringLiteral("Title")).SetAsString(QStringLiteral("Copy of ") + Text(source, QStringLiteral("Title")));
+        header.FieldByName(QStringLiteral("Title"))
+            .SetAsString(QStringLiteral("Copy of ") + Text(source, QStringLiteral("Title")));
         header.FieldByName(RecipeShortName).SetAsString(name);
         // The header goes last: its post re-totals the recipe from the lines already stored.
         if (copy == 0) {
@@ -119,7 +120,8 @@ bool RecipeInUse(const QString& shortName)
     if (shortName.isEmpty())
         return false;
     TMainDatabase& module = RequireMainDatabase();
-    return RecipeNamed(module.db(), module.RecipeLines.TableName(), QStringLiteral("by Sub-Recipe Short Name"), shortName) ||
+    return RecipeNamed(module.db(), module.RecipeLines.TableName(), QStringLiteral("by Sub-Recipe Short Name"),
+                       shortName) ||
            RecipeNamed(module.db(), module.Catalog.TableName(), QStringLiteral("by Recipe Short Name"), shortName);
 }
 

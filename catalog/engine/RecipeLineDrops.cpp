@@ -112,8 +112,9 @@ RecipeDropResult DropOnRecipeLines(moxOrderedTable& lines, const QString& parent
         mode = mode == CRCOPYABOVE ? CRINSERTABOVE : CRINSERTBELOW;
 
     vdb::Table source(db, ingredientDrop ? module.Ingredients.TableName() : module.Recipes.TableName());
-    if (ingredientDrop ? !FindDropped(source, QStringLiteral("by Ingredient Short Name"), drop.ingredient)
-                       : (drop.recipe.isEmpty() || !FindDropped(source, QStringLiteral("by Recipe Short Name"), drop.recipe)))
+    if (ingredientDrop
+            ? !FindDropped(source, QStringLiteral("by Ingredient Short Name"), drop.ingredient)
+            : (drop.recipe.isEmpty() || !FindDropped(source, QStringLiteral("by Recipe Short Name"), drop.recipe)))
         return {};
     // Another user may have changed the recipes since the drag entered.
     if (!ingredientDrop && !CanUseAsSubRecipe(Text(source, RecipeShortName), parentShortName))
@@ -142,10 +143,9 @@ RecipeDropResult DropOnRecipeLines(moxOrderedTable& lines, const QString& parent
             result.firstLine = line;
             result.costs.emplace_back(line, cost);
         } else {
-            static const char* const Carried[] = {"Line Type",     "Line Title",   "Ingredient Short Name",
-                                                  "Sub-Recipe Short Name", "Use Quantity", "Use UOM",
-                                                  "Cost Per UOM",  "Cost Extended", "Preparation Notes",
-                                                  "Scale Factor"};
+            static const char* const Carried[] = {
+                "Line Type", "Line Title",   "Ingredient Short Name", "Sub-Recipe Short Name", "Use Quantity",
+                "Use UOM",   "Cost Per UOM", "Cost Extended",         "Preparation Notes",     "Scale Factor"};
             int place = hasLines ? mode : CRINSERTBELOW;
             for (const vdb::Bookmark& row : copied) {
                 sourceLines.GotoBookmark(row);

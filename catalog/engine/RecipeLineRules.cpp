@@ -39,9 +39,9 @@ RecipeLineCost CostOfRecipeLine(const vdb::Table& line)
     if (quantity == 0.0 || unit.isEmpty())
         return {};
     const bool ingredient = line.FieldByName(QStringLiteral("Line Type")).AsInteger() == IngredientRecipeLine;
-    const double extended =
-        ingredient ? IngredientCostPerUOM(Text(line, vfields::IngredientShortName), unit, quantity)
-                   : RecipeCostPerUOM(Text(line, QStringLiteral("Sub-Recipe Short Name")), unit, quantity);
+    const double extended = ingredient
+                                ? IngredientCostPerUOM(Text(line, vfields::IngredientShortName), unit, quantity)
+                                : RecipeCostPerUOM(Text(line, QStringLiteral("Sub-Recipe Short Name")), unit, quantity);
     return LineCostOf(extended, quantity);
 }
 
@@ -77,12 +77,10 @@ bool WriteRecipeCosts(vdb::Table& header, moxRecipeCalculator& calculator)
     const Currency total = calculator.GetCostTotal();
     const auto [perServing, perServeUOM] = ServingCostsOf(total, Number(header, QStringLiteral("Yield Quantity")),
                                                           Number(header, QStringLiteral("Serving Size Qty")));
-    const std::pair<const char*, Currency> values[] = {{"Cost Spice", calculator.GetCostSpice()},
-                                                       {"Cost Garnish", calculator.GetCostGarnish()},
-                                                       {"Cost Other", calculator.GetCostOther()},
-                                                       {"Cost Per Serve UOM", perServeUOM},
-                                                       {"Cost Per Serving", perServing},
-                                                       {"Cost Total", total}};
+    const std::pair<const char*, Currency> values[] = {
+        {"Cost Spice", calculator.GetCostSpice()}, {"Cost Garnish", calculator.GetCostGarnish()},
+        {"Cost Other", calculator.GetCostOther()}, {"Cost Per Serve UOM", perServeUOM},
+        {"Cost Per Serving", perServing},          {"Cost Total", total}};
     bool written = false;
     for (const auto& [name, amount] : values) {
         const QString field = QString::fromLatin1(name);
@@ -143,7 +141,8 @@ void ExchangeRecipeLines(moxOrderedTable& lines, int firstRecNo, int secondRecNo
     const int secondLine = lines.FieldByName(TransactionNumber).AsInteger();
     const auto renumber = [&lines](int line, int number) {
         if (!lines.Locate(TransactionNumber, line))
-            throw velmoraException(QStringLiteral("A line of the recipe was removed meanwhile; the lines were not exchanged."));
+            throw velmoraException(
+                QStringLiteral("A line of the recipe was removed meanwhile; the lines were not exchanged."));
         lines.Edit();
         lines.FieldByName(LineSequence).SetAsInteger(number);
         lines.Post();

@@ -79,14 +79,14 @@ ScaledRecipeOutcome WriteScaled(vdb::Database& db, int runId, const vdb::Table& 
                     .SetAsCurrency(Amount(source, QStringLiteral("Cost Per UOM")) * quantity);
             }
             lines.Post();
-            calculator.SetLine(lines.FieldByName(TransactionNumber).AsInteger(), Amount(lines, ScaledExtension).ToDouble());
+            calculator.SetLine(lines.FieldByName(TransactionNumber).AsInteger(),
+                               Amount(lines, ScaledExtension).ToDouble());
         }
         calculator.SetUpdating(false);
         header.Edit();
         const Currency total = calculator.GetCostTotal();
-        const auto [perServing, perServeUOM] =
-            ServingCostsOf(total, Number(header, QStringLiteral("Yield Quantity")),
-                           Number(header, QStringLiteral("Serving Size Qty")));
+        const auto [perServing, perServeUOM] = ServingCostsOf(total, Number(header, QStringLiteral("Yield Quantity")),
+                                                              Number(header, QStringLiteral("Serving Size Qty")));
         header.FieldByName(QStringLiteral("Cost Spice")).SetAsCurrency(calculator.GetCostSpice());
         header.FieldByName(QStringLiteral("Cost Garnish")).SetAsCurrency(calculator.GetCostGarnish());
         header.FieldByName(QStringLiteral("Cost Other")).SetAsCurrency(calculator.GetCostOther());
@@ -137,9 +137,8 @@ ScaledRecipeOutcome WriteScaledRecipe(vdb::Database& database, int runId, const 
 {
     if (servings == 0 || servingSize == 0.0)
         return ScaledRecipeOutcome::NoQuantity;
-    const long double wanted =
-        ConvertQuantity(recipe, unit, Text(recipe, QStringLiteral("Serving Size UOM")),
-                        static_cast<long double>(servings) * servingSize);
+    const long double wanted = ConvertQuantity(recipe, unit, Text(recipe, QStringLiteral("Serving Size UOM")),
+                                               static_cast<long double>(servings) * servingSize);
     return WriteScaled(database, runId, recipe, wanted, [&](vdb::Table& header) {
         header.FieldByName(QStringLiteral("Yield Quantity")).SetAsFloat(servings);
         header.FieldByName(QStringLiteral("Serving Size Qty")).SetAsFloat(servingSize);

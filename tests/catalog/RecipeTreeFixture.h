@@ -53,7 +53,8 @@ protected:
         Recipe(Banquet, "BANQUET", "Banquet plate", 1, 1, "portion", "21.00");
         Line(75, Banquet, Base::SubRecipeLine, "PIE", 2, "portion", "16.00", "8.00");
         Line(76, Banquet, Base::SubRecipeLine, "SAUCE", 0.5, "l", "5.00", "10.00");
-        Line(77, Banquet, Base::CommentLine, "", 0, "", "0", "0", {{QStringLiteral("Line Title"), QStringLiteral("Serve hot")}});
+        Line(77, Banquet, Base::CommentLine, "", 0, "", "0", "0",
+             {{QStringLiteral("Line Title"), QStringLiteral("Serve hot")}});
     }
 
     void Recipe(int tno, const char* shortName, const char* title, double yield, double size, const char* unit,
@@ -111,8 +112,9 @@ protected:
         QStringList shown;
         for (lines.First(); !lines.Eof(); lines.Next()) {
             const int type = lines.FieldByName(QStringLiteral("Line Type")).AsInteger();
-            const QString name = lines.FieldByName(type == Base::SubRecipeLine ? QStringLiteral("Sub-Recipe Short Name")
-                                                                               : QStringLiteral("Ingredient Short Name"))
+            const QString name = lines
+                                     .FieldByName(type == Base::SubRecipeLine ? QStringLiteral("Sub-Recipe Short Name")
+                                                                              : QStringLiteral("Ingredient Short Name"))
                                      .AsString();
             shown << (type == Base::CommentLine
                           ? QStringLiteral("#") + lines.FieldByName(QStringLiteral("Line Title")).AsString()

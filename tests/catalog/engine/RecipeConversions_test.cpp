@@ -26,10 +26,12 @@ protected:
         int tno = 40;
         StoreUnit(tno++, QStringLiteral("floz"), Volume, 29.5735, {{QStringLiteral("System Of Measure"), USCode}});
         StoreUnit(tno++, QStringLiteral("impfloz"), Volume, 28.4131,
-                  {{QStringLiteral("System Of Measure"), ImperialCode}, {QStringLiteral("Equivalent US Unit"), QStringLiteral("floz")}});
+                  {{QStringLiteral("System Of Measure"), ImperialCode},
+                   {QStringLiteral("Equivalent US Unit"), QStringLiteral("floz")}});
         StoreUnit(tno++, QStringLiteral("inch"), Length, 2.54, {{QStringLiteral("System Of Measure"), ImperialCode}});
         StoreUnit(tno++, QStringLiteral("u100"), Volume, 100,
-                  {{QStringLiteral("System Of Measure"), ImperialCode}, {QStringLiteral("Equivalent US Unit"), QStringLiteral("u300")}});
+                  {{QStringLiteral("System Of Measure"), ImperialCode},
+                   {QStringLiteral("Equivalent US Unit"), QStringLiteral("u300")}});
         StoreUnit(tno++, QStringLiteral("u300"), Volume, 300, {{QStringLiteral("System Of Measure"), USCode}});
         SetUnit("ml", {{QStringLiteral("System Of Measure"), MetricCode},
                        {QStringLiteral("Equivalent Imperial Unit"), QStringLiteral("impfloz")},
@@ -131,8 +133,8 @@ TEST_P(RecipeConversionTest, AFailureMidCommandLeavesEveryLineUnconverted)
     auto editor = Open(Conv);
     FailLinePostsFrom(2);
     EXPECT_THROW(vcatalog::ConvertRecipeLines(*editor.lines, RecipeConversion::MetricToImperial), velmoraException);
-    EXPECT_EQ(LinesOf(Conv), (QStringList{"MILK/100 ml", "FLOUR/500 g", "FLOUR/10 cm", "EGG/2 each", "MILK/1 l",
-                                          "FLOUR/1 kg"}));
+    EXPECT_EQ(LinesOf(Conv),
+              (QStringList{"MILK/100 ml", "FLOUR/500 g", "FLOUR/10 cm", "EGG/2 each", "MILK/1 l", "FLOUR/1 kg"}));
     EXPECT_FALSE(editor.lines->Editing());
 }
 

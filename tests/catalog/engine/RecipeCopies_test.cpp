@@ -13,7 +13,8 @@ TEST(RecipeCopyNames, TenCharactersAndTheFirstFreeNumber)
 {
     const QStringList taken{QStringLiteral("BEEFSTEWLA(1)")};
     const auto isTaken = [&](const QString& name) { return taken.contains(name); };
-    EXPECT_EQ(vcatalog::RecipeCopyName(QStringLiteral("BEEFSTEWLARGE"), [](const QString&) { return false; }), QStringLiteral("BEEFSTEWLA(1)"));
+    EXPECT_EQ(vcatalog::RecipeCopyName(QStringLiteral("BEEFSTEWLARGE"), [](const QString&) { return false; }),
+              QStringLiteral("BEEFSTEWLA(1)"));
     EXPECT_EQ(vcatalog::RecipeCopyName(QStringLiteral("BEEFSTEWLARGE"), isTaken), QStringLiteral("BEEFSTEWLA(2)"));
     EXPECT_EQ(vcatalog::RecipeCopyName(QStringLiteral("PIE"), isTaken), QStringLiteral("PIE(1)"));
 }
@@ -62,7 +63,8 @@ TEST_P(RecipeCopyTest, ARecipeWithoutLinesCopiesItsHeaderOnly)
     Recipe(64, "EMPTY", "Nothing yet", 1, 1, "each", "0");
     auto recipes = RecipesOn(64);
     const int copy = vcatalog::CopyRecipe(*recipes);
-    EXPECT_EQ(Value("RecipeHeaders.DB", copy, QStringLiteral("Recipe Short Name")).AsString(), QStringLiteral("EMPTY(1)"));
+    EXPECT_EQ(Value("RecipeHeaders.DB", copy, QStringLiteral("Recipe Short Name")).AsString(),
+              QStringLiteral("EMPTY(1)"));
     EXPECT_TRUE(LinesOf(copy).isEmpty());
 }
 

@@ -61,9 +61,9 @@ TEST_P(RecipeDropTest, TheDropPlacesItsLines)
     const RecipeDropCase& c = Case();
     auto editor = Open(Banquet);
     editor.lines->SetRecNo(c.target);
-    const vcatalog::RecipeDropResult result = vcatalog::DropOnRecipeLines(
-        *editor.lines, QStringLiteral("BANQUET"),
-        {QString::fromLatin1(c.ingredient), QString::fromLatin1(c.recipe), c.mode});
+    const vcatalog::RecipeDropResult result =
+        vcatalog::DropOnRecipeLines(*editor.lines, QStringLiteral("BANQUET"),
+                                    {QString::fromLatin1(c.ingredient), QString::fromLatin1(c.recipe), c.mode});
     EXPECT_EQ(LinesOf(Banquet), c.lines);
     EXPECT_NE(result.firstLine, 0);
     EXPECT_EQ(editor.lines->FieldByName(QStringLiteral("Transaction Number")).AsInteger(), result.firstLine);
@@ -74,21 +74,46 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(
         Storages(),
         ::testing::Values(
-            RecipeDropCase{"IngredientAbove", "flour", "", CRINSERTABOVE, 2,
-                     {"PIE/2 portion", "FLOUR/0 ", "SAUCE/0.5 l", "#Serve hot"}},
-            RecipeDropCase{"IngredientBelow", "EGG", "", CRINSERTBELOW, 2,
-                     {"PIE/2 portion", "SAUCE/0.5 l", "EGG/0 ", "#Serve hot"}},
-            RecipeDropCase{"IngredientBelowTheLast", "EGG", "", CRINSERTBELOW, 3,
-                     {"PIE/2 portion", "SAUCE/0.5 l", "#Serve hot", "EGG/0 "}},
-            RecipeDropCase{"IngredientReplacesRecipe", "EGG", "", CRREPLACE, 2,
-                     {"PIE/2 portion", "EGG/0.5 l", "#Serve hot"}},
-            RecipeDropCase{"RecipeReplacesRecipe", "", "dough", CRREPLACE, 1, {"DOUGH/2 portion", "SAUCE/0.5 l", "#Serve hot"}},
-            RecipeDropCase{"RecipeAbove", "", "DOUGH", CRINSERTABOVE, 1,
-                     {"DOUGH/0 ", "PIE/2 portion", "SAUCE/0.5 l", "#Serve hot"}},
-            RecipeDropCase{"CtrlRecipeAbove", "", "PIE", CRCOPYABOVE, 2,
-                     {"PIE/2 portion", "DOUGH/1 kg", "SAUCE/1 l", "SAUCE/0.5 l", "#Serve hot"}},
-            RecipeDropCase{"CtrlRecipeBelow", "", "DOUGH", CRCOPYBELOW, 3,
-                     {"PIE/2 portion", "SAUCE/0.5 l", "#Serve hot", "FLOUR/1 kg", "EGG/2 each"}})),
+            RecipeDropCase{"IngredientAbove",
+                           "flour",
+                           "",
+                           CRINSERTABOVE,
+                           2,
+                           {"PIE/2 portion", "FLOUR/0 ", "SAUCE/0.5 l", "#Serve hot"}},
+            RecipeDropCase{"IngredientBelow",
+                           "EGG",
+                           "",
+                           CRINSERTBELOW,
+                           2,
+                           {"PIE/2 portion", "SAUCE/0.5 l", "EGG/0 ", "#Serve hot"}},
+            RecipeDropCase{"IngredientBelowTheLast",
+                           "EGG",
+                           "",
+                           CRINSERTBELOW,
+                           3,
+                           {"PIE/2 portion", "SAUCE/0.5 l", "#Serve hot", "EGG/0 "}},
+            RecipeDropCase{
+                "IngredientReplacesRecipe", "EGG", "", CRREPLACE, 2, {"PIE/2 portion", "EGG/0.5 l", "#Serve hot"}},
+            RecipeDropCase{
+                "RecipeReplacesRecipe", "", "dough", CRREPLACE, 1, {"DOUGH/2 portion", "SAUCE/0.5 l", "#Serve hot"}},
+            RecipeDropCase{"RecipeAbove",
+                           "",
+                           "DOUGH",
+                           CRINSERTABOVE,
+                           1,
+                           {"DOUGH/0 ", "PIE/2 portion", "SAUCE/0.5 l", "#Serve hot"}},
+            RecipeDropCase{"CtrlRecipeAbove",
+                           "",
+                           "PIE",
+                           CRCOPYABOVE,
+                           2,
+                           {"PIE/2 portion", "DOUGH/1 kg", "SAUCE/1 l", "SAUCE/0.5 l", "#Serve hot"}},
+            RecipeDropCase{"CtrlRecipeBelow",
+                           "",
+                           "DOUGH",
+                           CRCOPYBELOW,
+                           3,
+                           {"PIE/2 portion", "SAUCE/0.5 l", "#Serve hot", "FLOUR/1 kg", "EGG/2 each"}})),
     CaseName());
 
 class RecipeDropRulesTest : public vtest::RecipeTreeTest {};
@@ -107,7 +132,8 @@ TEST_P(RecipeDropRulesTest, AReplaceClearsTheOtherShortNameAndReCosts)
     EXPECT_TRUE(result.costs[0].second.IsZero());
 
     editor.lines->SetRecNo(2);
-    vcatalog::DropOnRecipeLines(*editor.lines, QStringLiteral("BANQUET"), {QString(), QStringLiteral("DOUGH"), CRREPLACE});
+    vcatalog::DropOnRecipeLines(*editor.lines, QStringLiteral("BANQUET"),
+                                {QString(), QStringLiteral("DOUGH"), CRREPLACE});
     EXPECT_TRUE(Value("RecipeLines.DB", 76, QStringLiteral("Ingredient Short Name")).IsNull());
     EXPECT_EQ(Value("RecipeLines.DB", 76, QStringLiteral("Line Title")).AsString(), QStringLiteral("Short dough"));
     EXPECT_EQ(Value("RecipeLines.DB", 76, QStringLiteral("Line Type")), vbase::Variant(1));
@@ -131,7 +157,8 @@ TEST_P(RecipeDropRulesTest, ARecipeWithoutLinesGetsAnInsertForAReplace)
     Recipe(64, "EMPTY", "Nothing yet", 1, 1, "each", "0");
     Recipe(65, "BARE", "Nothing yet", 1, 1, "each", "0");
     auto editor = Open(64);
-    vcatalog::DropOnRecipeLines(*editor.lines, QStringLiteral("EMPTY"), {QString(), QStringLiteral("SAUCE"), CRREPLACE});
+    vcatalog::DropOnRecipeLines(*editor.lines, QStringLiteral("EMPTY"),
+                                {QString(), QStringLiteral("SAUCE"), CRREPLACE});
     EXPECT_EQ(LinesOf(64), QStringList{"SAUCE/0 "});
     auto bare = Open(65);
     vcatalog::DropOnRecipeLines(*bare.lines, QStringLiteral("BARE"), {QStringLiteral("EGG"), QString(), CRREPLACE});

@@ -21,10 +21,12 @@ protected:
         vtest::RecipeTreeTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        StoreRecipe(Stew, QStringLiteral("STEW"), 10, 4, QStringLiteral("oz"), "27.00",
-                    {{QStringLiteral("Allowance Spice"), Money("5")}, {QStringLiteral("Allowance Garnish"), Money("3")}});
+        StoreRecipe(
+            Stew, QStringLiteral("STEW"), 10, 4, QStringLiteral("oz"), "27.00",
+            {{QStringLiteral("Allowance Spice"), Money("5")}, {QStringLiteral("Allowance Garnish"), Money("3")}});
         Line(90, Stew, IngredientLine, "FLOUR", 2, "kg", "4.00", "2.00");
-        Line(91, Stew, IngredientLine, "EGG", 2, "each", "20.00", "10.00", {{QStringLiteral("Scale Factor"), Money("50")}});
+        Line(91, Stew, IngredientLine, "EGG", 2, "each", "20.00", "10.00",
+             {{QStringLiteral("Scale Factor"), Money("50")}});
         Line(92, Stew, IngredientLine, "MILK", 2, "l", "3.00", "1.50", {{QStringLiteral("Scale Factor"), Money("0")}});
         m_recipe = std::make_unique<vdb::Table>(Db(), QStringLiteral("RecipeHeaders.DB"));
         m_recipe->Open();
@@ -59,7 +61,8 @@ protected:
 TEST_P(RecipeScalingTest, ScalesEachLineByItsFactorAndReTotals)
 {
     const int run = vcatalog::NewScaledRecipeRun(Db());
-    ASSERT_EQ(vcatalog::WriteScaledRecipe(Db(), run, *m_recipe, 25, 4, QStringLiteral("oz")), ScaledRecipeOutcome::Written);
+    ASSERT_EQ(vcatalog::WriteScaledRecipe(Db(), run, *m_recipe, 25, 4, QStringLiteral("oz")),
+              ScaledRecipeOutcome::Written);
     EXPECT_DOUBLE_EQ(Scaled("RecipeLinesScaled.DB", run, 90, "Use Quantity").AsFloat(), 5.0);
     EXPECT_DOUBLE_EQ(Scaled("RecipeLinesScaled.DB", run, 91, "Use Quantity").AsFloat(), 2.5);
     EXPECT_DOUBLE_EQ(Scaled("RecipeLinesScaled.DB", run, 92, "Use Quantity").AsFloat(), 2.0);
@@ -100,7 +103,8 @@ TEST_P(RecipeScalingTest, NothingIsWrittenWithoutAYieldOrAConvertibleUnit)
     m_recipe->Edit();
     m_recipe->FieldByName(QStringLiteral("Yield Quantity")).SetAsFloat(0);
     m_recipe->Post();
-    EXPECT_EQ(vcatalog::WriteScaledRecipe(Db(), run, *m_recipe, 10, 4, QStringLiteral("oz")), ScaledRecipeOutcome::NoYield);
+    EXPECT_EQ(vcatalog::WriteScaledRecipe(Db(), run, *m_recipe, 10, 4, QStringLiteral("oz")),
+              ScaledRecipeOutcome::NoYield);
     EXPECT_EQ(RowsOfRun("RecipeHeadersScaled.DB", run), 0);
     EXPECT_EQ(RowsOfRun("RecipeLinesScaled.DB", run), 0);
     EXPECT_FALSE(vcatalog::ScaledRecipeRefusal(ScaledRecipeOutcome::NoYield, QStringLiteral("STEW"), {}, {}).isEmpty());
