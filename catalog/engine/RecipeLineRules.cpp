@@ -115,19 +115,6 @@ void LoadRecipeCalculator(moxRecipeCalculator& calculator, const vdb::Table& hea
     calculator.Recalculate();
 }
 
-bool RecipeShortNameTaken(const QString& shortName, int ownNumber)
-{
-    TMainDatabase& module = RequireMainDatabase();
-    vdb::Table recipes(module.db(), module.Recipes.TableName());
-    recipes.SetIndexName(QStringLiteral("by Recipe Short Name"));
-    recipes.Open();
-    recipes.SetRange({shortName.trimmed()}, {shortName.trimmed()});
-    for (recipes.First(); !recipes.Eof(); recipes.Next())
-        if (recipes.FieldByName(TransactionNumber).AsInteger() != ownNumber)
-            return true;
-    return false;
-}
-
 void ExchangeRecipeLines(moxOrderedTable& lines, int firstRecNo, int secondRecNo)
 {
     const int count = lines.RecordCount();

@@ -56,9 +56,6 @@ bool WriteRecipeCosts(vdb::Table& header, moxRecipeCalculator& calculator);
 // each of the recipe's lines, recalculating once.
 void LoadRecipeCalculator(moxRecipeCalculator& calculator, const vdb::Table& header);
 
-// Whether another recipe than ownNumber has the short name, ignoring letter case.
-bool RecipeShortNameTaken(const QString& shortName, int ownNumber);
-
 // Swaps the sequence numbers of the lines at the two record numbers of lines, in one transaction,
 // through a negative number so that no two lines share one at any moment. A failure leaves both as
 // they were and reaches the caller; lines ends on the first line's new place.

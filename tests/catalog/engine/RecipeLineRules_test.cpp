@@ -87,13 +87,6 @@ TEST_P(RecipeLineRulesTest, ASavedHeaderCarriesItsCostToTheParents)
     EXPECT_EQ(Value("Catalog.DB", 80, QStringLiteral("Unit Cost")), MoneyValue("10.00"));
 }
 
-TEST_P(RecipeLineRulesTest, ShortNamesAreTakenIgnoringCase)
-{
-    EXPECT_TRUE(vcatalog::RecipeShortNameTaken(QStringLiteral("pie"), Dough));
-    EXPECT_FALSE(vcatalog::RecipeShortNameTaken(QStringLiteral("Pie"), Pie)) << "its own name";
-    EXPECT_FALSE(vcatalog::RecipeShortNameTaken(QStringLiteral("TART"), Pie));
-}
-
 TEST_P(RecipeLineRulesTest, ExchangeSwapsOnlyTheSequenceNumbers)
 {
     auto editor = Open(Banquet);
