@@ -111,8 +111,9 @@ void LoadRecipeCalculator(moxRecipeCalculator& calculator, const vdb::Table& hea
             calculator.SetLine(lines.FieldByName(TransactionNumber).AsInteger(),
                                Amount(lines, LineExtension).ToDouble());
     }
-    calculator.SetUpdating(false);
+    // Once, also for a recipe without lines or allowances.
     calculator.Recalculate();
+    calculator.SetUpdating(false);
 }
 
 void ExchangeRecipeLines(moxOrderedTable& lines, int firstRecNo, int secondRecNo)

@@ -12,6 +12,7 @@
 
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QScopedValueRollback>
 
 namespace vcatalog {
 
@@ -67,9 +68,10 @@ void RecipeLineEditor::AddCostedFields(QWidget& body, QFormLayout& form, moxTabl
     edtQuantity = BindEditor(new moxNumericEdit(&body), Lines, QStringLiteral("Use Quantity"));
     edtQuantity->SetNumericType(moxNumericTypes::ntQuantity);
     edtQuantity->OnValidate = [this](QObject*) {
-        if (!Shown() || !Lines->Editing())
+        if (!Shown() || !Lines->Editing() || edtQuantity->isReadOnly())
             return;
-        edtQuantity->WriteToField();
+        // Not WriteToField: it validates again.
+        Lines->FieldByName(QStringLiteral("Use Quantity")).SetAsFloat(edtQuantity->GetAsCurrency().ToDouble());
         RecostLine();
     };
     form.addRow(QStringLiteral("&Quantity"), edtQuantity);
@@ -91,7 +93,8 @@ void RecipeLineEditor::AddCostedFields(QWidget& body, QFormLayout& form, moxTabl
     edtScaleFactor->SetRangeLo(vbase::Currency());
     edtScaleFactor->SetRangeHi(vbase::Currency::FromInt(maxScale));
     form.addRow(QStringLiteral("Scale &Factor"), edtScaleFactor);
-    for (const auto& [label, field] : {std::pair{"Cost Per UOM", "Cost Per UOM"}, std::pair{"Line Cost", "Cost Extended"}}) {
+    for (const auto& [label, field] :
+         {std::pair{"Cost Per UOM", "Cost Per UOM"}, std::pair{"Line Cost", "Cost Extended"}}) {
         auto* cost = BindEditor(new moxNumericEdit(&body), Lines, QString::fromLatin1(field));
         cost->SetNumericType(moxNumericTypes::ntCurrency);
         cost->setReadOnly(true);
@@ -114,11 +117,10 @@ void RecipeLineEditor::EvaluateChoice(bool chosenNow)
     cbShortName->SetMsgState(allowed ? S::msNormal : S::msError);
     if (Information)
         Information->setVisible(allowed);
-    if (chosenNow && Shown() && MayChange()) {
+    if (chosenNow && Shown() && MayChange() && !m_recosting) {
         EditLine();
         ShortNameChosen(allowed ? name : QString());
         RecostLine();
-        Lines->RefreshControls();
     }
 }
 
@@ -128,14 +130,15 @@ void RecipeLineEditor::UnitChosen()
     if (Shown() && MayChange()) {
         EditLine();
         RecostLine();
-        Lines->RefreshControls();
     }
 }
 
 void RecipeLineEditor::RecostLine()
 {
-    if (!Shown() || !Lines->Editing())
+    // Showing the costs reloads the editors, whose validation re-costs.
+    if (!Shown() || !Lines->Editing() || m_recosting)
         return;
+    const QScopedValueRollback<bool> recosting(m_recosting, true);
     const RecipeLineCost cost = CostOfRecipeLine(*Lines);
     Lines->FieldByName(QStringLiteral("Cost Extended")).SetAsCurrency(cost.extended);
     Lines->FieldByName(QStringLiteral("Cost Per UOM")).SetAsCurrency(cost.perUOM);

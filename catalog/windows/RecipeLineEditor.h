@@ -50,6 +50,7 @@ private:
     void UnitChosen();
 
     QString m_shortNameField;
+    bool m_recosting = false;
 };
 
 } // namespace vcatalog

@@ -36,6 +36,7 @@
 #include "platform/ui/MessageBoxes.h"
 
 #include <QDragMoveEvent>
+#include <QScopedValueRollback>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -78,8 +79,9 @@ moxNumericEdit* NumberEdit(QWidget* parent, moxTable* table, const char* field, 
 } // namespace
 
 TRecipeForm::TRecipeForm(QWidget* parent)
-    : TRecordEditor({.RightsArea = RecipesRight, .Records = QStringLiteral("recipes"), .Record = QStringLiteral("recipe")},
-                    parent)
+    : TRecordEditor(
+          {.RightsArea = RecipesRight, .Records = QStringLiteral("recipes"), .Record = QStringLiteral("recipe")},
+          parent)
 {
     TMainDatabase& module = RequireMainDatabase();
     setObjectName(QStringLiteral("RecipeForm"));
@@ -111,15 +113,14 @@ TRecipeForm::TRecipeForm(QWidget* parent)
     RecipeCalculator = new moxRecipeCalculator(this);
     RecipeCalculator->OnReCalc = [this](moxRecipeCalculator&) { CostsRecalculated(); };
 
-    ToolBar->SetShownButtons({T::tbbHelp, T::tbbDesktop, T::tbbNote, T::tbbPrint, T::tbbZoomIn, T::tbbSpell,
-                              T::tbbSave, T::tbbCancel, T::tbbInsertBefore, T::tbbInsertAfter, T::tbbVoid, T::tbbClose,
+    ToolBar->SetShownButtons({T::tbbHelp, T::tbbDesktop, T::tbbNote, T::tbbPrint, T::tbbZoomIn, T::tbbSpell, T::tbbSave,
+                              T::tbbCancel, T::tbbInsertBefore, T::tbbInsertAfter, T::tbbVoid, T::tbbClose,
                               T::tbbStatus});
     ToolBar->SetMonitorTable(Recipe);
     mnuTools = new QMenu(this);
-    for (const auto conversion :
-         {vcatalog::RecipeConversion::ToMetric, vcatalog::RecipeConversion::MetricToImperial,
-          vcatalog::RecipeConversion::MetricToUS, vcatalog::RecipeConversion::ImperialToUS,
-          vcatalog::RecipeConversion::USToImperial})
+    for (const auto conversion : {vcatalog::RecipeConversion::ToMetric, vcatalog::RecipeConversion::MetricToImperial,
+                                  vcatalog::RecipeConversion::MetricToUS, vcatalog::RecipeConversion::ImperialToUS,
+                                  vcatalog::RecipeConversion::USToImperial})
         mnuTools->addAction(vcatalog::RecipeConversionCaption(conversion), this,
                             [this, conversion] { Convert(conversion); });
     ToolBar->SetDropDownMenu(T::tbbDesktop, mnuTools);
@@ -155,9 +156,15 @@ TRecipeForm::TRecipeForm(QWidget* parent)
     FormSettings->SetSettings({QStringLiteral("iList.ColumnFormatInfo"), QStringLiteral("UsedIn.ColumnFormatInfo")});
     FormSettings->SetDataSet(&module.UserDisplaySettings);
 
+    // A scroll that stays on the recipe (an edit reads its row again) keeps the calculator; a
+    // cancel takes the stored allowances back.
     Recipe->RegisterUser(
-        this, [this](moxTable&, bool&) { HeaderLoaded(); }, {}, [this](moxTable&, bool&) { RefreshCaption(); },
-        [this](moxTable&, bool&) { HeaderLoaded(); }, {}, {});
+        this,
+        [this](moxTable&, bool&) {
+            if (Recipe->Active() && Recipe->FieldByName(TransactionNumber).AsInteger() != m_loadedRecipe)
+                HeaderLoaded();
+        },
+        {}, [this](moxTable&, bool&) { RefreshCaption(); }, [this](moxTable&, bool&) { HeaderLoaded(); }, {}, {});
     OnShow = [this] { FormShow(); };
     OnDeactivate = [this] { HidePicker(); };
     ToolBar->installEventFilter(this);
@@ -242,7 +249,8 @@ QWidget* TRecipeForm::SummaryPage()
          {std::pair{"Recipe Total", "Cost Total"}, std::pair{"Cost/Serving", "Cost Per Serving"},
           std::pair{"Cost/Serv. UOM", "Cost Per Serve UOM"}, std::pair{"Spice Cost", "Cost Spice"},
           std::pair{"Garnish Cost", "Cost Garnish"}, std::pair{"Other Cost", "Cost Other"}})
-        costRows->addRow(QString::fromLatin1(label), NumberEdit(costs, Recipe, field, moxNumericTypes::ntCurrency, true));
+        costRows->addRow(QString::fromLatin1(label),
+                         NumberEdit(costs, Recipe, field, moxNumericTypes::ntCurrency, true));
     side->addWidget(costs);
     grid->addLayout(side, 0, 1);
 
@@ -263,11 +271,11 @@ QWidget* TRecipeForm::SummaryPage()
         if (col != UsedInTitleColumn || row < UsedIn->LockedRows())
             return;
         moxTable* line = UsedIn->RecordOfRow(row);
-        *usedInTitle = line && tRecipe->Active() &&
-                               tRecipe->Locate(TransactionNumber,
-                                               line->FieldByName(vfields::OwnerTransactionNumber).AsInteger())
-                           ? tRecipe->FieldByName(QStringLiteral("Title")).AsString()
-                           : QString();
+        *usedInTitle =
+            line && tRecipe->Active() &&
+                    tRecipe->Locate(TransactionNumber, line->FieldByName(vfields::OwnerTransactionNumber).AsInteger())
+                ? tRecipe->FieldByName(QStringLiteral("Title")).AsString()
+                : QString();
         cell = usedInTitle.get();
     };
     UsedIn->SetDataTable(uRLines);
@@ -288,7 +296,8 @@ QWidget* TRecipeForm::IngredientsPage()
     iList->SetColCount(7);
     iList->SetLockedRowsCell(new moxColumnHeadings(iList));
     AddGridColumn<moxFormattedTextCell>(*iList, LineTitleColumn, 260, QStringLiteral("Line Title"), RecipeLines);
-    auto* quantity = AddGridColumn<moxNumericCell>(*iList, LineQuantityColumn, 80, QStringLiteral("Use Quantity"), RecipeLines);
+    auto* quantity =
+        AddGridColumn<moxNumericCell>(*iList, LineQuantityColumn, 80, QStringLiteral("Use Quantity"), RecipeLines);
     quantity->SetNumericType(moxNumericTypes::ntQuantity);
     quantity->SetDPointsDisplay(2);
     quantity->SetBlankIfZero(true);
@@ -370,7 +379,8 @@ QMenu* TRecipeForm::InsertMenu(bool before)
                                                    {"&Sub-Recipe Line", vcatalog::SubRecipeRecipeLine},
                                                    {"&Comment Line", vcatalog::CommentRecipeLine}};
     for (const auto& [caption, type] : entries)
-        menu->addAction(QString::fromLatin1(caption), this, [this, type, before] { OpenLineEditor(type, true, before); });
+        menu->addAction(QString::fromLatin1(caption), this,
+                        [this, type, before] { OpenLineEditor(type, true, before); });
     return menu;
 }
 
@@ -419,6 +429,7 @@ void TRecipeForm::HeaderLoaded()
 
 void TRecipeForm::LoadCalculator()
 {
+    m_loadedRecipe = Recipe->FieldByName(TransactionNumber).AsInteger();
     m_loading = true;
     vcatalog::LoadRecipeCalculator(*RecipeCalculator, *Recipe);
     m_loading = false;
@@ -437,9 +448,17 @@ void TRecipeForm::CostsRecalculated()
 
 void TRecipeForm::AllowanceChanged(moxNumericEdit& editor)
 {
-    if (!m_shown || !Recipe->Active())
+    // Writing the field reloads the editors, which validate again.
+    if (!m_shown || !Recipe->Active() || m_allowanceWriting)
         return;
-    const vbase::Currency percent = editor.GetAsCurrency();
+    const QScopedValueRollback<bool> writing(m_allowanceWriting, true);
+    // The field holds the allowance: a reload of the editors validates them again from it.
+    if (editor.isModified() && !editor.isReadOnly() && MayChange()) {
+        if (!Recipe->Editing())
+            Recipe->Edit();
+        editor.WriteToField();
+    }
+    const vbase::Currency percent = vcatalog::Amount(*Recipe, editor.DataField());
     if (&editor == edtAllowanceSpice)
         RecipeCalculator->SetAllowanceSpice(percent);
     else if (&editor == edtAllowanceGarnish)
@@ -509,8 +528,7 @@ int TRecipeForm::OpenLineEditor(int lineType, bool newLine, bool before)
     const int result = ShowRegisteredModalDetailForm(QString::fromLatin1(LineEditors[lineType]), options);
     RecipeLines->Refresh();
     if (result > 0 && RecipeLines->Locate(TransactionNumber, result))
-        RecipeCalculator->SetLine(result,
-                                  vcatalog::Amount(*RecipeLines, QStringLiteral("Cost Extended")).ToDouble());
+        RecipeCalculator->SetLine(result, vcatalog::Amount(*RecipeLines, QStringLiteral("Cost Extended")).ToDouble());
     LinesChanged();
     return result;
 }
@@ -610,11 +628,11 @@ bool TRecipeForm::DropPickerRecord(const vcatalog::RecipeDrop& drop, int row)
         dropped = result.firstLine > 0;
         if (!dropped)
             vui::ShowMessage(QStringLiteral("Nothing was added: ") +
-                             (drop.ingredient.isEmpty() ? QStringLiteral("the recipe ") + drop.recipe +
-                                                              QStringLiteral(" is gone, has no lines to copy or "
-                                                                             "would contain this recipe.")
-                                                        : QStringLiteral("the ingredient ") + drop.ingredient +
-                                                              QStringLiteral(" is gone.")));
+                             (drop.ingredient.isEmpty()
+                                  ? QStringLiteral("the recipe ") + drop.recipe +
+                                        QStringLiteral(" is gone, has no lines to copy or "
+                                                       "would contain this recipe.")
+                                  : QStringLiteral("the ingredient ") + drop.ingredient + QStringLiteral(" is gone.")));
     } catch (const std::exception& error) {
         vui::ShowError(error, QStringLiteral("Nothing was dropped: "));
     }
@@ -692,7 +710,8 @@ bool TRecipeForm::HandleDrag(QEvent& event)
                                                        overRow ? iList->RowHeight(cell.row) : 0, source->CopyFlag()));
     }
     if (m_drops.Follow(event, [&](const QDropEvent& drag) {
-            return fromPicker(drag) && AcceptsDrop(source->DraggedIngredientShortName(), source->DraggedRecipeShortName());
+            return fromPicker(drag) &&
+                   AcceptsDrop(source->DraggedIngredientShortName(), source->DraggedRecipeShortName());
         }))
         return true;
     switch (event.type()) {
@@ -701,9 +720,9 @@ bool TRecipeForm::HandleDrag(QEvent& event)
         auto& drop = static_cast<QDropEvent&>(event);
         if (m_drops.TakeDrop() && fromPicker(drop)) {
             const int row = iList->CellAtPoint(drop.position().toPoint()).row;
-            if (DropPickerRecord({source->DraggedIngredientShortName(), source->DraggedRecipeShortName(),
-                                  source->DropMode()},
-                                 row < iList->LockedRows() ? iList->LockedRows() + LineCount() : row))
+            if (DropPickerRecord(
+                    {source->DraggedIngredientShortName(), source->DraggedRecipeShortName(), source->DropMode()},
+                    row < iList->LockedRows() ? iList->LockedRows() + LineCount() : row))
                 drop.acceptProposedAction();
         }
         return true;

@@ -94,5 +94,7 @@ private:
 
     bool m_shown = false;
     bool m_loading = false;
+    bool m_allowanceWriting = false;
+    int m_loadedRecipe = 0;
     vui::DropGate m_drops;
 };

@@ -22,7 +22,8 @@ using T = moxToolBarButtonTypes;
 
 void CopyFieldOf(const vdb::Table& from, const char* fromField, vdb::Table& to, const char* toField)
 {
-    to.FieldByName(QString::fromLatin1(toField)).SetAsVariant(from.FieldByName(QString::fromLatin1(fromField)).AsVariant());
+    to.FieldByName(QString::fromLatin1(toField))
+        .SetAsVariant(from.FieldByName(QString::fromLatin1(fromField)).AsVariant());
 }
 
 } // namespace
@@ -52,9 +53,9 @@ TRecipeIngredientLineForm::TRecipeIngredientLineForm(QWidget* parent)
     grid->addLayout(form, 1);
     Information = new QGroupBox(QStringLiteral("Ingredient Information"), body);
     auto* info = new QFormLayout(Information);
-    for (const auto& [label, field] : {std::pair{"Cost", "Cost"}, std::pair{"Per Qty", "Costing Qty"},
-                                       std::pair{"UOM", "Costing UOM"}, std::pair{"Primary Supplier", "Primary Supplier"},
-                                       std::pair{"Secondary Supplier", "Secondary Supplier"}}) {
+    for (const auto& [label, field] :
+         {std::pair{"Cost", "Cost"}, std::pair{"Per Qty", "Costing Qty"}, std::pair{"UOM", "Costing UOM"},
+          std::pair{"Primary Supplier", "Primary Supplier"}, std::pair{"Secondary Supplier", "Secondary Supplier"}}) {
         auto* shown = BindEditor(new moxEdit(Information), Ingredients, QString::fromLatin1(field));
         shown->setReadOnly(true);
         shown->setFocusPolicy(Qt::NoFocus);

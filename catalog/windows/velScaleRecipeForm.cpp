@@ -123,7 +123,8 @@ void TScaleRecipeForm::FormShow()
     }
     orgRecipe->RefreshControls();
     Servings->SetAsInteger(static_cast<int>(vcatalog::Number(*orgRecipe, QStringLiteral("Yield Quantity"))));
-    Quantity->SetAsQuantity(vbase::Currency::FromDouble(vcatalog::Number(*orgRecipe, QStringLiteral("Serving Size Qty"))));
+    Quantity->SetAsQuantity(
+        vbase::Currency::FromDouble(vcatalog::Number(*orgRecipe, QStringLiteral("Serving Size Qty"))));
     scaledUOM->SetKeyValue(orgRecipe->FieldByName(QStringLiteral("Serving Size UOM")).AsVariant());
 }
 
