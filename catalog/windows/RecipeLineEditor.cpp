@@ -46,9 +46,9 @@ RecipeLineEditor::RecipeLineEditor(int lineType, const char* objectName, const c
     UOM->SetIndexName(QStringLiteral("by Unit Name"));
 }
 
-void RecipeLineEditor::AddCostedFields(QWidget& body, QFormLayout& form, moxTable& list, const QString& shortNameField,
-                                       const QString& keyField, const QString& listFields, int shortNameMessage,
-                                       int maxScale)
+void RecipeLineEditor::AddCostedFields(QWidget& body, QFormLayout& form, const QString& shortNameLabel, moxTable& list,
+                                       const QString& shortNameField, const QString& keyField,
+                                       const QString& listFields, int shortNameMessage, int maxScale)
 {
     TCodeLists& lists = RequireMainDatabase().CodeLists();
     m_shortNameField = shortNameField;
@@ -61,7 +61,7 @@ void RecipeLineEditor::AddCostedFields(QWidget& body, QFormLayout& form, moxTabl
     cbShortName->SetListField(listFields);
     cbShortName->SetMsgTable(&lists.clErrorsAndWarnings);
     cbShortName->SetMsgError(shortNameMessage);
-    form.addRow(QStringLiteral("&Short Name"), cbShortName);
+    form.addRow(shortNameLabel, cbShortName);
     connect(cbShortName, qOverload<int>(&QComboBox::activated), this, [this] { EvaluateChoice(true); });
     cbShortName->OnClear = [this](QObject*) { EvaluateChoice(true); };
 

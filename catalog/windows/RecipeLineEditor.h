@@ -34,8 +34,9 @@ protected:
 
     // The short-name choice over the list table's key field, showing listFields, the quantity, the
     // unit, the scale factor (up to maxScale percent) and the two read-only costs, in form.
-    void AddCostedFields(QWidget& body, QFormLayout& form, moxTable& list, const QString& shortNameField,
-                         const QString& keyField, const QString& listFields, int shortNameMessage, int maxScale);
+    void AddCostedFields(QWidget& body, QFormLayout& form, const QString& shortNameLabel, moxTable& list,
+                         const QString& shortNameField, const QString& keyField, const QString& listFields,
+                         int shortNameMessage, int maxScale);
     // Writes the line's cost for its short name, quantity and unit (0 when one is missing).
     void RecostLine();
     // The chosen record, after the choice's state is set; empty: nothing chosen.

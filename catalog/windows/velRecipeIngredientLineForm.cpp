@@ -42,8 +42,8 @@ TRecipeIngredientLineForm::TRecipeIngredientLineForm(QWidget* parent)
     auto* body = new QWidget(this);
     auto* grid = new QHBoxLayout(body);
     auto* form = new QFormLayout;
-    AddCostedFields(*body, *form, *Ingredients, vfields::IngredientShortName, vfields::IngredientShortName,
-                    QStringLiteral("Ingredient Short Name;Name"), RequiredMessage, 500);
+    AddCostedFields(*body, *form, QStringLiteral("Ingredient &Short Name"), *Ingredients, vfields::IngredientShortName,
+                    vfields::IngredientShortName, QStringLiteral("Ingredient Short Name;Name"), RequiredMessage, 500);
     cbShortName->SetDropDownWidth(500);
     cbShortName->setMaxVisibleItems(15);
     edtDescription = BindEditor(new moxFormattedText(body), Lines, QStringLiteral("Line Title"));

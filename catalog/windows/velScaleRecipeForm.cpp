@@ -87,7 +87,7 @@ TScaleRecipeForm::TScaleRecipeForm(QWidget* parent) : vui::Form(parent)
     scale->addWidget(Quantity);
     scale->addWidget(new QLabel(QStringLiteral("UOM"), body));
     scale->addWidget(scaledUOM);
-    form->addRow(QStringLiteral("&Scale To"), scale);
+    form->addRow(QStringLiteral("Scale To"), scale);
     Label2 = new QLabel(
         QStringLiteral("Calculate ingredient quantities based on specified yield. Press Print button to start report."),
         body);

@@ -37,8 +37,8 @@ TSubRecipeLineForm::TSubRecipeLineForm(QWidget* parent)
     auto* body = new QWidget(this);
     auto* grid = new QHBoxLayout(body);
     auto* form = new QFormLayout;
-    AddCostedFields(*body, *form, *lRecipe, SubRecipeField, RecipeShortName, QStringLiteral("Recipe Short Name;Title"),
-                    CycleMessage, 100);
+    AddCostedFields(*body, *form, QStringLiteral("Recipe &Short Name"), *lRecipe, SubRecipeField, RecipeShortName,
+                    QStringLiteral("Recipe Short Name;Title"), CycleMessage, 100);
     cbShortName->SetDropDownWidth(300);
     cbShortName->setMaxVisibleItems(12);
     lblRecipeTitle = new QLabel(body);

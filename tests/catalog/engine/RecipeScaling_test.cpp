@@ -1,6 +1,7 @@
 #include "catalog/engine/RecipeScaling.h"
 
 #include "tests/catalog/RecipeTreeFixture.h"
+#include "tests/orders/engine/SecondLineProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -139,5 +140,92 @@ TEST_P(RecipeScalingTest, RowsOfAProgramThatDiedAreRemovedByTheNextRun)
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, RecipeScalingTest, Storages(), CaseName());
+
+} // namespace
+
+namespace {
+
+// Two more copies of the program on the site, each printing STEW scaled under a run of its own:
+// "scale" answers the run's id, "count <run>" the lines of the run and of all runs, "remove <run>"
+// removes the run.
+class RecipeScalingProgramsTest : public RecipeScalingTest {
+protected:
+    void SetUp() override
+    {
+        const QString directory = m_dir.path();
+        for (auto& program : m_programs)
+            program = vtest::StartSecondLineProgram(directory, &Command);
+        RecipeScalingTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        for (auto& program : m_programs)
+            ASSERT_EQ(program->Ask("open"), "ok");
+    }
+
+    void TearDown() override
+    {
+        for (auto& program : m_programs)
+            program.reset();
+        RecipeScalingTest::TearDown();
+    }
+
+    static std::string Command(TMainDatabase& module, const QStringList& words)
+    {
+        vdb::Database& db = module.db();
+        if (words[0] == QLatin1String("scale")) {
+            const int run = vcatalog::NewScaledRecipeRun(db);
+            vdb::Table recipe(db, QStringLiteral("RecipeHeaders.DB"));
+            recipe.Open();
+            if (!recipe.Locate(QStringLiteral("Transaction Number"), Stew))
+                return "no recipe";
+            vcatalog::WriteScaledRecipe(db, run, recipe, 20, 4, QStringLiteral("oz"));
+            return std::to_string(run);
+        }
+        vdb::Table lines(db, QStringLiteral("RecipeLinesScaled.DB"));
+        lines.Open();
+        const int all = lines.RecordCount();
+        const int run = words.value(1).toInt();
+        if (words[0] == QLatin1String("remove")) {
+            vcatalog::RemoveScaledRun(db, run);
+            return "ok";
+        }
+        lines.SetRange({run}, {run});
+        return std::to_string(lines.RecordCount()) + " " + std::to_string(all);
+    }
+
+    std::unique_ptr<ForkedProcess> m_programs[2];
+};
+
+TEST_P(RecipeScalingProgramsTest, TwoProgramsPrintingAtOnceSeeOnlyTheirOwnRunAndLeaveNoRows)
+{
+    const std::string first = m_programs[0]->Ask("scale");
+    const std::string second = m_programs[1]->Ask("scale");
+    EXPECT_NE(first, second);
+    EXPECT_EQ(m_programs[0]->Ask("count " + first), "3 6") << "its own three lines among both runs'";
+    EXPECT_EQ(m_programs[1]->Ask("count " + second), "3 6");
+    EXPECT_EQ(m_programs[0]->Ask("remove " + first), "ok");
+    EXPECT_EQ(m_programs[1]->Ask("count " + second), "3 3") << "the other run is untouched";
+    EXPECT_EQ(m_programs[1]->Ask("remove " + second), "ok");
+    EXPECT_EQ(RowCount(QStringLiteral("RecipeHeadersScaled.DB")), 0);
+    EXPECT_EQ(RowCount(QStringLiteral("RecipeLinesScaled.DB")), 0);
+}
+
+TEST_P(RecipeScalingProgramsTest, TheRowsOfAProgramKilledMidPrintGoWithTheNextRun)
+{
+    const std::string killed = m_programs[0]->Ask("scale");
+    const std::string live = m_programs[1]->Ask("scale");
+    m_programs[0]->Kill();
+    // A database server notices the closed connection a moment later.
+    bool cleared = false;
+    for (int attempt = 0; attempt < 5000 && !cleared; ++attempt) {
+        vcatalog::RemoveAbandonedScaledRuns(Db());
+        cleared = RowsOfRun("RecipeLinesScaled.DB", std::stoi(killed)) == 0;
+    }
+    EXPECT_TRUE(cleared);
+    EXPECT_EQ(RowsOfRun("RecipeHeadersScaled.DB", std::stoi(killed)), 0);
+    EXPECT_EQ(m_programs[1]->Ask("count " + live), "3 3") << "a live program's run stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(Storages, RecipeScalingProgramsTest, Storages(), CaseName());
 
 } // namespace
