@@ -80,9 +80,7 @@ RecipeConversionResult ConvertRecipeLines(moxOrderedTable& lines, RecipeConversi
     units.SetIndexName(QStringLiteral("by Unit Name"));
     units.Open();
     RecipeConversionResult result;
-    lines.BeginUpdate();
-    try {
-        vdb::Transaction transaction(db);
+    ChangeRecipeLinesAtOnce(lines, [&] {
         int number = 0;
         for (lines.First(); !lines.Eof(); lines.Next()) {
             ++number;
@@ -108,16 +106,8 @@ RecipeConversionResult ConvertRecipeLines(moxOrderedTable& lines, RecipeConversi
             lines.Post();
             result.costs.emplace_back(lines.FieldByName(TransactionNumber).AsInteger(), cost.extended);
         }
-        transaction.Commit();
-    } catch (...) {
-        if (lines.Editing())
-            lines.Cancel();
-        lines.Refresh();
-        lines.EndUpdate();
-        throw;
-    }
-    lines.Refresh();
-    lines.EndUpdate();
+        return 0;
+    });
     return result;
 }
 

@@ -133,9 +133,7 @@ RecipeDropResult DropOnRecipeLines(moxOrderedTable& lines, const QString& parent
     }
 
     RecipeDropResult result;
-    lines.BeginUpdate();
-    try {
-        vdb::Transaction transaction(db);
+    ChangeRecipeLinesAtOnce(lines, [&] {
         if (copied.empty()) {
             const auto [line, cost] = PlaceLine(lines, mode, [&](vdb::Table& row) {
                 ingredientDrop ? FillFromIngredient(row, source) : FillFromRecipe(row, source);
@@ -159,17 +157,8 @@ RecipeDropResult DropOnRecipeLines(moxOrderedTable& lines, const QString& parent
                 place = CRINSERTBELOW;
             }
         }
-        transaction.Commit();
-    } catch (...) {
-        if (lines.Editing())
-            lines.Cancel();
-        lines.Refresh();
-        lines.EndUpdate();
-        throw;
-    }
-    lines.Refresh();
-    lines.Locate(TransactionNumber, result.firstLine);
-    lines.EndUpdate();
+        return result.firstLine;
+    });
     return result;
 }
 

@@ -116,6 +116,27 @@ void LoadRecipeCalculator(moxRecipeCalculator& calculator, const vdb::Table& hea
     calculator.SetUpdating(false);
 }
 
+void ChangeRecipeLinesAtOnce(moxOrderedTable& lines, const std::function<int()>& change)
+{
+    int placed = 0;
+    lines.BeginUpdate();
+    try {
+        vdb::Transaction transaction(*lines.GetDatabase());
+        placed = change();
+        transaction.Commit();
+    } catch (...) {
+        if (lines.Editing())
+            lines.Cancel();
+        lines.Refresh();
+        lines.EndUpdate();
+        throw;
+    }
+    lines.Refresh();
+    if (placed != 0)
+        lines.Locate(TransactionNumber, placed);
+    lines.EndUpdate();
+}
+
 void ExchangeRecipeLines(moxOrderedTable& lines, int firstRecNo, int secondRecNo)
 {
     const int count = lines.RecordCount();
@@ -135,23 +156,12 @@ void ExchangeRecipeLines(moxOrderedTable& lines, int firstRecNo, int secondRecNo
         lines.FieldByName(LineSequence).SetAsInteger(number);
         lines.Post();
     };
-    lines.BeginUpdate();
-    try {
-        vdb::Transaction transaction(*lines.GetDatabase());
+    ChangeRecipeLinesAtOnce(lines, [&] {
         renumber(secondLine, -second);
         renumber(firstLine, second);
         renumber(secondLine, first);
-        transaction.Commit();
-    } catch (...) {
-        if (lines.Editing())
-            lines.Cancel();
-        lines.Refresh();
-        lines.EndUpdate();
-        throw;
-    }
-    lines.Refresh();
-    lines.Locate(TransactionNumber, firstLine);
-    lines.EndUpdate();
+        return firstLine;
+    });
 }
 
 void ApplyLineCosts(moxRecipeCalculator& calculator, const PendingLineCosts& costs)

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -55,6 +56,11 @@ bool WriteRecipeCosts(vdb::Table& header, moxRecipeCalculator& calculator);
 // Clears the calculator and gives it the header's allowances and the stored "Cost Extended" of
 // each of the recipe's lines, recalculating once.
 void LoadRecipeCalculator(moxRecipeCalculator& calculator, const vdb::Table& header);
+
+// Runs change on lines in one transaction with their updates held. On success lines are read
+// again and placed on the line (transaction number) change returns, 0 leaving them where they
+// are; a failure cancels an edit, reads lines again as they were and reaches the caller.
+void ChangeRecipeLinesAtOnce(moxOrderedTable& lines, const std::function<int()>& change);
 
 // Swaps the sequence numbers of the lines at the two record numbers of lines, in one transaction,
 // through a negative number so that no two lines share one at any moment. A failure leaves both as

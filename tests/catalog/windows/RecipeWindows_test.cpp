@@ -27,7 +27,6 @@
 #include "tests/support/WindowShot.h"
 
 #include <QCoreApplication>
-#include <QPainter>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -145,14 +144,7 @@ TEST_P(RecipeWindowTest, TheEditorKeepsTheCostsCurrentAndASaveReachesTheParents)
     TisPicker& picker = IngredientPicker();
     picker.ShowInactive();
     picker.move(1000, 60);
-    QCoreApplication::processEvents();
-    QImage screen(1366, 768, QImage::Format_RGB32);
-    screen.fill(Qt::darkGray);
-    QPainter painter(&screen);
-    painter.drawPixmap(form->geometry().topLeft(), form->grab());
-    painter.drawPixmap(picker.geometry().topLeft(), picker.grab());
-    painter.end();
-    vtest::KeepShot(screen, QStringLiteral("recipe-ingredients-with-picker"));
+    vtest::KeepScreenShot({form.get(), &picker}, QStringLiteral("recipe-ingredients-with-picker"));
 }
 
 TEST_P(RecipeWindowTest, ANewRecipeNeedsAFreeShortNameBeforeItTakesLines)
