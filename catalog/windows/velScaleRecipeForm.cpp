@@ -117,10 +117,21 @@ void TScaleRecipeForm::FormShow()
     CenterFormInWorkArea(this, ToolBar->ControlPanel());
     const TFormLaunchInfo* info = FormLaunchInfo(*this);
     const int id = info ? info->Id : 0;
-    if (id < 1 || !UserHasRight(vcatalog::RecipesRight, 1) || !orgRecipe->Locate(TransactionNumber, id)) {
+    const auto refuse = [this](const QString& why) {
+        vui::ShowMessage(why);
         QTimer::singleShot(0, this, [this] { close(); });
+    };
+    if (!UserHasRight(vcatalog::RecipesRight, 1))
+        return refuse(QStringLiteral("You may not print recipes."));
+    // Opened by class name, without a recipe: the dialog shows, with nothing to print.
+    if (id < 1) {
+        ToolBar->SetEnabledButtons(ToolBar->EnabledButtons() - T::tbbPrint);
+        ShowStatusMessage(QStringLiteral("Open the scaled print from a recipe."));
         return;
     }
+    if (!orgRecipe->Locate(TransactionNumber, id))
+        return refuse(QStringLiteral("The recipe was not found; another user may have removed it."));
+    m_hasRecipe = true;
     orgRecipe->RefreshControls();
     Servings->SetAsInteger(static_cast<int>(vcatalog::Number(*orgRecipe, QStringLiteral("Yield Quantity"))));
     Quantity->SetAsQuantity(
@@ -130,7 +141,7 @@ void TScaleRecipeForm::FormShow()
 
 void TScaleRecipeForm::ToolBarPrint()
 {
-    if (!orgRecipe->Active() || orgRecipe->IsEmpty() || !UserHasRight(vcatalog::RecipesRight, 1))
+    if (!m_hasRecipe || !orgRecipe->Active() || orgRecipe->IsEmpty() || !UserHasRight(vcatalog::RecipesRight, 1))
         return;
     vdb::Database& db = RequireMainDatabase().db();
     const QString unit = scaledUOM->KeyValue().IsNullOrEmpty() ? QString() : scaledUOM->KeyValue().AsString();

@@ -37,5 +37,6 @@ private:
     void FormShow();
 
     bool m_shown = false;
+    bool m_hasRecipe = false; // the launch named a recipe that was found
     int m_runId = 0;
 };
