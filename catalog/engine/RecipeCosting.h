@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/base/Currency.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +19,7 @@ namespace vcatalog {
 // An empty field reads as 0 or as empty text.
 double Number(const vdb::Table& table, const QString& fieldName);
 QString Text(const vdb::Table& table, const QString& fieldName);
+vbase::Currency Amount(const vdb::Table& table, const QString& fieldName);
 
 // The cost of a quantity, or none when it cannot be worked out because an amount in base units
 // came to 0 (a unit of 0 base units or not listed, a serving size or yield of 0): a stored cost is

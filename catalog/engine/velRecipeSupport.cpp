@@ -24,6 +24,12 @@ QString Text(const vdb::Table& table, const QString& fieldName)
     return table.FieldByName(fieldName).AsString();
 }
 
+vbase::Currency Amount(const vdb::Table& table, const QString& fieldName)
+{
+    const vdb::Field& field = table.FieldByName(fieldName);
+    return field.IsNull() ? vbase::Currency() : field.AsCurrency();
+}
+
 NameSet::NameSet(const QStringList& names)
 {
     for (const QString& name : names)

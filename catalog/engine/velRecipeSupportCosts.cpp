@@ -1,6 +1,7 @@
 #include "catalog/engine/velRecipeSupport.h"
 
 #include "catalog/engine/RecipeCosting.h"
+#include "catalog/engine/RecipeLineRules.h"
 #include "catalog/engine/mxRecipeCalculator.h"
 #include "catalog/engine/velRecipeSupportFiles.h"
 #include "components/data/mxTable.h"
@@ -82,14 +83,8 @@ void PostLineCost(vdb::Table& line, double cost)
 void PostRecipeTotals(vdb::Table& header, moxRecipeCalculator& calculator)
 {
     const Currency total = calculator.GetCostTotal();
-    const double yield = Number(header, QStringLiteral("Yield Quantity"));
-    const double serving = Number(header, QStringLiteral("Serving Size Qty"));
-    Currency perServeUOM;
-    Currency perServing;
-    if (yield != 0.0 && !total.IsZero()) {
-        perServeUOM = serving == 0.0 ? Currency() : total / (yield * serving);
-        perServing = total / yield;
-    }
+    const auto [perServing, perServeUOM] = vcatalog::ServingCostsOf(
+        total, Number(header, QStringLiteral("Yield Quantity")), Number(header, QStringLiteral("Serving Size Qty")));
     PostChanged(header, {{QStringLiteral("Cost Spice"), calculator.GetCostSpice()},
                          {QStringLiteral("Cost Garnish"), calculator.GetCostGarnish()},
                          {QStringLiteral("Cost Other"), calculator.GetCostOther()},

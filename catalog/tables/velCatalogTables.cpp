@@ -169,7 +169,9 @@ vdb::TableDef RecipeHeadersScaled()
     return {.fileName = "RecipeHeadersScaled.DB",
             .subsystem = "catalog",
             .purpose = "scaled copies of recipes while a recipe report run prints",
-            .fields = Join({RecipeHeaderFields(), RunId()}),
+            // "Session Id" names the printing program, so a later run can clear the rows of one
+            // that died mid-print.
+            .fields = Join({RecipeHeaderFields(), RunId(), {{"Session Id", String, 32}}}),
             .primaryKey = {"Run Id", "Transaction Number"},
             .indexes = {}};
 }

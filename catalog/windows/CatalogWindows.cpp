@@ -4,6 +4,12 @@
 #include "catalog/windows/RecalcRecipes.h"
 #include "catalog/windows/velIngredientForm.h"
 #include "catalog/windows/velIngredientListForm.h"
+#include "catalog/windows/velRecipeCommentLineForm.h"
+#include "catalog/windows/velRecipeForm.h"
+#include "catalog/windows/velRecipeIngredientLineForm.h"
+#include "catalog/windows/velRecipeListForm.h"
+#include "catalog/windows/velScaleRecipeForm.h"
+#include "catalog/windows/velSubRecipeLineForm.h"
 #include "catalog/windows/velSupplierForm.h"
 #include "catalog/windows/velSupplierListForm.h"
 #include "catalog/windows/velUnitOfMeasureForm.h"
@@ -63,5 +69,13 @@ void RegisterCatalogWindows()
     RegisterListWindow<TUnitsOfMeasureListForm>("TUnitsOfMeasureListForm");
     RegisterWindowClass(QStringLiteral("TUnitOfMeasureForm"), [] { return std::make_unique<TUnitOfMeasureForm>(); });
     RegisterWindowClass(QStringLiteral("TRecalcRecipeForm"), [] { return std::make_unique<TRecalcRecipeForm>(); });
+    RegisterListWindow<TRecipeListForm>("TRecipeListForm");
+    RegisterWindowClass(QStringLiteral("TRecipeForm"), [] { return std::make_unique<TRecipeForm>(); });
+    RegisterWindowClass(QStringLiteral("TRecipeIngredientLineForm"),
+                        [] { return std::make_unique<TRecipeIngredientLineForm>(); });
+    RegisterWindowClass(QStringLiteral("TSubRecipeLineForm"), [] { return std::make_unique<TSubRecipeLineForm>(); });
+    RegisterWindowClass(QStringLiteral("TRecipeCommentLineForm"),
+                        [] { return std::make_unique<TRecipeCommentLineForm>(); });
+    RegisterWindowClass(QStringLiteral("TScaleRecipeForm"), [] { return std::make_unique<TScaleRecipeForm>(); });
     InstallPickerForOrderEditors();
 }

@@ -80,6 +80,10 @@ const std::vector<ShippedLayout>& ShippedLayouts()
         {"Tax Definitions", "Tax Definitions", "TaxDefinitions.layout", "The tax and gratuity rates by effective date"},
         {"Ingredients", "Ingredient List", "Ingredients.layout",
          "Each ingredient with its type, cost per costing unit and primary supplier"},
+        {"Recipes", "Recipe Card", "Recipes.layout",
+         "Each recipe with its yield, ingredients with quantities, units and costs, allowances, instructions and notes"},
+        {"Scaled Recipes", "Scaled Recipe Card", "ScaledRecipes.layout",
+         "A recipe scaled to the servings asked for, with its scaled quantities and costs"},
         {"Suppliers", "Supplier List", "Suppliers.layout", "Each supplier with its contacts, phone and notes"},
         {"Units Of Measure", "Units Of Measure", "UnitsOfMeasure.layout",
          "Each unit with its type, system, base units and equivalents"},
@@ -149,6 +153,12 @@ const std::vector<ShippedDataView>& ShippedDataViews()
         detail("Templates", "TemplateLines", "TemplateDetails.DB", {}, "Templates", "Transaction Number");
         list("Tax Definitions", "TaxDefinitions", "TaxDefinitions.DB", "by Reverse Effective Date");
         list("Ingredients", "Ingredients", "Ingredients.DB", "by Ingredient Short Name");
+        list("Recipes", "Recipes", "RecipeHeaders.DB", "by Recipe Short Name");
+        detail("Recipes", "RecipeLines", "RecipeLines.DB", {}, "Recipes", "Transaction Number");
+        // A run's rows alone: the window ranges the main table on its "Run Id".
+        list("Scaled Recipes", "ScaledRecipes", "RecipeHeadersScaled.DB", {});
+        detail("Scaled Recipes", "ScaledLines", "RecipeLinesScaled.DB", {}, "ScaledRecipes",
+               "Run Id;Transaction Number");
         list("Suppliers", "Suppliers", "Suppliers.db", "by Company Name");
         list("Units Of Measure", "UnitsOfMeasure", "UnitsOfMeasure.DB", "by Unit Name");
         list("Clients", "Clients", "ClientList.DB", "by Company Name");

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -25,6 +26,19 @@ inline QImage SaveWindowShot(QWidget& window, const QString& name)
     EXPECT_TRUE(shot.save(QDir::temp().filePath(name + QStringLiteral(".png"))));
     KeepShot(shot, name);
     return shot;
+}
+
+// The windows where they stand on a 1366 x 768 screen of dark gray, kept as above.
+inline void KeepScreenShot(std::initializer_list<QWidget*> windows, const QString& name)
+{
+    QCoreApplication::processEvents();
+    QImage screen(1366, 768, QImage::Format_RGB32);
+    screen.fill(Qt::darkGray);
+    QPainter painter(&screen);
+    for (QWidget* window : windows)
+        painter.drawPixmap(window->geometry().topLeft(), window->grab());
+    painter.end();
+    KeepShot(screen, name);
 }
 
 } // namespace vtest

@@ -21,7 +21,6 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -203,14 +202,7 @@ TEST_P(SupplierWindowTest, TheEditorShowsThePhonesAndTheIngredientsSuppliedInBot
     TisPicker& picker = IngredientPicker();
     picker.ShowInactive();
     picker.move(700, 560);
-    QCoreApplication::processEvents();
-    QImage screen(1366, 768, QImage::Format_RGB32);
-    screen.fill(Qt::darkGray);
-    QPainter painter(&screen);
-    painter.drawPixmap(form->geometry().topLeft(), form->grab());
-    painter.drawPixmap(picker.geometry().topLeft(), picker.grab());
-    painter.end();
-    vtest::KeepShot(screen, QStringLiteral("supplier-ingredients-with-picker"));
+    vtest::KeepScreenShot({form.get(), &picker}, QStringLiteral("supplier-ingredients-with-picker"));
 }
 
 TEST_P(SupplierWindowTest, ANewSupplierNeedsAFreeShortNameInAnyCaseAndACompanyName)

@@ -118,6 +118,44 @@ protected:
                                {"Costing UOM", "kg"},
                                {"Primary Supplier", "MILLCO"},
                                {"Primary Supplier No", "M-2231"}});
+        Add("RecipeHeaders.DB", {{"Transaction Number", 1},
+                                 {"Recipe Short Name", "FOCACCIA"},
+                                 {"Title", "Rosemary focaccia"},
+                                 {"Yield Quantity", 12},
+                                 {"Serving Size Qty", 1},
+                                 {"Serving Size UOM", "slice"},
+                                 {"Cost Spice", Amount("0.37")},
+                                 {"Cost Total", Amount("7.73")},
+                                 {"Cost Per Serving", Amount("0.6442")},
+                                 {"Assembly Instructions", "Proof twice; dimple before baking."}});
+        Add("RecipeLines.DB", {{"Transaction Number", 1},
+                               {"Owner Transaction Number", 1},
+                               {"Sequence Number", 1000000},
+                               {"Line Type", 0},
+                               {"Ingredient Short Name", "FLOUR-00"},
+                               {"Line Title", "Italian 00 flour"},
+                               {"Use Quantity", 4},
+                               {"Use UOM", "kg"},
+                               {"Cost Extended", Amount("7.36")}});
+        Add("RecipeHeadersScaled.DB", {{"Run Id", 7},
+                                       {"Transaction Number", 1},
+                                       {"Recipe Short Name", "FOCACCIA"},
+                                       {"Title", "Rosemary focaccia"},
+                                       {"Yield Quantity", 36},
+                                       {"Serving Size Qty", 1},
+                                       {"Serving Size UOM", "slice"},
+                                       {"Cost Total", Amount("23.19")},
+                                       {"Cost Per Serving", Amount("0.6442")}});
+        Add("RecipeLinesScaled.DB", {{"Run Id", 7},
+                                     {"Transaction Number", 1},
+                                     {"Owner Transaction Number", 1},
+                                     {"Sequence Number", 1000000},
+                                     {"Line Type", 0},
+                                     {"Ingredient Short Name", "FLOUR-00"},
+                                     {"Line Title", "Italian 00 flour"},
+                                     {"Use Quantity", 12},
+                                     {"Use UOM", "kg"},
+                                     {"Cost Extended", Amount("22.08")}});
         Add("Suppliers.db", {{"Transaction Number", 3},
                              {"Supplier Short Name", "MILLCO"},
                              {"Company Name", "Mills\\Atlantic"},
@@ -286,6 +324,14 @@ TEST_P(ShippedClassPrints, EveryLandedClassPrintsItsRowsOnANewSite)
         {"Ingredients",
          "",
          {"Ingredient List", "FLOUR-00", "Italian 00 flour", "$18.40", "10", "kg", "MILLCO", "M-2231"}},
+        {"Recipes",
+         "",
+         {"Recipes", "FOCACCIA", "Rosemary focaccia", "12", "slice", "Italian 00 flour", "4", "kg", "$7.36", "$7.73",
+          "Proof twice; dimple before baking."}},
+        {"Scaled Recipes",
+         "",
+         {"Scaled Recipe", "Scaled To", "FOCACCIA", "Rosemary focaccia", "36", "slice", "Italian 00 flour", "12", "kg",
+          "$22.08", "$23.19"}},
         {"Suppliers", "", {"Supplier List", "MILLCO", "Atlantic Mills", "Dana Wu", "(902) 555-0123", "1 suppliers"}},
         {"Units Of Measure", "", {"Units Of Measure", "kg", "1000", "g", "1 units"}},
         {"Clients",
@@ -523,9 +569,11 @@ TEST_P(ShippedClassPrints, TheControlPanelOffersTheReportsOfShippedClassesOnly)
                                     "Units Of Measure",
                                     "Groups",
                                     "Groups Register",
-                                    "Groups History"})
+                                    "Groups History",
+                                    "Recipes",
+                                    "Scaled Recipes"})
         EXPECT_TRUE(WindowRegistry().HasReportClass(QString::fromLatin1(reportClass))) << reportClass;
-    for (const char* reportClass : {"Recipes", "Deposits", "AR Batch"})
+    for (const char* reportClass : {"Deposits", "AR Batch"})
         EXPECT_FALSE(WindowRegistry().HasReportClass(QString::fromLatin1(reportClass))) << reportClass;
 }
 
