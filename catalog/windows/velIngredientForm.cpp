@@ -146,7 +146,7 @@ QWidget* TIngredientForm::SummaryPage()
     edtShortName->SetMsgError(ShortNameMessage);
     edtShortName->OnValidate = [this](QObject*) { ValidateShortName(); };
     connect(edtShortName, &QLineEdit::textChanged, this, [this] {
-        if (m_shown)
+        if (Shown())
             ValidateShortName();
     });
     texts->addRow(QStringLiteral("Ingredient &Short Name"), edtShortName);
@@ -158,7 +158,7 @@ QWidget* TIngredientForm::SummaryPage()
         edtName->SetMsgState(edtName->toPlainText().trimmed().isEmpty() ? S::msError : S::msNormal);
     };
     connect(edtName, &QPlainTextEdit::textChanged, this, [this] {
-        if (m_shown)
+        if (Shown())
             edtName->Validate();
     });
     texts->addRow(QStringLiteral("&Description"), edtName);
@@ -317,11 +317,8 @@ QWidget* TIngredientForm::UsedInRecipesPage()
 void TIngredientForm::FormShow()
 {
     RefreshFormTables(*this);
-    if (!m_shown) {
-        CenterFormInWorkArea(this, ToolBar->ControlPanel());
-        const bool started = StartRecord();
-        m_shown = true;
-        if (!started)
+    if (!Shown()) {
+        if (!StartAtFirstShow(Placement::Centred))
             return;
         if (!MayChange())
             ShowReadOnly(*this, *ToolBar);
@@ -334,7 +331,7 @@ void TIngredientForm::FormShow()
 
 void TIngredientForm::IngredientLoaded()
 {
-    if (!Ingredient->Active() || !m_shown)
+    if (!Ingredient->Active() || !Shown())
         return;
     ValidateShortName();
     edtName->Validate();

@@ -82,5 +82,4 @@ private:
 
     QGridLayout* m_costing = nullptr;
     QString m_lookedUp;
-    bool m_shown = false;
 };

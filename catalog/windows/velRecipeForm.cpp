@@ -196,7 +196,7 @@ QWidget* TRecipeForm::SummaryPage()
                                                                                                    : S::msNormal);
     };
     connect(edtShortName, &QLineEdit::textChanged, this, [this] {
-        if (m_shown)
+        if (Shown())
             edtShortName->Validate();
     });
     fields->addRow(QStringLiteral("Recipe Short &Name"), edtShortName);
@@ -397,12 +397,7 @@ int TRecipeForm::LineCount() const
 void TRecipeForm::FormShow()
 {
     RefreshFormTables(*this);
-    if (m_shown)
-        return;
-    CenterFormInWorkArea(this, ToolBar->ControlPanel());
-    const bool started = StartRecord();
-    m_shown = true;
-    if (!started)
+    if (!StartAtFirstShow(Placement::Centred))
         return;
     if (!MayChange())
         ShowReadOnly(*this, *ToolBar);
@@ -416,7 +411,7 @@ void TRecipeForm::FormShow()
 
 void TRecipeForm::HeaderLoaded()
 {
-    if (!m_shown || !Recipe->Active() || (Recipe->IsEmpty() && Recipe->State() != vdb::DataSetState::Insert))
+    if (!Shown() || !Recipe->Active() || (Recipe->IsEmpty() && Recipe->State() != vdb::DataSetState::Insert))
         return;
     RecipeLines->Relink();
     uRLines->Relink();
@@ -440,7 +435,7 @@ void TRecipeForm::LoadCalculator()
 // current stays unchanged.
 void TRecipeForm::CostsRecalculated()
 {
-    if (m_loading || !m_shown || !Recipe->Active() || !MayChange())
+    if (m_loading || !Shown() || !Recipe->Active() || !MayChange())
         return;
     if (vcatalog::WriteRecipeCosts(*Recipe, *RecipeCalculator))
         Recipe->RefreshControls();
@@ -449,7 +444,7 @@ void TRecipeForm::CostsRecalculated()
 void TRecipeForm::AllowanceChanged(moxNumericEdit& editor)
 {
     // Writing the field reloads the editors, which validate again.
-    if (!m_shown || !Recipe->Active() || m_allowanceWriting)
+    if (!Shown() || !Recipe->Active() || m_allowanceWriting)
         return;
     const QScopedValueRollback<bool> writing(m_allowanceWriting, true);
     // The field holds the allowance: a reload of the editors validates them again from it.
@@ -602,7 +597,7 @@ void TRecipeForm::GridCellEdited(int row, int col)
 
 bool TRecipeForm::AcceptsDrop(const QString& ingredient, const QString& recipe)
 {
-    if (!m_shown || !MayChange() || ToolBar->ErrorCount() > 0)
+    if (!Shown() || !MayChange() || ToolBar->ErrorCount() > 0)
         return false;
     if (!ingredient.isEmpty())
         return true;

@@ -92,7 +92,6 @@ private:
     bool HandleDrag(QEvent& event);
     QString ShortName() const;
 
-    bool m_shown = false;
     bool m_loading = false;
     bool m_allowanceWriting = false;
     int m_loadedRecipe = 0;

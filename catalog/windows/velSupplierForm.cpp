@@ -170,7 +170,7 @@ QWidget* TSupplierForm::SummaryPage()
     edtShortName->SetMsgError(ShortNameMessage);
     edtShortName->OnValidate = [this](QObject*) { ValidateShortName(); };
     connect(edtShortName, &QLineEdit::textChanged, this, [this] {
-        if (m_shown)
+        if (Shown())
             ValidateShortName();
     });
     form->addRow(QStringLiteral("Supplier &Short Name"), edtShortName);
@@ -182,7 +182,7 @@ QWidget* TSupplierForm::SummaryPage()
         edtCompanyName->SetMsgState(edtCompanyName->text().trimmed().isEmpty() ? S::msError : S::msNormal);
     };
     connect(edtCompanyName, &QLineEdit::textChanged, this, [this] {
-        if (m_shown)
+        if (Shown())
             edtCompanyName->Validate();
     });
     form->addRow(QStringLiteral("Supplier &Company Name"), edtCompanyName);
@@ -263,11 +263,8 @@ QWidget* TSupplierForm::IngredientsPage()
 void TSupplierForm::FormShow()
 {
     RefreshFormTables(*this);
-    if (!m_shown) {
-        FitFormToWorkArea(this, ToolBar->ControlPanel());
-        const bool started = StartRecord();
-        m_shown = true;
-        if (!started)
+    if (!Shown()) {
+        if (!StartAtFirstShow(Placement::Fitted))
             return;
         if (!MayChange())
             ShowReadOnly(*this, *ToolBar);
@@ -285,7 +282,7 @@ QString TSupplierForm::ShortName() const
 
 void TSupplierForm::SupplierLoaded()
 {
-    if (!Supplier->Active() || !m_shown)
+    if (!Supplier->Active() || !Shown())
         return;
     ValidateShortName();
     edtCompanyName->Validate();
@@ -462,7 +459,7 @@ void TSupplierForm::RemoveIngredient(SupplierRole role)
 
 bool TSupplierForm::AcceptsIngredients() const
 {
-    return m_shown && MayChange() && Supplier->State() != vdb::DataSetState::Insert && !ShortName().isEmpty() &&
+    return Shown() && MayChange() && Supplier->State() != vdb::DataSetState::Insert && !ShortName().isEmpty() &&
            ToolBar->ErrorCount() == 0;
 }
 

@@ -87,6 +87,5 @@ private:
     moxBaseGrid& GridOf(vcatalog::SupplierRole role) const;
 
     Area m_area = Area::Other;
-    bool m_shown = false;
     vui::DropGate m_drops;
 };

@@ -80,7 +80,7 @@ TUnitOfMeasureForm::TUnitOfMeasureForm(QWidget* parent)
         edtUnitName->SetMsgState(ShortNameInError(*Unit, UnitName, edtUnitName->text()) ? S::msError : S::msNormal);
     };
     connect(edtUnitName, &QLineEdit::textChanged, this, [this] {
-        if (m_shown)
+        if (Shown())
             edtUnitName->Validate();
     });
     form->addRow(QStringLiteral("Unit &Name"), edtUnitName);
@@ -100,7 +100,7 @@ TUnitOfMeasureForm::TUnitOfMeasureForm(QWidget* parent)
         edtBaseUnits->SetMsgState(edtBaseUnits->GetAsCurrency() > vbase::Currency() ? S::msNormal : S::msError);
     };
     connect(edtBaseUnits, &QLineEdit::textChanged, this, [this] {
-        if (m_shown)
+        if (Shown())
             edtBaseUnits->Validate();
     });
     form->addRow(QStringLiteral("&Base Units"), edtBaseUnits);
@@ -150,14 +150,11 @@ TUnitOfMeasureForm::~TUnitOfMeasureForm()
 
 void TUnitOfMeasureForm::FormShow()
 {
-    if (m_shown)
+    if (Shown())
         return;
     RefreshFormTables(*this);
-    CenterFormInWorkArea(this, ToolBar->ControlPanel());
     const bool existing = LaunchId() > 0;
-    const bool started = StartRecord();
-    m_shown = true;
-    if (!started)
+    if (!StartAtFirstShow(Placement::Centred))
         return;
     if (!existing)
         lblWarning->hide();
@@ -180,7 +177,7 @@ int TUnitOfMeasureForm::SystemOfMeasure() const
 
 void TUnitOfMeasureForm::UnitLoaded()
 {
-    if (!m_shown || !Unit->Active())
+    if (!Shown() || !Unit->Active())
         return;
     edtUnitName->Validate();
     edtBaseUnits->Validate();
@@ -190,7 +187,7 @@ void TUnitOfMeasureForm::UnitLoaded()
 
 void TUnitOfMeasureForm::TypeOrSystemChanged()
 {
-    if (!m_shown || !MayChange())
+    if (!Shown() || !MayChange())
         return;
     cbMeasureType->WriteToField();
     cbSystemOfMeasure->WriteToField();

@@ -58,5 +58,4 @@ private:
     std::array<QComboBox*, 6> m_choices{};
     vcatalog::UnitCostFlag m_costFlag;
     bool m_filling = false;
-    bool m_shown = false;
 };

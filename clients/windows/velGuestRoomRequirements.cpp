@@ -101,7 +101,7 @@ TGuestRoomRequirements::TGuestRoomRequirements(Mode mode, QWidget* parent)
     resize(480, 260);
 
     connect(edtDate, &QLineEdit::textChanged, this, [this] {
-        if (m_shown)
+        if (Shown())
             edtDate->Validate();
     });
     gRoom->RegisterUser(this, [this](moxTable&, bool&) { ValidateDate(); }, {}, {}, {}, {}, {});
@@ -119,12 +119,7 @@ bool TGuestRoomRequirements::MaySave() const
 void TGuestRoomRequirements::FormShow()
 {
     RefreshFormTables(*this);
-    if (m_shown)
-        return;
-    CenterFormInWorkArea(this, ToolBar->ControlPanel());
-    const bool started = StartRecord();
-    m_shown = true;
-    if (!started)
+    if (!StartAtFirstShow(Placement::Centred))
         return;
     if (LaunchId() >= 1)
         SetResult(LaunchId());
@@ -163,7 +158,7 @@ void TGuestRoomRequirements::ApplyDefaults()
 
 void TGuestRoomRequirements::ValidateDate()
 {
-    if (!m_shown || !gRoom->Active())
+    if (!Shown() || !gRoom->Active())
         return;
     const vbase::TDateTime date = edtDate->Date();
     lblDate->setText(moxDateLabel::FormatDate(dlFormats::dlLong, date));

@@ -38,5 +38,4 @@ private:
     bool MaySave() const override;
 
     const Mode m_mode;
-    bool m_shown = false;
 };

@@ -273,6 +273,19 @@ bool TRecordEditor::StartRecord()
     return true;
 }
 
+bool TRecordEditor::StartAtFirstShow(Placement placement)
+{
+    if (m_firstShown)
+        return false;
+    if (placement == Placement::Fitted)
+        FitFormToWorkArea(this, ToolBar->ControlPanel());
+    else
+        CenterFormInWorkArea(this, ToolBar->ControlPanel());
+    const bool started = StartRecord();
+    m_firstShown = true;
+    return started;
+}
+
 bool TRecordEditor::MayChange() const
 {
     return UserHasRight(m_kind.RightsArea, 2);

@@ -144,6 +144,13 @@ protected:
     // The record of the launch id at the first show: below 1 a new record is inserted, else the
     // record is located as above; false when it is not there.
     bool StartRecord();
+    // Where the first show places the window in the work area.
+    enum class Placement { Centred, Fitted };
+    // The first show's common part: the window placed, the record of the launch id started. True
+    // only at the first show with the record there; later shows and a refused opening give false.
+    bool StartAtFirstShow(Placement placement);
+    // Whether the first show has been; until then nothing the form shows is loaded.
+    bool Shown() const { return m_firstShown; }
     bool MayChange() const;
     bool HasErrors() const;
 
@@ -180,4 +187,5 @@ private:
     const TRecordEditorKind m_kind;
     moxTable* m_record = nullptr;
     TEditorClosing* m_closing = nullptr;
+    bool m_firstShown = false;
 };
