@@ -226,6 +226,12 @@ bool NamedLocks::AcquireSemaphore(QStringList* lockList, const QString& key, con
                 cancelInsert();
                 throw;
             }
+            // A row of this very session that the program does not know it holds is its own: its
+            // insert committed while the answer was lost to a reconnect. Waiting on it would never end.
+            if (!m_heldLocks->Holds(name) && IsOwnLockRow(name)) {
+                acquired = true;
+                break;
+            }
             waiter.ProcessMessages();
             if (DeleteLockRow(name, LockRowsDeleted::StaleOnly))
                 continue;
@@ -318,6 +324,13 @@ bool NamedLocks::DeleteLockRow(const QString& key, LockRowsDeleted rows)
     }
     m_module.Semaphors.Delete();
     return true;
+}
+
+bool NamedLocks::IsOwnLockRow(const QString& key)
+{
+    m_module.Semaphors.Refresh();
+    return m_module.Semaphors.Locate(KeyField, key, vdb::LocateOptions{.caseInsensitive = true}) &&
+           m_module.Semaphors.FieldByName(SessionIdField).AsString() == m_module.db().SessionId();
 }
 
 QString NamedLocks::LockHolderName(const QString& key)

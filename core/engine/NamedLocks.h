@@ -95,6 +95,8 @@ private:
     TLockWaiter& LockWaiter();
     // True when the key's row was there and deleted.
     bool DeleteLockRow(const QString& key, LockRowsDeleted rows);
+    // The key's row is this session's.
+    bool IsOwnLockRow(const QString& key);
     // The "Created By" of the key's row; null when there is none.
     QString LockHolderName(const QString& key);
 

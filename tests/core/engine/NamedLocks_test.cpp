@@ -155,6 +155,27 @@ TEST_F(NamedLocks, RowOfASessionThatIsGoneIsTakenOverAtOnceAndReleasable)
     EXPECT_TRUE(Rows().empty());
 }
 
+// After a reconnect the insert of a lock row may have committed though its answer was lost: the
+// row is this session's, and the program takes it as its own instead of waiting on itself.
+TEST_F(NamedLocks, ARowOfThisSessionThatTheProgramDoesNotKnowItHoldsIsItsOwn)
+{
+    {
+        vdb::Table rows(Db(), QStringLiteral("Locks.db"));
+        rows.Open();
+        rows.Insert();
+        rows.FieldByName(QStringLiteral("Key")).SetAsString(QStringLiteral("20240514BALLROOM"));
+        rows.FieldByName(QStringLiteral("Created By")).SetAsString(QStringLiteral("BOB"));
+        rows.FieldByName(QStringLiteral("Session Id")).SetAsString(Module().db().SessionId());
+        rows.Post();
+    }
+    QStringList list;
+    EXPECT_TRUE(Module().Locks().AcquireSemaphore(&list, QStringLiteral("20240514ballroom"), QStringLiteral("wait")));
+    EXPECT_TRUE(m_wait.waitTexts.isEmpty()) << "no wait on the program's own row";
+    EXPECT_EQ(list, QStringList{QStringLiteral("20240514BALLROOM")});
+    Module().Locks().ReleaseSemaphores(list);
+    EXPECT_TRUE(Rows().empty()) << "released as any hold";
+}
+
 TEST_F(NamedLocks, DestructionDeletesEveryRowThisProgramHolds)
 {
     for (const bool tablesClosedFirst : {false, true}) {
