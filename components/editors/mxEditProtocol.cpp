@@ -414,11 +414,11 @@ QString moxDataEditor::GetMessageText() const
         if (code < bound)
             text = m_msgTable->GetDescription(code);
     }
-    const QString& own = m_state == moxMessageStates::msWarn    ? m_ownWarn
-                         : m_state == moxMessageStates::msError ? m_ownError
-                                                                : text;
-    if ((text.isEmpty() || text == moxCodeList::NotUsedText()) && !own.isEmpty())
-        return own;
+    if (m_state != moxMessageStates::msNormal && (text.isEmpty() || text == moxCodeList::NotUsedText())) {
+        const QString& own = m_state == moxMessageStates::msWarn ? m_ownWarn : m_ownError;
+        if (!own.isEmpty())
+            return own;
+    }
     return text;
 }
 

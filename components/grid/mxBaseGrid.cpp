@@ -4,11 +4,11 @@
 #include "platform/ui/HourGlass.h"
 
 #include <QApplication>
-#include <QHelpEvent>
-#include <QToolTip>
 #include <QFocusEvent>
 #include <QFontInfo>
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 #include <cmath>
 
 // Rows drawn or measured in a scope read their records through the read cursor.
@@ -423,7 +423,7 @@ void moxBaseGrid::FitColumnsToCells()
     }
 }
 
-QString moxBaseGrid::CellMessage(int row, int col)
+moxBaseGrid::CellReason moxBaseGrid::ReasonOf(int row, int col)
 {
     auto* cell = qobject_cast<moxBaseTableCell*>(CellAt(row, col));
     if (!cell || row < LockedRows() || row >= RowLimit())
@@ -433,9 +433,13 @@ QString moxBaseGrid::CellMessage(int row, int col)
     const QString text = cell->RowMessageText(row);
     if (text.isEmpty())
         return {};
-    QString heading = cell->ColumnHeading().isEmpty() ? cell->DataField() : cell->ColumnHeading();
-    heading = heading.simplified();
-    return heading.isEmpty() ? text : heading + QStringLiteral(": ") + text;
+    const QString heading = (cell->ColumnHeading().isEmpty() ? cell->DataField() : cell->ColumnHeading()).simplified();
+    return {cell->RowMsgState(row), heading.isEmpty() ? text : heading + QStringLiteral(": ") + text};
+}
+
+QString moxBaseGrid::CellMessage(int row, int col)
+{
+    return ReasonOf(row, col).text;
 }
 
 void moxBaseGrid::DoActiveCellChanged(int row, int col)
@@ -443,17 +447,9 @@ void moxBaseGrid::DoActiveCellChanged(int row, int col)
     vui::TableGrid::DoActiveCellChanged(row, col);
     if (!m_ready)
         return;
-    const QString text = CellMessage(row, col);
-    if (text.isEmpty())
-        return;
-    auto* cell = qobject_cast<moxBaseTableCell*>(CellAt(row, col));
-    moxMessageStates state = moxMessageStates::msWarn;
-    {
-        RowBinding binding(*this);
-        PaintingRow(row);
-        state = cell->RowMsgState(row);
-    }
-    NotifyToolBar(this, EsLabelCaption(), text, state, moxToolBarNotice::Message);
+    const CellReason reason = ReasonOf(row, col);
+    if (!reason.text.isEmpty())
+        NotifyToolBar(this, EsLabelCaption(), reason.text, reason.state, moxToolBarNotice::Message);
 }
 
 bool moxBaseGrid::viewportEvent(QEvent* event)

@@ -218,6 +218,13 @@ protected:
 private:
     class RowBinding;
 
+    // A cell's warning or error and its message, after its column's heading; an empty text for a
+    // cell in neither state.
+    struct CellReason {
+        moxMessageStates state = moxMessageStates::msNone;
+        QString text;
+    };
+    CellReason ReasonOf(int row, int col);
     void HandleTableCreated();
     // Widens the columns whose cells' widest text would not fit.
     void FitColumnsToCells();

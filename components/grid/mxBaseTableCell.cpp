@@ -36,6 +36,16 @@ void moxBaseTableCell::SetMsgTable(moxCodeList* table)
 
 namespace {
 
+// The program's general texts, so a form that judges a cell without a code still says why.
+QString OwnMessage(moxMessageStates state)
+{
+    if (state == moxMessageStates::msError)
+        return QStringLiteral("A valid entry is required");
+    if (state == moxMessageStates::msWarn)
+        return QStringLiteral("Entry is missing or out of range");
+    return {};
+}
+
 bool CodeFits(moxCodeList* table, int code)
 {
     return !table || code < table->MaxEntries();
@@ -129,18 +139,23 @@ void moxBaseTableCell::Loaded()
         SetColumnHeading(GetFieldPrompt(m_userFieldName, m_columnHeading));
 }
 
-QString moxBaseTableCell::GetMessageText() const
+QString moxBaseTableCell::TableMessage(moxMessageStates state) const
 {
-    if (!m_msgTable || m_msgState == moxMessageStates::msNone)
+    if (!m_msgTable || state == moxMessageStates::msNone)
         return {};
     int code = m_msgNormal;
-    if (m_msgState == moxMessageStates::msWarn)
+    if (state == moxMessageStates::msWarn)
         code = m_msgWarn;
-    else if (m_msgState == moxMessageStates::msError)
+    else if (state == moxMessageStates::msError)
         code = m_msgError;
     if (code < 0 || code >= m_msgTable->MaxEntries())
         return {};
     return m_msgTable->GetDescription(code);
+}
+
+QString moxBaseTableCell::GetMessageText() const
+{
+    return TableMessage(m_msgState);
 }
 
 moxMessageStates moxBaseTableCell::RowMsgState(int row) const
@@ -153,23 +168,10 @@ QString moxBaseTableCell::RowMessageText(int row) const
     const moxMessageStates state = RowMsgState(row);
     if (state != moxMessageStates::msWarn && state != moxMessageStates::msError)
         return {};
-    const int code = state == moxMessageStates::msWarn ? m_msgWarn : m_msgError;
-    if (m_msgTable && code >= 0 && code < m_msgTable->MaxEntries()) {
-        const QString text = m_msgTable->GetDescription(code);
-        if (!text.isEmpty() && text != moxCodeList::NotUsedText())
-            return text;
-    }
+    const QString text = TableMessage(state);
+    if (!text.isEmpty() && text != moxCodeList::NotUsedText())
+        return text;
     return OwnMessage(state);
-}
-
-QString moxBaseTableCell::OwnMessage(moxMessageStates state) const
-{
-    // The program's general texts, so a form that judges a cell without a code still says why.
-    if (state == moxMessageStates::msError)
-        return QStringLiteral("A valid entry is required");
-    if (state == moxMessageStates::msWarn)
-        return QStringLiteral("Entry is missing or out of range");
-    return {};
 }
 
 vdb::Table* moxBaseTableCell::RecordTable() const

@@ -75,7 +75,7 @@ public:
     // it asks.
     virtual moxMessageStates RowMsgState(int row) const;
     // Why a row warns or is in error, for the grid's tool tip and message line: the message table's
-    // text for the state's code, else the cell's own reason; empty for a row in neither state.
+    // text for the state's code, else the program's general text; empty for a row in neither state.
     QString RowMessageText(int row) const;
     // Judges the stored value of the record (Sender the cell) or the editor's value (Sender the
     // editor) and sets MsgState.
@@ -97,8 +97,6 @@ public:
     void ResolveAttributes(int row, int col, moxCellAttributes& attributes) override;
 
 protected:
-    // Why the cell warns or refuses when the form gave it no message for the state.
-    virtual QString OwnMessage(moxMessageStates state) const;
     // The table whose current record is the row being drawn or measured (nullptr for a row without a
     // record), else the bound table.
     vdb::Table* RecordTable() const;
@@ -127,6 +125,8 @@ protected:
     static int AlignmentFlags(vui::CellAdjust adjust);
 
 private:
+    // The message table's text for the state's code; empty for msNone or a code outside it.
+    QString TableMessage(moxMessageStates state) const;
     void ApplyRowState(int row, moxCellAttributes& attributes) const;
     void RunResolveHandler(int row, int col, moxCellAttributes& attributes);
 
