@@ -55,7 +55,8 @@ TCatalogListForm::TCatalogListForm(QWidget* parent)
                    .NewCaption = QStringLiteral("New Catalog Item"),
                    .RemoveQuestion = QStringLiteral("Remove catalog entry for "),
                    .NameField = CatalogShortName,
-                   .ReportClass = QStringLiteral("Catalog")},
+                   .ReportClass = QStringLiteral("Catalog"),
+                   .EditsInPlace = true},
                   parent)
 {
     TMainDatabase& module = RequireMainDatabase();

@@ -211,11 +211,19 @@ QWidget* TRecipeForm::SummaryPage()
     fields->addRow(QStringLiteral("Shipping &Method"), coded("Shipping Method", lists.clRecipeShipCodes));
     fields->addRow(QStringLiteral("&Description"),
                    BindEditor(new moxFormattedText(page), Recipe, QStringLiteral("Description")));
+    // The yield row's labels are its fields' buddies, so each is reached by its name and read out.
     auto* yield = new QHBoxLayout;
-    yield->addWidget(NumberEdit(page, Recipe, "Yield Quantity", moxNumericTypes::ntQuantity, false));
-    yield->addWidget(new QLabel(QStringLiteral("Of"), page));
-    yield->addWidget(NumberEdit(page, Recipe, "Serving Size Qty", moxNumericTypes::ntQuantity, false));
-    yield->addWidget(new QLabel(QStringLiteral("UOM"), page));
+    auto* yieldLabel = new QLabel(QStringLiteral("Yeild (# Servings)"), page);
+    auto* yieldQuantity = NumberEdit(page, Recipe, "Yield Quantity", moxNumericTypes::ntQuantity, false);
+    yieldLabel->setBuddy(yieldQuantity);
+    yield->addWidget(yieldQuantity);
+    auto* servingLabel = new QLabel(QStringLiteral("Of"), page);
+    auto* servingSize = NumberEdit(page, Recipe, "Serving Size Qty", moxNumericTypes::ntQuantity, false);
+    servingLabel->setBuddy(servingSize);
+    yield->addWidget(servingLabel);
+    yield->addWidget(servingSize);
+    auto* unitLabel = new QLabel(QStringLiteral("UOM"), page);
+    yield->addWidget(unitLabel);
     const auto unitCombo = [&](const QString& field) {
         auto* combo = new moxLookUpCombo(page);
         combo->SetDataSource(Recipe);
@@ -226,8 +234,10 @@ QWidget* TRecipeForm::SummaryPage()
         combo->setMaxVisibleItems(15);
         return combo;
     };
-    yield->addWidget(unitCombo(QStringLiteral("Serving Size UOM")));
-    fields->addRow(QStringLiteral("Yeild (# Servings)"), yield);
+    auto* servingUnit = unitCombo(QStringLiteral("Serving Size UOM"));
+    unitLabel->setBuddy(servingUnit);
+    yield->addWidget(servingUnit);
+    fields->addRow(yieldLabel, yield);
     grid->addLayout(fields, 0, 0);
 
     auto* side = new QVBoxLayout;

@@ -16,6 +16,8 @@
 #include <QGroupBox>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace {
 
 using T = moxToolBarButtonTypes;
@@ -53,9 +55,18 @@ TRecipeIngredientLineForm::TRecipeIngredientLineForm(QWidget* parent)
     grid->addLayout(form, 1);
     Information = new QGroupBox(QStringLiteral("Ingredient Information"), body);
     auto* info = new QFormLayout(Information);
+    // The cost and its quantity read as the site shows money and quantities everywhere else.
+    for (const auto& [label, field, kind] : {std::tuple{"Cost", "Cost", moxNumericTypes::ntCurrency},
+                                             std::tuple{"Per Qty", "Costing Qty", moxNumericTypes::ntQuantity}}) {
+        auto* shown = BindEditor(new moxNumericEdit(Information), Ingredients, QString::fromLatin1(field));
+        shown->SetNumericType(kind);
+        shown->setReadOnly(true);
+        shown->setFocusPolicy(Qt::NoFocus);
+        info->addRow(QString::fromLatin1(label), shown);
+    }
     for (const auto& [label, field] :
-         {std::pair{"Cost", "Cost"}, std::pair{"Per Qty", "Costing Qty"}, std::pair{"UOM", "Costing UOM"},
-          std::pair{"Primary Supplier", "Primary Supplier"}, std::pair{"Secondary Supplier", "Secondary Supplier"}}) {
+         {std::pair{"UOM", "Costing UOM"}, std::pair{"Primary Supplier", "Primary Supplier"},
+          std::pair{"Secondary Supplier", "Secondary Supplier"}}) {
         auto* shown = BindEditor(new moxEdit(Information), Ingredients, QString::fromLatin1(field));
         shown->setReadOnly(true);
         shown->setFocusPolicy(Qt::NoFocus);

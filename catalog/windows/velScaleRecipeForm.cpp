@@ -53,6 +53,8 @@ TScaleRecipeForm::TScaleRecipeForm(QWidget* parent) : vui::Form(parent)
     ToolBar->SetShownButtons({T::tbbHelp, T::tbbPrint, T::tbbClose, T::tbbStatus});
     ToolBar->OnPrint = [this](moxToolBar&) { ToolBarPrint(); };
     ToolBar->OnClose = [this](moxToolBar&) { close(); };
+    // It holds nothing to keep: Escape closes it, as it does a print dialog.
+    SetEscapeCancels(true);
 
     auto* body = new QWidget(this);
     auto* form = new QFormLayout(body);
@@ -82,12 +84,18 @@ TScaleRecipeForm::TScaleRecipeForm(QWidget* parent) : vui::Form(parent)
     scaledUOM->SetKeyField(QStringLiteral("Unit Name"));
     scaledUOM->SetListField(QStringLiteral("Unit Name"));
     scaledUOM->setMaxVisibleItems(15);
+    // Each number's label is its buddy, so the fields are reached and read out by name.
+    auto* scaleLabel = new QLabel(QStringLiteral("Scale To"), body);
+    scaleLabel->setBuddy(Servings);
+    Label1->setBuddy(Quantity);
+    auto* unitLabel = new QLabel(QStringLiteral("UOM"), body);
+    unitLabel->setBuddy(scaledUOM);
     scale->addWidget(Servings);
     scale->addWidget(Label1);
     scale->addWidget(Quantity);
-    scale->addWidget(new QLabel(QStringLiteral("UOM"), body));
+    scale->addWidget(unitLabel);
     scale->addWidget(scaledUOM);
-    form->addRow(QStringLiteral("Scale To"), scale);
+    form->addRow(scaleLabel, scale);
     Label2 = new QLabel(
         QStringLiteral("Calculate ingredient quantities based on specified yield. Press Print button to start report."),
         body);

@@ -52,7 +52,8 @@ TTemplateListForm::TTemplateListForm(QWidget* parent)
                    .NewCaption = QStringLiteral("New Templates Item"),
                    .RemoveQuestion = QStringLiteral("Delete template "),
                    .NameField = TemplateShortName,
-                   .ReportClass = QStringLiteral("Templates")},
+                   .ReportClass = QStringLiteral("Templates"),
+                   .EditsInPlace = true},
                   parent)
 {
     TMainDatabase& module = RequireMainDatabase();

@@ -153,7 +153,8 @@ void TListWindow::FirstShown()
 void TListWindow::ShowWhatRightsAllow(moxToolBarButtonSet changeButtons)
 {
     const bool mayChange = HasListRight(2);
-    m_grid->SetAccess(mayChange ? vui::CellAccess::otxNormal : vui::CellAccess::otxReadOnly);
+    if (m_kind.EditsInPlace)
+        m_grid->SetAccess(mayChange ? vui::CellAccess::otxNormal : vui::CellAccess::otxReadOnly);
     moxToolBarButtonSet shown = ToolBar->ShownButtons() - changeButtons - T::tbbVoid;
     if (mayChange)
         shown = shown + changeButtons;

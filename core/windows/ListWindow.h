@@ -46,6 +46,9 @@ struct TListWindowKind {
     // Zoom In, Insert and Void come with the grid's focus and go when it is left; false: they are
     // set at every show and change whatever has the focus.
     bool ButtonsFollowFocus = true;
+    // Its cells are typed into where they stand, at level 2; false: the grid only shows the rows,
+    // and a row is changed in its editor.
+    bool EditsInPlace = false;
 };
 
 // The base of the list windows: one table in a grid, its records opened and added through an
@@ -83,7 +86,8 @@ protected:
     void ResyncTo(int recNo);
     // The record of that number becomes the active row; false when the table has none.
     bool ResyncToRecord(int number);
-    // Editing in place needs level 2, and so do changeButtons to be shown; Void is shown at level 3.
+    // Editing in place (for a list that edits in place) needs level 2, and so do changeButtons to be
+    // shown; Void is shown at level 3.
     void ShowWhatRightsAllow(moxToolBarButtonSet changeButtons);
     // Writes the cell's editor to its field and posts the row edited in place.
     void PostCellEdit(int col);

@@ -31,7 +31,8 @@ TSpecialEventsList::TSpecialEventsList(QWidget* parent)
                    .ImageIndex = SpecialEventImage,
                    .NewRecordId = -1,
                    .NewCaption = QStringLiteral("New Event"),
-                   .ReportClass = EventsArea},
+                   .ReportClass = EventsArea,
+                   .EditsInPlace = true},
                   parent)
 {
     TMainDatabase& module = RequireMainDatabase();

@@ -30,8 +30,6 @@ protected:
     void AddLines(const QString& editor);
     // The grid of that object name in the window.
     QRect NamedCell(const QString& windowTitle, const QString& name, int row, int col);
-    // Answers the message box that says text (in part) with the button.
-    void Reply(const QString& text, const QString& button);
     // Gives the new order's number.
     QString Convert(const QString& editor);
     void SeeOnTheRoomBook();
@@ -325,25 +323,6 @@ QRect CatererDay::NamedCell(const QString& windowTitle, const QString& name, int
         },
         QStringLiteral("cell %1,%2 of %3").arg(row).arg(col).arg(name));
     return *rect;
-}
-
-void CatererDay::Reply(const QString& text, const QString& button)
-{
-    std::optional<Window> box;
-    desk().WaitUntil(
-        [&] {
-            for (const Window& w : desk().Windows())
-                if (w.data.value("modal").toBool())
-                    for (const Widget& widget : desk().Widgets(w))
-                        if (widget.Text().contains(text)) {
-                            box = w;
-                            return true;
-                        }
-            return false;
-        },
-        QStringLiteral("a message box saying \"%1\"").arg(text));
-    desk().Click(desk().Button(box->Title(), button));
-    desk().WaitWindowGone(box->Title());
 }
 
 // From the quote's Tools menu; the quote goes, an order holds it, its booking now confirmed.

@@ -103,6 +103,25 @@ Window Road::Active()
     return *active;
 }
 
+void Road::Reply(const QString& text, const QString& button)
+{
+    std::optional<Window> box;
+    desk().WaitUntil(
+        [&] {
+            for (const Window& w : desk().Windows())
+                if (w.data.value("modal").toBool())
+                    for (const Widget& widget : desk().Widgets(w))
+                        if (widget.Text().contains(text)) {
+                            box = w;
+                            return true;
+                        }
+            return false;
+        },
+        QStringLiteral("a message box saying \"%1\"").arg(text));
+    desk().Click(desk().Button(box->Title(), button));
+    desk().WaitWindowGone(box->Title());
+}
+
 Widget Road::NamedGrid(const QString& windowTitle, const QString& name)
 {
     return desk().WaitForWidget(

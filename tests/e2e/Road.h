@@ -22,6 +22,8 @@ protected:
     void WaitForRows(const QString& table, int rows, const QString& where = QString());
     // The active window (not a popup), once there is one.
     Window Active();
+    // Answers the message box that says text (in part) with the button.
+    void Reply(const QString& text, const QString& button);
 };
 
 } // namespace e2e

@@ -41,6 +41,8 @@ public:
         Grid->SetLockedRowsCell(new moxColumnHeadings(Grid));
         AddGridColumn<moxEditCell>(*Grid, 1, 200, QStringLiteral("Name"), Formulas);
         Elsewhere = new QLineEdit(this);
+        // Built only to show its rows; a list that edits in place opens them to typing.
+        Grid->SetAccess(vui::CellAccess::otxReadOnly);
         FinishList(*Formulas, *Grid);
     }
 
@@ -49,8 +51,15 @@ public:
     QLineEdit* Elsewhere = nullptr;
     std::vector<std::pair<int, QString>> Opened;
 
+    bool ShowsRights = false;
+
 private:
     void OpenEditor(int id, const QString& caption) override { Opened.emplace_back(id, caption); }
+    void Shown() override
+    {
+        if (ShowsRights)
+            ShowWhatRightsAllow({T::tbbInsert});
+    }
 };
 
 class ListWindowTest : public vtest::MainDatabaseTest {
@@ -110,7 +119,7 @@ protected:
         SetLoggedInUser({.TransactionNumber = 1, .Username = "ann", .FullName = "Ann", .Rights = rights});
     }
 
-    static TListWindowKind Kind(bool followsFocus = true)
+    static TListWindowKind Kind(bool followsFocus = true, bool editsInPlace = false)
     {
         return {.RightsArea = FormulaArea,
                 .EditorClass = EditorClass,
@@ -118,13 +127,15 @@ protected:
                 .NewCaption = QStringLiteral("New Formula"),
                 .RemoveQuestion = QStringLiteral("Remove formula "),
                 .NameField = QStringLiteral("Name"),
-                .ButtonsFollowFocus = followsFocus};
+                .ButtonsFollowFocus = followsFocus,
+                .EditsInPlace = editsInPlace};
     }
 
     // The list shown and active, its resyncs delivered, the focus on the grid.
-    FormulaList& Show(bool followsFocus = true)
+    FormulaList& Show(bool followsFocus = true, bool showsRights = false, bool editsInPlace = false)
     {
-        m_list = std::make_unique<FormulaList>(Kind(followsFocus));
+        m_list = std::make_unique<FormulaList>(Kind(followsFocus, editsInPlace));
+        m_list->ShowsRights = showsRights;
         m_list->Show();
         EXPECT_TRUE(QTest::qWaitForWindowActive(m_list.get()));
         Settle();
@@ -249,6 +260,30 @@ TEST_F(ListWindowTest, ZoomInOpensTheActiveRowsRecordAndInsertANewOneEachWithIts
         if (c.insert)
             expected.emplace_back(-1, QStringLiteral("New Formula"));
         EXPECT_EQ(list.Opened, expected);
+    }
+}
+
+// A list that only shows its rows stays so for a user who may change them, and Return opens the
+// active row; one that edits in place opens its cells to typing at level 2 only.
+TEST_F(ListWindowTest, OnlyAListThatEditsInPlaceOpensItsCellsAndElseReturnOpensTheRow)
+{
+    struct Case {
+        bool editsInPlace;
+        int level;
+        vui::CellAccess access;
+        bool returnOpens;
+    };
+    for (const Case c :
+         {Case{false, 2, vui::CellAccess::otxReadOnly, true}, Case{false, 3, vui::CellAccess::otxReadOnly, true},
+          Case{true, 1, vui::CellAccess::otxReadOnly, true}, Case{true, 2, vui::CellAccess::otxNormal, false}}) {
+        SCOPED_TRACE(testing::Message() << "in place " << c.editsInPlace << " level " << c.level);
+        LogIn(c.level);
+        FormulaList& list = Show(true, true, c.editsInPlace);
+        EXPECT_EQ(Grid().Access(), c.access);
+        list.Formulas->First();
+        MakeActive(2);
+        QTest::keyClick(&Grid(), Qt::Key_Return);
+        EXPECT_EQ(list.Opened.size(), c.returnOpens ? 1u : 0u);
     }
 }
 
