@@ -587,7 +587,11 @@ void TRecipeForm::GridCellEdited(int row, int col)
     vui::TableCell* cell = iList->ColDefaultCell(col);
     auto* editor = cell ? dynamic_cast<moxDataEditor*>(cell->EditorControl()) : nullptr;
     try {
-        RecipeLines->SetRecNo(iList->RecNoOfRow(row));
+        // Moving the lines reloads the cell's editor from the record, losing what was typed: the
+        // edit began on its row, so the lines move only when something moved them meanwhile.
+        const int recNo = iList->RecNoOfRow(row);
+        if (RecipeLines->RecNo() != recNo)
+            RecipeLines->SetRecNo(recNo);
         if (editor)
             editor->WriteToField();
         std::optional<vbase::Currency> cost;

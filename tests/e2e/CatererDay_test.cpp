@@ -28,8 +28,6 @@ protected:
     // Gives the title of the quote's editor, left open.
     QString StartQuote();
     void AddLines(const QString& editor);
-    // The grid of that object name in the window.
-    QRect NamedCell(const QString& windowTitle, const QString& name, int row, int col);
     // Gives the new order's number.
     QString Convert(const QString& editor);
     void SeeOnTheRoomBook();
@@ -303,26 +301,6 @@ QString CatererDay::StartQuote()
               QStringLiteral("Room booked into the day after; check it"));
     Shot(QStringLiteral("06-quote-reopened"));
     return editor;
-}
-
-QRect CatererDay::NamedCell(const QString& windowTitle, const QString& name, int row, int col)
-{
-    std::optional<QRect> rect;
-    desk().WaitUntil(
-        [&] {
-            for (const QJsonValue& cell : NamedGrid(windowTitle, name).data.value("cells").toArray()) {
-                const QJsonObject c = cell.toObject();
-                if (c.value("row").toInt() == row && c.value("col").toInt() == col) {
-                    const QJsonObject r = c.value("rect").toObject();
-                    rect =
-                        QRect(r.value("x").toInt(), r.value("y").toInt(), r.value("w").toInt(), r.value("h").toInt());
-                    return true;
-                }
-            }
-            return false;
-        },
-        QStringLiteral("cell %1,%2 of %3").arg(row).arg(col).arg(name));
-    return *rect;
 }
 
 // From the quote's Tools menu; the quote goes, an order holds it, its booking now confirmed.

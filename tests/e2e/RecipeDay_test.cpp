@@ -15,6 +15,7 @@ struct Workstation {
     const char* decimal;    // what the user types between units and decimals
     const char* recipeCost; // how the recipe's cost shows
     const char* unitCost;   // how the ingredient's cost shows on its line
+    const char* recipeCostWithSalt;
 };
 
 class RecipeDay : public Road, public ::testing::WithParamInterface<Workstation> {
@@ -23,10 +24,11 @@ protected:
     QString Decimal() const { return QString::fromLatin1(GetParam().decimal); }
     QString Shot(const QString& name) { return desk().Shot(QStringLiteral("recipe-%1-%2").arg(Locale(), name)); }
     void AddUnit();
-    void AddIngredient();
+    void AddIngredient(const QString& shortName, const QString& name, const QString& cost, const QString& stored);
     // Gives the saved recipe's title.
     QString StartRecipe();
     void AddIngredientLine(const QString& recipe);
+    void DropFromThePicker(const QString& recipe);
     void CloseAskingFirst(const QString& recipe);
     QString FindInTheList();
     void PrintScaled(const QString& recipe);
@@ -78,16 +80,18 @@ void RecipeDay::AddUnit()
     desk().WaitWindowGone(kUnits);
 }
 
-void RecipeDay::AddIngredient()
+// The cost typed with the workstation's decimal separator; stored is its ten-thousandths.
+void RecipeDay::AddIngredient(const QString& shortName, const QString& name, const QString& cost, const QString& stored)
 {
-    Open(QStringLiteral("Recipes"), {QStringLiteral("Ingredient List")});
+    if (!desk().FindWindow(kIngredients))
+        Open(QStringLiteral("Recipes"), {QStringLiteral("Ingredient List")});
     desk().WaitForWindow(kIngredients);
     desk().Key(QStringLiteral("Insert"));
     desk().WaitForWindow(kNewIngredient);
-    desk().Type(QStringLiteral("Flour"));
+    desk().Type(shortName);
     desk().Key(QStringLiteral("Tab"));
-    desk().Type(QStringLiteral("Bread flour"));
-    desk().Fill(kNewIngredient, QStringLiteral("Cost"), QStringLiteral("2") + Decimal() + QStringLiteral("50"));
+    desk().Type(name);
+    desk().Fill(kNewIngredient, QStringLiteral("Cost"), QString(cost).replace(QLatin1Char('.'), Decimal()));
     desk().Key(QStringLiteral("Tab"));
     desk().Key(QStringLiteral("ctrl+a"));
     desk().Type(QStringLiteral("1"));
@@ -95,17 +99,15 @@ void RecipeDay::AddIngredient()
     desk().Type(QStringLiteral("k"));
     desk().Key(QStringLiteral("Tab"));
     EXPECT_EQ(desk().Field(kNewIngredient, QStringLiteral("Cost UOM")).Text(), QStringLiteral("kg"));
-    Shot(QStringLiteral("01-ingredient"));
+    Shot(QStringLiteral("01-ingredient-") + shortName);
     desk().Key(QStringLiteral("ctrl+s"));
     WaitForRows(QStringLiteral("Ingredients"), 1,
-                QStringLiteral("\"Ingredient Short Name\" = 'Flour' AND \"Cost\" = 25000 AND \"Costing UOM\" = 'kg'"));
-    const QString saved = QStringLiteral("Ingredient Bread flour (Flour)");
+                QStringLiteral("\"Ingredient Short Name\" = '%1' AND \"Cost\" = %2 AND \"Costing UOM\" = 'kg'")
+                    .arg(shortName, stored));
+    const QString saved = QStringLiteral("Ingredient %1 (%2)").arg(name, shortName);
     desk().WaitForWindow(saved);
     desk().Key(QStringLiteral("Escape"));
     desk().WaitWindowGone(saved);
-    desk().WaitForWindow(kIngredients);
-    desk().Key(QStringLiteral("F11"));
-    desk().WaitWindowGone(kIngredients);
 }
 
 QString RecipeDay::StartRecipe()
@@ -159,6 +161,38 @@ void RecipeDay::AddIngredientLine(const QString& recipe)
     // Stored with the recipe when it is saved.
     desk().Key(QStringLiteral("ctrl+s"));
     WaitForRows(QStringLiteral("RecipeHeaders"), 1, QStringLiteral("\"Cost Total\" = 12500"));
+}
+
+// The picker comes up once the pointer is over the lines; an ingredient dropped on the lower edge
+// of a line goes in below it, costed from the ingredient.
+void RecipeDay::DropFromThePicker(const QString& recipe)
+{
+    const QString picker = QStringLiteral("Ingredient/Sub-Recipe Picker");
+    const QRect line = NamedCell(recipe, QStringLiteral("iList"), 1, 1);
+    desk().Click(line);
+    desk().WaitForWindow(picker, false);
+    desk().Drag(NamedCell(picker, QStringLiteral("IngredientList"), 2, 1).center(),
+                QPoint(line.center().x(), line.bottom() - 2));
+    WaitForRows(
+        QStringLiteral("RecipeLines"), 1,
+        QStringLiteral("\"Ingredient Short Name\" = 'Salt' AND \"Sequence Number\" > "
+                       "(SELECT \"Sequence Number\" FROM RecipeLines WHERE \"Ingredient Short Name\" = 'Flour')"));
+    // The press on the picker took the activation; the user comes back to the recipe.
+    desk().WaitForWindow(recipe, false);
+    desk().Click(NamedCell(recipe, QStringLiteral("iList"), 2, 2));
+    desk().Type(QStringLiteral("0") + Decimal() + QStringLiteral("02"));
+    // Return stores the quantity and moves on to the unit.
+    desk().Key(QStringLiteral("Return"));
+    WaitForRows(QStringLiteral("RecipeLines"), 1,
+                QStringLiteral("\"Ingredient Short Name\" = 'Salt' AND \"Use Quantity\" = 0.02"));
+    // In a text cell Return stands for Left; Up leaves the cell with what it holds.
+    desk().Type(QStringLiteral("kg"));
+    desk().Key(QStringLiteral("Up"));
+    // 0.5 kg of flour at 2.50 and 0.02 kg of salt at 1.00.
+    WaitForText(recipe, QStringLiteral("Total Recipe Cost"), QString::fromUtf8(GetParam().recipeCostWithSalt));
+    Shot(QStringLiteral("04-dropped"));
+    desk().Key(QStringLiteral("ctrl+s"));
+    WaitForRows(QStringLiteral("RecipeHeaders"), 1, QStringLiteral("\"Cost Total\" = 12700"));
 }
 
 // The frame's close after typing asks first; Cancel keeps the typing, and Yes saves it.
@@ -235,9 +269,14 @@ void RecipeDay::PrintScaled(const QString& recipe)
 TEST_P(RecipeDay, AUnitAnIngredientAndACostedRecipeSavedFoundAndPrintedScaled)
 {
     AddUnit();
-    AddIngredient();
+    AddIngredient(QStringLiteral("Flour"), QStringLiteral("Bread flour"), QStringLiteral("2.50"),
+                  QStringLiteral("25000"));
+    AddIngredient(QStringLiteral("Salt"), QStringLiteral("Sea salt"), QStringLiteral("1.00"), QStringLiteral("10000"));
+    desk().Key(QStringLiteral("F11"));
+    desk().WaitWindowGone(kIngredients);
     const QString recipe = StartRecipe();
     AddIngredientLine(recipe);
+    DropFromThePicker(recipe);
     CloseAskingFirst(recipe);
     const QString reopened = FindInTheList();
     PrintScaled(reopened);
@@ -247,8 +286,8 @@ TEST_P(RecipeDay, AUnitAnIngredientAndACostedRecipeSavedFoundAndPrintedScaled)
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, RecipeDay,
-                         ::testing::Values(Workstation{"en_US.UTF-8", ".", "$1.25", "$2.50"},
-                                           Workstation{"de_DE.UTF-8", ",", "$1,25", "$2,50"}),
+                         ::testing::Values(Workstation{"en_US.UTF-8", ".", "$1.25", "$2.50", "$1.27"},
+                                           Workstation{"de_DE.UTF-8", ",", "$1,25", "$2,50", "$1,27"}),
                          [](const ::testing::TestParamInfo<Workstation>& w) {
                              std::string name = w.param.locale;
                              return name.substr(0, name.find('.'));

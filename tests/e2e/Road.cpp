@@ -103,6 +103,26 @@ Window Road::Active()
     return *active;
 }
 
+QRect Road::NamedCell(const QString& windowTitle, const QString& name, int row, int col)
+{
+    std::optional<QRect> rect;
+    desk().WaitUntil(
+        [&] {
+            for (const QJsonValue& cell : NamedGrid(windowTitle, name).data.value("cells").toArray()) {
+                const QJsonObject c = cell.toObject();
+                if (c.value("row").toInt() == row && c.value("col").toInt() == col) {
+                    const QJsonObject r = c.value("rect").toObject();
+                    rect =
+                        QRect(r.value("x").toInt(), r.value("y").toInt(), r.value("w").toInt(), r.value("h").toInt());
+                    return true;
+                }
+            }
+            return false;
+        },
+        QStringLiteral("cell %1,%2 of %3").arg(row).arg(col).arg(name));
+    return *rect;
+}
+
 void Road::Reply(const QString& text, const QString& button)
 {
     std::optional<Window> box;

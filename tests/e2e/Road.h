@@ -14,8 +14,9 @@ protected:
     // The grid of the window (the nth from the top left) and the screen rectangle of one cell.
     Widget Grid(const QString& windowTitle, int nth = 0);
     QRect Cell(const QString& windowTitle, int row, int col, int gridIndex = 0);
-    // The grid of that object name in the window.
+    // The grid of that object name in the window, and the screen rectangle of one of its cells.
     Widget NamedGrid(const QString& windowTitle, const QString& name);
+    QRect NamedCell(const QString& windowTitle, const QString& name, int row, int col);
     // Clicks the tab of the window's page.
     void Page(const QString& windowTitle, const QString& tab);
     // Waits for a row count the program committed.

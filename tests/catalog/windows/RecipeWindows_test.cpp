@@ -16,6 +16,7 @@
 #include "components/editors/mxLookUpCombo.h"
 #include "components/editors/mxNumericEdit.h"
 #include "components/grid/mxBaseGrid.h"
+#include "components/grid/mxNumericCell.h"
 #include "components/toolbar/mxToolBar.h"
 #include "core/engine/VelmoraGlobals.h"
 #include "core/windows/ReportPrint.h"
@@ -28,6 +29,7 @@
 
 #include <QCoreApplication>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -202,6 +204,27 @@ TEST_P(RecipeWindowTest, CellsFollowTheLineTypeAndALineGoesOnlyAfterAsking)
     EXPECT_FALSE(form->ToolBar->EnabledButtons().Contains(T::tbbZoomIn));
     EXPECT_FALSE(form->ToolBar->EnabledButtons().Contains(T::tbbVoid));
     EXPECT_TRUE(form->Recipe->FieldByName(QStringLiteral("Cost Total")).AsCurrency().IsZero());
+}
+
+// Typed into the lines grid as a user types it: the quantity is stored and the line costed again.
+TEST_P(RecipeWindowTest, AQuantityTypedInTheGridIsStoredAndCosted)
+{
+    auto form = Window<TRecipeForm>(Pie);
+    auto* cell = dynamic_cast<moxNumericCell*>(form->iList->ColDefaultCell(2));
+    ASSERT_NE(cell, nullptr);
+    form->iList->setFocus();
+    form->iList->SetActiveCell(form->iList->LockedRows(), 2);
+    ASSERT_TRUE(form->iList->StartEditingState());
+    auto* editor = qobject_cast<moxNumericEdit*>(cell->EditorControl());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("2"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form->iList->InEditingState());
+    EXPECT_EQ(Value("RecipeLines.DB", 73, QStringLiteral("Use Quantity")), vbase::Variant(2.0)) << "2 kg of dough";
+    EXPECT_EQ(Value("RecipeLines.DB", 73, QStringLiteral("Cost Extended")), MoneyValue("44.00"));
+    EXPECT_EQ(form->Recipe->FieldByName(QStringLiteral("Cost Total")).AsCurrency(), Money("54.00"));
 }
 
 TEST_P(RecipeWindowTest, ACtrlDropCopiesTheLinesAndRecalculatesOnce)
