@@ -25,6 +25,8 @@ void BenchCase::SetUp()
     options.locale = Locale();
     options.program = QStringLiteral(VELMORA_DRIVEN_PROGRAM);
     m_desktop = std::make_unique<Desktop>(options);
+    ASSERT_TRUE(QDir().mkpath(m_desktop->SiteDirectory()));
+    PrepareSite(m_desktop->SiteDirectory());
     m_desktop->StartProgram();
 }
 

@@ -22,6 +22,8 @@ protected:
 
     virtual QSize ScreenSize() const;
     virtual QString Locale() const;
+    // Before the program first starts: what the site's directory holds (made), such as its settings.
+    virtual void PrepareSite(const QString& /*directory*/) {}
     Desktop& desk() { return *m_desktop; }
 
 private:

@@ -1,11 +1,13 @@
 // A kitchen's recipe on a new site, worked from the keyboard once each window is open: a unit, an
 // ingredient costed in it, a recipe with an ingredient line and live costs, the close that asks,
 // the recipe found again in its list and printed scaled to another yield.
+#include "tests/e2e/MailCatcher.h"
 #include "tests/e2e/Road.h"
 
 #include "tests/support/PdfText.h"
 
 #include <QDir>
+#include <QFile>
 
 // Named, so that its names stay apart from the other cases built into the same unit.
 namespace e2e::kitchen {
@@ -21,6 +23,17 @@ struct Workstation {
 class RecipeDay : public Road, public ::testing::WithParamInterface<Workstation> {
 protected:
     QString Locale() const override { return QString::fromLatin1(GetParam().locale); }
+    // The site sends its e-mail to the catcher, plain, as a site on its own mail relay would.
+    void PrepareSite(const QString& directory) override
+    {
+        QFile settings(QDir(directory).filePath(QStringLiteral("VELMORA.INI")));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write(QStringLiteral("[EMail]\nEnabled=1\nType=0\nSMTP Host Name=127.0.0.1\nSMTP Port=%1\n"
+                                      "SMTP Security=None\nSMTP Authentication=0\n"
+                                      "Default From Address=kitchen@example.com\n")
+                           .arg(m_mail.Port())
+                           .toUtf8());
+    }
     QString Decimal() const { return QString::fromLatin1(GetParam().decimal); }
     QString Shot(const QString& name) { return desk().Shot(QStringLiteral("recipe-%1-%2").arg(Locale(), name)); }
     void AddUnit();
@@ -32,7 +45,10 @@ protected:
     void CloseAskingFirst(const QString& recipe);
     QString FindInTheList();
     void PrintScaled(const QString& recipe);
+    void EMailTheCard(const QString& recipe);
     void WaitForText(const QString& windowTitle, const QString& label, const QString& text);
+
+    MailCatcher m_mail;
 };
 
 const QString kUnits = QStringLiteral("Units Of Measure List");
@@ -266,6 +282,43 @@ void RecipeDay::PrintScaled(const QString& recipe)
     desk().WaitWindowGone(scale);
 }
 
+// The recipe card goes out from the report window's E-Mail as page images.
+void RecipeDay::EMailTheCard(const QString& recipe)
+{
+    Tool(recipe, QStringLiteral("Print"));
+    desk().MenuPath({QStringLiteral("Recipe")});
+    const QString report = QStringLiteral("Report");
+    desk().WaitForWindow(report);
+    desk().Click(desk().Button(report, QStringLiteral("E-Mail")));
+    const QString send = QStringLiteral("Send E-Mail");
+    desk().WaitForWindow(send);
+    desk().Fill(send, QStringLiteral("To"), QStringLiteral("chef@example.com"));
+    desk().Fill(send, QStringLiteral("Subject"), QStringLiteral("Country bread"));
+    Shot(QStringLiteral("07-send"));
+    desk().Click(desk().Button(send, QStringLiteral("Send")));
+    desk().WaitForWidget(
+        send,
+        [](const Widget& w) {
+            return w.Name() == QLatin1String("StatusBar") && w.Text().contains(QLatin1String("COMPLETED"));
+        },
+        QStringLiteral("the send completed"));
+    WaitForRows(QStringLiteral("EMailLog"), 1,
+                QStringLiteral("\"To\" = 'chef@example.com' AND \"Subject\" = 'Country bread'"));
+    const QList<vtest::SmtpTestServer::Received> received = m_mail.Messages();
+    ASSERT_EQ(received.size(), 1);
+    // The envelope as the server read it.
+    EXPECT_EQ(received.first().EnvelopeFrom, QStringLiteral("<kitchen@example.com>"));
+    EXPECT_EQ(received.first().Recipients, QStringList{QStringLiteral("<chef@example.com>")});
+    const vtest::ParsedMail mail = vtest::ParsedMail::Parse(received.first().Data);
+    ASSERT_FALSE(mail.Attachments.isEmpty());
+    EXPECT_EQ(mail.Attachments.first().ContentType.left(10), QByteArray("image/jpeg"));
+    Shot(QStringLiteral("08-sent"));
+    desk().Key(QStringLiteral("F11"));
+    desk().WaitWindowGone(send);
+    desk().Click(desk().Button(report, QStringLiteral("Close")));
+    desk().WaitWindowGone(report);
+}
+
 TEST_P(RecipeDay, AUnitAnIngredientAndACostedRecipeSavedFoundAndPrintedScaled)
 {
     AddUnit();
@@ -280,6 +333,7 @@ TEST_P(RecipeDay, AUnitAnIngredientAndACostedRecipeSavedFoundAndPrintedScaled)
     CloseAskingFirst(recipe);
     const QString reopened = FindInTheList();
     PrintScaled(reopened);
+    EMailTheCard(reopened);
     desk().Key(QStringLiteral("Escape"));
     desk().WaitWindowGone(reopened);
     EXPECT_EQ(SiteDatabase().Count(QStringLiteral("RecipeHeaders")), 1);
