@@ -18,7 +18,6 @@
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/PopupMenu.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -41,20 +40,6 @@ void ApplyPrintOnRights(moxCheckListFields& list, bool recordMayChange)
     const QString area = QStringLiteral("Print On Flags");
     list.setVisible(UserHasRight(area, 1));
     list.setEnabled(recordMayChange && UserHasRight(area, 2));
-}
-
-void OfferSpellCheck(vui::Form& form, moxToolBar& toolBar, std::vector<QWidget*> fields)
-{
-    using T = moxToolBarButtonTypes;
-    toolBar.SetEnabledButtons(toolBar.EnabledButtons() - T::tbbSpell);
-    QObject::connect(qApp, &QApplication::focusChanged, &toolBar,
-                     [&form, &toolBar, fields = std::move(fields)](QWidget*, QWidget* now) {
-                         if (!now || !form.isAncestorOf(now))
-                             return;
-                         const bool text = std::find(fields.begin(), fields.end(), now) != fields.end();
-                         toolBar.SetEnabledButtons(text ? toolBar.EnabledButtons() + T::tbbSpell
-                                                        : toolBar.EnabledButtons() - T::tbbSpell);
-                     });
 }
 
 void OpenRegisteredEditor(vui::Form& caller, const char* className, int id, const QString& caption, moxTable* monitor,

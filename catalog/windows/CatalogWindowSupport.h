@@ -47,10 +47,6 @@ QString RecordEditorCaption(moxTable& record, const QString& newCaption);
 // A short name typed is in error when blank or when another record holds it in any letter case.
 bool ShortNameInError(moxTable& record, const QString& field, const QString& typed);
 
-// Spell Check (F6 and the toolbar's button) is enabled while one of the fields has the focus and
-// disabled when the focus moves to another control of the form.
-void OfferSpellCheck(vui::Form& form, moxToolBar& toolBar, std::vector<QWidget*> fields);
-
 // The floating pickers' pages: a grid, with a "Jump To" drop-down of the types beside it.
 QWidget* PickerPage(QWidget* parent, moxBaseGrid* grid, moxCTEdit* jump, const QString& caption);
 // The record number of a data row of a picker's grid; 0 for the headings.

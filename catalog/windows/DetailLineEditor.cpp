@@ -62,7 +62,7 @@ void DetailLineEditor::FinishConstruction()
 
 void DetailLineEditor::SpellCheckFields(std::vector<QWidget*> fields)
 {
-    OfferSpellCheck(*this, *ToolBar, std::move(fields));
+    ToolBar->OfferSpellCheck(std::move(fields));
 }
 
 void DetailLineEditor::EditLine()

@@ -238,7 +238,7 @@ TCatalogItemForm::TCatalogItemForm(QWidget* parent)
 
     LoadControls();
     edtRecipe->Loaded();
-    OfferSpellCheck(*this, *ToolBar, {edtTitle, edtDescription, edtWorkOrderNote});
+    ToolBar->OfferSpellCheck({edtTitle, edtDescription, edtWorkOrderNote});
     OpenFormTables(*this);
 }
 

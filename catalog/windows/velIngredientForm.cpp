@@ -112,7 +112,7 @@ TIngredientForm::TIngredientForm(QWidget* parent)
     OnShow = [this] { FormShow(); };
 
     LoadControls();
-    OfferSpellCheck(*this, *ToolBar, {edtNotes, edtName, edtPreparationNotes});
+    ToolBar->OfferSpellCheck({edtNotes, edtName, edtPreparationNotes});
     OpenFormTables(*this);
 }
 

@@ -138,7 +138,7 @@ TPriceListDefinitionForm::TPriceListDefinitionForm(QWidget* parent) : vui::Form(
     for (moxDataEditor* editor : std::initializer_list<moxDataEditor*>{edtName, cbMethod, cbRounding, edtPercentage,
                                                                        cbBasedOn, edtPremium, edtNotes})
         editor->Loaded();
-    OfferSpellCheck(*this, *ToolBar, {edtNotes});
+    ToolBar->OfferSpellCheck({edtNotes});
     OpenFormTables(*this);
 }
 

@@ -378,7 +378,7 @@ QWidget* TRecipeForm::NotesPage()
         texts.push_back(editor);
         ++cell;
     }
-    OfferSpellCheck(*this, *ToolBar, texts);
+    ToolBar->OfferSpellCheck(texts);
     return page;
 }
 

@@ -148,7 +148,7 @@ TSupplierForm::TSupplierForm(QWidget* parent)
     grdPhones->Loaded();
     grdPrimaryOf->Loaded();
     grdSecondaryOf->Loaded();
-    OfferSpellCheck(*this, *ToolBar, {edtNotes});
+    ToolBar->OfferSpellCheck({edtNotes});
     OpenFormTables(*this);
 }
 

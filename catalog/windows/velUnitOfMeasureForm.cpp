@@ -139,7 +139,7 @@ TUnitOfMeasureForm::TUnitOfMeasureForm(QWidget* parent)
     OnShow = [this] { FormShow(); };
 
     LoadControls();
-    OfferSpellCheck(*this, *ToolBar, {edtNotes});
+    ToolBar->OfferSpellCheck({edtNotes});
     OpenFormTables(*this);
 }
 

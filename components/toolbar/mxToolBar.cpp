@@ -10,10 +10,12 @@
 #include "platform/ui/TableGrid.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QTabWidget>
 #include <QToolButton>
+#include <algorithm>
 #include <vector>
 
 using T = moxToolBarButtonTypes;
@@ -599,6 +601,17 @@ void moxToolBar::PrepareContextMenu()
         subMenu->clear();
         subMenu->addActions(dropDown->actions());
     }
+}
+
+void moxToolBar::OfferSpellCheck(std::vector<QWidget*> fields)
+{
+    SetEnabledButtons(EnabledButtons() - T::tbbSpell);
+    connect(qApp, &QApplication::focusChanged, this, [this, fields = std::move(fields)](QWidget*, QWidget* now) {
+        if (!now || !window()->isAncestorOf(now))
+            return;
+        const bool text = std::find(fields.begin(), fields.end(), now) != fields.end();
+        SetEnabledButtons(text ? EnabledButtons() + T::tbbSpell : EnabledButtons() - T::tbbSpell);
+    });
 }
 
 #include "moc_mxToolBar.cpp"

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <array>
 #include <functional>
+#include <vector>
 
 class QAction;
 class QKeyEvent;
@@ -121,6 +122,9 @@ public:
 
     // Spell-checks the focused text field of the form and writes back the corrected text.
     void SpellCheck();
+    // Spell Check (F6 and its button) is enabled while one of the fields has the focus and disabled
+    // when the focus moves to another control of the form.
+    void OfferSpellCheck(std::vector<QWidget*> fields);
     void RebuildNotesMenu();
     // Opens the note whose transaction number is tag, or a new note for tag 0 or less.
     void NoteMenuClick(int tag);

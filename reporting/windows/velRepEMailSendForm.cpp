@@ -145,15 +145,7 @@ TRepEMailSend::TRepEMailSend(QWidget* parent) : vui::Form(parent)
     connect(btnSend, &QPushButton::clicked, this, [this] { SendClick(); });
     connect(btnAdd, &QPushButton::clicked, this, [this] { AddClick(); });
     connect(btnRemove, &QPushButton::clicked, this, [this] { RemoveClick(); });
-    // Spell checking is offered while "Subject" or "Comments" has the focus.
-    ToolBar->SetEnabledButtons(ToolBar->EnabledButtons() - T::tbbSpell);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (!now || !isAncestorOf(now))
-            return;
-        const bool text = now == edtSubject || now == memComments;
-        ToolBar->SetEnabledButtons(text ? ToolBar->EnabledButtons() + T::tbbSpell
-                                        : ToolBar->EnabledButtons() - T::tbbSpell);
-    });
+    ToolBar->OfferSpellCheck({edtSubject, memComments});
     OnShow = [this] { FirstShow(); };
     OnCloseQuery = [this](bool& canClose) {
         if (!Sending())
