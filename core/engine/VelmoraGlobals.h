@@ -108,7 +108,7 @@ public:
     QString SMTPSignOn;
     QString DefaultFromAddress;
     QString SMTPSecurity = QStringLiteral("STARTTLS"); // STARTTLS, TLS or None
-    bool SMTPAuthentication = false;                   // ask for an account and password at the first send
+    bool SMTPAuthentication = false; // ask for an account and password at the first send
 
     // [Other]: the labels of the client fields kept for the site's own use.
     QString ClientUserKeyPrompt = QStringLiteral("Site Key");   // "User Key"
