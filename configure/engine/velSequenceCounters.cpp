@@ -78,7 +78,8 @@ std::optional<int> TSequenceCounters::HighestInUse(vdb::Database& database, cons
         if (!table || !table->Field(use.field))
             continue;
         vdb::Query query(database);
-        query.SetSql(QStringLiteral("SELECT MAX(\"%1\") AS Highest FROM %2").arg(use.field, use.table.section(u'.', 0, 0)));
+        query.SetSql(
+            QStringLiteral("SELECT MAX(\"%1\") AS Highest FROM %2").arg(use.field, use.table.section(u'.', 0, 0)));
         query.Open();
         const vbase::Variant value = query.Value(QStringLiteral("Highest"));
         if (!value.IsNullOrEmpty()) {

@@ -102,10 +102,24 @@ vbase::Currency Decimal(const char* text)
     return vbase::Currency::Parse(QString::fromLatin1(text));
 }
 
-// Rounded to the ten-thousandth the settings keep.
-vbase::Currency FourDecimals(const moxNumericEdit* edit)
+constexpr char ShownValue[] = "velShownValue";
+
+// The value goes in with four decimals; the edit remembers it, so that an untouched edit leaves its
+// setting exactly as read (also one its range cannot show).
+void ShowDecimal(moxNumericEdit* edit, vbase::Currency value, bool percent)
 {
-    return edit->GetAsCurrency();
+    if (percent)
+        edit->SetAsPercent(value);
+    else
+        edit->SetAsQuantity(value);
+    edit->setProperty(ShownValue, QVariant::fromValue<qint64>(edit->GetAsCurrency().Raw()));
+}
+
+void TakeDecimal(const moxNumericEdit* edit, vbase::Currency& setting)
+{
+    const vbase::Currency value = edit->GetAsCurrency();
+    if (value.Raw() != edit->property(ShownValue).value<qint64>())
+        setting = value;
 }
 
 // The index of the stored value, or none (-1) when it is not one of the entries.
@@ -260,7 +274,7 @@ void TConfigureForm::BuildGeneralDefaults()
     auto* font = new QGroupBox(QStringLiteral("Detail Line Format"), page);
     defFontName = Named(new QComboBox(font), "defFontName");
     defFontName->addItems(QFontDatabase::families());
-    defFontSize = Whole(font, "defFontSize", 1, 999);
+    defFontSize = Whole(font, "defFontSize", 0, 9999);
     defFontColor = Named(new moxColorComboBox(font), "defFontColor");
     defFontStyle = Named(new QComboBox(font), "defFontStyle");
     defFontStyle->addItems(
@@ -302,8 +316,8 @@ void TConfigureForm::BuildRecipesGuestsBars()
     recipes->addRow(QStringLiteral("Allowance for &Other"), defOtherAllow);
 
     tsGuestLists = Page(Pages, QStringLiteral("Guest Lists"), "tsGuestLists", 80);
-    defGListCutOff = Whole(tsGuestLists, "defGListCutOff", -99999, 99999);
-    defGListSeatsPerTable = Whole(tsGuestLists, "defGListSeatsPerTable", 0, 99999);
+    defGListCutOff = Whole(tsGuestLists, "defGListCutOff", -999999, 999999);
+    defGListSeatsPerTable = Whole(tsGuestLists, "defGListSeatsPerTable", 0, 999999);
     auto* guests = new QFormLayout(tsGuestLists);
     guests->addRow(QStringLiteral("Guest List &Cut-Off"), defGListCutOff);
     guests->addRow(QStringLiteral("&Seats Per Table"), defGListSeatsPerTable);
@@ -449,7 +463,7 @@ void TConfigureForm::SettingsToControls(const VelmoraGlobals& s)
     CodedFieldPrompt->setText(s.ClientUserCodePrompt);
     DateFieldPrompt->setText(s.ClientUserDatePrompt);
 
-    defGuestMult->SetAsQuantity(s.DefaultGuestMultiplier);
+    ShowDecimal(defGuestMult, s.DefaultGuestMultiplier, false);
     defIsControlled->setChecked(s.DefaultIsControlled);
     defSynchronized->setChecked(s.DefaultSynchronized);
     defReturnable->setChecked(s.DefaultReturnable);
@@ -457,7 +471,7 @@ void TConfigureForm::SettingsToControls(const VelmoraGlobals& s)
     defSuppressQty->setChecked(s.DefaultSuppressQuantity);
     defApplyServiceCharge->setChecked(s.DefaultApplyGratuity);
     defMakeQOForBook->setChecked(s.RoomBookMakesQuotesOrders);
-    defServiceCharge->SetAsPercent(s.GratuityRate);
+    ShowDecimal(defServiceCharge, s.GratuityRate, true);
     defCloseOnSaveCancel->setChecked(s.CloseOnSave);
     defFontName->setCurrentIndex(defFontName->findText(s.DefaultDetailFont.Name, Qt::MatchFixedString));
     defFontSize->setValue(std::abs(s.DefaultDetailFont.Size));
@@ -466,13 +480,13 @@ void TConfigureForm::SettingsToControls(const VelmoraGlobals& s)
     defFontBColor->SetSelectedColor(s.DefaultDetailBackground);
     defFontAlignment->setCurrentIndex(EntryOf(s.DefaultDetailAlignment, defFontAlignment->count()));
 
-    defSpiceAllow->SetAsPercent(s.RecipeSpiceAllowance);
-    defGarnishAllow->SetAsPercent(s.RecipeGarnishAllowance);
-    defOtherAllow->SetAsPercent(s.RecipeOtherAllowance);
+    ShowDecimal(defSpiceAllow, s.RecipeSpiceAllowance, true);
+    ShowDecimal(defGarnishAllow, s.RecipeGarnishAllowance, true);
+    ShowDecimal(defOtherAllow, s.RecipeOtherAllowance, true);
     defGListCutOff->setValue(s.GuestListCutOff);
     defGListSeatsPerTable->setValue(s.GuestListSeatsPerTable);
     defEBChargeCorkage->setChecked(s.ChargeCorkageFee);
-    defEBCorkFee->SetAsQuantity(s.DefaultCorkageFee);
+    ShowDecimal(defEBCorkFee, s.DefaultCorkageFee, false);
 
     ClientImportFileName->setText(s.ClientImportFileName);
     ClientImportFormat->setCurrentIndex(EntryOf(s.ClientImportFileFormat, ClientImportFormat->count()));
@@ -509,7 +523,7 @@ void TConfigureForm::ControlsToSettings(VelmoraGlobals& s) const
     s.ClientUserCodePrompt = CodedFieldPrompt->text();
     s.ClientUserDatePrompt = DateFieldPrompt->text();
 
-    s.DefaultGuestMultiplier = FourDecimals(defGuestMult);
+    TakeDecimal(defGuestMult, s.DefaultGuestMultiplier);
     s.DefaultIsControlled = defIsControlled->isChecked();
     s.DefaultSynchronized = defSynchronized->isChecked();
     s.DefaultReturnable = defReturnable->isChecked();
@@ -517,7 +531,7 @@ void TConfigureForm::ControlsToSettings(VelmoraGlobals& s) const
     s.DefaultSuppressQuantity = defSuppressQty->isChecked();
     s.DefaultApplyGratuity = defApplyServiceCharge->isChecked();
     s.RoomBookMakesQuotesOrders = defMakeQOForBook->isChecked();
-    s.GratuityRate = FourDecimals(defServiceCharge);
+    TakeDecimal(defServiceCharge, s.GratuityRate);
     s.CloseOnSave = defCloseOnSaveCancel->isChecked();
     if (defFontName->currentIndex() >= 0)
         s.DefaultDetailFont.Name = defFontName->currentText();
@@ -538,13 +552,13 @@ void TConfigureForm::ControlsToSettings(VelmoraGlobals& s) const
     if (defFontAlignment->currentIndex() >= 0)
         s.DefaultDetailAlignment = defFontAlignment->currentIndex();
 
-    s.RecipeSpiceAllowance = FourDecimals(defSpiceAllow);
-    s.RecipeGarnishAllowance = FourDecimals(defGarnishAllow);
-    s.RecipeOtherAllowance = FourDecimals(defOtherAllow);
+    TakeDecimal(defSpiceAllow, s.RecipeSpiceAllowance);
+    TakeDecimal(defGarnishAllow, s.RecipeGarnishAllowance);
+    TakeDecimal(defOtherAllow, s.RecipeOtherAllowance);
     s.GuestListCutOff = defGListCutOff->value();
     s.GuestListSeatsPerTable = defGListSeatsPerTable->value();
     s.ChargeCorkageFee = defEBChargeCorkage->isChecked();
-    s.DefaultCorkageFee = FourDecimals(defEBCorkFee);
+    TakeDecimal(defEBCorkFee, s.DefaultCorkageFee);
 
     s.ClientImportFileName = ClientImportFileName->text();
     if (ClientImportFormat->currentIndex() >= 0)

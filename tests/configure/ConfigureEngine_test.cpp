@@ -39,9 +39,9 @@ TEST(ConfigureStartup, ProductWordSettingsFileAndCaptionFollowTheExecutableName)
         const char* executable;
         const char* word;
     };
-    for (const Case& c : {Case{"/opt/velmora/bin/ConfigureVelmora", "VELMORA"}, Case{"configurevelmora", "VELMORA"},
-                          Case{"/usr/bin/ktqconfig", "KTQ"}, Case{"Configure", "KTQ"},
-                          Case{"/velmora/bin/Configure", "KTQ"}}) {
+    for (const Case& c :
+         {Case{"/opt/velmora/bin/ConfigureVelmora", "VELMORA"}, Case{"configurevelmora", "VELMORA"},
+          Case{"/usr/bin/ktqconfig", "KTQ"}, Case{"Configure", "KTQ"}, Case{"/velmora/bin/Configure", "KTQ"}}) {
         SCOPED_TRACE(c.executable);
         const QString word = ProductWordForExecutable(QString::fromLatin1(c.executable));
         EXPECT_EQ(word, QLatin1String(c.word));
@@ -116,7 +116,8 @@ TEST(ConfigureAccountMap, RowKeysFollowTheThreeListsAndKeysNoRowShowsAreKept)
     TAccountMap reread;
     reread.Load(path);
     using Entry = std::pair<QString, QString>;
-    EXPECT_EQ(reread.Entries(), (std::vector<Entry>{{"0", "4010"}, {"1000", "1100"}, {"9999", "7777"}, {"2000", "5000"}}));
+    EXPECT_EQ(reread.Entries(),
+              (std::vector<Entry>{{"0", "4010"}, {"1000", "1100"}, {"9999", "7777"}, {"2000", "5000"}}));
     EXPECT_TRUE(ReadAll(path).startsWith("; kept\n[Other]\nA=1\n"));
 }
 
@@ -165,7 +166,8 @@ TEST(ConfigureKeepDirectory, TheRulesAtCloseForEveryAnswer)
         if (c.answer) {
             EXPECT_EQ(questions.value(0), "Directory \"" + c.directory + "\" does not exist, create it?");
         }
-        EXPECT_EQ(errors, c.errorShown ? QStringList{"Unable to create directory \"" + noParent + "\"."} : QStringList{});
+        EXPECT_EQ(errors,
+                  c.errorShown ? QStringList{"Unable to create directory \"" + noParent + "\"."} : QStringList{});
     }
     EXPECT_TRUE(QFileInfo(missing).isDir());
 }
@@ -176,8 +178,9 @@ TEST_P(ConfigureSiteTest, HiddenCountersAreTheProgramsOwnInAnyLetterCase)
                              "a/r journal number", "Report Run Number", "Credit Issue Number", "Temporary File Names",
                              "A/R Export Tracking Number", "special event number"})
         EXPECT_TRUE(TSequenceCounters::IsHidden(QString::fromLatin1(name))) << name;
-    for (const char* name : {"Customer Number", "Order Number", "Quote Number", "Room Booking Number",
-                             "Event Bar Number", "Invoice Number", "Group Number", "Sales Credit Number", "Transaction"})
+    for (const char* name :
+         {"Customer Number", "Order Number", "Quote Number", "Room Booking Number", "Event Bar Number",
+          "Invoice Number", "Group Number", "Sales Credit Number", "Transaction"})
         EXPECT_FALSE(TSequenceCounters::IsHidden(QString::fromLatin1(name))) << name;
 }
 
