@@ -90,6 +90,14 @@ QSpinBox* Whole(QWidget* parent, const char* name, int lo, int hi)
     return edit;
 }
 
+// A label whose mnemonic reaches an edit that shares its row with a button.
+QLabel* LabelFor(QWidget* parent, const QString& text, QWidget* buddy)
+{
+    auto* label = new QLabel(text, parent);
+    label->setBuddy(buddy);
+    return label;
+}
+
 QLabel* Notice(QWidget* parent, const QString& text)
 {
     auto* label = new QLabel(text, parent);
@@ -174,7 +182,7 @@ TConfigureForm::TConfigureForm(TMainDatabase& module, const QString& productWord
     layout->addWidget(Pages, 1);
     lblRestartNotice->setContentsMargins(8, 0, 8, 0);
     layout->addWidget(lblRestartNotice);
-    resize(760, 560);
+    resize(1000, 600);
 
     m_accountMap.Load(TAccountMap::PathIn(m_module.DatabaseDirectory()));
     m_loadedMap = m_accountMap;
@@ -406,7 +414,7 @@ void TConfigureForm::BuildInterfaces()
     lblARExportNotice = Notice(page, QStringLiteral("You have elected to enable the A/R export interface. You must "
                                                     "provide your GL account codes. To do this use the Interface "
                                                     "Accounts tab."));
-    const auto withButton = [page](QLineEdit* edit, QPushButton* button) {
+    const auto withButton = [](QLineEdit* edit, QPushButton* button) {
         auto* row = new QHBoxLayout;
         row->addWidget(edit, 1);
         row->addWidget(button);
@@ -419,10 +427,12 @@ void TConfigureForm::BuildInterfaces()
     form->addRow(QString(), AutoClientImport);
     form->addRow(QString(), btnSetExternalIds);
     form->addRow(QString(), AutoARExport);
-    form->addRow(QStringLiteral("A/R Export Transfer File N&ame"), withButton(ARExportFName, btnSelectExportFile));
+    form->addRow(LabelFor(page, QStringLiteral("A/R Export Transfer File N&ame"), ARExportFName),
+                 withButton(ARExportFName, btnSelectExportFile));
     form->addRow(QStringLiteral("A/R Export F&ormat"), ARExportFormat);
     form->addRow(QString(), ARExportKeepTrans);
-    form->addRow(QStringLiteral("&Store Transaction Files In"), withButton(ARExportKeepDir, btnSelectKeepDir));
+    form->addRow(LabelFor(page, QStringLiteral("&Store Transaction Files In"), ARExportKeepDir),
+                 withButton(ARExportKeepDir, btnSelectKeepDir));
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(form);
     layout->addStretch(1);

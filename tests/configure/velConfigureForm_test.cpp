@@ -10,6 +10,7 @@
 #include "tests/configure/ConfigureWindowFixture.h"
 #include "tests/core/velLoginTestSupport.h"
 #include "tests/support/RegionalScope.h"
+#include "tests/support/WindowShot.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -417,4 +418,20 @@ TEST_F(ConfigureWindowTest, ASettingsFileAskingForTheDesktopMailProgramShowsTheN
     form.EMailType->setCurrentIndex(0);
     EXPECT_FALSE(form.lblEMailTypeNotice->isVisible());
     EXPECT_TRUE(form.btnSMTPTest->isEnabled());
+}
+
+TEST_F(ConfigureWindowTest, EveryTabFitsTheSmallestScreenAndDraws)
+{
+    SetFileKey("Import/Export", "Export AR Auto Run", "1");
+    VelmoraGlobals::Instance().LoadSettings();
+    TConfigureForm& form = OpenForm();
+    EXPECT_LE(form.frameGeometry().width(), 1366);
+    EXPECT_LE(form.frameGeometry().height(), 768);
+    for (int tab = 0; tab < form.Pages->count(); ++tab) {
+        SCOPED_TRACE(form.Pages->tabText(tab).toStdString());
+        form.Pages->setCurrentIndex(tab);
+        const QImage shot = vtest::SaveWindowShot(form, "configure-" + form.Pages->widget(tab)->objectName());
+        EXPECT_FALSE(shot.isNull());
+        EXPECT_LE(form.Pages->currentWidget()->minimumSizeHint().height(), form.Pages->currentWidget()->height());
+    }
 }

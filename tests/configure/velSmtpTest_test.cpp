@@ -1,11 +1,13 @@
 #include "configure/windows/velSmtpTest.h"
 #include "tests/configure/ConfigureWindowFixture.h"
 #include "tests/support/SmtpTestServer.h"
+#include "tests/support/WindowShot.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 using vtest::SmtpTestServer;
@@ -126,6 +128,9 @@ TEST_F(ConfigureMailTest, ASuccessfulTestLogsEveryStepAndTheServersAnswersButNoP
     EXPECT_FALSE(form.SMTPTestLog->toPlainText().contains(Password));
     EXPECT_FALSE(form.SMTPTestLog->toPlainText().contains(
         QByteArray("\0" + Account.toUtf8() + "\0" + Password.toUtf8()).toBase64()));
+
+    form.Pages->setCurrentWidget(form.tsEMail);
+    EXPECT_FALSE(vtest::SaveWindowShot(form, "configure-email-log").isNull());
 
     // A second test in a row, with the same log below the first.
     ASSERT_TRUE(RunTest(form));
