@@ -297,7 +297,7 @@ void TConfigureForm::BuildGeneralDefaults()
     fontForm->addRow(QStringLiteral("Font C&olor"), defFontColor);
     fontForm->addRow(QStringLiteral("S&tyle"), defFontStyle);
     fontForm->addRow(QStringLiteral("&Background Color"), defFontBColor);
-    fontForm->addRow(QStringLiteral("Ali&gnment"), defFontAlignment);
+    fontForm->addRow(QStringLiteral("Alig&nment"), defFontAlignment);
 
     auto* left = new QFormLayout;
     left->addRow(QStringLiteral("&Guest Multiplier"), defGuestMult);

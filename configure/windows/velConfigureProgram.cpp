@@ -16,7 +16,6 @@
 #include "platform/ui/MessageBoxes.h"
 
 #include <QDebug>
-#include <QEventLoop>
 #include <QPointer>
 
 #include <memory>
@@ -100,11 +99,11 @@ int ConfigureMain(const TConfigureEnvironment& environment)
         if (environment.RunWindow) {
             environment.RunWindow(form);
         } else {
-            QEventLoop loop;
-            QObject::connect(&form, &QDialog::finished, &loop, &QEventLoop::quit);
-            form.Show();
-            if (form.isVisible())
-                loop.exec();
+            // The window is the main form: closing it ends the loop.
+            vui::Application& application = *vui::Application::Current();
+            application.SetMainForm(&form);
+            application.Run();
+            application.SetMainForm(nullptr);
         }
     }
     return 0;
