@@ -7,6 +7,8 @@
 #include "core/windows/velFirstAdministratorForm.h"
 #include "core/windows/velLogin.h"
 #include "core/windows/velLoginForm.h"
+#include "components/data/mxSeqNo.h"
+#include "components/toolbar/mxToolBar.h"
 #include "tests/configure/ConfigureWindowFixture.h"
 #include "tests/core/velLoginTestSupport.h"
 #include "tests/support/RegionalScope.h"
@@ -433,5 +435,100 @@ TEST_F(ConfigureWindowTest, EveryTabFitsTheSmallestScreenAndDraws)
         const QImage shot = vtest::SaveWindowShot(form, "configure-" + form.Pages->widget(tab)->objectName());
         EXPECT_FALSE(shot.isNull());
         EXPECT_LE(form.Pages->currentWidget()->minimumSizeHint().height(), form.Pages->currentWidget()->height());
+    }
+}
+
+TEST_F(ConfigureWindowTest, ACounterDrawnMeanwhileShowsItsNewValueAndSaysSo)
+{
+    SetCounter("Order Number", 30);
+    TConfigureForm& form = OpenForm();
+    TSequenceNumbersGrid& grid = *form.grdCounters;
+    const int row = grid.RowOf("Order Number");
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(NextSequenceValue(Db(), "Order Number"), 30) << "another program's draw";
+    form.Pages->setCurrentWidget(form.tsSequenceNumbers);
+    grid.SetActiveCell(row, 1);
+    ASSERT_TRUE(grid.StartEditingState());
+    QTest::keyClick(grid.mgcValue->Editor(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(grid.mgcValue->Editor(), "29");
+    vui::ScriptedMessageBoxes boxes;
+    grid.StopEditingState(true);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_TRUE(boxes.LastText().contains("the next number is now 31")) << boxes.LastText().toStdString();
+    EXPECT_EQ(grid.Value(row - 1), 31);
+    EXPECT_EQ(NextSequenceValue(Db(), "Order Number"), 31) << "30 is not handed out again";
+}
+
+TEST_F(ConfigureWindowTest, TheExternalIdStepAsksWithTheCountAndDoesNothingWithoutAFormat)
+{
+    for (int number : {1, 2}) {
+        vdb::Table clients(Db(), QStringLiteral("ClientList.DB"));
+        clients.Open();
+        clients.Append();
+        clients.FieldByName("Customer Number").SetAsInteger(number);
+        clients.FieldByName("Transaction Number").SetAsInteger(100 + number);
+        clients.FieldByName("External Customer Id").SetAsString(number == 1 ? "X-1" : "2");
+        clients.Post();
+    }
+    TConfigureForm& form = OpenForm();
+    EXPECT_FALSE(form.btnSetExternalIds->isEnabled()) << "only with the import on start-up";
+    form.AutoClientImport->setChecked(true);
+    ASSERT_TRUE(form.btnSetExternalIds->isEnabled());
+    vui::ScriptedMessageBoxes boxes;
+    form.ClientImportFormat->setCurrentIndex(-1);
+    form.btnSetExternalIds->click();
+    EXPECT_TRUE(boxes.Shown().empty()) << "no format, no question";
+
+    form.ClientImportFormat->setCurrentIndex(0);
+    boxes.Answer(vui::ModalResult::No);
+    form.btnSetExternalIds->click();
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_TRUE(boxes.LastText().startsWith("The link to TALLIS 2000 is maintained through the External Client Id"));
+    EXPECT_TRUE(boxes.LastText().contains("1 client(s) now have another External Client Id."));
+    boxes.Answer(vui::ModalResult::Yes);
+    form.btnSetExternalIds->click();
+    EXPECT_EQ(boxes.Shown().size(), 2u) << "no further box when done";
+    vdb::Table clients(Db(), QStringLiteral("ClientList.DB"));
+    clients.Open();
+    ASSERT_TRUE(clients.Locate("Customer Number", 1));
+    EXPECT_EQ(clients.FieldByName("External Customer Id").AsString(), "1");
+}
+
+TEST_F(ConfigureWindowTest, AKeepDirectoryRefusedAtCloseIsClearedOnScreenAndInTheFile)
+{
+    TConfigureForm& form = OpenForm();
+    form.AutoARExport->setChecked(true);
+    form.ARExportKeepTrans->setChecked(true);
+    const QString missing = m_dir.filePath("transfers");
+    form.ARExportKeepDir->setText(missing);
+    vui::ScriptedMessageBoxes boxes;
+    boxes.Answer(vui::ModalResult::No);
+    ASSERT_TRUE(form.SaveAndClose());
+    EXPECT_EQ(boxes.LastText(), "Directory \"" + missing + "\" does not exist, create it?");
+    EXPECT_FALSE(form.ARExportKeepTrans->isChecked());
+    EXPECT_TRUE(form.ARExportKeepDir->text().isEmpty());
+    EXPECT_EQ(FileKey("Import/Export", "AR Export Keep Directory"), "");
+    EXPECT_EQ(FileKey("Import/Export", "AR Export Keep Transactions"), "0");
+    EXPECT_EQ(FileKey("Import/Export", "Export AR Auto Run"), "1");
+}
+
+TEST_F(ConfigureWindowTest, HelpShowsTheTopicOfTheFocusedControlsPage)
+{
+    TConfigureForm& form = OpenForm();
+    ASSERT_TRUE(vtest::ShowActive(form));
+    struct Topic {
+        QWidget* TConfigureForm::*page;
+        QWidget* control;
+        int topic;
+    };
+    for (const Topic& t : {Topic{&TConfigureForm::tsGeneral, form.PhoneNumber, 20},
+                           Topic{&TConfigureForm::tsRecipes, form.defSpiceAllow, 70},
+                           Topic{&TConfigureForm::tsEMail, form.SMTPHost, 10}}) {
+        form.Pages->setCurrentWidget(form.*(t.page));
+        t.control->setFocus();
+        vui::ScriptedMessageBoxes boxes;
+        ASSERT_TRUE(form.ToolBar->ClickButton(moxToolBarButtonTypes::tbbHelp));
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.LastText(), QStringLiteral("There is no help for this topic (%1).").arg(t.topic));
     }
 }
