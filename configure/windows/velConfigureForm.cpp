@@ -718,6 +718,14 @@ bool TConfigureForm::Save()
 {
     CommitGridEdits();
     try {
+        // Asked before anything is written or cleared, so that Cancel leaves the site and the
+        // window as they were.
+        if (UseSecurity->isChecked()) {
+            m_module.UserList.Refresh();
+            if (m_module.UserList.IsEmpty() &&
+                !RunFirstAdministratorDialog(m_module.UserList, QStringLiteral("Administrator")))
+                return false;
+        }
         VelmoraGlobals settings = EditedSettings();
         const bool clearEdit = CheckKeepDirectory(
             settings, {.AskYesNo =
@@ -732,13 +740,6 @@ bool TConfigureForm::Save()
         ARExportKeepTrans->setChecked(settings.ARExportKeepTransactions);
         if (clearEdit)
             ARExportKeepDir->clear();
-        // Asked before anything is written, so that Cancel leaves the site as it was.
-        if (settings.UseSecurity) {
-            m_module.UserList.Refresh();
-            if (m_module.UserList.IsEmpty() &&
-                !RunFirstAdministratorDialog(m_module.UserList, QStringLiteral("Administrator")))
-                return false;
-        }
         settings.SaveChangedSettings(m_loaded);
         VelmoraGlobals::Instance() = settings;
         m_loaded = settings;

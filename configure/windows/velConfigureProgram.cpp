@@ -84,6 +84,8 @@ int ConfigureMain(const TConfigureEnvironment& environment)
 
     VelmoraGlobals& globals = VelmoraGlobals::Instance();
     globals.SettingsFileName = ConfigureSettingsFileName(productWord);
+    // The directory of the very database opened, so that settings and tables cannot part.
+    globals.DatabaseDirectory = module->DatabaseDirectory();
     try {
         globals.InitSettings(aliases, parameters);
     } catch (const std::exception& error) {
