@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -203,6 +204,38 @@ private:
     QString m_section;
 };
 
+// Every key as the file would hold it, in file order, for comparing two sets of settings.
+class SettingsTexts final {
+public:
+    struct Key {
+        QString section;
+        QString key;
+        QString text;
+    };
+
+    void Section(const QString& section) { m_section = section; }
+    void Text(const QString& key, const QString& value) { m_keys.push_back({m_section, key, value}); }
+    void Integer(const QString& key, std::int32_t value) { Text(key, QString::number(value)); }
+    void Flag(const QString& key, bool value) { Integer(key, value ? 1 : 0); }
+    void Address(const QString& key, const QString& value) { Text(key, JoinAddressLines(value)); }
+    void Decimal(const QString& key, vbase::Currency value) { Text(key, FormatDecimal(value)); }
+    void FontStyle(const QString& key, std::uint8_t value) { Integer(key, value); }
+    void Range(const QString& key, std::int32_t value, int, int) { Integer(key, value); }
+
+    const std::vector<Key>& Keys() const { return m_keys; }
+
+private:
+    QString m_section;
+    std::vector<Key> m_keys;
+};
+
+std::vector<SettingsTexts::Key> KeyTexts(const VelmoraGlobals& globals)
+{
+    SettingsTexts texts;
+    TransferSettings(texts, globals);
+    return texts.Keys();
+}
+
 } // namespace
 
 VelmoraGlobals& VelmoraGlobals::Instance()
@@ -262,6 +295,22 @@ void VelmoraGlobals::SaveSettings() const
     SettingsWriter writer(ini);
     TransferSettings(writer, *this);
     ini.Save();
+}
+
+void VelmoraGlobals::SaveChangedSettings(const VelmoraGlobals& loaded) const
+{
+    const std::vector<SettingsTexts::Key> now = KeyTexts(*this);
+    const std::vector<SettingsTexts::Key> before = KeyTexts(loaded);
+    vos::IniFile ini(SettingsFilePath());
+    bool changed = false;
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        if (now[i].text == before[i].text)
+            continue;
+        ini.WriteString(now[i].section, now[i].key, now[i].text);
+        changed = true;
+    }
+    if (changed)
+        ini.Save();
 }
 
 void VelmoraGlobals::CreateDefaultDetailFont()

@@ -139,6 +139,10 @@ public:
     // Writes every key in file order, keeping the file's other lines. Raises std::runtime_error
     // naming the path when the file cannot be written.
     void SaveSettings() const;
+    // Writes only the keys whose value differs from loaded's, over the file as it is now, so that
+    // a key another program changed meanwhile and every untouched line are kept. Raises as
+    // SaveSettings.
+    void SaveChangedSettings(const VelmoraGlobals& loaded) const;
     void CreateDefaultDetailFont();
     // The workstation's number formats with the site's currency in place of the locale's.
     vbase::NumberFormats SiteNumberFormats(const vbase::NumberFormats& workstation) const;

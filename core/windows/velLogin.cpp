@@ -122,6 +122,7 @@ void CreateFirstAdministrator(vdb::Table& userList, const QString& username, con
     userList.FieldByName(QStringLiteral("Require Password")).SetAsBoolean(true);
     userList.FieldByName(QStringLiteral("Password")).SetAsBytes(EncodePassword(password));
     userList.FieldByName(QStringLiteral("Rights")).SetAsBytes(QByteArray(RightsSize, HighestLevel));
+    userList.FieldByName(QStringLiteral("Can EMail")).SetAsBoolean(true);
     userList.Post();
 }
 

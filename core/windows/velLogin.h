@@ -43,9 +43,9 @@ bool RequiresPassword(const vdb::Table& userList);
 // Whether a user who may log in may also add and change users; without the code lists, whether any
 // user may log in.
 bool HasUserAdministrator(vdb::Table& userList);
-// Adds a user who may log in, must give a password and holds every right at its highest level; the
-// password is stored hashed. Raises std::runtime_error with the reason for an empty name or password or a
-// name already on file. The table is left on the new row.
+// Adds a user who may log in, must give a password, may send e-mail and holds every right at its
+// highest level; the password is stored hashed. Raises std::runtime_error with the reason for an
+// empty name or password or a name already on file. The table is left on the new row.
 void CreateFirstAdministrator(vdb::Table& userList, const QString& username, const QString& password);
 
 // The start-up log-in on the central user table, for the account running the program (an empty
