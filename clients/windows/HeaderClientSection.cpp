@@ -114,9 +114,13 @@ QGroupBox* THeaderClientSection::MakeBillingBox(QWidget* parent, TCodeLists& lis
     return billing;
 }
 
+// A customer number of 0 is none.
 bool THeaderClientSection::HasClient() const
 {
-    return CompanyName && !CompanyName->KeyValue().IsNullOrEmpty() && HasRows(Client);
+    if (!CompanyName || !HasRows(Client))
+        return false;
+    const vbase::Variant key = CompanyName->KeyValue();
+    return !key.IsNullOrEmpty() && key.AsInteger() != 0;
 }
 
 void THeaderClientSection::Guarded(const std::function<void()>& step, bool showErrors) const
@@ -133,7 +137,7 @@ void THeaderClientSection::Chosen()
 {
     if (!IsActive())
         return;
-    if (HasClient() && !Client->FieldByName(CustomerNumber).IsNull()) {
+    if (HasClient()) {
         if (IntegerOf(*Client, "Customer Number") != AppliedCustomerNumber) {
             Guarded(
                 [this] {
@@ -174,7 +178,7 @@ void THeaderClientSection::Changed()
     }
     Guarded(
         [this] {
-            const bool chosen = !CompanyName->KeyValue().IsNullOrEmpty();
+            const bool chosen = HasClient();
             ShowState(chosen);
             AccountStatus->setVisible(chosen);
             for (moxDataEditor* editor : Reloaded)
