@@ -3,6 +3,7 @@
 #include "clients/windows/HeaderClientSection.h"
 #include "components/data/FieldNames.h"
 #include "clients/windows/velGroupEditForm.h"
+#include "clients/windows/velGroupListForm.h"
 #include "components/data/mxSubTable.h"
 #include "components/data/mxTable.h"
 #include "components/editors/mxLabels.h"
@@ -649,10 +650,11 @@ void TGroupEditForm::ToolBarPrint()
         return;
     QString reportClass = QStringLiteral("Groups");
     if (m_mode == Mode::View) {
+        // The register's view prints the register, any other the history.
         const TFormLaunchInfo* info = FormLaunchInfo(*this);
-        const QVariant kind = info && info->Caller ? info->Caller->property("GroupListKind") : QVariant();
-        reportClass = kind.toString() == QLatin1String("Register") ? QStringLiteral("Groups Register")
-                                                                   : QStringLiteral("Groups History");
+        const auto* list = info ? qobject_cast<const TGroupListForm*>(info->Caller.data()) : nullptr;
+        reportClass = list && list->ListKind() == TGroupListKind::Register ? QStringLiteral("Groups Register")
+                                                                           : QStringLiteral("Groups History");
     }
     vcore::PrintNarrowedReport(*this, reportClass, *Group,
                                QStringLiteral("Group #") +
