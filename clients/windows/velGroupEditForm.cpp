@@ -219,7 +219,7 @@ void TGroupEditForm::MakeTables()
     ClientSection = std::make_unique<vclients::THeaderClientSection>(*Group, *PhoneNumbers, *this);
     ClientSection->NoClientMessage = NoClientMessage;
     ClientSection->AccountHoldMessage = AccountHoldMessage;
-    ClientSection->Active = [this] { return Shown() && m_mode == Mode::Edit; };
+    ClientSection->Active = [this] { return Shown(); };
     ClientSection->CaptionChanged = [this] { RefreshCaption(); };
 }
 
@@ -533,29 +533,12 @@ void TGroupEditForm::ShowDetailTabs(bool show)
 
 void TGroupEditForm::ShowAccountStatus()
 {
-    if (!ClientSection->HasClient()) {
-        lAccountStatus->setVisible(false);
-        return;
-    }
-    lAccountStatus->setVisible(true);
-    if (m_mode == Mode::View) {
-        // The view shows the banner without the section's editor steps.
-        ClientSection->Active = [] { return true; };
-        ClientSection->RefreshAccountBanner();
-        ClientSection->Active = [] { return false; };
-        return;
-    }
+    lAccountStatus->setVisible(ClientSection->HasClient());
     ClientSection->RefreshAccountBanner();
 }
 
 void TGroupEditForm::ShowBillingCustomer()
 {
-    if (m_mode == Mode::View) {
-        ClientSection->Active = [] { return true; };
-        ClientSection->FindBillingCustomer();
-        ClientSection->Active = [] { return false; };
-        return;
-    }
     ClientSection->FindBillingCustomer();
 }
 
@@ -563,7 +546,7 @@ void TGroupEditForm::ShowBillingCustomer()
 
 void TGroupEditForm::CompanyNameClear()
 {
-    if (!Shown() || !Allowed("Groups", 2))
+    if (!Shown() || m_mode != Mode::Edit || !Allowed("Groups", 2))
         return;
     ClientSection->Chosen();
 }

@@ -203,6 +203,8 @@ private:
     void VoidBooking();
     void VoidHeader(TGroupEditControl control);
     void AfterHeaderClosed(TGroupEditControl control);
+    void UpdateTotals();
+    vrooms::VoidReasonProvider& VoidReasons() const;
     void SalesSummaryGetCellData(int row, int col, vui::CellData& cell);
     void DepositCellAttributes(int row, moxCellAttributes& attributes);
     bool DepositCellEditable() const;

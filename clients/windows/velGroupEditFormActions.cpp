@@ -578,7 +578,12 @@ void TGroupEditForm::VoidBooking()
     if (vui::MessageDlg(question, vui::MessageIcon::Confirmation, vui::MessageButtons::YesNoCancel) !=
         vui::ModalResult::Yes)
         return;
-    VoidRoomBooking(*RoomBookings, m_voidReasons ? *m_voidReasons : vrooms::RunVoidReasons(), vrooms::Allowed::Yes);
+    try {
+        if (VoidRoomBooking(*RoomBookings, VoidReasons(), vrooms::Allowed::Yes))
+            UpdateTotals();
+    } catch (const std::exception& error) {
+        vui::ShowError(error, QStringLiteral("The booking was not voided: "));
+    }
     AfterHeaderClosed(C::MeetingRooms);
 }
 
@@ -587,9 +592,13 @@ void TGroupEditForm::VoidHeader(TGroupEditControl control)
     const char* area = control == C::Contracts ? "Contracts" : "Quotes";
     if (HasErrors() || !Allowed(area, 3) || !PostFirst() || !MoveToActiveRow(control))
         return;
-    VoidHeaderWithBooking(*ControlTable(control), m_voidReasons ? *m_voidReasons : vrooms::RunVoidReasons(),
-                          vrooms::Allowed::Yes);
-    UpdateGroupTotals(GroupNumberValue());
+    try {
+        if (VoidHeaderWithBooking(*ControlTable(control), VoidReasons(), vrooms::Allowed::Yes))
+            UpdateTotals();
+    } catch (const std::exception& error) {
+        vui::ShowError(error, control == C::Contracts ? QStringLiteral("The contract was not voided: ")
+                                                      : QStringLiteral("The quote was not voided: "));
+    }
     AfterHeaderClosed(control);
 }
 
@@ -616,15 +625,26 @@ void TGroupEditForm::ClientEditorClosed(int result)
     ClientSection->EditorClosed(result);
 }
 
-void TGroupEditForm::ContractEditorClosed(int)
+vrooms::VoidReasonProvider& TGroupEditForm::VoidReasons() const
 {
-    if (m_mode != Mode::Edit || !Group->Active())
-        return;
+    return m_voidReasons ? *m_voidReasons : vrooms::RunVoidReasons();
+}
+
+// The totals as the registers have them now; a failure says why and leaves the stored ones.
+void TGroupEditForm::UpdateTotals()
+{
     try {
         UpdateGroupTotals(GroupNumberValue());
     } catch (const std::exception& error) {
         vui::ShowError(error, QStringLiteral("The group's totals were not updated: "));
     }
+}
+
+void TGroupEditForm::ContractEditorClosed(int)
+{
+    if (m_mode != Mode::Edit || !Group->Active())
+        return;
+    UpdateTotals();
     AfterHeaderClosed(C::Contracts);
 }
 
@@ -632,11 +652,7 @@ void TGroupEditForm::QuoteEditorClosed(int)
 {
     if (m_mode != Mode::Edit || !Group->Active())
         return;
-    try {
-        UpdateGroupTotals(GroupNumberValue());
-    } catch (const std::exception& error) {
-        vui::ShowError(error, QStringLiteral("The group's totals were not updated: "));
-    }
+    UpdateTotals();
     AfterHeaderClosed(C::Quotes);
 }
 

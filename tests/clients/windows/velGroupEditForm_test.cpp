@@ -15,6 +15,7 @@
 #include "core/windows/velWindowRegistry.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
+#include "rooms/engine/velRoomBookSupportTables.h"
 #include "tests/clients/ClientFormsFixture.h"
 #include "tests/clients/GroupsFixture.h"
 #include "tests/support/EventLoop.h"
@@ -598,6 +599,46 @@ TEST_P(GroupEditorTest, ShotsOfTheEditorsPages)
         editor.Pages->setCurrentIndex(page);
         EXPECT_FALSE(vtest::SaveWindowShot(editor, QString::fromLatin1(name)).isNull());
     }
+}
+
+TEST_P(GroupEditorTest, AVoidedContractLeavesTheGroupAndItsTotalsAndABookingVoidAsksNamingIt)
+{
+    StoreClient(ClientTno, ClientNumber, "Harbour Rowing Club");
+    StoreGroup(
+        true, {{"Customer Number", ClientNumber}, {"End Date", Variant::FromDateTime(vbase::EncodeDate(2024, 5, 16))}});
+    const Values order{{"Transaction Number", 1100},
+                       {"Order Number", 41},
+                       {"Group Number", Group},
+                       {"Amount Total", vtest::Money("800.00")}};
+    StoreRow(QStringLiteral("OrderHeaders.DB"), order);
+    Values registered = order;
+    registered.push_back({"State", 0});
+    StoreRow(QStringLiteral("OrderHeadersRegister.DB"), registered);
+    StoreRow(QStringLiteral("RoomBook.DB"), {{"Transaction Number", 1200},
+                                             {"Booking Number", 5},
+                                             {"Group Number", Group},
+                                             {"Room Short Name", QStringLiteral("Ballroom")},
+                                             {"Function Date", Variant::FromDateTime(vbase::EncodeDate(2024, 5, 20))}});
+    vtest::ScriptedVoidReasons reasons;
+    TRoomBookSupportTables support(Module());
+    RegisterStandIns({"TContractForm", "TRoomBookingForm"});
+    TGroupEditForm& editor = Open(GroupTno);
+    editor.SetVoidReasons(&reasons);
+
+    editor.EnterControl(C::MeetingRooms);
+    m_boxes.Answer(vui::ModalResult::No);
+    editor.ToolBarVoid();
+    EXPECT_EQ(m_boxes.LastText(),
+              QStringLiteral("Void booking #5 on 5/20/2024 in Ballroom and any associated quotes and contracts?"));
+    EXPECT_EQ(RowCount(QStringLiteral("RoomBook.DB")), 1) << "No voids nothing";
+
+    editor.EnterControl(C::Contracts);
+    editor.ToolBarVoid();
+    EXPECT_EQ(reasons.asked, 1);
+    EXPECT_EQ(RowCount(QStringLiteral("OrderHeaders.DB")), 0);
+    EXPECT_EQ(RowCount(QStringLiteral("OrderHeadersRegister.DB"), "State", Variant(1)), 1);
+    EXPECT_EQ(StoredGroup("Amount Total").AsCurrency(), vbase::Currency()) << "the voided order no longer counts";
+    EXPECT_EQ(Buttons(editor), QStringLiteral("Insert ")) << "no contract left";
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, GroupEditorTest, vtest::Storages(), vtest::CaseName());
