@@ -20,6 +20,7 @@
 #include "tests/clients/GroupsFixture.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/Money.h"
+#include "tests/support/RegionalScope.h"
 #include "tests/support/WindowShot.h"
 
 #include <QLabel>
@@ -183,6 +184,8 @@ protected:
         emit combo.activated(row);
     }
 
+    // The program's regional setting the texts below are written in, whatever the machine's locale.
+    vtest::RegionalScope m_regional;
     TLoggedInUser m_savedUser;
     std::vector<std::unique_ptr<TFormLaunchInfo>> m_launches;
     std::vector<QPointer<TGroupEditForm>> m_editors;
