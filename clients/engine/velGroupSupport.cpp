@@ -237,3 +237,10 @@ tGuestRoomDefaults GuestRoomDefaults(vdb::Database& database, const vdb::Table& 
             .reference = needs.FieldByName(QStringLiteral("Reference")).AsString(),
             .rate = needs.FieldByName(QStringLiteral("Rate")).AsCurrency()};
 }
+
+std::optional<vbase::Currency> PercentOf(vbase::Currency part, vbase::Currency whole)
+{
+    if (part == vbase::Currency() || whole == vbase::Currency())
+        return std::nullopt;
+    return part * std::int64_t(100) / whole;
+}

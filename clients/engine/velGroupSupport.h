@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 class moxTable;
 
@@ -47,3 +48,7 @@ struct tGuestRoomDefaults {
 // The defaults of the group's next need: a copy of its last need (by date) when it has one, else
 // the group's first day, the given room type and the group's expected guests.
 tGuestRoomDefaults GuestRoomDefaults(vdb::Database& database, const vdb::Table& group, std::int32_t defaultRoomType);
+
+// What part is of whole in percent, to four decimals, as computed (also above 100 or below 0);
+// nothing when either is zero.
+std::optional<vbase::Currency> PercentOf(vbase::Currency part, vbase::Currency whole);

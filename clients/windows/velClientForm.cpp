@@ -1,5 +1,7 @@
 #include "clients/windows/velClientForm.h"
 
+#include "clients/windows/ClientWindowLaunch.h"
+
 #include "clients/engine/ClientMailingLists.h"
 #include "clients/windows/ClientEditorControls.h"
 #include "clients/windows/ClientNameCell.h"
@@ -67,8 +69,6 @@ using L = TClientFormList;
 using vfields::CustomerNumber;
 using vfields::TransactionNumber;
 const QString ParentCustomer = QStringLiteral("Parent Customer");
-constexpr int ContractImage = 20;
-constexpr int QuoteImage = 21;
 constexpr int PurgeWarningDays = 10;
 
 bool Right(const char* area, quint8 level)
@@ -935,23 +935,10 @@ void TClientForm::PositionGrid(TClientFormList list, int transactionNumber)
 int TClientForm::OpenWindow(const char* className, int id, bool modal, const QString& caption,
                             void (TClientForm::*closed)(int))
 {
-    const QString name = QString::fromLatin1(className);
-    TFormLaunchOptions options;
-    options.Caller = this;
-    options.Id = id;
-    if (modal)
-        return ShowRegisteredModalForm(name, options);
+    std::function<void(int)> callback;
     if (closed)
-        options.Callback = [this, closed](vui::Form&, int result) { (this->*closed)(result); };
-    TMainControlPanelForm* panel = MainControlPanel();
-    const bool client = name == QLatin1String("TClientForm");
-    const bool quote = name == QLatin1String("TQuoteForm");
-    const TPanelMenu menu = client ? TPanelMenu::Clients : quote ? TPanelMenu::Quotes : TPanelMenu::Contracts;
-    options.WindowMenu = panel ? panel->Menu(menu) : nullptr;
-    options.Caption = caption;
-    options.ImageIndex = client ? CustomerImage : quote ? QuoteImage : ContractImage;
-    ShowRegisteredFormInWindowMenu(name, options);
-    return 0;
+        callback = [this, closed](int result) { (this->*closed)(result); };
+    return vclients::OpenRegisteredWindow(*this, QString::fromLatin1(className), id, modal, caption, callback);
 }
 
 void TClientForm::OpenClientEditor(int id, bool withCallback)

@@ -3,6 +3,7 @@
 #include "clients/windows/velClientContactForm.h"
 #include "clients/windows/velClientForm.h"
 #include "clients/windows/velClientImportStatus.h"
+#include "clients/windows/velGroupEditForm.h"
 #include "clients/windows/velGroupListForm.h"
 #include "clients/windows/velGuestRoomRequirements.h"
 #include "clients/windows/velClientPicker.h"
@@ -50,5 +51,9 @@ void RegisterClientWindows()
     RegisterWindowClass(QStringLiteral("TGuestRoomRequirementsNoEdit"), [] {
         return std::make_unique<TGuestRoomRequirements>(TGuestRoomRequirements::Mode::ReadOnly);
     });
+    RegisterWindowClass(QStringLiteral("TGroupEditForm"),
+                        [] { return std::make_unique<TGroupEditForm>(TGroupEditForm::Mode::Edit); });
+    RegisterWindowClass(QStringLiteral("TGroupEditRegisterForm"),
+                        [] { return std::make_unique<TGroupEditForm>(TGroupEditForm::Mode::View); });
     InstallClientImportStatus();
 }

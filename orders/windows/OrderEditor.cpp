@@ -1,5 +1,7 @@
 #include "orders/windows/OrderEditor.h"
 
+#include "clients/windows/HeaderClientSection.h"
+
 #include "components/data/mxOrderedTable.h"
 #include "components/data/mxSubTable.h"
 #include "components/data/mxTable.h"
@@ -95,20 +97,6 @@ moxLookUpCombo* Lookup(QWidget* parent, moxTable* header, const char* field, mox
     combo->SetListField(QString::fromLatin1(columns));
     combo->SetDropDownWidth(360);
     return combo;
-}
-
-moxBaseGrid* PhoneGrid(QWidget* parent, moxTable* phones, TCodeLists& lists, bool withNote)
-{
-    auto* grid = new moxBaseGrid(parent);
-    grid->SetColCount(withNote ? 3 : 2);
-    grid->SetLockedRowsCell(new moxColumnHeadings(grid));
-    AddGridColumn<moxCTEditCell>(*grid, 0, 110, QStringLiteral("Phone Type"), phones)->SetCodeList(&lists.clPhoneTypes);
-    AddGridColumn<moxEditCell>(*grid, 1, 130, QStringLiteral("Phone Number"), phones);
-    if (withNote)
-        AddGridColumn<moxEditCell>(*grid, 2, 160, QStringLiteral("Note"), phones);
-    grid->SetDataTable(phones);
-    grid->setMinimumHeight(90);
-    return grid;
 }
 
 using vorders::FormBox;
@@ -236,16 +224,15 @@ void OrderEditor::MakeTables()
     Room->SetMonitor(&module.Rooms);
     SeatCaps = new moxTable(db, module.SeatingCapacities.TableName(), this);
 
-    Client = new moxTable(db, module.Clients.TableName(), this);
-    Client->SetIndexName(QStringLiteral("by Company Name"));
-    Client->SetMonitor(&module.Clients);
-    BillingCustomer = new moxTable(db, module.Clients.TableName(), this);
-    BillingCustomer->SetMonitor(Client);
-    BillingPhones = new moxSubTable(db, module.PhoneNumbers.TableName(), this);
-    BillingPhones->SetIndexName(QStringLiteral("by Owner"));
-    BillingPhones->SetMonitor(BillingPhones);
-    BillingPhones->SetLinkOwner(BillingCustomer);
-    BillingPhones->SetLinkOwnerFields(TransactionNumber);
+    ClientSection = std::make_unique<vclients::THeaderClientSection>(*Header, *PhoneNumbers, *this);
+    ClientSection->NoClientMessage = NoClientMessage;
+    ClientSection->AccountHoldMessage = AccountHoldMessage;
+    ClientSection->ShowsDefaultErrors = m_kind.showsClientDefaultErrors;
+    ClientSection->Active = [this] { return EditorActive; };
+    ClientSection->CaptionChanged = [this] { UpdateCaption(); };
+    Client = ClientSection->Client;
+    BillingCustomer = ClientSection->BillingCustomer;
+    BillingPhones = ClientSection->BillingPhones;
 
     auto* groups = new moxSubTable(db, module.Groups.TableName(), this);
     groups->SetIndexName(QStringLiteral("by Customer Number"));
@@ -284,15 +271,13 @@ void OrderEditor::MakeSummaryPage()
     auto* columns = new QHBoxLayout(page);
 
     auto* client = FormBox(QStringLiteral("Customer"), page);
-    CompanyName = Lookup(client, Header, "Customer Number", Client, "Customer Number",
-                         "Company Name;Primary Contact;Customer Number");
+    CompanyName = ClientSection->MakeSelector(client, QStringLiteral("Company Name;Primary Contact;Customer Number"));
     CustomerNumber = ReadOnlyEdit(client, Header, "Customer Number");
     ContactName = Bound<moxEdit>(client, Header, "Customer Contact");
     ContactSalutation = Bound<moxEdit>(client, Header, "Customer Contact Sal");
-    lAccountStatus = new QLabel(QStringLiteral("Account Hold\nNo Further Bookings"), client);
-    lAccountStatus->setAutoFillBackground(true);
-    lAccountStatus->setVisible(false);
-    PhoneList = PhoneGrid(client, PhoneNumbers, lists, true);
+    lAccountStatus = ClientSection->MakeAccountStatus(client);
+    PhoneList = vclients::PhoneNumberGrid(client, PhoneNumbers, lists, true);
+    ClientSection->PhoneList = PhoneList;
     Salesperson = Bound<moxEdit>(client, Header, "Salesperson");
     FormOf(client)->addRow(QStringLiteral("C&ustomer"), CompanyName);
     FormOf(client)->addRow(QStringLiteral("Customer #"), CustomerNumber);
@@ -494,16 +479,13 @@ void OrderEditor::MakeAccountingPage()
     FormOf(fields)->addRow(QStringLiteral("&Bill To Account"), BillToAccount);
     FormOf(fields)->addRow(QStringLiteral("Tax 1 Exemption"), Tax1Exemption);
     FormOf(fields)->addRow(QStringLiteral("Tax 2 Exemption"), Tax2Exemption);
-    auto* billing = FormBox(QStringLiteral("Billing Customer"), page);
+    auto* billing = ClientSection->MakeBillingBox(page, lists);
     BillingBox = billing;
-    BillingCompany = new QLabel(billing);
-    BillingNumber = new QLabel(billing);
-    BillingContact = new QLabel(billing);
-    FormOf(billing)->addRow(QStringLiteral("Company Name"), BillingCompany);
-    FormOf(billing)->addRow(QStringLiteral("Customer #"), BillingNumber);
-    FormOf(billing)->addRow(QStringLiteral("Primary Contact"), BillingContact);
-    FormOf(billing)->addRow(PhoneGrid(billing, BillingPhones, lists, false));
-    billing->setVisible(false);
+    BillingCompany = ClientSection->BillingCompany;
+    BillingNumber = ClientSection->BillingNumber;
+    BillingContact = ClientSection->BillingContact;
+    ClientSection->Reloaded = {ContactName,   ContactSalutation, CustomerNumber, Salesperson,
+                               Tax1Exemption, Tax2Exemption,     PurchaseOrder,  BillToAccount};
     layout->addWidget(fields, 1);
     layout->addWidget(billing, 1);
 }
@@ -534,7 +516,7 @@ void OrderEditor::MakeAdditionalClientPage()
                          "Company Name;Primary Contact;Customer Number");
     addContact = Bound<moxEdit>(page, Header, "Add Company Contact");
     addCustNo = ReadOnlyEdit(page, Header, "Add Customer Number");
-    addPhoneNumbers = PhoneGrid(page, addPhones, lists, false);
+    addPhoneNumbers = vclients::PhoneNumberGrid(page, addPhones, lists, false);
     FormOf(page)->addRow(QStringLiteral("C&ustomer"), addCustName);
     FormOf(page)->addRow(QStringLiteral("C&ontact"), addContact);
     FormOf(page)->addRow(QStringLiteral("Customer #"), addCustNo);
@@ -605,7 +587,7 @@ void OrderEditor::OpenRecord(int id)
             this, [this] { close(); }, Qt::QueuedConnection);
         return;
     }
-    AppliedCustomerNumber = Header->FieldByName(QStringLiteral("Customer Number")).AsInteger();
+    ClientSection->AppliedCustomerNumber = Header->FieldByName(QStringLiteral("Customer Number")).AsInteger();
     LoadedSeatingStyle = Header->FieldByName(QStringLiteral("Seating Style")).AsInteger();
     StartWaitsForInAt = false;
     EndWaitsForOutAt = false;
@@ -616,7 +598,7 @@ void OrderEditor::OpenRecord(int id)
         BookingLabel->setVisible(inBook);
     }
     ToolBar->SetEnabledButtons(ToolBar->EnabledButtons() + T::tbbDesktop + T::tbbPrint);
-    if (!Client->Locate(QStringLiteral("Customer Number"), AppliedCustomerNumber))
+    if (!Client->Locate(QStringLiteral("Customer Number"), ClientSection->AppliedCustomerNumber))
         Client->RefreshControls();
     SeatingStyleChange();
 }
@@ -780,7 +762,7 @@ void OrderEditor::ContractAfterScroll()
     LoadedSeatingStyle = Header->FieldByName(QStringLiteral("Seating Style")).AsInteger();
     StartWaitsForInAt = false;
     EndWaitsForOutAt = false;
-    AppliedCustomerNumber = Header->FieldByName(QStringLiteral("Customer Number")).AsInteger();
+    ClientSection->AppliedCustomerNumber = Header->FieldByName(QStringLiteral("Customer Number")).AsInteger();
     CompanyNameClear();
     RoomShortNameClear();
     RefreshAccountBanner();

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -43,6 +44,10 @@ enum class PostErrorAction;
 class moxToolBar;
 struct moxCellAttributes;
 enum class moxMessageStates;
+
+namespace vclients {
+class THeaderClientSection;
+}
 
 namespace vorders {
 
@@ -108,6 +113,9 @@ public:
     moxSubTable* Deposits = nullptr; // orders only
     moxTable* Bookings = nullptr;
     moxTaxCalculator* TaxCalculator = nullptr;
+    // The client, its account banner and billing customer; Client, BillingCustomer, BillingPhones,
+    // CompanyName, lAccountStatus and the billing controls are its.
+    std::unique_ptr<vclients::THeaderClientSection> ClientSection;
 
     moxToolBar* ToolBar = nullptr;
     QTabWidget* Pages = nullptr;
@@ -183,7 +191,6 @@ public:
     // once that time is typed, instead of being recomputed from them.
     bool StartWaitsForInAt = false;
     bool EndWaitsForOutAt = false;
-    int AppliedCustomerNumber = 0;
     QString EnteredRoomShortName;
     QStringList LockList;
 

@@ -1,5 +1,7 @@
 #include "orders/windows/OrderEditor.h"
 
+#include "clients/windows/HeaderClientSection.h"
+
 #include "components/data/mxSubTable.h"
 #include "components/data/mxTable.h"
 #include "components/data/mxTaxCalculator.h"
@@ -60,103 +62,32 @@ S MissingTimeState(TimeNotice notice)
 
 void OrderEditor::CompanyNameClear()
 {
-    if (!EditorActive)
-        return;
-    if (!CompanyName->KeyValue().IsNullOrEmpty() && HasRows(Client) &&
-        !Client->FieldByName(QStringLiteral("Customer Number")).IsNull()) {
-        if (IntegerOf(*Client, "Customer Number") != AppliedCustomerNumber) {
-            RunGuarded(
-                [this] {
-                    ApplyClientDefaults(*Header, *Client, PhoneNumbers);
-                    ClientChanged();
-                },
-                m_kind.showsClientDefaultErrors);
-        } else {
-            ShowClientState(true);
-        }
-        return;
-    }
-    ShowClientState(false);
+    ClientSection->Chosen();
 }
 
 void OrderEditor::CompanyNameValidate()
 {
-    ShowClientState(!CompanyName->KeyValue().IsNullOrEmpty() && HasRows(Client));
+    ClientSection->Validate();
 }
 
 void OrderEditor::ShowClientState(bool chosen)
 {
-    if (!chosen)
-        moxSetMsgStateWithCode(*CompanyName, S::msError, NoClientMessage);
-    else if (IsSet(*Client, "Account Hold"))
-        moxSetMsgStateWithCode(*CompanyName, S::msError, AccountHoldMessage);
-    else
-        CompanyName->SetMsgState(S::msNormal);
+    ClientSection->ShowState(chosen);
 }
 
 void OrderEditor::ClientChanged()
 {
-    if (!HasRows(Client)) {
-        ShowClientState(false);
-        lAccountStatus->setVisible(false);
-        return;
-    }
-    RunGuarded(
-        [this] {
-            const bool chosen = !CompanyName->KeyValue().IsNullOrEmpty();
-            ShowClientState(chosen);
-            lAccountStatus->setVisible(chosen);
-            for (moxDataEditor* editor :
-                 std::initializer_list<moxDataEditor*>{ContactName, ContactSalutation, CustomerNumber, Salesperson,
-                                                       Tax1Exemption, Tax2Exemption, PurchaseOrder, BillToAccount})
-                editor->LoadIfBound();
-            FindBillingCustomer();
-            RefreshAccountBanner();
-            AppliedCustomerNumber = CustomerNumber->text().toInt();
-            UpdateCaption();
-            PhoneNumbers->Refresh();
-            PhoneList->PostResync(0);
-        },
-        true);
+    ClientSection->Changed();
 }
 
 void OrderEditor::RefreshAccountBanner()
 {
-    if (!EditorActive || !HasRows(Client) || CompanyName->KeyValue().IsNullOrEmpty())
-        return;
-    TCodeLists& lists = RequireMainDatabase().CodeLists();
-    if (IsSet(*Client, "Account Hold")) {
-        lAccountStatus->setText(QStringLiteral("Account On Hold\nNo New Bookings Permitted"));
-        ApplyMessageStateStyle(*lAccountStatus, S::msError);
-        ShowClientState(true);
-        return;
-    }
-    const int status = IntegerOf(*Client, "Account Status");
-    lAccountStatus->setText(QStringLiteral("Account Type %1\nAccount Status %2")
-                                .arg(lists.clAccountType.GetDescription(IntegerOf(*Client, "Account Type")),
-                                     lists.clAccountStatus.GetDescription(status)));
-    ApplyMessageStateStyle(*lAccountStatus, status == 0 && lists.clAccountStatus.BlankWarn() ? S::msWarn : S::msNormal);
+    ClientSection->RefreshAccountBanner();
 }
 
 void OrderEditor::FindBillingCustomer()
 {
-    if (!EditorActive || !HasRows(Client) || !BillingCustomer->Active())
-        return;
-    bool found = false;
-    {
-        moxUpdateScope quiet(*BillingCustomer);
-        found = ::FindBillingCustomer(*Client, *BillingCustomer);
-    }
-    // Shown again for a later client who invoices a parent.
-    BillingBox->setVisible(found);
-    if (!found)
-        return;
-    BillingCustomer->RefreshControls();
-    BillingCompany->setText(
-        ReverseBackslashParts(BillingCustomer->FieldByName(QStringLiteral("Company Name")).AsString()));
-    BillingNumber->setText(BillingCustomer->FieldByName(QStringLiteral("Customer Number")).AsString());
-    BillingContact->setText(BillingCustomer->FieldByName(QStringLiteral("Primary Contact")).AsString());
-    BillingPhones->Relink();
+    ClientSection->FindBillingCustomer();
 }
 
 void OrderEditor::UpdateDepositState()
@@ -177,15 +108,7 @@ void OrderEditor::UpdateDepositState()
 void OrderEditor::ClientEditorClosed(int result)
 {
     RefreshFormTables(*this);
-    if (result > 0 && Client->Locate(QStringLiteral("Transaction Number"), result)) {
-        RunGuarded(
-            [this] {
-                CompanyName->SetKeyValue(Client->FieldByName(QStringLiteral("Customer Number")).AsVariant());
-                ApplyClientDefaults(*Header, *Client, PhoneNumbers);
-            },
-            true);
-    }
-    RunGuarded([this] { ClientChanged(); }, true);
+    ClientSection->EditorClosed(result);
 }
 
 // ---- Additional client

@@ -356,9 +356,12 @@ void TRoomBookingForm::StartFromCaller(int owner)
                 .SetAsString(Client->FieldByName(QStringLiteral("Company Name")).AsString());
         }
     } else if (caller == QLatin1String("TGroupEditForm")) {
-        Booking->FieldByName(QStringLiteral("Group Number")).SetAsInteger(owner);
-        if (Groups->Locate(QStringLiteral("Group Number"), owner))
+        // The group editor hands over its group's "Transaction Number", as the other callers theirs.
+        if (Groups->Locate(vrooms::TransactionNumber, owner)) {
+            Booking->FieldByName(QStringLiteral("Group Number"))
+                .SetAsInteger(Groups->FieldByName(QStringLiteral("Group Number")).AsInteger());
             ApplyGroupDefaults();
+        }
     } else if (BookVector->Locate(vrooms::TransactionNumber, owner)) {
         Booking->FieldByName(vrooms::RoomShortName)
             .SetAsString(BookVector->FieldByName(vrooms::RoomShortName).AsString());

@@ -1,3 +1,4 @@
+#include "clients/windows/HeaderClientSection.h"
 #include "components/data/mxOrderedTable.h"
 #include "components/data/mxTaxCalculator.h"
 #include "components/editors/mxDateEdit.h"
@@ -483,7 +484,7 @@ TEST_P(OrderSaving, CancelAfterAnotherClientBringsTheHeadersPhonesBack)
                                   {"Phone Number", "555-0177"}});
     OrderEditor& editor = Open(id);
     Choose(*editor.CompanyName, QStringLiteral("Top Co"));
-    ASSERT_EQ(editor.AppliedCustomerNumber, 3);
+    ASSERT_EQ(editor.ClientSection->AppliedCustomerNumber, 3);
     EXPECT_EQ(editor.PhoneNumbers->RecordCount(), 0) << "Top Co has no phones";
     editor.ToolBarCancel();
     EXPECT_EQ(editor.Header->FieldByName(QStringLiteral("Customer Number")).AsInteger(), 1);

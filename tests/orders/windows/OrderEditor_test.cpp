@@ -1,3 +1,4 @@
+#include "clients/windows/HeaderClientSection.h"
 #include "components/data/mxSubTable.h"
 #include "components/data/mxTaxCalculator.h"
 #include "components/editors/mxCTEdit.h"
@@ -59,7 +60,7 @@ TEST_P(OrderEditors, EveryCallerPrefillsTheNewHeader)
     vtest_callers::TClientForm client;
     OrderEditor& fromClient = Open(-101, &client);
     EXPECT_EQ(fromClient.Header->FieldByName(QStringLiteral("Customer Number")).AsInteger(), 1);
-    EXPECT_EQ(fromClient.AppliedCustomerNumber, 0) << "the defaults come when the lookup is left";
+    EXPECT_EQ(fromClient.ClientSection->AppliedCustomerNumber, 0) << "the defaults come when the lookup is left";
 
     vtest_callers::TGroupEditForm group;
     OrderEditor& fromGroup = Open(-301, &group);
@@ -141,7 +142,7 @@ TEST_P(OrderEditors, AnOpenedHeaderLoadsItsClientRoomAndStyleWithoutChangingIt)
                               {"Function Date", vbase::EncodeDate(2024, 6, 1)}});
     OrderEditor& editor = Open(id);
     EXPECT_EQ(editor.Header->State(), vdb::DataSetState::Browse);
-    EXPECT_EQ(editor.AppliedCustomerNumber, 1);
+    EXPECT_EQ(editor.ClientSection->AppliedCustomerNumber, 1);
     EXPECT_EQ(editor.LoadedSeatingStyle, 2);
     EXPECT_TRUE(editor.ToolBar->EnabledButtons().Contains(T::tbbPrint));
     EXPECT_FALSE(editor.Booking->isHidden());
@@ -218,7 +219,7 @@ TEST_P(OrderEditors, ClientDefaultsComeOnceForAnotherClientAndTheBillingWalkEnds
     OrderEditor& editor = Open(id);
     Choose(*editor.CompanyName, QStringLiteral("Acme Ltd"));
     EXPECT_EQ(editor.Header->FieldByName(QStringLiteral("Purchase Order Number")).AsString(), QStringLiteral("PO-1"));
-    EXPECT_EQ(editor.AppliedCustomerNumber, 1);
+    EXPECT_EQ(editor.ClientSection->AppliedCustomerNumber, 1);
     EXPECT_EQ(editor.PhoneNumbers->RecordCount(), 1);
     EXPECT_TRUE(editor.BillingBox->isHidden()) << "Acme invoices no parent";
 
