@@ -125,7 +125,7 @@ const std::vector<ShippedLayout>& ShippedLayouts()
          "applied, balance due and terms",
          Invoice(InvoiceDocument::Order)},
         {"Invoice Register",
-         "Group Invoice",
+         "Invoice For A Group",
          {},
          "A group's invoice: each order with its day, room and lines, then the group's totals, deposits applied "
          "and balance due",

@@ -212,7 +212,7 @@ TEST_P(InvoiceDocumentsTest, AGroupInvoiceShowsEachOrderWithItsDayAndLinesThenTh
     const std::vector<int> issued = Invoice(TInvoiceKind::Group, {group});
     ASSERT_EQ(issued.size(), 1u);
 
-    const vrep::Document document = Print(issued[0], QStringLiteral("Group Invoice"));
+    const vrep::Document document = Print(issued[0], QStringLiteral("Invoice For A Group"));
     ASSERT_FALSE(document.pages.empty());
     const QStringList texts = Texts(document);
     for (const QString& text :
