@@ -178,7 +178,7 @@ TEST_P(InvoiceOrders, AnOrderIsInvoicedSeenInTheRegisterAndPrintedAgain)
     WaitForReport();
     WaitForRows(QStringLiteral("InvoiceRegister"), 1, QStringLiteral("\"Order Number\" = %1").arg(order));
     WaitForRows(QStringLiteral("OrderHeaders"), 0);
-    desk().Key(QStringLiteral("F11")); // the report window's Close
+    desk().Key(QStringLiteral("alt+c")); // the report window's Close
     desk().WaitWindowGone(kReport);
     desk().WaitUntil(
         [&] {
@@ -226,7 +226,7 @@ TEST_P(InvoiceOrders, AnOrderIsInvoicedSeenInTheRegisterAndPrintedAgain)
         EXPECT_TRUE(text.contains(printed)) << printed.toStdString() << " is not on the invoice:\n"
                                             << text.toStdString();
     Shot(QStringLiteral("03-reprinted"));
-    desk().Key(QStringLiteral("F11")); // the report window's Close
+    desk().Key(QStringLiteral("F11")); // the report window's other key for Close
     desk().WaitWindowGone(kReport);
     desk().Key(QStringLiteral("alt+F4"));
     desk().WaitWindowGone(kRePrint);
