@@ -243,6 +243,10 @@ void moxListBox::keyPressEvent(QKeyEvent* event)
 {
     // Qt's own Space would first add the focus item to the selection.
     if (event->key() == Qt::Key_Space && !ReadOnly()) {
+        // With nothing selected the keyboard's user means the item it is on, which a list entered
+        // by Tab has without selecting it.
+        if (selectedItems().isEmpty() && currentItem())
+            currentItem()->setSelected(true);
         StepSelected();
         event->accept();
         return;

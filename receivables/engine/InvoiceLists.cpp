@@ -5,6 +5,8 @@
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
 
+#include <functional>
+
 namespace {
 
 using vbase::Currency;
@@ -32,6 +34,33 @@ QString TotalPiece(const vdb::Table& row)
     return QStringLiteral(", Total = ") + ListAmount(total.IsNull() ? Currency{} : total.AsCurrency());
 }
 
+// A piece whose reading fails reads as its error text, then the error's message in double quotes:
+// one damaged row still lists, and says what is wrong with it.
+QString Piece(const char* errorText, const std::function<QString()>& read)
+{
+    try {
+        return read();
+    } catch (const std::exception& error) {
+        return QString::fromLatin1(errorText) + QLatin1Char('"') + QString::fromUtf8(error.what()) + QLatin1Char('"');
+    }
+}
+
+QString ContactPiece(const vdb::Field& contact)
+{
+    return Present(contact) ? QStringLiteral(", ") + ReverseBackslashParts(contact.AsString()) : QString();
+}
+
+QString RoomPiece(const vdb::Field& room)
+{
+    return Present(room) ? QStringLiteral(", Room ") + room.AsString() : QString();
+}
+
+QString PartOfGroupPiece(const vdb::Table& row)
+{
+    const int group = ListField(row, "Group Number").AsInteger();
+    return group > 0 ? QStringLiteral(", PART OF GROUP #%1").arg(group) : QString();
+}
+
 // The day after which nothing is offered yet: ten days on.
 vbase::TDateTime Limit()
 {
@@ -43,14 +72,19 @@ bool HasEventBar(vdb::Table& bars, int orderNumber)
     return bars.FindKey({orderNumber});
 }
 
-// An empty count is below every number and equal to another empty count.
+// An empty count is below every number and equal to another empty count; counts that cannot be
+// compared pass, so the order is offered.
 bool ExpectsFewerThanGuaranteed(const vdb::Table& order)
 {
-    const vdb::Field& expected = ListField(order, "Expected Guest Total");
-    const vdb::Field& guaranteed = ListField(order, "Guaranteed Guest Count");
-    if (guaranteed.IsNull())
+    try {
+        const vdb::Field& expected = ListField(order, "Expected Guest Total");
+        const vdb::Field& guaranteed = ListField(order, "Guaranteed Guest Count");
+        if (guaranteed.IsNull())
+            return false;
+        return expected.IsNull() || expected.AsInteger() < guaranteed.AsInteger();
+    } catch (const std::exception&) {
         return false;
-    return expected.IsNull() || expected.AsInteger() < guaranteed.AsInteger();
+    }
 }
 
 std::unique_ptr<vdb::Table> EventBars(vdb::Database& database)
@@ -76,72 +110,94 @@ QString ListAmount(Currency amount)
 
 QString OrderLineText(const vdb::Table& order)
 {
-    const vdb::Field& number = ListField(order, "Order Number");
-    QString text = number.IsNull() ? QStringLiteral("Order #*Unknown*") : QStringLiteral("Order #") + number.AsString();
-    const QString date = ListDate(ListField(order, "Function Date"));
-    text += date.isEmpty() ? QStringLiteral(", on *Unknown Date*") : QStringLiteral(", on ") + date;
-    const vdb::Field& company = ListField(order, "Customer Company Name");
-    text += Present(company) ? QStringLiteral(", Client ") + ReverseBackslashParts(company.AsString())
-                             : QStringLiteral(", Client *Name Missing*");
-    if (const vdb::Field& contact = ListField(order, "Customer Contact"); Present(contact))
-        text += QStringLiteral(", ") + ReverseBackslashParts(contact.AsString());
-    if (const vdb::Field& room = ListField(order, "Room Short Name"); Present(room))
-        text += QStringLiteral(", Room ") + room.AsString();
-    if (const int booking = ListField(order, "Booking Number").AsInteger(); booking > 0)
-        text += QStringLiteral(", Booking #%1").arg(booking);
-    if (const int group = ListField(order, "Group Number").AsInteger(); group > 0)
-        text += QStringLiteral(", PART OF GROUP #%1").arg(group);
-    return text + TotalPiece(order);
+    QString text = Piece("Order # ERR", [&] {
+        const vdb::Field& number = ListField(order, "Order Number");
+        return number.IsNull() ? QStringLiteral("Order #*Unknown*") : QStringLiteral("Order #") + number.AsString();
+    });
+    text += Piece(", on ERR:", [&] {
+        const QString date = ListDate(ListField(order, "Function Date"));
+        return date.isEmpty() ? QStringLiteral(", on *Unknown Date*") : QStringLiteral(", on ") + date;
+    });
+    text += Piece(", Client ERR:", [&] {
+        const vdb::Field& company = ListField(order, "Customer Company Name");
+        return Present(company) ? QStringLiteral(", Client ") + ReverseBackslashParts(company.AsString())
+                                : QStringLiteral(", Client *Name Missing*");
+    });
+    text += Piece(", Contact ERR:", [&] { return ContactPiece(ListField(order, "Customer Contact")); });
+    text += Piece(", Room ERR:", [&] { return RoomPiece(ListField(order, "Room Short Name")); });
+    text += Piece(", Booking # ERR:", [&] {
+        const int booking = ListField(order, "Booking Number").AsInteger();
+        return booking > 0 ? QStringLiteral(", Booking #%1").arg(booking) : QString();
+    });
+    text += Piece(", Group # ERR:", [&] { return PartOfGroupPiece(order); });
+    return text + Piece(", Total ERR:", [&] { return TotalPiece(order); });
 }
 
 QString GroupLineText(const vdb::Table& group)
 {
-    const vdb::Field& number = ListField(group, "Group Number");
-    QString text =
-        number.IsNull() ? QStringLiteral("Group # *Unknown*") : QStringLiteral("Group #") + number.AsString();
-    if (const vdb::Field& name = ListField(group, "Group Name"); Present(name))
-        text += QStringLiteral(", ") + name.AsString();
-    const QString start = ListDate(ListField(group, "Start Date"));
-    const QString end = ListDate(ListField(group, "End Date"));
-    if (!start.isEmpty() && !end.isEmpty())
-        text += QStringLiteral(", From ") + start + QStringLiteral(" - ") + end;
-    const vdb::Field& company = ListField(group, "Customer Company Name");
-    text += Present(company) ? QStringLiteral(", Client ") + ReverseBackslashParts(company.AsString())
-                             : QStringLiteral(", Client *Missing Name*");
-    if (const vdb::Field& contact = ListField(group, "Customer Contact"); Present(contact))
-        text += QStringLiteral(", ") + ReverseBackslashParts(contact.AsString());
-    return text + TotalPiece(group);
+    QString text = Piece("Group # ERR:", [&] {
+        const vdb::Field& number = ListField(group, "Group Number");
+        return number.IsNull() ? QStringLiteral("Group # *Unknown*") : QStringLiteral("Group #") + number.AsString();
+    });
+    text += Piece(", Name ERR:", [&] {
+        const vdb::Field& name = ListField(group, "Group Name");
+        return Present(name) ? QStringLiteral(", ") + name.AsString() : QString();
+    });
+    text += Piece(", From ERR:", [&] {
+        const QString start = ListDate(ListField(group, "Start Date"));
+        const QString end = ListDate(ListField(group, "End Date"));
+        return start.isEmpty() || end.isEmpty() ? QString()
+                                                : QStringLiteral(", From ") + start + QStringLiteral(" - ") + end;
+    });
+    text += Piece("Client ERR:", [&] {
+        const vdb::Field& company = ListField(group, "Customer Company Name");
+        return Present(company) ? QStringLiteral(", Client ") + ReverseBackslashParts(company.AsString())
+                                : QStringLiteral(", Client *Missing Name*");
+    });
+    text += Piece(", Contact ERR:", [&] { return ContactPiece(ListField(group, "Customer Contact")); });
+    return text + Piece(", Total ERR:", [&] { return TotalPiece(group); });
 }
 
 QString InvoiceLineText(const vdb::Table& invoice)
 {
-    const bool group = ListField(invoice, "Group Invoice").AsBoolean();
-    const vdb::Field& number = ListField(invoice, "Invoice Number");
-    QString text =
-        number.IsNull() ? QStringLiteral("Invoice #unknown") : QStringLiteral("Invoice #") + number.AsString();
-    const QString invoiced = ListDate(ListField(invoice, "Invoice Date"));
-    text += (group ? QStringLiteral(", GROUP invoiced on ") : QStringLiteral(", invoiced on ")) +
-            (invoiced.isEmpty() ? QStringLiteral("unknown") : invoiced);
-    const QString event = ListDate(ListField(invoice, "Function Date"));
-    const vdb::Field& company = ListField(invoice, "Invoice Company Name");
-    if (!Present(company)) {
-        if (!group)
-            text += QStringLiteral(", event on ") + (event.isEmpty() ? QStringLiteral("unknown") : event);
-        text += QStringLiteral(", Client unknown");
-    } else {
-        if (!group)
-            text += QStringLiteral(", event on ") + (event.isEmpty() ? QStringLiteral("*Unknown*") : event);
-        text += QStringLiteral(", Client ") + ReverseBackslashParts(company.AsString());
+    // A kind that cannot be read lists as an order invoice, as the list it is on was chosen by it.
+    bool group = false;
+    try {
+        group = ListField(invoice, "Group Invoice").AsBoolean();
+    } catch (const std::exception&) {
+        group = false;
     }
-    if (const vdb::Field& contact = ListField(invoice, "Invoice Contact Name"); Present(contact))
-        text += QStringLiteral(", ") + ReverseBackslashParts(contact.AsString());
-    if (const vdb::Field& room = ListField(invoice, "Room Short Name"); Present(room))
-        text += QStringLiteral(", Room ") + room.AsString();
-    if (const int order = ListField(invoice, "Order Number").AsInteger(); order > 0)
-        text += QStringLiteral(", Order #%1").arg(order);
-    if (const int groupNumber = ListField(invoice, "Group Number").AsInteger(); !group && groupNumber > 0)
-        text += QStringLiteral(", PART OF GROUP #%1").arg(groupNumber);
-    return text + TotalPiece(invoice);
+    QString text = Piece("Invoice # ERR", [&] {
+        const vdb::Field& number = ListField(invoice, "Invoice Number");
+        return number.IsNull() ? QStringLiteral("Invoice #unknown") : QStringLiteral("Invoice #") + number.AsString();
+    });
+    text += Piece(", Invoice On ERR", [&] {
+        const QString invoiced = ListDate(ListField(invoice, "Invoice Date"));
+        return (group ? QStringLiteral(", GROUP invoiced on ") : QStringLiteral(", invoiced on ")) +
+               (invoiced.isEmpty() ? QStringLiteral("unknown") : invoiced);
+    });
+    text += Piece(", ERR", [&] {
+        const vdb::Field& company = ListField(invoice, "Invoice Company Name");
+        const bool named = Present(company);
+        QString piece;
+        if (!group) {
+            const QString event = ListDate(ListField(invoice, "Function Date"));
+            piece = QStringLiteral(", event on ") + (!event.isEmpty() ? event
+                                                     : named          ? QStringLiteral("*Unknown*")
+                                                                      : QStringLiteral("unknown"));
+        }
+        return piece + (named ? QStringLiteral(", Client ") + ReverseBackslashParts(company.AsString())
+                              : QStringLiteral(", Client unknown"));
+    });
+    text += Piece(", Contact ERR", [&] { return ContactPiece(ListField(invoice, "Invoice Contact Name")); });
+    text += Piece(", Room ERR", [&] { return RoomPiece(ListField(invoice, "Room Short Name")); });
+    text += Piece(", Order # ERR", [&] {
+        const int order = ListField(invoice, "Order Number").AsInteger();
+        return order > 0 ? QStringLiteral(", Order #%1").arg(order) : QString();
+    });
+    if (!group)
+        text += Piece(", Group # ERR", [&] { return PartOfGroupPiece(invoice); });
+    return text + Piece(", Total ERR", [&] { return TotalPiece(invoice); });
 }
 
 std::vector<TInvoiceListLine> BuildOrderList(vdb::Database& database)

@@ -150,27 +150,48 @@ TextLook With(TextLook style, vrep::Alignment alignment)
     return style;
 }
 
-void AddLetterhead(Placer& title, OrderDocument document)
+// The site across the top, the document's caption and number on the right, and its date below
+// them: the date field of the pipeline, or the day it is printed.
+struct Letterhead {
+    QString caption;
+    QString pipeline;
+    QString numberField;
+    QString numberFormat;
+    QString dateField{};
+    QString dateFormat{};
+};
+
+void AddLetterhead(Placer& title, const Letterhead& head)
 {
-    const QString header = HeaderPipelineName(document);
     title
         .Special(mogSpecialTextStyles::stSiteAddress, 0, 0, 105, 15,
                  TextLook{.size = 1000, .bold = true, .color = Accent})
         .SetWordWrap(true);
     title.Special(mogSpecialTextStyles::stSitePhoneNumbersOneLine, 0, 16, 120, 4, Caption);
+    title.Label(head.caption, 105, 0, 85.5, 8,
+                TextLook{.size = 1700, .bold = true, .color = Accent, .alignment = vrep::Alignment::Right});
+    title.Field(head.pipeline, head.numberField, 105, 9, 85.5, 5,
+                TextLook{.size = 1050, .bold = true, .alignment = vrep::Alignment::Right}, head.numberFormat);
+    if (head.dateField.isEmpty()) {
+        auto printed = std::make_unique<vrep::SystemVariable>();
+        printed->SetVariable(vrep::SystemVariable::Variable::Date);
+        printed->SetDisplayFormat(QStringLiteral("\"Printed\" mmmm d, yyyy"));
+        title.Put(std::move(printed), 105, 14.5, 85.5, 4.5, With(Caption, vrep::Alignment::Right));
+    } else {
+        title.Field(head.pipeline, head.dateField, 105, 14.5, 85.5, 4.5, With(Body, vrep::Alignment::Right),
+                    head.dateFormat);
+    }
+    title.Rule(0, 22, ContentWidth / 1000.0, Mm(0.6));
+}
+
+void AddLetterhead(Placer& title, OrderDocument document)
+{
     const char* caption = document == OrderDocument::Contract ? "CATERING CONTRACT"
                           : document == OrderDocument::Quote  ? "QUOTATION"
                                                               : "KITCHEN WORK ORDER";
-    title.Label(QString::fromLatin1(caption), 105, 0, 85.5, 8,
-                TextLook{.size = 1700, .bold = true, .color = Accent, .alignment = vrep::Alignment::Right});
-    title.Field(header, IsQuote(document) ? QStringLiteral("Quote Number") : QStringLiteral("Order Number"), 105, 9,
-                85.5, 5, TextLook{.size = 1050, .bold = true, .alignment = vrep::Alignment::Right},
-                IsQuote(document) ? QStringLiteral("Quote No. %d") : QStringLiteral("Order No. %d"));
-    auto printed = std::make_unique<vrep::SystemVariable>();
-    printed->SetVariable(vrep::SystemVariable::Variable::Date);
-    printed->SetDisplayFormat(QStringLiteral("\"Printed\" mmmm d, yyyy"));
-    title.Put(std::move(printed), 105, 14.5, 85.5, 4.5, With(Caption, vrep::Alignment::Right));
-    title.Rule(0, 22, ContentWidth / 1000.0, Mm(0.6));
+    AddLetterhead(title, {QString::fromLatin1(caption), HeaderPipelineName(document),
+                          IsQuote(document) ? QStringLiteral("Quote Number") : QStringLiteral("Order Number"),
+                          IsQuote(document) ? QStringLiteral("Quote No. %d") : QStringLiteral("Order No. %d")});
 }
 
 void AddClientAndEvent(Placer& title, OrderDocument document)
@@ -269,16 +290,16 @@ void AddRooms(Placer& title, int& serial, double y)
     end.SetHeight(Mm(3));
 }
 
-void AddLines(vrep::Report& report, OrderDocument document, int& serial)
+// The lines of the pipeline by the category field, each category with its heading and, when the
+// lines are priced, its subtotal.
+void AddLines(vrep::Report& report, const QString& lines, const QString& categoryField, bool priced, int& serial)
 {
-    const QString lines = LinesPipelineName(document);
-    const bool priced = document != OrderDocument::WorkOrder;
-    vrep::Group& group = report.AddGroup(QStringLiteral("Category"), CategoryField(document));
+    vrep::Group& group = report.AddGroup(QStringLiteral("Category"), categoryField);
     group.Header().SetHeight(Mm(10));
     // A category's subtotal, and the document's totals after it, never start a page without a line.
     group.Footer().SetKeepWithPrevious(true);
     Placer head(group.Header(), serial);
-    head.Field<mogCodedField>(lines, CategoryField(document), priced ? 0 : 20, 3.5, 110, 5.5,
+    head.Field<mogCodedField>(lines, categoryField, priced ? 0 : 20, 3.5, 110, 5.5,
                               TextLook{.size = 1050, .bold = true, .color = Accent});
     if (priced) {
         head.Label(QStringLiteral("Qty"), 112, 5, 20, 4, With(Caption, vrep::Alignment::Right));
@@ -322,62 +343,92 @@ void AddLines(vrep::Report& report, OrderDocument document, int& serial)
     }
 }
 
-// The totals block, each row kept at its distance below the amount of the row above, so that
-// the discount lines that print nothing take no space; the notes beside it do not move it. Returns
-// the block's bottom as designed, with all five discount lines.
+// A column of totals, each row kept at its distance below the amount of the row above, so that
+// the rows that print nothing take no space and the notes beside the column do not move it.
+class TotalsColumn {
+public:
+    TotalsColumn(Placer& summary, QString pipeline, double top)
+        : m_summary(summary), m_pipeline(std::move(pipeline)), m_top(top)
+    {
+    }
+
+    Placer& Summary() { return m_summary; }
+    double Top() const { return m_top; }
+    void Skip(double height) { m_top += height; }
+
+    vrep::Component& Follow(vrep::Component& component)
+    {
+        if (!m_above.isEmpty())
+            component.SetShiftRelativeTo(m_above);
+        return component;
+    }
+    void FollowLast(vrep::Component& component) { m_above = Follow(component).Name(); }
+
+    void Row(vrep::Component& caption, const QString& field, const TextLook& style, double height = 5,
+             const QString& format = QStringLiteral("%m"))
+    {
+        Follow(caption);
+        FollowLast(m_summary.Field(m_pipeline, field, 162, m_top, 28.5, height, style, format));
+        m_top += height + 0.5;
+    }
+
+    // The service charge and the taxes, captioned with the names of their sales categories, which
+    // the site sets in its own lists; the rule, the total and the deposits below them; the balance.
+    void TaxesAndTotal(const QString& totalCaption, const QString& depositCaption, bool balance)
+    {
+        const TextLook label = With(Body, vrep::Alignment::Right);
+        for (const auto& [name, field] :
+             {std::pair{mogSpecialTextStyles::stTaxGratuityLongName, "Amount Total Gratuity"},
+              std::pair{mogSpecialTextStyles::stTax1LongName, "Amount Tax 1"},
+              std::pair{mogSpecialTextStyles::stTax2LongName, "Amount Tax 2"}})
+            Row(m_summary.Special(name, 110, m_top, 50, 5, label), QString::fromLatin1(field), label);
+        Follow(m_summary.Rule(130, m_top - 0.2, 60.5, Mm(0.4)));
+        m_top += 1;
+        const TextLook total{.size = 1100, .bold = true, .color = Accent, .alignment = vrep::Alignment::Right};
+        Row(m_summary.Label(totalCaption, 110, m_top, 50, 6, total), QStringLiteral("Amount Total"), total, 6);
+        m_top += 0.5;
+        Row(m_summary.Label(depositCaption, 110, m_top, 50, 5, label), QStringLiteral("Amount Deposit Total"), label);
+        if (balance) {
+            const TextLook bold{.bold = true, .alignment = vrep::Alignment::Right};
+            Row(m_summary.Label(QStringLiteral("Balance due"), 110, m_top, 50, 5, bold),
+                QStringLiteral("Amount Balance"), bold);
+        }
+    }
+
+private:
+    Placer& m_summary;
+    QString m_pipeline;
+    double m_top;
+    QString m_above;
+};
+
+// The totals block of a contract or quote, with the discount lines in use. Returns the block's
+// bottom as designed, with all five discount lines.
 double AddTotals(Placer& summary, OrderDocument document, double y)
 {
     const QString header = HeaderPipelineName(document);
     const TextLook label = With(Body, vrep::Alignment::Right);
-    const TextLook value = With(Body, vrep::Alignment::Right);
-    double top = y;
-    QString above;
-    const auto follow = [&](vrep::Component& component) -> vrep::Component& {
-        if (!above.isEmpty())
-            component.SetShiftRelativeTo(above);
-        return component;
-    };
-    const auto row = [&](vrep::Component& caption, const QString& field, const TextLook& style, double height = 5) {
-        follow(caption);
-        above = follow(summary.Field(header, field, 162, top, 28.5, height, style, QStringLiteral("%m"))).Name();
-        top += height + 0.5;
-    };
-    row(summary.Label(QStringLiteral("Subtotal"), 110, top, 50, 5, label), QStringLiteral("Amount Sub Total"), value);
+    TotalsColumn column(summary, header, y);
+    column.Row(summary.Label(QStringLiteral("Subtotal"), 110, column.Top(), 50, 5, label),
+               QStringLiteral("Amount Sub Total"), label);
     for (int line = 0; line < DiscountLineAmounts::Count; ++line) {
-        auto& text = summary.Field<mogDiscountField>(header, {}, 110, top, 50, 5.5, label);
+        auto& text = summary.Field<mogDiscountField>(header, {}, 110, column.Top(), 50, 5.5, label);
         text.SetValueType(
             static_cast<mogDiscountTypeFields>(static_cast<int>(mogDiscountTypeFields::dtfLine1Text) + line));
         text.SetSuppressZeroBlank(true);
-        auto& amount = summary.Field<mogDiscountField>(header, {}, 162, top, 28.5, 5.5, value, QStringLiteral("-%m"));
+        auto& amount =
+            summary.Field<mogDiscountField>(header, {}, 162, column.Top(), 28.5, 5.5, label, QStringLiteral("-%m"));
         amount.SetValueType(
             static_cast<mogDiscountTypeFields>(static_cast<int>(mogDiscountTypeFields::dtfLine1Amount) + line));
         amount.SetSuppressZeroBlank(true);
-        follow(text);
-        above = follow(amount).Name();
-        top += 5.5;
+        column.Follow(text);
+        column.FollowLast(amount);
+        column.Skip(5.5);
     }
-    // Captioned with the names of the sales categories of the service charge and the taxes, which
-    // the site sets in its own lists.
-    for (const auto& [name, field] : {std::pair{mogSpecialTextStyles::stTaxGratuityLongName, "Amount Total Gratuity"},
-                                      std::pair{mogSpecialTextStyles::stTax1LongName, "Amount Tax 1"},
-                                      std::pair{mogSpecialTextStyles::stTax2LongName, "Amount Tax 2"}})
-        row(summary.Special(name, 110, top, 50, 5, label), QString::fromLatin1(field), value);
-    follow(summary.Rule(130, top - 0.2, 60.5, Mm(0.4)));
-    top += 1;
-    const TextLook total{.size = 1100, .bold = true, .color = Accent, .alignment = vrep::Alignment::Right};
-    row(summary.Label(IsQuote(document) ? QStringLiteral("Quoted total") : QStringLiteral("Total"), 110, top, 50, 6,
-                      total),
-        QStringLiteral("Amount Total"), total, 6);
-    top += 0.5;
-    row(summary.Label(IsQuote(document) ? QStringLiteral("Deposit to confirm") : QStringLiteral("Deposits received"),
-                      110, top, 50, 5, label),
-        QStringLiteral("Amount Deposit Total"), value);
-    if (!IsQuote(document)) {
-        const TextLook balance{.bold = true, .alignment = vrep::Alignment::Right};
-        row(summary.Label(QStringLiteral("Balance due"), 110, top, 50, 5, balance), QStringLiteral("Amount Balance"),
-            balance);
-    }
-    return top;
+    column.TaxesAndTotal(IsQuote(document) ? QStringLiteral("Quoted total") : QStringLiteral("Total"),
+                         IsQuote(document) ? QStringLiteral("Deposit to confirm") : QStringLiteral("Deposits received"),
+                         !IsQuote(document));
+    return column.Top();
 }
 
 QString TermsText(OrderDocument document)
@@ -391,6 +442,16 @@ QString TermsText(OrderDocument document)
         "The deposit confirms the booking and is not refundable within 30 days of the event. The guaranteed guest "
         "count is due seven days before the event and is the least number charged. The balance is due on the day of "
         "the event. Prices include the service charge and taxes shown above.");
+}
+
+// A band of its own at y of the summary, moved down with what grows above it.
+vrep::Band& BandBelow(Placer& summary, double y, double height)
+{
+    auto sub = std::make_unique<vrep::SubReport>();
+    vrep::Band& band = sub->Child().AddBand(vrep::BandKind::Detail);
+    summary.Put(std::move(sub), 0, y, ContentWidth / 1000.0, 0, Body).SetShiftWithParent(true);
+    band.SetHeight(Mm(height));
+    return band;
 }
 
 void AddSummary(vrep::Report& report, OrderDocument document, int& serial)
@@ -414,11 +475,7 @@ void AddSummary(vrep::Report& report, OrderDocument document, int& serial)
     // Below both the notes and the totals, however long the notes and however many discounts; a
     // band of its own, so that only the totals need room beside the last lines.
     const double terms = AddTotals(summary, document, 6) + 6;
-    auto sub = std::make_unique<vrep::SubReport>();
-    vrep::Band& termsBand = sub->Child().AddBand(vrep::BandKind::Detail);
-    summary.Put(std::move(sub), 0, terms, ContentWidth / 1000.0, 0, Body).SetShiftWithParent(true);
-    termsBand.SetHeight(Mm(46));
-    Placer below(termsBand, serial);
+    Placer below(BandBelow(summary, terms, 46), serial);
     below.Label(QStringLiteral("TERMS"), 0, 0, 90, 4.5, Heading);
     below.Label(TermsText(document), 0, 5, ContentWidth / 1000.0, 14, TextLook{.size = 800, .color = Muted})
         .SetWordWrap(true);
@@ -459,6 +516,130 @@ std::vector<vdb::Bookmark> Rows(vdb::Table& table, const std::function<std::opti
     return bookmarks;
 }
 
+// The lines whose flag is set, by category, then in the order of the order's lines.
+std::vector<vdb::Bookmark> PrintedLines(vdb::Table& lines, const QString& flag, const QString& category)
+{
+    return Rows<std::pair<int, int>>(lines, [&]() -> std::optional<std::pair<int, int>> {
+        if (!lines.FieldByName(flag).AsBoolean())
+            return std::nullopt;
+        return std::pair{lines.FieldByName(category).AsInteger(),
+                         lines.FieldByName(QStringLiteral("Sequence Number")).AsInteger()};
+    });
+}
+
+void SetDocumentPage(vrep::Report& report)
+{
+    vrep::PageSetup& page = report.PrinterSetup();
+    page.marginLeft = page.marginRight = PageMargin;
+    page.marginTop = Mm(12);
+    page.marginBottom = Mm(10);
+}
+
+// ---- invoices ----
+
+const QString InvoicePipeline = QStringLiteral("Order");
+const QString InvoiceOrdersPipeline = QStringLiteral("Orders");
+const QString InvoiceLinesPipeline = QStringLiteral("InvoiceLines");
+// The printed lines of an invoice: those whose "Print On Invoices" flag is set.
+const QString InvoiceLineFlag = QStringLiteral("Print On Flag 2");
+
+// Who pays, on the left; the event (or the group) and the client it was for, on the right.
+void AddBillToAndEvent(Placer& title, bool group)
+{
+    title.Label(QStringLiteral("BILL TO"), 0, 26, 90, 4.5, Heading);
+    title.Field<mogStringField>(InvoicePipeline, QStringLiteral("Invoice Company Name"), 0, 31, 90, 5,
+                                TextLook{.size = 1050, .bold = true});
+    title.Field<mogStringField>(InvoicePipeline, QStringLiteral("Invoice Contact Name"), 0, 36.5, 90, 4.5, Body)
+        .SetIsName(true);
+    title.Field<mogStringField>(ClientPipeline, QStringLiteral("Address"), 0, 41.5, 90, 14, Body).SetWordWrap(true);
+    struct Row {
+        const char* label;
+        const QString& pipeline;
+        const char* field;
+        const char* format;
+    };
+    const auto put = [&title](const std::vector<Row>& rows, double x, double top) {
+        for (const Row& row : rows) {
+            title.Label(QString::fromLatin1(row.label), x, top, 27, 4.5, Caption);
+            title
+                .Field<mogStringField>(row.pipeline, QString::fromLatin1(row.field), x + 27, top, 63.5, 4.5, Body,
+                                       QString::fromLatin1(row.format))
+                .SetBlankWhenZero(true);
+            top += 5;
+        }
+    };
+    put({{"Account", InvoicePipeline, "Bill To Account", ""},
+         {"Purchase order", InvoicePipeline, "Purchase Order Number", ""}},
+        0, 56);
+
+    title.Label(group ? QStringLiteral("GROUP") : QStringLiteral("EVENT"), 100, 26, 90, 4.5, Heading);
+    if (group) {
+        title.Field<mogStringField>(InvoicePipeline, QStringLiteral("Group Number"), 100, 31, 90.5, 5,
+                                    TextLook{.size = 1050, .bold = true}, QStringLiteral("Group No. %d"));
+    } else {
+        title
+            .Field<mogStringField>(InvoiceOrdersPipeline, QStringLiteral("Function Name"), 100, 31, 90.5, 9.5,
+                                   TextLook{.size = 1050, .bold = true})
+            .SetWordWrap(true);
+    }
+    std::vector<Row> rows{{"Client", InvoicePipeline, "Function Company Name", ""},
+                          {"Contact", InvoicePipeline, "Function Contact Name", ""}};
+    if (!group) {
+        rows.push_back({"Order", InvoicePipeline, "Order Number", "%d"});
+        rows.push_back({"Date", InvoicePipeline, "Function Date", "dddd, mmmm d, yyyy"});
+        rows.push_back({"Room", RoomPipeline, "Name", ""});
+    }
+    rows.push_back({"Guests", InvoicePipeline, "Guest Count", "%d"});
+    rows.push_back({"Salesperson", InvoicePipeline, "Salesperson", ""});
+    put(rows, 100, group ? 37 : 41.5);
+}
+
+// A group invoice's order: its number, name, day, room and total above its lines.
+void AddOrderHeading(Placer& heading)
+{
+    heading.Rule(0, 1.5, ContentWidth / 1000.0, Mm(0.25), Muted);
+    heading.Field<mogStringField>(InvoiceOrdersPipeline, QStringLiteral("Order Number"), 0, 3, 30, 5,
+                                  TextLook{.size = 1000, .bold = true, .color = Accent},
+                                  QStringLiteral("Order No. %d"));
+    heading.Field<mogStringField>(InvoiceOrdersPipeline, QStringLiteral("Function Name"), 30, 3, 100, 5,
+                                  TextLook{.size = 1000, .bold = true});
+    heading.Field<mogStringField>(InvoiceOrdersPipeline, QStringLiteral("Amount Total"), 130, 3, 60.5, 5,
+                                  With(TextLook{.size = 1000, .bold = true}, vrep::Alignment::Right),
+                                  QStringLiteral("Order total %m"));
+    heading.Field<mogStringField>(InvoiceOrdersPipeline, QStringLiteral("Function Date"), 30, 8.5, 60, 4.5, Body,
+                                  QStringLiteral("dddd, mmmm d, yyyy"));
+    heading.Field<mogStringField>(RoomPipeline, QStringLiteral("Name"), 90, 8.5, 100.5, 4.5, Body);
+}
+
+void AddInvoiceSummary(vrep::Report& body, int& serial)
+{
+    vrep::Band& band = body.AddBand(vrep::BandKind::Summary);
+    band.SetKeepWithPrevious(true);
+    Placer summary(band, serial);
+    summary.Rule(0, 3, ContentWidth / 1000.0, Mm(0.25), Muted);
+    const TextLook label = With(Body, vrep::Alignment::Right);
+    TotalsColumn column(summary, InvoicePipeline, 6);
+    column.Row(summary.Label(QStringLiteral("Subtotal"), 110, column.Top(), 50, 5, label),
+               QStringLiteral("Amount Sub Total"), label);
+    column.Row(summary.Label(QStringLiteral("Discounts"), 110, column.Top(), 50, 5, label),
+               QStringLiteral("Amount % Discounts"), label, 5, QStringLiteral("-%m"));
+    column.Row(summary.Label(QStringLiteral("Flat discount"), 110, column.Top(), 50, 5, label),
+               QStringLiteral("Amount Flat Discount"), label, 5, QStringLiteral("-%m"));
+    column.TaxesAndTotal(QStringLiteral("Invoice total"), QStringLiteral("Deposits applied"), true);
+    const double terms = column.Top() + 6;
+    Placer below(BandBelow(summary, terms, 24), serial);
+    below.Label(QStringLiteral("TERMS"), 0, 0, 90, 4.5, Heading);
+    below
+        .Label(QStringLiteral("Payment of the balance due is requested within 30 days of the invoice date. Please "
+                              "quote the invoice number with your payment. Deposits received are applied above; "
+                              "prices include the service charge and taxes shown."),
+               0, 5, ContentWidth / 1000.0, 10, TextLook{.size = 800, .color = Muted})
+        .SetWordWrap(true);
+    below.Label(QStringLiteral("Thank you for celebrating with us."), 0, 17, ContentWidth / 1000.0, 5,
+                TextLook{.size = 900, .italic = true, .color = Accent});
+    band.SetHeight(Mm(terms));
+}
+
 } // namespace
 
 QString HeaderPipelineName(OrderDocument document)
@@ -480,10 +661,7 @@ QString LinesPipelineName(OrderDocument document)
 void BuildOrderDocumentLayout(OrderDocument document, vrep::Report& report)
 {
     report.ClearLayout();
-    vrep::PageSetup& page = report.PrinterSetup();
-    page.marginLeft = page.marginRight = PageMargin;
-    page.marginTop = Mm(12);
-    page.marginBottom = Mm(10);
+    SetDocumentPage(report);
     // The report window walks the headers; each prints its document in full, and the page footer
     // belongs to the outer report because a sub-report's is not used.
     report.SetDataPipeline(HeaderPipelineName(document));
@@ -501,21 +679,64 @@ void BuildOrderDocumentLayout(OrderDocument document, vrep::Report& report)
     const double roomsTop = document == OrderDocument::WorkOrder ? 70 : 71;
     AddRooms(title, serial, roomsTop);
     titleBand.SetHeight(Mm(roomsTop + 6));
-    AddLines(body, document, serial);
+    AddLines(body, LinesPipelineName(document), CategoryField(document), document != OrderDocument::WorkOrder, serial);
     AddSummary(body, document, serial);
+    AddFooter(report, serial);
+}
+
+const InvoicePipelines& InvoicePipelineNames()
+{
+    static const InvoicePipelines names{InvoicePipeline, ClientPipeline, InvoiceOrdersPipeline, InvoiceLinesPipeline,
+                                        RoomPipeline};
+    return names;
+}
+
+void BuildInvoiceLayout(InvoiceDocument document, vrep::Report& report)
+{
+    const bool group = document == InvoiceDocument::Group;
+    report.ClearLayout();
+    SetDocumentPage(report);
+    // One document for each invoice; its orders (one, or the group's) follow it, each with its
+    // lines as the order kept them when it was invoiced.
+    report.SetDataPipeline(InvoicePipeline);
+    int serial = 0;
+    vrep::Band& each = report.AddBand(vrep::BandKind::Detail);
+    each.SetHeight(0);
+    auto sub = std::make_unique<vrep::SubReport>();
+    vrep::Report& body = sub->Child();
+    Placer(each, serial).Put(std::move(sub), 0, 0, ContentWidth / 1000.0, 0, Body);
+    body.SetDataPipeline(InvoiceOrdersPipeline);
+    vrep::Band& titleBand = body.AddBand(vrep::BandKind::Title);
+    Placer title(titleBand, serial);
+    AddLetterhead(title, {QStringLiteral("INVOICE"), InvoicePipeline, QStringLiteral("Invoice Number"),
+                          QStringLiteral("Invoice No. %d"), QStringLiteral("Invoice Date"),
+                          QStringLiteral("\"Invoice date\" mmmm d, yyyy")});
+    AddBillToAndEvent(title, group);
+    titleBand.SetHeight(Mm(group ? 70 : 73));
+
+    vrep::Band& order = body.AddBand(vrep::BandKind::Detail);
+    order.SetHeight(Mm(group ? 15 : 1));
+    Placer heading(order, serial);
+    if (group)
+        AddOrderHeading(heading);
+    auto linesReport = std::make_unique<vrep::SubReport>();
+    vrep::Report& lines = linesReport->Child();
+    lines.SetDataPipeline(InvoiceLinesPipeline);
+    heading.Put(std::move(linesReport), 0, group ? 14 : 0, ContentWidth / 1000.0, 1, Body);
+    AddLines(lines, InvoiceLinesPipeline, QStringLiteral("Contract Category"), true, serial);
+    lines.AddBand(vrep::BandKind::Summary).SetHeight(Mm(2));
+    AddInvoiceSummary(body, serial);
     AddFooter(report, serial);
 }
 
 std::vector<vdb::Bookmark> DocumentLines(OrderDocument document, vdb::Table& lines)
 {
-    const QString flag = PrintOnFlag(document);
-    const QString category = CategoryField(document);
-    return Rows<std::pair<int, int>>(lines, [&]() -> std::optional<std::pair<int, int>> {
-        if (!lines.FieldByName(flag).AsBoolean())
-            return std::nullopt;
-        return std::pair{lines.FieldByName(category).AsInteger(),
-                         lines.FieldByName(QStringLiteral("Sequence Number")).AsInteger()};
-    });
+    return PrintedLines(lines, PrintOnFlag(document), CategoryField(document));
+}
+
+std::vector<vdb::Bookmark> InvoiceLines(vdb::Table& lines)
+{
+    return PrintedLines(lines, InvoiceLineFlag, QStringLiteral("Contract Category"));
 }
 
 std::vector<vdb::Bookmark> EventRooms(const vdb::Table& header, vdb::Table& rooms)
@@ -547,6 +768,7 @@ void FollowDocumentRows(const TReportDataViews& views)
     };
     for (const OrderDocument document : {OrderDocument::Contract, OrderDocument::WorkOrder})
         follow(LinesPipelineName(document), [document](moxSubTable& lines) { return DocumentLines(document, lines); });
+    follow(InvoiceLinesPipeline, [](moxSubTable& lines) { return InvoiceLines(lines); });
     follow(RoomsPipeline, [](moxSubTable& rooms) {
         return rooms.LinkOwner() ? EventRooms(*rooms.LinkOwner(), rooms) : std::vector<vdb::Bookmark>{};
     });

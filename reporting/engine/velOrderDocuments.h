@@ -33,6 +33,24 @@ std::vector<vdb::Bookmark> DocumentLines(OrderDocument document, vdb::Table& lin
 // event group on its day, by start time.
 std::vector<vdb::Bookmark> EventRooms(const vdb::Table& header, vdb::Table& rooms);
 
-// Keeps the document pipelines of the views ("Lines", "WoLines", "Rooms") on the rows above as
+// The invoices of "Invoice Register": an order's, and a group's with each of its orders.
+enum class InvoiceDocument { Order, Group };
+
+// The pipelines the invoices read: the register row ("Order"), the bill-to client ("Client"), the
+// invoiced orders ("Orders", from the order history), their lines as invoiced ("InvoiceLines",
+// from the line register) and each order's room ("Room").
+struct InvoicePipelines {
+    QString invoice;
+    QString client;
+    QString orders;
+    QString lines;
+    QString room;
+};
+const InvoicePipelines& InvoicePipelineNames();
+void BuildInvoiceLayout(InvoiceDocument document, vrep::Report& report);
+// The lines of the table's range that print on invoices, by category, then in the order's order.
+std::vector<vdb::Bookmark> InvoiceLines(vdb::Table& lines);
+
+// Keeps the document pipelines of the views ("Lines", "WoLines", "Rooms", "InvoiceLines") on the rows above as
 // their tables follow the header; views without them are left alone.
 void FollowDocumentRows(const TReportDataViews& views);

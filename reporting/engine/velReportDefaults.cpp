@@ -32,6 +32,11 @@ std::function<void(vrep::Report&)> Document(OrderDocument document)
     return [document](vrep::Report& report) { BuildOrderDocumentLayout(document, report); };
 }
 
+std::function<void(vrep::Report&)> Invoice(InvoiceDocument document)
+{
+    return [document](vrep::Report& report) { BuildInvoiceLayout(document, report); };
+}
+
 bool ClassHasRows(moxTable& table, const QString& reportClass)
 {
     return table.Locate(QStringLiteral("Report Class"), reportClass, {.caseInsensitive = true});
@@ -113,6 +118,18 @@ const std::vector<ShippedLayout>& ShippedLayouts()
         {"Groups", "Group List", "GroupList.layout", "The current groups by their first day, with their totals"},
         {"Groups Register", "Group Register", "GroupRegister.layout", "Every group saved, with its state and total"},
         {"Groups History", "Group History", "GroupHistory.layout", "The invoiced groups with their totals"},
+        {"Invoice Register",
+         "Invoice",
+         {},
+         "An order's invoice: bill-to, event, lines by category, discounts, service charge and taxes, deposits "
+         "applied, balance due and terms",
+         Invoice(InvoiceDocument::Order)},
+        {"Invoice Register",
+         "Invoice For A Group",
+         {},
+         "A group's invoice: each order with its day, room and lines, then the group's totals, deposits applied "
+         "and balance due",
+         Invoice(InvoiceDocument::Group)},
     };
     return layouts;
 }
@@ -187,6 +204,16 @@ const std::vector<ShippedDataView>& ShippedDataViews()
         detail("Groups", "GuestRooms", "GroupGuestRooms.db", {}, "Group", "Transaction Number");
         list("Groups Register", "Group", "GroupHeadersRegister.DB", "by Start Date");
         list("Groups History", "Group", "GroupHeadersHistory.DB", {});
+        // An invoice follows its register row: the bill-to client, the orders of the history that
+        // carry its number, and their lines as the line register froze them.
+        const InvoicePipelines& invoice = InvoicePipelineNames();
+        list("Invoice Register", invoice.invoice, "InvoiceRegister.db", {});
+        detail("Invoice Register", invoice.client, "ClientList.DB", {}, invoice.invoice, "Invoice Customer Number");
+        detail("Invoice Register", invoice.orders, "OrderHeadersHistory.DB", "by Invoice Number", invoice.invoice,
+               "Invoice Number");
+        detail("Invoice Register", invoice.lines, "DetailLinesRegister.DB", {}, invoice.orders, "Transaction Number");
+        detail("Invoice Register", invoice.room, "RoomList.DB", "by Room Short Name", invoice.orders,
+               "Room Short Name");
         return rows;
     }();
     return views;

@@ -522,6 +522,7 @@ void velRSIOInvoices::SetRanges(TGeneralReportHost& sender)
         if (own || named)
             FilterOnPrintFlag(*table, 2);
     }
+    FollowDocumentRows(sender.DataViews());
 }
 
 // ---- sales reports ----

@@ -30,6 +30,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -141,7 +142,8 @@ TmogGeneralReportForm::TmogGeneralReportForm(QWidget* parent) : vui::Form(parent
     btnModify = new QPushButton(QStringLiteral("&Modify"), this);
     btnNew = new QPushButton(QStringLiteral("&New"), this);
     btnClose = new QPushButton(QStringLiteral("&Close"), this);
-    btnClose->setShortcut(QKeySequence(Qt::Key_F11));
+    // F11 beside the button's Alt+C: a shortcut set on the button would replace its mnemonic.
+    connect(new QShortcut(QKeySequence(Qt::Key_F11), this), &QShortcut::activated, btnClose, &QPushButton::click);
     for (QPushButton* button : {btnPrint, btnPreview, btnEMail, btnModify, btnNew, btnClose})
         buttons->addWidget(button);
     left->addLayout(buttons);

@@ -255,6 +255,20 @@ TEST_F(CheckListTest, SpaceTogglesAndLeavingWritesTheChange)
     EXPECT_EQ(Stored(1, "Categories").AsBytes(), Flags({{1, 1}, {2, 1}}));
 }
 
+// Entered by the keyboard, a list has an item under the focus and none selected: Space is for it.
+TEST_F(CheckListTest, SpaceWithNothingSelectedTogglesTheFocusItem)
+{
+    moxCheckList* list = PlainList();
+    Enter(list);
+    list->clearSelection();
+    list->setCurrentRow(3, QItemSelectionModel::NoUpdate);
+    ASSERT_TRUE(list->selectedItems().isEmpty());
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_EQ(Tags(*list), (std::vector<int>{0, 0, 0, 1, 0}));
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_EQ(Tags(*list), std::vector<int>(5, 0));
+}
+
 TEST_F(CheckListTest, AReadOnlyListIgnoresSpaceAndClicksButReloadsOnEscape)
 {
     moxCheckList* list = PlainList();

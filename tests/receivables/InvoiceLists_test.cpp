@@ -2,6 +2,8 @@
 
 #include "tests/receivables/InvoicingFixture.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -113,6 +115,104 @@ TEST_P(InvoiceListsTest, InvoiceLinesOfEachKind)
     ASSERT_EQ(groups.size(), 1u);
     EXPECT_EQ(groups[0].text, QStringLiteral("Invoice #3, GROUP invoiced on 20-May-2024, Client Solo Inc, Greta "
                                              "Group, Total = $180.00"));
+}
+
+// Every piece of an invoice line with its value missing.
+TEST_P(InvoiceListsTest, InvoiceLinePiecesWithoutTheirValues)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, vbase::Variant>> fields;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"nothing but the number",
+         {{"Invoice Number", 41}},
+         "Invoice #41, invoiced on unknown, event on unknown, Client unknown, Total = $0.00"},
+        {"no client, an event day",
+         {{"Invoice Number", 42},
+          {"Invoice Date", Day(0)},
+          {"Function Date", Day(-2)},
+          {"Amount Total", Money("1250")}},
+         "Invoice #42, invoiced on 14-May-2024, event on 12-May-2024, Client unknown, Total = $1,250.00"},
+        {"a client, no event day",
+         {{"Invoice Number", 43}, {"Invoice Company Name", "Smith\\Anna"}, {"Invoice Contact Name", ""}},
+         "Invoice #43, invoiced on unknown, event on *Unknown*, Client Anna Smith, Total = $0.00"},
+        {"a group invoice without a client",
+         {{"Invoice Number", 44}, {"Group Invoice", true}, {"Group Number", 5}, {"Order Number", 0}},
+         "Invoice #44, GROUP invoiced on unknown, Client unknown, Total = $0.00"},
+        {"an order invoice of a group",
+         {{"Invoice Number", 45}, {"Group Number", 5}, {"Order Number", 7}, {"Room Short Name", "Hall"}},
+         "Invoice #45, invoiced on unknown, event on unknown, Client unknown, Room Hall, Order #7, PART OF GROUP #5, "
+         "Total = $0.00"},
+    };
+    vdb::Table invoices(Db(), QStringLiteral("InvoiceRegister.db"));
+    invoices.Open();
+    for (const Case& c : cases) {
+        invoices.Insert();
+        for (const auto& [name, value] : c.fields)
+            invoices.FieldByName(QString::fromLatin1(name)).SetAsVariant(value);
+        invoices.Post();
+        EXPECT_EQ(InvoiceLineText(invoices), QString::fromLatin1(c.text)) << c.name;
+    }
+}
+
+// A row that cannot be read whole, as an older or damaged file gives it: each piece that fails
+// says so with the error's message, and the rest of the line still reads.
+TEST_P(InvoiceListsTest, APieceThatCannotBeReadSaysSoAndTheLineGoesOn)
+{
+    const auto text = [](const char* name) { return vdb::FieldDef{QString::fromLatin1(name), vdb::FieldType::String}; };
+    Db().EnsureTables({{.fileName = QStringLiteral("DamagedRows.DB"),
+                        .subsystem = QStringLiteral("tests"),
+                        .purpose = QStringLiteral("rows of the wrong types, some fields missing"),
+                        .fields = {{QStringLiteral("Transaction Number"), vdb::FieldType::Integer},
+                                   text("Order Number"),
+                                   text("Invoice Number"),
+                                   text("Function Date"),
+                                   text("Invoice Date"),
+                                   text("Start Date"),
+                                   text("End Date"),
+                                   text("Customer Contact"),
+                                   text("Booking Number"),
+                                   text("Group Number"),
+                                   text("Amount Total"),
+                                   text("Expected Guest Total"),
+                                   text("Guaranteed Guest Count")},
+                        .primaryKey = {QStringLiteral("Transaction Number")},
+                        .indexes = {}}});
+    vdb::Table damaged(Db(), QStringLiteral("DamagedRows.DB"));
+    damaged.Open();
+    damaged.Insert();
+    Set(damaged, {{"Transaction Number", 1},
+                  {"Order Number", "12"},
+                  {"Invoice Number", "9"},
+                  {"Function Date", "soon"},
+                  {"Invoice Date", "soon"},
+                  {"Start Date", "soon"},
+                  {"End Date", "later"},
+                  {"Customer Contact", "Lee\\Bo"},
+                  {"Booking Number", "many"},
+                  {"Group Number", "some"},
+                  {"Amount Total", "lots"}});
+    damaged.Post();
+    const QString failed = QStringLiteral("\"[^\"]+\"");
+    const struct {
+        QString text;
+        QString pattern;
+    } lines[] = {
+        {OrderLineText(damaged), QStringLiteral("Order #12, on ERR:%1, Client ERR:%1, Bo Lee, Room ERR:%1, Booking # "
+                                                "ERR:%1, Group # ERR:%1, Total ERR:%1")
+                                     .arg(failed)},
+        {GroupLineText(damaged),
+         QStringLiteral("Group #some, Name ERR:%1, From ERR:%1Client ERR:%1, Bo Lee, Total ERR:%1").arg(failed)},
+        {InvoiceLineText(damaged), QStringLiteral("Invoice #9, Invoice On ERR%1, ERR%1, Contact ERR%1, Room ERR%1, "
+                                                  "Order #12, Group # ERR%1, Total ERR%1")
+                                       .arg(failed)},
+    };
+    for (const auto& line : lines)
+        EXPECT_TRUE(
+            QRegularExpression(QStringLiteral("^") + line.pattern + QStringLiteral("$")).match(line.text).hasMatch())
+            << line.text.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, InvoiceListsTest, ::testing::Values(vtest::Storage::Sqlite), vtest::CaseName());

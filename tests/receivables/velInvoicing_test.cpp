@@ -1,6 +1,7 @@
 #include "receivables/engine/velInvoicing.h"
 
 #include "receivables/engine/velInvoiceRecords.h"
+#include "orders/engine/velPricePerPersonAllocation.h"
 #include "tests/receivables/InvoicingFixture.h"
 
 #include <gtest/gtest.h>
@@ -238,6 +239,38 @@ TEST_P(InvoicingTest, APackageFormulaThatCannotBeLoadedFailsTheOrder)
     EXPECT_TRUE(m_boxes.Shown()[0].Text.startsWith(
         QStringLiteral("Order %1. Error doing invoice. Error loading formula. ").arg(order)))
         << m_boxes.Shown()[0].Text.toStdString();
+}
+
+// A package priced by its formula workbook is totalled as of the invoice date like every other
+// order: 100.00 a person all in, at the new 15 % service charge and 10 % and 5 % taxes, is 76.92
+// net a person (under the order's older 8 % it would be 81.30), and the lines come on top.
+TEST_P(InvoicingTest, APackageFormulaPricesTheInvoiceAtTheInvoiceDatesTaxes)
+{
+    const int order = AddOrder(single, {{"Package Pricing", 2},
+                                        {"Package Formula PPP", Money("100.00")},
+                                        {"Package Formula", DesignedBlankWorkbook()}});
+    ASSERT_EQ(Invoice(TInvoiceKind::Order, {order}), std::vector<int>{1});
+    EXPECT_TRUE(m_boxes.Shown().empty()) << m_boxes.Shown().front().Text.toStdString();
+    const auto invoice = RowOf("InvoiceRegister.db", "Invoice Number", 1);
+    const auto sales = RowOf("SalesHistory.db", "Invoice Number", 1);
+    const auto history = RowOf("OrderHeadersHistory.DB", "Order Number", order);
+    // Ten guests; the lines add 100.00 with 15.00 service charge and 10.00 and 5.00 tax, and 50.00.
+    const std::pair<const char*, const char*> figures[] = {
+        {"Amount PP Total Each", "100.00"}, {"Amount PP Net Each", "76.92"}, {"Amount PP Gratuity", "11.54"},
+        {"Amount PP Tax 1", "7.69"},        {"Amount PP Tax 2", "3.85"},     {"Amount PP Net", "769.20"},
+        {"Amount PP Total", "1000.00"},     {"Amount Sub Total", "919.20"},  {"Amount Total Gratuity", "130.40"},
+        {"Amount Tax 1", "86.90"},          {"Amount Tax 2", "43.50"},       {"Amount Total", "1180.00"}};
+    for (const auto& [field, amount] : figures) {
+        EXPECT_EQ(MoneyIn(*invoice, field), Money(amount)) << field;
+        EXPECT_EQ(MoneyIn(*sales, field), Money(amount)) << field;
+        EXPECT_EQ(MoneyIn(*history, field), Money(amount)) << field;
+    }
+    const SalesCategoryAmounts blob =
+        SalesCategoryAmounts::FromBytes(invoice->FieldByName(QStringLiteral("Sales")).AsBytes());
+    EXPECT_EQ(blob.values[3], Money("869.20")) << "the package's net in the first site category, with the dinner";
+    EXPECT_EQ(blob.values[4], Money("50.00"));
+    const auto ytd = RowOf("ClientYTDSales.DB", "Customer Number", single);
+    EXPECT_EQ(MoneyIn(*ytd, "Own Sales"), Money("919.20"));
 }
 
 TEST_P(InvoicingTest, GroupInvoiceSumsItsOrders)
