@@ -113,6 +113,14 @@ const std::vector<ShippedLayout>& ShippedLayouts()
         {"Groups", "Group List", "GroupList.layout", "The current groups by their first day, with their totals"},
         {"Groups Register", "Group Register", "GroupRegister.layout", "Every group saved, with its state and total"},
         {"Groups History", "Group History", "GroupHistory.layout", "The invoiced groups with their totals"},
+        {"Event Bars", "Bar Count Sheet", "EventBarCountSheet.layout",
+         "Each current bar with its lines and empty start, additions and closing columns to count into"},
+        {"Event Bars", "Pre-Closing Sheet", "EventBarPreClosing.layout",
+         "Each current bar with its counts, consumption, prices and totals before it is posted"},
+        {"Event Bars Register", "Event Bar Register", "EventBarRegister.layout",
+         "Every bar saved, with its state and sales"},
+        {"Event Bars History", "Posted Event Bars", "EventBarHistory.layout",
+         "The posted bars with their posting date and sales"},
     };
     return layouts;
 }
@@ -187,6 +195,12 @@ const std::vector<ShippedDataView>& ShippedDataViews()
         detail("Groups", "GuestRooms", "GroupGuestRooms.db", {}, "Group", "Transaction Number");
         list("Groups Register", "Group", "GroupHeadersRegister.DB", "by Start Date");
         list("Groups History", "Group", "GroupHeadersHistory.DB", {});
+        list("Event Bars", "EventBars", "EventBarHeaders.DB", "by Date & Setup time");
+        detail("Event Bars", "BarLines", "EventBarDetailLines.DB", {}, "EventBars", "Transaction Number");
+        list("Event Bars Register", "EventBarsRegister", "EventBarHeadersRegister.DB", "by Date & Setup time");
+        detail("Event Bars Register", "BarLines", "EventBarDetailLinesRegister.DB", {}, "EventBarsRegister",
+               "Transaction Number");
+        list("Event Bars History", "EventBarsHistory", "EventBarHeadersHistory.DB", {});
         return rows;
     }();
     return views;
@@ -246,6 +260,7 @@ const std::vector<ShippedCodedField>& ShippedCodedFields()
         {"QuoteHeadersRegister.DB", "Void Reason", "clVoidReasons"},
         {"GroupHeadersRegister.DB", "State", "clQuoteOrderStates"},
         {"GroupGuestRooms.db", "Room Type", "clGuestRoom"},
+        {"EventBarHeadersRegister.DB", "State", "clEventBarStates"},
     };
     return fields;
 }
