@@ -11,7 +11,8 @@
 namespace {
 
 constexpr int BarLines = 200;
-constexpr int OrderLines = 100;
+constexpr int OrderLineCount = 100;
+using vtest::Money;
 
 class EventBarBench : public vtest::EventBarTest {
 protected:
@@ -24,7 +25,7 @@ protected:
             vdb::Transaction transaction(Db());
             vdb::Table lines(Db(), QStringLiteral("DetailLines.DB"));
             lines.Open();
-            for (int i = 1; i <= OrderLines; ++i) {
+            for (int i = 1; i <= OrderLineCount; ++i) {
                 lines.Append();
                 Set(lines, {{"Transaction Number", 700000 + i},
                             {"Owner Transaction Number", m_orderTransaction},
@@ -67,8 +68,8 @@ TEST_P(EventBarBench, PostingByDetailAndCopyingABarOf200Lines)
         outcome = vcatalog::PostEventBar(m_big, {true, vcatalog::BarSalesTransfer::Detail, false});
     });
     ASSERT_TRUE(outcome.posted) << outcome.message.toStdString();
-    EXPECT_EQ(OwnedRows("DetailLines.DB", m_orderTransaction), OrderLines + BarLines + 1);
-    std::printf("%s, a bar of %d lines into an order of %d lines:\n", StorageName(), BarLines, OrderLines);
+    EXPECT_EQ(OwnedRows("DetailLines.DB", m_orderTransaction), OrderLineCount + BarLines + 1);
+    std::printf("%s, a bar of %d lines into an order of %d lines:\n", StorageName(), BarLines, OrderLineCount);
     std::printf("  copying the bar to a new bar: %.0f ms\n", copying);
     std::printf("  posting it by detail (lines, corkage, re-total, register, history): %.0f ms\n", posting);
 }
