@@ -3,7 +3,6 @@
 #include "components/data/FieldNames.h"
 #include "components/data/mxTable.h"
 #include "core/engine/velMainDatabase.h"
-#include "platform/base/ScopeGuard.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 
@@ -12,10 +11,21 @@ using vfields::TransactionNumber;
 void InstallEventBarRegister(TMainDatabase& module)
 {
     // A plain cursor deletes the lines, so the central line rule, which would take their register
-    // copies too, does not run for them.
+    // copies too, does not run for them. A bar still open in the register when it goes (deleted
+    // from the list or with its order) is voided there; a posted one is closed already.
     module.EventBars.WhileDeleting = [&module](vdb::Table& bar) {
-        TMainDatabase::DeleteOwnedRows(*bar.GetDatabase(), module.EventBarLines.TableName(),
-                                       bar.FieldByName(TransactionNumber).AsInteger());
+        const int number = bar.FieldByName(TransactionNumber).AsInteger();
+        TMainDatabase::DeleteOwnedRows(*bar.GetDatabase(), module.EventBarLines.TableName(), number);
+        vdb::Table registerRow(*bar.GetDatabase(), module.EventBarsRegister.TableName());
+        registerRow.Open();
+        if (!registerRow.Locate(TransactionNumber, number))
+            return;
+        vdb::Field& state = registerRow.FieldByName(QStringLiteral("State"));
+        if (state.AsInteger() != 0)
+            return;
+        registerRow.Edit();
+        state.SetAsInteger(2);
+        registerRow.Post();
     };
 }
 
@@ -27,24 +37,14 @@ bool DeleteCurrentEventBar(int barTransactionNumber)
     moxTable bar(module.db(), module.EventBars.TableName());
     bar.SetMonitor(&module.EventBars);
     bar.Open();
-    moxTable registerRow(module.db(), module.EventBarsRegister.TableName());
-    registerRow.SetMonitor(&module.EventBarsRegister);
-    registerRow.Open();
-    vdb::Transaction transaction(module.db());
-    const vbase::OnFailure undo([&] {
-        if (registerRow.Editing())
-            registerRow.Cancel();
-        transaction.Rollback();
-    });
     if (!bar.Locate(TransactionNumber, barTransactionNumber))
         return false;
-    bar.Delete();
-    if (registerRow.Locate(TransactionNumber, barTransactionNumber)) {
-        registerRow.Edit();
-        registerRow.FieldByName(QStringLiteral("State")).SetAsInteger(2);
-        registerRow.Post();
+    {
+        // The notes go after the row's own delete: one transaction keeps them with it.
+        vdb::Transaction transaction(module.db());
+        bar.Delete(); // its lines and its register row go with it (the rule above)
+        transaction.Commit();
     }
-    transaction.Commit();
     module.EventBars.Refresh();
     return true;
 }

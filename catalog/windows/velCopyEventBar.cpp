@@ -103,8 +103,13 @@ void TCopyEventBar::FormShow()
     CenterFormInWorkArea(this, ToolBar->ControlPanel());
     const TFormLaunchInfo* info = FormLaunchInfo(*this);
     m_source = info ? info->Id : 0;
-    if (m_source < 1)
-        return QTimer::singleShot(0, this, [this] { close(); });
+    // Opened by class name, without a bar: the dialog shows, with nothing to copy.
+    if (m_source < 1) {
+        ShowOrder();
+        ToolBar->SetEnabledButtons(ToolBar->EnabledButtons() - T::tbbSave);
+        ShowStatusMessage(QStringLiteral("Copy a bar from the event bar lists."));
+        return;
+    }
     if (!UserHasRight(EventBarsRight, 2)) {
         vui::ShowMessage(QStringLiteral("You may not create event bars."));
         m_source = 0;
@@ -132,7 +137,7 @@ int TCopyEventBar::ChosenOrder() const
 void TCopyEventBar::ShowOrder()
 {
     const int order = ChosenOrder();
-    const bool found = order > 0 && Orders->Locate(OrderNumber, order);
+    const bool found = m_source > 0 && order > 0 && Orders->Locate(OrderNumber, order);
     pnlOrder->setVisible(found);
     cbOrder->SetMsgState(found ? moxMessageStates::msNone : moxMessageStates::msError);
     moxToolBarButtonSet enabled = ToolBar->EnabledButtons() - T::tbbSave;

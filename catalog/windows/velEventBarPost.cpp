@@ -17,14 +17,14 @@
 #include "platform/ui/HourGlass.h"
 #include "platform/ui/MessageBoxes.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
-#include <QGroupBox>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -66,23 +66,16 @@ TEventBarPost::TEventBarPost(QWidget* parent) : vui::Form(parent)
     cbTransferCosts->setObjectName(QStringLiteral("cbTransferCosts"));
     cbTransferCosts->setChecked(true);
     form->addRow(cbTransferCosts);
-    auto* sales = new QGroupBox(QStringLiteral("Sales Transfer Options"), body);
-    auto* salesLayout = new QVBoxLayout(sales);
-    auto* group = new QButtonGroup(this);
-    const char* options[] = {"Do not transfer sales", "Transfer sales summary", "Transfer sales detail",
-                             "Corkage Only"};
-    for (int i = 0; i < 4; ++i) {
-        rbSales[std::size_t(i)] = new QRadioButton(QString::fromLatin1(options[i]), sales);
-        group->addButton(rbSales[std::size_t(i)], i);
-        salesLayout->addWidget(rbSales[std::size_t(i)]);
-    }
-    rbSales[0]->setChecked(true);
-    cbIncludeZeroPrice = new QCheckBox(QStringLiteral("Include zero price lines"), sales);
+    cbSales = new QComboBox(body);
+    cbSales->setObjectName(QStringLiteral("cbSales"));
+    cbSales->addItems({QStringLiteral("Do not transfer sales"), QStringLiteral("Transfer sales summary"),
+                       QStringLiteral("Transfer sales detail"), QStringLiteral("Corkage Only")});
+    connect(cbSales, &QComboBox::activated, this, [this](int choice) { SalesChosen(choice); });
+    form->addRow(QStringLiteral("Sales Transfer Options"), cbSales);
+    cbIncludeZeroPrice = new QCheckBox(QStringLiteral("Include zero price lines"), body);
     cbIncludeZeroPrice->setObjectName(QStringLiteral("cbIncludeZeroPrice"));
     cbIncludeZeroPrice->setVisible(false);
-    salesLayout->addWidget(cbIncludeZeroPrice);
-    connect(group, &QButtonGroup::idClicked, this, [this](int id) { SalesChosen(id); });
-    form->addRow(sales);
+    form->addRow(cbIncludeZeroPrice);
     btnPost = new QPushButton(QStringLiteral("Post"), body);
     btnPost->setObjectName(QStringLiteral("btnPost"));
     connect(btnPost, &QPushButton::clicked, this, [this] { PostClick(); });
@@ -117,8 +110,15 @@ void TEventBarPost::FormShow()
     };
     if (!UserHasRight(EventBarsRight, 1))
         return refuse(QStringLiteral("You may not view event bars."));
+    // Opened by class name, without a bar: the dialog shows, with nothing to post.
+    if (id < 1) {
+        btnPost->setEnabled(false);
+        ToolBar->SetEnabledButtons(ToolBar->EnabledButtons() - T::tbbPrint);
+        ShowStatusMessage(QStringLiteral("Post a bar from the event bar list."));
+        return;
+    }
     Bar->Refresh();
-    if (id < 1 || !Bar->Locate(TransactionNumber, id))
+    if (!Bar->Locate(TransactionNumber, id))
         return refuse(QStringLiteral("The event bar was not found; it may have been posted or deleted at another "
                                      "workstation."));
     m_bar = id;
@@ -139,16 +139,14 @@ vcatalog::BarPostingChoice TEventBarPost::Choice() const
 {
     vcatalog::BarPostingChoice choice;
     choice.transferCosts = cbTransferCosts->isChecked();
-    for (int i = 0; i < 4; ++i)
-        if (rbSales[std::size_t(i)]->isChecked())
-            choice.sales = BarSalesTransfer(i);
+    choice.sales = BarSalesTransfer(std::max(0, cbSales->currentIndex()));
     choice.includeZeroPriceLines = choice.sales == BarSalesTransfer::Detail && cbIncludeZeroPrice->isChecked();
     return choice;
 }
 
 void TEventBarPost::SetChoice(const vcatalog::BarPostingChoice& choice)
 {
-    rbSales[std::size_t(choice.sales)]->setChecked(true);
+    cbSales->setCurrentIndex(int(choice.sales));
     SalesChosen(int(choice.sales));
     cbTransferCosts->setChecked(choice.transferCosts);
     cbIncludeZeroPrice->setChecked(choice.includeZeroPriceLines);

@@ -3,11 +3,9 @@
 #include "catalog/engine/EventBarPosting.h"
 #include "platform/ui/Form.h"
 
-#include <array>
-
 class QCheckBox;
 class QPushButton;
-class QRadioButton;
+class QComboBox;
 class moxDateEdit;
 class moxEdit;
 class moxTable;
@@ -33,7 +31,7 @@ public:
     moxEdit* edtDescription = nullptr;
     moxDateEdit* edtDate = nullptr;
     QCheckBox* cbTransferCosts = nullptr;
-    std::array<QRadioButton*, 4> rbSales{}; // by BarSalesTransfer
+    QComboBox* cbSales = nullptr; // "Sales Transfer Options", by BarSalesTransfer
     QCheckBox* cbIncludeZeroPrice = nullptr;
     QPushButton* btnPost = nullptr;
 

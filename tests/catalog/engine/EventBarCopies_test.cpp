@@ -160,10 +160,11 @@ TEST_P(EventBarCopyTest, AFailureMidCopyLeavesNoNewBarAndAMissingOrderIsSaid)
     }
 }
 
-TEST_P(EventBarCopyTest, AnOrderDeletedTakesItsBarsLinesAndLeavesTheirRegisterCopies)
+TEST_P(EventBarCopyTest, AnOrderDeletedTakesItsBarsLinesVoidsThemAndLeavesTheirRegisterCopies)
 {
     m_order->Delete();
     EXPECT_FALSE(IsCurrent(m_source));
+    EXPECT_EQ(StateOf("EventBarHeadersRegister.DB", m_source), 2) << "voided, not left open";
     EXPECT_EQ(OwnedRows("EventBarDetailLines.DB", m_source), 0);
     EXPECT_EQ(OwnedRows("EventBarDetailLinesRegister.DB", m_source), 3);
 }

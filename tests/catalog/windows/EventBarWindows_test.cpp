@@ -21,7 +21,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QRadioButton>
+#include <QComboBox>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -67,6 +67,12 @@ protected:
         return form;
     }
 
+    static void Choose(TEventBarPost& post, int choice)
+    {
+        post.cbSales->setCurrentIndex(choice);
+        emit post.cbSales->activated(choice);
+    }
+
     template <class List>
     static void Select(List& list, int bar)
     {
@@ -94,15 +100,15 @@ TEST_P(EventBarWindowTest, ThePostingDialogProposesAsksInItsWordsAndPostsOnYesOn
     auto post = Window<TEventBarPost>(m_bar);
     EXPECT_EQ(post->windowTitle(), "Post Event Bar");
     EXPECT_EQ(post->edtBarNumber->text(), QString::number(BarNumber(m_bar)));
-    EXPECT_TRUE(post->rbSales[3]->isChecked()) << "the bar charges corkage";
+    EXPECT_EQ(post->cbSales->currentIndex(), 3) << "the bar charges corkage";
     EXPECT_FALSE(post->cbIncludeZeroPrice->isVisible());
     vtest::KeepScreenShot({post.get()}, QStringLiteral("EventBarPost"));
 
     post->cbTransferCosts->setChecked(false);
-    post->rbSales[2]->click();
+    Choose(*post, 2);
     EXPECT_TRUE(post->cbTransferCosts->isChecked()) << "a sales choice ticks the costs";
     EXPECT_TRUE(post->cbIncludeZeroPrice->isVisible());
-    post->rbSales[0]->click();
+    Choose(*post, 0);
     EXPECT_FALSE(post->cbIncludeZeroPrice->isVisible());
     post->cbTransferCosts->setChecked(false);
 
@@ -111,7 +117,7 @@ TEST_P(EventBarWindowTest, ThePostingDialogProposesAsksInItsWordsAndPostsOnYesOn
     EXPECT_EQ(boxes.LastText(), vcatalog::PostingQuestion({false, BarSalesTransfer::None, false}));
     EXPECT_TRUE(IsCurrent(m_bar));
 
-    post->rbSales[1]->click();
+    Choose(*post, 1);
     boxes.Answer(vui::ModalResult::Yes);
     post->btnPost->click();
     EXPECT_FALSE(IsCurrent(m_bar));
