@@ -1,6 +1,7 @@
 #include "app/velMainStartup.h"
 
 #include "app/velWindowClasses.h"
+#include "catalog/engine/EventBarRegister.h"
 #include "catalog/engine/velRecipeSupportFiles.h"
 #include "clients/engine/velClientImport.h"
 #include "clients/engine/velClientSupportFiles.h"
@@ -129,6 +130,7 @@ private:
         if (!m_module->DatabasesOpened())
             throw velmoraException(QStringLiteral("Unable to open database, cannot continue."));
         InstallDetailLineRegister(*m_module);
+        InstallEventBarRegister(*m_module);
         UseRegionalMoneyInReports();
         m_module->Locks().SetLockWaiter(m_environment.MakeLockWaiter ? m_environment.MakeLockWaiter()
                                                                      : std::make_unique<TSpinLockWait>());

@@ -10,6 +10,8 @@ inline const QString TemplatesRight = QStringLiteral("Templates");
 inline const QString IngredientRight = QStringLiteral("Ingredient List");
 inline const QString SupplierRight = QStringLiteral("Ingredient Suppliers");
 inline const QString UnitRight = QStringLiteral("Units Of Measure");
+inline const QString EventBarsRight = QStringLiteral("Event Bars");
+inline const QString ContractsRight = QStringLiteral("Contracts");
 inline constexpr char UpdatingText[] = "Please wait, updating quotes & orders . . .";
 
 } // namespace vcatalog

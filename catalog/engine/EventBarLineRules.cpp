@@ -187,4 +187,14 @@ BarHeaderTotals BarTotals(moxBarCalculator& calculator, int categoryCount)
     return totals;
 }
 
+void WriteBarTotals(vdb::Table& header, const BarHeaderTotals& totals)
+{
+    header.FieldByName(QStringLiteral("Total Corkage Bottles")).SetAsInteger(totals.CorkageBottles);
+    header.FieldByName(QStringLiteral("Total Corkage Fees")).SetAsCurrency(totals.CorkageFees);
+    header.FieldByName(QStringLiteral("Total Sales")).SetAsCurrency(totals.TotalSales);
+    header.FieldByName(QStringLiteral("Total Costs")).SetAsCurrency(totals.TotalCosts);
+    header.FieldByName(QStringLiteral("Sales")).SetAsBytes(totals.Sales.ToBytes());
+    header.FieldByName(QStringLiteral("Costs")).SetAsBytes(totals.Costs.ToBytes());
+}
+
 } // namespace vcatalog

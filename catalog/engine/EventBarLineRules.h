@@ -101,5 +101,7 @@ struct BarHeaderTotals {
     SalesCategoryAmounts Costs{};
 };
 BarHeaderTotals BarTotals(moxBarCalculator& calculator, int categoryCount);
+// Writes the totals into the bar header, which is in edit or insert state.
+void WriteBarTotals(vdb::Table& header, const BarHeaderTotals& totals);
 
 } // namespace vcatalog

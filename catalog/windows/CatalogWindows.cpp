@@ -25,6 +25,10 @@
 #include "catalog/windows/velTaxDefList.h"
 #include "catalog/windows/velPriceListDefineForm.h"
 #include "catalog/windows/velTemplateListForm.h"
+#include "catalog/windows/velCopyEventBar.h"
+#include "catalog/windows/velEventBarListForm.h"
+#include "catalog/windows/velEventBarPost.h"
+#include "catalog/windows/velEventBarRegisterLists.h"
 #include "core/windows/velMainControlPanel.h"
 #include "core/windows/velWindowRegistry.h"
 
@@ -77,5 +81,10 @@ void RegisterCatalogWindows()
     RegisterWindowClass(QStringLiteral("TRecipeCommentLineForm"),
                         [] { return std::make_unique<TRecipeCommentLineForm>(); });
     RegisterWindowClass(QStringLiteral("TScaleRecipeForm"), [] { return std::make_unique<TScaleRecipeForm>(); });
+    RegisterListWindow<TEventBarListForm>("TEventBarListForm");
+    RegisterListWindow<TEventBarRegisterList>("TEventBarRegisterList");
+    RegisterListWindow<TEventBarHistoryList>("TEventBarHistoryList");
+    RegisterWindowClass(QStringLiteral("TEventBarPost"), [] { return std::make_unique<TEventBarPost>(); });
+    RegisterWindowClass(QStringLiteral("TCopyEventBar"), [] { return std::make_unique<TCopyEventBar>(); });
     InstallPickerForOrderEditors();
 }

@@ -216,7 +216,9 @@ vdb::TableDef DetailLines()
             .purpose = "ordered lines of orders, quotes and open sales credits",
             .fields = DetailLineFields(),
             .primaryKey = {"Owner Transaction Number", "Sequence Number"},
-            .indexes = {ByCatalogShortName()}};
+            .indexes = {ByCatalogShortName(),
+                        {.name = "by Owner & Catalog Short Name",
+                         .fields = {"Owner Transaction Number", "Catalog Short Name"}}}};
 }
 
 vdb::TableDef OrderHeadersRegister()

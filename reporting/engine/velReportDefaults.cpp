@@ -130,6 +130,14 @@ const std::vector<ShippedLayout>& ShippedLayouts()
          "A group's invoice: each order with its day, room and lines, then the group's totals, deposits applied "
          "and balance due",
          Invoice(InvoiceDocument::Group)},
+        {"Event Bars", "Bar Count Sheet", "EventBarCountSheet.layout",
+         "Each current bar with its lines and empty start, additions and closing columns to count into"},
+        {"Event Bars", "Pre-Closing Sheet", "EventBarPreClosing.layout",
+         "Each current bar with its counts, consumption, prices and totals before it is posted"},
+        {"Event Bars Register", "Event Bar Register", "EventBarRegister.layout",
+         "Every bar saved, with its state and sales"},
+        {"Event Bars History", "Posted Event Bars", "EventBarHistory.layout",
+         "The posted bars with their posting date and sales"},
     };
     return layouts;
 }
@@ -214,6 +222,12 @@ const std::vector<ShippedDataView>& ShippedDataViews()
         detail("Invoice Register", invoice.lines, "DetailLinesRegister.DB", {}, invoice.orders, "Transaction Number");
         detail("Invoice Register", invoice.room, "RoomList.DB", "by Room Short Name", invoice.orders,
                "Room Short Name");
+        list("Event Bars", "EventBars", "EventBarHeaders.DB", "by Date & Setup time");
+        detail("Event Bars", "BarLines", "EventBarDetailLines.DB", {}, "EventBars", "Transaction Number");
+        list("Event Bars Register", "EventBarsRegister", "EventBarHeadersRegister.DB", "by Date & Setup time");
+        detail("Event Bars Register", "BarLines", "EventBarDetailLinesRegister.DB", {}, "EventBarsRegister",
+               "Transaction Number");
+        list("Event Bars History", "EventBarsHistory", "EventBarHeadersHistory.DB", {});
         return rows;
     }();
     return views;
@@ -273,6 +287,7 @@ const std::vector<ShippedCodedField>& ShippedCodedFields()
         {"QuoteHeadersRegister.DB", "Void Reason", "clVoidReasons"},
         {"GroupHeadersRegister.DB", "State", "clQuoteOrderStates"},
         {"GroupGuestRooms.db", "Room Type", "clGuestRoom"},
+        {"EventBarHeadersRegister.DB", "State", "clEventBarStates"},
     };
     return fields;
 }

@@ -268,6 +268,33 @@ protected:
                                             {"Quote Number", number},
                                             {"State", state},
                                             {"Function Name", name}});
+        // One bar, posted: its current row as it was, its register row closed and its history row.
+        for (const auto& [file, state, posted] :
+             {std::tuple{"EventBarHeaders.DB", false, false}, std::tuple{"EventBarHeadersRegister.DB", true, false},
+              std::tuple{"EventBarHeadersHistory.DB", true, true}}) {
+            Add(file, {{"Transaction Number", 50},
+                       {"Bar Number", 12},
+                       {"Function Date", OnDay(2024, 9, 14)},
+                       {"Description", "Terrace cocktail bar"},
+                       {"Company Name", "Lindqvist & Moreau LLP"},
+                       {"Bartender", "Sam Okafor"},
+                       {"Total Sales", Amount("412.50")}});
+            vdb::Table row(m_module->db(), QString::fromLatin1(file));
+            row.Open();
+            row.Locate(QStringLiteral("Transaction Number"), 50);
+            row.Edit();
+            if (state)
+                row.FieldByName(QStringLiteral("State")).SetAsInteger(1);
+            if (posted)
+                row.FieldByName(QStringLiteral("Posted Date")).SetAsVariant(OnDay(2024, 9, 16));
+            row.Post();
+        }
+        for (const char* file : {"EventBarDetailLines.DB", "EventBarDetailLinesRegister.DB"})
+            Add(file, {{"Transaction Number", 51},
+                       {"Owner Transaction Number", 50},
+                       {"Sequence Number", 1000000},
+                       {"Title", "House red wine"},
+                       {"Quantity Start", Amount("24")}});
     }
 
     // Prints the class's first layout to the archive and to PDF; the texts printed.
@@ -362,6 +389,9 @@ TEST_P(ShippedClassPrints, EveryLandedClassPrintsItsRowsOnANewSite)
         {"Groups", "velRSIOGroups", {"Harbour Congress", "Sep 14, 2024", "Lindqvist & Moreau LLP", "$5,000.00"}},
         {"Groups Register", "velRSIOGroupsRegister", {"Group Register", "Harbour Congress", "$5,000.00"}},
         {"Groups History", "velRSIOGroupsHistory", {"Group History (Invoiced Groups)", "Winter Summit", "$777.00"}},
+        {"Event Bars", "", {"Event Bar Count Sheet", "12", "Terrace cocktail bar", "Sam Okafor", "House red wine"}},
+        {"Event Bars Register", "", {"Event Bar Register", "12", "Terrace cocktail bar", "Closed", "$412.50"}},
+        {"Event Bars History", "", {"Posted (Closed) Event Bars", "Terrace cocktail bar", "Sep 16, 2024"}},
     };
     for (const ClassPrint& print : prints) {
         SCOPED_TRACE(print.reportClass);
@@ -571,7 +601,10 @@ TEST_P(ShippedClassPrints, TheControlPanelOffersTheReportsOfShippedClassesOnly)
                                     "Groups Register",
                                     "Groups History",
                                     "Recipes",
-                                    "Scaled Recipes"})
+                                    "Scaled Recipes",
+                                    "Event Bars",
+                                    "Event Bars Register",
+                                    "Event Bars History"})
         EXPECT_TRUE(WindowRegistry().HasReportClass(QString::fromLatin1(reportClass))) << reportClass;
     for (const char* reportClass : {"Deposits", "AR Batch"})
         EXPECT_FALSE(WindowRegistry().HasReportClass(QString::fromLatin1(reportClass))) << reportClass;
