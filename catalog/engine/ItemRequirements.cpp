@@ -251,6 +251,8 @@ int CollectRequirementEntries(vdb::Database& database, int runId, const Requirem
                     continue;
                 WriteRow(rows, runId, request, tables, headers, lines, catalog, customCounter);
                 ++written;
+                if (request.progress)
+                    request.progress(written);
             }
         }
         transaction.Commit();

@@ -57,6 +57,8 @@ struct RequirementRequest {
     vbase::TDateTime start = 0; // whole days
     vbase::TDateTime end = 0;   // the week ends on start + 6 whatever this says
     RequirementChoices choices;
+    // After each row, with the rows written so far: the window's status line; may raise to stop.
+    std::function<void(int rows)> progress;
 };
 
 // "0001 Custom", "0002 Custom", ...; the counter grows by one.

@@ -52,6 +52,18 @@ QString RequirementRun::LockKey(int runId)
     return QStringLiteral("REPORT RUN %1").arg(runId);
 }
 
+void RequirementRun::RangeOnRun(vdb::Table& rows, int runId)
+{
+    const vdb::TableDef& definition = rows.Definition();
+    if (definition.primaryKey.value(0) != QLatin1String("Run Id"))
+        for (const vdb::IndexDef& index : definition.indexes)
+            if (index.fields.value(0) == QLatin1String("Run Id")) {
+                rows.SetIndexName(index.name);
+                break;
+            }
+    rows.SetRange({runId}, {runId});
+}
+
 void RequirementRun::RemoveRunRows(TMainDatabase& module, const QStringList& workTables, int runId)
 {
     vdb::Database& db = module.db();
@@ -59,7 +71,7 @@ void RequirementRun::RemoveRunRows(TMainDatabase& module, const QStringList& wor
     for (const QString& file : workTables) {
         vdb::Table rows(db, file);
         rows.Open();
-        rows.SetRange({runId}, {runId});
+        RangeOnRun(rows, runId);
         for (rows.First(); !rows.Eof();)
             rows.Delete();
     }

@@ -5,6 +5,10 @@
 
 class TMainDatabase;
 
+namespace vdb {
+class Table;
+}
+
 namespace vcatalog {
 
 // One print of a production report over work tables whose rows carry a "Run Id" leading every
@@ -22,6 +26,8 @@ public:
     int Id() const { return m_id; }
 
     static QString LockKey(int runId);
+    // Ranges the open table on the run, through the first of its indexes that "Run Id" leads.
+    static void RangeOnRun(vdb::Table& rows, int runId);
     // Deletes the rows of the run in every work table, in one transaction.
     static void RemoveRunRows(TMainDatabase& module, const QStringList& workTables, int runId);
     // Deletes the rows of every run that no live program holds.
