@@ -131,13 +131,10 @@ RecipePath RecipePath::With(const QString& shortName) const
 QString RecipePath::Cycle(const QString& shortName) const
 {
     QStringList names;
-    bool inCycle = false;
-    for (const QString& name : m_names) {
-        inCycle = inCycle || name.compare(shortName, Qt::CaseInsensitive) == 0;
-        if (inCycle)
+    for (const QString& name : m_names)
+        if (!names.isEmpty() || name.compare(shortName, Qt::CaseInsensitive) == 0)
             names << name;
-    }
-    names << shortName;
+    names << (names.isEmpty() ? shortName : names.first()); // spelt as the recipe spells it
     return names.join(QStringLiteral(" > "));
 }
 
