@@ -2,6 +2,9 @@
 
 #include "catalog/engine/RequirementRun.h"
 #include "tests/catalog/CatalogTestFixture.h"
+#include "tests/orders/engine/SecondLineProgram.h"
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -281,6 +284,97 @@ INSTANTIATE_TEST_SUITE_P(
                           SourceCase{"PostedBarsWeek", RequirementSource::PostedBars, RequirementSpan::Week},
                           SourceCase{"PostedBarsPeriod", RequirementSource::PostedBars, RequirementSpan::AnyPeriod})),
     CaseName());
+
+// Two more copies of the program on the site, printing the weekly requirements of current orders
+// at once: "collect" answers the new run's id, "count <run>" the rows of the run and of all runs,
+// "finish <run>" ends the run as the report window's closing does.
+class ItemRequirementProgramsTest : public ItemRequirementsTest {
+protected:
+    void SetUp() override
+    {
+        for (auto& program : m_programs)
+            program = vtest::StartSecondLineProgram(m_dir.path(), &Command);
+        ItemRequirementsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        for (auto& program : m_programs)
+            ASSERT_EQ(program->Ask("open"), "ok");
+    }
+
+    void TearDown() override
+    {
+        for (auto& program : m_programs)
+            program.reset();
+        ItemRequirementsTest::TearDown();
+    }
+
+    static std::string Command(TMainDatabase& module, const QStringList& words)
+    {
+        static std::map<int, std::unique_ptr<RequirementRun>> runs;
+        const QString table = vcatalog::RequirementTable(RequirementSpan::Week);
+        if (words[0] == QLatin1String("collect")) {
+            auto run = std::make_unique<RequirementRun>(module, QStringList{table});
+            const int id = run->Id();
+            vcatalog::CollectRequirementEntries(module.db(), id,
+                                                {RequirementSource::CurrentOrders,
+                                                 RequirementSpan::Week,
+                                                 vbase::EncodeDate(2024, 5, 20),
+                                                 0,
+                                                 Choices(),
+                                                 {}});
+            runs[id] = std::move(run);
+            return std::to_string(id);
+        }
+        const int id = words.value(1).toInt();
+        if (words[0] == QLatin1String("finish")) {
+            runs.erase(id);
+            return "ok";
+        }
+        vdb::Table rows(module.db(), table);
+        rows.Open();
+        const int all = rows.RecordCount();
+        RequirementRun::RangeOnRun(rows, id);
+        return std::to_string(rows.RecordCount()) + " " + std::to_string(all);
+    }
+
+    std::unique_ptr<ForkedProcess> m_programs[2];
+};
+
+TEST_P(ItemRequirementProgramsTest, TwoProgramsPrintingAtOnceSeeOnlyTheirOwnRowsAndLeaveNone)
+{
+    const std::string first = m_programs[0]->Ask("collect");
+    const std::string second = m_programs[1]->Ask("collect");
+    ASSERT_NE(first, second);
+    EXPECT_EQ(m_programs[0]->Ask("count " + first), "7 14");
+    EXPECT_EQ(m_programs[1]->Ask("count " + second), "7 14");
+    EXPECT_EQ(m_programs[0]->Ask("finish " + first), "ok");
+    EXPECT_EQ(m_programs[1]->Ask("count " + second), "7 7") << "the other run is untouched";
+    EXPECT_EQ(m_programs[1]->Ask("finish " + second), "ok");
+    EXPECT_EQ(RowCount(QStringLiteral("WeeklyItemRequirements.DB")), 0);
+    EXPECT_EQ(RowCount(QStringLiteral("PeriodItemRequirements.DB")), 0);
+}
+
+TEST_P(ItemRequirementProgramsTest, TheRowsOfAProgramKilledMidReportGoWithTheNextRun)
+{
+    const std::string killed = m_programs[0]->Ask("collect");
+    const std::string live = m_programs[1]->Ask("collect");
+    m_programs[0]->Kill();
+    const QStringList tables{QStringLiteral("WeeklyItemRequirements.DB")};
+    // A database server notices the closed connection a moment later.
+    bool cleared = false;
+    for (int attempt = 0; attempt < 5000 && !cleared; ++attempt) {
+        RequirementRun::RemoveAbandonedRuns(Module(), tables);
+        cleared = RowCount(tables[0]) == 7;
+    }
+    EXPECT_TRUE(cleared);
+    EXPECT_EQ(m_programs[1]->Ask("count " + live), "7 7") << "a live program's run stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ItemRequirementProgramsTest,
+                         ::testing::Combine(Storages(), ::testing::Values(SourceCase{"CurrentWeek",
+                                                                                     RequirementSource::CurrentOrders,
+                                                                                     RequirementSpan::Week})),
+                         CaseName());
 
 TEST(IsCodeSelectedTest, TicksEmptyDescriptionsAndFailures)
 {

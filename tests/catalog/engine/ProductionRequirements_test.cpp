@@ -94,7 +94,7 @@ protected:
 TEST_P(ProductionRequirementsTest, ExplodesOrderedItemsThroughTheirSubRecipes)
 {
     Contract(1, 0, 0, {{"stew plate", 20}, {"NO RECIPE", 5}});
-    Contract(2, 6, 2, {{"STEW PLATE", 10}}); // invoiced
+    Contract(2, 6, 2, {{"STEW PLATE", 10}});   // invoiced
     Contract(3, 3, 1, {{"STEW PLATE", 1000}}); // voided
     Contract(4, 7, 0, {{"STEW PLATE", 1000}}); // after the period
     const auto items = vcatalog::CollectOrderedItems(Db(), m_start, m_start + 6);
@@ -134,8 +134,7 @@ TEST_P(ProductionRequirementsTest, ACycleInTheTablesIsReportedAndTheRestStillCou
 
     const auto recipes = vcatalog::CollectProductionRecipes(Db(), m_start, m_start + 6);
     EXPECT_EQ(recipes.cycles, QStringList{QStringLiteral("BANQUET > PIE > DOUGH > BANQUET")});
-    EXPECT_EQ(Usages(recipes.recipes),
-              QStringLiteral("BANQUET 30 portion, PIE 60 portion, SAUCE 30 l, DOUGH 15 kg"));
+    EXPECT_EQ(Usages(recipes.recipes), QStringLiteral("BANQUET 30 portion, PIE 60 portion, SAUCE 30 l, DOUGH 15 kg"));
 }
 
 TEST_P(ProductionRequirementsTest, NothingOrderedInThePeriodGivesNoItems)
