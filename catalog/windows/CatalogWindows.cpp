@@ -25,6 +25,12 @@
 #include "catalog/windows/velTaxDefList.h"
 #include "catalog/windows/velPriceListDefineForm.h"
 #include "catalog/windows/velTemplateListForm.h"
+#include "catalog/windows/velItemRequirementsParametersForm.h"
+#include "catalog/windows/velItemRequirementsParametersAnyPeriodForm.h"
+#include "catalog/windows/velBarRequirementsParametersForm.h"
+#include "catalog/windows/velBarRequirementsParametersAnyPeriodForm.h"
+#include "catalog/windows/velIngredientRequirementsForm.h"
+#include "catalog/windows/velPeriodProductionRecipes.h"
 #include "core/windows/velMainControlPanel.h"
 #include "core/windows/velWindowRegistry.h"
 
@@ -77,5 +83,17 @@ void RegisterCatalogWindows()
     RegisterWindowClass(QStringLiteral("TRecipeCommentLineForm"),
                         [] { return std::make_unique<TRecipeCommentLineForm>(); });
     RegisterWindowClass(QStringLiteral("TScaleRecipeForm"), [] { return std::make_unique<TScaleRecipeForm>(); });
+    RegisterWindowClass(QStringLiteral("TItemRequirementsParametersForm"),
+                        [] { return std::make_unique<TItemRequirementsParametersForm>(); });
+    RegisterWindowClass(QStringLiteral("TItemRequirementsParametersAnyPeriodForm"),
+                        [] { return std::make_unique<TItemRequirementsParametersAnyPeriodForm>(); });
+    RegisterWindowClass(QStringLiteral("TBarRequirementsParametersForm"),
+                        [] { return std::make_unique<TBarRequirementsParametersForm>(); });
+    RegisterWindowClass(QStringLiteral("TBarRequirementsParametersAnyPeriodForm"),
+                        [] { return std::make_unique<TBarRequirementsParametersAnyPeriodForm>(); });
+    RegisterWindowClass(QStringLiteral("TIngredientRequirements"),
+                        [] { return std::make_unique<TIngredientRequirements>(); });
+    RegisterWindowClass(QStringLiteral("TPeriodProductionRecipes"),
+                        [] { return std::make_unique<TPeriodProductionRecipes>(); });
     InstallPickerForOrderEditors();
 }
