@@ -48,7 +48,7 @@ TRequirementsPeriodForm::TRequirementsPeriodForm(const PeriodRules& rules, QWidg
         edit->SetMsgTable(&lists.clErrorsAndWarnings);
         if (message >= 0)
             edit->SetMsgError(message);
-        connect(edit, &QLineEdit::textChanged, this, [this] { WeekStartChange(); });
+        edit->setMaximumWidth(edit->FittingWidth());
         return edit;
     };
     WeekStart = dateEdit("WeekStart", rules.startMessage);
@@ -71,9 +71,11 @@ TRequirementsPeriodForm::TRequirementsPeriodForm(const PeriodRules& rules, QWidg
     layout->addWidget(page, 1);
     OnShow = [this] { FormShow(); };
     ToolBar->Loaded();
-    WeekStart->Loaded();
-    if (PeriodEnd)
-        PeriodEnd->Loaded();
+    for (moxDateEdit* edit : {WeekStart, PeriodEnd})
+        if (edit) {
+            edit->Loaded();
+            connect(edit, &QLineEdit::textChanged, this, [this] { WeekStartChange(); });
+        }
     WeekStartChange();
 }
 
