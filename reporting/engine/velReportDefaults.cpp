@@ -113,6 +113,12 @@ const std::vector<ShippedLayout>& ShippedLayouts()
         {"Groups", "Group List", "GroupList.layout", "The current groups by their first day, with their totals"},
         {"Groups Register", "Group Register", "GroupRegister.layout", "Every group saved, with its state and total"},
         {"Groups History", "Group History", "GroupHistory.layout", "The invoiced groups with their totals"},
+        {"Weekly Item Requirements", "Weekly Item Requirements", "WeeklyItemRequirements.layout",
+         "Each item's lines by day of the week, with its totals, average price and cost percentage"},
+        {"Period Item Requirements", "Period Item Requirements", "PeriodItemRequirements.layout",
+         "Each item's lines over the period, with its totals, average price and cost percentage"},
+        {"Ingredient Requirements", "Ingredient Requirements", "IngredientRequirements.layout",
+         "Each ingredient the period needs in its base and purchase units, with its cost and the total"},
     };
     return layouts;
 }
@@ -187,6 +193,12 @@ const std::vector<ShippedDataView>& ShippedDataViews()
         detail("Groups", "GuestRooms", "GroupGuestRooms.db", {}, "Group", "Transaction Number");
         list("Groups Register", "Group", "GroupHeadersRegister.DB", "by Start Date");
         list("Groups History", "Group", "GroupHeadersHistory.DB", {});
+        // A run's rows alone: the windows range the main table on their "Run Id".
+        list("Weekly Item Requirements", "WeeklyItemRequirements", "WeeklyItemRequirements.DB",
+             "by Catalog Short Name");
+        list("Period Item Requirements", "PeriodItemRequirements", "PeriodItemRequirements.DB",
+             "by Catalog Short Name");
+        list("Ingredient Requirements", "IngredientRequirements", "IngredientRequirements.db", {});
         return rows;
     }();
     return views;
