@@ -96,11 +96,12 @@ protected:
                                         {QStringLiteral("Serving Size Qty"), 1.0},
                                         {QStringLiteral("Serving Size UOM"), QStringLiteral("portion")}});
             if (level > 1)
-                append("Catalog.DB", {{QStringLiteral("Transaction Number"), ++tno},
-                                      {QStringLiteral("Catalog Short Name"), QStringLiteral("DISH_") + RecipeName(level, i)},
-                                      {QStringLiteral("Recipe Short Name"), RecipeName(level, i)},
-                                      {QStringLiteral("Recipe Quantity"), 1.0},
-                                      {QStringLiteral("Recipe Quantity UOM"), QStringLiteral("portion")}});
+                append("Catalog.DB",
+                       {{QStringLiteral("Transaction Number"), ++tno},
+                        {QStringLiteral("Catalog Short Name"), QStringLiteral("DISH_") + RecipeName(level, i)},
+                        {QStringLiteral("Recipe Short Name"), RecipeName(level, i)},
+                        {QStringLiteral("Recipe Quantity"), 1.0},
+                        {QStringLiteral("Recipe Quantity UOM"), QStringLiteral("portion")}});
             return owner;
         };
         const auto line = [&](int owner, LineType type, const QString& name, double quantity, const char* unit) {
@@ -139,13 +140,14 @@ protected:
                                                {QStringLiteral("State"), 0}});
             for (int k = 0; k < RegisterLines; ++k) {
                 const int dish = (i * RegisterLines + k) % (Level2 + Level3);
-                append("DetailLinesRegister.DB",
-                       {{QStringLiteral("Transaction Number"), ++tno},
-                        {QStringLiteral("Owner Transaction Number"), owner},
-                        {QStringLiteral("Sequence Number"), k + 1},
-                        {QStringLiteral("Catalog Short Name"),
-                         QStringLiteral("DISH_") + (dish < Level2 ? RecipeName(2, dish) : RecipeName(3, dish - Level2))},
-                        {QStringLiteral("Quantity"), Money("20")}});
+                append(
+                    "DetailLinesRegister.DB",
+                    {{QStringLiteral("Transaction Number"), ++tno},
+                     {QStringLiteral("Owner Transaction Number"), owner},
+                     {QStringLiteral("Sequence Number"), k + 1},
+                     {QStringLiteral("Catalog Short Name"),
+                      QStringLiteral("DISH_") + (dish < Level2 ? RecipeName(2, dish) : RecipeName(3, dish - Level2))},
+                     {QStringLiteral("Quantity"), Money("20")}});
             }
         }
         tables.clear();
@@ -171,10 +173,13 @@ TEST_P(ProductionRequirementsBench, AWeekOfOrdersAndAPeriodsRecipes)
     {
         vcatalog::RequirementRun run(Module(), {vcatalog::RequirementTable(vcatalog::RequirementSpan::Week)});
         weekly = Milliseconds([&] {
-            rows = vcatalog::CollectRequirementEntries(
-                Db(), run.Id(),
-                {vcatalog::RequirementSource::CurrentOrders, vcatalog::RequirementSpan::Week, m_start, 0,
-                 {all, all, all, all, all}, {}});
+            rows = vcatalog::CollectRequirementEntries(Db(), run.Id(),
+                                                       {vcatalog::RequirementSource::CurrentOrders,
+                                                        vcatalog::RequirementSpan::Week,
+                                                        m_start,
+                                                        0,
+                                                        {all, all, all, all, all},
+                                                        {}});
         });
     }
     EXPECT_EQ(rows, Orders * LinesPerOrder * 9 / 10);
