@@ -23,6 +23,8 @@ using vcatalog::RequirementSpan;
 TRequirementsPeriodForm::PeriodRules RulesFor(bool bars, RequirementSpan span)
 {
     TRequirementsPeriodForm::PeriodRules rules;
+    rules.rights = {{QStringLiteral("Item Requirements"), 1},
+                    {bars ? QStringLiteral("Event Bars") : QStringLiteral("Contracts"), 1}};
     if (span == RequirementSpan::AnyPeriod) {
         rules.kind = TRequirementsPeriodForm::PeriodKind::AnyPeriod;
         rules.sameDayInWords = !bars;
@@ -105,12 +107,6 @@ vcatalog::RequirementChoices TItemRequirementsFormBase::Choices() const
 {
     return {ChoiceOf(*ItemTypes), ChoiceOf(*ContractCategories), ChoiceOf(*WOCategories), ChoiceOf(*SalesCategories),
             ChoiceOf(*Facilities)};
-}
-
-QList<std::pair<QString, int>> TItemRequirementsFormBase::NeededRights() const
-{
-    return {{QStringLiteral("Item Requirements"), 1},
-            {m_bars ? QStringLiteral("Event Bars") : QStringLiteral("Contracts"), 1}};
 }
 
 void TItemRequirementsFormBase::Print()

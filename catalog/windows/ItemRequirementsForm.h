@@ -31,7 +31,6 @@ public:
 protected:
     TItemRequirementsFormBase(bool bars, vcatalog::RequirementSpan span, QWidget* parent);
 
-    QList<std::pair<QString, int>> NeededRights() const override;
     void Print() override;
 
 private:

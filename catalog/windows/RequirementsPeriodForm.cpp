@@ -64,6 +64,13 @@ TRequirementsPeriodForm::TRequirementsPeriodForm(const PeriodRules& rules, QWidg
     FNDateLabel->setObjectName(QStringLiteral("FNDateLabel"));
     dates->addRow(QString(), FNDateLabel);
     m_body->addLayout(dates);
+    if (!rules.explanation.isEmpty()) {
+        Label1 = new QLabel(rules.explanation, page);
+        Label1->setObjectName(QStringLiteral("Label1"));
+        Label1->setWordWrap(true);
+        m_body->addWidget(Label1);
+        m_body->addStretch(1);
+    }
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -121,7 +128,7 @@ void TRequirementsPeriodForm::WeekStartChange()
 
 bool TRequirementsPeriodForm::HasRights() const
 {
-    for (const auto& [area, level] : NeededRights())
+    for (const auto& [area, level] : m_rules.rights)
         if (!UserHasRight(area, static_cast<quint8>(level)))
             return false;
     return true;
@@ -130,7 +137,7 @@ bool TRequirementsPeriodForm::HasRights() const
 QString TRequirementsPeriodForm::RightsRefusal() const
 {
     QStringList names;
-    for (const auto& [area, level] : NeededRights())
+    for (const auto& [area, level] : m_rules.rights)
         names << QStringLiteral("\"%1\" at level %2").arg(area).arg(level);
     return QStringLiteral("You may not print this report: it needs the rights %1.")
         .arg(names.join(QStringLiteral(" and ")));

@@ -17,6 +17,11 @@ class TRequirementsPeriodForm : public vui::Form {
     Q_OBJECT
 public:
     static constexpr int InvalidDateMessage = 5; // of the errors-and-warnings list
+    // What the ingredient and production recipe reports need: "Item Requirements" and "Recipes".
+    static QList<std::pair<QString, int>> RecipeReportRights()
+    {
+        return {{QStringLiteral("Item Requirements"), 1}, {QStringLiteral("Recipes"), 1}};
+    }
     enum class PeriodKind { Week, AnyPeriod };
     struct PeriodRules {
         PeriodKind kind = PeriodKind::Week;
@@ -26,7 +31,9 @@ public:
         bool sameDayInWords = false;
         // The end date the window starts with, in days after the start; negative: empty.
         int endDays = 0;
-        int startMessage = -1; // of the errors-and-warnings list, for an invalid start date
+        int startMessage = -1;                 // of the errors-and-warnings list, for an invalid start date
+        QList<std::pair<QString, int>> rights; // the areas and levels the window needs, each of them
+        QString explanation;                   // the bottom label, when the window has one
     };
 
     ~TRequirementsPeriodForm() override;
@@ -42,14 +49,13 @@ public:
     moxDateEdit* WeekStart = nullptr;
     moxDateEdit* PeriodEnd = nullptr; // none for a week
     QLabel* FNDateLabel = nullptr;
+    QLabel* Label1 = nullptr; // the explanation
 
 protected:
     TRequirementsPeriodForm(const PeriodRules& rules, QWidget* parent);
 
     // Where a window adds its own parts, below the dates.
     QVBoxLayout* Body() const { return m_body; }
-    // The areas and levels the window needs, each of them.
-    virtual QList<std::pair<QString, int>> NeededRights() const = 0;
     // Collects, prints and cleans up; the failures reach the base's error box.
     virtual void Print() = 0;
     // Tells the user which sub-recipe lines were left out because they close a cycle; nothing

@@ -8,9 +8,6 @@
 #include "platform/ui/HourGlass.h"
 #include "platform/ui/MessageBoxes.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
-
 namespace {
 
 TRequirementsPeriodForm::PeriodRules IngredientPeriod()
@@ -19,6 +16,10 @@ TRequirementsPeriodForm::PeriodRules IngredientPeriod()
     rules.kind = TRequirementsPeriodForm::PeriodKind::AnyPeriod;
     rules.endDays = 6;
     rules.startMessage = TRequirementsPeriodForm::InvalidDateMessage;
+    rules.rights = TRequirementsPeriodForm::RecipeReportRights();
+    rules.explanation = QStringLiteral("Analyze all orders (contracts) in period and report all ingredient "
+                                       "quantities required to produce the orders. Press Print button to start "
+                                       "report.");
     return rules;
 }
 
@@ -28,19 +29,7 @@ TIngredientRequirements::TIngredientRequirements(QWidget* parent) : TRequirement
 {
     setObjectName(QStringLiteral("IngredientRequirements"));
     setWindowTitle(QStringLiteral("Ingredient Requirements For Period"));
-    Label1 = new QLabel(QStringLiteral("Analyze all orders (contracts) in period and report all ingredient "
-                                       "quantities required to produce the orders. Press Print button to start "
-                                       "report."),
-                        this);
-    Label1->setWordWrap(true);
-    Body()->addWidget(Label1);
-    Body()->addStretch(1);
     resize(520, 260);
-}
-
-QList<std::pair<QString, int>> TIngredientRequirements::NeededRights() const
-{
-    return {{QStringLiteral("Item Requirements"), 1}, {QStringLiteral("Recipes"), 1}};
 }
 
 void TIngredientRequirements::Print()

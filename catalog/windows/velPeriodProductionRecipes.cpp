@@ -9,9 +9,6 @@
 #include "platform/ui/HourGlass.h"
 #include "platform/ui/MessageBoxes.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
-
 namespace {
 
 TRequirementsPeriodForm::PeriodRules ProductionPeriod()
@@ -20,6 +17,10 @@ TRequirementsPeriodForm::PeriodRules ProductionPeriod()
     rules.kind = TRequirementsPeriodForm::PeriodKind::AnyPeriod;
     rules.startLabel = QStringLiteral("Period Starting");
     rules.startMessage = TRequirementsPeriodForm::InvalidDateMessage;
+    rules.rights = TRequirementsPeriodForm::RecipeReportRights();
+    rules.explanation =
+        QStringLiteral("Print all required recipes scaled to satisfy orders in period. Press Print button to issue "
+                       "report.");
     return rules;
 }
 
@@ -30,19 +31,7 @@ TPeriodProductionRecipes::TPeriodProductionRecipes(QWidget* parent)
 {
     setObjectName(QStringLiteral("PeriodProductionRecipes"));
     setWindowTitle(QStringLiteral("Production Recipes For Period"));
-    Label1 = new QLabel(
-        QStringLiteral("Print all required recipes scaled to satisfy orders in period. Press Print button to issue "
-                       "report."),
-        this);
-    Label1->setWordWrap(true);
-    Body()->addWidget(Label1);
-    Body()->addStretch(1);
     resize(520, 260);
-}
-
-QList<std::pair<QString, int>> TPeriodProductionRecipes::NeededRights() const
-{
-    return {{QStringLiteral("Item Requirements"), 1}, {QStringLiteral("Recipes"), 1}};
 }
 
 void TPeriodProductionRecipes::Print()

@@ -12,10 +12,7 @@ public:
 
     int RunId() const { return m_runId; }
 
-    QLabel* Label1 = nullptr;
-
 protected:
-    QList<std::pair<QString, int>> NeededRights() const override;
     void Print() override;
 
 private:
