@@ -99,42 +99,62 @@ private:
         }
     }
 
+    // Names are looked up once each; the row is read again only to convert another unit.
     void AddIngredient(const RecipeLineUse& line, long double needed)
     {
-        if (!Find(m_ingredients, line.shortName))
-            return;
-        const QString key = Text(m_ingredients, vfields::IngredientShortName).toUpper();
+        const QString key = line.shortName.toUpper();
         auto known = m_index.constFind(key);
         if (known == m_index.constEnd()) {
-            Requirement fresh;
-            fresh.shortName = Text(m_ingredients, vfields::IngredientShortName);
-            fresh.title = m_ingredients.FieldByName(QStringLiteral("Name")).AsVariant();
-            fresh.titleFormat = m_ingredients.FieldByName(QStringLiteral("NameFmt")).AsBytes();
-            fresh.type = m_ingredients.FieldByName(QStringLiteral("Ingredient Type")).AsVariant();
-            fresh.purchaseUOM = Text(m_ingredients, QStringLiteral("Costing UOM"));
-            fresh.baseUOM = line.useUOM;
-            known = m_index.insert(key, static_cast<int>(m_requirements.size()));
-            m_requirements.push_back(fresh);
-            m_requirements.back().baseQuantity = needed;
-        } else {
-            Requirement& row = m_requirements[*known];
-            row.baseQuantity += ConvertQuantity(m_ingredients, line.useUOM, row.baseUOM, needed);
+            int position = -1;
+            if (Find(m_ingredients, line.shortName)) {
+                Requirement fresh;
+                fresh.shortName = Text(m_ingredients, vfields::IngredientShortName);
+                fresh.title = m_ingredients.FieldByName(QStringLiteral("Name")).AsVariant();
+                fresh.titleFormat = m_ingredients.FieldByName(QStringLiteral("NameFmt")).AsBytes();
+                fresh.type = m_ingredients.FieldByName(QStringLiteral("Ingredient Type")).AsVariant();
+                fresh.purchaseUOM = Text(m_ingredients, QStringLiteral("Costing UOM"));
+                fresh.baseUOM = line.useUOM;
+                position = static_cast<int>(m_requirements.size());
+                m_requirements.push_back(fresh);
+            }
+            known = m_index.insert(key, position);
+            if (position >= 0) {
+                m_requirements[position].baseQuantity = needed;
+                return;
+            }
         }
+        if (*known < 0)
+            return;
         Requirement& row = m_requirements[*known];
-        row.purchaseQuantity = row.baseUOM.isEmpty() || row.purchaseUOM.isEmpty()
-                                   ? 0
-                                   : ConvertQuantity(m_ingredients, row.baseUOM, row.purchaseUOM, row.baseQuantity);
-        const double costingQty = Number(m_ingredients, QStringLiteral("Costing Qty"));
-        const long double units =
-            costingQty == 0.0 || costingQty == 1.0 ? row.purchaseQuantity : row.purchaseQuantity / costingQty;
-        row.cost = Amount(m_ingredients, QStringLiteral("Cost")) * static_cast<double>(units);
+        if (row.baseUOM.compare(line.useUOM, Qt::CaseInsensitive) == 0)
+            row.baseQuantity += needed;
+        else if (Find(m_ingredients, row.shortName))
+            row.baseQuantity += ConvertQuantity(m_ingredients, line.useUOM, row.baseUOM, needed);
     }
 
+public:
+    // The purchase quantities and costs from the totals, each ingredient's row read once.
+    void PriceRequirements()
+    {
+        for (Requirement& row : m_requirements) {
+            if (!Find(m_ingredients, row.shortName))
+                continue;
+            row.purchaseQuantity = row.baseUOM.isEmpty() || row.purchaseUOM.isEmpty()
+                                       ? 0
+                                       : ConvertQuantity(m_ingredients, row.baseUOM, row.purchaseUOM, row.baseQuantity);
+            const double costingQty = Number(m_ingredients, QStringLiteral("Costing Qty"));
+            const long double units =
+                costingQty == 0.0 || costingQty == 1.0 ? row.purchaseQuantity : row.purchaseQuantity / costingQty;
+            row.cost = Amount(m_ingredients, QStringLiteral("Cost")) * static_cast<double>(units);
+        }
+    }
+
+private:
     RecipeBook m_recipes;
     vdb::Table m_ingredients;
     vdb::Table m_catalog;
     std::vector<Requirement> m_requirements;
-    QHash<QString, int> m_index; // upper-cased name -> position in m_requirements
+    QHash<QString, int> m_index; // upper-cased name -> position in m_requirements, -1: no ingredient
     QStringList m_cycles;
 };
 
@@ -165,6 +185,7 @@ ExplosionOutcome ExplodeIngredientRequirements(vdb::Database& database, int runI
     Explosion explosion(database);
     for (const OrderedItem& item : items)
         explosion.ExplodeCatalogItem(item);
+    explosion.PriceRequirements();
 
     vdb::Table rows(database, QStringLiteral("IngredientRequirements.db"));
     rows.Open();

@@ -83,9 +83,31 @@ bool HeaderCounts(const vdb::Table& header, const RequirementSourceTables& table
     return !HasValue(header, facility) || IsCodeSelected(header.FieldByName(facility).AsInteger(), choices.facilities);
 }
 
-// The line's name, or a custom one for a blank name or one the catalog look-up fails on; Has
-// Recipe from the catalog item found without regard to letter case.
-void NameTheItem(vdb::Table& row, const vdb::Table& line, vdb::Table& catalog, int& customCounter)
+// The catalog items' "Has Recipe", each name looked up once a collection, without regard to letter
+// case; a failed look-up is not remembered.
+class RecipeMarks final {
+public:
+    explicit RecipeMarks(vdb::Table& catalog) : m_catalog(catalog) {}
+
+    bool HasRecipe(const QString& name)
+    {
+        const QString key = name.toUpper();
+        if (const auto known = m_marks.constFind(key); known != m_marks.constEnd())
+            return *known;
+        m_catalog.SetRange({name}, {name});
+        m_catalog.First();
+        const bool hasRecipe = !m_catalog.Eof() && !Text(m_catalog, QStringLiteral("Recipe Short Name")).isEmpty();
+        m_marks.insert(key, hasRecipe);
+        return hasRecipe;
+    }
+
+private:
+    vdb::Table& m_catalog;
+    QHash<QString, bool> m_marks;
+};
+
+// The line's name, or a custom one for a blank name or one the catalog look-up fails on.
+void NameTheItem(vdb::Table& row, const vdb::Table& line, RecipeMarks& marks, int& customCounter)
 {
     const QString name = Text(line, CatalogShortName);
     bool hasRecipe = false;
@@ -94,9 +116,7 @@ void NameTheItem(vdb::Table& row, const vdb::Table& line, vdb::Table& catalog, i
         written = NextCustomName(customCounter);
     } else {
         try {
-            catalog.SetRange({name}, {name});
-            catalog.First();
-            hasRecipe = !catalog.Eof() && !Text(catalog, QStringLiteral("Recipe Short Name")).isEmpty();
+            hasRecipe = marks.HasRecipe(name);
         } catch (const std::exception&) {
             written = NextCustomName(customCounter);
         }
@@ -120,7 +140,7 @@ void WriteFigures(vdb::Table& row, const QString& suffix, const LineFigures& fig
 }
 
 void WriteRow(vdb::Table& row, int runId, const RequirementRequest& request, const RequirementSourceTables& tables,
-              const vdb::Table& header, const vdb::Table& line, vdb::Table& catalog, int& customCounter)
+              const vdb::Table& header, const vdb::Table& line, RecipeMarks& marks, int& customCounter)
 {
     const bool week = request.span == RequirementSpan::Week;
     row.Insert();
@@ -138,7 +158,7 @@ void WriteRow(vdb::Table& row, int runId, const RequirementRequest& request, con
     number(header, QStringLiteral("Order Number"));
     for (const CategoryField& category : Categories)
         number(line, QString::fromLatin1(category.field));
-    NameTheItem(row, line, catalog, customCounter);
+    NameTheItem(row, line, marks, customCounter);
     CopyAsIs(row, line, QStringLiteral("Title"));
     CopyAsIs(row, line, QStringLiteral("Description"));
     number(header, QStringLiteral("Room Facility"));
@@ -237,6 +257,7 @@ int CollectRequirementEntries(vdb::Database& database, int runId, const Requirem
     vdb::Table rows(database, RequirementTable(request.span));
     rows.Open();
 
+    RecipeMarks marks(catalog);
     int customCounter = 1;
     int written = 0;
     vdb::Transaction transaction(database);
@@ -249,7 +270,7 @@ int CollectRequirementEntries(vdb::Database& database, int runId, const Requirem
             for (lines.First(); !lines.Eof(); lines.Next()) {
                 if (!LineQualifies(lines, tables, request.choices))
                     continue;
-                WriteRow(rows, runId, request, tables, headers, lines, catalog, customCounter);
+                WriteRow(rows, runId, request, tables, headers, lines, marks, customCounter);
                 ++written;
                 if (request.progress)
                     request.progress(written);
