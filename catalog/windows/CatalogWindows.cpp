@@ -29,6 +29,12 @@
 #include "catalog/windows/velEventBarListForm.h"
 #include "catalog/windows/velEventBarPost.h"
 #include "catalog/windows/velEventBarRegisterLists.h"
+#include "catalog/windows/velItemRequirementsParametersForm.h"
+#include "catalog/windows/velItemRequirementsParametersAnyPeriodForm.h"
+#include "catalog/windows/velBarRequirementsParametersForm.h"
+#include "catalog/windows/velBarRequirementsParametersAnyPeriodForm.h"
+#include "catalog/windows/velIngredientRequirementsForm.h"
+#include "catalog/windows/velPeriodProductionRecipes.h"
 #include "core/windows/velMainControlPanel.h"
 #include "core/windows/velWindowRegistry.h"
 
@@ -86,5 +92,17 @@ void RegisterCatalogWindows()
     RegisterListWindow<TEventBarHistoryList>("TEventBarHistoryList");
     RegisterWindowClass(QStringLiteral("TEventBarPost"), [] { return std::make_unique<TEventBarPost>(); });
     RegisterWindowClass(QStringLiteral("TCopyEventBar"), [] { return std::make_unique<TCopyEventBar>(); });
+    RegisterWindowClass(QStringLiteral("TItemRequirementsParametersForm"),
+                        [] { return std::make_unique<TItemRequirementsParametersForm>(); });
+    RegisterWindowClass(QStringLiteral("TItemRequirementsParametersAnyPeriodForm"),
+                        [] { return std::make_unique<TItemRequirementsParametersAnyPeriodForm>(); });
+    RegisterWindowClass(QStringLiteral("TBarRequirementsParametersForm"),
+                        [] { return std::make_unique<TBarRequirementsParametersForm>(); });
+    RegisterWindowClass(QStringLiteral("TBarRequirementsParametersAnyPeriodForm"),
+                        [] { return std::make_unique<TBarRequirementsParametersAnyPeriodForm>(); });
+    RegisterWindowClass(QStringLiteral("TIngredientRequirements"),
+                        [] { return std::make_unique<TIngredientRequirements>(); });
+    RegisterWindowClass(QStringLiteral("TPeriodProductionRecipes"),
+                        [] { return std::make_unique<TPeriodProductionRecipes>(); });
     InstallPickerForOrderEditors();
 }

@@ -5,6 +5,7 @@
 #include "platform/db/Table.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/report/DataCalc.h"
+#include "platform/report/DataRatio.h"
 #include "platform/report/FormatError.h"
 #include "platform/report/GraphicComponents.h"
 #include "platform/report/LayoutNode.h"
@@ -30,6 +31,7 @@ std::map<QString, ComponentFactory, vbase::NoCaseLess>& Factories()
         built[QStringLiteral("DataText")] = [] { return std::make_unique<DataText>(); };
         built[QStringLiteral("DataMemo")] = [] { return std::make_unique<DataMemo>(); };
         built[QStringLiteral("DataCalc")] = [] { return std::make_unique<DataCalc>(); };
+        built[QStringLiteral("DataRatio")] = [] { return std::make_unique<DataRatio>(); };
         built[QStringLiteral("SystemVariable")] = [] { return std::make_unique<SystemVariable>(); };
         built[QStringLiteral("Image")] = [] { return std::make_unique<ImageComponent>(); };
         built[QStringLiteral("Line")] = [] { return std::make_unique<LineComponent>(); };

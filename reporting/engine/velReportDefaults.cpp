@@ -138,6 +138,12 @@ const std::vector<ShippedLayout>& ShippedLayouts()
          "Every bar saved, with its state and sales"},
         {"Event Bars History", "Posted Event Bars", "EventBarHistory.layout",
          "The posted bars with their posting date and sales"},
+        {"Weekly Item Requirements", "Weekly Item Requirements", "WeeklyItemRequirements.layout",
+         "Each item's lines by day of the week, with its totals, average price and cost percentage"},
+        {"Period Item Requirements", "Period Item Requirements", "PeriodItemRequirements.layout",
+         "Each item's lines over the period, with its totals, average price and cost percentage"},
+        {"Ingredient Requirements", "Ingredient Requirements", "IngredientRequirements.layout",
+         "Each ingredient the period needs in its base and purchase units, with its cost and the total"},
     };
     return layouts;
 }
@@ -228,6 +234,12 @@ const std::vector<ShippedDataView>& ShippedDataViews()
         detail("Event Bars Register", "BarLines", "EventBarDetailLinesRegister.DB", {}, "EventBarsRegister",
                "Transaction Number");
         list("Event Bars History", "EventBarsHistory", "EventBarHeadersHistory.DB", {});
+        // A run's rows alone: the windows range the main table on their "Run Id".
+        list("Weekly Item Requirements", "WeeklyItemRequirements", "WeeklyItemRequirements.DB",
+             "by Catalog Short Name");
+        list("Period Item Requirements", "PeriodItemRequirements", "PeriodItemRequirements.DB",
+             "by Catalog Short Name");
+        list("Ingredient Requirements", "IngredientRequirements", "IngredientRequirements.db", {});
         return rows;
     }();
     return views;

@@ -295,6 +295,42 @@ protected:
                        {"Sequence Number", 1000000},
                        {"Title", "House red wine"},
                        {"Quantity Start", Amount("24")}});
+        // Two lines of one item in a week: 40 % and 20 % of their own prices, 25 % of the item's.
+        for (const auto& [day, quantity, sales, costs, price] :
+             {std::tuple{1, 10, "100", "40", "10"}, std::tuple{3, 20, "300", "60", "15"}}) {
+            Add("WeeklyItemRequirements.DB",
+                {{"Run Id", 5},
+                 {"Date Day 1", OnDay(2024, 9, 16)},
+                 {"Catalog Short Name", "STEW"},
+                 {"Title", "Beef stew"},
+                 {"Order Number", 1000 + day},
+                 {"Room Short Name", "TERRACE"},
+                 {QStringLiteral("Quantity Day %1").arg(day).toLatin1().constData(), quantity},
+                 {"Quantity Total", quantity},
+                 {"Sales Total", Amount(sales)},
+                 {"Costs Total", Amount(costs)},
+                 {"Average Unit Price Total", Amount(price)},
+                 {"Product Cost % Total", 100.0 * std::atof(costs) / std::atof(sales)}});
+            Add("PeriodItemRequirements.DB", {{"Run Id", 5},
+                                              {"Catalog Short Name", "STEW"},
+                                              {"Order Number", 1000 + day},
+                                              {"Quantity Total", quantity},
+                                              {"Sales Total", Amount(sales)},
+                                              {"Costs Total", Amount(costs)}});
+        }
+        Add("IngredientRequirements.db", {{"Run Id", 5},
+                                          {"Ingredient Short Name", "FLOUR-00"},
+                                          {"Ingredient Title", "Italian 00 flour"},
+                                          {"Base Quantity", 6.075},
+                                          {"Base UOM", "kg"},
+                                          {"Purchase Quantity", 0.6075},
+                                          {"Purchase UOM", "sack"},
+                                          {"Cost", Amount("12.15")}});
+        Add("IngredientRequirements.db", {{"Run Id", 5},
+                                          {"Ingredient Short Name", "EGG"},
+                                          {"Base Quantity", 60},
+                                          {"Base UOM", "each"},
+                                          {"Cost", Amount("600.00")}});
     }
 
     // Prints the class's first layout to the archive and to PDF; the texts printed.
@@ -392,6 +428,16 @@ TEST_P(ShippedClassPrints, EveryLandedClassPrintsItsRowsOnANewSite)
         {"Event Bars", "", {"Event Bar Count Sheet", "12", "Terrace cocktail bar", "Sam Okafor", "House red wine"}},
         {"Event Bars Register", "", {"Event Bar Register", "12", "Terrace cocktail bar", "Closed", "$412.50"}},
         {"Event Bars History", "", {"Posted (Closed) Event Bars", "Terrace cocktail bar", "Sep 16, 2024"}},
+        {"Weekly Item Requirements",
+         "",
+         {"Weekly Item Requirements", "STEW", "Beef stew", "Mon Sep 16", "1001", "TERRACE", "10", "20", "30", "$400.00",
+          "$100.00", "$13.33", "25%"},
+         {"$12.50", "30%"}},
+        {"Period Item Requirements", "", {"Period Item Requirements", "STEW", "30", "$400.00", "$13.33", "25%"}},
+        {"Ingredient Requirements",
+         "",
+         {"Ingredient Requirements", "FLOUR-00", "Italian 00 flour", "6.075", "kg", "0.6075", "sack", "$12.15", "EGG",
+          "$612.15"}},
     };
     for (const ClassPrint& print : prints) {
         SCOPED_TRACE(print.reportClass);
