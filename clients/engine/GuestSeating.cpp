@@ -758,6 +758,52 @@ void GuestSeating::SetClient(int host, int customer)
     });
 }
 
+void GuestSeating::SetHostOrder(int host, int order)
+{
+    if (!UserHasRight(QStringLiteral("Contracts"), 2))
+        throw velmoraException(QStringLiteral("You may not make orders: that needs \"Contracts\" level 2."));
+    WriteHostOrder(host, order);
+}
+
+void GuestSeating::WriteHostOrder(int host, int order)
+{
+    Change(2, QStringLiteral("Giving the host its order"), [&] {
+        ReadHost(m_module.db(), m_list, host);
+        Exec(m_module.db(),
+             QStringLiteral("UPDATE GuestListHosts SET \"Order Number\" = :Order WHERE \"Transaction Number\" = :Host"),
+             {{QStringLiteral("Order"), order}, {QStringLiteral("Host"), host}});
+    });
+}
+
+bool GuestSeating::VoidHostOrder(int host, vrooms::VoidReasonProvider& reasons)
+{
+    RequireRight(2);
+    const int order = int(Scalar(m_module.db(),
+                                 QStringLiteral("SELECT \"Order Number\" FROM GuestListHosts WHERE "
+                                                "\"Transaction Number\" = :Host"),
+                                 {{QStringLiteral("Host"), host}}));
+    if (order <= 0)
+        return true;
+    moxTable orders(m_module.db(), m_module.Orders.TableName());
+    orders.SetMonitor(&m_module.Orders);
+    orders.Open();
+    if (orders.Locate(TransactionNumber, order)) {
+        const QString number = orders.FieldByName(QStringLiteral("Order Number")).AsString();
+        if (!UserHasRight(QStringLiteral("Contracts"), 3))
+            throw velmoraException(QStringLiteral("The host keeps its client: voiding its order #%1 needs "
+                                                  "\"Contracts\" level 3.")
+                                       .arg(number));
+        if (!orders.FieldByName(QStringLiteral("Amount Deposit Total")).AsCurrency().IsZero())
+            throw velmoraException(
+                QStringLiteral("The host keeps its client: its order #%1 holds deposits and is not voided.")
+                    .arg(number));
+        if (!VoidHeaderWithBooking(orders, reasons, vrooms::Allowed::Yes))
+            return false;
+    }
+    WriteHostOrder(host, 0);
+    return true;
+}
+
 // The quick list.
 
 void GuestSeating::GenerateTables(const QuickTables& plan)

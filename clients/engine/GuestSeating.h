@@ -9,6 +9,10 @@
 
 class TMainDatabase;
 
+namespace vrooms {
+class VoidReasonProvider;
+}
+
 // The seating rules of one guest list: its tables, its hosts (parties) and their guests with the
 // table and seat each one holds. Every change is one transaction under the list's named lock, the
 // checks inside it, and ends by counting every counter again from the rows it governs, so two
@@ -104,6 +108,14 @@ public:
     // The host's client: the host's name and every guest row named after the old client follow.
     void SetClient(int host, int customer);
 
+    // The host's own order, for host charges: its Transaction Number, made by the order editor
+    // ("Contracts" level 2).
+    void SetHostOrder(int host, int order);
+    // Before the host's client is cleared: its own order is voided with a reason ("Contracts"
+    // level 3) and the host no longer names it. False when the user gave no reason; raises, naming
+    // why, when the right is missing or the order holds deposits. True at once without an order.
+    bool VoidHostOrder(int host, vrooms::VoidReasonProvider& reasons);
+
     // The quick list: the head table and count tables of seats each, after the list's tables or
     // in their place. Seats per table below 1 is refused.
     struct QuickTables {
@@ -130,6 +142,7 @@ private:
     SeatCheck Check(int guest, int table, int seat);
     SeatCheck SeatInside(int guest, int table, int seat);
     void SetGuestCountInside(int host, int count);
+    void WriteHostOrder(int host, int order);
     int AddGuestRow(int host, const QString& name);
     QString ClientName(int customer, bool preferContact);
 

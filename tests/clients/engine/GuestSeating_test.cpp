@@ -1,6 +1,8 @@
 #include "clients/engine/GuestSeating.h"
 
 #include "core/engine/VelmoraGlobals.h"
+#include "rooms/engine/velRoomBookSupport.h"
+#include "rooms/engine/velRoomBookSupportTables.h"
 #include "tests/clients/engine/GuestListFixture.h"
 
 #include <gtest/gtest.h>
@@ -321,6 +323,60 @@ TEST_P(GuestSeatingTest, GuestsAreNamedAfterTheClientAndRenamedWithIt)
     seating.SetClient(host, 302);
     EXPECT_EQ(NamesOf(host), (QStringList{"Brown", "Guest of Brown", "Guest of Brown", "Ada Lovelace"}));
     EXPECT_THROW(seating.SetClient(host, 0), velmoraException);
+    ExpectSound();
+}
+
+class AnsweredReasons final : public vrooms::VoidReasonProvider {
+public:
+    std::optional<vrooms::VoidReason> answer;
+    std::optional<vrooms::VoidReason> AskVoidReason() override { return answer; }
+};
+
+TEST_P(GuestSeatingTest, TheHostsOwnOrderIsVoidedBeforeItsClientGoes)
+{
+    GuestSeating& seating = NewList();
+    TRoomBookSupportTables support(Module());
+    const int host = seating.AddHost(HostStatus::Attending, 300, 2);
+    StoreRow(QStringLiteral("OrderHeaders.DB"),
+             {{"Transaction Number", 6001}, {"Order Number", 2001}, {"Customer Number", 300}});
+    const auto hostOrder = [&] { return Host(host, "Order Number").AsInteger(); };
+    vtest::LogInWithRights(Module(), {{"Guest Lists", 2}, {"Contracts", 1}});
+    EXPECT_THROW(seating.SetHostOrder(host, 6001), velmoraException);
+    vtest::LogInWithRights(Module(), {{"Guest Lists", 2}, {"Contracts", 2}});
+    seating.SetHostOrder(host, 6001);
+    EXPECT_EQ(hostOrder(), 6001);
+
+    AnsweredReasons reasons;
+    const auto orderOnFile = [&] {
+        return RowCount(QStringLiteral("OrderHeaders.DB"), "Transaction Number", 6001) == 1;
+    };
+    // Without the right to void, or with a deposit, the order stays and the host keeps it.
+    EXPECT_THROW(seating.VoidHostOrder(host, reasons), velmoraException);
+    vtest::LogInWithRights(Module(), {{"Guest Lists", 2}, {"Contracts", 3}});
+    {
+        vdb::Table orders(Db(), QStringLiteral("OrderHeaders.DB"));
+        orders.Open();
+        ASSERT_TRUE(orders.Locate(QStringLiteral("Transaction Number"), 6001));
+        orders.Edit();
+        orders.FieldByName(QStringLiteral("Amount Deposit Total")).SetAsCurrency(vbase::Currency::Parse("50.00"));
+        orders.Post();
+        EXPECT_THROW(seating.VoidHostOrder(host, reasons), velmoraException);
+        orders.Edit();
+        orders.FieldByName(QStringLiteral("Amount Deposit Total")).SetAsCurrency(vbase::Currency());
+        orders.Post();
+    }
+    EXPECT_TRUE(orderOnFile());
+    // No reason given: nothing is voided.
+    EXPECT_FALSE(seating.VoidHostOrder(host, reasons));
+    EXPECT_TRUE(orderOnFile());
+    EXPECT_EQ(hostOrder(), 6001);
+
+    reasons.answer = vrooms::VoidReason{3, QStringLiteral("host left")};
+    EXPECT_TRUE(seating.VoidHostOrder(host, reasons));
+    EXPECT_FALSE(orderOnFile());
+    EXPECT_EQ(Field("OrderHeadersRegister.DB", "Transaction Number", {6001}, "State").AsInteger(), 1);
+    EXPECT_EQ(hostOrder(), 0);
+    EXPECT_TRUE(seating.VoidHostOrder(host, reasons)); // no order left
     ExpectSound();
 }
 
