@@ -4,6 +4,8 @@
 #include "clients/windows/velClientForm.h"
 #include "clients/windows/velClientImportStatus.h"
 #include "clients/windows/velGroupListForm.h"
+#include "clients/windows/velGuestListForm.h"
+#include "clients/windows/velGuestListsList.h"
 #include "clients/windows/velGuestRoomRequirements.h"
 #include "clients/windows/velClientPicker.h"
 #include "clients/windows/velMailingListForm.h"
@@ -51,4 +53,11 @@ void RegisterClientWindows()
         return std::make_unique<TGuestRoomRequirements>(TGuestRoomRequirements::Mode::ReadOnly);
     });
     InstallClientImportStatus();
+    Register<TGuestListForm>("TGuestListForm");
+    RegisterWindowClass(QStringLiteral("TGuestListsLists"), [] {
+        auto form = std::make_unique<TGuestListsLists>();
+        if (TMainControlPanelForm* panel = MainControlPanel())
+            form->SetControlPanel(panel->MainControlPanel);
+        return form;
+    });
 }
