@@ -56,9 +56,10 @@ moxNumericEdit* Figure(QWidget* parent, const char* name)
     return edit;
 }
 
-moxBaseGrid* Grid(QWidget* parent, const QString& name, int columns)
+moxBaseGrid* Grid(QWidget* parent, const QString& name, int columns, moxTable* table)
 {
     auto* grid = new moxBaseGrid(parent);
+    grid->SetDataTable(table);
     grid->setObjectName(name);
     grid->SetColCount(columns);
     grid->SetLockedRowsCell(new moxColumnHeadings(grid));
@@ -176,6 +177,8 @@ TGuestListForm::TGuestListForm(QWidget* parent)
     edtOrderNumber->SetRangeHi(vbase::Currency::FromInt(99999999));
     edtOrderNumber->SetMsgTable(&lists.clErrorsAndWarnings);
     edtOrderNumber->SetMsgError(OrderTakenMessage);
+    edtOrderNumber->SetShowButton(false);
+    edtOrderNumber->setMaximumWidth(120);
     connect(edtOrderNumber, &QLineEdit::editingFinished, this, [this] { OrderNumberEntered(); });
     order->addRow(QStringLiteral("&Order Number"), edtOrderNumber);
     const auto label = [summary](const char* name) {
@@ -202,6 +205,8 @@ TGuestListForm::TGuestListForm(QWidget* parent)
     edtCutOffDays->SetNumericType(moxNumericTypes::ntInteger);
     edtCutOffDays->SetRangeLo(vbase::Currency());
     edtCutOffDays->SetRangeHi(vbase::Currency::FromInt(999));
+    edtCutOffDays->SetShowButton(false);
+    edtCutOffDays->setMaximumWidth(80);
     connect(edtCutOffDays, &QLineEdit::editingFinished, this, [this] { CutOffDaysEntered(); });
     order->addRow(QStringLiteral("C&ut Off Days"), edtCutOffDays);
     lblCutOffDate = label("lblCutOffDate");
@@ -240,7 +245,7 @@ TGuestListForm::TGuestListForm(QWidget* parent)
     boxes->addStretch(1);
     summaryLayout->addLayout(boxes, 0, 1, 2, 1);
 
-    grdTables = Grid(summary, QStringLiteral("grdTables"), 4);
+    grdTables = Grid(summary, QStringLiteral("grdTables"), 4, ListTables);
     AddGridColumn<moxNumericCell>(*grdTables, 0, 60, QStringLiteral("Table Number"), ListTables)
         ->SetAccess(vui::CellAccess::otxReadOnly);
     AddGridColumn<moxEditCell>(*grdTables, 1, 200, QStringLiteral("Description"), ListTables);
@@ -261,7 +266,7 @@ TGuestListForm::TGuestListForm(QWidget* parent)
     auto* hostsLayout = new QGridLayout(hostsPage);
     for (int status = 0; status < 4; ++status) {
         moxTable* hosts = Hosts[std::size_t(status)];
-        moxBaseGrid* grid = Grid(hostsPage, QStringLiteral("grdHosts%1").arg(status), status == 0 ? 3 : 2);
+        moxBaseGrid* grid = Grid(hostsPage, QStringLiteral("grdHosts%1").arg(status), status == 0 ? 3 : 2, hosts);
         grdHosts[std::size_t(status)] = grid;
         AddGridColumn<moxEditCell>(*grid, 0, 220, QStringLiteral("Host Name"), hosts)
             ->SetAccess(vui::CellAccess::otxReadOnly);
@@ -281,7 +286,7 @@ TGuestListForm::TGuestListForm(QWidget* parent)
     // Guests.
     auto* guestsPage = new QWidget(Tabs);
     auto* guestsLayout = new QVBoxLayout(guestsPage);
-    grdGuests = Grid(guestsPage, QStringLiteral("grdGuests"), 5);
+    grdGuests = Grid(guestsPage, QStringLiteral("grdGuests"), 5, Guests);
     AddGridColumn<moxEditCell>(*grdGuests, 0, 220, QStringLiteral("Guest Name"), Guests);
     mgcTable = AddGridColumn<moxNumericCell>(*grdGuests, 1, 60, QStringLiteral("Table Number"), Guests);
     mgcSeat = AddGridColumn<moxNumericCell>(*grdGuests, 2, 60, QStringLiteral("Seat Number"), Guests);

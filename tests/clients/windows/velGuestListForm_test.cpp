@@ -11,6 +11,7 @@
 #include "tests/clients/ClientFormsFixture.h"
 #include "tests/clients/engine/GuestListFixture.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/WindowShot.h"
 
 #include <QLabel>
 #include <QTabWidget>
@@ -208,6 +209,25 @@ TEST_P(GuestListFormTest, HandlersAskTheirRights)
     }
     SetLoggedInUser(m_savedUser);
     EXPECT_EQ(Host(host, "Status").AsInteger(), 0);
+}
+
+TEST_P(GuestListFormTest, EveryTabFitsTheScreenWithItsFigures)
+{
+    auto form = Open(-Order);
+    for (int i = 0; i < 3; ++i)
+        m_seating->AddTable();
+    const int smith = m_seating->AddHost(HostStatus::Attending, 300, 5);
+    m_seating->AddHost(HostStatus::Attending, 301, 3);
+    m_seating->AddHost(HostStatus::WaitListed, 302, 2);
+    m_seating->SeatParty(GuestsOf(smith)[0], 1);
+    form->ShowList();
+    for (int tab = 0; tab < 3; ++tab) {
+        form->Tabs->setCurrentIndex(tab);
+        const QImage shot = vtest::SaveWindowShot(*form, QStringLiteral("guest-list-tab-%1").arg(tab));
+        EXPECT_FALSE(shot.isNull());
+    }
+    EXPECT_EQ(form->Guests->RecordCount(), 8);
+    EXPECT_EQ(form->edtAssigned->GetAsInteger(), 5);
 }
 
 TEST_P(GuestListFormTest, TheBrowseOpensAndFindsLists)
