@@ -1,5 +1,7 @@
 #include "clients/windows/velGuestListForm.h"
 
+#include "clients/windows/velGuestQuickTableListForm.h"
+
 #include "components/data/FieldNames.h"
 #include "components/data/mxTable.h"
 #include "components/data/mxTypSupStatus.h"
@@ -29,6 +31,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -248,7 +251,7 @@ TGuestListForm::TGuestListForm(QWidget* parent)
     grdTables = Grid(summary, QStringLiteral("grdTables"), 4, ListTables);
     AddGridColumn<moxNumericCell>(*grdTables, 0, 60, QStringLiteral("Table Number"), ListTables)
         ->SetAccess(vui::CellAccess::otxReadOnly);
-    AddGridColumn<moxEditCell>(*grdTables, 1, 200, QStringLiteral("Description"), ListTables);
+    AddGridColumn<moxEditCell>(*grdTables, 1, 160, QStringLiteral("Description"), ListTables);
     mgcTotalSeats = AddGridColumn<moxNumericCell>(*grdTables, 2, 80, QStringLiteral("Total Seats"), ListTables);
     AddGridColumn<moxNumericCell>(*grdTables, 3, 80, QStringLiteral("Assigned Seats"), ListTables)
         ->SetAccess(vui::CellAccess::otxReadOnly);
@@ -257,7 +260,13 @@ TGuestListForm::TGuestListForm(QWidget* parent)
             m_enteredSeats = int(ListTables->FieldByName(QStringLiteral("Total Seats")).AsInteger());
     };
     grdTables->OnDoneEdit = [this](vui::TableGrid&, int row, int col) { TableCellEdited(row, col); };
-    summaryLayout->addWidget(grdTables, 1, 0);
+    auto* tablesBox = new QVBoxLayout;
+    tablesBox->addWidget(grdTables, 1);
+    btnQuickList = new QPushButton(QStringLiteral("&Quick List"), summary);
+    btnQuickList->setObjectName(QStringLiteral("btnQuickList"));
+    connect(btnQuickList, &QPushButton::clicked, this, [this] { QuickList(); });
+    tablesBox->addWidget(btnQuickList, 0, Qt::AlignLeft);
+    summaryLayout->addLayout(tablesBox, 1, 0);
     summaryLayout->setRowStretch(1, 1);
     Tabs->addTab(summary, QStringLiteral("&Summary"));
 
@@ -538,6 +547,19 @@ void TGuestListForm::OrderNumberEntered()
     }
 }
 
+void TGuestListForm::QuickList()
+{
+    if (!m_seating || HasErrors() || !MayChange())
+        return;
+    if (List->Editing())
+        List->Post();
+    TFormLaunchOptions options;
+    options.Caller = this;
+    options.Id = m_seating->List();
+    ShowModalForm(FormClassOf<TGuestQuickTableListForm>(), options);
+    ShowList();
+}
+
 void TGuestListForm::CutOffDaysEntered()
 {
     if (!Shown() || !MayChange() || !m_seating || !edtCutOffDays->isModified())
@@ -772,6 +794,7 @@ void TGuestListForm::UpdateButtons()
             enabled = enabled + T::tbbVoid;
     }
     ToolBar->SetEnabledButtons(enabled);
+    btnQuickList->setEnabled(m_seating && !HasErrors() && MayChange());
 }
 
 void TGuestListForm::RecordSaved()

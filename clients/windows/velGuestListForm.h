@@ -7,6 +7,7 @@
 #include <memory>
 
 class QLabel;
+class QPushButton;
 class QTabWidget;
 class moxBaseGrid;
 class moxColumnHeadings;
@@ -40,6 +41,8 @@ public:
     // "Order Number" typed: the list takes that order, or the field shows why not.
     void OrderNumberEntered();
     void CutOffDaysEntered();
+    // The quick list, modal; the tables and figures are read again after it.
+    void QuickList();
     // A host of a host grid moves to the status of another (a drop of one grid on another).
     void MoveHost(vclients::HostStatus from, vclients::HostStatus to);
     // Reads every table again and shows the figures.
@@ -62,6 +65,7 @@ public:
     QLabel* lblCutOffDate = nullptr;
     moxBaseGrid* grdTables = nullptr;
     moxNumericCell* mgcTotalSeats = nullptr;
+    QPushButton* btnQuickList = nullptr;
     moxNumericEdit* edtTables = nullptr;
     moxNumericEdit* edtSeats = nullptr;
     moxNumericEdit* edtAssigned = nullptr;

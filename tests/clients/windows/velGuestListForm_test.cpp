@@ -2,6 +2,7 @@
 
 #include "clients/windows/velClientRegistration.h"
 #include "clients/windows/velGuestListsList.h"
+#include "clients/windows/velGuestQuickTableListForm.h"
 #include "components/data/FieldNames.h"
 #include "components/data/mxTable.h"
 #include "components/editors/mxNumericEdit.h"
@@ -13,6 +14,7 @@
 #include "tests/support/EventLoop.h"
 #include "tests/support/WindowShot.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -228,6 +230,48 @@ TEST_P(GuestListFormTest, EveryTabFitsTheScreenWithItsFigures)
     }
     EXPECT_EQ(form->Guests->RecordCount(), 8);
     EXPECT_EQ(form->edtAssigned->GetAsInteger(), 5);
+}
+
+TEST_P(GuestListFormTest, TheQuickListStartsFromTheOrderAndMakesTheTables)
+{
+    const int list = GuestSeating::StartList(Module(), Order);
+    m_seating = std::make_unique<GuestSeating>(Module(), list);
+    auto quick = vtest::LaunchForm<TGuestQuickTableListForm>(m_launches, list);
+    vtest::ProcessEventsFor(1);
+    // 130 expected, no head table on the order, 8 a table: 17 tables hold them all.
+    EXPECT_EQ(quick->edtHeadTableSeats->GetAsInteger(), 0);
+    EXPECT_EQ(quick->edtSeatsPerTable->GetAsInteger(), 8);
+    EXPECT_EQ(quick->edtTableCount->GetAsInteger(), 17);
+    EXPECT_EQ(quick->edtCapacity->GetAsInteger(), 136);
+    EXPECT_FALSE(quick->chkRemoveExisting->isEnabled());
+    // A head table of 10 and a capacity of 100 typed: 11 tables, 98 seats.
+    quick->edtHeadTableSeats->SetAsInteger(10);
+    quick->edtCapacity->SetAsInteger(100);
+    quick->edtCapacity->editingFinished();
+    EXPECT_EQ(quick->edtTableCount->GetAsInteger(), 11);
+    EXPECT_EQ(quick->edtCapacity->GetAsInteger(), 98);
+    // No seats per table: the field is in error and nothing is made.
+    quick->edtSeatsPerTable->SetAsInteger(0);
+    quick->edtSeatsPerTable->textEdited(QStringLiteral("0"));
+    EXPECT_EQ(quick->edtSeatsPerTable->MsgState(), moxMessageStates::msError);
+    quick->Generate();
+    EXPECT_EQ(RowCount(QStringLiteral("GuestListTables.db")), 0);
+    EXPECT_TRUE(quick->isVisible());
+    quick->edtSeatsPerTable->SetAsInteger(8);
+    quick->Generate();
+    EXPECT_FALSE(quick->isVisible());
+    EXPECT_EQ(ListField("Total Tables"), 12);
+    EXPECT_EQ(ListField("Total Seats"), 98);
+    EXPECT_EQ(Table(1, "Description").AsString(), "Head Table");
+    EXPECT_EQ(Field("OrderHeaders.DB", "Order Number", {Order}, "Expected Guest HeadTbl").AsInteger(), 10);
+    ExpectSound();
+
+    // Opened again, the list has tables: their removal is offered and ticked.
+    auto again = vtest::LaunchForm<TGuestQuickTableListForm>(m_launches, list);
+    vtest::ProcessEventsFor(1);
+    EXPECT_TRUE(again->chkRemoveExisting->isEnabled());
+    EXPECT_TRUE(again->chkRemoveExisting->isChecked());
+    EXPECT_EQ(again->edtHeadTableSeats->GetAsInteger(), 10);
 }
 
 TEST_P(GuestListFormTest, TheBrowseOpensAndFindsLists)
