@@ -1,6 +1,7 @@
 #include "clients/windows/velGuestListForm.h"
 
 #include "clients/windows/velGuestQuickTableListForm.h"
+#include "clients/windows/velTablePicker.h"
 
 #include "components/data/FieldNames.h"
 #include "components/data/mxTable.h"
@@ -23,9 +24,13 @@
 #include "core/windows/velRegisteredForms.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "platform/ui/DragStarter.h"
 #include "platform/ui/MessageBoxes.h"
 
 #include <QApplication>
+#include <QDrag>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -309,6 +314,10 @@ TGuestListForm::TGuestListForm(QWidget* parent)
         ->SetAccess(vui::CellAccess::otxReadOnly);
     AddGridColumn<moxEditCell>(*grdGuests, 4, 200, QStringLiteral("Note"), Guests);
     grdGuests->OnDoneEdit = [this](vui::TableGrid&, int row, int col) { GuestCellEdited(row, col); };
+    grdGuests->viewport()->setAcceptDrops(true);
+    grdGuests->viewport()->setMouseTracking(true);
+    grdGuests->viewport()->installEventFilter(this);
+    new vui::DragStarter(*grdGuests->viewport(), [this](const QPoint& press) { StartGuestDrag(press); });
     guestsLayout->addWidget(grdGuests, 1);
     Tabs->addTab(guestsPage, QStringLiteral("&Guests"));
 
@@ -338,6 +347,7 @@ TGuestListForm::TGuestListForm(QWidget* parent)
             // Printing is an extra: a failure leaves the list as it is.
         }
     };
+    connect(Tabs, &QTabWidget::currentChanged, this, [this] { HideTablePicker(); });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (!now || !isAncestorOf(now))
             return;
@@ -445,6 +455,8 @@ void TGuestListForm::ShowList()
     ShowFigures();
     UpdateButtons();
     RefreshCaption();
+    if (TTablePicker* picker = ExistingTablePicker(); picker && picker->isVisible())
+        picker->RefreshTables();
 }
 
 void TGuestListForm::ShowOrder()
@@ -774,6 +786,109 @@ void TGuestListForm::GridFocused(int grid)
 {
     m_activeGrid = grid;
     UpdateButtons();
+    if (grid == GuestsGridIndex)
+        ShowTablePicker();
+    else
+        HideTablePicker();
+}
+
+void TGuestListForm::ShowTablePicker()
+{
+    if (!m_seating || Guests->IsEmpty() || HasErrors() || !isActiveWindow() || !grdGuests->hasFocus())
+        return;
+    TTablePicker& picker = TablePicker();
+    picker.OnGuestDropped = [this](int guest) { UnseatDroppedGuest(guest); };
+    picker.ShowList(m_seating->List());
+    if (picker.isVisible())
+        return;
+    picker.ShowInactive();
+    const QRect frame = frameGeometry();
+    picker.move(frame.x() + frame.width(), frame.y());
+}
+
+void TGuestListForm::HideTablePicker()
+{
+    if (TTablePicker* picker = ExistingTablePicker())
+        picker->hide();
+}
+
+bool TGuestListForm::DropTableOnGuest(int row, int table)
+{
+    if (!MayChange() || row < grdGuests->LockedRows() || Guests->IsEmpty() || table <= 0)
+        return false;
+    Guests->SetRecNo(grdGuests->RecNoOfRow(row));
+    const int guest = int(Guests->FieldByName(TransactionNumber).AsInteger());
+    SeatCheck check = SeatCheck::NoTable;
+    const bool done = Run([&](GuestSeating& seating) { check = seating.SeatParty(guest, table); });
+    if (Guests->Locate(TransactionNumber, guest))
+        grdGuests->SetActiveRow(grdGuests->RowOfRecNo(Guests->RecNo()));
+    if (TTablePicker* picker = ExistingTablePicker())
+        picker->RefreshTables();
+    return done && vclients::SeatAllowed(check);
+}
+
+void TGuestListForm::UnseatDroppedGuest(int guest)
+{
+    Run([guest](GuestSeating& seating) { seating.Unseat(guest); });
+    if (TTablePicker* picker = ExistingTablePicker())
+        picker->RefreshTables();
+}
+
+void TGuestListForm::StartGuestDrag(const QPoint& press)
+{
+    const vui::TableGrid::CellPosition cell = grdGuests->CellAtPoint(press);
+    if (!MayChange() || cell.row < grdGuests->LockedRows() || Guests->IsEmpty())
+        return;
+    grdGuests->SetActiveRow(cell.row);
+    Guests->SetRecNo(grdGuests->RecNoOfRow(cell.row));
+    if (Guests->FieldByName(QStringLiteral("Table Number")).AsInteger() <= 0)
+        return;
+    auto* drag = new QDrag(grdGuests);
+    auto* mime = new QMimeData;
+    mime->setData(QString::fromLatin1(TTablePicker::GuestMimeType),
+                  QByteArray::number(Guests->FieldByName(TransactionNumber).AsInteger()));
+    drag->setMimeData(mime);
+    drag->exec(Qt::MoveAction, Qt::MoveAction);
+}
+
+bool TGuestListForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == grdGuests->viewport() && GuestGridEvent(*event))
+        return true;
+    return TRecordEditor::eventFilter(watched, event);
+}
+
+bool TGuestListForm::GuestGridEvent(QEvent& event)
+{
+    // Only the picker's tables, over a guest the table has a seat for.
+    if (m_tableDrops.Follow(event, [this](const QDropEvent& drag) {
+            return MayChange() && drag.mimeData()->hasFormat(QString::fromLatin1(TTablePicker::TableMimeType));
+        }))
+        return true;
+    switch (event.type()) {
+    case QEvent::MouseMove: ShowTablePicker(); return false;
+    case QEvent::Drop: {
+        auto& drop = static_cast<QDropEvent&>(event);
+        bool isTable = false;
+        const int table = drop.mimeData()->data(QString::fromLatin1(TTablePicker::TableMimeType)).toInt(&isTable);
+        const int row = grdGuests->CellAtPoint(drop.position().toPoint()).row;
+        if (m_tableDrops.TakeDrop() && isTable && DropTableOnGuest(row, table))
+            drop.acceptProposedAction();
+        return true;
+    }
+    default: return false;
+    }
+}
+
+void TGuestListForm::changeEvent(QEvent* event)
+{
+    TRecordEditor::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
+        TTablePicker* picker = ExistingTablePicker();
+        // The picker showing beside the editor takes no activation: only another window hides it.
+        if (picker && QApplication::activeWindow() != picker)
+            picker->hide();
+    }
 }
 
 void TGuestListForm::UpdateButtons()

@@ -2,6 +2,9 @@
 
 #include "clients/engine/GuestSeating.h"
 #include "core/windows/RecordEditor.h"
+#include "platform/ui/DropGate.h"
+
+#include <QPoint>
 
 #include <array>
 #include <memory>
@@ -45,6 +48,14 @@ public:
     void QuickList();
     // A host of a host grid moves to the status of another (a drop of one grid on another).
     void MoveHost(vclients::HostStatus from, vclients::HostStatus to);
+    // The table picker beside the editor while the Guests grid has the focus, the list has guests
+    // and no errors are counted; hidden otherwise.
+    void ShowTablePicker();
+    void HideTablePicker();
+    // A table dropped from the picker on a guest row seats the guest and its party there.
+    bool DropTableOnGuest(int row, int table);
+    // A seated guest dragged onto the picker loses its seat.
+    void UnseatDroppedGuest(int guest);
     // Reads every table again and shows the figures.
     void ShowList();
 
@@ -82,8 +93,14 @@ public:
     moxNumericCell* mgcSeat = nullptr;
     moxFormattedText* edtNotes = nullptr;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
 private:
     void FormShow();
+    bool GuestGridEvent(QEvent& event);
+    void StartGuestDrag(const QPoint& press);
     void RecordSaved() override;
     bool IsNewRecord() const override;
     void UseList(int list);
@@ -105,4 +122,5 @@ private:
     std::unique_ptr<vclients::GuestSeating> m_seating;
     int m_activeGrid = -2; // TableGridIndex, a host status, 4 for the Guests grid; -2 none
     int m_enteredSeats = 0;
+    vui::DropGate m_tableDrops;
 };

@@ -3,6 +3,7 @@
 #include "clients/windows/velClientRegistration.h"
 #include "clients/windows/velGuestListsList.h"
 #include "clients/windows/velGuestQuickTableListForm.h"
+#include "clients/windows/velTablePicker.h"
 #include "components/data/FieldNames.h"
 #include "components/data/mxTable.h"
 #include "components/editors/mxNumericEdit.h"
@@ -28,6 +29,13 @@ using T = moxToolBarButtonTypes;
 
 class GuestListFormTest : public vtest::GuestListTest {
 protected:
+    // The picker of the run lives on the module, which each case opens afresh.
+    void TearDown() override
+    {
+        delete ExistingTablePicker();
+        vtest::GuestListTest::TearDown();
+    }
+
     std::unique_ptr<TGuestListForm> Open(int id)
     {
         auto form = vtest::LaunchForm<TGuestListForm>(m_launches, id);
@@ -230,6 +238,45 @@ TEST_P(GuestListFormTest, EveryTabFitsTheScreenWithItsFigures)
     }
     EXPECT_EQ(form->Guests->RecordCount(), 8);
     EXPECT_EQ(form->edtAssigned->GetAsInteger(), 5);
+}
+
+TEST_P(GuestListFormTest, ThePickerServesTheGuestsGridBothWays)
+{
+    auto form = Open(-Order);
+    m_seating->AddTable();
+    m_seating->AddTable();
+    m_seating->ResizeTable(2, 4);
+    const int party = m_seating->AddHost(HostStatus::Attending, 300, 4);
+    form->ShowList();
+    // Not on the Summary tab, nor without errors counted on an empty list.
+    Focus(*form, *form->grdTables);
+    EXPECT_TRUE(!ExistingTablePicker() || !ExistingTablePicker()->isVisible());
+    form->Tabs->setCurrentIndex(2);
+    Focus(*form, *form->grdGuests);
+    ASSERT_NE(ExistingTablePicker(), nullptr);
+    TTablePicker& picker = *ExistingTablePicker();
+    EXPECT_TRUE(picker.isVisible());
+    EXPECT_EQ(picker.Tables->RecordCount(), 2);
+    EXPECT_GE(picker.frameGeometry().left(), form->frameGeometry().right());
+
+    // Table 2 dropped on the party's first guest seats all four: the full table leaves the picker.
+    ASSERT_TRUE(form->Guests->Locate(vfields::TransactionNumber, GuestsOf(party)[0]));
+    EXPECT_TRUE(form->DropTableOnGuest(form->grdGuests->RowOfRecNo(form->Guests->RecNo()), 2));
+    for (const int guest : GuestsOf(party))
+        EXPECT_EQ(Guest(guest, "Table Number").AsInteger(), 2);
+    EXPECT_EQ(picker.Tables->RecordCount(), 1);
+    EXPECT_EQ(form->edtAssigned->GetAsInteger(), 4);
+    // A guest dragged back onto the picker frees its seat, and the table comes back.
+    picker.OnGuestDropped(GuestsOf(party)[1]);
+    picker.RefreshTables();
+    EXPECT_EQ(Guest(GuestsOf(party)[1], "Table Number").AsInteger(), 0);
+    EXPECT_EQ(picker.Tables->RecordCount(), 2);
+    EXPECT_EQ(form->edtAssigned->GetAsInteger(), 3);
+
+    // Another tab hides it.
+    form->Tabs->setCurrentIndex(0);
+    EXPECT_FALSE(picker.isVisible());
+    ExpectSound();
 }
 
 TEST_P(GuestListFormTest, TheQuickListStartsFromTheOrderAndMakesTheTables)
