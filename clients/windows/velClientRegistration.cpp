@@ -5,6 +5,7 @@
 #include "clients/windows/velClientImportStatus.h"
 #include "clients/windows/velGroupListForm.h"
 #include "clients/windows/velGuestListForm.h"
+#include "clients/windows/velGuestListHostForm.h"
 #include "clients/windows/velGuestListsList.h"
 #include "clients/windows/velGuestRoomRequirements.h"
 #include "clients/windows/velClientPicker.h"
@@ -54,6 +55,7 @@ void RegisterClientWindows()
     });
     InstallClientImportStatus();
     Register<TGuestListForm>("TGuestListForm");
+    Register<TGuestListHostForm>("TGuestListHostForm");
     RegisterWindowClass(QStringLiteral("TGuestListsLists"), [] {
         auto form = std::make_unique<TGuestListsLists>();
         if (TMainControlPanelForm* panel = MainControlPanel())
