@@ -290,6 +290,9 @@ TGuestListForm::TGuestListForm(QWidget* parent)
         if (status == 0)
             AddGridColumn<moxCheckBoxCell>(*grid, 2, 90, QStringLiteral("Confirmation Sent"), hosts);
         grid->OnDoneEdit = [this, status](vui::TableGrid&, int row, int col) { HostCellEdited(status, row, col); };
+        grid->viewport()->setAcceptDrops(true);
+        grid->viewport()->installEventFilter(this);
+        new vui::DragStarter(*grid->viewport(), [this, status](const QPoint& press) { StartHostDrag(status, press); });
         auto* box = new QVBoxLayout;
         box->addWidget(new QLabel(QString::fromLatin1(HostGridCaptions[status]).trimmed(), hostsPage));
         box->addWidget(grid, 1);
@@ -851,10 +854,50 @@ void TGuestListForm::StartGuestDrag(const QPoint& press)
     drag->exec(Qt::MoveAction, Qt::MoveAction);
 }
 
+void TGuestListForm::StartHostDrag(int status, const QPoint& press)
+{
+    moxBaseGrid& grid = *grdHosts[std::size_t(status)];
+    const vui::TableGrid::CellPosition cell = grid.CellAtPoint(press);
+    if (!MayChange() || cell.row < grid.LockedRows() || Hosts[std::size_t(status)]->IsEmpty())
+        return;
+    grid.SetActiveRow(cell.row);
+    auto* drag = new QDrag(&grid);
+    auto* mime = new QMimeData;
+    mime->setData(QString::fromLatin1(HostMimeType), QByteArray::number(status));
+    drag->setMimeData(mime);
+    drag->exec(Qt::MoveAction, Qt::MoveAction);
+}
+
+bool TGuestListForm::HostGridEvent(int status, QEvent& event)
+{
+    // Each host grid takes the hosts of the other three.
+    if (m_hostDrops.Follow(event, [this, status](const QDropEvent& drag) {
+            const QByteArray from = drag.mimeData()->data(QString::fromLatin1(HostMimeType));
+            return MayChange() && !from.isEmpty() && from.toInt() != status;
+        }))
+        return true;
+    if (event.type() != QEvent::Drop)
+        return false;
+    auto& drop = static_cast<QDropEvent&>(event);
+    bool isStatus = false;
+    const int from = drop.mimeData()->data(QString::fromLatin1(HostMimeType)).toInt(&isStatus);
+    if (m_hostDrops.TakeDrop() && isStatus && from >= 0 && from < 4) {
+        MoveHost(HostStatus(from), HostStatus(status));
+        drop.acceptProposedAction();
+    }
+    return true;
+}
+
 bool TGuestListForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == grdGuests->viewport() && GuestGridEvent(*event))
+    // Events reach the filter while the grids are still being made.
+    if (grdGuests && watched == grdGuests->viewport() && GuestGridEvent(*event))
         return true;
+    for (int status = 0; status < 4; ++status) {
+        moxBaseGrid* grid = grdHosts[std::size_t(status)];
+        if (grid && watched == grid->viewport() && HostGridEvent(status, *event))
+            return true;
+    }
     return TRecordEditor::eventFilter(watched, event);
 }
 

@@ -31,6 +31,8 @@ public:
     static constexpr int OrderTakenMessage = 31; // of clErrorsAndWarnings
     static constexpr int MaximumMessage = 32;
     static constexpr int TableGridIndex = -1;
+    // What a drag of a host carries: the status of the grid it leaves, as text.
+    static constexpr char HostMimeType[] = "application/x-velmora-guest-host";
 
     explicit TGuestListForm(QWidget* parent = nullptr);
     ~TGuestListForm() override;
@@ -101,6 +103,8 @@ private:
     void FormShow();
     bool GuestGridEvent(QEvent& event);
     void StartGuestDrag(const QPoint& press);
+    void StartHostDrag(int status, const QPoint& press);
+    bool HostGridEvent(int status, QEvent& event);
     void RecordSaved() override;
     bool IsNewRecord() const override;
     void UseList(int list);
@@ -123,4 +127,5 @@ private:
     int m_activeGrid = -2; // TableGridIndex, a host status, 4 for the Guests grid; -2 none
     int m_enteredSeats = 0;
     vui::DropGate m_tableDrops;
+    vui::DropGate m_hostDrops;
 };

@@ -1,6 +1,5 @@
 #include "clients/windows/velGuestListForm.h"
 
-#include "clients/windows/velClientRegistration.h"
 #include "clients/windows/velGuestListsList.h"
 #include "clients/windows/velGuestQuickTableListForm.h"
 #include "clients/windows/velTablePicker.h"
@@ -15,7 +14,10 @@
 #include "tests/support/EventLoop.h"
 #include "tests/support/WindowShot.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QLabel>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -26,6 +28,18 @@ using vclients::GuestSeating;
 using vclients::HostStatus;
 using vui::ModalResult;
 using T = moxToolBarButtonTypes;
+
+// A drag carrying data of that type entering the widget and dropped there; whether it was taken.
+bool DropOn(QWidget& viewport, const char* type, const QByteArray& data)
+{
+    QMimeData mime;
+    mime.setData(QString::fromLatin1(type), data);
+    QDragEnterEvent enter(QPoint(20, 40), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&viewport, &enter);
+    QDropEvent drop(QPointF(20, 40), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&viewport, &drop);
+    return drop.isAccepted();
+}
 
 class GuestListFormTest : public vtest::GuestListTest {
 protected:
@@ -167,7 +181,9 @@ TEST_P(GuestListFormTest, HostGridsVoidMoveAndRemoveHosts)
 
     // A drop of the cancelled grid's host on the wait list.
     form->grdHosts[2]->SetActiveRow(form->grdHosts[2]->RowOfRecNo(1));
-    form->MoveHost(HostStatus::Cancelled, HostStatus::WaitListed);
+    EXPECT_FALSE(DropOn(*form->grdHosts[2]->viewport(), TGuestListForm::HostMimeType, "2"))
+        << "a grid takes no host of its own";
+    EXPECT_TRUE(DropOn(*form->grdHosts[1]->viewport(), TGuestListForm::HostMimeType, "2"));
     EXPECT_EQ(Host(attending, "Wait List Priority").AsInteger(), 99);
     EXPECT_EQ(form->edtWaitListed->GetAsInteger(), 6);
 
@@ -323,7 +339,6 @@ TEST_P(GuestListFormTest, TheQuickListStartsFromTheOrderAndMakesTheTables)
 
 TEST_P(GuestListFormTest, TheBrowseOpensAndFindsLists)
 {
-    RegisterClientWindows();
     const int first = GuestSeating::StartList(Module(), Order);
     GuestSeating::StartList(Module(), OtherOrder);
     TGuestListsLists browse;
