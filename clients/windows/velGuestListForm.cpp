@@ -322,6 +322,8 @@ TGuestListForm::TGuestListForm(QWidget* parent)
     grdGuests->viewport()->installEventFilter(this);
     new vui::DragStarter(*grdGuests->viewport(), [this](const QPoint& press) { StartGuestDrag(press); });
     guestsLayout->addWidget(grdGuests, 1);
+    GuestOrganizer = MakeListOrganizer(this, *Guests, *grdGuests);
+    guestsLayout->addWidget(GuestOrganizer.Panel);
     Tabs->addTab(guestsPage, QStringLiteral("&Guests"));
 
     // Notes.
@@ -369,6 +371,7 @@ TGuestListForm::TGuestListForm(QWidget* parent)
     OnShow = [this] { FormShow(); };
 
     LoadControls();
+    GuestOrganizer.Loaded();
     OpenFormTables(*this);
 }
 

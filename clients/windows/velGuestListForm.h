@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clients/engine/GuestSeating.h"
+#include "components/grid/mxListOrganizer.h"
 #include "core/windows/RecordEditor.h"
 #include "platform/ui/DropGate.h"
 
@@ -93,6 +94,8 @@ public:
     moxBaseGrid* grdGuests = nullptr;
     moxNumericCell* mgcTable = nullptr;
     moxNumericCell* mgcSeat = nullptr;
+    // "Order List" and "Search For" under the Guests grid.
+    moxListOrganizer GuestOrganizer;
     moxFormattedText* edtNotes = nullptr;
 
 protected:

@@ -254,6 +254,8 @@ TEST_P(GuestListFormTest, EveryTabFitsTheScreenWithItsFigures)
     }
     EXPECT_EQ(form->Guests->RecordCount(), 8);
     EXPECT_EQ(form->edtAssigned->GetAsInteger(), 5);
+    ASSERT_NE(form->GuestOrganizer.Panel, nullptr);
+    EXPECT_TRUE(form->GuestOrganizer.Panel->isVisibleTo(form.get()));
 }
 
 TEST_P(GuestListFormTest, ThePickerServesTheGuestsGridBothWays)
