@@ -5,6 +5,9 @@
 #include "clients/windows/velClientImportStatus.h"
 #include "clients/windows/velGroupEditForm.h"
 #include "clients/windows/velGroupListForm.h"
+#include "clients/windows/velGuestListForm.h"
+#include "clients/windows/velGuestListHostForm.h"
+#include "clients/windows/velGuestListsList.h"
 #include "clients/windows/velGuestRoomRequirements.h"
 #include "clients/windows/velClientPicker.h"
 #include "clients/windows/velMailingListForm.h"
@@ -56,4 +59,12 @@ void RegisterClientWindows()
     RegisterWindowClass(QStringLiteral("TGroupEditRegisterForm"),
                         [] { return std::make_unique<TGroupEditForm>(TGroupEditForm::Mode::View); });
     InstallClientImportStatus();
+    Register<TGuestListForm>("TGuestListForm");
+    Register<TGuestListHostForm>("TGuestListHostForm");
+    RegisterWindowClass(QStringLiteral("TGuestListsLists"), [] {
+        auto form = std::make_unique<TGuestListsLists>();
+        if (TMainControlPanelForm* panel = MainControlPanel())
+            form->SetControlPanel(panel->MainControlPanel);
+        return form;
+    });
 }

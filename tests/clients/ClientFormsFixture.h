@@ -16,19 +16,6 @@
 
 namespace vtest {
 
-// The user holds only the areas given, with site security on.
-inline void LogInWithRights(TMainDatabase& module, std::initializer_list<std::pair<const char*, int>> levels)
-{
-    QByteArray rights(255, 0);
-    for (const auto& [area, level] : levels) {
-        const int code = module.CodeLists().clSecurityFlags.IndexOfDescription(QString::fromLatin1(area));
-        ASSERT_GE(code, 0) << area;
-        rights[code] = char(level);
-    }
-    VelmoraGlobals::Instance().UseSecurity = true;
-    SetLoggedInUser({.TransactionNumber = 1, .Username = "ann", .FullName = "Ann Smith", .Rights = rights});
-}
-
 // The form with a launch record for the id and the launch data, kept in launches, shown.
 template <class FormType, class... Args>
 std::unique_ptr<FormType> LaunchForm(std::vector<std::unique_ptr<TFormLaunchInfo>>& launches, int id,

@@ -6,7 +6,9 @@
 #include "clients/engine/velClientSupportFiles.h"
 #include "components/data/mxTable.h"
 #include "core/engine/VelmoraGlobals.h"
+#include "core/engine/velCodeLists.h"
 #include "core/engine/velMainDatabase.h"
+#include "core/engine/velUserRights.h"
 #include "orders/engine/OrdersHooks.h"
 #include "platform/base/DateTime.h"
 #include "platform/db/Aliases.h"
@@ -19,11 +21,25 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
 
 namespace vtest {
+
+// The user holds only the areas given, with site security on.
+inline void LogInWithRights(TMainDatabase& module, std::initializer_list<std::pair<const char*, int>> levels)
+{
+    QByteArray rights(255, 0);
+    for (const auto& [area, level] : levels) {
+        const int code = module.CodeLists().clSecurityFlags.IndexOfDescription(QString::fromLatin1(area));
+        ASSERT_GE(code, 0) << area;
+        rights[code] = char(level);
+    }
+    VelmoraGlobals::Instance().UseSecurity = true;
+    SetLoggedInUser({.TransactionNumber = 1, .Username = "ann", .FullName = "Ann Smith", .Rights = rights});
+}
 
 // A new site with the client-support tables, as the start-up leaves it.
 inline void MakeClientsSite(const vdb::DatabaseLocation& location)

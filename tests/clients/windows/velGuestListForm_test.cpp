@@ -1,0 +1,358 @@
+#include "clients/windows/velGuestListForm.h"
+
+#include "clients/windows/velGuestListsList.h"
+#include "clients/windows/velGuestQuickTableListForm.h"
+#include "clients/windows/velTablePicker.h"
+#include "components/data/FieldNames.h"
+#include "components/data/mxTable.h"
+#include "components/editors/mxNumericEdit.h"
+#include "components/grid/mxBaseGrid.h"
+#include "components/toolbar/mxToolBar.h"
+#include "platform/ui/ScriptedMessageBoxes.h"
+#include "tests/clients/ClientFormsFixture.h"
+#include "tests/clients/engine/GuestListFixture.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/WindowShot.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QLabel>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+using vclients::GuestSeating;
+using vclients::HostStatus;
+using vui::ModalResult;
+using T = moxToolBarButtonTypes;
+
+// A drag carrying data of that type entering the widget and dropped there; whether it was taken.
+bool DropOn(QWidget& viewport, const char* type, const QByteArray& data)
+{
+    QMimeData mime;
+    mime.setData(QString::fromLatin1(type), data);
+    QDragEnterEvent enter(QPoint(20, 40), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&viewport, &enter);
+    QDropEvent drop(QPointF(20, 40), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&viewport, &drop);
+    return drop.isAccepted();
+}
+
+class GuestListFormTest : public vtest::GuestListTest {
+protected:
+    // The picker of the run lives on the module, which each case opens afresh.
+    void TearDown() override
+    {
+        delete ExistingTablePicker();
+        vtest::GuestListTest::TearDown();
+    }
+
+    std::unique_ptr<TGuestListForm> Open(int id)
+    {
+        auto form = vtest::LaunchForm<TGuestListForm>(m_launches, id);
+        vtest::ProcessEventsFor(1);
+        if (form->Seating() && !m_seating)
+            m_seating = std::make_unique<GuestSeating>(Module(), form->Seating()->List());
+        return form;
+    }
+
+    // The grid takes the focus as a click would give it.
+    static void Focus(TGuestListForm& form, QWidget& grid)
+    {
+        EXPECT_TRUE(vtest::ShowActive(form));
+        grid.setFocus();
+        vtest::ProcessEventsFor(1);
+    }
+
+    std::vector<std::unique_ptr<TFormLaunchInfo>> m_launches;
+};
+
+TEST_P(GuestListFormTest, AnOrdersNewListShowsTheOrderAndItsFigures)
+{
+    auto form = Open(-Order);
+    ASSERT_NE(form->Seating(), nullptr);
+    const int list = form->Seating()->List();
+    EXPECT_EQ(RowCount(QStringLiteral("GuestLists.DB")), 1);
+    EXPECT_EQ(m_launches.back()->Result, list);
+    EXPECT_TRUE(form->windowTitle().startsWith(QStringLiteral("Guest List for Order #1207 on ")))
+        << form->windowTitle().toStdString();
+    EXPECT_EQ(form->Tabs->currentIndex(), 0);
+    EXPECT_EQ(form->lblFunctionName->text(), "Spring Gala");
+    EXPECT_EQ(form->edtOrderNumber->GetAsInteger(), Order);
+    EXPECT_NE(form->edtOrderNumber->MsgState(), moxMessageStates::msError);
+    EXPECT_EQ(form->edtCutOffDays->GetAsInteger(), 3);
+    EXPECT_EQ(form->edtMaximum->GetAsInteger(), 130);
+    EXPECT_EQ(form->edtOnOrder->GetAsInteger(), 130);
+    EXPECT_EQ(form->ToolBar->ErrorCount(), 0);
+
+    // A second editor for the same order makes no second list: its order field says why.
+    auto second = Open(-Order);
+    EXPECT_EQ(second->Seating(), nullptr);
+    EXPECT_EQ(second->edtOrderNumber->MsgState(), moxMessageStates::msError);
+    EXPECT_EQ(second->lblFunctionName->text(), "<<not named>>");
+    EXPECT_EQ(RowCount(QStringLiteral("GuestLists.DB")), 1);
+
+    // Cut-off days typed move the cut-off date.
+    form->edtCutOffDays->SetAsInteger(0);
+    form->edtCutOffDays->setModified(true);
+    form->CutOffDaysEntered();
+    EXPECT_EQ(ListField("Cancellation Cut Off Date"), qint64(FunctionDate()));
+}
+
+TEST_P(GuestListFormTest, ANewListWithoutOrderStartsWhenOneIsTyped)
+{
+    auto form = Open(0);
+    EXPECT_EQ(form->Seating(), nullptr);
+    EXPECT_EQ(form->windowTitle(), "New Guest List");
+    EXPECT_EQ(form->edtOrderNumber->MsgState(), moxMessageStates::msError);
+    for (const int order : {4444, Order}) {
+        form->edtOrderNumber->SetAsInteger(order);
+        form->edtOrderNumber->setModified(true);
+        form->OrderNumberEntered();
+    }
+    ASSERT_NE(form->Seating(), nullptr);
+    EXPECT_NE(form->edtOrderNumber->MsgState(), moxMessageStates::msError);
+    EXPECT_EQ(RowCount(QStringLiteral("GuestLists.DB"), "Order Number", Order), 1);
+    EXPECT_EQ(m_launches.back()->Result, form->Seating()->List());
+}
+
+TEST_P(GuestListFormTest, TablesAreAddedAndRemovedFromTheTablesGrid)
+{
+    auto form = Open(-Order);
+    Focus(*form, *form->grdTables);
+    EXPECT_TRUE(form->ToolBar->EnabledButtons().Contains(T::tbbInsert));
+    EXPECT_FALSE(form->ToolBar->EnabledButtons().Contains(T::tbbVoid));
+    form->InsertNew();
+    form->InsertNew();
+    EXPECT_EQ(form->ListTables->RecordCount(), 2);
+    EXPECT_EQ(form->edtTables->GetAsInteger(), 2);
+    EXPECT_EQ(form->edtSeats->GetAsInteger(), 16);
+    EXPECT_EQ(form->edtMaximum->GetAsInteger(), 16);
+    EXPECT_EQ(form->edtMaximum->MsgState(), moxMessageStates::msWarn); // below the 130 on order
+    EXPECT_TRUE(form->ToolBar->EnabledButtons().Contains(T::tbbVoid));
+
+    const int host = m_seating->AddHost(HostStatus::Attending, 300, 3);
+    m_seating->SeatParty(GuestsOf(host)[0], 1);
+    form->ShowList();
+    EXPECT_EQ(form->edtAssigned->GetAsInteger(), 3);
+    EXPECT_EQ(form->edtUnassigned->GetAsInteger(), 13);
+
+    // Removing the table with guests names it and asks; No keeps it.
+    form->grdTables->SetActiveRow(form->grdTables->RowOfRecNo(1));
+    vui::ScriptedMessageBoxes boxes;
+    boxes.Answer(ModalResult::No);
+    form->Void();
+    EXPECT_EQ(boxes.LastText(), "Table 1 has been assigned guests. Are you sure that you wish to remove the table?");
+    EXPECT_EQ(form->ListTables->RecordCount(), 2);
+    boxes.Answer(ModalResult::Yes);
+    form->Void();
+    EXPECT_EQ(form->ListTables->RecordCount(), 1);
+    EXPECT_EQ(form->edtAssigned->GetAsInteger(), 0);
+    EXPECT_EQ(form->edtTables->GetAsInteger(), 1);
+    // An empty table asks too, by its number.
+    boxes.Answer(ModalResult::No);
+    form->Void();
+    EXPECT_EQ(boxes.LastText(), "Remove table 2?");
+    ExpectSound();
+}
+
+TEST_P(GuestListFormTest, HostGridsVoidMoveAndRemoveHosts)
+{
+    auto form = Open(-Order);
+    const int attending = m_seating->AddHost(HostStatus::Attending, 300, 4);
+    const int waiting = m_seating->AddHost(HostStatus::WaitListed, 302, 2);
+    form->ShowList();
+    form->Tabs->setCurrentIndex(1);
+    EXPECT_EQ(form->Hosts[0]->RecordCount(), 1);
+    EXPECT_EQ(form->Hosts[1]->RecordCount(), 1);
+    EXPECT_EQ(form->Guests->RecordCount(), 4); // only attending guests are listed
+
+    // Today (14 May) is before the cut-off date (29 May): a voided host is cancelled.
+    Focus(*form, *form->grdHosts[0]);
+    form->grdHosts[0]->SetActiveRow(form->grdHosts[0]->RowOfRecNo(1));
+    form->Void();
+    EXPECT_EQ(Host(attending, "Status").AsInteger(), int(HostStatus::Cancelled));
+    EXPECT_EQ(form->edtCancelled->GetAsInteger(), 4);
+    EXPECT_EQ(form->Hosts[2]->RecordCount(), 1);
+    EXPECT_EQ(form->Guests->RecordCount(), 0);
+
+    // A drop of the cancelled grid's host on the wait list.
+    form->grdHosts[2]->SetActiveRow(form->grdHosts[2]->RowOfRecNo(1));
+    EXPECT_FALSE(DropOn(*form->grdHosts[2]->viewport(), TGuestListForm::HostMimeType, "2"))
+        << "a grid takes no host of its own";
+    EXPECT_TRUE(DropOn(*form->grdHosts[1]->viewport(), TGuestListForm::HostMimeType, "2"));
+    EXPECT_EQ(Host(attending, "Wait List Priority").AsInteger(), 99);
+    EXPECT_EQ(form->edtWaitListed->GetAsInteger(), 6);
+
+    Focus(*form, *form->grdHosts[1]);
+    ASSERT_TRUE(form->Hosts[1]->Locate(vfields::TransactionNumber, waiting));
+    form->grdHosts[1]->SetActiveRow(form->grdHosts[1]->RowOfRecNo(form->Hosts[1]->RecNo()));
+    vui::ScriptedMessageBoxes boxes;
+    boxes.Answer(ModalResult::No);
+    form->Void();
+    EXPECT_EQ(boxes.LastText(), "Remove this host from the Wait List?");
+    EXPECT_FALSE(Host(waiting, "Status").IsNull());
+    boxes.Answer(ModalResult::Yes);
+    form->Void();
+    EXPECT_TRUE(Host(waiting, "Status").IsNull());
+    EXPECT_EQ(form->edtWaitListed->GetAsInteger(), 4);
+    ExpectSound();
+}
+
+TEST_P(GuestListFormTest, HandlersAskTheirRights)
+{
+    auto form = Open(-Order);
+    m_seating->AddTable();
+    const int host = m_seating->AddHost(HostStatus::Attending, 300, 1);
+    form->ShowList();
+    struct Case {
+        const char* what;
+        moxBaseGrid* grid;
+        int tab;
+        int level;
+        bool asks;
+    };
+    for (const Case& c :
+         {Case{"add a table", form->grdTables, 0, 2, false}, Case{"remove a table", form->grdTables, 0, 3, true},
+          Case{"void a host", form->grdHosts[0], 1, 2, false}, Case{"delete a guest", form->grdGuests, 2, 3, true}}) {
+        form->Tabs->setCurrentIndex(c.tab);
+        Focus(*form, *c.grid);
+        c.grid->SetActiveRow(c.grid->RowOfRecNo(1));
+        vtest::LogInWithRights(Module(), {{"Guest Lists", c.level - 1}});
+        const bool insert = std::string(c.what).starts_with("add");
+        vui::ScriptedMessageBoxes boxes;
+        if (c.asks)
+            boxes.Answer(ModalResult::Yes); // the removal's question
+        boxes.Answer(ModalResult::Ok);
+        const QStringList before = Everything();
+        insert ? form->InsertNew() : form->Void();
+        EXPECT_EQ(Everything(), before) << c.what;
+        EXPECT_TRUE(boxes.LastText().contains(QStringLiteral("\"Guest Lists\" level %1").arg(c.level)))
+            << c.what << ": " << boxes.LastText().toStdString();
+    }
+    SetLoggedInUser(m_savedUser);
+    EXPECT_EQ(Host(host, "Status").AsInteger(), 0);
+}
+
+TEST_P(GuestListFormTest, EveryTabFitsTheScreenWithItsFigures)
+{
+    auto form = Open(-Order);
+    for (int i = 0; i < 3; ++i)
+        m_seating->AddTable();
+    const int smith = m_seating->AddHost(HostStatus::Attending, 300, 5);
+    m_seating->AddHost(HostStatus::Attending, 301, 3);
+    m_seating->AddHost(HostStatus::WaitListed, 302, 2);
+    m_seating->SeatParty(GuestsOf(smith)[0], 1);
+    form->ShowList();
+    for (int tab = 0; tab < 3; ++tab) {
+        form->Tabs->setCurrentIndex(tab);
+        const QImage shot = vtest::SaveWindowShot(*form, QStringLiteral("guest-list-tab-%1").arg(tab));
+        EXPECT_FALSE(shot.isNull());
+    }
+    EXPECT_EQ(form->Guests->RecordCount(), 8);
+    EXPECT_EQ(form->edtAssigned->GetAsInteger(), 5);
+    ASSERT_NE(form->GuestOrganizer.Panel, nullptr);
+    EXPECT_TRUE(form->GuestOrganizer.Panel->isVisibleTo(form.get()));
+}
+
+TEST_P(GuestListFormTest, ThePickerServesTheGuestsGridBothWays)
+{
+    auto form = Open(-Order);
+    m_seating->AddTable();
+    m_seating->AddTable();
+    m_seating->ResizeTable(2, 4);
+    const int party = m_seating->AddHost(HostStatus::Attending, 300, 4);
+    form->ShowList();
+    // Not on the Summary tab, nor without errors counted on an empty list.
+    Focus(*form, *form->grdTables);
+    EXPECT_TRUE(!ExistingTablePicker() || !ExistingTablePicker()->isVisible());
+    form->Tabs->setCurrentIndex(2);
+    Focus(*form, *form->grdGuests);
+    ASSERT_NE(ExistingTablePicker(), nullptr);
+    TTablePicker& picker = *ExistingTablePicker();
+    EXPECT_TRUE(picker.isVisible());
+    EXPECT_EQ(picker.Tables->RecordCount(), 2);
+    EXPECT_GE(picker.frameGeometry().left(), form->frameGeometry().right());
+
+    // Table 2 dropped on the party's first guest seats all four: the full table leaves the picker.
+    ASSERT_TRUE(form->Guests->Locate(vfields::TransactionNumber, GuestsOf(party)[0]));
+    EXPECT_TRUE(form->DropTableOnGuest(form->grdGuests->RowOfRecNo(form->Guests->RecNo()), 2));
+    for (const int guest : GuestsOf(party))
+        EXPECT_EQ(Guest(guest, "Table Number").AsInteger(), 2);
+    EXPECT_EQ(picker.Tables->RecordCount(), 1);
+    EXPECT_EQ(form->edtAssigned->GetAsInteger(), 4);
+    // A guest dragged back onto the picker frees its seat, and the table comes back.
+    picker.OnGuestDropped(GuestsOf(party)[1]);
+    picker.RefreshTables();
+    EXPECT_EQ(Guest(GuestsOf(party)[1], "Table Number").AsInteger(), 0);
+    EXPECT_EQ(picker.Tables->RecordCount(), 2);
+    EXPECT_EQ(form->edtAssigned->GetAsInteger(), 3);
+
+    // Another tab hides it.
+    form->Tabs->setCurrentIndex(0);
+    EXPECT_FALSE(picker.isVisible());
+    ExpectSound();
+}
+
+TEST_P(GuestListFormTest, TheQuickListStartsFromTheOrderAndMakesTheTables)
+{
+    const int list = GuestSeating::StartList(Module(), Order);
+    m_seating = std::make_unique<GuestSeating>(Module(), list);
+    auto quick = vtest::LaunchForm<TGuestQuickTableListForm>(m_launches, list);
+    vtest::ProcessEventsFor(1);
+    // 130 expected, no head table on the order, 8 a table: 17 tables hold them all.
+    EXPECT_EQ(quick->edtHeadTableSeats->GetAsInteger(), 0);
+    EXPECT_EQ(quick->edtSeatsPerTable->GetAsInteger(), 8);
+    EXPECT_EQ(quick->edtTableCount->GetAsInteger(), 17);
+    EXPECT_EQ(quick->edtCapacity->GetAsInteger(), 136);
+    EXPECT_FALSE(quick->chkRemoveExisting->isEnabled());
+    // A head table of 10 and a capacity of 100 typed: 11 tables, 98 seats.
+    quick->edtHeadTableSeats->SetAsInteger(10);
+    quick->edtCapacity->SetAsInteger(100);
+    quick->edtCapacity->editingFinished();
+    EXPECT_EQ(quick->edtTableCount->GetAsInteger(), 11);
+    EXPECT_EQ(quick->edtCapacity->GetAsInteger(), 98);
+    // No seats per table: the field is in error and nothing is made.
+    quick->edtSeatsPerTable->SetAsInteger(0);
+    quick->edtSeatsPerTable->textEdited(QStringLiteral("0"));
+    EXPECT_EQ(quick->edtSeatsPerTable->MsgState(), moxMessageStates::msError);
+    quick->Generate();
+    EXPECT_EQ(RowCount(QStringLiteral("GuestListTables.db")), 0);
+    EXPECT_TRUE(quick->isVisible());
+    quick->edtSeatsPerTable->SetAsInteger(8);
+    quick->Generate();
+    EXPECT_FALSE(quick->isVisible());
+    EXPECT_EQ(ListField("Total Tables"), 12);
+    EXPECT_EQ(ListField("Total Seats"), 98);
+    EXPECT_EQ(Table(1, "Description").AsString(), "Head Table");
+    EXPECT_EQ(Field("OrderHeaders.DB", "Order Number", {Order}, "Expected Guest HeadTbl").AsInteger(), 10);
+    ExpectSound();
+
+    // Opened again, the list has tables: their removal is offered and ticked.
+    auto again = vtest::LaunchForm<TGuestQuickTableListForm>(m_launches, list);
+    vtest::ProcessEventsFor(1);
+    EXPECT_TRUE(again->chkRemoveExisting->isEnabled());
+    EXPECT_TRUE(again->chkRemoveExisting->isChecked());
+    EXPECT_EQ(again->edtHeadTableSeats->GetAsInteger(), 10);
+}
+
+TEST_P(GuestListFormTest, TheBrowseOpensAndFindsLists)
+{
+    const int first = GuestSeating::StartList(Module(), Order);
+    GuestSeating::StartList(Module(), OtherOrder);
+    TGuestListsLists browse;
+    browse.show();
+    vtest::ProcessEventsFor(1);
+    EXPECT_EQ(browse.windowTitle(), "Guest Lists");
+    EXPECT_EQ(browse.GuestLists->RecordCount(), 2);
+    browse.EditorClosed(first);
+    EXPECT_EQ(browse.GuestLists->FieldByName(vfields::TransactionNumber).AsInteger(), first);
+    EXPECT_EQ(browse.grdGuestLists->ActiveRecNo(), browse.GuestLists->RecNo());
+}
+
+INSTANTIATE_TEST_SUITE_P(Storages, GuestListFormTest, vtest::Storages(), vtest::CaseName());
+
+} // namespace
