@@ -66,6 +66,27 @@ bool GuardStep(const QString& prefix, const std::function<void()>& step)
     }
 }
 
+// A layout with at least one component; one that cannot be read counts as designed, so that it is
+// never replaced without asking.
+bool HasDesign(const QByteArray& layout)
+{
+    if (layout.isEmpty())
+        return false;
+    vrep::Report report;
+    try {
+        vrep::LoadLayout(layout, report);
+    } catch (const std::exception&) {
+        return true;
+    }
+    for (const auto& band : report.Bands())
+        if (!band->Components().empty())
+            return true;
+    for (const auto& group : report.Groups())
+        if (!group->Header().Components().empty() || !group->Footer().Components().empty())
+            return true;
+    return false;
+}
+
 void CopyField(const vdb::Table& from, vdb::Table& to, const QString& field)
 {
     CopyFieldContents(from.FieldByName(field), to.FieldByName(field));
@@ -192,8 +213,8 @@ TmogLayoutEdit::TmogLayoutEdit(QWidget* parent)
     ToolBar->OnErrorCountChange = [this](moxToolBar&) { UpdateButtons(); };
     OnShow = [this] { FormShow(); };
     LoadControls();
-    lLayouts->Open();
     tLayouts->Open();
+    lLayouts->Open();
 }
 
 TmogLayoutEdit::~TmogLayoutEdit()
@@ -294,6 +315,8 @@ void TmogLayoutEdit::EmptyTemplate(const QString& errorPrefix)
 
 void TmogLayoutEdit::ValidateName()
 {
+    if (!Shown())
+        return;
     const QString name = edtReportName->text().trimmed();
     const int own = lLayouts->FieldByName(EditorNumberField).AsInteger();
     const bool taken = !name.isEmpty() && vlayouts::NameTaken(*tLayouts, m_reportClass, name, own);
@@ -391,7 +414,7 @@ void TmogLayoutEdit::CopyFrom(const QString& caption)
 {
     if (!Allowed(2) || !Writable())
         return;
-    const bool designed = !lLayouts->FieldByName(EditorLayoutField).IsNull();
+    const bool designed = HasDesign(lLayouts->FieldByName(EditorLayoutField).AsBytes());
     if (designed && !vui::Confirm(QStringLiteral("This layout has a design. Replace it with the design of \"") +
                                   QString(caption).remove(QLatin1Char('&')) + QStringLiteral("\"?")))
         return;

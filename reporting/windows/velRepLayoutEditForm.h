@@ -90,7 +90,6 @@ private:
     void UpdateButtons();
     bool MaySave() const override;
     QString SaveRefusal() const override;
-    void BeforePost() override;
     void RecordSaved() override;
     void Closing() override;
     // The right for the step, said when missing.
