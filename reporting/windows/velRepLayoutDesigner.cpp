@@ -109,12 +109,22 @@ vrep::DesignerHooks LayoutDesignerHooks(TLayoutDesign& design)
 {
     vrep::DesignerHooks hooks;
     hooks.caption = design.caption;
+    // The engine's first: its pages come in the order users know them.
+    hooks.palette = EnginePalette();
     for (const PaletteEntry& entry : ReportFieldPalette())
         hooks.palette.push_back({entry.kind, entry.page, entry.position, entry.hint});
-    for (const vrep::DesignerPaletteEntry& entry : EnginePalette())
-        hooks.palette.push_back(entry);
     hooks.save = design.save;
     hooks.kindForField = KindForField;
+    hooks.fillMenu = [&design](vrep::Component& component, QMenu& menu) {
+        auto* designer = qobject_cast<vrep::ReportDesigner*>(menu.parentWidget());
+        if (!designer)
+            return;
+        DesignerContext context;
+        context.report = &design.report;
+        context.pipelines = design.report.Pipelines();
+        context.owner = designer;
+        AddMenuItems(menu, DesignerMenuOf(component, context), *designer);
+    };
     return hooks;
 }
 
@@ -139,13 +149,6 @@ void RunLayoutDesigner(TLayoutDesign& design)
                                      if (!file.isEmpty())
                                          design.exportFile(file);
                                  }});
-    hooks.fillMenu = [&design, &shown](vrep::Component& component, QMenu& menu) {
-        DesignerContext context;
-        context.report = &design.report;
-        context.pipelines = design.report.Pipelines();
-        context.owner = shown;
-        AddMenuItems(menu, DesignerMenuOf(component, context), *shown);
-    };
     vrep::ReportDesigner designer(design.report, std::move(hooks), &design.editor);
     shown = &designer;
     designer.setWindowState(Qt::WindowMaximized);

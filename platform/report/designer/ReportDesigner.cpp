@@ -171,19 +171,23 @@ void ReportDesigner::BuildMenus()
 void ReportDesigner::BuildPalette()
 {
     std::vector<DesignerPaletteEntry> entries = m_hooks.palette;
+    // The pages in the order they first appear, each page's entries by position.
+    QStringList order;
+    for (const DesignerPaletteEntry& entry : entries)
+        if (!order.contains(entry.page))
+            order << entry.page;
+    for (const QString& page : order) {
+        auto* tab = new QWidget(m_palette);
+        tab->setObjectName(page);
+        auto* row = new QHBoxLayout(tab);
+        row->setContentsMargins(2, 2, 2, 2);
+        row->addStretch();
+        m_palette->addTab(tab, page);
+    }
     std::stable_sort(entries.begin(), entries.end(),
                      [](const DesignerPaletteEntry& a, const DesignerPaletteEntry& b) { return a.position < b.position; });
-    std::map<QString, QWidget*> pages;
     for (const DesignerPaletteEntry& entry : entries) {
-        QWidget*& page = pages[entry.page];
-        if (!page) {
-            page = new QWidget(m_palette);
-            page->setObjectName(entry.page);
-            auto* row = new QHBoxLayout(page);
-            row->setContentsMargins(2, 2, 2, 2);
-            row->addStretch();
-            m_palette->addTab(page, entry.page);
-        }
+        QWidget* page = m_palette->widget(int(order.indexOf(entry.page)));
         auto* button = new QToolButton(page);
         button->setObjectName(entry.kind);
         button->setText(entry.kind);
@@ -569,12 +573,11 @@ std::unique_ptr<QMenu> ReportDesigner::ComponentMenu(Component& component)
     return menu;
 }
 
-void ReportDesigner::keyPressEvent(QKeyEvent* event)
+bool ReportDesigner::DesignKey(const QKeyEvent& key)
 {
-    const bool shift = event->modifiers() & Qt::ShiftModifier;
     int dx = 0;
     int dy = 0;
-    switch (event->key()) {
+    switch (key.key()) {
     case Qt::Key_Left:
         dx = -GridUnits;
         break;
@@ -589,19 +592,22 @@ void ReportDesigner::keyPressEvent(QKeyEvent* event)
         break;
     case Qt::Key_Delete:
         DeleteSelection();
-        return;
+        return true;
     default:
-        QDialog::keyPressEvent(event);
-        return;
+        return false;
     }
-    if (focusWidget() && qobject_cast<QLineEdit*>(focusWidget())) {
-        QDialog::keyPressEvent(event);
-        return;
-    }
-    if (shift)
+    if (key.modifiers() & Qt::ShiftModifier)
         ResizeSelection(dx, dy);
     else
         MoveSelection(dx, dy);
+    return true;
+}
+
+void ReportDesigner::keyPressEvent(QKeyEvent* event)
+{
+    // The inspector's editors keep their own keys.
+    if (qobject_cast<QLineEdit*>(focusWidget()) || !DesignKey(*event))
+        QDialog::keyPressEvent(event);
 }
 
 // ---- DesignerCanvas
@@ -723,6 +729,13 @@ void DesignerCanvas::paintEvent(QPaintEvent* event)
         painter.setPen(QColor(0xc0, 0xc0, 0xc0));
         painter.drawLine(0, top + ToPixels(band->Height()), width(), top + ToPixels(band->Height()));
     }
+}
+
+void DesignerCanvas::keyPressEvent(QKeyEvent* event)
+{
+    // Ahead of the scroll area, which would scroll on the arrows.
+    if (!m_designer.DesignKey(*event))
+        QWidget::keyPressEvent(event);
 }
 
 void DesignerCanvas::mousePressEvent(QMouseEvent* event)

@@ -111,6 +111,10 @@ public:
     void RefreshInspector();
     void Changed();
 
+    // Arrows move the selection a grid step, with Shift they size it; Delete removes it. True when
+    // the key was the designer's.
+    bool DesignKey(const QKeyEvent& key);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -160,6 +164,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
