@@ -18,6 +18,8 @@
 #include "reporting/windows/velRepGeneralReportForm.h"
 #include "reporting/windows/velRepLayoutEditForm.h"
 
+#include <QVBoxLayout>
+
 namespace {
 
 using T = moxToolBarButtonTypes;
@@ -29,7 +31,8 @@ class LayoutListPrint final : public velReportSupportInterfaceObject {
 public:
     LayoutListPrint(QObject* owner, QString rangeClass, QString limitsText)
         : velReportSupportInterfaceObject(owner, QStringLiteral("Report Layouts"), false),
-          m_rangeClass(std::move(rangeClass)), m_limitsText(std::move(limitsText))
+          m_rangeClass(std::move(rangeClass)),
+          m_limitsText(std::move(limitsText))
     {
     }
     void SetRanges(TGeneralReportHost& sender) override
@@ -49,7 +52,6 @@ private:
 
 } // namespace
 
-
 void PrintLayoutsOfClass(vui::Form& caller, const QString& rangeClass, const QString& limitsText)
 {
     LayoutListPrint(&caller, rangeClass, limitsText).RunReport(caller);
@@ -68,7 +70,9 @@ TDesignLayoutsForm::TDesignLayoutsForm(const QString& reportClass, const QString
                    .ReportClass = QStringLiteral("Report Layouts"),
                    .Organized = false},
                   parent),
-      m_reportClass(reportClass), m_rangeClass(rangeClass), m_limitsText(limitsText)
+      m_reportClass(reportClass),
+      m_rangeClass(rangeClass),
+      m_limitsText(limitsText)
 {
     TMainDatabase& module = RequireMainDatabase();
     setWindowTitle(caption);
@@ -106,6 +110,10 @@ TDesignLayoutsForm::TDesignLayoutsForm(const QString& reportClass, const QString
 
     FormSettings = new moxFormSettings(this);
     FormSettings->SetSettings({QStringLiteral("LayoutGrid.ColumnFormatInfo")});
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(ToolBar);
+    layout->addWidget(LayoutGrid, 1);
     FinishList(*lLayouts, *LayoutGrid);
     resize(900, 480);
 }

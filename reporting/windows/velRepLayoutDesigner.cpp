@@ -39,12 +39,8 @@ void AddMenuItems(QMenu& menu, const DesignerMenu& items, vrep::ReportDesigner& 
 {
     for (const DesignerMenuItem& item : items) {
         switch (item.kind) {
-        case DesignerMenuItem::Kind::Separator:
-            menu.addSeparator();
-            break;
-        case DesignerMenuItem::Kind::Submenu:
-            AddMenuItems(*menu.addMenu(item.caption), item.items, designer);
-            break;
+        case DesignerMenuItem::Kind::Separator: menu.addSeparator(); break;
+        case DesignerMenuItem::Kind::Submenu: AddMenuItems(*menu.addMenu(item.caption), item.items, designer); break;
         default: {
             QAction* action = menu.addAction(item.caption);
             action->setEnabled(item.enabled);
@@ -73,7 +69,6 @@ void ForEachComponent(const vrep::Report& report, const std::function<void(const
 }
 
 } // namespace
-
 
 QString KindForField(const vrep::DataPipeline& pipeline, const QString& field)
 {
@@ -133,9 +128,9 @@ void RunLayoutDesigner(TLayoutDesign& design)
     vrep::DesignerHooks hooks = LayoutDesignerHooks(design);
     vrep::ReportDesigner* shown = nullptr;
     hooks.fileEntries.push_back({QStringLiteral("Import Report Layout"), [&design, &shown] {
-                                     const QString file = QFileDialog::getOpenFileName(
-                                         shown, QStringLiteral("Import Report Layout"), {},
-                                         QStringLiteral("Report layouts (*.layout)"));
+                                     const QString file =
+                                         QFileDialog::getOpenFileName(shown, QStringLiteral("Import Report Layout"), {},
+                                                                      QStringLiteral("Report layouts (*.layout)"));
                                      if (file.isEmpty())
                                          return;
                                      const QByteArray before = vrep::SaveLayout(design.report);
@@ -143,9 +138,9 @@ void RunLayoutDesigner(TLayoutDesign& design)
                                          shown->Replaced(before);
                                  }});
     hooks.fileEntries.push_back({QStringLiteral("Export Report Layout"), [&design, &shown] {
-                                     const QString file = QFileDialog::getSaveFileName(
-                                         shown, QStringLiteral("Export Report Layout"), {},
-                                         QStringLiteral("Report layouts (*.layout)"));
+                                     const QString file =
+                                         QFileDialog::getSaveFileName(shown, QStringLiteral("Export Report Layout"), {},
+                                                                      QStringLiteral("Report layouts (*.layout)"));
                                      if (!file.isEmpty())
                                          design.exportFile(file);
                                  }});

@@ -94,7 +94,6 @@ void CopyField(const vdb::Table& from, vdb::Table& to, const QString& field)
 
 } // namespace
 
-
 void TmogLayoutEdit::SetDesignerRunner(DesignerRunner runner)
 {
     DesignerRunnerSlot() = std::move(runner);

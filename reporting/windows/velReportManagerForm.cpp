@@ -14,6 +14,8 @@
 #include "platform/ui/MessageBoxes.h"
 #include "reporting/engine/velRepLayoutRules.h"
 
+#include <QVBoxLayout>
+
 namespace {
 
 using T = moxToolBarButtonTypes;
@@ -23,7 +25,6 @@ const QString ManagerNameField = QStringLiteral("Report Name");
 const QString ManagerNumberField = QStringLiteral("Transaction Number");
 
 } // namespace
-
 
 TManagedLayouts::TManagedLayouts(vdb::Database& database, QObject* owner)
     : moxTable(database, QStringLiteral("ReportLayouts.DB"), owner)
@@ -83,7 +84,8 @@ TReportManager::TReportManager(QWidget* parent)
     selector->SetImageIndexCurrent(0);
     LayoutGrid->SetColDefaultCell(0, selector);
     LayoutGrid->SetColWidth(0, 24);
-    AddGridColumn<moxEditCell>(*LayoutGrid, 1, 140, ManagerClassField, Layouts)->SetAccess(vui::CellAccess::otxReadOnly);
+    AddGridColumn<moxEditCell>(*LayoutGrid, 1, 140, ManagerClassField, Layouts)
+        ->SetAccess(vui::CellAccess::otxReadOnly);
     AddGridColumn<moxEditCell>(*LayoutGrid, 2, 200, ManagerNameField, Layouts);
     auto* copies = AddGridColumn<moxNumericCell>(*LayoutGrid, 3, 60, QStringLiteral("Copies"), Layouts);
     copies->SetNumericType(moxNumericTypes::ntInteger);
@@ -96,6 +98,10 @@ TReportManager::TReportManager(QWidget* parent)
 
     FormSettings = new moxFormSettings(this);
     FormSettings->SetSettings({QStringLiteral("LayoutGrid.ColumnFormatInfo")});
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(ToolBar);
+    layout->addWidget(LayoutGrid, 1);
     FinishList(*Layouts, *LayoutGrid);
     resize(1000, 520);
 }

@@ -78,7 +78,10 @@ protected:
         return layouts.FieldByName(field);
     }
 
-    int NumberOf(const QString& uniqueName) { return Stored(uniqueName, QStringLiteral("Transaction Number")).AsInteger(); }
+    int NumberOf(const QString& uniqueName)
+    {
+        return Stored(uniqueName, QStringLiteral("Transaction Number")).AsInteger();
+    }
 
     void SetStored(const QString& uniqueName, const QString& field, const vbase::Variant& value)
     {

@@ -22,6 +22,7 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -45,20 +46,13 @@ int Snap(int units)
 const char* BandKindName(BandKind kind)
 {
     switch (kind) {
-    case BandKind::Title:
-        return "Title";
-    case BandKind::Header:
-        return "Header";
-    case BandKind::Detail:
-        return "Detail";
-    case BandKind::Footer:
-        return "Footer";
-    case BandKind::Summary:
-        return "Summary";
-    case BandKind::GroupHeader:
-        return "Group Header";
-    case BandKind::GroupFooter:
-        return "Group Footer";
+    case BandKind::Title: return "Title";
+    case BandKind::Header: return "Header";
+    case BandKind::Detail: return "Detail";
+    case BandKind::Footer: return "Footer";
+    case BandKind::Summary: return "Summary";
+    case BandKind::GroupHeader: return "Group Header";
+    case BandKind::GroupFooter: return "Group Footer";
     }
     return "";
 }
@@ -177,15 +171,15 @@ void ReportDesigner::BuildPalette()
         if (!order.contains(entry.page))
             order << entry.page;
     for (const QString& page : order) {
-        auto* tab = new QWidget(m_palette);
+        // A tool bar folds what does not fit behind its extension button, so a long page never
+        // widens the window past the screen.
+        auto* tab = new QToolBar(m_palette);
         tab->setObjectName(page);
-        auto* row = new QHBoxLayout(tab);
-        row->setContentsMargins(2, 2, 2, 2);
-        row->addStretch();
         m_palette->addTab(tab, page);
     }
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const DesignerPaletteEntry& a, const DesignerPaletteEntry& b) { return a.position < b.position; });
+    std::stable_sort(entries.begin(), entries.end(), [](const DesignerPaletteEntry& a, const DesignerPaletteEntry& b) {
+        return a.position < b.position;
+    });
     for (const DesignerPaletteEntry& entry : entries) {
         QWidget* page = m_palette->widget(int(order.indexOf(entry.page)));
         auto* button = new QToolButton(page);
@@ -193,8 +187,7 @@ void ReportDesigner::BuildPalette()
         button->setText(entry.kind);
         button->setToolTip(entry.hint);
         button->setCheckable(true);
-        auto* row = static_cast<QHBoxLayout*>(page->layout());
-        row->insertWidget(row->count() - 1, button);
+        static_cast<QToolBar*>(page)->addWidget(button);
         connect(button, &QToolButton::clicked, this, [this, kind = entry.kind] { ArmKind(kind); });
     }
 }
@@ -292,17 +285,18 @@ void ReportDesigner::ApplyProperty(const QString& name, const QString& value)
         return;
     Component& one = *selected.front();
     bool number = false;
-    const int units = qRound(QLocale::c().toDouble(QString(value).replace(QLatin1Char(','), QLatin1Char('.')), &number) *
-                             1000);
+    const int units =
+        qRound(QLocale::c().toDouble(QString(value).replace(QLatin1Char(','), QLatin1Char('.')), &number) * 1000);
     const bool geometry = name == QLatin1String("Left") || name == QLatin1String("Top") ||
                           name == QLatin1String("Width") || name == QLatin1String("Height");
-    if (geometry && (!number || units < 0 || (units == 0 && (name == QLatin1String("Width") ||
-                                                              name == QLatin1String("Height"))))) {
+    if (geometry &&
+        (!number || units < 0 || (units == 0 && (name == QLatin1String("Width") || name == QLatin1String("Height"))))) {
         RefreshInspector(); // nothing typed that is no size is taken
         return;
     }
-    if (name == QLatin1String("Name") && (value.trimmed().isEmpty() || (m_report.FindComponent(value.trimmed()) &&
-                                                                         m_report.FindComponent(value.trimmed()) != &one))) {
+    if (name == QLatin1String("Name") &&
+        (value.trimmed().isEmpty() ||
+         (m_report.FindComponent(value.trimmed()) && m_report.FindComponent(value.trimmed()) != &one))) {
         RefreshInspector();
         return;
     }
@@ -578,23 +572,12 @@ bool ReportDesigner::DesignKey(const QKeyEvent& key)
     int dx = 0;
     int dy = 0;
     switch (key.key()) {
-    case Qt::Key_Left:
-        dx = -GridUnits;
-        break;
-    case Qt::Key_Right:
-        dx = GridUnits;
-        break;
-    case Qt::Key_Up:
-        dy = -GridUnits;
-        break;
-    case Qt::Key_Down:
-        dy = GridUnits;
-        break;
-    case Qt::Key_Delete:
-        DeleteSelection();
-        return true;
-    default:
-        return false;
+    case Qt::Key_Left: dx = -GridUnits; break;
+    case Qt::Key_Right: dx = GridUnits; break;
+    case Qt::Key_Up: dy = -GridUnits; break;
+    case Qt::Key_Down: dy = GridUnits; break;
+    case Qt::Key_Delete: DeleteSelection(); return true;
+    default: return false;
     }
     if (key.modifiers() & Qt::ShiftModifier)
         ResizeSelection(dx, dy);
@@ -709,7 +692,8 @@ void DesignerCanvas::paintEvent(QPaintEvent* event)
     for (const Band* band : PageBands()) {
         const int top = BandTop(*band);
         const QRect strip(0, top - CaptionHeight, width(), CaptionHeight);
-        if (!strip.intersects(event->rect()) && !QRect(0, top, width(), ToPixels(band->Height())).intersects(event->rect()))
+        if (!strip.intersects(event->rect()) &&
+            !QRect(0, top, width(), ToPixels(band->Height())).intersects(event->rect()))
             continue;
         painter.fillRect(strip, QColor(0xe4, 0xe8, 0xf0));
         painter.setPen(Qt::black);

@@ -69,20 +69,19 @@ TEST_P(LayoutRulesTest, ANameIsTakenOnlyByAnotherLayoutOfTheSameClassInAnyLetter
         int ownNumber;
         bool taken;
     } cases[] = {
-        {"Orders", "Contract", 0, true},       // a new layout
-        {"Orders", "CONTRACT ", 0, true},      // letter case and blanks do not make it another
-        {"orders", "contract", 0, true},       // nor the class's letter case
-        {"Orders", "Contract", own, false},    // the layout itself
-        {"Quotes", "Contract", 0, false},      // another class may have it
-        {"Orders", "Menu Card", 0, false},     // a blank layout's name is free in a class
-        {"Blank", "menu card", 0, true},
-        {"Orders", "Banquet Order", 0, false}, // nobody has it
+        {"Orders", "Contract", 0, true},    // a new layout
+        {"Orders", "CONTRACT ", 0, true},   // letter case and blanks do not make it another
+        {"orders", "contract", 0, true},    // nor the class's letter case
+        {"Orders", "Contract", own, false}, // the layout itself
+        {"Quotes", "Contract", 0, false},   // another class may have it
+        {"Orders", "Menu Card", 0, false},  // a blank layout's name is free in a class
+        {"Blank", "menu card", 0, true},    {"Orders", "Banquet Order", 0, false}, // nobody has it
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.reportClass) + ":" + c.name);
-        EXPECT_EQ(vlayouts::NameTaken(lookups, QString::fromLatin1(c.reportClass), QString::fromLatin1(c.name),
-                                      c.ownNumber),
-                  c.taken);
+        EXPECT_EQ(
+            vlayouts::NameTaken(lookups, QString::fromLatin1(c.reportClass), QString::fromLatin1(c.name), c.ownNumber),
+            c.taken);
     }
 }
 
@@ -110,8 +109,10 @@ TEST_P(LayoutRulesTest, ARenameIsCarriedIntoTheDefaultsOfThatClassAndNameOnly)
 {
     AddDefault(QStringLiteral("ANNA"), QStringLiteral("Orders"), QStringLiteral("TContractForm"),
                QStringLiteral("Contract"));
-    AddDefault(QStringLiteral("BEN"), QStringLiteral("Orders"), QStringLiteral("TOrderList"), QStringLiteral("Contract"));
-    AddDefault(QStringLiteral("BEN"), QStringLiteral("Quotes"), QStringLiteral("TQuoteForm"), QStringLiteral("Contract"));
+    AddDefault(QStringLiteral("BEN"), QStringLiteral("Orders"), QStringLiteral("TOrderList"),
+               QStringLiteral("Contract"));
+    AddDefault(QStringLiteral("BEN"), QStringLiteral("Quotes"), QStringLiteral("TQuoteForm"),
+               QStringLiteral("Contract"));
     AddDefault(QStringLiteral("CARL"), QStringLiteral("Orders"), QStringLiteral("TOrderList"),
                QStringLiteral("Work Order"));
     {

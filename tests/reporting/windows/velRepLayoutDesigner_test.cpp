@@ -71,7 +71,8 @@ TEST_P(LayoutDesignerTest, EverySystemComponentIsOnItsPageAtItsPlaceWithItsHint)
             ASSERT_NE(tab, nullptr) << page.toStdString();
             QStringList shown;
             for (const QToolButton* button : tab->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
-                shown << button->objectName();
+                if (!button->objectName().startsWith(QStringLiteral("qt_"))) // the page's own extension button
+                    shown << button->objectName();
             QStringList system;
             for (const PaletteEntry* entry : entries) {
                 system << entry->kind;
@@ -84,7 +85,8 @@ TEST_P(LayoutDesignerTest, EverySystemComponentIsOnItsPageAtItsPlaceWithItsHint)
         const QWidget* data = palette.widget(int(pages.indexOf(QStringLiteral("Data Components"))));
         QStringList order;
         for (const QToolButton* button : data->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
-            order << button->objectName();
+            if (!button->objectName().startsWith(QStringLiteral("qt_")))
+                order << button->objectName();
         EXPECT_LT(order.indexOf(QStringLiteral("mogCalculator")), order.indexOf(QStringLiteral("mogSalesCostsField")))
             << "the calculator first at their tie";
     });
@@ -229,9 +231,9 @@ TEST_P(LayoutDesignerTest, ImportRefusesDamagedAndNewerFilesAndListsWhatAForeign
         ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
         EXPECT_EQ(exported.readAll(), start);
 
-        for (const QByteArray& bad : {QByteArray("not a layout at all\n"),
-                                      QByteArray("velmora-report-layout 2\nreport\n"),
-                                      start.left(start.size() / 2) + "\n  band \"nowhere\n"}) {
+        for (const QByteArray& bad :
+             {QByteArray("not a layout at all\n"), QByteArray("velmora-report-layout 2\nreport\n"),
+              start.left(start.size() / 2) + "\n  band \"nowhere\n"}) {
             write(bad);
             EXPECT_FALSE(design.importFile(file));
             EXPECT_TRUE(boxes.LastText().startsWith(QStringLiteral("The report layout \""))) << bad.constData();
@@ -262,7 +264,8 @@ TEST_P(LayoutDesignerTest, ImportRefusesDamagedAndNewerFilesAndListsWhatAForeign
         designer.Undo();
         EXPECT_EQ(vrep::SaveLayout(design.report), start);
     });
-    EXPECT_EQ(Stored(DesignedContract, QStringLiteral("Report Layout")).AsBytes(), stored) << "an import is kept by Save only";
+    EXPECT_EQ(Stored(DesignedContract, QStringLiteral("Report Layout")).AsBytes(), stored)
+        << "an import is kept by Save only";
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, LayoutDesignerTest, vtest::Storages(), vtest::CaseName());

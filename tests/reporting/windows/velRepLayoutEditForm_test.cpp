@@ -81,8 +81,12 @@ TEST_P(LayoutEditorTest, ANameIsInErrorWhenEmptyOrHeldByAnotherLayoutOfTheClassI
         const char* typed;
         bool error;
     } cases[] = {
-        {-1, "", true},          {-1, "contract", true}, {-1, "WORK ORDER ", true},
-        {-1, "Quote", false},    {-1, "Menu", false},    {NumberOf(Contract), "Contract", false},
+        {-1, "", true},
+        {-1, "contract", true},
+        {-1, "WORK ORDER ", true},
+        {-1, "Quote", false},
+        {-1, "Menu", false},
+        {NumberOf(Contract), "Contract", false},
         {NumberOf(Contract), "work order", true},
     };
     for (const auto& c : cases) {
@@ -110,8 +114,8 @@ TEST_P(LayoutEditorTest, CopyFromOffersBlankAndTheClassesOwnLayoutsAndAsksBefore
     Type(*editor.edtReportName, QStringLiteral("Banquet"));
     editor.CopyFromClick();
     ASSERT_NE(editor.CopyFromMenu(), nullptr);
-    EXPECT_EQ(ItemTexts(*editor.CopyFromMenu()), (QStringList{"Blank Report", "-", "Blank: Menu Card", "-",
-                                                              "Orders: Contract", "Orders: Work Order"}));
+    EXPECT_EQ(ItemTexts(*editor.CopyFromMenu()),
+              (QStringList{"Blank Report", "-", "Blank: Menu Card", "-", "Orders: Contract", "Orders: Work Order"}));
     editor.CopyFromMenu()->hide();
 
     vui::ScriptedMessageBoxes boxes;
