@@ -5,6 +5,7 @@
 #include "platform/report/DataPipeline.h"
 #include "platform/report/LayoutFormat.h"
 #include "platform/report/Report.h"
+#include "platform/report/designer/DesignerCalcDialog.h"
 #include "platform/report/designer/ReportDesigner.h"
 #include "reporting/engine/mogSupport.h"
 #include "reporting/engine/velRepCodeListSupport.h"
@@ -118,6 +119,9 @@ vrep::DesignerHooks LayoutDesignerHooks(TLayoutDesign& design)
         context.report = &design.report;
         context.pipelines = design.report.Pipelines();
         context.owner = designer;
+        context.editCalculation = [designer](vrep::DataCalc& calc) {
+            vrep::DesignerCalcDialog(designer->DesignedReport(), calc, designer).exec();
+        };
         AddMenuItems(menu, DesignerMenuOf(component, context), *designer);
     };
     return hooks;

@@ -1,5 +1,7 @@
 #include "platform/report/designer/ReportDesigner.h"
 
+#include "platform/report/designer/DesignerGroupsDialog.h"
+
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
 #include "platform/report/DataPipeline.h"
@@ -160,6 +162,8 @@ void ReportDesigner::BuildMenus()
     edit->addAction(QStringLiteral("&Copy"), QKeySequence::Copy, this, [this] { CopySelection(); });
     edit->addAction(QStringLiteral("&Paste"), QKeySequence::Paste, this, [this] { Paste(BandOf(BandKind::Detail)); });
     edit->addAction(QStringLiteral("&Delete"), QKeySequence::Delete, this, [this] { DeleteSelection(); });
+    edit->addSeparator();
+    edit->addAction(QStringLiteral("&Groups..."), this, [this] { DesignerGroupsDialog(*this).exec(); });
 }
 
 void ReportDesigner::BuildPalette()

@@ -211,6 +211,17 @@ TEST_P(LayoutDesignerTest, AComponentsMenuHoldsItsEditingEntriesAndTheSystemsIte
         EXPECT_EQ(texts, expected);
         EXPECT_TRUE(texts.contains(QStringLiteral("Set Display Values")));
         EXPECT_TRUE(texts.contains(QStringLiteral("Data Source")));
+
+        // A running total's "Calculation" opens the designer's calculations dialog.
+        vrep::Component* total = designer.AddComponent(QStringLiteral("mogSalesCostsFieldCalc"), detail, {0, 0});
+        ASSERT_NE(total, nullptr);
+        const std::unique_ptr<QMenu> totalMenu = designer.ComponentMenu(*total);
+        const auto actions = totalMenu->actions();
+        const auto calculation = std::find_if(actions.begin(), actions.end(), [](const QAction* action) {
+            return action->text() == QStringLiteral("Calculation");
+        });
+        ASSERT_NE(calculation, actions.end());
+        EXPECT_TRUE((*calculation)->isEnabled());
     });
 }
 
