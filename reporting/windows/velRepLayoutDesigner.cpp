@@ -11,6 +11,7 @@
 #include "reporting/engine/velRepCodeListSupport.h"
 #include "reporting/windows/mogDesignerMenus.h"
 #include "reporting/windows/velRepLayoutEditForm.h"
+#include "reporting/windows/velRepRichTextEditor.h"
 
 #include <QFileDialog>
 #include <QMenu>
@@ -121,6 +122,9 @@ vrep::DesignerHooks LayoutDesignerHooks(TLayoutDesign& design)
         context.owner = designer;
         context.editCalculation = [designer](vrep::DataCalc& calc) {
             vrep::DesignerCalcDialog(designer->DesignedReport(), calc, designer).exec();
+        };
+        context.editRichText = [designer](moxRichText& letter) {
+            TRichTextEditor(designer->DesignedReport(), letter, designer).exec();
         };
         AddMenuItems(menu, DesignerMenuOf(component, context), *designer);
     };

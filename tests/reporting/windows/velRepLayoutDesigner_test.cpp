@@ -5,13 +5,19 @@
 #include "platform/report/Report.h"
 #include "platform/report/designer/ReportDesigner.h"
 #include "reporting/windows/mogDesignerMenus.h"
+#include "reporting/engine/moxRichTx.h"
 #include "reporting/windows/velRepLayoutDesigner.h"
+#include "reporting/windows/velRepRichTextEditor.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QToolButton>
 
 namespace {
@@ -277,6 +283,69 @@ TEST_P(LayoutDesignerTest, ImportRefusesDamagedAndNewerFilesAndListsWhatAForeign
     });
     EXPECT_EQ(Stored(DesignedContract, QStringLiteral("Report Layout")).AsBytes(), stored)
         << "an import is kept by Save only";
+}
+
+// A bold word, a colour and a merge tag typed in the rich-text editor print as the cover letter
+// prints them: the tag replaced by its value, the formats kept.
+TEST_P(LayoutDesignerTest, TheRichTextEditorsBoldColourAndMergeTagPrintAsTheCoverLetterPrints)
+{
+    Design([](vrep::ReportDesigner& designer, TLayoutDesign& design) {
+        vrep::Band& title = designer.BandOf(vrep::BandKind::Title);
+        designer.SetBandHeight(title, 30000);
+        auto* letter = dynamic_cast<moxRichText*>(designer.AddComponent(QStringLiteral("moxRichText"), title, {0, 0}));
+        ASSERT_NE(letter, nullptr);
+        letter->SetBounds(0, 0, 150000, 20000);
+        TRichTextEditor editor(design.report, *letter, &designer);
+        QStringList inserts;
+        for (const QAction* action : editor.InsertFieldMenu->actions())
+            inserts << action->text();
+        EXPECT_TRUE(inserts.contains(QStringLiteral("System")));
+        EXPECT_TRUE(inserts.contains(design.report.DataPipelineName())) << "the report's pipelines";
+
+        editor.edtText->clear();
+        editor.edtText->insertPlainText(QStringLiteral("Dear "));
+        editor.actBold->trigger();
+        editor.edtText->insertPlainText(QStringLiteral("valued"));
+        editor.actBold->trigger();
+        editor.SetColour(QColor(200, 0, 0));
+        editor.edtText->insertPlainText(QStringLiteral(" guest "));
+        editor.SetColour(Qt::black);
+        QMenu* system = nullptr;
+        for (QAction* action : editor.InsertFieldMenu->actions())
+            if (action->text() == QStringLiteral("System"))
+                system = action->menu();
+        ASSERT_NE(system, nullptr);
+        for (QAction* action : system->actions())
+            if (action->text() == QStringLiteral("Current Username"))
+                action->trigger();
+        EXPECT_TRUE(editor.chkMailMerge->isChecked()) << "a tag turns the mail merge on";
+        editor.Apply();
+        EXPECT_TRUE(letter->MailMerge());
+
+        const vrep::Document printed = design.report.Generate();
+        QString html;
+        for (const vrep::Page& page : printed.pages)
+            for (const vrep::DrawCommand& command : page.commands)
+                if (command.kind == vrep::DrawCommand::Kind::RichText && command.component == letter->Name())
+                    html = command.text;
+        ASSERT_FALSE(html.isEmpty());
+        QTextDocument document;
+        document.setHtml(html);
+        EXPECT_EQ(document.toPlainText(), QStringLiteral("Dear valued guest ANNA"));
+        bool bold = false;
+        bool red = false;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                if (fragment.text().contains(QStringLiteral("valued")))
+                    bold = fragment.charFormat().fontWeight() >= QFont::Bold;
+                if (fragment.text().contains(QStringLiteral("guest")))
+                    red = fragment.charFormat().foreground().color() == QColor(200, 0, 0);
+            }
+        }
+        EXPECT_TRUE(bold);
+        EXPECT_TRUE(red);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, LayoutDesignerTest, vtest::Storages(), vtest::CaseName());
