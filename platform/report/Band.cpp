@@ -10,4 +10,16 @@ Component* Band::FindComponent(const QString& name) const
     return nullptr;
 }
 
+std::unique_ptr<Component> Band::Remove(const Component& component)
+{
+    for (auto it = m_components.begin(); it != m_components.end(); ++it) {
+        if (it->get() == &component) {
+            std::unique_ptr<Component> taken = std::move(*it);
+            m_components.erase(it);
+            return taken;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace vrep

@@ -43,6 +43,8 @@ public:
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return m_components; }
     Component* FindComponent(const QString& name) const;
+    // Takes the component out of the band; nullptr when it is not the band's.
+    std::unique_ptr<Component> Remove(const Component& component);
 
 private:
     BandKind m_kind;

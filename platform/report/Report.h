@@ -76,6 +76,7 @@ public:
     void AddPipeline(DataPipeline& pipeline);
     void ClearPipelines();
     DataPipeline* FindPipeline(const QString& name) const;
+    const std::vector<DataPipeline*>& Pipelines() const { return m_pipelines; }
 
     // Events of a run (the report window's copy names hang on these).
     std::function<void()> BeforePrint;

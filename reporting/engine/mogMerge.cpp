@@ -190,3 +190,11 @@ QString MergeHtml(const QString& html, vrep::PrintContext& context)
     });
     return changed ? document.toHtml() : html;
 }
+
+QStringList MergeSystemValueNames()
+{
+    return {QStringLiteral("Site Address"),           QStringLiteral("Site Phone"),
+            QStringLiteral("Site Toll Free"),         QStringLiteral("Site Fax"),
+            QStringLiteral("Site Web Page"),          QStringLiteral("Current Username"),
+            QStringLiteral("Current User Full Name"), QStringLiteral("Current Date")};
+}

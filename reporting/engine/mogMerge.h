@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace vrep {
 class PrintContext;
@@ -22,3 +23,5 @@ QString MergeTagValue(const QString& inner, vrep::PrintContext& context, MergeFl
 QString MergeText(const QString& text, vrep::PrintContext& context, MergeFlavour flavour);
 // The HTML document with every tag of its text replaced; each value takes the format of its tag.
 QString MergeHtml(const QString& html, vrep::PrintContext& context);
+// The system values a tag names after "*", as the rich-text editor offers them.
+QStringList MergeSystemValueNames();

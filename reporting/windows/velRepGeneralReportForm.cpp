@@ -20,6 +20,9 @@
 #include "reporting/engine/mogLetterHead.h"
 #include "reporting/engine/velReportSupportInterfaceObjects.h"
 #include "reporting/windows/moxReportSelector.h"
+#include "reporting/windows/velRepLayoutEditForm.h"
+#include "reporting/windows/velRepLayoutOrder.h"
+#include "reporting/engine/velRepLayoutRules.h"
 #include "reporting/engine/velRepCodeListSupport.h"
 #include "reporting/engine/velRepEMail.h"
 #include "reporting/windows/velRepEMailSendForm.h"
@@ -390,23 +393,7 @@ void TmogGeneralReportForm::SelectDefaultOrder()
     if (reportOrder->count() == 0 || !MainTable())
         return;
     try {
-        const QString wanted = Layouts->FieldByName(QStringLiteral("Default Index")).AsString().trimmed();
-        bool isNumber = false;
-        const int position = wanted.toInt(&isNumber);
-        int entry = -1;
-        if (wanted.isEmpty()) {
-            for (int item = 0; item < reportOrder->count() && entry < 0; ++item) {
-                if (!reportOrder->itemData(item).isValid())
-                    entry = item;
-            }
-        } else if (isNumber && position >= 0) {
-            entry = position < reportOrder->count() ? position : -1;
-        } else {
-            entry = reportOrder->findText(wanted, Qt::MatchFixedString);
-        }
-        const QSignalBlocker quiet(reportOrder);
-        reportOrder->setCurrentIndex(entry);
-        reportOrder->ApplySelection();
+        SelectLayoutOrder(*reportOrder, Layouts->FieldByName(QStringLiteral("Default Index")).AsString());
     } catch (const std::exception&) {
         const QSignalBlocker quiet(reportOrder);
         reportOrder->setCurrentIndex(-1);
@@ -607,23 +594,72 @@ void TmogGeneralReportForm::EMailClick()
 
 void TmogGeneralReportForm::NewClick()
 {
-    RunBusy([] {
-        if (!UserHasRight(BlankReportsArea, 2))
+    RunBusy([this] {
+        if (!vlayouts::HasRight(m_reportClass, 2)) {
+            vui::ShowMessage(QStringLiteral("You may not change report layouts of the class \"") + m_reportClass +
+                             QStringLiteral("\"."));
             return;
-        // The layout editor comes with the layout forms.
-        throw std::runtime_error(NotAvailableYetText);
+        }
+        OpenLayoutEditor(-1, QStringLiteral("NClick error ("));
     });
 }
 
 void TmogGeneralReportForm::ModifyClick()
 {
     RunBusy([this] {
-        if (!FindLayout() || !UserHasRight(BlankReportsArea, 2))
+        if (!FindLayout())
             return;
-        if (Layouts->FieldByName(QStringLiteral("Read Only")).AsBoolean())
+        if (!vlayouts::HasRight(m_reportClass, 2)) {
+            vui::ShowMessage(QStringLiteral("You may not change report layouts of the class \"") + m_reportClass +
+                             QStringLiteral("\"."));
             return;
-        throw std::runtime_error(NotAvailableYetText);
+        }
+        OpenLayoutEditor(Layouts->FieldByName(QStringLiteral("Transaction Number")).AsInteger(),
+                         QStringLiteral("BtnMod error ("));
     });
+}
+
+void TmogGeneralReportForm::OpenLayoutEditor(int id, const QString& errorPrefix)
+{
+    ClearDataViews();
+    if (Layouts->Editing())
+        Layouts->Cancel();
+    Guard(errorPrefix, QStringLiteral(")"), [this] { theReport.ClearLayout(); });
+    cbxSelectReport->setEnabled(false);
+    int result = -1;
+    if (m_parameters) {
+        TGeneralReportLaunch launch(*m_parameters);
+        TFormLaunchOptions options;
+        options.Caller = this;
+        options.Id = id;
+        options.Data = static_cast<TReportParameters*>(&launch);
+        result = ShowModalForm(FormClassOf<TmogLayoutEdit>(), options);
+    }
+    LayoutEditorClosed(result);
+}
+
+void TmogGeneralReportForm::LayoutEditorClosed(int result)
+{
+    Guard(QStringLiteral("Error: "), {}, [this] {
+        Layouts->Refresh();
+        LetterheadLayouts->Refresh();
+    });
+    if (result < 0)
+        cbxSelectReport->setCurrentIndex(-1);
+    Guard(QStringLiteral("Error: "), {}, [this, result] {
+        FillReportNames();
+        BuildDataViews();
+        ReportOrderChange();
+        ReportRangeSelections->SetDataSet(MainTable());
+        if (result >= 1 && Layouts->Locate(QStringLiteral("Transaction Number"), result)) {
+            const QSignalBlocker quiet(cbxSelectReport);
+            cbxSelectReport->setCurrentIndex(
+                cbxSelectReport->findText(Layouts->FieldByName(QStringLiteral("Report Name")).AsString()));
+        }
+        NameChange();
+    });
+    cbxSelectReport->setEnabled(cbxSelectReport->count() > 0);
+    UpdateButtons();
 }
 
 #include "moc_velRepGeneralReportForm.cpp"

@@ -117,6 +117,9 @@ private:
     void BuildDataViews();
     void ClearDataViews();
     bool FindLayout();
+    // The layout editor modally for the layout (below 1: a new one); afterwards the names and views again.
+    void OpenLayoutEditor(int id, const QString& errorPrefix);
+    void LayoutEditorClosed(int result);
     void LoadLayout();
     // False when printing failed (the failure was shown).
     bool RunPrint(vrep::Device& device);

@@ -11,7 +11,10 @@
 #include "reporting/engine/velReportSupportInterfaceObjects.h"
 #include "reporting/windows/velArchiveReportsForm.h"
 #include "reporting/windows/velEMailLogForm.h"
+#include "reporting/windows/velDesignLayoutsForms.h"
 #include "reporting/windows/velRepGeneralReportForm.h"
+#include "reporting/windows/velRepLayoutEditForm.h"
+#include "reporting/windows/velReportManagerForm.h"
 #include "reporting/windows/velRepNoteEditorPrint.h"
 #include "reporting/windows/velRepReportInterfaces.h"
 
@@ -75,6 +78,18 @@ void RegisterReportingWindows()
             form->SetControlPanel(panel->MainControlPanel);
         return form;
     });
+    RegisterWindowClass(QStringLiteral("TmogLayoutEdit"), [] { return std::make_unique<TmogLayoutEdit>(); });
+    const auto onPanel = [](std::unique_ptr<TListWindow> form) {
+        if (TMainControlPanelForm* panel = MainControlPanel())
+            form->SetControlPanel(panel->MainControlPanel);
+        return form;
+    };
+    RegisterWindowClass(QStringLiteral("TReportManager"),
+                        [onPanel] { return onPanel(std::make_unique<TReportManager>()); });
+    RegisterWindowClass(QStringLiteral("TDesignBlankReportsForm"),
+                        [onPanel] { return onPanel(std::make_unique<TDesignBlankReportsForm>()); });
+    RegisterWindowClass(QStringLiteral("TDesignLetterheadsForm"),
+                        [onPanel] { return onPanel(std::make_unique<TDesignLetterheadsForm>()); });
     RegisterInterface<velRSIOGuestLists>("velRSIOGuestLists");
     RegisterInterface<velRSIOOrders>("velRSIOOrders");
     RegisterInterface<velRSIOOrderRegister>("velRSIOOrderRegister");
