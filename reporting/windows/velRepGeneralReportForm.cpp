@@ -105,6 +105,15 @@ void TmogGeneralReportForm::SetPreviewFactory(PreviewFactory factory)
     Preview() = std::move(factory);
 }
 
+std::unique_ptr<vrep::Device> TmogGeneralReportForm::MakePreviewDevice(QWidget* parent)
+{
+    if (const PreviewFactory& factory = Preview())
+        return factory(parent);
+    auto screen = std::make_unique<vrep::ScreenDevice>(parent);
+    screen->SetMaximized(true);
+    return screen;
+}
+
 void TmogGeneralReportForm::SetEMailFormRunner(EMailFormRunner runner)
 {
     EMailRunner() = std::move(runner);
@@ -549,13 +558,7 @@ void TmogGeneralReportForm::PreviewClick()
         theReport.PrinterSetup().copies = 1;
         std::unique_ptr<vrep::Device> device;
         try {
-            if (const PreviewFactory& factory = Preview()) {
-                device = factory(this);
-            } else {
-                auto screen = std::make_unique<vrep::ScreenDevice>(this);
-                screen->SetMaximized(true);
-                device = std::move(screen);
-            }
+            device = MakePreviewDevice(this);
         } catch (const std::exception& error) {
             vui::ShowMessage(QStringLiteral("Preview create error (") + Message(error) + QStringLiteral(")."));
             return;

@@ -81,6 +81,8 @@ public:
     static void SetPrinterChooser(PrinterChooser chooser);
     using PreviewFactory = std::function<std::unique_ptr<vrep::Device>(QWidget* parent)>;
     static void SetPreviewFactory(PreviewFactory factory);
+    // The preview the report window and the designer show: the factory's, else the maximised screen.
+    static std::unique_ptr<vrep::Device> MakePreviewDevice(QWidget* parent);
     // Shows the "Send E-Mail" form (empty: modally); tests drive it here while the images exist.
     using EMailFormRunner = std::function<void(TRepEMailSend& form)>;
     static void SetEMailFormRunner(EMailFormRunner runner);

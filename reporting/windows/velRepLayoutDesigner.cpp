@@ -7,14 +7,19 @@
 #include "platform/report/Report.h"
 #include "platform/report/designer/DesignerCalcDialog.h"
 #include "platform/report/designer/ReportDesigner.h"
+#include "platform/report/Device.h"
+#include "platform/ui/MessageBoxes.h"
 #include "reporting/engine/mogSupport.h"
 #include "reporting/engine/velRepCodeListSupport.h"
 #include "reporting/windows/mogDesignerMenus.h"
+#include "reporting/windows/velRepGeneralReportForm.h"
 #include "reporting/windows/velRepLayoutEditForm.h"
 #include "reporting/windows/velRepRichTextEditor.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QMenu>
+#include <QScopeGuard>
 
 namespace {
 
@@ -127,6 +132,26 @@ vrep::DesignerHooks LayoutDesignerHooks(TLayoutDesign& design)
             TRichTextEditor(designer->DesignedReport(), letter, designer).exec();
         };
         AddMenuItems(menu, DesignerMenuOf(component, context), *designer);
+    };
+    hooks.preview = [&design] {
+        // One copy on the screen; the layout's own copies stay as they are.
+        const int copies = design.report.PrinterSetup().copies;
+        const auto restore = qScopeGuard([&] { design.report.PrinterSetup().copies = copies; });
+        design.report.PrinterSetup().copies = 1;
+        try {
+            std::unique_ptr<vrep::Device> device =
+                TmogGeneralReportForm::MakePreviewDevice(QApplication::activeModalWidget());
+            design.report.Print(*device);
+        } catch (const std::exception& error) {
+            vui::ShowError(error, QStringLiteral("Preview error ("), QStringLiteral(")."));
+        }
+    };
+    hooks.askOnClose = [](const QString& question) {
+        switch (vui::MessageDlg(question, vui::MessageIcon::Confirmation, vui::MessageButtons::YesNoCancel)) {
+        case vui::ModalResult::Yes: return vrep::DesignerCloseAnswer::Save;
+        case vui::ModalResult::No: return vrep::DesignerCloseAnswer::Discard;
+        default: return vrep::DesignerCloseAnswer::Cancel;
+        }
     };
     return hooks;
 }

@@ -171,6 +171,7 @@ TmogLayoutEdit::TmogLayoutEdit(QWidget* parent)
     memCopyNames->SetDataField(QStringLiteral("Copy Names"));
     memCopyNames->setMaximumHeight(90);
     form->addRow(QStringLiteral("Cop&y Names"), memCopyNames);
+    ToolBar->OfferSpellCheck({memReportDescription, memCopyNames});
     edtCopies = new moxNumericEdit(body);
     edtCopies->setObjectName(QStringLiteral("edtCopies"));
     edtCopies->SetNumericType(moxNumericTypes::ntInteger);

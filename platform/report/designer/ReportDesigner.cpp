@@ -1,6 +1,8 @@
 #include "platform/report/designer/ReportDesigner.h"
 
 #include "platform/report/designer/DesignerGroupsDialog.h"
+#include "platform/report/designer/DesignerPageDialog.h"
+#include "platform/report/designer/DesignerRuler.h"
 
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
@@ -13,15 +15,18 @@
 #include <QDialogButtonBox>
 #include <QDrag>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
@@ -66,8 +71,19 @@ constexpr int FieldRole = Qt::UserRole + 1;
 class FieldTree final : public QTreeWidget {
 public:
     using QTreeWidget::QTreeWidget;
+    std::function<void()> onReturn; // Return on a field: the keyboard's drop
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && onReturn && currentItem() && !currentItem()->data(0, FieldRole).toString().isEmpty()) {
+            onReturn();
+            return;
+        }
+        QTreeWidget::keyPressEvent(event);
+    }
+
     QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override
     {
         if (items.isEmpty() || items.first()->data(0, FieldRole).toString().isEmpty())
@@ -110,14 +126,33 @@ ReportDesigner::ReportDesigner(Report& report, DesignerHooks hooks, QWidget* par
     m_palette->setMaximumHeight(64);
     layout->addWidget(m_palette);
     auto* splitter = new QSplitter(this);
-    m_dataTree = new FieldTree(splitter);
+    auto* fieldTree = new FieldTree(splitter);
+    fieldTree->onReturn = [this] {
+        if (DropCurrentField())
+            m_canvas->setFocus(Qt::OtherFocusReason);
+    };
+    m_dataTree = fieldTree;
     m_dataTree->setObjectName(QStringLiteral("DataTree"));
     m_dataTree->setHeaderLabel(QStringLiteral("Data"));
     m_dataTree->setDragEnabled(true);
-    m_scroll = new QScrollArea(splitter);
+    auto* page = new QWidget(splitter);
+    auto* grid = new QGridLayout(page);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    m_scroll = new QScrollArea(page);
     m_canvas = new DesignerCanvas(*this);
     m_scroll->setWidget(m_canvas);
     m_scroll->setBackgroundRole(QPalette::Dark);
+    m_topRuler = new DesignerRuler(Qt::Horizontal, *m_canvas, page);
+    m_sideRuler = new DesignerRuler(Qt::Vertical, *m_canvas, page);
+    auto* corner = new QWidget(page);
+    corner->setFixedSize(DesignerRuler::Thickness, DesignerRuler::Thickness);
+    grid->addWidget(corner, 0, 0);
+    grid->addWidget(m_topRuler, 0, 1);
+    grid->addWidget(m_sideRuler, 1, 0);
+    grid->addWidget(m_scroll, 1, 1);
+    connect(m_scroll->horizontalScrollBar(), &QScrollBar::valueChanged, m_topRuler, qOverload<>(&QWidget::update));
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, m_sideRuler, qOverload<>(&QWidget::update));
     auto* inspector = new QWidget(splitter);
     inspector->setObjectName(QStringLiteral("Inspector"));
     auto* form = new QFormLayout(inspector);
@@ -133,6 +168,7 @@ ReportDesigner::ReportDesigner(Report& report, DesignerHooks hooks, QWidget* par
         for (const BandKind kind : {BandKind::Header, BandKind::Detail, BandKind::Footer})
             m_report.AddBand(kind).SetHeight(kind == BandKind::Detail ? 8000 : 15000);
     }
+    m_saved = SaveLayout(m_report);
     m_canvas->Relayout();
     RefreshInspector();
     resize(1280, 760);
@@ -143,11 +179,18 @@ ReportDesigner::~ReportDesigner() = default;
 void ReportDesigner::BuildMenus()
 {
     QAction* save = m_fileMenu->addAction(QStringLiteral("&Save"), this, [this] {
-        if (m_hooks.save)
-            m_hooks.save();
+        if (m_hooks.save && m_hooks.save())
+            m_saved = SaveLayout(m_report);
     });
     save->setShortcut(QKeySequence::Save);
     save->setEnabled(static_cast<bool>(m_hooks.save));
+    m_fileMenu->addSeparator();
+    m_fileMenu->addAction(QStringLiteral("Page Set&up..."), this, [this] { ShowPageSetup(); });
+    if (m_hooks.preview) {
+        QAction* preview = m_fileMenu->addAction(QStringLiteral("Print Pre&view"), this, [this] { m_hooks.preview(); });
+        preview->setObjectName(QStringLiteral("PrintPreview"));
+        preview->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F2));
+    }
     if (!m_hooks.fileEntries.empty())
         m_fileMenu->addSeparator();
     for (const DesignerFileEntry& entry : m_hooks.fileEntries)
@@ -162,8 +205,33 @@ void ReportDesigner::BuildMenus()
     edit->addAction(QStringLiteral("&Copy"), QKeySequence::Copy, this, [this] { CopySelection(); });
     edit->addAction(QStringLiteral("&Paste"), QKeySequence::Paste, this, [this] { Paste(BandOf(BandKind::Detail)); });
     edit->addAction(QStringLiteral("&Delete"), QKeySequence::Delete, this, [this] { DeleteSelection(); });
+    edit->addAction(QStringLiteral("Select &All"), QKeySequence::SelectAll, this, [this] { SelectAll(); });
     edit->addSeparator();
+    QMenu* align = edit->addMenu(QStringLiteral("A&lign"));
+    const std::pair<const char*, DesignerAlign> aligns[] = {
+        {"&Lefts", DesignerAlign::Lefts},
+        {"&Centers", DesignerAlign::Centers},
+        {"&Rights", DesignerAlign::Rights},
+        {"&Tops", DesignerAlign::Tops},
+        {"&Middles", DesignerAlign::Middles},
+        {"&Bottoms", DesignerAlign::Bottoms},
+        {nullptr, DesignerAlign::Lefts},
+        {"Same &Width", DesignerAlign::SameWidth},
+        {"Same &Height", DesignerAlign::SameHeight},
+        {"Same &Size", DesignerAlign::SameSize},
+    };
+    for (const auto& [text, how] : aligns) {
+        if (!text)
+            align->addSeparator();
+        else
+            align->addAction(QString::fromLatin1(text), this, [this, how] { AlignSelection(how); });
+    }
     edit->addAction(QStringLiteral("&Groups..."), this, [this] { DesignerGroupsDialog(*this).exec(); });
+    auto* view = static_cast<QMenuBar*>(layout()->menuBar())->addMenu(QStringLiteral("&View"));
+    QAction* zoomIn = view->addAction(QStringLiteral("Zoom &In"), this, [this] { ZoomIn(); });
+    zoomIn->setShortcuts({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    view->addAction(QStringLiteral("Zoom &Out"), QKeySequence::ZoomOut, this, [this] { ZoomOut(); });
+    view->addAction(QStringLiteral("&Actual Size"), QKeySequence(Qt::CTRL | Qt::Key_0), this, [this] { SetZoom(100); });
 }
 
 void ReportDesigner::BuildPalette()
@@ -194,6 +262,15 @@ void ReportDesigner::BuildPalette()
         static_cast<QToolBar*>(page)->addWidget(button);
         connect(button, &QToolButton::clicked, this, [this, kind = entry.kind] { ArmKind(kind); });
     }
+}
+
+void ReportDesigner::ArmKind(const QString& kind)
+{
+    m_armedKind = kind;
+    // The armed kind's button stays down until it is placed or disarmed.
+    for (QToolButton* button : m_palette->findChildren<QToolButton*>())
+        if (button->isCheckable())
+            button->setChecked(!kind.isEmpty() && button->objectName() == kind);
 }
 
 void ReportDesigner::BuildDataTree()
@@ -367,7 +444,7 @@ Component* ReportDesigner::DropField(const QString& pipeline, const QString& fie
     const DataPipeline* source = m_report.FindPipeline(pipeline);
     QString kind = source && m_hooks.kindForField ? m_hooks.kindForField(*source, field) : QString();
     if (kind.isEmpty())
-        kind = QStringLiteral("DBText");
+        kind = QStringLiteral("DataText");
     Component* added = AddComponent(kind, band, at);
     if (!added)
         return nullptr;
@@ -376,6 +453,32 @@ Component* ReportDesigner::DropField(const QString& pipeline, const QString& fie
     added->SetDataField(field);
     Changed();
     return added;
+}
+
+Band& ReportDesigner::TargetBand()
+{
+    const std::vector<Component*> selected = Selection();
+    if (!selected.empty())
+        if (Band* band = BandOfComponent(*selected.front()))
+            return *band;
+    return BandOf(BandKind::Detail);
+}
+
+Component* ReportDesigner::PlaceArmedKind()
+{
+    if (m_armedKind.isEmpty())
+        return nullptr;
+    const QString kind = m_armedKind;
+    ArmKind(QString());
+    return AddComponent(kind, TargetBand(), {0, 0});
+}
+
+Component* ReportDesigner::DropCurrentField()
+{
+    const QTreeWidgetItem* item = m_dataTree->currentItem();
+    if (!item || item->data(0, FieldRole).toString().isEmpty())
+        return nullptr;
+    return DropField(item->data(0, PipelineRole).toString(), item->data(0, FieldRole).toString(), TargetBand(), {0, 0});
 }
 
 void ReportDesigner::Select(const Component* component, bool add)
@@ -395,6 +498,47 @@ void ReportDesigner::Select(const Component* component, bool add)
 void ReportDesigner::ClearSelection()
 {
     Select(nullptr);
+}
+
+void ReportDesigner::SelectAll()
+{
+    m_selected.clear();
+    for (const Band* band : m_canvas->PageBands())
+        for (const auto& component : band->Components())
+            m_selected << component->Name();
+    RefreshInspector();
+    m_canvas->update();
+}
+
+void ReportDesigner::SelectNext(bool backwards)
+{
+    std::vector<const Component*> order;
+    for (const Band* band : m_canvas->PageBands())
+        for (const auto& component : band->Components())
+            order.push_back(component.get());
+    if (order.empty())
+        return;
+    const int count = int(order.size());
+    int at = backwards ? count - 1 : 0;
+    const std::vector<Component*> selected = Selection();
+    if (!selected.empty()) {
+        const auto found = std::find(order.begin(), order.end(), selected.back());
+        if (found != order.end())
+            at = (int(found - order.begin()) + (backwards ? count - 1 : 1)) % count;
+    }
+    Select(order[size_t(at)]);
+}
+
+void ReportDesigner::SelectInRect(const QRect& pixels, bool add)
+{
+    if (!add)
+        m_selected.clear();
+    for (const Band* band : m_canvas->PageBands())
+        for (const auto& component : band->Components())
+            if (m_canvas->BoxOf(*band, *component).intersects(pixels) && !m_selected.contains(component->Name()))
+                m_selected << component->Name();
+    RefreshInspector();
+    m_canvas->update();
 }
 
 std::vector<Component*> ReportDesigner::Selection() const
@@ -437,6 +581,136 @@ void ReportDesigner::ResizeSelection(int dw, int dh)
         component->SetBounds(component->Left(), component->Top(), std::max(GridUnits, component->Width() + dw),
                              std::max(GridUnits, component->Height() + dh));
     Changed();
+}
+
+void ReportDesigner::AlignSelection(DesignerAlign how)
+{
+    const std::vector<Component*> selected = Selection();
+    if (selected.size() < 2)
+        return;
+    const Component& first = *selected.front();
+    std::vector<QRect> bounds;
+    bool changes = false;
+    for (const Component* component : selected) {
+        QRect box(component->Left(), component->Top(), component->Width(), component->Height());
+        switch (how) {
+        case DesignerAlign::Lefts: box.moveLeft(first.Left()); break;
+        case DesignerAlign::Centers: box.moveLeft(first.Left() + (first.Width() - box.width()) / 2); break;
+        case DesignerAlign::Rights: box.moveLeft(first.Left() + first.Width() - box.width()); break;
+        case DesignerAlign::Tops: box.moveTop(first.Top()); break;
+        case DesignerAlign::Middles: box.moveTop(first.Top() + (first.Height() - box.height()) / 2); break;
+        case DesignerAlign::Bottoms: box.moveTop(first.Top() + first.Height() - box.height()); break;
+        case DesignerAlign::SameWidth: box.setWidth(first.Width()); break;
+        case DesignerAlign::SameHeight: box.setHeight(first.Height()); break;
+        case DesignerAlign::SameSize: box.setSize({first.Width(), first.Height()}); break;
+        }
+        box.moveTo(std::max(0, box.left()), std::max(0, box.top()));
+        changes = changes || box != QRect(component->Left(), component->Top(), component->Width(), component->Height());
+        bounds.push_back(box);
+    }
+    if (!changes)
+        return;
+    Record();
+    for (size_t index = 0; index < selected.size(); ++index)
+        selected[index]->SetBounds(bounds[index].left(), bounds[index].top(), bounds[index].width(),
+                                   bounds[index].height());
+    Changed();
+}
+
+bool ReportDesigner::SetPageSetup(const PageSetup& setup)
+{
+    constexpr int MaxPaper = 5 * 1000 * 1000; // as the layout reader takes it
+    const QRect area = setup.PrintableArea();
+    if (setup.paperWidth <= 0 || setup.paperHeight <= 0 || setup.paperWidth > MaxPaper ||
+        setup.paperHeight > MaxPaper || setup.marginLeft < 0 || setup.marginTop < 0 || setup.marginRight < 0 ||
+        setup.marginBottom < 0 || area.width() <= 0 || area.height() <= 0)
+        return false;
+    if (setup == m_report.PrinterSetup())
+        return true;
+    Record();
+    m_report.PrinterSetup() = setup;
+    Changed();
+    return true;
+}
+
+void ReportDesigner::ShowPageSetup()
+{
+    DesignerPageDialog dialog(m_report.PrinterSetup(), this);
+    if (dialog.exec() == QDialog::Accepted)
+        SetPageSetup(dialog.Setup());
+}
+
+void ReportDesigner::SetZoom(int percent)
+{
+    percent = std::clamp(percent, ZoomSteps[0], ZoomSteps[std::size(ZoomSteps) - 1]);
+    if (percent == m_zoom)
+        return;
+    m_zoom = percent;
+    m_canvas->Relayout();
+    m_topRuler->update();
+    m_sideRuler->update();
+}
+
+void ReportDesigner::ZoomIn()
+{
+    for (const int step : ZoomSteps)
+        if (step > m_zoom) {
+            SetZoom(step);
+            return;
+        }
+}
+
+void ReportDesigner::ZoomOut()
+{
+    for (auto step = std::rbegin(ZoomSteps); step != std::rend(ZoomSteps); ++step)
+        if (*step < m_zoom) {
+            SetZoom(*step);
+            return;
+        }
+}
+
+bool ReportDesigner::Modified() const
+{
+    return SaveLayout(m_report) != m_saved;
+}
+
+bool ReportDesigner::MayClose()
+{
+    if (!Modified() || !m_hooks.save)
+        return true;
+    DesignerCloseAnswer answer = DesignerCloseAnswer::Cancel;
+    const QString question = QString::fromLatin1(CloseQuestion);
+    if (m_hooks.askOnClose) {
+        answer = m_hooks.askOnClose(question);
+    } else {
+        const auto button = QMessageBox::question(this, windowTitle(), question,
+                                                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        answer = button == QMessageBox::Save      ? DesignerCloseAnswer::Save
+                 : button == QMessageBox::Discard ? DesignerCloseAnswer::Discard
+                                                  : DesignerCloseAnswer::Cancel;
+    }
+    switch (answer) {
+    case DesignerCloseAnswer::Discard: return true;
+    case DesignerCloseAnswer::Cancel: return false;
+    case DesignerCloseAnswer::Save:
+        // A refused save (the hook said why) keeps the designer open with the work in it.
+        if (!m_hooks.save())
+            return false;
+        m_saved = SaveLayout(m_report);
+        return true;
+    }
+    return false;
+}
+
+void ReportDesigner::reject()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    const bool close = MayClose();
+    m_closing = false;
+    if (close)
+        QDialog::reject();
 }
 
 void ReportDesigner::SetBandHeight(Band& band, int height)
@@ -553,6 +827,10 @@ void ReportDesigner::Redo()
 void ReportDesigner::Changed()
 {
     m_canvas->Relayout();
+    if (m_topRuler) {
+        m_topRuler->update();
+        m_sideRuler->update();
+    }
     RefreshInspector();
 }
 
@@ -607,6 +885,28 @@ DesignerCanvas::DesignerCanvas(ReportDesigner& designer) : QWidget(&designer), m
     setMouseTracking(false);
 }
 
+int DesignerCanvas::ToPixels(int units) const
+{
+    return int(qint64(units) * 96 * m_designer.Zoom() / (25400 * 100));
+}
+
+int DesignerCanvas::ToUnits(int pixels) const
+{
+    return int(qint64(pixels) * 25400 * 100 / (96 * qint64(m_designer.Zoom())));
+}
+
+QRect DesignerCanvas::BoxOf(const Band& band, const Component& component) const
+{
+    const int left = ToPixels(m_designer.DesignedReport().PrinterSetup().marginLeft);
+    return {left + ToPixels(component.Left()), BandTop(band) + ToPixels(component.Top()),
+            std::max(2, ToPixels(component.Width())), std::max(2, ToPixels(component.Height()))};
+}
+
+QRect DesignerCanvas::RubberBand() const
+{
+    return m_rubber ? QRect(m_pressed, m_current).normalized() : QRect();
+}
+
 std::vector<Band*> DesignerCanvas::PageBands() const
 {
     const Report& report = m_designer.DesignedReport();
@@ -645,6 +945,7 @@ void DesignerCanvas::Relayout()
     for (const Band* band : PageBands())
         height += CaptionHeight + ToPixels(band->Height());
     resize(ToPixels(setup.paperWidth), std::max(height, ToPixels(setup.paperHeight) / 3));
+    updateGeometry();
     update();
 }
 
@@ -664,17 +965,11 @@ Band* DesignerCanvas::BandAt(QPoint pixel, QPoint* inBand) const
 
 Component* DesignerCanvas::ComponentAt(QPoint pixel) const
 {
-    const int left = ToPixels(m_designer.DesignedReport().PrinterSetup().marginLeft);
     for (Band* band : PageBands()) {
-        const int top = BandTop(*band);
         const auto& components = band->Components();
-        for (auto it = components.rbegin(); it != components.rend(); ++it) {
-            const Component& component = **it;
-            const QRect box(left + ToPixels(component.Left()), top + ToPixels(component.Top()),
-                            std::max(2, ToPixels(component.Width())), std::max(2, ToPixels(component.Height())));
-            if (box.contains(pixel))
+        for (auto it = components.rbegin(); it != components.rend(); ++it)
+            if (BoxOf(*band, **it).contains(pixel))
                 return it->get();
-        }
     }
     return nullptr;
 }
@@ -687,7 +982,7 @@ void DesignerCanvas::paintEvent(QPaintEvent* event)
     const Report& report = m_designer.DesignedReport();
     const PageSetup& setup = report.PrinterSetup();
     const int left = ToPixels(setup.marginLeft);
-    const int right = width() - ToPixels(setup.marginRight);
+    const int right = ToPixels(setup.paperWidth - setup.marginRight);
     painter.setPen(QPen(QColor(0xb0, 0xb0, 0xb0), 0, Qt::DashLine));
     painter.drawLine(left, 0, left, height());
     painter.drawLine(right, 0, right, height());
@@ -704,8 +999,7 @@ void DesignerCanvas::paintEvent(QPaintEvent* event)
         painter.drawText(strip.adjusted(4, 0, 0, 0), Qt::AlignVCenter, BandCaption(report, *band));
         for (const auto& component : band->Components()) {
             const bool marked = std::find(selected.begin(), selected.end(), component.get()) != selected.end();
-            QRect box(left + ToPixels(component->Left()), top + ToPixels(component->Top()),
-                      std::max(2, ToPixels(component->Width())), std::max(2, ToPixels(component->Height())));
+            QRect box = BoxOf(*band, *component);
             if (marked && m_dragging)
                 box.translate(drag);
             painter.setPen(QPen(marked ? QColor(0x00, 0x60, 0xd0) : QColor(0x80, 0x80, 0x80), marked ? 2 : 1));
@@ -717,10 +1011,40 @@ void DesignerCanvas::paintEvent(QPaintEvent* event)
         painter.setPen(QColor(0xc0, 0xc0, 0xc0));
         painter.drawLine(0, top + ToPixels(band->Height()), width(), top + ToPixels(band->Height()));
     }
+    if (m_rubber) {
+        painter.setPen(QPen(QColor(0x00, 0x60, 0xd0), 1, Qt::DashLine));
+        painter.drawRect(RubberBand());
+    }
+}
+
+bool DesignerCanvas::event(QEvent* event)
+{
+    // Tab steps through the components, as in a form; Ctrl+Tab goes on to the next control.
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            const bool backwards = key->key() == Qt::Key_Backtab;
+            if (key->modifiers() & Qt::ControlModifier)
+                focusNextPrevChild(!backwards);
+            else
+                m_designer.SelectNext(backwards);
+            return true;
+        }
+    }
+    return QWidget::event(event);
 }
 
 void DesignerCanvas::keyPressEvent(QKeyEvent* event)
 {
+    const bool armed = !m_designer.ArmedKind().isEmpty();
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && armed) {
+        m_designer.PlaceArmedKind();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && armed) {
+        m_designer.ArmKind(QString()); // the first Escape drops the palette's choice, the next closes
+        return;
+    }
     // Ahead of the scroll area, which would scroll on the arrows.
     if (!m_designer.DesignKey(*event))
         QWidget::keyPressEvent(event);
@@ -755,6 +1079,8 @@ void DesignerCanvas::mousePressEvent(QMouseEvent* event)
     if (!component) {
         if (!add)
             m_designer.ClearSelection();
+        m_rubber = true;
+        m_current = event->pos();
         return;
     }
     const std::vector<Component*> selected = m_designer.Selection();
@@ -767,6 +1093,11 @@ void DesignerCanvas::mouseMoveEvent(QMouseEvent* event)
     if (!(event->buttons() & Qt::LeftButton))
         return;
     const QPoint delta = event->pos() - m_pressed;
+    if (m_rubber) {
+        m_current = event->pos();
+        update();
+        return;
+    }
     if (m_sizing) {
         update();
         return;
@@ -783,6 +1114,16 @@ void DesignerCanvas::mouseMoveEvent(QMouseEvent* event)
 
 void DesignerCanvas::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (m_rubber) {
+        m_current = event->pos();
+        const QRect area = RubberBand();
+        m_rubber = false;
+        // A click without a drag only cleared the selection.
+        if (area.width() > 2 || area.height() > 2)
+            m_designer.SelectInRect(area, event->modifiers() & Qt::ShiftModifier);
+        update();
+        return;
+    }
     if (m_sizing) {
         Band* band = m_sizing;
         m_sizing = nullptr;
@@ -800,9 +1141,19 @@ void DesignerCanvas::mouseReleaseEvent(QMouseEvent* event)
 
 void DesignerCanvas::contextMenuEvent(QContextMenuEvent* event)
 {
-    if (Component* component = ComponentAt(event->pos())) {
+    Component* component = ComponentAt(event->pos());
+    QPoint at = event->globalPos();
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        // The menu key opens the selection's menu beside it, wherever the pointer is.
+        const std::vector<Component*> selected = m_designer.Selection();
+        component = selected.empty() ? nullptr : selected.front();
+        if (component)
+            if (const Band* band = m_designer.BandOfComponent(*component))
+                at = mapToGlobal(BoxOf(*band, *component).bottomLeft());
+    }
+    if (component) {
         std::unique_ptr<QMenu> menu = m_designer.ComponentMenu(*component);
-        menu->exec(event->globalPos());
+        menu->exec(at);
     }
 }
 

@@ -6,6 +6,9 @@
 #include "platform/report/designer/ReportDesigner.h"
 #include "reporting/windows/mogDesignerMenus.h"
 #include "reporting/engine/moxRichTx.h"
+#include "platform/report/Device.h"
+#include "platform/ui/ScriptedMessageBoxes.h"
+#include "reporting/windows/velRepGeneralReportForm.h"
 #include "reporting/windows/velRepLayoutDesigner.h"
 #include "reporting/windows/velRepRichTextEditor.h"
 
@@ -14,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -46,8 +50,8 @@ protected:
     static QPoint OnCanvas(vrep::ReportDesigner& designer, const vrep::Band& band, QPoint units)
     {
         const int left = designer.DesignedReport().PrinterSetup().marginLeft;
-        return {vrep::DesignerCanvas::ToPixels(left + units.x()),
-                designer.Canvas()->BandTop(band) + vrep::DesignerCanvas::ToPixels(units.y())};
+        return {designer.Canvas()->ToPixels(left + units.x()),
+                designer.Canvas()->BandTop(band) + designer.Canvas()->ToPixels(units.y())};
     }
 
     static QString FieldOfType(const vrep::DataPipeline& pipeline, vdb::FieldType type)
@@ -346,6 +350,51 @@ TEST_P(LayoutDesignerTest, TheRichTextEditorsBoldColourAndMergeTagPrintAsTheCove
         EXPECT_TRUE(bold);
         EXPECT_TRUE(red);
     });
+}
+
+// The designer's preview is the report window's, on the class's data, one copy whatever the layout
+// keeps; closing after a change asks through the system's boxes and Yes saves into the row.
+TEST_P(LayoutDesignerTest, PreviewShowsTheClassesDataAndClosingAfterAChangeAsksToSave)
+{
+    class Recording final : public vrep::Device {
+    public:
+        explicit Recording(vrep::Document& into) : m_into(into) {}
+        vrep::DeviceType Type() const override { return vrep::DeviceType::Screen; }
+        void Print(const vrep::Document& document) override { m_into = document; }
+
+    private:
+        vrep::Document& m_into;
+    };
+    vrep::Document shown;
+    TmogGeneralReportForm::SetPreviewFactory([&shown](QWidget*) { return std::make_unique<Recording>(shown); });
+    const auto restore = qScopeGuard([] { TmogGeneralReportForm::SetPreviewFactory({}); });
+    QByteArray edited;
+    vui::ScriptedMessageBoxes boxes;
+    Design([&](vrep::ReportDesigner& designer, TLayoutDesign& design) {
+        design.report.PrinterSetup().copies = 3;
+        QAction* preview = nullptr;
+        for (QAction* action : designer.FileMenu()->actions())
+            if (action->objectName() == QStringLiteral("PrintPreview"))
+                preview = action;
+        ASSERT_NE(preview, nullptr);
+        preview->trigger();
+        EXPECT_FALSE(shown.pages.empty());
+        EXPECT_EQ(shown.copies, 1);
+        EXPECT_EQ(design.report.PrinterSetup().copies, 3) << "the layout's copies stay";
+
+        vrep::Band& detail = designer.BandOf(vrep::BandKind::Detail);
+        designer.AddComponent(QStringLiteral("Label"), detail, {0, 0});
+        edited = vrep::SaveLayout(design.report);
+        boxes.Answer(vui::ModalResult::Cancel);
+        designer.reject();
+        EXPECT_TRUE(designer.isVisible());
+        EXPECT_EQ(boxes.LastText(), QString::fromLatin1(vrep::ReportDesigner::CloseQuestion));
+        boxes.Answer(vui::ModalResult::Yes);
+        designer.reject();
+        EXPECT_FALSE(designer.isVisible());
+    });
+    EXPECT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(Stored(DesignedContract, QStringLiteral("Report Layout")).AsBytes(), edited);
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, LayoutDesignerTest, vtest::Storages(), vtest::CaseName());

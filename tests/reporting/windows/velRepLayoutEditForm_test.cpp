@@ -55,6 +55,22 @@ TEST_P(LayoutEditorTest, ANewLayoutStartsFromTheTemplateRowWithOneCopyAndIsStamp
     EXPECT_EQ(Stored(saved, QStringLiteral("Report Layout")).AsBytes(), empty);
 }
 
+TEST_P(LayoutEditorTest, SpellCheckIsOfferedOnlyInTheDescriptionAndTheCopyNames)
+{
+    TmogLayoutEdit& editor = OpenEditor(QStringLiteral("Orders"), NumberOf(Contract));
+    ASSERT_TRUE(vtest::ShowActive(editor));
+    const std::pair<QWidget*, bool> fields[] = {
+        {editor.edtReportName, false},
+        {editor.memReportDescription, true},
+        {editor.edtCopies, false},
+        {editor.memCopyNames, true},
+    };
+    for (const auto& [field, offered] : fields) {
+        field->setFocus();
+        EXPECT_EQ(editor.ToolBar->EnabledButtons().Contains(T::tbbSpell), offered) << field->objectName().toStdString();
+    }
+}
+
 TEST_P(LayoutEditorTest, WithoutATemplateRowANewLayoutStartsEmptyWithOneCopy)
 {
     Stored(QStringLiteral("ZZSYSTEM:<EMPTY>"), QStringLiteral("Report Layout"));
