@@ -10,6 +10,7 @@
 #include "platform/report/LayoutFormat.h"
 #include "platform/report/LayoutNode.h"
 #include "platform/report/Report.h"
+#include "platform/report/TextComponents.h"
 
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
@@ -172,6 +173,8 @@ ReportDesigner::ReportDesigner(Report& report, DesignerHooks hooks, QWidget* par
     m_canvas->Relayout();
     RefreshInspector();
     resize(1280, 760);
+    // Work starts from the data: a field picked by its first letters and dropped by Return.
+    m_dataTree->setFocus(Qt::OtherFocusReason);
 }
 
 ReportDesigner::~ReportDesigner() = default;
@@ -305,7 +308,8 @@ void ReportDesigner::BuildDataTree()
 
 void ReportDesigner::BuildInspector(QFormLayout& form)
 {
-    for (const char* name : {"Name", "Left", "Top", "Width", "Height", "DataPipeline", "DataField", "DisplayFormat"}) {
+    for (const char* name :
+         {"Name", "Caption", "Left", "Top", "Width", "Height", "DataPipeline", "DataField", "DisplayFormat"}) {
         auto* editor = new QLineEdit(form.parentWidget());
         editor->setObjectName(QString::fromLatin1(name));
         form.addRow(QString::fromLatin1(name), editor);
@@ -332,13 +336,17 @@ void ReportDesigner::RefreshInspector()
     const std::vector<Component*> selected = Selection();
     Component* one = selected.size() == 1 ? selected.front() : nullptr;
     const auto mm = [](int units) { return QString::number(units / 1000.0, 'f', 1); };
+    const auto* label = dynamic_cast<const Label*>(one);
     for (const auto& [key, editor] : m_properties) {
         const QSignalBlocker quiet(editor);
-        editor->setEnabled(one != nullptr);
+        const bool caption = key == QLatin1String("Caption");
+        editor->setEnabled(caption ? label != nullptr : one != nullptr);
         QString value;
         if (one) {
             if (key == QLatin1String("Name"))
                 value = one->Name();
+            else if (caption && label)
+                value = label->Caption();
             else if (key == QLatin1String("Left"))
                 value = mm(one->Left());
             else if (key == QLatin1String("Top"))
@@ -385,6 +393,9 @@ void ReportDesigner::ApplyProperty(const QString& name, const QString& value)
         if (name == QLatin1String("Name")) {
             one.SetName(value.trimmed());
             m_selected = {one.Name()};
+        } else if (name == QLatin1String("Caption")) {
+            if (auto* label = dynamic_cast<Label*>(&one))
+                label->SetCaption(value);
         } else if (name == QLatin1String("Left")) {
             one.SetBounds(units, one.Top(), one.Width(), one.Height());
         } else if (name == QLatin1String("Top")) {
@@ -1005,7 +1016,10 @@ void DesignerCanvas::paintEvent(QPaintEvent* event)
             painter.setPen(QPen(marked ? QColor(0x00, 0x60, 0xd0) : QColor(0x80, 0x80, 0x80), marked ? 2 : 1));
             painter.drawRect(box);
             painter.setPen(Qt::black);
-            const QString text = component->DataField().isEmpty() ? component->Name() : component->DataField();
+            const auto* label = dynamic_cast<const Label*>(component.get());
+            const QString text = !component->DataField().isEmpty()      ? component->DataField()
+                                 : label && !label->Caption().isEmpty() ? label->Caption()
+                                                                        : component->Name();
             painter.drawText(box.adjusted(2, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, text);
         }
         painter.setPen(QColor(0xc0, 0xc0, 0xc0));

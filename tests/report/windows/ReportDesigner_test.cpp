@@ -225,6 +225,13 @@ TEST_F(ReportDesignerTest, TheKeyboardPlacesPicksAndStepsThroughComponents)
     EXPECT_EQ(placed.Kind(), QStringLiteral("Label"));
     EXPECT_EQ(designer.BandOfComponent(placed), report->FindBand(vrep::BandKind::Detail)) << "c's band";
     EXPECT_FALSE(label->isChecked());
+    QLineEdit* caption = designer.Property(QStringLiteral("Caption"));
+    ASSERT_NE(caption, nullptr);
+    ASSERT_TRUE(caption->isEnabled());
+    caption->setFocus();
+    QTest::keyClicks(caption, QStringLiteral("Guests"));
+    QTest::keyClick(caption, Qt::Key_Return);
+    EXPECT_EQ(static_cast<const vrep::Label&>(placed).Caption(), QStringLiteral("Guests"));
 
     QTreeWidget& tree = *designer.DataTree();
     QTreeWidgetItem* city = nullptr;
@@ -238,6 +245,7 @@ TEST_F(ReportDesignerTest, TheKeyboardPlacesPicksAndStepsThroughComponents)
     ASSERT_EQ(designer.Selection().size(), 1u);
     EXPECT_EQ(designer.Selection().front()->DataField(), QStringLiteral("City"));
     EXPECT_TRUE(canvas->hasFocus()) << "back on the page to move it";
+    EXPECT_FALSE(caption->isEnabled()) << "a field has no caption";
 
     QTest::keyClick(canvas, Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_FALSE(canvas->hasFocus()) << "Ctrl+Tab leaves the page";
