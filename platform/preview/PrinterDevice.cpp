@@ -131,6 +131,13 @@ void PrinterDevice::Print(const Document& document)
         ++printed;
     }
     painter.end();
+    if (cancelWindow) {
+        // A cancel window gone before the window manager focused it leaves no window active, and
+        // the keyboard would reach nothing until the user clicks: give the window back its focus.
+        cancelWindow.reset();
+        if (m_parent && m_parent->window()->isVisible() && !QApplication::activeWindow())
+            m_parent->window()->activateWindow();
+    }
 }
 
 } // namespace vrep

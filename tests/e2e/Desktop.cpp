@@ -670,23 +670,28 @@ void Desktop::Choose(const QString& windowTitle, const QString& label, const QSt
 
 void Desktop::MenuPath(const QStringList& items, int copy)
 {
-    QString after;
+    // Each step's item is looked for in a menu not passed through yet, so a submenu's item named
+    // like its parent ("Clients" under "Clients") is the one clicked.
+    QStringList passed;
     for (const QString& item : items) {
         std::optional<QPoint> at;
+        QString menuId;
         WaitUntil(
             [&] {
                 for (const Window& w : Windows(copy))
-                    if (w.data.value("popup").toBool())
+                    if (w.data.value("popup").toBool() && !passed.contains(w.Id()))
                         for (const Widget& menu : Widgets(w, copy))
                             for (const QJsonValue& action : menu.data.value("actions").toArray())
                                 if (action.toObject().value("text").toString() == item &&
                                     action.toObject().value("enabled").toBool()) {
                                     at = RectFrom(action.toObject().value("rect")).center();
+                                    menuId = w.Id();
                                     return true;
                                 }
                 return false;
             },
             QStringLiteral("the menu item \"%1\"").arg(item));
+        passed << menuId;
         Click(*at);
     }
 }

@@ -123,13 +123,14 @@ QRect Road::NamedCell(const QString& windowTitle, const QString& name, int row, 
     return *rect;
 }
 
-void Road::Reply(const QString& text, const QString& button)
+Window Road::WaitForBox(const QString& text)
 {
     std::optional<Window> box;
     desk().WaitUntil(
         [&] {
+            // The box itself: a modal window's children, and so its boxes, are listed with it too.
             for (const Window& w : desk().Windows())
-                if (w.data.value("modal").toBool())
+                if (w.data.value("modal").toBool() && w.Class() == QLatin1String("QMessageBox"))
                     for (const Widget& widget : desk().Widgets(w))
                         if (widget.Text().contains(text)) {
                             box = w;
@@ -138,8 +139,22 @@ void Road::Reply(const QString& text, const QString& button)
             return false;
         },
         QStringLiteral("a message box saying \"%1\"").arg(text));
-    desk().Click(desk().Button(box->Title(), button));
-    desk().WaitWindowGone(box->Title());
+    return *box;
+}
+
+void Road::Reply(const QString& text, const QString& button)
+{
+    const Window box = WaitForBox(text);
+    desk().Click(desk().Button(box.Title(), button));
+    desk().WaitWindowGone(box.Title());
+}
+
+void Road::Answer(const QString& text, const QString& key)
+{
+    const Window box = WaitForBox(text);
+    desk().WaitForWindow(box.Title());
+    desk().Key(key);
+    desk().WaitWindowGone(box.Title());
 }
 
 Widget Road::NamedGrid(const QString& windowTitle, const QString& name)

@@ -25,6 +25,11 @@ protected:
     Window Active();
     // Answers the message box that says text (in part) with the button.
     void Reply(const QString& text, const QString& button);
+    // Answers it by the key, as a user without the mouse does.
+    void Answer(const QString& text, const QString& key);
+
+private:
+    Window WaitForBox(const QString& text);
 };
 
 } // namespace e2e

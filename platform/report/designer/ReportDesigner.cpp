@@ -29,6 +29,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -173,6 +174,25 @@ ReportDesigner::ReportDesigner(Report& report, DesignerHooks hooks, QWidget* par
     m_canvas->Relayout();
     RefreshInspector();
     resize(1280, 760);
+    // The keyboard's way round: the palette, the data, the page, the inspector, and from the last
+    // back to the palette, which is first in the window. The scroll area takes no focus of its own,
+    // so Tab from the data lands on the page.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    QWidget* previous = m_palette->tabBar();
+    const auto chain = [&previous](QWidget* next) {
+        QWidget::setTabOrder(previous, next);
+        previous = next;
+    };
+    for (int tab = 0; tab < m_palette->count(); ++tab)
+        for (QToolButton* button : m_palette->widget(tab)->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+            if (button->isCheckable()) {
+                button->setFocusPolicy(Qt::TabFocus);
+                chain(button);
+            }
+    chain(m_dataTree);
+    chain(m_canvas);
+    for (const auto& [key, editor] : m_properties)
+        chain(editor);
     // Work starts from the data: a field picked by its first letters and dropped by Return.
     m_dataTree->setFocus(Qt::OtherFocusReason);
 }
@@ -263,7 +283,11 @@ void ReportDesigner::BuildPalette()
         button->setToolTip(entry.hint);
         button->setCheckable(true);
         static_cast<QToolBar*>(page)->addWidget(button);
-        connect(button, &QToolButton::clicked, this, [this, kind = entry.kind] { ArmKind(kind); });
+        // The page takes the focus, so Return there places the kind where a click would.
+        connect(button, &QToolButton::clicked, this, [this, kind = entry.kind] {
+            ArmKind(kind);
+            m_canvas->setFocus(Qt::OtherFocusReason);
+        });
     }
 }
 
