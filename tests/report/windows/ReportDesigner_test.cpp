@@ -214,6 +214,7 @@ TEST_F(ReportDesignerTest, TheKeyboardPlacesPicksAndStepsThroughComponents)
     QTest::keyClick(label, Qt::Key_Space);
     EXPECT_EQ(designer.ArmedKind(), QStringLiteral("Label"));
     EXPECT_TRUE(label->isChecked());
+    EXPECT_TRUE(canvas->hasFocus()) << "the page, to place it";
     QTest::keyClick(canvas, Qt::Key_Escape);
     EXPECT_TRUE(designer.ArmedKind().isEmpty());
     EXPECT_FALSE(label->isChecked());
@@ -248,7 +249,16 @@ TEST_F(ReportDesignerTest, TheKeyboardPlacesPicksAndStepsThroughComponents)
     EXPECT_FALSE(caption->isEnabled()) << "a field has no caption";
 
     QTest::keyClick(canvas, Qt::Key_Tab, Qt::ControlModifier);
-    EXPECT_FALSE(canvas->hasFocus()) << "Ctrl+Tab leaves the page";
+    EXPECT_EQ(QApplication::focusWidget(), designer.Property(QStringLiteral("Name"))) << "Ctrl+Tab leaves the page";
+    // Round the window by Tab: the inspector, the palette, the data and back on the page.
+    QStringList passed;
+    for (int press = 0; press < 30 && !canvas->hasFocus(); ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        passed << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_TRUE(canvas->hasFocus()) << passed.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(passed.contains(QStringLiteral("Label")) && passed.contains(QStringLiteral("DataTree")))
+        << passed.join(QLatin1Char(' ')).toStdString();
 }
 
 // Every way of closing asks when the layout changed; a refused save keeps the work open.
