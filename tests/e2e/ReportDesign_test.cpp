@@ -168,6 +168,69 @@ TEST_P(ReportDesign, ALayoutIsMadeDesignedByKeyboardSavedPreviewedAndPrinted)
     desk().WaitWindowGone(kReport);
 }
 
+// The blank layouts' list and the report manager, from the keyboard: a blank layout made from the
+// list's Insert, renamed and given copies in the manager's grid (the rename reaching the row), then
+// removed after the question.
+TEST_P(ReportDesign, ABlankLayoutIsAddedRenamedInTheManagerAndRemoved)
+{
+    const QString list = QStringLiteral("Manage Blank Report Layouts");
+    const QString editor = QStringLiteral("Blank Report Layout Definition");
+    const QString manager = QStringLiteral("Report Manager");
+    Open(QStringLiteral("Reports"), {QStringLiteral("Blank (Starting) Reports")});
+    desk().WaitForWindow(list);
+    desk().Key(QStringLiteral("Insert"));
+    desk().WaitForWindow(editor);
+    WaitForFocusName(QStringLiteral("edtReportName"));
+    desk().Type(QStringLiteral("Fax cover"));
+    desk().Key(QStringLiteral("ctrl+s"));
+    WaitForRows(QStringLiteral("ReportLayouts"), 1,
+                QStringLiteral("\"Report Class\" = 'Blank' AND \"Report Name\" = 'Fax cover'"));
+    desk().Key(QStringLiteral("Escape"));
+    desk().WaitWindowGone(editor);
+    desk().WaitForWindow(list);
+    Shot(QStringLiteral("04-blank-layouts"));
+    desk().Key(QStringLiteral("F11"));
+    desk().WaitWindowGone(list);
+
+    // The manager lists every class's layouts by class and name, in any letter case.
+    const int row = SiteDatabase()
+                        .Value(QStringLiteral("SELECT COUNT(*) FROM ReportLayouts WHERE lower(\"Report Class\") < "
+                                              "'blank' OR (lower(\"Report Class\") = 'blank' AND "
+                                              "lower(\"Report Name\") < 'fax cover')"))
+                        .toInt();
+    Open(QStringLiteral("Reports"), {manager});
+    desk().WaitForWindow(manager);
+    desk().WaitUntil([&] { return Focus() && Focus()->Name() == QLatin1String("LayoutGrid"); },
+                     QStringLiteral("the manager's grid to have the keyboard"));
+    // The grid counts its heading among its rows.
+    const int first = Grid(manager).data.value("activeRow").toInt();
+    for (int down = 0; down < row; ++down)
+        desk().Key(QStringLiteral("Down"));
+    desk().WaitUntil([&] { return Grid(manager).data.value("activeRow").toInt() == first + row; },
+                     QStringLiteral("the new layout's row active"));
+    // From the class to the name's cell, typed over and ended by Tab.
+    desk().Key(QStringLiteral("Right"));
+    desk().Key(QStringLiteral("F2"));
+    desk().Key(QStringLiteral("ctrl+a"));
+    desk().Type(QStringLiteral("Fax sheet"));
+    desk().Key(QStringLiteral("Tab"));
+    WaitForRows(QStringLiteral("ReportLayouts"), 1,
+                QStringLiteral("\"Report Name\" = 'Fax sheet' AND \"Unique Name\" = 'Blank:Fax sheet'"));
+    // Tab ends the edit where it is; the arrow goes on to the copies.
+    desk().Key(QStringLiteral("Right"));
+    desk().Key(QStringLiteral("F2"));
+    desk().Key(QStringLiteral("ctrl+a"));
+    desk().Type(QStringLiteral("3"));
+    desk().Key(QStringLiteral("Tab"));
+    WaitForRows(QStringLiteral("ReportLayouts"), 1, QStringLiteral("\"Report Name\" = 'Fax sheet' AND \"Copies\" = 3"));
+    Shot(QStringLiteral("05-report-manager"));
+    Tool(manager, QStringLiteral("Void"));
+    Answer(QStringLiteral("Remove report \"Fax sheet\"?"), QStringLiteral("Return"));
+    WaitForRows(QStringLiteral("ReportLayouts"), 0, QStringLiteral("\"Report Name\" = 'Fax sheet'"));
+    desk().Key(QStringLiteral("F11"));
+    desk().WaitWindowGone(manager);
+}
+
 INSTANTIATE_TEST_SUITE_P(Regions, ReportDesign, ::testing::Values("en_US.UTF-8", "de_DE.UTF-8"),
                          [](const ::testing::TestParamInfo<const char*>& region) {
                              return std::string(region.param).substr(0, 5);
