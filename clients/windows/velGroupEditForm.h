@@ -2,6 +2,7 @@
 
 #include "components/data/mxOrderBlobs.h"
 #include "core/windows/RecordEditor.h"
+#include "receivables/engine/velDeposits.h"
 #include "platform/ui/TableCell.h"
 
 #include <QHash>
@@ -54,7 +55,7 @@ enum class TGroupEditControl {
 // nothing typed or posted, Zoom In on every grid, no current contracts for an invoiced group.
 // Every action tests its right itself ("Groups", "Clients", "Deposits", "Room Book", "Contracts",
 // "Quotes"), so a handler reached without it changes nothing.
-class TGroupEditForm final : public TRecordEditor {
+class TGroupEditForm final : public TRecordEditor, public TDepositOwnerEditor {
     Q_OBJECT
 public:
     enum class Mode { Edit, View };
@@ -191,6 +192,9 @@ private:
     void ShowAt(TGroupEditControl control, int transactionNumber);
     // Post first: a group in edit is posted; false when it stays in edit (the save said why).
     bool PostFirst();
+    // The deposit window's save: a group in edit is posted first, tried twice; "Unable to post
+    // group" when it stays in edit.
+    bool PostOwnerBeforeDeposit() override;
     bool Allowed(const char* area, int level) const;
     int GroupTransactionNumber() const;
     int GroupNumberValue() const;

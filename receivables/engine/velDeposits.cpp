@@ -2,6 +2,7 @@
 
 #include "components/data/mxTable.h"
 #include "core/engine/VelmoraGlobals.h"
+#include "core/engine/velUserRights.h"
 #include "orders/engine/velHeaderDetailSupport.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
@@ -209,6 +210,8 @@ QString DepositBook::ReadOnlyReason(bool locked, const TDepositOwner& owner)
 
 int DepositBook::Save(const TDepositValues& values)
 {
+    if (!UserHasRight(QStringLiteral("Deposits"), 2))
+        throw DepositError(QStringLiteral("Saving a deposit needs the right \"Deposits\" at level 2."));
     if (values.orderNumber == 0)
         throw DepositError(QStringLiteral("Order/Group number missing."));
     vdb::Database& db = m_module.db();
@@ -258,6 +261,8 @@ int DepositBook::Save(const TDepositValues& values)
 
 void DepositBook::Void(int number, bool recountOwner)
 {
+    if (!UserHasRight(QStringLiteral("Deposits"), 3))
+        throw DepositError(QStringLiteral("Voiding a deposit needs the right \"Deposits\" at level 3."));
     vdb::Database& db = m_module.db();
     DepositCursor deposit(m_module);
     vdb::Transaction transaction(db);

@@ -63,6 +63,7 @@ class DepositBook final {
 public:
     static constexpr char LockedText[] = "Deposit has been posted and cannot be modified.  (To reverse a posted "
                                          "deposit, create a new one with a matching negative amount.)";
+    static constexpr char VoidQuestion[] = "Void deposit?";
 
     explicit DepositBook(TMainDatabase& module);
 
@@ -77,7 +78,8 @@ public:
     static QString ReadOnlyReason(bool locked, const TDepositOwner& owner);
 
     // Stores the deposit with its batch entry and the owner's totals; returns its transaction
-    // number. Raises DepositError (a locked or vanished deposit, no owner, an amount its
+    // number. Needs "Deposits" at level 2 (voiding at 3). Raises DepositError (no right, a locked
+    // or vanished deposit, no owner, an amount its
     // applications refuse) or the storage's error (the owner held elsewhere names the holder), with
     // nothing written.
     int Save(const TDepositValues& deposit);

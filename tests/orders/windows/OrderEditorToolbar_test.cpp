@@ -466,9 +466,9 @@ TEST_P(DepositVoid, TheGridShowsLockedDepositsAsWarningsAndHidesWithoutTheRight)
     moxCellAttributes open;
     editor.DepositListGetCellAttributes(*editor.Deposits, open);
     EXPECT_FALSE(open.color.isValid());
-    bool allowed = false;
+    bool allowed = true;
     editor.DepositListBeginEdit(allowed);
-    EXPECT_TRUE(allowed);
+    EXPECT_FALSE(allowed) << "an unlocked deposit too changes only in the deposit window";
     editor.Pages->setCurrentIndex(2);
     editor.resize(1000, 640);
     vtest::SaveWindowShot(editor, QStringLiteral("accounting"));
