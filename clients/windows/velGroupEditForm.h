@@ -60,6 +60,10 @@ class TGroupEditForm final : public TRecordEditor, public TDepositOwnerEditor {
 public:
     enum class Mode { Edit, View };
 
+    // The deposit window's save: a group in edit is posted first, tried twice; "Unable to post
+    // group" when it stays in edit.
+    bool PostOwnerBeforeDeposit() override;
+
     // Codes of clErrorsAndWarnings.
     static constexpr int NoClientMessage = 4;
     static constexpr int RequiredMessage = 5;
@@ -192,9 +196,6 @@ private:
     void ShowAt(TGroupEditControl control, int transactionNumber);
     // Post first: a group in edit is posted; false when it stays in edit (the save said why).
     bool PostFirst();
-    // The deposit window's save: a group in edit is posted first, tried twice; "Unable to post
-    // group" when it stays in edit.
-    bool PostOwnerBeforeDeposit() override;
     bool Allowed(const char* area, int level) const;
     int GroupTransactionNumber() const;
     int GroupNumberValue() const;
