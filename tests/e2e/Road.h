@@ -25,6 +25,9 @@ protected:
     Window Active();
     // Answers the message box that says text (in part) with the button.
     void Reply(const QString& text, const QString& button);
+    // Taxes in effect on the day, a room, a client and its saved order for that day at the times
+    // (in at, start, end, out at); the order's editor is left open and active.
+    void AddDinnerOrder(const QString& today, const QStringList& times);
 };
 
 } // namespace e2e
