@@ -39,9 +39,7 @@ protected:
 TEST_P(DepositRoad, ADepositIsTypedSavedAndOpenedAgain)
 {
     const Workstation& at = GetParam();
-    AddDinnerOrder(QString::fromLatin1(at.functionDay),
-                   {QString::fromLatin1(at.times[0]), QString::fromLatin1(at.times[1]),
-                    QString::fromLatin1(at.times[2]), QString::fromLatin1(at.times[3])});
+    AddDinnerOrder(QString::fromLatin1(at.functionDay), at.times);
     const QString editor = Active().Title();
     OnTheDeposits(editor, QStringLiteral("Insert/New"));
     const QString window = WaitForTheDepositWindow();

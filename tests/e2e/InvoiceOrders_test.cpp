@@ -31,9 +31,7 @@ protected:
     void AddTheOrder()
     {
         const Region& at = GetParam();
-        AddDinnerOrder(QString::fromLatin1(at.today),
-                       {QString::fromLatin1(at.times[0]), QString::fromLatin1(at.times[1]),
-                        QString::fromLatin1(at.times[2]), QString::fromLatin1(at.times[3])});
+        AddDinnerOrder(QString::fromLatin1(at.today), at.times);
         const QString editor = Active().Title();
         Tool(editor, QStringLiteral("Close"));
         desk().WaitWindowGone(editor);

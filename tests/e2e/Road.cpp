@@ -165,7 +165,7 @@ void Road::Page(const QString& windowTitle, const QString& tab)
     ADD_FAILURE() << "no page " << tab.toStdString() << " in " << windowTitle.toStdString();
 }
 
-void Road::AddDinnerOrder(const QString& today, const QStringList& times)
+void Road::AddDinnerOrder(const QString& today, const char* const (&times)[4])
 {
     const QString taxes = QStringLiteral("Tax & Gratuity Definitions");
     const QString tax = QStringLiteral("Tax & Gratuity Definition");
@@ -225,7 +225,7 @@ void Road::AddDinnerOrder(const QString& today, const QStringList& times)
     // The room is booked for the dinner's times.
     const char* const labels[] = {"In At", "Start", "End", "Out At"};
     for (int time = 0; time < 4; ++time)
-        desk().Fill(order, QString::fromLatin1(labels[time]), times.value(time));
+        desk().Fill(order, QString::fromLatin1(labels[time]), QString::fromLatin1(times[time]));
     desk().Key(QStringLiteral("Tab"));
     Tool(order, QStringLiteral("Save"));
     WaitForRows(QStringLiteral("OrderHeaders"), 1, QStringLiteral("\"Expected Guest Total\" = 20"));

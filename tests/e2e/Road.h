@@ -27,7 +27,7 @@ protected:
     void Reply(const QString& text, const QString& button);
     // Taxes in effect on the day, a room, a client and its saved order for that day at the times
     // (in at, start, end, out at); the order's editor is left open and active.
-    void AddDinnerOrder(const QString& today, const QStringList& times);
+    void AddDinnerOrder(const QString& today, const char* const (&times)[4]);
 };
 
 } // namespace e2e
