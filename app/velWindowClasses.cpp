@@ -15,6 +15,7 @@
 #include "orders/engine/OrdersHooks.h"
 #include "orders/windows/velOrderWindows.h"
 #include "receivables/windows/velInvoiceWindows.h"
+#include "receivables/windows/velDepositForm.h"
 #include "reporting/windows/velRepRegistration.h"
 #include "rooms/engine/RoomBookHooks.h"
 #include "rooms/windows/velCalendarRegistration.h"
@@ -58,6 +59,7 @@ void RegisterVelmoraWindowClasses()
     RegisterOrderWindows();
     RegisterClientWindows();
     RegisterInvoiceWindows();
+    RegisterDepositForm();
 }
 
 void InstallVelmoraHooks()

@@ -2,6 +2,7 @@
 
 #include "components/data/mxOrderBlobs.h"
 #include "core/windows/RecordEditor.h"
+#include "receivables/engine/velDeposits.h"
 #include "platform/ui/TableCell.h"
 
 #include <QHash>
@@ -54,10 +55,14 @@ enum class TGroupEditControl {
 // nothing typed or posted, Zoom In on every grid, no current contracts for an invoiced group.
 // Every action tests its right itself ("Groups", "Clients", "Deposits", "Room Book", "Contracts",
 // "Quotes"), so a handler reached without it changes nothing.
-class TGroupEditForm final : public TRecordEditor {
+class TGroupEditForm final : public TRecordEditor, public TDepositOwnerEditor {
     Q_OBJECT
 public:
     enum class Mode { Edit, View };
+
+    // The deposit window's save: a group in edit is posted first, tried twice; "Unable to post
+    // group" when it stays in edit.
+    bool PostOwnerBeforeDeposit() override;
 
     // Codes of clErrorsAndWarnings.
     static constexpr int NoClientMessage = 4;

@@ -361,6 +361,16 @@ bool TGroupEditForm::PostFirst()
     return SaveRecord();
 }
 
+bool TGroupEditForm::PostOwnerBeforeDeposit()
+{
+    for (int tries = 0; tries < 2 && Group->Editing() && !HasErrors(); ++tries)
+        SaveRecord();
+    if (!Group->Editing())
+        return true;
+    vui::ShowMessage(QStringLiteral("Unable to post group"));
+    return false;
+}
+
 int TGroupEditForm::OpenWindow(const char* className, int id, bool modal, void (TGroupEditForm::*closed)(int),
                                void* launchData)
 {

@@ -5,6 +5,7 @@
 #include "platform/base/Variant.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/TableGrid.h"
+#include "receivables/engine/velDeposits.h"
 
 #include <QString>
 #include <QStringList>
@@ -68,7 +69,7 @@ struct TimeEditors {
 // The editor of one order (contract) or quote with its phones, room, client, group and lines; the
 // kind holds what the twins do differently. Handlers that change the record test the right to
 // change it themselves, so reaching one without the right changes nothing.
-class OrderEditor : public vui::Form {
+class OrderEditor : public vui::Form, public TDepositOwnerEditor {
     Q_OBJECT
 public:
     // On the central data module, which must outlive the editor.
@@ -200,6 +201,8 @@ public:
     // Save first: a header in edit goes through the booking step and is posted; false when it
     // is still in edit (the step or the post told the user why). True for a header not in edit.
     bool PostHeader();
+    // The deposit window's save: the header posted first, under its save check.
+    bool PostOwnerBeforeDeposit() override;
     // The group-totals message: posted after a save of a grouped header, several of them waiting
     // give one recalculation.
     void PostGroupTotals();

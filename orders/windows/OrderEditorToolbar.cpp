@@ -27,7 +27,6 @@
 #include "platform/db/Field.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/PopupMenu.h"
-#include "receivables/engine/velARApplications.h"
 #include "components/data/FieldNames.h"
 
 #include <QAction>
@@ -388,6 +387,11 @@ void OrderEditor::OpenDeposit(int id)
         Deposits->Locate(TransactionNumber, result);
         // The deposit editor changes the header's deposit total: the totals follow.
         RunGuarded([this] { LoadCalculator(); }, true);
+    } else if (result > 0) {
+        // Voided in the window.
+        if (!Header->Editing())
+            Header->Refresh();
+        RunGuarded([this] { LoadCalculator(); }, true);
     }
     UpdateDepositState();
 }
@@ -548,59 +552,53 @@ void OrderEditor::ToolBarVoid()
 
 // ---- Deposits
 
+// Deposits change only in the deposit window, which keeps the header's totals and the batch entry.
 void OrderEditor::DepositListBeginEdit(bool& allowIt) const
 {
-    const vdb::Field* locked = HasRows(Deposits) ? Deposits->FindField(QStringLiteral("Locked")) : nullptr;
-    allowIt = ShownOnce && locked && !locked->IsNull() && !locked->AsBoolean() &&
-              Header->FieldByName(QStringLiteral("Customer Number")).AsInteger() > 0 &&
-              Header->FieldByName(QString::fromLatin1(m_kind.numberField)).AsInteger() > 0;
+    allowIt = false;
 }
 
-// The deposit on the current row goes with its receivables entry: the header's deposit total,
-// the reversal of the entry's applications and the deletes are one transaction.
+bool OrderEditor::PostOwnerBeforeDeposit()
+{
+    if (ToolBar->ErrorCount() > 0) {
+        vui::ShowMessage(QStringLiteral("The order has errors; correct them before the deposit is saved."));
+        return false;
+    }
+    return PostHeader();
+}
+
+// The deposit on the current row goes with its receivables entry through the deposit book: the
+// header's deposit total, the reversal of the entry's applications and the deletes are one
+// transaction.
 void OrderEditor::DepositVoid()
 {
     if (!Deposits || !HasRows(Deposits) || !MayChange || !RightOrRefuse("Deposits", 3))
         return;
     if (Deposits->FieldByName(QStringLiteral("Locked")).AsBoolean())
         return;
-    if (!vui::Confirm(QStringLiteral("Void deposit?")))
+    if (!vui::Confirm(QString::fromLatin1(DepositBook::VoidQuestion)) || !PostHeader())
         return;
     const int deposit = Deposits->FieldByName(TransactionNumber).AsInteger();
-    const vdb::Field& amount = Deposits->FieldByName(QStringLiteral("Amount"));
-    vdb::Database& db = RequireMainDatabase().db();
-    m_deferMessages = true;
     {
-        // Runs once the transaction is rolled back: the cursors read the rows as they are again.
-        const vbase::OnFailure undo([&] {
-            m_deferMessages = false;
-            if (Header->Editing())
-                Header->Cancel();
-            Header->Refresh();
-            Deposits->Refresh();
-            UpdateDepositState();
-        });
-        vdb::Transaction transaction(db);
-        const vdb::Field& total = Header->FieldByName(QStringLiteral("Amount Deposit Total"));
-        // A total that was never kept (null when the editor showed it as 0) does not change.
-        if (!amount.IsNull() && !total.IsNull() && !m_depositTotalWasNull) {
-            EditHeader();
-            Header->FieldByName(QStringLiteral("Amount Deposit Total"))
-                .SetAsCurrency(total.AsCurrency() - amount.AsCurrency());
-            Header->Post();
-        }
-        // Batch entries applied to the deposit's entry get their amounts back.
-        ARApplications(db).RemoveEntryOfSource(deposit);
-        Deposits->Locate(TransactionNumber, deposit);
-        Deposits->Delete();
-        transaction.Commit();
+        // The cursors read the rows as they are again, whether the void was done or rolled back.
+        const struct Reread {
+            OrderEditor& editor;
+            ~Reread()
+            {
+                try {
+                    editor.Header->Refresh();
+                    editor.Deposits->Refresh();
+                    editor.UpdateDepositState();
+                } catch (...) {
+                }
+            }
+        } reread{*this};
+        // A total that was never kept (null when the editor showed it as 0) is not counted.
+        DepositBook(RequireMainDatabase()).Void(deposit, !m_depositTotalWasNull);
     }
-    m_deferMessages = false;
-    Deposits->Refresh();
     if (Deposits->IsEmpty())
         ToolBar->SetEnabledButtons(ToolBar->EnabledButtons() - T::tbbZoomIn - T::tbbVoid);
-    UpdateDepositState();
-    ShowDeferredMessage();
+    RunGuarded([this] { LoadCalculator(); }, true);
 }
 
 // ---- Event bars and the guest list

@@ -2,6 +2,7 @@
 
 #include "components/data/mxSeqNo.h"
 #include "core/engine/NamedLocks.h"
+#include "core/engine/VelmoraGlobals.h"
 #include "core/engine/velMainDatabase.h"
 #include "core/engine/velUserRights.h"
 #include "platform/base/DateTime.h"
@@ -9,7 +10,9 @@
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "receivables/engine/ARRows.h"
+#include "receivables/engine/velARExportRun.h"
 #include "receivables/engine/velARRecords.h"
+#include "receivables/engine/velDeposits.h"
 
 #include <vector>
 
@@ -85,6 +88,8 @@ ARPostingRun::ARPostingRun(TMainDatabase& module) : m_module(module)
 {
 }
 
+ARPostingRun::~ARPostingRun() = default;
+
 std::optional<TARPostingResult> ARPostingRun::Run()
 {
     if (!UserHasRight(QStringLiteral("Accounts Receivable"), 2))
@@ -109,6 +114,8 @@ std::optional<TARPostingResult> ARPostingRun::Run()
         }
     }
     vbase::ShowProgress({});
+    if (m_export && m_export->Open())
+        m_export->Finish();
     return result;
 }
 
@@ -144,9 +151,19 @@ void ARPostingRun::PostEntry(int entry, int runNumber)
 
         const int source = Number(batch, QStringLiteral("Source Transaction Number"));
         if (source > 0 && deposits.FindKey({source})) {
-            deposits.Edit();
-            deposits.FieldByName(QStringLiteral("Locked")).SetAsBoolean(true);
-            deposits.Post();
+            // A deposit its program saved but could not export (killed before its window closed)
+            // is exported as it is locked, so none reaches the ledger unexported.
+            if (VelmoraGlobals::Instance().ExportARAutoRun) {
+                if (!m_export || !m_export->Open()) {
+                    m_export = std::make_unique<ARExportRun>(m_module);
+                    m_export->Start();
+                }
+                DepositBook::ExportIfNotLogged(m_module, *m_export, deposits);
+            } else {
+                deposits.Edit();
+                deposits.FieldByName(QStringLiteral("Locked")).SetAsBoolean(true);
+                deposits.Post();
+            }
         }
         step(TARPostingStep::DepositLocked);
 

@@ -3,8 +3,10 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
+class ARExportRun;
 class TMainDatabase;
 
 // The steps of posting one entry, in their order.
@@ -33,6 +35,7 @@ public:
     static constexpr const char* LockKey = "POST A/R BATCH";
 
     explicit ARPostingRun(TMainDatabase& module);
+    ~ARPostingRun();
 
     // Called after each step of an entry inside its transaction (tests fail or stop here).
     std::function<void(TARPostingStep step, int entry)> AfterStep;
@@ -45,4 +48,6 @@ private:
     void PostEntry(int entry, int runNumber);
 
     TMainDatabase& m_module;
+    // Under "Export AR Auto Run": the deposits the run locks that no export took yet.
+    std::unique_ptr<ARExportRun> m_export;
 };

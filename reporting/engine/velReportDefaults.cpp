@@ -144,6 +144,8 @@ const std::vector<ShippedLayout>& ShippedLayouts()
          "Each item's lines over the period, with its totals, average price and cost percentage"},
         {"Ingredient Requirements", "Ingredient Requirements", "IngredientRequirements.layout",
          "Each ingredient the period needs in its base and purchase units, with its cost and the total"},
+        {"Deposits", "Deposits", "Deposits.layout",
+         "Every deposit by order or group (a group under minus its number), with its amount and whether it is locked"},
     };
     return layouts;
 }
@@ -240,6 +242,8 @@ const std::vector<ShippedDataView>& ShippedDataViews()
         list("Period Item Requirements", "PeriodItemRequirements", "PeriodItemRequirements.DB",
              "by Catalog Short Name");
         list("Ingredient Requirements", "IngredientRequirements", "IngredientRequirements.db", {});
+        // By order, a group's deposits under minus its number.
+        list("Deposits", "Deposits", "DepositRegister.DB", {});
         return rows;
     }();
     return views;
@@ -300,6 +304,7 @@ const std::vector<ShippedCodedField>& ShippedCodedFields()
         {"GroupHeadersRegister.DB", "State", "clQuoteOrderStates"},
         {"GroupGuestRooms.db", "Room Type", "clGuestRoom"},
         {"EventBarHeadersRegister.DB", "State", "clEventBarStates"},
+        {"DepositRegister.DB", "Settlement Type", "clSettlementType"},
     };
     return fields;
 }

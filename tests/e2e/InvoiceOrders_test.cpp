@@ -28,75 +28,14 @@ protected:
     QString Locale() const override { return QString::fromLatin1(GetParam().locale); }
     QString Shot(const QString& name) { return desk().Shot(QString::fromLatin1(GetParam().locale) + u'-' + name); }
 
-    // A tax definition in effect today, a room, a client and its dinner today for twenty guests,
-    // made with the editors.
     void AddTheOrder()
     {
-        const QString taxes = QStringLiteral("Tax & Gratuity Definitions");
-        const QString tax = QStringLiteral("Tax & Gratuity Definition");
-        Open(QStringLiteral("Configuration"), {QStringLiteral("Sales Taxes & Gratuities")});
-        Tool(taxes, QStringLiteral("Insert/New"));
-        desk().WaitForWindow(tax);
-        desk().Fill(tax, QStringLiteral("Effective Date"), QString::fromLatin1(GetParam().today));
-        desk().Fill(tax, QStringLiteral("Site Wide Gratuity Rate"), QStringLiteral("15"));
-        desk().Fill(tax, QStringLiteral("Standard"), QStringLiteral("5"), 0);
-        Tool(tax, QStringLiteral("Save"));
-        WaitForRows(QStringLiteral("TaxDefinitions"), 1);
-        Tool(tax, QStringLiteral("Close"));
-        desk().WaitWindowGone(tax);
-        Tool(taxes, QStringLiteral("Close"));
-        desk().WaitWindowGone(taxes);
-
-        const QString clients = QStringLiteral("Customer List");
-        const QString client = QStringLiteral("New Customer");
-        Open(QStringLiteral("Clients"), {clients});
-        Tool(clients, QStringLiteral("Insert/New"));
-        desk().WaitForWindow(client);
-        desk().Fill(client, QStringLiteral("Company Name"), QStringLiteral("Ames & Co"));
-        desk().Fill(client, QStringLiteral("Number"), QStringLiteral("1001"));
-        Tool(client, QStringLiteral("Save"));
-        WaitForRows(QStringLiteral("ClientList"), 1);
-        const QString saved = QStringLiteral("Customer #1001, Ames & Co");
-        Tool(saved, QStringLiteral("Close"));
-        desk().WaitWindowGone(saved);
-        Tool(clients, QStringLiteral("Close"));
-        desk().WaitWindowGone(clients);
-
-        const QString rooms = QStringLiteral("Room List");
-        const QString room = QStringLiteral("New Room");
-        Open(QStringLiteral("Configuration"), {QStringLiteral("Rooms and Facilities"), rooms});
-        Tool(rooms, QStringLiteral("Insert/New"));
-        desk().WaitForWindow(room);
-        desk().Fill(room, QStringLiteral("Short Name"), QStringLiteral("Ballroom"));
-        desk().Fill(room, QStringLiteral("Name"), QStringLiteral("Grand Ballroom"));
-        Tool(room, QStringLiteral("Save"));
-        WaitForRows(QStringLiteral("RoomList"), 1);
-        const QString savedRoom = QStringLiteral("Room Ballroom - Grand Ballroom");
-        Tool(savedRoom, QStringLiteral("Close"));
-        desk().WaitWindowGone(savedRoom);
-        Tool(rooms, QStringLiteral("Close"));
-        desk().WaitWindowGone(rooms);
-
-        const QString contracts = QStringLiteral("Current Order (Contract) List");
-        const QString order = QStringLiteral("New Contract");
-        Open(QStringLiteral("Contracts"), {contracts});
-        Tool(contracts, QStringLiteral("Insert/New"));
-        desk().WaitForWindow(order);
-        desk().Choose(order, QStringLiteral("Customer"), QStringLiteral("Ames & Co"));
-        desk().Fill(order, QStringLiteral("Function Name"), QStringLiteral("Ames dinner"));
-        desk().Fill(order, QStringLiteral("Function Date"), QString::fromLatin1(GetParam().today));
-        desk().Choose(order, QStringLiteral("Room"), QStringLiteral("Ballroom"));
-        desk().Fill(order, QStringLiteral("Total"), QStringLiteral("20"));
-        // The room is booked for the dinner's times.
-        const char* const labels[] = {"In At", "Start", "End", "Out At"};
-        for (int time = 0; time < 4; ++time)
-            desk().Fill(order, QString::fromLatin1(labels[time]), QString::fromLatin1(GetParam().times[time]));
-        desk().Key(QStringLiteral("Tab"));
-        Tool(order, QStringLiteral("Save"));
-        WaitForRows(QStringLiteral("OrderHeaders"), 1, QStringLiteral("\"Expected Guest Total\" = 20"));
+        const Region& at = GetParam();
+        AddDinnerOrder(QString::fromLatin1(at.today), at.times);
         const QString editor = Active().Title();
         Tool(editor, QStringLiteral("Close"));
         desk().WaitWindowGone(editor);
+        const QString contracts = QStringLiteral("Current Order (Contract) List");
         Tool(contracts, QStringLiteral("Close"));
         desk().WaitWindowGone(contracts);
     }

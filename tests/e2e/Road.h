@@ -27,6 +27,9 @@ protected:
     void Reply(const QString& text, const QString& button);
     // Answers it by the key, as a user without the mouse does.
     void Answer(const QString& text, const QString& key);
+    // Taxes in effect on the day, a room, a client and its saved order for that day at the times
+    // (in at, start, end, out at); the order's editor is left open and active.
+    void AddDinnerOrder(const QString& today, const char* const (&times)[4]);
 
 private:
     Window WaitForBox(const QString& text);

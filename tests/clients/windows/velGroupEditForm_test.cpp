@@ -494,6 +494,30 @@ TEST_P(GroupEditorTest, DepositsOfTheGroupShowHoweverLateAndAreNeverEditedInPlac
     EXPECT_EQ(Buttons(editor), QStringLiteral("Insert ZoomIn ")) << "no Void: deposits are voided elsewhere";
 }
 
+// The deposit window saves only after the group's own change is posted.
+TEST_P(GroupEditorTest, ADepositSavePostsTheGroupFirstOrSaysItCannot)
+{
+    StoreClient(ClientTno, ClientNumber, "Harbour Rowing Club");
+    StoreGroup(
+        true, {{"Customer Number", ClientNumber}, {"End Date", Variant::FromDateTime(vbase::EncodeDate(2024, 5, 16))}});
+    TGroupEditForm& editor = Open(GroupTno);
+    EXPECT_TRUE(editor.PostOwnerBeforeDeposit()) << "nothing to post";
+    Type(*editor.groupName, QStringLiteral("Spring Regatta"));
+    ASSERT_TRUE(editor.Group->Editing());
+    EXPECT_TRUE(editor.PostOwnerBeforeDeposit()) << m_boxes.LastText().toStdString();
+    EXPECT_FALSE(editor.Group->Editing());
+    EXPECT_EQ(Stored(GroupTno, "Group Name").AsString(), QStringLiteral("Spring Regatta"));
+
+    // A group that cannot be saved (its last day before its first) refuses the deposit.
+    Type(*editor.groupName, QStringLiteral("Autumn Regatta"));
+    Type(*editor.groupOutOn, QStringLiteral("05/10/2024"));
+    ASSERT_TRUE(editor.Group->Editing());
+    ASSERT_GT(editor.ToolBar->ErrorCount(), 0);
+    EXPECT_FALSE(editor.PostOwnerBeforeDeposit());
+    EXPECT_EQ(m_boxes.LastText(), QStringLiteral("Unable to post group"));
+    EXPECT_EQ(Stored(GroupTno, "Group Name").AsString(), QStringLiteral("Spring Regatta"));
+}
+
 TEST_P(GroupEditorTest, SalesAnalysisShowsPercentagesAsComputed)
 {
     moxCodeList& categories = Module().CodeLists().clSalesCategory;

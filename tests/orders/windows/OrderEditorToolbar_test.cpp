@@ -454,6 +454,18 @@ TEST_P(DepositVoid, WithoutLevelThreeOfDepositsNothingIsVoided)
     EXPECT_TRUE(m_boxes.Shown().empty());
 }
 
+// The deposit window's save posts the order's own change first, under its save check.
+TEST_P(DepositVoid, ADepositSavePostsTheHeaderFirst)
+{
+    OrderEditor& editor = OpenOnDeposit(801);
+    editor.Header->Edit();
+    editor.Header->FieldByName(QStringLiteral("Function Name")).SetAsString(QStringLiteral("Moved"));
+    EXPECT_TRUE(editor.PostOwnerBeforeDeposit());
+    EXPECT_FALSE(editor.Header->Editing());
+    EXPECT_EQ(StoredHeader(m_id).FieldByName(QStringLiteral("Function Name")).AsString(), QStringLiteral("Moved"));
+    EXPECT_TRUE(editor.PostOwnerBeforeDeposit()) << "nothing to post";
+}
+
 TEST_P(DepositVoid, TheGridShowsLockedDepositsAsWarningsAndHidesWithoutTheRight)
 {
     OrderEditor& editor = OpenOnDeposit(802);
@@ -466,9 +478,9 @@ TEST_P(DepositVoid, TheGridShowsLockedDepositsAsWarningsAndHidesWithoutTheRight)
     moxCellAttributes open;
     editor.DepositListGetCellAttributes(*editor.Deposits, open);
     EXPECT_FALSE(open.color.isValid());
-    bool allowed = false;
+    bool allowed = true;
     editor.DepositListBeginEdit(allowed);
-    EXPECT_TRUE(allowed);
+    EXPECT_FALSE(allowed) << "an unlocked deposit too changes only in the deposit window";
     editor.Pages->setCurrentIndex(2);
     editor.resize(1000, 640);
     vtest::SaveWindowShot(editor, QStringLiteral("accounting"));

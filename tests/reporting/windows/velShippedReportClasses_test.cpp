@@ -331,6 +331,20 @@ protected:
                                           {"Base Quantity", 60},
                                           {"Base UOM", "each"},
                                           {"Cost", Amount("600.00")}});
+        Add("DepositRegister.DB", {{"Transaction Number", 7101},
+                                   {"Order Number", 1001},
+                                   {"Company Name", "Lindqvist & Moreau LLP"},
+                                   {"Deposit Date", OnDay(2024, 9, 2)},
+                                   {"Amount", Amount("300.00")},
+                                   {"Reference", "cheque 4417"},
+                                   {"Locked", true}});
+        Add("DepositRegister.DB", {{"Transaction Number", 7102},
+                                   {"Order Number", -12},
+                                   {"Company Name", "Halifax Rowing Club"},
+                                   {"Deposit Date", OnDay(2024, 9, 3)},
+                                   {"Amount", Amount("125.00")},
+                                   {"Reference", "wire"},
+                                   {"Locked", false}});
     }
 
     // Prints the class's first layout to the archive and to PDF; the texts printed.
@@ -438,6 +452,10 @@ TEST_P(ShippedClassPrints, EveryLandedClassPrintsItsRowsOnANewSite)
          "",
          {"Ingredient Requirements", "FLOUR-00", "Italian 00 flour", "6.075", "kg", "0.6075", "sack", "$12.15", "EGG",
           "$612.15"}},
+        {"Deposits",
+         "",
+         {"Deposits", "1001", "-12", "Sep 2, 2024", "cheque 4417", "$300.00", "locked", "open", "$425.00",
+          "2 deposits"}},
     };
     for (const ClassPrint& print : prints) {
         SCOPED_TRACE(print.reportClass);
@@ -650,9 +668,10 @@ TEST_P(ShippedClassPrints, TheControlPanelOffersTheReportsOfShippedClassesOnly)
                                     "Scaled Recipes",
                                     "Event Bars",
                                     "Event Bars Register",
-                                    "Event Bars History"})
+                                    "Event Bars History",
+                                    "Deposits"})
         EXPECT_TRUE(WindowRegistry().HasReportClass(QString::fromLatin1(reportClass))) << reportClass;
-    for (const char* reportClass : {"Deposits", "AR Batch"})
+    for (const char* reportClass : {"AR Batch"})
         EXPECT_FALSE(WindowRegistry().HasReportClass(QString::fromLatin1(reportClass))) << reportClass;
 }
 
