@@ -8,6 +8,7 @@
 #include "components/data/mxTypSupStatus.h"
 #include "components/editors/mxLabels.h"
 #include "components/editors/mxNumericEdit.h"
+#include "components/forms/mxFormSettings.h"
 #include "components/grid/mxBaseGrid.h"
 #include "components/grid/mxCheckBoxCell.h"
 #include "components/grid/mxEditCell.h"
@@ -342,6 +343,14 @@ TGuestListForm::TGuestListForm(QWidget* parent)
     layout->addWidget(ToolBar);
     layout->addWidget(Tabs, 1);
     resize(900, 600);
+
+    FormSettings = new moxFormSettings(this);
+    FormSettings->SetFormSaveOpt({});
+    QStringList kept{QStringLiteral("grdTables.ColumnFormatInfo"), QStringLiteral("grdGuests.ColumnFormatInfo")};
+    for (const moxBaseGrid* grid : grdHosts)
+        kept << grid->objectName() + QStringLiteral(".ColumnFormatInfo");
+    FormSettings->SetSettings(kept);
+    FormSettings->SetDataSet(&module.UserDisplaySettings);
 
     ToolBar->OnInsert = [this](moxToolBar&) { InsertNew(); };
     ToolBar->OnVoid = [this](moxToolBar&) { Void(); };

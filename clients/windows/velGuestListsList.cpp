@@ -2,6 +2,7 @@
 
 #include "clients/engine/GuestSeating.h"
 #include "components/data/mxTable.h"
+#include "components/forms/mxFormSettings.h"
 #include "components/grid/mxBaseGrid.h"
 #include "components/grid/mxDateCell.h"
 #include "components/grid/mxEditCell.h"
@@ -56,6 +57,9 @@ TGuestListsLists::TGuestListsLists(QWidget* parent)
     options.enterToArrow = false;
     grdGuestLists->SetOptions(options);
 
+    FormSettings = new moxFormSettings(this);
+    FormSettings->SetSettings({QStringLiteral("grdGuestLists.ColumnFormatInfo")});
+    FormSettings->SetDataSet(&module.UserDisplaySettings);
     FinishList(*GuestLists, *grdGuestLists);
     resize(1000, 460);
 }

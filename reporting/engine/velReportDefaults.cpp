@@ -144,6 +144,12 @@ const std::vector<ShippedLayout>& ShippedLayouts()
          "Each item's lines over the period, with its totals, average price and cost percentage"},
         {"Ingredient Requirements", "Ingredient Requirements", "IngredientRequirements.layout",
          "Each ingredient the period needs in its base and purchase units, with its cost and the total"},
+        {"Guest Lists", "Seating Chart", "GuestListSeatingChart.layout",
+         "Each table of the list with its guests by seat"},
+        {"Guest Lists", "Guest List", "GuestListNames.layout",
+         "The attending guests in alphabetical order, with their table and seat"},
+        {"Guest Lists", "Hosts By Status", "GuestListHosts.layout",
+         "The hosts attending, wait listed, cancelled and not shown, each with their guests"},
     };
     return layouts;
 }
@@ -240,6 +246,9 @@ const std::vector<ShippedDataView>& ShippedDataViews()
         list("Period Item Requirements", "PeriodItemRequirements", "PeriodItemRequirements.DB",
              "by Catalog Short Name");
         list("Ingredient Requirements", "IngredientRequirements", "IngredientRequirements.db", {});
+        // A list with its tables; the report interface adds the guests and hosts under them.
+        list("Guest Lists", "GuestLists", "GuestLists.db", "by Transaction Number");
+        detail("Guest Lists", "Tables", "GuestListTables.db", {}, "GuestLists", "Transaction Number");
         return rows;
     }();
     return views;
