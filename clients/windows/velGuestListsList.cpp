@@ -10,6 +10,8 @@
 #include "components/toolbar/mxToolBar.h"
 #include "core/engine/velMainDatabase.h"
 #include "core/windows/velGeneralSupport.h"
+#include "platform/ui/MessageBoxes.h"
+#include "reporting/engine/velReportSupportInterfaceObjects.h"
 
 namespace {
 
@@ -25,8 +27,7 @@ TGuestListsLists::TGuestListsLists(QWidget* parent)
                    .WindowMenu = TPanelMenu::Contracts,
                    .ImageIndex = GuestListImage,
                    .NewRecordId = 0,
-                   .NewCaption = QStringLiteral("New Guest List"),
-                   .ReportClass = QStringLiteral("Guest Lists")},
+                   .NewCaption = QStringLiteral("New Guest List")},
                   parent)
 {
     TMainDatabase& module = RequireMainDatabase();
@@ -67,6 +68,17 @@ TGuestListsLists::TGuestListsLists(QWidget* parent)
 void TGuestListsLists::Shown()
 {
     ShowWhatRightsAllow({});
+}
+
+void TGuestListsLists::Print()
+{
+    // Every list, with the selection palette; the interface adds the guests and hosts.
+    try {
+        velRSIOGuestLists report(this, true);
+        report.RunReport(*this);
+    } catch (const std::exception& error) {
+        vui::ShowError(error);
+    }
 }
 
 QString TGuestListsLists::EditorCaption() const

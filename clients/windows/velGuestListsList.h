@@ -27,5 +27,6 @@ public:
 
 private:
     void Shown() override;
+    void Print() override;
     QString EditorCaption() const override;
 };

@@ -10,6 +10,7 @@
 #include "components/grid/mxBaseGrid.h"
 #include "components/toolbar/mxToolBar.h"
 #include "platform/os/UserName.h"
+#include "reporting/engine/velReportSupportInterfaceObjects.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
 #include "tests/clients/ClientFormsFixture.h"
 #include "tests/clients/engine/GuestListFixture.h"
@@ -407,6 +408,32 @@ TEST_P(GuestListFormTest, EveryGridKeepsItsColumnWidthsPerUser)
         }
         SetCurrentUserName(firstUser);
     }
+}
+
+// Print runs the guest lists' report interface, which adds the guests and hosts: the editor's for
+// its list alone, the browse's over every list with the selection palette.
+TEST_P(GuestListFormTest, PrintRunsTheGuestListsReportForTheListOrForAll)
+{
+    struct Run {
+        QString reportClass;
+        bool palette = false;
+    };
+    std::vector<Run> runs;
+    SetReportWindowRunner([&runs](QObject&, mogGeneralPParameters& parameters) {
+        runs.push_back({parameters.ReportClass, parameters.ShowRangePalette()});
+    });
+    auto form = Open(-Order);
+    form->ToolBar->OnPrint(*form->ToolBar);
+    TGuestListsLists browse;
+    browse.show();
+    vtest::ProcessEventsFor(1);
+    browse.ToolBar->OnPrint(*browse.ToolBar);
+    SetReportWindowRunner({});
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].reportClass, QStringLiteral("Guest Lists"));
+    EXPECT_FALSE(runs[0].palette);
+    EXPECT_EQ(runs[1].reportClass, QStringLiteral("Guest Lists"));
+    EXPECT_TRUE(runs[1].palette);
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, GuestListFormTest, vtest::Storages(), vtest::CaseName());
