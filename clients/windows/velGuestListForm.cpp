@@ -8,6 +8,7 @@
 #include "components/data/mxTypSupStatus.h"
 #include "components/editors/mxLabels.h"
 #include "components/editors/mxNumericEdit.h"
+#include "components/forms/mxFormSettings.h"
 #include "components/grid/mxBaseGrid.h"
 #include "components/grid/mxCheckBoxCell.h"
 #include "components/grid/mxEditCell.h"
@@ -19,13 +20,13 @@
 #include "core/engine/VelmoraGlobals.h"
 #include "core/engine/velGeneralSupportTables.h"
 #include "core/engine/velUserRights.h"
-#include "core/windows/ReportPrint.h"
 #include "core/windows/velGeneralSupport.h"
 #include "core/windows/velRegisteredForms.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DragStarter.h"
 #include "platform/ui/MessageBoxes.h"
+#include "reporting/engine/velReportSupportInterfaceObjects.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -343,13 +344,25 @@ TGuestListForm::TGuestListForm(QWidget* parent)
     layout->addWidget(Tabs, 1);
     resize(900, 600);
 
+    FormSettings = new moxFormSettings(this);
+    FormSettings->SetFormSaveOpt({});
+    QStringList kept{QStringLiteral("grdTables.ColumnFormatInfo"), QStringLiteral("grdGuests.ColumnFormatInfo")};
+    for (const moxBaseGrid* grid : grdHosts)
+        kept << grid->objectName() + QStringLiteral(".ColumnFormatInfo");
+    FormSettings->SetSettings(kept);
+    FormSettings->SetDataSet(&module.UserDisplaySettings);
+
     ToolBar->OnInsert = [this](moxToolBar&) { InsertNew(); };
     ToolBar->OnVoid = [this](moxToolBar&) { Void(); };
     ToolBar->OnPrint = [this](moxToolBar&) {
+        // The interface adds the list's guests and hosts under its tables; a failure leaves the
+        // list as it is and says why.
         try {
-            vcore::PrintNarrowedReport(*this, QStringLiteral("Guest Lists"), *List, windowTitle());
-        } catch (const std::exception&) {
-            // Printing is an extra: a failure leaves the list as it is.
+            velRSIOGuestLists report(this, false);
+            report.TransactionNumber = m_seating ? m_seating->List() : 0;
+            report.RunReport(*this);
+        } catch (const std::exception& error) {
+            vui::ShowError(error);
         }
     };
     connect(Tabs, &QTabWidget::currentChanged, this, [this] { HideTablePicker(); });

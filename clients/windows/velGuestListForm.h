@@ -15,6 +15,7 @@ class QPushButton;
 class QTabWidget;
 class moxBaseGrid;
 class moxColumnHeadings;
+class moxFormSettings;
 class moxFormattedText;
 class moxNumericCell;
 class moxNumericEdit;
@@ -97,6 +98,8 @@ public:
     // "Order List" and "Search For" under the Guests grid.
     moxListOrganizer GuestOrganizer;
     moxFormattedText* edtNotes = nullptr;
+    // The grids' column layouts, kept per user.
+    moxFormSettings* FormSettings = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

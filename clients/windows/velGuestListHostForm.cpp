@@ -5,6 +5,7 @@
 #include "components/data/mxTypSupStatus.h"
 #include "components/editors/mxLookUpCombo.h"
 #include "components/editors/mxNumericEdit.h"
+#include "components/forms/mxFormSettings.h"
 #include "components/grid/mxBaseGrid.h"
 #include "components/grid/mxEditCell.h"
 #include "components/grid/mxNumericCell.h"
@@ -176,6 +177,11 @@ TGuestListHostForm::TGuestListHostForm(QWidget* parent)
     layout->addWidget(ToolBar);
     layout->addWidget(body, 1);
     resize(620, 560);
+
+    FormSettings = new moxFormSettings(this);
+    FormSettings->SetFormSaveOpt({});
+    FormSettings->SetSettings({QStringLiteral("grdGuests.ColumnFormatInfo")});
+    FormSettings->SetDataSet(&module.UserDisplaySettings);
 
     ToolBar->OnInsert = [this](moxToolBar&) {
         if (QApplication::focusWidget() == edtOrderNumber)

@@ -8,6 +8,7 @@
 class QCheckBox;
 class QLabel;
 class moxBaseGrid;
+class moxFormSettings;
 class moxLookUpCombo;
 class moxNumericCell;
 class moxNumericEdit;
@@ -68,6 +69,8 @@ public:
     moxBaseGrid* grdGuests = nullptr;
     moxNumericCell* mgcTable = nullptr;
     moxNumericCell* mgcSeat = nullptr;
+    // The guests grid's column layout, kept per user.
+    moxFormSettings* FormSettings = nullptr;
 
 private:
     void FormShow();

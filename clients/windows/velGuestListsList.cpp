@@ -2,6 +2,7 @@
 
 #include "clients/engine/GuestSeating.h"
 #include "components/data/mxTable.h"
+#include "components/forms/mxFormSettings.h"
 #include "components/grid/mxBaseGrid.h"
 #include "components/grid/mxDateCell.h"
 #include "components/grid/mxEditCell.h"
@@ -9,6 +10,8 @@
 #include "components/toolbar/mxToolBar.h"
 #include "core/engine/velMainDatabase.h"
 #include "core/windows/velGeneralSupport.h"
+#include "platform/ui/MessageBoxes.h"
+#include "reporting/engine/velReportSupportInterfaceObjects.h"
 
 namespace {
 
@@ -24,8 +27,7 @@ TGuestListsLists::TGuestListsLists(QWidget* parent)
                    .WindowMenu = TPanelMenu::Contracts,
                    .ImageIndex = GuestListImage,
                    .NewRecordId = 0,
-                   .NewCaption = QStringLiteral("New Guest List"),
-                   .ReportClass = QStringLiteral("Guest Lists")},
+                   .NewCaption = QStringLiteral("New Guest List")},
                   parent)
 {
     TMainDatabase& module = RequireMainDatabase();
@@ -56,6 +58,9 @@ TGuestListsLists::TGuestListsLists(QWidget* parent)
     options.enterToArrow = false;
     grdGuestLists->SetOptions(options);
 
+    FormSettings = new moxFormSettings(this);
+    FormSettings->SetSettings({QStringLiteral("grdGuestLists.ColumnFormatInfo")});
+    FormSettings->SetDataSet(&module.UserDisplaySettings);
     FinishList(*GuestLists, *grdGuestLists);
     resize(1000, 460);
 }
@@ -63,6 +68,17 @@ TGuestListsLists::TGuestListsLists(QWidget* parent)
 void TGuestListsLists::Shown()
 {
     ShowWhatRightsAllow({});
+}
+
+void TGuestListsLists::Print()
+{
+    // Every list, with the selection palette; the interface adds the guests and hosts.
+    try {
+        velRSIOGuestLists report(this, true);
+        report.RunReport(*this);
+    } catch (const std::exception& error) {
+        vui::ShowError(error);
+    }
 }
 
 QString TGuestListsLists::EditorCaption() const

@@ -4,6 +4,7 @@
 
 class moxBaseGrid;
 class moxColumnHeadings;
+class moxFormSettings;
 class moxTable;
 
 // The browse of every guest list ("Guest Lists" of the control panel): found by the sort order
@@ -21,8 +22,11 @@ public:
     moxTable* GuestLists = nullptr;
     moxBaseGrid* grdGuestLists = nullptr;
     moxColumnHeadings* Headings = nullptr;
+    // The grid's column layout, kept per user.
+    moxFormSettings* FormSettings = nullptr;
 
 private:
     void Shown() override;
+    void Print() override;
     QString EditorCaption() const override;
 };

@@ -114,7 +114,7 @@ void moxBaseGrid::HandleTableCreated()
 {
     m_ready = true;
     if (m_designLayout.isEmpty())
-        m_designLayout = ColumnFormatInfo();
+        m_designLayout = ColumnsNow();
     if (!m_pendingLayout.isEmpty()) {
         ApplyColumnFormatInfo(m_pendingLayout);
         m_pendingLayout.clear();

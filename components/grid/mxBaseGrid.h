@@ -137,6 +137,8 @@ public:
     void SetUserPromptName(const QString& name) { m_userPromptName = name; }
 
     // The layout of the columns: "%.6d" column count, then per column "cell name,width,hidden|".
+    // A grid never shown (a page not looked at) gives the layout it was given to apply, so saving
+    // it keeps the user's layout.
     QString ColumnFormatInfo() const;
     // Applied now when the grid is ready, else once it is.
     void SetColumnFormatInfo(const QString& layout);
@@ -233,6 +235,7 @@ private:
     void TablePosted();
     void Resync(qintptr wParam);
     void ApplyColumnFormatInfo(const QString& layout);
+    QString ColumnsNow() const;
     bool TableHasRecords() const;
     int RecordCount() const;
     // Brings the read cursor in line with the bound table; false when there is nothing to read.

@@ -14,6 +14,11 @@ QString CellName(const vui::TableCell* cell)
 
 QString moxBaseGrid::ColumnFormatInfo() const
 {
+    return !m_ready && !m_pendingLayout.isEmpty() ? m_pendingLayout : ColumnsNow();
+}
+
+QString moxBaseGrid::ColumnsNow() const
+{
     QString layout = QString::asprintf("%.6d", ColCount());
     for (int col = 0; col < ColCount(); ++col) {
         layout += QStringLiteral("%1,%2,%3|")
@@ -49,7 +54,7 @@ void moxBaseGrid::ResetColumns()
 void moxBaseGrid::ApplyColumnFormatInfo(const QString& layout)
 {
     QString text = layout.isEmpty() ? m_designLayout : layout;
-    if (text.isEmpty() || text.compare(ColumnFormatInfo(), Qt::CaseInsensitive) == 0)
+    if (text.isEmpty() || text.compare(ColumnsNow(), Qt::CaseInsensitive) == 0)
         return;
     int count = 0;
     if (text.startsWith(QLatin1Char('0'))) {

@@ -1,5 +1,7 @@
 #include "platform/report/ReportEngine.h"
 
+#include "platform/report/DataCalc.h"
+
 #include "platform/report/DataPipeline.h"
 #include "platform/report/Report.h"
 #include "platform/report/SubReport.h"
@@ -101,6 +103,13 @@ void ReportEngine::GroupStarted(const QString& group)
 
 void ReportEngine::RunBody(const Report& body, int left, bool currentRecordOnly)
 {
+    // A sub-report's calculations are its own run's: a count under each owner's lines counts
+    // that owner's lines only.
+    if (&body != &m_report)
+        for (const auto& band : body.Bands())
+            for (const auto& component : band->Components())
+                if (auto* calc = dynamic_cast<DataCalc*>(component.get()))
+                    calc->StartRun(m_context);
     if (const Band* title = body.FindBand(BandKind::Title))
         PrintBand(*title, left);
     const Band* detail = body.FindBand(BandKind::Detail);

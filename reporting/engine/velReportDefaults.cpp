@@ -146,6 +146,12 @@ const std::vector<ShippedLayout>& ShippedLayouts()
          "Each ingredient the period needs in its base and purchase units, with its cost and the total"},
         {"Deposits", "Deposits", "Deposits.layout",
          "Every deposit by order or group (a group under minus its number), with its amount and whether it is locked"},
+        {"Guest Lists", "Seating Chart", "GuestListSeatingChart.layout",
+         "Each table of the list with its guests by seat"},
+        {"Guest Lists", "Guest List", "GuestListNames.layout",
+         "The attending guests in alphabetical order, with their table and seat"},
+        {"Guest Lists", "Hosts By Status", "GuestListHosts.layout",
+         "The hosts attending, wait listed, cancelled and not shown, each with their guests"},
     };
     return layouts;
 }
@@ -244,6 +250,9 @@ const std::vector<ShippedDataView>& ShippedDataViews()
         list("Ingredient Requirements", "IngredientRequirements", "IngredientRequirements.db", {});
         // By order, a group's deposits under minus its number.
         list("Deposits", "Deposits", "DepositRegister.DB", {});
+        // A list with its tables; the report interface adds the guests and hosts under them.
+        list("Guest Lists", "GuestLists", "GuestLists.db", "by Transaction Number");
+        detail("Guest Lists", "Tables", "GuestListTables.db", {}, "GuestLists", "Transaction Number");
         return rows;
     }();
     return views;

@@ -633,6 +633,7 @@ void velRSIOGuestLists::GetTables(TGeneralReportHost&, moxTable*& mainTable, std
     const QString hosts = QStringLiteral("GuestListHosts.DB");
     const QString byStatus = QStringLiteral("by Status & Host");
     const QString ownerAndNumber = QStringLiteral("Owner Transaction Number;Transaction Number");
+    const QString byHost = QStringLiteral("by Host Number");
     const QString number = QStringLiteral("Transaction Number");
     std::vector<moxTable*> made;
     made.push_back(DetailTable(QStringLiteral("tblTableGuests"), guests, FindTablesTable(tables),
@@ -646,17 +647,17 @@ void velRSIOGuestLists::GetTables(TGeneralReportHost&, moxTable*& mainTable, std
     made.push_back(DetailTable(QStringLiteral("tblHostsActiveGuests"), guests, active, number,
                                QStringLiteral("by Host Table & Seat")));
     moxSubTable* waiting = DetailTable(QStringLiteral("tblHostsWaitList"), hosts, mainTable, number,
-                                       QStringLiteral("by Wait List Priority"));
+                                       QStringLiteral("by Wait List Priority"), QStringLiteral("'Status'=1"));
     made.push_back(waiting);
-    made.push_back(DetailTable(QStringLiteral("tblHostsWaitListGuests"), guests, waiting, ownerAndNumber));
+    made.push_back(DetailTable(QStringLiteral("tblHostsWaitListGuests"), guests, waiting, ownerAndNumber, byHost));
     moxSubTable* cancelled = DetailTable(QStringLiteral("tblHostsCancelled"), hosts, mainTable, number, byStatus,
                                          QStringLiteral("'Status'=2"));
     made.push_back(cancelled);
-    made.push_back(DetailTable(QStringLiteral("tblHostsCancelledGuests"), guests, cancelled, ownerAndNumber));
+    made.push_back(DetailTable(QStringLiteral("tblHostsCancelledGuests"), guests, cancelled, ownerAndNumber, byHost));
     moxSubTable* noShow =
         DetailTable(QStringLiteral("tblHostsNoShow"), hosts, mainTable, number, byStatus, QStringLiteral("'Status'=3"));
     made.push_back(noShow);
-    made.push_back(DetailTable(QStringLiteral("tblHostsNoShowGuests"), guests, noShow, ownerAndNumber));
+    made.push_back(DetailTable(QStringLiteral("tblHostsNoShowGuests"), guests, noShow, ownerAndNumber, byHost));
     tables.insert(tables.end(), made.begin(), made.end());
     TablesAdded();
 }

@@ -385,6 +385,8 @@ TEST(BaseGridLayout, ALayoutSetBeforeTheGridIsShownIsAppliedWhenItIs)
     grid->SetColDefaultCell(2, b);
     grid->SetColumnFormatInfo(QStringLiteral("000003NIL,32,0|mgcB,70,0|mgcA,50,0|"));
     EXPECT_EQ(grid->ColDefaultCell(1), a);
+    // Saved before it is shown, the grid gives the layout it keeps, not its designed one.
+    EXPECT_EQ(grid->ColumnFormatInfo(), QStringLiteral("000003NIL,32,0|mgcB,70,0|mgcA,50,0|"));
     window.resize(300, 200);
     ASSERT_TRUE(vtest::ShowExposed(window));
     EXPECT_EQ(grid->ColumnFormatInfo(), QStringLiteral("000003NIL,32,0|mgcB,70,0|mgcA,50,0|"));

@@ -1,5 +1,6 @@
 #include "clients/windows/velGuestListForm.h"
 
+#include "clients/windows/velGuestListHostForm.h"
 #include "clients/windows/velGuestListsList.h"
 #include "clients/windows/velGuestQuickTableListForm.h"
 #include "clients/windows/velTablePicker.h"
@@ -8,6 +9,8 @@
 #include "components/editors/mxNumericEdit.h"
 #include "components/grid/mxBaseGrid.h"
 #include "components/toolbar/mxToolBar.h"
+#include "platform/os/UserName.h"
+#include "reporting/engine/velReportSupportInterfaceObjects.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
 #include "tests/clients/ClientFormsFixture.h"
 #include "tests/clients/engine/GuestListFixture.h"
@@ -351,6 +354,86 @@ TEST_P(GuestListFormTest, TheBrowseOpensAndFindsLists)
     browse.EditorClosed(first);
     EXPECT_EQ(browse.GuestLists->FieldByName(vfields::TransactionNumber).AsInteger(), first);
     EXPECT_EQ(browse.grdGuestLists->ActiveRecNo(), browse.GuestLists->RecNo());
+}
+
+// Each grid of the guest-list windows comes back with the widths its user left it at, also after
+// a visit that never looked at its page; another user sees the designed widths.
+TEST_P(GuestListFormTest, EveryGridKeepsItsColumnWidthsPerUser)
+{
+    const int list = GuestSeating::StartList(Module(), Order);
+    const auto editor = [&] { return Open(list); };
+    const auto host = [&] { return vtest::LaunchForm<TGuestListHostForm>(m_launches, -list); };
+    const auto browse = [] { return std::make_unique<TGuestListsLists>(); };
+    const struct {
+        const char* grid;
+        std::function<std::unique_ptr<vui::Form>()> open;
+    } cases[] = {
+        {"grdTables", editor}, {"grdGuests", editor}, {"grdHosts0", editor},
+        {"grdHosts3", editor}, {"grdGuests", host},   {"grdGuestLists", browse},
+    };
+    // The window shown, the grid's page brought to the front as the user's click would; the grid.
+    const auto visit = [](const auto& open, const char* name, bool look) {
+        std::unique_ptr<vui::Form> form = open();
+        form->show();
+        auto* grid = form->template findChild<moxBaseGrid*>(QString::fromLatin1(name));
+        EXPECT_NE(grid, nullptr);
+        for (QWidget* page = grid; look && page && page != form.get(); page = page->parentWidget())
+            if (auto* tabs =
+                    qobject_cast<QTabWidget*>(page->parentWidget() ? page->parentWidget()->parentWidget() : nullptr);
+                tabs && tabs->indexOf(page) >= 0)
+                tabs->setCurrentWidget(page);
+        vtest::ProcessEventsFor(1);
+        return std::pair{std::move(form), grid};
+    };
+    const QString firstUser = CurrentUserName();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.grid);
+        {
+            auto [form, grid] = visit(c.open, c.grid, true);
+            ASSERT_NE(grid, nullptr);
+            grid->SetColWidth(1, 177);
+            form->hide();
+        }
+        visit(c.open, c.grid, false).first->hide();
+        {
+            auto [again, grid] = visit(c.open, c.grid, true);
+            EXPECT_EQ(grid->ColWidth(1), 177);
+            again->hide();
+        }
+        SetCurrentUserName(QStringLiteral("BORIS"));
+        {
+            auto [other, grid] = visit(c.open, c.grid, true);
+            EXPECT_NE(grid->ColWidth(1), 177);
+            other->hide();
+        }
+        SetCurrentUserName(firstUser);
+    }
+}
+
+// Print runs the guest lists' report interface, which adds the guests and hosts: the editor's for
+// its list alone, the browse's over every list with the selection palette.
+TEST_P(GuestListFormTest, PrintRunsTheGuestListsReportForTheListOrForAll)
+{
+    struct Run {
+        QString reportClass;
+        bool palette = false;
+    };
+    std::vector<Run> runs;
+    SetReportWindowRunner([&runs](QObject&, mogGeneralPParameters& parameters) {
+        runs.push_back({parameters.ReportClass, parameters.ShowRangePalette()});
+    });
+    auto form = Open(-Order);
+    form->ToolBar->OnPrint(*form->ToolBar);
+    TGuestListsLists browse;
+    browse.show();
+    vtest::ProcessEventsFor(1);
+    browse.ToolBar->OnPrint(*browse.ToolBar);
+    SetReportWindowRunner({});
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].reportClass, QStringLiteral("Guest Lists"));
+    EXPECT_FALSE(runs[0].palette);
+    EXPECT_EQ(runs[1].reportClass, QStringLiteral("Guest Lists"));
+    EXPECT_TRUE(runs[1].palette);
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, GuestListFormTest, vtest::Storages(), vtest::CaseName());

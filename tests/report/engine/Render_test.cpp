@@ -171,6 +171,42 @@ TEST_F(RenderTest, ASubReportPrintsOncePerRecordBelowItsPlace)
     EXPECT_EQ(page.commands[3].rect.top(), top + Mm(16)); // the next client below both lines
 }
 
+// A count in a sub-report's summary counts the lines of its own owner, not every line so far.
+TEST_F(RenderTest, ASubReportsCalculationStartsAgainForEachOwner)
+{
+    auto report = NewReport();
+    m_clients->SetIndexName({});
+    m_clients->SetRange({1}, {3});
+    m_clients->AfterScroll = [this](vdb::Table& clients) {
+        const int id = clients.FieldByName("Id").AsInteger();
+        m_orders->SetRange({id}, {id});
+    };
+    vrep::Band& detail = report->AddBand(BandKind::Detail);
+    detail.SetHeight(Mm(12));
+    AddField(detail, "name", "Name");
+    auto sub = std::make_unique<vrep::SubReport>();
+    sub->SetName("lines");
+    sub->SetBounds(Mm(10), Mm(6), Mm(100), Mm(6));
+    vrep::Report& child = sub->Child();
+    child.SetDataPipeline("Orders");
+    child.AddBand(BandKind::Detail).SetHeight(Mm(5));
+    vrep::Band& summary = child.AddBand(BandKind::Summary);
+    summary.SetHeight(Mm(5));
+    auto count = std::make_unique<vrep::DataCalc>();
+    count->SetName("count");
+    count->SetDataPipeline("Orders");
+    count->SetCalculation(vrep::CalcType::Count);
+    count->SetDisplayFormat("%d lines");
+    count->SetBounds(0, 0, Mm(40), Mm(5));
+    summary.Add(std::move(count));
+    detail.Add(std::move(sub));
+
+    const vrep::Document document = report->Generate();
+    ASSERT_EQ(document.pages.size(), 1u);
+    EXPECT_EQ(Texts(document.pages[0]),
+              (QStringList{"Client 01", "2 lines", "Client 02", "2 lines", "Client 03", "2 lines"}));
+}
+
 TEST_F(RenderTest, AStretchingMemoOverflowsOntoTheNextPageFromTheRightCharacter)
 {
     QString notes;

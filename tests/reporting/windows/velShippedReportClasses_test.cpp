@@ -615,6 +615,12 @@ TEST_P(ShippedClassPrints, EveryShippedLayoutReadsFieldsItsDataViewsHave)
     std::map<QString, QString> tables; // "CLASS:PIPELINE" -> table file
     for (const ShippedDataView& view : ShippedDataViews())
         tables[(view.reportClass + ':' + view.pipeline).toUpper()] = view.tableName;
+    // The guests and hosts the guest lists' report interface adds under its data views.
+    for (const char* pipeline : {"TableGuests", "ActiveGuests", "HostsActiveGuests", "HostsWaitListGuests",
+                                 "HostsCancelledGuests", "HostsNoShowGuests"})
+        tables[QStringLiteral("GUEST LISTS:%1").arg(pipeline).toUpper()] = QStringLiteral("GuestListGuests.DB");
+    for (const char* pipeline : {"HostsActive", "HostsWaitList", "HostsCancelled", "HostsNoShow"})
+        tables[QStringLiteral("GUEST LISTS:%1").arg(pipeline).toUpper()] = QStringLiteral("GuestListHosts.DB");
     for (const ShippedLayout& shipped : ShippedLayouts()) {
         if (!ShippedReportClasses().contains(shipped.reportClass) || shipped.resource.isEmpty())
             continue;
