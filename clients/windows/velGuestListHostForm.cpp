@@ -306,7 +306,10 @@ bool TGuestListHostForm::Run(const std::function<void(GuestSeating& seating)>& c
 {
     bool done = false;
     try {
-        if (Host->Editing())
+        // The seating makes new hosts: the editor's blank new row is never stored beside one.
+        if (Host->State() == vdb::DataSetState::Insert)
+            Host->Cancel();
+        else if (Host->Editing())
             Host->Post();
         change(*m_seating);
         done = true;

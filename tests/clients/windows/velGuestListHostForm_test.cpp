@@ -59,6 +59,8 @@ TEST_P(GuestListHostFormTest, ANewHostIsStoredWithItsClientAndItsGuests)
     form->ClientChosen(300);
     const int host = form->HostNumber();
     ASSERT_GT(host, 0);
+    // The editor's own new row is not stored beside the host the seating made.
+    EXPECT_EQ(RowCount(QStringLiteral("GuestListHosts.DB")), 1);
     EXPECT_EQ(m_launches.back()->Result, host);
     EXPECT_EQ(NamesOf(host), QStringList{"Mr John Smith"});
     EXPECT_EQ(form->edtGuestCount->GetAsInteger(), 1);
