@@ -75,6 +75,14 @@ moxBaseGrid* Grid(QWidget* parent, const QString& name, int columns, moxTable* t
     return grid;
 }
 
+// What the user typed into a number cell. Read before the record moves: the editor follows the
+// record and would show the stored number again.
+int TypedNumber(vui::TableCell& cell)
+{
+    auto* editor = dynamic_cast<moxNumericEdit*>(cell.EditorControl());
+    return editor ? editor->GetAsInteger() : 0;
+}
+
 QString SeatRefusal(SeatCheck check)
 {
     switch (check) {
@@ -682,13 +690,13 @@ void TGuestListForm::TableCellEdited(int row, int col)
 {
     if (!MayChange() || row < grdTables->LockedRows() || ListTables->IsEmpty())
         return;
+    vui::TableCell* cell = grdTables->ColDefaultCell(col);
+    const int typed = TypedNumber(*cell);
     ListTables->SetRecNo(grdTables->RecNoOfRow(row));
     const int table = int(ListTables->FieldByName(QStringLiteral("Table Number")).AsInteger());
-    vui::TableCell* cell = grdTables->ColDefaultCell(col);
     if (col == 2) {
-        auto* editor = dynamic_cast<moxNumericEdit*>(cell->EditorControl());
-        const int seats = editor ? editor->GetAsInteger() : m_enteredSeats;
-        if (ListTables->Editing())
+        const int seats = dynamic_cast<moxNumericEdit*>(cell->EditorControl()) ? typed : m_enteredSeats;
+        if (ListTables->Editing() || ListTables->HoldsRecord())
             ListTables->Cancel();
         if (seats != m_enteredSeats)
             Run([table, seats](GuestSeating& seating) { seating.ResizeTable(table, seats); });
@@ -713,16 +721,16 @@ void TGuestListForm::GuestCellEdited(int row, int col)
 {
     if (!MayChange() || row < grdGuests->LockedRows() || Guests->IsEmpty())
         return;
+    vui::TableCell* cell = grdGuests->ColDefaultCell(col);
+    const int value = TypedNumber(*cell);
     Guests->SetRecNo(grdGuests->RecNoOfRow(row));
     const int guest = int(Guests->FieldByName(TransactionNumber).AsInteger());
-    const int table = int(Guests->FieldByName(QStringLiteral("Table Number")).AsInteger());
-    const int seat = int(Guests->FieldByName(QStringLiteral("Seat Number")).AsInteger());
-    vui::TableCell* cell = grdGuests->ColDefaultCell(col);
     if (cell == mgcTable || cell == mgcSeat) {
-        auto* editor = dynamic_cast<moxNumericEdit*>(cell->EditorControl());
-        const int value = editor ? editor->GetAsInteger() : 0;
-        if (Guests->Editing())
+        // The seating writes the guest: the typing's hold on its row goes first.
+        if (Guests->Editing() || Guests->HoldsRecord())
             Guests->Cancel();
+        const int table = int(Guests->FieldByName(QStringLiteral("Table Number")).AsInteger());
+        const int seat = int(Guests->FieldByName(QStringLiteral("Seat Number")).AsInteger());
         SeatCheck check = SeatCheck::Free;
         if (cell == mgcTable && value != table) {
             Run([&](GuestSeating& seating) {

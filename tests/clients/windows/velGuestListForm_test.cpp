@@ -23,6 +23,7 @@
 #include <QMimeData>
 #include <QLabel>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -297,6 +298,49 @@ TEST_P(GuestListFormTest, ThePickerServesTheGuestsGridBothWays)
     // Another tab hides it.
     form->Tabs->setCurrentIndex(0);
     EXPECT_FALSE(picker.isVisible());
+    ExpectSound();
+}
+
+// Typed as a user types: the number into the cell, then Tab or Return to leave it.
+TEST_P(GuestListFormTest, NumbersTypedIntoTheGridsAndLeftByTabOrReturnAreStored)
+{
+    auto form = Open(-Order);
+    m_seating->AddTable();
+    m_seating->AddTable();
+    const std::pair<Qt::Key, int> parties[] = {{Qt::Key_Tab, m_seating->AddHost(HostStatus::Attending, 300, 2)},
+                                               {Qt::Key_Return, m_seating->AddHost(HostStatus::Attending, 302, 2)}};
+    form->ShowList();
+    form->Tabs->setCurrentIndex(2);
+    Focus(*form, *form->grdGuests);
+    int table = 0;
+    for (const auto& [leave, party] : parties) {
+        ++table;
+        ASSERT_TRUE(form->Guests->Locate(vfields::TransactionNumber, GuestsOf(party)[0]));
+        form->grdGuests->SetActiveCell(form->grdGuests->RowOfRecNo(form->Guests->RecNo()), 1);
+        ASSERT_TRUE(form->grdGuests->StartEditingState());
+        auto* editor = dynamic_cast<moxNumericEdit*>(form->mgcTable->EditorControl());
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, QString::number(table));
+        QTest::keyClick(editor, leave);
+        vtest::ProcessEventsFor(1);
+        for (const int guest : GuestsOf(party))
+            EXPECT_EQ(Guest(guest, "Table Number").AsInteger(), table) << (leave == Qt::Key_Tab ? "Tab" : "Return");
+    }
+
+    // A table's seats typed the same way resize it.
+    form->Tabs->setCurrentIndex(0);
+    Focus(*form, *form->grdTables);
+    ASSERT_TRUE(form->ListTables->Locate(QStringLiteral("Table Number"), 1));
+    form->grdTables->SetActiveCell(form->grdTables->RowOfRecNo(form->ListTables->RecNo()), 2);
+    ASSERT_TRUE(form->grdTables->StartEditingState());
+    auto* seats = dynamic_cast<moxNumericEdit*>(form->mgcTotalSeats->EditorControl());
+    ASSERT_NE(seats, nullptr);
+    seats->selectAll();
+    QTest::keyClicks(seats, QStringLiteral("12"));
+    QTest::keyClick(seats, Qt::Key_Tab);
+    vtest::ProcessEventsFor(1);
+    EXPECT_EQ(Table(1, "Total Seats").AsInteger(), 12);
     ExpectSound();
 }
 
