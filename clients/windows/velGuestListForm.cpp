@@ -13,6 +13,8 @@
 #include "components/grid/mxCheckBoxCell.h"
 #include "components/grid/mxEditCell.h"
 #include "components/grid/mxNumericCell.h"
+#include "components/grid/mxIndexSelector.h"
+#include "components/grid/mxTableSearcher.h"
 #include "components/textformats/mxFormattedText.h"
 #include "components/toolbar/mxToolBar.h"
 #include "core/engine/velCodeLists.h"
@@ -394,6 +396,17 @@ TGuestListForm::TGuestListForm(QWidget* parent)
     LoadControls();
     GuestOrganizer.Loaded();
     OpenFormTables(*this);
+    // The guests are the list's own: the list's number leads their orders and is nothing to search.
+    const auto searchPastTheList = [this] {
+        if (!Guests->Active())
+            return;
+        GuestOrganizer.SearchFor->SetFirstFieldIsPrefix(Guests->CurrentIndex().fields.value(0) ==
+                                                        vfields::OwnerTransactionNumber);
+        GuestOrganizer.SearchFor->ResetSearch();
+        GuestOrganizer.SearchFor->ShowCurrentValue();
+    };
+    connect(GuestOrganizer.OrderList, &QComboBox::activated, this, searchPastTheList);
+    searchPastTheList();
 }
 
 TGuestListForm::~TGuestListForm() = default;

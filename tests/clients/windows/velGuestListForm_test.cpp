@@ -8,6 +8,8 @@
 #include "components/data/mxTable.h"
 #include "components/editors/mxNumericEdit.h"
 #include "components/grid/mxBaseGrid.h"
+#include "components/grid/mxIndexSelector.h"
+#include "components/grid/mxTableSearcher.h"
 #include "components/toolbar/mxToolBar.h"
 #include "platform/os/UserName.h"
 #include "reporting/engine/velReportSupportInterfaceObjects.h"
@@ -341,6 +343,25 @@ TEST_P(GuestListFormTest, NumbersTypedIntoTheGridsAndLeftByTabOrReturnAreStored)
     QTest::keyClick(seats, Qt::Key_Tab);
     vtest::ProcessEventsFor(1);
     EXPECT_EQ(Table(1, "Total Seats").AsInteger(), 12);
+    ExpectSound();
+}
+
+// The list's own number leads the guests' orders: the search goes past it to the next field.
+TEST_P(GuestListFormTest, TheGuestsSearchIsForTheirNamesNotTheListsNumber)
+{
+    auto form = Open(-Order);
+    m_seating->AddHost(HostStatus::Attending, 300, 1);
+    form->ShowList();
+    moxTableSearcher& search = *form->GuestOrganizer.SearchFor;
+    EXPECT_EQ(search.SearchFieldName(), QStringLiteral("Host Name"));
+    EXPECT_NE(search.text(), QString::number(form->Seating()->List()));
+    // Another order picked from the list.
+    moxIndexSelector& order = *form->GuestOrganizer.OrderList;
+    const int byTable = order.findText(QStringLiteral("by Table & Seat"));
+    ASSERT_GE(byTable, 0);
+    order.setCurrentIndex(byTable);
+    emit order.activated(byTable);
+    EXPECT_EQ(search.SearchFieldName(), QStringLiteral("Table Number"));
     ExpectSound();
 }
 
