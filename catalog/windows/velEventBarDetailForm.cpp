@@ -210,7 +210,8 @@ bool TEventBarDetailForm::eventFilter(QObject* watched, QEvent* event)
 
 void TEventBarDetailForm::ItemChosen()
 {
-    const QString chosen = LineItem();
+    const vbase::Variant& key = cbCatalogItem->KeyValue();
+    const QString chosen = key.IsNullOrEmpty() ? LineItem() : key.AsString();
     if (!Shown() || m_registerView || chosen.isEmpty() || chosen.compare(m_rememberedItem, Qt::CaseInsensitive) == 0) {
         EvaluateItem();
         return;
@@ -218,6 +219,7 @@ void TEventBarDetailForm::ItemChosen()
     Catalog->Refresh();
     if (Catalog->Locate(CatalogShortName, chosen, {.caseInsensitive = true})) {
         EditLine();
+        Lines->FieldByName(CatalogShortName).SetAsString(Catalog->FieldByName(CatalogShortName).AsString());
         vcatalog::BarLineAmounts amounts = ShownAmounts();
         amounts.GuestMultiplier = vorders::CurrencyOrZero(*Catalog, "Default Guest Multiplier");
         const vdb::Field& rounding = Catalog->FieldByName(QStringLiteral("Default Guest Mult Round"));

@@ -453,23 +453,25 @@ void TEventBarForm::Recalculated()
     if (!Bar->Editing())
         Bar->Edit();
     vcatalog::WriteBarTotals(*Bar, totals);
-    Bar->RefreshControls();
 }
 
+// Fired after every load of the box as well: only a change of the flag reaches the calculator.
 void TEventBarForm::CorkageToggled()
 {
     const bool charged = chkCorkage->Checked();
     edtCorkageFee->setVisible(charged);
     pnlCorkage->setVisible(charged);
-    if (m_loading || !Shown() || m_registerView)
+    if (m_loading || !Shown() || m_registerView || charged == BarCalculator->ChargeCorkage())
         return;
-    BarCalculator->SetChargeCorkage(charged);
-    if (!charged && MayChange()) {
+    if (MayChange()) {
         if (!Bar->Editing())
             Bar->Edit();
+        Bar->FieldByName(BarChargeCorkage).SetAsBoolean(charged);
+    }
+    BarCalculator->SetChargeCorkage(charged);
+    if (!charged && MayChange()) {
         Bar->FieldByName(QStringLiteral("Total Corkage Bottles")).SetAsInteger(0);
         Bar->FieldByName(QStringLiteral("Total Corkage Fees")).SetAsCurrency({});
-        Bar->RefreshControls();
     }
 }
 
