@@ -132,8 +132,8 @@ void FillBarLineFromCatalog(const vdb::Table& item, vdb::Table& line, const BarL
 {
     CopyValue(item, line, "Catalog Short Name");
     CopyTitle(item, line);
-    WriteBarLine(line, BarLineFromCatalogItem(DefaultsOf(item, bar.priceList), bar.expectedGuests,
-                                              bar.chargeCorkage, QuantityFromGuests));
+    WriteBarLine(line, BarLineFromCatalogItem(DefaultsOf(item, bar.priceList), bar.expectedGuests, bar.chargeCorkage,
+                                              QuantityFromGuests));
     CopyCategories(item, line);
     CopyValue(item, line, "Synchronize");
     CopyValue(item, "Apply Service Charge", line, "Calculate Service Charge");

@@ -116,7 +116,7 @@ TEventBarDetailForm::TEventBarDetailForm(bool registerView, QWidget* parent)
     right->addRow(QStringLiteral("Extended Cost"), edtExtendedCost);
     chkCorkage = BindEditor(new moxCheckBox(body), Lines, QStringLiteral("Charge Corkage"));
     chkCorkage->setObjectName(QStringLiteral("chkCorkage"));
-    chkCorkage->SetCaption(QStringLiteral("Apply &corkage charge"));
+    chkCorkage->SetCaption(QStringLiteral("Apply corkage charge"));
     right->addRow(chkCorkage);
     PrintOn = MakePrintOnList(body, Lines);
     right->addRow(QStringLiteral("Print O&n"), PrintOn);
@@ -190,7 +190,8 @@ void TEventBarDetailForm::GuestsChanged()
         return;
     vcatalog::BarLineAmounts amounts = ShownAmounts();
     const vcatalog::BarLineAmounts row = vcatalog::ReadBarLine(*Lines);
-    if (amounts.GuestMultiplier == row.GuestMultiplier && amounts.GuestMultiplierRounding == row.GuestMultiplierRounding)
+    if (amounts.GuestMultiplier == row.GuestMultiplier &&
+        amounts.GuestMultiplierRounding == row.GuestMultiplierRounding)
         return;
     bool known = false;
     const int guests = BarGuests(known);
@@ -255,8 +256,7 @@ void TEventBarDetailForm::EvaluateItem()
 
 void TEventBarDetailForm::NewLineDefaults()
 {
-    Lines->FieldByName(QStringLiteral("Charge Corkage"))
-        .SetAsBoolean(vorders::IsSet(*Header, "Charge Corkage"));
+    Lines->FieldByName(QStringLiteral("Charge Corkage")).SetAsBoolean(vorders::IsSet(*Header, "Charge Corkage"));
 }
 
 void TEventBarDetailForm::LineLoaded()

@@ -166,8 +166,7 @@ TEventBarForm::TEventBarForm(bool registerView, QWidget* parent)
     resize(1000, 620);
 
     Bar->RegisterUser(
-        this, [this](moxTable&, bool&) { ShowRecord(); }, {}, {}, [this](moxTable&, bool&) { ShowRecord(); }, {},
-        {});
+        this, [this](moxTable&, bool&) { ShowRecord(); }, {}, {}, [this](moxTable&, bool&) { ShowRecord(); }, {}, {});
     OnShow = [this] { FormShow(); };
     LoadControls();
     BarGrid->Loaded();
@@ -228,7 +227,8 @@ QWidget* TEventBarForm::SummaryPage()
     lblRoomName = new QLabel(page);
     lblRoomName->setObjectName(QStringLiteral("lblRoomName"));
     left->addRow(QStringLiteral("Room Name"), lblRoomName);
-    left->addRow(QStringLiteral("Customer #"), ReadOnlyNumber(page, Bar, "Customer Number", moxNumericTypes::ntInteger));
+    left->addRow(QStringLiteral("Customer #"),
+                 ReadOnlyNumber(page, Bar, "Customer Number", moxNumericTypes::ntInteger));
     left->addRow(QStringLiteral("Company Name"),
                  ReadOnlyText(BindEditor(new moxEdit(page), Bar, QStringLiteral("Company Name"))));
 
@@ -252,7 +252,7 @@ QWidget* TEventBarForm::SummaryPage()
     right->addRow(QStringLiteral("Bar T&ype"), cbBarType);
     chkCorkage = BindEditor(new moxCheckBox(page), Bar, BarChargeCorkage);
     chkCorkage->setObjectName(QStringLiteral("chkCorkage"));
-    chkCorkage->SetCaption(QStringLiteral("Charge co&rkage"));
+    chkCorkage->SetCaption(QStringLiteral("Charge corkage"));
     chkCorkage->OnStateChange = [this](QObject*) { CorkageToggled(); };
     right->addRow(chkCorkage);
     edtCorkageFee = BindEditor(new moxNumericEdit(page), Bar, QStringLiteral("Corkage Fee"));
@@ -263,6 +263,7 @@ QWidget* TEventBarForm::SummaryPage()
             BarCalculator->SetCorkageFee(edtCorkageFee->GetAsCurrency());
     };
     right->addRow(QStringLiteral("Corkage &Fee"), edtCorkageFee);
+    pnlCorkageFeeRow = right;
     grid->addLayout(left, 0, 0);
     grid->addLayout(right, 0, 1);
     outer->addLayout(grid);
@@ -335,7 +336,8 @@ QWidget* TEventBarForm::DetailsPage()
         const moxTable* line = row >= BarGrid->LockedRows() ? BarGrid->RecordOfRow(row) : nullptr;
         if (!line || line->IsEmpty())
             return;
-        const bool guestQuantity = col == BarStartColumn && !vorders::CurrencyOrZero(*line, "Guest Multiplier").IsZero();
+        const bool guestQuantity =
+            col == BarStartColumn && !vorders::CurrencyOrZero(*line, "Guest Multiplier").IsZero();
         const bool editable = !m_registerView && MayChange() && TypedBarColumn(col) && !guestQuantity;
         attributes.access = editable ? vui::CellAccess::otxNormal : vui::CellAccess::otxReadOnly;
     };
@@ -455,12 +457,19 @@ void TEventBarForm::Recalculated()
     vcatalog::WriteBarTotals(*Bar, totals);
 }
 
+void TEventBarForm::ShowCorkage(bool charged)
+{
+    edtCorkageFee->setVisible(charged);
+    if (QWidget* label = pnlCorkageFeeRow->labelForField(edtCorkageFee))
+        label->setVisible(charged);
+    pnlCorkage->setVisible(charged);
+}
+
 // Fired after every load of the box as well: only a change of the flag reaches the calculator.
 void TEventBarForm::CorkageToggled()
 {
     const bool charged = chkCorkage->Checked();
-    edtCorkageFee->setVisible(charged);
-    pnlCorkage->setVisible(charged);
+    ShowCorkage(charged);
     if (m_loading || !Shown() || m_registerView || charged == BarCalculator->ChargeCorkage())
         return;
     if (MayChange()) {
@@ -533,8 +542,8 @@ void TEventBarForm::ShowRecord()
         return;
     m_loading = true;
     const vdb::Field& date = Bar->FieldByName(QStringLiteral("Function Date"));
-    lblLongDate->setText(date.IsNull() ? QString()
-                                       : vbase::FormatDateAs(date.AsDateTime(), vbase::Regional().dates.longDateFormat));
+    lblLongDate->setText(
+        date.IsNull() ? QString() : vbase::FormatDateAs(date.AsDateTime(), vbase::Regional().dates.longDateFormat));
     const int order = Bar->FieldByName(BarOrderNumber).AsInteger();
     QString functionName;
     if (order > 0 && Orders->Locate(BarOrderNumber, order))
@@ -549,9 +558,7 @@ void TEventBarForm::ShowRecord()
         cbOrder->SetMsgState(order > 0 ? S::msNormal : S::msError);
     BarTypeChanged();
     m_loading = false;
-    const bool charged = vorders::IsSet(*Bar, "Charge Corkage");
-    edtCorkageFee->setVisible(charged);
-    pnlCorkage->setVisible(charged);
+    ShowCorkage(vorders::IsSet(*Bar, "Charge Corkage"));
     RefreshCaption();
     LinesChanged();
 }
@@ -578,8 +585,8 @@ void TEventBarForm::UpdateButtons()
     const bool saved = Bar->Active() && Bar->State() != vdb::DataSetState::Insert && !Bar->IsEmpty();
     const bool lines = LineCount() > 0;
     const bool change = !m_registerView && MayChange();
-    moxToolBarButtonSet enabled = ToolBar->EnabledButtons() - T::tbbDesktop - T::tbbPrint - T::tbbZoomIn -
-                                  T::tbbVoid - T::tbbInsertBefore - T::tbbInsertAfter;
+    moxToolBarButtonSet enabled = ToolBar->EnabledButtons() - T::tbbDesktop - T::tbbPrint - T::tbbZoomIn - T::tbbVoid -
+                                  T::tbbInsertBefore - T::tbbInsertAfter;
     if (saved)
         enabled = enabled + T::tbbDesktop + T::tbbPrint;
     if (lines)
@@ -603,8 +610,9 @@ void TEventBarForm::LinePosted(vdb::Table& line)
 {
     const vcatalog::BarLineAmounts amounts = vcatalog::ReadBarLine(line);
     const vdb::Field& category = line.FieldByName(QStringLiteral("Sales Category"));
-    BarCalculator->SetLine(line.FieldByName(TransactionNumber).AsInteger(), category.IsNull() ? 0 : category.AsInteger(),
-                           amounts.ChargeCorkage, amounts.QuantityConsumed, amounts.UnitPrice, amounts.UnitCost);
+    BarCalculator->SetLine(line.FieldByName(TransactionNumber).AsInteger(),
+                           category.IsNull() ? 0 : category.AsInteger(), amounts.ChargeCorkage,
+                           amounts.QuantityConsumed, amounts.UnitPrice, amounts.UnitCost);
 }
 
 void TEventBarForm::GridCellEdited(int row, int col)
@@ -689,8 +697,9 @@ int TEventBarForm::OpenLineEditor(bool newLine, bool before)
     options.Id = newLine ? -number : number;
     options.DetailTable = BarLines;
     options.InsertBefore = before;
-    const int result = ShowRegisteredModalDetailForm(
-        m_registerView ? QStringLiteral("TEventBarDetailRegisterForm") : QStringLiteral("TEventBarDetailForm"), options);
+    const int result = ShowRegisteredModalDetailForm(m_registerView ? QStringLiteral("TEventBarDetailRegisterForm")
+                                                                    : QStringLiteral("TEventBarDetailForm"),
+                                                     options);
     BarLines->Refresh();
     if (result > 0 && BarLines->Locate(TransactionNumber, result) && !m_registerView)
         LinePosted(*BarLines);
@@ -753,7 +762,8 @@ void TEventBarForm::PrintBar()
 {
     if (!UserHasRight(EventBarsRight, 1))
         return;
-    vcore::PrintNarrowedReport(*this, m_registerView ? QStringLiteral("Event Bars Register") : QStringLiteral("Event Bars"),
+    vcore::PrintNarrowedReport(*this,
+                               m_registerView ? QStringLiteral("Event Bars Register") : QStringLiteral("Event Bars"),
                                *Bar, windowTitle());
 }
 
@@ -784,7 +794,9 @@ bool TEventBarForm::DropPickerRecord(const vcatalog::PickerDragSource& source, i
                 vui::ShowMessage(QStringLiteral("These templates include themselves and were added once only: ") +
                                  cycles.join(QStringLiteral(", ")) + QLatin1Char('.'));
         } else {
-            const auto fill = [&](vdb::Table& line) { vcatalog::FillBarLineFromCatalog(source.DraggedRecord(), line, bar); };
+            const auto fill = [&](vdb::Table& line) {
+                vcatalog::FillBarLineFromCatalog(source.DraggedRecord(), line, bar);
+            };
             if (mode == vcatalog::CRINSERTABOVE && lines > 0) {
                 BarLines->InsertBefore(fill);
             } else if (mode == vcatalog::CRREPLACE) {
@@ -875,7 +887,8 @@ void TEventBarForm::ShowPicker()
         return;
     TctPicker& picker = CatalogPicker();
     picker.SetKeyboardDrop(this, [this](const vcatalog::PickerDragSource& source, int mode) {
-        DropPickerRecord(source, mode, BarGrid->RowOfRecNo(std::clamp(BarGrid->ActiveRecNo(), 1, std::max(1, LineCount()))));
+        DropPickerRecord(source, mode,
+                         BarGrid->RowOfRecNo(std::clamp(BarGrid->ActiveRecNo(), 1, std::max(1, LineCount()))));
     });
     if (picker.isVisible())
         return;

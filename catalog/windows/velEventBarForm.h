@@ -2,6 +2,7 @@
 
 #include "core/windows/RecordEditor.h"
 
+class QFormLayout;
 class QLabel;
 class QTabWidget;
 class moxBarCalculator;
@@ -90,6 +91,7 @@ private:
     void LoadCalculator();
     void Recalculated();
     void CorkageToggled();
+    void ShowCorkage(bool charged);
     void BarTypeChanged();
     void FillFromOrder();
     void RefreshCaption();
@@ -111,6 +113,7 @@ private:
     void HidePicker();
     bool HandleDrag(QEvent& event);
 
+    QFormLayout* pnlCorkageFeeRow = nullptr;
     bool m_registerView;
     bool m_dropAccepted = false;
     bool m_loading = false;

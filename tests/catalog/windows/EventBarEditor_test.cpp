@@ -198,8 +198,8 @@ TEST_P(EventBarEditorTest, LinePostsFollowTheGuestsAndTheConsumptionAndTheTotals
         const char* name;
         const char* multiplier;
         int rounding;
-        const char* start, *added, *closing;
-        const char* wantStart, *wantUsed, *wantExtended;
+        const char *start, *added, *closing;
+        const char *wantStart, *wantUsed, *wantExtended;
     };
     const Case cases[] = {
         {"typed quantities", "0", 0, "10", "5", "3", "10", "12", "48.00"},
@@ -271,7 +271,8 @@ TEST_P(EventBarEditorTest, ClearingCorkageZeroesItsTotalsAndTickingItRestoresThe
 TEST_P(EventBarEditorTest, CatalogItemsDropAboveBelowOrInPlaceOfTheLineUnderThePointer)
 {
     AddCatalogItem("GIN", {{"Title", "Gin"}, {"Default Quantity", Money("6")}});
-    AddCatalogItem("ICE", {{"Title", "Ice"}, {"Default Guest Multiplier", Money("2")}, {"Default Guest Mult Round", 1}});
+    AddCatalogItem("ICE",
+                   {{"Title", "Ice"}, {"Default Guest Multiplier", Money("2")}, {"Default Guest Mult Round", 1}});
     auto form = NewBar();
     BarPickerDrag gin(Db(), "Catalog.DB", "Catalog Short Name", "GIN");
     BarPickerDrag ice(Db(), "Catalog.DB", "Catalog Short Name", "ICE");
@@ -306,17 +307,18 @@ TEST_P(EventBarEditorTest, ATemplateDropsItsLinesInOrderWithItsSubTemplatesInPla
     const int mixers = AddTemplate("MIXERS");
     AddTemplateLine(mixers, 1, 0, {{"Title", "Tonic"}, {"Quantity", Money("3")}, {"Unit Cost", Money("1.00")}});
     const int tonicLine = m_lastNumber;
-    AddTemplateLine(mixers, 2, 0, {{"Title", "Soda"}, {"Guest Multiplier", Money("0.5")}, {"Guest Multiplier Rounding", 1}});
+    AddTemplateLine(mixers, 2, 0,
+                    {{"Title", "Soda"}, {"Guest Multiplier", Money("0.5")}, {"Guest Multiplier Rounding", 1}});
     const int bar = AddTemplate("BAR");
     AddTemplateLine(bar, 1, 1, {{"Sub Template Short Name", "MIXERS"}});
-    AddTemplateLine(bar, 2, 2, {{"Catalog Short Name", "GIN"}, {"Quantity", Money("4")}, {"Include In Gratuity", true}});
+    AddTemplateLine(bar, 2, 2,
+                    {{"Catalog Short Name", "GIN"}, {"Quantity", Money("4")}, {"Include In Gratuity", true}});
     const int ginLine = m_lastNumber;
     auto form = Editor(StoredBar({{"WATER", 12, 0, 0, "3", "0", "2.00"}}));
     BarPickerDrag drop(Db(), "TemplateHeaders.DB", "Template Short Name", "BAR");
 
     ASSERT_TRUE(form->DropPickerRecord(drop, vcatalog::CRCOPYABOVE, form->BarGrid->RowOfRecNo(1)));
-    EXPECT_EQ(ShortNames(*form->BarLines),
-              QStringList({"/Tonic", "/Soda", "GIN/Gin", "WATER/Title of WATER"}));
+    EXPECT_EQ(ShortNames(*form->BarLines), QStringList({"/Tonic", "/Soda", "GIN/Gin", "WATER/Title of WATER"}));
     const auto line = [&](int recNo) -> moxOrderedTable& {
         form->BarLines->SetRecNo(recNo);
         return *form->BarLines;
@@ -400,7 +402,9 @@ TEST_P(EventBarEditorTest, PrintAndCopyWorkOnTheSavedBar)
 
 TEST_P(EventBarEditorTest, TheLineEditorWorksOutConsumptionAndTheGuestQuantity)
 {
-    AddCatalogItem("ICE", {{"Title", "Ice"}, {"Default Guest Multiplier", Money("1")}, {"Default Guest Mult Round", 1},
+    AddCatalogItem("ICE", {{"Title", "Ice"},
+                           {"Default Guest Multiplier", Money("1")},
+                           {"Default Guest Mult Round", 1},
                            {"Prices", Prices({{0, "3.25"}}).ToBytes()}});
     AddCatalogItem("LIME", {{"Title", "Lime"}});
     auto bar = Editor(StoredBar({}));
@@ -521,6 +525,17 @@ TEST_P(EventBarEditorTest, TheEditorPagesAtTheSmallScreen)
     form->Pages->setCurrentIndex(1);
     vtest::KeepScreenShot({form.get()}, QStringLiteral("EventBarDetails"));
     EXPECT_EQ(form->BarGrid->LockedRows(), 1);
+    TFormLaunchInfo info;
+    info.Id = form->Bar->FieldByName("Transaction Number").AsInteger();
+    info.DetailTable = form->BarLines;
+    info.Modal = true;
+    form->BarLines->First();
+    TEventBarDetailForm line;
+    line.SetTagPointer(&info);
+    line.show();
+    vtest::KeepScreenShot({&line}, QStringLiteral("EventBarDetailLine"));
+    EXPECT_LE(line.frameGeometry().height(), 768);
+    EXPECT_EQ(line.edtAdditions, QApplication::focusWidget()) << "a line with an opening quantity";
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, EventBarEditorTest, vtest::Storages(), vtest::CaseName());
