@@ -552,7 +552,7 @@ void TEventBarForm::ShowRecord()
     const QString room = Bar->FieldByName(QStringLiteral("Room Short Name")).AsString();
     Room->Refresh();
     lblRoomName->setText(!room.isEmpty() && Room->Locate(QStringLiteral("Room Short Name"), room)
-                             ? Room->FieldByName(QStringLiteral("Room Name")).AsString()
+                             ? Room->FieldByName(QStringLiteral("Name")).AsString()
                              : QString());
     if (!m_registerView)
         cbOrder->SetMsgState(order > 0 ? S::msNormal : S::msError);

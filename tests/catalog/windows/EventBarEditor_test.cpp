@@ -142,6 +142,13 @@ protected:
 
 TEST_P(EventBarEditorTest, ANewBarOfAnOrderTakesItsHeaderFromTheOrder)
 {
+    moxTable* rooms = FormTable(Module().Rooms);
+    rooms->Append();
+    Set(*rooms, {{"Room Short Name", "TERRACE"}, {"Name", "Garden Terrace"}});
+    rooms->Post();
+    m_order->Edit();
+    m_order->FieldByName("Room Short Name").SetAsString("TERRACE");
+    m_order->Post();
     auto form = Editor(-m_orderNumber);
     EXPECT_EQ(form->windowTitle(), "New Bar");
     EXPECT_EQ(form->Bar->FieldByName("Order Number").AsInteger(), m_orderNumber);
@@ -152,6 +159,8 @@ TEST_P(EventBarEditorTest, ANewBarOfAnOrderTakesItsHeaderFromTheOrder)
     EXPECT_EQ(form->Bar->FieldByName("Bar Close Time").AsDateTime(), vbase::EncodeTime(23, 30, 0, 0));
     EXPECT_EQ(form->Bar->FieldByName("Bar Type").AsInteger(), 2) << "the order's bar type";
     EXPECT_EQ(form->lblFunctionName->text(), "Summer ball");
+    EXPECT_EQ(form->Bar->FieldByName("Room Short Name").AsString(), "TERRACE");
+    EXPECT_EQ(form->lblRoomName->text(), "Garden Terrace");
     EXPECT_FALSE(form->ToolBar->EnabledButtons().Contains(T::tbbPrint)) << "nothing stored to print yet";
 
     ASSERT_TRUE(form->Save());
