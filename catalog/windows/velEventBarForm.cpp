@@ -12,6 +12,7 @@
 #include "components/data/mxTable.h"
 #include "components/editors/mxCTEdit.h"
 #include "components/editors/mxCheckBox.h"
+#include "components/editors/mxDateEdit.h"
 #include "components/editors/mxEdit.h"
 #include "components/editors/mxLookUpCombo.h"
 #include "components/editors/mxNumericEdit.h"
@@ -210,7 +211,7 @@ QWidget* TEventBarForm::SummaryPage()
     lblLongDate->setObjectName(QStringLiteral("lblLongDate"));
     left->addRow(QString(), lblLongDate);
     left->addRow(QStringLiteral("Function Date"),
-                 ReadOnlyText(BindEditor(new moxEdit(page), Bar, QStringLiteral("Function Date"))));
+                 ReadOnlyText(BindEditor(new moxDateEdit(page), Bar, QStringLiteral("Function Date"))));
     left->addRow(QStringLiteral("Bar #"), ReadOnlyNumber(page, Bar, "Bar Number", moxNumericTypes::ntInteger));
     lblFunctionName = new QLabel(page);
     lblFunctionName->setObjectName(QStringLiteral("lblFunctionName"));
@@ -282,10 +283,10 @@ QWidget* TEventBarForm::DetailsPage()
     pnlCorkage = new QWidget(page);
     auto* corkage = new QFormLayout(pnlCorkage);
     corkage->setContentsMargins(0, 0, 0, 0);
-    corkage->addRow(QStringLiteral("Corkage Bottles"),
-                    ReadOnlyNumber(pnlCorkage, Bar, "Total Corkage Bottles", moxNumericTypes::ntInteger));
-    corkage->addRow(QStringLiteral("Corkage Total"),
-                    ReadOnlyNumber(pnlCorkage, Bar, "Total Corkage Fees", moxNumericTypes::ntCurrency));
+    auto* bottles = ReadOnlyNumber(pnlCorkage, Bar, "Total Corkage Bottles", moxNumericTypes::ntInteger);
+    auto* fees = ReadOnlyNumber(pnlCorkage, Bar, "Total Corkage Fees", moxNumericTypes::ntCurrency);
+    corkage->addRow(QStringLiteral("Corkage Bottles"), bottles);
+    corkage->addRow(QStringLiteral("Corkage Total"), fees);
     totals->addWidget(pnlCorkage, 0, 0);
     auto* sums = new QFormLayout;
     auto* sales = ReadOnlyNumber(page, Bar, "Total Sales", moxNumericTypes::ntCurrency);
@@ -294,6 +295,7 @@ QWidget* TEventBarForm::DetailsPage()
     costs->setObjectName(QStringLiteral("edtTotalCosts"));
     sums->addRow(QStringLiteral("Total Sales"), sales);
     sums->addRow(QStringLiteral("Total Cost"), costs);
+    m_totalEditors = {bottles, fees, sales, costs};
     totals->addLayout(sums, 0, 1);
     auto* guests = new QFormLayout;
     guests->addRow(QStringLiteral("Expected Guests"),
@@ -455,6 +457,8 @@ void TEventBarForm::Recalculated()
     if (!Bar->Editing())
         Bar->Edit();
     vcatalog::WriteBarTotals(*Bar, totals);
+    for (moxNumericEdit* editor : m_totalEditors)
+        editor->LoadIfBound();
 }
 
 void TEventBarForm::ShowCorkage(bool charged)

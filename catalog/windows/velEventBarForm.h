@@ -2,6 +2,8 @@
 
 #include "core/windows/RecordEditor.h"
 
+#include <QList>
+
 class QFormLayout;
 class QLabel;
 class QTabWidget;
@@ -114,6 +116,8 @@ private:
     bool HandleDrag(QEvent& event);
 
     QFormLayout* pnlCorkageFeeRow = nullptr;
+    // The header's totals, shown again after each recalculation.
+    QList<moxNumericEdit*> m_totalEditors;
     bool m_registerView;
     bool m_dropAccepted = false;
     bool m_loading = false;

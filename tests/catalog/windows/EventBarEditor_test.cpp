@@ -229,6 +229,9 @@ TEST_P(EventBarEditorTest, LinePostsFollowTheGuestsAndTheConsumptionAndTheTotals
         EXPECT_EQ(Field(*form->BarLines, "Quantity Consumed"), Money(c.wantUsed));
         EXPECT_EQ(Field(*form->BarLines, "Extended Price"), Money(c.wantExtended));
         EXPECT_EQ(Field(*form->Bar, "Total Sales"), Money(c.wantExtended) + Money("6.00"));
+        EXPECT_EQ(form->findChild<moxNumericEdit*>("edtTotalSales")->GetAsCurrency(),
+                  Money(c.wantExtended) + Money("6.00"))
+            << "the total shown";
     }
     ASSERT_TRUE(form->Save());
     auto stored = Open("EventBarHeaders.DB");
