@@ -155,6 +155,10 @@ TEventBarForm::TEventBarForm(bool registerView, QWidget* parent)
     Pages = new QTabWidget(this);
     Pages->addTab(SummaryPage(), QStringLiteral("&Summary"));
     Pages->addTab(DetailsPage(), QStringLiteral("&Details"));
+    connect(Pages, &QTabWidget::currentChanged, this, [this](int page) {
+        if (page != 1)
+            HidePicker();
+    });
     FormSettings = new moxFormSettings(this);
     FormSettings->SetFormSaveOpt({});
     FormSettings->SetSettings({QStringLiteral("BarGrid.ColumnFormatInfo")});
@@ -169,6 +173,8 @@ TEventBarForm::TEventBarForm(bool registerView, QWidget* parent)
     Bar->RegisterUser(
         this, [this](moxTable&, bool&) { ShowRecord(); }, {}, {}, [this](moxTable&, bool&) { ShowRecord(); }, {}, {});
     OnShow = [this] { FormShow(); };
+    // The picker stays on top: it leaves with the bar's activation, so no dialog of the bar's sits under it.
+    OnDeactivate = [this] { HidePicker(); };
     LoadControls();
     BarGrid->Loaded();
     OpenFormTables(*this);
