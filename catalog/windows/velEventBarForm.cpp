@@ -234,8 +234,9 @@ QWidget* TEventBarForm::SummaryPage()
     lblRoomName = new QLabel(page);
     lblRoomName->setObjectName(QStringLiteral("lblRoomName"));
     left->addRow(QStringLiteral("Room Name"), lblRoomName);
+    // A number that names the customer, shown as the order editor shows it: without digit groups.
     left->addRow(QStringLiteral("Customer #"),
-                 ReadOnlyNumber(page, Bar, "Customer Number", moxNumericTypes::ntInteger));
+                 ReadOnlyText(BindEditor(new moxEdit(page), Bar, QStringLiteral("Customer Number"))));
     left->addRow(QStringLiteral("Company Name"),
                  ReadOnlyText(BindEditor(new moxEdit(page), Bar, QStringLiteral("Company Name"))));
 

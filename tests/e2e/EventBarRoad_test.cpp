@@ -185,6 +185,9 @@ QString EventBarRoad::StartBar()
         [&] { return desk().Field(kNewBar, QStringLiteral("Company Name")).Text() == QLatin1String("Ames & Co"); },
         QStringLiteral("the order's customer on the bar"));
     EXPECT_EQ(desk().Field(kNewBar, QStringLiteral("Room Short Name")).Text(), QStringLiteral("Terrace"));
+    EXPECT_EQ(desk().Field(kNewBar, QStringLiteral("Function Date")).Text(),
+              QString::fromLatin1(GetParam().functionDate));
+    EXPECT_EQ(desk().Field(kNewBar, QStringLiteral("Customer #")).Text(), QStringLiteral("1001"));
     desk().Key(QStringLiteral("alt+e"));
     desk().Type(QStringLiteral("Terrace bar"));
     desk().Key(QStringLiteral("alt+g"));
