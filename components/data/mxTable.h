@@ -47,9 +47,9 @@ struct moxTableUsingControl {
 // cancels, opens and deletes.
 //
 // Monitor chain: before-insert, before-edit, defaults and before-post run on the deepest monitor
-// first and on this table last; after-post, before-delete, while-deleting and after-delete run here first and then on the
-// monitors, nearest first. Every handler of the chain receives this table as its DataSet. A chain
-// that comes back to a table already visited ends there (a table may name itself as its monitor).
+// first and on this table last; after-post, before-delete, while-deleting and after-delete run here first and then on
+// the monitors, nearest first. Every handler of the chain receives this table as its DataSet. A chain that comes back
+// to a table already visited ends there (a table may name itself as its monitor).
 class moxTable : public QObject, public vdb::Table {
     Q_OBJECT
     // The sort order, as the form settings keep it per user.

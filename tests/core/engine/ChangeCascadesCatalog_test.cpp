@@ -306,11 +306,14 @@ TEST_F(CatalogCascadeTest, ACursorMonitoringAFormTableCapturesThroughTheChain)
     moxTable* cursor = FormTable(*middle);
     StoreLine(QStringLiteral("EventBarDetailLines.DB"), 4, 60, QStringLiteral("CHIX"), QStringLiteral("Chicken"),
               "Quantity Consumed");
-    InsertRow(*cursor, {{CatalogShortName, QStringLiteral("CHIX")}, {UnitCost, Money("2.00")}, {Title, QStringLiteral("Chicken")}});
+    InsertRow(
+        *cursor,
+        {{CatalogShortName, QStringLiteral("CHIX")}, {UnitCost, Money("2.00")}, {Title, QStringLiteral("Chicken")}});
     EditRow(*cursor, {{Title, QStringLiteral("Roast chicken")}});
     EXPECT_EQ(Value("EventBarDetailLines.DB", 4, Title), Variant(QStringLiteral("Roast chicken")));
 
-    InsertRow(*cursor, {{CatalogShortName, QStringLiteral("BEEF")}, {UnitCost, Money("5.00")}, {Title, QStringLiteral("Beef")}});
+    InsertRow(*cursor,
+              {{CatalogShortName, QStringLiteral("BEEF")}, {UnitCost, Money("5.00")}, {Title, QStringLiteral("Beef")}});
     EditRow(*cursor, {{UnitCost, Money("6.00")}});
 
     EXPECT_EQ(Value("EventBarDetailLines.DB", 4, CatalogShortName), Variant(QStringLiteral("CHIX")));
