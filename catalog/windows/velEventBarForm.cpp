@@ -374,10 +374,6 @@ void TEventBarForm::FirstShow()
         RefuseOpening(QStringLiteral("You may not view event bars."));
         return;
     }
-    if (m_registerView && id < 1) {
-        RefuseOpening(QStringLiteral("Open a saved bar from the event bar register."));
-        return;
-    }
     if (!m_registerView && id < 1 && !MayChange()) {
         RefuseOpening(QStringLiteral("You may not create event bars."));
         return;
@@ -385,7 +381,9 @@ void TEventBarForm::FirstShow()
     Orders->Refresh();
     if (!StartAtFirstShow(Placement::Fitted))
         return;
-    if (id < 1) {
+    if (id < 1 && m_registerView) {
+        // Opened without a bar, never from the register list: an empty view, read-only as any.
+    } else if (id < 1) {
         if (id < 0) {
             Bar->FieldByName(BarOrderNumber).SetAsInteger(-id);
             Bar->RefreshControls();
