@@ -1,8 +1,14 @@
-// Posting a large bar by detail into an order that has lines already, and copying it.
+// Posting a large bar by detail into an order that has lines already, copying it, and opening it
+// in the bar editor.
 #include "catalog/engine/EventBarCopies.h"
 #include "catalog/engine/EventBarPosting.h"
+#include "catalog/engine/mxBarCalculator.h"
+#include "catalog/windows/velCatTpltPickerForm.h"
+#include "catalog/windows/velEventBarForm.h"
+#include "core/windows/velGeneralSupport.h"
 #include "tests/catalog/EventBarTestFixture.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <cstdio>
@@ -72,6 +78,26 @@ TEST_P(EventBarBench, PostingByDetailAndCopyingABarOf200Lines)
     std::printf("%s, a bar of %d lines into an order of %d lines:\n", StorageName(), BarLines, OrderLineCount);
     std::printf("  copying the bar to a new bar: %.0f ms\n", copying);
     std::printf("  posting it by detail (lines, corkage, re-total, register, history): %.0f ms\n", posting);
+}
+
+// The editor reads the header and its lines and loads every line into the bar calculator.
+TEST_P(EventBarBench, OpeningABarOf200LinesInTheEditor)
+{
+    TFormLaunchInfo info;
+    info.Id = m_big;
+    info.Modal = true; // the test owns the form
+    std::unique_ptr<TEventBarForm> form;
+    const double opening = Milliseconds([&] {
+        form = std::make_unique<TEventBarForm>();
+        form->SetTagPointer(&info);
+        form->show();
+        QCoreApplication::processEvents();
+    });
+    ASSERT_EQ(form->LineCount(), BarLines);
+    EXPECT_EQ(form->BarCalculator->GetTotalCost(), Money("3000.00")) << "200 lines of 12 at 1.25";
+    form.reset();
+    FreeCatalogPicker();
+    std::printf("%s: opening a bar of %d lines in the bar editor: %.0f ms\n", StorageName(), BarLines, opening);
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalog, EventBarBench, vtest::Storages(), vtest::CaseName());

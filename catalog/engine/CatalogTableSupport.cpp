@@ -8,14 +8,6 @@
 void UseCentralRules(moxTable& table, moxTable& central)
 {
     table.SetMonitor(&central);
-    table.BeforeInsert = [&central](vdb::Table& dataSet) {
-        if (central.BeforeInsert)
-            central.BeforeInsert(dataSet);
-    };
-    table.BeforeEdit = [&central](vdb::Table& dataSet) {
-        if (central.BeforeEdit)
-            central.BeforeEdit(dataSet);
-    };
 }
 
 PriceListArray PricesOf(const vdb::Table& row)

@@ -35,6 +35,8 @@
 #include "catalog/windows/velBarRequirementsParametersAnyPeriodForm.h"
 #include "catalog/windows/velIngredientRequirementsForm.h"
 #include "catalog/windows/velPeriodProductionRecipes.h"
+#include "catalog/windows/velEventBarForm.h"
+#include "catalog/windows/velEventBarDetailForm.h"
 #include "core/windows/velMainControlPanel.h"
 #include "core/windows/velWindowRegistry.h"
 
@@ -104,5 +106,11 @@ void RegisterCatalogWindows()
                         [] { return std::make_unique<TIngredientRequirements>(); });
     RegisterWindowClass(QStringLiteral("TPeriodProductionRecipes"),
                         [] { return std::make_unique<TPeriodProductionRecipes>(); });
+    RegisterWindowClass(QStringLiteral("TEventBarForm"), [] { return std::make_unique<TEventBarForm>(); });
+    RegisterWindowClass(QStringLiteral("TEventBarDetailForm"), [] { return std::make_unique<TEventBarDetailForm>(); });
+    RegisterWindowClass(QStringLiteral("TEventBarRegisterForm"),
+                        [] { return std::make_unique<TEventBarRegisterForm>(); });
+    RegisterWindowClass(QStringLiteral("TEventBarDetailRegisterForm"),
+                        [] { return std::make_unique<TEventBarDetailRegisterForm>(); });
     InstallPickerForOrderEditors();
 }

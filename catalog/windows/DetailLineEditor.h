@@ -36,6 +36,7 @@ public:
     moxOrderedTable* Lines = nullptr;
 
 protected:
+    // A lineType below 0: the lines have no "Line Type".
     DetailLineEditor(const DetailLineEditorKind& kind, int lineType, const char* objectName, const char* caption,
                      QWidget* parent);
 

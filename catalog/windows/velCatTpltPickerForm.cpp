@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDrag>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
@@ -63,6 +64,23 @@ private:
     moxBaseGrid& m_grid;
     QDrag& m_drag;
     int m_mode = 0;
+};
+
+// The current row of a grid handed over by keyboard, with the mode its key chose.
+class TctPicker::KeyDrop final : public vcatalog::PickerDragSource {
+public:
+    KeyDrop(TctPicker& picker, moxBaseGrid& grid, int mode) : m_picker(picker), m_grid(grid), m_mode(mode) {}
+
+    bool IsTemplateDrag() const override { return &m_grid == m_picker.TemplateList; }
+    const vdb::Table& DraggedRecord() const override { return m_picker.TableOf(m_grid); }
+    int DropMode() const override { return m_mode; }
+    void SetDropMode(int mode) override { m_mode = mode; }
+    bool CopyFlag() const override { return false; }
+
+private:
+    TctPicker& m_picker;
+    moxBaseGrid& m_grid;
+    int m_mode;
 };
 
 TctPicker::TctPicker(QWidget* parent) : vui::Form(parent)
@@ -148,6 +166,7 @@ TctPicker::TctPicker(QWidget* parent) : vui::Form(parent)
         // Installed after the drag starter, so it is asked first and sees the move that starts a drag.
         grid->viewport()->installEventFilter(this);
         grid->viewport()->setMouseTracking(true);
+        grid->installEventFilter(this);
         grid->OnEnteringRow = [this, grid](vui::TableGrid&, int) {
             if (grid == CatalogList)
                 ShowRowType(*grid, *Catalog, *JumpToItemType, ItemType);
@@ -170,8 +189,31 @@ TctPicker::TctPicker(QWidget* parent) : vui::Form(parent)
 
 TctPicker::~TctPicker()
 {
-    for (moxBaseGrid* grid : {CatalogList, TemplateList})
+    for (moxBaseGrid* grid : {CatalogList, TemplateList}) {
         grid->viewport()->removeEventFilter(this);
+        grid->removeEventFilter(this);
+    }
+}
+
+void TctPicker::SetKeyboardDrop(QObject* target, KeyboardDrop drop)
+{
+    m_keyTarget = target;
+    m_keyDrop = std::move(drop);
+}
+
+bool TctPicker::DropByKeyboard(moxBaseGrid& grid, bool above)
+{
+    moxTable& table = TableOf(grid);
+    const int recNo = PickerRecNoOfRow(grid, grid.ActiveRow());
+    if (!m_keyTarget || !m_keyDrop || recNo < 1 || !table.Active() || recNo > table.RecordCount())
+        return false;
+    table.SetRecNo(recNo);
+    const bool templates = &grid == TemplateList;
+    const int mode = templates ? (above ? vcatalog::CRCOPYABOVE : vcatalog::CRCOPYBELOW)
+                               : (above ? vcatalog::CRINSERTABOVE : vcatalog::CRINSERTBELOW);
+    KeyDrop source(*this, grid, mode);
+    m_keyDrop(source, mode);
+    return true;
 }
 
 int TctPicker::SnappedTop(const QRect& picker, const QRect& grid)
@@ -258,6 +300,13 @@ void TctPicker::JumpToType(moxBaseGrid& grid, moxTable& table, moxCTEdit& jump, 
 
 bool TctPicker::eventFilter(QObject* watched, QEvent* event)
 {
+    if ((watched == CatalogList || watched == TemplateList) && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Insert) &&
+            DropByKeyboard(*static_cast<moxBaseGrid*>(watched), key == Qt::Key_Insert))
+            return true;
+        return vui::Form::eventFilter(watched, event);
+    }
     if (watched != CatalogList->viewport() && watched != TemplateList->viewport())
         return vui::Form::eventFilter(watched, event);
     if (event->type() == QEvent::MouseMove)

@@ -4,6 +4,7 @@
 #include "platform/ui/Form.h"
 
 #include <QPoint>
+#include <QPointer>
 
 #include <functional>
 
@@ -38,6 +39,14 @@ public:
     // While a drag from the picker runs: QDrag::exec's caller may show its cursor through this.
     QDrag* RunningDrag() const { return m_drag; }
 
+    // The editor the picker was last shown for takes the current row of either grid by keyboard:
+    // Enter adds it below the editor's current line, Insert above it. Cleared when the target goes.
+    using KeyboardDrop = std::function<void(const vcatalog::PickerDragSource& source, int mode)>;
+    void SetKeyboardDrop(QObject* target, KeyboardDrop drop);
+    // The keyboard drop of the grid's current row with Enter (above false) or Insert; false
+    // without a target or a row.
+    bool DropByKeyboard(moxBaseGrid& grid, bool above);
+
     // Runs the drag in place of QDrag::exec when set (the tests: the offscreen platform has no drag).
     std::function<void(QDrag& drag)> RunDrag;
 
@@ -58,6 +67,7 @@ protected:
 
 private:
     class GridDrag;
+    class KeyDrop;
 
     void FormShow();
     void JumpToType(moxBaseGrid& grid, moxTable& table, moxCTEdit& jump, const QString& typeField);
@@ -69,6 +79,8 @@ private:
     bool m_copyFlag = false;
     bool m_jumping = false;
     QDrag* m_drag = nullptr;
+    QPointer<QObject> m_keyTarget;
+    KeyboardDrop m_keyDrop;
 };
 
 // The picker of the run: made on first use on the central data module and kept until the program

@@ -208,14 +208,6 @@ void UseCentralClientRules(moxTable& clients, TMainDatabase& module)
 {
     moxTable& central = module.Clients;
     clients.SetMonitor(&central);
-    clients.BeforeInsert = [&central](vdb::Table& table) {
-        if (central.BeforeInsert)
-            central.BeforeInsert(table);
-    };
-    clients.BeforeEdit = [&central](vdb::Table& table) {
-        if (central.BeforeEdit)
-            central.BeforeEdit(table);
-    };
 }
 
 bool ClientHasBusiness(TcsFiles& files, moxTable& client)

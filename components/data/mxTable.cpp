@@ -264,6 +264,28 @@ void moxTable::ClearNewRecord()
     }
 }
 
+// The monitors' captures (old values kept for their after-post rules) see every cursor's insert
+// and edit, as their before-post rules see its post.
+void moxTable::DoBeforeInsert()
+{
+    const std::vector<moxTable*> chain = MonitorChain();
+    for (auto monitor = chain.rbegin(); monitor != chain.rend(); ++monitor) {
+        if ((*monitor)->BeforeInsert)
+            (*monitor)->BeforeInsert(*this);
+    }
+    vdb::Table::DoBeforeInsert();
+}
+
+void moxTable::DoBeforeEdit()
+{
+    const std::vector<moxTable*> chain = MonitorChain();
+    for (auto monitor = chain.rbegin(); monitor != chain.rend(); ++monitor) {
+        if ((*monitor)->BeforeEdit)
+            (*monitor)->BeforeEdit(*this);
+    }
+    vdb::Table::DoBeforeEdit();
+}
+
 void moxTable::DoAfterInsert()
 {
     ClearNewRecord();

@@ -46,10 +46,10 @@ struct moxTableUsingControl {
 // run for records posted through this one, and registered controls hear of scrolls, posts,
 // cancels, opens and deletes.
 //
-// Monitor chain: defaults and before-post run on the deepest monitor first and on this table
-// last; after-post, before-delete, while-deleting and after-delete run here first and then on the
-// monitors, nearest first. Every handler of the chain receives this table as its DataSet. A chain
-// that comes back to a table already visited ends there (a table may name itself as its monitor).
+// Monitor chain: before-insert, before-edit, defaults and before-post run on the deepest monitor
+// first and on this table last; after-post, before-delete, while-deleting and after-delete run here first and then on
+// the monitors, nearest first. Every handler of the chain receives this table as its DataSet. A chain that comes back
+// to a table already visited ends there (a table may name itself as its monitor).
 class moxTable : public QObject, public vdb::Table {
     Q_OBJECT
     // The sort order, as the form settings keep it per user.
@@ -108,7 +108,9 @@ public:
     void Post() override;
 
 protected:
+    void DoBeforeInsert() override;
     void DoAfterInsert() override;
+    void DoBeforeEdit() override;
     void DoBeforePost() override;
     void DoAfterPost() override;
     void DoAfterCancel() override;

@@ -1,4 +1,8 @@
 #include "catalog/engine/EventBarPosting.h"
+#include "catalog/windows/CatalogWindows.h"
+#include "catalog/windows/velBarRequirementsParametersAnyPeriodForm.h"
+#include "catalog/windows/velBarRequirementsParametersForm.h"
+#include "catalog/windows/velEventBarForm.h"
 #include "catalog/windows/velCopyEventBar.h"
 #include "catalog/windows/velEventBarListForm.h"
 #include "catalog/windows/velEventBarPost.h"
@@ -12,11 +16,14 @@
 #include "core/engine/VelmoraGlobals.h"
 #include "core/windows/ReportPrint.h"
 #include "core/windows/velGeneralSupport.h"
+#include "core/windows/velMainControlPanel.h"
 #include "platform/db/Field.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
 #include "tests/catalog/EventBarTestFixture.h"
 #include "tests/support/WindowShot.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -174,6 +181,45 @@ TEST_P(EventBarWindowTest, TheListVoidsAfterAskingAndOffersItsToolsWithRows)
     list.Print();
     ASSERT_EQ(m_prints.size(), 1u);
     EXPECT_EQ(m_prints[0].reportClass, "Event Bars");
+}
+
+// The windows the list opens are shown by the registry; the test takes them back.
+template <class Form>
+std::unique_ptr<Form> TakeOpened()
+{
+    QCoreApplication::processEvents();
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* form = dynamic_cast<Form*>(window); form && form->isVisible())
+            return std::unique_ptr<Form>(form);
+    return nullptr;
+}
+
+TEST_P(EventBarWindowTest, TheListOpensTheEditorAndTheRequirementWindows)
+{
+    // The opened windows go into the panel's window menu.
+    TMainControlPanelForm panel;
+    RegisterCatalogWindows();
+    TEventBarListForm list;
+    list.show();
+    QCoreApplication::processEvents();
+    Select(list, m_bar);
+    list.ZoomIn();
+    const auto editor = TakeOpened<TEventBarForm>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->Bar->FieldByName("Transaction Number").AsInteger(), m_bar);
+    EXPECT_EQ(editor->LineCount(), static_cast<int>(vtest::MixedBar.size()));
+
+    list.miWeeklyRequirements->trigger();
+    const auto weekly = TakeOpened<TBarRequirementsParametersForm>();
+    ASSERT_NE(weekly, nullptr) << "the weekly requirements";
+    EXPECT_EQ(weekly->windowTitle().toStdString(), "Weekly Event Bar Item Requirements - Current (Open) Bars");
+    list.miPeriodRequirements->trigger();
+    const auto period = TakeOpened<TBarRequirementsParametersAnyPeriodForm>();
+    ASSERT_NE(period, nullptr) << "any period's requirements";
+    EXPECT_TRUE(period->UseCurrent()) << "the current bars";
+    list.close();
+    // The work area was worked out beside this panel; later tests have none.
+    ComputeWorkArea(nullptr);
 }
 
 TEST_P(EventBarWindowTest, TheRegisterShowsEveryBarWithItsStateAndTheHistoryOnlyPostedOnes)

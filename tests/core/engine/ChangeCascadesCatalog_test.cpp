@@ -297,3 +297,26 @@ TEST_F(CatalogCascadeTest, ARenamedSubTemplateIsRenamedAndRetitledInEveryTemplat
 }
 
 } // namespace
+
+// An editor's cursor that monitors a form table in its turn (a line editor on its caller's lines)
+// reaches the central captures through the chain: a new item after an edit renames nobody's lines.
+TEST_F(CatalogCascadeTest, ACursorMonitoringAFormTableCapturesThroughTheChain)
+{
+    moxTable* middle = FormTable(Module().Catalog);
+    moxTable* cursor = FormTable(*middle);
+    StoreLine(QStringLiteral("EventBarDetailLines.DB"), 4, 60, QStringLiteral("CHIX"), QStringLiteral("Chicken"),
+              "Quantity Consumed");
+    InsertRow(
+        *cursor,
+        {{CatalogShortName, QStringLiteral("CHIX")}, {UnitCost, Money("2.00")}, {Title, QStringLiteral("Chicken")}});
+    EditRow(*cursor, {{Title, QStringLiteral("Roast chicken")}});
+    EXPECT_EQ(Value("EventBarDetailLines.DB", 4, Title), Variant(QStringLiteral("Roast chicken")));
+
+    InsertRow(*cursor,
+              {{CatalogShortName, QStringLiteral("BEEF")}, {UnitCost, Money("5.00")}, {Title, QStringLiteral("Beef")}});
+    EditRow(*cursor, {{UnitCost, Money("6.00")}});
+
+    EXPECT_EQ(Value("EventBarDetailLines.DB", 4, CatalogShortName), Variant(QStringLiteral("CHIX")));
+    EXPECT_EQ(Value("EventBarDetailLines.DB", 4, Title), Variant(QStringLiteral("Roast chicken")));
+    EXPECT_EQ(Value("EventBarDetailLines.DB", 4, UnitCost), Variant(Money("2.00")));
+}
