@@ -116,7 +116,13 @@ TQuickCredit MakeQuickCredit(TMainDatabase& module, int invoiceNumber, const QSt
             else
                 priceList.Clear();
         });
-        Assign("Reference", [&] { header->FieldByName(QStringLiteral("Reference")).SetAsString(reference); });
+        Assign("Reference", [&] {
+            vdb::Field& field = header->FieldByName(QStringLiteral("Reference"));
+            // Never cut what was typed.
+            if (field.Size() > 0 && reference.size() > field.Size())
+                throw velmoraException(QStringLiteral("too long"));
+            field.SetAsString(reference);
+        });
         header->Post();
 
         moxCodeList& categories = RequireMainDatabase().CodeLists().clSalesCategory;
