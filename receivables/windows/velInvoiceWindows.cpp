@@ -7,6 +7,8 @@
 #include "receivables/windows/velInvoiceOrdersForm.h"
 #include "receivables/windows/velInvoiceRegisterForm.h"
 #include "receivables/windows/velInvoiceRePrintForm.h"
+#include "receivables/windows/velInvoiceSalesCreditsForm.h"
+#include "receivables/windows/velSalesCreditLists.h"
 
 #include <memory>
 
@@ -24,6 +26,18 @@ void RegisterInvoiceWindow(const char* className)
     });
 }
 
+// A list window takes the panel for its toolbar and work area.
+template <class FormType>
+void RegisterListOfInvoicing(const char* className)
+{
+    RegisterWindowClass(QString::fromLatin1(className), [] {
+        auto form = std::make_unique<FormType>();
+        TMainControlPanelForm* panel = MainControlPanel();
+        form->SetControlPanel(panel ? panel->MainControlPanel : nullptr);
+        return form;
+    });
+}
+
 } // namespace
 
 void RegisterInvoiceWindows()
@@ -31,10 +45,8 @@ void RegisterInvoiceWindows()
     RegisterInvoiceWindow<TInvoiceOrdersForm>("TInvoiceOrdersForm");
     RegisterInvoiceWindow<TInvoiceGroupsForm>("TInvoiceGroupsForm");
     RegisterInvoiceWindow<TInvoiceRePrintForm>("TInvoiceRePrintForm");
-    RegisterWindowClass(QStringLiteral("TInvoiceRegisterForm"), [] {
-        auto form = std::make_unique<TInvoiceRegisterForm>();
-        TMainControlPanelForm* panel = MainControlPanel();
-        form->SetControlPanel(panel ? panel->MainControlPanel : nullptr);
-        return form;
-    });
+    RegisterListOfInvoicing<TInvoiceRegisterForm>("TInvoiceRegisterForm");
+    RegisterInvoiceWindow<TInvoiceSalesCreditsForm>("TInvoiceSalesCreditsForm");
+    RegisterListOfInvoicing<TIssuedSalesCreditsForm>("TIssuedSalesCreditsForm");
+    RegisterListOfInvoicing<TSalesCreditsRegisterForm>("TSalesCreditsRegisterForm");
 }
