@@ -87,10 +87,10 @@ QString QuickCreditQuestion(const vdb::Table& invoice)
              ReverseBackslashParts(invoice.FieldByName(QStringLiteral("Function Company Name")).AsString()));
 }
 
-TQuickCredit MakeQuickCredit(TMainDatabase& module, int invoiceNumber, const QString& reference, const QString& note)
+TQuickCreditMade MakeQuickCredit(TMainDatabase& module, int invoiceNumber, const QString& reference, const QString& note)
 {
     RequireCreditRight(2, QStringLiteral("make sales credits"));
-    TQuickCredit made;
+    TQuickCreditMade made;
     credrows::InOneTransaction(module, [&] {
         const std::unique_ptr<moxTable> invoice = InvoiceRow(module, invoiceNumber);
         const std::unique_ptr<moxTable> header = credrows::Cursor(module, module.SalesCredits);

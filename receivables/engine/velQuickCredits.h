@@ -17,7 +17,7 @@ bool CreditExistsForInvoice(TMainDatabase& module, int invoiceNumber);
 // The question asked before the invoice register row is credited.
 QString QuickCreditQuestion(const vdb::Table& invoice);
 
-struct TQuickCredit {
+struct TQuickCreditMade {
     int transactionNumber = 0;
     int creditNumber = 0;
     // The window's log line.
@@ -28,4 +28,4 @@ struct TQuickCredit {
 // credit adds up) and one line per sales category the invoice sold or cost in, from the highest
 // code down. A field that cannot be copied fails the credit with "Error assigning field " + its
 // name, nothing stored. Needs "Sales Credits" at level 2.
-TQuickCredit MakeQuickCredit(TMainDatabase& module, int invoiceNumber, const QString& reference, const QString& note);
+TQuickCreditMade MakeQuickCredit(TMainDatabase& module, int invoiceNumber, const QString& reference, const QString& note);

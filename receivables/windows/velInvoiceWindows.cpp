@@ -8,6 +8,7 @@
 #include "receivables/windows/velInvoiceRegisterForm.h"
 #include "receivables/windows/velInvoiceRePrintForm.h"
 #include "receivables/windows/velInvoiceSalesCreditsForm.h"
+#include "receivables/windows/velOpenSalesCreditsForm.h"
 #include "receivables/windows/velSalesCreditLists.h"
 
 #include <memory>
@@ -49,4 +50,5 @@ void RegisterInvoiceWindows()
     RegisterInvoiceWindow<TInvoiceSalesCreditsForm>("TInvoiceSalesCreditsForm");
     RegisterListOfInvoicing<TIssuedSalesCreditsForm>("TIssuedSalesCreditsForm");
     RegisterListOfInvoicing<TSalesCreditsRegisterForm>("TSalesCreditsRegisterForm");
+    RegisterListOfInvoicing<TOpenSalesCreditsForm>("TOpenSalesCreditsForm");
 }

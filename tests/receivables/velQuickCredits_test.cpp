@@ -72,7 +72,7 @@ TEST_P(QuickCreditTest, OneLinePerCategoryFromTheHighest)
     categories.SetEntry(5, {5, {}, QStringLiteral("Beverages")});
     categories.Save();
     AddInvoiceRow(31, single, {{5, "100.00"}, {3, "20.00"}}, {{7, "40.00"}});
-    const TQuickCredit made = MakeQuickCredit(Module(), 31, QStringLiteral("Cancelled"), QStringLiteral("all of it"));
+    const TQuickCreditMade made = MakeQuickCredit(Module(), 31, QStringLiteral("Cancelled"), QStringLiteral("all of it"));
     const std::vector<MadeLine> lines = LinesOf(made.transactionNumber);
     ASSERT_EQ(lines.size(), 3u);
     const MadeLine expected[] = {{7, Money("0"), Money("-40.00"), false, 1000000},
@@ -107,7 +107,7 @@ TEST_P(QuickCreditTest, TheHeaderAddsUp)
     const auto invoice = RowOf("InvoiceRegister.db", "Invoice Number", 32);
     EXPECT_EQ(QuickCreditQuestion(*invoice),
               QStringLiteral("Credit entire amount of invoice 32 for $169.00. Event held 3-May-2024 Client Inc Solo?"));
-    const TQuickCredit made = MakeQuickCredit(Module(), 32, QStringLiteral("Cancelled"), QStringLiteral("all"));
+    const TQuickCreditMade made = MakeQuickCredit(Module(), 32, QStringLiteral("Cancelled"), QStringLiteral("all"));
     const auto header = RowOf("SalesCreditHeaders.db", "Transaction Number", made.transactionNumber);
     const vbase::Currency sum = MoneyIn(*header, "Amount Sub Total") - MoneyIn(*header, "Amount % Discounts") +
                                 MoneyIn(*header, "Amount Total Gratuity") + MoneyIn(*header, "Amount Tax 1") +
@@ -134,7 +134,7 @@ TEST_P(QuickCreditTest, TheHeaderAddsUp)
 
     // A client not on file leaves the list empty.
     AddInvoiceRow(33, 999, {{3, "1.00"}}, {});
-    const TQuickCredit stranger = MakeQuickCredit(Module(), 33, QStringLiteral("x"), QString());
+    const TQuickCreditMade stranger = MakeQuickCredit(Module(), 33, QStringLiteral("x"), QString());
     EXPECT_TRUE(RowOf("SalesCreditHeaders.db", "Transaction Number", stranger.transactionNumber)
                     ->FieldByName("Price List")
                     .IsNull());
@@ -180,7 +180,7 @@ TEST_P(QuickCreditTest, AnIssuedQuickCreditCarriesTheInvoicesTotals)
     const auto invoice = RowOf("InvoiceRegister.db", "Invoice Number", 1);
     ASSERT_EQ(MoneyIn(*invoice, "Amount Total"), Money("174.75"));
 
-    const TQuickCredit made = MakeQuickCredit(Module(), 1, QStringLiteral("Refund"), QString());
+    const TQuickCreditMade made = MakeQuickCredit(Module(), 1, QStringLiteral("Refund"), QString());
     ASSERT_EQ(IssueCredits({made.transactionNumber}), std::vector<int>{1});
     EXPECT_TRUE(m_boxes.Shown().empty()) << m_boxes.Shown().front().Text.toStdString();
     const auto history = RowOf("SalesCreditHeadersHistory.db", "Transaction Number", made.transactionNumber);

@@ -4,11 +4,16 @@
 #include "components/toolbar/mxToolBar.h"
 #include "platform/ui/MessageBoxes.h"
 #include "receivables/windows/velInvoiceSalesCreditsForm.h"
+#include "receivables/windows/velOpenSalesCreditsForm.h"
+#include "receivables/windows/velQuickCredit.h"
 #include "receivables/windows/velSalesCreditLists.h"
 #include "reporting/engine/velReportSupportInterfaceObjects.h"
 #include "tests/receivables/SalesCreditsFixture.h"
 #include "tests/support/WindowShot.h"
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -153,6 +158,65 @@ TEST_P(SalesCreditWindowsTest, RegisterAndHistoryListsShowWhatLeftTheOpenState)
     EXPECT_EQ(history.Credits->RecordCount(), 1);
     EXPECT_EQ(history.Credits->FieldByName(QStringLiteral("Company Name")).AsString(), QStringLiteral("Issued Co"));
     EXPECT_EQ(CountRows("SalesCreditHeadersRegister.DB"), 2);
+}
+
+// The open list voids the active credit after its question, and offers no void below level 3.
+TEST_P(SalesCreditWindowsTest, OpenSalesCreditsVoidsAfterAsking)
+{
+    AddCredit(single, 0, {{}}, {{"Company Name", "Keep Co"}});
+    const int voided = AddCredit(single, 0, {{}}, {{"Company Name", "Void Co"}});
+    TOpenSalesCreditsForm form;
+    form.resize(1366, 768);
+    form.Show();
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Open Sales Credits"));
+    ASSERT_TRUE(form.Credits->Locate(QStringLiteral("Transaction Number"), voided));
+    form.CreditList->SetActiveRow(2);
+    vtest::SaveWindowShot(form, QStringLiteral("OpenSalesCredits"));
+    const int number = RowOf("SalesCreditHeaders.db", "Transaction Number", voided)->FieldByName("Credit Number").AsInteger();
+    form.Void();
+    EXPECT_EQ(m_script.texts, QStringList{QStringLiteral("Void Credit #%1?").arg(number)});
+    EXPECT_EQ(CountRows("SalesCreditHeaders.db"), 1);
+    EXPECT_EQ(RowOf("SalesCreditHeadersRegister.DB", "Transaction Number", voided)->FieldByName("State").AsInteger(), 1);
+
+    vtest::LogInWithRights(Module(), {{"Sales Credits", 2}});
+    form.hide();
+    form.Show();
+    EXPECT_FALSE(form.ToolBar->ShownButtons().Contains(moxToolBarButtonTypes::tbbVoid));
+    form.Void();
+    EXPECT_EQ(CountRows("SalesCreditHeaders.db"), 1) << "nothing voided without the right";
+}
+
+// Quick credit: Process waits for an invoice and a reference; a second credit of the invoice is
+// asked about first; each credit made is logged and the fields are cleared.
+TEST_P(SalesCreditWindowsTest, QuickCreditMakesTheCreditOfAnInvoice)
+{
+    ASSERT_EQ(Invoice(TInvoiceKind::Order, {AddOrder(single)}), std::vector<int>{1});
+    TQuickCredit form;
+    form.Show();
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Quick Credit Generation"));
+    ASSERT_EQ(form.InvoiceNo->count(), 1);
+    EXPECT_FALSE(form.btnProcess->isEnabled());
+    form.InvoiceNo->setCurrentIndex(0);
+    form.InvoiceNoClick();
+    EXPECT_EQ(form.CompanyName->text(), QStringLiteral("Solo Inc"));
+    EXPECT_FALSE(form.btnProcess->isEnabled()) << "no reference yet";
+    form.Reference->setText(QStringLiteral("Refund"));
+    EXPECT_TRUE(form.btnProcess->isEnabled());
+    vtest::SaveWindowShot(form, QStringLiteral("QuickCredit"));
+    form.btnProcessClick();
+    ASSERT_EQ(m_script.texts.size(), 1);
+    EXPECT_TRUE(m_script.texts[0].startsWith(QStringLiteral("Credit entire amount of invoice 1 for $180.00.")));
+    EXPECT_TRUE(form.Log->toPlainText().startsWith(QStringLiteral("Credit 1 for invoice 1, $180.00, Refund")));
+    EXPECT_TRUE(form.Reference->text().isEmpty());
+    EXPECT_EQ(CountRows("SalesCreditHeaders.db"), 1);
+
+    form.InvoiceNo->setCurrentIndex(0);
+    form.InvoiceNoClick();
+    form.Reference->setText(QStringLiteral("Again"));
+    form.btnProcessClick();
+    ASSERT_EQ(m_script.texts.size(), 3);
+    EXPECT_EQ(m_script.texts[1], QStringLiteral("A sales credit already exists for this invoice. Continue?"));
+    EXPECT_EQ(CountRows("SalesCreditHeaders.db"), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, SalesCreditWindowsTest, vtest::Storages(), vtest::CaseName());
