@@ -86,8 +86,7 @@ void FeedLines(vdb::Table& lines, moxTaxCalculator& calculator, bool whole, bool
             const auto value = [&](const char* name) -> const vdb::Field& { return FieldOf(lines, name); };
             TaxCalculatorLine line;
             line.transactionNumber = value("Transaction Number").AsInteger();
-            line.salesCategory =
-                credit && value("Sales Category").IsNull() ? 3 : value("Sales Category").AsInteger();
+            line.salesCategory = credit && value("Sales Category").IsNull() ? 3 : value("Sales Category").AsInteger();
             line.unitPrice = value("Unit Price").AsCurrency();
             line.extendedPrice = value("Extended Price").AsCurrency();
             line.extendedCost = value("Extended Cost").AsCurrency();

@@ -28,8 +28,7 @@ std::unique_ptr<moxTable> OpenCredit(TMainDatabase& module, int credit)
     return header;
 }
 
-Lines::Lines(TMainDatabase& module, moxTable& header)
-    : moxOrderedTable(module.db(), module.DetailLines.TableName())
+Lines::Lines(TMainDatabase& module, moxTable& header) : moxOrderedTable(module.db(), module.DetailLines.TableName())
 {
     SetMonitor(&module.DetailLines);
     SetLinkOwner(&header);

@@ -169,17 +169,18 @@ private:
         if (const QString own = credit.FieldByName(QStringLiteral("Reference")).AsString(); !own.isEmpty())
             reference += QStringLiteral(", ") + own;
         ARApplications applications(m_module.db());
-        const int entry = applications.AddEntry({.creator = TARCreator::SalesCredit,
-                                                 .customerNumber = client,
-                                                 .companyName = credit.FieldByName(QStringLiteral("Company Name")).AsString(),
-                                                 .transactionDate = vbase::Clock::Today(),
-                                                 .amount = MoneyIn(credit, "Amount Total"),
-                                                 .invoiceNumber = invoiceNumber,
-                                                 .creditNumber = creditNumber,
-                                                 .orderNumber = 0,
-                                                 .groupNumber = NumberIn(credit, "Group Number"),
-                                                 .reference = reference,
-                                                 .sourceTransactionNumber = NumberIn(credit, "Transaction Number")});
+        const int entry =
+            applications.AddEntry({.creator = TARCreator::SalesCredit,
+                                   .customerNumber = client,
+                                   .companyName = credit.FieldByName(QStringLiteral("Company Name")).AsString(),
+                                   .transactionDate = vbase::Clock::Today(),
+                                   .amount = MoneyIn(credit, "Amount Total"),
+                                   .invoiceNumber = invoiceNumber,
+                                   .creditNumber = creditNumber,
+                                   .orderNumber = 0,
+                                   .groupNumber = NumberIn(credit, "Group Number"),
+                                   .reference = reference,
+                                   .sourceTransactionNumber = NumberIn(credit, "Transaction Number")});
         if (invoiceNumber == 0)
             return;
         arrows::Cursor creditEntry(m_module.db(), arrows::Batch);

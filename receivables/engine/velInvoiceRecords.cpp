@@ -317,8 +317,8 @@ void WriteCreditSalesHistory(vdb::Table& salesHistory, vdb::Database& database, 
     Set(salesHistory, "Invoice Number", From(credit, "Invoice Number").AsVariant());
 
     // What the order of the invoice credited says of the function.
-    for (const char* name : {"Function Category", "Function Type", "Seating Style", "Booking Number", "Booking Type",
-                             "Group Type"})
+    for (const char* name :
+         {"Function Category", "Function Type", "Seating Style", "Booking Number", "Booking Type", "Group Type"})
         Set(salesHistory, name, 0);
     if (invoice) {
         CopySameNamed(*invoice, salesHistory, {"Function Date"});
@@ -326,8 +326,8 @@ void WriteCreditSalesHistory(vdb::Table& salesHistory, vdb::Database& database, 
         vdb::Table orders(database, QStringLiteral("OrderHeadersRegister.DB"));
         orders.Open();
         if (orderNumber > 0 && orders.Locate(QStringLiteral("Order Number"), orderNumber)) {
-            for (const char* name : {"Function Type", "Function Category", "Client In At", "Client Out At",
-                                     "Seating Style"})
+            for (const char* name :
+                 {"Function Type", "Function Category", "Client In At", "Client Out At", "Seating Style"})
                 if (!From(orders, name).IsNull())
                     Set(salesHistory, name, From(orders, name).AsVariant());
             const int booking = From(orders, "Booking Number").AsInteger();

@@ -12,13 +12,13 @@
 
 namespace {
 
-using vbase::Currency;
 using credrows::MoneyIn;
+using vbase::Currency;
 
 constexpr const char* NegatedAmounts[] = {
-    "Amount Sub Total",    "Amount % Discounts",  "Amount Flat Discount", "Amount Tax 1",        "Amount Tax 1 Rate 0",
-    "Amount Tax 1 Rate 1", "Amount Tax 1 Rate 2", "Amount Tax 1 Rate 3",  "Amount Tax 1 Rate 4", "Amount Tax 2",
-    "Amount Tax 2 Rate 0", "Amount Tax 2 Rate 1", "Amount Tax 2 Rate 2",  "Amount Tax 2 Rate 3", "Amount Tax 2 Rate 4",
+    "Amount Sub Total",    "Amount % Discounts",   "Amount Flat Discount", "Amount Tax 1",        "Amount Tax 1 Rate 0",
+    "Amount Tax 1 Rate 1", "Amount Tax 1 Rate 2",  "Amount Tax 1 Rate 3",  "Amount Tax 1 Rate 4", "Amount Tax 2",
+    "Amount Tax 2 Rate 0", "Amount Tax 2 Rate 1",  "Amount Tax 2 Rate 2",  "Amount Tax 2 Rate 3", "Amount Tax 2 Rate 4",
     "Amount Total",        "Amount Total Gratuity"};
 
 struct CopiedField {
@@ -27,16 +27,16 @@ struct CopiedField {
 };
 
 constexpr CopiedField CopiedFields[] = {{"Bill To Account", "Bill To Account"},
-                                      {"Group Number", "Group Number"},
-                                      {"Invoice Number", "Invoice Number"},
-                                      {"Purchase Order Number", "Purchase Order Number"},
-                                      {"Room Facility", "Room Facility"},
-                                      {"Room Short Name", "Room Short Name"},
-                                      {"Tax 1 Exemption", "Tax 1 Exemption"},
-                                      {"Tax 2 Exemption", "Tax 2 Exemption"},
-                                      {"Company Name", "Invoice Company Name"},
-                                      {"Contact Name", "Invoice Contact Name"},
-                                      {"Customer Number", "Invoice Customer Number"}};
+                                        {"Group Number", "Group Number"},
+                                        {"Invoice Number", "Invoice Number"},
+                                        {"Purchase Order Number", "Purchase Order Number"},
+                                        {"Room Facility", "Room Facility"},
+                                        {"Room Short Name", "Room Short Name"},
+                                        {"Tax 1 Exemption", "Tax 1 Exemption"},
+                                        {"Tax 2 Exemption", "Tax 2 Exemption"},
+                                        {"Company Name", "Invoice Company Name"},
+                                        {"Contact Name", "Invoice Contact Name"},
+                                        {"Customer Number", "Invoice Customer Number"}};
 
 // One field's copy; its failure names the field.
 template <typename Work>
@@ -87,7 +87,8 @@ QString QuickCreditQuestion(const vdb::Table& invoice)
              ReverseBackslashParts(invoice.FieldByName(QStringLiteral("Function Company Name")).AsString()));
 }
 
-TQuickCreditMade MakeQuickCredit(TMainDatabase& module, int invoiceNumber, const QString& reference, const QString& note)
+TQuickCreditMade MakeQuickCredit(TMainDatabase& module, int invoiceNumber, const QString& reference,
+                                 const QString& note)
 {
     RequireCreditRight(2, QStringLiteral("make sales credits"));
     TQuickCreditMade made;
@@ -96,7 +97,8 @@ TQuickCreditMade MakeQuickCredit(TMainDatabase& module, int invoiceNumber, const
         const std::unique_ptr<moxTable> header = credrows::Cursor(module, module.SalesCredits);
         header->Insert();
         for (const char* name : NegatedAmounts)
-            Assign(name, [&] { header->FieldByName(QString::fromLatin1(name)).SetAsCurrency(-MoneyIn(*invoice, name)); });
+            Assign(name,
+                   [&] { header->FieldByName(QString::fromLatin1(name)).SetAsCurrency(-MoneyIn(*invoice, name)); });
         for (const CopiedField& pair : CopiedFields)
             Assign(pair.to, [&] {
                 header->FieldByName(QString::fromLatin1(pair.to))
@@ -143,9 +145,9 @@ TQuickCreditMade MakeQuickCredit(TMainDatabase& module, int invoiceNumber, const
             for (int flag = 0; flag <= 9; ++flag)
                 set(QStringLiteral("Print On Flag %1").arg(flag).toLatin1().constData(), flag != 3 || !price.IsZero());
             set("Quantity", Currency::FromInt(1));
-            for (const char* name : {"Guest Multiplier", "Guest Multiplier Rounding", "Contract Category", "Item Type",
-                                     "Tax 1 Category", "Tax 2 Category", "Template Transaction No",
-                                     "Work Order Category"})
+            for (const char* name :
+                 {"Guest Multiplier", "Guest Multiplier Rounding", "Contract Category", "Item Type", "Tax 1 Category",
+                  "Tax 2 Category", "Template Transaction No", "Work Order Category"})
                 set(name, 0);
             for (const char* name : {"Usage Start Time", "Usage End Time"})
                 lines.FieldByName(QString::fromLatin1(name)).SetAsDateTime(0);
@@ -164,10 +166,11 @@ TQuickCreditMade MakeQuickCredit(TMainDatabase& module, int invoiceNumber, const
         }
         made.transactionNumber = header->FieldByName(credrows::Tno).AsInteger();
         made.creditNumber = header->FieldByName(QStringLiteral("Credit Number")).AsInteger();
-        made.logLine = QStringLiteral("Credit %1 for invoice %2, %3, %4")
-                           .arg(made.creditNumber)
-                           .arg(invoiceNumber)
-                           .arg(FormatNumeric(moxNumericTypes::ntCurrency, MoneyIn(*invoice, "Amount Total")), reference);
+        made.logLine =
+            QStringLiteral("Credit %1 for invoice %2, %3, %4")
+                .arg(made.creditNumber)
+                .arg(invoiceNumber)
+                .arg(FormatNumeric(moxNumericTypes::ntCurrency, MoneyIn(*invoice, "Amount Total")), reference);
     });
     return made;
 }

@@ -10,7 +10,8 @@ class Table;
 
 // The open credit of a whole invoice, made in one step under the quick credit window.
 
-inline const QString DuplicateCreditQuestion = QStringLiteral("A sales credit already exists for this invoice. Continue?");
+inline const QString DuplicateCreditQuestion =
+    QStringLiteral("A sales credit already exists for this invoice. Continue?");
 
 // Whether an issued or an open credit already names the invoice.
 bool CreditExistsForInvoice(TMainDatabase& module, int invoiceNumber);
@@ -28,4 +29,5 @@ struct TQuickCreditMade {
 // credit adds up) and one line per sales category the invoice sold or cost in, from the highest
 // code down. A field that cannot be copied fails the credit with "Error assigning field " + its
 // name, nothing stored. Needs "Sales Credits" at level 2.
-TQuickCreditMade MakeQuickCredit(TMainDatabase& module, int invoiceNumber, const QString& reference, const QString& note);
+TQuickCreditMade MakeQuickCredit(TMainDatabase& module, int invoiceNumber, const QString& reference,
+                                 const QString& note);

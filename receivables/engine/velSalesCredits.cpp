@@ -13,9 +13,9 @@
 
 namespace {
 
-using vbase::Currency;
 using credrows::MoneyIn;
 using credrows::Tno;
+using vbase::Currency;
 
 void SetExtensions(vdb::Table& line)
 {
@@ -84,7 +84,9 @@ QString RemoveCreditLineQuestion(const QString& title)
     return QStringLiteral("Remove line ") + title + QStringLiteral("?");
 }
 
-SalesCreditEdits::SalesCreditEdits(TMainDatabase& module) : m_module(module) {}
+SalesCreditEdits::SalesCreditEdits(TMainDatabase& module) : m_module(module)
+{
+}
 
 void SalesCreditEdits::Recalculate(int credit)
 {

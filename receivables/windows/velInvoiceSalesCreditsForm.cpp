@@ -30,10 +30,8 @@ constexpr int CreditRole = Qt::UserRole + 1;
 
 std::function<void(QWidget& owner, velRSIOSalesCredits& report)>& SalesCreditReportRunner()
 {
-    static std::function<void(QWidget&, velRSIOSalesCredits&)> runner = [](QWidget& owner,
-                                                                           velRSIOSalesCredits& report) {
-        report.RunReport(owner);
-    };
+    static std::function<void(QWidget&, velRSIOSalesCredits&)> runner =
+        [](QWidget& owner, velRSIOSalesCredits& report) { report.RunReport(owner); };
     return runner;
 }
 

@@ -33,8 +33,7 @@ protected:
     // An open credit of the client against the invoice number, with the lines given (each a
     // field list; a line is 1 of -100.00 in category 3 and tax class 0 unless it says otherwise).
     // Answers its "Transaction Number".
-    int AddCredit(int customer, int invoiceNumber, std::initializer_list<FieldValues> lines,
-                  FieldValues fields = {})
+    int AddCredit(int customer, int invoiceNumber, std::initializer_list<FieldValues> lines, FieldValues fields = {})
     {
         moxTable header(Db(), QStringLiteral("SalesCreditHeaders.db"));
         header.SetMonitor(&Module().SalesCredits);

@@ -26,10 +26,10 @@ protected:
 };
 
 // The money fields the register keeps of the credit as issued.
-constexpr const char* IssuedTotals[] = {
-    "Amount Sub Total",    "Amount % Discounts",  "Amount Total Gratuity", "Amount Tax 1",        "Amount Tax 2",
-    "Amount Flat Discount", "Amount Total",       "Amount Total Cost",     "Amount Tax 1 Rate 0", "Amount Tax 1 Rate 1",
-    "Amount Tax 2 Rate 0", "Amount Tax 2 Rate 1"};
+constexpr const char* IssuedTotals[] = {"Amount Sub Total",    "Amount % Discounts",  "Amount Total Gratuity",
+                                        "Amount Tax 1",        "Amount Tax 2",        "Amount Flat Discount",
+                                        "Amount Total",        "Amount Total Cost",   "Amount Tax 1 Rate 0",
+                                        "Amount Tax 1 Rate 1", "Amount Tax 2 Rate 0", "Amount Tax 2 Rate 1"};
 
 // A credit of the invoiced order's bill-to client: recalculated at the issue date's taxes, copied
 // to the history with its issue number, its register row issued with the same totals, its lines
@@ -43,9 +43,8 @@ TEST_P(CreditIssueTest, IssuingACreditWritesEveryRecord)
     // Stored with the older taxes; the issue works them out again.
     const int credit = AddCredit(grandparent, 1, {{}}, {{"Company Name", "Grand\\Holdings"}});
     const int creditNumber = CreditNumberOf(credit);
-    const int invoiceEntry = RowOf("AccountsReceivableBatch.DB", "Invoice Number", 1)
-                                 ->FieldByName("Transaction Number")
-                                 .AsInteger();
+    const int invoiceEntry =
+        RowOf("AccountsReceivableBatch.DB", "Invoice Number", 1)->FieldByName("Transaction Number").AsInteger();
 
     ASSERT_EQ(IssueCredits({credit}), std::vector<int>{1});
     EXPECT_TRUE(m_boxes.Shown().empty()) << m_boxes.Shown().front().Text.toStdString();

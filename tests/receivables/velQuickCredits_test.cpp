@@ -72,7 +72,8 @@ TEST_P(QuickCreditTest, OneLinePerCategoryFromTheHighest)
     categories.SetEntry(5, {5, {}, QStringLiteral("Beverages")});
     categories.Save();
     AddInvoiceRow(31, single, {{5, "100.00"}, {3, "20.00"}}, {{7, "40.00"}});
-    const TQuickCreditMade made = MakeQuickCredit(Module(), 31, QStringLiteral("Cancelled"), QStringLiteral("all of it"));
+    const TQuickCreditMade made =
+        MakeQuickCredit(Module(), 31, QStringLiteral("Cancelled"), QStringLiteral("all of it"));
     const std::vector<MadeLine> lines = LinesOf(made.transactionNumber);
     ASSERT_EQ(lines.size(), 3u);
     const MadeLine expected[] = {{7, Money("0"), Money("-40.00"), false, 1000000},
@@ -86,7 +87,8 @@ TEST_P(QuickCreditTest, OneLinePerCategoryFromTheHighest)
         EXPECT_EQ(lines[k].printed, expected[k].printed);
         EXPECT_EQ(lines[k].sequence, expected[k].sequence);
     }
-    EXPECT_EQ(RowOf("DetailLines.DB", "Sales Category", 5)->FieldByName("Title").AsString(), QStringLiteral("Beverages"));
+    EXPECT_EQ(RowOf("DetailLines.DB", "Sales Category", 5)->FieldByName("Title").AsString(),
+              QStringLiteral("Beverages"));
 }
 
 // The header holds the invoice's amounts negated, its discounts too, so that it adds up; the
@@ -118,10 +120,17 @@ TEST_P(QuickCreditTest, TheHeaderAddsUp)
     const struct {
         const char* field;
         vbase::Variant value;
-    } fields[] = {{"Invoice Number", 32},       {"Customer Number", single},        {"Company Name", "Solo Inc"},
-                  {"Contact Name", "Sara Solo"}, {"Bill To Account", "ACC-9"},      {"Purchase Order Number", "PO-1"},
-                  {"Group Number", 4},           {"Room Short Name", "Hall"},        {"Price List", 2},
-                  {"Reference", "Cancelled"},    {"Note", "all"}};
+    } fields[] = {{"Invoice Number", 32},
+                  {"Customer Number", single},
+                  {"Company Name", "Solo Inc"},
+                  {"Contact Name", "Sara Solo"},
+                  {"Bill To Account", "ACC-9"},
+                  {"Purchase Order Number", "PO-1"},
+                  {"Group Number", 4},
+                  {"Room Short Name", "Hall"},
+                  {"Price List", 2},
+                  {"Reference", "Cancelled"},
+                  {"Note", "all"}};
     for (const auto& expected : fields)
         EXPECT_EQ(header->FieldByName(expected.field).AsVariant(), expected.value) << expected.field;
     EXPECT_GT(made.creditNumber, 0);

@@ -33,7 +33,8 @@ protected:
                               {"Prices", prices.ToBytes()},
                               {"Unit Cost", Money("10.00")},
                               {"Sales Category", 4}});
-        Insert("TemplateHeaders.DB", {{"Transaction Number", 910}, {"Template Short Name", "SETUP"}, {"Title", "Setup"}});
+        Insert("TemplateHeaders.DB",
+               {{"Transaction Number", 910}, {"Template Short Name", "SETUP"}, {"Title", "Setup"}});
         PriceListArray linePrices;
         linePrices.entries[1].price = Money("8.00");
         Insert("TemplateDetails.DB", {{"Transaction Number", 911},
@@ -125,10 +126,11 @@ protected:
 // source keeps its price; the totals follow.
 TEST_P(SalesCreditEditsTest, RepricingTakesEachLinesSourceOnTheList)
 {
-    const int credit = AddCredit(single, 0,
-                                 {{{"Catalog Short Name", "WINE"}, {"Quantity", Money("2")}},
-                                  {{"Template Transaction No", 911}, {"Title", "Chairs"}},
-                                  {{"Title", "Goodwill"}, {"Unit Price", Money("-7.00")}, {"Extended Price", Money("-7.00")}}});
+    const int credit =
+        AddCredit(single, 0,
+                  {{{"Catalog Short Name", "WINE"}, {"Quantity", Money("2")}},
+                   {{"Template Transaction No", 911}, {"Title", "Chairs"}},
+                   {{"Title", "Goodwill"}, {"Unit Price", Money("-7.00")}, {"Extended Price", Money("-7.00")}}});
     const struct {
         int list;
         const char* winePrice;
@@ -189,12 +191,15 @@ TEST_P(SalesCreditEditsTest, TheFiveDropsLandWhereTheyPoint)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const int credit = AddCredit(single, 0, {{{"Title", "First"}}, {{"Title", "Second"}, {"Quantity", Money("3")}}});
+        const int credit =
+            AddCredit(single, 0, {{{"Title", "First"}}, {{"Title", "Second"}, {"Quantity", Money("3")}}});
         const std::vector<Line> before = Lines(credit);
-        const int current = Edits().Drop(credit, c.kind, before[std::size_t(c.onLine - 1)].tno, QStringLiteral("WINE"), 910);
+        const int current =
+            Edits().Drop(credit, c.kind, before[std::size_t(c.onLine - 1)].tno, QStringLiteral("WINE"), 910);
         EXPECT_EQ(Keys(credit), c.expected);
         const std::vector<Line> after = Lines(credit);
-        const auto landed = std::find_if(after.begin(), after.end(), [&](const Line& line) { return line.tno == current; });
+        const auto landed =
+            std::find_if(after.begin(), after.end(), [&](const Line& line) { return line.tno == current; });
         ASSERT_NE(landed, after.end());
         EXPECT_TRUE(landed->key == QLatin1String("WINE") || landed->key == QLatin1String("Chairs"));
         if (c.kind == TCreditDrop::CatalogOnLine) {
@@ -245,7 +250,8 @@ TEST_P(SalesCreditEditsTest, VoidIsOneTransaction)
     EXPECT_EQ(CountRows("SalesCreditHeaders.db"), 0);
     EXPECT_EQ(CountRows("DetailLines.DB", "Owner Transaction Number", credit), 0);
     EXPECT_EQ(CountRows("DetailLinesRegister.DB", "Owner Transaction Number", credit), 2);
-    EXPECT_EQ(RowOf("SalesCreditHeadersRegister.DB", "Transaction Number", credit)->FieldByName("State").AsInteger(), 1);
+    EXPECT_EQ(RowOf("SalesCreditHeadersRegister.DB", "Transaction Number", credit)->FieldByName("State").AsInteger(),
+              1);
     EXPECT_TRUE(m_boxes.Shown().empty());
 }
 

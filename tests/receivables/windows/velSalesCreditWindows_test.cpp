@@ -51,8 +51,8 @@ protected:
         m_previousBoxes = vui::InstallMessageBoxes(&m_script);
         m_previousRunner = SalesCreditReportRunner();
         SalesCreditReportRunner() = [this](QWidget&, velRSIOSalesCredits& report) {
-            m_reports.push_back({report.metaObject()->className(), report.FirstNumber, report.LastNumber,
-                                 report.EMailPrefix});
+            m_reports.push_back(
+                {report.metaObject()->className(), report.FirstNumber, report.LastNumber, report.EMailPrefix});
         };
     }
     void TearDown() override
@@ -172,11 +172,13 @@ TEST_P(SalesCreditWindowsTest, OpenSalesCreditsVoidsAfterAsking)
     ASSERT_TRUE(form.Credits->Locate(QStringLiteral("Transaction Number"), voided));
     form.CreditList->SetActiveRow(2);
     vtest::SaveWindowShot(form, QStringLiteral("OpenSalesCredits"));
-    const int number = RowOf("SalesCreditHeaders.db", "Transaction Number", voided)->FieldByName("Credit Number").AsInteger();
+    const int number =
+        RowOf("SalesCreditHeaders.db", "Transaction Number", voided)->FieldByName("Credit Number").AsInteger();
     form.Void();
     EXPECT_EQ(m_script.texts, QStringList{QStringLiteral("Void Credit #%1?").arg(number)});
     EXPECT_EQ(CountRows("SalesCreditHeaders.db"), 1);
-    EXPECT_EQ(RowOf("SalesCreditHeadersRegister.DB", "Transaction Number", voided)->FieldByName("State").AsInteger(), 1);
+    EXPECT_EQ(RowOf("SalesCreditHeadersRegister.DB", "Transaction Number", voided)->FieldByName("State").AsInteger(),
+              1);
 
     vtest::LogInWithRights(Module(), {{"Sales Credits", 2}});
     form.hide();
