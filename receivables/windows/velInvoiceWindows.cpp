@@ -10,6 +10,7 @@
 #include "receivables/windows/velInvoiceSalesCreditsForm.h"
 #include "receivables/windows/velOpenSalesCreditsForm.h"
 #include "receivables/windows/velSalesCreditLists.h"
+#include "receivables/windows/velSalesCreditView.h"
 
 #include <memory>
 
@@ -51,4 +52,8 @@ void RegisterInvoiceWindows()
     RegisterListOfInvoicing<TIssuedSalesCreditsForm>("TIssuedSalesCreditsForm");
     RegisterListOfInvoicing<TSalesCreditsRegisterForm>("TSalesCreditsRegisterForm");
     RegisterListOfInvoicing<TOpenSalesCreditsForm>("TOpenSalesCreditsForm");
+    RegisterWindowClass(QStringLiteral("TIssuedSalesCreditEditForm"),
+                        [] { return std::make_unique<TSalesCreditViewForm>(TSalesCreditViewForm::Source::History); });
+    RegisterWindowClass(QStringLiteral("TSalesCreditRegisterEditForm"),
+                        [] { return std::make_unique<TSalesCreditViewForm>(TSalesCreditViewForm::Source::Register); });
 }

@@ -7,6 +7,8 @@
 #include "receivables/windows/velOpenSalesCreditsForm.h"
 #include "receivables/windows/velQuickCredit.h"
 #include "receivables/windows/velSalesCreditLists.h"
+#include "receivables/windows/velSalesCreditView.h"
+#include "core/windows/velGeneralSupport.h"
 #include "reporting/engine/velReportSupportInterfaceObjects.h"
 #include "tests/receivables/SalesCreditsFixture.h"
 #include "tests/support/WindowShot.h"
@@ -219,6 +221,48 @@ TEST_P(SalesCreditWindowsTest, QuickCreditMakesTheCreditOfAnInvoice)
     ASSERT_EQ(m_script.texts.size(), 3);
     EXPECT_EQ(m_script.texts[1], QStringLiteral("A sales credit already exists for this invoice. Continue?"));
     EXPECT_EQ(CountRows("SalesCreditHeaders.db"), 2);
+}
+
+// A voided credit is viewed from the register with its state and its lines; an issued one from
+// the history prints alone, by its issue number.
+TEST_P(SalesCreditWindowsTest, CreditViewsShowTheLinesTheyKeep)
+{
+    const int issued = AddCredit(single, 0, {{{"Title", "Wine"}}, {{"Title", "Beer"}}});
+    const int voided = AddCredit(single, 0, {{{"Title", "Chairs"}}, {{"Title", "Tables"}}, {{"Title", "Linen"}}});
+    ASSERT_EQ(IssueCredits({issued}), std::vector<int>{1});
+    SalesCreditEdits(Module()).Void(voided);
+
+    const struct {
+        TSalesCreditViewForm::Source source;
+        int credit;
+        int lines;
+        const char* state;
+        const char* report;
+        int printed;
+    } cases[] = {{TSalesCreditViewForm::Source::Register, voided, 3, "Voided", "velRSIOSalesCreditRegister", voided},
+                 {TSalesCreditViewForm::Source::History, issued, 2, nullptr, "velRSIOSalesCreditsHistory", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.report);
+        TFormLaunchInfo info;
+        info.Id = c.credit;
+        TSalesCreditViewForm view(c.source);
+        info.Form = &view;
+        view.SetTagPointer(&info);
+        view.resize(1366, 768);
+        view.Show();
+        EXPECT_EQ(view.SalesCredit->FieldByName(QStringLiteral("Transaction Number")).AsInteger(), c.credit);
+        EXPECT_EQ(view.Details->RecordCount(), c.lines);
+        if (c.state) {
+            EXPECT_EQ(view.StateLabel->text(), QString::fromLatin1(c.state));
+        }
+        vtest::SaveWindowShot(view, QStringLiteral("SalesCreditView%1").arg(int(c.source)));
+        m_reports.clear();
+        view.ToolBar->ClickButton(moxToolBarButtonTypes::tbbPrint);
+        ASSERT_EQ(m_reports.size(), 1u);
+        EXPECT_EQ(m_reports[0].reportClass, QString::fromLatin1(c.report));
+        EXPECT_EQ(m_reports[0].first, c.printed);
+        view.SetTagPointer(nullptr);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, SalesCreditWindowsTest, vtest::Storages(), vtest::CaseName());
