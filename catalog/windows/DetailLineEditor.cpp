@@ -117,7 +117,8 @@ void DetailLineEditor::FirstShow()
         m_insertBefore = info && info->InsertBefore && Lines->RecordCount() > 0;
         // The line waits here, beside the line it goes before or after, until it is saved.
         Lines->Insert();
-        Lines->FieldByName(QStringLiteral("Line Type")).SetAsInteger(m_lineType);
+        if (m_lineType != NoLineType)
+            Lines->FieldByName(QStringLiteral("Line Type")).SetAsInteger(m_lineType);
         NewLineDefaults();
     } else {
         SetResult(Lines->FieldByName(TransactionNumber).AsInteger());

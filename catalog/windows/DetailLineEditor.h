@@ -30,6 +30,9 @@ class DetailLineEditor : public TRecordEditor {
 public:
     ~DetailLineEditor() override;
 
+    // The line type of an editor whose lines have no "Line Type" (the detail lines of a header).
+    static constexpr int NoLineType = -1;
+
     bool IsNewLine() const { return m_newLine; }
 
     moxTable* Header = nullptr;

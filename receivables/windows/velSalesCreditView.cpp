@@ -15,6 +15,8 @@
 #include "core/engine/velMainDatabase.h"
 #include "core/engine/velUserRights.h"
 #include "core/windows/velGeneralSupport.h"
+#include "core/windows/velRegisteredForms.h"
+#include "orders/windows/OrderListActions.h"
 #include "receivables/windows/velInvoiceSalesCreditsForm.h"
 #include "reporting/engine/velReportSupportInterfaceObjects.h"
 
@@ -68,8 +70,9 @@ TSalesCreditViewForm::TSalesCreditViewForm(Source source, QWidget* parent) : vui
     Details->SetLinkOwnerFields(CreditTno);
 
     ToolBar = new moxToolBar(this);
-    ToolBar->SetShownButtons({T::tbbHelp, T::tbbPrint, T::tbbClose, T::tbbStatus});
+    ToolBar->SetShownButtons({T::tbbHelp, T::tbbPrint, T::tbbZoomIn, T::tbbClose, T::tbbStatus});
     ToolBar->OnClose = [this](moxToolBar&) { close(); };
+    ToolBar->OnZoomIn = [this](moxToolBar&) { ZoomIn(); };
     ToolBar->OnPrint = [this](moxToolBar&) { Print(); };
 
     auto* header = new QFormLayout;
@@ -161,6 +164,24 @@ void TSalesCreditViewForm::FormShow()
     lTax1->setVisible(site.UseTax1);
     lTax2->setVisible(site.UseTax2);
     DetailList->PostResync(0);
+    const moxToolBarButtonSet enabled = ToolBar->EnabledButtons();
+    ToolBar->SetEnabledButtons(Details->IsEmpty() ? enabled - T::tbbZoomIn : enabled + T::tbbZoomIn);
+}
+
+// The line at the grid's active row, in the read-only line view.
+void TSalesCreditViewForm::ZoomIn()
+{
+    if (!UserHasRight(QStringLiteral("Sales Credits"), 1) || !vorders::MoveToActiveRow(*DetailList, *Details))
+        return;
+    TFormLaunchOptions options;
+    options.Caller = this;
+    options.Id = SalesCredit->FieldByName(CreditTno).AsInteger();
+    options.DetailTable = Details;
+    options.InsertBefore = true;
+    const int result = ShowRegisteredModalDetailForm(QStringLiteral("TDetailFormIssuedSalesCredits"), options);
+    Details->Refresh();
+    if (result > 0 && Details->Locate(CreditTno, result))
+        vorders::ResyncToRecord(*DetailList, Details->RecNo());
 }
 
 void TSalesCreditViewForm::Print()

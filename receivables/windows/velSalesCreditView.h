@@ -12,6 +12,7 @@ class moxToolBar;
 // (`TIssuedSalesCreditEditForm`) or of the register (`TSalesCreditRegisterEditForm`, with its
 // state). Its lines are the register copies under its "Transaction Number". Print prints the
 // credit alone: the issued one by its issue number, the registered one by its transaction number.
+// Zoom In shows the line at the grid's active row.
 class TSalesCreditViewForm final : public vui::Form {
     Q_OBJECT
 public:
@@ -20,6 +21,7 @@ public:
     ~TSalesCreditViewForm() override;
 
     void Print();
+    void ZoomIn();
 
     moxToolBar* ToolBar = nullptr;
     moxTable* SalesCredit = nullptr;
