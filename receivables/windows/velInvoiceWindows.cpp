@@ -9,6 +9,7 @@
 #include "receivables/windows/velInvoiceRegisterForm.h"
 #include "receivables/windows/velInvoiceRePrintForm.h"
 #include "receivables/windows/velInvoiceSalesCreditsForm.h"
+#include "receivables/windows/velOpenSalesCreditEditForm.h"
 #include "receivables/windows/velOpenSalesCreditsForm.h"
 #include "receivables/windows/velSalesCreditLists.h"
 #include "receivables/windows/velSalesCreditView.h"
@@ -57,6 +58,7 @@ void RegisterInvoiceWindows()
                         [] { return std::make_unique<TSalesCreditViewForm>(TSalesCreditViewForm::Source::History); });
     RegisterWindowClass(QStringLiteral("TSalesCreditRegisterEditForm"),
                         [] { return std::make_unique<TSalesCreditViewForm>(TSalesCreditViewForm::Source::Register); });
+    RegisterInvoiceWindow<TOpenSalesCreditEditForm>("TOpenSalesCreditEditForm");
     RegisterWindowClass(QStringLiteral("TDetailFormOpenSalesCredits"),
                         [] { return std::make_unique<TDetailFormOpenSalesCredits>(); });
     RegisterWindowClass(QStringLiteral("TDetailFormIssuedSalesCredits"),

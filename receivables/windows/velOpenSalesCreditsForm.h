@@ -9,7 +9,7 @@ class moxTable;
 
 // "Open Sales Credits": the credits not yet issued. Void asks "Void Credit #"... and voids through
 // the engine; Tools holds "Quick Credit"; Print runs the credits' report with its selection panel.
-// Insert and Zoom In open the credit editor "TOpenSalesCreditEditForm" once it is registered.
+// Insert and Zoom In open the credit editor "TOpenSalesCreditEditForm".
 class TOpenSalesCreditsForm final : public TListWindow {
     Q_OBJECT
 public:
