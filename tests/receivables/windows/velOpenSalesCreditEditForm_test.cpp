@@ -4,17 +4,22 @@
 #include "components/editors/mxLookUpCombo.h"
 #include "components/editors/mxNumericEdit.h"
 #include "components/grid/mxBaseGrid.h"
+#include "components/textformats/mxFormattedText.h"
 #include "components/toolbar/mxToolBar.h"
 #include "core/windows/velGeneralSupport.h"
 #include "orders/engine/velPriceListSupport.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
+#include "receivables/windows/velDetailEditOpenSalesCreditsForm.h"
 #include "receivables/windows/velInvoiceSalesCreditsForm.h"
+#include "receivables/windows/velInvoiceWindows.h"
 #include "receivables/windows/velOpenSalesCreditEditForm.h"
 #include "reporting/engine/velReportSupportInterfaceObjects.h"
 #include "tests/receivables/SalesCreditsFixture.h"
 #include "tests/support/WindowShot.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -235,6 +240,55 @@ TEST_P(OpenSalesCreditEditFormTest, RemovingALineAsksAndTheNoticeFollowsTheTotal
     EXPECT_EQ(form->LineCount(), 1);
     form->ToolBar->ClickButton(T::tbbPrint);
     EXPECT_EQ(m_printed, std::vector<int>{credit});
+}
+
+// A line added in the line editor lands after the current one and the credit's totals are stored
+// with it; the line editor opened on an existing line changes that line.
+TEST_P(OpenSalesCreditEditFormTest, LinesAddedInTheLineEditorStoreTheTotals)
+{
+    RegisterInvoiceWindows();
+    const int credit = AddCredit(single, 31, {{{"Title", "Wine"}}, {{"Title", "Beer"}}});
+    vui::ScriptedMessageBoxes boxes;
+    auto form = Open(credit);
+    // The modal line editor is answered from a timer: one at the price typed, the line saved.
+    const auto answer = [](const char* title, const char* price) {
+        QTimer::singleShot(0, [title, price] {
+            auto* line = qobject_cast<TDetailFormOpenSalesCredits*>(QApplication::activeModalWidget());
+            if (!line)
+                return;
+            line->ItemTitle->setPlainText(QString::fromLatin1(title));
+            line->ItemTitle->document()->setModified(true);
+            line->ItemTitle->WriteToField();
+            line->Quantity->setText(QStringLiteral("1"));
+            line->Quantity->setModified(true);
+            emit line->Quantity->textEdited(line->Quantity->text());
+            line->UnitPrice->setText(QString::fromLatin1(price));
+            line->UnitPrice->setModified(true);
+            emit line->UnitPrice->textEdited(line->UnitPrice->text());
+            line->Save();
+            line->close();
+        });
+    };
+    form->Details->SetRecNo(1);
+    form->DetailList->PostResyncToRecNo(1);
+    QCoreApplication::processEvents();
+    answer("Glasses", "-30.00");
+    const int added = form->OpenLineEditor(true, false);
+    ASSERT_GT(added, 0);
+    EXPECT_EQ(form->Details->FieldByName("Transaction Number").AsInteger(), added) << "the new line is current";
+    EXPECT_EQ(form->Details->RecNo(), 2);
+    QStringList titles;
+    for (form->Details->First(); !form->Details->Eof(); form->Details->Next())
+        titles << form->Details->FieldByName("Title").AsString();
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Wine"), QStringLiteral("Glasses"), QStringLiteral("Beer")}));
+    EXPECT_EQ(Header(credit)->FieldByName("Amount Sub Total").AsCurrency(), Money("-230.00"));
+    EXPECT_EQ(form->SubTotal->GetAsCurrency(), Money("-230.00"));
+
+    form->DetailList->PostResyncToRecNo(3);
+    QCoreApplication::processEvents();
+    answer("Beer", "-50.00");
+    EXPECT_EQ(form->OpenLineEditor(false, false), form->Details->FieldByName("Transaction Number").AsInteger());
+    EXPECT_EQ(Header(credit)->FieldByName("Amount Sub Total").AsCurrency(), Money("-180.00"));
 }
 
 // A user who may only look gets no Save, Insert or Void, and the routines refuse all the same.
