@@ -1,6 +1,8 @@
 #include "receivables/windows/velOpenSalesCreditEditForm.h"
 
+#include "catalog/engine/PickerDrag.h"
 #include "catalog/windows/CatalogWindowSupport.h"
+#include "catalog/windows/velCatTpltPickerForm.h"
 #include "components/data/FieldNames.h"
 #include "components/data/mxOrderedTable.h"
 #include "components/data/mxTable.h"
@@ -28,7 +30,9 @@
 #include "receivables/windows/velInvoiceSalesCreditsForm.h"
 #include "reporting/engine/velReportSupportInterfaceObjects.h"
 
+#include <QDragMoveEvent>
 #include <QFormLayout>
+#include <QMimeData>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -191,6 +195,9 @@ TOpenSalesCreditEditForm::TOpenSalesCreditEditForm(QWidget* parent)
     // Lines change through the line editor (Enter or Zoom In), so that each change stores the totals.
     DetailList->SetAccess(vui::CellAccess::otxReadOnly);
     DetailList->SetDataTable(Details);
+    DetailList->viewport()->setAcceptDrops(true);
+    DetailList->viewport()->installEventFilter(this);
+    DetailList->viewport()->setMouseTracking(true);
 
     auto* top = new QHBoxLayout;
     top->setContentsMargins(12, 8, 12, 0);
@@ -221,6 +228,7 @@ TOpenSalesCreditEditForm::TOpenSalesCreditEditForm(QWidget* parent)
     DetailList->OnDblClick = [this](vui::TableGrid&, int, int) { OpenLineEditor(false, false); };
     ToolBar->OfferSpellCheck({Reference, Notes});
     OnShow = [this] { FormShow(); };
+    OnDeactivate = [this] { HidePicker(); };
 
     LoadControls();
     DetailList->Loaded();
@@ -229,6 +237,7 @@ TOpenSalesCreditEditForm::TOpenSalesCreditEditForm(QWidget* parent)
 
 TOpenSalesCreditEditForm::~TOpenSalesCreditEditForm()
 {
+    DetailList->viewport()->removeEventFilter(this);
     SalesCredit->UnregisterUser(this);
 }
 
@@ -486,6 +495,111 @@ void TOpenSalesCreditEditForm::PriceListChange()
         vui::ShowError(error);
     }
     LinesChanged(Details->IsEmpty() ? 0 : Details->FieldByName(TransactionNumber).AsInteger());
+}
+
+// ---- The picker
+
+bool TOpenSalesCreditEditForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != DetailList->viewport())
+        return TRecordEditor::eventFilter(watched, event);
+    vcatalog::PickerDragSource* source = vcatalog::ActivePickerDrag();
+    switch (event->type()) {
+    case QEvent::MouseMove: ShowPicker(); break;
+    case QEvent::DragEnter: {
+        auto* drag = static_cast<QDragEnterEvent*>(event);
+        m_dropAccepted = source && MayChange() && !DetailList->InEditingState() &&
+                         drag->mimeData()->hasFormat(QString::fromLatin1(vcatalog::PickerDragMimeType));
+        if (m_dropAccepted)
+            drag->acceptProposedAction();
+        else
+            drag->ignore();
+        return true;
+    }
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (!m_dropAccepted || !source) {
+            drag->ignore();
+            return true;
+        }
+        const QPoint point = drag->position().toPoint();
+        const vui::TableGrid::CellPosition cell = DetailList->CellAtPoint(point);
+        vcatalog::PickerDropPoint where;
+        where.overDataRow = cell.row >= DetailList->LockedRows() && cell.row - DetailList->LockedRows() < LineCount();
+        where.y = point.y();
+        where.rowTop = where.overDataRow ? DetailList->RowOffset(cell.row) : 0;
+        where.rowHeight = where.overDataRow ? DetailList->RowHeight(cell.row) : 0;
+        source->SetDropMode(vcatalog::PickerDropModeAt(where, source->IsTemplateDrag()));
+        drag->acceptProposedAction();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (m_dropAccepted && source) {
+            const int row = DetailList->CellAtPoint(drop->position().toPoint()).row;
+            DropPickerRecord(*source, source->DropMode(), row < 0 ? DetailList->LockedRows() + LineCount() : row);
+            drop->acceptProposedAction();
+        }
+        m_dropAccepted = false;
+        return true;
+    }
+    default: break;
+    }
+    return TRecordEditor::eventFilter(watched, event);
+}
+
+bool TOpenSalesCreditEditForm::DropPickerRecord(const vcatalog::PickerDragSource& source, int mode, int row)
+{
+    if (!MayChange() || !HeaderStored())
+        return false;
+    const bool templateDrag = source.IsTemplateDrag();
+    TCreditDrop kind = TCreditDrop::CatalogAfter;
+    switch (mode) {
+    case vcatalog::CRINSERTABOVE: kind = TCreditDrop::CatalogBefore; break;
+    case vcatalog::CRREPLACE: kind = TCreditDrop::CatalogOnLine; break;
+    case vcatalog::CRCOPYABOVE: kind = TCreditDrop::TemplateBefore; break;
+    case vcatalog::CRCOPYBELOW: kind = TCreditDrop::TemplateAfter; break;
+    default: kind = templateDrag ? TCreditDrop::TemplateAfter : TCreditDrop::CatalogAfter; break;
+    }
+    Details->Relink();
+    int line = 0;
+    if (LineCount() > 0) {
+        Details->SetRecNo(std::clamp(DetailList->RecNoOfRow(row), 1, LineCount()));
+        line = Details->FieldByName(TransactionNumber).AsInteger();
+    }
+    const vdb::Table& dragged = source.DraggedRecord();
+    int current = 0;
+    try {
+        const vui::HourGlass hourGlass;
+        current = SalesCreditEdits(RequireMainDatabase())
+                      .Drop(CreditTno(), kind, line,
+                            templateDrag ? QString() : dragged.FieldByName(vfields::CatalogShortName).AsString(),
+                            templateDrag ? dragged.FieldByName(TransactionNumber).AsInteger() : 0);
+    } catch (const std::exception& error) {
+        vui::ShowError(error);
+        LinesChanged(line);
+        return false;
+    }
+    LinesChanged(current);
+    return true;
+}
+
+void TOpenSalesCreditEditForm::ShowPicker()
+{
+    if (ToolBar->ErrorCount() > 0 || !isActiveWindow())
+        return;
+    TctPicker& picker = CatalogPicker();
+    if (picker.isVisible())
+        return;
+    picker.SetPriceList(priceList->GetSelectedCode());
+    picker.SnapToGrid(*DetailList);
+    picker.ShowInactive();
+}
+
+void TOpenSalesCreditEditForm::HidePicker()
+{
+    if (TctPicker* picker = ExistingCatalogPicker())
+        picker->hide();
 }
 
 void TOpenSalesCreditEditForm::Print()

@@ -12,10 +12,14 @@ class moxLookUpCombo;
 class moxNumericEdit;
 class moxOrderedTable;
 class moxTable;
+namespace vcatalog {
+class PickerDragSource;
+}
 
 // "Sales Credit": one open credit, its invoice and its lines; "New Sales Credit" while inserting.
 // Opened through the form launcher with the credit's "Transaction Number", or -1 for a new one.
-// Every change of its lines (a line saved in the line editor, removed, repriced) goes through the
+// Its lines grid takes catalog items and templates dragged from the picker, before, after or onto
+// a line. Every change of its lines (a line saved in the line editor, dropped, removed, repriced) goes through the
 // headless credit routines, which store the credit's totals with it in one transaction; the totals
 // shown are the stored ones. Changing needs "Sales Credits" level 2.
 class TOpenSalesCreditEditForm final : public TRecordEditor {
@@ -37,6 +41,9 @@ public:
     int OpenLineEditor(bool newLine, bool before);
     // The current line after "Remove line <title>?".
     void RemoveLine();
+    // The catalog item or template dragged from the picker, landing by the drop mode beside or on
+    // the line of the grid row (a row past the lines for the last one); false when refused.
+    bool DropPickerRecord(const vcatalog::PickerDragSource& source, int mode, int row);
     int LineCount() const;
     // Whether the notice "Sales Credit totals should be negative" is shown in red.
     bool TotalWarns() const;
@@ -60,8 +67,14 @@ public:
     QLabel* NegativeNotice = nullptr;
     moxBaseGrid* DetailList = nullptr;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void FormShow();
+    void ShowPicker();
+    void HidePicker();
+    void Closing() override { HidePicker(); }
     void HeaderLoaded();
     void ShowRecord() override { HeaderLoaded(); }
     void RecordSaved() override;
@@ -79,4 +92,5 @@ private:
     QLabel* m_tax1Label = nullptr;
     QLabel* m_tax2Label = nullptr;
     int m_loadedPriceList = -1;
+    bool m_dropAccepted = false;
 };

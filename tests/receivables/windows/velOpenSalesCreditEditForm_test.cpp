@@ -7,6 +7,7 @@
 #include "components/textformats/mxFormattedText.h"
 #include "components/toolbar/mxToolBar.h"
 #include "core/windows/velGeneralSupport.h"
+#include "catalog/engine/PickerDrag.h"
 #include "orders/engine/velPriceListSupport.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
 #include "receivables/windows/velDetailEditOpenSalesCreditsForm.h"
@@ -289,6 +290,74 @@ TEST_P(OpenSalesCreditEditFormTest, LinesAddedInTheLineEditorStoreTheTotals)
     answer("Beer", "-50.00");
     EXPECT_EQ(form->OpenLineEditor(false, false), form->Details->FieldByName("Transaction Number").AsInteger());
     EXPECT_EQ(Header(credit)->FieldByName("Amount Sub Total").AsCurrency(), Money("-180.00"));
+}
+
+// The picker's drag as a test holds it: the record dragged and the mode the grid chose.
+class StandInDrag final : public vcatalog::PickerDragSource {
+public:
+    StandInDrag(vdb::Table& record, bool templateDrag) : m_record(record), m_template(templateDrag) {}
+    bool IsTemplateDrag() const override { return m_template; }
+    const vdb::Table& DraggedRecord() const override { return m_record; }
+    int DropMode() const override { return m_mode; }
+    void SetDropMode(int mode) override { m_mode = mode; }
+    bool CopyFlag() const override { return false; }
+
+private:
+    vdb::Table& m_record;
+    bool m_template;
+    int m_mode = 0;
+};
+
+// The five drops from the picker on the grid row of a line, each one transaction storing the
+// totals: a catalog item before, after or onto the line (keeping its quantity), a template's
+// lines before or after it; onto an empty credit the item is appended.
+TEST_P(OpenSalesCreditEditFormTest, DropsFromThePickerLandByTheirKind)
+{
+    Insert("TemplateHeaders.DB", {{"Transaction Number", 910}, {"Template Short Name", "SETUP"}, {"Title", "Setup"}});
+    Insert("TemplateDetails.DB", {{"Transaction Number", 911},
+                                  {"Owner Transaction Number", 910},
+                                  {"Sequence Number", 1000000},
+                                  {"Line Type", 0},
+                                  {"Title", "Chairs"},
+                                  {"Quantity", Money("1")},
+                                  {"Unit Cost", Money("4.00")}});
+    vdb::Table catalog(Db(), QStringLiteral("Catalog.DB"));
+    catalog.Open();
+    ASSERT_TRUE(catalog.Locate(QStringLiteral("Catalog Short Name"), QStringLiteral("WINE")));
+    vdb::Table templates(Db(), QStringLiteral("TemplateHeaders.DB"));
+    templates.Open();
+    ASSERT_TRUE(templates.Locate(QStringLiteral("Transaction Number"), 910));
+    const struct {
+        const char* name;
+        bool templateDrag;
+        int mode;
+        int line; // 0-based row of the line under the drop
+        QStringList titles;
+        const char* subTotal;
+    } cases[] = {
+        {"catalog before", false, vcatalog::CRINSERTABOVE, 1, {"A", "Red wine", "B"}, "-212.00"},
+        {"catalog after", false, vcatalog::CRINSERTBELOW, 0, {"A", "Red wine", "B"}, "-212.00"},
+        {"catalog on the line", false, vcatalog::CRREPLACE, 1, {"A", "Red wine"}, "-124.00"},
+        {"template before", true, vcatalog::CRCOPYABOVE, 0, {"Chairs", "A", "B"}, "-200.00"},
+        {"template after", true, vcatalog::CRCOPYBELOW, 1, {"A", "B", "Chairs"}, "-200.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int credit = AddCredit(single, 31, {{{"Title", "A"}}, {{"Title", "B"}, {"Quantity", Money("2")}}});
+        auto form = Open(credit);
+        StandInDrag drag(c.templateDrag ? templates : catalog, c.templateDrag);
+        ASSERT_TRUE(form->DropPickerRecord(drag, c.mode, form->DetailList->LockedRows() + c.line));
+        QStringList titles;
+        for (form->Details->First(); !form->Details->Eof(); form->Details->Next())
+            titles << form->Details->FieldByName("Title").AsString();
+        EXPECT_EQ(titles, c.titles);
+        EXPECT_EQ(Header(credit)->FieldByName("Amount Sub Total").AsCurrency(), Money(c.subTotal));
+    }
+    const int empty = AddCredit(single, 31, {});
+    auto form = Open(empty);
+    StandInDrag drag(catalog, false);
+    ASSERT_TRUE(form->DropPickerRecord(drag, vcatalog::CRREPLACE, form->DetailList->LockedRows()));
+    EXPECT_EQ(form->LineCount(), 1);
 }
 
 // A user who may only look gets no Save, Insert or Void, and the routines refuse all the same.
