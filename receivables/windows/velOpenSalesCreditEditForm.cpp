@@ -214,7 +214,9 @@ TOpenSalesCreditEditForm::TOpenSalesCreditEditForm(QWidget* parent)
     layout->addLayout(lines, 1);
     resize(1000, 640);
 
+    // Chosen from the list or by the keys of the closed box.
     connect(InvoiceNumber, &moxLookUpCombo::CloseUp, this, [this] { InvoiceNumberClick(); });
+    connect(InvoiceNumber, &QComboBox::activated, this, [this] { InvoiceNumberClick(); });
     InvoiceNumber->OnClear = [this](QObject*) { InvoiceNumberClear(); };
     connect(priceList, &QComboBox::activated, this, [this] { PriceListChange(); });
     SalesCredit->RegisterUser(
