@@ -117,7 +117,7 @@ void DetailLineEditor::FirstShow()
         m_insertBefore = info && info->InsertBefore && Lines->RecordCount() > 0;
         // The line waits here, beside the line it goes before or after, until it is saved.
         Lines->Insert();
-        if (m_lineType >= 0)
+        if (m_lineType != NoLineType)
             Lines->FieldByName(QStringLiteral("Line Type")).SetAsInteger(m_lineType);
         NewLineDefaults();
     } else {

@@ -30,13 +30,15 @@ class DetailLineEditor : public TRecordEditor {
 public:
     ~DetailLineEditor() override;
 
+    // The line type of an editor whose lines have no "Line Type" (the detail lines of a header).
+    static constexpr int NoLineType = -1;
+
     bool IsNewLine() const { return m_newLine; }
 
     moxTable* Header = nullptr;
     moxOrderedTable* Lines = nullptr;
 
 protected:
-    // A lineType below 0: the lines have no "Line Type".
     DetailLineEditor(const DetailLineEditorKind& kind, int lineType, const char* objectName, const char* caption,
                      QWidget* parent);
 

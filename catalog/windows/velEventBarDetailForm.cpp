@@ -42,7 +42,7 @@ vcatalog::DetailLineEditorKind BarLineKind(bool registerView)
 } // namespace
 
 TEventBarDetailForm::TEventBarDetailForm(bool registerView, QWidget* parent)
-    : DetailLineEditor(BarLineKind(registerView), -1,
+    : DetailLineEditor(BarLineKind(registerView), NoLineType,
                        registerView ? "EventBarDetailRegisterForm" : "EventBarDetailForm", "Event Bar Detail Line",
                        parent),
       m_registerView(registerView)

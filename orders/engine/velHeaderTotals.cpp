@@ -77,15 +77,16 @@ void StoreIfPresent(vdb::Table& header, const char* name, const QByteArray& bloc
         FieldOf(header, name).SetAsBytes(block);
 }
 
-// A line that cannot be read is left out, unless the calculation must be whole (an invoice).
-void FeedLines(vdb::Table& lines, moxTaxCalculator& calculator, bool whole)
+// A line that cannot be read is left out, unless the calculation must be whole (an invoice, an
+// issued credit). A credit line without a sales category sells in category 3.
+void FeedLines(vdb::Table& lines, moxTaxCalculator& calculator, bool whole, bool credit)
 {
     for (lines.First(); !lines.Eof(); lines.Next()) {
         try {
             const auto value = [&](const char* name) -> const vdb::Field& { return FieldOf(lines, name); };
             TaxCalculatorLine line;
             line.transactionNumber = value("Transaction Number").AsInteger();
-            line.salesCategory = value("Sales Category").AsInteger();
+            line.salesCategory = credit && value("Sales Category").IsNull() ? 3 : value("Sales Category").AsInteger();
             line.unitPrice = value("Unit Price").AsCurrency();
             line.extendedPrice = value("Extended Price").AsCurrency();
             line.extendedCost = value("Extended Cost").AsCurrency();
@@ -183,7 +184,7 @@ void Recalculate(vdb::Table& header, vdb::Table& lines, moxTaxCalculator& calcul
     std::exception_ptr failure;
     try {
         FeedHeaderOf(calculator, header, kind, asOf);
-        FeedLines(lines, calculator, asOf.has_value());
+        FeedLines(lines, calculator, asOf.has_value(), kind == HeaderKind::SalesCredit);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -252,6 +253,12 @@ void RecalculateHeaderTotalsAsOf(vdb::Table& header, vdb::Table& lines, moxTaxCa
 void RecalculateCreditTotals(vdb::Table& header, vdb::Table& lines, moxTaxCalculator& calculator)
 {
     Recalculate(header, lines, calculator, HeaderKind::SalesCredit);
+}
+
+void RecalculateCreditTotalsAsOf(vdb::Table& header, vdb::Table& lines, moxTaxCalculator& calculator,
+                                 vbase::TDateTime date)
+{
+    Recalculate(header, lines, calculator, HeaderKind::SalesCredit, date);
 }
 
 vbase::Currency vorders::PerGuest(vbase::Currency amount, int guests)

@@ -35,6 +35,9 @@ void RecalculateHeaderTotalsAsOf(vdb::Table& header, vdb::Table& lines, moxTaxCa
 // The same for a sales credit: "Issue Date" (today when empty), the site gratuity, no package and
 // no guests.
 void RecalculateCreditTotals(vdb::Table& header, vdb::Table& lines, moxTaxCalculator& calculator);
+// The same as of the issue date, whole: a line that cannot be read raises "Error in detail line. ".
+void RecalculateCreditTotalsAsOf(vdb::Table& header, vdb::Table& lines, moxTaxCalculator& calculator,
+                                 vbase::TDateTime date);
 
 namespace vorders {
 

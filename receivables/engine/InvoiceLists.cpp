@@ -259,3 +259,45 @@ std::vector<TInvoiceListLine> BuildInvoiceList(vdb::Database& database, bool gro
     }
     return lines;
 }
+
+QString OpenCreditLineText(const vdb::Table& credit)
+{
+    QString text;
+    try {
+        const vdb::Field& number = ListField(credit, "Credit Number");
+        text = number.IsNull() ? QStringLiteral("Credit #*Unknown*") : QStringLiteral("Credit #") + number.AsString();
+    } catch (const std::exception& error) {
+        text = QStringLiteral(", \"") + QString::fromUtf8(error.what()) + QLatin1Char('"');
+    }
+    text += Piece(", Ref ERR", [&] {
+        const vdb::Field& reference = ListField(credit, "Reference");
+        return Present(reference) ? QStringLiteral(", ") + reference.AsString() : QString();
+    });
+    text += Piece(", Invoice ERR", [&] {
+        const vdb::Field& invoice = ListField(credit, "Invoice Number");
+        return invoice.IsNull() ? QString() : QStringLiteral(", for Invoice ") + invoice.AsString();
+    });
+    text += Piece(", Client ERR", [&] {
+        const vdb::Field& company = ListField(credit, "Company Name");
+        return company.IsNull() ? QString() : QStringLiteral(", Client ") + ReverseBackslashParts(company.AsString());
+    });
+    text += Piece(", Contact ERR", [&] { return ContactPiece(ListField(credit, "Contact Name")); });
+    text += Piece(", Room ERR", [&] {
+        const QString room = RoomPiece(ListField(credit, "Room Short Name"));
+        return room.isEmpty() ? QStringLiteral(", Room *Unknown*") : room;
+    });
+    text += Piece(", Group ERR", [&] { return PartOfGroupPiece(credit); });
+    text += Piece(", Amount ERR", [&] { return TotalPiece(credit); });
+    return text;
+}
+
+std::vector<TInvoiceListLine> BuildOpenCreditList(vdb::Database& database)
+{
+    vdb::Table credits(database, QStringLiteral("SalesCreditHeaders.db"));
+    credits.SetIndexName(QStringLiteral("by Company Name"));
+    credits.Open();
+    std::vector<TInvoiceListLine> lines;
+    for (credits.First(); !credits.Eof(); credits.Next())
+        lines.push_back({ListField(credits, "Transaction Number").AsInteger(), OpenCreditLineText(credits)});
+    return lines;
+}

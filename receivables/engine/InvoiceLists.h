@@ -33,6 +33,10 @@ std::vector<TInvoiceListLine> BuildInvoiceList(vdb::Database& database, bool gro
 QString OrderLineText(const vdb::Table& order);
 QString GroupLineText(const vdb::Table& group);
 QString InvoiceLineText(const vdb::Table& invoice);
+// The open sales credits in company order, each line keeping the credit's "Transaction Number".
+std::vector<TInvoiceListLine> BuildOpenCreditList(vdb::Database& database);
+// On the current row of "SalesCreditHeaders.db".
+QString OpenCreditLineText(const vdb::Table& credit);
 
 // "$1,250.00" with the regional separators.
 QString ListAmount(vbase::Currency amount);

@@ -288,3 +288,85 @@ void UpdateClientYTDSales(vdb::Database& database, int customerNumber, int year,
         client = parent;
     }
 }
+
+void WriteCreditSalesHistory(vdb::Table& salesHistory, vdb::Database& database, const vdb::Table& credit,
+                             const vdb::Table* invoice, vbase::TDateTime issueDate, Currency serviceCharge)
+{
+    salesHistory.Insert();
+    CopySameNamed(credit, salesHistory,
+                  {"Amount % Discounts", "Amount Flat Discount", "Amount Sub Total", "Amount Tax 1", "Amount Tax 2",
+                   "Amount Total", "Amount Total Cost", "Amount Total Gratuity", "Purchase Order Number",
+                   "Tax 1 Exemption", "Tax 2 Exemption", "Price List", "Room Facility", "Room Short Name",
+                   "Salesperson", "Group Number", "Costs", "Sales"});
+    for (const char* name : TaxClassAmounts)
+        Set(salesHistory, name, From(credit, name).AsVariant());
+    Set(salesHistory, "Amount Balance", vbase::Variant(MoneyOf(From(credit, "Amount Total"))));
+    salesHistory.FieldByName(ExNet).SetAsCurrency({});
+    for (const char* name : ExcludedAndPackage)
+        Set(salesHistory, name, vbase::Variant(Currency{}));
+    Set(salesHistory, "Amount Deposit Total", vbase::Variant(Currency{}));
+    Set(salesHistory, "Package Pricing", 0);
+    Set(salesHistory, "Billing Account Number", From(credit, "Bill To Account").AsString());
+    CopyPairs(credit, salesHistory, {{"Order Created By", "Created By"}, {"Order Created On", "Created On"}});
+    Set(salesHistory, "Gratuity Rate", vbase::Variant(serviceCharge));
+    Set(salesHistory, "Sales Credit Number", From(credit, "Credit Number").AsInteger());
+    Set(salesHistory, "Order Number", 0);
+    Set(salesHistory, "Entry Type", 1);
+    Set(salesHistory, "Reference", QStringLiteral("Sales Credit #%1").arg(From(credit, "Credit Number").AsInteger()));
+    salesHistory.FieldByName(QStringLiteral("Invoice Date")).SetAsDateTime(issueDate);
+    Set(salesHistory, "Invoice Number", From(credit, "Invoice Number").AsVariant());
+
+    // What the order of the invoice credited says of the function.
+    for (const char* name :
+         {"Function Category", "Function Type", "Seating Style", "Booking Number", "Booking Type", "Group Type"})
+        Set(salesHistory, name, 0);
+    if (invoice) {
+        CopySameNamed(*invoice, salesHistory, {"Function Date"});
+        const int orderNumber = From(*invoice, "Order Number").AsInteger();
+        vdb::Table orders(database, QStringLiteral("OrderHeadersRegister.DB"));
+        orders.Open();
+        if (orderNumber > 0 && orders.Locate(QStringLiteral("Order Number"), orderNumber)) {
+            for (const char* name :
+                 {"Function Type", "Function Category", "Client In At", "Client Out At", "Seating Style"})
+                if (!From(orders, name).IsNull())
+                    Set(salesHistory, name, From(orders, name).AsVariant());
+            const int booking = From(orders, "Booking Number").AsInteger();
+            vdb::Table bookings(database, QStringLiteral("RoomBook.DB"));
+            bookings.Open();
+            if (booking > 0 && bookings.Locate(QStringLiteral("Booking Number"), booking)) {
+                Set(salesHistory, "Booking Number", booking);
+                Set(salesHistory, "Booking Type", From(bookings, "Booking Type").AsInteger());
+            }
+        }
+    }
+    if (const int group = From(credit, "Group Number").AsInteger(); group > 0) {
+        vdb::Table groups(database, QStringLiteral("GroupHeaders.DB"));
+        groups.Open();
+        if (groups.Locate(QStringLiteral("Group Number"), group))
+            CopySameNamed(groups, salesHistory, {"Group Type", "Group Name"});
+    }
+    vdb::Table clients(database, QStringLiteral("ClientList.DB"));
+    clients.Open();
+    if (clients.Locate(CustomerNumber, From(credit, "Customer Number").AsInteger()))
+        CopyPairs(clients, salesHistory,
+                  {{"Invoice Company Name", "Company Name"},
+                   {"Invoice Contact Name", "Primary Contact"},
+                   {"Invoice Customer Number", "Customer Number"},
+                   {"Invoice External Id", "External Customer Id"}});
+    const int functionClient =
+        invoice ? From(*invoice, "Function Customer Number").AsInteger() : From(credit, "Customer Number").AsInteger();
+    if (clients.Locate(CustomerNumber, functionClient))
+        CopyPairs(clients, salesHistory,
+                  {{"Order Company Name", "Company Name"},
+                   {"Order Contact Name", "Primary Contact"},
+                   {"Order Customer Category", "Customer Category"},
+                   {"Order Customer Language", "Language Preference"},
+                   {"Order Customer Number", "Customer Number"},
+                   {"Order Customer Source", "Customer Source"},
+                   {"Order Customer Type", "Customer Type"},
+                   {"Order External Id", "External Customer Id"},
+                   {"Order User Category", "User Category"},
+                   {"Order User Date", "User Date"},
+                   {"Order User Key", "User Key"}});
+    salesHistory.Post();
+}

@@ -51,3 +51,9 @@ void WriteSalesHistory(vdb::Table& salesHistory, vdb::Database& database, const 
 // in the year's rows (made when missing). The climb stops at a parent not on file and at a client
 // met before, so a cycle of parents ends.
 void UpdateClientYTDSales(vdb::Database& database, int customerNumber, int year, vbase::Currency amount);
+
+// One posted row of "SalesHistory.db" for the recalculated credit (entry type 1), as of its issue
+// date. invoice is the register row of the invoice credited, when there is one; the function's
+// client is that invoice's (the credit's own client without one).
+void WriteCreditSalesHistory(vdb::Table& salesHistory, vdb::Database& database, const vdb::Table& credit,
+                             const vdb::Table* invoice, vbase::TDateTime issueDate, vbase::Currency serviceCharge);

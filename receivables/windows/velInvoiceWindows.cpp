@@ -3,10 +3,16 @@
 #include "components/toolbar/mxToolBar.h"
 #include "core/windows/velMainControlPanel.h"
 #include "core/windows/velWindowRegistry.h"
+#include "receivables/windows/velDetailEditIssuedSalesCreditsForm.h"
 #include "receivables/windows/velInvoiceGroupsForm.h"
 #include "receivables/windows/velInvoiceOrdersForm.h"
 #include "receivables/windows/velInvoiceRegisterForm.h"
 #include "receivables/windows/velInvoiceRePrintForm.h"
+#include "receivables/windows/velInvoiceSalesCreditsForm.h"
+#include "receivables/windows/velOpenSalesCreditEditForm.h"
+#include "receivables/windows/velOpenSalesCreditsForm.h"
+#include "receivables/windows/velSalesCreditLists.h"
+#include "receivables/windows/velSalesCreditView.h"
 
 #include <memory>
 
@@ -24,6 +30,18 @@ void RegisterInvoiceWindow(const char* className)
     });
 }
 
+// A list window takes the panel for its toolbar and work area.
+template <class FormType>
+void RegisterListOfInvoicing(const char* className)
+{
+    RegisterWindowClass(QString::fromLatin1(className), [] {
+        auto form = std::make_unique<FormType>();
+        TMainControlPanelForm* panel = MainControlPanel();
+        form->SetControlPanel(panel ? panel->MainControlPanel : nullptr);
+        return form;
+    });
+}
+
 } // namespace
 
 void RegisterInvoiceWindows()
@@ -31,10 +49,18 @@ void RegisterInvoiceWindows()
     RegisterInvoiceWindow<TInvoiceOrdersForm>("TInvoiceOrdersForm");
     RegisterInvoiceWindow<TInvoiceGroupsForm>("TInvoiceGroupsForm");
     RegisterInvoiceWindow<TInvoiceRePrintForm>("TInvoiceRePrintForm");
-    RegisterWindowClass(QStringLiteral("TInvoiceRegisterForm"), [] {
-        auto form = std::make_unique<TInvoiceRegisterForm>();
-        TMainControlPanelForm* panel = MainControlPanel();
-        form->SetControlPanel(panel ? panel->MainControlPanel : nullptr);
-        return form;
-    });
+    RegisterListOfInvoicing<TInvoiceRegisterForm>("TInvoiceRegisterForm");
+    RegisterInvoiceWindow<TInvoiceSalesCreditsForm>("TInvoiceSalesCreditsForm");
+    RegisterListOfInvoicing<TIssuedSalesCreditsForm>("TIssuedSalesCreditsForm");
+    RegisterListOfInvoicing<TSalesCreditsRegisterForm>("TSalesCreditsRegisterForm");
+    RegisterListOfInvoicing<TOpenSalesCreditsForm>("TOpenSalesCreditsForm");
+    RegisterWindowClass(QStringLiteral("TIssuedSalesCreditEditForm"),
+                        [] { return std::make_unique<TSalesCreditViewForm>(TSalesCreditViewForm::Source::History); });
+    RegisterWindowClass(QStringLiteral("TSalesCreditRegisterEditForm"),
+                        [] { return std::make_unique<TSalesCreditViewForm>(TSalesCreditViewForm::Source::Register); });
+    RegisterInvoiceWindow<TOpenSalesCreditEditForm>("TOpenSalesCreditEditForm");
+    RegisterWindowClass(QStringLiteral("TDetailFormOpenSalesCredits"),
+                        [] { return std::make_unique<TDetailFormOpenSalesCredits>(); });
+    RegisterWindowClass(QStringLiteral("TDetailFormIssuedSalesCredits"),
+                        [] { return std::make_unique<TDetailFormIssuedSalesCredits>(); });
 }

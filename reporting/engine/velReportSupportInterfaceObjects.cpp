@@ -473,7 +473,8 @@ void velRSIOSalesCredits::RangeToNumber(TGeneralReportHost& sender)
 }
 
 velRSIOSalesCreditsHistory::velRSIOSalesCreditsHistory(QObject* owner, bool showOptions)
-    : velRSIOSalesCredits(owner, QStringLiteral("Sales Credits History"), showOptions, DetailLinesFile)
+    // An issued credit's lines stay only as their register copies.
+    : velRSIOSalesCredits(owner, QStringLiteral("Sales Credits History"), showOptions, DetailLinesRegisterFile)
 {
     m_indexName = QStringLiteral("by Issue Number");
     m_oneCreditText = QStringLiteral("Sales Credit Issue #");

@@ -162,7 +162,7 @@ const InterfaceCase InterfaceCases[] = {
      "Sales Credits History",
      "SalesCreditHeadersHistory.db",
      {},
-     CreditTables(Lines)},
+     CreditTables(Register)},
     {"SalesCreditRegister",
      "velRSIOSalesCreditRegister",
      "Sales Credit Register",
