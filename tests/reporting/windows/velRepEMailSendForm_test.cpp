@@ -1,7 +1,9 @@
 #include "tests/reporting/ReportWindowFixture.h"
 
+#include "components/data/mxTypSupUser.h"
 #include "components/editors/mxEdit.h"
 #include "components/textformats/mxFormattedText.h"
+#include "components/grid/mxBaseGrid.h"
 #include "components/toolbar/mxToolBar.h"
 #include "core/engine/velUserRights.h"
 #include "platform/db/Session.h"
@@ -535,6 +537,30 @@ TEST_P(EMailReportTest, TheLogListsSentMessagesNewestFirstAndRefreshesOnEverySho
     prompt.show();
     vtest::SaveWindowShot(prompt, QStringLiteral("smtp-sign-in"));
     EXPECT_EQ(prompt.edtPassword->echoMode(), QLineEdit::Password);
+}
+
+TEST_P(EMailReportTest, TheLogKeepsEachUsersColumnWidths)
+{
+    {
+        TEMailLog window;
+        window.show();
+        window.LogGrid->SetColWidth(3, 321);
+        window.hide();
+    }
+    TEMailLog again;
+    again.show();
+    EXPECT_EQ(again.LogGrid->ColWidth(3), 321);
+    again.hide();
+    // Given back after: the user is the process's, and the next case must start as the first user.
+    const QString firstUser = CurrentUserName();
+    SetCurrentUserName(QStringLiteral("BORIS"));
+    {
+        TEMailLog other;
+        other.show();
+        EXPECT_NE(other.LogGrid->ColWidth(3), 321);
+        other.hide();
+    }
+    SetCurrentUserName(firstUser);
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, EMailReportTest, vtest::Storages(), vtest::CaseName());
