@@ -70,6 +70,7 @@ protected:
         TRepEMailSend::SetFileChooser({});
         SetSmtpSignInPrompt({});
         vmail::SmtpSend::SetTestAuthority({});
+        vmail::SmtpSend::SetTestTimeouts({});
         vrep::JpegDevice::SetTestWriteFault({});
         vmail::SmtpAccounts::SetSecretServiceAllowed(true);
         SetLoggedInUser({});
@@ -391,26 +392,51 @@ TEST_P(EMailSendTest, AnAcceptedMessageIsLoggedAndARefusedPasswordIsAskedAgain)
 
 TEST_P(EMailSendTest, AFailureLogsNothingAndNamesTheStep)
 {
-    SmtpTestServer::Options options = ServerOptions();
-    options.RefusedRecipient = QStringLiteral("b@example.org");
-    SmtpTestServer server(options);
-    VelmoraGlobals::Instance().SMTPPort = QString::number(server.Start());
+    const struct {
+        const char* name;
+        std::function<void(SmtpTestServer::Options&)> setUp;
+        const char* step;
+        const char* answer; // part of the failure message
+        bool silent = false;
+    } cases[] = {
+        {"recipient refused", [](auto& o) { o.RefusedRecipient = QStringLiteral("b@example.org"); }, "send", "550"},
+        {"data refused", [](auto& o) { o.RefuseData = true; }, "send", "554"},
+        {"untrusted certificate", [](auto& o) { o.CertificateFile = s_certificates.SelfSignedCertificate; }, "greeting",
+         ""},
+        {"no STARTTLS offered", [](auto& o) { o.OfferStartTls = false; }, "greeting", ""},
+        {"server stops answering", [](auto& o) { o.SilentAfterGreeting = true; }, "greeting", "", true},
+    };
     SetSmtpSignInPrompt([&](QWidget*, const QString&, const QString& account, bool) {
         return TSmtpSignIn{{account, Password}, false};
     });
-    vui::ScriptedMessageBoxes boxes;
-    QString status;
-    EMailNotes(QStringLiteral("Notes"), [&](TRepEMailSend& form) {
-        form.edtTo->setText(QStringLiteral("a@example.org; b@example.org"));
-        form.SendClick();
-        ASSERT_TRUE(vtest::ProcessEventsUntil([&] { return !form.Sending(); }, 30000));
-        status = form.StatusText();
-    });
-    EXPECT_EQ(status, QStringLiteral("ERRORS, TRANSMISSION FAILURE"));
-    EXPECT_TRUE(boxes.LastText().startsWith(QStringLiteral("The send step failed"))) << boxes.LastText().toStdString();
-    EXPECT_TRUE(boxes.LastText().contains(QStringLiteral("550")));
-    EXPECT_EQ(LogRows(), 0);
-    EXPECT_FALSE(vmail::SmtpAccounts().Find(QStringLiteral("127.0.0.1")).has_value());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SmtpTestServer::Options options = ServerOptions();
+        c.setUp(options);
+        SmtpTestServer server(options);
+        VelmoraGlobals::Instance().SMTPPort = QString::number(server.Start());
+        // Only the silent server waits out a time-out, shortened; the others answer at once.
+        vmail::SmtpSend::SetTestTimeouts(c.silent ? vmail::SmtpTimeouts{.Step = std::chrono::milliseconds(300),
+                                                                        .Data = std::chrono::milliseconds(300)}
+                                                  : vmail::SmtpTimeouts{});
+        vui::ScriptedMessageBoxes boxes;
+        QString status;
+        EMailNotes(QStringLiteral("Notes"), [&](TRepEMailSend& form) {
+            form.edtTo->setText(QStringLiteral("a@example.org; b@example.org"));
+            form.SendClick();
+            ASSERT_TRUE(vtest::ProcessEventsUntil([&] { return !form.Sending(); }, 30000));
+            status = form.StatusText();
+        });
+        EXPECT_EQ(status, QStringLiteral("ERRORS, TRANSMISSION FAILURE"));
+        const QString failure = boxes.LastText();
+        EXPECT_TRUE(failure.startsWith(QStringLiteral("The %1 step failed").arg(QLatin1String(c.step))))
+            << failure.toStdString();
+        EXPECT_TRUE(failure.contains(QLatin1String(c.answer))) << failure.toStdString();
+        EXPECT_FALSE(failure.contains(Password));
+        EXPECT_TRUE(server.Messages().isEmpty());
+        EXPECT_EQ(LogRows(), 0);
+        EXPECT_FALSE(vmail::SmtpAccounts().Find(QStringLiteral("127.0.0.1")).has_value());
+    }
 }
 
 TEST_P(EMailSendTest, StoppingASendClosesTheFormWithNothingLogged)
