@@ -478,6 +478,9 @@ TEST_P(EMailSendTest, ASendEndingAsTheFormClosesIsLoggedOnceAndTheFormGoes)
     SetSmtpSignInPrompt([&](QWidget*, const QString&, const QString& account, bool) {
         return TSmtpSignIn{{account, Password}, false};
     });
+    // The unanswered QUIT is given up after this; every other step is answered at once.
+    vmail::SmtpSend::SetTestTimeouts(
+        {.Step = std::chrono::milliseconds(2000), .Data = std::chrono::milliseconds(2000)});
     const struct {
         const char* name;
         bool whileAsking; // the send ends while "Stop sending it?" is up
@@ -485,7 +488,11 @@ TEST_P(EMailSendTest, ASendEndingAsTheFormClosesIsLoggedOnceAndTheFormGoes)
     int logged = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SmtpTestServer server(ServerOptions());
+        SmtpTestServer::Options options = ServerOptions();
+        // Left without its goodbye, the client waits after the acknowledged data: the close comes
+        // while it waits, whatever the machine's speed.
+        options.SilentAtQuit = !c.whileAsking;
+        SmtpTestServer server(options);
         VelmoraGlobals::Instance().SMTPPort = QString::number(server.Start());
         TRepEMailSend* sending = nullptr;
         BoxesAnsweredWhen boxes([&] { return !c.whileAsking || (sending && !sending->Sending()); });
@@ -495,9 +502,10 @@ TEST_P(EMailSendTest, ASendEndingAsTheFormClosesIsLoggedOnceAndTheFormGoes)
             runDirectory = QFileInfo(form.Attachments().value(0)).absolutePath();
             form.edtTo->setText(QStringLiteral("a@example.org"));
             form.SendClick();
-            // "Detaching" follows the server's acknowledgement of the data.
+            // QUIT follows the client's reading of the server's acknowledgement of the data.
             ASSERT_TRUE(vtest::ProcessEventsUntil(
-                [&] { return c.whileAsking ? form.Sending() : form.StatusText().startsWith("Detaching"); }, 30000));
+                [&] { return c.whileAsking ? form.Sending() : server.Commands().contains(QStringLiteral("QUIT")); },
+                30000));
             form.close();
             ASSERT_TRUE(vtest::ProcessEventsUntil([&] { return !form.isVisible(); }, 30000));
             EXPECT_FALSE(form.Sending());
