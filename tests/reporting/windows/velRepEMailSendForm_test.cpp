@@ -478,9 +478,6 @@ TEST_P(EMailSendTest, ASendEndingAsTheFormClosesIsLoggedOnceAndTheFormGoes)
     SetSmtpSignInPrompt([&](QWidget*, const QString&, const QString& account, bool) {
         return TSmtpSignIn{{account, Password}, false};
     });
-    // The unanswered QUIT is given up after this; every other step is answered at once.
-    vmail::SmtpSend::SetTestTimeouts(
-        {.Step = std::chrono::milliseconds(2000), .Data = std::chrono::milliseconds(2000)});
     const struct {
         const char* name;
         bool whileAsking; // the send ends while "Stop sending it?" is up
@@ -492,6 +489,10 @@ TEST_P(EMailSendTest, ASendEndingAsTheFormClosesIsLoggedOnceAndTheFormGoes)
         // Left without its goodbye, the client waits after the acknowledged data: the close comes
         // while it waits, whatever the machine's speed.
         options.SilentAtQuit = !c.whileAsking;
+        // The unanswered QUIT is given up after this; every other step is answered at once.
+        vmail::SmtpSend::SetTestTimeouts(c.whileAsking ? vmail::SmtpTimeouts{}
+                                                       : vmail::SmtpTimeouts{.Step = std::chrono::milliseconds(2000),
+                                                                             .Data = std::chrono::milliseconds(2000)});
         SmtpTestServer server(options);
         VelmoraGlobals::Instance().SMTPPort = QString::number(server.Start());
         TRepEMailSend* sending = nullptr;
