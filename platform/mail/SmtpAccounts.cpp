@@ -57,8 +57,13 @@ void WriteEntries(const QString& file, const std::map<QString, Entry>& entries)
     for (const auto& [host, entry] : entries)
         text += host.toUtf8() + '\t' + entry.Account.toUtf8() + '\t' + entry.Password.toBase64() + '\n';
     vos::MakeDirectory(QFileInfo(file).absolutePath(), 0700);
+    // Made empty and private first: a replaced file keeps its permissions, so no password is ever
+    // on disk where others may read it, even in a folder they can look into.
+    const QFile::Permissions own = QFile::ReadOwner | QFile::WriteOwner;
+    if (QFile created(file); !created.exists())
+        created.open(QIODevice::WriteOnly | QIODevice::NewOnly, own);
+    QFile::setPermissions(file, own);
     vos::WriteFileAtomically(file, text);
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 bool RunSecretTool(const QStringList& arguments, const QByteArray& input, QByteArray* output)

@@ -232,10 +232,11 @@ struct SmtpTrace {
                         .trimmed();
             }
         }
-        result.Cancelled = state.cancel.load() && !state.timedOut;
         result.AuthenticationRefused = code == CURLE_LOGIN_DENIED;
-        // A failed QUIT after the data was acknowledged leaves the message sent.
-        result.Sent = !result.Cancelled && (code == CURLE_OK || (state.dataAccepted && state.step == SmtpStep::Quit));
+        // Once the server has acknowledged the data the message is out: a failed or stopped QUIT
+        // after it changes nothing.
+        result.Sent = code == CURLE_OK || state.dataAccepted;
+        result.Cancelled = !result.Sent && state.cancel.load() && !state.timedOut;
         EnterStep(SmtpStep::Close);
         QPointer<SmtpSend> target(&send);
         QMetaObject::invokeMethod(

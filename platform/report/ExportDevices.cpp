@@ -23,6 +23,12 @@ namespace {
     throw std::runtime_error(QStringLiteral("Cannot write \"%1\" (%2).").arg(fileName, why).toStdString());
 }
 
+JpegDevice::WriteFault& TestWriteFault()
+{
+    static JpegDevice::WriteFault fault;
+    return fault;
+}
+
 QPageSize PageSizeOf(const Page& page)
 {
     return QPageSize(QSizeF(page.width / double(UnitsPerMm), page.height / double(UnitsPerMm)), QPageSize::Millimeter,
@@ -72,6 +78,11 @@ QString JpegDevice::PageFileName(const QString& fileName, int page)
     return suffix.isEmpty() ? stem + number : stem + number + QLatin1Char('.') + suffix;
 }
 
+void JpegDevice::SetTestWriteFault(WriteFault fault)
+{
+    TestWriteFault() = std::move(fault);
+}
+
 void JpegDevice::Print(const Document& document)
 {
     m_written.clear();
@@ -84,6 +95,10 @@ void JpegDevice::Print(const Document& document)
         writer.setQuality(90);
         if (!writer.write(RenderPage(document.pages[static_cast<size_t>(index)], m_dpi)))
             CannotWrite(name, writer.errorString());
+        if (const WriteFault& fault = TestWriteFault()) {
+            if (const QString why = fault(name, number); !why.isEmpty())
+                CannotWrite(name, why);
+        }
         vos::WriteFileAtomically(name, jpeg.data(), vos::NewFileAccess::ByUmask);
         m_written << name;
     }

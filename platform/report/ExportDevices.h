@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace vrep {
 
 // A PDF file of every page in print order.
@@ -27,6 +29,11 @@ public:
     void Print(const Document& document) override;
     const QStringList& WrittenFiles() const { return m_written; }
     static QString PageFileName(const QString& fileName, int page);
+
+    // For tests: a fault for a page's write (the file name, the page from 1); a non-empty answer
+    // fails that write with it as the reason, as a full disk would. Empty restores plain writes.
+    using WriteFault = std::function<QString(const QString& fileName, int page)>;
+    static void SetTestWriteFault(WriteFault fault);
 
 private:
     QString m_fileName;

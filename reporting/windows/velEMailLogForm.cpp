@@ -33,6 +33,7 @@ TEMailLog::TEMailLog(QWidget* parent) : TListWindow({}, parent)
     LogGrid->setObjectName(QStringLiteral("LogGrid"));
     Headings = new moxColumnHeadings(LogGrid);
     mgcSelector = new moxSelectionColumnCell(LogGrid);
+    mgcSelector->setObjectName(QStringLiteral("mgcSelector"));
     mgcSelector->SetImageList(GlobalImages().iList);
     mgcSelector->SetImageIndexCurrent(0);
     LogGrid->SetColCount(8);
@@ -40,6 +41,7 @@ TEMailLog::TEMailLog(QWidget* parent) : TListWindow({}, parent)
     LogGrid->SetColDefaultCell(0, mgcSelector);
     LogGrid->SetColWidth(0, 24);
     mgcSent = AddGridColumn<moxDateCell>(*LogGrid, 1, 130, QStringLiteral("Created On"), Log);
+    mgcSent->setObjectName(QStringLiteral("mgcSent"));
     mgcSent->SetIsTimeStamp(true);
     mgcSent->SetColumnHeading(QStringLiteral("Sent"));
     mgcSent->SetAccess(vui::CellAccess::otxReadOnly);
@@ -51,13 +53,17 @@ TEMailLog::TEMailLog(QWidget* parent) : TListWindow({}, parent)
                    {"Comments", 200}, {"From", 150},    {"Created By", 90}};
     int col = 2;
     for (const auto& column : columns) {
-        auto* cell = AddGridColumn<moxEditCell>(*LogGrid, col++, column.width, QString::fromLatin1(column.field), Log);
+        const QString field = QString::fromLatin1(column.field);
+        auto* cell = AddGridColumn<moxEditCell>(*LogGrid, col++, column.width, field, Log);
+        // A kept layout finds its columns by these names.
+        cell->setObjectName(QStringLiteral("mgc") + QString(field).remove(QLatin1Char(' ')));
         cell->SetAccess(vui::CellAccess::otxReadOnly);
     }
 
     FormSettings = new moxFormSettings(this);
     FormSettings->SetSettings({QStringLiteral("LogGrid.ColumnFormatInfo"), QStringLiteral("Log.IndexName"),
                                QStringLiteral("moxIndexSelector1.ItemIndex")});
+    FormSettings->SetDataSet(&module.UserDisplaySettings);
     FinishList(*Log, *LogGrid);
     resize(760, 420);
 }

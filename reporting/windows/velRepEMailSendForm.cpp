@@ -151,10 +151,15 @@ TRepEMailSend::TRepEMailSend(QWidget* parent) : vui::Form(parent)
         if (!Sending())
             return;
         canClose = false;
-        if (vui::Confirm(QStringLiteral("The message is being sent. Stop sending it?"), vui::MessageButtons::YesNo)) {
-            m_closeAfterSend = true;
-            m_send->Cancel();
+        if (!vui::Confirm(QStringLiteral("The message is being sent. Stop sending it?"), vui::MessageButtons::YesNo))
+            return;
+        // The send may have ended while the question was up.
+        if (!Sending()) {
+            canClose = true;
+            return;
         }
+        m_closeAfterSend = true;
+        m_send->Cancel();
     };
     ToolBar->Loaded();
 }
@@ -337,6 +342,7 @@ void TRepEMailSend::StartSend()
         return;
     }
     m_send = std::move(send);
+    m_closeAfterSend = false;
     connect(m_send.get(), &vmail::SmtpSend::StepStarted, this, [this](vmail::SmtpStep step) { StepStarted(step); });
     connect(m_send.get(), &vmail::SmtpSend::Finished, this, [this] { SendFinished(); });
     ToolBar->setEnabled(false);
@@ -365,14 +371,15 @@ void TRepEMailSend::SendFinished()
         } catch (const std::exception& error) {
             vui::ShowError(error, QStringLiteral("The message was sent but could not be logged: "));
         }
-        EndSend(Completed);
-        return;
     }
-    EndSend(Failed);
+    EndSend(result.Sent ? Completed : Failed);
+    // The user asked to close while it ran: sent or stopped, the form goes.
     if (m_closeAfterSend) {
         close();
         return;
     }
+    if (result.Sent)
+        return;
     if (result.AuthenticationRefused && m_credentials) {
         vmail::SmtpAccounts().Forget(VelmoraGlobals::Instance().SMTPHostName);
         if (AskCredentials(m_credentials->Account, true))

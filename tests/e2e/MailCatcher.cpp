@@ -17,14 +17,23 @@ void EnsureApplication()
     static QCoreApplication application(argc, argv);
 }
 
-} // namespace
-
-MailCatcher::MailCatcher()
+vtest::SmtpTestServer::Options Plain()
 {
-    EnsureApplication();
     vtest::SmtpTestServer::Options plain;
     plain.OfferStartTls = false;
-    m_server = new vtest::SmtpTestServer(plain);
+    return plain;
+}
+
+} // namespace
+
+MailCatcher::MailCatcher() : MailCatcher(Plain())
+{
+}
+
+MailCatcher::MailCatcher(const vtest::SmtpTestServer::Options& options)
+{
+    EnsureApplication();
+    m_server = new vtest::SmtpTestServer(options);
     m_server->moveToThread(&m_thread);
     QObject::connect(&m_thread, &QThread::finished, m_server, &QObject::deleteLater);
     m_thread.start();
@@ -44,6 +53,14 @@ QList<vtest::SmtpTestServer::Received> MailCatcher::Messages() const
     QMetaObject::invokeMethod(
         m_server, [&] { messages = m_server->Messages(); }, Qt::BlockingQueuedConnection);
     return messages;
+}
+
+int MailCatcher::AuthAttempts() const
+{
+    int attempts = 0;
+    QMetaObject::invokeMethod(
+        m_server, [&] { attempts = m_server->AuthAttempts(); }, Qt::BlockingQueuedConnection);
+    return attempts;
 }
 
 } // namespace e2e

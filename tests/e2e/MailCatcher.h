@@ -13,6 +13,8 @@ namespace e2e {
 class MailCatcher final {
 public:
     MailCatcher();
+    // A server as the options make it (STARTTLS and an account, say).
+    explicit MailCatcher(const vtest::SmtpTestServer::Options& options);
     ~MailCatcher();
     MailCatcher(const MailCatcher&) = delete;
     MailCatcher& operator=(const MailCatcher&) = delete;
@@ -20,6 +22,7 @@ public:
     quint16 Port() const { return m_port; }
     // What the server received so far.
     QList<vtest::SmtpTestServer::Received> Messages() const;
+    int AuthAttempts() const;
 
 private:
     QThread m_thread;

@@ -236,6 +236,31 @@ TEST_F(SmtpSendTest, CancelEndsTheSendAsNotSent)
     EXPECT_FALSE(send.Busy());
 }
 
+TEST_F(SmtpSendTest, ACancelAfterTheDataWasAcknowledgedLeavesTheMessageSent)
+{
+    SmtpTestServer::Options options = ServerOptions();
+    options.SilentAtQuit = true; // the cancel lands while the client waits for the goodbye
+    vmail::SmtpSend::SetTestTimeouts(
+        {.Step = std::chrono::milliseconds(2000), .Data = std::chrono::milliseconds(2000)});
+    SmtpTestServer server(options);
+    const quint16 port = server.Start();
+    vmail::SmtpSend send;
+    bool finished = false;
+    QObject::connect(&send, &vmail::SmtpSend::Finished, [&] { finished = true; });
+    send.Start({.Host = QStringLiteral("127.0.0.1"),
+                .Port = QString::number(port),
+                .SignOn = {},
+                .Protection = Security::StartTls},
+               vmail::SmtpCredentials{Account, Password}, Account, {Account}, "Subject: hi\r\n\r\nhello\r\n");
+    // QUIT goes out only after the client read the server's acknowledgement of the data.
+    ASSERT_TRUE(vtest::ProcessEventsUntil([&] { return server.Commands().contains(QStringLiteral("QUIT")); }, 30000));
+    send.Cancel();
+    ASSERT_TRUE(vtest::ProcessEventsUntil([&] { return finished; }, 30000));
+    EXPECT_EQ(server.Messages().size(), 1);
+    EXPECT_TRUE(send.Result().Sent) << send.Result().FailureText().toStdString();
+    EXPECT_FALSE(send.Result().Cancelled);
+}
+
 TEST(SmtpSettings, PortsAndSecurityTexts)
 {
     EXPECT_EQ(vmail::SmtpPortNumber(QStringLiteral("smtp")), 25);

@@ -215,6 +215,8 @@ void SmtpTestServer::Command(Client& client, const QByteArray& line)
         client.InData = true;
         Reply(client, "354 End data with <CR><LF>.<CR><LF>");
     } else if (verb == "QUIT") {
+        if (m_options.SilentAtQuit)
+            return;
         Reply(client, "221 2.0.0 Bye");
         client.Socket->disconnectFromHost();
     } else if (verb == "RSET" || verb == "NOOP") {

@@ -43,6 +43,7 @@ public:
         QString RefusedRecipient; // answered 550
         bool RefuseData = false;  // the text answered 554
         bool SilentAfterGreeting = false;
+        bool SilentAtQuit = false; // QUIT never answered
     };
     struct Received {
         QString EnvelopeFrom;

@@ -2,14 +2,19 @@
 // with the clock pinned where the suite says and the probe that lets it read the screen.
 //   VELMORA_E2E_NOW    the date and time the program sees ("2027-03-01T10:00")
 //   VELMORA_E2E_PROBE  the probe's socket (a path in the suite's private directory)
+// A case's mail server is signed by an authority of its own: when the case puts its certificate
+// in the program's home as mail-authority.pem, the mail module trusts it in place of the system's.
 #include "app/velDefaultDatabase.h"
 #include "app/velMainStartup.h"
+#include "platform/mail/SmtpSend.h"
 #include "platform/base/DateTime.h"
 #include "platform/ui/Application.h"
 #include "tests/e2e/driven/Probe.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -27,6 +32,9 @@ int main(int argc, char** argv)
         const vbase::TDateTime value = vbase::FromQDateTime(pinned);
         vbase::Clock::Set([value] { return value; });
     }
+    const QString authority = QDir::home().filePath(QStringLiteral("mail-authority.pem"));
+    if (QFileInfo::exists(authority))
+        vmail::SmtpSend::SetTestAuthority(authority);
     DesktopProbe probe;
     const QString socket = qEnvironmentVariable("VELMORA_E2E_PROBE");
     if (!socket.isEmpty()) {

@@ -1,12 +1,15 @@
 #include "tests/reporting/ReportWindowFixture.h"
 
+#include "components/data/mxTypSupUser.h"
 #include "components/editors/mxEdit.h"
 #include "components/textformats/mxFormattedText.h"
+#include "components/grid/mxBaseGrid.h"
 #include "components/toolbar/mxToolBar.h"
 #include "core/engine/velUserRights.h"
 #include "platform/db/Session.h"
 #include "platform/mail/SmtpAccounts.h"
 #include "platform/mail/SmtpSend.h"
+#include "platform/report/ExportDevices.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
 #include "reporting/windows/velEMailLogForm.h"
 #include "reporting/windows/velRepEMailSendForm.h"
@@ -17,6 +20,7 @@
 #include "tests/support/WindowShot.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -66,6 +70,8 @@ protected:
         TRepEMailSend::SetFileChooser({});
         SetSmtpSignInPrompt({});
         vmail::SmtpSend::SetTestAuthority({});
+        vmail::SmtpSend::SetTestTimeouts({});
+        vrep::JpegDevice::SetTestWriteFault({});
         vmail::SmtpAccounts::SetSecretServiceAllowed(true);
         SetLoggedInUser({});
         m_config.reset();
@@ -114,7 +120,34 @@ protected:
         phones.Post();
     }
 
+    // The run directories of page images left in the private directory.
+    QStringList RunDirectories() const
+    {
+        return QDir(PrivateDirectory()).entryList({QStringLiteral("email-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    }
+
     std::unique_ptr<ScopedEnv> m_config;
+};
+
+// Every box answered only once done() holds, the events handled meanwhile as under a modal box.
+class BoxesAnsweredWhen final : public vui::MessageBoxes {
+public:
+    explicit BoxesAnsweredWhen(std::function<bool()> done)
+        : m_done(std::move(done)), m_previous(vui::InstallMessageBoxes(this))
+    {
+    }
+    ~BoxesAnsweredWhen() override { vui::InstallMessageBoxes(m_previous); }
+    vui::ModalResult Show(const vui::MessageRequest& request) override
+    {
+        Texts << request.Text;
+        EXPECT_TRUE(vtest::ProcessEventsUntil(m_done, 30000));
+        return request.Buttons == vui::MessageButtons::Ok ? vui::ModalResult::Ok : vui::ModalResult::Yes;
+    }
+    QStringList Texts;
+
+private:
+    std::function<bool()> m_done;
+    vui::MessageBoxes* m_previous;
 };
 
 TEST_P(EMailReportTest, ThePagesOfOneRunAreAttachedInOrderFromADirectoryOfTheirOwnThatGoesWithTheForm)
@@ -147,6 +180,30 @@ TEST_P(EMailReportTest, ThePagesOfOneRunAreAttachedInOrderFromADirectoryOfTheirO
     EMailNotes(QString(), [&](TRepEMailSend& form) {
         EXPECT_TRUE(QFileInfo(form.Attachments().value(0)).fileName().startsWith(QStringLiteral("Report Page ")));
     });
+}
+
+TEST_P(EMailReportTest, APageWriteFailingPartWayEndsTheRunWithItsErrorAndLeavesNothing)
+{
+    vui::ScriptedMessageBoxes boxes;
+    QString firstPage;
+    bool firstPageWritten = false;
+    vrep::JpegDevice::SetTestWriteFault([&](const QString& fileName, int page) {
+        if (page == 1) {
+            firstPage = fileName;
+            return QString();
+        }
+        firstPageWritten = QFileInfo::exists(firstPage);
+        return QStringLiteral("No space left on device");
+    });
+    bool formShown = false;
+    EMailNotes(QStringLiteral("Notes"), [&](TRepEMailSend&) { formShown = true; });
+    EXPECT_TRUE(firstPageWritten);
+    EXPECT_FALSE(formShown);
+    EXPECT_TRUE(boxes.LastText().contains(QStringLiteral("Notes Page 0002.JPG"))) << boxes.LastText().toStdString();
+    EXPECT_TRUE(boxes.LastText().contains(QStringLiteral("No space left on device")));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(firstPage).absolutePath()));
+    EXPECT_TRUE(RunDirectories().isEmpty());
+    EXPECT_EQ(LogRows(), 0);
 }
 
 TEST_P(EMailReportTest, TheSenderFollowsSiteSecurity)
@@ -335,26 +392,161 @@ TEST_P(EMailSendTest, AnAcceptedMessageIsLoggedAndARefusedPasswordIsAskedAgain)
 
 TEST_P(EMailSendTest, AFailureLogsNothingAndNamesTheStep)
 {
+    const struct {
+        const char* name;
+        std::function<void(SmtpTestServer::Options&)> setUp;
+        const char* step;
+        const char* answer; // part of the failure message
+        bool silent = false;
+    } cases[] = {
+        {"recipient refused", [](auto& o) { o.RefusedRecipient = QStringLiteral("b@example.org"); }, "send", "550"},
+        {"data refused", [](auto& o) { o.RefuseData = true; }, "send", "554"},
+        {"untrusted certificate", [](auto& o) { o.CertificateFile = s_certificates.SelfSignedCertificate; }, "greeting",
+         ""},
+        {"no STARTTLS offered", [](auto& o) { o.OfferStartTls = false; }, "greeting", ""},
+        {"server stops answering", [](auto& o) { o.SilentAfterGreeting = true; }, "greeting", "", true},
+    };
+    SetSmtpSignInPrompt([&](QWidget*, const QString&, const QString& account, bool) {
+        return TSmtpSignIn{{account, Password}, false};
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SmtpTestServer::Options options = ServerOptions();
+        c.setUp(options);
+        SmtpTestServer server(options);
+        VelmoraGlobals::Instance().SMTPPort = QString::number(server.Start());
+        // Only the silent server waits out a time-out, shortened; the others answer at once.
+        vmail::SmtpSend::SetTestTimeouts(c.silent ? vmail::SmtpTimeouts{.Step = std::chrono::milliseconds(300),
+                                                                        .Data = std::chrono::milliseconds(300)}
+                                                  : vmail::SmtpTimeouts{});
+        vui::ScriptedMessageBoxes boxes;
+        QString status;
+        EMailNotes(QStringLiteral("Notes"), [&](TRepEMailSend& form) {
+            form.edtTo->setText(QStringLiteral("a@example.org; b@example.org"));
+            form.SendClick();
+            ASSERT_TRUE(vtest::ProcessEventsUntil([&] { return !form.Sending(); }, 30000));
+            status = form.StatusText();
+        });
+        EXPECT_EQ(status, QStringLiteral("ERRORS, TRANSMISSION FAILURE"));
+        const QString failure = boxes.LastText();
+        EXPECT_TRUE(failure.startsWith(QStringLiteral("The %1 step failed").arg(QLatin1String(c.step))))
+            << failure.toStdString();
+        EXPECT_TRUE(failure.contains(QLatin1String(c.answer))) << failure.toStdString();
+        EXPECT_FALSE(failure.contains(Password));
+        EXPECT_TRUE(server.Messages().isEmpty());
+        EXPECT_EQ(LogRows(), 0);
+        EXPECT_FALSE(vmail::SmtpAccounts().Find(QStringLiteral("127.0.0.1")).has_value());
+    }
+}
+
+TEST_P(EMailSendTest, StoppingASendClosesTheFormWithNothingLogged)
+{
     SmtpTestServer::Options options = ServerOptions();
-    options.RefusedRecipient = QStringLiteral("b@example.org");
+    options.SilentAfterGreeting = true;
     SmtpTestServer server(options);
     VelmoraGlobals::Instance().SMTPPort = QString::number(server.Start());
     SetSmtpSignInPrompt([&](QWidget*, const QString&, const QString& account, bool) {
         return TSmtpSignIn{{account, Password}, false};
     });
     vui::ScriptedMessageBoxes boxes;
-    QString status;
+    boxes.Answer(vui::ModalResult::No);
+    boxes.Answer(vui::ModalResult::Yes);
+    QString runDirectory;
     EMailNotes(QStringLiteral("Notes"), [&](TRepEMailSend& form) {
-        form.edtTo->setText(QStringLiteral("a@example.org; b@example.org"));
+        runDirectory = QFileInfo(form.Attachments().value(0)).absolutePath();
+        form.edtTo->setText(QStringLiteral("a@example.org"));
+        form.SendClick();
+        ASSERT_TRUE(vtest::ProcessEventsUntil([&] { return !server.Commands().isEmpty(); }, 30000));
+        form.close(); // "No": the send goes on
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_TRUE(form.Sending());
+        form.close(); // "Yes": stopped, and the form goes
+        ASSERT_TRUE(vtest::ProcessEventsUntil([&] { return !form.isVisible(); }, 30000));
+        EXPECT_FALSE(form.Sending());
+        EXPECT_EQ(form.StatusText(), QStringLiteral("ERRORS, TRANSMISSION FAILURE"));
+    });
+    ASSERT_EQ(boxes.Shown().size(), 2u); // the two questions; a stop is no failure to report
+    EXPECT_EQ(boxes.Shown().at(0).Text, QStringLiteral("The message is being sent. Stop sending it?"));
+    EXPECT_TRUE(server.Messages().isEmpty());
+    EXPECT_EQ(LogRows(), 0);
+    EXPECT_FALSE(runDirectory.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(runDirectory));
+}
+
+TEST_P(EMailSendTest, ASendEndingAsTheFormClosesIsLoggedOnceAndTheFormGoes)
+{
+    SetSmtpSignInPrompt([&](QWidget*, const QString&, const QString& account, bool) {
+        return TSmtpSignIn{{account, Password}, false};
+    });
+    const struct {
+        const char* name;
+        bool whileAsking; // the send ends while "Stop sending it?" is up
+    } cases[] = {{"closed once the data was acknowledged", false}, {"ended while the question was up", true}};
+    int logged = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SmtpTestServer::Options options = ServerOptions();
+        // Left without its goodbye, the client waits after the acknowledged data: the close comes
+        // while it waits, whatever the machine's speed.
+        options.SilentAtQuit = !c.whileAsking;
+        // The unanswered QUIT is given up after this; every other step is answered at once.
+        vmail::SmtpSend::SetTestTimeouts(c.whileAsking ? vmail::SmtpTimeouts{}
+                                                       : vmail::SmtpTimeouts{.Step = std::chrono::milliseconds(2000),
+                                                                             .Data = std::chrono::milliseconds(2000)});
+        SmtpTestServer server(options);
+        VelmoraGlobals::Instance().SMTPPort = QString::number(server.Start());
+        TRepEMailSend* sending = nullptr;
+        BoxesAnsweredWhen boxes([&] { return !c.whileAsking || (sending && !sending->Sending()); });
+        QString runDirectory;
+        EMailNotes(QStringLiteral("Notes"), [&](TRepEMailSend& form) {
+            sending = &form;
+            runDirectory = QFileInfo(form.Attachments().value(0)).absolutePath();
+            form.edtTo->setText(QStringLiteral("a@example.org"));
+            form.SendClick();
+            // QUIT follows the client's reading of the server's acknowledgement of the data.
+            ASSERT_TRUE(vtest::ProcessEventsUntil(
+                [&] { return c.whileAsking ? form.Sending() : server.Commands().contains(QStringLiteral("QUIT")); },
+                30000));
+            form.close();
+            ASSERT_TRUE(vtest::ProcessEventsUntil([&] { return !form.isVisible(); }, 30000));
+            EXPECT_FALSE(form.Sending());
+            EXPECT_EQ(form.StatusText(), QStringLiteral("TRANSMISSION COMPLETED"));
+        });
+        EXPECT_EQ(boxes.Texts, QStringList{"The message is being sent. Stop sending it?"});
+        EXPECT_EQ(server.Messages().size(), 1);
+        EXPECT_EQ(LogRows(), ++logged);
+        EXPECT_FALSE(QFileInfo::exists(runDirectory));
+    }
+}
+
+TEST_P(EMailSendTest, ACancelledSignInSendsNothingAndAKeptPasswordIsNotAskedFor)
+{
+    SmtpTestServer server(ServerOptions());
+    VelmoraGlobals::Instance().SMTPPort = QString::number(server.Start());
+    int asked = 0;
+    SetSmtpSignInPrompt([&](QWidget*, const QString&, const QString&, bool) -> std::optional<TSmtpSignIn> {
+        ++asked;
+        return std::nullopt;
+    });
+    vui::ScriptedMessageBoxes boxes;
+    EMailNotes(QStringLiteral("Notes"), [&](TRepEMailSend& form) {
+        form.edtTo->setText(QStringLiteral("a@example.org"));
+        form.SendClick();
+        EXPECT_FALSE(form.Sending());
+        EXPECT_TRUE(form.btnSend->isEnabled());
+        EXPECT_EQ(asked, 1);
+
+        vmail::SmtpAccounts().Keep(QStringLiteral("127.0.0.1"),
+                                   {QStringLiteral("office@caterer.example.org"), Password});
         form.SendClick();
         ASSERT_TRUE(vtest::ProcessEventsUntil([&] { return !form.Sending(); }, 30000));
-        status = form.StatusText();
+        EXPECT_EQ(form.StatusText(), QStringLiteral("TRANSMISSION COMPLETED"));
     });
-    EXPECT_EQ(status, QStringLiteral("ERRORS, TRANSMISSION FAILURE"));
-    EXPECT_TRUE(boxes.LastText().startsWith(QStringLiteral("The send step failed"))) << boxes.LastText().toStdString();
-    EXPECT_TRUE(boxes.LastText().contains(QStringLiteral("550")));
-    EXPECT_EQ(LogRows(), 0);
-    EXPECT_FALSE(vmail::SmtpAccounts().Find(QStringLiteral("127.0.0.1")).has_value());
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(server.AuthAttempts(), 1);
+    EXPECT_EQ(server.Messages().size(), 1);
+    EXPECT_EQ(LogRows(), 1);
+    EXPECT_TRUE(boxes.Shown().empty());
 }
 
 TEST_P(EMailReportTest, TheLogListsSentMessagesNewestFirstAndRefreshesOnEveryShow)
@@ -380,6 +572,30 @@ TEST_P(EMailReportTest, TheLogListsSentMessagesNewestFirstAndRefreshesOnEverySho
     prompt.show();
     vtest::SaveWindowShot(prompt, QStringLiteral("smtp-sign-in"));
     EXPECT_EQ(prompt.edtPassword->echoMode(), QLineEdit::Password);
+}
+
+TEST_P(EMailReportTest, TheLogKeepsEachUsersColumnWidths)
+{
+    {
+        TEMailLog window;
+        window.show();
+        window.LogGrid->SetColWidth(3, 321);
+        window.hide();
+    }
+    TEMailLog again;
+    again.show();
+    EXPECT_EQ(again.LogGrid->ColWidth(3), 321);
+    again.hide();
+    // Given back after: the user is the process's, and the next case must start as the first user.
+    const QString firstUser = CurrentUserName();
+    SetCurrentUserName(QStringLiteral("BORIS"));
+    {
+        TEMailLog other;
+        other.show();
+        EXPECT_NE(other.LogGrid->ColWidth(3), 321);
+        other.hide();
+    }
+    SetCurrentUserName(firstUser);
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, EMailReportTest, vtest::Storages(), vtest::CaseName());
