@@ -147,6 +147,8 @@ TmogGeneralReportForm::TmogGeneralReportForm(QWidget* parent) : vui::Form(parent
     btnClose = new QPushButton(QStringLiteral("&Close"), this);
     // F11 beside the button's Alt+C: a shortcut set on the button would replace its mnemonic.
     connect(new QShortcut(QKeySequence(Qt::Key_F11), this), &QShortcut::activated, btnClose, &QPushButton::click);
+    // Escape closes it as Close does: nothing here is lost by closing.
+    SetEscapeCancels(true);
     for (QPushButton* button : {btnPrint, btnPreview, btnEMail, btnModify, btnNew, btnClose})
         buttons->addWidget(button);
     left->addLayout(buttons);

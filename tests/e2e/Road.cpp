@@ -1,6 +1,7 @@
 #include "tests/e2e/Road.h"
 
 #include <QJsonArray>
+#include <QJsonObject>
 
 #include <algorithm>
 
@@ -23,6 +24,104 @@ void Road::Open(const QString& panelButton, const QStringList& menuItems)
     desk().Click(*button);
     if (!menuItems.isEmpty())
         desk().MenuPath(menuItems);
+}
+
+namespace {
+
+// "Alt+G" as xdotool names it.
+QString XKeys(const QString& portable)
+{
+    QStringList parts = portable.split(QLatin1Char('+'));
+    for (QString& part : parts)
+        part = part.size() == 1 || part == QLatin1String("Alt") || part == QLatin1String("Ctrl") ||
+                       part == QLatin1String("Shift")
+                   ? part.toLower()
+                   : part;
+    return parts.join(QLatin1Char('+'));
+}
+
+// The open menu that lists the item, and which of its items is active ("" for none).
+struct OpenMenu {
+    bool found = false;
+    QString active;
+};
+
+OpenMenu MenuListing(Desktop& desk, const QString& item)
+{
+    for (const Window& w : desk.Windows())
+        if (w.data.value("popup").toBool())
+            for (const Widget& menu : desk.Widgets(w)) {
+                OpenMenu open;
+                for (const QJsonValue& value : menu.data.value("actions").toArray()) {
+                    const QJsonObject action = value.toObject();
+                    open.found = open.found || action.value("text").toString() == item;
+                    if (action.value("active").toBool())
+                        open.active = action.value("text").toString();
+                }
+                if (open.found)
+                    return open;
+            }
+    return {};
+}
+
+} // namespace
+
+void Road::OpenByKeys(const QString& panelButton, const QStringList& menuItems)
+{
+    const Window panel = ControlPanel();
+    desk().WaitForWindow(panel.Title());
+    const Widget button = desk().WaitForWidget(
+        panel.Title(),
+        [&](const Widget& w) {
+            return w.Class() == QLatin1String("QToolButton") && w.Text() == panelButton && w.Enabled() &&
+                   w.data.contains("mnemonic");
+        },
+        QStringLiteral("the control panel's button \"%1\" with its Alt key").arg(panelButton));
+    desk().Key(XKeys(button.data.value("mnemonic").toString()));
+    for (qsizetype i = 0; i < menuItems.size(); ++i) {
+        const QString& item = menuItems.at(i);
+        desk().WaitUntil([&] { return MenuListing(desk(), item).found; },
+                         QStringLiteral("the menu listing \"%1\"").arg(item));
+        for (int step = 0; MenuListing(desk(), item).active != item; ++step) {
+            ASSERT_LT(step, 40) << "Down never reached " << item.toStdString();
+            const QString before = MenuListing(desk(), item).active;
+            desk().Key(QStringLiteral("Down"));
+            desk().WaitUntil([&] { return MenuListing(desk(), item).active != before; },
+                             QStringLiteral("Down to move in the menu of \"%1\"").arg(item));
+        }
+        desk().Key(i + 1 < menuItems.size() ? QStringLiteral("Right") : QStringLiteral("Return"));
+    }
+}
+
+void Road::TabToField(const QString& windowTitle, const QString& label, int nth)
+{
+    const QRect field = desk().Field(windowTitle, label, nth).Rect();
+    // Where the keyboard is: the focused control, and in a grid its cell.
+    const auto where = [&] {
+        const auto focus = desk().Focused();
+        return focus ? QJsonObject{{"rect", focus->data.value("rect")},
+                                   {"row", focus->data.value("activeRow")},
+                                   {"col", focus->data.value("activeCol")}}
+                     : QJsonObject{};
+    };
+    const auto there = [&] {
+        const auto focus = desk().Focused();
+        return focus && focus->Rect().intersects(field);
+    };
+    for (int step = 0; !there(); ++step) {
+        ASSERT_LT(step, 80) << "Tab never reached " << label.toStdString() << " in " << windowTitle.toStdString();
+        const QJsonObject before = where();
+        desk().Key(QStringLiteral("Tab"));
+        desk().WaitUntil([&] { return where() != before; },
+                         QStringLiteral("Tab to move the keyboard in \"%1\"").arg(windowTitle));
+    }
+}
+
+void Road::TypeInto(const QString& windowTitle, const QString& label, const QString& text, int nth)
+{
+    TabToField(windowTitle, label, nth);
+    desk().Key(QStringLiteral("End shift+Home"));
+    desk().Type(text);
 }
 
 void Road::Tool(const QString& windowTitle, const QString& button)

@@ -9,6 +9,13 @@ class Road : public BenchCase {
 protected:
     // Clicks the control panel's button, then each item of the menus it opens.
     void Open(const QString& panelButton, const QStringList& menuItems = {});
+    // The same by the keyboard alone: the panel button's Alt key, then each menu item reached by
+    // Down and taken by Right (a submenu) or Return (the last).
+    void OpenByKeys(const QString& panelButton, const QStringList& menuItems = {});
+    // Tabs until the focus is in the field of that label (the nth of the label) in the window.
+    void TabToField(const QString& windowTitle, const QString& label, int nth = 0);
+    // Tabs to the field, selects what it holds and types text over it.
+    void TypeInto(const QString& windowTitle, const QString& label, const QString& text, int nth = 0);
     // Clicks a toolbar button (by its tip) of the window.
     void Tool(const QString& windowTitle, const QString& button);
     // The grid of the window (the nth from the top left) and the screen rectangle of one cell.

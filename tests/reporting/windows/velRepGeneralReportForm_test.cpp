@@ -171,6 +171,27 @@ TEST_P(NotesReportTest, TheNotesListsPrintButtonPrintsTheNotesThroughTheReportWi
     EXPECT_TRUE(texts.contains("Deposit"));
 }
 
+// Each of the window's closing keys ends it while a control has the keyboard.
+TEST_P(NotesReportTest, EscapeAndF11EachCloseTheReportWindow)
+{
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* name;
+    } keys[] = {{Qt::Key_Escape, Qt::NoModifier, "Escape"}, {Qt::Key_F11, Qt::NoModifier, "F11"}};
+    for (const auto& key : keys) {
+        bool closed = false;
+        RunNotesReport([&](TmogGeneralReportForm& window) {
+            window.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+            window.cbxSelectReport->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(window.cbxSelectReport, key.key, key.modifiers);
+            closed = window.GetModalResult() == vui::ModalResult::Cancel || !window.isVisible();
+        });
+        EXPECT_TRUE(closed) << key.name << " left the report window open";
+    }
+}
+
 TEST_P(NotesReportTest, TheWindowsLetterheadsAreTheLetterheadRowsInAnyCaseAndPostAsLetterheads)
 {
     AddLayout("LETTERHEADS", "Blue Banner");
