@@ -1,14 +1,11 @@
 // A group made from the current group list on a real desktop by the keyboard alone: its client
 // picked, its name and days typed, saved, found again in the list, opened and closed.
-#include "tests/e2e/Road.h"
+#include "tests/e2e/GroupSteps.h"
 
 namespace e2e {
 namespace group_road {
 namespace {
 
-const QString kClientList = QStringLiteral("Customer List");
-const QString kNewClient = QStringLiteral("New Customer");
-const QString kClient = QStringLiteral("Customer #1001, Ames & Co");
 const QString kGroups = QStringLiteral("Groups");
 const QString kNewGroup = QStringLiteral("New Group");
 
@@ -20,7 +17,7 @@ struct Workstation {
     const char* expectedTotal;
 };
 
-class GroupEditorRoad : public Road, public ::testing::WithParamInterface<Workstation> {
+class GroupEditorRoad : public GroupSteps, public ::testing::WithParamInterface<Workstation> {
 protected:
     QString Locale() const override { return QString::fromLatin1(GetParam().locale); }
 };
@@ -28,20 +25,7 @@ protected:
 TEST_P(GroupEditorRoad, AGroupIsMadeSavedFoundAgainAndClosed)
 {
     const Workstation& at = GetParam();
-    OpenByKeys(QStringLiteral("Clients"), {kClientList});
-    desk().WaitForWindow(kClientList);
-    desk().Key(QStringLiteral("Insert"));
-    desk().WaitForWindow(kNewClient);
-    TypeInto(kNewClient, QStringLiteral("Company Name"), QStringLiteral("Ames & Co"));
-    TypeInto(kNewClient, QStringLiteral("Number"), QStringLiteral("1001"));
-    TypeInto(kNewClient, QStringLiteral("Primary Contact"), QStringLiteral("Dana Ames"));
-    desk().Key(QStringLiteral("ctrl+s"));
-    desk().WaitForWindow(kClient);
-    desk().Key(QStringLiteral("Escape"));
-    desk().WaitWindowGone(kClient);
-    desk().WaitForWindow(kClientList);
-    desk().Key(QStringLiteral("F11"));
-    desk().WaitWindowGone(kClientList);
+    AddClient();
 
     OpenByKeys(QStringLiteral("Groups"), {QStringLiteral("Current Group List")});
     desk().WaitForWindow(kGroups);

@@ -93,9 +93,9 @@ void Road::OpenByKeys(const QString& panelButton, const QStringList& menuItems)
     }
 }
 
-void Road::TabToField(const QString& windowTitle, const QString& label, int nth)
+void Road::TabTo(const QString& windowTitle, const std::function<bool(const Widget&)>& match, const QString& what)
 {
-    const QRect field = desk().Field(windowTitle, label, nth).Rect();
+    desk().WaitForWindow(windowTitle);
     // Where the keyboard is: the focused control, and in a grid its cell.
     const auto where = [&] {
         const auto focus = desk().Focused();
@@ -106,15 +106,31 @@ void Road::TabToField(const QString& windowTitle, const QString& label, int nth)
     };
     const auto there = [&] {
         const auto focus = desk().Focused();
-        return focus && focus->Rect().intersects(field);
+        return focus && match(*focus);
     };
     for (int step = 0; !there(); ++step) {
-        ASSERT_LT(step, 80) << "Tab never reached " << label.toStdString() << " in " << windowTitle.toStdString();
+        ASSERT_LT(step, 80) << "Tab never reached " << what.toStdString() << " in " << windowTitle.toStdString();
         const QJsonObject before = where();
         desk().Key(QStringLiteral("Tab"));
         desk().WaitUntil([&] { return where() != before; },
                          QStringLiteral("Tab to move the keyboard in \"%1\"").arg(windowTitle));
     }
+}
+
+void Road::TabToField(const QString& windowTitle, const QString& label, int nth)
+{
+    const QRect field = desk().Field(windowTitle, label, nth).Rect();
+    TabTo(
+        windowTitle, [&](const Widget& focus) { return focus.Rect().intersects(field); },
+        QStringLiteral("\"%1\"").arg(label));
+}
+
+void Road::Press(const QString& windowTitle, const QString& button)
+{
+    const Widget pressed = desk().WaitForWidget(
+        windowTitle, [&](const Widget& w) { return w.Text() == button && w.Enabled() && w.data.contains("mnemonic"); },
+        QStringLiteral("the enabled button \"%1\" with its Alt key").arg(button));
+    desk().Key(XKeys(pressed.data.value("mnemonic").toString()));
 }
 
 void Road::TypeInto(const QString& windowTitle, const QString& label, const QString& text, int nth)

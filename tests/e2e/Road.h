@@ -12,8 +12,12 @@ protected:
     // The same by the keyboard alone: the panel button's Alt key, then each menu item reached by
     // Down and taken by Right (a submenu) or Return (the last).
     void OpenByKeys(const QString& panelButton, const QStringList& menuItems = {});
+    // Tabs until the focus is in a control of the window that matches.
+    void TabTo(const QString& windowTitle, const std::function<bool(const Widget&)>& match, const QString& what);
     // Tabs until the focus is in the field of that label (the nth of the label) in the window.
     void TabToField(const QString& windowTitle, const QString& label, int nth = 0);
+    // Presses the button of that text in the window by its Alt key.
+    void Press(const QString& windowTitle, const QString& button);
     // Tabs to the field, selects what it holds and types text over it.
     void TypeInto(const QString& windowTitle, const QString& label, const QString& text, int nth = 0);
     // Clicks a toolbar button (by its tip) of the window.

@@ -1,0 +1,272 @@
+// A group with an order invoiced from "Invoice Groups", found in the invoice register and printed
+// again to PDF from "Re-Print Invoices Form", by the keyboard alone once the program is up.
+#include "tests/e2e/GroupSteps.h"
+
+#include "tests/support/PdfText.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QRegularExpression>
+
+namespace e2e::group_invoice {
+namespace {
+
+const QString kInvoiceGroups = QStringLiteral("Invoice Groups");
+const QString kRegister = QStringLiteral("Invoice Register");
+const QString kRePrint = QStringLiteral("Re-Print Invoices Form");
+const QString kReport = QStringLiteral("Report");
+
+struct Region {
+    const char* locale;
+    const char* today;
+    const char* tomorrow;
+    const char* shortDay; // today in an editor's title
+    const char* zero;     // no money, as the region writes it
+    const char* times[4]; // the client in at and out at, the room from and to
+};
+
+class InvoiceGroups : public GroupSteps, public ::testing::WithParamInterface<Region> {
+protected:
+    QString Locale() const override { return QString::fromLatin1(GetParam().locale); }
+    QString Shot(const QString& name)
+    {
+        return desk().Shot(QStringLiteral("invoice-groups-%1-%2").arg(Locale(), name));
+    }
+
+    static int Lines(const Widget& list) { return int(list.data.value("items").toArray().size()); }
+
+    // A tax definition in effect today, which orders need.
+    void AddTaxes()
+    {
+        const QString taxes = QStringLiteral("Tax & Gratuity Definitions");
+        const QString tax = QStringLiteral("Tax & Gratuity Definition");
+        OpenByKeys(QStringLiteral("Configuration"), {QStringLiteral("Sales Taxes & Gratuities")});
+        desk().WaitForWindow(taxes);
+        desk().Key(QStringLiteral("Insert"));
+        desk().WaitForWindow(tax);
+        TypeInto(tax, QStringLiteral("Effective Date"), QString::fromLatin1(GetParam().today));
+        TypeInto(tax, QStringLiteral("Site Wide Gratuity Rate"), QStringLiteral("15"));
+        TypeInto(tax, QStringLiteral("Standard"), QStringLiteral("5"));
+        desk().Key(QStringLiteral("Tab"));
+        desk().Key(QStringLiteral("ctrl+s"));
+        WaitForRows(QStringLiteral("TaxDefinitions"), 1);
+        const QString saved = Active().Title();
+        desk().Key(QStringLiteral("Escape"));
+        desk().WaitWindowGone(saved);
+        desk().WaitForWindow(taxes);
+        desk().Key(QStringLiteral("F11"));
+        desk().WaitWindowGone(taxes);
+    }
+
+    // The room the dinner books.
+    void AddRoom()
+    {
+        const QString rooms = QStringLiteral("Room List");
+        const QString room = QStringLiteral("New Room");
+        OpenByKeys(QStringLiteral("Configuration"), {QStringLiteral("Rooms and Facilities"), rooms});
+        desk().WaitForWindow(rooms);
+        desk().Key(QStringLiteral("Insert"));
+        desk().WaitForWindow(room);
+        TypeInto(room, QStringLiteral("Short Name"), QStringLiteral("Ballroom"));
+        TypeInto(room, QStringLiteral("Name"), QStringLiteral("Grand Ballroom"));
+        desk().Key(QStringLiteral("ctrl+s"));
+        WaitForRows(QStringLiteral("RoomList"), 1);
+        const QString saved = QStringLiteral("Room Ballroom - Grand Ballroom");
+        desk().WaitForWindow(saved);
+        desk().Key(QStringLiteral("Escape"));
+        desk().WaitWindowGone(saved);
+        desk().WaitForWindow(rooms);
+        desk().Key(QStringLiteral("F11"));
+        desk().WaitWindowGone(rooms);
+    }
+
+    // The group's dinner today, added from the group editor's contracts: client and group come with it.
+    void AddTheOrder(const QString& group)
+    {
+        desk().Key(QStringLiteral("alt+c"));
+        TabTo(
+            group, [](const Widget& w) { return w.Name() == QLatin1String("ContractList"); },
+            QStringLiteral("the current contracts"));
+        desk().Key(QStringLiteral("Insert"));
+        const QString order = QStringLiteral("New Contract");
+        desk().WaitForWindow(order);
+        EXPECT_EQ(desk().Field(order, QStringLiteral("Customer")).Text(), kClient);
+        TypeInto(order, QStringLiteral("Function Name"), QStringLiteral("Reunion dinner"));
+        TypeInto(order, QStringLiteral("Function Date"), QString::fromLatin1(GetParam().today));
+        TabToField(order, QStringLiteral("Room"));
+        desk().Type(QStringLiteral("Ball"));
+        TypeInto(order, QStringLiteral("Total"), QStringLiteral("20"));
+        // In the order the editor tabs through them.
+        const char* const labels[] = {"In At", "Out At", "Start", "End"};
+        for (int time = 0; time < 4; ++time)
+            TypeInto(order, QString::fromLatin1(labels[time]), QString::fromLatin1(GetParam().times[time]));
+        desk().Key(QStringLiteral("Tab"));
+        EXPECT_EQ(desk().Field(order, QStringLiteral("Room")).Text(), QStringLiteral("Ballroom"));
+        desk().Key(QStringLiteral("ctrl+s"));
+        WaitForRows(QStringLiteral("OrderHeaders"), 1,
+                    QStringLiteral("\"Group Number\" > 0 AND \"Expected Guest Total\" = 20"));
+        const QString editor = QStringLiteral("Order #1 %1, Ames & Co").arg(QString::fromLatin1(GetParam().shortDay));
+        desk().WaitForWindow(editor);
+        desk().Key(QStringLiteral("F11"));
+        desk().WaitWindowGone(editor);
+        desk().WaitForWindow(group);
+        desk().WaitUntil(
+            [&] { return NamedGrid(group, QStringLiteral("ContractList")).data.value("rows").toInt() >= 2; },
+            QStringLiteral("the order among the group's contracts"));
+        Shot(QStringLiteral("01-group-contracts"));
+        desk().Key(QStringLiteral("Escape"));
+        desk().WaitWindowGone(group);
+        desk().WaitForWindow(kGroupList);
+        desk().Key(QStringLiteral("F11"));
+        desk().WaitWindowGone(kGroupList);
+    }
+
+    // The check list's first line checked by the keyboard.
+    void CheckFirstLine(const QString& window)
+    {
+        desk().WaitForWidget(
+            window, [](const Widget& w) { return w.Class() == QLatin1String("moxCheckList") && Lines(w) > 0; },
+            QStringLiteral("a line in the list"));
+        TabTo(
+            window, [](const Widget& w) { return w.Class() == QLatin1String("moxCheckList"); },
+            QStringLiteral("the list"));
+        desk().Key(QStringLiteral("Home space"));
+    }
+
+    void WaitForReport()
+    {
+        desk().WaitForWindow(kReport);
+        desk().WaitUntil([&] { return Active().Title() == kReport && desk().Focused().has_value(); },
+                         QStringLiteral("the report window to have the keyboard"));
+    }
+
+    // Answers the modal box saying text (in part) by the key.
+    void Answer(const QString& text, const QString& key)
+    {
+        std::optional<Window> box;
+        desk().WaitUntil(
+            [&] {
+                for (const Window& w : desk().Windows())
+                    if (w.data.value("modal").toBool())
+                        for (const Widget& widget : desk().Widgets(w))
+                            if (widget.Text().contains(text)) {
+                                box = w;
+                                return true;
+                            }
+                return false;
+            },
+            QStringLiteral("a box saying \"%1\"").arg(text));
+        desk().Key(key);
+        desk().WaitWindowGone(box->Title());
+    }
+};
+
+TEST_P(InvoiceGroups, AGroupIsInvoicedSeenInTheRegisterAndPrintedAgain)
+{
+    AddTaxes();
+    AddRoom();
+    AddClient();
+    const QString group = AddGroup(QStringLiteral("Ames reunion"), QString::fromLatin1(GetParam().today),
+                                   QString::fromLatin1(GetParam().tomorrow));
+    AddTheOrder(group);
+    const Site site = SiteDatabase();
+
+    OpenByKeys(QStringLiteral("Accounting"), {kInvoiceGroups});
+    desk().WaitForWindow(kInvoiceGroups);
+    CheckFirstLine(kInvoiceGroups);
+    Shot(QStringLiteral("02-invoice-groups"));
+    Press(kInvoiceGroups, QStringLiteral("Issue Invoices"));
+    Answer(QStringLiteral("Invoice selected groups?"), QStringLiteral("Return"));
+    // The invoice opens in the report window once it is committed; Escape closes it unprinted.
+    WaitForReport();
+    WaitForRows(QStringLiteral("InvoiceRegister"), 1);
+    WaitForRows(QStringLiteral("GroupHeaders"), 0);
+    WaitForRows(QStringLiteral("OrderHeaders"), 0);
+    desk().Key(QStringLiteral("Escape"));
+    desk().WaitWindowGone(kReport);
+    desk().WaitUntil(
+        [&] {
+            return Lines(desk().WaitForWidget(
+                       kInvoiceGroups, [](const Widget& w) { return w.Class() == QLatin1String("moxCheckList"); },
+                       QStringLiteral("the list"))) == 0;
+        },
+        QStringLiteral("the invoiced group gone from the list"));
+    desk().Key(QStringLiteral("alt+F4"));
+    desk().WaitWindowGone(kInvoiceGroups);
+
+    const QString invoice = site.Value(QStringLiteral("SELECT \"Invoice Number\" FROM InvoiceRegister"));
+    OpenByKeys(QStringLiteral("Accounting"), {kRegister});
+    desk().WaitForWindow(kRegister);
+    desk().WaitUntil([&] { return Grid(kRegister).data.value("rows").toInt() >= 2; },
+                     QStringLiteral("the invoice in the register"));
+    Shot(QStringLiteral("03-register"));
+    desk().Key(QStringLiteral("alt+F4"));
+    desk().WaitWindowGone(kRegister);
+
+    OpenByKeys(QStringLiteral("Accounting"), {QStringLiteral("Re-Print Invoices")});
+    desk().WaitForWindow(kRePrint);
+    // The kind of invoice is a choice Tab reaches, taken by Space.
+    TabTo(
+        kRePrint, [](const Widget& w) { return w.Text() == QLatin1String("Group Invoices"); },
+        QStringLiteral("the group invoices choice"));
+    desk().Key(QStringLiteral("space"));
+    CheckFirstLine(kRePrint);
+    Press(kRePrint, QStringLiteral("Re-Print Invoices"));
+    WaitForReport();
+    // The group's layout picked in the list of layouts by its Alt key and Down.
+    desk().Key(QStringLiteral("alt+r"));
+    for (int step = 0; step < 6; ++step) {
+        if (desk().Field(kReport, QStringLiteral("Select Report")).Text() == QLatin1String("Invoice For A Group"))
+            break;
+        desk().Key(QStringLiteral("Down"));
+    }
+    desk().WaitUntil(
+        [&] {
+            return desk().Field(kReport, QStringLiteral("Select Report")).Text() ==
+                   QLatin1String("Invoice For A Group");
+        },
+        QStringLiteral("the group invoice layout chosen"));
+    Press(kReport, QStringLiteral("Print"));
+    const QString dialog = QStringLiteral("Print");
+    desk().WaitForWindow(dialog);
+    const QString pdf = QDir(desk().Home()).filePath(QStringLiteral("group-invoice.pdf"));
+    TypeInto(dialog, QStringLiteral("Output file"), pdf);
+    desk().Key(QStringLiteral("Return"));
+    desk().WaitWindowGone(dialog);
+    QString text;
+    desk().WaitUntil(
+        [&] {
+            text = vtest::PdfText(pdf);
+            return !text.isEmpty();
+        },
+        QStringLiteral("the invoice printed to %1").arg(pdf));
+    const QString zero = QString::fromUtf8(GetParam().zero);
+    for (const QString& printed :
+         {QStringLiteral("INVOICE"), QStringLiteral("Invoice No. ") + invoice, kClient, QStringLiteral("Group No. "),
+          QStringLiteral("Reunion dinner"), QStringLiteral("Invoice total"), QStringLiteral("Balance due")})
+        EXPECT_TRUE(text.contains(printed)) << printed.toStdString() << " is not on the invoice:\n"
+                                            << text.toStdString();
+    // The register's total is the one printed; no discount row prints for discounts not given.
+    const QString total = site.Value(QStringLiteral("SELECT \"Amount Total\" FROM InvoiceRegister"));
+    EXPECT_EQ(total.toDouble(), 0.0);
+    EXPECT_TRUE(
+        text.contains(QRegularExpression(QStringLiteral("Invoice total\\s+") + QRegularExpression::escape(zero))))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Discounts"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1Char('-') + zero)) << text.toStdString();
+    Shot(QStringLiteral("04-reprinted"));
+    desk().Key(QStringLiteral("Escape"));
+    desk().WaitWindowGone(kReport);
+    desk().Key(QStringLiteral("alt+F4"));
+    desk().WaitWindowGone(kRePrint);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Regions, InvoiceGroups,
+    ::testing::Values(
+        Region{"en_US.UTF-8", "3/1/2027", "3/2/2027", "3/1/27", "$0.00", {"6:00 PM", "9:00 PM", "5:00 PM", "9:30 PM"}},
+        Region{"de_DE.UTF-8", "01.03.2027", "02.03.2027", "01.03.27", "$0,00", {"18:00", "21:00", "17:00", "21:30"}}),
+    [](const ::testing::TestParamInfo<Region>& region) { return std::string(region.param.locale).substr(0, 5); });
+
+} // namespace
+} // namespace e2e::group_invoice
