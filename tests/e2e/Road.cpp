@@ -280,4 +280,21 @@ void Road::Page(const QString& windowTitle, const QString& tab)
     ADD_FAILURE() << "no page " << tab.toStdString() << " in " << windowTitle.toStdString();
 }
 
+void Road::TurnToPage(const QString& windowTitle, const QString& tab)
+{
+    const auto current = [&] {
+        const Widget bar = desk().WaitForWidget(
+            windowTitle, [](const Widget& w) { return w.Class() == QLatin1String("QTabBar"); },
+            QStringLiteral("the pages"));
+        const int index = bar.data.value("current").toInt();
+        return bar.data.value("tabs").toArray().at(index).toObject().value("text").toString();
+    };
+    for (int step = 0; current() != tab; ++step) {
+        ASSERT_LT(step, 12) << "F7 never reached the page " << tab.toStdString();
+        const QString before = current();
+        desk().Key(QStringLiteral("F7"));
+        desk().WaitUntil([&] { return current() != before; }, QStringLiteral("F7 to turn the page"));
+    }
+}
+
 } // namespace e2e

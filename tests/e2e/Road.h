@@ -30,6 +30,8 @@ protected:
     QRect NamedCell(const QString& windowTitle, const QString& name, int row, int col);
     // Clicks the tab of the window's page.
     void Page(const QString& windowTitle, const QString& tab);
+    // Turns the window's pages by F7 until the page of that tab shows.
+    void TurnToPage(const QString& windowTitle, const QString& tab);
     // Waits for a row count the program committed.
     void WaitForRows(const QString& table, int rows, const QString& where = QString());
     // The active window (not a popup), once there is one.
