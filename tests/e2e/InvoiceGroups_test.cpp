@@ -139,26 +139,6 @@ protected:
         desk().WaitUntil([&] { return Active().Title() == kReport && desk().Focused().has_value(); },
                          QStringLiteral("the report window to have the keyboard"));
     }
-
-    // Answers the modal box saying text (in part) by the key.
-    void Answer(const QString& text, const QString& key)
-    {
-        std::optional<Window> box;
-        desk().WaitUntil(
-            [&] {
-                for (const Window& w : desk().Windows())
-                    if (w.data.value("modal").toBool())
-                        for (const Widget& widget : desk().Widgets(w))
-                            if (widget.Text().contains(text)) {
-                                box = w;
-                                return true;
-                            }
-                return false;
-            },
-            QStringLiteral("a box saying \"%1\"").arg(text));
-        desk().Key(key);
-        desk().WaitWindowGone(box->Title());
-    }
 };
 
 TEST_P(InvoiceGroups, AGroupIsInvoicedSeenInTheRegisterAndPrintedAgain)

@@ -240,6 +240,20 @@ QRect Road::NamedCell(const QString& windowTitle, const QString& name, int row, 
 
 void Road::Reply(const QString& text, const QString& button)
 {
+    const Window box = MessageBox(text);
+    desk().Click(desk().Button(box.Title(), button));
+    desk().WaitWindowGone(box.Title());
+}
+
+void Road::Answer(const QString& text, const QString& key)
+{
+    const Window box = MessageBox(text);
+    desk().Key(key);
+    desk().WaitWindowGone(box.Title());
+}
+
+Window Road::MessageBox(const QString& text)
+{
     std::optional<Window> box;
     desk().WaitUntil(
         [&] {
@@ -253,8 +267,7 @@ void Road::Reply(const QString& text, const QString& button)
             return false;
         },
         QStringLiteral("a message box saying \"%1\"").arg(text));
-    desk().Click(desk().Button(box->Title(), button));
-    desk().WaitWindowGone(box->Title());
+    return *box;
 }
 
 Widget Road::NamedGrid(const QString& windowTitle, const QString& name)

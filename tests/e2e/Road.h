@@ -38,6 +38,12 @@ protected:
     Window Active();
     // Answers the message box that says text (in part) with the button.
     void Reply(const QString& text, const QString& button);
+    // The same by a key, such as Return for the default button.
+    void Answer(const QString& text, const QString& key);
+
+private:
+    // The modal box saying text (in part), once it is up.
+    Window MessageBox(const QString& text);
 };
 
 } // namespace e2e
