@@ -1,6 +1,6 @@
 // A group made from the current group list on a real desktop by the keyboard alone: its client
 // picked, its name and days typed, saved, found again in the list, opened and closed.
-#include "tests/e2e/GroupSteps.h"
+#include "tests/e2e/SiteSteps.h"
 
 namespace e2e {
 namespace group_road {
@@ -17,7 +17,7 @@ struct Workstation {
     const char* expectedTotal;
 };
 
-class GroupEditorRoad : public GroupSteps, public ::testing::WithParamInterface<Workstation> {
+class GroupEditorRoad : public SiteSteps, public ::testing::WithParamInterface<Workstation> {
 protected:
     QString Locale() const override { return QString::fromLatin1(GetParam().locale); }
 };

@@ -1,7 +1,7 @@
 // The group lists on a real desktop by the keyboard alone: a group with a guest-room need made from
 // the current list, found in the register and opened there in the read-only view with its need,
 // and the history list shown while no group has been invoiced.
-#include "tests/e2e/GroupSteps.h"
+#include "tests/e2e/SiteSteps.h"
 
 namespace e2e::group_lists {
 namespace {
@@ -17,7 +17,7 @@ struct Region {
     const char* rate; // 89.50 as typed and shown
 };
 
-class GroupLists : public GroupSteps, public ::testing::WithParamInterface<Region> {
+class GroupLists : public SiteSteps, public ::testing::WithParamInterface<Region> {
 protected:
     QString Locale() const override { return QString::fromLatin1(GetParam().locale); }
     QString Shot(const QString& name) { return desk().Shot(QStringLiteral("group-lists-%1-%2").arg(Locale(), name)); }

@@ -1,6 +1,6 @@
 // A group with an order invoiced from "Invoice Groups", found in the invoice register and printed
 // again to PDF from "Re-Print Invoices Form", by the keyboard alone once the program is up.
-#include "tests/e2e/GroupSteps.h"
+#include "tests/e2e/SiteSteps.h"
 
 #include "tests/support/PdfText.h"
 
@@ -25,7 +25,7 @@ struct Region {
     const char* times[4]; // the client in at and out at, the room from and to
 };
 
-class InvoiceGroups : public GroupSteps, public ::testing::WithParamInterface<Region> {
+class InvoiceGroups : public SiteSteps, public ::testing::WithParamInterface<Region> {
 protected:
     QString Locale() const override { return QString::fromLatin1(GetParam().locale); }
     QString Shot(const QString& name)
@@ -34,51 +34,6 @@ protected:
     }
 
     static int Lines(const Widget& list) { return int(list.data.value("items").toArray().size()); }
-
-    // A tax definition in effect today, which orders need.
-    void AddTaxes()
-    {
-        const QString taxes = QStringLiteral("Tax & Gratuity Definitions");
-        const QString tax = QStringLiteral("Tax & Gratuity Definition");
-        OpenByKeys(QStringLiteral("Configuration"), {QStringLiteral("Sales Taxes & Gratuities")});
-        desk().WaitForWindow(taxes);
-        desk().Key(QStringLiteral("Insert"));
-        desk().WaitForWindow(tax);
-        TypeInto(tax, QStringLiteral("Effective Date"), QString::fromLatin1(GetParam().today));
-        TypeInto(tax, QStringLiteral("Site Wide Gratuity Rate"), QStringLiteral("15"));
-        TypeInto(tax, QStringLiteral("Standard"), QStringLiteral("5"));
-        desk().Key(QStringLiteral("Tab"));
-        desk().Key(QStringLiteral("ctrl+s"));
-        WaitForRows(QStringLiteral("TaxDefinitions"), 1);
-        const QString saved = Active().Title();
-        desk().Key(QStringLiteral("Escape"));
-        desk().WaitWindowGone(saved);
-        desk().WaitForWindow(taxes);
-        desk().Key(QStringLiteral("F11"));
-        desk().WaitWindowGone(taxes);
-    }
-
-    // The room the dinner books.
-    void AddRoom()
-    {
-        const QString rooms = QStringLiteral("Room List");
-        const QString room = QStringLiteral("New Room");
-        OpenByKeys(QStringLiteral("Configuration"), {QStringLiteral("Rooms and Facilities"), rooms});
-        desk().WaitForWindow(rooms);
-        desk().Key(QStringLiteral("Insert"));
-        desk().WaitForWindow(room);
-        TypeInto(room, QStringLiteral("Short Name"), QStringLiteral("Ballroom"));
-        TypeInto(room, QStringLiteral("Name"), QStringLiteral("Grand Ballroom"));
-        desk().Key(QStringLiteral("ctrl+s"));
-        WaitForRows(QStringLiteral("RoomList"), 1);
-        const QString saved = QStringLiteral("Room Ballroom - Grand Ballroom");
-        desk().WaitForWindow(saved);
-        desk().Key(QStringLiteral("Escape"));
-        desk().WaitWindowGone(saved);
-        desk().WaitForWindow(rooms);
-        desk().Key(QStringLiteral("F11"));
-        desk().WaitWindowGone(rooms);
-    }
 
     // The group's dinner today, added from the group editor's contracts: client and group come with it.
     void AddTheOrder(const QString& group)
@@ -91,16 +46,7 @@ protected:
         const QString order = QStringLiteral("New Contract");
         desk().WaitForWindow(order);
         EXPECT_EQ(desk().Field(order, QStringLiteral("Customer")).Text(), kClient);
-        TypeInto(order, QStringLiteral("Function Name"), QStringLiteral("Reunion dinner"));
-        TypeInto(order, QStringLiteral("Function Date"), QString::fromLatin1(GetParam().today));
-        TabToField(order, QStringLiteral("Room"));
-        desk().Type(QStringLiteral("Ball"));
-        TypeInto(order, QStringLiteral("Total"), QStringLiteral("20"));
-        // In the order the editor tabs through them.
-        const char* const labels[] = {"In At", "Out At", "Start", "End"};
-        for (int time = 0; time < 4; ++time)
-            TypeInto(order, QString::fromLatin1(labels[time]), QString::fromLatin1(GetParam().times[time]));
-        desk().Key(QStringLiteral("Tab"));
+        TypeOrder(order, QStringLiteral("Reunion dinner"), QString::fromLatin1(GetParam().today), GetParam().times);
         EXPECT_EQ(desk().Field(order, QStringLiteral("Room")).Text(), QStringLiteral("Ballroom"));
         desk().Key(QStringLiteral("ctrl+s"));
         WaitForRows(QStringLiteral("OrderHeaders"), 1,
@@ -143,7 +89,7 @@ protected:
 
 TEST_P(InvoiceGroups, AGroupIsInvoicedSeenInTheRegisterAndPrintedAgain)
 {
-    AddTaxes();
+    AddTaxes(QString::fromLatin1(GetParam().today));
     AddRoom();
     AddClient();
     const QString group = AddGroup(QStringLiteral("Ames reunion"), QString::fromLatin1(GetParam().today),

@@ -1,7 +1,12 @@
 // The six production-requirement windows on a real desktop by the keyboard alone: each opened from
 // its panel entry, its period typed and shown in words, Print run on a site with nothing in the
-// period, which says so, and closed.
-#include "tests/e2e/Road.h"
+// period, which says so, and closed; and the weekly requirements of an order's line printed to PDF
+// and read back.
+#include "tests/e2e/SiteSteps.h"
+
+#include "tests/support/PdfText.h"
+
+#include <QDir>
 
 namespace e2e::requirements {
 namespace {
@@ -11,6 +16,10 @@ struct Region {
     const char* start; // 8 March 2027, as the region types it
     const char* end;   // 14 March 2027
     const char* startInWords;
+    const char* today;
+    const char* times[4];
+    const char* decimal;
+    const char* sales; // 40 canapes at 12.50, as the report writes it
 };
 
 // One window: where the panel has it, its title, whether it asks for the period's end, and what
@@ -25,7 +34,7 @@ struct Entry {
 
 const QString kNoItems = QStringLiteral("No items qualify for this period and these selections");
 
-class Requirements : public Road, public ::testing::WithParamInterface<Region> {
+class Requirements : public SiteSteps, public ::testing::WithParamInterface<Region> {
 protected:
     QString Locale() const override { return QString::fromLatin1(GetParam().locale); }
 };
@@ -109,9 +118,130 @@ TEST_P(Requirements, EachWindowTakesItsPeriodInWordsPrintsAndSaysWhenNothingQual
     }
 }
 
+TEST_P(Requirements, AnOrdersLineIsInTheWeeklyRequirementsPrintedToPdf)
+{
+    const Region& at = GetParam();
+    AddTaxes(QString::fromLatin1(at.today));
+    AddRoom();
+    AddClient();
+    const QString items = QStringLiteral("Catalog List");
+    const QString item = QStringLiteral("New Catalog Item");
+    OpenByKeys(QStringLiteral("Configuration"), {QStringLiteral("Catalog"), QStringLiteral("Catalog Item List")});
+    desk().WaitForWindow(items);
+    desk().Key(QStringLiteral("Insert"));
+    desk().WaitForWindow(item);
+    TypeInto(item, QStringLiteral("Short Name"), QStringLiteral("Canapes"));
+    TypeInto(item, QStringLiteral("Title"), QStringLiteral("Canapes, chef's choice"));
+    TypeInto(item, QStringLiteral("Unit Cost"),
+             QStringLiteral("4") + QString::fromLatin1(at.decimal) + QStringLiteral("5"));
+    desk().Key(QStringLiteral("Tab"));
+    desk().Key(QStringLiteral("ctrl+s"));
+    WaitForRows(QStringLiteral("Catalog"), 1, QStringLiteral("\"Catalog Short Name\" = 'Canapes'"));
+    const QString savedItem = QStringLiteral("Catalog Item Canapes");
+    desk().WaitForWindow(savedItem);
+    desk().Key(QStringLiteral("Escape"));
+    desk().WaitWindowGone(savedItem);
+    desk().WaitForWindow(items);
+    desk().Key(QStringLiteral("F11"));
+    desk().WaitWindowGone(items);
+
+    const QString contracts = QStringLiteral("Current Order (Contract) List");
+    const QString order = QStringLiteral("New Contract");
+    OpenByKeys(QStringLiteral("Contracts"), {contracts});
+    desk().WaitForWindow(contracts);
+    desk().Key(QStringLiteral("Insert"));
+    desk().WaitForWindow(order);
+    TabToField(order, QStringLiteral("Customer"));
+    desk().Type(kClient.left(4));
+    TypeOrder(order, QStringLiteral("Ames dinner"), QString::fromLatin1(at.today), at.times);
+    desk().Key(QStringLiteral("ctrl+s"));
+    WaitForRows(QStringLiteral("OrderHeaders"), 1, QStringLiteral("\"Customer Number\" = 1001"));
+    const QString editor = Active().Title();
+    // Forty canapes on the order's lines, by the line editor.
+    TurnToPage(editor, QStringLiteral("Details"));
+    TabTo(
+        editor, [](const Widget& w) { return w.Name() == QLatin1String("DetailList"); }, QStringLiteral("the lines"));
+    desk().Key(QStringLiteral("Insert"));
+    const QString line = QStringLiteral("Detail Form");
+    desk().WaitForWindow(line);
+    TypeInto(line, QStringLiteral("Item"), QStringLiteral("Canapes"));
+    desk().Key(QStringLiteral("Tab"));
+    TypeInto(line, QStringLiteral("Quantity"), QStringLiteral("40"));
+    TypeInto(line, QStringLiteral("Unit Price"),
+             QStringLiteral("12") + QString::fromLatin1(at.decimal) + QStringLiteral("50"));
+    desk().Key(QStringLiteral("Tab"));
+    desk().Key(QStringLiteral("ctrl+s"));
+    WaitForRows(QStringLiteral("DetailLines"), 1, QStringLiteral("\"Catalog Short Name\" = 'Canapes'"));
+    desk().Key(QStringLiteral("Escape"));
+    desk().WaitWindowGone(line);
+    desk().WaitForWindow(editor);
+    desk().Key(QStringLiteral("ctrl+s"));
+    desk().Key(QStringLiteral("F11"));
+    desk().WaitWindowGone(editor);
+    desk().WaitForWindow(contracts);
+    desk().Key(QStringLiteral("F11"));
+    desk().WaitWindowGone(contracts);
+
+    const QString weekly = QStringLiteral("Weekly Catalog Item Requirements - Current Orders");
+    OpenByKeys(QStringLiteral("Contracts"),
+               {QStringLiteral("Item Requirements"), QStringLiteral("Current Order Requirements"),
+                QStringLiteral("Weekly Requirements")});
+    desk().WaitForWindow(weekly);
+    TabTo(
+        weekly, [](const Widget& w) { return w.Name() == QLatin1String("WeekStart"); },
+        QStringLiteral("the week's start"));
+    desk().Key(QStringLiteral("End shift+Home"));
+    desk().Type(QString::fromLatin1(at.today));
+    desk().Key(QStringLiteral("Tab"));
+    desk().Key(QStringLiteral("F4"));
+    const QString report = QStringLiteral("Report");
+    desk().WaitForWindow(report);
+    Press(report, QStringLiteral("Print"));
+    const QString dialog = QStringLiteral("Print");
+    desk().WaitForWindow(dialog);
+    const QString pdf = QDir(desk().Home()).filePath(QStringLiteral("weekly.pdf"));
+    TypeInto(dialog, QStringLiteral("Output file"), pdf);
+    desk().Key(QStringLiteral("Return"));
+    desk().WaitWindowGone(dialog);
+    QString text;
+    desk().WaitUntil(
+        [&] {
+            text = vtest::PdfText(pdf);
+            return !text.isEmpty();
+        },
+        QStringLiteral("the requirements printed to %1").arg(pdf));
+    // The seven day columns are headed short enough to stand apart ("Mon 1", not "Mon Mar 1").
+    for (const QString& printed : {QStringLiteral("Canapes"), QStringLiteral("40"), QString::fromUtf8(at.sales),
+                                   QStringLiteral("Mon 1"), QStringLiteral("Sun 7")})
+        EXPECT_TRUE(text.contains(printed)) << printed.toStdString() << " is not in the report:\n"
+                                            << text.toStdString();
+    desk().Shot(QStringLiteral("requirements-%1-weekly-printed").arg(Locale()));
+    desk().Key(QStringLiteral("Escape"));
+    desk().WaitWindowGone(report);
+    // The run's rows went with the report.
+    EXPECT_EQ(SiteDatabase().Count(QStringLiteral("WeeklyItemRequirements")), 0);
+    desk().WaitForWindow(weekly);
+    desk().Key(QStringLiteral("F11"));
+    desk().WaitWindowGone(weekly);
+}
+
 INSTANTIATE_TEST_SUITE_P(Regions, Requirements,
-                         ::testing::Values(Region{"en_US.UTF-8", "3/8/2027", "3/14/2027", "March 8, 2027"},
-                                           Region{"de_DE.UTF-8", "08.03.2027", "14.03.2027", "8. März 2027"}),
+                         ::testing::Values(Region{"en_US.UTF-8",
+                                                  "3/8/2027",
+                                                  "3/14/2027",
+                                                  "March 8, 2027",
+                                                  "3/1/2027",
+                                                  {"6:00 PM", "9:00 PM", "5:00 PM", "9:30 PM"},
+                                                  ".",
+                                                  "$500.00"},
+                                           Region{"de_DE.UTF-8",
+                                                  "08.03.2027",
+                                                  "14.03.2027",
+                                                  "8. März 2027",
+                                                  "01.03.2027",
+                                                  {"18:00", "21:00", "17:00", "21:30"},
+                                                  ",",
+                                                  "$500,00"}),
                          [](const ::testing::TestParamInfo<Region>& region) {
                              return std::string(region.param.locale).substr(0, 5);
                          });

@@ -1,0 +1,116 @@
+#include "tests/e2e/SiteSteps.h"
+
+namespace e2e {
+
+const QString SiteSteps::kClient = QStringLiteral("Ames & Co");
+const QString SiteSteps::kGroupList = QStringLiteral("Groups");
+
+void SiteSteps::AddTaxes(const QString& effective)
+{
+    const QString taxes = QStringLiteral("Tax & Gratuity Definitions");
+    const QString tax = QStringLiteral("Tax & Gratuity Definition");
+    OpenByKeys(QStringLiteral("Configuration"), {QStringLiteral("Sales Taxes & Gratuities")});
+    desk().WaitForWindow(taxes);
+    desk().Key(QStringLiteral("Insert"));
+    desk().WaitForWindow(tax);
+    TypeInto(tax, QStringLiteral("Effective Date"), effective);
+    TypeInto(tax, QStringLiteral("Site Wide Gratuity Rate"), QStringLiteral("15"));
+    TypeInto(tax, QStringLiteral("Standard"), QStringLiteral("5"));
+    desk().Key(QStringLiteral("Tab"));
+    desk().Key(QStringLiteral("ctrl+s"));
+    WaitForRows(QStringLiteral("TaxDefinitions"), 1);
+    const QString saved = Active().Title();
+    desk().Key(QStringLiteral("Escape"));
+    desk().WaitWindowGone(saved);
+    desk().WaitForWindow(taxes);
+    desk().Key(QStringLiteral("F11"));
+    desk().WaitWindowGone(taxes);
+}
+
+void SiteSteps::AddRoom()
+{
+    const QString rooms = QStringLiteral("Room List");
+    const QString room = QStringLiteral("New Room");
+    OpenByKeys(QStringLiteral("Configuration"), {QStringLiteral("Rooms and Facilities"), rooms});
+    desk().WaitForWindow(rooms);
+    desk().Key(QStringLiteral("Insert"));
+    desk().WaitForWindow(room);
+    TypeInto(room, QStringLiteral("Short Name"), QStringLiteral("Ballroom"));
+    TypeInto(room, QStringLiteral("Name"), QStringLiteral("Grand Ballroom"));
+    desk().Key(QStringLiteral("ctrl+s"));
+    WaitForRows(QStringLiteral("RoomList"), 1);
+    const QString saved = QStringLiteral("Room Ballroom - Grand Ballroom");
+    desk().WaitForWindow(saved);
+    desk().Key(QStringLiteral("Escape"));
+    desk().WaitWindowGone(saved);
+    desk().WaitForWindow(rooms);
+    desk().Key(QStringLiteral("F11"));
+    desk().WaitWindowGone(rooms);
+}
+
+void SiteSteps::TypeOrder(const QString& order, const QString& name, const QString& day, const char* const (&times)[4])
+{
+    TypeInto(order, QStringLiteral("Function Name"), name);
+    TypeInto(order, QStringLiteral("Function Date"), day);
+    TabToField(order, QStringLiteral("Room"));
+    desk().Type(QStringLiteral("Ball"));
+    TypeInto(order, QStringLiteral("Total"), QStringLiteral("20"));
+    // In the order the editor tabs through them.
+    const char* const labels[] = {"In At", "Out At", "Start", "End"};
+    for (int time = 0; time < 4; ++time)
+        TypeInto(order, QString::fromLatin1(labels[time]), QString::fromLatin1(times[time]));
+    desk().Key(QStringLiteral("Tab"));
+}
+
+void SiteSteps::AddClient()
+{
+    const QString clients = QStringLiteral("Customer List");
+    const QString client = QStringLiteral("New Customer");
+    const QString saved = QStringLiteral("Customer #1001, Ames & Co");
+    OpenByKeys(QStringLiteral("Clients"), {clients});
+    desk().WaitForWindow(clients);
+    desk().Key(QStringLiteral("Insert"));
+    desk().WaitForWindow(client);
+    TypeInto(client, QStringLiteral("Company Name"), kClient);
+    TypeInto(client, QStringLiteral("Number"), QStringLiteral("1001"));
+    TypeInto(client, QStringLiteral("Primary Contact"), QStringLiteral("Dana Ames"));
+    desk().Key(QStringLiteral("ctrl+s"));
+    desk().WaitForWindow(saved);
+    desk().Key(QStringLiteral("Escape"));
+    desk().WaitWindowGone(saved);
+    desk().WaitForWindow(clients);
+    desk().Key(QStringLiteral("F11"));
+    desk().WaitWindowGone(clients);
+}
+
+QString SiteSteps::AddGroup(const QString& name, const QString& inOn, const QString& outOn)
+{
+    const QString group = QStringLiteral("New Group");
+    if (!desk().FindWindow(kGroupList))
+        OpenByKeys(QStringLiteral("Groups"), {QStringLiteral("Current Group List")});
+    desk().WaitForWindow(kGroupList);
+    desk().Key(QStringLiteral("Insert"));
+    desk().WaitForWindow(group);
+    // The client picked by typing its name in the selector, as a desktop list does.
+    TabToField(group, QStringLiteral("Client"));
+    desk().Type(kClient.left(4));
+    desk().WaitUntil(
+        [&] { return desk().Field(group, QStringLiteral("Contact")).Text() == QLatin1String("Dana Ames"); },
+        QStringLiteral("the client's contact on the group"));
+    TypeInto(group, QStringLiteral("Group Name"), name);
+    TypeInto(group, QStringLiteral("In On"), inOn);
+    TypeInto(group, QStringLiteral("Out On"), outOn);
+    desk().Key(QStringLiteral("Tab"));
+    desk().Key(QStringLiteral("ctrl+s"));
+    WaitForRows(QStringLiteral("GroupHeaders"), 1, QStringLiteral("\"Group Name\" = '%1'").arg(name));
+    std::optional<Window> saved;
+    desk().WaitUntil(
+        [&] {
+            saved = Active();
+            return saved->Title().startsWith(QStringLiteral("Group #"));
+        },
+        QStringLiteral("the saved group's editor"));
+    return saved->Title();
+}
+
+} // namespace e2e

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "tests/e2e/Road.h"
+
+namespace e2e {
+
+// The steps the roads share to fill a new site, by the keyboard alone.
+class SiteSteps : public Road {
+protected:
+    static const QString kClient;    // the client's company name
+    static const QString kGroupList; // the current group list's title
+    // A tax definition in effect from the day (as the region types it), which orders need.
+    void AddTaxes(const QString& effective);
+    // The room "Ballroom" (Grand Ballroom) made in the room list, which closes.
+    void AddRoom();
+    // Types a new order's function name, day, room "Ballroom", 20 guests and times (the client in at
+    // and out at, the room from and to) in the order editor.
+    void TypeOrder(const QString& order, const QString& name, const QString& day, const char* const (&times)[4]);
+    // The client "Ames & Co" (number 1001, contact Dana Ames) made in the client list, which closes.
+    void AddClient();
+    // A group of that client made from the current group list and saved, its editor left open:
+    // gives the editor's title.
+    QString AddGroup(const QString& name, const QString& inOn, const QString& outOn);
+};
+
+} // namespace e2e
