@@ -2,9 +2,6 @@
 // again to PDF from "Re-Print Invoices Form", by the keyboard alone once the program is up.
 #include "tests/e2e/SiteSteps.h"
 
-#include "tests/support/PdfText.h"
-
-#include <QDir>
 #include <QJsonArray>
 #include <QRegularExpression>
 
@@ -65,25 +62,6 @@ protected:
         desk().WaitForWindow(kGroupList);
         desk().Key(QStringLiteral("F11"));
         desk().WaitWindowGone(kGroupList);
-    }
-
-    // The check list's first line checked by the keyboard.
-    void CheckFirstLine(const QString& window)
-    {
-        desk().WaitForWidget(
-            window, [](const Widget& w) { return w.Class() == QLatin1String("moxCheckList") && Lines(w) > 0; },
-            QStringLiteral("a line in the list"));
-        TabTo(
-            window, [](const Widget& w) { return w.Class() == QLatin1String("moxCheckList"); },
-            QStringLiteral("the list"));
-        desk().Key(QStringLiteral("Home space"));
-    }
-
-    void WaitForReport()
-    {
-        desk().WaitForWindow(kReport);
-        desk().WaitUntil([&] { return Active().Title() == kReport && desk().Focused().has_value(); },
-                         QStringLiteral("the report window to have the keyboard"));
     }
 };
 
@@ -152,20 +130,7 @@ TEST_P(InvoiceGroups, AGroupIsInvoicedSeenInTheRegisterAndPrintedAgain)
                    QLatin1String("Invoice For A Group");
         },
         QStringLiteral("the group invoice layout chosen"));
-    Press(kReport, QStringLiteral("Print"));
-    const QString dialog = QStringLiteral("Print");
-    desk().WaitForWindow(dialog);
-    const QString pdf = QDir(desk().Home()).filePath(QStringLiteral("group-invoice.pdf"));
-    TypeInto(dialog, QStringLiteral("Output file"), pdf);
-    desk().Key(QStringLiteral("Return"));
-    desk().WaitWindowGone(dialog);
-    QString text;
-    desk().WaitUntil(
-        [&] {
-            text = vtest::PdfText(pdf);
-            return !text.isEmpty();
-        },
-        QStringLiteral("the invoice printed to %1").arg(pdf));
+    const QString text = PrintReportToPdf(QStringLiteral("group-invoice.pdf"));
     const QString zero = QString::fromUtf8(GetParam().zero);
     for (const QString& printed :
          {QStringLiteral("INVOICE"), QStringLiteral("Invoice No. ") + invoice, kClient, QStringLiteral("Group No. "),

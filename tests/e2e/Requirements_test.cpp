@@ -1,12 +1,8 @@
 // The six production-requirement windows on a real desktop by the keyboard alone: each opened from
 // its panel entry, its period typed and shown in words, Print run on a site with nothing in the
-// period, which says so, and closed; and the weekly requirements of an order's line printed to PDF
-// and read back.
+// period, which says so, and closed; and an order's line in the weekly requirements printed to PDF,
+// then, the order invoiced, in the historical requirements previewed and printed, read back.
 #include "tests/e2e/SiteSteps.h"
-
-#include "tests/support/PdfText.h"
-
-#include <QDir>
 
 namespace e2e::requirements {
 namespace {
@@ -118,7 +114,7 @@ TEST_P(Requirements, EachWindowTakesItsPeriodInWordsPrintsAndSaysWhenNothingQual
     }
 }
 
-TEST_P(Requirements, AnOrdersLineIsInTheWeeklyRequirementsPrintedToPdf)
+TEST_P(Requirements, AnOrdersLineIsInTheWeeklyAndThenTheHistoricalRequirementsPrintedToPdf)
 {
     const Region& at = GetParam();
     AddTaxes(QString::fromLatin1(at.today));
@@ -195,21 +191,8 @@ TEST_P(Requirements, AnOrdersLineIsInTheWeeklyRequirementsPrintedToPdf)
     desk().Key(QStringLiteral("Tab"));
     desk().Key(QStringLiteral("F4"));
     const QString report = QStringLiteral("Report");
-    desk().WaitForWindow(report);
-    Press(report, QStringLiteral("Print"));
-    const QString dialog = QStringLiteral("Print");
-    desk().WaitForWindow(dialog);
-    const QString pdf = QDir(desk().Home()).filePath(QStringLiteral("weekly.pdf"));
-    TypeInto(dialog, QStringLiteral("Output file"), pdf);
-    desk().Key(QStringLiteral("Return"));
-    desk().WaitWindowGone(dialog);
-    QString text;
-    desk().WaitUntil(
-        [&] {
-            text = vtest::PdfText(pdf);
-            return !text.isEmpty();
-        },
-        QStringLiteral("the requirements printed to %1").arg(pdf));
+    WaitForReport();
+    const QString text = PrintReportToPdf(QStringLiteral("weekly.pdf"));
     // The seven day columns are headed short enough to stand apart ("Mon 1", not "Mon Mar 1").
     for (const QString& printed : {QStringLiteral("Canapes"), QStringLiteral("40"), QString::fromUtf8(at.sales),
                                    QStringLiteral("Mon 1"), QStringLiteral("Sun 7")})
@@ -223,6 +206,56 @@ TEST_P(Requirements, AnOrdersLineIsInTheWeeklyRequirementsPrintedToPdf)
     desk().WaitForWindow(weekly);
     desk().Key(QStringLiteral("F11"));
     desk().WaitWindowGone(weekly);
+
+    // Once invoiced, the order is history: the historical requirements of its period have the
+    // line, in the preview and on paper.
+    const QString invoicing = QStringLiteral("Invoice Orders");
+    OpenByKeys(QStringLiteral("Accounting"), {invoicing});
+    desk().WaitForWindow(invoicing);
+    CheckFirstLine(invoicing);
+    Press(invoicing, QStringLiteral("Issue Invoices"));
+    Answer(QStringLiteral("Invoice selected orders (contracts)?"), QStringLiteral("Return"));
+    WaitForReport();
+    WaitForRows(QStringLiteral("OrderHeaders"), 0);
+    desk().Key(QStringLiteral("Escape"));
+    desk().WaitWindowGone(report);
+    desk().WaitForWindow(invoicing);
+    desk().Key(QStringLiteral("alt+F4"));
+    desk().WaitWindowGone(invoicing);
+
+    const QString historical = QStringLiteral("Any Period Catalog Item Requirements - Historical Orders");
+    OpenByKeys(QStringLiteral("Contracts"),
+               {QStringLiteral("Item Requirements"), QStringLiteral("Historical Order Requirements"),
+                QStringLiteral("Any Period Requirements")});
+    desk().WaitForWindow(historical);
+    TabTo(
+        historical, [](const Widget& w) { return w.Name() == QLatin1String("WeekStart"); },
+        QStringLiteral("the period's start"));
+    desk().Key(QStringLiteral("End shift+Home"));
+    desk().Type(QString::fromLatin1(at.today));
+    TabTo(
+        historical, [](const Widget& w) { return w.Name() == QLatin1String("PeriodEnd"); },
+        QStringLiteral("the period's end"));
+    desk().Key(QStringLiteral("End shift+Home"));
+    desk().Type(QString::fromLatin1(at.end));
+    desk().Key(QStringLiteral("Tab"));
+    desk().Key(QStringLiteral("F4"));
+    WaitForReport();
+    Press(report, QStringLiteral("Preview"));
+    desk().WaitUntil([&] { return Active().Title() != report; }, QStringLiteral("the preview open"));
+    desk().Shot(QStringLiteral("requirements-%1-historical-preview").arg(Locale()));
+    desk().Key(QStringLiteral("Escape"));
+    WaitForReport();
+    const QString history = PrintReportToPdf(QStringLiteral("historical.pdf"));
+    for (const QString& printed : {QStringLiteral("Period Item Requirements"), QStringLiteral("Canapes"),
+                                   QStringLiteral("40"), QString::fromUtf8(at.sales)})
+        EXPECT_TRUE(history.contains(printed)) << printed.toStdString() << " is not in the report:\n"
+                                               << history.toStdString();
+    desk().Key(QStringLiteral("Escape"));
+    desk().WaitWindowGone(report);
+    desk().WaitForWindow(historical);
+    desk().Key(QStringLiteral("F11"));
+    desk().WaitWindowGone(historical);
 }
 
 INSTANTIATE_TEST_SUITE_P(Regions, Requirements,

@@ -1,5 +1,10 @@
 #include "tests/e2e/SiteSteps.h"
 
+#include "tests/support/PdfText.h"
+
+#include <QDir>
+#include <QJsonArray>
+
 namespace e2e {
 
 const QString SiteSteps::kClient = QStringLiteral("Ames & Co");
@@ -111,6 +116,46 @@ QString SiteSteps::AddGroup(const QString& name, const QString& inOn, const QStr
         },
         QStringLiteral("the saved group's editor"));
     return saved->Title();
+}
+
+void SiteSteps::CheckFirstLine(const QString& window)
+{
+    desk().WaitForWidget(
+        window,
+        [](const Widget& w) {
+            return w.Class() == QLatin1String("moxCheckList") && !w.data.value("items").toArray().isEmpty();
+        },
+        QStringLiteral("a line in the list"));
+    TabTo(
+        window, [](const Widget& w) { return w.Class() == QLatin1String("moxCheckList"); }, QStringLiteral("the list"));
+    desk().Key(QStringLiteral("Home space"));
+}
+
+void SiteSteps::WaitForReport()
+{
+    const QString report = QStringLiteral("Report");
+    desk().WaitForWindow(report);
+    desk().WaitUntil([&] { return Active().Title() == report && desk().Focused().has_value(); },
+                     QStringLiteral("the report window to have the keyboard"));
+}
+
+QString SiteSteps::PrintReportToPdf(const QString& fileName)
+{
+    Press(QStringLiteral("Report"), QStringLiteral("Print"));
+    const QString dialog = QStringLiteral("Print");
+    desk().WaitForWindow(dialog);
+    const QString pdf = QDir(desk().Home()).filePath(fileName);
+    TypeInto(dialog, QStringLiteral("Output file"), pdf);
+    desk().Key(QStringLiteral("Return"));
+    desk().WaitWindowGone(dialog);
+    QString text;
+    desk().WaitUntil(
+        [&] {
+            text = vtest::PdfText(pdf);
+            return !text.isEmpty();
+        },
+        QStringLiteral("the report printed to %1").arg(pdf));
+    return text;
 }
 
 } // namespace e2e

@@ -21,6 +21,13 @@ protected:
     // A group of that client made from the current group list and saved, its editor left open:
     // gives the editor's title.
     QString AddGroup(const QString& name, const QString& inOn, const QString& outOn);
+    // The first line of the window's check list checked by Tab and Space.
+    void CheckFirstLine(const QString& window);
+    // The report window once it has the keyboard.
+    void WaitForReport();
+    // The report window's Print by its Alt key, to the file of that name in the home directory:
+    // gives the printed text.
+    QString PrintReportToPdf(const QString& fileName);
 };
 
 } // namespace e2e
