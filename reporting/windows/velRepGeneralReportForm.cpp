@@ -496,7 +496,9 @@ bool TmogGeneralReportForm::RunPrint(vrep::Device& device)
         if (m_secondPass && end.lastPage)
             ++Link->CopyNumber;
     };
-    theReport.PrinterSetup().documentName = cbxSelectReport->currentText() + QStringLiteral(": ") + Link->LimitsText;
+    // One line: the name titles the preview, the print job and the PDF; limits may come on two.
+    theReport.PrinterSetup().documentName =
+        cbxSelectReport->currentText() + QStringLiteral(": ") + Link->LimitsText.simplified();
     bool printed = true;
     try {
         theReport.Print(device);

@@ -243,6 +243,9 @@ TEST_P(Requirements, AnOrdersLineIsInTheWeeklyAndThenTheHistoricalRequirementsPr
     WaitForReport();
     Press(report, QStringLiteral("Preview"));
     desk().WaitUntil([&] { return Active().Title() != report; }, QStringLiteral("the preview open"));
+    // Titled by the report and its period on one line.
+    EXPECT_TRUE(Active().Title().contains(QStringLiteral("Period Item Requirements: Period ")));
+    EXPECT_FALSE(Active().Title().contains(QLatin1Char('\n'))) << Active().Title().toStdString();
     desk().Shot(QStringLiteral("requirements-%1-historical-preview").arg(Locale()));
     desk().Key(QStringLiteral("Escape"));
     WaitForReport();

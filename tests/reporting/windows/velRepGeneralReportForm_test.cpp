@@ -137,6 +137,23 @@ TEST_P(NotesReportTest, PreviewShowsTheChosenLayoutOnTheScreenDevice)
     EXPECT_EQ(m_prints, 0);
 }
 
+// A limit given on two lines, as the requirement windows give their period, names the printed
+// document on one: the name titles the preview, the print job and the PDF.
+TEST_P(NotesReportTest, TheDocumentNameHoldsTheLimitsOnOneLine)
+{
+    vui::Form caller;
+    caller.setObjectName("TViewNotesList");
+    velRSIOStickOnNotes report(&caller, false);
+    RunInWindow(caller, report, [](TmogGeneralReportForm& window) {
+        window.cbxSelectReport->setCurrentIndex(window.cbxSelectReport->findText("Notes List"));
+        window.SetLimitsText(QStringLiteral("Week Of May 6, 2024\n Through May 12, 2024"));
+        window.btnPrint->click();
+        EXPECT_EQ(window.lblReportLimits->text(), "Week Of May 6, 2024\n Through May 12, 2024");
+    });
+    ASSERT_EQ(m_prints, 1);
+    EXPECT_EQ(Printed().setup.documentName, "Notes List: Week Of May 6, 2024 Through May 12, 2024");
+}
+
 TEST_P(NotesReportTest, TheNoteEditorPrintsItsOneNote)
 {
     TPostItNoteEdit editor;
