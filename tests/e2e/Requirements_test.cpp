@@ -16,6 +16,7 @@ struct Region {
     const char* times[4];
     const char* decimal;
     const char* sales; // 40 canapes at 12.50, as the report writes it
+    const char* costs; // at 4.50
 };
 
 // One window: where the panel has it, its title, whether it asks for the period's end, and what
@@ -250,8 +251,10 @@ TEST_P(Requirements, AnOrdersLineIsInTheWeeklyAndThenTheHistoricalRequirementsPr
     desk().Key(QStringLiteral("Escape"));
     WaitForReport();
     const QString history = PrintReportToPdf(QStringLiteral("historical.pdf"));
-    for (const QString& printed : {QStringLiteral("Period Item Requirements"), QStringLiteral("Canapes"),
-                                   QStringLiteral("40"), QString::fromUtf8(at.sales)})
+    // The item's totals and the report's: sales, costs and the cost percentage.
+    for (const QString& printed :
+         {QStringLiteral("Period Item Requirements"), QStringLiteral("Canapes"), QStringLiteral("Item total"),
+          QStringLiteral("40"), QString::fromUtf8(at.sales), QString::fromUtf8(at.costs), QStringLiteral("36%")})
         EXPECT_TRUE(history.contains(printed)) << printed.toStdString() << " is not in the report:\n"
                                                << history.toStdString();
     desk().Key(QStringLiteral("Escape"));
@@ -269,7 +272,8 @@ INSTANTIATE_TEST_SUITE_P(Regions, Requirements,
                                                   "3/1/2027",
                                                   {"6:00 PM", "9:00 PM", "5:00 PM", "9:30 PM"},
                                                   ".",
-                                                  "$500.00"},
+                                                  "$500.00",
+                                                  "$180.00"},
                                            Region{"de_DE.UTF-8",
                                                   "08.03.2027",
                                                   "14.03.2027",
@@ -277,7 +281,8 @@ INSTANTIATE_TEST_SUITE_P(Regions, Requirements,
                                                   "01.03.2027",
                                                   {"18:00", "21:00", "17:00", "21:30"},
                                                   ",",
-                                                  "$500,00"}),
+                                                  "$500,00",
+                                                  "$180,00"}),
                          [](const ::testing::TestParamInfo<Region>& region) {
                              return std::string(region.param.locale).substr(0, 5);
                          });
