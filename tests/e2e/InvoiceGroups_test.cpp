@@ -1,8 +1,10 @@
-// A group with an order invoiced from "Invoice Groups", found in the invoice register and printed
-// again to PDF from "Re-Print Invoices Form", by the keyboard alone once the program is up.
+// A group with an order invoiced from "Invoice Groups", found in the invoice register, viewed from
+// the group history and printed again to PDF from "Re-Print Invoices Form", by the keyboard alone
+// once the program is up.
 #include "tests/e2e/SiteSteps.h"
 
 #include <QJsonArray>
+#include <QLocale>
 #include <QRegularExpression>
 
 namespace e2e::group_invoice {
@@ -18,7 +20,8 @@ struct Region {
     const char* today;
     const char* tomorrow;
     const char* shortDay; // today in an editor's title
-    const char* zero;     // no money, as the region writes it
+    const char* decimal;
+    const char* subtotal; // forty canapes at 12.50, as the region writes it
     const char* times[4]; // the client in at and out at, the room from and to
 };
 
@@ -50,6 +53,8 @@ protected:
                     QStringLiteral("\"Group Number\" > 0 AND \"Expected Guest Total\" = 20"));
         const QString editor = QStringLiteral("Order #1 %1, Ames & Co").arg(QString::fromLatin1(GetParam().shortDay));
         desk().WaitForWindow(editor);
+        OrderCanapes(editor, QString::fromLatin1(GetParam().decimal));
+        desk().Key(QStringLiteral("ctrl+s"));
         desk().Key(QStringLiteral("F11"));
         desk().WaitWindowGone(editor);
         desk().WaitForWindow(group);
@@ -70,6 +75,7 @@ TEST_P(InvoiceGroups, AGroupIsInvoicedSeenInTheRegisterAndPrintedAgain)
     AddTaxes(QString::fromLatin1(GetParam().today));
     AddRoom();
     AddClient();
+    AddCanapes(QString::fromLatin1(GetParam().decimal));
     const QString group = AddGroup(QStringLiteral("Ames reunion"), QString::fromLatin1(GetParam().today),
                                    QString::fromLatin1(GetParam().tomorrow));
     AddTheOrder(group);
@@ -107,6 +113,30 @@ TEST_P(InvoiceGroups, AGroupIsInvoicedSeenInTheRegisterAndPrintedAgain)
     desk().Key(QStringLiteral("alt+F4"));
     desk().WaitWindowGone(kRegister);
 
+    // The invoiced group is history now: the history list has it, and F8 opens its view, which
+    // changes nothing.
+    const QString history = QStringLiteral("Group History (Invoiced Groups)");
+    OpenByKeys(QStringLiteral("Groups"), {QStringLiteral("Historical Group List")});
+    desk().WaitForWindow(history);
+    desk().WaitUntil([&] { return Grid(history).data.value("rows").toInt() >= 2; },
+                     QStringLiteral("the group in the history"));
+    desk().Key(QStringLiteral("F8"));
+    std::optional<Window> view;
+    desk().WaitUntil(
+        [&] {
+            view = Active();
+            return view->Title().startsWith(QStringLiteral("Group #"));
+        },
+        QStringLiteral("the invoiced group's view"));
+    EXPECT_EQ(desk().Field(view->Title(), QStringLiteral("Group Name")).Text(), QStringLiteral("Ames reunion"));
+    EXPECT_TRUE(desk().Field(view->Title(), QStringLiteral("Group Name")).data.value("readOnly").toBool());
+    Shot(QStringLiteral("04-history-view"));
+    desk().Key(QStringLiteral("Escape"));
+    desk().WaitWindowGone(view->Title());
+    desk().WaitForWindow(history);
+    desk().Key(QStringLiteral("F11"));
+    desk().WaitWindowGone(history);
+
     OpenByKeys(QStringLiteral("Accounting"), {QStringLiteral("Re-Print Invoices")});
     desk().WaitForWindow(kRePrint);
     // The kind of invoice is a choice Tab reaches, taken by Space.
@@ -131,33 +161,51 @@ TEST_P(InvoiceGroups, AGroupIsInvoicedSeenInTheRegisterAndPrintedAgain)
         },
         QStringLiteral("the group invoice layout chosen"));
     const QString text = PrintReportToPdf(QStringLiteral("group-invoice.pdf"));
-    const QString zero = QString::fromUtf8(GetParam().zero);
     for (const QString& printed :
          {QStringLiteral("INVOICE"), QStringLiteral("Invoice No. ") + invoice, kClient, QStringLiteral("Group No. "),
-          QStringLiteral("Reunion dinner"), QStringLiteral("Invoice total"), QStringLiteral("Balance due")})
+          QStringLiteral("Reunion dinner"), QStringLiteral("Canapes"), QStringLiteral("Invoice total"),
+          QStringLiteral("Balance due")})
         EXPECT_TRUE(text.contains(printed)) << printed.toStdString() << " is not on the invoice:\n"
                                             << text.toStdString();
-    // The register's total is the one printed; no discount row prints for discounts not given.
-    const QString total = site.Value(QStringLiteral("SELECT \"Amount Total\" FROM InvoiceRegister"));
-    EXPECT_EQ(total.toDouble(), 0.0);
-    EXPECT_TRUE(
-        text.contains(QRegularExpression(QStringLiteral("Invoice total\\s+") + QRegularExpression::escape(zero))))
-        << text.toStdString();
+    // The register's totals are the ones printed; no discount row prints for discounts not given.
+    const auto money = [&](const QString& column) {
+        const qint64 amount = site.Value(QStringLiteral("SELECT \"%1\" FROM InvoiceRegister").arg(column)).toLongLong();
+        return QStringLiteral("$") +
+               QLocale(Locale().section(u'.', 0, 0)).toString(static_cast<double>(amount) / 10000.0, 'f', 2);
+    };
+    EXPECT_EQ(money(QStringLiteral("Amount Sub Total")), QString::fromUtf8(GetParam().subtotal));
+    for (const auto& [caption, column] : {std::pair{"Subtotal", "Amount Sub Total"}, {"Invoice total", "Amount Total"}})
+        EXPECT_TRUE(text.contains(QRegularExpression(QLatin1String(caption) + QStringLiteral("\\s+") +
+                                                     QRegularExpression::escape(money(QLatin1String(column))))))
+            << caption << " is not " << money(QLatin1String(column)).toStdString() << ":\n"
+            << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Discounts"))) << text.toStdString();
-    EXPECT_FALSE(text.contains(QLatin1Char('-') + zero)) << text.toStdString();
-    Shot(QStringLiteral("04-reprinted"));
+    EXPECT_FALSE(text.contains(QStringLiteral("Flat discount"))) << text.toStdString();
+    Shot(QStringLiteral("05-reprinted"));
     desk().Key(QStringLiteral("Escape"));
     desk().WaitWindowGone(kReport);
     desk().Key(QStringLiteral("alt+F4"));
     desk().WaitWindowGone(kRePrint);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Regions, InvoiceGroups,
-    ::testing::Values(
-        Region{"en_US.UTF-8", "3/1/2027", "3/2/2027", "3/1/27", "$0.00", {"6:00 PM", "9:00 PM", "5:00 PM", "9:30 PM"}},
-        Region{"de_DE.UTF-8", "01.03.2027", "02.03.2027", "01.03.27", "$0,00", {"18:00", "21:00", "17:00", "21:30"}}),
-    [](const ::testing::TestParamInfo<Region>& region) { return std::string(region.param.locale).substr(0, 5); });
+INSTANTIATE_TEST_SUITE_P(Regions, InvoiceGroups,
+                         ::testing::Values(Region{"en_US.UTF-8",
+                                                  "3/1/2027",
+                                                  "3/2/2027",
+                                                  "3/1/27",
+                                                  ".",
+                                                  "$500.00",
+                                                  {"6:00 PM", "9:00 PM", "5:00 PM", "9:30 PM"}},
+                                           Region{"de_DE.UTF-8",
+                                                  "01.03.2027",
+                                                  "02.03.2027",
+                                                  "01.03.27",
+                                                  ",",
+                                                  "$500,00",
+                                                  {"18:00", "21:00", "17:00", "21:30"}}),
+                         [](const ::testing::TestParamInfo<Region>& region) {
+                             return std::string(region.param.locale).substr(0, 5);
+                         });
 
 } // namespace
 } // namespace e2e::group_invoice

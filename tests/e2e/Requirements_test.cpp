@@ -121,26 +121,7 @@ TEST_P(Requirements, AnOrdersLineIsInTheWeeklyAndThenTheHistoricalRequirementsPr
     AddTaxes(QString::fromLatin1(at.today));
     AddRoom();
     AddClient();
-    const QString items = QStringLiteral("Catalog List");
-    const QString item = QStringLiteral("New Catalog Item");
-    OpenByKeys(QStringLiteral("Configuration"), {QStringLiteral("Catalog"), QStringLiteral("Catalog Item List")});
-    desk().WaitForWindow(items);
-    desk().Key(QStringLiteral("Insert"));
-    desk().WaitForWindow(item);
-    TypeInto(item, QStringLiteral("Short Name"), QStringLiteral("Canapes"));
-    TypeInto(item, QStringLiteral("Title"), QStringLiteral("Canapes, chef's choice"));
-    TypeInto(item, QStringLiteral("Unit Cost"),
-             QStringLiteral("4") + QString::fromLatin1(at.decimal) + QStringLiteral("5"));
-    desk().Key(QStringLiteral("Tab"));
-    desk().Key(QStringLiteral("ctrl+s"));
-    WaitForRows(QStringLiteral("Catalog"), 1, QStringLiteral("\"Catalog Short Name\" = 'Canapes'"));
-    const QString savedItem = QStringLiteral("Catalog Item Canapes");
-    desk().WaitForWindow(savedItem);
-    desk().Key(QStringLiteral("Escape"));
-    desk().WaitWindowGone(savedItem);
-    desk().WaitForWindow(items);
-    desk().Key(QStringLiteral("F11"));
-    desk().WaitWindowGone(items);
+    AddCanapes(QString::fromLatin1(at.decimal));
 
     const QString contracts = QStringLiteral("Current Order (Contract) List");
     const QString order = QStringLiteral("New Contract");
@@ -154,23 +135,7 @@ TEST_P(Requirements, AnOrdersLineIsInTheWeeklyAndThenTheHistoricalRequirementsPr
     desk().Key(QStringLiteral("ctrl+s"));
     WaitForRows(QStringLiteral("OrderHeaders"), 1, QStringLiteral("\"Customer Number\" = 1001"));
     const QString editor = Active().Title();
-    // Forty canapes on the order's lines, by the line editor.
-    TurnToPage(editor, QStringLiteral("Details"));
-    TabTo(
-        editor, [](const Widget& w) { return w.Name() == QLatin1String("DetailList"); }, QStringLiteral("the lines"));
-    desk().Key(QStringLiteral("Insert"));
-    const QString line = QStringLiteral("Detail Form");
-    desk().WaitForWindow(line);
-    TypeInto(line, QStringLiteral("Item"), QStringLiteral("Canapes"));
-    desk().Key(QStringLiteral("Tab"));
-    TypeInto(line, QStringLiteral("Quantity"), QStringLiteral("40"));
-    TypeInto(line, QStringLiteral("Unit Price"),
-             QStringLiteral("12") + QString::fromLatin1(at.decimal) + QStringLiteral("50"));
-    desk().Key(QStringLiteral("Tab"));
-    desk().Key(QStringLiteral("ctrl+s"));
-    WaitForRows(QStringLiteral("DetailLines"), 1, QStringLiteral("\"Catalog Short Name\" = 'Canapes'"));
-    desk().Key(QStringLiteral("Escape"));
-    desk().WaitWindowGone(line);
+    OrderCanapes(editor, QString::fromLatin1(at.decimal));
     desk().WaitForWindow(editor);
     desk().Key(QStringLiteral("ctrl+s"));
     desk().Key(QStringLiteral("F11"));

@@ -118,6 +118,49 @@ QString SiteSteps::AddGroup(const QString& name, const QString& inOn, const QStr
     return saved->Title();
 }
 
+void SiteSteps::AddCanapes(const QString& decimal)
+{
+    const QString items = QStringLiteral("Catalog List");
+    const QString item = QStringLiteral("New Catalog Item");
+    OpenByKeys(QStringLiteral("Configuration"), {QStringLiteral("Catalog"), QStringLiteral("Catalog Item List")});
+    desk().WaitForWindow(items);
+    desk().Key(QStringLiteral("Insert"));
+    desk().WaitForWindow(item);
+    TypeInto(item, QStringLiteral("Short Name"), QStringLiteral("Canapes"));
+    TypeInto(item, QStringLiteral("Title"), QStringLiteral("Canapes, chef's choice"));
+    TypeInto(item, QStringLiteral("Unit Cost"), QStringLiteral("4") + decimal + QStringLiteral("5"));
+    desk().Key(QStringLiteral("Tab"));
+    desk().Key(QStringLiteral("ctrl+s"));
+    WaitForRows(QStringLiteral("Catalog"), 1, QStringLiteral("\"Catalog Short Name\" = 'Canapes'"));
+    const QString savedItem = QStringLiteral("Catalog Item Canapes");
+    desk().WaitForWindow(savedItem);
+    desk().Key(QStringLiteral("Escape"));
+    desk().WaitWindowGone(savedItem);
+    desk().WaitForWindow(items);
+    desk().Key(QStringLiteral("F11"));
+    desk().WaitWindowGone(items);
+}
+
+void SiteSteps::OrderCanapes(const QString& editor, const QString& decimal)
+{
+    TurnToPage(editor, QStringLiteral("Details"));
+    TabTo(
+        editor, [](const Widget& w) { return w.Name() == QLatin1String("DetailList"); }, QStringLiteral("the lines"));
+    desk().Key(QStringLiteral("Insert"));
+    const QString line = QStringLiteral("Detail Form");
+    desk().WaitForWindow(line);
+    TypeInto(line, QStringLiteral("Item"), QStringLiteral("Canapes"));
+    desk().Key(QStringLiteral("Tab"));
+    TypeInto(line, QStringLiteral("Quantity"), QStringLiteral("40"));
+    TypeInto(line, QStringLiteral("Unit Price"), QStringLiteral("12") + decimal + QStringLiteral("50"));
+    desk().Key(QStringLiteral("Tab"));
+    desk().Key(QStringLiteral("ctrl+s"));
+    WaitForRows(QStringLiteral("DetailLines"), 1, QStringLiteral("\"Catalog Short Name\" = 'Canapes'"));
+    desk().Key(QStringLiteral("Escape"));
+    desk().WaitWindowGone(line);
+    desk().WaitForWindow(editor);
+}
+
 void SiteSteps::CheckFirstLine(const QString& window)
 {
     desk().WaitForWidget(

@@ -21,6 +21,12 @@ protected:
     // A group of that client made from the current group list and saved, its editor left open:
     // gives the editor's title.
     QString AddGroup(const QString& name, const QString& inOn, const QString& outOn);
+    // The catalog item "Canapes" (Canapes, chef's choice) at a unit cost of 4.50, made in the
+    // catalog list, which closes; decimal is the region's decimal separator.
+    void AddCanapes(const QString& decimal);
+    // Forty canapes at 12.50 on the lines of the order in the editor, by the line editor, which
+    // closes; the editor is left open.
+    void OrderCanapes(const QString& editor, const QString& decimal);
     // The first line of the window's check list checked by Tab and Space.
     void CheckFirstLine(const QString& window);
     // The report window once it has the keyboard.
