@@ -70,17 +70,11 @@ TEST_P(GroupLists, AGroupWithAGuestRoomNeedIsFoundInTheRegisterAndViewedReadOnly
                      QStringLiteral("the group in the register"));
     Shot(QStringLiteral("04-register"));
     desk().Key(QStringLiteral("F8"));
-    std::optional<Window> view;
-    desk().WaitUntil(
-        [&] {
-            view = Active();
-            return view->Title().startsWith(QStringLiteral("Group #"));
-        },
-        QStringLiteral("the group's view"));
-    EXPECT_EQ(desk().Field(view->Title(), QStringLiteral("Group Name")).Text(), QStringLiteral("Ames reunion"));
-    EXPECT_TRUE(desk().Field(view->Title(), QStringLiteral("Group Name")).data.value("readOnly").toBool());
+    const QString view = WaitForGroupWindow(QStringLiteral("the group's view"));
+    EXPECT_EQ(desk().Field(view, QStringLiteral("Group Name")).Text(), QStringLiteral("Ames reunion"));
+    EXPECT_TRUE(desk().Field(view, QStringLiteral("Group Name")).data.value("readOnly").toBool());
     // The need opens from the view's guest rooms by F8, read-only too.
-    ToGuestRooms(view->Title());
+    ToGuestRooms(view);
     desk().Key(QStringLiteral("F8"));
     desk().WaitForWindow(kNeed);
     EXPECT_EQ(desk().Field(kNeed, QStringLiteral("Count")).Text(), QStringLiteral("12"));
@@ -88,9 +82,9 @@ TEST_P(GroupLists, AGroupWithAGuestRoomNeedIsFoundInTheRegisterAndViewedReadOnly
     Shot(QStringLiteral("05-need-read-only"));
     desk().Key(QStringLiteral("Escape"));
     desk().WaitWindowGone(kNeed);
-    desk().WaitForWindow(view->Title());
+    desk().WaitForWindow(view);
     desk().Key(QStringLiteral("Escape"));
-    desk().WaitWindowGone(view->Title());
+    desk().WaitWindowGone(view);
     desk().WaitForWindow(kRegister);
     desk().Key(QStringLiteral("F11"));
     desk().WaitWindowGone(kRegister);

@@ -4,8 +4,6 @@
 #include "tests/e2e/SiteSteps.h"
 
 #include <QJsonArray>
-#include <QLocale>
-#include <QRegularExpression>
 
 namespace e2e::group_invoice {
 namespace {
@@ -121,18 +119,12 @@ TEST_P(InvoiceGroups, AGroupIsInvoicedSeenInTheRegisterAndPrintedAgain)
     desk().WaitUntil([&] { return Grid(history).data.value("rows").toInt() >= 2; },
                      QStringLiteral("the group in the history"));
     desk().Key(QStringLiteral("F8"));
-    std::optional<Window> view;
-    desk().WaitUntil(
-        [&] {
-            view = Active();
-            return view->Title().startsWith(QStringLiteral("Group #"));
-        },
-        QStringLiteral("the invoiced group's view"));
-    EXPECT_EQ(desk().Field(view->Title(), QStringLiteral("Group Name")).Text(), QStringLiteral("Ames reunion"));
-    EXPECT_TRUE(desk().Field(view->Title(), QStringLiteral("Group Name")).data.value("readOnly").toBool());
+    const QString view = WaitForGroupWindow(QStringLiteral("the invoiced group's view"));
+    EXPECT_EQ(desk().Field(view, QStringLiteral("Group Name")).Text(), QStringLiteral("Ames reunion"));
+    EXPECT_TRUE(desk().Field(view, QStringLiteral("Group Name")).data.value("readOnly").toBool());
     Shot(QStringLiteral("04-history-view"));
     desk().Key(QStringLiteral("Escape"));
-    desk().WaitWindowGone(view->Title());
+    desk().WaitWindowGone(view);
     desk().WaitForWindow(history);
     desk().Key(QStringLiteral("F11"));
     desk().WaitWindowGone(history);
@@ -167,20 +159,7 @@ TEST_P(InvoiceGroups, AGroupIsInvoicedSeenInTheRegisterAndPrintedAgain)
           QStringLiteral("Balance due")})
         EXPECT_TRUE(text.contains(printed)) << printed.toStdString() << " is not on the invoice:\n"
                                             << text.toStdString();
-    // The register's totals are the ones printed; no discount row prints for discounts not given.
-    const auto money = [&](const QString& column) {
-        const qint64 amount = site.Value(QStringLiteral("SELECT \"%1\" FROM InvoiceRegister").arg(column)).toLongLong();
-        return QStringLiteral("$") +
-               QLocale(Locale().section(u'.', 0, 0)).toString(static_cast<double>(amount) / 10000.0, 'f', 2);
-    };
-    EXPECT_EQ(money(QStringLiteral("Amount Sub Total")), QString::fromUtf8(GetParam().subtotal));
-    for (const auto& [caption, column] : {std::pair{"Subtotal", "Amount Sub Total"}, {"Invoice total", "Amount Total"}})
-        EXPECT_TRUE(text.contains(QRegularExpression(QLatin1String(caption) + QStringLiteral("\\s+") +
-                                                     QRegularExpression::escape(money(QLatin1String(column))))))
-            << caption << " is not " << money(QLatin1String(column)).toStdString() << ":\n"
-            << text.toStdString();
-    EXPECT_FALSE(text.contains(QStringLiteral("Discounts"))) << text.toStdString();
-    EXPECT_FALSE(text.contains(QStringLiteral("Flat discount"))) << text.toStdString();
+    ExpectInvoiceTotals(text, QString::fromUtf8(GetParam().subtotal));
     Shot(QStringLiteral("05-reprinted"));
     desk().Key(QStringLiteral("Escape"));
     desk().WaitWindowGone(kReport);

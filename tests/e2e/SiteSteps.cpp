@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QJsonArray>
+#include <QLocale>
+#include <QRegularExpression>
 
 namespace e2e {
 
@@ -108,14 +110,19 @@ QString SiteSteps::AddGroup(const QString& name, const QString& inOn, const QStr
     desk().Key(QStringLiteral("Tab"));
     desk().Key(QStringLiteral("ctrl+s"));
     WaitForRows(QStringLiteral("GroupHeaders"), 1, QStringLiteral("\"Group Name\" = '%1'").arg(name));
-    std::optional<Window> saved;
+    return WaitForGroupWindow(QStringLiteral("the saved group's editor"));
+}
+
+QString SiteSteps::WaitForGroupWindow(const QString& what)
+{
+    QString title;
     desk().WaitUntil(
         [&] {
-            saved = Active();
-            return saved->Title().startsWith(QStringLiteral("Group #"));
+            title = Active().Title();
+            return title.startsWith(QStringLiteral("Group #"));
         },
-        QStringLiteral("the saved group's editor"));
-    return saved->Title();
+        what);
+    return title;
 }
 
 void SiteSteps::AddCanapes(const QString& decimal)
@@ -199,6 +206,25 @@ QString SiteSteps::PrintReportToPdf(const QString& fileName)
         },
         QStringLiteral("the report printed to %1").arg(pdf));
     return text;
+}
+
+void SiteSteps::ExpectInvoiceTotals(const QString& printed, const QString& subtotal)
+{
+    const Site site = SiteDatabase();
+    const auto money = [&](const char* column) {
+        const qint64 amount =
+            site.Value(QStringLiteral("SELECT \"%1\" FROM InvoiceRegister").arg(QLatin1String(column))).toLongLong();
+        return QStringLiteral("$") +
+               QLocale(Locale().section(u'.', 0, 0)).toString(static_cast<double>(amount) / 10000.0, 'f', 2);
+    };
+    EXPECT_EQ(money("Amount Sub Total"), subtotal);
+    for (const auto& [caption, column] : {std::pair{"Subtotal", "Amount Sub Total"}, {"Invoice total", "Amount Total"}})
+        EXPECT_TRUE(printed.contains(QRegularExpression(QLatin1String(caption) + QStringLiteral("\\s+") +
+                                                        QRegularExpression::escape(money(column)))))
+            << caption << " is not " << money(column).toStdString() << ":\n"
+            << printed.toStdString();
+    for (const char* discount : {"Discounts", "Flat discount"})
+        EXPECT_FALSE(printed.contains(QLatin1String(discount))) << printed.toStdString();
 }
 
 } // namespace e2e

@@ -21,6 +21,8 @@ protected:
     // A group of that client made from the current group list and saved, its editor left open:
     // gives the editor's title.
     QString AddGroup(const QString& name, const QString& inOn, const QString& outOn);
+    // The group's editor or view once it is the active window: gives its title.
+    QString WaitForGroupWindow(const QString& what);
     // The catalog item "Canapes" (Canapes, chef's choice) at a unit cost of 4.50, made in the
     // catalog list, which closes; decimal is the region's decimal separator.
     void AddCanapes(const QString& decimal);
@@ -34,6 +36,9 @@ protected:
     // The report window's Print by its Alt key, to the file of that name in the home directory:
     // gives the printed text.
     QString PrintReportToPdf(const QString& fileName);
+    // The one invoice of the register printed with its subtotal (as the region writes it) and total
+    // as the register has them, and no discount rows for discounts not given.
+    void ExpectInvoiceTotals(const QString& printed, const QString& subtotal);
 };
 
 } // namespace e2e
