@@ -159,9 +159,11 @@ TEST_P(Requirements, AnOrdersLineIsInTheWeeklyAndThenTheHistoricalRequirementsPr
     const QString report = QStringLiteral("Report");
     WaitForReport();
     const QString text = PrintReportToPdf(QStringLiteral("weekly.pdf"));
-    // The seven day columns are headed short enough to stand apart ("Mon 1", not "Mon Mar 1").
-    for (const QString& printed : {QStringLiteral("Canapes"), QStringLiteral("40"), QString::fromUtf8(at.sales),
-                                   QStringLiteral("Mon 1"), QStringLiteral("Sun 7")})
+    // The seven day columns are headed short enough to stand apart ("Mon 1", not "Mon Mar 1"); the
+    // page prints across, so the costs and the cost percentage at its right are on it.
+    for (const QString& printed :
+         {QStringLiteral("Canapes"), QStringLiteral("40"), QString::fromUtf8(at.sales), QStringLiteral("Mon 1"),
+          QStringLiteral("Sun 7"), QString::fromUtf8(at.costs), QStringLiteral("36%")})
         EXPECT_TRUE(text.contains(printed)) << printed.toStdString() << " is not in the report:\n"
                                             << text.toStdString();
     desk().Shot(QStringLiteral("requirements-%1-weekly-printed").arg(Locale()));
