@@ -51,7 +51,7 @@ protected:
                     QStringLiteral("\"Group Number\" > 0 AND \"Expected Guest Total\" = 20"));
         const QString editor = QStringLiteral("Order #1 %1, Ames & Co").arg(QString::fromLatin1(GetParam().shortDay));
         desk().WaitForWindow(editor);
-        OrderCanapes(editor, QString::fromLatin1(GetParam().decimal));
+        OrderForty(editor, QStringLiteral("Canapes"), QString::fromLatin1(GetParam().decimal));
         desk().Key(QStringLiteral("ctrl+s"));
         desk().Key(QStringLiteral("F11"));
         desk().WaitWindowGone(editor);

@@ -35,25 +35,8 @@ protected:
         AddRoom();
         AddClient();
         AddCanapes(QString::fromLatin1(GetParam().decimal));
-        const QString contracts = QStringLiteral("Current Order (Contract) List");
-        const QString order = QStringLiteral("New Contract");
-        OpenByKeys(QStringLiteral("Contracts"), {contracts});
-        desk().WaitForWindow(contracts);
-        desk().Key(QStringLiteral("Insert"));
-        desk().WaitForWindow(order);
-        TabToField(order, QStringLiteral("Customer"));
-        desk().Type(kClient.left(4));
-        TypeOrder(order, QStringLiteral("Ames dinner"), QString::fromLatin1(GetParam().today), GetParam().times);
-        desk().Key(QStringLiteral("ctrl+s"));
-        WaitForRows(QStringLiteral("OrderHeaders"), 1, QStringLiteral("\"Expected Guest Total\" = 20"));
-        const QString editor = Active().Title();
-        OrderCanapes(editor, QString::fromLatin1(GetParam().decimal));
-        desk().Key(QStringLiteral("ctrl+s"));
-        desk().Key(QStringLiteral("F11"));
-        desk().WaitWindowGone(editor);
-        desk().WaitForWindow(contracts);
-        desk().Key(QStringLiteral("F11"));
-        desk().WaitWindowGone(contracts);
+        AddDinner(QString::fromLatin1(GetParam().today), GetParam().times, QStringLiteral("Canapes"),
+                  QString::fromLatin1(GetParam().decimal));
     }
 
     static int Lines(const Widget& list) { return int(list.data.value("items").toArray().size()); }

@@ -122,27 +122,7 @@ TEST_P(Requirements, AnOrdersLineIsInTheWeeklyAndThenTheHistoricalRequirementsPr
     AddRoom();
     AddClient();
     AddCanapes(QString::fromLatin1(at.decimal));
-
-    const QString contracts = QStringLiteral("Current Order (Contract) List");
-    const QString order = QStringLiteral("New Contract");
-    OpenByKeys(QStringLiteral("Contracts"), {contracts});
-    desk().WaitForWindow(contracts);
-    desk().Key(QStringLiteral("Insert"));
-    desk().WaitForWindow(order);
-    TabToField(order, QStringLiteral("Customer"));
-    desk().Type(kClient.left(4));
-    TypeOrder(order, QStringLiteral("Ames dinner"), QString::fromLatin1(at.today), at.times);
-    desk().Key(QStringLiteral("ctrl+s"));
-    WaitForRows(QStringLiteral("OrderHeaders"), 1, QStringLiteral("\"Customer Number\" = 1001"));
-    const QString editor = Active().Title();
-    OrderCanapes(editor, QString::fromLatin1(at.decimal));
-    desk().WaitForWindow(editor);
-    desk().Key(QStringLiteral("ctrl+s"));
-    desk().Key(QStringLiteral("F11"));
-    desk().WaitWindowGone(editor);
-    desk().WaitForWindow(contracts);
-    desk().Key(QStringLiteral("F11"));
-    desk().WaitWindowGone(contracts);
+    AddDinner(QString::fromLatin1(at.today), at.times, QStringLiteral("Canapes"), QString::fromLatin1(at.decimal));
 
     const QString weekly = QStringLiteral("Weekly Catalog Item Requirements - Current Orders");
     OpenByKeys(QStringLiteral("Contracts"),

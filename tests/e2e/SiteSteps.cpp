@@ -125,6 +125,30 @@ QString SiteSteps::WaitForGroupWindow(const QString& what)
     return title;
 }
 
+void SiteSteps::AddDinner(const QString& day, const char* const (&times)[4], const QString& item,
+                          const QString& decimal)
+{
+    const QString contracts = QStringLiteral("Current Order (Contract) List");
+    const QString order = QStringLiteral("New Contract");
+    OpenByKeys(QStringLiteral("Contracts"), {contracts});
+    desk().WaitForWindow(contracts);
+    desk().Key(QStringLiteral("Insert"));
+    desk().WaitForWindow(order);
+    TabToField(order, QStringLiteral("Customer"));
+    desk().Type(kClient.left(4));
+    TypeOrder(order, QStringLiteral("Ames dinner"), day, times);
+    desk().Key(QStringLiteral("ctrl+s"));
+    WaitForRows(QStringLiteral("OrderHeaders"), 1, QStringLiteral("\"Expected Guest Total\" = 20"));
+    const QString editor = Active().Title();
+    OrderForty(editor, item, decimal);
+    desk().Key(QStringLiteral("ctrl+s"));
+    desk().Key(QStringLiteral("F11"));
+    desk().WaitWindowGone(editor);
+    desk().WaitForWindow(contracts);
+    desk().Key(QStringLiteral("F11"));
+    desk().WaitWindowGone(contracts);
+}
+
 void SiteSteps::AddCanapes(const QString& decimal)
 {
     const QString items = QStringLiteral("Catalog List");
@@ -148,7 +172,7 @@ void SiteSteps::AddCanapes(const QString& decimal)
     desk().WaitWindowGone(items);
 }
 
-void SiteSteps::OrderCanapes(const QString& editor, const QString& decimal)
+void SiteSteps::OrderForty(const QString& editor, const QString& item, const QString& decimal)
 {
     TurnToPage(editor, QStringLiteral("Details"));
     TabTo(
@@ -156,13 +180,13 @@ void SiteSteps::OrderCanapes(const QString& editor, const QString& decimal)
     desk().Key(QStringLiteral("Insert"));
     const QString line = QStringLiteral("Detail Form");
     desk().WaitForWindow(line);
-    TypeInto(line, QStringLiteral("Item"), QStringLiteral("Canapes"));
+    TypeInto(line, QStringLiteral("Item"), item);
     desk().Key(QStringLiteral("Tab"));
     TypeInto(line, QStringLiteral("Quantity"), QStringLiteral("40"));
     TypeInto(line, QStringLiteral("Unit Price"), QStringLiteral("12") + decimal + QStringLiteral("50"));
     desk().Key(QStringLiteral("Tab"));
     desk().Key(QStringLiteral("ctrl+s"));
-    WaitForRows(QStringLiteral("DetailLines"), 1, QStringLiteral("\"Catalog Short Name\" = 'Canapes'"));
+    WaitForRows(QStringLiteral("DetailLines"), 1, QStringLiteral("\"Catalog Short Name\" = '%1'").arg(item));
     desk().Key(QStringLiteral("Escape"));
     desk().WaitWindowGone(line);
     desk().WaitForWindow(editor);

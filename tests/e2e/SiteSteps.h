@@ -16,6 +16,9 @@ protected:
     // Types a new order's function name, day, room "Ballroom", 20 guests and times (the client in at
     // and out at, the room from and to) in the order editor.
     void TypeOrder(const QString& order, const QString& name, const QString& day, const char* const (&times)[4]);
+    // The client's order "Ames dinner" on the day for 20 guests in the room, made from the current
+    // order list with forty of the catalog item at 12.50, saved, and both windows closed.
+    void AddDinner(const QString& day, const char* const (&times)[4], const QString& item, const QString& decimal);
     // The client "Ames & Co" (number 1001, contact Dana Ames) made in the client list, which closes.
     void AddClient();
     // A group of that client made from the current group list and saved, its editor left open:
@@ -26,9 +29,9 @@ protected:
     // The catalog item "Canapes" (Canapes, chef's choice) at a unit cost of 4.50, made in the
     // catalog list, which closes; decimal is the region's decimal separator.
     void AddCanapes(const QString& decimal);
-    // Forty canapes at 12.50 on the lines of the order in the editor, by the line editor, which
-    // closes; the editor is left open.
-    void OrderCanapes(const QString& editor, const QString& decimal);
+    // Forty of the catalog item at 12.50 on the lines of the order in the editor, by the line
+    // editor, which closes; the editor is left open.
+    void OrderForty(const QString& editor, const QString& item, const QString& decimal);
     // The first line of the window's check list checked by Tab and Space.
     void CheckFirstLine(const QString& window);
     // The report window once it has the keyboard.
