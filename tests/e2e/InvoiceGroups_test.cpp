@@ -3,13 +3,10 @@
 // once the program is up.
 #include "tests/e2e/SiteSteps.h"
 
-#include <QJsonArray>
-
 namespace e2e::group_invoice {
 namespace {
 
 const QString kInvoiceGroups = QStringLiteral("Invoice Groups");
-const QString kRegister = QStringLiteral("Invoice Register");
 const QString kRePrint = QStringLiteral("Re-Print Invoices Form");
 const QString kReport = QStringLiteral("Report");
 
@@ -30,8 +27,6 @@ protected:
     {
         return desk().Shot(QStringLiteral("invoice-groups-%1-%2").arg(Locale(), name));
     }
-
-    static int Lines(const Widget& list) { return int(list.data.value("items").toArray().size()); }
 
     // The group's dinner today, added from the group editor's contracts: client and group come with it.
     void AddTheOrder(const QString& group)
@@ -79,37 +74,12 @@ TEST_P(InvoiceGroups, AGroupIsInvoicedSeenInTheRegisterAndPrintedAgain)
     AddTheOrder(group);
     const Site site = SiteDatabase();
 
-    OpenByKeys(QStringLiteral("Accounting"), {kInvoiceGroups});
-    desk().WaitForWindow(kInvoiceGroups);
-    CheckFirstLine(kInvoiceGroups);
-    Shot(QStringLiteral("02-invoice-groups"));
-    Press(kInvoiceGroups, QStringLiteral("Issue Invoices"));
-    Answer(QStringLiteral("Invoice selected groups?"), QStringLiteral("Return"));
-    // The invoice opens in the report window once it is committed; Escape closes it unprinted.
-    WaitForReport();
-    WaitForRows(QStringLiteral("InvoiceRegister"), 1);
+    // The report window closes unprinted by Escape.
+    IssueInvoices(kInvoiceGroups, QStringLiteral("Invoice selected groups?"), QStringLiteral("Escape"));
     WaitForRows(QStringLiteral("GroupHeaders"), 0);
     WaitForRows(QStringLiteral("OrderHeaders"), 0);
-    desk().Key(QStringLiteral("Escape"));
-    desk().WaitWindowGone(kReport);
-    desk().WaitUntil(
-        [&] {
-            return Lines(desk().WaitForWidget(
-                       kInvoiceGroups, [](const Widget& w) { return w.Class() == QLatin1String("moxCheckList"); },
-                       QStringLiteral("the list"))) == 0;
-        },
-        QStringLiteral("the invoiced group gone from the list"));
-    desk().Key(QStringLiteral("alt+F4"));
-    desk().WaitWindowGone(kInvoiceGroups);
-
     const QString invoice = site.Value(QStringLiteral("SELECT \"Invoice Number\" FROM InvoiceRegister"));
-    OpenByKeys(QStringLiteral("Accounting"), {kRegister});
-    desk().WaitForWindow(kRegister);
-    desk().WaitUntil([&] { return Grid(kRegister).data.value("rows").toInt() >= 2; },
-                     QStringLiteral("the invoice in the register"));
-    Shot(QStringLiteral("03-register"));
-    desk().Key(QStringLiteral("alt+F4"));
-    desk().WaitWindowGone(kRegister);
+    SeeInRegister();
 
     // The invoiced group is history now: the history list has it, and F8 opens its view, which
     // changes nothing.

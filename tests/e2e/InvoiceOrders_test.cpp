@@ -2,13 +2,10 @@
 // "Re-Print Invoices Form", by the keyboard alone once the program is up.
 #include "tests/e2e/SiteSteps.h"
 
-#include <QJsonArray>
-
 namespace e2e {
 namespace {
 
 const QString kInvoiceOrders = QStringLiteral("Invoice Orders");
-const QString kRegister = QStringLiteral("Invoice Register");
 const QString kRePrint = QStringLiteral("Re-Print Invoices Form");
 const QString kReport = QStringLiteral("Report");
 
@@ -38,8 +35,6 @@ protected:
         AddDinner(QString::fromLatin1(GetParam().today), GetParam().times, QStringLiteral("Canapes"),
                   QString::fromLatin1(GetParam().decimal));
     }
-
-    static int Lines(const Widget& list) { return int(list.data.value("items").toArray().size()); }
 };
 
 TEST_P(InvoiceOrders, AnOrderIsInvoicedSeenInTheRegisterAndPrintedAgain)
@@ -48,39 +43,12 @@ TEST_P(InvoiceOrders, AnOrderIsInvoicedSeenInTheRegisterAndPrintedAgain)
     const Site site = SiteDatabase();
     const QString order = site.Value(QStringLiteral("SELECT \"Order Number\" FROM OrderHeaders"));
 
-    OpenByKeys(QStringLiteral("Accounting"), {kInvoiceOrders});
-    desk().WaitForWindow(kInvoiceOrders);
-    CheckFirstLine(kInvoiceOrders);
-    desk().WaitForWidget(
-        kInvoiceOrders, [](const Widget& w) { return w.Text() == QLatin1String("Issue Invoices") && w.Enabled(); },
-        QStringLiteral("Issue Invoices enabled by the check"));
-    Shot(QStringLiteral("01-invoice-orders"));
-    desk().Key(QStringLiteral("alt+i"));
-    Answer(QStringLiteral("Invoice selected orders (contracts)?"), QStringLiteral("Return"));
-    // The invoice opens in the report window once it is committed; closed unprinted.
-    WaitForReport();
+    // The report window closes unprinted by its Close's Alt key.
+    IssueInvoices(kInvoiceOrders, QStringLiteral("Invoice selected orders (contracts)?"), QStringLiteral("alt+c"));
     WaitForRows(QStringLiteral("InvoiceRegister"), 1, QStringLiteral("\"Order Number\" = %1").arg(order));
     WaitForRows(QStringLiteral("OrderHeaders"), 0);
-    desk().Key(QStringLiteral("alt+c")); // the report window's Close
-    desk().WaitWindowGone(kReport);
-    desk().WaitUntil(
-        [&] {
-            return Lines(desk().WaitForWidget(
-                       kInvoiceOrders, [](const Widget& w) { return w.Class() == QLatin1String("moxCheckList"); },
-                       QStringLiteral("the list"))) == 0;
-        },
-        QStringLiteral("the invoiced order gone from the list"));
-    desk().Key(QStringLiteral("alt+F4"));
-    desk().WaitWindowGone(kInvoiceOrders);
-
     const QString invoice = site.Value(QStringLiteral("SELECT \"Invoice Number\" FROM InvoiceRegister"));
-    OpenByKeys(QStringLiteral("Accounting"), {kRegister});
-    desk().WaitForWindow(kRegister);
-    desk().WaitUntil([&] { return Grid(kRegister).data.value("rows").toInt() >= 2; },
-                     QStringLiteral("the invoice in the register"));
-    Shot(QStringLiteral("02-register"));
-    desk().Key(QStringLiteral("alt+F4"));
-    desk().WaitWindowGone(kRegister);
+    SeeInRegister();
 
     OpenByKeys(QStringLiteral("Accounting"), {QStringLiteral("Re-Print Invoices")});
     desk().WaitForWindow(kRePrint);

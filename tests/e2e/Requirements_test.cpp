@@ -157,19 +157,9 @@ TEST_P(Requirements, AnOrdersLineIsInTheWeeklyAndThenTheHistoricalRequirementsPr
 
     // Once invoiced, the order is history: the historical requirements of its period have the
     // line, in the preview and on paper.
-    const QString invoicing = QStringLiteral("Invoice Orders");
-    OpenByKeys(QStringLiteral("Accounting"), {invoicing});
-    desk().WaitForWindow(invoicing);
-    CheckFirstLine(invoicing);
-    Press(invoicing, QStringLiteral("Issue Invoices"));
-    Answer(QStringLiteral("Invoice selected orders (contracts)?"), QStringLiteral("Return"));
-    WaitForReport();
+    IssueInvoices(QStringLiteral("Invoice Orders"), QStringLiteral("Invoice selected orders (contracts)?"),
+                  QStringLiteral("Escape"));
     WaitForRows(QStringLiteral("OrderHeaders"), 0);
-    desk().Key(QStringLiteral("Escape"));
-    desk().WaitWindowGone(report);
-    desk().WaitForWindow(invoicing);
-    desk().Key(QStringLiteral("alt+F4"));
-    desk().WaitWindowGone(invoicing);
 
     const QString historical = QStringLiteral("Any Period Catalog Item Requirements - Historical Orders");
     OpenByKeys(QStringLiteral("Contracts"),

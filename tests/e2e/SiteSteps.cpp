@@ -232,6 +232,46 @@ QString SiteSteps::PrintReportToPdf(const QString& fileName)
     return text;
 }
 
+void SiteSteps::IssueInvoices(const QString& window, const QString& question, const QString& closeReport)
+{
+    OpenByKeys(QStringLiteral("Accounting"), {window});
+    desk().WaitForWindow(window);
+    CheckFirstLine(window);
+    desk().Shot(QStringLiteral("%1-%2-checked").arg(window, Locale()));
+    Press(window, QStringLiteral("Issue Invoices"));
+    Answer(question, QStringLiteral("Return"));
+    // The invoice opens in the report window once it is committed.
+    WaitForReport();
+    WaitForRows(QStringLiteral("InvoiceRegister"), 1);
+    desk().Key(closeReport);
+    desk().WaitWindowGone(QStringLiteral("Report"));
+    desk().WaitUntil(
+        [&] {
+            return desk()
+                .WaitForWidget(
+                    window, [](const Widget& w) { return w.Class() == QLatin1String("moxCheckList"); },
+                    QStringLiteral("the list"))
+                .data.value("items")
+                .toArray()
+                .isEmpty();
+        },
+        QStringLiteral("the invoiced line gone from the list"));
+    desk().Key(QStringLiteral("alt+F4"));
+    desk().WaitWindowGone(window);
+}
+
+void SiteSteps::SeeInRegister()
+{
+    const QString invoices = QStringLiteral("Invoice Register");
+    OpenByKeys(QStringLiteral("Accounting"), {invoices});
+    desk().WaitForWindow(invoices);
+    desk().WaitUntil([&] { return Grid(invoices).data.value("rows").toInt() >= 2; },
+                     QStringLiteral("the invoice in the register"));
+    desk().Shot(QStringLiteral("%1-%2").arg(invoices, Locale()));
+    desk().Key(QStringLiteral("alt+F4"));
+    desk().WaitWindowGone(invoices);
+}
+
 void SiteSteps::ExpectInvoiceTotals(const QString& printed, const QString& subtotal)
 {
     const Site site = SiteDatabase();

@@ -39,6 +39,12 @@ protected:
     // The report window's Print by its Alt key, to the file of that name in the home directory:
     // gives the printed text.
     QString PrintReportToPdf(const QString& fileName);
+    // The first line of the invoicing window (opened from the panel's Accounting) checked and issued,
+    // the question answered; the invoice's report window closed unprinted by the key, the line gone
+    // from the list and the window closed.
+    void IssueInvoices(const QString& window, const QString& question, const QString& closeReport);
+    // The invoice register opened and closed once it lists the invoice.
+    void SeeInRegister();
     // The one invoice of the register printed with its subtotal (as the region writes it) and total
     // as the register has them, and no discount rows for discounts not given.
     void ExpectInvoiceTotals(const QString& printed, const QString& subtotal);
