@@ -8,8 +8,9 @@
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QLineEdit>
-#include <QPainter>
+#include <QPageLayout>
 #include <QPageSize>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
@@ -81,9 +82,14 @@ void PrinterDevice::Print(const Document& document)
         printer.setPrinterName(setup.printerName);
     printer.setDocName(setup.documentName);
     printer.setFullPage(true);
-    printer.setPageSize(QPageSize(QSizeF(setup.paperWidth / double(UnitsPerMm), setup.paperHeight / double(UnitsPerMm)),
-                                  QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch));
-    printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    // The paper upright and turned by the orientation, as the print dialog reads it: a paper of no
+    // name wider than high matched nothing there and went back upright.
+    const double width = setup.paperWidth / double(UnitsPerMm);
+    const double height = setup.paperHeight / double(UnitsPerMm);
+    printer.setPageLayout(QPageLayout(QPageSize(QSizeF(std::min(width, height), std::max(width, height)),
+                                                QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch),
+                                      width > height ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                      QMarginsF(0, 0, 0, 0)));
     PrintChoice choice;
     if (m_showDialog || m_chooser) {
         const bool chosen = m_chooser ? m_chooser(printer, choice) : RunDialog(printer, choice);

@@ -1,6 +1,8 @@
 #include "platform/report/TextComponent.h"
 
+#include "platform/report/DataPipeline.h"
 #include "platform/report/LayoutNode.h"
+#include "platform/report/TextComponents.h"
 #include "platform/report/TextFit.h"
 
 #include <algorithm>
@@ -12,10 +14,19 @@ bool TextComponent::TakesNoSpace(PrintContext&, const QString&)
     return false;
 }
 
+bool TextComponent::FieldIsZero() const
+{
+    if (!Pipeline() || DataField().isEmpty())
+        return false;
+    const vbase::Variant value = Pipeline()->FieldValue(DataField());
+    return value.IsNullOrEmpty() || IsZeroValue(value);
+}
+
 Piece TextComponent::Generate(PrintContext& context, const Slot& slot)
 {
-    const QString text = Text(context);
-    if (TakesNoSpace(context, text)) {
+    const bool hidden = m_hideWhenZero && FieldIsZero();
+    const QString text = hidden ? QString() : Text(context);
+    if (hidden || TakesNoSpace(context, text)) {
         Piece none;
         none.suppressed = true;
         return none;
@@ -66,12 +77,15 @@ void TextComponent::Write(LayoutNode& node) const
     Component::Write(node);
     if (m_blankWhenZero)
         node.Set(QStringLiteral("blankWhenZero"), true);
+    if (m_hideWhenZero)
+        node.Set(QStringLiteral("hideWhenZero"), true);
 }
 
 void TextComponent::Read(const LayoutNode& node)
 {
     Component::Read(node);
     m_blankWhenZero = node.Bool(QStringLiteral("blankWhenZero"));
+    m_hideWhenZero = node.Bool(QStringLiteral("hideWhenZero"));
 }
 
 } // namespace vrep

@@ -13,6 +13,10 @@ public:
     // Zero values print empty.
     bool BlankWhenZero() const { return m_blankWhenZero; }
     void SetBlankWhenZero(bool on) { m_blankWhenZero = on; }
+    // Prints nothing and takes no space while its data field is zero or empty; a label bound to a
+    // field so goes with the amount it captions.
+    bool HideWhenZero() const { return m_hideWhenZero; }
+    void SetHideWhenZero(bool on) { m_hideWhenZero = on; }
 
     // The text of the current record.
     virtual QString Text(PrintContext& context) = 0;
@@ -28,7 +32,10 @@ protected:
     Piece LayOutText(const QString& text, const Slot& slot) const;
 
 private:
+    bool FieldIsZero() const;
+
     bool m_blankWhenZero = false;
+    bool m_hideWhenZero = false;
 };
 
 } // namespace vrep

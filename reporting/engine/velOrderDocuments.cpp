@@ -364,12 +364,23 @@ public:
     }
     void FollowLast(vrep::Component& component) { m_above = Follow(component).Name(); }
 
-    void Row(vrep::Component& caption, const QString& field, const TextLook& style, double height = 5,
-             const QString& format = QStringLiteral("%m"))
+    vrep::DataText& Row(vrep::Component& caption, const QString& field, const TextLook& style, double height = 5,
+                        const QString& format = QStringLiteral("%m"))
     {
         Follow(caption);
-        FollowLast(m_summary.Field(m_pipeline, field, 162, m_top, 28.5, height, style, format));
+        vrep::DataText& amount = m_summary.Field(m_pipeline, field, 162, m_top, 28.5, height, style, format);
+        FollowLast(amount);
         m_top += height + 0.5;
+        return amount;
+    }
+
+    // A row printed only while its amount is not zero, such as a discount the order did not have.
+    void RowUnlessZero(vrep::Label& caption, const QString& field, const TextLook& style, const QString& format)
+    {
+        caption.SetDataPipeline(m_pipeline);
+        caption.SetDataField(field);
+        caption.SetHideWhenZero(true);
+        Row(caption, field, style, 5, format).SetHideWhenZero(true);
     }
 
     // The service charge and the taxes, captioned with the names of their sales categories, which
@@ -621,10 +632,10 @@ void AddInvoiceSummary(vrep::Report& body, int& serial)
     TotalsColumn column(summary, InvoicePipeline, 6);
     column.Row(summary.Label(QStringLiteral("Subtotal"), 110, column.Top(), 50, 5, label),
                QStringLiteral("Amount Sub Total"), label);
-    column.Row(summary.Label(QStringLiteral("Discounts"), 110, column.Top(), 50, 5, label),
-               QStringLiteral("Amount % Discounts"), label, 5, QStringLiteral("-%m"));
-    column.Row(summary.Label(QStringLiteral("Flat discount"), 110, column.Top(), 50, 5, label),
-               QStringLiteral("Amount Flat Discount"), label, 5, QStringLiteral("-%m"));
+    column.RowUnlessZero(summary.Label(QStringLiteral("Discounts"), 110, column.Top(), 50, 5, label),
+                         QStringLiteral("Amount % Discounts"), label, QStringLiteral("-%m"));
+    column.RowUnlessZero(summary.Label(QStringLiteral("Flat discount"), 110, column.Top(), 50, 5, label),
+                         QStringLiteral("Amount Flat Discount"), label, QStringLiteral("-%m"));
     column.TaxesAndTotal(QStringLiteral("Invoice total"), QStringLiteral("Deposits applied"), true);
     const double terms = column.Top() + 6;
     Placer below(BandBelow(summary, terms, 24), serial);

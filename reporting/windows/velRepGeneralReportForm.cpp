@@ -156,6 +156,8 @@ TmogGeneralReportForm::TmogGeneralReportForm(QWidget* parent) : vui::Form(parent
     btnClose = new QPushButton(QStringLiteral("&Close"), this);
     // F11 beside the button's Alt+C: a shortcut set on the button would replace its mnemonic.
     connect(new QShortcut(QKeySequence(Qt::Key_F11), this), &QShortcut::activated, btnClose, &QPushButton::click);
+    // Escape closes it as Close does: nothing here is lost by closing.
+    SetEscapeCancels(true);
     for (QPushButton* button : {btnPrint, btnPreview, btnEMail, btnModify, btnNew, btnClose})
         buttons->addWidget(button);
     left->addLayout(buttons);
@@ -503,7 +505,9 @@ bool TmogGeneralReportForm::RunPrint(vrep::Device& device)
         if (m_secondPass && end.lastPage)
             ++Link->CopyNumber;
     };
-    theReport.PrinterSetup().documentName = cbxSelectReport->currentText() + QStringLiteral(": ") + Link->LimitsText;
+    // One line: the name titles the preview, the print job and the PDF; limits may come on two.
+    theReport.PrinterSetup().documentName =
+        cbxSelectReport->currentText() + QStringLiteral(": ") + Link->LimitsText.simplified();
     bool printed = true;
     try {
         theReport.Print(device);

@@ -1,6 +1,6 @@
 // A deposit taken on an order from its Accounting page on a real desktop: the deposit window typed
 // by the keyboard alone, saved, closed, opened again on the saved deposit and closed.
-#include "tests/e2e/Road.h"
+#include "tests/e2e/SiteSteps.h"
 
 namespace e2e {
 namespace deposit_road {
@@ -12,10 +12,10 @@ struct Workstation {
     const char* received;    // 2 March 2027
     const char* amount;      // 250.50
     const char* shown;       // as the window shows it again
-    const char* times[4];    // in at, start, end, out at
+    const char* times[4];    // the client in at and out at, the room from and to
 };
 
-class DepositRoad : public Road, public ::testing::WithParamInterface<Workstation> {
+class DepositRoad : public SiteSteps, public ::testing::WithParamInterface<Workstation> {
 protected:
     QString Locale() const override { return QString::fromLatin1(GetParam().locale); }
 
@@ -80,9 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
     Workstations, DepositRoad,
     ::testing::Values(
         Workstation{
-            "en_US.UTF-8", "3/1/2027", "3/2/2027", "250.50", "$250.50", {"5:00 PM", "6:00 PM", "9:00 PM", "9:30 PM"}},
+            "en_US.UTF-8", "3/1/2027", "3/2/2027", "250.50", "$250.50", {"5:00 PM", "9:30 PM", "6:00 PM", "9:00 PM"}},
         Workstation{
-            "de_DE.UTF-8", "01.03.2027", "02.03.2027", "250,50", "$250,50", {"17:00", "18:00", "21:00", "21:30"}}),
+            "de_DE.UTF-8", "01.03.2027", "02.03.2027", "250,50", "$250,50", {"17:00", "21:30", "18:00", "21:00"}}),
     [](const ::testing::TestParamInfo<Workstation>& at) { return std::string(at.param.locale).substr(0, 5); });
 
 } // namespace

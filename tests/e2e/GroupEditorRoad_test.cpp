@@ -1,14 +1,11 @@
-// A group made from the current group list on a real desktop: its client picked, its name and days
-// typed, saved, found again in the list, opened and closed.
-#include "tests/e2e/Road.h"
+// A group made from the current group list on a real desktop by the keyboard alone: its client
+// picked, its name and days typed, saved, found again in the list, opened and closed.
+#include "tests/e2e/SiteSteps.h"
 
 namespace e2e {
 namespace group_road {
 namespace {
 
-const QString kClientList = QStringLiteral("Customer List");
-const QString kNewClient = QStringLiteral("New Customer");
-const QString kClient = QStringLiteral("Customer #1001, Ames & Co");
 const QString kGroups = QStringLiteral("Groups");
 const QString kNewGroup = QStringLiteral("New Group");
 
@@ -20,7 +17,7 @@ struct Workstation {
     const char* expectedTotal;
 };
 
-class GroupEditorRoad : public Road, public ::testing::WithParamInterface<Workstation> {
+class GroupEditorRoad : public SiteSteps, public ::testing::WithParamInterface<Workstation> {
 protected:
     QString Locale() const override { return QString::fromLatin1(GetParam().locale); }
 };
@@ -28,32 +25,23 @@ protected:
 TEST_P(GroupEditorRoad, AGroupIsMadeSavedFoundAgainAndClosed)
 {
     const Workstation& at = GetParam();
-    Open(QStringLiteral("Clients"), {kClientList});
-    Tool(kClientList, QStringLiteral("Insert/New"));
-    desk().WaitForWindow(kNewClient);
-    desk().Fill(kNewClient, QStringLiteral("Company Name"), QStringLiteral("Ames & Co"));
-    desk().Fill(kNewClient, QStringLiteral("Number"), QStringLiteral("1001"));
-    desk().Fill(kNewClient, QStringLiteral("Primary Contact"), QStringLiteral("Dana Ames"));
-    Tool(kNewClient, QStringLiteral("Save"));
-    desk().WaitForWindow(kClient);
-    Tool(kClient, QStringLiteral("Close"));
-    desk().WaitWindowGone(kClient);
-    Tool(kClientList, QStringLiteral("Close"));
-    desk().WaitWindowGone(kClientList);
+    AddClient();
 
-    Open(QStringLiteral("Groups"), {QStringLiteral("Current Group List")});
+    OpenByKeys(QStringLiteral("Groups"), {QStringLiteral("Current Group List")});
     desk().WaitForWindow(kGroups);
-    Tool(kGroups, QStringLiteral("Insert/New"));
+    desk().Key(QStringLiteral("Insert"));
     desk().WaitForWindow(kNewGroup);
-    desk().Choose(kNewGroup, QStringLiteral("Client"), QStringLiteral("Ames & Co"));
+    // The client picked by typing its name in the selector, as a desktop list does.
+    TabToField(kNewGroup, QStringLiteral("Client"));
+    desk().Type(QStringLiteral("Ames"));
     desk().WaitUntil(
         [&] { return desk().Field(kNewGroup, QStringLiteral("Contact")).Text() == QLatin1String("Dana Ames"); },
         QStringLiteral("the client's contact on the group"));
-    desk().Fill(kNewGroup, QStringLiteral("Group Name"), QStringLiteral("Ames reunion"));
-    desk().Fill(kNewGroup, QStringLiteral("In On"), QString::fromLatin1(at.inOn));
-    desk().Fill(kNewGroup, QStringLiteral("Out On"), QString::fromLatin1(at.outOn));
-    desk().Fill(kNewGroup, QStringLiteral("Expected Guests"), QStringLiteral("120"));
-    desk().Fill(kNewGroup, QStringLiteral("Expected Sales/Guest"), QString::fromLatin1(at.perGuest));
+    TypeInto(kNewGroup, QStringLiteral("Group Name"), QStringLiteral("Ames reunion"));
+    TypeInto(kNewGroup, QStringLiteral("In On"), QString::fromLatin1(at.inOn));
+    TypeInto(kNewGroup, QStringLiteral("Out On"), QString::fromLatin1(at.outOn));
+    TypeInto(kNewGroup, QStringLiteral("Expected Guests"), QStringLiteral("120"));
+    TypeInto(kNewGroup, QStringLiteral("Expected Sales/Guest"), QString::fromLatin1(at.perGuest));
     desk().Key(QStringLiteral("Tab"));
     desk().WaitUntil(
         [&] {
@@ -62,30 +50,29 @@ TEST_P(GroupEditorRoad, AGroupIsMadeSavedFoundAgainAndClosed)
         },
         QStringLiteral("the expected sales of 120 guests"));
     desk().Shot(QStringLiteral("group-editor-") + Locale());
-    Tool(kNewGroup, QStringLiteral("Save"));
+    desk().Key(QStringLiteral("ctrl+s"));
     WaitForRows(QStringLiteral("GroupHeaders"), 1,
                 QStringLiteral("\"Group Name\" = 'Ames reunion' AND \"Customer Number\" = 1001 AND "
                                "\"Total Expected Guests\" = 120"));
     const QString editor = Active().Title();
     EXPECT_TRUE(editor.startsWith(QStringLiteral("Group #"))) << editor.toStdString();
-    Tool(editor, QStringLiteral("Close"));
+    desk().Key(QStringLiteral("Escape"));
     desk().WaitWindowGone(editor);
 
-    // Found in the list and opened from it as saved.
+    // Found in the list, which follows the save, and opened from it as saved by F8.
     desk().WaitForWindow(kGroups);
-    Tool(kGroups, QStringLiteral("Refresh"));
     desk().WaitUntil([&] { return Grid(kGroups).data.value("rows").toInt() >= 2; },
                      QStringLiteral("the group in the group list"));
-    desk().Click(Cell(kGroups, 1, 1).center());
-    Tool(kGroups, QStringLiteral("Properties"));
+    desk().Key(QStringLiteral("F8"));
     desk().WaitForWindow(editor);
     EXPECT_EQ(desk().Field(editor, QStringLiteral("Group Name")).Text(), QStringLiteral("Ames reunion"));
     EXPECT_EQ(desk().Field(editor, QStringLiteral("In On")).Text(), QString::fromLatin1(at.inOn));
     EXPECT_EQ(desk().Field(editor, QStringLiteral("Total Expected Sales")).Text(),
               QString::fromLatin1(at.expectedTotal));
-    Tool(editor, QStringLiteral("Close"));
+    desk().Key(QStringLiteral("Escape"));
     desk().WaitWindowGone(editor);
-    Tool(kGroups, QStringLiteral("Close"));
+    desk().WaitForWindow(kGroups);
+    desk().Key(QStringLiteral("F11"));
     desk().WaitWindowGone(kGroups);
 }
 

@@ -1,7 +1,7 @@
 // A guest list made for an order on a real desktop: started from the order's number, its tables
 // made by the quick list, a host with a party of three seated at one table, the list saved, found
 // again in the browse, its seating chart printed to PDF; the keyboard alone once the browse is up.
-#include "tests/e2e/Road.h"
+#include "tests/e2e/SiteSteps.h"
 
 #include "tests/support/PdfText.h"
 
@@ -20,10 +20,10 @@ const QString kReport = QStringLiteral("Report");
 struct Workstation {
     const char* locale;
     const char* today;    // 1 March 2027, as the locale writes it
-    const char* times[4]; // in at, start, end, out at
+    const char* times[4]; // the client in at and out at, the room from and to
 };
 
-class GuestListRoad : public Road, public ::testing::WithParamInterface<Workstation> {
+class GuestListRoad : public SiteSteps, public ::testing::WithParamInterface<Workstation> {
 protected:
     QString Locale() const override { return QString::fromLatin1(GetParam().locale); }
     QString Shot(const QString& name) { return desk().Shot(Locale().left(5) + u'-' + name); }
@@ -164,8 +164,8 @@ TEST_P(GuestListRoad, AListIsStartedSeatedSavedFoundAndItsSeatingChartPrinted)
 
 INSTANTIATE_TEST_SUITE_P(
     Workstations, GuestListRoad,
-    ::testing::Values(Workstation{"en_US.UTF-8", "3/1/2027", {"5:00 PM", "6:00 PM", "9:00 PM", "9:30 PM"}},
-                      Workstation{"de_DE.UTF-8", "01.03.2027", {"17:00", "18:00", "21:00", "21:30"}}),
+    ::testing::Values(Workstation{"en_US.UTF-8", "3/1/2027", {"5:00 PM", "9:30 PM", "6:00 PM", "9:00 PM"}},
+                      Workstation{"de_DE.UTF-8", "01.03.2027", {"17:00", "21:30", "18:00", "21:00"}}),
     [](const ::testing::TestParamInfo<Workstation>& at) { return std::string(at.param.locale).substr(0, 5); });
 
 } // namespace

@@ -1,17 +1,11 @@
 // An order invoiced from "Invoice Orders", found in the invoice register and printed again from
-// "Re-Print Invoices Form", inside those windows by the keyboard alone.
-#include "tests/e2e/Road.h"
-
-#include "tests/support/PdfText.h"
-
-#include <QDir>
-#include <QJsonArray>
+// "Re-Print Invoices Form", by the keyboard alone once the program is up.
+#include "tests/e2e/SiteSteps.h"
 
 namespace e2e {
 namespace {
 
 const QString kInvoiceOrders = QStringLiteral("Invoice Orders");
-const QString kRegister = QStringLiteral("Invoice Register");
 const QString kRePrint = QStringLiteral("Re-Print Invoices Form");
 const QString kReport = QStringLiteral("Report");
 
@@ -20,62 +14,26 @@ const QString kReport = QStringLiteral("Report");
 struct Region {
     const char* locale;
     const char* today;
-    const char* times[4]; // in at, start, end, out at
+    const char* times[4]; // the client in at and out at, the room from and to
+    const char* decimal;
+    const char* subtotal; // forty canapes at 12.50, as the region writes it
 };
 
-class InvoiceOrders : public Road, public ::testing::WithParamInterface<Region> {
+class InvoiceOrders : public SiteSteps, public ::testing::WithParamInterface<Region> {
 protected:
     QString Locale() const override { return QString::fromLatin1(GetParam().locale); }
     QString Shot(const QString& name) { return desk().Shot(QString::fromLatin1(GetParam().locale) + u'-' + name); }
 
+    // A tax definition in effect today, a room, a client and its dinner today for twenty guests
+    // with forty canapes, made with the editors.
     void AddTheOrder()
     {
-        const Region& at = GetParam();
-        AddDinnerOrder(QString::fromLatin1(at.today), at.times);
-        const QString editor = Active().Title();
-        Tool(editor, QStringLiteral("Close"));
-        desk().WaitWindowGone(editor);
-        const QString contracts = QStringLiteral("Current Order (Contract) List");
-        Tool(contracts, QStringLiteral("Close"));
-        desk().WaitWindowGone(contracts);
-    }
-
-    static int Lines(const Widget& list) { return int(list.data.value("items").toArray().size()); }
-
-    // Tab until the focus is in a widget of the class.
-    void TabTo(const QString& windowClass)
-    {
-        for (int step = 0; step < 12; ++step) {
-            const auto focus = desk().Focused();
-            if (focus && focus->Class() == windowClass)
-                return;
-            desk().Key(QStringLiteral("Tab"));
-        }
-        desk().WaitUntil(
-            [&] {
-                const auto focus = desk().Focused();
-                return focus && focus->Class() == windowClass;
-            },
-            QStringLiteral("the focus in a %1").arg(windowClass));
-    }
-
-    // The check list's first line checked by the keyboard.
-    void CheckFirstLine(const QString& window)
-    {
-        desk().WaitForWindow(window);
-        desk().WaitForWidget(
-            window, [](const Widget& w) { return w.Class() == QLatin1String("moxCheckList") && Lines(w) > 0; },
-            QStringLiteral("a line in the list"));
-        TabTo(QStringLiteral("moxCheckList"));
-        desk().Key(QStringLiteral("Home space"));
-    }
-
-    // The report window once it has the keyboard.
-    void WaitForReport()
-    {
-        desk().WaitForWindow(kReport);
-        desk().WaitUntil([&] { return Active().Title() == kReport && desk().Focused().has_value(); },
-                         QStringLiteral("the report window to have the keyboard"));
+        AddTaxes(QString::fromLatin1(GetParam().today));
+        AddRoom();
+        AddClient();
+        AddCanapes(QString::fromLatin1(GetParam().decimal));
+        AddDinner(QString::fromLatin1(GetParam().today), GetParam().times, QStringLiteral("Canapes"),
+                  QString::fromLatin1(GetParam().decimal));
     }
 };
 
@@ -85,40 +43,15 @@ TEST_P(InvoiceOrders, AnOrderIsInvoicedSeenInTheRegisterAndPrintedAgain)
     const Site site = SiteDatabase();
     const QString order = site.Value(QStringLiteral("SELECT \"Order Number\" FROM OrderHeaders"));
 
-    Open(QStringLiteral("Accounting"), {kInvoiceOrders});
-    CheckFirstLine(kInvoiceOrders);
-    desk().WaitForWidget(
-        kInvoiceOrders, [](const Widget& w) { return w.Text() == QLatin1String("Issue Invoices") && w.Enabled(); },
-        QStringLiteral("Issue Invoices enabled by the check"));
-    Shot(QStringLiteral("01-invoice-orders"));
-    desk().Key(QStringLiteral("alt+i"));
-    Answer(QStringLiteral("Invoice selected orders (contracts)?"), QStringLiteral("Return"));
-    // The invoice opens in the report window once it is committed; closed unprinted.
-    WaitForReport();
+    // The report window closes unprinted by its Close's Alt key.
+    IssueInvoices(kInvoiceOrders, QStringLiteral("Invoice selected orders (contracts)?"), QStringLiteral("alt+c"));
     WaitForRows(QStringLiteral("InvoiceRegister"), 1, QStringLiteral("\"Order Number\" = %1").arg(order));
     WaitForRows(QStringLiteral("OrderHeaders"), 0);
-    desk().Key(QStringLiteral("alt+c")); // the report window's Close
-    desk().WaitWindowGone(kReport);
-    desk().WaitUntil(
-        [&] {
-            return Lines(desk().WaitForWidget(
-                       kInvoiceOrders, [](const Widget& w) { return w.Class() == QLatin1String("moxCheckList"); },
-                       QStringLiteral("the list"))) == 0;
-        },
-        QStringLiteral("the invoiced order gone from the list"));
-    desk().Key(QStringLiteral("alt+F4"));
-    desk().WaitWindowGone(kInvoiceOrders);
-
     const QString invoice = site.Value(QStringLiteral("SELECT \"Invoice Number\" FROM InvoiceRegister"));
-    Open(QStringLiteral("Accounting"), {kRegister});
-    desk().WaitForWindow(kRegister);
-    desk().WaitUntil([&] { return Grid(kRegister).data.value("rows").toInt() >= 2; },
-                     QStringLiteral("the invoice in the register"));
-    Shot(QStringLiteral("02-register"));
-    desk().Key(QStringLiteral("alt+F4"));
-    desk().WaitWindowGone(kRegister);
+    SeeInRegister();
 
-    Open(QStringLiteral("Accounting"), {QStringLiteral("Re-Print Invoices")});
+    OpenByKeys(QStringLiteral("Accounting"), {QStringLiteral("Re-Print Invoices")});
+    desk().WaitForWindow(kRePrint);
     CheckFirstLine(kRePrint);
     desk().Key(QStringLiteral("alt+r"));
     WaitForReport();
@@ -126,24 +59,12 @@ TEST_P(InvoiceOrders, AnOrderIsInvoicedSeenInTheRegisterAndPrintedAgain)
     desk().WaitUntil(
         [&] { return desk().Field(kReport, QStringLiteral("Select Report")).Text() == QLatin1String("Invoice"); },
         QStringLiteral("the invoice layout chosen"));
-    desk().Key(QStringLiteral("alt+p"));
-    const QString dialog = QStringLiteral("Print");
-    desk().WaitForWindow(dialog);
-    const QString pdf = QDir(desk().Home()).filePath(QStringLiteral("invoice.pdf"));
-    desk().Fill(dialog, QStringLiteral("Output file"), pdf);
-    desk().Key(QStringLiteral("Return"));
-    desk().WaitWindowGone(dialog);
-    QString text;
-    desk().WaitUntil(
-        [&] {
-            text = vtest::PdfText(pdf);
-            return !text.isEmpty();
-        },
-        QStringLiteral("the invoice printed to %1").arg(pdf));
-    for (const QString& printed : {QStringLiteral("INVOICE"), QStringLiteral("Invoice No. ") + invoice,
-                                   QStringLiteral("Ames & Co"), QStringLiteral("Ames dinner")})
+    const QString text = PrintReportToPdf(QStringLiteral("invoice.pdf"));
+    for (const QString& printed : {QStringLiteral("INVOICE"), QStringLiteral("Invoice No. ") + invoice, kClient,
+                                   QStringLiteral("Ames dinner"), QStringLiteral("Canapes")})
         EXPECT_TRUE(text.contains(printed)) << printed.toStdString() << " is not on the invoice:\n"
                                             << text.toStdString();
+    ExpectInvoiceTotals(text, QString::fromUtf8(GetParam().subtotal));
     Shot(QStringLiteral("03-reprinted"));
     desk().Key(QStringLiteral("F11")); // the report window's other key for Close
     desk().WaitWindowGone(kReport);
@@ -153,8 +74,8 @@ TEST_P(InvoiceOrders, AnOrderIsInvoicedSeenInTheRegisterAndPrintedAgain)
 
 INSTANTIATE_TEST_SUITE_P(
     Regions, InvoiceOrders,
-    ::testing::Values(Region{"en_US.UTF-8", "3/1/2027", {"5:00 PM", "6:00 PM", "9:00 PM", "9:30 PM"}},
-                      Region{"de_DE.UTF-8", "01.03.2027", {"17:00", "18:00", "21:00", "21:30"}}),
+    ::testing::Values(Region{"en_US.UTF-8", "3/1/2027", {"6:00 PM", "9:00 PM", "5:00 PM", "9:30 PM"}, ".", "$500.00"},
+                      Region{"de_DE.UTF-8", "01.03.2027", {"18:00", "21:00", "17:00", "21:30"}, ",", "$500,00"}),
     [](const ::testing::TestParamInfo<Region>& region) { return std::string(region.param.locale).substr(0, 5); });
 
 } // namespace

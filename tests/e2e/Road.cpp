@@ -1,6 +1,7 @@
 #include "tests/e2e/Road.h"
 
 #include <QJsonArray>
+#include <QJsonObject>
 
 #include <algorithm>
 
@@ -23,6 +24,120 @@ void Road::Open(const QString& panelButton, const QStringList& menuItems)
     desk().Click(*button);
     if (!menuItems.isEmpty())
         desk().MenuPath(menuItems);
+}
+
+namespace {
+
+// "Alt+G" as xdotool names it.
+QString XKeys(const QString& portable)
+{
+    QStringList parts = portable.split(QLatin1Char('+'));
+    for (QString& part : parts)
+        part = part.size() == 1 || part == QLatin1String("Alt") || part == QLatin1String("Ctrl") ||
+                       part == QLatin1String("Shift")
+                   ? part.toLower()
+                   : part;
+    return parts.join(QLatin1Char('+'));
+}
+
+// The open menu that lists the item, and which of its items is active ("" for none).
+struct OpenMenu {
+    bool found = false;
+    QString active;
+};
+
+OpenMenu MenuListing(Desktop& desk, const QString& item)
+{
+    for (const Window& w : desk.Windows())
+        if (w.data.value("popup").toBool())
+            for (const Widget& menu : desk.Widgets(w)) {
+                OpenMenu open;
+                for (const QJsonValue& value : menu.data.value("actions").toArray()) {
+                    const QJsonObject action = value.toObject();
+                    open.found = open.found || action.value("text").toString() == item;
+                    if (action.value("active").toBool())
+                        open.active = action.value("text").toString();
+                }
+                if (open.found)
+                    return open;
+            }
+    return {};
+}
+
+} // namespace
+
+void Road::OpenByKeys(const QString& panelButton, const QStringList& menuItems)
+{
+    const Window panel = ControlPanel();
+    desk().WaitForWindow(panel.Title());
+    const Widget button = desk().WaitForWidget(
+        panel.Title(),
+        [&](const Widget& w) {
+            return w.Class() == QLatin1String("QToolButton") && w.Text() == panelButton && w.Enabled() &&
+                   w.data.contains("mnemonic");
+        },
+        QStringLiteral("the control panel's button \"%1\" with its Alt key").arg(panelButton));
+    desk().Key(XKeys(button.data.value("mnemonic").toString()));
+    for (qsizetype i = 0; i < menuItems.size(); ++i) {
+        const QString& item = menuItems.at(i);
+        desk().WaitUntil([&] { return MenuListing(desk(), item).found; },
+                         QStringLiteral("the menu listing \"%1\"").arg(item));
+        for (int step = 0; MenuListing(desk(), item).active != item; ++step) {
+            ASSERT_LT(step, 40) << "Down never reached " << item.toStdString();
+            const QString before = MenuListing(desk(), item).active;
+            desk().Key(QStringLiteral("Down"));
+            desk().WaitUntil([&] { return MenuListing(desk(), item).active != before; },
+                             QStringLiteral("Down to move in the menu of \"%1\"").arg(item));
+        }
+        desk().Key(i + 1 < menuItems.size() ? QStringLiteral("Right") : QStringLiteral("Return"));
+    }
+}
+
+void Road::TabTo(const QString& windowTitle, const std::function<bool(const Widget&)>& match, const QString& what)
+{
+    desk().WaitForWindow(windowTitle);
+    // Where the keyboard is: the focused control, and in a grid its cell.
+    const auto where = [&] {
+        const auto focus = desk().Focused();
+        return focus ? QJsonObject{{"rect", focus->data.value("rect")},
+                                   {"row", focus->data.value("activeRow")},
+                                   {"col", focus->data.value("activeCol")}}
+                     : QJsonObject{};
+    };
+    const auto there = [&] {
+        const auto focus = desk().Focused();
+        return focus && match(*focus);
+    };
+    for (int step = 0; !there(); ++step) {
+        ASSERT_LT(step, 80) << "Tab never reached " << what.toStdString() << " in " << windowTitle.toStdString();
+        const QJsonObject before = where();
+        desk().Key(QStringLiteral("Tab"));
+        desk().WaitUntil([&] { return where() != before; },
+                         QStringLiteral("Tab to move the keyboard in \"%1\"").arg(windowTitle));
+    }
+}
+
+void Road::TabToField(const QString& windowTitle, const QString& label, int nth)
+{
+    const QRect field = desk().Field(windowTitle, label, nth).Rect();
+    TabTo(
+        windowTitle, [&](const Widget& focus) { return focus.Rect().intersects(field); },
+        QStringLiteral("\"%1\"").arg(label));
+}
+
+void Road::Press(const QString& windowTitle, const QString& button)
+{
+    const Widget pressed = desk().WaitForWidget(
+        windowTitle, [&](const Widget& w) { return w.Text() == button && w.Enabled() && w.data.contains("mnemonic"); },
+        QStringLiteral("the enabled button \"%1\" with its Alt key").arg(button));
+    desk().Key(XKeys(pressed.data.value("mnemonic").toString()));
+}
+
+void Road::TypeInto(const QString& windowTitle, const QString& label, const QString& text, int nth)
+{
+    TabToField(windowTitle, label, nth);
+    desk().Key(QStringLiteral("End shift+Home"));
+    desk().Type(text);
 }
 
 void Road::Tool(const QString& windowTitle, const QString& button)
@@ -123,14 +238,27 @@ QRect Road::NamedCell(const QString& windowTitle, const QString& name, int row, 
     return *rect;
 }
 
-Window Road::WaitForBox(const QString& text)
+void Road::Reply(const QString& text, const QString& button)
+{
+    const Window box = MessageBox(text);
+    desk().Click(desk().Button(box.Title(), button));
+    desk().WaitWindowGone(box.Title());
+}
+
+void Road::Answer(const QString& text, const QString& key)
+{
+    const Window box = MessageBox(text);
+    desk().Key(key);
+    desk().WaitWindowGone(box.Title());
+}
+
+Window Road::MessageBox(const QString& text)
 {
     std::optional<Window> box;
     desk().WaitUntil(
         [&] {
-            // The box itself: a modal window's children, and so its boxes, are listed with it too.
             for (const Window& w : desk().Windows())
-                if (w.data.value("modal").toBool() && w.Class() == QLatin1String("QMessageBox"))
+                if (w.data.value("modal").toBool())
                     for (const Widget& widget : desk().Widgets(w))
                         if (widget.Text().contains(text)) {
                             box = w;
@@ -140,21 +268,6 @@ Window Road::WaitForBox(const QString& text)
         },
         QStringLiteral("a message box saying \"%1\"").arg(text));
     return *box;
-}
-
-void Road::Reply(const QString& text, const QString& button)
-{
-    const Window box = WaitForBox(text);
-    desk().Click(desk().Button(box.Title(), button));
-    desk().WaitWindowGone(box.Title());
-}
-
-void Road::Answer(const QString& text, const QString& key)
-{
-    const Window box = WaitForBox(text);
-    desk().WaitForWindow(box.Title());
-    desk().Key(key);
-    desk().WaitWindowGone(box.Title());
 }
 
 Widget Road::NamedGrid(const QString& windowTitle, const QString& name)
@@ -180,72 +293,21 @@ void Road::Page(const QString& windowTitle, const QString& tab)
     ADD_FAILURE() << "no page " << tab.toStdString() << " in " << windowTitle.toStdString();
 }
 
-void Road::AddDinnerOrder(const QString& today, const char* const (&times)[4])
+void Road::TurnToPage(const QString& windowTitle, const QString& tab)
 {
-    const QString taxes = QStringLiteral("Tax & Gratuity Definitions");
-    const QString tax = QStringLiteral("Tax & Gratuity Definition");
-    Open(QStringLiteral("Configuration"), {QStringLiteral("Sales Taxes & Gratuities")});
-    Tool(taxes, QStringLiteral("Insert/New"));
-    desk().WaitForWindow(tax);
-    desk().Fill(tax, QStringLiteral("Effective Date"), today);
-    desk().Fill(tax, QStringLiteral("Site Wide Gratuity Rate"), QStringLiteral("15"));
-    desk().Fill(tax, QStringLiteral("Standard"), QStringLiteral("5"), 0);
-    Tool(tax, QStringLiteral("Save"));
-    WaitForRows(QStringLiteral("TaxDefinitions"), 1);
-    Tool(tax, QStringLiteral("Close"));
-    desk().WaitWindowGone(tax);
-    Tool(taxes, QStringLiteral("Close"));
-    desk().WaitWindowGone(taxes);
-
-    const QString clients = QStringLiteral("Customer List");
-    const QString client = QStringLiteral("New Customer");
-    Open(QStringLiteral("Clients"), {clients});
-    Tool(clients, QStringLiteral("Insert/New"));
-    desk().WaitForWindow(client);
-    desk().Fill(client, QStringLiteral("Company Name"), QStringLiteral("Ames & Co"));
-    desk().Fill(client, QStringLiteral("Number"), QStringLiteral("1001"));
-    Tool(client, QStringLiteral("Save"));
-    WaitForRows(QStringLiteral("ClientList"), 1);
-    const QString saved = QStringLiteral("Customer #1001, Ames & Co");
-    Tool(saved, QStringLiteral("Close"));
-    desk().WaitWindowGone(saved);
-    Tool(clients, QStringLiteral("Close"));
-    desk().WaitWindowGone(clients);
-
-    const QString rooms = QStringLiteral("Room List");
-    const QString room = QStringLiteral("New Room");
-    Open(QStringLiteral("Configuration"), {QStringLiteral("Rooms and Facilities"), rooms});
-    Tool(rooms, QStringLiteral("Insert/New"));
-    desk().WaitForWindow(room);
-    desk().Fill(room, QStringLiteral("Short Name"), QStringLiteral("Ballroom"));
-    desk().Fill(room, QStringLiteral("Name"), QStringLiteral("Grand Ballroom"));
-    Tool(room, QStringLiteral("Save"));
-    WaitForRows(QStringLiteral("RoomList"), 1);
-    const QString savedRoom = QStringLiteral("Room Ballroom - Grand Ballroom");
-    Tool(savedRoom, QStringLiteral("Close"));
-    desk().WaitWindowGone(savedRoom);
-    Tool(rooms, QStringLiteral("Close"));
-    desk().WaitWindowGone(rooms);
-
-    const QString contracts = QStringLiteral("Current Order (Contract) List");
-    const QString order = QStringLiteral("New Contract");
-    Open(QStringLiteral("Contracts"), {contracts});
-    Tool(contracts, QStringLiteral("Insert/New"));
-    desk().WaitForWindow(order);
-    desk().Choose(order, QStringLiteral("Customer"), QStringLiteral("Ames & Co"));
-    desk().Fill(order, QStringLiteral("Function Name"), QStringLiteral("Ames dinner"));
-    desk().Fill(order, QStringLiteral("Function Date"), today);
-    desk().Choose(order, QStringLiteral("Room"), QStringLiteral("Ballroom"));
-    desk().Fill(order, QStringLiteral("Total"), QStringLiteral("20"));
-    // The room is booked for the dinner's times.
-    const char* const labels[] = {"In At", "Start", "End", "Out At"};
-    for (int time = 0; time < 4; ++time)
-        desk().Fill(order, QString::fromLatin1(labels[time]), QString::fromLatin1(times[time]));
-    desk().Key(QStringLiteral("Tab"));
-    Tool(order, QStringLiteral("Save"));
-    WaitForRows(QStringLiteral("OrderHeaders"), 1, QStringLiteral("\"Expected Guest Total\" = 20"));
-    desk().WaitUntil([&] { return Active().Title().startsWith(QStringLiteral("Order #")); },
-                     QStringLiteral("the saved order's editor"));
+    const auto current = [&] {
+        const Widget bar = desk().WaitForWidget(
+            windowTitle, [](const Widget& w) { return w.Class() == QLatin1String("QTabBar"); },
+            QStringLiteral("the pages"));
+        const int index = bar.data.value("current").toInt();
+        return bar.data.value("tabs").toArray().at(index).toObject().value("text").toString();
+    };
+    for (int step = 0; current() != tab; ++step) {
+        ASSERT_LT(step, 12) << "F7 never reached the page " << tab.toStdString();
+        const QString before = current();
+        desk().Key(QStringLiteral("F7"));
+        desk().WaitUntil([&] { return current() != before; }, QStringLiteral("F7 to turn the page"));
+    }
 }
 
 } // namespace e2e

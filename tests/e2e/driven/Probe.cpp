@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -124,6 +125,10 @@ QJsonObject Describe(const QWidget& w)
         o.insert("toolTip", w.toolTip());
     if (auto* b = qobject_cast<const QAbstractButton*>(&w); b && b->isCheckable())
         o.insert("checked", b->isChecked());
+    // The Alt key that presses the button, for a road driven by the keyboard alone.
+    if (auto* b = qobject_cast<const QAbstractButton*>(&w))
+        if (const QKeySequence key = QKeySequence::mnemonic(b->text()); !key.isEmpty())
+            o.insert("mnemonic", key.toString(QKeySequence::PortableText));
     if (auto* e = qobject_cast<const QLineEdit*>(&w))
         o.insert("readOnly", e->isReadOnly());
     if (auto* c = qobject_cast<const QComboBox*>(&w)) {
@@ -135,9 +140,9 @@ QJsonObject Describe(const QWidget& w)
     if (auto* tabs = qobject_cast<const QTabBar*>(&w)) {
         QJsonArray items;
         for (int i = 0; i < tabs->count(); ++i)
-            items.append(QJsonObject{{"text", Plain(tabs->tabText(i))},
-                                     {"rect", RectOf(QRect(w.mapToGlobal(tabs->tabRect(i).topLeft()),
-                                                           tabs->tabRect(i).size()))}});
+            items.append(QJsonObject{
+                {"text", Plain(tabs->tabText(i))},
+                {"rect", RectOf(QRect(w.mapToGlobal(tabs->tabRect(i).topLeft()), tabs->tabRect(i).size()))}});
         o.insert("tabs", items);
         o.insert("current", tabs->currentIndex());
     }
@@ -148,6 +153,7 @@ QJsonObject Describe(const QWidget& w)
                 const QRect r = menu->actionGeometry(a);
                 items.append(QJsonObject{{"text", Plain(a->text())},
                                          {"enabled", a->isEnabled()},
+                                         {"active", menu->activeAction() == a},
                                          {"rect", RectOf(QRect(w.mapToGlobal(r.topLeft()), r.size()))}});
             }
         o.insert("actions", items);
@@ -169,9 +175,8 @@ QJsonObject Describe(const QWidget& w)
                 const QRect r = grid->CellRect(row, col);
                 if (r.isEmpty() || grid->ColOffset(col) < 0)
                     continue;
-                cells.append(QJsonObject{{"row", row},
-                                         {"col", col},
-                                         {"rect", RectOf(QRect(viewport->mapToGlobal(r.topLeft()), r.size()))}});
+                cells.append(QJsonObject{
+                    {"row", row}, {"col", col}, {"rect", RectOf(QRect(viewport->mapToGlobal(r.topLeft()), r.size()))}});
             }
         }
         o.insert("cells", cells);
@@ -225,7 +230,9 @@ QWidget* WindowFor(const QJsonObject& request)
 
 } // namespace
 
-DesktopProbe::DesktopProbe(QObject* parent) : QObject(parent) {}
+DesktopProbe::DesktopProbe(QObject* parent) : QObject(parent)
+{
+}
 
 bool DesktopProbe::Listen(const QString& path, QString& why)
 {

@@ -1,3 +1,4 @@
+#include "components/data/mxDiscountSet.h"
 #include "platform/preview/PrinterDevice.h"
 #include "platform/report/Archive.h"
 #include "platform/report/DisplayFormat.h"
@@ -152,18 +153,31 @@ protected:
     {
         const auto invoice = RowOf("InvoiceRegister.db", "Invoice Number", invoiceNumber);
         const auto money = [&](const char* field) { return vrep::FormatMoney(MoneyIn(*invoice, field)); };
-        const auto less = [&](const char* field) { return QLatin1Char('-') + money(field); };
-        const std::pair<const char*, QString> rows[] = {{"Subtotal", money("Amount Sub Total")},
-                                                        {"Discounts", less("Amount % Discounts")},
-                                                        {"Flat discount", less("Amount Flat Discount")},
-                                                        {"Service charge", money("Amount Total Gratuity")},
-                                                        {"GST", money("Amount Tax 1")},
-                                                        {"PST", money("Amount Tax 2")},
-                                                        {"Invoice total", money("Amount Total")},
-                                                        {"Deposits applied", money("Amount Deposit Total")},
-                                                        {"Balance due", money("Amount Balance")}};
+        const std::pair<const char*, QString> rows[] = {
+            {"Subtotal", money("Amount Sub Total")},  {"Service charge", money("Amount Total Gratuity")},
+            {"GST", money("Amount Tax 1")},           {"PST", money("Amount Tax 2")},
+            {"Invoice total", money("Amount Total")}, {"Deposits applied", money("Amount Deposit Total")},
+            {"Balance due", money("Amount Balance")}};
         for (const auto& [caption, amount] : rows)
             EXPECT_EQ(After(texts, QString::fromLatin1(caption)), amount) << caption;
+        ExpectDiscountRows(texts, invoiceNumber);
+    }
+
+    // A discount row prints its amount, and nothing at all (no caption, no "-$0.00") while the
+    // invoice has none of that discount.
+    void ExpectDiscountRows(const QStringList& texts, int invoiceNumber)
+    {
+        const auto invoice = RowOf("InvoiceRegister.db", "Invoice Number", invoiceNumber);
+        for (const auto& [caption, field] :
+             {std::pair{"Discounts", "Amount % Discounts"}, std::pair{"Flat discount", "Amount Flat Discount"}}) {
+            const vbase::Currency amount = MoneyIn(*invoice, field);
+            if (amount.IsZero())
+                EXPECT_FALSE(texts.contains(QString::fromLatin1(caption))) << caption << " printed without a discount";
+            else
+                EXPECT_EQ(After(texts, QString::fromLatin1(caption)), QLatin1Char('-') + vrep::FormatMoney(amount));
+        }
+        EXPECT_FALSE(texts.contains(QLatin1Char('-') + vrep::FormatMoney(vbase::Currency())))
+            << texts.join(" | ").toStdString();
     }
 
     vtest::USRegionalScope m_usRegional;
@@ -171,15 +185,19 @@ protected:
 
 TEST_P(InvoiceDocumentsTest, AnOrderInvoiceShowsItsBillToLinesTaxesDepositsAndBalance)
 {
+    TDiscountSet discounts;
+    discounts.flatAmount = Money("10.00");
     const int order = AddInvoicedOrder(client, {{"Function Name", "Harbour Gala"},
                                                 {"Purchase Order Number", "PO-77"},
-                                                {"Amount Deposit Total", Money("60.00")}});
+                                                {"Amount Deposit Total", Money("60.00")},
+                                                {"Discounts", discounts.ToBytes()}});
     AddLedgerDeposit(client, "-60.00", order);
     const std::vector<int> issued = Invoice(TInvoiceKind::Order, {order});
     ASSERT_EQ(issued.size(), 1u);
     const auto invoice = RowOf("InvoiceRegister.db", "Invoice Number", issued[0]);
     ASSERT_EQ(MoneyIn(*invoice, "Amount Deposit Total"), Money("60.00"));
     ASSERT_GT(MoneyIn(*invoice, "Amount Tax 1"), Money("0"));
+    ASSERT_EQ(MoneyIn(*invoice, "Amount Flat Discount"), Money("10.00"));
 
     const vrep::Document document = Print(issued[0], QStringLiteral("Invoice"));
     ASSERT_EQ(document.pages.size(), 1u);

@@ -79,6 +79,7 @@ protected:
         name.SetShiftWithParent(true);
         name.SetSuppressRepeatedValues(true);
         name.SetBlankWhenZero(true);
+        name.SetHideWhenZero(true);
         name.SetFont({"DejaVu Sans", 1150, true, true, true});
         auto memo = std::make_unique<vrep::DataMemo>();
         memo->SetName("notes");
@@ -120,6 +121,7 @@ TEST_F(LayoutFormatTest, ALayoutRoundTripsByteForByteThroughTextFilesAndTheDatab
     EXPECT_TRUE(text.startsWith("velmora-report-layout 1\nreport\n"));
     EXPECT_TRUE(text.contains("  band \"detail\"\n"));
     EXPECT_TRUE(text.contains("      trueText = \"Oui\"\n"));
+    EXPECT_TRUE(text.contains("      hideWhenZero = true\n"));
     vrep::Report loaded;
     vrep::LoadLayout(text, loaded);
     EXPECT_EQ(vrep::SaveLayout(loaded), text);

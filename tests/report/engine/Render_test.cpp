@@ -292,6 +292,42 @@ TEST_F(RenderTest, SuppressedComponentsTakeNoSpace)
     EXPECT_EQ(page.commands.size(), 5u);                  // and the band closed up behind it
 }
 
+// A row of totals whose caption and amount both go while the amount is zero or empty, the rows
+// below closing up behind it.
+TEST_F(RenderTest, ACaptionAndItsAmountHiddenWhenZeroTakeNoSpace)
+{
+    m_clients->SetIndexName({});
+    m_clients->SetRange({1}, {3});
+    const Variant balances[] = {Variant(vbase::Currency()), Variant(), Variant(vbase::Currency::FromRaw(375000))};
+    m_clients->First();
+    for (const Variant& balance : balances) {
+        m_clients->Edit();
+        m_clients->FieldByName("Balance").SetAsVariant(balance);
+        m_clients->Post();
+        m_clients->Next();
+    }
+    auto report = NewReport();
+    vrep::Band& detail = report->AddBand(BandKind::Detail);
+    detail.SetHeight(Mm(15));
+    AddField(detail, "name", "Name");
+    vrep::Label& caption = AddLabel(detail, "caption", "Discount", Mm(5));
+    caption.SetDataPipeline("Clients");
+    caption.SetDataField("Balance");
+    caption.SetHideWhenZero(true);
+    vrep::DataText& amount = AddField(detail, "amount", "Balance", Mm(5), Mm(60));
+    amount.SetDisplayFormat("-%m");
+    amount.SetHideWhenZero(true);
+    AddField(detail, "city", "City", Mm(10)).SetShiftWithParent(true);
+
+    const vrep::Page page = report->Generate().pages.at(0);
+    EXPECT_EQ(Texts(page), (QStringList{"Client 01", "Berlin", "Client 02", "Berlin", "Client 03", "Discount",
+                                        "-$37.50", "Berlin"}));
+    const int top = 6350;
+    EXPECT_EQ(page.commands[1].rect.top(), top + Mm(5));           // the city moved up: nothing printed
+    EXPECT_EQ(page.commands[3].rect.top(), top + Mm(10) + Mm(5));  // the band closed up; empty hides too
+    EXPECT_EQ(page.commands[7].rect.top(), top + Mm(20) + Mm(10)); // below a row with an amount
+}
+
 TEST_F(RenderTest, PageNofMAndTheLastPageFlagComeFromTheFirstPass)
 {
     auto report = NewReport();

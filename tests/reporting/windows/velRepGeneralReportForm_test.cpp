@@ -137,6 +137,23 @@ TEST_P(NotesReportTest, PreviewShowsTheChosenLayoutOnTheScreenDevice)
     EXPECT_EQ(m_prints, 0);
 }
 
+// A limit given on two lines, as the requirement windows give their period, names the printed
+// document on one: the name titles the preview, the print job and the PDF.
+TEST_P(NotesReportTest, TheDocumentNameHoldsTheLimitsOnOneLine)
+{
+    vui::Form caller;
+    caller.setObjectName("TViewNotesList");
+    velRSIOStickOnNotes report(&caller, false);
+    RunInWindow(caller, report, [](TmogGeneralReportForm& window) {
+        window.cbxSelectReport->setCurrentIndex(window.cbxSelectReport->findText("Notes List"));
+        window.SetLimitsText(QStringLiteral("Week Of May 6, 2024\n Through May 12, 2024"));
+        window.btnPrint->click();
+        EXPECT_EQ(window.lblReportLimits->text(), "Week Of May 6, 2024\n Through May 12, 2024");
+    });
+    ASSERT_EQ(m_prints, 1);
+    EXPECT_EQ(Printed().setup.documentName, "Notes List: Week Of May 6, 2024 Through May 12, 2024");
+}
+
 TEST_P(NotesReportTest, TheNoteEditorPrintsItsOneNote)
 {
     TPostItNoteEdit editor;
@@ -169,6 +186,27 @@ TEST_P(NotesReportTest, TheNotesListsPrintButtonPrintsTheNotesThroughTheReportWi
     const QStringList texts = Texts(Printed());
     EXPECT_TRUE(texts.contains("Call the florist"));
     EXPECT_TRUE(texts.contains("Deposit"));
+}
+
+// Each of the window's closing keys ends it while a control has the keyboard.
+TEST_P(NotesReportTest, EscapeAndF11EachCloseTheReportWindow)
+{
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* name;
+    } keys[] = {{Qt::Key_Escape, Qt::NoModifier, "Escape"}, {Qt::Key_F11, Qt::NoModifier, "F11"}};
+    for (const auto& key : keys) {
+        bool closed = false;
+        RunNotesReport([&](TmogGeneralReportForm& window) {
+            window.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+            window.cbxSelectReport->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(window.cbxSelectReport, key.key, key.modifiers);
+            closed = window.GetModalResult() == vui::ModalResult::Cancel || !window.isVisible();
+        });
+        EXPECT_TRUE(closed) << key.name << " left the report window open";
+    }
 }
 
 TEST_P(NotesReportTest, TheWindowsLetterheadsAreTheLetterheadRowsInAnyCaseAndPostAsLetterheads)

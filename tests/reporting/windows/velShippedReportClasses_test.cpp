@@ -444,7 +444,7 @@ TEST_P(ShippedClassPrints, EveryLandedClassPrintsItsRowsOnANewSite)
         {"Event Bars History", "", {"Posted (Closed) Event Bars", "Terrace cocktail bar", "Sep 16, 2024"}},
         {"Weekly Item Requirements",
          "",
-         {"Weekly Item Requirements", "STEW", "Beef stew", "Mon Sep 16", "1001", "TERRACE", "10", "20", "30", "$400.00",
+         {"Weekly Item Requirements", "STEW", "Beef stew", "Mon 16", "1001", "TERRACE", "10", "20", "30", "$400.00",
           "$100.00", "$13.33", "25%"},
          {"$12.50", "30%"}},
         {"Period Item Requirements", "", {"Period Item Requirements", "STEW", "30", "$400.00", "$13.33", "25%"}},
