@@ -21,6 +21,9 @@ public:
         int minor = 0;
     };
 
+    // Folders a platform fixes itself, ahead of the store's shell folders.
+    enum class KnownFolder { StartMenu, Programs, Desktop, Startup, ProgramFiles, CommonFiles, EngineLibraries };
+
     virtual ~KitPlatform() = default;
 
     // Empty when the folder cannot be told.
@@ -31,6 +34,8 @@ public:
     virtual QString CurrentDrive() const = 0;
     virtual std::optional<SystemVersion> RunningSystem() const = 0;
     virtual vos::RegistryStore& Registry() = 0;
+    // Empty: the store's value, else the Windows default.
+    virtual QString FixedFolder(KnownFolder) const { return {}; }
 
     // Our programs carry no version resource: a shipped file's version is recorded at build, an
     // installed file's when the kit installed it. Empty for any other file.

@@ -1,5 +1,6 @@
 #include "installers/kit/cmp_TInstallFile.h"
 
+#include "installers/kit/cmp_TInstall.h"
 #include "installers/kit/KitDates.h"
 #include "installers/kit/KitPlatform.h"
 #include "installers/kit/cmp_PathSpecifiers.h"
