@@ -114,6 +114,13 @@ QString LinuxPlatform::FixedFolder(KnownFolder folder) const
     return {};
 }
 
+QString LinuxPlatform::AliasFileName() const
+{
+    if (m_locations.MachineWide)
+        return QDir::cleanPath(m_locations.StorePrefix + QStringLiteral("/etc/velmora/aliases.ini"));
+    return m_locations.ConfigHome + QStringLiteral("/velmora/aliases.ini");
+}
+
 void HeadlessInstallShell::ShowMessage(const QString& message)
 {
     std::fputs(qPrintable(message + u'\n'), stderr);

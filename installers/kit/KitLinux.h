@@ -46,6 +46,9 @@ public:
     std::optional<SystemVersion> RunningSystem() const override;
     vos::RegistryStore& Registry() override;
     QString FixedFolder(KnownFolder folder) const override;
+    // Machine-wide "<prefix>/etc/velmora/aliases.ini", read by the programs after the user's file;
+    // per user the user's own file.
+    QString AliasFileName() const override;
 
 private:
     // The running install's main directory and "lib"; empty without an install.

@@ -36,6 +36,8 @@ public:
     virtual vos::RegistryStore& Registry() = 0;
     // Empty: the store's value, else the Windows default.
     virtual QString FixedFolder(KnownFolder) const { return {}; }
+    // The alias file the install's database aliases go into.
+    virtual QString AliasFileName() const = 0;
 
     // Our programs carry no version resource: a shipped file's version is recorded at build, an
     // installed file's when the kit installed it. Empty for any other file.
@@ -59,6 +61,7 @@ public:
     QString CurrentDrive() const override;
     std::optional<SystemVersion> RunningSystem() const override;
     vos::RegistryStore& Registry() override;
+    QString AliasFileName() const override;
 
     void SetRunningSystem(std::optional<SystemVersion> system) { m_system = system; }
 
