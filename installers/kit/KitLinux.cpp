@@ -110,6 +110,8 @@ QString LinuxPlatform::FixedFolder(KnownFolder folder) const
     case KnownFolder::ProgramFiles:
     case KnownFolder::CommonFiles: return m_locations.ProgramsRoot;
     case KnownFolder::EngineLibraries: return LibraryFolder();
+    case KnownFolder::DirectoryEntries: return m_locations.DataHome + QStringLiteral("/desktop-directories");
+    case KnownFolder::MenuFiles: return m_locations.ConfigHome + QStringLiteral("/menus/applications-merged");
     }
     return {};
 }

@@ -22,7 +22,17 @@ public:
     };
 
     // Folders a platform fixes itself, ahead of the store's shell folders.
-    enum class KnownFolder { StartMenu, Programs, Desktop, Startup, ProgramFiles, CommonFiles, EngineLibraries };
+    enum class KnownFolder {
+        StartMenu,
+        Programs,
+        Desktop,
+        Startup,
+        ProgramFiles,
+        CommonFiles,
+        EngineLibraries,
+        DirectoryEntries,
+        MenuFiles
+    };
 
     virtual ~KitPlatform() = default;
 

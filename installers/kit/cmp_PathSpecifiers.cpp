@@ -189,6 +189,18 @@ QString CommonFilesFolder()
                     [] { return JoinPath(Platform().CurrentDrive(), QStringLiteral("Program Files\\Common Files")); });
 }
 
+QString DirectoryEntriesFolder()
+{
+    const QString fixed = Platform().FixedFolder(KitPlatform::KnownFolder::DirectoryEntries);
+    return fixed.isEmpty() ? JoinPath(GetWindowsDir(), QStringLiteral("desktop-directories")) : fixed;
+}
+
+QString MenuFilesFolder()
+{
+    const QString fixed = Platform().FixedFolder(KitPlatform::KnownFolder::MenuFiles);
+    return fixed.isEmpty() ? JoinPath(GetWindowsDir(), QStringLiteral("menus")) : fixed;
+}
+
 QString BDEFolder()
 {
     if (const QString fixed = Platform().FixedFolder(KitPlatform::KnownFolder::EngineLibraries); !fixed.isEmpty())
