@@ -140,6 +140,23 @@ QString TInstall::UninstallKey() const
     return QStringLiteral("\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + Information.ProductName;
 }
 
+void TInstall::WriteUninstallInfo(const QString& key)
+{
+    Store().WriteString(RegistryRoot::LocalMachine, key, QStringLiteral("InstallLocation"), GetDestPath());
+}
+
+void TInstall::RecordDatabaseFolder(const QString& folder)
+{
+    const QString key = UninstallKey() + QStringLiteral("\\Databases");
+    vos::RegistryStore& store = Store();
+    const QStringList names = store.ValueNames(RegistryRoot::LocalMachine, key);
+    for (const QString& name : names) {
+        if (store.ReadString(RegistryRoot::LocalMachine, key, name, QString()) == folder)
+            return; // a reinstall over it
+    }
+    store.WriteString(RegistryRoot::LocalMachine, key, QStringLiteral("Folder%1").arg(names.size() + 1), folder);
+}
+
 void TInstall::SetPresetupFiles(const QStringList& files)
 {
     m_presetupFiles.clear();

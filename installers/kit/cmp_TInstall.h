@@ -127,6 +127,10 @@ public:
     QString RunRecordKey() const { return m_runRecordKey; }
     TCoblCompress& SharedReader() { return m_reader; }
     QString UninstallKey() const;
+    // The installation directory, for the uninstaller.
+    void WriteUninstallInfo(const QString& key) override;
+    // A database folder this run made: the uninstaller keeps it unless its removal is chosen.
+    void RecordDatabaseFolder(const QString& folder);
 
     // After the script is made: reads the command line and does what its switches ask, or waits
     // for the first activation.
