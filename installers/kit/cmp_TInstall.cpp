@@ -1,5 +1,6 @@
 #include "installers/kit/cmp_TInstall.h"
 
+#include "installers/kit/KitBuild.h"
 #include "installers/kit/KitDates.h"
 #include "installers/kit/KitLinux.h"
 #include "installers/kit/KitPlatform.h"
@@ -276,8 +277,14 @@ void TInstall::Loaded()
 
 void TInstall::Build()
 {
-    throw IEInstall(QStringLiteral("This install program cannot build its distribution yet: the build mode is not "
-                                   "part of it"));
+    try {
+        BuildDistribution(*this, ProgramPath, ReadBuildInf(ProgramPath), true,
+                          KitDirectory.isEmpty() ? QFileInfo(ProgramPath).absolutePath() : KitDirectory);
+        TheShell().RequestEnd(0);
+    } catch (const std::exception& error) {
+        TheShell().ShowMessage(MessageOf(error));
+        TheShell().RequestEnd(1);
+    }
 }
 
 void TInstall::Activate()

@@ -110,6 +110,8 @@ public:
     // The running setup program and its parameters; the application's unless a test sets them.
     QString ProgramPath;
     QStringList Arguments;
+    // Where the build finds the loading program; empty: beside the install program.
+    QString KitDirectory;
     // The shell the run talks to; none set is the Linux adapter's headless one.
     TInstallShell* Shell = nullptr;
 
@@ -163,7 +165,8 @@ public:
     void RunFilesAfterInstall();
 
 protected:
-    // Build mode (-b). Placeholder until the distribution builder joins: it refuses.
+    // Build mode (-b): the distribution into the directory "BUILD.INF" names, the self-extracting
+    // setup included; a failure is shown and ends the program.
     virtual void Build();
 
 private:

@@ -98,7 +98,6 @@ TEST_F(InstallEngine, TheCommandLine)
         {{QStringLiteral("-d"), QStringLiteral("-s  ")}, QStringLiteral("You forgot to pass in the build directory.")},
         {{QStringLiteral("-f")}, QStringLiteral("The -f switch is not available: there are no floppy disks")},
         {{QStringLiteral("-u")}, QStringLiteral("The -u switch needs the path of a response file")},
-        {{QStringLiteral("-b")}, QStringLiteral("This install program cannot build its distribution yet")},
     };
     for (const Case& c : cases) {
         m_install.Arguments = c.arguments;
