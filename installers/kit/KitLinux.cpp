@@ -112,6 +112,8 @@ QString LinuxPlatform::FixedFolder(KnownFolder folder) const
     case KnownFolder::EngineLibraries: return LibraryFolder();
     case KnownFolder::DirectoryEntries: return m_locations.DataHome + QStringLiteral("/desktop-directories");
     case KnownFolder::MenuFiles: return m_locations.ConfigHome + QStringLiteral("/menus/applications-merged");
+    case KnownFolder::Configuration: return m_locations.ConfigHome;
+    case KnownFolder::SharedData: return m_locations.DataHome;
     }
     return {};
 }

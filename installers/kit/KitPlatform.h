@@ -31,7 +31,9 @@ public:
         CommonFiles,
         EngineLibraries,
         DirectoryEntries,
-        MenuFiles
+        MenuFiles,
+        Configuration,
+        SharedData
     };
 
     virtual ~KitPlatform() = default;

@@ -1,6 +1,7 @@
 #include "installers/kit/KitUninstall.h"
 
 #include "installers/kit/KitPlatform.h"
+#include "installers/kit/cmp_TInstallDesktopType.h"
 #include "installers/kit/cmp_TInstallFile.h"
 #include "installers/kit/cmp_TInstallRegistry.h"
 
@@ -54,6 +55,8 @@ QStringList TUninstallPlan::Describe(bool removeDatabase) const
     }
     for (const QString& folder : Folders)
         lines.append(QStringLiteral("Menu folder %1").arg(folder));
+    for (const FileType& type : FileTypes)
+        lines.append(QStringLiteral("File type %1").arg(type.MimeType));
     for (const Alias& alias : Aliases)
         lines.append(QStringLiteral("Database alias %1 in %2").arg(alias.Name, alias.File));
     for (const StoreKey& key : Keys)
@@ -98,6 +101,12 @@ TUninstallPlan ReadUninstallPlan(const QString& product)
                 entry.Key = Read(own, QStringLiteral("Key"));
                 entry.Values = store.ValueNames(RegistryRoot::LocalMachine, own + QStringLiteral("\\Entries"));
                 plan.Keys.push_back(entry);
+            }
+        } else if (subKey.compare(QStringLiteral("FileTypes"), Qt::CaseInsensitive) == 0) {
+            for (const QString& type : store.SubKeys(RegistryRoot::LocalMachine, sub)) {
+                const QString own = sub + u'\\' + type;
+                plan.FileTypes.push_back({type, Read(own, QStringLiteral("Defaults")),
+                                          Read(own, QStringLiteral("Entry")), Read(own, QStringLiteral("Data"))});
             }
         } else if (subKey.compare(QStringLiteral("Databases"), Qt::CaseInsensitive) == 0) {
             for (const QString& name : store.ValueNames(RegistryRoot::LocalMachine, sub))
@@ -151,6 +160,22 @@ TUninstallResult RunUninstall(const TUninstallPlan& plan, bool removeDatabase)
             result.Removed.append(QStringLiteral("alias %1").arg(alias.Name));
         } catch (const std::exception& error) {
             fail(QStringLiteral("alias %1").arg(alias.Name), QString::fromUtf8(error.what()));
+        }
+    }
+    for (const TUninstallPlan::FileType& type : plan.FileTypes) {
+        try {
+            SetDefaultApplication(type.Defaults, type.MimeType, QString(), type.Entry);
+            result.Removed.append(QStringLiteral("file type %1").arg(type.MimeType));
+        } catch (const std::exception& error) {
+            fail(type.Defaults, QString::fromUtf8(error.what()));
+        }
+        // The caches forget the type once they are rebuilt; a missing tool only delays that.
+        for (const QString& note :
+             {RunDesktopTool(QStringLiteral("update-mime-database"), {type.Data + QStringLiteral("/mime")}),
+              RunDesktopTool(QStringLiteral("update-desktop-database"),
+                             {type.Data + QStringLiteral("/applications")})}) {
+            if (!note.isEmpty())
+                result.Kept.append(note);
         }
     }
     vos::RegistryStore& store = Platform().Registry();

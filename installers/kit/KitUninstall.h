@@ -18,6 +18,13 @@ struct TUninstallPlan {
         QString Key;
         QStringList Values;
     };
+    struct FileType {
+        QString MimeType;
+        QString Defaults; // the mimeapps.list naming the default application
+        QString Entry;
+        QString Data; // the data folder whose caches are refreshed
+    };
+    std::vector<FileType> FileTypes;
     QString Product;
     QString Key;             // the product's uninstall key; empty when nothing is recorded
     QString InstallLocation; // emptied folders below it go, then it when empty

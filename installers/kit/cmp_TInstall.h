@@ -127,6 +127,8 @@ public:
     bool Unattended() const { return Has(Switch::Unattended); }
     const TInstallResponse& Response() const { return m_response; }
     QString RunRecordKey() const { return m_runRecordKey; }
+    // What went wrong without stopping the run, for the final page.
+    QStringList Failures;
     TCoblCompress& SharedReader() { return m_reader; }
     QString UninstallKey() const;
     // The installation directory, for the uninstaller.

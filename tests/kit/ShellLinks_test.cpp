@@ -1,26 +1,13 @@
-#include "installers/kit/KitLinux.h"
 #include "installers/kit/cmp_TInstallShellLink.h"
 #include "installers/kit/cmp_TUninstallEXE.h"
 #include "platform/os/IniFile.h"
-#include "tests/kit/ScriptFixture.h"
-
-#include <QProcess>
-#include <QStandardPaths>
+#include "tests/kit/LinuxFixture.h"
 
 namespace {
 
-// Shortcuts on the Linux adapter, per user, over a temporary HOME.
-class ShellLinks : public ScriptFixture {
+class ShellLinks : public LinuxScriptFixture {
 protected:
-    ShellLinks()
-    {
-        MakeFile(QStringLiteral("config/user-dirs.dirs"), "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n");
-        m_linux = std::make_unique<vkit::LinuxPlatform>(vkit::InstallLocations::PerUser());
-        vkit::SetPlatform(m_linux.get());
-    }
-    ~ShellLinks() override { vkit::SetPlatform(&m_platform); }
-
-    QString Entry(const QString& relative) const { return Path(QStringLiteral("home/data/") + relative); }
+    QString Entry(const QString& relative) const { return Data(relative); }
     static QString Value(const QString& file, const QString& key)
     {
         return vos::IniFile(file).ReadString(QStringLiteral("Desktop Entry"), key, QStringLiteral("<none>"));
@@ -35,10 +22,6 @@ protected:
                    QStringLiteral(" (exit %1)").arg(validator.exitCode());
         return {};
     }
-
-    ScopedEnv m_home{"HOME", QFile::encodeName(Path(QStringLiteral("home"))).toStdString()};
-    ScopedEnv m_data{"XDG_DATA_HOME", QFile::encodeName(Path(QStringLiteral("home/data"))).toStdString()};
-    std::unique_ptr<vkit::LinuxPlatform> m_linux;
 };
 
 TEST(ShellLinkQuoting, ExecArguments)
@@ -145,7 +128,7 @@ TEST_F(ShellLinks, TheProgramGroupItsEntriesAndTheDesktop)
     EXPECT_TRUE(Read(menu).contains("<Category>X-velmoracatering-Velmora</Category>"));
     EXPECT_TRUE(Read(menu).contains("<Directory>velmoracatering-Velmora.directory</Directory>"));
 
-    if (QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate")).isEmpty())
+    if (!Have("desktop-file-validate"))
         GTEST_SKIP() << "desktop-file-validate is not installed (scripts/install-deps installs it)";
     for (const QString& file : {entry, uninstall, desk, link, directory})
         EXPECT_EQ(Validate(file), QString()) << file.toStdString();
