@@ -59,6 +59,22 @@ InstallLocations InstallLocations::ForThisProcess(const QString& root)
     return geteuid() == 0 ? MachineWideAt(root) : PerUser();
 }
 
+QString InstallLocations::RootOf(const QString& programDirectory)
+{
+    const QString directory = QDir::cleanPath(programDirectory) + u'/';
+    const qsizetype opt = directory.lastIndexOf(QStringLiteral("/opt/"));
+    return opt < 0 ? QString() : directory.left(opt);
+}
+
+InstallLocations InstallLocations::ForPrefix(const QString& prefix)
+{
+    const QString home = QDir::cleanPath(QDir::homePath());
+    const QString clean = QDir::cleanPath(prefix);
+    if (clean == home || clean.startsWith(home + u'/'))
+        return PerUser();
+    return MachineWideAt(RootOf(clean));
+}
+
 LinuxPlatform::LinuxPlatform(const InstallLocations& locations)
     : m_locations(locations), m_registry(std::make_unique<vos::RegistryStore>(locations.StorePrefix))
 {

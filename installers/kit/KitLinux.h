@@ -29,6 +29,12 @@ struct InstallLocations {
     static InstallLocations PerUser();
     // Machine-wide when the process runs as root; root as for MachineWideAt.
     static InstallLocations ForThisProcess(const QString& root = QString());
+    // For an install into prefix: per user when it lies in HOME, else machine-wide below what
+    // stands before its "opt" folder (the machine itself for a prefix outside one).
+    static InstallLocations ForPrefix(const QString& prefix);
+    // The machine root a program installed machine-wide belongs to: what stands before the "opt"
+    // folder holding its directory; "" outside one.
+    static QString RootOf(const QString& programDirectory);
 };
 
 // The kit's platform on Linux: the well-known folders of the locations, the install's "lib" folder

@@ -85,6 +85,8 @@ QString TInstallDesktopType::PackagePath() const
 
 QString TInstallDesktopType::EntryId() const
 {
+    if (!EntryFile.isEmpty())
+        return EntryFile;
     return CleanFileName(ProgramName).toLower().remove(u' ') + QStringLiteral(".desktop");
 }
 

@@ -27,6 +27,7 @@ public:
     TCustomInstallFile* Program = nullptr;
     QString ProgramName; // the desktop entry's name
     QString IconName;
+    QString EntryFile; // the entry's file name; empty: made from ProgramName
 
     QString PackagePath() const;
     QString EntryPath() const;
