@@ -1,4 +1,5 @@
 #include "installers/kit/cmp_TInstallAlias.h"
+#include "installers/kit/cmp_TInstallBDE.h"
 #include "platform/db/Aliases.h"
 #include "tests/kit/ScriptFixture.h"
 
@@ -105,12 +106,7 @@ TEST_F(InstallAlias, AnExistingAliasIsReplacedKeptOrRefused)
 
 TEST_F(InstallAlias, TheEngineInstallerIsNoContainer)
 {
-    class EngineInstaller : public vkit::TFileContainer {
-    public:
-        using TFileContainer::TFileContainer;
-        QString ClassName() const override { return QStringLiteral("TInstallBDE"); }
-    };
-    auto& engine = m_script.Create<EngineInstaller>(QStringLiteral("Engine"));
+    auto& engine = m_script.Create<vkit::TInstallBDE>(QStringLiteral("Engine"));
     auto& alias = MakeAlias();
     EXPECT_EQ(KitErrorOf([&] { alias.SetContainer(&engine); }),
               QStringLiteral("Cannot have the BDE as the container for an alias"));
