@@ -250,6 +250,8 @@ QString TCustomInstallShellLink::Target()
 QString TCustomInstallShellLink::ExecLine()
 {
     QStringList words{QuoteExecArgument(Target())};
+    if (OpensInViewer)
+        words.prepend(QStringLiteral("xdg-open"));
     for (const QString& argument : QProcess::splitCommand(ExpandMetaVariables(Parameters, this)))
         words.append(QuoteExecArgument(argument));
     return words.join(u' ');

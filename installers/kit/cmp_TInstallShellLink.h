@@ -56,6 +56,8 @@ public:
     TMethodType Method = TMethodType::mtAutoDetect;
     // A menu entry's categories; the program group adds its own.
     QString Categories;
+    // A document's entry: it opens the target in the desktop's viewer for its type.
+    bool OpensInViewer = false;
 
     bool IsInternetShortcut() const;
     // The entry's file: the destination folder and the link name, ".url" written as ".desktop".

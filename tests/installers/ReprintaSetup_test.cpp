@@ -1,4 +1,5 @@
 #include "platform/os/IniFile.h"
+#include "tests/installers/SetupFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,55 +12,9 @@
 
 namespace {
 
-// ReprintaSetup as a user gets it: built with -b, then its self-extracting setup run unattended
-// into a prefix, then the uninstaller it installed, all in a temporary HOME with XDG folders.
-class ReprintaSetup : public ::testing::Test {
+class ReprintaSetup : public SetupFixture {
 protected:
-    QString Path(const QString& relative) const { return m_dir.filePath(relative); }
-
-    QProcessEnvironment Environment() const
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), Path(QStringLiteral("home")));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), Path(QStringLiteral("home/.local/share")));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Path(QStringLiteral("home/.config")));
-        environment.insert(QStringLiteral("XDG_DATA_DIRS"), Path(QStringLiteral("home/.local/share")));
-        environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), Path(QStringLiteral("home/.config")));
-        environment.insert(QStringLiteral("TMPDIR"), Path(QStringLiteral("tmp")));
-        return environment;
-    }
-
-    // Exit code, standard output and error.
-    std::pair<int, QString> Run(const QString& program, const QStringList& arguments) const
-    {
-        QProcess process;
-        process.setProcessEnvironment(Environment());
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(program, arguments);
-        if (!process.waitForFinished(120000))
-            return {-1, QStringLiteral("did not finish")};
-        return {process.exitCode(), QString::fromUtf8(process.readAll())};
-    }
-
-    void SetUp() override
-    {
-        for (const char* folder : {"dev", "tmp", "home/Desktop", "home/.config"})
-            QDir().mkpath(Path(QLatin1String(folder)));
-        const QString setup = Path(QStringLiteral("dev/ReprintaSetup"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_REPRINTA_SETUP), setup));
-        QFile inf(Path(QStringLiteral("dev/BUILD.INF")));
-        ASSERT_TRUE(inf.open(QIODevice::WriteOnly));
-        inf.write(QFile::encodeName(Path(QStringLiteral("dist"))) + "\n");
-    }
-
-    void Build() const
-    {
-        const auto [status, output] = Run(Path(QStringLiteral("dev/ReprintaSetup")), {QStringLiteral("-b")});
-        ASSERT_EQ(status, 0) << output.toStdString();
-        ASSERT_TRUE(QFileInfo(Path(QStringLiteral("dist/setup"))).isExecutable());
-    }
-
-    QTemporaryDir m_dir;
+    ReprintaSetup() : SetupFixture(QStringLiteral(VELMORA_REPRINTA_SETUP)) {}
 };
 
 TEST_F(ReprintaSetup, InstallsUnattendedPerUserAndMachineWideAndUninstallsAll)
@@ -77,12 +32,8 @@ TEST_F(ReprintaSetup, InstallsUnattendedPerUserAndMachineWideAndUninstallsAll)
     Build();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.prefix.toStdString());
-        QFile answers(Path(QStringLiteral("answers")));
-        ASSERT_TRUE(answers.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        answers.write("# ReprintaSetup, unattended\nPrefix=" + QFile::encodeName(c.prefix) + "\n");
-        answers.close();
-        const auto [status, output] =
-            Run(Path(QStringLiteral("dist/setup")), {QStringLiteral("-u") + Path(QStringLiteral("answers"))});
+        const QByteArray answers = "# ReprintaSetup, unattended\nPrefix=" + QFile::encodeName(c.prefix) + "\n";
+        const auto [status, output] = Install(answers);
         ASSERT_EQ(status, 0) << output.toStdString();
         EXPECT_TRUE(QDir(Path(QStringLiteral("tmp"))).isEmpty()) << "the loader left what it unpacked";
 
@@ -102,8 +53,7 @@ TEST_F(ReprintaSetup, InstallsUnattendedPerUserAndMachineWideAndUninstallsAll)
         }
 
         // A reinstall replaces the programs.
-        EXPECT_EQ(
-            Run(Path(QStringLiteral("dist/setup")), {QStringLiteral("-u") + Path(QStringLiteral("answers"))}).first, 0);
+        EXPECT_EQ(Install(answers).first, 0);
 
         const auto [removed, said] = Run(uninstaller, {QStringLiteral("Reprinta"), QStringLiteral("--yes")});
         EXPECT_EQ(removed, 0) << said.toStdString();
@@ -120,8 +70,7 @@ TEST_F(ReprintaSetup, InstallsUnattendedPerUserAndMachineWideAndUninstallsAll)
 
 TEST_F(ReprintaSetup, WithoutAnswersItSaysThatOnlyTheUnattendedRunExists)
 {
-    const auto [status, output] =
-        Run(Path(QStringLiteral("dev/ReprintaSetup")), {QStringLiteral("-s") + Path(QStringLiteral("dist"))});
+    const auto [status, output] = Run(Setup(), {QStringLiteral("-s") + Path(QStringLiteral("dist"))});
     EXPECT_EQ(status, 2);
     EXPECT_TRUE(output.contains(QStringLiteral("start it with -u<response file>"))) << output.toStdString();
 }

@@ -1,0 +1,254 @@
+// VelmoraInstaller: installs the main system (the programs, the sample database "Play" with its
+// alias, the getting-started guide, the menu and desktop entries and the report archives' file
+// type). "-b" builds the distribution (BUILD.INF beside the program); "-u<file>" installs
+// unattended with a response file.
+#include "installers/kit/KitLinux.h"
+#include "installers/kit/cmp_PathSpecifiers.h"
+#include "installers/kit/cmp_TInstall.h"
+#include "installers/kit/cmp_TInstallAlias.h"
+#include "installers/kit/cmp_TInstallDesktopType.h"
+#include "installers/kit/cmp_TInstallFile.h"
+#include "installers/kit/cmp_TInstallShellLink.h"
+#include "installers/kit/cmp_TUninstallEXE.h"
+#include "installers/velmora/DayNamesStep.h"
+#include "platform/os/FileModes.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace {
+
+// The sample database's files, listed when the build made it.
+const char* const SampleDatabaseFiles[] = {
+#include "SampleDatabaseFiles.inc"
+};
+
+struct Script {
+    vkit::TInstallDirectory* programs = nullptr;
+    vkit::TInstallDirectory* database = nullptr;
+    QString databaseFolder; // fixed by the answers or machine-wide; empty: below the installation
+};
+
+vkit::TInstallFile& AddFile(vkit::TScript& script, vkit::TInstallContainer& container, const QString& name,
+                            const QString& source, bool executable)
+{
+    auto& file = script.Create<vkit::TInstallFile>(name);
+    file.SetContainer(&container);
+    file.SetSource(source);
+    file.Executable = executable;
+    return file;
+}
+
+vkit::TInstallMainLink& AddMenuEntry(vkit::TScript& script, const QString& name, const QString& linkName,
+                                     vkit::TInstallContainer& target, const QString& parameters = {})
+{
+    auto& link = script.Create<vkit::TInstallMainLink>(name);
+    link.SetObjectLink(&target);
+    link.SetLinkName(linkName);
+    link.Parameters = parameters;
+    return link;
+}
+
+vkit::TInstallShellLink& AddDesktopEntry(vkit::TScript& script, vkit::TInstall& install, const QString& name,
+                                         const QString& linkName, vkit::TInstallContainer& target,
+                                         const QString& parameters = {})
+{
+    auto& link = script.Create<vkit::TInstallShellLink>(name);
+    link.SetObjectLink(&target);
+    link.SetLinkName(linkName);
+    link.SetContainer(&install);
+    link.SetDestDirType(&vkit::FindStandardSpecifier<vkit::TpsDesktopMenu>());
+    link.Parameters = parameters;
+    return link;
+}
+
+Script MakeScript(vkit::TScript& script, vkit::TInstall& install, const vkit::TInstallResponse& answers,
+                  const vkit::InstallLocations& locations)
+{
+    Script made;
+    install.Information.CompanyName = QStringLiteral("Velmora");
+    install.Information.ProductName = QStringLiteral("Velmora");
+    install.Information.Version = QStringLiteral("6.51");
+    install.SetDestDir(QStringLiteral("\\velmora"));
+    auto& mainInstall = vkit::FindStandardSpecifier<vkit::TpsMainInstall>();
+
+    auto& uninstallDir = script.Create<vkit::TInstallDirectory>(QStringLiteral("idMiscellaneous"));
+    uninstallDir.SetDestDirType(&mainInstall);
+    uninstallDir.SetDestDir(QStringLiteral("\\Uninstall"));
+    auto& uninstaller = script.Create<vkit::TUninstallEXE>(QStringLiteral("UninstallEXE1"));
+    uninstaller.SetContainer(&uninstallDir);
+    uninstaller.SetSource(QStringLiteral(VELMORA_UNINSTALL_SOURCE));
+    uninstaller.SetDestName(QStringLiteral("uninstall"));
+    uninstaller.Executable = true;
+
+    auto& group = script.Create<vkit::TInstallGroup>(QStringLiteral("Group"));
+    group.Description = QStringLiteral("Program Files");
+    group.DialogOptions.AllowExcludeInclude = false;
+    group.SetDestDirType(&mainInstall);
+    group.SetDestDir(QStringLiteral("\\"));
+    auto& programs = script.Create<vkit::TInstallDirectory>(QStringLiteral("Directory"));
+    programs.Description = QStringLiteral("Programs");
+    programs.SetContainer(&group);
+    programs.SetDestDirType(&vkit::FindStandardSpecifier<vkit::TpsContainerDestDir>());
+    made.programs = &programs;
+    auto& velmora =
+        AddFile(script, programs, QStringLiteral("VelmoraEXE"), QStringLiteral(VELMORA_PROGRAM_SOURCE), true);
+    auto& configure =
+        AddFile(script, programs, QStringLiteral("ConfigureEXE"), QStringLiteral(VELMORA_CONFIGURE_SOURCE), true);
+    AddFile(script, programs, QStringLiteral("DayseedEXE"), QStringLiteral(VELMORA_DAYSEED_SOURCE), true);
+    auto& reprinta =
+        AddFile(script, programs, QStringLiteral("ReprintaEXE"), QStringLiteral(VELMORA_REPRINTA_SOURCE), true);
+    AddFile(script, programs, QStringLiteral("ReprintaSetupEXE"), QStringLiteral(VELMORA_REPRINTA_SETUP_SOURCE), true);
+    auto& guide = AddFile(script, programs, QStringLiteral("Guide"), QStringLiteral(VELMORA_GUIDE_SOURCE), false);
+
+    // The sample database: never overwritten, so a reinstall over a site in use keeps its data and
+    // settings (the shipped settings and code lists only start a new site).
+    auto& databases = script.Create<vkit::TInstallGroup>(QStringLiteral("Group1"));
+    databases.Description = QStringLiteral("Databases");
+    databases.DialogOptions.AllowExcludeInclude = false;
+    databases.SetInstallTypes({vkit::TInstallType::itFull, vkit::TInstallType::itDefault});
+    databases.SetDestDirType(&mainInstall);
+    databases.SetDestDir(QStringLiteral("\\"));
+    auto& play = script.Create<vkit::TInstallDirectory>(QStringLiteral("FileGroup"));
+    play.Description = QStringLiteral("Play");
+    play.SetContainer(&databases);
+    if (!answers.DatabaseFolder.isEmpty())
+        made.databaseFolder = QDir::cleanPath(answers.DatabaseFolder);
+    else if (locations.MachineWide)
+        made.databaseFolder = locations.DatabaseRoot + QStringLiteral("/Play");
+    if (made.databaseFolder.isEmpty()) {
+        play.SetDestDirType(&vkit::FindStandardSpecifier<vkit::TpsContainerDestDir>());
+        play.SetDestDir(QStringLiteral("\\Play"));
+    } else {
+        play.SetDestDirType(nullptr);
+        play.SetDestDir(made.databaseFolder);
+    }
+    made.database = &play;
+    int number = 0;
+    for (const char* name : SampleDatabaseFiles) {
+        auto& file = AddFile(script, play, QStringLiteral("Play%1").arg(++number),
+                             QStringLiteral(VELMORA_SAMPLE_SOURCE "/") + QString::fromUtf8(name), false);
+        file.OverwriteMode = vkit::TOverwriteType::owNever;
+    }
+
+    auto& alias = script.Create<vkit::TInstallAlias>(QStringLiteral("InstallAlias"));
+    alias.AliasName = QStringLiteral("Velmora");
+    alias.Driver = QStringLiteral("Paradox");
+    alias.ReplaceExisting = true;
+    std::vector<vkit::TAliasParam> parameters;
+    if (made.databaseFolder.isEmpty())
+        parameters.push_back({QStringLiteral("PATH"), &mainInstall, QStringLiteral("%p\\Play")});
+    else
+        parameters.push_back({QStringLiteral("PATH"), nullptr, made.databaseFolder});
+    if (locations.MachineWide)
+        parameters.push_back({QStringLiteral("SHARED"), nullptr, QStringLiteral("TRUE")});
+    alias.SetParams(parameters);
+
+    auto& menu = script.Create<vkit::TMainLinkGroup>(QStringLiteral("MainFolder"));
+    menu.SetDestDir(QStringLiteral("\\") + (answers.Group.isEmpty() ? QStringLiteral("Velmora") : answers.Group));
+    AddMenuEntry(script, QStringLiteral("UninstallLink"), QStringLiteral("Uninstall Velmora.desktop"), uninstaller);
+    AddMenuEntry(script, QStringLiteral("VelmoraLink"), QStringLiteral("Velmora.desktop"), velmora,
+                 QStringLiteral("Velmora"));
+    AddMenuEntry(script, QStringLiteral("ConfigureLink"), QStringLiteral("Configure Velmora.desktop"), configure,
+                 QStringLiteral("Velmora"));
+    AddMenuEntry(script, QStringLiteral("GuideLink"), QStringLiteral("Velmora Getting Started Guide.desktop"), guide)
+        .OpensInViewer = true;
+    AddDesktopEntry(script, install, QStringLiteral("DesktopVelmora"), QStringLiteral("Velmora.desktop"), velmora,
+                    QStringLiteral("Velmora"));
+    AddDesktopEntry(script, install, QStringLiteral("DesktopGuide"),
+                    QStringLiteral("Velmora Getting Started Guide.desktop"), guide)
+        .OpensInViewer = true;
+
+    auto& type = script.Create<vkit::TInstallDesktopType>(QStringLiteral("RafType"));
+    type.Extension = QStringLiteral(".raf");
+    type.MimeType = QStringLiteral("application/x-velmora-report-archive");
+    type.Description = QStringLiteral("Archived Report");
+    type.Program = &reprinta;
+    type.ProgramName = QStringLiteral("Reprinta");
+    type.EntryFile = QStringLiteral("velmora-reprinta.desktop");
+    return made;
+}
+
+// Before the objects: a machine-wide database folder is made for its group (its files take their
+// permissions from it), the folders above it open to all.
+bool BeforeInstallObjects(const Script& made, bool machineWide)
+{
+    const QString folder = made.database->GetDestPath();
+    if (QFileInfo::exists(folder))
+        return true;
+    if (machineWide) {
+        vos::MakeDirectory(QFileInfo(folder).absolutePath(), 0755);
+        vos::MakeDirectory(folder, 02770);
+    }
+    return false;
+}
+
+// After the objects: the database is recorded for the uninstaller, and when this run made it,
+// Dayseed writes the day names of the answers' country.
+void AfterInstallObjects(vkit::TInstall& install, const Script& made, bool databaseExisted, bool wasAborted)
+{
+    if (wasAborted)
+        return;
+    const QString folder = made.database->GetDestPath();
+    install.RecordDatabaseFolder(folder);
+    if (databaseExisted)
+        return;
+    const QString failure = vinstaller::RunDayNames(made.programs->GetDestPath() + QStringLiteral("/Dayseed"),
+                                                    folder + QStringLiteral("/SpecialDays.DB"),
+                                                    vinstaller::CountryFromAnswer(install.Response().Country));
+    if (!failure.isEmpty())
+        install.Failures.append(failure);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Velmora Installer"));
+    try {
+        // The answers decide the folders before the script is made: under HOME per user, else
+        // machine-wide below the prefix's root.
+        vkit::TInstallResponse answers;
+        for (const QString& argument : QCoreApplication::arguments().mid(1)) {
+            if (argument.size() > 2 &&
+                (argument.startsWith(QStringLiteral("-u")) || argument.startsWith(QStringLiteral("-U"))))
+                answers = vkit::ReadResponseFile(argument.mid(2));
+        }
+        vkit::LinuxPlatform platform(answers.Prefix.isEmpty() ? vkit::InstallLocations::ForThisProcess()
+                                                              : vkit::InstallLocations::ForPrefix(answers.Prefix));
+        vkit::SetPlatform(&platform);
+        vkit::TScript script;
+        auto& install = script.Create<vkit::TInstall>(QStringLiteral("Install1"));
+        const Script made = MakeScript(script, install, answers, platform.Locations());
+        bool databaseExisted = false;
+        install.OnBeforeInstallObjects = [&](vkit::TInstallContainer&) {
+            databaseExisted = BeforeInstallObjects(made, platform.Locations().MachineWide);
+        };
+        install.OnAfterInstallObjects = [&](vkit::TInstallContainer&, bool wasAborted) {
+            AfterInstallObjects(install, made, databaseExisted, wasAborted);
+        };
+        install.KitDirectory = QStringLiteral(VELMORA_KIT_DIRECTORY);
+        install.Loaded();
+        if (install.Has(vkit::TInstall::Switch::Build))
+            return vkit::HeadlessShell().ExitCode();
+        if (!install.Unattended()) {
+            // Placeholder until the install pages are built: only the unattended run exists.
+            std::fputs("VelmoraInstaller: the install pages are not built yet; start it with -u<response file>\n",
+                       stderr);
+            return 2;
+        }
+        install.Activate();
+        for (const QString& failure : install.Failures)
+            std::fprintf(stderr, "VelmoraInstaller: %s\n", qPrintable(failure));
+        const int status = vkit::HeadlessShell().ExitCode();
+        vkit::SetPlatform(nullptr);
+        return status;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "VelmoraInstaller: %s\n", error.what());
+        return 1;
+    }
+}
