@@ -75,7 +75,8 @@ void TLabelStyle::SetAShadeLTSet(bool set)
     if (set) {
         m_savedLeftTop = m_leftTop;
         m_leftTop = kLabelWhite;
-        if ((m_style == T3DEffectShort::A3dResit || m_style == T3DEffectShort::A3dRaised) && m_savedLeftTop != kLabelWhite)
+        if ((m_style == T3DEffectShort::A3dResit || m_style == T3DEffectShort::A3dRaised) &&
+            m_savedLeftTop != kLabelWhite)
             Changed();
     } else {
         const bool differs = m_leftTop != m_savedLeftTop;
