@@ -154,11 +154,4 @@ TEST_F(VelmoraInstaller, InstallsReinstallsAndUninstallsPerUserAndMachineWideLis
     EXPECT_GT(DayCount(prefix + QStringLiteral("/Play")), 0);
 }
 
-TEST_F(VelmoraInstaller, WithoutAnswersItSaysThatOnlyTheUnattendedRunExists)
-{
-    const auto [status, output] = Run(Setup(), {QStringLiteral("-s") + Path(QStringLiteral("dist"))});
-    EXPECT_EQ(status, 2);
-    EXPECT_TRUE(output.contains(QStringLiteral("start it with -u<response file>"))) << output.toStdString();
-}
-
 } // namespace

@@ -1,7 +1,7 @@
 // VelmoraInstaller: installs the main system (the programs, the sample database "Play" with its
 // alias, the getting-started guide, the menu and desktop entries and the report archives' file
-// type). "-b" builds the distribution (BUILD.INF beside the program); "-u<file>" installs
-// unattended with a response file.
+// type). Without switches it shows its pages; "-b" builds the distribution (BUILD.INF beside the
+// program); "-u<file>" installs unattended with a response file.
 #include "installers/kit/KitLinux.h"
 #include "installers/kit/cmp_PathSpecifiers.h"
 #include "installers/kit/cmp_TInstall.h"
@@ -10,10 +10,15 @@
 #include "installers/kit/cmp_TInstallFile.h"
 #include "installers/kit/cmp_TInstallShellLink.h"
 #include "installers/kit/cmp_TUninstallEXE.h"
+#include "installers/kit/dialogs/KitWidgetShell.h"
+#include "installers/kit/dialogs/cmp_DialogManager.h"
+#include "installers/kit/dialogs/ordlg_InstallPages.h"
 #include "installers/velmora/DayNamesStep.h"
+#include "installers/velmora/windows/Unit1.h"
+#include "installers/velmora/windows/ordlg_VelmoraPages.h"
 #include "platform/os/FileModes.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -172,6 +177,30 @@ Script MakeScript(vkit::TScript& script, vkit::TInstall& install, const vkit::TI
     return made;
 }
 
+// The pages of a run with windows: the welcome, licence, destination and program folder before
+// the install, the final pages after it.
+void AddPages(vkit::TScript& script)
+{
+    const auto manager = [&](const QString& name, vkit::TManagerType type) {
+        script.Create<vkit::TDialogManager>(name).ManagerType = type;
+    };
+    manager(QStringLiteral("DialogManager"), vkit::TManagerType::dmBeforeInstall);
+    manager(QStringLiteral("DialogManager1"), vkit::TManagerType::dmAfterGoodInstall);
+    manager(QStringLiteral("DialogManager2"), vkit::TManagerType::dmAfterBadInstall);
+    vinstaller::RegisterVelmoraPages();
+    auto& licence = script.Create<vkit::TLicenseDlg>(QStringLiteral("LicenseDlg"));
+    licence.LicenseAgreement = {
+        QStringLiteral("Velmora is licensed to the site that installs it for use on its own workstations."),
+        QStringLiteral(""),
+        QStringLiteral("You may install it on as many workstations as the site uses and copy it for backups. You "
+                       "may not sell, rent or pass it on to others."),
+        QStringLiteral(""),
+        QStringLiteral("The software is provided as it is, without any warranty. The maker is not liable for "
+                       "damages from its use, including lost data; keep backups of your database.")};
+    script.Create<vkit::TSelectDestinationDlg>(QStringLiteral("SelectDestinationDlg"));
+    script.Create<vkit::TSelectFolderDlg>(QStringLiteral("SelectFolderDlg"));
+}
+
 // Before the objects: a machine-wide database folder is made for its group (its files take their
 // permissions from it), the folders above it open to all.
 bool BeforeInstallObjects(const Script& made, bool machineWide)
@@ -207,12 +236,20 @@ void AfterInstallObjects(vkit::TInstall& install, const Script& made, bool datab
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
+    // Pages only for a run that asks; a build or an unattended run needs no display.
+    bool windows = true;
+    vkit::TInstallResponse answers;
+    for (int n = 1; n < argc; ++n) {
+        const QString argument = QString::fromLocal8Bit(argv[n]);
+        if (argument.startsWith(u'-') && argument.size() > 1 && QStringLiteral("bBuU").contains(argument.at(1)))
+            windows = false;
+    }
+    std::unique_ptr<QCoreApplication> application =
+        windows ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Velmora Installer"));
     try {
         // The answers decide the folders before the script is made: under HOME per user, else
         // machine-wide below the prefix's root.
-        vkit::TInstallResponse answers;
         for (const QString& argument : QCoreApplication::arguments().mid(1)) {
             if (argument.size() > 2 &&
                 (argument.startsWith(QStringLiteral("-u")) || argument.startsWith(QStringLiteral("-U"))))
@@ -224,27 +261,35 @@ int main(int argc, char** argv)
         vkit::TScript script;
         auto& install = script.Create<vkit::TInstall>(QStringLiteral("Install1"));
         const Script made = MakeScript(script, install, answers, platform.Locations());
+        vkit::WidgetInstallShell shell;
+        std::unique_ptr<vinstaller::TForm1> form;
+        if (windows) {
+            AddPages(script);
+            install.Shell = &shell;
+            vinstaller::TGoodInstallForm::GuideFile().clear();
+        }
         bool databaseExisted = false;
         install.OnBeforeInstallObjects = [&](vkit::TInstallContainer&) {
             databaseExisted = BeforeInstallObjects(made, platform.Locations().MachineWide);
         };
         install.OnAfterInstallObjects = [&](vkit::TInstallContainer&, bool wasAborted) {
             AfterInstallObjects(install, made, databaseExisted, wasAborted);
+            if (!wasAborted)
+                vinstaller::TGoodInstallForm::GuideFile() =
+                    made.programs->GetDestPath() + QStringLiteral("/Velmora Getting Started Guide.pdf");
         };
         install.KitDirectory = QStringLiteral(VELMORA_KIT_DIRECTORY);
         install.Loaded();
         if (install.Has(vkit::TInstall::Switch::Build))
             return vkit::HeadlessShell().ExitCode();
-        if (!install.Unattended()) {
-            // Placeholder until the install pages are built: only the unattended run exists.
-            std::fputs("VelmoraInstaller: the install pages are not built yet; start it with -u<response file>\n",
-                       stderr);
-            return 2;
+        if (windows) {
+            form = std::make_unique<vinstaller::TForm1>();
+            form->showMaximized();
         }
         install.Activate();
         for (const QString& failure : install.Failures)
             std::fprintf(stderr, "VelmoraInstaller: %s\n", qPrintable(failure));
-        const int status = vkit::HeadlessShell().ExitCode();
+        const int status = windows ? shell.ExitCode() : vkit::HeadlessShell().ExitCode();
         vkit::SetPlatform(nullptr);
         return status;
     } catch (const std::exception& error) {
