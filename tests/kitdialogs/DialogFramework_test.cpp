@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -290,6 +291,45 @@ TEST_F(DialogFramework, TheCopyWindowShowsProgressAndItsCancelStopsTheCopy)
     EXPECT_TRUE(m_install.SharedReader().Abort);
     EXPECT_TRUE(vkit::TNetInstallLocation::DownloadAbort());
     vkit::TNetInstallLocation::SetDownloadAbort(false);
+}
+
+TEST_F(DialogFramework, TheRebootPageFollowsTheInstallsChoice)
+{
+    auto& manager = m_script.Create<vkit::TDialogManager>(QStringLiteral("RebootManager"));
+    manager.ManagerType = vkit::TManagerType::dmReboot;
+    manager.SetContainer(&m_install);
+    m_script.Create<vkit::TRebootDlg>(QStringLiteral("RebootDlg"));
+    for (const bool reboot : {false, true}) {
+        m_install.Reboot = reboot;
+        bool no = false;
+        vkit::TDialogManager::OnFrameReady() = [&](vkit::TBaseFormContainer& frame) {
+            QTimer::singleShot(0, &frame, [&] {
+                auto* page = dynamic_cast<vkit::TRebootForm*>(frame.CurrentPage());
+                no = page->No->isChecked();
+                page->Yes->click();
+                page->ProceedBtn->click();
+            });
+        };
+        m_install.CallComponents(-987, nullptr);
+        EXPECT_EQ(no, !reboot);
+        EXPECT_TRUE(m_install.Reboot) << "Yes chosen";
+    }
+}
+
+TEST_F(DialogFramework, TheStatusWindowShowsTheTopOfItsMessages)
+{
+    auto& status = m_script.Create<vkit::TInstallStatusDlg>(QStringLiteral("InstallStatusDlg"));
+    status.SetContainer(&m_install);
+    m_install.ShowStatus(QStringLiteral("Reading the archive"));
+    m_install.ShowStatus(QStringLiteral("Writing the alias"));
+    EXPECT_EQ(status.Text()->text(), QStringLiteral("Writing the alias"));
+    m_install.ClearStatus();
+    EXPECT_EQ(status.Text()->text(), QStringLiteral("Reading the archive"));
+    EXPECT_TRUE(status.Window()->isVisible());
+    m_install.ClearStatus();
+    EXPECT_FALSE(status.Window()->isVisible());
+    EXPECT_EQ(KitErrorOf([&] { status.ComponentCall(&m_install, -974, nullptr); }),
+              QStringLiteral("InstallStatusDlg got a nil PO parameter"));
 }
 
 } // namespace

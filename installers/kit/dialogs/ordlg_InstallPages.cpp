@@ -15,6 +15,8 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -199,6 +201,130 @@ void TSelectFolderDlg::ComponentCall(TInstallContainer* container, int call, TKi
     TCustomBaseInstallDlg::ComponentCall(container, call, po);
     if (call == -991 && !DialogManager())
         RunDialog();
+}
+
+TRebootForm::TRebootForm(QWidget* owner)
+    : TBaseInstallForm(owner, TManagerType::dmReboot, QStringLiteral("Reboot windows"))
+{
+    AddText(QStringLiteral("Several components could not be installed on your system because they were in use. For "
+                           "the installation to proceed, you will need to reboot your computer. If you decide not to "
+                           "reboot now, the software will probably not work until you do reboot."));
+    auto* group = new QGroupBox(this);
+    auto* column = new QVBoxLayout(group);
+    Yes = new QRadioButton(QStringLiteral("Yes, I would like to reboot windows"), group);
+    No = new QRadioButton(QStringLiteral("No, I would not like to reboot windows"), group);
+    column->addWidget(Yes);
+    column->addWidget(No);
+    Body()->addWidget(group);
+    Body()->addStretch(1);
+    connect(Yes, &QRadioButton::toggled, this, [](bool yes) {
+        if (TInstall* install = CurrentInstall())
+            install->Reboot = yes;
+    });
+}
+
+void TRebootForm::UpdatePage()
+{
+    TBaseInstallForm::UpdatePage();
+    const TInstall* install = CurrentInstall();
+    const bool reboot = install && install->Reboot;
+    No->setChecked(true);
+    if (reboot)
+        Yes->setChecked(true);
+}
+
+TRebootDlg::TRebootDlg(TScript& owner) : TCustomBaseInstallDlg(owner)
+{
+}
+
+void TRebootDlg::Created(const QString& name)
+{
+    TCustomBaseInstallDlg::Created(name);
+    Register(TManagerType::dmReboot, 10);
+}
+
+void TRebootDlg::ComponentCall(TInstallContainer* container, int call, TKitObject* po)
+{
+    TCustomBaseInstallDlg::ComponentCall(container, call, po);
+    if (call == -987 && !DialogManager())
+        RunDialog();
+}
+
+TBadInstallForm::TBadInstallForm(QWidget* owner)
+    : TBaseInstallForm(owner, TManagerType::dmAfterBadInstall, QStringLiteral("Setup incomplete"))
+{
+    AddText(QStringLiteral("This software has not been properly installed and will not work correctly if you try to "
+                           "use it."));
+    Body()->addStretch(1);
+    AddFinish();
+}
+
+TBadInstallationDlg::TBadInstallationDlg(TScript& owner) : TCustomBaseInstallDlg(owner)
+{
+}
+
+void TBadInstallationDlg::Created(const QString& name)
+{
+    TCustomBaseInstallDlg::Created(name);
+    Register(TManagerType::dmAfterBadInstall, 10);
+}
+
+void TBadInstallationDlg::ComponentCall(TInstallContainer* container, int call, TKitObject* po)
+{
+    TCustomBaseInstallDlg::ComponentCall(container, call, po);
+    if (call == -994 && !DialogManager())
+        RunDialog();
+}
+
+TInstallStatusDlg::TInstallStatusDlg(TScript& owner) : TInstallObject(owner)
+{
+}
+
+TInstallStatusDlg::~TInstallStatusDlg()
+{
+    delete m_window;
+}
+
+void TInstallStatusDlg::ComponentCall(TInstallContainer* container, int call, TKitObject* po)
+{
+    TInstallObject::ComponentCall(container, call, po);
+    if (call == -974) {
+        if (!po)
+            throw IEDialogManager(QStringLiteral("%s got a nil PO parameter"), {Name()});
+        const auto* message = dynamic_cast<TMessageParameter*>(po);
+        if (!message)
+            throw IEDialogManager(QStringLiteral("The PO object passed to %s is not a TMessageParameter object"),
+                                  {Name()});
+        m_messages.append(message->Text);
+        Show(message->Text);
+    } else if (call == -973) {
+        if (!m_messages.isEmpty())
+            m_messages.removeLast();
+        if (m_messages.isEmpty()) {
+            if (m_window)
+                m_window->hide();
+        } else {
+            Show(m_messages.last());
+        }
+    }
+}
+
+void TInstallStatusDlg::Show(const QString& text)
+{
+    if (!m_window) {
+        m_window = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+        auto* layout = new QHBoxLayout(m_window);
+        m_text = new QLabel(m_window);
+        layout->addWidget(m_text);
+    }
+    m_text->setText(text);
+    m_window->adjustSize();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1366, 768);
+    m_window->move(available.center() - QPoint(m_window->width() / 2, m_window->height() / 2));
+    m_window->show();
+    m_window->repaint();
+    QCoreApplication::processEvents();
 }
 
 TCopyFileForm::TCopyFileForm(QWidget* owner)

@@ -8,6 +8,7 @@ class QGroupBox;
 class QLineEdit;
 class QListWidget;
 class QProgressBar;
+class QRadioButton;
 class QTextEdit;
 
 namespace vkit {
@@ -74,6 +75,55 @@ public:
     QString ClassName() const override { return QStringLiteral("TSelectFolderDlg"); }
     TBaseInstallForm* MakeForm(QWidget* owner) override { return new TSelectFolderForm(owner); }
     void ComponentCall(TInstallContainer* container, int call, TKitObject* po) override;
+};
+
+// The reboot page: whether the machine restarts after the install.
+class TRebootForm : public TBaseInstallForm {
+public:
+    explicit TRebootForm(QWidget* owner);
+    void UpdatePage() override;
+    QRadioButton* Yes = nullptr;
+    QRadioButton* No = nullptr;
+};
+class TRebootDlg : public TCustomBaseInstallDlg {
+public:
+    explicit TRebootDlg(TScript& owner);
+    void Created(const QString& name) override;
+    QString ClassName() const override { return QStringLiteral("TRebootDlg"); }
+    TBaseInstallForm* MakeForm(QWidget* owner) override { return new TRebootForm(owner); }
+    void ComponentCall(TInstallContainer* container, int call, TKitObject* po) override;
+};
+
+// The page after an install that went wrong.
+class TBadInstallForm : public TBaseInstallForm {
+public:
+    explicit TBadInstallForm(QWidget* owner);
+};
+class TBadInstallationDlg : public TCustomBaseInstallDlg {
+public:
+    explicit TBadInstallationDlg(TScript& owner);
+    void Created(const QString& name) override;
+    QString ClassName() const override { return QStringLiteral("TBadInstallationDlg"); }
+    TBaseInstallForm* MakeForm(QWidget* owner) override { return new TBadInstallForm(owner); }
+    void ComponentCall(TInstallContainer* container, int call, TKitObject* po) override;
+};
+
+// The status window: the install's messages as a stack, the top one shown, none hidden.
+class TInstallStatusDlg : public TInstallObject {
+public:
+    explicit TInstallStatusDlg(TScript& owner);
+    ~TInstallStatusDlg() override;
+    QString ClassName() const override { return QStringLiteral("TInstallStatusDlg"); }
+    int OrderCode() const override { return 9000; }
+    void ComponentCall(TInstallContainer* container, int call, TKitObject* po) override;
+    QWidget* Window() const { return m_window; }
+    QLabel* Text() const { return m_text; }
+
+private:
+    void Show(const QString& text);
+    QStringList m_messages;
+    QWidget* m_window = nullptr;
+    QLabel* m_text = nullptr;
 };
 
 // The file-copy progress window: the file, its progress and the total, and Cancel.

@@ -178,7 +178,8 @@ Script MakeScript(vkit::TScript& script, vkit::TInstall& install, const vkit::TI
 }
 
 // The pages of a run with windows: the welcome, licence, destination and program folder before
-// the install, the final pages after it.
+// the install, the final pages after it, the status window. Nothing here asks for a reboot, so no
+// reboot page is placed.
 void AddPages(vkit::TScript& script)
 {
     const auto manager = [&](const QString& name, vkit::TManagerType type) {
@@ -199,6 +200,8 @@ void AddPages(vkit::TScript& script)
                        "damages from its use, including lost data; keep backups of your database.")};
     script.Create<vkit::TSelectDestinationDlg>(QStringLiteral("SelectDestinationDlg"));
     script.Create<vkit::TSelectFolderDlg>(QStringLiteral("SelectFolderDlg"));
+    script.Create<vkit::TBadInstallationDlg>(QStringLiteral("BadInstallationDlg"));
+    script.Create<vkit::TInstallStatusDlg>(QStringLiteral("InstallStatusDlg"));
 }
 
 // Before the objects: a machine-wide database folder is made for its group (its files take their
