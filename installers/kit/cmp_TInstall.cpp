@@ -62,6 +62,17 @@ bool IsSwitch(QChar letter)
 
 } // namespace
 
+TInstallResponse ResponseOfArguments(const QStringList& arguments)
+{
+    TInstallResponse answers;
+    for (const QString& argument : arguments) {
+        if (argument.size() > 2 &&
+            (argument.startsWith(QStringLiteral("-u")) || argument.startsWith(QStringLiteral("-U"))))
+            answers = ReadResponseFile(argument.mid(2));
+    }
+    return answers;
+}
+
 TInstallResponse ReadResponseFile(const QString& path)
 {
     QFile file(path);

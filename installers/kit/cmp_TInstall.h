@@ -43,6 +43,9 @@ struct TInstallResponse {
 // Raises IEInstall naming the file and the fault: unreadable, an unknown key, a line without "=",
 // a relative prefix or database folder.
 TInstallResponse ReadResponseFile(const QString& path);
+// The answers a program's "-u<file>" names, read before its script is made (they decide the
+// folders); none without the switch.
+TInstallResponse ResponseOfArguments(const QStringList& arguments);
 
 // What the engine asks of the program around it. The Linux adapter gives the desktop's; tests
 // record what is asked.

@@ -7,6 +7,7 @@
 #include "installers/kit/cmp_TInstallDesktopType.h"
 #include "installers/kit/cmp_TInstallFile.h"
 #include "installers/kit/cmp_TUninstallEXE.h"
+#include "installers/velmora/ProjectParts.h"
 
 #include <QCoreApplication>
 
@@ -22,14 +23,7 @@ void MakeScript(vkit::TScript& script, vkit::TInstall& install)
     install.Information.Version = QStringLiteral("1.01");
     install.SetDestDir(QStringLiteral("\\reprinta"));
 
-    auto& uninstallDir = script.Create<vkit::TInstallDirectory>(QStringLiteral("idMiscellaneous"));
-    uninstallDir.SetDestDirType(&vkit::FindStandardSpecifier<vkit::TpsMainInstall>());
-    uninstallDir.SetDestDir(QStringLiteral("\\Uninstall"));
-    auto& uninstaller = script.Create<vkit::TUninstallEXE>(QStringLiteral("UninstallEXE1"));
-    uninstaller.SetContainer(&uninstallDir);
-    uninstaller.SetSource(QStringLiteral(VELMORA_UNINSTALL_SOURCE));
-    uninstaller.SetDestName(QStringLiteral("uninstall"));
-    uninstaller.Executable = true;
+    vinstaller::AddUninstaller(script, QStringLiteral(VELMORA_UNINSTALL_SOURCE));
 
     auto& group = script.Create<vkit::TInstallGroup>(QStringLiteral("Group"));
     group.Description = QStringLiteral("Program files");
@@ -44,13 +38,7 @@ void MakeScript(vkit::TScript& script, vkit::TInstall& install)
     viewer.SetSource(QStringLiteral(VELMORA_REPRINTA_SOURCE));
     viewer.Executable = true;
 
-    auto& type = script.Create<vkit::TInstallDesktopType>(QStringLiteral("RafType"));
-    type.Extension = QStringLiteral(".raf");
-    type.MimeType = QStringLiteral("application/x-velmora-report-archive");
-    type.Description = QStringLiteral("Archived Report");
-    type.Program = &viewer;
-    type.ProgramName = QStringLiteral("Reprinta");
-    type.EntryFile = QStringLiteral("velmora-reprinta.desktop");
+    vinstaller::AddReportArchiveType(script, viewer);
 }
 
 } // namespace
@@ -62,12 +50,7 @@ int main(int argc, char** argv)
     try {
         // Where the answers put the install decides the folders: under HOME per user, else
         // machine-wide below the prefix's root.
-        QString prefix;
-        for (const QString& argument : QCoreApplication::arguments().mid(1)) {
-            if (argument.size() > 2 &&
-                (argument.startsWith(QStringLiteral("-u")) || argument.startsWith(QStringLiteral("-U"))))
-                prefix = vkit::ReadResponseFile(argument.mid(2)).Prefix;
-        }
+        const QString prefix = vkit::ResponseOfArguments(QCoreApplication::arguments().mid(1)).Prefix;
         vkit::LinuxPlatform platform(prefix.isEmpty() ? vkit::InstallLocations::ForThisProcess()
                                                       : vkit::InstallLocations::ForPrefix(prefix));
         vkit::SetPlatform(&platform);

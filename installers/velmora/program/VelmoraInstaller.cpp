@@ -10,6 +10,7 @@
 #include "installers/kit/cmp_TInstallFile.h"
 #include "installers/kit/cmp_TInstallShellLink.h"
 #include "installers/kit/cmp_TUninstallEXE.h"
+#include "installers/velmora/ProjectParts.h"
 #include "installers/kit/dialogs/KitWidgetShell.h"
 #include "installers/kit/dialogs/cmp_DialogManager.h"
 #include "installers/kit/dialogs/ordlg_InstallPages.h"
@@ -80,14 +81,7 @@ Script MakeScript(vkit::TScript& script, vkit::TInstall& install, const vkit::TI
     install.SetDestDir(QStringLiteral("\\velmora"));
     auto& mainInstall = vkit::FindStandardSpecifier<vkit::TpsMainInstall>();
 
-    auto& uninstallDir = script.Create<vkit::TInstallDirectory>(QStringLiteral("idMiscellaneous"));
-    uninstallDir.SetDestDirType(&mainInstall);
-    uninstallDir.SetDestDir(QStringLiteral("\\Uninstall"));
-    auto& uninstaller = script.Create<vkit::TUninstallEXE>(QStringLiteral("UninstallEXE1"));
-    uninstaller.SetContainer(&uninstallDir);
-    uninstaller.SetSource(QStringLiteral(VELMORA_UNINSTALL_SOURCE));
-    uninstaller.SetDestName(QStringLiteral("uninstall"));
-    uninstaller.Executable = true;
+    auto& uninstaller = vinstaller::AddUninstaller(script, QStringLiteral(VELMORA_UNINSTALL_SOURCE));
 
     auto& group = script.Create<vkit::TInstallGroup>(QStringLiteral("Group"));
     group.Description = QStringLiteral("Program Files");
@@ -167,13 +161,7 @@ Script MakeScript(vkit::TScript& script, vkit::TInstall& install, const vkit::TI
                     QStringLiteral("Velmora Getting Started Guide.desktop"), guide)
         .OpensInViewer = true;
 
-    auto& type = script.Create<vkit::TInstallDesktopType>(QStringLiteral("RafType"));
-    type.Extension = QStringLiteral(".raf");
-    type.MimeType = QStringLiteral("application/x-velmora-report-archive");
-    type.Description = QStringLiteral("Archived Report");
-    type.Program = &reprinta;
-    type.ProgramName = QStringLiteral("Reprinta");
-    type.EntryFile = QStringLiteral("velmora-reprinta.desktop");
+    vinstaller::AddReportArchiveType(script, reprinta);
     return made;
 }
 
@@ -253,11 +241,7 @@ int main(int argc, char** argv)
     try {
         // The answers decide the folders before the script is made: under HOME per user, else
         // machine-wide below the prefix's root.
-        for (const QString& argument : QCoreApplication::arguments().mid(1)) {
-            if (argument.size() > 2 &&
-                (argument.startsWith(QStringLiteral("-u")) || argument.startsWith(QStringLiteral("-U"))))
-                answers = vkit::ReadResponseFile(argument.mid(2));
-        }
+        answers = vkit::ResponseOfArguments(QCoreApplication::arguments().mid(1));
         vkit::LinuxPlatform platform(answers.Prefix.isEmpty() ? vkit::InstallLocations::ForThisProcess()
                                                               : vkit::InstallLocations::ForPrefix(answers.Prefix));
         vkit::SetPlatform(&platform);
