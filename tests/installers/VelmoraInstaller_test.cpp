@@ -99,6 +99,26 @@ TEST_F(VelmoraInstaller, InstallsReinstallsAndUninstallsPerUserAndMachineWideLis
                                   desktop + QStringLiteral("Velmora.desktop"),
                                   desktop + QStringLiteral("Velmora Getting Started Guide.desktop"),
                                   c.data + QStringLiteral("/applications/velmora-reprinta.desktop")};
+        // Reprinta opens the archives' type with the file's path; gio (where installed) finds the
+        // type of a ".raf" file from the installed package (xdg-mime only guesses without a desktop).
+        const QString raf = QStringLiteral("application/x-velmora-report-archive");
+        EXPECT_EQ(Entry(c.data + QStringLiteral("/applications/velmora-reprinta.desktop"), QStringLiteral("Exec")),
+                  c.prefix + QStringLiteral("/Reprinta %f"));
+        if (!c.shared && !QStandardPaths::findExecutable(QStringLiteral("xdg-mime")).isEmpty()) {
+            EXPECT_EQ(Run(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), raf})
+                          .second.trimmed(),
+                      QStringLiteral("velmora-reprinta.desktop"));
+        }
+        if (!c.shared && !QStandardPaths::findExecutable(QStringLiteral("gio")).isEmpty()) {
+            QFile archive(Path(QStringLiteral("home/Week 12.raf")));
+            ASSERT_TRUE(archive.open(QIODevice::WriteOnly));
+            archive.write("RAF1");
+            archive.close();
+            EXPECT_TRUE(Run(QStringLiteral("gio"), {QStringLiteral("info"), QStringLiteral("-a"),
+                                                    QStringLiteral("standard::content-type"), archive.fileName()})
+                            .second.trimmed()
+                            .endsWith(raf));
+        }
         if (!QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate")).isEmpty()) {
             for (const QString& entry : entries) {
                 const auto [valid, said] = Run(QStringLiteral("desktop-file-validate"), {entry});
