@@ -1,15 +1,19 @@
 // ReprintaSetup: installs the archive viewer on its own, with the report archives' file type, in
-// its own prefix. "-b" builds the distribution (BUILD.INF beside the program); "-u<file>" installs
-// unattended with a response file.
+// its own prefix. Without switches it shows its pages; "-b" builds the distribution (BUILD.INF
+// beside the program); "-u<file>" installs unattended with a response file.
 #include "installers/kit/KitLinux.h"
 #include "installers/kit/cmp_PathSpecifiers.h"
 #include "installers/kit/cmp_TInstall.h"
 #include "installers/kit/cmp_TInstallDesktopType.h"
 #include "installers/kit/cmp_TInstallFile.h"
 #include "installers/kit/cmp_TUninstallEXE.h"
+#include "installers/kit/dialogs/KitWidgetShell.h"
+#include "installers/kit/dialogs/ordlg_InstallPages.h"
 #include "installers/velmora/ProjectParts.h"
+#include "installers/velmora/windows/Unit1.h"
+#include "installers/velmora/windows/ordlg_VelmoraPages.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 
 #include <cstdio>
 
@@ -45,7 +49,9 @@ void MakeScript(vkit::TScript& script, vkit::TInstall& install)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
+    const bool windows = vinstaller::WantsWindows(argc, argv);
+    std::unique_ptr<QCoreApplication> application =
+        windows ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Reprinta Setup"));
     try {
         // Where the answers put the install decides the folders: under HOME per user, else
@@ -57,19 +63,29 @@ int main(int argc, char** argv)
         vkit::TScript script;
         auto& install = script.Create<vkit::TInstall>(QStringLiteral("Install1"));
         MakeScript(script, install);
+        vkit::WidgetInstallShell shell;
+        std::unique_ptr<vinstaller::TForm1> form;
+        if (windows) {
+            // The welcome, destination and final pages; no licence or program-folder page.
+            vinstaller::AddPhaseManagers(script);
+            vinstaller::RegisterReprintaPages();
+            script.Create<vkit::TSelectDestinationDlg>(QStringLiteral("SelectDestinationDlg"));
+            script.Create<vkit::TBadInstallationDlg>(QStringLiteral("BadInstallationDlg"));
+            script.Create<vkit::TInstallStatusDlg>(QStringLiteral("InstallStatusDlg"));
+            install.Shell = &shell;
+        }
         install.KitDirectory = QStringLiteral(VELMORA_KIT_DIRECTORY);
         install.Loaded();
         if (install.Has(vkit::TInstall::Switch::Build))
             return vkit::HeadlessShell().ExitCode();
-        if (!install.Unattended()) {
-            // Placeholder until the install pages are built: only the unattended run exists.
-            std::fputs("ReprintaSetup: the install pages are not built yet; start it with -u<response file>\n", stderr);
-            return 2;
+        if (windows) {
+            form = std::make_unique<vinstaller::TForm1>(QStringLiteral("Reprinta Version 1.01"), QString(), QString());
+            form->showMaximized();
         }
         install.Activate();
         for (const QString& failure : install.Failures)
             std::fprintf(stderr, "ReprintaSetup: %s\n", qPrintable(failure));
-        const int status = vkit::HeadlessShell().ExitCode();
+        const int status = windows ? shell.ExitCode() : vkit::HeadlessShell().ExitCode();
         vkit::SetPlatform(nullptr);
         return status;
     } catch (const std::exception& error) {

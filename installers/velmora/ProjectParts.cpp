@@ -7,6 +7,16 @@
 
 namespace vinstaller {
 
+bool WantsWindows(int argc, char** argv)
+{
+    for (int n = 1; n < argc; ++n) {
+        const QString argument = QString::fromLocal8Bit(argv[n]);
+        if (argument.size() > 1 && argument.startsWith(u'-') && QStringLiteral("bBuU").contains(argument.at(1)))
+            return false;
+    }
+    return true;
+}
+
 vkit::TUninstallEXE& AddUninstaller(vkit::TScript& script, const QString& source)
 {
     auto& folder = script.Create<vkit::TInstallDirectory>(QStringLiteral("idMiscellaneous"));

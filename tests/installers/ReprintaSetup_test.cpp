@@ -68,11 +68,4 @@ TEST_F(ReprintaSetup, InstallsUnattendedPerUserAndMachineWideAndUninstallsAll)
     }
 }
 
-TEST_F(ReprintaSetup, WithoutAnswersItSaysThatOnlyTheUnattendedRunExists)
-{
-    const auto [status, output] = Run(Setup(), {QStringLiteral("-s") + Path(QStringLiteral("dist"))});
-    EXPECT_EQ(status, 2);
-    EXPECT_TRUE(output.contains(QStringLiteral("start it with -u<response file>"))) << output.toStdString();
-}
-
 } // namespace

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextEdit>
 #include <QTimer>
 
 namespace {
@@ -18,7 +19,11 @@ namespace {
 class VelmoraPages : public ScriptFixture {
 protected:
     VelmoraPages() { vinstaller::RegisterVelmoraPages(); }
-    ~VelmoraPages() override { vkit::TDialogManager::OnFrameReady() = nullptr; }
+    ~VelmoraPages() override
+    {
+        vkit::TDialogManager::OnFrameReady() = nullptr;
+        vinstaller::UnregisterProjectPages();
+    }
 
     void AddManager(vkit::TManagerType type)
     {
@@ -94,13 +99,41 @@ TEST_F(VelmoraPages, TheFinalPageListsWhatFailedAndOpensTheGuide)
 
 TEST_F(VelmoraPages, TheMainWindowIsTheMainBackdropAndLabel)
 {
-    vinstaller::TForm1 form;
+    vinstaller::TForm1 form(QStringLiteral("Velmora Version 6.51"), QStringLiteral("Catering"),
+                            QStringLiteral("Velmora"));
     form.resize(1366, 768);
     const QImage image = form.grab().toImage();
     EXPECT_EQ(vkit::TBackdrop::MainBackdrop(), form.Backdrop);
     EXPECT_EQ(vkit::TRotate3DLabel::MainLabel(), form.TitleLabel);
     EXPECT_EQ(image.pixelColor(2, 2), QColor(0, 0, 255)); // the gradient's start at the top
     EXPECT_EQ(image.pixelColor(2, 767), QColor(0, 0, 0)); // and its end at the bottom
+}
+
+TEST_F(VelmoraPages, TheViewersPagesShowItsTermsAndNoCountry)
+{
+    vinstaller::UnregisterProjectPages();
+    vinstaller::RegisterReprintaPages();
+    AddManager(vkit::TManagerType::dmBeforeInstall);
+    AddManager(vkit::TManagerType::dmAfterGoodInstall);
+    QString terms;
+    bool countries = true;
+    Run(-980, [&](vkit::TBaseFormContainer& frame) {
+        auto* page = dynamic_cast<vinstaller::TWelcomeForm*>(frame.CurrentPage());
+        ASSERT_NE(page, nullptr);
+        countries = page->Countries != nullptr;
+        terms = page->Terms->toPlainText();
+        page->ProceedBtn->click();
+    });
+    EXPECT_FALSE(countries);
+    EXPECT_TRUE(terms.startsWith(QStringLiteral("LISCENSE AGREEMENT")));
+    bool guide = true;
+    Run(-979, [&](vkit::TBaseFormContainer& frame) {
+        auto* page = dynamic_cast<vinstaller::TGoodInstallForm*>(frame.CurrentPage());
+        ASSERT_NE(page, nullptr);
+        guide = page->GuideBtn->isVisible();
+        page->FinishBtn->click();
+    });
+    EXPECT_FALSE(guide) << "the viewer ships no guide";
 }
 
 } // namespace

@@ -170,12 +170,7 @@ Script MakeScript(vkit::TScript& script, vkit::TInstall& install, const vkit::TI
 // reboot page is placed.
 void AddPages(vkit::TScript& script)
 {
-    const auto manager = [&](const QString& name, vkit::TManagerType type) {
-        script.Create<vkit::TDialogManager>(name).ManagerType = type;
-    };
-    manager(QStringLiteral("DialogManager"), vkit::TManagerType::dmBeforeInstall);
-    manager(QStringLiteral("DialogManager1"), vkit::TManagerType::dmAfterGoodInstall);
-    manager(QStringLiteral("DialogManager2"), vkit::TManagerType::dmAfterBadInstall);
+    vinstaller::AddPhaseManagers(script);
     vinstaller::RegisterVelmoraPages();
     auto& licence = script.Create<vkit::TLicenseDlg>(QStringLiteral("LicenseDlg"));
     licence.LicenseAgreement = {
@@ -228,13 +223,8 @@ void AfterInstallObjects(vkit::TInstall& install, const Script& made, bool datab
 int main(int argc, char** argv)
 {
     // Pages only for a run that asks; a build or an unattended run needs no display.
-    bool windows = true;
+    const bool windows = vinstaller::WantsWindows(argc, argv);
     vkit::TInstallResponse answers;
-    for (int n = 1; n < argc; ++n) {
-        const QString argument = QString::fromLocal8Bit(argv[n]);
-        if (argument.startsWith(u'-') && argument.size() > 1 && QStringLiteral("bBuU").contains(argument.at(1)))
-            windows = false;
-    }
     std::unique_ptr<QCoreApplication> application =
         windows ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Velmora Installer"));
@@ -270,7 +260,9 @@ int main(int argc, char** argv)
         if (install.Has(vkit::TInstall::Switch::Build))
             return vkit::HeadlessShell().ExitCode();
         if (windows) {
-            form = std::make_unique<vinstaller::TForm1>();
+            form = std::make_unique<vinstaller::TForm1>(
+                QStringLiteral("Velmora Version 6.51"), QStringLiteral("Catering and event management"),
+                QStringLiteral("Velmora: events, orders, recipes, rooms and receivables"));
             form->showMaximized();
         }
         install.Activate();

@@ -3,6 +3,8 @@
 #include "installers/kit/dialogs/cmp_Backdrop.h"
 #include "installers/kit/dialogs/cmp_Rotate3DLabel.h"
 
+#include <QCoreApplication>
+
 namespace vinstaller {
 
 namespace {
@@ -18,15 +20,15 @@ vkit::TRotate3DLabel* MakeLabel(QWidget* parent, const QString& caption, const Q
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent)
+TForm1::TForm1(const QString& product, const QString& subtitle, const QString& title, QWidget* parent) : QWidget(parent)
 {
-    setWindowTitle(QStringLiteral("Velmora Installer"));
+    setWindowTitle(QCoreApplication::applicationName());
     Backdrop = new vkit::TBackdrop(this);
     Backdrop->SetTag(-1);
     QFont arial(QStringLiteral("Arial"));
     arial.setPixelSize(29);
     arial.setBold(true);
-    ProductLabel = MakeLabel(Backdrop, QStringLiteral("Velmora Version 6.51"), arial, QColor(0xFF, 0xFF, 0xFF));
+    ProductLabel = MakeLabel(Backdrop, product, arial, QColor(0xFF, 0xFF, 0xFF));
     ProductLabel->LabelStyle().SetAShadeLeftTop(QColor(0xC0, 0xC0, 0xC0));
     QFont times(QStringLiteral("Times New Roman"));
     times.setPixelSize(24);
@@ -35,11 +37,12 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
         MakeLabel(Backdrop, QStringLiteral("Catering and event management"), times, QColor(0xC0, 0xC0, 0xC0));
     SubtitleLabel->LabelStyle().SetAShadeRightBottom(QColor(0, 0, 0));
     SubtitleLabel->LabelStyle().SetAShadeLeftTop(QColor(0x80, 0x80, 0x80));
-    TitleLabel = MakeLabel(this, QStringLiteral("Velmora: events, orders, recipes, rooms and receivables"), times,
-                           QColor(0xC0, 0xC0, 0xC0));
+    TitleLabel = MakeLabel(this, title, times, QColor(0xC0, 0xC0, 0xC0));
     TitleLabel->LabelStyle().SetAShadeRightBottom(QColor(0, 0, 0));
     TitleLabel->LabelStyle().SetAShadeLeftTop(QColor(0x80, 0x80, 0x80));
     TitleLabel->SetTag(-1);
+    SubtitleLabel->setVisible(!subtitle.isEmpty());
+    TitleLabel->setVisible(!title.isEmpty());
 }
 
 void TForm1::resizeEvent(QResizeEvent* event)

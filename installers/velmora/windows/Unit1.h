@@ -9,11 +9,11 @@ class TRotate3DLabel;
 
 namespace vinstaller {
 
-// The install program's main window: a backdrop filling it with the product's name and version,
-// its subtitle and, above it, the longer title.
+// An install program's main window: a backdrop filling it with the product's name and version,
+// its subtitle and, above it, the longer title (an empty text shows no label).
 class TForm1 : public QWidget {
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    TForm1(const QString& product, const QString& subtitle, const QString& title, QWidget* parent = nullptr);
     vkit::TBackdrop* Backdrop = nullptr;
     vkit::TRotate3DLabel* ProductLabel = nullptr;
     vkit::TRotate3DLabel* SubtitleLabel = nullptr;

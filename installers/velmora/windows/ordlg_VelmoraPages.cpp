@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace vinstaller {
@@ -19,13 +20,21 @@ int& SpecialDayCountryIndex()
     return index;
 }
 
-TWelcomeForm::TWelcomeForm(QWidget* owner)
+TWelcomeForm::TWelcomeForm(QWidget* owner, const QStringList& texts, bool countries, const QString& terms)
     : TBaseInstallForm(owner, vkit::TManagerType::dmBeforeInstall, QStringLiteral("Welcome"))
 {
     Order = 5;
-    AddText(QStringLiteral("It is recommended that you exit all programs before running this setup. If you need to "
-                           "close any programs, click Cancel to quit the setup and then close the programs."));
-    AddText(QStringLiteral("Click Next to continue with the installation."));
+    for (const QString& text : texts)
+        AddText(text);
+    if (!terms.isEmpty()) {
+        Terms = new QTextEdit(this);
+        Terms->setReadOnly(true);
+        Terms->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        Terms->setPlainText(terms);
+        Body()->addWidget(Terms, 1);
+    }
+    if (!countries)
+        return;
     Body()->addStretch(1);
     auto* group = new QGroupBox(QStringLiteral("Install Special Day Names For"), this);
     auto* column = new QVBoxLayout(group);
@@ -41,12 +50,11 @@ TWelcomeForm::TWelcomeForm(QWidget* owner)
     Body()->addWidget(group);
 }
 
-TGoodInstallForm::TGoodInstallForm(QWidget* owner)
+TGoodInstallForm::TGoodInstallForm(QWidget* owner, const QString& text)
     : TBaseInstallForm(owner, vkit::TManagerType::dmAfterGoodInstall, QStringLiteral("Setup complete"))
 {
     Order = 10;
-    AddText(QStringLiteral("The software has been properly installed. You may start the software by clicking on "
-                           "the icon."));
+    AddText(text);
     m_problemsText = AddText(QStringLiteral("These steps did not succeed; the software works without them, but "
                                             "see to them:"));
     Problems = new QListWidget(this);
@@ -84,14 +92,78 @@ void TGoodInstallForm::UpdatePage()
     GuideBtn->setVisible(!GuideFile().isEmpty());
 }
 
+namespace {
+
+std::vector<vkit::TPageEntry*>& ProjectPages()
+{
+    static std::vector<vkit::TPageEntry*> entries;
+    return entries;
+}
+
+void Register(std::function<vkit::TBaseInstallForm*(QWidget*)> make)
+{
+    ProjectPages().push_back(vkit::RegisterWizardPage(std::move(make), nullptr));
+}
+
+} // namespace
+
+void AddPhaseManagers(vkit::TScript& script)
+{
+    const auto manager = [&](const QString& name, vkit::TManagerType type) {
+        script.Create<vkit::TDialogManager>(name).ManagerType = type;
+    };
+    manager(QStringLiteral("DialogManager"), vkit::TManagerType::dmBeforeInstall);
+    manager(QStringLiteral("DialogManager1"), vkit::TManagerType::dmAfterGoodInstall);
+    manager(QStringLiteral("DialogManager2"), vkit::TManagerType::dmAfterBadInstall);
+}
+
 void RegisterVelmoraPages()
 {
-    static bool registered = false;
-    if (registered)
+    if (!ProjectPages().empty())
         return;
-    registered = true;
-    vkit::RegisterWizardPage([](QWidget* owner) { return new TWelcomeForm(owner); }, nullptr);
-    vkit::RegisterWizardPage([](QWidget* owner) { return new TGoodInstallForm(owner); }, nullptr);
+    Register([](QWidget* owner) {
+        return new TWelcomeForm(
+            owner,
+            {QStringLiteral("It is recommended that you exit all programs before running this setup. If you need "
+                            "to close any programs, click Cancel to quit the setup and then close the programs."),
+             QStringLiteral("Click Next to continue with the installation.")},
+            true);
+    });
+    Register([](QWidget* owner) {
+        return new TGoodInstallForm(owner, QStringLiteral("The software has been properly installed. You may "
+                                                          "start the software by clicking on the icon."));
+    });
+}
+
+void UnregisterProjectPages()
+{
+    for (vkit::TPageEntry* entry : ProjectPages())
+        vkit::UnregisterWizardPage(entry);
+    ProjectPages().clear();
+}
+
+void RegisterReprintaPages()
+{
+    if (!ProjectPages().empty())
+        return;
+    Register([](QWidget* owner) {
+        return new TWelcomeForm(
+            owner,
+            {QStringLiteral("This program will install software on your computer."),
+             QStringLiteral("Reprinta lets you preview and print the reports stored in archived report (RAF) "
+                            "files."),
+             QStringLiteral("Click Next to continue with the installation.")},
+            false,
+            QStringLiteral("LISCENSE AGREEMENT\n\nYou may install Reprinta on any computer to preview and "
+                           "print archived reports, and pass it on unchanged and free of charge. It is provided "
+                           "as it is, without any warranty; the maker is not liable for damages from its use."));
+    });
+    Register([](QWidget* owner) {
+        return new TGoodInstallForm(
+            owner, QStringLiteral("The software has been properly installed. When you open an archived report "
+                                  "(RAF) file the program will be activated. Allowing you to preview and print "
+                                  "the document."));
+    });
 }
 
 } // namespace vinstaller
