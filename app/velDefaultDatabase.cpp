@@ -6,6 +6,7 @@
 #include "platform/ui/MessageBoxes.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -17,9 +18,18 @@ QString DefaultAliasFileName()
            QStringLiteral("/velmora/aliases.ini");
 }
 
+QString MachineAliasFileName(const QString& programDirectory)
+{
+    const QString directory = QDir::cleanPath(programDirectory) + u'/';
+    const qsizetype opt = directory.lastIndexOf(QStringLiteral("/opt/"));
+    return (opt < 0 ? QString() : directory.left(opt)) + QStringLiteral("/etc/velmora/aliases.ini");
+}
+
 void EnsureDefaultDatabase(vdb::AliasFile& aliases)
 {
     const QString alias = QString::fromLatin1(TMainDatabase::DefaultAlias);
+    if (aliases.IsMachineAlias(alias))
+        return;
     if (!aliases.Contains(alias)) {
         vos::MakeDirectory(QFileInfo(aliases.FileName()).absolutePath(), 0700);
         aliases.SetAlias(alias, QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
@@ -35,10 +45,12 @@ void EnsureDefaultDatabase(vdb::AliasFile& aliases)
     }
 }
 
-bool PrepareDefaultDatabase(const QString& aliasFileName)
+bool PrepareDefaultDatabase(const QString& aliasFileName, const QString& machineAliasFileName)
 {
     try {
         vdb::AliasFile aliases(aliasFileName);
+        if (!machineAliasFileName.isEmpty())
+            aliases.AddMachineFile(machineAliasFileName);
         EnsureDefaultDatabase(aliases);
         return true;
     } catch (const std::exception& error) {

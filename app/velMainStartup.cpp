@@ -59,6 +59,8 @@ public:
     explicit TMainProgram(const TStartupEnvironment& environment)
         : m_environment(environment), m_aliases(environment.AliasFileName)
     {
+        if (!environment.MachineAliasFileName.isEmpty())
+            m_aliases.AddMachineFile(environment.MachineAliasFileName);
     }
     ~TMainProgram() { ShutDown(); }
 

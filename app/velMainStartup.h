@@ -12,9 +12,10 @@ class TLockWaiter;
 
 // What the start-up takes from the process, so that tests can start the program in-process.
 struct TStartupEnvironment {
-    QStringList Parameters; // the command line after the program's name
-    QString ExecutablePath; // chooses the settings file by its name
-    QString AliasFileName;  // the alias file naming the database directories
+    QStringList Parameters;       // the command line after the program's name
+    QString ExecutablePath;       // chooses the settings file by its name
+    QString AliasFileName;        // the alias file naming the database directories
+    QString MachineAliasFileName; // the machine-wide alias file, read after it; none when empty
     QString AccountName = vos::CurrentUserName();
     // Runs the control panel's message loop until it closes; the application's own loop when empty.
     std::function<void()> RunMessageLoop;

@@ -11,7 +11,9 @@ int main(int argc, char** argv)
     environment.Parameters = QCoreApplication::arguments().mid(1);
     environment.ExecutablePath = QCoreApplication::applicationFilePath();
     environment.AliasFileName = DefaultAliasFileName();
-    if (environment.Parameters.isEmpty() && !PrepareDefaultDatabase(environment.AliasFileName))
+    environment.MachineAliasFileName = MachineAliasFileName(QCoreApplication::applicationDirPath());
+    if (environment.Parameters.isEmpty() &&
+        !PrepareDefaultDatabase(environment.AliasFileName, environment.MachineAliasFileName))
         return 1;
     return MainStartup(environment);
 }

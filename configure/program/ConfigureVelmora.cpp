@@ -13,5 +13,6 @@ int main(int argc, char** argv)
     environment.Parameters = QCoreApplication::arguments().mid(1);
     environment.ExecutablePath = QCoreApplication::applicationFilePath();
     environment.AliasFileName = DefaultAliasFileName();
+    environment.MachineAliasFileName = MachineAliasFileName(QCoreApplication::applicationDirPath());
     return ConfigureMain(environment);
 }

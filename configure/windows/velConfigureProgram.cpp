@@ -72,7 +72,9 @@ int ConfigureMain(const TConfigureEnvironment& environment)
         return Fail(QString::fromUtf8(error.what()));
     }
 
-    const vdb::AliasFile aliases(environment.AliasFileName);
+    vdb::AliasFile aliases(environment.AliasFileName);
+    if (!environment.MachineAliasFileName.isEmpty())
+        aliases.AddMachineFile(environment.MachineAliasFileName);
     std::unique_ptr<TMainDatabase> module;
     try {
         module = std::make_unique<TMainDatabase>(aliases, parameters);

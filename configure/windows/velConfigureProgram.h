@@ -15,6 +15,7 @@ struct TConfigureEnvironment {
     QStringList Parameters; // the command line after the program's name: the database alias
     QString ExecutablePath; // its file name gives the product word
     QString AliasFileName;
+    QString MachineAliasFileName; // read after AliasFileName; none when empty
     QString AccountName = vos::CurrentUserName();
     // Runs the window until it closes; the application's own loop when empty.
     std::function<void(TConfigureForm& form)> RunWindow;

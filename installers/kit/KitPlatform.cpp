@@ -78,6 +78,11 @@ std::optional<KitPlatform::SystemVersion> FolderPlatform::RunningSystem() const
     return m_system;
 }
 
+QString FolderPlatform::AliasFileName() const
+{
+    return m_root + QStringLiteral("/etc/velmora/aliases.ini");
+}
+
 vos::RegistryStore& FolderPlatform::Registry()
 {
     return *m_registry;

@@ -21,6 +21,21 @@ public:
         int minor = 0;
     };
 
+    // Folders a platform fixes itself, ahead of the store's shell folders.
+    enum class KnownFolder {
+        StartMenu,
+        Programs,
+        Desktop,
+        Startup,
+        ProgramFiles,
+        CommonFiles,
+        EngineLibraries,
+        DirectoryEntries,
+        MenuFiles,
+        Configuration,
+        SharedData
+    };
+
     virtual ~KitPlatform() = default;
 
     // Empty when the folder cannot be told.
@@ -31,6 +46,10 @@ public:
     virtual QString CurrentDrive() const = 0;
     virtual std::optional<SystemVersion> RunningSystem() const = 0;
     virtual vos::RegistryStore& Registry() = 0;
+    // Empty: the store's value, else the Windows default.
+    virtual QString FixedFolder(KnownFolder) const { return {}; }
+    // The alias file the install's database aliases go into.
+    virtual QString AliasFileName() const = 0;
 
     // Our programs carry no version resource: a shipped file's version is recorded at build, an
     // installed file's when the kit installed it. Empty for any other file.
@@ -54,6 +73,7 @@ public:
     QString CurrentDrive() const override;
     std::optional<SystemVersion> RunningSystem() const override;
     vos::RegistryStore& Registry() override;
+    QString AliasFileName() const override;
 
     void SetRunningSystem(std::optional<SystemVersion> system) { m_system = system; }
 

@@ -1,5 +1,6 @@
 #include "installers/kit/cmp_PathSpecifiers.h"
 
+#include "installers/kit/cmp_TInstall.h"
 #include "installers/kit/KitFormat.h"
 #include "installers/kit/KitPlatform.h"
 #include "installers/kit/cmp_TInstallContainer.h"
@@ -36,9 +37,11 @@ QString StoredFolder(vos::RegistryRoot root, const QString& key, const QString& 
     }
 }
 
-QString FolderOr(vos::RegistryRoot root, const QString& key, const QString& name,
+QString FolderOr(KitPlatform::KnownFolder known, vos::RegistryRoot root, const QString& key, const QString& name,
                  const std::function<QString()>& fallback)
 {
+    if (const QString fixed = Platform().FixedFolder(known); !fixed.isEmpty())
+        return fixed;
     const QString stored = StoredFolder(root, key, name);
     return stored.isEmpty() ? fallback() : stored;
 }
@@ -150,42 +153,58 @@ void EnsureStandardSpecifiers(TScript& script)
 
 QString StartMenuFolder()
 {
-    return FolderOr(vos::RegistryRoot::CurrentUser, kShellFolders, QStringLiteral("Start Menu"),
-                    [] { return JoinPath(GetWindowsDir(), QStringLiteral("Startmen")); });
+    return FolderOr(KitPlatform::KnownFolder::StartMenu, vos::RegistryRoot::CurrentUser, kShellFolders,
+                    QStringLiteral("Start Menu"), [] { return JoinPath(GetWindowsDir(), QStringLiteral("Startmen")); });
 }
 
 QString ProgramsFolder()
 {
-    return FolderOr(vos::RegistryRoot::CurrentUser, kShellFolders, QStringLiteral("Programs"),
-                    [] { return JoinPath(StartMenuFolder(), QStringLiteral("Programs")); });
+    return FolderOr(KitPlatform::KnownFolder::Programs, vos::RegistryRoot::CurrentUser, kShellFolders,
+                    QStringLiteral("Programs"), [] { return JoinPath(StartMenuFolder(), QStringLiteral("Programs")); });
 }
 
 QString DesktopFolder()
 {
-    return FolderOr(vos::RegistryRoot::CurrentUser, kShellFolders, QStringLiteral("Desktop"),
-                    [] { return JoinPath(GetWindowsDir(), QStringLiteral("Desktop")); });
+    return FolderOr(KitPlatform::KnownFolder::Desktop, vos::RegistryRoot::CurrentUser, kShellFolders,
+                    QStringLiteral("Desktop"), [] { return JoinPath(GetWindowsDir(), QStringLiteral("Desktop")); });
 }
 
 QString StartupFolder()
 {
-    return FolderOr(vos::RegistryRoot::CurrentUser, kShellFolders, QStringLiteral("Startup"),
-                    [] { return JoinPath(GetWindowsDir(), QStringLiteral("Startup")); });
+    return FolderOr(KitPlatform::KnownFolder::Startup, vos::RegistryRoot::CurrentUser, kShellFolders,
+                    QStringLiteral("Startup"), [] { return JoinPath(GetWindowsDir(), QStringLiteral("Startup")); });
 }
 
 QString ProgramFilesFolder()
 {
-    return FolderOr(vos::RegistryRoot::LocalMachine, kCurrentVersion, QStringLiteral("ProgramFilesDir"),
+    return FolderOr(KitPlatform::KnownFolder::ProgramFiles, vos::RegistryRoot::LocalMachine, kCurrentVersion,
+                    QStringLiteral("ProgramFilesDir"),
                     [] { return JoinPath(Platform().CurrentDrive(), QStringLiteral("Program Files")); });
 }
 
 QString CommonFilesFolder()
 {
-    return FolderOr(vos::RegistryRoot::LocalMachine, kCurrentVersion, QStringLiteral("CommonFilesDir"),
+    return FolderOr(KitPlatform::KnownFolder::CommonFiles, vos::RegistryRoot::LocalMachine, kCurrentVersion,
+                    QStringLiteral("CommonFilesDir"),
                     [] { return JoinPath(Platform().CurrentDrive(), QStringLiteral("Program Files\\Common Files")); });
+}
+
+QString DirectoryEntriesFolder()
+{
+    const QString fixed = Platform().FixedFolder(KitPlatform::KnownFolder::DirectoryEntries);
+    return fixed.isEmpty() ? JoinPath(GetWindowsDir(), QStringLiteral("desktop-directories")) : fixed;
+}
+
+QString MenuFilesFolder()
+{
+    const QString fixed = Platform().FixedFolder(KitPlatform::KnownFolder::MenuFiles);
+    return fixed.isEmpty() ? JoinPath(GetWindowsDir(), QStringLiteral("menus")) : fixed;
 }
 
 QString BDEFolder()
 {
+    if (const QString fixed = Platform().FixedFolder(KitPlatform::KnownFolder::EngineLibraries); !fixed.isEmpty())
+        return fixed;
     QString value;
     try {
         value = Platform().Registry().ReadString(vos::RegistryRoot::LocalMachine,

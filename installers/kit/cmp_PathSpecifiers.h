@@ -101,6 +101,9 @@ QString DesktopFolder();
 QString StartupFolder();
 QString ProgramFilesFolder();
 QString CommonFilesFolder();
+// Where a submenu's directory entry and its menu file go.
+QString DirectoryEntriesFolder();
+QString MenuFilesFolder();
 // The first folder of the engine's "DLLPath", else its folder under the program files.
 QString BDEFolder();
 

@@ -1,6 +1,7 @@
 #include "installers/kit/cmp_TInstallContainer.h"
 
 #include "installers/kit/cmp_PathSpecifiers.h"
+#include "installers/kit/cmp_TInstall.h"
 #include "installers/kit/cmp_TInstallFile.h"
 #include "installers/kit/routines_Strings.h"
 
@@ -51,6 +52,11 @@ int NearestPercent(double part, double whole)
 TInstall* CurrentInstall()
 {
     return g_install;
+}
+
+void SetCurrentInstall(TInstall* install)
+{
+    g_install = install;
 }
 
 bool RunInProgress()
@@ -655,29 +661,6 @@ void TGrabCall::ComponentCall(TInstallContainer* container, int call, TKitObject
 {
     if (OnCall)
         OnCall(container, call, po);
-}
-
-TInstall::TInstall(TScript& owner) : TFileContainer(owner)
-{
-    m_raisesAfterObjects = false;
-    Description = QStringLiteral("TInstall component");
-    g_install = this;
-}
-
-TInstall::~TInstall()
-{
-    if (g_install == this)
-        g_install = nullptr;
-}
-
-QString TInstall::GetDestPath()
-{
-    return ExcludeTrailingBackslash(PlatformPath(MainDirectory));
-}
-
-QString TInstall::UninstallKey() const
-{
-    return QStringLiteral("\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + ProductName;
 }
 
 } // namespace vkit

@@ -202,7 +202,7 @@ public:
     qint64 SizeOfFiles(bool all) const;
     qint64 SizeOfTree(bool all) const;
     qint64 CompressedSizeTotal(bool all) const;
-    void ReadArchiveInfo();
+    virtual void ReadArchiveInfo();
 
 protected:
     void NewDisk(TCustomInstallFile& file, TDiskParameter& disk, TParameterList& list);
@@ -252,36 +252,9 @@ public:
     std::function<void(TInstallContainer*, int, TKitObject*)> OnCall;
 };
 
-// The install at the root of a script, bare: the properties the kit's objects ask of it. The
-// engine's run, its passes and its dialogs come with the installers. Placeholder for the full
-// install component.
-class TInstall : public TFileContainer {
-public:
-    explicit TInstall(TScript& owner);
-    ~TInstall() override;
-    int OrderCode() const override { return 1000; }
-    QString ClassName() const override { return QStringLiteral("TInstall"); }
-    bool WantsPathSpecifier() const override { return false; }
-    QString GetDestPath() override;
-
-    QString CompanyName;
-    QString ProductName;
-    QString Version;
-    QString MainDirectory;   // the main installation directory chosen for the run
-    QString SourceDirectory; // where the install was started from
-    QString SelfExtractor;   // the -e value; empty without one
-    bool UsesSelfExtractor = false;
-    bool Running = false;
-    bool Reboot = false;
-    TCoblCompress& SharedReader() { return m_reader; }
-    QString UninstallKey() const;
-
-private:
-    TCoblCompress m_reader;
-};
-
 // The install of this process, if any.
 TInstall* CurrentInstall();
+void SetCurrentInstall(TInstall* install);
 bool RunInProgress();
 // Every install container in creation order.
 const std::vector<TInstallContainer*>& Containers();

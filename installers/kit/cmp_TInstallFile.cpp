@@ -1,5 +1,6 @@
 #include "installers/kit/cmp_TInstallFile.h"
 
+#include "installers/kit/cmp_TInstall.h"
 #include "installers/kit/KitDates.h"
 #include "installers/kit/KitPlatform.h"
 #include "installers/kit/cmp_PathSpecifiers.h"
@@ -541,9 +542,8 @@ void TCustomInstallFile::ReadSourceInfo()
     m_version = Platform().RecordedFileVersion(source).left(20);
 }
 
-void TCustomInstallFile::WriteUninstallInfo(const QString& key)
+bool RecordForUninstall(const QString& key, const QString& path)
 {
-    const QString path = FullDestPath();
     vos::RegistryStore& store = Platform().Registry();
     const auto record = [&](const QString& subkey) {
         const int n =
@@ -557,11 +557,18 @@ void TCustomInstallFile::WriteUninstallInfo(const QString& key)
     for (int k = 0; k < kFilesKeys; ++k) {
         try {
             record(key + QStringLiteral("\\Files") + (k == 0 ? QString() : QString::number(k)));
-            return;
+            return true;
         } catch (const std::runtime_error&) {
         }
     }
-    throw IECustomInstallFile(QStringLiteral("Could not record %s for the uninstaller under %s"), {path, key});
+    return false;
+}
+
+void TCustomInstallFile::WriteUninstallInfo(const QString& key)
+{
+    const QString path = FullDestPath();
+    if (!RecordForUninstall(key, path))
+        throw IECustomInstallFile(QStringLiteral("Could not record %s for the uninstaller under %s"), {path, key});
 }
 
 } // namespace vkit

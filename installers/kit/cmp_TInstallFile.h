@@ -109,6 +109,10 @@ private:
 };
 using TInstallFile = TCustomInstallFile;
 
+// Adds path to the files the uninstaller removes ("Files", "Files1", ... below key); false when
+// no key takes it.
+bool RecordForUninstall(const QString& key, const QString& path);
+
 // The uninstaller's side of a shared file's count: one use fewer. True when no use is left, so the
 // file may go (the count's value is removed then).
 bool ReleaseSharedFile(const QString& fullPath);

@@ -1,5 +1,6 @@
 #include "installers/kit/cmp_TInstallRegistry.h"
 
+#include "installers/kit/cmp_TInstall.h"
 #include "installers/kit/KitPlatform.h"
 #include "installers/kit/cmp_PathSpecifiers.h"
 #include "installers/kit/routines_Strings.h"
@@ -218,11 +219,11 @@ QString TCustomInstallRegistry::GetKeyPath() const
     const TInstall* install = CurrentInstall();
     if (!install)
         throw IEInstallRegistry(QStringLiteral("There is no TInstall component in your project"));
-    QString path = QStringLiteral("\\SOFTWARE\\") + install->CompanyName;
+    QString path = QStringLiteral("\\SOFTWARE\\") + install->Information.CompanyName;
     if (m_keyType == TKeySpecifier::ksProductName || m_keyType == TKeySpecifier::ksVersion)
-        path += u'\\' + install->ProductName;
+        path += u'\\' + install->Information.ProductName;
     if (m_keyType == TKeySpecifier::ksVersion)
-        path += u'\\' + install->Version;
+        path += u'\\' + install->Information.Version;
     return path;
 }
 

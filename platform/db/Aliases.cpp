@@ -26,6 +26,23 @@ AliasFile::AliasFile(QString fileName) : m_fileName(std::move(fileName))
     }
 }
 
+void AliasFile::AddMachineFile(const QString& fileName)
+{
+    const AliasFile machine(fileName);
+    for (const auto& [key, parameters] : machine.m_aliases) {
+        if (m_aliases.count(key))
+            continue;
+        m_aliases[key] = parameters;
+        m_spelling[key] = machine.m_spelling.at(key);
+        m_machine.insert(key);
+    }
+}
+
+bool AliasFile::IsMachineAlias(const QString& alias) const
+{
+    return m_machine.count(alias.toLower()) > 0;
+}
+
 QStringList AliasFile::Aliases() const
 {
     QStringList names;
@@ -72,6 +89,8 @@ DatabaseLocation AliasFile::Location(const QString& alias) const
 
 void AliasFile::SetAlias(const QString& alias, const DatabaseLocation& location)
 {
+    m_machine.erase(alias.toLower());
+    m_removed.erase(alias.toLower());
     auto& parameters = m_aliases[alias.toLower()];
     parameters[PathKey] = location.directory;
     if (location.OnServer())
@@ -82,10 +101,35 @@ void AliasFile::SetAlias(const QString& alias, const DatabaseLocation& location)
         m_spelling[alias.toLower()] = alias;
 }
 
+void AliasFile::SetParameter(const QString& alias, const QString& name, const QString& value)
+{
+    const QString key = alias.toLower();
+    m_machine.erase(key);
+    m_removed.erase(key);
+    m_aliases[key][name.trimmed().toUpper()] = value;
+    if (!m_spelling.count(key))
+        m_spelling[key] = alias;
+}
+
+bool AliasFile::RemoveAlias(const QString& alias)
+{
+    const QString key = alias.toLower();
+    if (!m_aliases.count(key) || m_machine.count(key))
+        return false;
+    m_removed[key] = m_spelling.at(key);
+    m_aliases.erase(key);
+    m_spelling.erase(key);
+    return true;
+}
+
 void AliasFile::Save() const
 {
     vos::IniFile ini(m_fileName);
+    for (const auto& [key, spelling] : m_removed)
+        ini.EraseSection(spelling);
     for (const auto& [key, parameters] : m_aliases) {
+        if (m_machine.count(key))
+            continue;
         for (const auto& [name, value] : parameters)
             ini.WriteString(m_spelling.at(key), name, value);
         if (!parameters.count(ServerKey))

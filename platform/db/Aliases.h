@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <map>
+#include <set>
 
 namespace vdb {
 
@@ -36,14 +37,26 @@ public:
     // The directory and the server of the alias.
     DatabaseLocation Location(const QString& alias) const;
 
+    // Reads the machine-wide file after this one: an alias it names that this file does not joins the
+    // list, read-only (Save leaves it where it is). A missing file adds nothing.
+    void AddMachineFile(const QString& fileName);
+    // True when the alias comes from the machine-wide file.
+    bool IsMachineAlias(const QString& alias) const;
+
     // PATH the location's directory, SERVER its server; a directory alone takes SERVER away.
     void SetAlias(const QString& alias, const DatabaseLocation& location);
+    // One parameter (its name upper-cased), the alias made when missing.
+    void SetParameter(const QString& alias, const QString& name, const QString& value);
+    // False when the alias was not in this file.
+    bool RemoveAlias(const QString& alias);
     void Save() const;
 
 private:
     QString m_fileName;
     std::map<QString, std::map<QString, QString>> m_aliases; // lower-cased alias -> parameters
     std::map<QString, QString> m_spelling;                   // lower-cased alias -> alias as written
+    std::map<QString, QString> m_removed;                    // lower-cased alias -> alias as written
+    std::set<QString> m_machine;                             // lower-cased aliases of the machine file
 };
 
 } // namespace vdb

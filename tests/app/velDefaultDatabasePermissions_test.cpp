@@ -137,3 +137,33 @@ TEST_F(DefaultDatabasePermissionsTest, ADefaultDatabaseThatCanBeMadeIsPreparedWi
 }
 
 } // namespace
+
+namespace {
+
+
+TEST(DefaultDatabaseMachineFile, AMachineAliasIsNotReplacedByAPrivateOne)
+{
+    QTemporaryDir dir;
+    ScopedEnv data{"XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("data"))).toStdString()};
+    const QString prefix = dir.filePath(QStringLiteral("root"));
+    const QString machine = MachineAliasFileName(prefix + QStringLiteral("/opt/velmora/bin"));
+    EXPECT_EQ(machine, prefix + QStringLiteral("/etc/velmora/aliases.ini"));
+    EXPECT_EQ(MachineAliasFileName(QStringLiteral("/usr/bin")), QStringLiteral("/etc/velmora/aliases.ini"));
+    QDir().mkpath(QFileInfo(machine).absolutePath());
+    {
+        QFile file(machine);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Velmora]\nPATH=" + QFile::encodeName(dir.filePath(QStringLiteral("shared"))) + "\nSHARED=TRUE\n");
+    }
+    const QString user = dir.filePath(QStringLiteral("config/velmora/aliases.ini"));
+    ASSERT_TRUE(PrepareDefaultDatabase(user, machine));
+    EXPECT_FALSE(QFile::exists(user));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("data/velmora/Velmora"))));
+
+    // Without the machine file the first start invents the private one as before.
+    ASSERT_TRUE(PrepareDefaultDatabase(user));
+    EXPECT_EQ(vdb::AliasFile(user).Resolve(QStringLiteral("Velmora")),
+              dir.filePath(QStringLiteral("data/velmora/Velmora")));
+}
+
+} // namespace

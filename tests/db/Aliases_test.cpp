@@ -69,3 +69,56 @@ TEST(Sessions, DatabasesAreFoundBySessionAndDatabaseName)
 }
 
 } // namespace
+
+namespace {
+
+void WriteText(const QString& path, const QByteArray& text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+}
+
+QByteArray ReadText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(Aliases, TheMachineFileComesAfterTheUsersAndIsNeverWrittenThroughIt)
+{
+    QTemporaryDir dir;
+    const QString user = dir.filePath(QStringLiteral("user.ini"));
+    const QString machine = dir.filePath(QStringLiteral("etc/velmora/aliases.ini"));
+    WriteText(user, "[Velmora]\nPATH=/home/ann/velmora\n");
+    WriteText(machine, "[VELMORA]\nPATH=/var/lib/velmora/Play\nSHARED=TRUE\n[Site2]\nPATH=/var/lib/velmora/site2\n");
+    const QByteArray machineBefore = ReadText(machine);
+
+    vdb::AliasFile aliases(user);
+    aliases.AddMachineFile(machine);
+    aliases.AddMachineFile(dir.filePath(QStringLiteral("missing.ini")));
+    EXPECT_EQ(aliases.Resolve(QStringLiteral("velmora")), QStringLiteral("/home/ann/velmora"));
+    EXPECT_FALSE(aliases.IsShared(QStringLiteral("Velmora")));
+    EXPECT_FALSE(aliases.IsMachineAlias(QStringLiteral("Velmora")));
+    EXPECT_EQ(aliases.Resolve(QStringLiteral("SITE2")), QStringLiteral("/var/lib/velmora/site2"));
+    EXPECT_TRUE(aliases.IsMachineAlias(QStringLiteral("site2")));
+    EXPECT_FALSE(aliases.RemoveAlias(QStringLiteral("Site2")));
+
+    aliases.SetParameter(QStringLiteral("Velmora"), QStringLiteral("default driver"), QStringLiteral("PARADOX"));
+    aliases.Save();
+    EXPECT_EQ(ReadText(machine), machineBefore);
+    const vdb::AliasFile reread(user);
+    EXPECT_EQ(reread.Aliases(), QStringList{QStringLiteral("Velmora")});
+    EXPECT_EQ(reread.Parameters(QStringLiteral("Velmora")).at(QStringLiteral("DEFAULT DRIVER")),
+              QStringLiteral("PARADOX"));
+
+    // The machine file written on its own, as the installer does: a removed alias leaves it.
+    vdb::AliasFile installer(machine);
+    EXPECT_TRUE(installer.RemoveAlias(QStringLiteral("site2")));
+    EXPECT_FALSE(installer.RemoveAlias(QStringLiteral("site2")));
+    installer.Save();
+    EXPECT_EQ(vdb::AliasFile(machine).Aliases(), QStringList{QStringLiteral("VELMORA")});
+}
+
+} // namespace

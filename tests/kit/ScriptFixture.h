@@ -2,6 +2,7 @@
 
 #include "installers/kit/cmp_PathSpecifiers.h"
 #include "installers/kit/cmp_TCoblCompress.h"
+#include "installers/kit/cmp_TInstall.h"
 #include "installers/kit/cmp_TInstallFile.h"
 #include "installers/kit/cmp_TInstallRegistry.h"
 #include "tests/kit/KitFixture.h"
@@ -13,9 +14,9 @@ class ScriptFixture : public KitFixture {
 protected:
     ScriptFixture()
     {
-        m_install.ProductName = QStringLiteral("Velmora");
-        m_install.CompanyName = QStringLiteral("Cobbleway");
-        m_install.Version = QStringLiteral("2.1");
+        m_install.Information.ProductName = QStringLiteral("Velmora");
+        m_install.Information.CompanyName = QStringLiteral("Cobbleway");
+        m_install.Information.Version = QStringLiteral("2.1");
         m_install.MainDirectory = Path(QStringLiteral("target"));
         m_install.SourceDirectory = Path(QStringLiteral("ship"));
         m_install.SetArchiveFile(Path(QStringLiteral("ship/files.1")));

@@ -81,6 +81,8 @@ set(allowed_${reprinta}/program ${platform} ${reprinta}/engine ${reprinta}/windo
 # The install kit is headless and stands on the platform alone; the installers' programs use it.
 set(allowed_installers/kit ${headless_platform} installers/kit)
 list(APPEND headless_folders installers/kit)
+# The kit's windows (dialogs/) stand on the kit and the platform's widgets.
+set(allowed_installers/kit/dialogs ${platform} installers/kit installers/kit/dialogs)
 
 # Known breaches, as "file -> included file", still to be removed: the schema assembles every
 # subsystem's tables until the subsystems register them through a start-up hook. Empty this list
@@ -101,6 +103,8 @@ function(folder_of path out)
     set(result "${CMAKE_MATCH_1}")
   elseif(path MATCHES "^utilities/reprinta/program/")
     set(result "utilities/reprinta/program")
+  elseif(path MATCHES "^installers/kit/dialogs/")
+    set(result "installers/kit/dialogs")
   elseif(path MATCHES "^installers/kit/")
     set(result "installers/kit")
   elseif(path MATCHES "^components/(data|tables)/")
