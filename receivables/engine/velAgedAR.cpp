@@ -123,8 +123,9 @@ int CollectAgedReceivables(TMainDatabase& module, int runId, const TAgedARReques
     for (const ARLedgerEntry& entry : ledger) {
         if (futureDeposit(entry) || entry.amount.IsZero())
             continue;
+        // A row dated after the as-of date is not yet owed, whatever the basis says of its age.
         const double ageDay = std::floor(ageDate(entry));
-        if (ageDay > asOfDay)
+        if (std::floor(entry.transactionDate) > asOfDay || ageDay > asOfDay)
             continue;
         const Currency open = OpenAmount(entry);
         if (open.IsZero())
