@@ -187,7 +187,7 @@ protected:
             for (const QString& field : fields) {
                 const vdb::Field& value = rows.FieldByName(field);
                 if (value.DataType() == vdb::FieldType::Currency)
-                    values << MoneyOf(value).ToString(2);
+                    values << MoneyOf(value).ToString(4);
                 else if (value.DataType() == vdb::FieldType::Date)
                     values << vbase::ToQDate(value.AsDateTime()).toString(Qt::ISODate);
                 else

@@ -159,7 +159,7 @@ protected:
     {
         QStringList values{ReferenceOf(ledgerRow), QString::fromLatin1(amount)};
         for (int column = 0; column < 4; ++column)
-            values << (column == bucket ? QString::fromLatin1(amount) : QStringLiteral("0.00"));
+            values << (column == bucket ? QString::fromLatin1(amount) : QStringLiteral("0.0000"));
         return values.join(QLatin1Char('|'));
     }
 
@@ -196,15 +196,15 @@ TEST_P(AgedARTest, EachBasisPeriodAndOptionAgesThePresentOpenAmounts)
         SCOPED_TRACE(c.name);
         // The rows other than the aged invoice are all 27 or 28 days old.
         const int recent = c.periods[0] == 10 ? 2 : 0;
-        QStringList expected{Row(m_cashDebit, "50.00", recent), Row(m_cashCredit, "-50.00", recent),
-                             Row(m_aged, "60.00", c.agedBucket)};
+        QStringList expected{Row(m_cashDebit, "50.0000", recent), Row(m_cashCredit, "-50.0000", recent),
+                             Row(m_aged, "60.0000", c.agedBucket)};
         if (!c.excludeZero)
-            expected << Row(m_bravoDebit, "100.00", recent) << Row(m_bravoCredit, "-100.00", recent);
+            expected << Row(m_bravoDebit, "100.0000", recent) << Row(m_bravoCredit, "-100.0000", recent);
         if (!c.excludeDeposits)
-            expected << Row(m_liveOrderDeposit, "-300.00", recent);
-        expected << Row(m_invoicedDeposit, "-200.00", recent);
+            expected << Row(m_liveOrderDeposit, "-300.0000", recent);
+        expected << Row(m_invoicedDeposit, "-200.0000", recent);
         if (!c.excludeDeposits)
-            expected << Row(m_groupDeposit, "-150.00", recent);
+            expected << Row(m_groupDeposit, "-150.0000", recent);
         EXPECT_EQ(Run({asOf, c.periods, c.basis, c.excludeZero, c.excludeDeposits}), expected);
     }
 }
