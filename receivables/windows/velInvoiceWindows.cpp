@@ -3,6 +3,7 @@
 #include "components/toolbar/mxToolBar.h"
 #include "core/windows/velMainControlPanel.h"
 #include "core/windows/velWindowRegistry.h"
+#include "receivables/windows/velARChangeInPosition.h"
 #include "receivables/windows/velInvoiceGroupsForm.h"
 #include "receivables/windows/velInvoiceOrdersForm.h"
 #include "receivables/windows/velInvoiceRegisterForm.h"
@@ -56,4 +57,5 @@ void RegisterInvoiceWindows()
                         [] { return std::make_unique<TSalesCreditViewForm>(TSalesCreditViewForm::Source::History); });
     RegisterWindowClass(QStringLiteral("TSalesCreditRegisterEditForm"),
                         [] { return std::make_unique<TSalesCreditViewForm>(TSalesCreditViewForm::Source::Register); });
+    RegisterInvoiceWindow<TARChangeInPosition>("TARChangeInPosition");
 }

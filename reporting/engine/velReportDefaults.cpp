@@ -240,6 +240,7 @@ const std::vector<ShippedDataView>& ShippedDataViews()
         list("Period Item Requirements", "PeriodItemRequirements", "PeriodItemRequirements.DB",
              "by Catalog Short Name");
         list("Ingredient Requirements", "IngredientRequirements", "IngredientRequirements.db", {});
+        list("AR Change In Position", "ARChangeInPosition", "ARChangeInPosReport.db", {});
         return rows;
     }();
     return views;
