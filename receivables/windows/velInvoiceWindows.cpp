@@ -4,6 +4,7 @@
 #include "core/windows/velMainControlPanel.h"
 #include "core/windows/velWindowRegistry.h"
 #include "receivables/windows/velARChangeInPosition.h"
+#include "receivables/windows/velAgedARForm.h"
 #include "receivables/windows/velInvoiceGroupsForm.h"
 #include "receivables/windows/velInvoiceOrdersForm.h"
 #include "receivables/windows/velInvoiceRegisterForm.h"
@@ -58,4 +59,5 @@ void RegisterInvoiceWindows()
     RegisterWindowClass(QStringLiteral("TSalesCreditRegisterEditForm"),
                         [] { return std::make_unique<TSalesCreditViewForm>(TSalesCreditViewForm::Source::Register); });
     RegisterInvoiceWindow<TARChangeInPosition>("TARChangeInPosition");
+    RegisterInvoiceWindow<TAgedARForm>("TAgedARForm");
 }

@@ -241,6 +241,7 @@ const std::vector<ShippedDataView>& ShippedDataViews()
              "by Catalog Short Name");
         list("Ingredient Requirements", "IngredientRequirements", "IngredientRequirements.db", {});
         list("AR Change In Position", "ARChangeInPosition", "ARChangeInPosReport.db", {});
+        list("Aged AR", "AgedAR", "ARAgedData.DB", {});
         return rows;
     }();
     return views;

@@ -1,7 +1,9 @@
 #include "receivables/windows/velARChangeInPosition.h"
+#include "receivables/windows/velAgedARForm.h"
 
 #include "components/editors/mxDateEdit.h"
 #include "components/editors/mxLabels.h"
+#include "components/editors/mxNumericEdit.h"
 #include "components/toolbar/mxToolBar.h"
 #include "core/windows/ReportPrint.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
@@ -9,7 +11,11 @@
 #include "tests/support/WindowShot.h"
 
 #include <QCoreApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QRadioButton>
 
 namespace vtest {
 namespace {
@@ -46,6 +52,14 @@ protected:
     {
         vcore::ReportPrintRoutine() = m_previousPrint;
         ARReportsTest::TearDown();
+    }
+
+    // Types the value into the period editor, as a user would.
+    static void TypePeriod(TAgedARForm& form, int period, int days)
+    {
+        moxNumericEdit* edit = period == 1 ? form.period1 : period == 2 ? form.period2 : form.period3;
+        edit->SetAsInteger(days);
+        form.PeriodChange(period);
     }
 
     static bool PrintEnabled(const moxToolBar& toolBar) { return toolBar.EnabledButtons().Contains(T::tbbPrint); }
@@ -101,6 +115,79 @@ TEST_P(ARReportWindowsTest, ChangeInPositionTellsWhyItCannotPrint)
     EXPECT_TRUE(m_shown.empty());
     EXPECT_TRUE(boxes.LastText().contains(QStringLiteral("\"Accounts Receivable\" at level 1")))
         << boxes.LastText().toStdString();
+}
+
+TEST_P(ARReportWindowsTest, AgedPeriodsCascadeAndDisablePrint)
+{
+    TAgedARForm form;
+    form.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Aged Accounts Receivable"));
+    EXPECT_EQ(form.ageDate->Date(), vbase::Clock::Today());
+    EXPECT_EQ(form.fnDateLabel->text(), moxDateLabel::FormatDate(dlFormats::dlLong, vbase::Clock::Today()));
+    EXPECT_EQ(form.Request().periods, (std::array<int, 3>{30, 60, 90}));
+    EXPECT_TRUE(form.excludeZeroBalances->isChecked() && form.excludeDeposits->isChecked());
+    EXPECT_TRUE(PrintEnabled(*form.ToolBar));
+
+    TypePeriod(form, 2, 30);
+    EXPECT_EQ(form.period2->MsgState(), moxMessageStates::msError);
+    EXPECT_EQ(form.period2->MsgError(), 41);
+    EXPECT_FALSE(PrintEnabled(*form.ToolBar));
+    TypePeriod(form, 2, 45);
+    EXPECT_TRUE(PrintEnabled(*form.ToolBar));
+    TypePeriod(form, 1, 50);
+    EXPECT_EQ(form.period2->MsgState(), moxMessageStates::msError) << "re-checked by the change of period 1";
+    EXPECT_FALSE(PrintEnabled(*form.ToolBar));
+    TypePeriod(form, 1, 20);
+    TypePeriod(form, 3, 45);
+    EXPECT_EQ(form.period3->MsgState(), moxMessageStates::msError);
+    EXPECT_EQ(form.period3->MsgError(), 42);
+    SaveWindowShot(form, QStringLiteral("aged-receivables-period-in-error"));
+    form.ToolBarPrint();
+    EXPECT_TRUE(m_shown.empty());
+}
+
+TEST_P(ARReportWindowsTest, AgedSettingsAreRestoredForTheUser)
+{
+    {
+        TAgedARForm form;
+        form.show();
+        QCoreApplication::processEvents();
+        TypePeriod(form, 1, 14);
+        TypePeriod(form, 2, 28);
+        TypePeriod(form, 3, 56);
+        form.excludeDeposits->setChecked(false);
+        form.UseAsAgeDate->findChildren<QRadioButton*>().at(3)->click();
+        form.close();
+    }
+    TAgedARForm again;
+    again.show();
+    QCoreApplication::processEvents();
+    const TAgedARRequest request = again.Request();
+    EXPECT_EQ(request.periods, (std::array<int, 3>{14, 28, 56}));
+    EXPECT_FALSE(request.excludeDeposits);
+    EXPECT_TRUE(request.excludeZeroBalances);
+    EXPECT_EQ(request.basis, TAgeBasis::InvoiceDate);
+}
+
+TEST_P(ARReportWindowsTest, AgedPrintShowsItsCommittedRunThenRemovesIt)
+{
+    const int client = AddClient(QStringLiteral("Alpha"));
+    Post({.creator = TARCreator::Invoice,
+          .type = arInvoice,
+          .customer = client,
+          .amount = "100",
+          .posted = EncodeDate(2024, 3, 2)});
+    Post({.type = arMiscDebit, .customer = client, .amount = "40", .posted = EncodeDate(2024, 5, 2)});
+    TAgedARForm form;
+    form.show();
+    QCoreApplication::processEvents();
+    SaveWindowShot(form, QStringLiteral("aged-receivables"));
+    form.ToolBarPrint();
+    ASSERT_EQ(m_shown.size(), 1U);
+    EXPECT_EQ(m_shown[0].reportClass, QStringLiteral("Aged AR"));
+    EXPECT_EQ(m_shown[0].rows, 2);
+    EXPECT_EQ(RowCount(QStringLiteral("ARAgedData.DB")), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, ARReportWindowsTest, Storages(), CaseName());
