@@ -4,6 +4,7 @@
 #include "core/windows/velMainControlPanel.h"
 #include "core/windows/velWindowRegistry.h"
 #include "receivables/windows/velARChangeInPosition.h"
+#include "receivables/windows/velARStatements.h"
 #include "receivables/windows/velAgedARForm.h"
 #include "receivables/windows/velInvoiceGroupsForm.h"
 #include "receivables/windows/velInvoiceOrdersForm.h"
@@ -60,4 +61,5 @@ void RegisterInvoiceWindows()
                         [] { return std::make_unique<TSalesCreditViewForm>(TSalesCreditViewForm::Source::Register); });
     RegisterInvoiceWindow<TARChangeInPosition>("TARChangeInPosition");
     RegisterInvoiceWindow<TAgedARForm>("TAgedARForm");
+    RegisterInvoiceWindow<TARStatements>("TARStatements");
 }

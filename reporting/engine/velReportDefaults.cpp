@@ -242,6 +242,11 @@ const std::vector<ShippedDataView>& ShippedDataViews()
         list("Ingredient Requirements", "IngredientRequirements", "IngredientRequirements.db", {});
         list("AR Change In Position", "ARChangeInPosition", "ARChangeInPosReport.db", {});
         list("Aged AR", "AgedAR", "ARAgedData.DB", {});
+        list("AR Statements", "ARStatements", "ARStatementsHeader.db", {});
+        detail("AR Statements", "Client", "ClientList.DB", {}, "ARStatements", "Customer Number");
+        detail("AR Statements", "Transactions", "ARStatementsTransactions.db", {}, "ARStatements",
+               "Run Id;Customer Number");
+        detail("AR Statements", "Deposits", "ARStatementsDeposits.db", {}, "ARStatements", "Run Id;Customer Number");
         return rows;
     }();
     return views;

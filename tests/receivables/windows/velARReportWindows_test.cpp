@@ -1,5 +1,7 @@
 #include "receivables/windows/velARChangeInPosition.h"
+#include "receivables/windows/velARStatements.h"
 #include "receivables/windows/velAgedARForm.h"
+#include "components/editors/mxLookUpCombo.h"
 
 #include "components/editors/mxDateEdit.h"
 #include "components/editors/mxLabels.h"
@@ -188,6 +190,80 @@ TEST_P(ARReportWindowsTest, AgedPrintShowsItsCommittedRunThenRemovesIt)
     EXPECT_EQ(m_shown[0].reportClass, QStringLiteral("Aged AR"));
     EXPECT_EQ(m_shown[0].rows, 2);
     EXPECT_EQ(RowCount(QStringLiteral("ARAgedData.DB")), 0);
+}
+
+TEST_P(ARReportWindowsTest, StatementsChecksTheirPeriodAndClientRange)
+{
+    m_clock.SetNow(EncodeDate(2025, 1, 10) + vbase::EncodeTime(9, 0));
+    const int bravo = AddClient(QStringLiteral("bravo"));
+    const int alpha = AddClient(QStringLiteral("Alpha"));
+    TARStatements form;
+    form.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Accounts Receivable Customer Statments"));
+    const TStatementsRequest request = form.Request();
+    EXPECT_EQ(request.period.start, EncodeDate(2024, 12, 1)) << "December of the year before";
+    EXPECT_EQ(request.period.end, EncodeDate(2024, 12, 31));
+    EXPECT_EQ(request.period.statementDate, EncodeDate(2025, 1, 1));
+    EXPECT_EQ(form.fromClient->KeyValue().AsInteger(), alpha);
+    EXPECT_EQ(form.toClient->KeyValue().AsInteger(), bravo);
+    EXPECT_FALSE(form.UpdateStatementDate->isChecked());
+    EXPECT_TRUE(PrintEnabled(*form.ToolBar));
+
+    form.StatementDate->SetDate(EncodeDate(2024, 12, 20));
+    EXPECT_EQ(form.StatementDate->MsgState(), moxMessageStates::msWarn);
+    EXPECT_TRUE(PrintEnabled(*form.ToolBar)) << "a warning only";
+    form.periodEnd->setText(QStringLiteral("11/30/2024"));
+    emit form.periodEnd->textEdited(form.periodEnd->text());
+    EXPECT_EQ(form.StatementDate->Date(), EncodeDate(2024, 12, 1)) << "the day after the chosen end";
+    form.periodEnd->SetDate(EncodeDate(2024, 11, 15));
+    form.periodStart->SetDate(EncodeDate(2024, 11, 20));
+    EXPECT_EQ(form.periodEnd->MsgState(), moxMessageStates::msError);
+    EXPECT_FALSE(PrintEnabled(*form.ToolBar));
+    form.periodStart->SetDate(EncodeDate(2024, 11, 1));
+    EXPECT_TRUE(PrintEnabled(*form.ToolBar));
+    form.fromClient->SetKeyValue(bravo);
+    form.toClient->SetKeyValue(alpha);
+    form.Check();
+    EXPECT_EQ(form.toClient->MsgState(), moxMessageStates::msError);
+    EXPECT_FALSE(PrintEnabled(*form.ToolBar));
+    SaveWindowShot(form, QStringLiteral("statements-range-in-error"));
+    form.toClient->SetKeyValue(bravo);
+    form.Check();
+    EXPECT_TRUE(PrintEnabled(*form.ToolBar)) << "one client, its name in another case";
+}
+
+TEST_P(ARReportWindowsTest, StatementsPrintTheirRunAndStampTheClients)
+{
+    const int alpha = AddClient(QStringLiteral("Alpha"));
+    const int bravo = AddClient(QStringLiteral("Bravo"));
+    Post({.creator = TARCreator::Invoice,
+          .type = arInvoice,
+          .customer = alpha,
+          .amount = "100",
+          .posted = EncodeDate(2024, 4, 2)});
+    Post({.creator = TARCreator::Invoice,
+          .type = arInvoice,
+          .customer = bravo,
+          .amount = "60",
+          .posted = EncodeDate(2024, 3, 2)});
+    m_clock.SetNow(EncodeDate(2024, 5, 14) + vbase::EncodeTime(9, 0));
+    TARStatements form;
+    form.show();
+    QCoreApplication::processEvents();
+    form.UpdateStatementDate->setChecked(true);
+    form.ToolBarPrint();
+    ASSERT_EQ(m_shown.size(), 1U);
+    EXPECT_EQ(m_shown[0].reportClass, QStringLiteral("AR Statements"));
+    EXPECT_EQ(m_shown[0].rows, 2) << "alpha's header and its invoice; bravo had nothing in April";
+    for (const char* file : {"ARStatementsHeader.db", "ARStatementsTransactions.db", "ARStatementsDeposits.db"})
+        EXPECT_EQ(RowCount(QString::fromLatin1(file)), 0) << file;
+    vdb::Table clients(Db(), QStringLiteral("ClientList.DB"));
+    clients.Open();
+    ASSERT_TRUE(clients.FindKey({alpha}));
+    EXPECT_EQ(clients.FieldByName(QStringLiteral("Last Statement Date")).AsDateTime(), EncodeDate(2024, 5, 1));
+    ASSERT_TRUE(clients.FindKey({bravo}));
+    EXPECT_EQ(clients.FieldByName(QStringLiteral("Last Statement Date")).AsDateTime(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, ARReportWindowsTest, Storages(), CaseName());
