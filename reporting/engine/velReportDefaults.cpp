@@ -144,6 +144,10 @@ const std::vector<ShippedLayout>& ShippedLayouts()
          "Each item's lines over the period, with its totals, average price and cost percentage"},
         {"Ingredient Requirements", "Ingredient Requirements", "IngredientRequirements.layout",
          "Each ingredient the period needs in its base and purchase units, with its cost and the total"},
+        {"Aged AR", "Aged Receivables", "AgedAR.layout",
+         "Each client's open entries in the four age buckets of the run, with client and grand totals"},
+        {"AR Change In Position", "Change In A/R Position", "ARChangeInPosition.layout",
+         "The period's sales, receipts and other movements with debit, credit and net, by section and in total"},
     };
     return layouts;
 }

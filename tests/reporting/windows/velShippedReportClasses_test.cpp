@@ -331,6 +331,44 @@ protected:
                                           {"Base Quantity", 60},
                                           {"Base UOM", "each"},
                                           {"Cost", Amount("600.00")}});
+        for (const auto& [customer, name, journal, total, bucket] :
+             {std::tuple{7, "Halifax Rowing Club", 31, "250.00", 0},
+              std::tuple{7, "Halifax Rowing Club", 32, "-40.00", 2},
+              std::tuple{9, "Lindqvist & Moreau LLP", 33, "1200.00", 3}}) {
+            const auto inBucket = [bucket = bucket, total = total](int column) {
+                return Amount(column == bucket ? total : "0");
+            };
+            Add("ARAgedData.DB", {{"Run Id", 5},
+                                  {"Customer Number", customer},
+                                  {"Company Name", name},
+                                  {"Reference", Variant(QStringLiteral("Invoice %1").arg(journal))},
+                                  {"Journal Number", journal},
+                                  {"As Of", OnDay(2024, 9, 30)},
+                                  {"Period 1", 30},
+                                  {"Period 2", 60},
+                                  {"Period 3", 90},
+                                  {"Total", Amount(total)},
+                                  {"Amount 0", inBucket(0)},
+                                  {"Amount 1", inBucket(1)},
+                                  {"Amount 2", inBucket(2)},
+                                  {"Amount 3", inBucket(3)}});
+        }
+        int changeLine = 0;
+        for (const auto& [section, caption, debit, credit] :
+             {std::tuple{"Sales In Period", "Food", "0", "800.00"},
+              std::tuple{"Receipts In Period", "Cheque", "500.00", "0"},
+              std::tuple{"Other", "Accounts Receivable", "800.00", "500.00"}})
+            Add("ARChangeInPosReport.db",
+                {{"Run Id", 5},
+                 {"Line Number", ++changeLine},
+                 {"Start Date", OnDay(2024, 9, 1)},
+                 {"End Date", OnDay(2024, 9, 30)},
+                 {"Section", section},
+                 {"Caption", caption},
+                 {"Amount DB", Amount(debit)},
+                 {"Amount CR", Amount(credit)},
+                 {"Amount Net", Variant(vbase::Currency::Parse(QString::fromLatin1(debit)) -
+                                        vbase::Currency::Parse(QString::fromLatin1(credit)))}});
     }
 
     // Prints the class's first layout to the archive and to PDF; the texts printed.
@@ -438,6 +476,14 @@ TEST_P(ShippedClassPrints, EveryLandedClassPrintsItsRowsOnANewSite)
          "",
          {"Ingredient Requirements", "FLOUR-00", "Italian 00 flour", "6.075", "kg", "0.6075", "sack", "$12.15", "EGG",
           "$612.15"}},
+        {"Aged AR",
+         "",
+         {"Aged Accounts Receivable", "Halifax Rowing Club", "Invoice 31", "$250.00", "30 days", "90 days", "$210.00",
+          "$1,200.00", "$1,410.00"}},
+        {"AR Change In Position",
+         "",
+         {"Change In Accounts Receivable Position", "Sep 1, 2024", "Sep 30, 2024", "Sales In Period", "Food", "$800.00",
+          "Cheque", "$500.00", "Accounts Receivable", "$1,300.00"}},
     };
     for (const ClassPrint& print : prints) {
         SCOPED_TRACE(print.reportClass);
