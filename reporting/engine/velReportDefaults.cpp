@@ -148,6 +148,9 @@ const std::vector<ShippedLayout>& ShippedLayouts()
          "Each client's open entries in the four age buckets of the run, with client and grand totals"},
         {"AR Change In Position", "Change In A/R Position", "ARChangeInPosition.layout",
          "The period's sales, receipts and other movements with debit, credit and net, by section and in total"},
+        {"AR Statements", "Customer Statements", "ARStatements.layout",
+         "Each client's statement: letterhead, address, period, transactions with a running balance, the deposits "
+         "and the balance due"},
     };
     return layouts;
 }

@@ -353,6 +353,30 @@ protected:
                                   {"Amount 2", inBucket(2)},
                                   {"Amount 3", inBucket(3)}});
         }
+        int statementLine = 0;
+        for (const auto& [customer, name] :
+             {std::pair{502, "Halifax Rowing Club"}, std::pair{501, "Lindqvist & Moreau LLP"}}) {
+            Add("ARStatementsHeader.db", {{"Run Id", 5},
+                                          {"Company Name", name},
+                                          {"Customer Number", customer},
+                                          {"Start Date", OnDay(2024, 9, 1)},
+                                          {"End Date", OnDay(2024, 9, 30)},
+                                          {"Statement Date", OnDay(2024, 10, 1)}});
+            for (const auto& [caption, amount] :
+                 {std::pair{"Invoice 41", "300.00"}, std::pair{"Cheque 118", "-120.00"}})
+                Add("ARStatementsTransactions.db", {{"Run Id", 5},
+                                                    {"Customer Number", customer},
+                                                    {"Line Number", statementLine++},
+                                                    {"Caption", caption},
+                                                    {"Transaction Date", OnDay(2024, 9, 12)},
+                                                    {"Amount", Amount(amount)}});
+            Add("ARStatementsDeposits.db", {{"Run Id", 5},
+                                            {"Customer Number", customer},
+                                            {"Line Number", statementLine++},
+                                            {"Caption", "Deposits Held As Of 31-Aug-2024"},
+                                            {"Transaction Date", OnDay(2024, 8, 31)},
+                                            {"Amount", Amount("-250.00")}});
+        }
         int changeLine = 0;
         for (const auto& [section, caption, debit, credit] :
              {std::tuple{"Sales In Period", "Food", "0", "800.00"},
@@ -480,6 +504,11 @@ TEST_P(ShippedClassPrints, EveryLandedClassPrintsItsRowsOnANewSite)
          "",
          {"Aged Accounts Receivable", "Halifax Rowing Club", "Invoice 31", "$250.00", "30 days", "90 days", "$210.00",
           "$1,200.00", "$1,410.00"}},
+        {"AR Statements",
+         "",
+         {"Statement", "Halifax Rowing Club", "Lindqvist & Moreau LLP", "October 1, 2024", "Invoice 41", "$300.00",
+          "$180.00", "Balance Due", "Deposits Held As Of 31-Aug-2024", "($250.00)"},
+         {"$480.00", "($500.00)"}},
         {"AR Change In Position",
          "",
          {"Change In Accounts Receivable Position", "Sep 1, 2024", "Sep 30, 2024", "Sales In Period", "Food", "$800.00",
