@@ -94,14 +94,17 @@ TAgedARForm::TAgedARForm(QWidget* parent) : vui::Form(parent)
     UseAsAgeDate->setObjectName(QStringLiteral("UseAsAgeDate"));
     UseAsAgeDate->setProperty(TagProperty, 0);
     auto* items = new QGridLayout(UseAsAgeDate);
+    // Exclusive by hand, so Tab reaches every choice.
     m_basis = new QButtonGroup(this);
+    m_basis->setExclusive(false);
     const char* const bases[] = {"&Transaction Date", "&Posted Date", "&Function Date", "&Invoice Date"};
     for (int item = 0; item < 4; ++item) {
         auto* button = new QRadioButton(QString::fromLatin1(bases[item]), UseAsAgeDate);
+        button->setAutoExclusive(false);
         m_basis->addButton(button, item);
         items->addWidget(button, item % 2, item / 2);
     }
-    m_basis->button(0)->setChecked(true);
+    SelectBasis(0);
     body->addWidget(UseAsAgeDate);
     helpLabel = new QLabel(QStringLiteral("Open amounts are as they stand today: every posted payment and credit "
                                           "counts, also those applied after the as-of date. Only entries dated up "
@@ -134,8 +137,10 @@ TAgedARForm::TAgedARForm(QWidget* parent) : vui::Form(parent)
         Period(period)->Loaded();
         connect(Period(period), &QLineEdit::textEdited, this, [this, period] { PeriodChange(period); });
     }
-    connect(m_basis, &QButtonGroup::idClicked, this,
-            [this](int item) { UseAsAgeDate->setProperty(TagProperty, item); });
+    connect(m_basis, &QButtonGroup::idClicked, this, [this](int item) {
+        SelectBasis(item);
+        UseAsAgeDate->setProperty(TagProperty, item);
+    });
     ApplyTags();
     OnShow = [this] {
         if (m_shown)
@@ -162,9 +167,22 @@ void TAgedARForm::ApplyTags()
         edit->SetAsInteger(saved != 0 ? saved : DefaultPeriods[period - 1]);
         edit->setProperty(TagProperty, edit->GetAsInteger());
     }
-    const int basis = std::clamp(TagOf(UseAsAgeDate), 0, 3);
-    m_basis->button(basis)->setChecked(true);
+    SelectBasis(std::clamp(TagOf(UseAsAgeDate), 0, 3));
     CheckPeriods(2);
+}
+
+void TAgedARForm::SelectBasis(int item)
+{
+    for (QAbstractButton* button : m_basis->buttons())
+        button->setChecked(m_basis->id(button) == item);
+}
+
+int TAgedARForm::ChosenBasis() const
+{
+    for (QAbstractButton* button : m_basis->buttons())
+        if (button->isChecked())
+            return m_basis->id(button);
+    return 0;
 }
 
 void TAgedARForm::PeriodChange(int period)
@@ -195,7 +213,7 @@ TAgedARRequest TAgedARForm::Request() const
 {
     return {.asOf = ageDate->Date(),
             .periods = {period1->GetAsInteger(), period2->GetAsInteger(), period3->GetAsInteger()},
-            .basis = static_cast<TAgeBasis>(std::max(m_basis->checkedId(), 0)),
+            .basis = static_cast<TAgeBasis>(ChosenBasis()),
             .excludeZeroBalances = excludeZeroBalances->isChecked(),
             .excludeDeposits = excludeDeposits->isChecked()};
 }

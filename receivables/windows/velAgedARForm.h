@@ -45,6 +45,8 @@ private:
     void UpdatePrint();
     // The saved Tags into the editors and the basis, once the settings are restored.
     void ApplyTags();
+    void SelectBasis(int item);
+    int ChosenBasis() const;
 
     QButtonGroup* m_basis = nullptr;
     int m_runId = 0;
