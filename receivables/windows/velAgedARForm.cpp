@@ -14,7 +14,6 @@
 #include "platform/ui/HourGlass.h"
 #include "platform/ui/MessageBoxes.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -95,13 +94,15 @@ TAgedARForm::TAgedARForm(QWidget* parent) : vui::Form(parent)
     UseAsAgeDate->setProperty(TagProperty, 0);
     auto* items = new QGridLayout(UseAsAgeDate);
     // Exclusive by hand, so Tab reaches every choice.
-    m_basis = new QButtonGroup(this);
-    m_basis->setExclusive(false);
     const char* const bases[] = {"&Transaction Date", "&Posted Date", "&Function Date", "&Invoice Date"};
     for (int item = 0; item < 4; ++item) {
         auto* button = new QRadioButton(QString::fromLatin1(bases[item]), UseAsAgeDate);
         button->setAutoExclusive(false);
-        m_basis->addButton(button, item);
+        m_basis[item] = button;
+        connect(button, &QRadioButton::clicked, this, [this, item] {
+            SelectBasis(item);
+            UseAsAgeDate->setProperty(TagProperty, item);
+        });
         items->addWidget(button, item % 2, item / 2);
     }
     SelectBasis(0);
@@ -137,10 +138,6 @@ TAgedARForm::TAgedARForm(QWidget* parent) : vui::Form(parent)
         Period(period)->Loaded();
         connect(Period(period), &QLineEdit::textEdited, this, [this, period] { PeriodChange(period); });
     }
-    connect(m_basis, &QButtonGroup::idClicked, this, [this](int item) {
-        SelectBasis(item);
-        UseAsAgeDate->setProperty(TagProperty, item);
-    });
     ApplyTags();
     OnShow = [this] {
         if (m_shown)
@@ -173,15 +170,15 @@ void TAgedARForm::ApplyTags()
 
 void TAgedARForm::SelectBasis(int item)
 {
-    for (QAbstractButton* button : m_basis->buttons())
-        button->setChecked(m_basis->id(button) == item);
+    for (int basis = 0; basis < 4; ++basis)
+        m_basis[basis]->setChecked(basis == item);
 }
 
 int TAgedARForm::ChosenBasis() const
 {
-    for (QAbstractButton* button : m_basis->buttons())
-        if (button->isChecked())
-            return m_basis->id(button);
+    for (int basis = 0; basis < 4; ++basis)
+        if (m_basis[basis]->isChecked())
+            return basis;
     return 0;
 }
 

@@ -3,10 +3,12 @@
 #include "platform/ui/Form.h"
 #include "receivables/engine/velAgedAR.h"
 
-class QButtonGroup;
+#include <array>
+
 class QCheckBox;
 class QGroupBox;
 class QLabel;
+class QRadioButton;
 class moxDateEdit;
 class moxFormSettings;
 class moxNumericEdit;
@@ -48,7 +50,7 @@ private:
     void SelectBasis(int item);
     int ChosenBasis() const;
 
-    QButtonGroup* m_basis = nullptr;
+    std::array<QRadioButton*, 4> m_basis{};
     int m_runId = 0;
     bool m_shown = false;
 };
