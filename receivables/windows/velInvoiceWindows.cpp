@@ -4,6 +4,9 @@
 #include "core/windows/velMainControlPanel.h"
 #include "core/windows/velWindowRegistry.h"
 #include "receivables/windows/velDetailEditIssuedSalesCreditsForm.h"
+#include "receivables/windows/velARChangeInPosition.h"
+#include "receivables/windows/velARStatements.h"
+#include "receivables/windows/velAgedARForm.h"
 #include "receivables/windows/velInvoiceGroupsForm.h"
 #include "receivables/windows/velInvoiceOrdersForm.h"
 #include "receivables/windows/velInvoiceRegisterForm.h"
@@ -63,4 +66,7 @@ void RegisterInvoiceWindows()
                         [] { return std::make_unique<TDetailFormOpenSalesCredits>(); });
     RegisterWindowClass(QStringLiteral("TDetailFormIssuedSalesCredits"),
                         [] { return std::make_unique<TDetailFormIssuedSalesCredits>(); });
+    RegisterInvoiceWindow<TARChangeInPosition>("TARChangeInPosition");
+    RegisterInvoiceWindow<TAgedARForm>("TAgedARForm");
+    RegisterInvoiceWindow<TARStatements>("TARStatements");
 }

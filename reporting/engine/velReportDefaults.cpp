@@ -152,6 +152,13 @@ const std::vector<ShippedLayout>& ShippedLayouts()
          "The attending guests in alphabetical order, with their table and seat"},
         {"Guest Lists", "Hosts By Status", "GuestListHosts.layout",
          "The hosts attending, wait listed, cancelled and not shown, each with their guests"},
+        {"Aged AR", "Aged Receivables", "AgedAR.layout",
+         "Each client's open entries in the four age buckets of the run, with client and grand totals"},
+        {"AR Change In Position", "Change In A/R Position", "ARChangeInPosition.layout",
+         "The period's sales, receipts and other movements with debit, credit and net, by section and in total"},
+        {"AR Statements", "Customer Statements", "ARStatements.layout",
+         "Each client's statement: letterhead, address, period, transactions with a running balance, the deposits "
+         "and the balance due"},
     };
     return layouts;
 }
@@ -253,6 +260,13 @@ const std::vector<ShippedDataView>& ShippedDataViews()
         // A list with its tables; the report interface adds the guests and hosts under them.
         list("Guest Lists", "GuestLists", "GuestLists.db", "by Transaction Number");
         detail("Guest Lists", "Tables", "GuestListTables.db", {}, "GuestLists", "Transaction Number");
+        list("AR Change In Position", "ARChangeInPosition", "ARChangeInPosReport.db", {});
+        list("Aged AR", "AgedAR", "ARAgedData.DB", {});
+        list("AR Statements", "ARStatements", "ARStatementsHeader.db", {});
+        detail("AR Statements", "Client", "ClientList.DB", {}, "ARStatements", "Customer Number");
+        detail("AR Statements", "Transactions", "ARStatementsTransactions.db", {}, "ARStatements",
+               "Run Id;Customer Number");
+        detail("AR Statements", "Deposits", "ARStatementsDeposits.db", {}, "ARStatements", "Run Id;Customer Number");
         return rows;
     }();
     return views;

@@ -345,6 +345,68 @@ protected:
                                    {"Amount", Amount("125.00")},
                                    {"Reference", "wire"},
                                    {"Locked", false}});
+        for (const auto& [customer, name, journal, total, bucket] :
+             {std::tuple{7, "Halifax Rowing Club", 31, "250.00", 0},
+              std::tuple{7, "Halifax Rowing Club", 32, "-40.00", 2},
+              std::tuple{9, "Lindqvist & Moreau LLP", 33, "1200.00", 3}}) {
+            const auto inBucket = [bucket = bucket, total = total](int column) {
+                return Amount(column == bucket ? total : "0");
+            };
+            Add("ARAgedData.DB", {{"Run Id", 5},
+                                  {"Customer Number", customer},
+                                  {"Company Name", name},
+                                  {"Reference", Variant(QStringLiteral("Invoice %1").arg(journal))},
+                                  {"Journal Number", journal},
+                                  {"As Of", OnDay(2024, 9, 30)},
+                                  {"Period 1", 30},
+                                  {"Period 2", 60},
+                                  {"Period 3", 90},
+                                  {"Total", Amount(total)},
+                                  {"Amount 0", inBucket(0)},
+                                  {"Amount 1", inBucket(1)},
+                                  {"Amount 2", inBucket(2)},
+                                  {"Amount 3", inBucket(3)}});
+        }
+        int statementLine = 0;
+        for (const auto& [customer, name] :
+             {std::pair{502, "Halifax Rowing Club"}, std::pair{501, "Lindqvist & Moreau LLP"}}) {
+            Add("ARStatementsHeader.db", {{"Run Id", 5},
+                                          {"Company Name", name},
+                                          {"Customer Number", customer},
+                                          {"Start Date", OnDay(2024, 9, 1)},
+                                          {"End Date", OnDay(2024, 9, 30)},
+                                          {"Statement Date", OnDay(2024, 10, 1)}});
+            for (const auto& [caption, amount] :
+                 {std::pair{"Invoice 41", "300.00"}, std::pair{"Cheque 118", "-120.00"}})
+                Add("ARStatementsTransactions.db", {{"Run Id", 5},
+                                                    {"Customer Number", customer},
+                                                    {"Line Number", statementLine++},
+                                                    {"Caption", caption},
+                                                    {"Transaction Date", OnDay(2024, 9, 12)},
+                                                    {"Amount", Amount(amount)}});
+            Add("ARStatementsDeposits.db", {{"Run Id", 5},
+                                            {"Customer Number", customer},
+                                            {"Line Number", statementLine++},
+                                            {"Caption", "Deposits Held As Of 31-Aug-2024"},
+                                            {"Transaction Date", OnDay(2024, 8, 31)},
+                                            {"Amount", Amount("-250.00")}});
+        }
+        int changeLine = 0;
+        for (const auto& [section, caption, debit, credit] :
+             {std::tuple{"Sales In Period", "Food", "0", "800.00"},
+              std::tuple{"Receipts In Period", "Cheque", "500.00", "0"},
+              std::tuple{"Other", "Accounts Receivable", "800.00", "500.00"}})
+            Add("ARChangeInPosReport.db",
+                {{"Run Id", 5},
+                 {"Line Number", ++changeLine},
+                 {"Start Date", OnDay(2024, 9, 1)},
+                 {"End Date", OnDay(2024, 9, 30)},
+                 {"Section", section},
+                 {"Caption", caption},
+                 {"Amount DB", Amount(debit)},
+                 {"Amount CR", Amount(credit)},
+                 {"Amount Net", Variant(vbase::Currency::Parse(QString::fromLatin1(debit)) -
+                                        vbase::Currency::Parse(QString::fromLatin1(credit)))}});
     }
 
     // Prints the class's first layout to the archive and to PDF; the texts printed.
@@ -456,6 +518,19 @@ TEST_P(ShippedClassPrints, EveryLandedClassPrintsItsRowsOnANewSite)
          "",
          {"Deposits", "1001", "-12", "Sep 2, 2024", "cheque 4417", "$300.00", "locked", "open", "$425.00",
           "2 deposits"}},
+        {"Aged AR",
+         "",
+         {"Aged Accounts Receivable", "Halifax Rowing Club", "Invoice 31", "$250.00", "30 days", "90 days", "$210.00",
+          "$1,200.00", "$1,410.00"}},
+        {"AR Statements",
+         "",
+         {"Statement", "Halifax Rowing Club", "Lindqvist & Moreau LLP", "October 1, 2024", "Invoice 41", "$300.00",
+          "$180.00", "Balance Due", "Deposits Held As Of 31-Aug-2024", "($250.00)"},
+         {"$480.00", "($500.00)"}},
+        {"AR Change In Position",
+         "",
+         {"Change In Accounts Receivable Position", "Sep 1, 2024", "Sep 30, 2024", "Sales In Period", "Food", "$800.00",
+          "Cheque", "$500.00", "Accounts Receivable", "$1,300.00"}},
     };
     for (const ClassPrint& print : prints) {
         SCOPED_TRACE(print.reportClass);

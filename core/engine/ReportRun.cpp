@@ -1,4 +1,4 @@
-#include "catalog/engine/RequirementRun.h"
+#include "core/engine/ReportRun.h"
 
 #include "components/data/mxSeqNo.h"
 #include "core/engine/NamedLocks.h"
@@ -9,7 +9,7 @@
 
 #include <QSet>
 
-namespace vcatalog {
+namespace vcore {
 
 namespace {
 
@@ -17,14 +17,14 @@ bool RunIsHeld(TMainDatabase& module, int runId)
 {
     vdb::Table locks(module.db(), module.Semaphors.TableName());
     locks.Open();
-    if (!locks.Locate(QStringLiteral("Key"), RequirementRun::LockKey(runId)))
+    if (!locks.Locate(QStringLiteral("Key"), ReportRun::LockKey(runId)))
         return false;
     return module.db().IsSessionAlive(locks.FieldByName(QStringLiteral("Session Id")).AsString());
 }
 
 } // namespace
 
-RequirementRun::RequirementRun(TMainDatabase& module, QStringList workTables)
+ReportRun::ReportRun(TMainDatabase& module, QStringList workTables)
     : m_module(module), m_workTables(std::move(workTables))
 {
     RemoveAbandonedRuns(m_module, m_workTables);
@@ -33,7 +33,7 @@ RequirementRun::RequirementRun(TMainDatabase& module, QStringList workTables)
     m_module.Locks().AcquireSemaphore(nullptr, LockKey(m_id), {});
 }
 
-RequirementRun::~RequirementRun()
+ReportRun::~ReportRun()
 {
     try {
         RemoveRunRows(m_module, m_workTables, m_id);
@@ -47,12 +47,12 @@ RequirementRun::~RequirementRun()
     }
 }
 
-QString RequirementRun::LockKey(int runId)
+QString ReportRun::LockKey(int runId)
 {
     return QStringLiteral("REPORT RUN %1").arg(runId);
 }
 
-void RequirementRun::RangeOnRun(vdb::Table& rows, int runId)
+void ReportRun::RangeOnRun(vdb::Table& rows, int runId)
 {
     const vdb::TableDef& definition = rows.Definition();
     if (definition.primaryKey.value(0) != QLatin1String("Run Id"))
@@ -64,7 +64,7 @@ void RequirementRun::RangeOnRun(vdb::Table& rows, int runId)
     rows.SetRange({runId}, {runId});
 }
 
-void RequirementRun::RemoveRunRows(TMainDatabase& module, const QStringList& workTables, int runId)
+void ReportRun::RemoveRunRows(TMainDatabase& module, const QStringList& workTables, int runId)
 {
     vdb::Database& db = module.db();
     vdb::Transaction transaction(db);
@@ -78,7 +78,7 @@ void RequirementRun::RemoveRunRows(TMainDatabase& module, const QStringList& wor
     transaction.Commit();
 }
 
-void RequirementRun::RemoveAbandonedRuns(TMainDatabase& module, const QStringList& workTables)
+void ReportRun::RemoveAbandonedRuns(TMainDatabase& module, const QStringList& workTables)
 {
     QSet<int> runs;
     for (const QString& file : workTables) {
@@ -92,4 +92,4 @@ void RequirementRun::RemoveAbandonedRuns(TMainDatabase& module, const QStringLis
             RemoveRunRows(module, workTables, run);
 }
 
-} // namespace vcatalog
+} // namespace vcore
