@@ -596,9 +596,16 @@ void Table::Data::ReadPage(int position)
     page.ids.assign(std::size_t(std::min(TableShape::PageRows, count - page.first)), 0);
     page.values.resize(page.ids.size() * std::size_t(storedCount));
     StatementLease stmt = db->Statements().Acquire(shape->selectPageSql);
-    for (int i = 0; i < TableShape::PageRows; ++i) {
-        const std::size_t place = std::size_t(page.first + i);
-        stmt->Bind(i + 1, i < int(page.ids.size()) ? StoredValue(rows[place]) : StoredValue());
+    if (shape->pagesByIdArray) {
+        QString ids = QStringLiteral("{");
+        for (std::size_t i = 0; i < page.ids.size(); ++i)
+            ids += (i == 0 ? QString() : QStringLiteral(",")) + QString::number(rows[std::size_t(page.first) + i]);
+        stmt->Bind(1, StoredValue(ids + QLatin1Char('}')));
+    } else {
+        for (int i = 0; i < TableShape::PageRows; ++i) {
+            const std::size_t place = std::size_t(page.first + i);
+            stmt->Bind(i + 1, i < int(page.ids.size()) ? StoredValue(rows[place]) : StoredValue());
+        }
     }
     // The rows come in the order asked for; a row gone since the keyset was read is missing.
     FillPage(stmt);
@@ -1020,6 +1027,9 @@ void Table::Data::WriteRecord()
             return;
         sql += shape->updateEndSql;
         RowWrite write = WriteOf(current);
+        // The rows read ahead stay through the cursor's own update, which changed its row alone: a
+        // walk that posts as it goes (requantifying lines) reads each window once, not a window a row.
+        const bool pageCurrent = !page.ids.empty() && page.stamp == tableStamp.Known();
         {
             StatementLease stmt = db->Statements().Acquire(sql);
             stmt.BindAll(values);
@@ -1027,6 +1037,10 @@ void Table::Data::WriteRecord()
             stmt->Step();
         }
         db->NoteRowWrite(stem, std::move(write));
+        if (pageCurrent) {
+            page.Forget(current);
+            page.stamp = tableStamp.Known();
+        }
     }
     rowsBehind = true;
 }
