@@ -158,8 +158,12 @@ void PgRecordLocks::Acquire(const Key& key)
             {PgNumber(key.first), PgNumber(key.second)});
         if (taken.Text(0, 0) == QLatin1String("t"))
             return;
+        // The wait is under the write lock too: a lock another session gave up inside a transaction
+        // still under way is taken only after its end (TransactionsKeepOthersOut).
         if (Transactions().Level() == 0 &&
-            TakeAfterAMoment(m_connection, QStringLiteral("pg_advisory_lock(CAST($1 AS integer), CAST($2 AS integer))"),
+            TakeAfterAMoment(m_connection,
+                             QStringLiteral("pg_advisory_lock(CAST($1 AS integer), CAST($2 AS integer)) FROM "
+                                            "(SELECT pg_advisory_xact_lock(1) OFFSET 0) w"),
                              {PgNumber(key.first), PgNumber(key.second)}))
             return;
         const QString holderName = HolderName(key);
