@@ -5,6 +5,8 @@
 // writes through the SQLite C API alone, with the engine's pragmas, on a file of its own beside
 // the site's, or one calculation of the totals.
 #include "bench/BenchSite.h"
+#include "bench/FloorFile.h"
+#include "bench/orders/OrderLines.h"
 #include "components/data/mxOrderBlobs.h"
 #include "components/data/mxOrderedTable.h"
 #include "components/data/mxTaxCalculator.h"
@@ -74,26 +76,11 @@ void FillCatalog(vdb::Database& db)
     transaction.Commit();
 }
 
-std::unique_ptr<moxOrderedTable> LinesOf(TMainDatabase& module, moxTable& header)
-{
-    auto lines = std::make_unique<moxOrderedTable>(module.db(), QStringLiteral("DetailLines.DB"));
-    lines->SetMonitor(&module.DetailLines);
-    lines->SetLinkOwner(&header);
-    lines->SetLinkOwnerFields(QStringLiteral("Transaction Number"));
-    lines->Open();
-    lines->Relink();
-    return lines;
-}
-
 // The raw side: a catalog and order lines of its own, statements prepared once.
-class Floor final {
+class Floor final : public vbench::FloorFile {
 public:
-    explicit Floor(const QString& path)
+    explicit Floor(const QString& path) : FloorFile(path)
     {
-        if (sqlite3_open(path.toUtf8().constData(), &m_db) != SQLITE_OK)
-            throw std::runtime_error("floor open failed");
-        Exec("PRAGMA journal_mode=WAL");
-        Exec("PRAGMA synchronous=FULL");
         Exec("CREATE TABLE catalog (name TEXT PRIMARY KEY, title TEXT, cost INTEGER, multiplier INTEGER, "
              "category INTEGER, prices BLOB)");
         Exec("CREATE TABLE lines (number INTEGER PRIMARY KEY, owner INTEGER, sequence INTEGER, item TEXT, title TEXT, "
@@ -115,9 +102,6 @@ public:
         sqlite3_finalize(insert);
         Exec("COMMIT");
     }
-    ~Floor() { sqlite3_close(m_db); }
-    Floor(const Floor&) = delete;
-    Floor& operator=(const Floor&) = delete;
 
     // Each item read by its name, its price taken from its list, the line written once.
     void Price(int priceList)
@@ -175,28 +159,6 @@ public:
         sqlite3_finalize(read);
         sqlite3_finalize(update);
     }
-
-private:
-    void Exec(const char* sql)
-    {
-        if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(m_db));
-    }
-    sqlite3_stmt* Prepare(const char* sql)
-    {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(m_db));
-        return stmt;
-    }
-    void Done(sqlite3_stmt* stmt)
-    {
-        if (sqlite3_step(stmt) != SQLITE_DONE)
-            throw std::runtime_error(sqlite3_errmsg(m_db));
-        sqlite3_reset(stmt);
-    }
-
-    sqlite3* m_db = nullptr;
 };
 
 // 1,000 items found by name and priced onto the order's lines, in one transaction: filled before
@@ -267,7 +229,7 @@ int main(int argc, char** argv)
     floor.Price(5);
     const double pricingFloor = Ms(timer);
     orders.First();
-    auto lines = LinesOf(module, orders);
+    auto lines = vbench::LinesOf(module, orders);
     Row("price 1,000 lines from 10,000 items on 20 price lists, each filled before its post",
         PriceLines(db, catalog, *lines, true), pricingFloor, "raw find and insert");
     orders.Last();

@@ -4,6 +4,7 @@
 // rebuild cannot do without: the bookings read in date order, the vectors made in memory, each
 // written once, in one durable transaction, on a file of its own beside the site's.
 #include "bench/BenchSite.h"
+#include "bench/FloorFile.h"
 #include "bench/PeakMemory.h"
 #include "core/engine/velMainDatabase.h"
 #include "platform/db/Database.h"
@@ -129,22 +130,15 @@ int RowCount(vdb::Database& db, const QString& file)
 // The rebuild's floor through the SQLite C API alone, with the engine's pragmas: the bookings (as
 // many as the rebuild had, the same times) read in date order from a table of their own, the four
 // minute vectors of each room and day set in memory and each row written once, in one transaction.
-class Floor final {
+class Floor final : public vbench::FloorFile {
 public:
-    explicit Floor(const QString& path)
+    explicit Floor(const QString& path) : FloorFile(path)
     {
-        if (sqlite3_open(path.toUtf8().constData(), &m_db) != SQLITE_OK)
-            throw std::runtime_error("floor open failed");
-        Exec("PRAGMA journal_mode=WAL");
-        Exec("PRAGMA synchronous=FULL");
         Exec("CREATE TABLE bookings (number INTEGER, room TEXT, day REAL, client_in REAL, client_out REAL)");
         Exec("CREATE INDEX bookings_by_date ON bookings (day, client_in)");
         Exec("CREATE TABLE vectors (day REAL, room TEXT, numbers BLOB, customers BLOB, types BLOB, confirmed BLOB, "
              "PRIMARY KEY (day, room))");
     }
-    ~Floor() { sqlite3_close(m_db); }
-    Floor(const Floor&) = delete;
-    Floor& operator=(const Floor&) = delete;
 
     void Fill(int bookingCount)
     {
@@ -204,28 +198,6 @@ public:
         Exec("COMMIT");
         return int(days.size());
     }
-
-private:
-    void Exec(const char* sql)
-    {
-        if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(m_db));
-    }
-    sqlite3_stmt* Prepare(const char* sql)
-    {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(m_db));
-        return stmt;
-    }
-    void Done(sqlite3_stmt* stmt)
-    {
-        if (sqlite3_step(stmt) != SQLITE_DONE)
-            throw std::runtime_error(sqlite3_errmsg(m_db));
-        sqlite3_reset(stmt);
-    }
-
-    sqlite3* m_db = nullptr;
 };
 
 double Seconds(const QElapsedTimer& timer)
