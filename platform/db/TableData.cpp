@@ -594,6 +594,7 @@ void Table::Data::ReadPage(int position)
     page.first = std::clamp(start, 0, std::max(0, count - TableShape::PageRows));
     page.stamp = StampNow();
     page.ids.assign(std::size_t(std::min(TableShape::PageRows, count - page.first)), 0);
+    page.written.clear();
     page.values.resize(page.ids.size() * std::size_t(storedCount));
     StatementLease stmt = db->Statements().Acquire(shape->selectPageSql);
     if (shape->pagesByIdArray) {
@@ -672,6 +673,7 @@ void Table::Data::ReadPageAfter(int position)
     StatementLease stmt = SelectAfter(lastId, OrderValues(last), capacity);
     page.first = position;
     page.ids.assign(std::size_t(std::min(capacity, int(rows.size()) - position)), 0);
+    page.written.clear();
     page.values.resize(page.ids.size() * std::size_t(storedCount));
     // The rows come in index order, as the keyset has them, and rows written by another program
     // since it was read among them.
@@ -697,9 +699,10 @@ std::optional<bool> Table::Data::StepAlong()
         at = step < page.ids.size() && page.ids[step] == current ? page.ids.begin() + std::ptrdiff_t(step)
                                                                  : std::find(page.ids.begin(), page.ids.end(), current);
     }
-    if (at != page.ids.end() && at + 1 != page.ids.end()) {
+    const bool atEnd = at != page.ids.end() && at + 1 == page.ids.end();
+    if (at != page.ids.end() && !atEnd && !page.Written(*(at + 1))) {
         next = std::size_t(at - page.ids.begin()) + 1;
-    } else if (at != page.ids.end() && page.last) {
+    } else if (atEnd && page.last) {
         return false;
     } else {
         ReadAlong(page.streamed ? NextCapacity() : TableShape::PageRows);
@@ -764,6 +767,8 @@ void Table::Data::FillPage(const StatementLease& stmt)
 const Variant* Table::Data::Page::Find(qint64 rowId, int position, int width) const
 {
     const auto at = [&](std::size_t slot) { return values.data() + std::ptrdiff_t(slot) * width; };
+    if (Written(rowId))
+        return nullptr;
     const std::size_t slot = std::size_t(position - first);
     if (position >= first && slot < ids.size() && ids[slot] == rowId)
         return at(slot);
@@ -771,12 +776,24 @@ const Variant* Table::Data::Page::Find(qint64 rowId, int position, int width) co
     return found == ids.end() ? nullptr : at(std::size_t(found - ids.begin()));
 }
 
+bool Table::Data::Page::Written(qint64 rowId) const
+{
+    return std::find(written.begin(), written.end(), rowId) != written.end();
+}
+
 void Table::Data::Page::Clear()
 {
     ids.clear();
     values.clear();
+    written.clear();
     streamed = false;
     last = false;
+}
+
+void Table::Data::Page::Stale(qint64 rowId)
+{
+    if (!Written(rowId))
+        written.push_back(rowId);
 }
 
 void Table::Data::Page::Forget(qint64 rowId)
@@ -1029,7 +1046,10 @@ void Table::Data::WriteRecord()
         RowWrite write = WriteOf(current);
         // The rows read ahead stay through the cursor's own update, which changed its row alone: a
         // walk that posts as it goes (requantifying lines) reads each window once, not a window a row.
+        // The row keeps its place among them while its place in the order stays.
         const bool pageCurrent = !page.ids.empty() && page.stamp == tableStamp.Known();
+        const bool orderKept = std::none_of(index->orderFields.begin(), index->orderFields.end(),
+                                            [&](int field) { return changed[std::size_t(field)]; });
         {
             StatementLease stmt = db->Statements().Acquire(sql);
             stmt.BindAll(values);
@@ -1038,7 +1058,10 @@ void Table::Data::WriteRecord()
         }
         db->NoteRowWrite(stem, std::move(write));
         if (pageCurrent) {
-            page.Forget(current);
+            if (orderKept)
+                page.Stale(current);
+            else
+                page.Forget(current);
             page.stamp = tableStamp.Known();
         }
     }
