@@ -776,6 +776,12 @@ const Variant* Table::Data::Page::Find(qint64 rowId, int position, int width) co
     return found == ids.end() ? nullptr : at(std::size_t(found - ids.begin()));
 }
 
+const Variant* Table::Data::Page::Stored(qint64 rowId, int width) const
+{
+    const auto found = std::find(ids.begin(), ids.end(), rowId);
+    return found == ids.end() ? nullptr : values.data() + std::ptrdiff_t(found - ids.begin()) * width;
+}
+
 bool Table::Data::Page::Written(qint64 rowId) const
 {
     return std::find(written.begin(), written.end(), rowId) != written.end();
@@ -1048,8 +1054,8 @@ void Table::Data::WriteRecord()
         // walk that posts as it goes (requantifying lines) reads each window once, not a window a row.
         // The row keeps its place among them while its place in the order stays.
         const bool pageCurrent = !page.ids.empty() && page.stamp == tableStamp.Known();
-        const bool orderKept = std::none_of(index->orderFields.begin(), index->orderFields.end(),
-                                            [&](int field) { return changed[std::size_t(field)]; });
+        const Variant* before = pageCurrent ? page.Stored(current, storedCount) : nullptr;
+        const bool orderKept = before && OrderValues(before) == OrderValues(record.data());
         {
             StatementLease stmt = db->Statements().Acquire(sql);
             stmt.BindAll(values);
