@@ -141,8 +141,10 @@ struct Table::Data {
         // The row's fields, looked for first at its keyset place; nullptr when not read.
         const vbase::Variant* Find(qint64 rowId, int position, int width) const;
         bool Written(qint64 rowId) const;
-        const vbase::Variant* Stored(qint64 rowId, int width) const; // as read, written since or not
-        void Stale(qint64 rowId); // its fields are read again, its place kept
+        // The row's fields as read, written since or not.
+        const vbase::Variant* Stored(qint64 rowId, int width) const;
+        // Its fields are read again, its place among the rows kept.
+        void Stale(qint64 rowId);
         void Forget(qint64 rowId);
         void Clear();
     } page;
