@@ -1,6 +1,7 @@
 // Timings of the orders engine on a new site: the stored totals of headers of 25 lines each, and
 // the expansion of a template whose lines include sub-templates two levels deep.
 #include "bench/BenchSite.h"
+#include "bench/orders/OrderLines.h"
 #include "components/data/mxOrderedTable.h"
 #include "components/data/mxTaxCalculator.h"
 #include "core/engine/velMainDatabase.h"
@@ -37,17 +38,6 @@ void Append(vdb::Database& db, const char* file, std::initializer_list<std::pair
     for (const auto& [name, value] : fields)
         table.FieldByName(QString::fromLatin1(name)).SetAsVariant(value);
     table.Post();
-}
-
-std::unique_ptr<moxOrderedTable> LinesOf(TMainDatabase& module, moxTable& header)
-{
-    auto lines = std::make_unique<moxOrderedTable>(module.db(), QStringLiteral("DetailLines.DB"));
-    lines->SetMonitor(&module.DetailLines);
-    lines->SetLinkOwner(&header);
-    lines->SetLinkOwnerFields(QStringLiteral("Transaction Number"));
-    lines->Open();
-    lines->Relink();
-    return lines;
 }
 
 // A template of 5 direct lines and 3 sub-templates, each of 5 lines and one sub-template of 5
@@ -106,7 +96,7 @@ int main(int argc, char** argv)
     moxTable orders(db, QStringLiteral("OrderHeaders.DB"));
     orders.SetMonitor(&module.Orders);
     orders.Open();
-    auto lines = LinesOf(module, orders);
+    auto lines = vbench::LinesOf(module, orders);
     {
         vdb::Transaction transaction(db);
         for (int h = 0; h < Headers; ++h) {

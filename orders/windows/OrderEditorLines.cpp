@@ -298,17 +298,21 @@ void OrderEditor::DropCatalogItem(int mode)
     const QString alias = QString::fromLatin1(m_kind.lineAlias);
     switch (mode) {
     case vcatalog::CRINSERTABOVE:
-    case vcatalog::CRINSERTBELOW:
+    case vcatalog::CRINSERTBELOW: {
+        // Filled before its one post: the line is written and mirrored once.
+        const moxOrderedTable::LineFill fill = [&](vdb::Table& line) {
+            FillDetailFromCatalog(item, line, priceList, GuestCount(), alias);
+        };
         if (mode == vcatalog::CRINSERTABOVE)
-            Details->InsertBefore();
+            Details->InsertBefore(fill);
         else
-            Details->InsertAfter();
-        FillDetailFromCatalog(item, *Details, priceList, GuestCount(), alias);
+            Details->InsertAfter(fill);
         if (Details->Editing())
             Details->Post();
         ToolBar->SetEnabledButtons(ToolBar->EnabledButtons() + T::tbbZoomIn + T::tbbVoid);
         DetailList->SyncRowCount();
         break;
+    }
     case vcatalog::CRREPLACE:
         FillDetailFromCatalog(item, *Details, priceList, GuestCount(), alias);
         if (Details->Editing())

@@ -16,11 +16,6 @@ using UInt128 = unsigned __int128;
 constexpr UInt128 MaxPositive = static_cast<UInt128>(std::numeric_limits<std::int64_t>::max());
 constexpr UInt128 MaxNegative = MaxPositive + 1;
 
-[[noreturn]] void ThrowOverflow()
-{
-    throw std::overflow_error("Currency overflow");
-}
-
 UInt128 Magnitude(Int128 value)
 {
     return value < 0 ? static_cast<UInt128>(0) - static_cast<UInt128>(value) : static_cast<UInt128>(value);
@@ -29,7 +24,7 @@ UInt128 Magnitude(Int128 value)
 std::int64_t Signed(UInt128 magnitude, bool negative)
 {
     if (magnitude > (negative ? MaxNegative : MaxPositive))
-        ThrowOverflow();
+        ThrowCurrencyOverflow();
     if (negative)
         return magnitude == MaxNegative ? std::numeric_limits<std::int64_t>::min()
                                         : -static_cast<std::int64_t>(magnitude);
@@ -44,7 +39,7 @@ std::int64_t DivideRounded(UInt128 numerator, UInt128 denominator, int shift, bo
     UInt128 remainder = numerator % denominator;
     for (int i = 0; i < shift; ++i) {
         if (quotient > MaxNegative)
-            ThrowOverflow();
+            ThrowCurrencyOverflow();
         remainder *= 10;
         quotient = quotient * 10 + remainder / denominator;
         remainder %= denominator;
@@ -67,7 +62,7 @@ Decimal ToDecimal(double value)
     if (std::isnan(value))
         throw std::invalid_argument("Invalid floating point operation");
     if (std::isinf(value))
-        ThrowOverflow();
+        ThrowCurrencyOverflow();
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
     Decimal decimal;
@@ -101,7 +96,7 @@ std::int64_t ScaleRounded(UInt128 magnitude, int exponent, bool negative)
     if (exponent >= 0) {
         for (int i = 0; i < exponent; ++i) {
             if (magnitude > MaxNegative)
-                ThrowOverflow();
+                ThrowCurrencyOverflow();
             magnitude *= 10;
         }
         return Signed(magnitude, negative);
@@ -117,6 +112,11 @@ std::int64_t ScaleRounded(UInt128 magnitude, int exponent, bool negative)
 
 } // namespace
 
+void ThrowCurrencyOverflow()
+{
+    throw std::overflow_error("Currency overflow");
+}
+
 Currency Currency::FromInt(std::int64_t units)
 {
     return FromRaw(Signed(Magnitude(static_cast<Int128>(units) * Scale), units < 0));
@@ -131,29 +131,6 @@ Currency Currency::FromDouble(double value)
 double Currency::ToDouble() const
 {
     return static_cast<double>(m_raw) / Scale;
-}
-
-Currency Currency::operator+(Currency other) const
-{
-    std::int64_t sum;
-    if (__builtin_add_overflow(m_raw, other.m_raw, &sum))
-        ThrowOverflow();
-    return FromRaw(sum);
-}
-
-Currency Currency::operator-(Currency other) const
-{
-    std::int64_t difference;
-    if (__builtin_sub_overflow(m_raw, other.m_raw, &difference))
-        ThrowOverflow();
-    return FromRaw(difference);
-}
-
-Currency Currency::operator-() const
-{
-    if (m_raw == std::numeric_limits<std::int64_t>::min())
-        ThrowOverflow();
-    return FromRaw(-m_raw);
 }
 
 Currency Currency::operator*(Currency other) const
@@ -287,7 +264,7 @@ Currency Currency::Parse(const QString& original)
         if (c.isDigit() && c.unicode() < 128) {
             // Leading zeros do not count towards the 30 digits the accumulator holds.
             if (digits != 0 && ++digitCount > 30)
-                ThrowOverflow();
+                ThrowCurrencyOverflow();
             digits = digits * 10 + static_cast<unsigned>(c.unicode() - '0');
             sawDigit = true;
             if (inFraction)

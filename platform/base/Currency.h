@@ -4,8 +4,12 @@
 #include <compare>
 #include <concepts>
 #include <cstdint>
+#include <limits>
 
 namespace vbase {
+
+// Raises std::overflow_error: money that would wrap.
+[[noreturn]] void ThrowCurrencyOverflow();
 
 // Money: a signed 64-bit count of ten-thousandths. Arithmetic is exact or rounds half to even
 // at the fourth decimal; anything that would wrap raises std::overflow_error instead.
@@ -30,9 +34,27 @@ public:
     double ToDouble() const;
     bool IsZero() const { return m_raw == 0; }
 
-    Currency operator+(Currency other) const;
-    Currency operator-(Currency other) const;
-    Currency operator-() const;
+    // Sums are inline (the totals add many of them); only the overflow's throw is out of line.
+    Currency operator+(Currency other) const
+    {
+        std::int64_t sum;
+        if (__builtin_add_overflow(m_raw, other.m_raw, &sum)) [[unlikely]]
+            ThrowCurrencyOverflow();
+        return FromRaw(sum);
+    }
+    Currency operator-(Currency other) const
+    {
+        std::int64_t difference;
+        if (__builtin_sub_overflow(m_raw, other.m_raw, &difference)) [[unlikely]]
+            ThrowCurrencyOverflow();
+        return FromRaw(difference);
+    }
+    Currency operator-() const
+    {
+        if (m_raw == std::numeric_limits<std::int64_t>::min()) [[unlikely]]
+            ThrowCurrencyOverflow();
+        return FromRaw(-m_raw);
+    }
     Currency& operator+=(Currency other) { return *this = *this + other; }
     Currency& operator-=(Currency other) { return *this = *this - other; }
     // Products and quotients round half to even at the fourth decimal.

@@ -155,6 +155,10 @@ public:
     // index names it otherwise, so that the index gives the order's last word too and the server
     // sorts nothing (nor makes the keys of the rows it would sort).
     virtual bool IndexesEndWithRowId() const = 0;
+    // Whether a page of rows is read by one array of row ids ("{1,2,3}", a text bound to the
+    // statement's one parameter) rather than a point read a row joined by UNION ALL: PostgreSQL
+    // plans the long union anew for milliseconds, SQLite would build a temporary index of the array.
+    virtual bool ReadsPagesByIdArray() const = 0;
 };
 
 // The SQLite backend over the database file of a site directory (created when missing): WAL

@@ -3,6 +3,7 @@
 #include "platform/db/Errors.h"
 #include "platform/db/TransactionEnd.h"
 
+#include <utility>
 #include <vector>
 
 namespace vdb {
@@ -47,8 +48,18 @@ void HeldRecordLocks::LockKey(const Key& key, Holder holder)
     }
     Acquire(key);
     m_held[key] = holder;
-    if (m_transactions.Level() > 0)
+    if (m_transactions.Level() == 0)
+        return;
+    if (!TransactionsKeepOthersOut()) {
         m_transactions.Defer({}, [this, key] { Release(key); });
+        return;
+    }
+    m_takenInside.insert(key);
+    m_transactions.Defer([this, key] { m_takenInside.erase(key); },
+                         [this, key] {
+                             m_takenInside.erase(key);
+                             Release(key);
+                         });
 }
 
 void HeldRecordLocks::Release(Key key)
@@ -65,18 +76,27 @@ void HeldRecordLocks::GiveUp(const Key& key)
         Release(key);
         return;
     }
+    const bool takenInside = m_takenInside.count(key) != 0;
+    if (takenInside && m_transactions.Level() == 1) {
+        // Only the roll-back of the whole transaction could give it back, and that releases it.
+        Release(key);
+        return;
+    }
     const Holder holder = held->second;
     m_held.erase(held);
     m_givenUp[key] = holder;
-    m_transactions.Defer(
-        [this, key] {
-            if (m_givenUp.count(key))
-                Release(key);
-        },
-        [this, key, holder] {
-            if (m_givenUp.erase(key))
-                m_held[key] = holder;
-        });
+    auto onCommit = [this, key] {
+        if (m_givenUp.count(key))
+            Release(key);
+    };
+    auto onRollback = [this, key, holder] {
+        if (m_givenUp.erase(key))
+            m_held[key] = holder;
+    };
+    if (takenInside)
+        m_transactions.DeferToOutermost(std::move(onCommit), std::move(onRollback));
+    else
+        m_transactions.Defer(std::move(onCommit), std::move(onRollback));
 }
 
 void HeldRecordLocks::Unlock(const QString& tableStem, qint64 rowId, Holder holder)
@@ -107,6 +127,7 @@ void HeldRecordLocks::UnlockAll(Holder holder)
 
 void HeldRecordLocks::UnlockSession()
 {
+    m_takenInside.clear();
     while (!m_held.empty())
         Release(m_held.begin()->first);
     while (!m_givenUp.empty())

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <map>
+#include <set>
 #include <utility>
 
 namespace vdb {
@@ -38,6 +39,11 @@ protected:
     // Gives the storage's lock back.
     virtual void Drop(const Key& key) = 0;
     virtual const QString& SessionUserName() const = 0;
+    // Whether no other session can take a lock while a transaction of this one is under way: then
+    // a lock taken and given up inside a transaction goes back to the storage as soon as only the
+    // whole transaction's roll-back could give it back, so that a long one holds the storage's
+    // locks of its open records only (PostgreSQL's lock table has a bounded size).
+    virtual bool TransactionsKeepOthersOut() const { return false; }
 
     // RowLockSet's keys, each stem hashed once.
     qint64 TableKeyOf(const QString& tableStem);
@@ -47,7 +53,11 @@ protected:
     bool GivenUp(const Key& key) const { return m_givenUp.count(key) != 0; }
     std::map<Key, Holder>& Held() { return m_held; }
     // After a reconnect: nothing is given up any more, the transaction being gone.
-    void ForgetGivenUp() { m_givenUp.clear(); }
+    void ForgetGivenUp()
+    {
+        m_givenUp.clear();
+        m_takenInside.clear();
+    }
     TransactionEnd& Transactions() const { return m_transactions; }
 
 private:
@@ -59,6 +69,8 @@ private:
     std::map<Key, Holder> m_held;
     // Given up inside the transaction under way; still locked for other sessions until it commits.
     std::map<Key, Holder> m_givenUp;
+    // Taken inside the transaction under way (where TransactionsKeepOthersOut).
+    std::set<Key> m_takenInside;
     std::map<QString, qint64> m_tableKeys; // by the stem as given
 };
 

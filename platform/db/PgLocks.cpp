@@ -158,10 +158,16 @@ void PgRecordLocks::Acquire(const Key& key)
             {PgNumber(key.first), PgNumber(key.second)});
         if (taken.Text(0, 0) == QLatin1String("t"))
             return;
+        // The wait is outside the write lock, which the holder needs to post and let the row go.
+        // Once taken, the write lock is waited for: a lock another session gave up inside a
+        // transaction still under way counts only after that transaction's end
+        // (TransactionsKeepOthersOut).
         if (Transactions().Level() == 0 &&
             TakeAfterAMoment(m_connection, QStringLiteral("pg_advisory_lock(CAST($1 AS integer), CAST($2 AS integer))"),
-                             {PgNumber(key.first), PgNumber(key.second)}))
+                             {PgNumber(key.first), PgNumber(key.second)})) {
+            m_connection.Run(QStringLiteral("SELECT pg_advisory_xact_lock(1)"), {});
             return;
+        }
         const QString holderName = HolderName(key);
         if (!holderName.isEmpty())
             throw RecordLocked(holderName);

@@ -63,6 +63,11 @@ public:
     // lets the row go.
     void Resume();
 
+protected:
+    // Every transaction holds the write lock from its start, and a record lock is taken only under
+    // it.
+    bool TransactionsKeepOthersOut() const override { return true; }
+
 private:
     struct Lost {
         Holder holder;

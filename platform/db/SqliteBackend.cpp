@@ -497,6 +497,7 @@ public:
     QString RowIdColumn() const override { return QStringLiteral("_vrow"); }
     QString RowIdDeclaration() const override { return QStringLiteral("_vrow INTEGER PRIMARY KEY"); }
     bool IndexesEndWithRowId() const override { return true; }
+    bool ReadsPagesByIdArray() const override { return false; }
 
 private:
     // Transaction statements are compiled once per text: a post outside a transaction runs two.

@@ -8,6 +8,7 @@
 #include "platform/db/Values.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace vdb {
 
@@ -35,6 +36,19 @@ Table::~Table()
 }
 
 namespace {
+
+// The letter case of the index a text column leads, if one does: its ordered form is what an
+// index can find a value by, the column itself is not.
+std::optional<bool> LeadingIndexCase(const TableDef& def, const QString& column)
+{
+    if (!def.primaryKey.isEmpty() && def.primaryKey.front().compare(column, Qt::CaseInsensitive) == 0)
+        return false;
+    for (const IndexDef& index : def.indexes) {
+        if (!index.fields.isEmpty() && index.fields.front().compare(column, Qt::CaseInsensitive) == 0)
+            return index.caseInsensitive;
+    }
+    return std::nullopt;
+}
 
 void CheckClosed(const Table& table, const char* what)
 {
@@ -534,7 +548,7 @@ void Table::Edit()
     DoBeforeEdit();
     d.db->RowLocks().Lock(d.stem, d.current, d.holder);
     d.lockedRow = d.current;
-    d.page.Forget(d.current); // read afresh here, shown afresh after a cancel
+    d.page.Stale(d.current); // read afresh here, shown afresh after a cancel
     if (!d.ReadRow(d.current, d.record)) {
         d.Unlock();
         d.Invalidate();
@@ -756,6 +770,16 @@ bool Table::Locate(const QString& fieldNames, const std::vector<Variant>& values
                 SqlFragment(QStringLiteral("%1 = %2").arg(ordered(QStringLiteral("substr(%1, 1, ?)").arg(column)), mark),
                             {length, bound}));
         } else {
+            // An exact match also matches in the order of an index the column leads, which finds
+            // the row without a scan of the table.
+            const std::optional<bool> indexCase =
+                options.caseInsensitive ? std::nullopt : LeadingIndexCase(*d.def, def.name);
+            if (indexCase) {
+                condition = SqlFragment::And(condition, SqlFragment(d.Storage().Ordered(column, *indexCase) +
+                                                                        QStringLiteral(" = ") +
+                                                                        d.Storage().OrderedParameter(*indexCase),
+                                                                    {d.Storage().OrderedArgument(text, *indexCase)}));
+            }
             condition = SqlFragment::And(condition, SqlFragment(ordered(column) + QStringLiteral(" = ") + mark, {bound}));
         }
     }

@@ -594,11 +594,19 @@ void Table::Data::ReadPage(int position)
     page.first = std::clamp(start, 0, std::max(0, count - TableShape::PageRows));
     page.stamp = StampNow();
     page.ids.assign(std::size_t(std::min(TableShape::PageRows, count - page.first)), 0);
+    page.written.clear();
     page.values.resize(page.ids.size() * std::size_t(storedCount));
     StatementLease stmt = db->Statements().Acquire(shape->selectPageSql);
-    for (int i = 0; i < TableShape::PageRows; ++i) {
-        const std::size_t place = std::size_t(page.first + i);
-        stmt->Bind(i + 1, i < int(page.ids.size()) ? StoredValue(rows[place]) : StoredValue());
+    if (shape->pagesByIdArray) {
+        QString ids = QStringLiteral("{");
+        for (std::size_t i = 0; i < page.ids.size(); ++i)
+            ids += (i == 0 ? QString() : QStringLiteral(",")) + QString::number(rows[std::size_t(page.first) + i]);
+        stmt->Bind(1, StoredValue(ids + QLatin1Char('}')));
+    } else {
+        for (int i = 0; i < TableShape::PageRows; ++i) {
+            const std::size_t place = std::size_t(page.first + i);
+            stmt->Bind(i + 1, i < int(page.ids.size()) ? StoredValue(rows[place]) : StoredValue());
+        }
     }
     // The rows come in the order asked for; a row gone since the keyset was read is missing.
     FillPage(stmt);
@@ -665,6 +673,7 @@ void Table::Data::ReadPageAfter(int position)
     StatementLease stmt = SelectAfter(lastId, OrderValues(last), capacity);
     page.first = position;
     page.ids.assign(std::size_t(std::min(capacity, int(rows.size()) - position)), 0);
+    page.written.clear();
     page.values.resize(page.ids.size() * std::size_t(storedCount));
     // The rows come in index order, as the keyset has them, and rows written by another program
     // since it was read among them.
@@ -690,9 +699,10 @@ std::optional<bool> Table::Data::StepAlong()
         at = step < page.ids.size() && page.ids[step] == current ? page.ids.begin() + std::ptrdiff_t(step)
                                                                  : std::find(page.ids.begin(), page.ids.end(), current);
     }
-    if (at != page.ids.end() && at + 1 != page.ids.end()) {
+    const bool atEnd = at != page.ids.end() && at + 1 == page.ids.end();
+    if (at != page.ids.end() && !atEnd && !page.Written(*(at + 1))) {
         next = std::size_t(at - page.ids.begin()) + 1;
-    } else if (at != page.ids.end() && page.last) {
+    } else if (atEnd && page.last) {
         return false;
     } else {
         ReadAlong(page.streamed ? NextCapacity() : TableShape::PageRows);
@@ -757,6 +767,8 @@ void Table::Data::FillPage(const StatementLease& stmt)
 const Variant* Table::Data::Page::Find(qint64 rowId, int position, int width) const
 {
     const auto at = [&](std::size_t slot) { return values.data() + std::ptrdiff_t(slot) * width; };
+    if (Written(rowId))
+        return nullptr;
     const std::size_t slot = std::size_t(position - first);
     if (position >= first && slot < ids.size() && ids[slot] == rowId)
         return at(slot);
@@ -764,12 +776,30 @@ const Variant* Table::Data::Page::Find(qint64 rowId, int position, int width) co
     return found == ids.end() ? nullptr : at(std::size_t(found - ids.begin()));
 }
 
+const Variant* Table::Data::Page::Stored(qint64 rowId, int width) const
+{
+    const auto found = std::find(ids.begin(), ids.end(), rowId);
+    return found == ids.end() ? nullptr : values.data() + std::ptrdiff_t(found - ids.begin()) * width;
+}
+
+bool Table::Data::Page::Written(qint64 rowId) const
+{
+    return std::find(written.begin(), written.end(), rowId) != written.end();
+}
+
 void Table::Data::Page::Clear()
 {
     ids.clear();
     values.clear();
+    written.clear();
     streamed = false;
     last = false;
+}
+
+void Table::Data::Page::Stale(qint64 rowId)
+{
+    if (!Written(rowId))
+        written.push_back(rowId);
 }
 
 void Table::Data::Page::Forget(qint64 rowId)
@@ -1020,6 +1050,12 @@ void Table::Data::WriteRecord()
             return;
         sql += shape->updateEndSql;
         RowWrite write = WriteOf(current);
+        // The rows read ahead stay through the cursor's own update, which changed its row alone: a
+        // walk that posts as it goes (requantifying lines) reads each window once, not a window a row.
+        // The row keeps its place among them while its place in the order stays.
+        const bool pageCurrent = !page.ids.empty() && page.stamp == tableStamp.Known();
+        const Variant* before = pageCurrent ? page.Stored(current, storedCount) : nullptr;
+        const bool orderKept = before && OrderValues(before) == OrderValues(record.data());
         {
             StatementLease stmt = db->Statements().Acquire(sql);
             stmt.BindAll(values);
@@ -1027,6 +1063,13 @@ void Table::Data::WriteRecord()
             stmt->Step();
         }
         db->NoteRowWrite(stem, std::move(write));
+        if (pageCurrent) {
+            if (orderKept)
+                page.Stale(current);
+            else
+                page.Forget(current);
+            page.stamp = tableStamp.Known();
+        }
     }
     rowsBehind = true;
 }

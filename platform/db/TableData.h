@@ -136,8 +136,15 @@ struct Table::Data {
         // current row's among them); last, they end with the last row.
         bool streamed = false;
         bool last = false;
+        // Rows written since they were read: they keep their place for a step on, not their fields.
+        std::vector<qint64> written;
         // The row's fields, looked for first at its keyset place; nullptr when not read.
         const vbase::Variant* Find(qint64 rowId, int position, int width) const;
+        bool Written(qint64 rowId) const;
+        // The row's fields as read, written since or not.
+        const vbase::Variant* Stored(qint64 rowId, int width) const;
+        // Its fields are read again, its place among the rows kept.
+        void Stale(qint64 rowId);
         void Forget(qint64 rowId);
         void Clear();
     } page;

@@ -38,9 +38,20 @@ TableShape::TableShape(const Backend& backend, TableDef definition)
     seekIdSql = QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(rowId, table);
     seekRowSql =
         columns.isEmpty() ? seekIdSql : QStringLiteral("SELECT %1, %2 FROM %3 WHERE ").arg(rowId, columns, table);
-    // A point read a row, joined: an IN list has SQLite build a temporary index of its values.
-    const QStringList pageRows(PageRows, seekRowSql + rowId + QStringLiteral(" = ?"));
-    selectPageSql = CachedSql(pageRows.join(QStringLiteral(" UNION ALL ")));
+    pagesByIdArray = backend.ReadsPagesByIdArray();
+    if (pagesByIdArray) {
+        // The rows in the order of the array, by its places.
+        QString fields = QStringLiteral("t.") + rowId;
+        for (const QString& name : names)
+            fields += QStringLiteral(", t.") + name;
+        selectPageSql = CachedSql(QStringLiteral("SELECT %1 FROM unnest(CAST(? AS bigint[])) WITH ORDINALITY AS "
+                                                 "_vpage(id, place) JOIN %2 t ON t.%3 = _vpage.id ORDER BY _vpage.place")
+                                      .arg(fields, table, rowId));
+    } else {
+        // A point read a row, joined: an IN list has SQLite build a temporary index of its values.
+        const QStringList pageRows(PageRows, seekRowSql + rowId + QStringLiteral(" = ?"));
+        selectPageSql = CachedSql(pageRows.join(QStringLiteral(" UNION ALL ")));
+    }
 
     const auto addIndexed = [&](const QStringList& fieldNames) {
         for (const QString& name : fieldNames) {

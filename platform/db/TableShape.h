@@ -49,11 +49,12 @@ public:
     CachedSql selectRowSql;
     // "SELECT <row id>, <fields> FROM <table> WHERE <row id> = ? UNION ALL ...": PageRows row ids,
     // the rows a cursor reading ahead takes in one statement, in that order (a null id matches
-    // nothing).
+    // nothing); where pagesByIdArray, the same rows by one parameter, the array of their ids.
     static constexpr int PageRows = 64;
     // The most rows a walk along an index reads ahead in one statement.
     static constexpr int WalkRows = 8 * PageRows;
     CachedSql selectPageSql;
+    bool pagesByIdArray = false;
     std::vector<int> indexedFields; // the fields of every index
     CachedSql selectIndexedSql;
     std::vector<std::unique_ptr<IndexOrder>> uniqueOrders;

@@ -21,6 +21,9 @@ public:
     void Began(int depth);
     void Settle();
     void Defer(std::function<void()> onCommit, std::function<void()> onRollback);
+    // The same, but the commit's step runs as soon as the work is committed down to the outermost
+    // level, whose roll-back is then the only one left that can take it back.
+    void DeferToOutermost(std::function<void()> onCommit, std::function<void()> onRollback);
     void Committed(int depth);
     void RolledBack(int depth);
 
@@ -29,6 +32,7 @@ private:
         int level;
         std::function<void()> onCommit;
         std::function<void()> onRollback;
+        bool atOutermost = false;
     };
     std::function<bool()> m_storageInTransaction;
     int m_level = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/base/DateTime.h"
+#include "platform/report/TextFit.h"
 
 #include <QString>
 
@@ -31,6 +32,7 @@ public:
     bool LastPage() const { return m_secondPass && m_pageNumber == m_pageCount; }
     int CopyNumber() const { return m_copy; }
     vbase::TDateTime PrintStarted() const { return m_started; }
+    TextFitMemo& TextFits() { return m_textFits; }
 
     // The engine's.
     void SetDevice(DeviceType device) { m_device = device; }
@@ -52,6 +54,7 @@ private:
     bool m_secondPass = false;
     int m_copy = 1;
     vbase::TDateTime m_started = 0;
+    TextFitMemo m_textFits;
 };
 
 } // namespace vrep

@@ -31,36 +31,38 @@ Piece TextComponent::Generate(PrintContext& context, const Slot& slot)
         none.suppressed = true;
         return none;
     }
-    return LayOutText(text, slot);
+    return LayOutText(context.TextFits(), text, slot);
 }
 
-Piece TextComponent::LayOutText(const QString& text, const Slot& slot) const
+Piece TextComponent::LayOutText(TextFitMemo& fits, const QString& text, const Slot& slot) const
 {
     Piece piece;
     piece.value = text;
     int width = Width();
     if (AutoSize() && !WordWrap())
         width = std::max(width, TextWidth(Font(), text));
-    TextFit fit;
+    const int lineHeight = fits.LineHeightOf(Font());
+    std::size_t lineCount = 0;
+    const TextFit* fit = nullptr;
     if (Stretch()) {
         const int start = slot.continuation ? ResumePosition() : 0;
-        fit = FitText(text, Font(), width, start, std::max(0, slot.available - BottomOffset()), WordWrap());
-        piece.height = fit.height;
-        if (!fit.complete) {
+        fit = &fits.Fit(text, Font(), width, start, std::max(0, slot.available - BottomOffset()), WordWrap());
+        lineCount = fit->lines.size();
+        piece.height = fit->height;
+        if (!fit->complete) {
             piece.overflow = true;
-            piece.resumeAt = fit.end;
+            piece.resumeAt = fit->end;
         }
     } else {
-        fit = FitText(text, Font(), width, 0, std::max(Height(), LineHeight(Font())), WordWrap());
-        if (!WordWrap() && fit.lines.size() > 1)
-            fit.lines.resize(1);
+        fit = &fits.Fit(text, Font(), width, 0, std::max(Height(), lineHeight), WordWrap());
+        lineCount = WordWrap() ? fit->lines.size() : std::min<std::size_t>(fit->lines.size(), 1);
         piece.height = Height();
     }
     if (!Transparent())
         piece.commands.push_back(Command(DrawCommand::Kind::Rect, QRect(0, 0, width, piece.height)));
-    const int lineHeight = LineHeight(Font());
     int y = 0;
-    for (const TextLine& line : fit.lines) {
+    for (std::size_t i = 0; i < lineCount; ++i) {
+        const TextLine& line = fit->lines[i];
         DrawCommand command = Command(DrawCommand::Kind::Text, QRect(0, y, width, lineHeight));
         command.text = line.text;
         command.start = line.start;

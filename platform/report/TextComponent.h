@@ -29,7 +29,7 @@ protected:
     virtual bool TakesNoSpace(PrintContext& context, const QString& text);
     Piece Generate(PrintContext& context, const Slot& slot) override;
     // The lines of text for the slot (the heart of every text component).
-    Piece LayOutText(const QString& text, const Slot& slot) const;
+    Piece LayOutText(TextFitMemo& fits, const QString& text, const Slot& slot) const;
 
 private:
     bool FieldIsZero() const;

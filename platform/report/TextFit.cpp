@@ -3,6 +3,7 @@
 #include "platform/report/Units.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QHashFunctions>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QTextBlock>
@@ -120,6 +121,34 @@ TextFit FitText(const QString& text, const FontSpec& font, int width, int start,
     }
     fit.complete = true;
     return fit;
+}
+
+std::size_t TextFitMemo::KeyHash::operator()(const Key& key) const
+{
+    return qHashMulti(0, key.text, key.font.family, key.font.size, key.font.bold, key.font.italic, key.font.underline,
+                      key.width, key.start, key.height, key.wrap);
+}
+
+const TextFit& TextFitMemo::Fit(const QString& text, const FontSpec& font, int width, int start, int height, bool wrap)
+{
+    Key key{text, font, width, start, height, wrap};
+    if (const auto found = m_fits.find(key); found != m_fits.end())
+        return found->second;
+    if (m_fits.size() >= MaxFits)
+        m_fits.clear();
+    TextFit fit = FitText(text, font, width, start, height, wrap);
+    return m_fits.emplace(std::move(key), std::move(fit)).first->second;
+}
+
+int TextFitMemo::LineHeightOf(const FontSpec& font)
+{
+    for (const auto& [known, height] : m_lineHeights) {
+        if (known == font)
+            return height;
+    }
+    const int height = LineHeight(font);
+    m_lineHeights.emplace_back(font, height);
+    return height;
 }
 
 void LayOutRichText(QTextDocument& document, const QString& html, int width)

@@ -4,6 +4,8 @@
 
 #include <QFont>
 #include <QString>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class QPaintDevice;
@@ -37,6 +39,29 @@ struct TextFit {
 // word boundaries (or anywhere inside a word longer than the width) when wrap is set, and only at
 // line breaks when not.
 TextFit FitText(const QString& text, const FontSpec& font, int width, int start, int height, bool wrap);
+
+// The fits and line heights of one report run, whose second pass (and each copy) lays out the same
+// texts as its first. Bounded: past MaxFits it starts again.
+class TextFitMemo final {
+public:
+    const TextFit& Fit(const QString& text, const FontSpec& font, int width, int start, int height, bool wrap);
+    int LineHeightOf(const FontSpec& font);
+
+private:
+    static constexpr std::size_t MaxFits = 1 << 16;
+    struct Key {
+        QString text;
+        FontSpec font;
+        int width, start, height;
+        bool wrap;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const;
+    };
+    std::unordered_map<Key, TextFit, KeyHash> m_fits;
+    std::vector<std::pair<FontSpec, int>> m_lineHeights;
+};
 
 struct RichTextFit {
     int start = -1; // -1 when not even one line fits

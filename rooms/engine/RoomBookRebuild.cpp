@@ -7,10 +7,14 @@
 #include "core/engine/velGeneralSupportTables.h"
 #include "core/engine/velMainDatabase.h"
 #include "platform/base/Feedback.h"
+#include "platform/db/Database.h"
+#include "platform/db/Errors.h"
 #include "platform/db/Field.h"
 #include "rooms/engine/RoomBookEngine.h"
 
 #include <QHash>
+#include <QScopeGuard>
+#include <optional>
 #include <vector>
 
 using namespace vrooms;
@@ -67,6 +71,60 @@ private:
     RebuildProgress& m_progress;
 };
 
+// The rebuild runs alone (the exclusive lock, no other user), so its writes go in large
+// transactions: a sync per batch of steps, not one per stretch of minutes marked. Each step is a
+// savepoint that a failure takes back whole; what the steps before a stop, a question or a
+// failure did is committed first, as when each step committed by itself.
+class Batches final {
+public:
+    static constexpr int StepsPerBatch = 500;
+
+    explicit Batches(vdb::Database& db) : m_db(db) {}
+
+    template <typename Work>
+    void Run(Work work)
+    {
+        try {
+            work();
+        } catch (...) {
+            try {
+                Commit();
+            } catch (const vdb::DatabaseError&) {
+                // The storage failed again: the first failure is the one to show.
+            }
+            throw;
+        }
+        Commit();
+    }
+
+    template <typename Work>
+    void Step(Work step)
+    {
+        if (!m_open)
+            m_open.emplace(m_db);
+        InOneTransaction([&] {
+            step();
+            return true;
+        });
+        if (++m_steps == StepsPerBatch)
+            Commit();
+    }
+
+    void Commit()
+    {
+        if (!m_open)
+            return;
+        m_steps = 0;
+        const auto closed = qScopeGuard([this] { m_open.reset(); });
+        m_open->Commit();
+    }
+
+private:
+    vdb::Database& m_db;
+    std::optional<vdb::Transaction> m_open;
+    int m_steps = 0;
+};
+
 class Rebuild final {
 public:
     explicit Rebuild(RebuildProgress& progress)
@@ -92,30 +150,39 @@ public:
         status.Phase(QStringLiteral("System busy (re-building room book) . . ."),
                      int(bookings.size()) / StepsPerProgress + 1);
         vbase::TDateTime shown = 0;
-        for (std::size_t i = 0; i < bookings.size(); ++i) {
-            if (!m_bookings->Locate(TransactionNumber, bookings[i]))
-                continue;
-            const vdb::Field& date = m_bookings->FieldByName(FunctionDate);
-            if (InRebuildRange(date) && date.AsDateTime() != shown)
-                m_progress.ShowDate(shown = date.AsDateTime());
-            if (!RebuildBooking())
-                ProposeRemoval(bookings[i]);
-            if ((i + 1) % StepsPerProgress == 0)
-                Step();
-        }
+        Batches batches(RequireMainDatabase().db());
+        batches.Run([&] {
+            for (std::size_t i = 0; i < bookings.size(); ++i) {
+                if (!m_bookings->Locate(TransactionNumber, bookings[i]))
+                    continue;
+                const vdb::Field& date = m_bookings->FieldByName(FunctionDate);
+                if (InRebuildRange(date) && date.AsDateTime() != shown)
+                    m_progress.ShowDate(shown = date.AsDateTime());
+                bool placed = false;
+                batches.Step([&] { placed = RebuildBooking(); });
+                if (!placed) {
+                    batches.Commit(); // before the question
+                    ProposeRemoval(bookings[i]);
+                }
+                if ((i + 1) % StepsPerProgress == 0)
+                    Step();
+            }
+        });
         RemoveRefused();
 
         // After the bookings on file are marked, so that a header joins a booking made before it.
         status.Phase(QStringLiteral("Booking orders and quotes . . ."), int(rooms.size()));
         const UnbookedByRoom quotes = UnbookedHeaders(m_tables.Quotes);
         const UnbookedByRoom orders = UnbookedHeaders(m_tables.Orders);
-        for (const QString& room : rooms) {
-            if (IsInRoomBook(room)) {
-                BookUnbookedHeaders(m_tables.Quotes, quotes.value(room.toCaseFolded()), false);
-                BookUnbookedHeaders(m_tables.Orders, orders.value(room.toCaseFolded()), true);
+        batches.Run([&] {
+            for (const QString& room : rooms) {
+                if (IsInRoomBook(room)) {
+                    BookUnbookedHeaders(batches, m_tables.Quotes, quotes.value(room.toCaseFolded()), false);
+                    BookUnbookedHeaders(batches, m_tables.Orders, orders.value(room.toCaseFolded()), true);
+                }
+                Step();
             }
-            Step();
-        }
+        });
     }
 
 private:
@@ -295,12 +362,12 @@ private:
         return unbooked;
     }
 
-    void BookUnbookedHeaders(moxTable& headers, const std::vector<int>& unbooked, bool isOrder)
+    void BookUnbookedHeaders(Batches& batches, moxTable& headers, const std::vector<int>& unbooked, bool isOrder)
     {
         for (int transaction : unbooked) {
             headers.Refresh();
             if (headers.Locate(TransactionNumber, transaction))
-                InOneTransaction([&] {
+                batches.Step([&] {
                     BookUnbookedHeader(headers, isOrder);
                     return true;
                 });

@@ -342,6 +342,63 @@ TEST_P(EditingTest, ARowPostedInsideATransactionIsFreeAtOnceToTheSameProgram)
     }
 }
 
+// A transaction that edits row after row holds the storage's locks of its open records only, so
+// that a long one (a rebuild, an import) fits PostgreSQL's bounded lock table; the rows are free to
+// other programs once it ends either way, and a record left open keeps its lock.
+TEST_P(EditingTest, ALongTransactionHoldsTheLocksOfItsOpenRecordsOnly)
+{
+    auto people = OpenTable(QStringLiteral("People.DB"));
+    {
+        vdb::Transaction transaction(Db());
+        for (int id = 4; id <= 40; ++id)
+            AddRow(*people, {{"Id", id}, {"Name", QStringLiteral("P%1").arg(id)}});
+        transaction.Commit();
+    }
+    // The session's own advisory locks on PostgreSQL; nothing to count on SQLite.
+    const auto storageLocks = [&]() -> qint64 {
+        if (Kind() != Storage::Postgres)
+            return 0;
+        const std::unique_ptr<vdb::Statement> count = Db().Storage().Prepare(
+            QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND pid = pg_backend_pid()"));
+        count->Step();
+        return count->ColumnInt64(0);
+    };
+    const qint64 idle = storageLocks();
+    auto otherProgram = OtherConnection();
+    vdb::Table other(*otherProgram, QStringLiteral("People.DB"));
+    other.Open();
+
+    for (const bool commit : {true, false}) {
+        SCOPED_TRACE(commit ? "committed" : "rolled back");
+        {
+            vdb::Transaction transaction(Db());
+            people->Refresh();
+            for (people->First(); !people->Eof(); people->Next()) {
+                people->Edit();
+                people->FieldByName(QStringLiteral("Name"))
+                    .SetAsString(commit ? QStringLiteral("kept") : QStringLiteral("undone"));
+                people->Post();
+            }
+            // The write lock of the transaction and nothing of the rows posted; then the open record.
+            const bool counted = Kind() == Storage::Postgres;
+            EXPECT_EQ(storageLocks(), counted ? idle + 1 : idle);
+            people->First();
+            people->Edit();
+            EXPECT_EQ(storageLocks(), counted ? idle + 2 : idle);
+            people->Cancel();
+            if (commit)
+                transaction.Commit();
+        }
+        EXPECT_EQ(storageLocks(), idle);
+        other.Refresh();
+        for (other.First(); !other.Eof(); other.Next()) {
+            other.Edit();
+            EXPECT_EQ(other.FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("kept"));
+            other.Cancel();
+        }
+    }
+}
+
 } // namespace
 
 // A record held ahead of an edit keeps the browse state, refuses the others as an edit does, and

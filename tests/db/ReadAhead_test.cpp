@@ -176,6 +176,33 @@ TEST_P(ReadAheadTest, EditAndCancelShowTheRowAsEditReadIt)
     EXPECT_EQ(m_grid->FieldByName(QStringLiteral("Age")).AsInteger(), 66);
 }
 
+// A walk that posts each row as it goes reads the rows ahead a window at a time, not once a row,
+// and a second walk shows every row as posted, not as the first walk read it ahead.
+TEST_P(ReadAheadTest, AWalkPostingAsItGoesReadsAheadOnceAWindow)
+{
+    auto walk = OpenTable(QStringLiteral("People.DB"), QStringLiteral("by Name"));
+    vdb::WorkCounts steps;
+    int seen = 0;
+    for (walk->First(); !walk->Eof(); ++seen) {
+        walk->Edit();
+        walk->FieldByName(QStringLiteral("Age")).SetAsInteger(walk->FieldByName(QStringLiteral("Id")).AsInteger() + 1);
+        walk->Post();
+        Db().SetWorkCounts(&steps);
+        walk->Next();
+        Db().SetWorkCounts(nullptr);
+    }
+    EXPECT_EQ(seen, Rows);
+    EXPECT_LE(steps.statements, 6u) << "one read a window, each window larger";
+
+    int id = 0;
+    for (walk->First(); !walk->Eof(); walk->Next()) {
+        ++id;
+        ASSERT_EQ(walk->FieldByName(QStringLiteral("Id")).AsInteger(), id);
+        EXPECT_EQ(walk->FieldByName(QStringLiteral("Age")).AsInteger(), id + 1);
+    }
+    EXPECT_EQ(id, Rows);
+}
+
 INSTANTIATE_TEST_SUITE_P(Storages, ReadAheadTest, Storages(), CaseName());
 
 } // namespace

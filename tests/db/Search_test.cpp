@@ -52,6 +52,9 @@ TEST_P(SearchTest, LocateExactOrCaseInsensitiveLandsOnTheFirstMatchInIndexOrder)
         {"", "ADAMS", {true, false}, 2},
         {"by Name", "ADAMS", {true, false}, 4},      // "Adams" sorts before "adams"
         {"by Name Desc", "adams", {true, false}, 4}, // descending: ties reversed too
+        {"by Name NoCase", "adams", {}, 2},          // exact on a case-insensitive index: "Adams" is no match
+        {"by Name NoCase", "ADAMS", {}, 0},
+        {"by State & Name", "baker", {}, 5},
         {"", "bak", {true, true}, 1},
         {"by Name", "bak", {false, true}, 5},
         {"by Name", "bak", {true, true}, 1},

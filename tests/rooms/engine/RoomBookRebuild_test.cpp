@@ -253,6 +253,32 @@ TEST_P(RebuildTest, EveryEarlyEndReleasesTheExclusiveLock)
     EXPECT_TRUE(Rows().empty());
 }
 
+// The run writes in batches, yet a stop keeps every booking marked before it, as it did when each
+// booking was committed by itself, and leaves no transaction open.
+TEST_P(RebuildTest, AStopKeepsTheBookingsMarkedBeforeIt)
+{
+    StoreBooking(1, QStringLiteral("HALL"), {At(7), At(7), At(8), At(8)});
+    Remark(1);
+    const int oneBooking = MarkedMinutes(QStringLiteral("HALL"));
+    ASSERT_GT(oneBooking, 0);
+    for (int number = 2; number <= 12; ++number)
+        StoreBooking(number, QStringLiteral("HALL"), {At(6 + number), At(6 + number), At(7 + number), At(7 + number)});
+
+    // The two rooms checked are steps 1 and 2; step 3 comes after the tenth booking.
+    m_progress.stopAtStep = 3;
+    m_boxes.Answer(ModalResult::Yes);
+    EXPECT_THROW(vrooms::RebuildRoomBook(m_progress), vrooms::RebuildCancelled);
+    EXPECT_FALSE(Db().InTransaction());
+    EXPECT_EQ(MarkedMinutes(QStringLiteral("HALL")), 10 * oneBooking);
+
+    m_progress.stopAtStep = 0;
+    m_boxes.Answer(ModalResult::Yes);
+    m_boxes.Answer(ModalResult::Ok);
+    EXPECT_EQ(vrooms::RebuildRoomBook(m_progress), vrooms::RebuildOutcome::Done);
+    EXPECT_FALSE(Db().InTransaction());
+    EXPECT_EQ(MarkedMinutes(QStringLiteral("HALL")), 12 * oneBooking);
+}
+
 INSTANTIATE_TEST_SUITE_P(Storages, RebuildTest, vtest::Storages(), vtest::CaseName());
 
 class RebuildWithSecondUserTest : public RebuildTestOn<> {
