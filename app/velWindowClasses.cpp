@@ -14,6 +14,7 @@
 #include "core/windows/velWindowRegistry.h"
 #include "orders/engine/OrdersHooks.h"
 #include "orders/windows/velOrderWindows.h"
+#include "receivables/windows/velARWindows.h"
 #include "receivables/windows/velInvoiceWindows.h"
 #include "reporting/windows/velRepRegistration.h"
 #include "rooms/engine/RoomBookHooks.h"
@@ -58,6 +59,7 @@ void RegisterVelmoraWindowClasses()
     RegisterOrderWindows();
     RegisterClientWindows();
     RegisterInvoiceWindows();
+    RegisterReceivablesWindows();
 }
 
 void InstallVelmoraHooks()
