@@ -93,8 +93,8 @@ void TReCalcClientARTotals::StartWork()
             lWorkingOn->clear();
             ShowWorking(true);
         }
-        Progress->setValue(index);
         lWorkingOn->setText(workingOn);
+        Progress->setValue(index);
         QCoreApplication::processEvents();
     };
     rebuild.StopRequested = [this] {

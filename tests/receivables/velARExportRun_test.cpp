@@ -200,10 +200,7 @@ TEST_P(ExportRunTest, PendingCountFollowsWhatAFailedTransferLeft)
     EXPECT_EQ(ARExportRun::CountPending(Module()), 0);
     const QString host = TransferFile();
     VelmoraGlobals::Instance().ARExportFileName = m_dir.filePath(QStringLiteral("missing/AREXPORT.TXT"));
-    {
-        ScriptedFeedback feedback;
-        EXPECT_FALSE(RunOf({12, 13}));
-    }
+    EXPECT_THROW(RunOf({12, 13}), velmoraException) << "the host's directory is missing";
     EXPECT_EQ(ARExportRun::CountPending(Module()), 2);
     VelmoraGlobals::Instance().ARExportFileName = host;
     EXPECT_TRUE(ARExportRun::SendPending(Module()));
