@@ -144,6 +144,9 @@ const std::vector<ShippedLayout>& ShippedLayouts()
          "Each item's lines over the period, with its totals, average price and cost percentage"},
         {"Ingredient Requirements", "Ingredient Requirements", "IngredientRequirements.layout",
          "Each ingredient the period needs in its base and purchase units, with its cost and the total"},
+        {"AR Batch", "A/R Batch", "ARBatch.layout", "The unposted entries by client, with their applications"},
+        {"AR Journal", "A/R Journal", "ARJournal.layout",
+         "The ledger rows with their applications, and the debit and credit totals"},
     };
     return layouts;
 }
@@ -240,6 +243,14 @@ const std::vector<ShippedDataView>& ShippedDataViews()
         list("Period Item Requirements", "PeriodItemRequirements", "PeriodItemRequirements.DB",
              "by Catalog Short Name");
         list("Ingredient Requirements", "IngredientRequirements", "IngredientRequirements.db", {});
+        list("AR Batch", "ARBatch", "AccountsReceivableBatch.DB", "by Customer Number");
+        detail("AR Batch", "Applications", "AccountsReceivableBatchDetails.DB", {}, "ARBatch", "Transaction Number");
+        // The posting run ranges the main table on its batch number.
+        list("AR Journal", "ARJournal", "AccountsReceivableJournal.DB", {});
+        detail("AR Journal", "Applications", "AccountsReceivableJournalDetails.DB", {}, "ARJournal",
+               "Transaction Number");
+        detail("AR Journal", "Target", "AccountsReceivableJournal.DB", "by Transaction Number", "Applications",
+               "Target Transaction Number");
         return rows;
     }();
     return views;
@@ -300,6 +311,8 @@ const std::vector<ShippedCodedField>& ShippedCodedFields()
         {"GroupHeadersRegister.DB", "State", "clQuoteOrderStates"},
         {"GroupGuestRooms.db", "Room Type", "clGuestRoom"},
         {"EventBarHeadersRegister.DB", "State", "clEventBarStates"},
+        {"AccountsReceivableBatch.DB", "Entry Type", "clAREntryTypes"},
+        {"AccountsReceivableJournal.DB", "Entry Type", "clAREntryTypes"},
     };
     return fields;
 }
