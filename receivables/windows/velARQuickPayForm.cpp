@@ -101,7 +101,9 @@ TARQuickPay::TARQuickPay(QWidget* parent)
     auto* amountRow = new QHBoxLayout;
     amountRow->addWidget(edtAmount, 1);
     amountRow->addWidget(btnDistribute);
-    entry->addRow(QStringLiteral("&Amount"), amountRow);
+    auto* amountLabel = new QLabel(QStringLiteral("&Amount"), this);
+    amountLabel->setBuddy(edtAmount);
+    entry->addRow(amountLabel, amountRow);
     auto* unappliedRow = new QHBoxLayout;
     unappliedRow->addWidget(edtUnApplied, 1);
     unappliedRow->addWidget(btnProcess);
