@@ -16,6 +16,7 @@
 #include "receivables/windows/velReCalcClientARTotalsForm.h"
 #include "reporting/engine/velReportSupportInterfaceObjects.h"
 #include "tests/receivables/ReceivablesFixture.h"
+#include "tests/support/ForkedProcess.h"
 #include "tests/support/WindowShot.h"
 
 #include <QApplication>
@@ -33,6 +34,34 @@ namespace {
 
 using vbase::Currency;
 using vui::ModalResult;
+
+// Another program applying payments: forked while this one holds no connection. The command
+// "apply <ledger row> <client> <amount>" answers the amount applied.
+std::unique_ptr<ForkedProcess> StartPayer(const QString& aliasFile)
+{
+    return std::make_unique<ForkedProcess>([aliasFile](ForkedProcess::Channel& channel) {
+        vdb::AliasFile aliases(aliasFile);
+        TMainDatabase module(aliases, QStringList{});
+        for (std::string line = channel.Receive(); !line.empty(); line = channel.Receive()) {
+            const QStringList words = QString::fromStdString(line).split(QLatin1Char(' '));
+            std::string answer;
+            try {
+                ARApplications ar(module.db());
+                const int entry = ar.AddEntry({.creator = TARCreator::TypedEntry,
+                                               .entryType = arPayment,
+                                               .customerNumber = words[2].toInt(),
+                                               .transactionDate = vbase::EncodeDate(2024, 5, 14),
+                                               .amount = Money(words[3].toLatin1().constData()),
+                                               .reference = QStringLiteral("other program")});
+                answer = ar.ApplyToLedgerEntry(entry, words[1].toInt()).ToString(2).toStdString();
+            } catch (const std::exception& error) {
+                answer = error.what();
+            }
+            channel.Send(answer);
+        }
+        return 0;
+    });
+}
 
 class ARWindowsTest : public ReceivablesTest {
 protected:
@@ -335,6 +364,11 @@ TEST_P(ARWindowsTest, QuickPayDistributesProcessesAndKeepsItsInputsWhenRefused)
     const int client = AddClient(QStringLiteral("Alder"));
     const int older = AddLedgerRow(client, arInvoice, "100", vbase::EncodeDate(2024, 3, 1));
     AddLedgerRow(client, arInvoice, "50");
+    m_ar.reset();
+    m_module.reset();
+    std::unique_ptr<ForkedProcess> other = StartPayer(AliasFileName());
+    m_module = std::make_unique<TMainDatabase>(*m_aliases, QStringList{});
+    m_ar = std::make_unique<ARApplications>(Db());
     TARQuickPay form;
     form.resize(1366, 720);
     form.Show();
@@ -347,8 +381,8 @@ TEST_P(ARWindowsTest, QuickPayDistributesProcessesAndKeepsItsInputsWhenRefused)
     EXPECT_EQ(form.Payment().UnApplied(), Currency());
     EXPECT_TRUE(form.btnProcess->isEnabled());
 
-    // Another user applies to the older invoice before Process.
-    AR().ApplyToLedgerEntry(AddEntry(TARCreator::TypedEntry, client, "-30"), older);
+    // Another program applies to the older invoice before Process.
+    ASSERT_EQ(other->Ask(QStringLiteral("apply %1 %2 -30").arg(older).arg(client).toStdString()), "30.00");
     const std::vector<int> before = BatchNumbers();
     m_boxes.Answer(ModalResult::Ok);
     form.Process();
@@ -365,6 +399,8 @@ TEST_P(ARWindowsTest, QuickPayDistributesProcessesAndKeepsItsInputsWhenRefused)
     EXPECT_EQ(form.lbProcessed->count(), 1);
     EXPECT_EQ(form.Payment().Client(), 0) << "ready for the next payment";
     ExpectSignRules();
+    other->Send("");
+    EXPECT_EQ(other->Wait(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, ARWindowsTest, Storages(), CaseName());
