@@ -5,6 +5,7 @@
 #include "core/windows/velWindowRegistry.h"
 #include "receivables/windows/velARBatchList.h"
 #include "receivables/windows/velARJournalEntry.h"
+#include "receivables/windows/velArBatchEntry.h"
 #include "receivables/windows/velARJournalList.h"
 #include "receivables/windows/velReCalcClientARTotalsForm.h"
 
@@ -46,4 +47,5 @@ void RegisterReceivablesWindows()
     RegisterList<TARJournalList>("TARJournalList");
     RegisterForm<TARJournalEntry>("TARJournalEntry");
     RegisterForm<TReCalcClientARTotals>("TReCalcClientARTotals");
+    RegisterForm<TArBatchEntry>("TArBatchEntry");
 }
