@@ -11,15 +11,17 @@ namespace {
 
 TARPickerItem ItemOf(const vdb::Table& row, bool inLedger)
 {
-    return {.inLedger = inLedger,
-            .transactionNumber = Number(row, QStringLiteral("Transaction Number")),
-            .journalNumber = inLedger ? Number(row, QStringLiteral("Journal Transaction No")) : 0,
-            .entryType = Number(row, QStringLiteral("Entry Type")),
-            .reference = row.FieldByName(QStringLiteral("Reference")).AsString(),
-            .date = row.FieldByName(inLedger ? QStringLiteral("Posted Date") : QStringLiteral("Transaction Date")).AsDateTime(),
-            .debit = Money(row, QStringLiteral("Amount Debit")),
-            .credit = Money(row, QStringLiteral("Amount Credit")),
-            .unapplied = Money(row, QStringLiteral("Amount UnApplied"))};
+    return {
+        .inLedger = inLedger,
+        .transactionNumber = Number(row, QStringLiteral("Transaction Number")),
+        .journalNumber = inLedger ? Number(row, QStringLiteral("Journal Transaction No")) : 0,
+        .entryType = Number(row, QStringLiteral("Entry Type")),
+        .reference = row.FieldByName(QStringLiteral("Reference")).AsString(),
+        .date =
+            row.FieldByName(inLedger ? QStringLiteral("Posted Date") : QStringLiteral("Transaction Date")).AsDateTime(),
+        .debit = Money(row, QStringLiteral("Amount Debit")),
+        .credit = Money(row, QStringLiteral("Amount Credit")),
+        .unapplied = Money(row, QStringLiteral("Amount UnApplied"))};
 }
 
 void Collect(vdb::Database& db, const QString& file, const QString& index, int customer, int leaveOut, bool debits,

@@ -19,10 +19,10 @@ struct TARPickerItem {
     int journalNumber = 0; // ledger rows
     int entryType = 0;
     QString reference{};
-    vbase::TDateTime date = 0;  // the batch entry's transaction date, the ledger row's posted date
+    vbase::TDateTime date = 0; // the batch entry's transaction date, the ledger row's posted date
     vbase::Currency debit;
     vbase::Currency credit;
-    vbase::Currency unapplied;  // a ledger row's less the batch applications pending against it
+    vbase::Currency unapplied; // a ledger row's less the batch applications pending against it
 };
 
 // The client's items whose "Is Debit" is the wanted side and that still have something open,

@@ -52,9 +52,9 @@ constexpr int CreditAmountMessage = 43;
 constexpr int DebitAmountMessage = 44;
 
 // The fields the engine keeps; everything else typed is the user's.
-const QStringList EngineFields{QStringLiteral("Transaction Number"), QStringLiteral("Amount Applied"),
-                               QStringLiteral("Amount UnApplied"),   QStringLiteral("Is Debit"),
-                               QStringLiteral("Amount Debit"),       QStringLiteral("Amount Credit"),
+const QStringList EngineFields{QStringLiteral("Transaction Number"),     QStringLiteral("Amount Applied"),
+                               QStringLiteral("Amount UnApplied"),       QStringLiteral("Is Debit"),
+                               QStringLiteral("Amount Debit"),           QStringLiteral("Amount Credit"),
                                QStringLiteral("Journal Transaction No"), QStringLiteral("Source Transaction Number")};
 
 // What may change on an entry a document made, besides its distribution.
@@ -141,7 +141,7 @@ TArBatchEntry::TArBatchEntry(QWidget* parent)
     cbCompanyName->SetListField(QStringLiteral("Company Name"));
     cbCompanyName->SetDropDownWidth(420);
     connect(cbCompanyName, &QComboBox::activated, this,
-            [this] { ClientChosen(int(cbCompanyName->KeyValue().AsInteger())); });
+            [this] { ChooseClient(int(cbCompanyName->KeyValue().AsInteger())); });
     edtClientNumber = NumberEdit(this, BatchEntry, "Customer Number", N::ntInteger);
     edtClientNumber->setReadOnly(true);
     cbEntryType = Bound(new moxCTEdit(this), BatchEntry, "Entry Type");
@@ -210,8 +210,14 @@ TArBatchEntry::TArBatchEntry(QWidget* parent)
             m_text = application.found ? application.type : QStringLiteral("?");
             cellData = &m_text;
             break;
-        case AppliedReferenceColumn: m_text = application.reference; cellData = &m_text; break;
-        case AppliedAmountColumn: m_money = application.amount; cellData = &m_money; break;
+        case AppliedReferenceColumn:
+            m_text = application.reference;
+            cellData = &m_text;
+            break;
+        case AppliedAmountColumn:
+            m_money = application.amount;
+            cellData = &m_money;
+            break;
         default: break;
         }
     };
@@ -219,7 +225,7 @@ TArBatchEntry::TArBatchEntry(QWidget* parent)
         const int index = row - 1;
         const bool applicationRow = index >= 0 && index < int(m_applications.size());
         attributes.access = applicationRow && col == AppliedAmountColumn && MayChange() ? vui::CellAccess::otxNormal
-                                                                                         : vui::CellAccess::otxReadOnly;
+                                                                                        : vui::CellAccess::otxReadOnly;
         if (applicationRow && col == AppliedTypeColumn && !m_applications[std::size_t(index)].found)
             SetCellStateColors(S::msWarn, attributes, attributes.color);
     };
@@ -407,8 +413,7 @@ void TArBatchEntry::UpdateUnApplied()
 {
     if (!m_shown || !BatchEntry->Editing())
         return;
-    const vbase::Currency unapplied =
-        edtAmount->GetAsCurrency() - Money(*BatchEntry, QStringLiteral("Amount Applied"));
+    const vbase::Currency unapplied = edtAmount->GetAsCurrency() - Money(*BatchEntry, QStringLiteral("Amount Applied"));
     if (Money(*BatchEntry, QStringLiteral("Amount UnApplied")) != unapplied) {
         BatchEntry->FieldByName(QStringLiteral("Amount UnApplied")).SetAsCurrency(unapplied);
         edtUnApplied->SetAsCurrency(unapplied);
@@ -429,7 +434,7 @@ bool TArBatchEntry::MaySave() const
     return MayChange();
 }
 
-void TArBatchEntry::ClientChosen(int customerNumber)
+void TArBatchEntry::ChooseClient(int customerNumber)
 {
     if (customerNumber == m_shownClient)
         return;
@@ -462,18 +467,19 @@ void TArBatchEntry::EntryTypeLeft()
     const int type = cbEntryType->GetSelectedCode();
     if (type == m_rememberedType)
         return;
-    const bool sideChanges = IsDebitType(type) != IsDebitType(m_rememberedType);
-    if (sideChanges && EntryNumber() > 0 && !Money(*BatchEntry, QStringLiteral("Amount Applied")).IsZero()) {
-        if (!vui::Confirm(QStringLiteral("Changing between a debit and a credit type removes all applications of "
-                                         "this entry. Continue?"),
-                          vui::MessageButtons::YesNo) ||
-            !RemoveApplicationsKeepingTyped()) {
-            cbEntryType->SetCode(m_rememberedType);
-            if (BatchEntry->Editing())
-                BatchEntry->FieldByName(QStringLiteral("Entry Type")).SetAsInteger(m_rememberedType);
-            CheckFields();
-            return;
-        }
+    const bool removes = IsDebitType(type) != IsDebitType(m_rememberedType) && EntryNumber() > 0 &&
+                         !Money(*BatchEntry, QStringLiteral("Amount Applied")).IsZero();
+    const auto restore = [this] {
+        cbEntryType->SetCode(m_rememberedType);
+        if (BatchEntry->Editing())
+            BatchEntry->FieldByName(QStringLiteral("Entry Type")).SetAsInteger(m_rememberedType);
+        CheckFields();
+    };
+    if (removes && !vui::Confirm(QStringLiteral("Changing between a debit and a credit type removes all applications "
+                                                "of this entry. Continue?"),
+                                 vui::MessageButtons::YesNo)) {
+        restore();
+        return;
     }
     if (!BatchEntry->Editing())
         BatchEntry->Edit();
@@ -481,6 +487,10 @@ void TArBatchEntry::EntryTypeLeft()
     if (type != arDeposit && type != arPayment)
         BatchEntry->FieldByName(QStringLiteral("Settlement Type"))
             .SetAsInteger(RequireMainDatabase().CodeLists().clSettlementType.GetDefaultCode());
+    if (removes && !RemoveApplicationsKeepingTyped()) {
+        restore();
+        return;
+    }
     m_rememberedType = type;
     CheckFields();
 }
@@ -544,28 +554,32 @@ void TArBatchEntry::PostRecord()
     } else {
         entry = Number(record, QStringLiteral("Transaction Number"));
         record.Cancel();
-        record.Refresh();
-        if (!arrows::Find(record, entry))
+        vdb::Table stored(db, arrows::Batch);
+        stored.Open();
+        if (!stored.FindKey({entry}))
             throw velmoraException(QStringLiteral("The entry was removed meanwhile."));
-        if (!SoftwareMade() && (Number(record, QStringLiteral("Entry Type")) != type ||
-                                Money(record, QStringLiteral("Amount")) != amount))
+        if (Number(stored, QStringLiteral("Source Transaction Number")) <= 0 &&
+            (Number(stored, QStringLiteral("Entry Type")) != type || Money(stored, QStringLiteral("Amount")) != amount))
             engine.ChangeEntry(entry, type, amount);
     }
     m_stored = entry;
-    // The rest of what was typed goes onto the row as the engine left it.
-    record.Refresh();
-    if (!record.Locate(QStringLiteral("Transaction Number"), entry))
-        throw velmoraException(QStringLiteral("The entry was removed meanwhile."));
-    record.Edit();
-    if (SoftwareMade()) {
+    // The rest of what was typed goes onto the row as the engine left it, through a cursor of its
+    // own: the form's editors judge the record, not this write.
+    {
+        vdb::Table row(db, arrows::Batch);
+        row.Open();
+        if (!row.FindKey({entry}))
+            throw velmoraException(QStringLiteral("The entry was removed meanwhile."));
+        const bool software = Number(row, QStringLiteral("Source Transaction Number")) > 0;
+        row.Edit();
         // What a document made keeps its document's fields, whatever reached the record.
         for (const auto& [name, value] : typed)
-            if (SoftwareFields.contains(name))
-                record.FieldByName(name).SetAsVariant(value);
-    } else {
-        PutTyped(record, typed);
+            if (!software || SoftwareFields.contains(name))
+                row.FieldByName(name).SetAsVariant(value);
+        row.Post();
     }
-    record.Post();
+    record.Refresh();
+    record.Locate(QStringLiteral("Transaction Number"), entry);
     BatchEntry->RefreshControls();
     ReadApplications();
 }
@@ -686,8 +700,7 @@ void TArBatchEntry::ShowPicker()
 {
     if (!MayChange() || HasErrors() || m_shownClient <= 0)
         return;
-    const vbase::Currency unapplied =
-        edtAmount->GetAsCurrency() - Money(*BatchEntry, QStringLiteral("Amount Applied"));
+    const vbase::Currency unapplied = edtAmount->GetAsCurrency() - Money(*BatchEntry, QStringLiteral("Amount Applied"));
     if (unapplied.IsZero())
         return;
     if (!m_picker) {

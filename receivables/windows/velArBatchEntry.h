@@ -47,6 +47,11 @@ public:
     explicit TArBatchEntry(QWidget* parent = nullptr);
     ~TArBatchEntry() override;
 
+    // A client chosen in "Company Name"; with applications it asks first, No keeping the client.
+    void ChooseClient(int customerNumber);
+    // The entry-type editor left: a change between the debit and the credit types asks first
+    // when the entry has applications, No restoring the type.
+    void EntryTypeLeft();
     // The field checks; true when the form has no errors.
     bool CheckFields();
     void AutoApply();
@@ -96,8 +101,6 @@ private:
     void ReadApplications();
     void UpdateAutoApply();
     void UpdateUnApplied();
-    void ClientChosen(int customerNumber);
-    void EntryTypeLeft();
     // Removes every application of the stored entry, keeping what is typed; false when refused.
     bool RemoveApplicationsKeepingTyped();
     // Stores the entry (a new one first), runs the engine's call on it and shows the result; the
@@ -117,8 +120,8 @@ private:
     QPointer<TarPicker> m_picker;
     int m_rememberedType = 0;
     int m_shownClient = 0;
-    int m_stored = 0;          // the entry's number once stored
-    bool m_storedNew = false;  // new when opened and stored since
+    int m_stored = 0;         // the entry's number once stored
+    bool m_storedNew = false; // new when opened and stored since
     bool m_cancelling = false;
     bool m_shown = false;
     QString m_text;

@@ -81,19 +81,19 @@ vui::TableGrid* TarPicker::MakeGrid(bool ledger)
     grid->SetLockedRows(1);
     auto* headings = new vui::ColumnHeadingCell(grid);
     headings->SetShowLetters(false);
-    headings->SetHeadings(ledger ? QStringList{QStringLiteral("Journal #"), QStringLiteral("Entry Type"),
-                                               QStringLiteral("Posted"), QStringLiteral("Reference"),
-                                               QStringLiteral("Debit"), QStringLiteral("Credit"),
-                                               QStringLiteral("UnApplied")}
-                                 : QStringList{QStringLiteral("Transaction Date"), QStringLiteral("Entry Type"),
-                                               QStringLiteral("Reference"), QStringLiteral("Debit"),
-                                               QStringLiteral("Credit"), QStringLiteral("UnApplied"),
-                                               QStringLiteral("Transaction Number")});
+    headings->SetHeadings(
+        ledger ? QStringList{QStringLiteral("Journal #"), QStringLiteral("Entry Type"), QStringLiteral("Posted"),
+                             QStringLiteral("Reference"), QStringLiteral("Debit"), QStringLiteral("Credit"),
+                             QStringLiteral("UnApplied")}
+               : QStringList{QStringLiteral("Transaction Date"), QStringLiteral("Entry Type"),
+                             QStringLiteral("Reference"), QStringLiteral("Debit"), QStringLiteral("Credit"),
+                             QStringLiteral("UnApplied"), QStringLiteral("Transaction Number")});
     grid->SetLockedRowsCell(headings);
     // The ledger page shows its journal number first and its posted date third, as its headings.
-    const int order[] = {ledger ? PickNumber : PickDate, PickType,    ledger ? PickDate : PickReference,
-                         ledger ? PickReference : PickDebit,             ledger ? PickDebit : PickCredit,
-                         ledger ? PickCredit : PickUnApplied,            ledger ? PickUnApplied : PickNumber};
+    const int order[] = {ledger ? PickNumber : PickDate,     PickType,
+                         ledger ? PickDate : PickReference,  ledger ? PickReference : PickDebit,
+                         ledger ? PickDebit : PickCredit,    ledger ? PickCredit : PickUnApplied,
+                         ledger ? PickUnApplied : PickNumber};
     for (int col = 0; col < 7; ++col) {
         vui::TableCell* cell = nullptr;
         switch (order[col]) {
@@ -113,15 +113,30 @@ vui::TableGrid* TarPicker::MakeGrid(bool ledger)
             return;
         const TARPickerItem& item = items[std::size_t(index)];
         switch (order[col]) {
-        case PickDate: m_date = item.date; cellData = &m_date; break;
+        case PickDate:
+            m_date = item.date;
+            cellData = &m_date;
+            break;
         case PickType:
             m_text = RequireMainDatabase().CodeLists().clAREntryTypes.GetDescription(item.entryType);
             cellData = &m_text;
             break;
-        case PickReference: m_text = item.reference; cellData = &m_text; break;
-        case PickDebit: m_money = item.debit; cellData = &m_money; break;
-        case PickCredit: m_money = item.credit; cellData = &m_money; break;
-        case PickUnApplied: m_money = item.unapplied; cellData = &m_money; break;
+        case PickReference:
+            m_text = item.reference;
+            cellData = &m_text;
+            break;
+        case PickDebit:
+            m_money = item.debit;
+            cellData = &m_money;
+            break;
+        case PickCredit:
+            m_money = item.credit;
+            cellData = &m_money;
+            break;
+        case PickUnApplied:
+            m_money = item.unapplied;
+            cellData = &m_money;
+            break;
         case PickNumber:
             m_number = ledger ? item.journalNumber : item.transactionNumber;
             cellData = &m_number;
