@@ -48,6 +48,7 @@ protected:
     {
         form.ChooseClient(client);
         form.edtReference->setText(reference);
+        form.edtReference->setModified(true); // as typed
         form.edtReference->WriteToField();
         form.edtAmount->SetAsCurrency(Money(amount));
         form.edtAmount->WriteToField();
@@ -161,6 +162,8 @@ TEST_P(ArBatchEntryTest, AutoApplyStoresTheNewEntryAndUsesTheOldestItemsFirst)
     EXPECT_EQ(form->Applications()[0].target, ledgerInvoice);
     EXPECT_EQ(form->Applications()[1].target, batchInvoice);
     EXPECT_EQ(Row(QStringLiteral("AccountsReceivableBatch.DB"), payment).customer, client);
+    EXPECT_EQ(form->edtReference->text(), QStringLiteral("cheque 12")) << "what was typed is stored with it";
+    EXPECT_FALSE(form->ToolBar->ErrorCount() > 0);
     SaveWindowShot(*form, QStringLiteral("ArBatchEntry"));
     ExpectSignRules();
 }
