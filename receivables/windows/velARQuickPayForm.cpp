@@ -122,7 +122,7 @@ TARQuickPay::TARQuickPay(QWidget* parent)
     invoice->SetBlankIfZero(true);
     const std::pair<vui::TableCell*, int> cells[] = {{invoice, 70},
                                                      {new moxEditCell(OpenItems), 180},
-                                                     {ItemMoneyCell(OpenItems), 100},
+                                                     {ItemMoneyCell(OpenItems), 115},
                                                      {ItemMoneyCell(OpenItems), 100},
                                                      {ItemMoneyCell(OpenItems), 100},
                                                      {new moxDateCell(OpenItems), 100}};

@@ -14,6 +14,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 enum PickerColumn { PickDate, PickType, PickReference, PickDebit, PickCredit, PickUnApplied, PickNumber };
@@ -68,7 +70,7 @@ TarPicker::TarPicker(QWidget* parent) : vui::Form(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(Pages);
-    resize(640, 240);
+    resize(800, 260);
 }
 
 TarPicker::~TarPicker() = default;
@@ -81,13 +83,18 @@ vui::TableGrid* TarPicker::MakeGrid(bool ledger)
     grid->SetLockedRows(1);
     auto* headings = new vui::ColumnHeadingCell(grid);
     headings->SetShowLetters(false);
-    headings->SetHeadings(
+    const QStringList titles =
         ledger ? QStringList{QStringLiteral("Journal #"), QStringLiteral("Entry Type"), QStringLiteral("Posted"),
-                             QStringLiteral("Reference"), QStringLiteral("Debit"), QStringLiteral("Credit"),
+                             QStringLiteral("Reference"), QStringLiteral("Debit"),      QStringLiteral("Credit"),
                              QStringLiteral("UnApplied")}
-               : QStringList{QStringLiteral("Transaction Date"), QStringLiteral("Entry Type"),
-                             QStringLiteral("Reference"), QStringLiteral("Debit"), QStringLiteral("Credit"),
-                             QStringLiteral("UnApplied"), QStringLiteral("Transaction Number")});
+               : QStringList{QStringLiteral("Transaction Date"),
+                             QStringLiteral("Entry Type"),
+                             QStringLiteral("Reference"),
+                             QStringLiteral("Debit"),
+                             QStringLiteral("Credit"),
+                             QStringLiteral("UnApplied"),
+                             QStringLiteral("Transaction Number")};
+    headings->SetHeadings(titles);
     grid->SetLockedRowsCell(headings);
     // The ledger page shows its journal number first and its posted date third, as its headings.
     const int order[] = {ledger ? PickNumber : PickDate,     PickType,
@@ -104,7 +111,9 @@ vui::TableGrid* TarPicker::MakeGrid(bool ledger)
         default: cell = PickerMoney(grid); break;
         }
         grid->SetColDefaultCell(col, cell);
-        grid->SetColWidth(col, order[col] == PickReference ? 160 : 85);
+        grid->SetColWidth(col, order[col] == PickReference
+                                   ? 160
+                                   : std::max(85, grid->fontMetrics().horizontalAdvance(titles[col]) + 16));
     }
     grid->OnGetCellData = [this, ledger, order](vui::TableGrid&, int row, int col, vui::CellData& cellData) {
         const std::vector<TARPickerItem>& items = ledger ? m_ledger : m_batch;

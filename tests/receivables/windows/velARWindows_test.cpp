@@ -197,7 +197,9 @@ TEST_P(ARWindowsTest, PostingMovesTheReadyEntriesAndPrintsTheRunsJournal)
     AR().ApplyToLedgerEntry(payment, invoice);
     const int unready = AddEntry(TARCreator::TypedEntry, client, "-5");
     TARBatchList list;
+    list.resize(1366, 700);
     list.Show();
+    SaveWindowShot(list, QStringLiteral("ARBatchList"));
 
     ClickInNextDialog(&TARBatchPostingOptions::btnDontPost);
     list.PostReadyEntries();
@@ -345,6 +347,7 @@ TEST_P(ARWindowsTest, StopWorkLeavesTheClientsAfterTheCurrentOne)
         if (value != 0)
             return;
         workingOn = form.lWorkingOn->text();
+        SaveWindowShot(form, QStringLiteral("ReCalcClientARTotals"));
         closedWhileWorking = form.close();
         EXPECT_TRUE(form.btnStop->isVisible());
         form.btnStop->click();

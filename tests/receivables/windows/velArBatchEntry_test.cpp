@@ -284,6 +284,7 @@ TEST_P(ArBatchEntryTest, InsertOpensThePickerAndEnterAppliesItsRow)
     EXPECT_TRUE(picker->BatchItems().empty()) << "the entry itself and the credits are left out";
     picker->Pages->setCurrentWidget(picker->LedgerGrid);
     picker->LedgerGrid->SetActiveRow(1);
+    KeepScreenShot({form.get(), picker}, QStringLiteral("ArBatchEntryPicker"));
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(picker->LedgerGrid, &enter);
     EXPECT_EQ(Entry(payment).unapplied, Currency());
