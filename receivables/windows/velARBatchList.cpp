@@ -26,6 +26,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QToolButton>
 
 namespace {
 
@@ -74,6 +75,8 @@ TARBatchList::TARBatchList(QWidget* parent)
         mnuTools->addAction(QStringLiteral("Send Pending A/R Transactions"), this, [this] { SendPending(); });
     connect(mnuTools, &QMenu::aboutToShow, this, [this] { UpdateToolsMenu(); });
     ToolBar->SetDropDownMenu(T::tbbDesktop, mnuTools);
+    // The button itself (and F9) opens the menu too, as the arrow does.
+    ToolBar->OnDesktop = [this](moxToolBar&) { ToolBar->Button(T::tbbDesktop)->showMenu(); };
 
     BatchList = new moxBaseGrid(this);
     BatchList->setObjectName(QStringLiteral("BatchList"));
