@@ -189,13 +189,23 @@ TEST_P(ARWindowsTest, VoidAsksWithTheClientNameAndRefusesWhatADocumentMade)
     ExpectSignRules();
 }
 
-TEST_P(ARWindowsTest, PostingMovesTheReadyEntriesAndPrintsTheRunsJournal)
+TEST_P(ARWindowsTest, PostingMovesTheReadyEntriesReportsEachFailedOneAndPrintsTheRunsJournal)
 {
     const int client = AddClient(QStringLiteral("Alder"));
     const int invoice = AddLedgerRow(client, arInvoice, "100");
     const int payment = AddEntry(TARCreator::QuickPayment, client, "-60");
     AR().ApplyToLedgerEntry(payment, invoice);
     const int unready = AddEntry(TARCreator::TypedEntry, client, "-5");
+    // A ready entry whose client went: its own error, the others posted all the same.
+    const int gone = AddClient(QStringLiteral("Birch"));
+    const int orphan = AddEntry(TARCreator::QuickPayment, gone, "-7");
+    {
+        vdb::Table clients(Db(), QStringLiteral("ClientList.DB"));
+        clients.Open();
+        ASSERT_TRUE(clients.FindKey({gone}));
+        clients.Delete();
+    }
+    ASSERT_TRUE(Entry(orphan).ready);
     TARBatchList list;
     list.resize(1366, 700);
     list.Show();
@@ -203,17 +213,20 @@ TEST_P(ARWindowsTest, PostingMovesTheReadyEntriesAndPrintsTheRunsJournal)
 
     ClickInNextDialog(&TARBatchPostingOptions::btnDontPost);
     list.PostReadyEntries();
-    EXPECT_EQ(BatchNumbers().size(), 2U) << "DON'T POST";
+    EXPECT_EQ(BatchNumbers().size(), 3U) << "DON'T POST";
     EXPECT_TRUE(m_reports.isEmpty());
 
     list.UpdateToolsMenu();
     EXPECT_TRUE(list.miPostBatch->isEnabled());
     ClickInNextDialog(&TARBatchPostingOptions::btnPost);
+    m_boxes.Answer(ModalResult::Ok);
     list.PostReadyEntries();
-    EXPECT_EQ(BatchNumbers(), std::vector<int>{unready});
-    EXPECT_EQ(m_reports, QStringList{QStringLiteral("AR Journal")});
+    EXPECT_EQ(BatchNumbers(), (std::vector<int>{unready, orphan}));
+    ASSERT_EQ(m_boxes.Shown().size(), 1U);
+    EXPECT_EQ(m_boxes.LastText(), QStringLiteral("Posting error \"Client %1 of the entry was not found.\".").arg(gone));
+    EXPECT_EQ(m_reports, QStringList{QStringLiteral("AR Journal")}) << "the journal of what was posted";
     EXPECT_GT(list.LastPostingRun(), 0);
-    EXPECT_EQ(list.ARBatch->RecordCount(), 1) << "the list shows what is left";
+    EXPECT_EQ(list.ARBatch->RecordCount(), 2) << "the list shows what is left";
     vdb::Table ledger(Db(), QStringLiteral("AccountsReceivableJournal.DB"));
     ledger.Open();
     int ofRun = 0;
