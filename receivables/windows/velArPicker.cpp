@@ -70,7 +70,7 @@ TarPicker::TarPicker(QWidget* parent) : vui::Form(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(Pages);
-    resize(800, 260);
+    resize(840, 260);
 }
 
 TarPicker::~TarPicker() = default;
@@ -111,9 +111,10 @@ vui::TableGrid* TarPicker::MakeGrid(bool ledger)
         default: cell = PickerMoney(grid); break;
         }
         grid->SetColDefaultCell(col, cell);
-        grid->SetColWidth(col, order[col] == PickReference
-                                   ? 160
-                                   : std::max(85, grid->fontMetrics().horizontalAdvance(titles[col]) + 16));
+        // Wide enough for the heading, and for the longest entry type ("Miscellaneous Credit").
+        const QString widest = order[col] == PickType ? QStringLiteral("Miscellaneous Credit") : titles[col];
+        grid->SetColWidth(
+            col, order[col] == PickReference ? 160 : std::max(85, grid->fontMetrics().horizontalAdvance(widest) + 16));
     }
     grid->OnGetCellData = [this, ledger, order](vui::TableGrid&, int row, int col, vui::CellData& cellData) {
         const std::vector<TARPickerItem>& items = ledger ? m_ledger : m_batch;
