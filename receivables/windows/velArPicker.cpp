@@ -70,7 +70,7 @@ TarPicker::TarPicker(QWidget* parent) : vui::Form(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(Pages);
-    resize(840, 260);
+    resize(880, 260);
 }
 
 TarPicker::~TarPicker() = default;

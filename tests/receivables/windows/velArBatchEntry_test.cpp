@@ -292,6 +292,46 @@ TEST_P(ArBatchEntryTest, InsertOpensThePickerAndEnterAppliesItsRow)
     ExpectSignRules();
 }
 
+TEST_P(ArBatchEntryTest, AnEntryADocumentMadeKeepsItsDocumentsFieldsButItsDistributionChanges)
+{
+    const int client = AddClient(QStringLiteral("Alder"));
+    const int payment = AddEntry(TARCreator::TypedEntry, client, "-30");
+    const int invoice = AR().AddEntry({.creator = TARCreator::Invoice,
+                                       .customerNumber = client,
+                                       .companyName = QStringLiteral("Alder"),
+                                       .transactionDate = vbase::EncodeDate(2024, 5, 10),
+                                       .amount = Money("100"),
+                                       .invoiceNumber = 77,
+                                       .reference = QStringLiteral("Invoice #77"),
+                                       .sourceTransactionNumber = 77});
+    auto form = Editor(invoice);
+    ASSERT_TRUE(form->SoftwareMade());
+    EXPECT_TRUE(form->info->isVisibleTo(form.get()));
+    for (QWidget* locked : std::initializer_list<QWidget*>{form->cbEntryType, form->edtAmount, form->cbCompanyName,
+                                                           form->edtInvoice, form->edtTransactionDate})
+        EXPECT_FALSE(locked->isEnabled()) << locked->objectName().toStdString();
+    EXPECT_FALSE(form->ToolBar->EnabledButtons().Contains(moxToolBarButtonTypes::tbbSave));
+    // What reaches the record past the disabled editors is not stored; the reference is.
+    if (!form->BatchEntry->Editing())
+        form->BatchEntry->Edit();
+    form->BatchEntry->FieldByName(QStringLiteral("Amount")).SetAsCurrency(Money("5"));
+    form->BatchEntry->FieldByName(QStringLiteral("Entry Type")).SetAsInteger(arMiscDebit);
+    form->BatchEntry->FieldByName(QStringLiteral("Invoice Number")).SetAsInteger(78);
+    form->BatchEntry->FieldByName(QStringLiteral("Reference")).SetAsString(QStringLiteral("Invoice #77 resent"));
+    ASSERT_TRUE(form->DropItem(*Picked(false, payment))) << "its distribution changes";
+    form->close();
+    const ARRow stored = Entry(invoice);
+    EXPECT_EQ(stored.amount, Money("100"));
+    EXPECT_EQ(stored.type, arInvoice);
+    EXPECT_EQ(stored.unapplied, Money("70"));
+    vdb::Table row(Db(), QStringLiteral("AccountsReceivableBatch.DB"));
+    row.Open();
+    ASSERT_TRUE(row.FindKey({invoice}));
+    EXPECT_EQ(row.FieldByName(QStringLiteral("Invoice Number")).AsInteger(), 77);
+    EXPECT_EQ(row.FieldByName(QStringLiteral("Reference")).AsString(), QStringLiteral("Invoice #77 resent"));
+    ExpectSignRules();
+}
+
 TEST_P(ArBatchEntryTest, AnApplicationWhoseTargetIsGoneShowsAQuestionMark)
 {
     const int client = AddClient(QStringLiteral("Alder"));
