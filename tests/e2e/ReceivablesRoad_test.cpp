@@ -22,6 +22,8 @@ const QString kPicker = QStringLiteral("Account Receivable Transaction Picker");
 const QString kPosting = QStringLiteral("Post A/R Batch Ready Entries?");
 const QString kReport = QStringLiteral("Report");
 const QString kLedger = QStringLiteral("Accounts Receivable Ledger");
+const QString kQuickPay = QStringLiteral("Quick Pay - Process Payments");
+const QString kRebuild = QStringLiteral("ReCalculate Client A/R Totals");
 
 struct Workstation {
     const char* locale;
@@ -150,6 +152,55 @@ TEST_P(ReceivablesRoad, AChargeAndItsPaymentArePickedPostedPrintedAndSeenInTheLe
     Shot(QStringLiteral("02-ledger"));
     desk().Key(QStringLiteral("alt+F4"));
     desk().WaitWindowGone(kLedger);
+}
+
+// A charge in the batch paid by Quick Pay from the Tools menu, its mnemonics for Distribute and
+// Process; then the client balances rebuilt from the Maintenance menu, asked first.
+TEST_P(ReceivablesRoad, AChargeIsPaidByQuickPayAndTheBalancesAreRebuilt)
+{
+    const Workstation& at = GetParam();
+    AddClient();
+    Open(QStringLiteral("Accounting"), {QStringLiteral("A/R Batch (UnPosted Items)")});
+    desk().WaitForWindow(kBatch);
+    TypeEntry(QStringLiteral("Miscellaneous Debit"), QString::fromLatin1(at.charge), QStringLiteral("Linen"));
+    desk().Key(QStringLiteral("ctrl+s"));
+    WaitForRows(QStringLiteral("AccountsReceivableBatch"), 1, QStringLiteral("\"Reference\" = 'Linen'"));
+    desk().Key(QStringLiteral("F11"));
+    desk().WaitWindowGone(kEntry);
+
+    desk().WaitUntil([&] { return Active().Title() == kBatch; }, QStringLiteral("the batch list active"));
+    desk().Key(QStringLiteral("F9"));
+    desk().MenuPath({QStringLiteral("Quick Pay")});
+    desk().WaitForWindow(kQuickPay);
+    desk().Choose(kQuickPay, QStringLiteral("Company Name"), QStringLiteral("Ames & Co"));
+    desk().WaitUntil(
+        [&] {
+            return NamedGrid(kQuickPay, QStringLiteral("OpenItems")).data.value("rows").toInt() == 2 &&
+                   desk().Field(kQuickPay, QStringLiteral("Amount")).Text().contains(QString::fromUtf8(at.printed));
+        },
+        QStringLiteral("the open charge listed and its amount offered"));
+    desk().Key(QStringLiteral("alt+d"));
+    desk().Button(kQuickPay, QStringLiteral("Process"));
+    Shot(QStringLiteral("03-quick-pay"));
+    desk().Key(QStringLiteral("alt+p"));
+    WaitForRows(QStringLiteral("AccountsReceivableBatch"), 2, QStringLiteral("\"Amount UnApplied\" = 0"));
+    WaitForRows(QStringLiteral("AccountsReceivableBatchDetails"), 2);
+    Tool(kQuickPay, QStringLiteral("Close"));
+    desk().WaitWindowGone(kQuickPay);
+    desk().WaitUntil([&] { return Grid(kBatch).data.value("rows").toInt() == 3; },
+                     QStringLiteral("the payment in the batch list"));
+    desk().Key(QStringLiteral("alt+F4"));
+    desk().WaitWindowGone(kBatch);
+
+    Open(QStringLiteral("Maintenance"), {QStringLiteral("Re-Calculate Client A/R Totals")});
+    desk().WaitForWindow(kRebuild);
+    desk().Key(QStringLiteral("alt+s"));
+    Reply(QStringLiteral("Are you sure that you wish to proceed?"), QStringLiteral("Yes"));
+    desk().Button(kRebuild, QStringLiteral("START WORK")); // back once every client is done
+    EXPECT_EQ(SiteDatabase().Value(QStringLiteral("SELECT \"Account Balance\" FROM ClientList")).toDouble(), 0.0)
+        << "nothing of the client is posted";
+    Tool(kRebuild, QStringLiteral("Close"));
+    desk().WaitWindowGone(kRebuild);
 }
 
 INSTANTIATE_TEST_SUITE_P(Regions, ReceivablesRoad,
