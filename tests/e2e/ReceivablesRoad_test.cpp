@@ -1,6 +1,6 @@
-// A client's charge and its payment typed in the A/R batch, the payment applied through the picker
-// by Insert and Enter, the batch posted from the list's Tools menu (F9), the run's journal printed,
-// and the ledger opened on what was posted; inside those windows by the keyboard where it reaches.
+// A client's charges and their payment typed in the A/R batch, the payment applied through the
+// picker by Insert and Enter and by a drag, the batch posted from the list's Tools menu (F9), the run's journal
+// printed, and the ledger opened on what was posted; inside those windows by the keyboard where it reaches.
 #include "tests/e2e/Road.h"
 
 #include "tests/support/PdfText.h"
@@ -27,9 +27,10 @@ const QString kRebuild = QStringLiteral("ReCalculate Client A/R Totals");
 
 struct Workstation {
     const char* locale;
-    const char* charge;  // 120.50 as the locale types it
-    const char* payment; // -120.50
-    const char* printed; // 120.50 as the journal prints it
+    const char* charge;   // 120.50 as the locale types it
+    const char* printed;  // 120.50 as the journal prints it
+    const char* paysBoth; // -200.50, for the charge and another of 80
+    const char* total;    // 200.50 as the journal prints it
 };
 
 class ReceivablesRoad : public Road, public ::testing::WithParamInterface<Workstation> {
@@ -70,7 +71,7 @@ protected:
     }
 };
 
-TEST_P(ReceivablesRoad, AChargeAndItsPaymentArePickedPostedPrintedAndSeenInTheLedger)
+TEST_P(ReceivablesRoad, ChargesAndTheirPaymentArePickedPostedPrintedAndSeenInTheLedger)
 {
     const Workstation& at = GetParam();
     AddClient();
@@ -83,25 +84,36 @@ TEST_P(ReceivablesRoad, AChargeAndItsPaymentArePickedPostedPrintedAndSeenInTheLe
                 QStringLiteral("\"Customer Number\" = 1001 AND \"Reference\" = 'Room hire' AND \"Entry Type\" = 3"));
     desk().Key(QStringLiteral("F11"));
     desk().WaitWindowGone(kEntry);
+    TypeEntry(QStringLiteral("Miscellaneous Debit"), QStringLiteral("80"), QStringLiteral("Linen"));
+    desk().Key(QStringLiteral("ctrl+s"));
+    WaitForRows(QStringLiteral("AccountsReceivableBatch"), 2);
+    desk().Key(QStringLiteral("F11"));
+    desk().WaitWindowGone(kEntry);
 
-    // The payment: Insert on its distribution grid opens the picker with the keyboard, Enter
-    // applies the charge it offers.
-    TypeEntry(QStringLiteral("Payment"), QString::fromLatin1(at.payment), QStringLiteral("Cheque 12"));
+    // The payment of both: Insert on its distribution grid opens the picker with the keyboard,
+    // Enter applies the first charge it offers; the other is dragged onto the grid.
+    TypeEntry(QStringLiteral("Payment"), QString::fromLatin1(at.paysBoth), QStringLiteral("Cheque 12"));
     desk().Click(NamedCell(kEntry, QStringLiteral("Distribution"), 1, 1));
     desk().Key(QStringLiteral("Insert"));
     desk().WaitForWindow(kPicker);
-    desk().WaitUntil([&] { return NamedGrid(kPicker, QStringLiteral("BatchGrid")).data.value("rows").toInt() == 2; },
-                     QStringLiteral("the charge offered in the picker"));
+    desk().WaitUntil([&] { return NamedGrid(kPicker, QStringLiteral("BatchGrid")).data.value("rows").toInt() == 3; },
+                     QStringLiteral("the two charges offered in the picker"));
     Shot(QStringLiteral("01-picker"));
     desk().Key(QStringLiteral("Return"));
     WaitForRows(QStringLiteral("AccountsReceivableBatchDetails"), 2);
-    WaitForRows(QStringLiteral("AccountsReceivableBatch"), 2, QStringLiteral("\"Amount UnApplied\" = 0"));
+    WaitForRows(QStringLiteral("AccountsReceivableBatch"), 1, QStringLiteral("\"Amount UnApplied\" = 0"));
+    desk().WaitUntil([&] { return NamedGrid(kPicker, QStringLiteral("BatchGrid")).data.value("rows").toInt() == 2; },
+                     QStringLiteral("the other charge left in the picker"));
+    desk().Drag(NamedCell(kPicker, QStringLiteral("BatchGrid"), 1, 2).center(),
+                NamedCell(kEntry, QStringLiteral("Distribution"), 1, 1).center());
+    WaitForRows(QStringLiteral("AccountsReceivableBatchDetails"), 4);
+    WaitForRows(QStringLiteral("AccountsReceivableBatch"), 3, QStringLiteral("\"Amount UnApplied\" = 0"));
     desk().WaitWindowGone(kPicker);
     desk().WaitUntil([&] { return Active().Title() == kEntry; }, QStringLiteral("the editor active again"));
     desk().Key(QStringLiteral("ctrl+s"));
     desk().Key(QStringLiteral("F11"));
     desk().WaitWindowGone(kEntry);
-    WaitForRows(QStringLiteral("AccountsReceivableBatch"), 2, QStringLiteral("\"Ready To Post\" = 1"));
+    WaitForRows(QStringLiteral("AccountsReceivableBatch"), 3, QStringLiteral("\"Ready To Post\" = 1"));
 
     // Posted from the Tools menu, the run's journal printed.
     desk().WaitUntil([&] { return Active().Title() == kBatch; }, QStringLiteral("the batch list active"));
@@ -109,7 +121,7 @@ TEST_P(ReceivablesRoad, AChargeAndItsPaymentArePickedPostedPrintedAndSeenInTheLe
     desk().MenuPath({QStringLiteral("Post Ready Batch Entries To Ledger")});
     desk().WaitForWindow(kPosting);
     desk().Key(QStringLiteral("alt+p"));
-    WaitForRows(QStringLiteral("AccountsReceivableJournal"), 2);
+    WaitForRows(QStringLiteral("AccountsReceivableJournal"), 3);
     WaitForRows(QStringLiteral("AccountsReceivableBatch"), 0);
     desk().WaitForWindow(kReport);
     desk().WaitUntil([&] { return Active().Title() == kReport && desk().Focused().has_value(); },
@@ -128,17 +140,17 @@ TEST_P(ReceivablesRoad, AChargeAndItsPaymentArePickedPostedPrintedAndSeenInTheLe
             return !text.isEmpty();
         },
         QStringLiteral("the journal printed to %1").arg(pdf));
-    for (const QString& printed :
-         {QStringLiteral("A/R Journal"), QStringLiteral("Ames & Co"), QStringLiteral("Room hire"),
-          QStringLiteral("Cheque 12"), QStringLiteral("2 ledger rows"), QString::fromUtf8(at.printed)})
+    for (const QString& printed : {QStringLiteral("A/R Journal"), QStringLiteral("Ames & Co"),
+                                   QStringLiteral("Room hire"), QStringLiteral("Linen"), QStringLiteral("Cheque 12"),
+                                   QStringLiteral("3 ledger rows"), QString::fromUtf8(at.printed)})
         EXPECT_TRUE(text.contains(printed)) << printed.toStdString() << " is not in the journal:\n"
                                             << text.toStdString();
-    // The run's debit and credit totals are the ledger's: the charge and the payment.
+    // The run's debit and credit totals are the ledger's: the charges and the payment.
     const QStringList lines = text.split(u'\n');
     const auto totals = std::find_if(lines.begin(), lines.end(),
                                      [](const QString& line) { return line.contains(QLatin1String("Totals")); });
     ASSERT_NE(totals, lines.end()) << text.toStdString();
-    EXPECT_EQ(totals->count(QString::fromUtf8(at.printed)), 2) << totals->toStdString();
+    EXPECT_EQ(totals->count(QString::fromUtf8(at.total)), 2) << totals->toStdString();
     desk().Key(QStringLiteral("F11"));
     desk().WaitWindowGone(kReport);
     desk().WaitUntil([&] { return Active().Title() == kBatch; }, QStringLiteral("the batch list active"));
@@ -147,8 +159,8 @@ TEST_P(ReceivablesRoad, AChargeAndItsPaymentArePickedPostedPrintedAndSeenInTheLe
 
     Open(QStringLiteral("Accounting"), {QStringLiteral("A/R Ledger")});
     desk().WaitForWindow(kLedger);
-    desk().WaitUntil([&] { return Grid(kLedger).data.value("rows").toInt() == 3; },
-                     QStringLiteral("the two posted rows in the ledger"));
+    desk().WaitUntil([&] { return Grid(kLedger).data.value("rows").toInt() == 4; },
+                     QStringLiteral("the three posted rows in the ledger"));
     Shot(QStringLiteral("02-ledger"));
     desk().Key(QStringLiteral("alt+F4"));
     desk().WaitWindowGone(kLedger);
@@ -204,8 +216,8 @@ TEST_P(ReceivablesRoad, AChargeIsPaidByQuickPayAndTheBalancesAreRebuilt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Regions, ReceivablesRoad,
-                         ::testing::Values(Workstation{"en_US.UTF-8", "120.50", "-120.50", "$120.50"},
-                                           Workstation{"de_DE.UTF-8", "120,50", "-120,50", "120,50"}),
+                         ::testing::Values(Workstation{"en_US.UTF-8", "120.50", "$120.50", "-200.50", "$200.50"},
+                                           Workstation{"de_DE.UTF-8", "120,50", "120,50", "-200,50", "200,50"}),
                          [](const ::testing::TestParamInfo<Workstation>& workstation) {
                              return std::string(workstation.param.locale).substr(0, 5);
                          });
