@@ -151,10 +151,11 @@ TEST_P(ReceivablesRoad, ChargesAndTheirPaymentArePickedPostedPrintedAndSeenInThe
                                      [](const QString& line) { return line.contains(QLatin1String("Totals")); });
     ASSERT_NE(totals, lines.end()) << text.toStdString();
     EXPECT_EQ(totals->count(QString::fromUtf8(at.total)), 2) << totals->toStdString();
-    desk().Key(QStringLiteral("F11"));
+    // Closed by its button: after the print dialog the keyboard does not always come back to the
+    // report window on this desktop (the window manager shows it active, Qt has no active window).
+    desk().Click(desk().Button(kReport, QStringLiteral("Close")));
     desk().WaitWindowGone(kReport);
-    desk().WaitUntil([&] { return Active().Title() == kBatch; }, QStringLiteral("the batch list active"));
-    desk().Key(QStringLiteral("alt+F4"));
+    Tool(kBatch, QStringLiteral("Close"));
     desk().WaitWindowGone(kBatch);
 
     Open(QStringLiteral("Accounting"), {QStringLiteral("A/R Ledger")});
@@ -207,7 +208,17 @@ TEST_P(ReceivablesRoad, AChargeIsPaidByQuickPayAndTheBalancesAreRebuilt)
     Open(QStringLiteral("Maintenance"), {QStringLiteral("Re-Calculate Client A/R Totals")});
     desk().WaitForWindow(kRebuild);
     desk().Key(QStringLiteral("alt+s"));
-    Reply(QStringLiteral("Are you sure that you wish to proceed?"), QStringLiteral("Yes"));
+    const QString question = QStringLiteral("Are you sure that you wish to proceed?");
+    desk().WaitUntil(
+        [&] {
+            const Window box = Active();
+            if (!box.data.value("modal").toBool())
+                return false;
+            const QList<Widget> widgets = desk().Widgets(box);
+            return std::any_of(widgets.begin(), widgets.end(), [&](const Widget& w) { return w.Text() == question; });
+        },
+        QStringLiteral("the question active"));
+    Reply(question, QStringLiteral("Yes"));
     desk().Button(kRebuild, QStringLiteral("START WORK")); // back once every client is done
     EXPECT_EQ(SiteDatabase().Value(QStringLiteral("SELECT \"Account Balance\" FROM ClientList")).toDouble(), 0.0)
         << "nothing of the client is posted";
