@@ -14,6 +14,7 @@
 #include "core/windows/velWindowRegistry.h"
 #include "orders/engine/OrdersHooks.h"
 #include "orders/windows/velOrderWindows.h"
+#include "receivables/windows/velARWindows.h"
 #include "receivables/windows/velInvoiceWindows.h"
 #include "receivables/windows/velDepositForm.h"
 #include "reporting/windows/velRepRegistration.h"
@@ -60,6 +61,7 @@ void RegisterVelmoraWindowClasses()
     RegisterClientWindows();
     RegisterInvoiceWindows();
     RegisterDepositForm();
+    RegisterReceivablesWindows();
 }
 
 void InstallVelmoraHooks()

@@ -308,6 +308,11 @@ bool ARExportRun::SendPending(TMainDatabase& module, const std::function<bool()>
     return TransferPending(module, keepWaiting, [](TARExportStep) {});
 }
 
+int ARExportRun::CountPending(TMainDatabase& module)
+{
+    return static_cast<int>(PendingTransactions(module.db()).size());
+}
+
 // The run's own transactions, as committed, under the first free name of the day.
 void ARExportRun::Keep()
 {

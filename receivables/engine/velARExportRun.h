@@ -59,6 +59,8 @@ public:
 
     // Sends what earlier runs left pending, as a run without documents does.
     static bool SendPending(TMainDatabase& module, const std::function<bool()>& keepWaiting = {});
+    // How many transactions wait to be sent.
+    static int CountPending(TMainDatabase& module);
 
     // Between tries while another holds the transfer file: false gives up the wait (the wait
     // dialog's "Cancel Wait"). Without it the file is waited for.

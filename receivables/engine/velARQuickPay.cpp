@@ -81,6 +81,24 @@ void ARQuickPay::LoadClient(int customerNumber)
     Recalculate();
 }
 
+void ARQuickPay::ReloadItems()
+{
+    if (m_client == 0)
+        return;
+    const std::vector<TARQuickPayItem> before = m_items;
+    const Currency amount = m_amount;
+    LoadClient(m_client);
+    for (TARQuickPayItem& item : m_items) {
+        item.apply = {};
+        for (const TARQuickPayItem& old : before) {
+            if (old.inLedger == item.inLedger && old.transactionNumber == item.transactionNumber)
+                item.apply = old.apply;
+        }
+    }
+    m_amount = amount;
+    Recalculate();
+}
+
 void ARQuickPay::Recalculate()
 {
     m_unapplied = m_amount;

@@ -34,6 +34,9 @@ public:
     // The client's open items, oldest ledger rows first, then its batch entries; every item offered
     // in full, so "Amount" is minus their sum and nothing is left unapplied.
     void LoadClient(int customerNumber);
+    // The client's items read again after a refused "Process": the amount and what is applied to
+    // each item still open stay; an item gone is dropped, one new is offered with nothing applied.
+    void ReloadItems();
     int Client() const { return m_client; }
     const QString& CompanyName() const { return m_companyName; }
     const std::vector<TARQuickPayItem>& Items() const { return m_items; }

@@ -39,6 +39,9 @@ TARRebuildOutcome ARBalanceRebuild::Run()
     if (!UserHasRight(QStringLiteral("Accounts Receivable"), 3))
         throw velmoraException(
             QStringLiteral("Re-calculating client A/R totals needs the right \"Accounts Receivable\" at level 3."));
+    // Asked before the lock is taken, so no other program waits on it while the question stands.
+    if (!vbase::Confirm(QStringLiteral("Are you sure that you wish to proceed?")))
+        return TARRebuildOutcome::NotStarted;
     vcore::NamedLocks& locks = m_module.Locks();
     if (!locks.AcquireSemaphore(nullptr, ExclusiveSystem, ExclusiveSystem))
         return TARRebuildOutcome::NotStarted;
@@ -59,8 +62,6 @@ TARRebuildOutcome ARBalanceRebuild::Run()
                    vbase::NoticeKind::Information, vbase::Choices::Ok);
         return TARRebuildOutcome::NotStarted;
     }
-    if (!vbase::Confirm(QStringLiteral("Are you sure that you wish to proceed?")))
-        return TARRebuildOutcome::NotStarted;
 
     vdb::Table clients(db, arrows::Clients);
     clients.Open();

@@ -11,8 +11,8 @@ enum class TARRebuildOutcome { Done, Stopped, NotStarted };
 // Sets every client's "Account Balance" to the sum of the "Amount UnApplied" of its ledger rows
 // (entries still in the batch do not count). Needs "Accounts Receivable" at level 3 (raises
 // velmoraException without it), the named lock "EXCLUSIVE SYSTEM" and no other user on the
-// database; asks before it starts. Each client is one transaction; the lock is released on every
-// way out.
+// database; asks before it starts, before taking the lock. Each client is one transaction; the lock is released on
+// every way out.
 class ARBalanceRebuild final {
 public:
     explicit ARBalanceRebuild(TMainDatabase& module);

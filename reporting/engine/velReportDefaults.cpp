@@ -159,6 +159,9 @@ const std::vector<ShippedLayout>& ShippedLayouts()
         {"AR Statements", "Customer Statements", "ARStatements.layout",
          "Each client's statement: letterhead, address, period, transactions with a running balance, the deposits "
          "and the balance due"},
+        {"AR Batch", "A/R Batch", "ARBatch.layout", "The unposted entries by client, with their applications"},
+        {"AR Journal", "A/R Journal", "ARJournal.layout",
+         "The ledger rows with their applications, and the debit and credit totals"},
     };
     return layouts;
 }
@@ -267,6 +270,14 @@ const std::vector<ShippedDataView>& ShippedDataViews()
         detail("AR Statements", "Transactions", "ARStatementsTransactions.db", {}, "ARStatements",
                "Run Id;Customer Number");
         detail("AR Statements", "Deposits", "ARStatementsDeposits.db", {}, "ARStatements", "Run Id;Customer Number");
+        list("AR Batch", "ARBatch", "AccountsReceivableBatch.DB", "by Customer Number");
+        detail("AR Batch", "Applications", "AccountsReceivableBatchDetails.DB", {}, "ARBatch", "Transaction Number");
+        // The posting run ranges the main table on its batch number.
+        list("AR Journal", "ARJournal", "AccountsReceivableJournal.DB", {});
+        detail("AR Journal", "Applications", "AccountsReceivableJournalDetails.DB", {}, "ARJournal",
+               "Transaction Number");
+        detail("AR Journal", "Target", "AccountsReceivableJournal.DB", "by Transaction Number", "Applications",
+               "Target Transaction Number");
         return rows;
     }();
     return views;
@@ -328,6 +339,8 @@ const std::vector<ShippedCodedField>& ShippedCodedFields()
         {"GroupGuestRooms.db", "Room Type", "clGuestRoom"},
         {"EventBarHeadersRegister.DB", "State", "clEventBarStates"},
         {"DepositRegister.DB", "Settlement Type", "clSettlementType"},
+        {"AccountsReceivableBatch.DB", "Entry Type", "clAREntryTypes"},
+        {"AccountsReceivableJournal.DB", "Entry Type", "clAREntryTypes"},
     };
     return fields;
 }

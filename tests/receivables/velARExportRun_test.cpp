@@ -195,6 +195,19 @@ TEST_P(ExportRunTest, LogOnlyFormatNeverTouchesTheTransferFile)
     EXPECT_TRUE(Transferred().isEmpty());
 }
 
+TEST_P(ExportRunTest, PendingCountFollowsWhatAFailedTransferLeft)
+{
+    EXPECT_EQ(ARExportRun::CountPending(Module()), 0);
+    const QString host = TransferFile();
+    VelmoraGlobals::Instance().ARExportFileName = m_dir.filePath(QStringLiteral("missing/AREXPORT.TXT"));
+    EXPECT_THROW(RunOf({12, 13}), velmoraException) << "the host's directory is missing";
+    EXPECT_EQ(ARExportRun::CountPending(Module()), 2);
+    VelmoraGlobals::Instance().ARExportFileName = host;
+    EXPECT_TRUE(ARExportRun::SendPending(Module()));
+    EXPECT_EQ(ARExportRun::CountPending(Module()), 0);
+    EXPECT_EQ(Transferred(), LoggedRecords());
+}
+
 TEST_P(ExportRunTest, RefusalsNameWhatIsWrongAndEndTheRun)
 {
     ScriptedFeedback feedback;

@@ -505,8 +505,11 @@ TEST_P(RebuildTest, RefusedWithAnotherUserOrWithoutTheRight)
         std::unique_ptr<ForkedProcess> other = Fork();
         ASSERT_EQ(other->Ask("post"), "0") << "the other program is connected";
         ScriptedFeedback boxes;
+        boxes.Answer(vbase::Answer::Yes);
         boxes.Answer(vbase::Answer::Ok);
         EXPECT_EQ(ARBalanceRebuild(Module()).Run(), TARRebuildOutcome::NotStarted);
+        EXPECT_EQ(boxes.Shown().front().Text, QStringLiteral("Are you sure that you wish to proceed?"))
+            << "asked before the lock is taken";
         EXPECT_EQ(boxes.LastText(), QStringLiteral("More than one user is working in the software. This function can "
                                                    "only be used if you are the only active user."));
         EXPECT_TRUE(LockIsFree());

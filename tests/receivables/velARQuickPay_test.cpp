@@ -168,6 +168,33 @@ TEST_P(QuickPayTest, RefusesWholeWhatCannotBeProcessed)
     }
 }
 
+TEST_P(QuickPayTest, ReloadAfterARefusalKeepsTheAmountAndShowsWhatChanged)
+{
+    const int client = AddClient(QStringLiteral("Alder"));
+    const int older = AddLedgerRow(client, arInvoice, "100", vbase::EncodeDate(2024, 3, 1));
+    AddLedgerRow(client, arInvoice, "50");
+    const int gone = AddEntry(TARCreator::Invoice, client, "30");
+    ARQuickPay pay(Db());
+    pay.LoadClient(client);
+    pay.SetAmount(Money("120"));
+    pay.Distribute();
+    ASSERT_EQ(Applies(pay), (std::vector<Currency>{Money("100"), Money("20"), Currency()}));
+    AR().ApplyToLedgerEntry(AddEntry(TARCreator::TypedEntry, client, "-10"), older);
+    AR().RemoveEntry(gone);
+    EXPECT_THROW(pay.Process(), ARApplicationError);
+    pay.ReloadItems();
+    EXPECT_EQ(pay.Amount(), Money("-120"));
+    ASSERT_EQ(pay.Items().size(), 2U);
+    EXPECT_EQ(pay.Items()[0].outstanding, Money("90"));
+    EXPECT_EQ(Applies(pay), (std::vector<Currency>{Money("100"), Money("20")}));
+    EXPECT_TRUE(pay.ApplyTooLarge(0)) << "the paid part shows";
+    EXPECT_FALSE(pay.CanProcess());
+    pay.Distribute();
+    EXPECT_TRUE(pay.CanProcess());
+    EXPECT_GT(pay.Process(), 0);
+    ExpectSignRules();
+}
+
 INSTANTIATE_TEST_SUITE_P(Storages, QuickPayTest, Storages(), CaseName());
 
 } // namespace

@@ -753,7 +753,60 @@ TEST_P(ShippedClassPrints, TheControlPanelOffersTheReportsOfShippedClassesOnly)
                                     "Deposits"})
         EXPECT_TRUE(WindowRegistry().HasReportClass(QString::fromLatin1(reportClass))) << reportClass;
     for (const char* reportClass : {"AR Batch"})
+    for (const char* reportClass : {"Deposits"})
         EXPECT_FALSE(WindowRegistry().HasReportClass(QString::fromLatin1(reportClass))) << reportClass;
+}
+
+TEST_P(ShippedClassPrints, TheReceivablesClassesPrintEntriesWithTheirApplicationsAndBalancedTotals)
+{
+    EXPECT_TRUE(WindowRegistry().HasReportClass(QStringLiteral("AR Batch")));
+    Add("AccountsReceivableBatch.DB", {{"Transaction Number", 21},
+                                       {"Entry Type", 2},
+                                       {"Customer Number", 501},
+                                       {"Company Name", "Lindqvist & Moreau LLP"},
+                                       {"Transaction Date", Variant::FromDateTime(vbase::EncodeDate(2024, 9, 20))},
+                                       {"Amount", Amount("-250.00")},
+                                       {"Amount Applied", Amount("-250.00")},
+                                       {"Amount UnApplied", Amount("0")},
+                                       {"Ready To Post", true}});
+    Add("AccountsReceivableBatchDetails.DB", {{"Transaction Number", 1},
+                                              {"Owner Transaction Number", 21},
+                                              {"Target Transaction Number", 31},
+                                              {"Target In Journal", true},
+                                              {"Amount Applied", Amount("250.00")}});
+    for (const auto& [number, type, debit, credit, unapplied] :
+         {std::tuple{31, 0, "1200.00", "0", "950.00"}, std::tuple{32, 2, "0", "250.00", "0"}}) {
+        Add("AccountsReceivableJournal.DB", {{"Transaction Number", number},
+                                             {"Journal Transaction No", number + 100},
+                                             {"Batch Number", 7},
+                                             {"Posted Date", Variant::FromDateTime(vbase::EncodeDate(2024, 9, 21))},
+                                             {"Entry Type", type},
+                                             {"Customer Number", 501},
+                                             {"Company Name", "Lindqvist & Moreau LLP"},
+                                             {"Reference", number == 31 ? "Invoice #77" : "Cheque 1042"},
+                                             {"Amount Debit", Amount(debit)},
+                                             {"Amount Credit", Amount(credit)},
+                                             {"Amount UnApplied", Amount(unapplied)}});
+    }
+    Add("AccountsReceivableJournalDetails.DB",
+        {{"Transaction Number", 1},
+         {"Owner Transaction Number", 32},
+         {"Target Transaction Number", 31},
+         {"Application Date", Variant::FromDateTime(vbase::EncodeDate(2024, 9, 21))},
+         {"Amount Applied", Amount("250.00")}});
+    const QStringList batch =
+        Print({"AR Batch",
+               "",
+               {"A/R Batch", "Lindqvist & Moreau LLP", "Payment", "($250.00)", "yes", "31", "$250.00", "1 entries"}});
+    for (const char* text : {"A/R Batch", "Payment", "($250.00)", "1 entries"})
+        EXPECT_TRUE(batch.contains(QString::fromLatin1(text)))
+            << text << " not in: " << batch.join(" | ").toStdString();
+    const QStringList journal = Print({"AR Journal", "velRSIOARJournal", {}});
+    for (const char* text : {"A/R Journal", "131", "132", "Invoice", "Sep 21, 2024", "$1,200.00", "$950.00",
+                             "Invoice #77", "$250.00", "2 ledger rows"})
+        EXPECT_TRUE(journal.contains(QString::fromLatin1(text)))
+            << text << " not in: " << journal.join(" | ").toStdString();
+    EXPECT_EQ(journal.count(QStringLiteral("$250.00")), 3) << "the credit, its application and the credit total";
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, ShippedClassPrints, vtest::Storages(), vtest::CaseName());

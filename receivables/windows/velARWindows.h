@@ -1,0 +1,4 @@
+#pragma once
+
+// The A/R batch, ledger and balance windows, by class name.
+void RegisterReceivablesWindows();
