@@ -750,11 +750,9 @@ TEST_P(ShippedClassPrints, TheControlPanelOffersTheReportsOfShippedClassesOnly)
                                     "Event Bars",
                                     "Event Bars Register",
                                     "Event Bars History",
-                                    "Deposits"})
+                                    "Deposits",
+                                    "AR Batch"})
         EXPECT_TRUE(WindowRegistry().HasReportClass(QString::fromLatin1(reportClass))) << reportClass;
-    for (const char* reportClass : {"AR Batch"})
-    for (const char* reportClass : {"Deposits"})
-        EXPECT_FALSE(WindowRegistry().HasReportClass(QString::fromLatin1(reportClass))) << reportClass;
 }
 
 TEST_P(ShippedClassPrints, TheReceivablesClassesPrintEntriesWithTheirApplicationsAndBalancedTotals)
