@@ -257,8 +257,9 @@ Window Road::MessageBox(const QString& text)
     std::optional<Window> box;
     desk().WaitUntil(
         [&] {
+            // The box itself: a modal window's children, and so its boxes, are listed with it too.
             for (const Window& w : desk().Windows())
-                if (w.data.value("modal").toBool())
+                if (w.data.value("modal").toBool() && w.Class() == QLatin1String("QMessageBox"))
                     for (const Widget& widget : desk().Widgets(w))
                         if (widget.Text().contains(text)) {
                             box = w;
