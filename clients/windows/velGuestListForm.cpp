@@ -77,14 +77,6 @@ moxBaseGrid* Grid(QWidget* parent, const QString& name, int columns, moxTable* t
     return grid;
 }
 
-// What the user typed into a number cell. Read before the record moves: the editor follows the
-// record and would show the stored number again.
-int TypedNumber(vui::TableCell& cell)
-{
-    auto* editor = dynamic_cast<moxNumericEdit*>(cell.EditorControl());
-    return editor ? editor->GetAsInteger() : 0;
-}
-
 QString SeatRefusal(SeatCheck check)
 {
     switch (check) {
@@ -704,11 +696,11 @@ void TGuestListForm::TableCellEdited(int row, int col)
     if (!MayChange() || row < grdTables->LockedRows() || ListTables->IsEmpty())
         return;
     vui::TableCell* cell = grdTables->ColDefaultCell(col);
-    const int typed = TypedNumber(*cell);
+    const std::optional<int> typedSeats = cell == mgcTotalSeats ? mgcTotalSeats->TypedInteger() : std::nullopt;
     ListTables->SetRecNo(grdTables->RecNoOfRow(row));
     const int table = int(ListTables->FieldByName(QStringLiteral("Table Number")).AsInteger());
     if (col == 2) {
-        const int seats = dynamic_cast<moxNumericEdit*>(cell->EditorControl()) ? typed : m_enteredSeats;
+        const int seats = typedSeats.value_or(m_enteredSeats);
         if (ListTables->Editing() || ListTables->HoldsRecord())
             ListTables->Cancel();
         if (seats != m_enteredSeats)
@@ -735,7 +727,9 @@ void TGuestListForm::GuestCellEdited(int row, int col)
     if (!MayChange() || row < grdGuests->LockedRows() || Guests->IsEmpty())
         return;
     vui::TableCell* cell = grdGuests->ColDefaultCell(col);
-    const int value = TypedNumber(*cell);
+    const int value = cell == mgcTable  ? mgcTable->TypedInteger().value_or(0)
+                      : cell == mgcSeat ? mgcSeat->TypedInteger().value_or(0)
+                                        : 0;
     Guests->SetRecNo(grdGuests->RecNoOfRow(row));
     const int guest = int(Guests->FieldByName(TransactionNumber).AsInteger());
     if (cell == mgcTable || cell == mgcSeat) {
@@ -787,14 +781,15 @@ void TGuestListForm::HostCellEdited(int status, int row, int col)
     moxTable& hosts = *Hosts[std::size_t(status)];
     if (!MayChange() || row < grid.LockedRows() || hosts.IsEmpty())
         return;
+    vui::TableCell* cell = grid.ColDefaultCell(col);
+    auto* number = dynamic_cast<moxNumericCell*>(cell);
+    const int typed = number ? number->TypedInteger().value_or(0) : 0;
     hosts.SetRecNo(grid.RecNoOfRow(row));
     const int host = int(hosts.FieldByName(TransactionNumber).AsInteger());
-    vui::TableCell* cell = grid.ColDefaultCell(col);
     if (col == 1) {
         // The party size is the host editor's guest count: rows follow it.
-        auto* editor = dynamic_cast<moxNumericEdit*>(cell->EditorControl());
-        const int count = editor ? editor->GetAsInteger() : 0;
-        if (hosts.Editing())
+        const int count = typed;
+        if (hosts.Editing() || hosts.HoldsRecord())
             hosts.Cancel();
         Run([host, count](GuestSeating& seating) { seating.SetGuestCount(host, count); });
         return;

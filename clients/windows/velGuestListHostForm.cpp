@@ -406,15 +406,17 @@ void TGuestListHostForm::GuestCellEdited(int row, int col)
 {
     if (!MayChange() || row < grdGuests->LockedRows() || Guests->IsEmpty())
         return;
+    vui::TableCell* cell = grdGuests->ColDefaultCell(col);
+    const int value = cell == mgcTable  ? mgcTable->TypedInteger().value_or(0)
+                      : cell == mgcSeat ? mgcSeat->TypedInteger().value_or(0)
+                                        : 0;
     Guests->SetRecNo(grdGuests->RecNoOfRow(row));
     const int guest = int(Guests->FieldByName(TransactionNumber).AsInteger());
-    const int table = int(Guests->FieldByName(QStringLiteral("Table Number")).AsInteger());
-    vui::TableCell* cell = grdGuests->ColDefaultCell(col);
     if (cell == mgcTable || cell == mgcSeat) {
-        auto* editor = dynamic_cast<moxNumericEdit*>(cell->EditorControl());
-        const int value = editor ? editor->GetAsInteger() : 0;
-        if (Guests->Editing())
+        // The seating writes the guest: the typing's hold on its row goes first.
+        if (Guests->Editing() || Guests->HoldsRecord())
             Guests->Cancel();
+        const int table = int(Guests->FieldByName(QStringLiteral("Table Number")).AsInteger());
         SeatCheck check = SeatCheck::Free;
         Run([&](GuestSeating& seating) {
             if (cell == mgcTable)

@@ -212,6 +212,13 @@ void moxNumericCell::EditMove(const QRect& rect)
     moxBaseTableCell::EditMove(rect);
 }
 
+std::optional<int> moxNumericCell::TypedInteger() const
+{
+    if (!m_editor)
+        return std::nullopt;
+    return m_editor->GetAsInteger();
+}
+
 void moxNumericCell::SaveEditedData(vui::CellData data)
 {
     if (!m_editor)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "components/editors/mxNumericEdit.h"
 #include "components/grid/mxBaseTableCell.h"
 
@@ -25,6 +27,9 @@ public:
     ~moxNumericCell() override;
 
     moxNumericCellEdit* Editor() const { return m_editor; }
+    // The integer typed into the editor, before it is made; read it before the record moves, as
+    // the editor follows the record and shows the stored number again.
+    std::optional<int> TypedInteger() const;
 
     moxNumericTypes NumericType() const { return m_numericType; }
     // Before the first edit a change of kind gives both ends the kind's defaults.

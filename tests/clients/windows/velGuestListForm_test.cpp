@@ -343,6 +343,21 @@ TEST_P(GuestListFormTest, NumbersTypedIntoTheGridsAndLeftByTabOrReturnAreStored)
     QTest::keyClick(seats, Qt::Key_Tab);
     vtest::ProcessEventsFor(1);
     EXPECT_EQ(Table(1, "Total Seats").AsInteger(), 12);
+
+    // A party's size typed in the hosts grid gives the host that many guests.
+    form->Tabs->setCurrentIndex(1);
+    Focus(*form, *form->grdHosts[0]);
+    const int party = parties[0].second;
+    ASSERT_TRUE(form->Hosts[0]->Locate(vfields::TransactionNumber, party));
+    form->grdHosts[0]->SetActiveCell(form->grdHosts[0]->RowOfRecNo(form->Hosts[0]->RecNo()), 1);
+    ASSERT_TRUE(form->grdHosts[0]->StartEditingState());
+    auto* size = dynamic_cast<moxNumericEdit*>(form->grdHosts[0]->ColDefaultCell(1)->EditorControl());
+    ASSERT_NE(size, nullptr);
+    size->selectAll();
+    QTest::keyClicks(size, QStringLiteral("3"));
+    QTest::keyClick(size, Qt::Key_Tab);
+    vtest::ProcessEventsFor(1);
+    EXPECT_EQ(GuestsOf(party).size(), 3u);
     ExpectSound();
 }
 

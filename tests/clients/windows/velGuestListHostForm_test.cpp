@@ -6,6 +6,7 @@
 #include "components/editors/mxNumericEdit.h"
 #include "components/grid/mxBaseGrid.h"
 #include "components/grid/mxNumericCell.h"
+#include "platform/db/Query.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
 #include "rooms/engine/velRoomBookSupport.h"
 #include "rooms/engine/velRoomBookSupportTables.h"
@@ -16,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -94,6 +96,31 @@ TEST_P(GuestListHostFormTest, ANewHostIsStoredWithItsClientAndItsGuests)
     for (const QString& name : NamesOf(host))
         EXPECT_TRUE(name == "Brown" || name == "Guest of Brown") << name.toStdString();
     vtest::SaveWindowShot(*form, QStringLiteral("guest-list-host-editor"));
+    ExpectSound();
+}
+
+// Typed as a user types: the host's table into its first guest's cell, then Tab.
+TEST_P(GuestListHostFormTest, ATableTypedForAGuestSeatsTheParty)
+{
+    m_seating->AddTable();
+    const int host = m_seating->AddHost(HostStatus::Attending, 300, 2);
+    auto form = Open(host);
+    ASSERT_TRUE(vtest::ShowActive(*form));
+    form->grdGuests->setFocus();
+    form->grdGuests->SetActiveCell(form->grdGuests->LockedRows(), 1);
+    ASSERT_TRUE(form->grdGuests->StartEditingState());
+    auto* editor = dynamic_cast<moxNumericEdit*>(form->mgcTable->EditorControl());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("1"));
+    QTest::keyClick(editor, Qt::Key_Tab);
+    vtest::ProcessEventsFor(1);
+    vdb::Query seated(Module().db());
+    seated.SetSql(QStringLiteral("SELECT COUNT(*) AS n FROM GuestListGuests WHERE \"Host Transaction Number\" = :Host "
+                                 "AND \"Table Number\" = 1"));
+    seated.SetParam(QStringLiteral("Host"), host);
+    seated.Open();
+    EXPECT_EQ(seated.Value(QStringLiteral("n")).AsInteger(), 2);
     ExpectSound();
 }
 
