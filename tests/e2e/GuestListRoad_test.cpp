@@ -34,9 +34,8 @@ protected:
         const QString editor = Active().Title();
         Tool(editor, QStringLiteral("Close"));
         desk().WaitWindowGone(editor);
-        const QString contracts = QStringLiteral("Current Order (Contract) List");
-        Tool(contracts, QStringLiteral("Close"));
-        desk().WaitWindowGone(contracts);
+        Tool(kOrderList, QStringLiteral("Close"));
+        desk().WaitWindowGone(kOrderList);
     }
 
     // The active window once its title starts so and it has the keyboard.

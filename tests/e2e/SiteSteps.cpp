@@ -11,6 +11,7 @@ namespace e2e {
 
 const QString SiteSteps::kClient = QStringLiteral("Ames & Co");
 const QString SiteSteps::kGroupList = QStringLiteral("Groups");
+const QString SiteSteps::kOrderList = QStringLiteral("Current Order (Contract) List");
 
 void SiteSteps::AddTaxes(const QString& effective)
 {
@@ -125,39 +126,11 @@ QString SiteSteps::WaitForGroupWindow(const QString& what)
     return title;
 }
 
-void SiteSteps::AddDinner(const QString& day, const char* const (&times)[4], const QString& item,
-                          const QString& decimal)
+QString SiteSteps::SaveDinnerOrder(const QString& day, const char* const (&times)[4])
 {
-    const QString contracts = QStringLiteral("Current Order (Contract) List");
     const QString order = QStringLiteral("New Contract");
-    OpenByKeys(QStringLiteral("Contracts"), {contracts});
-    desk().WaitForWindow(contracts);
-    desk().Key(QStringLiteral("Insert"));
-    desk().WaitForWindow(order);
-    TabToField(order, QStringLiteral("Customer"));
-    desk().Type(kClient.left(4));
-    TypeOrder(order, QStringLiteral("Ames dinner"), day, times);
-    desk().Key(QStringLiteral("ctrl+s"));
-    WaitForRows(QStringLiteral("OrderHeaders"), 1, QStringLiteral("\"Expected Guest Total\" = 20"));
-    const QString editor = Active().Title();
-    OrderForty(editor, item, decimal);
-    desk().Key(QStringLiteral("ctrl+s"));
-    desk().Key(QStringLiteral("F11"));
-    desk().WaitWindowGone(editor);
-    desk().WaitForWindow(contracts);
-    desk().Key(QStringLiteral("F11"));
-    desk().WaitWindowGone(contracts);
-}
-
-void SiteSteps::AddDinnerOrder(const QString& day, const char* const (&times)[4])
-{
-    AddTaxes(day);
-    AddClient();
-    AddRoom();
-    const QString contracts = QStringLiteral("Current Order (Contract) List");
-    const QString order = QStringLiteral("New Contract");
-    OpenByKeys(QStringLiteral("Contracts"), {contracts});
-    desk().WaitForWindow(contracts);
+    OpenByKeys(QStringLiteral("Contracts"), {kOrderList});
+    desk().WaitForWindow(kOrderList);
     desk().Key(QStringLiteral("Insert"));
     desk().WaitForWindow(order);
     TabToField(order, QStringLiteral("Customer"));
@@ -167,6 +140,28 @@ void SiteSteps::AddDinnerOrder(const QString& day, const char* const (&times)[4]
     WaitForRows(QStringLiteral("OrderHeaders"), 1, QStringLiteral("\"Expected Guest Total\" = 20"));
     desk().WaitUntil([&] { return Active().Title().startsWith(QStringLiteral("Order #")); },
                      QStringLiteral("the saved order's editor"));
+    return Active().Title();
+}
+
+void SiteSteps::AddDinner(const QString& day, const char* const (&times)[4], const QString& item,
+                          const QString& decimal)
+{
+    const QString editor = SaveDinnerOrder(day, times);
+    OrderForty(editor, item, decimal);
+    desk().Key(QStringLiteral("ctrl+s"));
+    desk().Key(QStringLiteral("F11"));
+    desk().WaitWindowGone(editor);
+    desk().WaitForWindow(kOrderList);
+    desk().Key(QStringLiteral("F11"));
+    desk().WaitWindowGone(kOrderList);
+}
+
+void SiteSteps::AddDinnerOrder(const QString& day, const char* const (&times)[4])
+{
+    AddTaxes(day);
+    AddClient();
+    AddRoom();
+    SaveDinnerOrder(day, times);
 }
 
 void SiteSteps::AddCanapes(const QString& decimal)

@@ -9,6 +9,7 @@ class SiteSteps : public Road {
 protected:
     static const QString kClient;    // the client's company name
     static const QString kGroupList; // the current group list's title
+    static const QString kOrderList; // the current order list's title
     // A tax definition in effect from the day (as the region types it), which orders need.
     void AddTaxes(const QString& effective);
     // The room "Ballroom" (Grand Ballroom) made in the room list, which closes.
@@ -23,6 +24,9 @@ protected:
     // the day for 20 guests at the times, saved without lines; its editor is left open and active,
     // the order list behind it.
     void AddDinnerOrder(const QString& day, const char* const (&times)[4]);
+    // The client's order "Ames dinner" typed from the current order list and saved without lines:
+    // gives its editor's title, the editor left open and active.
+    QString SaveDinnerOrder(const QString& day, const char* const (&times)[4]);
     // The client "Ames & Co" (number 1001, contact Dana Ames) made in the client list, which closes.
     void AddClient();
     // A group of that client made from the current group list and saved, its editor left open:
