@@ -54,7 +54,7 @@ QString XmlText(const QString& text)
     return text.toHtmlEscaped();
 }
 
-// A file name prefix for the product's menu files, as the menu specification asks of vendors.
+// A file name prefix for the product's menu files, as the desktop's menu standard asks of vendors.
 QString Vendor()
 {
     QString vendor;
