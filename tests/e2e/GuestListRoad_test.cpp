@@ -3,10 +3,6 @@
 // again in the browse, its seating chart printed to PDF; the keyboard alone once the browse is up.
 #include "tests/e2e/SiteSteps.h"
 
-#include "tests/support/PdfText.h"
-
-#include <QDir>
-
 namespace e2e {
 namespace guest_list_road {
 namespace {
@@ -46,21 +42,11 @@ protected:
         return Active().Title();
     }
 
-    // Presses the key until the focus is on the widget of that object name.
-    void FocusOn(const QString& name, const QString& key = QStringLiteral("Tab"))
+    // Tabs through the active window until the focus is on the widget of that object name.
+    void FocusOn(const QString& name)
     {
-        for (int step = 0; step < 16; ++step) {
-            const auto focus = desk().Focused();
-            if (focus && focus->Name() == name)
-                return;
-            desk().Key(key);
-        }
-        desk().WaitUntil(
-            [&] {
-                const auto focus = desk().Focused();
-                return focus && focus->Name() == name;
-            },
-            QStringLiteral("the focus on %1").arg(name));
+        TabTo(
+            Active().Title(), [&](const Widget& w) { return w.Name() == name; }, name);
     }
 };
 
@@ -135,22 +121,9 @@ TEST_P(GuestListRoad, AListIsStartedSeatedSavedFoundAndItsSeatingChartPrinted)
     EXPECT_EQ(desk().Field(again, QStringLiteral("Assigned")).Text(), QStringLiteral("3"));
     EXPECT_EQ(desk().Field(again, QStringLiteral("Attending")).Text(), QStringLiteral("3"));
     desk().Key(QStringLiteral("F4"));
-    desk().WaitForWindow(kReport);
+    WaitForReport();
     Shot(QStringLiteral("04-report"));
-    desk().Key(QStringLiteral("alt+p"));
-    const QString dialog = QStringLiteral("Print");
-    desk().WaitForWindow(dialog);
-    const QString pdf = QDir(desk().Home()).filePath(QStringLiteral("seating.pdf"));
-    desk().Fill(dialog, QStringLiteral("Output file"), pdf);
-    desk().Key(QStringLiteral("Return"));
-    desk().WaitWindowGone(dialog);
-    QString text;
-    desk().WaitUntil(
-        [&] {
-            text = vtest::PdfText(pdf);
-            return !text.isEmpty();
-        },
-        QStringLiteral("the seating chart in the PDF"));
+    const QString text = PrintReportToPdf(QStringLiteral("seating.pdf"));
     EXPECT_TRUE(text.contains(QStringLiteral("Ames dinner"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Ames & Co"))) << text.toStdString();
     desk().Key(QStringLiteral("alt+c")); // the report window's Close
