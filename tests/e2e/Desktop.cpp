@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cmath>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -432,10 +433,16 @@ std::optional<Widget> Desktop::Focused(int copy)
 
 void Desktop::WaitUntil(const std::function<bool()>& check, const QString& what)
 {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(WaitLimitMs());
+    const auto start = Clock::now();
+    const auto deadline = start + std::chrono::milliseconds(WaitLimitMs());
     for (;;) {
-        if (check())
+        if (check()) {
+            // Logged so a loaded machine's near misses show before they become failures.
+            const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+            if (took * 4 > WaitLimitMs())
+                std::fprintf(stderr, "slow wait (%lld ms): %s\n", static_cast<long long>(took), qPrintable(what));
             return;
+        }
         for (const auto& program : m_programs)
             if (auto status = program->Exited(); status && *status != 0)
                 Fail(QStringLiteral("the program ended (status %1) while waiting for %2; see %3/logs")
