@@ -97,6 +97,36 @@ TEST_P(ReconnectTest, NamesTheRecordsTakenMeanwhileAndRefusesTheirPosts)
     EXPECT_TRUE(holding->HoldsRecord());
 }
 
+// A cancel sent into the lost connection fails and leaves the record in edit: the reconnect takes
+// its lock back, so another program cannot change the record under the edit.
+TEST_P(ReconnectTest, AnEditWhoseCancelFailedKeepsItsLockThroughTheReconnect)
+{
+    auto editing = OpenTable(QStringLiteral("People.DB"));
+    ASSERT_TRUE(editing->FindKey({1}));
+    editing->Edit();
+    editing->FieldByName(QStringLiteral("Name")).SetAsString(QStringLiteral("Alice's change"));
+
+    vtest::CutConnections(Location());
+    EXPECT_THROW(editing->Cancel(), vdb::ConnectionLost);
+    ASSERT_EQ(editing->State(), vdb::DataSetState::Edit);
+    Db().Reconnect();
+    EXPECT_TRUE(vdb::TakeLostRecords(Db()).empty());
+
+    auto other = OtherConnection();
+    other->SetUserName(QStringLiteral("BOB"));
+    try {
+        OnPerson(*other, 1)->Edit();
+        ADD_FAILURE() << "another program edits a record still in edit here";
+    } catch (const vdb::RecordLocked& error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("Record locked by ALICE."));
+    }
+    editing->Post();
+    EXPECT_EQ(OnPerson(*other, 1)->FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("Alice's change"));
+    auto bobs = OnPerson(*other, 1);
+    bobs->Edit();
+    bobs->Cancel();
+}
+
 // Only a server connection can be lost.
 INSTANTIATE_TEST_SUITE_P(Storages, ReconnectTest, ::testing::Values(Storage::Postgres), CaseName());
 
