@@ -195,6 +195,21 @@ void TMainDatabase::Reconnect()
     std::vector<vdb::LostRecord> lost = m_mainSession->Reconnect();
     const std::vector<vdb::LostRecord> ofReports = m_reportsSession->Reconnect();
     lost.insert(lost.end(), ofReports.begin(), ofReports.end());
+    // A save whose answer went with the connection: the user must not guess whether it is stored.
+    for (vdb::Database* db : {m_db, m_dbReports}) {
+        const std::optional<vdb::CommitOutcome> outcome = db->TakeLostCommitNews();
+        if (!outcome)
+            continue;
+        const QString text =
+            *outcome == vdb::CommitOutcome::Stored
+                ? QStringLiteral("The connection is back. The save under way when it was lost was stored.")
+            : *outcome == vdb::CommitOutcome::NotStored
+                ? QStringLiteral("The connection is back. The save under way when it was lost was not stored; "
+                                 "save it again.")
+                : QStringLiteral("The connection is back, but the server cannot tell whether the save under way "
+                                 "when it was lost was stored. Look at the record before saving it again.");
+        vbase::Ask(text, vbase::NoticeKind::Information, vbase::Choices::Ok);
+    }
     // Records other users locked meanwhile: the changes made to them cannot be saved.
     if (lost.empty())
         return;

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "platform/db/DatabaseLocation.h"
+#include "platform/db/Errors.h"
 #include "platform/db/Schema.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <variant>
 
 namespace vdb {
@@ -114,6 +116,9 @@ public:
     // gone; the session goes on under its id, with the record locks and open modes it held taken
     // again where no other program took them meanwhile. Statements prepared before stay usable.
     virtual void Reconnect() = 0;
+    // After a Commit that raised CommitInDoubt and the Reconnect since: whether the server stored
+    // that transaction; none when no commit was in doubt. Told once.
+    virtual std::optional<CommitOutcome> TakeSettledCommit() { return std::nullopt; }
 
     // columns: the declarations, row id first.
     virtual void CreateTable(const QString& table, const QStringList& columns) = 0;

@@ -259,6 +259,12 @@ void Database::Commit()
     --m_transactionDepth;
     try {
         m_backend->Commit(m_transactionDepth);
+    } catch (const CommitInDoubt&) {
+        ++m_lostCommit.number;
+        m_lostCommit.outcome.reset();
+        m_lostCommit.news.reset();
+        NoteWrite(QString());
+        throw;
     } catch (...) {
         // The commit's own error is the one to report: a rollback that fails as well (or finds
         // the transaction already ended) must not replace it.
@@ -274,6 +280,8 @@ void Database::Reconnect()
 {
     m_backend->Reconnect();
     m_transactionDepth = 0;
+    if (const std::optional<CommitOutcome> settled = m_backend->TakeSettledCommit())
+        m_lostCommit.outcome = m_lostCommit.news = settled;
     NoteWrite(QString());
 }
 

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace vdb {
@@ -93,6 +94,16 @@ public:
     // gone, and every cursor reads its rows again. Raises DatabaseError when the server is still
     // out of reach.
     void Reconnect();
+    // Commits that raised CommitInDoubt so far, the last one's number.
+    quint64 LostCommitNumber() const { return m_lostCommit.number; }
+    // What became of that lost commit, once a reconnect has settled it; none before, and for an
+    // earlier one.
+    std::optional<CommitOutcome> LostCommitOutcome(quint64 number) const
+    {
+        return number == m_lostCommit.number ? m_lostCommit.outcome : std::nullopt;
+    }
+    // The outcome a reconnect settled since the last call, for the user: told once.
+    std::optional<CommitOutcome> TakeLostCommitNews() { return std::exchange(m_lostCommit.news, std::nullopt); }
 
     // Who this connection is to the other programs.
     void SetUserName(const QString& userName); // the logged-in user, say
@@ -164,6 +175,11 @@ private:
     std::vector<std::unique_ptr<TableDef>> m_catalogue;
     std::map<QString, std::size_t> m_byStem; // lower-cased stem -> catalogue position
     int m_transactionDepth = 0;
+    struct {
+        quint64 number = 0;
+        std::optional<CommitOutcome> outcome;
+        std::optional<CommitOutcome> news;
+    } m_lostCommit;
     struct Stamp {
         quint64 writes = 0;   // this connection's writes
         quint64 version = 0;  // the storage's data version last seen

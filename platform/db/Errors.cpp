@@ -29,6 +29,16 @@ ConnectionLost::ConnectionLost()
 {
 }
 
+ConnectionLost::ConnectionLost(const QString& message) : DatabaseError(message)
+{
+}
+
+CommitInDoubt::CommitInDoubt()
+    : ConnectionLost(QStringLiteral("The connection to the database server was lost while a save was being completed; "
+                                    "reconnect to learn whether it was stored."))
+{
+}
+
 TableNotFound::TableNotFound(const QString& tableName)
     : DatabaseError(QStringLiteral("Table '%1' not found.").arg(tableName))
 {

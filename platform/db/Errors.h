@@ -47,7 +47,20 @@ public:
 class ConnectionLost : public DatabaseError {
 public:
     ConnectionLost();
+
+protected:
+    explicit ConnectionLost(const QString& message);
 };
+
+// The connection was lost with a commit sent: the server may have stored it. The reconnect finds
+// out which (Database::LostCommit).
+class CommitInDoubt : public ConnectionLost {
+public:
+    CommitInDoubt();
+};
+
+// What became of a commit whose answer the lost connection took.
+enum class CommitOutcome { Stored, NotStored, Unknown };
 
 // "Table 'X' not found."
 class TableNotFound : public DatabaseError {

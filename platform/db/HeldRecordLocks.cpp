@@ -64,9 +64,13 @@ void HeldRecordLocks::LockKey(const Key& key, Holder holder)
 
 void HeldRecordLocks::Release(Key key)
 {
-    if (m_held.erase(key) == 0 && m_givenUp.erase(key) == 0)
+    if (m_held.count(key) == 0 && m_givenUp.count(key) == 0)
         return;
+    // Kept until the storage has let go: a release lost with the connection leaves the lock
+    // counted as held, so a reconnect takes it back for the holder still working on the row.
     Drop(key);
+    if (m_held.erase(key) == 0)
+        m_givenUp.erase(key);
 }
 
 void HeldRecordLocks::GiveUp(const Key& key)

@@ -133,6 +133,7 @@ PgConnection::PgConnection(const QString& connection)
 
 void PgConnection::Configure()
 {
+    m_backendPid = PQbackendPID(m_connection); // libpq forgets it with the connection
     // The server notices a dead workstation within about a minute, and frees its locks.
     Execute(QStringLiteral("SET lock_timeout = '%1'; SET tcp_keepalives_idle = 30; SET tcp_keepalives_interval = 10; "
                            "SET tcp_keepalives_count = 3; SET client_encoding = 'UTF8'")
@@ -151,6 +152,11 @@ void PgConnection::Reconnect()
                                 .arg(QString::fromUtf8(PQerrorMessage(m_connection)).trimmed()));
     }
     Configure();
+}
+
+int PgConnection::BackendPid() const
+{
+    return m_backendPid;
 }
 
 QString PgConnection::Security() const

@@ -75,6 +75,8 @@ public:
     // session is gone: its prepared statements, transaction and locks; Generation moves.
     void Reconnect();
     int Generation() const { return m_generation; }
+    // The server process of the connection (of the lost one, until Reconnect).
+    int BackendPid() const;
 
 private:
     PgResult Check(pg_result* result, const QString& context);
@@ -84,6 +86,7 @@ private:
     quint64 m_roundTrips = 0;
     quint64 m_compilations = 0;
     int m_generation = 0;
+    int m_backendPid = 0;
 };
 
 } // namespace vdb

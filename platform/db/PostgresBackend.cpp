@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace vdb {
 namespace {
@@ -393,7 +395,10 @@ public:
             m_connection.Execute(QStringLiteral("SAVEPOINT v%1").arg(depth));
         } else {
             try {
-                m_connection.Execute(QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(1)"));
+                // The transaction's id tells after a lost connection whether its commit was stored.
+                const PgResult begun =
+                    m_connection.Execute(QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(1), txid_current()"));
+                m_transactionId = begun.Integer(0, 1);
             } catch (...) {
                 try {
                     m_connection.Execute(QStringLiteral("ROLLBACK"));
@@ -415,8 +420,14 @@ public:
         PgResult result;
         try {
             result = m_connection.Execute(QStringLiteral("COMMIT"));
+        } catch (const ConnectionLost&) {
+            // The server may have stored it before the answer was lost: settled at the reconnect.
+            // Until then the locks given up in it count as held, which the reconnect takes again.
+            m_transactions.RolledBack(0);
+            m_inDoubt = InDoubt{m_transactionId, m_connection.BackendPid()};
+            throw CommitInDoubt();
         } catch (...) {
-            // A commit the server refused, or a lost connection, ends the transaction there.
+            // A commit the server refused ends the transaction there.
             if (!m_connection.InTransaction())
                 m_transactions.RolledBack(0);
             throw;
@@ -437,7 +448,11 @@ public:
         m_presence->Resume();
         m_rowLocks->Resume();
         m_keyLocks->Resume();
+        if (m_inDoubt)
+            m_settled = Settle(*std::exchange(m_inDoubt, std::nullopt));
     }
+
+    std::optional<CommitOutcome> TakeSettledCommit() override { return std::exchange(m_settled, std::nullopt); }
 
     void Rollback(int depth) override
     {
@@ -584,6 +599,37 @@ public:
     bool ReadsPagesByIdArray() const override { return true; }
 
 private:
+    // A transaction whose commit was sent as the connection was lost, and the server process
+    // that ran it.
+    struct InDoubt {
+        qint64 transactionId = 0;
+        int backendPid = 0;
+    };
+
+    // Whether the server stored it. A server process that has not noticed its lost connection yet
+    // still runs the transaction: it is ended (and waited for) first, which leaves it rolled back
+    // unless it had committed.
+    CommitOutcome Settle(const InDoubt& inDoubt)
+    {
+        const auto status = [&] {
+            const PgResult result =
+                m_connection.Run(QStringLiteral("SELECT txid_status($1)"), {PgNumber(inDoubt.transactionId)});
+            return result.IsNull(0, 0) ? QString() : result.Text(0, 0);
+        };
+        QString outcome = status();
+        if (outcome == QLatin1String("in progress")) {
+            m_connection.Run(QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity "
+                                            "WHERE pid = $1 AND backend_xid::text = ($2 % 4294967296)::text"),
+                             {PgNumber(inDoubt.backendPid), PgNumber(inDoubt.transactionId)});
+            outcome = status();
+        }
+        if (outcome == QLatin1String("committed"))
+            return CommitOutcome::Stored;
+        if (outcome == QLatin1String("aborted"))
+            return CommitOutcome::NotStored;
+        return CommitOutcome::Unknown;
+    }
+
     // An index name the server keeps whole (63 bytes at most).
     static QString PhysicalName(const QString& name)
     {
@@ -698,6 +744,9 @@ private:
     std::unique_ptr<TableLocks> m_openModes;
     PgKeyLocks* m_keyLocks = nullptr; // the open modes' locks
     qint64 m_changes = 0;
+    qint64 m_transactionId = 0; // of the outermost transaction under way
+    std::optional<InDoubt> m_inDoubt;
+    std::optional<CommitOutcome> m_settled;
     quint64 m_statementCount = 0;
     std::map<std::pair<Oid, int>, QPair<QString, QString>> m_origins;
 };

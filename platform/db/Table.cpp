@@ -517,6 +517,7 @@ void Table::BeginInsert()
     Data& d = *m_d;
     DoBeforeInsert();
     d.rowBeforeInsert = d.current;
+    d.postInDoubt = 0;
     std::fill(d.record.begin(), d.record.end(), Variant());
     std::fill(d.changed.begin(), d.changed.end(), 0);
     d.state = DataSetState::Insert;
@@ -559,6 +560,7 @@ void Table::Edit()
     d.CalcFields();
     std::fill(d.changed.begin(), d.changed.end(), 0);
     d.modified = false;
+    d.postInDoubt = 0;
     d.state = DataSetState::Edit;
     d.Notify(DataChange::RecordChanged);
 }
@@ -593,6 +595,12 @@ void Table::Post()
     bool stored = false; // the row as the storage keeps it, read back before the commit
     for (;;) {
         try {
+            if (d.TakeLostPost() == CommitOutcome::Stored) {
+                // The server stored the post whose answer the lost connection took: not twice.
+                d.Unlock();
+                stored = d.ReadRow(d.current, d.record);
+                break;
+            }
             // The row and the release of its lock are published together.
             Transaction transaction(*d.db);
             if (d.lockedRow != 0)
@@ -605,6 +613,8 @@ void Table::Post()
             d.lockedRow = 0;
             break;
         } catch (const DatabaseError& error) {
+            if (dynamic_cast<const CommitInDoubt*>(&error))
+                d.postInDoubt = d.db->LostCommitNumber();
             PostErrorAction action = PostErrorAction::Fail;
             if (OnPostError)
                 OnPostError(*this, error, action);
@@ -642,6 +652,7 @@ void Table::Cancel()
     }
     const bool inserting = d.state == DataSetState::Insert;
     d.Unlock();
+    d.postInDoubt = 0;
     d.state = DataSetState::Browse;
     std::fill(d.changed.begin(), d.changed.end(), 0);
     d.modified = false;

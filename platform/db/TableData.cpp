@@ -1082,6 +1082,16 @@ void Table::Data::Unlock()
     }
 }
 
+std::optional<CommitOutcome> Table::Data::TakeLostPost()
+{
+    if (postInDoubt == 0)
+        return std::nullopt;
+    const std::optional<CommitOutcome> outcome = db->LostCommitOutcome(postInDoubt);
+    if (outcome)
+        postInDoubt = 0;
+    return outcome;
+}
+
 void Table::Data::ReleaseMovedHold()
 {
     if (state == DataSetState::Browse && lockedRow != 0 && lockedRow != current)

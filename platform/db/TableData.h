@@ -160,6 +160,7 @@ struct Table::Data {
     RowLockSet::Holder holder;
     qint64 lockedRow = 0;
     qint64 rowBeforeInsert = 0;
+    quint64 postInDoubt = 0; // the lost commit of this edit's post (Database::LostCommitNumber)
 
     int disableCount = 0;
     bool pendingChange = false;
@@ -242,6 +243,8 @@ struct Table::Data {
     void AssignAutoIncrements();
     void WriteRecord();      // insert or update the current record
     void Unlock();           // the row lock, when one is held
+    // What became of this edit's post whose commit was lost, once a reconnect has settled it.
+    std::optional<CommitOutcome> TakeLostPost();
     void ReleaseMovedHold(); // a browse hold on a row no longer current
 
     void Notify(DataChange change);

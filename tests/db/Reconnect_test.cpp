@@ -2,6 +2,9 @@
 
 #include "platform/db/Errors.h"
 #include "platform/db/LostRecords.h"
+#include "tests/support/PgCutProxy.h"
+
+#include <QTemporaryDir>
 
 namespace vdbtest {
 namespace {
@@ -95,6 +98,103 @@ TEST_P(ReconnectTest, NamesTheRecordsTakenMeanwhileAndRefusesTheirPosts)
     EXPECT_EQ(OnPerson(*other, 1)->FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("Alice's change"));
     holding->HoldRecord();
     EXPECT_TRUE(holding->HoldsRecord());
+}
+
+// A cancel sent into the lost connection fails and leaves the record in edit: the reconnect takes
+// its lock back, so another program cannot change the record under the edit.
+TEST_P(ReconnectTest, AnEditWhoseCancelFailedKeepsItsLockThroughTheReconnect)
+{
+    auto editing = OpenTable(QStringLiteral("People.DB"));
+    ASSERT_TRUE(editing->FindKey({1}));
+    editing->Edit();
+    editing->FieldByName(QStringLiteral("Name")).SetAsString(QStringLiteral("Alice's change"));
+
+    vtest::CutConnections(Location());
+    EXPECT_THROW(editing->Cancel(), vdb::ConnectionLost);
+    ASSERT_EQ(editing->State(), vdb::DataSetState::Edit);
+    Db().Reconnect();
+    EXPECT_TRUE(vdb::TakeLostRecords(Db()).empty());
+
+    auto other = OtherConnection();
+    other->SetUserName(QStringLiteral("BOB"));
+    try {
+        OnPerson(*other, 1)->Edit();
+        ADD_FAILURE() << "another program edits a record still in edit here";
+    } catch (const vdb::RecordLocked& error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("Record locked by ALICE."));
+    }
+    editing->Post();
+    EXPECT_EQ(OnPerson(*other, 1)->FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("Alice's change"));
+    auto bobs = OnPerson(*other, 1);
+    bobs->Edit();
+    bobs->Cancel();
+}
+
+// A post whose connection is cut at its commit: before the server has it, or once it has stored
+// it and before the answer arrives. Either way the program cannot tell until it reconnects; then
+// the post is settled, and posting again stores the record once.
+TEST_P(ReconnectTest, APostCutAtItsCommitIsSettledAtTheReconnectAndStoredOnce)
+{
+    using Cut = vtest::PgCutProxy::Cut;
+    struct Case {
+        Cut cut;
+        bool editing;
+        vdb::CommitOutcome outcome;
+    };
+    for (const Case& c : {Case{Cut::AfterTheCommit, false, vdb::CommitOutcome::Stored},
+                          Case{Cut::BeforeTheCommit, false, vdb::CommitOutcome::NotStored},
+                          Case{Cut::AfterTheCommit, true, vdb::CommitOutcome::Stored},
+                          Case{Cut::BeforeTheCommit, true, vdb::CommitOutcome::NotStored}}) {
+        SCOPED_TRACE(testing::Message() << "cut " << int(c.cut) << (c.editing ? ", editing" : ", inserting"));
+        QTemporaryDir socketDir;
+        vtest::PgCutProxy proxy(Location().server, socketDir.path());
+        vdb::Database program(vdb::DatabaseLocation(Location().directory, proxy.Connection()), QStringLiteral("A"));
+        program.SetUserName(QStringLiteral("ALICE"));
+        vdb::Table people(program, QStringLiteral("People.DB"));
+        people.Open();
+        if (c.editing) {
+            ASSERT_TRUE(people.FindKey({1}));
+            people.Edit();
+            people.FieldByName(QStringLiteral("State"))
+                .SetAsInteger(people.FieldByName(QStringLiteral("State")).AsInteger() + 1);
+        } else {
+            people.Append();
+            people.FieldByName(QStringLiteral("Id")).SetAsInteger(4);
+        }
+        people.FieldByName(QStringLiteral("Name")).SetAsString(QStringLiteral("Stored once"));
+
+        proxy.CutAtTheNextCommit(c.cut);
+        EXPECT_THROW(people.Post(), vdb::CommitInDoubt);
+        ASSERT_TRUE(proxy.HasCut());
+        EXPECT_FALSE(program.TakeLostCommitNews()) << "nothing is known before the reconnect";
+        program.Reconnect();
+        EXPECT_EQ(program.TakeLostCommitNews(), c.outcome);
+        EXPECT_FALSE(program.TakeLostCommitNews()) << "told once";
+
+        // Still in edit, and its record stays locked against another program.
+        auto other = OtherConnection();
+        other->SetUserName(QStringLiteral("BOB"));
+        if (c.editing) {
+            EXPECT_THROW(OnPerson(*other, 1)->Edit(), vdb::RecordLocked);
+        }
+        people.Post();
+        EXPECT_EQ(people.State(), vdb::DataSetState::Browse);
+        EXPECT_EQ(people.FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("Stored once"));
+
+        const int id = c.editing ? 1 : 4;
+        auto seen = OnPerson(*other, id);
+        EXPECT_EQ(seen->FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("Stored once"));
+        EXPECT_EQ(seen->FieldByName(QStringLiteral("State")).AsInteger(), c.editing ? 1 : 0);
+        EXPECT_EQ(seen->RecordCount(), 4 - (c.editing ? 1 : 0)) << "no record twice";
+        seen->Edit(); // let go by the post
+        if (c.editing) {
+            seen->FieldByName(QStringLiteral("State")).SetAsInteger(0);
+            seen->Post();
+        } else {
+            seen->Cancel();
+            seen->Delete();
+        }
+    }
 }
 
 // Only a server connection can be lost.

@@ -4,6 +4,7 @@
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
 #include "tests/core/velMainDatabaseFixture.h"
+#include "tests/support/PgCutProxy.h"
 #include "tests/support/TestStorage.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +134,47 @@ TEST_F(ReconnectTest, DecliningKeepsTheProgramRunningUntilTheUserReconnects)
     EXPECT_EQ(boxes.Shown().size(), 2u);
     counters.Post();
     EXPECT_EQ(CountersSeenByAnotherProgram(), QStringList{QStringLiteral("Pending=2")});
+}
+
+// The answer to a save's commit is lost with the connection: after the reconnect the user learns
+// whether the server stored it, and saving again leaves the record stored once.
+TEST_F(ReconnectTest, ASaveCutAtItsCommitIsToldWhetherItWasStoredAndStoredOnce)
+{
+    using Cut = vtest::PgCutProxy::Cut;
+    for (const auto& [cut, told] :
+         {std::pair{Cut::AfterTheCommit,
+                    QStringLiteral("The connection is back. The save under way when it was lost was "
+                                   "stored.")},
+          std::pair{Cut::BeforeTheCommit, QStringLiteral("The connection is back. The save under way when it was lost "
+                                                         "was not stored; save it again.")}}) {
+        SCOPED_TRACE(told.toStdString());
+        QTemporaryDir socketDir;
+        vtest::PgCutProxy proxy(SiteLocation().server, socketDir.path());
+        m_clientFiles.reset();
+        m_module.reset();
+        m_aliases->SetAlias(QStringLiteral("Velmora"),
+                            vdb::DatabaseLocation(m_dir.path() + QStringLiteral("/"), proxy.Connection()));
+        m_module = std::make_unique<TMainDatabase>(*m_aliases, QStringList{});
+        {
+            vdb::Table counters(Db(), QStringLiteral("Counters.DB"));
+            counters.Open();
+            AddCounter(counters, QStringLiteral("Pending"), 2);
+            proxy.CutAtTheNextCommit(cut);
+
+            vui::ScriptedMessageBoxes boxes;
+            PostIntoTheLoss(counters, ModalResult::Yes, boxes);
+            ASSERT_EQ(boxes.Shown().size(), 2u);
+            EXPECT_EQ(boxes.Shown().front().Text,
+                      QStringLiteral("The connection to the database server was lost while a save was being "
+                                     "completed; reconnect to learn whether it was stored.\n\nReconnect to the "
+                                     "database server now?"));
+            EXPECT_EQ(boxes.Shown().back().Text, told);
+            counters.Post();
+            EXPECT_EQ(CountersSeenByAnotherProgram(), QStringList{QStringLiteral("Pending=2")});
+            counters.Delete();
+        }
+        m_module.reset(); // before its way to the server goes
+    }
 }
 
 } // namespace
