@@ -2,6 +2,7 @@
 
 #include "core/engine/velMainDatabase.h"
 #include "platform/base/Feedback.h"
+#include "platform/base/ScopeGuard.h"
 #include "platform/db/Database.h"
 #include "platform/db/Errors.h"
 
@@ -389,6 +390,12 @@ bool NamedLocks::DeleteLockRow(const QString& key, LockRowsDeleted rows)
         m_module.Semaphors.Cancel();
         return false;
     }
+    // A delete that fails (a busy or read-only database) must not leave the row in edit: its
+    // record lock would refuse every other program the row, and a later row given the same id.
+    const vbase::OnFailure cancel([this] {
+        if (m_module.Semaphors.Editing())
+            m_module.Semaphors.Cancel();
+    });
     m_module.Semaphors.Delete();
     return true;
 }

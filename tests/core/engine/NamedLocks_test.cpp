@@ -237,6 +237,27 @@ TEST_P(NamedLocksOn, ARowReleasedInsideATransactionThatRollsBackIsDeletedAfterIt
     EXPECT_TRUE(m_wait.waitTexts.isEmpty());
 }
 
+// A delete of a lock row that fails (the database is read-only here; a busy one does the same) keeps
+// no record lock on the row: another program clearing or reusing the row id is not refused by it.
+TEST_F(NamedLocks, AFailedDeleteOfALockRowLeavesNoRecordLockAndIsTriedAgain)
+{
+    ASSERT_TRUE(Module().Locks().AcquireSemaphore(nullptr, QStringLiteral("BK12"), {}));
+    Db().Storage().Execute(QStringLiteral("PRAGMA query_only = 1"));
+    EXPECT_THROW(Module().Locks().ReleaseSemaphore(QStringLiteral("BK12")), vdb::DatabaseError);
+    Db().Storage().Execute(QStringLiteral("PRAGMA query_only = 0"));
+    {
+        vdb::Table other(Db(), QStringLiteral("Locks.db"));
+        other.Open();
+        ASSERT_TRUE(other.Locate(QStringLiteral("Key"), QStringLiteral("BK12")));
+        EXPECT_NO_THROW(other.Edit()) << "the row is locked by nobody";
+        other.Cancel();
+    }
+    ASSERT_TRUE(Module().Locks().AcquireSemaphore(nullptr, QStringLiteral("TNO1"), {}));
+    EXPECT_EQ(Rows(), RowList{Mine(QStringLiteral("TNO1"))}) << "the row let go of is deleted then";
+    Module().Locks().ReleaseSemaphore(QStringLiteral("TNO1"));
+    EXPECT_TRUE(Rows().empty());
+}
+
 // After the server cut the program off, a lock row whose insert committed while the answer was lost
 // is the program's own on the new connection: had at once, released as any hold.
 TEST_P(NamedLocksOn, ARowOfThisProgramFromBeforeAReconnectIsItsOwn)
@@ -283,7 +304,8 @@ TEST_F(NamedLocks, AnOwnRowWhoseDeleteIsRefusedIsToldAndDeletedOnceFree)
                 EXPECT_TRUE(
                     feedback.LastText().startsWith(QStringLiteral("The lock 20240612HALL could not be released")))
                     << feedback.LastText().toStdString();
-                EXPECT_TRUE(feedback.LastText().contains(QStringLiteral("Record locked by"))) << feedback.LastText().toStdString();
+                EXPECT_TRUE(feedback.LastText().contains(QStringLiteral("Record locked by")))
+                    << feedback.LastText().toStdString();
             } else {
                 EXPECT_THROW(Module().Locks().ReleaseSemaphore(QStringLiteral("20240612HALL")), vdb::RecordLocked);
             }
