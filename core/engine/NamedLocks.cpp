@@ -345,7 +345,10 @@ void NamedLocks::DeleteReleasedRow(const QString& key)
 
 void NamedLocks::DeleteLeftRows()
 {
-    if (m_leftRows.isEmpty() || m_module.db().InTransaction())
+    // Not while the lock table is in the middle of a write of its own (a reconnect offered from
+    // inside a post ends the transactions too): the next lock operation takes them.
+    if (m_leftRows.isEmpty() || m_module.db().InTransaction() ||
+        (m_module.Semaphors.Active() && m_module.Semaphors.State() != vdb::DataSetState::Browse))
         return;
     const OpenForRelease open(m_module.Semaphors);
     for (const QString& key : std::exchange(m_leftRows, {})) {
