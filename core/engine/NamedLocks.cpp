@@ -2,6 +2,7 @@
 
 #include "core/engine/velMainDatabase.h"
 #include "platform/base/Feedback.h"
+#include "platform/base/ScopeGuard.h"
 #include "platform/db/Database.h"
 #include "platform/db/Errors.h"
 
@@ -11,6 +12,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -175,6 +177,7 @@ bool NamedLocks::AcquireSemaphore(QStringList* lockList, const QString& key, con
     if (!m_heldLocks)
         m_heldLocks = std::make_unique<THeldLocks>();
     const QString name = key.toUpper();
+    DeleteLeftRows();
     // Granted again: the list gets its own entry, so each list releases what it holds and the
     // row stays while any other list still holds the key.
     if (lockList && m_heldLocks->Holds(name)) {
@@ -253,6 +256,7 @@ bool NamedLocks::AcquireSemaphore(QStringList* lockList, const QString& key, con
         if (lockList)
             lockList->append(name);
         m_heldLocks->Add(name);
+        m_leftRows.removeAll(name);
     } else if (lockList && !StoppedWaitsToldByCaller::Active()) {
         // A list's key guards a change the caller is saving: the change stays unsaved, and the
         // caller keeps it for another try.
@@ -265,37 +269,98 @@ bool NamedLocks::AcquireSemaphore(QStringList* lockList, const QString& key, con
 void NamedLocks::ReleaseSemaphore(const QString& key)
 {
     const QString name = key.toUpper();
-    DeleteLockRow(name, LockRowsDeleted::OwnOrStale);
     if (m_heldLocks)
         m_heldLocks->Forget(name);
+    DeleteLeftRows();
+    DeleteReleasedRow(name);
 }
 
 void NamedLocks::ReleaseSemaphores(QStringList& lockList)
 {
     const OpenForRelease open(m_module.Semaphors);
     const vbase::BusyScope hourGlass;
+    DeleteLeftRows();
     for (const QString& entry : std::as_const(lockList)) {
         const QString key = entry.toUpper();
-        if (!m_heldLocks || m_heldLocks->LastHolding(key))
-            DeleteLockRow(key, LockRowsDeleted::OwnOrStale);
+        const bool last = !m_heldLocks || m_heldLocks->LastHolding(key);
         if (m_heldLocks)
             m_heldLocks->Drop(key);
+        if (!last)
+            continue;
+        try {
+            DeleteReleasedRow(key);
+        } catch (const std::exception& error) {
+            // The caller is letting go of its locks (often on its way out): told, not raised.
+            vbase::ShowError(error, QStringLiteral("The lock %1 could not be released yet (").arg(key),
+                             QStringLiteral("); it is tried again, and released when the program closes at the "
+                                            "latest."));
+        }
     }
     lockList.clear();
 }
 
 void NamedLocks::ReleaseAllLocks()
 {
-    if (!m_heldLocks || m_heldLocks->IsEmpty())
+    QStringList keys = std::exchange(m_leftRows, {});
+    if (m_heldLocks)
+        keys += m_heldLocks->Keys();
+    m_heldLocks.reset();
+    if (keys.isEmpty())
         return;
     try {
         const OpenForRelease open(m_module.Semaphors);
-        for (const QString& key : m_heldLocks->Keys())
-            DeleteLockRow(key, LockRowsDeleted::OwnOrStale);
+        for (const QString& key : std::as_const(keys)) {
+            try {
+                DeleteLockRow(key, LockRowsDeleted::OwnOrStale);
+            } catch (const std::exception& error) {
+                vbase::ShowError(error, QStringLiteral("DB Finalization error ("), QStringLiteral(")"));
+            }
+        }
     } catch (const std::exception& error) {
         vbase::ShowError(error, QStringLiteral("DB Finalization error ("), QStringLiteral(")"));
     }
-    m_heldLocks.reset();
+}
+
+void NamedLocks::DeleteReleasedRow(const QString& key)
+{
+    const bool inTransaction = m_module.db().InTransaction();
+    try {
+        DeleteLockRow(key, LockRowsDeleted::OwnOrStale);
+    } catch (...) {
+        if (!m_leftRows.contains(key))
+            m_leftRows << key;
+        throw;
+    }
+    if (!inTransaction)
+        return;
+    // The delete stands or falls with the transaction: a roll-back brings the row back under this
+    // program's live session, and every other program would wait on it until this one ends.
+    if (!m_leftRows.contains(key))
+        m_leftRows << key;
+    m_module.db().AfterTransactions([alive = std::weak_ptr<NamedLocks*>(m_alive)] {
+        if (const auto locks = alive.lock())
+            (*locks)->DeleteLeftRows();
+    });
+}
+
+void NamedLocks::DeleteLeftRows()
+{
+    // Not while the lock table is in the middle of a write of its own (a reconnect offered from
+    // inside a post ends the transactions too): the next lock operation takes them.
+    if (m_leftRows.isEmpty() || m_module.db().InTransaction() ||
+        (m_module.Semaphors.Active() && m_module.Semaphors.State() != vdb::DataSetState::Browse))
+        return;
+    const OpenForRelease open(m_module.Semaphors);
+    for (const QString& key : std::exchange(m_leftRows, {})) {
+        if (m_heldLocks && m_heldLocks->Holds(key))
+            continue; // held again: its release deletes it
+        try {
+            DeleteLockRow(key, LockRowsDeleted::OwnOrStale);
+        } catch (const std::exception&) {
+            // Told when it was first refused; tried again at the next lock taken or let go of.
+            m_leftRows << key;
+        }
+    }
 }
 
 bool NamedLocks::DeleteLockRow(const QString& key, LockRowsDeleted rows)
@@ -311,17 +376,29 @@ bool NamedLocks::DeleteLockRow(const QString& key, LockRowsDeleted rows)
     };
     if (!deletable())
         return false;
+    const bool own = m_module.Semaphors.FieldByName(SessionIdField).AsString() == m_module.db().SessionId();
     // Edit locks the row and reads it again: another copy clearing the same stale row, or one
     // that has just stored its own row in its place, is not deleted from under it.
     try {
         m_module.Semaphors.Edit();
-    } catch (const vdb::DatabaseError&) {
+    } catch (const vdb::RecordLocked&) {
+        // Another copy clearing a stale row has it; this program's own row must go, though.
+        if (own)
+            throw;
         return false;
+    } catch (const vdb::DatabaseError&) {
+        return false; // deleted meanwhile
     }
     if (!deletable()) {
         m_module.Semaphors.Cancel();
         return false;
     }
+    // A delete that fails (a busy or read-only database) must not leave the row in edit: its
+    // record lock would refuse every other program the row, and a later row given the same id.
+    const vbase::OnFailure cancel([this] {
+        if (m_module.Semaphors.Editing())
+            m_module.Semaphors.Cancel();
+    });
     m_module.Semaphors.Delete();
     return true;
 }

@@ -80,6 +80,10 @@ public:
     // database) is raised at once.
     bool AcquireSemaphore(QStringList* lockList, const QString& key, const QString& waitText);
     // Deletes the key's row when this program stored it or its holder is gone; forgets the key.
+    // A row deleted inside a transaction is looked for again once the outermost one ends: a
+    // roll-back brings it back, and it is deleted then. A row of this program whose delete is
+    // refused stays held, and the release is tried again at the next one and at the end; the
+    // refusal is raised (ReleaseSemaphores shows it).
     void ReleaseSemaphore(const QString& key);
     // Releases the list's keys and empties it; a row goes with the last list holding its key.
     void ReleaseSemaphores(QStringList& lockList);
@@ -95,6 +99,12 @@ private:
     TLockWaiter& LockWaiter();
     // True when the key's row was there and deleted.
     bool DeleteLockRow(const QString& key, LockRowsDeleted rows);
+    // Deletes the row of a key the program lets go of (the last holding): what a refusal or a
+    // roll-back keeps is tried again later, never forgotten.
+    void DeleteReleasedRow(const QString& key);
+    // The keys let go of whose rows are still there or may come back: deleted once no
+    // transaction is under way and the program does not hold them again.
+    void DeleteLeftRows();
     // The key's row is this session's.
     bool IsOwnLockRow(const QString& key);
     // The "Created By" of the key's row; null when there is none.
@@ -103,6 +113,9 @@ private:
     TMainDatabase& m_module;
     std::unique_ptr<THeldLocks> m_heldLocks; // made at the first acquisition
     std::unique_ptr<TLockWaiter> m_lockWaiter;
+    QStringList m_leftRows; // see DeleteLeftRows
+    // Lets a step run at the end of the database's transactions know that these locks still live.
+    std::shared_ptr<NamedLocks*> m_alive = std::make_shared<NamedLocks*>(this);
 };
 
 // The whole database for one program's maintenance run: "EXCLUSIVE SYSTEM" held from the

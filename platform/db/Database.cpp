@@ -272,8 +272,12 @@ void Database::Commit()
             RollBackStorage();
         } catch (const DatabaseError&) {
         }
+        if (m_transactionDepth == 0)
+            RunAfterTransactions();
         throw;
     }
+    if (m_transactionDepth == 0)
+        RunAfterTransactions();
 }
 
 void Database::Reconnect()
@@ -283,6 +287,7 @@ void Database::Reconnect()
     if (const std::optional<CommitOutcome> settled = m_backend->TakeSettledCommit())
         m_lostCommit.outcome = m_lostCommit.news = settled;
     NoteWrite(QString());
+    RunAfterTransactions();
 }
 
 void Database::Rollback()
@@ -291,6 +296,31 @@ void Database::Rollback()
         throw DatabaseError(QStringLiteral("No transaction is active."));
     --m_transactionDepth;
     RollBackStorage();
+    if (m_transactionDepth == 0)
+        RunAfterTransactions();
+}
+
+void Database::AfterTransactions(std::function<void()> work)
+{
+    if (m_transactionDepth == 0) {
+        work();
+        return;
+    }
+    m_afterTransactions.push_back(std::move(work));
+}
+
+// Every step runs, however an earlier one failed: a step tells of its own failures, and the
+// transaction's end (a commit that stored its work, say) must not look failed for it.
+void Database::RunAfterTransactions()
+{
+    std::vector<std::function<void()>> steps;
+    steps.swap(m_afterTransactions);
+    for (const auto& step : steps) {
+        try {
+            step();
+        } catch (...) {
+        }
+    }
 }
 
 void Database::RollBackStorage()

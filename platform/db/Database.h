@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -90,6 +91,10 @@ public:
     void Commit();
     void Rollback();
     bool InTransaction() const { return m_transactionDepth > 0; }
+    // Runs work at once outside a transaction, else once the outermost one ends, committed or
+    // rolled back (also by a reconnect): for what must hold whichever way it ended. Work tells of
+    // its own failures; one it raises there is dropped.
+    void AfterTransactions(std::function<void()> work);
     // After ConnectionLost: connects again (Backend::Reconnect); the transactions under way are
     // gone, and every cursor reads its rows again. Raises DatabaseError when the server is still
     // out of reach.
@@ -161,6 +166,7 @@ public:
 
 private:
     void RollBackStorage();
+    void RunAfterTransactions();
     std::optional<std::vector<RowWrite>> OwnRowWritesSince(const QString& tableStem, quint64 since, quint64 now) const;
     std::optional<std::vector<RowWrite>> LoggedRowWritesSince(const QString& tableStem, const KeysetMark& since,
                                                               const KeysetMark& now) const;
@@ -180,6 +186,7 @@ private:
         std::optional<CommitOutcome> outcome;
         std::optional<CommitOutcome> news;
     } m_lostCommit;
+    std::vector<std::function<void()>> m_afterTransactions;
     struct Stamp {
         quint64 writes = 0;   // this connection's writes
         quint64 version = 0;  // the storage's data version last seen

@@ -120,12 +120,13 @@ bool LockBooking(int bookingNumber, QStringList& lockList);
 // Booking operations. The booking is the current record of a table with the "RoomBook.DB"
 // fields; the room takes its spelling from "RoomList.DB".
 
-// Places a booking not yet in the room book; on success the record is in edit state, with a
-// drawn "Booking Number" when it had none, for the caller to post. On failure the record is as
-// it was and message says why.
+// Places a booking not yet in the room book: its marks and the booking row, with a drawn
+// "Booking Number" when it had none, are posted in one transaction (a caller's Post afterwards
+// does nothing). On failure the record is in edit as it was and message says why.
 bool AddRoomBooking(vdb::Table& booking, QString& message);
-// Applies an edited, not yet posted booking; exceptHeader is the caller's own order or quote
-// table, whose current header the caller updates itself.
+// Applies an edited booking: its marks, the booking row and the headers that carry it are
+// posted in one transaction; exceptHeader is the caller's own order or quote table, whose
+// current header the caller updates itself.
 bool ChangeRoomBooking(vdb::Table& booking, vdb::Table* exceptHeader, QString& message);
 // The stored booking's marks again from the record, after client fields changed.
 void RemarkBooking(const vdb::Table& booking);

@@ -9,6 +9,8 @@
 
 #include <QLocale>
 #include <functional>
+#include <utility>
+#include <vector>
 
 using namespace vrooms;
 
@@ -16,15 +18,16 @@ namespace {
 
 const QString DatabaseError = QStringLiteral("Database error");
 
-// The booking record as the caller handed it over, put back when an operation fails.
+// The booking record as the caller handed it over, put back when an operation fails: also when
+// the booking was posted inside the operation's transaction and the transaction then failed, so
+// that what the user typed is in edit again for another try.
 class BookingRecordState final {
 public:
     explicit BookingRecordState(vdb::Table& booking)
-        : m_booking(booking),
-          m_wasEditing(booking.Editing()),
-          m_number(booking.FieldByName(BookingNumber).AsVariant()),
-          m_room(booking.FieldByName(RoomShortName).AsVariant())
+        : m_booking(booking), m_state(booking.State()), m_wasEditing(booking.Editing())
     {
+        for (int i = 0; i < booking.FieldCount(); ++i)
+            m_values.emplace_back(booking.Fields(i).FieldName(), booking.Fields(i).AsVariant());
     }
 
     void Restore()
@@ -35,17 +38,26 @@ public:
                     m_booking.Cancel();
                 return;
             }
-            m_booking.FieldByName(BookingNumber).SetAsVariant(m_number);
-            m_booking.FieldByName(RoomShortName).SetAsVariant(m_room);
+            if (!m_booking.Editing()) {
+                if (m_state == vdb::DataSetState::Insert)
+                    m_booking.Insert();
+                else
+                    m_booking.Edit();
+            }
+            for (const auto& [name, value] : m_values) {
+                vdb::Field& field = m_booking.FieldByName(name);
+                if (!(field.AsVariant() == value))
+                    field.SetAsVariant(value);
+            }
         } catch (...) {
         }
     }
 
 private:
     vdb::Table& m_booking;
+    vdb::DataSetState m_state;
     bool m_wasEditing;
-    vbase::Variant m_number;
-    vbase::Variant m_room;
+    std::vector<std::pair<QString, vbase::Variant>> m_values;
 };
 
 // The room as "RoomList.DB" spells it, so that no other spelling escapes the checks.
@@ -135,6 +147,9 @@ bool AddRoomBooking(vdb::Table& booking, QString& message)
                 return false;
             }
             MarkBooking(booking);
+            // The marks and the booking they name are stored together: a program killed or cut
+            // off before the booking was posted would leave minutes held by no booking.
+            booking.Post();
             return true;
         });
     });
@@ -151,8 +166,10 @@ bool ChangeRoomBooking(vdb::Table& booking, vdb::Table* exceptHeader, QString& m
         if (number <= 0 || !stored->Locate(BookingNumber, number))
             throw velmoraException(QStringLiteral("Unable to locate booking #") + QString::number(number));
         TakeRoomSpelling(tables, booking);
-        if (!VectorsChange(booking, *stored) && !OthersChange(booking, *stored))
+        if (!VectorsChange(booking, *stored) && !OthersChange(booking, *stored)) {
+            booking.Post();
             return true;
+        }
         // A change of client fields only re-marks too, so it takes the same locks as a move.
         if (!LockSpanAndBooking(booking, locks.Keys())) {
             message = BusyMessage(booking);
@@ -175,6 +192,7 @@ bool ChangeRoomBooking(vdb::Table& booking, vdb::Table* exceptHeader, QString& m
                 message = QStringLiteral("Unable to update attached quotes/orders.");
                 return false;
             }
+            booking.Post();
             return true;
         });
     });

@@ -2,6 +2,7 @@
 #include "platform/db/Errors.h"
 #include "tests/core/velNamedLocksTestSupport.h"
 #include "tests/support/ScriptedFeedback.h"
+#include "tests/support/TestStorage.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +175,149 @@ TEST_F(NamedLocks, ARowOfThisSessionThatTheProgramDoesNotKnowItHoldsIsItsOwn)
     EXPECT_EQ(list, QStringList{QStringLiteral("20240514BALLROOM")});
     Module().Locks().ReleaseSemaphores(list);
     EXPECT_TRUE(Rows().empty()) << "released as any hold";
+}
+
+class NamedLocksOn : public NamedLocksTest, public ::testing::WithParamInterface<Storage> {
+protected:
+    Storage SiteStorage() const override { return GetParam(); }
+};
+
+// A release inside a transaction deletes the row in it: a roll-back brought the row back under this
+// program's live session while the program had forgotten the key, and every other program waited
+// on it until this one ended.
+TEST_P(NamedLocksOn, ARowReleasedInsideATransactionThatRollsBackIsDeletedAfterIt)
+{
+    struct Case {
+        const char* name;
+        bool acquiredInside;
+        bool releasedInANestedOne;
+        bool throughAList;
+    };
+    const std::vector<Case> cases{
+        {"held before, released in it", false, false, false},
+        {"held before, released in a nested one that commits", false, true, false},
+        {"held before, released through a list", false, false, true},
+        {"taken and released in it", true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList list;
+        const auto acquire = [&] {
+            ASSERT_TRUE(
+                Module().Locks().AcquireSemaphore(c.throughAList ? &list : nullptr, QStringLiteral("BK12"), {}));
+        };
+        const auto release = [&] {
+            if (c.throughAList)
+                Module().Locks().ReleaseSemaphores(list);
+            else
+                Module().Locks().ReleaseSemaphore(QStringLiteral("BK12"));
+        };
+        if (!c.acquiredInside)
+            acquire();
+        {
+            vdb::Transaction outer(Db());
+            if (c.acquiredInside)
+                acquire();
+            if (c.releasedInANestedOne) {
+                vdb::Transaction inner(Db());
+                release();
+                inner.Commit();
+            } else {
+                release();
+            }
+            outer.Rollback();
+        }
+        EXPECT_TRUE(Rows().empty());
+        // Nothing is held: the key is had again at the first try and released for good.
+        ASSERT_TRUE(Module().Locks().AcquireSemaphore(nullptr, QStringLiteral("BK12"), {}));
+        EXPECT_EQ(Rows(), RowList{Mine(QStringLiteral("BK12"))});
+        Module().Locks().ReleaseSemaphore(QStringLiteral("BK12"));
+        EXPECT_TRUE(Rows().empty());
+    }
+    EXPECT_TRUE(m_wait.waitTexts.isEmpty());
+}
+
+// A delete of a lock row that fails (the database is read-only here; a busy one does the same) keeps
+// no record lock on the row: another program clearing or reusing the row id is not refused by it.
+TEST_F(NamedLocks, AFailedDeleteOfALockRowLeavesNoRecordLockAndIsTriedAgain)
+{
+    ASSERT_TRUE(Module().Locks().AcquireSemaphore(nullptr, QStringLiteral("BK12"), {}));
+    Db().Storage().Execute(QStringLiteral("PRAGMA query_only = 1"));
+    EXPECT_THROW(Module().Locks().ReleaseSemaphore(QStringLiteral("BK12")), vdb::DatabaseError);
+    Db().Storage().Execute(QStringLiteral("PRAGMA query_only = 0"));
+    {
+        vdb::Table other(Db(), QStringLiteral("Locks.db"));
+        other.Open();
+        ASSERT_TRUE(other.Locate(QStringLiteral("Key"), QStringLiteral("BK12")));
+        EXPECT_NO_THROW(other.Edit()) << "the row is locked by nobody";
+        other.Cancel();
+    }
+    ASSERT_TRUE(Module().Locks().AcquireSemaphore(nullptr, QStringLiteral("TNO1"), {}));
+    EXPECT_EQ(Rows(), RowList{Mine(QStringLiteral("TNO1"))}) << "the row let go of is deleted then";
+    Module().Locks().ReleaseSemaphore(QStringLiteral("TNO1"));
+    EXPECT_TRUE(Rows().empty());
+}
+
+// After the server cut the program off, a lock row whose insert committed while the answer was lost
+// is the program's own on the new connection: had at once, released as any hold.
+TEST_P(NamedLocksOn, ARowOfThisProgramFromBeforeAReconnectIsItsOwn)
+{
+    if (GetParam() != Storage::Postgres)
+        GTEST_SKIP() << "a connection to a server only";
+    {
+        vdb::Table rows(Db(), QStringLiteral("Locks.db"));
+        rows.Open();
+        rows.Insert();
+        rows.FieldByName(QStringLiteral("Key")).SetAsString(QStringLiteral("20240514BALLROOM"));
+        rows.FieldByName(QStringLiteral("Created By")).SetAsString(QStringLiteral("BOB"));
+        rows.FieldByName(QStringLiteral("Session Id")).SetAsString(Db().SessionId());
+        rows.Post();
+    }
+    CutConnections(SiteLocation());
+    Db().Reconnect();
+    QStringList list;
+    EXPECT_TRUE(Module().Locks().AcquireSemaphore(&list, QStringLiteral("20240514BALLROOM"), QStringLiteral("wait")));
+    EXPECT_TRUE(m_wait.waitTexts.isEmpty()) << "no wait on the program's own row";
+    Module().Locks().ReleaseSemaphores(list);
+    EXPECT_TRUE(Rows().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Storages, NamedLocksOn, Storages(), CaseName());
+
+// The program's own row whose delete is refused (another holder has it locked) is never forgotten
+// in silence: the refusal is told, and the row goes at a later lock operation once it is free.
+TEST_F(NamedLocks, AnOwnRowWhoseDeleteIsRefusedIsToldAndDeletedOnceFree)
+{
+    for (const bool throughAList : {false, true}) {
+        SCOPED_TRACE(throughAList ? "through a list" : "by name");
+        QStringList list;
+        ASSERT_TRUE(Module().Locks().AcquireSemaphore(&list, QStringLiteral("20240612HALL"), {}));
+        auto other = std::make_unique<vdb::Table>(Db(), QStringLiteral("Locks.db"));
+        other->Open();
+        ASSERT_TRUE(other->Locate(QStringLiteral("Key"), QStringLiteral("20240612HALL")));
+        other->HoldRecord();
+        {
+            ScriptedFeedback feedback;
+            if (throughAList) {
+                Module().Locks().ReleaseSemaphores(list);
+                ASSERT_EQ(feedback.Shown().size(), 1u);
+                EXPECT_TRUE(
+                    feedback.LastText().startsWith(QStringLiteral("The lock 20240612HALL could not be released")))
+                    << feedback.LastText().toStdString();
+                EXPECT_TRUE(feedback.LastText().contains(QStringLiteral("Record locked by")))
+                    << feedback.LastText().toStdString();
+            } else {
+                EXPECT_THROW(Module().Locks().ReleaseSemaphore(QStringLiteral("20240612HALL")), vdb::RecordLocked);
+            }
+        }
+        EXPECT_EQ(Rows(), RowList{Mine(QStringLiteral("20240612HALL"))});
+        other.reset();
+        // The next lock operation deletes it.
+        ASSERT_TRUE(Module().Locks().AcquireSemaphore(nullptr, QStringLiteral("TNO1"), {}));
+        EXPECT_EQ(Rows(), RowList{Mine(QStringLiteral("TNO1"))});
+        Module().Locks().ReleaseSemaphore(QStringLiteral("TNO1"));
+        EXPECT_TRUE(Rows().empty());
+    }
 }
 
 TEST_F(NamedLocks, DestructionDeletesEveryRowThisProgramHolds)

@@ -1,7 +1,10 @@
+#include "platform/db/PgConnection.h"
 #include "rooms/engine/velRoomBookSupport.h"
 #include "rooms/engine/velRoomBookSupportTables.h"
 
 #include "tests/rooms/RoomBookTestFixture.h"
+
+#include <cctype>
 
 namespace {
 
@@ -11,7 +14,9 @@ const vtest::Times Evening{At(18), At(18), At(23), At(23)};
 
 // A second program on the same database that places bookings through its own engine; its lock
 // waits retry until the key is free. Commands: "open", "book <days from the test date>" (answers
-// the booking number or the message), "close".
+// the booking number or the message), "stall <days>" (books, but says "posting" as the booking
+// row is about to be written and waits for a line before it goes on), "backend" (the process id of
+// its PostgreSQL connection), "close".
 std::unique_ptr<ForkedProcess> StartBookingProgram(const vdb::DatabaseLocation& site, vbase::TDateTime date)
 {
     return std::make_unique<ForkedProcess>([site, date](ForkedProcess::Channel& channel) {
@@ -31,9 +36,16 @@ std::unique_ptr<ForkedProcess> StartBookingProgram(const vdb::DatabaseLocation& 
                     bookings = std::make_unique<moxTable>(module->db(), module->Bookings.TableName());
                     bookings->SetMonitor(&module->Bookings);
                     bookings->Open();
-                } else if (line.rfind("book ", 0) == 0) {
+                } else if (line.rfind("book ", 0) == 0 || line.rfind("stall ", 0) == 0) {
+                    const bool stall = line.rfind("stall ", 0) == 0;
+                    bookings->BeforePost = [&channel, stall](vdb::Table&) {
+                        if (stall) {
+                            channel.Send("posting");
+                            channel.Receive();
+                        }
+                    };
                     bookings->Insert();
-                    const int day = std::stoi(line.substr(5));
+                    const int day = std::stoi(line.substr(line.find(' ') + 1));
                     vtest::AssignFields(*bookings, vtest::RoomBookTest::BookingValues(0, QStringLiteral("HALL"),
                                                                                       Evening, 900, date + day));
                     QString message;
@@ -44,6 +56,10 @@ std::unique_ptr<ForkedProcess> StartBookingProgram(const vdb::DatabaseLocation& 
                         bookings->Cancel();
                         answer = message.toStdString();
                     }
+                } else if (line == "backend") {
+                    const auto pid = module->db().Storage().Prepare(QStringLiteral("SELECT pg_backend_pid()"));
+                    pid->Step();
+                    answer = std::to_string(pid->ColumnInt64(0));
                 } else if (line == "close") {
                     bookings.reset();
                     support.reset();
@@ -75,10 +91,21 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_EQ(m_booker->Ask("close"), "ok");
-        EXPECT_EQ(m_booker->Wait(), 0);
-        m_booker.reset();
+        if (m_booker) {
+            EXPECT_EQ(m_booker->Ask("close"), "ok");
+            EXPECT_EQ(m_booker->Wait(), 0);
+            m_booker.reset();
+        }
         vtest::RoomBookTest::TearDown();
+    }
+
+    void ExpectNothingBookedAndTheDayFree()
+    {
+        EXPECT_EQ(RowCount(QStringLiteral("RoomBook.DB")), 0);
+        EXPECT_EQ(Minute(QStringLiteral("HALL"), 0, "Booking Numbers", 1080), 0);
+        EXPECT_EQ(Minute(QStringLiteral("EAST"), 0, "Booking Numbers", 1200), 0) << "no shadow left either";
+        QString message;
+        EXPECT_GT(Add(QStringLiteral("HALL"), Evening, 100, &message), 0) << message.toStdString();
     }
 
     std::unique_ptr<ForkedProcess> m_booker;
@@ -114,6 +141,35 @@ TEST_P(RoomBookRaceTest, AProgramKilledWhileHoldingRoomDaysBlocksNoLaterBooking)
     m_copy.reset();
     EXPECT_GT(Add(QStringLiteral("HALL"), Evening), 0);
     EXPECT_TRUE(Rows().empty());
+}
+
+// A program killed, or cut off from its server, as it writes the booking row leaves nothing of the
+// booking behind: no minute stays held by a booking number that is not on file, and the room-day
+// is booked at once by another program.
+TEST_P(RoomBookRaceTest, ABookingKilledAsItsRowIsWrittenLeavesNoMinutesHeld)
+{
+    m_booker->Send("stall 0");
+    ASSERT_EQ(m_booker->Receive(), "posting");
+    m_booker->Kill();
+    m_booker.reset();
+    ExpectNothingBookedAndTheDayFree();
+}
+
+TEST_P(RoomBookRaceTest, ABookingCutOffFromItsServerAsItsRowIsWrittenLeavesNoMinutesHeld)
+{
+    if (GetParam() != vtest::Storage::Postgres)
+        GTEST_SKIP() << "a connection to a server only";
+    const QString backend = QString::fromStdString(m_booker->Ask("backend"));
+    m_booker->Send("stall 0");
+    ASSERT_EQ(m_booker->Receive(), "posting");
+    // Waits until the backend is gone, so the booking's next statement finds no server.
+    vdb::PgConnection(SiteLocation().server)
+        .Execute(QStringLiteral("SELECT pg_terminate_backend(%1, 60000)").arg(backend));
+    m_booker->Send("go on");
+    const std::string answer = m_booker->Receive();
+    EXPECT_FALSE(!answer.empty() && std::isdigit(static_cast<unsigned char>(answer[0])))
+        << "reported booked as " << answer;
+    ExpectNothingBookedAndTheDayFree();
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, RoomBookRaceTest, vtest::Storages(), vtest::CaseName());

@@ -75,10 +75,10 @@ TEST_P(RoomBookOperationsTest, AddingDrawsANumberTakesTheRoomsSpellingAndMarksIt
     vtest::AssignFields(bookings, BookingValues(0, QStringLiteral("HALL"), {At(9), At(9), At(10), At(10)}, 0, m_date));
     QString message;
     ASSERT_TRUE(AddRoomBooking(bookings, message)) << message.toStdString();
-    EXPECT_TRUE(bookings.Editing());
+    EXPECT_FALSE(bookings.Editing()) << "stored with its marks";
     EXPECT_EQ(bookings.FieldByName(BookingNumber).AsInteger(), 6) << "the not-yet-used rule";
     EXPECT_EQ(bookings.FieldByName(QStringLiteral("Room Short Name")).AsString(), QStringLiteral("Hall"));
-    bookings.Post();
+    EXPECT_EQ(RowCount(QStringLiteral("RoomBook.DB")), 2);
     EXPECT_EQ(Minute(QStringLiteral("Hall"), 0, "Booking Numbers", 540), 6);
     EXPECT_EQ(Minute(QStringLiteral("EAST"), 0, "Booking Numbers", 599), -1);
     EXPECT_TRUE(Rows().empty()) << "every lock released";
