@@ -113,9 +113,8 @@ void PrinterDevice::Print(const Document& document)
     if (choice.printToFile && m_allowFile) {
         pdfFolder.emplace();
         if (!pdfFolder->isValid())
-            throw std::runtime_error(QObject::tr("Cannot print to \"%1\": %2")
-                                         .arg(choice.fileName, pdfFolder->errorString())
-                                         .toStdString());
+            throw std::runtime_error(
+                QObject::tr("Cannot print to \"%1\": %2").arg(choice.fileName, pdfFolder->errorString()).toStdString());
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdfFolder->filePath(QStringLiteral("print.pdf")));
     }
