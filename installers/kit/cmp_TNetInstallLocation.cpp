@@ -110,8 +110,13 @@ void TNetInstallLocation::CheckForBuild() const
     if (scheme >= 0 && host.left(scheme).compare(QStringLiteral("https"), Qt::CaseInsensitive) != 0)
         throw ENIL_Refused(QStringLiteral("The net location %1 names %2. Files are only downloaded over HTTPS.")
                                .arg(Name(), host.left(scheme + 3)));
-    if (host.isEmpty() || host.mid(scheme < 0 ? 0 : scheme + 3).contains(u'/') ||
-        host.mid(scheme < 0 ? 0 : scheme + 3).contains(u'@'))
+    // "user:password@host" is refused like the login's credentials, and never quoted.
+    if (host.mid(scheme < 0 ? 0 : scheme + 3).contains(u'@'))
+        throw ENIL_Refused(
+            QStringLiteral("The net location %1 carries a user name or password in its host name. A "
+                           "distribution never holds credentials: serve its files anonymously over HTTPS.")
+                .arg(Name()));
+    if (host.isEmpty() || host.mid(scheme < 0 ? 0 : scheme + 3).contains(u'/'))
         throw ENIL_Refused(QStringLiteral("The net location %1 has no usable host name: \"%2\".").arg(Name(), host));
 }
 

@@ -153,8 +153,11 @@ MoveSummary MoveDatabase(const DatabaseLocation& from, const DatabaseLocation& t
         while (reader.NextBatch(rows)) {
             for (const auto& row : rows) {
                 insert->Reset();
-                for (std::size_t i = 0; i < row.size(); ++i)
+                for (std::size_t i = 0; i < row.size(); ++i) {
+                    if (to.OnServer() && i > 0)
+                        CheckServerText(def.fileName, def.fields[i - 1].name, row[i]);
                     insert->Bind(int(i) + 1, row[i]);
+                }
                 insert->Step();
                 copied.Add(row);
             }

@@ -2,6 +2,8 @@
 
 #include "platform/db/Errors.h"
 
+#include <QRegularExpression>
+
 #include <libpq-fe.h>
 
 #include <utility>
@@ -30,6 +32,15 @@ struct ParamArrays {
     std::vector<int> lengths;
     std::vector<int> formats;
 };
+
+// A password by its keyword, or in a URI's user information ("postgresql://user:secret@host").
+bool MayHoldPassword(const QString& connection)
+{
+    static const QRegularExpression uriPassword(QStringLiteral("^\\s*postgres(ql)?://[^@]*:[^@]*@"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    return connection.contains(QLatin1String("password"), Qt::CaseInsensitive) ||
+           uriPassword.match(connection).hasMatch();
+}
 
 } // namespace
 
@@ -96,7 +107,7 @@ PgConnection::PgConnection(const QString& connection)
         PQfreemem(error);
         // An unreadable connection may hold a password anywhere, and the parser quotes the words it
         // stopped at: neither is shown then.
-        if (connection.contains(QLatin1String("password"), Qt::CaseInsensitive))
+        if (MayHoldPassword(connection))
             throw DatabaseError(QStringLiteral("The database server connection cannot be read; it is not shown, as it "
                                                "names a password. Check its quotes and \"keyword=value\" pairs."));
         throw DatabaseError(

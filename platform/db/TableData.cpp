@@ -961,12 +961,15 @@ std::vector<Variant> Table::Data::KeyFromBuffer(int kind) const
     return key;
 }
 
-void Table::Data::CheckRequired() const
+void Table::Data::CheckStorable() const
 {
     for (int i = 0; i < storedCount; ++i) {
         const FieldDef& field = def->fields[std::size_t(i)];
         if (field.required && field.type != FieldType::AutoInc && record[std::size_t(i)].IsNullOrEmpty())
             throw DatabaseError(QStringLiteral("Field '%1' must have a value.").arg(field.name));
+        // Checked before anything is written, so the refusal leaves the row and the edit as they were.
+        if (db->Location().OnServer() && (state == DataSetState::Insert || changed[std::size_t(i)]))
+            CheckServerText(def->fileName, field.name, ToStored(field.type, record[std::size_t(i)]));
     }
 }
 
@@ -1009,7 +1012,7 @@ void Table::Data::AssignAutoIncrements()
 
 void Table::Data::WriteRecord()
 {
-    CheckRequired();
+    CheckStorable();
     if (state == DataSetState::Insert) {
         // An auto-increment value and its row are written together.
         std::optional<Transaction> transaction;

@@ -238,7 +238,7 @@ struct Table::Data {
     std::vector<vbase::Variant> KeyFromBuffer(int kind) const;
 
     // Writing.
-    void CheckRequired() const;
+    void CheckStorable() const; // required fields set, texts the storage keeps whole
     void CheckUniqueWithBlanks(qint64 self) const;
     void AssignAutoIncrements();
     void WriteRecord();      // insert or update the current record

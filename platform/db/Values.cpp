@@ -143,6 +143,15 @@ Variant Coerce(const FieldDef& field, const Variant& value)
     return Variant();
 }
 
+void CheckServerText(const QString& table, const QString& field, const StoredValue& value)
+{
+    const auto* text = std::get_if<QString>(&value);
+    if (text && text->contains(QChar(0)))
+        throw DatabaseError(QStringLiteral("Field '%1' of table '%2' holds a NUL character, which the database server "
+                                           "cannot store; nothing was written. Remove the character and save again.")
+                                .arg(field, table));
+}
+
 StoredValue ToStored(FieldType type, const Variant& value)
 {
     if (value.IsNullOrEmpty())

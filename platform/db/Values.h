@@ -21,6 +21,11 @@ vbase::Variant FromStored(FieldType type, const StoredValue& value);
 
 bool IsTextType(FieldType type); // compared through the text collations
 
+// The database server's text ends at a NUL character, where the local database keeps the rest: a
+// text holding one is refused there, naming its table and field, rather than stored cut. Raises
+// DatabaseError.
+void CheckServerText(const QString& table, const QString& field, const StoredValue& value);
+
 // A Time field holds a time of day from 0 to 1: 1 is 24:00, the midnight that ends a day (an end
 // time reaching midnight), written "24:00:00"; 0 is the midnight that starts it.
 constexpr vbase::TDateTime EndOfDay = 1.0;

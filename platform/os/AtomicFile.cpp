@@ -56,17 +56,22 @@ AtomicWriteError::AtomicWriteError(const QString& fileName, Step step, qint64 wr
 {
 }
 
+QString SaveTarget(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    if (!info.isSymLink())
+        return fileName;
+    struct stat link {};
+    if (lstat(QFile::encodeName(fileName).constData(), &link) == 0 && link.st_uid != geteuid() && link.st_uid != 0)
+        throw AtomicWriteError(fileName, AtomicWriteError::Step::Create, 0,
+                               "it is a link another account made, which is not followed");
+    return info.exists() ? info.canonicalFilePath() : fileName;
+}
+
 void WriteFileAtomically(const QString& fileName, const QByteArray& contents, NewFileAccess access)
 {
     using Step = AtomicWriteError::Step;
-    const QFileInfo info(fileName);
-    if (info.isSymLink()) {
-        struct stat link {};
-        if (lstat(QFile::encodeName(fileName).constData(), &link) == 0 && link.st_uid != geteuid() && link.st_uid != 0)
-            throw AtomicWriteError(fileName, Step::Create, 0,
-                                   "it is a link another account made, which is not followed");
-    }
-    const QString target = info.isSymLink() && info.exists() ? info.canonicalFilePath() : fileName;
+    const QString target = SaveTarget(fileName);
     const QByteArray targetPath = QFile::encodeName(target);
     const QString directory = QFileInfo(target).absolutePath();
 

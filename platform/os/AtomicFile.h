@@ -35,6 +35,11 @@ enum class NewFileAccess { LikeDirectory, ByUmask };
 void WriteFileAtomically(const QString& fileName, const QByteArray& contents,
                          NewFileAccess access = NewFileAccess::LikeDirectory);
 
+// The file a save to fileName writes: fileName itself, or the file a link of the user's own (or the
+// system's) points at. Throws AtomicWriteError when fileName is a link another account made, so
+// nobody can point a save at a file of the user's.
+QString SaveTarget(const QString& fileName);
+
 // Makes target a copy of source the same way, so a target that was there is replaced only by a
 // complete copy. Throws AtomicWriteError naming target, or source when it cannot be read.
 void CopyFileAtomically(const QString& source, const QString& target);

@@ -1,11 +1,13 @@
 #include "platform/preview/PrinterDevice.h"
 
+#include "platform/os/AtomicFile.h"
 #include "platform/report/Archive.h"
 #include "platform/report/PagePainter.h"
 #include "platform/report/Units.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPageLayout>
@@ -14,7 +16,9 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QTemporaryDir>
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 namespace vrep {
@@ -103,9 +107,16 @@ void PrinterDevice::Print(const Document& document)
         SaveArchive(document, choice.archiveFileName);
         return;
     }
+    // Qt would write the chosen file in place, through whatever link has its name: the PDF is made
+    // in a private folder and saved like every export, whole, with the umask's permissions.
+    std::optional<QTemporaryDir> pdfFolder;
     if (choice.printToFile && m_allowFile) {
+        pdfFolder.emplace();
+        if (!pdfFolder->isValid())
+            throw std::runtime_error(
+                QObject::tr("Cannot print to \"%1\": %2").arg(choice.fileName, pdfFolder->errorString()).toStdString());
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(choice.fileName);
+        printer.setOutputFileName(pdfFolder->filePath(QStringLiteral("print.pdf")));
     }
     QPainter painter;
     if (!painter.begin(&printer))
@@ -137,6 +148,13 @@ void PrinterDevice::Print(const Document& document)
         ++printed;
     }
     painter.end();
+    if (pdfFolder) {
+        QFile pdf(printer.outputFileName());
+        if (!pdf.open(QIODevice::ReadOnly))
+            throw std::runtime_error(
+                QObject::tr("Cannot print to \"%1\": %2").arg(choice.fileName, pdf.errorString()).toStdString());
+        vos::WriteFileAtomically(choice.fileName, pdf.readAll(), vos::NewFileAccess::ByUmask);
+    }
     if (cancelWindow) {
         // A cancel window gone before the window manager focused it leaves no window active, and
         // the keyboard would reach nothing until the user clicks: give the window back its focus.

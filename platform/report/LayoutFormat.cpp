@@ -228,7 +228,7 @@ void LoadLayout(const QByteArray& text, Report& report)
 
 void SaveLayoutToFile(const Report& report, const QString& fileName)
 {
-    vos::WriteFileAtomically(fileName, SaveLayout(report));
+    vos::WriteFileAtomically(fileName, SaveLayout(report), vos::NewFileAccess::ByUmask);
 }
 
 void LoadLayoutFromFile(const QString& fileName, Report& report)

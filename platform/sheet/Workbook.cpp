@@ -183,7 +183,7 @@ void Workbook::SaveToFile(const QString& fileName) const
 {
     const QByteArray block = Write();
     try {
-        vos::WriteFileAtomically(fileName, block);
+        vos::WriteFileAtomically(fileName, block, vos::NewFileAccess::ByUmask);
     } catch (const vos::AtomicWriteError& error) {
         throw SheetError(QString::fromStdString(error.what()));
     }

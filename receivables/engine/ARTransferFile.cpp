@@ -1,6 +1,7 @@
 #include "receivables/engine/ARTransferFile.h"
 
 #include "core/engine/velMainDatabase.h"
+#include "platform/os/AtomicFile.h"
 
 #include <QFile>
 
@@ -37,12 +38,23 @@ bool TryLock(int fd, bool wait)
 
 ARTransferFile::ARTransferFile(const QString& fileName, const std::function<bool()>& keepWaiting) : m_fileName(fileName)
 {
-    // Never truncated: what another writer appended stays until the host has read it.
-    m_fd = ::open(QFile::encodeName(fileName).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    // A link another account planted under the name is not followed: it could aim the appends at
+    // any file of the user's. The user's own link leads to the file it names, and nothing else may.
+    QString target;
+    try {
+        target = vos::SaveTarget(fileName);
+    } catch (const vos::AtomicWriteError& error) {
+        throw velmoraException(QStringLiteral("Unable to secure file \"%1\", aborting export: %2")
+                                   .arg(fileName, QString::fromStdString(error.what())));
+    }
+    const QByteArray path = QFile::encodeName(target);
+    // Never truncated: what another writer appended stays until the host has read it. A new file
+    // takes the permissions the umask gives.
+    m_fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (m_fd < 0)
         throw velmoraException(QStringLiteral("Unable to secure file \"%1\", aborting export.").arg(fileName));
     // Read-write for the checks of an earlier send; fall back to the write-only descriptor.
-    const int both = ::open(QFile::encodeName(fileName).constData(), O_RDWR | O_APPEND | O_CLOEXEC);
+    const int both = ::open(path.constData(), O_RDWR | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
     if (both >= 0) {
         ::close(m_fd);
         m_fd = both;

@@ -257,6 +257,40 @@ TEST_P(DatabaseMoveTest, AFailureMidCopyLeavesTheTargetEmpty)
     EXPECT_EQ(vdb::MoveDatabase(source, target).rows, 1204);
 }
 
+// The server's text cannot hold a NUL character, which the local database keeps: a move there is
+// refused naming the table and field, the target stays empty and the site is read as before.
+TEST_P(DatabaseMoveTest, ATextTheServerCannotKeepStopsAMoveNamingItsField)
+{
+    if (GetParam() != Storage::Sqlite)
+        GTEST_SKIP() << "only the local database keeps such a text";
+    const vdb::DatabaseLocation source = NewDatabase(Storage::Sqlite);
+    const vdb::DatabaseLocation target = NewDatabase(Storage::Postgres);
+    FillSite(source);
+    const QString withNul = QStringLiteral("x") + QChar(0) + QStringLiteral("y");
+    {
+        vdb::Database db(source, QStringLiteral("Fill"));
+        vdb::Table clients(db, QStringLiteral("Clients.DB"));
+        clients.Open();
+        ASSERT_TRUE(clients.FindKey({4}));
+        clients.Edit();
+        clients.FieldByName(QStringLiteral("Notes")).SetAsString(withNul);
+        clients.Post();
+    }
+    try {
+        vdb::MoveDatabase(source, target);
+        ADD_FAILURE() << "moved";
+    } catch (const vdb::DatabaseError& error) {
+        EXPECT_TRUE(error.Message().contains(QLatin1String("'Notes' of table 'Clients.DB'")))
+            << error.Message().toStdString();
+    }
+    EXPECT_TRUE(vdb::Database(target, QStringLiteral("Check")).TableNames().isEmpty());
+    vdb::Database db(source, QStringLiteral("Check"));
+    vdb::Table clients(db, QStringLiteral("Clients.DB"));
+    clients.Open();
+    ASSERT_TRUE(clients.FindKey({4}));
+    EXPECT_EQ(clients.FieldByName(QStringLiteral("Notes")).AsString(), withNul);
+}
+
 INSTANTIATE_TEST_SUITE_P(Storages, DatabaseMoveTest, Storages(), CaseName());
 
 } // namespace

@@ -256,6 +256,9 @@ TEST_P(FieldTest, ATextWithANulIsKeptWholeOrRefusedNeverCut)
             ADD_FAILURE() << "stored";
         } catch (const vdb::DatabaseError& error) {
             EXPECT_TRUE(error.Message().contains(QLatin1String("NUL character"))) << error.Message().toStdString();
+            EXPECT_TRUE(error.Message().contains(
+                QStringLiteral("'%1' of table 'AllTypes.DB'").arg(QLatin1String(field)), Qt::CaseInsensitive))
+                << error.Message().toStdString();
         }
         EXPECT_EQ(m_table->State(), vdb::DataSetState::Insert) << "the edit stays";
         m_table->Cancel();

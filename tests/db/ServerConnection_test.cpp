@@ -23,6 +23,7 @@ TEST(ServerConnection, AnUnreadableOrPasswordHoldingConnectionNeverShowsThePassw
         "host=db password s3cr3t",          // no "="
         "host=db PASSWORD=s3cr3t user=bob", // well formed: refused for holding a password
         "postgresql://bob:s3cr3t@db/velmora",
+        "postgresql://bob:s3cr3t@[::1/velmora", // unreadable: the parser quotes the whole URI
     };
     for (const char* connection : withSecrets) {
         SCOPED_TRACE(connection);

@@ -180,6 +180,8 @@ TEST_F(NetInstallLocation, OnlyAnonymousHttpsIsUsedOrBuilt)
          QStringLiteral("carries a user name or password")},
         {[](vkit::TLoginInformation& l) { l.Password = QStringLiteral("secret"); },
          QStringLiteral("carries a user name or password")},
+        {[&](vkit::TLoginInformation& l) { l.Hostname = QStringLiteral("https://builder:secret@") + host; },
+         QStringLiteral("carries a user name or password in its host name")},
     };
     for (const Case& c : cases) {
         vkit::TLoginInformation login;

@@ -10,6 +10,7 @@
 #include <QDir>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vtest {
@@ -205,6 +206,42 @@ TEST_P(ExportRunTest, PendingCountFollowsWhatAFailedTransferLeft)
     VelmoraGlobals::Instance().ARExportFileName = host;
     EXPECT_TRUE(ARExportRun::SendPending(Module()));
     EXPECT_EQ(ARExportRun::CountPending(Module()), 0);
+    EXPECT_EQ(Transferred(), LoggedRecords());
+}
+
+// The transfer file's name planted as a link by another account would aim the appends at a file
+// of the user's: the run refuses it and leaves the document pending. A new transfer file takes the
+// umask's permissions.
+TEST_P(ExportRunTest, TheTransferFileFollowsOnlyTheUsersOwnLinkAndTheUmask)
+{
+    const QString host = TransferFile();
+    const QString victim = m_dir.filePath(QStringLiteral("kept/victim.txt"));
+    {
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("mine\n");
+    }
+    ASSERT_TRUE(QFile::link(victim, host));
+    if (lchown(QFile::encodeName(host).constData(), 65534, 65534) != 0)
+        GTEST_SKIP() << "links of another account need the superuser to make";
+    try {
+        RunOf({12});
+        ADD_FAILURE() << "the planted link was followed";
+    } catch (const velmoraException& error) {
+        EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QLatin1String("another account"))) << error.what();
+    }
+    QFile kept(victim);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("mine\n"));
+    EXPECT_EQ(ARExportRun::CountPending(Module()), 1);
+
+    ASSERT_TRUE(QFile::remove(host));
+    const mode_t before = umask(077);
+    EXPECT_TRUE(ARExportRun::SendPending(Module()));
+    umask(before);
+    struct stat made {};
+    ASSERT_EQ(stat(QFile::encodeName(host).constData(), &made), 0);
+    EXPECT_EQ(made.st_mode & 0777, mode_t(0600));
     EXPECT_EQ(Transferred(), LoggedRecords());
 }
 

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <sys/stat.h>
 #include <clocale>
 #include <cmath>
 #include <cstring>
@@ -403,6 +404,22 @@ TEST(WorkbookFormat, RandomDamageNeverGetsPastTheReader)
         }
     }
     EXPECT_LT(loaded, 3000);
+}
+
+// A saved workbook is the user's file: in a folder anyone may write, the umask decides who reads it,
+// not the folder's bits.
+TEST(WorkbookFiles, ANewFileFollowsTheUmask)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 01777), 0);
+    const QString fileName = dir.filePath(QStringLiteral("allocation.vwb"));
+    const mode_t before = umask(077);
+    Workbook().SaveToFile(fileName);
+    umask(before);
+    struct stat made {};
+    ASSERT_EQ(stat(QFile::encodeName(fileName).constData(), &made), 0);
+    EXPECT_EQ(made.st_mode & 0777, mode_t(0600));
 }
 
 TEST(WorkbookFiles, HoldTheSameBlock)

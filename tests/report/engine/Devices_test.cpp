@@ -1,6 +1,7 @@
 #include "tests/report/DevicesFixture.h"
 
 #include "platform/report/Archive.h"
+#include "platform/report/LayoutFormat.h"
 #include "platform/report/ExportDevices.h"
 #include "platform/report/FormatError.h"
 #include "platform/report/PagePainter.h"
@@ -166,10 +167,11 @@ TEST_F(DevicesTest, EveryExportFollowsTheUmask)
     vrep::DelimitedTextDevice text(shared + QStringLiteral("/list.txt"));
     report->Print(text);
     vrep::SaveArchive(report->Generate(vrep::DeviceType::Archive), shared + QStringLiteral("/list.raf"));
+    vrep::SaveLayoutToFile(*report, shared + QStringLiteral("/list.layout"));
     umask(before);
     QStringList files = jpeg.WrittenFiles();
     files << shared + QStringLiteral("/list.pdf") << shared + QStringLiteral("/list.txt")
-          << shared + QStringLiteral("/list.raf");
+          << shared + QStringLiteral("/list.raf") << shared + QStringLiteral("/list.layout");
     for (const QString& file : files) {
         SCOPED_TRACE(file.toStdString());
         struct stat info {};
