@@ -199,6 +199,8 @@ Field& Table::Fields(int index) const
 
 Field* Table::FindField(const QString& name) const
 {
+    if (Field* spelled = m_d->FieldSpelled(name))
+        return spelled;
     for (Field& field : m_d->fields) {
         if (field.FieldName().compare(name, Qt::CaseInsensitive) == 0)
             return &field;

@@ -45,6 +45,7 @@ void Table::Data::Bind()
             const FieldDef& fieldDef = calc ? calculated[i - def->fields.size()] : def->fields[i];
             new (place) Field(Field::Made(), self, int(i), fieldDef, calc);
         });
+        fieldsBySpelling.clear();
     }
     storedCount = shape->storedCount;
 
@@ -101,6 +102,20 @@ void Table::Data::ForgetProbes()
 {
     // Swapped out, not cleared: a closed cursor keeps no buckets either.
     std::unordered_map<qint64, std::vector<StoredValue>>().swap(probed);
+}
+
+Field* Table::Data::FieldSpelled(const QString& name)
+{
+    if (fieldsBySpelling.empty() && fields.size() > 0) {
+        // Names that differ in letter case alone go to the first of them, as the scan finds it.
+        std::unordered_map<QString, Field*> byFolded;
+        for (Field& field : fields) {
+            Field* first = byFolded.try_emplace(field.FieldName().toCaseFolded(), &field).first->second;
+            fieldsBySpelling.try_emplace(field.FieldName(), first);
+        }
+    }
+    const auto spelled = fieldsBySpelling.find(name);
+    return spelled == fieldsBySpelling.end() ? nullptr : spelled->second;
 }
 
 void Table::Data::EnsureRows()
@@ -203,6 +218,13 @@ bool Table::Data::PatchRows(const std::vector<RowWrite>& writes)
     const auto place = [&](const std::vector<StoredValue>& values, qint64 rowId,
                            bool removing) -> std::optional<std::size_t> {
         const std::size_t size = placesLeft();
+        // A row after the last one, as its kept values say, goes at the end without a statement:
+        // a line appended to an order, say, where the look below would read the order's lines.
+        if (!removing && size > 0) {
+            const auto last = probed.find(row(size - 1));
+            if (last != probed.end() && order->CompareRows(last->second, row(size - 1), values, rowId) < 0)
+                return size;
+        }
         std::size_t low = 0;
         std::size_t high = size;
         bool scanned = false;
