@@ -45,7 +45,6 @@ void Table::Data::Bind()
             const FieldDef& fieldDef = calc ? calculated[i - def->fields.size()] : def->fields[i];
             new (place) Field(Field::Made(), self, int(i), fieldDef, calc);
         });
-        fieldsBySpelling.clear();
     }
     storedCount = shape->storedCount;
 
@@ -102,20 +101,6 @@ void Table::Data::ForgetProbes()
 {
     // Swapped out, not cleared: a closed cursor keeps no buckets either.
     std::unordered_map<qint64, std::vector<StoredValue>>().swap(probed);
-}
-
-Field* Table::Data::FieldSpelled(const QString& name)
-{
-    if (fieldsBySpelling.empty() && fields.size() > 0) {
-        // Names that differ in letter case alone go to the first of them, as the scan finds it.
-        std::unordered_map<QString, Field*> byFolded;
-        for (Field& field : fields) {
-            Field* first = byFolded.try_emplace(field.FieldName().toCaseFolded(), &field).first->second;
-            fieldsBySpelling.try_emplace(field.FieldName(), first);
-        }
-    }
-    const auto spelled = fieldsBySpelling.find(name);
-    return spelled == fieldsBySpelling.end() ? nullptr : spelled->second;
 }
 
 void Table::Data::EnsureRows()

@@ -77,11 +77,6 @@ struct Table::Data {
     const TableDef* def = nullptr; // the shape's
     QString stem;
     FieldBlock fields; // stored fields, then calculated ones
-    // Each field's name as spelled, to the field a look-up ignoring letter case finds first: the
-    // names code asks for are nearly always spelled as defined, and a look-up is many a row. Made
-    // with the first look-up after the fields are.
-    std::unordered_map<QString, Field*> fieldsBySpelling;
-    Field* FieldSpelled(const QString& name);
     int storedCount = 0;
     DataSetState state = DataSetState::Inactive;
     TableLocks::Hold openMode;         // the table held shared, or alone
