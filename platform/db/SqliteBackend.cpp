@@ -224,6 +224,10 @@ public:
             Execute(QStringLiteral("PRAGMA journal_mode=WAL"));
             Execute(QStringLiteral("PRAGMA synchronous=FULL"));
             Execute(QStringLiteral("PRAGMA foreign_keys=OFF"));
+            // Each post is a savepoint, whose journal of the pages it changes would otherwise be a
+            // file written a page at a time (about a hundred writes a priced line); in memory it
+            // is emptied whenever the outermost savepoint ends.
+            Execute(QStringLiteral("PRAGMA temp_store=MEMORY"));
         } catch (...) {
             sqlite3_close(m_db);
             throw;

@@ -199,6 +199,12 @@ Field& Table::Fields(int index) const
 
 Field* Table::FindField(const QString& name) const
 {
+    // The stored fields by their spelling, then the scan (the calculated ones come after them).
+    if (const Data& d = *m_d; d.shape && d.fields.size() >= std::size_t(d.shape->storedCount)) {
+        const auto spelled = d.shape->fieldsBySpelling.find(name);
+        if (spelled != d.shape->fieldsBySpelling.end())
+            return &d.fields[std::size_t(spelled->second)];
+    }
     for (Field& field : m_d->fields) {
         if (field.FieldName().compare(name, Qt::CaseInsensitive) == 0)
             return &field;

@@ -203,6 +203,13 @@ bool Table::Data::PatchRows(const std::vector<RowWrite>& writes)
     const auto place = [&](const std::vector<StoredValue>& values, qint64 rowId,
                            bool removing) -> std::optional<std::size_t> {
         const std::size_t size = placesLeft();
+        // A row after the last one, as its kept values say, goes at the end without a statement:
+        // a line appended to an order, say, where the look below would read the order's lines.
+        if (!removing && size > 0) {
+            const auto last = probed.find(row(size - 1));
+            if (last != probed.end() && order->CompareRows(last->second, row(size - 1), values, rowId) < 0)
+                return size;
+        }
         std::size_t low = 0;
         std::size_t high = size;
         bool scanned = false;

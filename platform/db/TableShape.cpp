@@ -22,6 +22,11 @@ TableShape::TableShape(const Backend& backend, TableDef definition)
     for (const FieldDef& field : def.fields)
         names << backend.Quote(field.name);
     quotedFields.assign(names.begin(), names.end());
+    std::unordered_map<QString, int> byFolded;
+    for (int i = 0; i < storedCount; ++i) {
+        const QString& name = def.fields[std::size_t(i)].name;
+        fieldsBySpelling.try_emplace(name, byFolded.try_emplace(name.toCaseFolded(), i).first->second);
+    }
     columns = names.join(QStringLiteral(", "));
     const QString table = backend.Quote(stem);
     const QString rowId = backend.RowIdColumn();

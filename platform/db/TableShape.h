@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace vdb {
@@ -41,6 +42,10 @@ public:
     const TableDef def;
     const QString stem;
     const int storedCount;
+    // Each stored field's name as spelled, to the place of the first field it matches ignoring
+    // letter case: a cursor looks fields up by name many times a row, and names are nearly always
+    // spelled as defined.
+    std::unordered_map<QString, int> fieldsBySpelling;
     bool hasAutoIncrement = false;
     QString columns; // the stored columns, quoted
     // "SELECT <row id>[, <fields>] FROM <table> WHERE ": the start of a seek, its condition to follow.

@@ -622,6 +622,50 @@ TEST_P(KeysetWorkTest, EditPostAndMoveReadNoKeysetAgain)
     EXPECT_LE(many, few + 1);
 }
 
+// Lines appended at the end of an order: each cursor on the table, the whole table or one
+// order's range, places the new row after its last one from the values it kept, with no look into
+// the SQL index for the row after it (which read every row of the range), and shows what a fresh
+// cursor shows.
+TEST_P(KeysetWorkTest, RowsAppendedAtTheEndTakeNoLookForTheirNextRow)
+{
+    constexpr int Rows = 400;
+    constexpr int Appended = 40;
+    Db().EnsureTables({PeopleTable()});
+    auto appender = OpenTable(QStringLiteral("People.DB"));
+    {
+        vdb::Transaction transaction(Db());
+        for (int id = 1; id <= Rows; ++id)
+            AddRow(*appender, {{"Id", id}, {"Name", NameOf(unsigned(id))}});
+        transaction.Commit();
+    }
+    auto whole = OpenTable(QStringLiteral("People.DB"));
+    auto ranged = OpenTable(QStringLiteral("People.DB"));
+    ranged->SetRange({Rows / 2}, {Rows + Appended});
+    ASSERT_EQ(whole->RecordCount(), Rows);
+    ASSERT_EQ(ranged->RecordCount(), Rows / 2 + 1);
+    vdb::WorkCounts counts;
+    Db().SetWorkCounts(&counts);
+    for (int id = Rows + 1; id <= Rows + Appended; ++id) {
+        AddRow(*appender, {{"Id", id}, {"Name", NameOf(unsigned(id))}});
+        whole->Refresh();
+        ranged->Refresh();
+        EXPECT_EQ(whole->RecordCount(), id);
+        EXPECT_EQ(ranged->RecordCount(), id - Rows / 2 + 1);
+    }
+    Db().SetWorkCounts(nullptr);
+    EXPECT_EQ(counts.keysetReads, 0u);
+    // The append's own statements and each cursor's read of the new row, six an append; a look
+    // for the row after it would add one a cursor.
+    EXPECT_LE(counts.statements, std::uint64_t(Appended) * 6 + 8);
+    for (vdb::Table* cursor : {appender.get(), whole.get()}) {
+        auto fresh = OpenTable(QStringLiteral("People.DB"));
+        vtest::ExpectSameAsFresh(*cursor, *fresh, QStringLiteral("Id"));
+    }
+    auto freshRanged = OpenTable(QStringLiteral("People.DB"));
+    freshRanged->SetRange({Rows / 2}, {Rows + Appended});
+    vtest::ExpectSameAsFresh(*ranged, *freshRanged, QStringLiteral("Id"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Storages, KeysetWorkTest, Storages(), CaseName());
 
 // "p000", "p001", ...: the same order in every name index and collation.
