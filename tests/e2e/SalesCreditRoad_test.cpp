@@ -125,9 +125,10 @@ TEST_P(SalesCreditRoad, ACreditOfAnInvoiceIsMadePrintedIssuedAndSeenInTheRegiste
     Shot(QStringLiteral("01-line"));
     desk().Key(QStringLiteral("ctrl+s"));
     WaitForRows(QStringLiteral("DetailLines"), 1, QStringLiteral("\"Extended Price\" = -200000"));
-    WaitForRows(QStringLiteral("SalesCreditHeaders"), 1, QStringLiteral("\"Amount Sub Total\" = -200000"));
     desk().Key(QStringLiteral("Escape"));
     desk().WaitWindowGone(kLine);
+    // The credit's totals are stored with the line once the line editor is done.
+    WaitForRows(QStringLiteral("SalesCreditHeaders"), 1, QStringLiteral("\"Amount Sub Total\" = -200000"));
 
     // The picker beside the lines: Enter on its row puts the item after the current line.
     desk().WaitForWindow(credit);
@@ -156,10 +157,11 @@ TEST_P(SalesCreditRoad, ACreditOfAnInvoiceIsMadePrintedIssuedAndSeenInTheRegiste
     desk().WaitUntil([&] { return Active().Title() == credit; }, QStringLiteral("the credit opened again"));
     desk().WaitUntil([&] { return NamedGrid(credit, QStringLiteral("DetailList")).data.value("rows").toInt() == 3; },
                      QStringLiteral("the credit's lines"));
-    EXPECT_TRUE(desk()
-                    .Field(credit, QStringLiteral("Total"))
-                    .Text()
-                    .contains(Stored(QStringLiteral("SalesCreditHeaders"), "Amount Total").mid(1)));
+    // The credit's total as stored, beside the invoice's own "Total".
+    const QString total = Stored(QStringLiteral("SalesCreditHeaders"), "Amount Total");
+    desk().WaitForWidget(
+        credit, [&](const Widget& w) { return w.Name() == QLatin1String("Total") && w.Text().contains(total); },
+        QStringLiteral("the credit's total %1").arg(total));
 
     // Printed from the editor.
     desk().Key(QStringLiteral("F4"));
