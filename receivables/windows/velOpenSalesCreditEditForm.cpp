@@ -195,6 +195,7 @@ TOpenSalesCreditEditForm::TOpenSalesCreditEditForm(QWidget* parent)
     // Lines change through the line editor (Enter or Zoom In), so that each change stores the totals.
     DetailList->SetAccess(vui::CellAccess::otxReadOnly);
     DetailList->SetDataTable(Details);
+    DetailList->installEventFilter(this);
     DetailList->viewport()->setAcceptDrops(true);
     DetailList->viewport()->installEventFilter(this);
     DetailList->viewport()->setMouseTracking(true);
@@ -240,6 +241,7 @@ TOpenSalesCreditEditForm::TOpenSalesCreditEditForm(QWidget* parent)
 TOpenSalesCreditEditForm::~TOpenSalesCreditEditForm()
 {
     DetailList->viewport()->removeEventFilter(this);
+    DetailList->removeEventFilter(this);
     SalesCredit->UnregisterUser(this);
 }
 
@@ -503,6 +505,9 @@ void TOpenSalesCreditEditForm::PriceListChange()
 
 bool TOpenSalesCreditEditForm::eventFilter(QObject* watched, QEvent* event)
 {
+    // The picker comes up beside the lines once they have the focus, for its keys as for a drag.
+    if (watched == DetailList && event->type() == QEvent::FocusIn)
+        ShowPicker();
     if (watched != DetailList->viewport())
         return TRecordEditor::eventFilter(watched, event);
     vcatalog::PickerDragSource* source = vcatalog::ActivePickerDrag();
@@ -591,6 +596,11 @@ void TOpenSalesCreditEditForm::ShowPicker()
     if (ToolBar->ErrorCount() > 0 || !isActiveWindow())
         return;
     TctPicker& picker = CatalogPicker();
+    // Enter on a picker row puts its item or template after the current line, Insert before it.
+    picker.SetKeyboardDrop(this, [this](const vcatalog::PickerDragSource& source, int mode) {
+        DropPickerRecord(source, mode,
+                         DetailList->RowOfRecNo(std::clamp(DetailList->ActiveRecNo(), 1, std::max(1, LineCount()))));
+    });
     if (picker.isVisible())
         return;
     picker.SetPriceList(priceList->GetSelectedCode());

@@ -19,7 +19,8 @@ class PickerDragSource;
 // "Sales Credit": one open credit, its invoice and its lines; "New Sales Credit" while inserting.
 // Opened through the form launcher with the credit's "Transaction Number", or -1 for a new one.
 // Its lines grid takes catalog items and templates dragged from the picker, before, after or onto
-// a line. Every change of its lines (a line saved in the line editor, dropped, removed, repriced) goes through the
+// a line, or taken from the picker's current row by Enter (after the current line) or Insert
+// (before it). Every change of its lines (a line saved in the line editor, dropped, removed, repriced) goes through the
 // headless credit routines, which store the credit's totals with it in one transaction; the totals
 // shown are the stored ones. Changing needs "Sales Credits" level 2.
 class TOpenSalesCreditEditForm final : public TRecordEditor {

@@ -384,7 +384,8 @@ public:
     }
 
     // The service charge and the taxes, captioned with the names of their sales categories, which
-    // the site sets in its own lists; the rule, the total and the deposits below them; the balance.
+    // the site sets in its own lists; the rule, the total and the deposits below them (none without
+    // their caption); the balance.
     void TaxesAndTotal(const QString& totalCaption, const QString& depositCaption, bool balance)
     {
         const TextLook label = With(Body, vrep::Alignment::Right);
@@ -398,7 +399,9 @@ public:
         const TextLook total{.size = 1100, .bold = true, .color = Accent, .alignment = vrep::Alignment::Right};
         Row(m_summary.Label(totalCaption, 110, m_top, 50, 6, total), QStringLiteral("Amount Total"), total, 6);
         m_top += 0.5;
-        Row(m_summary.Label(depositCaption, 110, m_top, 50, 5, label), QStringLiteral("Amount Deposit Total"), label);
+        if (!depositCaption.isEmpty())
+            Row(m_summary.Label(depositCaption, 110, m_top, 50, 5, label), QStringLiteral("Amount Deposit Total"),
+                label);
         if (balance) {
             const TextLook bold{.bold = true, .alignment = vrep::Alignment::Right};
             Row(m_summary.Label(QStringLiteral("Balance due"), 110, m_top, 50, 5, bold),
@@ -546,6 +549,26 @@ void SetDocumentPage(vrep::Report& report)
     page.marginBottom = Mm(10);
 }
 
+// A caption and its field on each row, from the top down; a zero prints blank.
+struct CaptionedRow {
+    const char* label;
+    const QString& pipeline;
+    const char* field;
+    const char* format;
+};
+
+void AddCaptionedRows(Placer& title, const std::vector<CaptionedRow>& rows, double x, double top)
+{
+    for (const CaptionedRow& row : rows) {
+        title.Label(QString::fromLatin1(row.label), x, top, 27, 4.5, Caption);
+        title
+            .Field<mogStringField>(row.pipeline, QString::fromLatin1(row.field), x + 27, top, 63.5, 4.5, Body,
+                                   QString::fromLatin1(row.format))
+            .SetBlankWhenZero(true);
+        top += 5;
+    }
+}
+
 // ---- invoices ----
 
 const QString InvoicePipeline = QStringLiteral("Order");
@@ -563,25 +586,10 @@ void AddBillToAndEvent(Placer& title, bool group)
     title.Field<mogStringField>(InvoicePipeline, QStringLiteral("Invoice Contact Name"), 0, 36.5, 90, 4.5, Body)
         .SetIsName(true);
     title.Field<mogStringField>(ClientPipeline, QStringLiteral("Address"), 0, 41.5, 90, 14, Body).SetWordWrap(true);
-    struct Row {
-        const char* label;
-        const QString& pipeline;
-        const char* field;
-        const char* format;
-    };
-    const auto put = [&title](const std::vector<Row>& rows, double x, double top) {
-        for (const Row& row : rows) {
-            title.Label(QString::fromLatin1(row.label), x, top, 27, 4.5, Caption);
-            title
-                .Field<mogStringField>(row.pipeline, QString::fromLatin1(row.field), x + 27, top, 63.5, 4.5, Body,
-                                       QString::fromLatin1(row.format))
-                .SetBlankWhenZero(true);
-            top += 5;
-        }
-    };
-    put({{"Account", InvoicePipeline, "Bill To Account", ""},
-         {"Purchase order", InvoicePipeline, "Purchase Order Number", ""}},
-        0, 56);
+    AddCaptionedRows(title,
+                     {{"Account", InvoicePipeline, "Bill To Account", ""},
+                      {"Purchase order", InvoicePipeline, "Purchase Order Number", ""}},
+                     0, 56);
 
     title.Label(group ? QStringLiteral("GROUP") : QStringLiteral("EVENT"), 100, 26, 90, 4.5, Heading);
     if (group) {
@@ -593,8 +601,8 @@ void AddBillToAndEvent(Placer& title, bool group)
                                    TextLook{.size = 1050, .bold = true})
             .SetWordWrap(true);
     }
-    std::vector<Row> rows{{"Client", InvoicePipeline, "Function Company Name", ""},
-                          {"Contact", InvoicePipeline, "Function Contact Name", ""}};
+    std::vector<CaptionedRow> rows{{"Client", InvoicePipeline, "Function Company Name", ""},
+                                   {"Contact", InvoicePipeline, "Function Contact Name", ""}};
     if (!group) {
         rows.push_back({"Order", InvoicePipeline, "Order Number", "%d"});
         rows.push_back({"Date", InvoicePipeline, "Function Date", "dddd, mmmm d, yyyy"});
@@ -602,7 +610,7 @@ void AddBillToAndEvent(Placer& title, bool group)
     }
     rows.push_back({"Guests", InvoicePipeline, "Guest Count", "%d"});
     rows.push_back({"Salesperson", InvoicePipeline, "Salesperson", ""});
-    put(rows, 100, group ? 37 : 41.5);
+    AddCaptionedRows(title, rows, 100, group ? 37 : 41.5);
 }
 
 // A group invoice's order: its number, name, day, room and total above its lines.
@@ -648,6 +656,63 @@ void AddInvoiceSummary(vrep::Report& body, int& serial)
         .SetWordWrap(true);
     below.Label(QStringLiteral("Thank you for celebrating with us."), 0, 17, ContentWidth / 1000.0, 5,
                 TextLook{.size = 900, .italic = true, .color = Accent});
+    band.SetHeight(Mm(terms));
+}
+
+// ---- sales credits ----
+
+const QString CreditPipeline = QStringLiteral("Credit");
+// The lines the credits' report interface adds, those whose "Print On Credits" flag is set.
+const QString CreditLinesPipeline = QStringLiteral("CreditDetails");
+const QString CreditLineFlag = QStringLiteral("Print On Flag 3");
+
+// Whom the credit is for, on the left; the invoice it credits and why, on the right.
+void AddCreditToAndInvoice(Placer& title)
+{
+    title.Label(QStringLiteral("CREDIT TO"), 0, 26, 90, 4.5, Heading);
+    title.Field<mogStringField>(CreditPipeline, QStringLiteral("Company Name"), 0, 31, 90, 5,
+                                TextLook{.size = 1050, .bold = true});
+    title.Field<mogStringField>(CreditPipeline, QStringLiteral("Contact Name"), 0, 36.5, 90, 4.5, Body).SetIsName(true);
+    title.Field<mogStringField>(ClientPipeline, QStringLiteral("Address"), 0, 41.5, 90, 14, Body).SetWordWrap(true);
+    AddCaptionedRows(title,
+                     {{"Account", CreditPipeline, "Bill To Account", ""},
+                      {"Purchase order", CreditPipeline, "Purchase Order Number", ""}},
+                     0, 56);
+    title.Label(QStringLiteral("CREDITED"), 100, 26, 90, 4.5, Heading);
+    title.Field<mogStringField>(CreditPipeline, QStringLiteral("Invoice Number"), 100, 31, 90.5, 5,
+                                TextLook{.size = 1050, .bold = true}, QStringLiteral("Invoice No. %d"));
+    AddCaptionedRows(title,
+                     {{"Credit", CreditPipeline, "Credit Number", "%d"},
+                      {"Reference", CreditPipeline, "Reference", ""},
+                      {"Room", CreditPipeline, "Room Short Name", ""},
+                      {"Salesperson", CreditPipeline, "Salesperson", ""}},
+                     100, 37);
+}
+
+void AddCreditSummary(vrep::Report& body, int& serial)
+{
+    vrep::Band& band = body.AddBand(vrep::BandKind::Summary);
+    band.SetKeepWithPrevious(true);
+    Placer summary(band, serial);
+    summary.Rule(0, 3, ContentWidth / 1000.0, Mm(0.25), Muted);
+    summary.Label(QStringLiteral("NOTES"), 0, 6, 100, 4.5, Heading);
+    summary.Memo(CreditPipeline, QStringLiteral("Note"), 0, 11, 100, Body);
+    const TextLook label = With(Body, vrep::Alignment::Right);
+    TotalsColumn column(summary, CreditPipeline, 6);
+    column.Row(summary.Label(QStringLiteral("Subtotal"), 110, column.Top(), 50, 5, label),
+               QStringLiteral("Amount Sub Total"), label);
+    column.RowUnlessZero(summary.Label(QStringLiteral("Discounts"), 110, column.Top(), 50, 5, label),
+                         QStringLiteral("Amount % Discounts"), label, QStringLiteral("-%m"));
+    column.RowUnlessZero(summary.Label(QStringLiteral("Flat discount"), 110, column.Top(), 50, 5, label),
+                         QStringLiteral("Amount Flat Discount"), label, QStringLiteral("-%m"));
+    column.TaxesAndTotal(QStringLiteral("Credit total"), {}, false);
+    const double terms = column.Top() + 6;
+    Placer below(BandBelow(summary, terms, 12), serial);
+    below
+        .Label(QStringLiteral("This credit is applied to the account above against the invoice it names; amounts in "
+                              "brackets are credited to you."),
+               0, 0, ContentWidth / 1000.0, 10, TextLook{.size = 800, .color = Muted})
+        .SetWordWrap(true);
     band.SetHeight(Mm(terms));
 }
 
@@ -750,6 +815,47 @@ std::vector<vdb::Bookmark> InvoiceLines(vdb::Table& lines)
     return PrintedLines(lines, InvoiceLineFlag, QStringLiteral("Contract Category"));
 }
 
+const CreditPipelines& CreditPipelineNames()
+{
+    static const CreditPipelines names{CreditPipeline, ClientPipeline, CreditLinesPipeline};
+    return names;
+}
+
+void BuildCreditLayout(CreditDocument document, vrep::Report& report)
+{
+    const bool issued = document == CreditDocument::Issued;
+    report.ClearLayout();
+    SetDocumentPage(report);
+    // One document for each credit, with the lines it prints on credits.
+    report.SetDataPipeline(CreditPipeline);
+    int serial = 0;
+    vrep::Band& each = report.AddBand(vrep::BandKind::Detail);
+    each.SetHeight(0);
+    auto sub = std::make_unique<vrep::SubReport>();
+    vrep::Report& body = sub->Child();
+    Placer(each, serial).Put(std::move(sub), 0, 0, ContentWidth / 1000.0, 0, Body);
+    body.SetDataPipeline(CreditLinesPipeline);
+    vrep::Band& titleBand = body.AddBand(vrep::BandKind::Title);
+    Placer title(titleBand, serial);
+    if (issued)
+        AddLetterhead(title, {QStringLiteral("CREDIT NOTE"), CreditPipeline, QStringLiteral("Issue Number"),
+                              QStringLiteral("Credit Note No. %d"), QStringLiteral("Issue Date"),
+                              QStringLiteral("\"Issued\" mmmm d, yyyy")});
+    else
+        AddLetterhead(title, {QStringLiteral("SALES CREDIT"), CreditPipeline, QStringLiteral("Credit Number"),
+                              QStringLiteral("Credit No. %d")});
+    AddCreditToAndInvoice(title);
+    titleBand.SetHeight(Mm(68));
+    AddLines(body, CreditLinesPipeline, QStringLiteral("Contract Category"), true, serial);
+    AddCreditSummary(body, serial);
+    AddFooter(report, serial);
+}
+
+std::vector<vdb::Bookmark> CreditLines(vdb::Table& lines)
+{
+    return PrintedLines(lines, CreditLineFlag, QStringLiteral("Contract Category"));
+}
+
 std::vector<vdb::Bookmark> EventRooms(const vdb::Table& header, vdb::Table& rooms)
 {
     const int booking = header.FieldByName(QStringLiteral("Booking Number")).AsInteger();
@@ -780,6 +886,7 @@ void FollowDocumentRows(const TReportDataViews& views)
     for (const OrderDocument document : {OrderDocument::Contract, OrderDocument::WorkOrder})
         follow(LinesPipelineName(document), [document](moxSubTable& lines) { return DocumentLines(document, lines); });
     follow(InvoiceLinesPipeline, [](moxSubTable& lines) { return InvoiceLines(lines); });
+    follow(CreditLinesPipeline, [](moxSubTable& lines) { return CreditLines(lines); });
     follow(RoomsPipeline, [](moxSubTable& rooms) {
         return rooms.LinkOwner() ? EventRooms(*rooms.LinkOwner(), rooms) : std::vector<vdb::Bookmark>{};
     });

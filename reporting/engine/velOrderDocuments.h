@@ -51,6 +51,23 @@ void BuildInvoiceLayout(InvoiceDocument document, vrep::Report& report);
 // The lines of the table's range that print on invoices, by category, then in the order's order.
 std::vector<vdb::Bookmark> InvoiceLines(vdb::Table& lines);
 
-// Keeps the document pipelines of the views ("Lines", "WoLines", "Rooms", "InvoiceLines") on the rows above as
-// their tables follow the header; views without them are left alone.
+// The credit documents: an open credit (also a register row, with the lines the register keeps),
+// and an issued credit note with its issue number and date.
+enum class CreditDocument { Open, Issued };
+
+// The pipelines the credits read: the credit's header ("Credit"), its client ("Client") and its
+// lines printed on credits ("CreditDetails", which the credits' report interface adds).
+struct CreditPipelines {
+    QString credit;
+    QString client;
+    QString lines;
+};
+const CreditPipelines& CreditPipelineNames();
+void BuildCreditLayout(CreditDocument document, vrep::Report& report);
+// The lines of the table's range that print on credits, by category, then in the credit's order.
+std::vector<vdb::Bookmark> CreditLines(vdb::Table& lines);
+
+// Keeps the document pipelines of the views ("Lines", "WoLines", "Rooms", "InvoiceLines",
+// "CreditDetails") on the rows above as their tables follow the header; views without them are
+// left alone.
 void FollowDocumentRows(const TReportDataViews& views);

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QSet>
 
+#include <tuple>
+
 namespace {
 
 QByteArray ResourceText(const QString& name)
@@ -35,6 +37,11 @@ std::function<void(vrep::Report&)> Document(OrderDocument document)
 std::function<void(vrep::Report&)> Invoice(InvoiceDocument document)
 {
     return [document](vrep::Report& report) { BuildInvoiceLayout(document, report); };
+}
+
+std::function<void(vrep::Report&)> Credit(CreditDocument document)
+{
+    return [document](vrep::Report& report) { BuildCreditLayout(document, report); };
 }
 
 bool ClassHasRows(moxTable& table, const QString& reportClass)
@@ -162,6 +169,24 @@ const std::vector<ShippedLayout>& ShippedLayouts()
         {"AR Batch", "A/R Batch", "ARBatch.layout", "The unposted entries by client, with their applications"},
         {"AR Journal", "A/R Journal", "ARJournal.layout",
          "The ledger rows with their applications, and the debit and credit totals"},
+        {"Sales Credits",
+         "Sales Credit",
+         {},
+         "An open credit: client, invoice credited, lines printed on credits, service charge, taxes and total",
+         Credit(CreditDocument::Open)},
+        {"Sales Credits History",
+         "Credit Note",
+         {},
+         "An issued credit note: its issue number and date, client, invoice credited, lines, service charge, taxes "
+         "and total",
+         Credit(CreditDocument::Issued)},
+        {"Sales Credit Register", "Sales Credit Register", "SalesCreditRegister.layout",
+         "Every credit saved, with its invoice, state, issue date and total"},
+        {"Sales Credit Register",
+         "Sales Credit",
+         {},
+         "One credit of the register, issued or voided, with the lines it keeps",
+         Credit(CreditDocument::Open)},
     };
     return layouts;
 }
@@ -278,6 +303,17 @@ const std::vector<ShippedDataView>& ShippedDataViews()
                "Transaction Number");
         detail("AR Journal", "Target", "AccountsReceivableJournal.DB", "by Transaction Number", "Applications",
                "Target Transaction Number");
+        // A credit and its client; its lines are the table the credits' report interface adds.
+        const CreditPipelines& credit = CreditPipelineNames();
+        for (const auto& [reportClass, tableName, indexName] :
+             {std::tuple{"Sales Credits", "SalesCreditHeaders.db", "by Transaction Number"},
+              std::tuple{"Sales Credits History", "SalesCreditHeadersHistory.db", "by Issue Number"},
+              std::tuple{"Sales Credit Register", "SalesCreditHeadersRegister.DB", "by Transaction Number"}}) {
+            list(QString::fromLatin1(reportClass), credit.credit, QString::fromLatin1(tableName),
+                 QString::fromLatin1(indexName));
+            detail(QString::fromLatin1(reportClass), credit.client, "ClientList.DB", {}, credit.credit,
+                   "Customer Number");
+        }
         return rows;
     }();
     return views;
@@ -341,6 +377,7 @@ const std::vector<ShippedCodedField>& ShippedCodedFields()
         {"DepositRegister.DB", "Settlement Type", "clSettlementType"},
         {"AccountsReceivableBatch.DB", "Entry Type", "clAREntryTypes"},
         {"AccountsReceivableJournal.DB", "Entry Type", "clAREntryTypes"},
+        {"SalesCreditHeadersRegister.DB", "State", "clQuoteOrderStates"},
     };
     return fields;
 }

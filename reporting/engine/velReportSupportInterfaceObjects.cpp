@@ -455,7 +455,8 @@ velRSIOSalesCredits::velRSIOSalesCredits(QObject* owner, QString reportClass, bo
                            .rangeText = {},
                            .numberField = QStringLiteral("Credit Number"),
                            .lineFlag = 3,
-                           .workOrderFlag = -1})
+                           .workOrderFlag = -1,
+                           .documentRows = true})
 {
 }
 

@@ -97,7 +97,7 @@ protected:
         QString numberField;
         int lineFlag = 0;
         int workOrderFlag = 1;
-        bool documentRows = false; // the order documents' "Lines", "WoLines" and "Rooms" views
+        bool documentRows = false; // the documents' line and room views kept in order (FollowDocumentRows)
     };
     velRSIOLineDocument(QObject* owner, QString reportClass, bool showOptions, Shape shape);
 

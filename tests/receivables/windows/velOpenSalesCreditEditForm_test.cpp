@@ -8,6 +8,7 @@
 #include "components/toolbar/mxToolBar.h"
 #include "core/windows/velGeneralSupport.h"
 #include "catalog/engine/PickerDrag.h"
+#include "catalog/windows/velCatTpltPickerForm.h"
 #include "orders/engine/velPriceListSupport.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
 #include "receivables/windows/velDetailEditOpenSalesCreditsForm.h"
@@ -16,9 +17,11 @@
 #include "receivables/windows/velOpenSalesCreditEditForm.h"
 #include "reporting/engine/velReportSupportInterfaceObjects.h"
 #include "tests/receivables/SalesCreditsFixture.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/WindowShot.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
 
@@ -62,6 +65,7 @@ protected:
     void TearDown() override
     {
         SalesCreditReportRunner() = m_previousRunner;
+        FreeCatalogPicker();
         vtest::SalesCreditsTest::TearDown();
     }
 
@@ -358,6 +362,41 @@ TEST_P(OpenSalesCreditEditFormTest, DropsFromThePickerLandByTheirKind)
     StandInDrag drag(catalog, false);
     ASSERT_TRUE(form->DropPickerRecord(drag, vcatalog::CRREPLACE, form->DetailList->LockedRows()));
     EXPECT_EQ(form->LineCount(), 1);
+}
+
+// The picker comes up when the lines take the focus, and its keys drop its current row beside the
+// editor's current line: Enter after it, Insert before it.
+TEST_P(OpenSalesCreditEditFormTest, ThePickersKeysDropItsCurrentRowBesideTheCurrentLine)
+{
+    const int credit = AddCredit(single, 31, {{{"Title", "A"}}, {{"Title", "B"}}});
+    const vbase::Currency before = Header(credit)->FieldByName("Amount Sub Total").AsCurrency();
+    auto form = Open(credit);
+    form->activateWindow();
+    ASSERT_TRUE(vtest::ProcessEventsUntil([&] { return form->isActiveWindow(); }));
+    form->DetailList->setFocus();
+    ASSERT_TRUE(
+        vtest::ProcessEventsUntil([] { return ExistingCatalogPicker() && ExistingCatalogPicker()->isVisible(); }));
+    TctPicker& picker = CatalogPicker();
+    ASSERT_TRUE(picker.Catalog->Locate("Catalog Short Name", "WINE"));
+    picker.CatalogList->SetActiveRow(picker.CatalogList->RowOfRecNo(picker.Catalog->RecNo()));
+    const auto titles = [&] {
+        QStringList shown;
+        for (form->Details->First(); !form->Details->Eof(); form->Details->Next())
+            shown << form->Details->FieldByName("Title").AsString();
+        return shown;
+    };
+    const auto press = [&](Qt::Key key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(picker.CatalogList, &event);
+    };
+    form->DetailList->SetActiveRow(form->DetailList->RowOfRecNo(1));
+    press(Qt::Key_Return);
+    EXPECT_EQ(titles(), QStringList({"A", "Red wine", "B"}));
+    form->DetailList->SetActiveRow(form->DetailList->RowOfRecNo(3));
+    press(Qt::Key_Insert);
+    EXPECT_EQ(titles(), QStringList({"A", "Red wine", "Red wine", "B"}));
+    EXPECT_EQ(Header(credit)->FieldByName("Amount Sub Total").AsCurrency(), before - Money("24.00"))
+        << "two wines at 12.00, each drop storing the totals";
 }
 
 // A user who may only look gets no Save, Insert or Void, and the routines refuse all the same.

@@ -751,7 +751,10 @@ TEST_P(ShippedClassPrints, TheControlPanelOffersTheReportsOfShippedClassesOnly)
                                     "Event Bars Register",
                                     "Event Bars History",
                                     "Deposits",
-                                    "AR Batch"})
+                                    "AR Batch",
+                                    "Sales Credits",
+                                    "Sales Credits History",
+                                    "Sales Credit Register"})
         EXPECT_TRUE(WindowRegistry().HasReportClass(QString::fromLatin1(reportClass))) << reportClass;
 }
 
@@ -805,6 +808,67 @@ TEST_P(ShippedClassPrints, TheReceivablesClassesPrintEntriesWithTheirApplication
         EXPECT_TRUE(journal.contains(QString::fromLatin1(text)))
             << text << " not in: " << journal.join(" | ").toStdString();
     EXPECT_EQ(journal.count(QStringLiteral("$250.00")), 3) << "the credit, its application and the credit total";
+}
+
+// The credit classes print through their report interfaces: an open credit and an issued one with
+// the lines they print on credits and their totals, and the register's credits with their state.
+TEST_P(ShippedClassPrints, TheCreditClassesPrintTheirCreditsWithTheirLines)
+{
+    const auto credit = [this](const char* file, std::initializer_list<std::pair<const char*, Variant>> fields) {
+        vdb::Table table(m_module->db(), QString::fromLatin1(file));
+        table.Open();
+        table.Append();
+        for (const auto& [name, value] : {std::pair<const char*, Variant>{"Customer Number", 501},
+                                          {"Company Name", "Lindqvist & Moreau LLP"},
+                                          {"Invoice Number", 77},
+                                          {"Amount Sub Total", Amount("-120.00")},
+                                          {"Amount Tax 1", Amount("-18.00")},
+                                          {"Amount Total", Amount("-138.00")}})
+            table.FieldByName(QString::fromLatin1(name)).SetAsVariant(value);
+        for (const auto& [name, value] : fields)
+            table.FieldByName(QString::fromLatin1(name)).SetAsVariant(value);
+        table.Post();
+    };
+    const auto line = [this](const char* file, int owner, const char* title, bool printed) {
+        Add(file, {{"Transaction Number", 900 + owner * 10 + (printed ? 1 : 2)},
+                   {"Owner Transaction Number", owner},
+                   {"Sequence Number", printed ? 1 : 2},
+                   {"Title", title},
+                   {"Print On Flag 3", printed},
+                   {"Quantity", Amount("1")},
+                   {"Unit Price", Amount("-120.00")},
+                   {"Extended Price", Amount(printed ? "-120.00" : "0")}});
+    };
+    credit("SalesCreditHeaders.db", {{"Transaction Number", 41}, {"Credit Number", 5}, {"Reference", "Corked wine"}});
+    line("DetailLines.DB", 41, "Returned wine", true);
+    line("DetailLines.DB", 41, "Kitchen memo", false);
+    credit("SalesCreditHeadersHistory.db", {{"Transaction Number", 42},
+                                            {"Credit Number", 6},
+                                            {"Issue Number", 3},
+                                            {"Issue Date", OnDay(2024, 9, 20)},
+                                            {"Reference", "Short delivery"}});
+    line("DetailLinesRegister.DB", 42, "Missing canapes", true);
+    credit("SalesCreditHeadersRegister.DB",
+           {{"Transaction Number", 43}, {"Credit Number", 7}, {"State", 1}, {"Reference", "Voided credit"}});
+    line("DetailLinesRegister.DB", 43, "Cancelled cake", true);
+    const ClassPrint prints[] = {
+        {"Sales Credits",
+         "velRSIOSalesCredits",
+         {"SALES CREDIT", "Credit No. 5", "Invoice No. 77", "Lindqvist & Moreau LLP", "Returned wine", "($138.00)"},
+         {"Kitchen memo"}},
+        {"Sales Credits History",
+         "velRSIOSalesCreditsHistory",
+         {"CREDIT NOTE", "Credit Note No. 3", "Issued September 20, 2024", "Missing canapes", "($138.00)"}},
+        {"Sales Credit Register", "velRSIOSalesCreditRegister", {"Lindqvist & Moreau LLP", "Voided credit"}},
+    };
+    for (const ClassPrint& print : prints) {
+        SCOPED_TRACE(print.reportClass);
+        const QStringList texts = Print(print);
+        for (const QString& text : print.expected)
+            EXPECT_TRUE(texts.contains(text)) << text.toStdString() << " not in: " << texts.join(" | ").toStdString();
+        for (const QString& text : print.absent)
+            EXPECT_FALSE(texts.contains(text)) << text.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, ShippedClassPrints, vtest::Storages(), vtest::CaseName());
