@@ -25,6 +25,10 @@ public:
     // page empty.
     bool KeepWithPrevious() const { return m_keepWithPrevious; }
     void SetKeepWithPrevious(bool on) { m_keepWithPrevious = on; }
+    // Honoured by a group's header: each group but the first starts on a new page (unless the
+    // page holds nothing but its header yet), so the first stays under the report's title.
+    bool NewPageBefore() const { return m_newPageBefore; }
+    void SetNewPageBefore(bool on) { m_newPageBefore = on; }
     // A detail band in columns (a sheet of labels): each record takes the next column of the row,
     // left to right, the next row below once the row is full. 1: a record a row.
     int Columns() const { return m_columns; }
@@ -51,6 +55,7 @@ private:
     int m_height = 0;
     bool m_visible = true;
     bool m_keepWithPrevious = false;
+    bool m_newPageBefore = false;
     int m_columns = 1;
     int m_columnWidth = 0;
     std::vector<std::unique_ptr<Component>> m_components;

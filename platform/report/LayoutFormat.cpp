@@ -65,6 +65,8 @@ void WriteBand(const Band& band, LayoutNode& node)
         node.Set(QStringLiteral("visible"), false);
     if (band.KeepWithPrevious())
         node.Set(QStringLiteral("keepWithPrevious"), true);
+    if (band.NewPageBefore())
+        node.Set(QStringLiteral("newPageBefore"), true);
     if (band.Columns() > 1) {
         node.Set(QStringLiteral("columns"), band.Columns());
         node.Set(QStringLiteral("columnWidth"), band.ColumnWidth());
@@ -81,6 +83,7 @@ void ReadBand(const LayoutNode& node, Band& band)
     band.SetHeight(height);
     band.SetVisible(node.Bool(QStringLiteral("visible"), true));
     band.SetKeepWithPrevious(node.Bool(QStringLiteral("keepWithPrevious")));
+    band.SetNewPageBefore(node.Bool(QStringLiteral("newPageBefore")));
     const int columns = node.Int(QStringLiteral("columns"), 1);
     const int columnWidth = node.Int(QStringLiteral("columnWidth"));
     if (columns < 1 || columnWidth < 0 || (columns > 1 && columnWidth == 0))

@@ -151,9 +151,13 @@ void ReportEngine::RunRecords(const Report& body, DataPipeline& pipeline, int le
     std::vector<vbase::Variant> keys(groupCount);
     m_column = 0;
     size_t level = 0; // the outermost group that starts with this record
+    bool firstRecord = true;
     while (!pipeline.Eof()) {
         for (size_t g = level; g < groupCount; ++g) {
             keys[g] = pipeline.FieldValue(groups[g]->BreakField());
+            // The page left closes with the group before.
+            if (!firstRecord && groups[g]->Header().NewPageBefore() && m_pageOpen && !AtPageTop())
+                NewPage();
             GroupStarted(groups[g]->Name());
             PrintBand(groups[g]->Header(), left);
         }
@@ -161,6 +165,7 @@ void ReportEngine::RunRecords(const Report& body, DataPipeline& pipeline, int le
         if (detail)
             PrintDetail(*detail, left);
         pipeline.Next();
+        firstRecord = false;
         level = groupCount;
         if (pipeline.Eof()) {
             level = 0;

@@ -1,6 +1,7 @@
 #include "receivables/windows/ARWindowSupport.h"
 
 #include "components/grid/mxBaseGrid.h"
+#include "components/grid/mxEditCell.h"
 #include "components/grid/mxNumericCell.h"
 #include "platform/base/Currency.h"
 
@@ -29,6 +30,11 @@ moxNumericCell* MoneyColumn(moxBaseGrid& grid, int col, const QString& field, mo
 moxNumericCell* NumberColumn(moxBaseGrid& grid, int col, const QString& field, moxTable* table, int width)
 {
     return NumericColumn(grid, col, field, table, width, moxNumericTypes::ntInteger);
+}
+
+moxIntIdCell* ClientNumberColumn(moxBaseGrid& grid, int col, moxTable* table, int width)
+{
+    return AddGridColumn<moxIntIdCell>(grid, col, width, QStringLiteral("Customer Number"), table);
 }
 
 void WarnWhenOutstanding(QObject*, const vbase::Variant& value, moxMessageStates& rslt)

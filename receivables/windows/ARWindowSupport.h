@@ -7,6 +7,7 @@
 
 class QObject;
 class moxBaseGrid;
+class moxIntIdCell;
 class moxNumericCell;
 class moxTable;
 
@@ -19,6 +20,9 @@ inline const QString ARRight = QStringLiteral("Accounts Receivable");
 moxNumericCell* MoneyColumn(moxBaseGrid& grid, int col, const QString& field, moxTable* table, int width = 90);
 // A column of whole numbers, blank at zero.
 moxNumericCell* NumberColumn(moxBaseGrid& grid, int col, const QString& field, moxTable* table, int width = 70);
+
+// A column of client numbers: digits alone, never grouped as an amount would be; blank at zero.
+moxIntIdCell* ClientNumberColumn(moxBaseGrid& grid, int col, moxTable* table, int width = 80);
 
 // The judgement of an outstanding amount: a warning unless it is empty or zero.
 void WarnWhenOutstanding(QObject* sender, const vbase::Variant& value, moxMessageStates& rslt);

@@ -85,7 +85,7 @@ TARBatchList::TARBatchList(QWidget* parent)
     BatchList->SetColWidth(0, 20); // the selector
     auto* type = AddGridColumn<moxCTEditCell>(*BatchList, 1, 100, QStringLiteral("Entry Type"), ARBatch);
     type->SetCodeList(&module.CodeLists().clAREntryTypes);
-    varwin::NumberColumn(*BatchList, 2, QStringLiteral("Customer Number"), ARBatch, 80);
+    varwin::ClientNumberColumn(*BatchList, 2, ARBatch);
     AddGridColumn<moxEditCell>(*BatchList, 3, 200, QStringLiteral("Company Name"), ARBatch);
     varwin::MoneyColumn(*BatchList, 4, QStringLiteral("Amount"), ARBatch);
     varwin::MoneyColumn(*BatchList, 5, QStringLiteral("Amount UnApplied"), ARBatch);

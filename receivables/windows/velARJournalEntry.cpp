@@ -81,7 +81,7 @@ TARJournalEntry::TARJournalEntry(QWidget* parent) : vui::Form(parent)
     settlement->SetCodeList(&lists.clSettlementType);
     auto* left = new QFormLayout;
     left->addRow(QStringLiteral("Entry Type"), type);
-    left->addRow(QStringLiteral("Client #"), NumberEditor(this, JournalEntry, "Customer Number", N::ntInteger));
+    left->addRow(QStringLiteral("Client #"), ReadOnlyEditor(new moxIntIdEdit(this), JournalEntry, "Customer Number"));
     left->addRow(QStringLiteral("Client"), ReadOnlyEditor(new moxEdit(this), JournalEntry, "Company Name"));
     left->addRow(QStringLiteral("Reference"), ReadOnlyEditor(new moxEdit(this), JournalEntry, "Reference"));
     left->addRow(QStringLiteral("Transaction Date"),

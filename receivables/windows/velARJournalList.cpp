@@ -56,8 +56,7 @@ TARJournalList::TARJournalList(QWidget* parent)
     mgcOutstanding = varwin::MoneyColumn(*JournalList, 5, QStringLiteral("Amount UnApplied"), Journal);
     mgcOutstanding->SetColumnHeading(QStringLiteral("Outstanding"));
     mgcOutstanding->OnValidate = varwin::WarnWhenOutstanding;
-    varwin::NumberColumn(*JournalList, 6, QStringLiteral("Customer Number"), Journal)
-        ->SetColumnHeading(QStringLiteral("Client"));
+    varwin::ClientNumberColumn(*JournalList, 6, Journal, 70)->SetColumnHeading(QStringLiteral("Client"));
     AddGridColumn<moxEditCell>(*JournalList, 7, 170, QStringLiteral("Company Name"), Journal);
     varwin::NumberColumn(*JournalList, 8, QStringLiteral("Batch Number"), Journal)
         ->SetColumnHeading(QStringLiteral("Batch #"));

@@ -142,7 +142,7 @@ TArBatchEntry::TArBatchEntry(QWidget* parent)
     cbCompanyName->SetDropDownWidth(420);
     connect(cbCompanyName, &QComboBox::activated, this,
             [this] { ChooseClient(int(cbCompanyName->KeyValue().AsInteger())); });
-    edtClientNumber = NumberEdit(this, BatchEntry, "Customer Number", N::ntInteger);
+    edtClientNumber = Bound(new moxIntIdEdit(this), BatchEntry, "Customer Number");
     edtClientNumber->setReadOnly(true);
     cbEntryType = Bound(new moxCTEdit(this), BatchEntry, "Entry Type");
     cbEntryType->setObjectName(QStringLiteral("cbEntryType"));

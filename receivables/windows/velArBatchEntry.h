@@ -19,6 +19,7 @@ class moxCTEdit;
 class moxDateEdit;
 class moxEdit;
 class moxFormattedText;
+class moxIntIdEdit;
 class moxLookUpCombo;
 class moxNumericEdit;
 class moxTable;
@@ -73,7 +74,7 @@ public:
     moxTable* BatchEntry = nullptr;
     moxTable* Clients = nullptr;
     moxLookUpCombo* cbCompanyName = nullptr;
-    moxNumericEdit* edtClientNumber = nullptr;
+    moxIntIdEdit* edtClientNumber = nullptr;
     moxCTEdit* cbEntryType = nullptr;
     moxCTEdit* cbSettlementType = nullptr;
     moxEdit* edtReference = nullptr;

@@ -12,6 +12,7 @@
 #include "receivables/engine/velSalesCredits.h"
 #include "receivables/windows/velInvoiceSalesCreditsForm.h"
 #include "receivables/windows/velQuickCredit.h"
+#include "receivables/windows/ARWindowSupport.h"
 #include "reporting/engine/velReportSupportInterfaceObjects.h"
 
 #include <QMenu>
@@ -59,7 +60,7 @@ TOpenSalesCreditsForm::TOpenSalesCreditsForm(QWidget* parent)
     };
     number(0, 80, "Credit Number", false);
     AddGridColumn<moxEditCell>(*CreditList, 1, 200, QStringLiteral("Company Name"), Credits);
-    number(2, 80, "Customer Number", false);
+    varwin::ClientNumberColumn(*CreditList, 2, Credits);
     AddGridColumn<moxEditCell>(*CreditList, 3, 200, QStringLiteral("Reference"), Credits);
     number(4, 100, "Amount Total", true);
     number(5, 80, "Invoice Number", false);

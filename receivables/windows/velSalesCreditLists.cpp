@@ -12,6 +12,7 @@
 #include "core/engine/velMainDatabase.h"
 #include "core/engine/velUserRights.h"
 #include "receivables/windows/velInvoiceSalesCreditsForm.h"
+#include "receivables/windows/ARWindowSupport.h"
 #include "reporting/engine/velReportSupportInterfaceObjects.h"
 
 #include <memory>
@@ -60,7 +61,7 @@ SalesCreditListForm::SalesCreditListForm(const QString& objectName, const QStrin
     NumberColumn(*CreditList, col++, 80, "Invoice Number", Credits, false);
     AddGridColumn<moxEditCell>(*CreditList, col++, 180, QStringLiteral("Reference"), Credits);
     AddGridColumn<moxEditCell>(*CreditList, col++, 200, QStringLiteral("Company Name"), Credits);
-    NumberColumn(*CreditList, col++, 80, "Customer Number", Credits, false);
+    varwin::ClientNumberColumn(*CreditList, col++, Credits);
     NumberColumn(*CreditList, col++, 100, "Amount Total", Credits, true);
     if (extra == Extra::IssueDate) {
         AddGridColumn<moxDateCell>(*CreditList, col, 90, QStringLiteral("Issue Date"), Credits);

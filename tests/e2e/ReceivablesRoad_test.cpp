@@ -59,11 +59,8 @@ protected:
         Tool(kBatch, QStringLiteral("Insert/New"));
         desk().WaitForWindow(kEntry);
         desk().Choose(kEntry, QStringLiteral("Company Name"), QStringLiteral("Ames & Co"));
-        desk().WaitUntil(
-            [&] {
-                return desk().Field(kEntry, QStringLiteral("Client #")).Text().remove(u',').remove(u'.') == u"1001";
-            },
-            QStringLiteral("the client's number on the entry"));
+        desk().WaitUntil([&] { return desk().Field(kEntry, QStringLiteral("Client #")).Text() == u"1001"; },
+                         QStringLiteral("the client's number on the entry"));
         desk().Choose(kEntry, QStringLiteral("Entry Type"), type);
         desk().Fill(kEntry, QStringLiteral("Reference"), reference);
         desk().Fill(kEntry, QStringLiteral("Amount"), amount);

@@ -1,8 +1,10 @@
+#include "components/editors/mxEdit.h"
 #include "components/grid/mxBaseGrid.h"
 #include "components/grid/mxNumericCell.h"
 #include "components/toolbar/mxToolBar.h"
 #include "core/engine/velCodeLists.h"
 #include "core/engine/velUserRights.h"
+#include "core/windows/velGeneralSupport.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
 #include "platform/ui/TableGrid.h"
@@ -13,16 +15,21 @@
 #include "receivables/windows/velARJournalEntry.h"
 #include "receivables/windows/velARJournalList.h"
 #include "receivables/windows/velARQuickPayForm.h"
+#include "receivables/windows/velArBatchEntry.h"
 #include "receivables/windows/velReCalcClientARTotalsForm.h"
 #include "reporting/engine/velReportSupportInterfaceObjects.h"
 #include "tests/receivables/ReceivablesFixture.h"
 #include "tests/support/ForkedProcess.h"
+#include "tests/support/PdfText.h"
+#include "tests/support/RegionalScope.h"
 #include "tests/support/WindowShot.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -298,6 +305,64 @@ TEST_P(ARWindowsTest, LedgerShowsOutstandingRowsInTheWarningColour)
     EXPECT_NE(stateOf(paid), moxMessageStates::msWarn);
     list.Print();
     EXPECT_EQ(m_reports, QStringList{QStringLiteral("AR Journal")});
+}
+
+// A client's number is a number, not an amount: its digits alone, whatever the regional
+// setting groups amounts with, in the editors and in the lists' columns.
+TEST_P(ARWindowsTest, ClientNumbersShowTheirDigitsWithoutAGroupSeparator)
+{
+    m_lastClient = 12344;
+    const int client = AddClient(QStringLiteral("Alder"));
+    ASSERT_EQ(client, 12345);
+    const int ledgerRow = AddLedgerRow(client, arInvoice, "100");
+    const int entry = AddEntry(TARCreator::TypedEntry, client, "-40");
+    // The grid's painted texts, read back from a PDF of it.
+    const auto gridTexts = [&](QWidget& grid, const QString& name) {
+        const QString file = m_dir.filePath(name + QStringLiteral(".pdf"));
+        {
+            QPdfWriter pdf(file);
+            QPainter painter(&pdf);
+            painter.scale(4, 4);
+            grid.render(&painter);
+        }
+        return PdfText(file);
+    };
+    for (const QLocale& locale :
+         {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        RegionalScope regional(vbase::RegionalSettings::FromLocale(locale));
+        ASSERT_NE(vbase::Regional().numbers.thousandSeparator, QString());
+        {
+            TARJournalEntry view;
+            view.Show();
+            ASSERT_TRUE(view.ShowEntry(ledgerRow));
+            const QList<moxIntIdEdit*> numbers = view.findChildren<moxIntIdEdit*>();
+            ASSERT_EQ(numbers.size(), 1);
+            EXPECT_EQ(numbers.front()->text(), QStringLiteral("12345"));
+        }
+        {
+            TFormLaunchInfo info;
+            info.Id = entry;
+            TArBatchEntry form;
+            form.SetTagPointer(&info);
+            form.Show();
+            EXPECT_EQ(form.edtClientNumber->text(), QStringLiteral("12345"));
+        }
+        {
+            TARJournalList list;
+            list.resize(1366, 700);
+            list.Show();
+            const QString texts = gridTexts(*list.JournalList, QStringLiteral("ledger"));
+            EXPECT_TRUE(texts.contains(QStringLiteral("12345"))) << texts.toStdString();
+        }
+        {
+            TARBatchList list;
+            list.resize(1366, 700);
+            list.Show();
+            const QString texts = gridTexts(*list.BatchList, QStringLiteral("batch"));
+            EXPECT_TRUE(texts.contains(QStringLiteral("12345"))) << texts.toStdString();
+        }
+    }
 }
 
 TEST_P(ARWindowsTest, LedgerEntryLooksUpEachTargetAndMarksOneNotFound)

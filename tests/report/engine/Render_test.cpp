@@ -136,6 +136,43 @@ TEST_F(RenderTest, ABandThatKeepsWithThePreviousTakesItToTheNextPage)
     }
 }
 
+// A group header that starts a new page puts each group on a page of its own; the first group
+// stays on the first page, under the title when there is one.
+TEST_F(RenderTest, AGroupHeaderStartingANewPagePutsEachGroupOnItsOwnPage)
+{
+    for (const bool title : {false, true}) {
+        SCOPED_TRACE(title ? "with a title" : "without a title");
+        auto report = NewReport();
+        AddLabel(report->AddBand(BandKind::Header), "header", "Header");
+        report->FindBand(BandKind::Header)->SetHeight(Mm(5));
+        if (title) {
+            AddLabel(report->AddBand(BandKind::Title), "title", "Client List");
+            report->FindBand(BandKind::Title)->SetHeight(Mm(5));
+        }
+        vrep::Band& detail = report->AddBand(BandKind::Detail);
+        detail.SetHeight(Mm(5));
+        AddField(detail, "name", "Name");
+        vrep::Group& city = report->AddGroup("byCity", "City");
+        city.Header().SetHeight(Mm(5));
+        city.Header().SetNewPageBefore(true);
+        AddField(city.Header(), "city", "City");
+        vrep::LoadLayout(vrep::SaveLayout(*report), *report);
+        ASSERT_TRUE(report->Groups().front()->Header().NewPageBefore());
+
+        const vrep::Document document = report->Generate();
+        ASSERT_EQ(document.pages.size(), 3u);
+        QStringList first{"Header", "Berlin", "Client 01", "Client 02", "Client 03", "Client 04"};
+        if (title)
+            first.insert(1, "Client List");
+        EXPECT_EQ(Texts(document.pages[0]), first);
+        EXPECT_EQ(Texts(document.pages[1]),
+                  (QStringList{"Header", "Lyon", "Client 05", "Client 06", "Client 07", "Client 08"}));
+        EXPECT_EQ(Texts(document.pages[2]).mid(0, 2), (QStringList{"Header", "Oslo"}));
+        // The group starts right under the page header.
+        EXPECT_EQ(FindText(document.pages[1], "city")->rect.top(), 6350 + Mm(5));
+    }
+}
+
 TEST_F(RenderTest, ASubReportPrintsOncePerRecordBelowItsPlace)
 {
     auto report = NewReport();

@@ -11,6 +11,7 @@
 #include "reporting/engine/velReportDefaults.h"
 #include "reporting/windows/velRepRegistration.h"
 #include "tests/reporting/ReportWindowFixture.h"
+#include "tests/support/PdfText.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -868,6 +869,25 @@ TEST_P(ShippedClassPrints, TheCreditClassesPrintTheirCreditsWithTheirLines)
             EXPECT_TRUE(texts.contains(text)) << text.toStdString() << " not in: " << texts.join(" | ").toStdString();
         for (const QString& text : print.absent)
             EXPECT_FALSE(texts.contains(text)) << text.toStdString();
+    }
+}
+
+// Each client's statement starts on a page of its own, as printed to PDF.
+TEST_P(ShippedClassPrints, EachClientsStatementStartsOnAPageOfItsOwn)
+{
+    const QStringList texts = Print({"AR Statements", "", {}});
+    ASSERT_FALSE(texts.isEmpty());
+    const QStringList pages =
+        vtest::PdfText(m_dir.filePath(QStringLiteral("class.pdf"))).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(pages.size(), 2) << pages.join(QStringLiteral("\n----\n")).toStdString();
+    const QString first = QStringLiteral("Lindqvist & Moreau LLP");
+    const QString second = QStringLiteral("Halifax Rowing Club");
+    for (int page = 0; page < 2; ++page) {
+        SCOPED_TRACE(page + 1);
+        EXPECT_EQ(pages[page].contains(first), page == 0) << pages[page].toStdString();
+        EXPECT_EQ(pages[page].contains(second), page == 1) << pages[page].toStdString();
+        EXPECT_EQ(pages[page].count(QStringLiteral("Balance Due")), 1);
+        EXPECT_TRUE(pages[page].contains(QStringLiteral("Page %1 of 2").arg(page + 1)));
     }
 }
 
