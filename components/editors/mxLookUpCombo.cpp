@@ -10,6 +10,8 @@
 #include <QStandardItemModel>
 #include <QTreeView>
 
+#include <utility>
+
 using vbase::Variant;
 using vdb::FieldType;
 
@@ -224,6 +226,9 @@ void moxLookUpCombo::ShowKey()
             // The list keeps its record; the text still shows the choice.
         }
     }
+    // A typed key no row has is still shown, so what was typed can be read.
+    if (m_typedKeys)
+        setPlaceholderText(row < 0 && !m_keyValue.IsNullOrEmpty() ? m_keyValue.AsString() : QString());
     setCurrentIndex(row);
 }
 
@@ -270,6 +275,67 @@ bool moxLookUpCombo::ClearKey()
     return true;
 }
 
+// ---- Typed keys
+
+bool moxLookUpCombo::TypedKeyPress(const QKeyEvent& event)
+{
+    if (event.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier))
+        return false;
+    const QString text = event.text();
+    if (text.size() == 1 && text.front().isDigit()) {
+        m_typed += text;
+        ShowTyped();
+        return true;
+    }
+    if (m_typed.isEmpty())
+        return false;
+    switch (event.key()) {
+    case Qt::Key_Backspace:
+        m_typed.chop(1);
+        ShowTyped();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: EndTyping(); return true;
+    case Qt::Key_Escape:
+        m_typed.clear();
+        ShowKey();
+        return true;
+    default: return false;
+    }
+}
+
+// Nothing is chosen while typing: the row shown is only what the digits would choose.
+void moxLookUpCombo::ShowTyped()
+{
+    int row = -1;
+    if (!m_typed.isEmpty()) {
+        for (std::size_t i = 0; i < m_keys.size() && row < 0; ++i) {
+            if (m_keys[i].AsString().startsWith(m_typed))
+                row = static_cast<int>(i);
+        }
+    }
+    if (m_typed.isEmpty()) {
+        ShowKey();
+        return;
+    }
+    setPlaceholderText(m_typed);
+    setCurrentIndex(row);
+}
+
+void moxLookUpCombo::EndTyping()
+{
+    const QString typed = std::exchange(m_typed, QString());
+    const int row = currentIndex();
+    if (row >= 0 && row < static_cast<int>(m_keys.size())) {
+        Chosen(row);
+        emit KeyTyped(m_keys[static_cast<std::size_t>(row)].AsString());
+    } else {
+        // The digits stay in view until the key is set again.
+        setPlaceholderText(typed);
+        emit KeyTyped(typed);
+    }
+}
+
 // ---- Protocol
 
 void moxLookUpCombo::Validate()
@@ -281,6 +347,7 @@ void moxLookUpCombo::Validate()
 void moxLookUpCombo::focusInEvent(QFocusEvent* event)
 {
     QComboBox::focusInEvent(event);
+    m_typed.clear();
     if (!Entering(*event))
         return;
     const moxMessageStates state = MsgState();
@@ -294,6 +361,8 @@ void moxLookUpCombo::focusInEvent(QFocusEvent* event)
 void moxLookUpCombo::focusOutEvent(QFocusEvent* event)
 {
     QComboBox::focusOutEvent(event);
+    if (!m_typed.isEmpty() && event->reason() != Qt::PopupFocusReason)
+        EndTyping();
     if (!Leaving(*event) || EndInPlaceEdit())
         return;
     Validate();
@@ -303,6 +372,10 @@ void moxLookUpCombo::focusOutEvent(QFocusEvent* event)
 
 void moxLookUpCombo::keyPressEvent(QKeyEvent* event)
 {
+    if (m_typedKeys && !ReadOnly() && TypedKeyPress(*event)) {
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
         bool cleared = false;
         try {
@@ -324,6 +397,10 @@ void moxLookUpCombo::keyPressEvent(QKeyEvent* event)
 
 void moxLookUpCombo::showPopup()
 {
+    if (!m_typed.isEmpty()) {
+        m_typed.clear();
+        ShowKey();
+    }
     QComboBox::showPopup();
     QWidget* popup = view()->window();
     if (m_dropDownWidth > popup->width())
