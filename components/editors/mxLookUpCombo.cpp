@@ -1,6 +1,7 @@
 #include "components/editors/mxLookUpCombo.h"
 
 #include "components/data/mxTable.h"
+#include "platform/base/RegionalSettings.h"
 #include "platform/ui/MessageBoxes.h"
 
 #include <QAbstractItemView>
@@ -42,6 +43,14 @@ bool SameKey(const Variant& a, const Variant& b)
     if (a.kind() == b.kind())
         return a == b;
     return a.AsString() == b.AsString();
+}
+
+// A date in the program's regional setting, as the grids show it; every other field as it reads.
+QString ColumnText(const vdb::Field& field)
+{
+    if (field.DataType() == FieldType::Date && !field.IsNull())
+        return vbase::FormatDateAs(field.AsDateTime(), vbase::Regional().dates.shortDateFormat);
+    return field.AsString();
 }
 
 void EditRecord(vdb::Table& table)
@@ -171,7 +180,7 @@ void moxLookUpCombo::ReadList()
         for (m_listSource->First(); !m_listSource->Eof(); m_listSource->Next()) {
             QList<QStandardItem*> row;
             for (vdb::Field* column : columns)
-                row.append(new QStandardItem(column->AsString()));
+                row.append(new QStandardItem(ColumnText(*column)));
             m_rows->appendRow(row);
             m_keys.push_back(key->AsVariant());
         }

@@ -6,13 +6,13 @@
 #include "clients/windows/velTablePicker.h"
 #include "components/data/FieldNames.h"
 #include "components/data/mxTable.h"
-#include "components/editors/mxLabels.h"
 #include "components/editors/mxLookUpCombo.h"
 #include "components/editors/mxNumericEdit.h"
 #include "components/grid/mxBaseGrid.h"
 #include "components/grid/mxIndexSelector.h"
 #include "components/grid/mxTableSearcher.h"
 #include "components/toolbar/mxToolBar.h"
+#include "platform/base/RegionalSettings.h"
 #include "platform/os/UserName.h"
 #include "reporting/engine/velReportSupportInterfaceObjects.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
@@ -130,7 +130,7 @@ TEST_P(GuestListFormTest, ANewListStartsForTheOrderTypedOrPicked)
         return texts;
     };
     EXPECT_EQ(row(0).at(0), "1207");
-    EXPECT_EQ(row(0).at(1), moxDateLabel::FormatDate(dlFormats::dlShort, FunctionDate()));
+    EXPECT_EQ(row(0).at(1), vbase::FormatDateAs(FunctionDate(), vbase::Regional().dates.shortDateFormat));
     EXPECT_EQ(row(0).at(2), "Spring Gala");
     EXPECT_EQ(row(1).at(2), "Board Lunch");
     EXPECT_EQ(orders.maxVisibleItems(), 15);
@@ -154,6 +154,7 @@ TEST_P(GuestListFormTest, ANewListStartsForTheOrderTypedOrPicked)
     EXPECT_EQ(form->Seating(), nullptr) << "nothing is chosen while typing";
     QTest::keyClick(&orders, Qt::Key_Return);
     ASSERT_NE(form->Seating(), nullptr);
+    m_seating = std::make_unique<GuestSeating>(Module(), form->Seating()->List());
     EXPECT_NE(orders.MsgState(), moxMessageStates::msError);
     EXPECT_EQ(form->lblFunctionName->text(), "Spring Gala");
     EXPECT_EQ(RowCount(QStringLiteral("GuestLists.DB"), "Order Number", Order), 1);
@@ -616,8 +617,9 @@ TEST_P(GuestListFormTest, TheGuestsAndTheBrowsesOrderAreKeptPerUser)
             again.form->show();
             vtest::ProcessEventsFor(1);
             EXPECT_EQ(again.table->IndexName(), expected);
-            if (*expected)
+            if (*expected) {
                 EXPECT_EQ(again.order->currentIndex(), item(*again.order, expected)) << "Order List shows it";
+            }
             again.form->hide();
         };
         reopened(c.picked);
