@@ -1,5 +1,6 @@
 #include "clients/windows/velGuestListForm.h"
 
+#include "clients/windows/GuestListCells.h"
 #include "clients/windows/velGuestQuickTableListForm.h"
 #include "clients/windows/velTablePicker.h"
 
@@ -7,6 +8,7 @@
 #include "components/data/mxTable.h"
 #include "components/data/mxTypSupStatus.h"
 #include "components/editors/mxLabels.h"
+#include "components/editors/mxLookUpCombo.h"
 #include "components/editors/mxNumericEdit.h"
 #include "components/forms/mxFormSettings.h"
 #include "components/grid/mxBaseGrid.h"
@@ -164,6 +166,9 @@ TGuestListForm::TGuestListForm(QWidget* parent)
     Guests->SetIndexName(QStringLiteral("by Host Name"));
     Guests->SetFilter(QStringLiteral("[Status] = 0 or [Status] is null"));
     Guests->SetFiltered(true);
+    Orders = new moxTable(module.db(), module.Orders.TableName(), this);
+    Orders->setObjectName(QStringLiteral("Orders"));
+    Orders->SetMonitor(&module.Orders);
     for (int status = 0; status < 4; ++status) {
         Hosts[std::size_t(status)] = new moxTable(module.db(), module.Hosts.TableName(), this);
         Hosts[std::size_t(status)]->setObjectName(QStringLiteral("Hosts%1").arg(status));
@@ -181,17 +186,25 @@ TGuestListForm::TGuestListForm(QWidget* parent)
     auto* summary = new QWidget(Tabs);
     auto* summaryLayout = new QGridLayout(summary);
     auto* order = new QFormLayout;
-    edtOrderNumber = new moxNumericEdit(summary);
-    edtOrderNumber->setObjectName(QStringLiteral("edtOrderNumber"));
-    edtOrderNumber->SetNumericType(moxNumericTypes::ntInteger);
-    edtOrderNumber->SetRangeLo(vbase::Currency());
-    edtOrderNumber->SetRangeHi(vbase::Currency::FromInt(99999999));
-    edtOrderNumber->SetMsgTable(&lists.clErrorsAndWarnings);
-    edtOrderNumber->SetMsgError(OrderTakenMessage);
-    edtOrderNumber->SetShowButton(false);
-    edtOrderNumber->setMaximumWidth(120);
-    connect(edtOrderNumber, &QLineEdit::editingFinished, this, [this] { OrderNumberEntered(); });
-    order->addRow(QStringLiteral("&Order Number"), edtOrderNumber);
+    cbOrderNumber = new moxLookUpCombo(summary);
+    cbOrderNumber->setObjectName(QStringLiteral("cbOrderNumber"));
+    cbOrderNumber->SetListSource(Orders);
+    cbOrderNumber->SetKeyField(QStringLiteral("Order Number"));
+    cbOrderNumber->SetListField(QStringLiteral("Order Number;Function Date;Function Name;Customer Company Name"));
+    cbOrderNumber->SetTypedKeys(true);
+    cbOrderNumber->setMaxVisibleItems(15);
+    cbOrderNumber->SetDropDownWidth(550);
+    cbOrderNumber->SetMsgTable(&lists.clErrorsAndWarnings);
+    cbOrderNumber->SetMsgError(OrderTakenMessage);
+    cbOrderNumber->setMaximumWidth(160);
+    connect(cbOrderNumber, &moxLookUpCombo::CloseUp, this, [this] {
+        const vbase::Variant key = cbOrderNumber->KeyValue();
+        if (!key.IsNullOrEmpty())
+            OrderChosen(int(key.AsInteger()));
+    });
+    connect(cbOrderNumber, &moxLookUpCombo::KeyTyped, this,
+            [this](const QString& typed) { OrderChosen(typed.toInt()); });
+    order->addRow(QStringLiteral("&Order Number"), cbOrderNumber);
     const auto label = [summary](const char* name) {
         auto* shown = new QLabel(summary);
         shown->setObjectName(QString::fromLatin1(name));
@@ -348,7 +361,8 @@ TGuestListForm::TGuestListForm(QWidget* parent)
 
     FormSettings = new moxFormSettings(this);
     FormSettings->SetFormSaveOpt({});
-    QStringList kept{QStringLiteral("grdTables.ColumnFormatInfo"), QStringLiteral("grdGuests.ColumnFormatInfo")};
+    QStringList kept{QStringLiteral("grdTables.ColumnFormatInfo"), QStringLiteral("grdGuests.ColumnFormatInfo"),
+                     QStringLiteral("Guests.IndexName")};
     for (const moxBaseGrid* grid : grdHosts)
         kept << grid->objectName() + QStringLiteral(".ColumnFormatInfo");
     FormSettings->SetSettings(kept);
@@ -433,13 +447,13 @@ void TGuestListForm::FormShow()
             return;
         UseList(list);
     } else if (LaunchId() < 0) {
-        edtOrderNumber->SetAsInteger(-LaunchId());
+        cbOrderNumber->SetKeyValue(-LaunchId());
     }
     if (!MayChange())
         ShowReadOnly(*this, *ToolBar);
     ShowList();
     Tabs->setCurrentIndex(0);
-    edtOrderNumber->setFocus();
+    cbOrderNumber->setFocus();
 }
 
 void TGuestListForm::UseList(int list)
@@ -496,8 +510,8 @@ void TGuestListForm::ShowOrder()
     const bool chosen = m_seating != nullptr;
     const int orderNumber = chosen ? int(List->FieldByName(QStringLiteral("Order Number")).AsInteger()) : 0;
     if (chosen)
-        edtOrderNumber->SetAsInteger(orderNumber);
-    edtOrderNumber->SetMsgState(chosen && orderNumber > 0 ? S::msNormal : S::msError);
+        cbOrderNumber->SetKeyValue(orderNumber > 0 ? vbase::Variant(orderNumber) : vbase::Variant());
+    cbOrderNumber->SetMsgState(chosen && orderNumber > 0 ? S::msNormal : S::msError);
     const vbase::TDateTime date = chosen ? List->FieldByName(QStringLiteral("Function Date")).AsFloat() : 0;
     const QString name = chosen ? List->FieldByName(QStringLiteral("Function Name")).AsString() : QString();
     lblFunctionName->setText(!chosen          ? QString::fromLatin1(GuestSeating::NotNamed)
@@ -557,12 +571,17 @@ bool TGuestListForm::Run(const std::function<void(GuestSeating& seating)>& chang
     return done;
 }
 
-void TGuestListForm::OrderNumberEntered()
+void TGuestListForm::OrderChosen(int order)
 {
-    if (!Shown() || !MayChange() || !edtOrderNumber->isModified())
+    if (!Shown() || !MayChange())
         return;
-    edtOrderNumber->setModified(false);
-    const int order = edtOrderNumber->GetAsInteger();
+    if (m_seating && List->FieldByName(QStringLiteral("Order Number")).AsInteger() == order && order > 0)
+        return;
+    const auto refused = [this, order] {
+        cbOrderNumber->SetKeyValue(order > 0 ? vbase::Variant(order) : vbase::Variant());
+        cbOrderNumber->SetMsgState(S::msError);
+        lblFunctionName->setText(QString::fromLatin1(GuestSeating::NotNamed));
+    };
     try {
         if (!m_seating) {
             const int list = order > 0 ? GuestSeating::StartList(RequireMainDatabase(), order) : 0;
@@ -575,20 +594,15 @@ void TGuestListForm::OrderNumberEntered()
             }
         } else if (!m_seating->ChooseOrder(order)) {
             ShowList();
-            edtOrderNumber->SetAsInteger(order);
-            edtOrderNumber->SetMsgState(S::msError);
-            lblFunctionName->setText(QString::fromLatin1(GuestSeating::NotNamed));
+            refused();
             return;
         }
     } catch (const std::exception& error) {
         vui::ShowError(error);
     }
     ShowList();
-    if (!m_seating || List->FieldByName(QStringLiteral("Order Number")).AsInteger() != order) {
-        edtOrderNumber->SetAsInteger(order);
-        edtOrderNumber->SetMsgState(S::msError);
-        lblFunctionName->setText(QString::fromLatin1(GuestSeating::NotNamed));
-    }
+    if (!m_seating || List->FieldByName(QStringLiteral("Order Number")).AsInteger() != order)
+        refused();
 }
 
 void TGuestListForm::QuickList()
@@ -708,18 +722,7 @@ void TGuestListForm::TableCellEdited(int row, int col)
         return;
     }
     // The description is the table's own text.
-    auto* editor = dynamic_cast<moxDataEditor*>(cell->EditorControl());
-    try {
-        if (editor)
-            editor->WriteToField();
-        if (ListTables->Editing())
-            ListTables->Post();
-    } catch (const std::exception& error) {
-        if (ListTables->Editing())
-            ListTables->Cancel();
-        vui::ShowError(error, QStringLiteral("The table was not changed: "));
-    }
-    grdTables->InvalidateTable();
+    PostGuestListCell(*grdTables, *ListTables, col, QStringLiteral("table"));
 }
 
 void TGuestListForm::GuestCellEdited(int row, int col)
@@ -761,18 +764,7 @@ void TGuestListForm::GuestCellEdited(int row, int col)
             ShowStatusMessage(SeatRefusal(check));
         return;
     }
-    auto* editor = dynamic_cast<moxDataEditor*>(cell->EditorControl());
-    try {
-        if (editor)
-            editor->WriteToField();
-        if (Guests->Editing())
-            Guests->Post();
-    } catch (const std::exception& error) {
-        if (Guests->Editing())
-            Guests->Cancel();
-        vui::ShowError(error, QStringLiteral("The guest was not changed: "));
-    }
-    grdGuests->InvalidateTable();
+    PostGuestListCell(*grdGuests, *Guests, col, QStringLiteral("guest"));
 }
 
 void TGuestListForm::HostCellEdited(int status, int row, int col)
@@ -794,18 +786,7 @@ void TGuestListForm::HostCellEdited(int status, int row, int col)
         Run([host, count](GuestSeating& seating) { seating.SetGuestCount(host, count); });
         return;
     }
-    auto* editor = dynamic_cast<moxDataEditor*>(cell->EditorControl());
-    try {
-        if (editor)
-            editor->WriteToField();
-        if (hosts.Editing())
-            hosts.Post();
-    } catch (const std::exception& error) {
-        if (hosts.Editing())
-            hosts.Cancel();
-        vui::ShowError(error, QStringLiteral("The host was not changed: "));
-    }
-    grid.InvalidateTable();
+    PostGuestListCell(grid, hosts, col, QStringLiteral("host"));
 }
 
 moxBaseGrid* TGuestListForm::ActiveGrid() const

@@ -17,6 +17,7 @@ class moxBaseGrid;
 class moxColumnHeadings;
 class moxFormSettings;
 class moxFormattedText;
+class moxLookUpCombo;
 class moxNumericCell;
 class moxNumericEdit;
 class moxTable;
@@ -45,8 +46,8 @@ public:
     // The toolbar's actions on the grid that last had the focus.
     void InsertNew();
     void Void();
-    // "Order Number" typed: the list takes that order, or the field shows why not.
-    void OrderNumberEntered();
+    // An order picked or typed in "Order Number": the list takes it, or the field shows why not.
+    void OrderChosen(int order);
     void CutOffDaysEntered();
     // The quick list, modal; the tables and figures are read again after it.
     void QuickList();
@@ -67,9 +68,11 @@ public:
     moxTable* ListTables = nullptr;
     moxTable* Guests = nullptr;
     std::array<moxTable*, 4> Hosts{};
+    // The current orders "Order Number" offers.
+    moxTable* Orders = nullptr;
 
     QTabWidget* Tabs = nullptr;
-    moxNumericEdit* edtOrderNumber = nullptr;
+    moxLookUpCombo* cbOrderNumber = nullptr;
     QLabel* lblFunctionName = nullptr;
     QLabel* lblDate = nullptr;
     QLabel* lblLongDate = nullptr;
@@ -98,7 +101,7 @@ public:
     // "Order List" and "Search For" under the Guests grid.
     moxListOrganizer GuestOrganizer;
     moxFormattedText* edtNotes = nullptr;
-    // The grids' column layouts, kept per user.
+    // The grids' column layouts and the Guests grid's order, kept per user.
     moxFormSettings* FormSettings = nullptr;
 
 protected:

@@ -1,5 +1,7 @@
 #include "clients/windows/velGuestListHostForm.h"
 
+#include "clients/windows/GuestListCells.h"
+
 #include "components/data/FieldNames.h"
 #include "components/data/mxTable.h"
 #include "components/data/mxTypSupStatus.h"
@@ -428,18 +430,7 @@ void TGuestListHostForm::GuestCellEdited(int row, int col)
             static_cast<moxBaseTableCell*>(cell)->SetMsgState(S::msError);
         return;
     }
-    auto* editor = dynamic_cast<moxDataEditor*>(cell->EditorControl());
-    try {
-        if (editor)
-            editor->WriteToField();
-        if (Guests->Editing())
-            Guests->Post();
-    } catch (const std::exception& error) {
-        if (Guests->Editing())
-            Guests->Cancel();
-        vui::ShowError(error, QStringLiteral("The guest was not changed: "));
-    }
-    grdGuests->InvalidateTable();
+    PostGuestListCell(*grdGuests, *Guests, col, QStringLiteral("guest"));
 }
 
 void TGuestListHostForm::RefreshCaption()

@@ -59,7 +59,8 @@ TGuestListsLists::TGuestListsLists(QWidget* parent)
     grdGuestLists->SetOptions(options);
 
     FormSettings = new moxFormSettings(this);
-    FormSettings->SetSettings({QStringLiteral("grdGuestLists.ColumnFormatInfo")});
+    FormSettings->SetSettings(
+        {QStringLiteral("grdGuestLists.ColumnFormatInfo"), QStringLiteral("GuestLists.IndexName")});
     FormSettings->SetDataSet(&module.UserDisplaySettings);
     FinishList(*GuestLists, *grdGuestLists);
     resize(1000, 460);

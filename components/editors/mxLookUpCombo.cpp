@@ -1,6 +1,7 @@
 #include "components/editors/mxLookUpCombo.h"
 
 #include "components/data/mxTable.h"
+#include "platform/base/RegionalSettings.h"
 #include "platform/ui/MessageBoxes.h"
 
 #include <QAbstractItemView>
@@ -9,6 +10,8 @@
 #include <QKeyEvent>
 #include <QStandardItemModel>
 #include <QTreeView>
+
+#include <utility>
 
 using vbase::Variant;
 using vdb::FieldType;
@@ -40,6 +43,14 @@ bool SameKey(const Variant& a, const Variant& b)
     if (a.kind() == b.kind())
         return a == b;
     return a.AsString() == b.AsString();
+}
+
+// A date in the program's regional setting, as the grids show it; every other field as it reads.
+QString ColumnText(const vdb::Field& field)
+{
+    if (field.DataType() == FieldType::Date && !field.IsNull())
+        return vbase::FormatDateAs(field.AsDateTime(), vbase::Regional().dates.shortDateFormat);
+    return field.AsString();
 }
 
 void EditRecord(vdb::Table& table)
@@ -169,7 +180,7 @@ void moxLookUpCombo::ReadList()
         for (m_listSource->First(); !m_listSource->Eof(); m_listSource->Next()) {
             QList<QStandardItem*> row;
             for (vdb::Field* column : columns)
-                row.append(new QStandardItem(column->AsString()));
+                row.append(new QStandardItem(ColumnText(*column)));
             m_rows->appendRow(row);
             m_keys.push_back(key->AsVariant());
         }
@@ -224,6 +235,9 @@ void moxLookUpCombo::ShowKey()
             // The list keeps its record; the text still shows the choice.
         }
     }
+    // A typed key no row has is still shown, so what was typed can be read.
+    if (m_typedKeys)
+        setPlaceholderText(row < 0 && !m_keyValue.IsNullOrEmpty() ? m_keyValue.AsString() : QString());
     setCurrentIndex(row);
 }
 
@@ -270,6 +284,67 @@ bool moxLookUpCombo::ClearKey()
     return true;
 }
 
+// ---- Typed keys
+
+bool moxLookUpCombo::TypedKeyPress(const QKeyEvent& event)
+{
+    if (event.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier))
+        return false;
+    const QString text = event.text();
+    if (text.size() == 1 && text.front().isDigit()) {
+        m_typed += text;
+        ShowTyped();
+        return true;
+    }
+    if (m_typed.isEmpty())
+        return false;
+    switch (event.key()) {
+    case Qt::Key_Backspace:
+        m_typed.chop(1);
+        ShowTyped();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: EndTyping(); return true;
+    case Qt::Key_Escape:
+        m_typed.clear();
+        ShowKey();
+        return true;
+    default: return false;
+    }
+}
+
+// Nothing is chosen while typing: the row shown is only what the digits would choose.
+void moxLookUpCombo::ShowTyped()
+{
+    int row = -1;
+    if (!m_typed.isEmpty()) {
+        for (std::size_t i = 0; i < m_keys.size() && row < 0; ++i) {
+            if (m_keys[i].AsString().startsWith(m_typed))
+                row = static_cast<int>(i);
+        }
+    }
+    if (m_typed.isEmpty()) {
+        ShowKey();
+        return;
+    }
+    setPlaceholderText(m_typed);
+    setCurrentIndex(row);
+}
+
+void moxLookUpCombo::EndTyping()
+{
+    const QString typed = std::exchange(m_typed, QString());
+    const int row = currentIndex();
+    if (row >= 0 && row < static_cast<int>(m_keys.size())) {
+        Chosen(row);
+        emit KeyTyped(m_keys[static_cast<std::size_t>(row)].AsString());
+    } else {
+        // The digits stay in view until the key is set again.
+        setPlaceholderText(typed);
+        emit KeyTyped(typed);
+    }
+}
+
 // ---- Protocol
 
 void moxLookUpCombo::Validate()
@@ -281,6 +356,7 @@ void moxLookUpCombo::Validate()
 void moxLookUpCombo::focusInEvent(QFocusEvent* event)
 {
     QComboBox::focusInEvent(event);
+    m_typed.clear();
     if (!Entering(*event))
         return;
     const moxMessageStates state = MsgState();
@@ -294,6 +370,8 @@ void moxLookUpCombo::focusInEvent(QFocusEvent* event)
 void moxLookUpCombo::focusOutEvent(QFocusEvent* event)
 {
     QComboBox::focusOutEvent(event);
+    if (!m_typed.isEmpty() && event->reason() != Qt::PopupFocusReason)
+        EndTyping();
     if (!Leaving(*event) || EndInPlaceEdit())
         return;
     Validate();
@@ -303,6 +381,10 @@ void moxLookUpCombo::focusOutEvent(QFocusEvent* event)
 
 void moxLookUpCombo::keyPressEvent(QKeyEvent* event)
 {
+    if (m_typedKeys && !ReadOnly() && TypedKeyPress(*event)) {
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
         bool cleared = false;
         try {
@@ -324,6 +406,10 @@ void moxLookUpCombo::keyPressEvent(QKeyEvent* event)
 
 void moxLookUpCombo::showPopup()
 {
+    if (!m_typed.isEmpty()) {
+        m_typed.clear();
+        ShowKey();
+    }
     QComboBox::showPopup();
     QWidget* popup = view()->window();
     if (m_dropDownWidth > popup->width())

@@ -46,6 +46,12 @@ public:
     // Width of the drop-down list; the combo's own width when narrower.
     int DropDownWidth() const { return m_dropDownWidth; }
     void SetDropDownWidth(int width) { m_dropDownWidth = width; }
+    // A key that is a number the user may type instead of picking it: each digit typed shows the
+    // first row whose key starts with the digits so far, or the digits themselves while no row
+    // does; Return, Enter or the focus leaving ends the typing, choosing the row shown as a pick
+    // would, and emits KeyTyped. Off, typing searches the shown texts as a combo box does.
+    bool TypedKeys() const { return m_typedKeys; }
+    void SetTypedKeys(bool typed) { m_typedKeys = typed; }
 
     using moxDataEditor::EsLabel;
     using moxDataEditor::EsLabelCaption;
@@ -83,6 +89,8 @@ public:
 
 signals:
     void CloseUp();
+    // The typing of a key ended: the key of the row chosen, or the digits typed when no row has it.
+    void KeyTyped(const QString& key);
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
@@ -103,6 +111,9 @@ private:
     void ShowKey();
     void Chosen(int row);
     bool ClearKey();
+    bool TypedKeyPress(const QKeyEvent& event);
+    void ShowTyped();
+    void EndTyping();
 
     QPointer<moxTable> m_dataSource;
     QPointer<moxTable> m_listSource;
@@ -116,4 +127,6 @@ private:
     QStandardItemModel* m_rows = nullptr;
     bool m_readingList = false;
     int m_dropDownWidth = 0;
+    bool m_typedKeys = false;
+    QString m_typed; // digits typed since the typing began
 };

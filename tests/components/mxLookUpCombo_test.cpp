@@ -186,6 +186,55 @@ TEST_F(LookUpComboTest, AChoiceWritesTheKeyOnlyWhenItDiffers)
     EXPECT_EQ(items->State(), vdb::DataSetState::Browse);
 }
 
+// A number key typed: the digits show the row they lead to, nothing is chosen until the typing
+// ends, and digits no row has stay in view.
+TEST_F(LookUpComboTest, ATypedKeyIsChosenWhenTheTypingEnds)
+{
+    moxLookUpCombo* combo = ClientCombo(); // Mill House, 103
+    combo->SetTypedKeys(true);
+    QStringList typed;
+    QObject::connect(combo, &moxLookUpCombo::KeyTyped, [&](const QString& key) { typed << key; });
+    Enter(combo);
+    const struct {
+        const char* keys;  // nullptr: Backspace
+        const char* shown; // the row shown, or the digits while no row has them
+    } steps[] = {{"1", "Acme Foods"}, {"01", "Zenith Labs"}, {nullptr, "Acme Foods"},
+                 {"2", "Acme Foods"}, {"9", "1029"},         {nullptr, "Acme Foods"}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.shown);
+        if (step.keys)
+            QTest::keyClicks(combo, QString::fromLatin1(step.keys));
+        else
+            QTest::keyClick(combo, Qt::Key_Backspace);
+        EXPECT_EQ(combo->currentIndex() >= 0 ? combo->Text() : combo->placeholderText(), step.shown);
+        EXPECT_EQ(items->State(), vdb::DataSetState::Browse);
+    }
+    EXPECT_TRUE(typed.isEmpty());
+    QTest::keyClick(combo, Qt::Key_Return);
+    EXPECT_EQ(typed, QStringList{"102"});
+    EXPECT_EQ(items->FieldByName(QStringLiteral("Customer Number")).AsInteger(), 102);
+
+    // Escape gives the typing up; digits no row has, left by the focus, are the typed key.
+    QTest::keyClicks(combo, QStringLiteral("7"));
+    QTest::keyClick(combo, Qt::Key_Escape);
+    EXPECT_EQ(combo->Text(), QStringLiteral("Acme Foods"));
+    QTest::keyClicks(combo, QStringLiteral("77"));
+    Leave();
+    EXPECT_EQ(typed, (QStringList{"102", "77"}));
+    EXPECT_EQ(combo->currentIndex(), -1);
+    EXPECT_EQ(combo->placeholderText(), QStringLiteral("77"));
+    EXPECT_EQ(items->FieldByName(QStringLiteral("Customer Number")).AsInteger(), 102);
+
+    // Read only, the digits do nothing.
+    combo->SetKeyValue(102);
+    combo->SetReadOnly(true);
+    Enter(combo);
+    QTest::keyClicks(combo, QStringLiteral("103"));
+    QTest::keyClick(combo, Qt::Key_Return);
+    EXPECT_EQ(typed.size(), 2);
+    EXPECT_EQ(items->FieldByName(QStringLiteral("Customer Number")).AsInteger(), 102);
+}
+
 TEST_F(LookUpComboTest, DeleteClearsANumericKeyToZeroAndATextKeyToEmpty)
 {
     moxLookUpCombo* clientCombo = ClientCombo();

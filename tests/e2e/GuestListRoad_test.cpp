@@ -1,4 +1,5 @@
-// A guest list made for an order on a real desktop: started from the order's number, its tables
+// A guest list made for an order on a real desktop: started from the order picked in its look-up
+// (one workstation) or its number typed there (the other), its tables
 // made by the quick list, a host with a party of three seated at one table, the list saved, found
 // again in the browse, its seating chart printed to PDF; the keyboard alone once the browse is up.
 #include "tests/e2e/SiteSteps.h"
@@ -17,6 +18,7 @@ struct Workstation {
     const char* locale;
     const char* today;    // 1 March 2027, as the locale writes it
     const char* times[4]; // the client in at and out at, the room from and to
+    bool picksTheOrder;   // from the look-up's list, else typed
 };
 
 class GuestListRoad : public SiteSteps, public ::testing::WithParamInterface<Workstation> {
@@ -62,10 +64,15 @@ TEST_P(GuestListRoad, AListIsStartedSeatedSavedFoundAndItsSeatingChartPrinted)
     desk().Key(QStringLiteral("Insert"));
     WaitForActive(kNewList);
 
-    // The order's number starts the list: its function and figures show.
-    FocusOn(QStringLiteral("edtOrderNumber"));
-    desk().Type(order);
-    desk().Key(QStringLiteral("Tab"));
+    // The order starts the list: its function and figures show.
+    FocusOn(QStringLiteral("cbOrderNumber"));
+    if (GetParam().picksTheOrder) {
+        desk().Key(QStringLiteral("alt+Down"));
+        desk().Key(QStringLiteral("Return"));
+    } else {
+        desk().Type(order);
+        desk().Key(QStringLiteral("Tab"));
+    }
     WaitForRows(QStringLiteral("GuestLists"), 1, QStringLiteral("\"Order Number\" = %1").arg(order));
     const QString list = WaitForActive(QStringLiteral("Guest List for Order #%1 on ").arg(order));
     desk().WaitForWidget(
@@ -136,8 +143,8 @@ TEST_P(GuestListRoad, AListIsStartedSeatedSavedFoundAndItsSeatingChartPrinted)
 
 INSTANTIATE_TEST_SUITE_P(
     Workstations, GuestListRoad,
-    ::testing::Values(Workstation{"en_US.UTF-8", "3/1/2027", {"5:00 PM", "9:30 PM", "6:00 PM", "9:00 PM"}},
-                      Workstation{"de_DE.UTF-8", "01.03.2027", {"17:00", "21:30", "18:00", "21:00"}}),
+    ::testing::Values(Workstation{"en_US.UTF-8", "3/1/2027", {"5:00 PM", "9:30 PM", "6:00 PM", "9:00 PM"}, true},
+                      Workstation{"de_DE.UTF-8", "01.03.2027", {"17:00", "21:30", "18:00", "21:00"}, false}),
     [](const ::testing::TestParamInfo<Workstation>& at) { return std::string(at.param.locale).substr(0, 5); });
 
 } // namespace

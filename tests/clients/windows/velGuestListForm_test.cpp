@@ -6,11 +6,13 @@
 #include "clients/windows/velTablePicker.h"
 #include "components/data/FieldNames.h"
 #include "components/data/mxTable.h"
+#include "components/editors/mxLookUpCombo.h"
 #include "components/editors/mxNumericEdit.h"
 #include "components/grid/mxBaseGrid.h"
 #include "components/grid/mxIndexSelector.h"
 #include "components/grid/mxTableSearcher.h"
 #include "components/toolbar/mxToolBar.h"
+#include "platform/base/RegionalSettings.h"
 #include "platform/os/UserName.h"
 #include "reporting/engine/velReportSupportInterfaceObjects.h"
 #include "platform/ui/ScriptedMessageBoxes.h"
@@ -23,6 +25,7 @@
 #include <QCheckBox>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTest>
@@ -87,8 +90,9 @@ TEST_P(GuestListFormTest, AnOrdersNewListShowsTheOrderAndItsFigures)
         << form->windowTitle().toStdString();
     EXPECT_EQ(form->Tabs->currentIndex(), 0);
     EXPECT_EQ(form->lblFunctionName->text(), "Spring Gala");
-    EXPECT_EQ(form->edtOrderNumber->GetAsInteger(), Order);
-    EXPECT_NE(form->edtOrderNumber->MsgState(), moxMessageStates::msError);
+    EXPECT_EQ(form->cbOrderNumber->KeyValue().AsInteger(), Order);
+    EXPECT_EQ(form->cbOrderNumber->Text(), "1207");
+    EXPECT_NE(form->cbOrderNumber->MsgState(), moxMessageStates::msError);
     EXPECT_EQ(form->edtCutOffDays->GetAsInteger(), 3);
     EXPECT_EQ(form->edtMaximum->GetAsInteger(), 130);
     EXPECT_EQ(form->edtOnOrder->GetAsInteger(), 130);
@@ -97,7 +101,7 @@ TEST_P(GuestListFormTest, AnOrdersNewListShowsTheOrderAndItsFigures)
     // A second editor for the same order makes no second list: its order field says why.
     auto second = Open(-Order);
     EXPECT_EQ(second->Seating(), nullptr);
-    EXPECT_EQ(second->edtOrderNumber->MsgState(), moxMessageStates::msError);
+    EXPECT_EQ(second->cbOrderNumber->MsgState(), moxMessageStates::msError);
     EXPECT_EQ(second->lblFunctionName->text(), "<<not named>>");
     EXPECT_EQ(RowCount(QStringLiteral("GuestLists.DB")), 1);
 
@@ -108,21 +112,81 @@ TEST_P(GuestListFormTest, AnOrdersNewListShowsTheOrderAndItsFigures)
     EXPECT_EQ(ListField("Cancellation Cut Off Date"), qint64(FunctionDate()));
 }
 
-TEST_P(GuestListFormTest, ANewListWithoutOrderStartsWhenOneIsTyped)
+// "Order Number" lists the current orders with their date, function and client; an order is
+// picked from the list or its number typed.
+TEST_P(GuestListFormTest, ANewListStartsForTheOrderTypedOrPicked)
 {
     auto form = Open(0);
     EXPECT_EQ(form->Seating(), nullptr);
     EXPECT_EQ(form->windowTitle(), "New Guest List");
-    EXPECT_EQ(form->edtOrderNumber->MsgState(), moxMessageStates::msError);
-    for (const int order : {4444, Order}) {
-        form->edtOrderNumber->SetAsInteger(order);
-        form->edtOrderNumber->setModified(true);
-        form->OrderNumberEntered();
-    }
+    moxLookUpCombo& orders = *form->cbOrderNumber;
+    EXPECT_EQ(orders.MsgState(), moxMessageStates::msError);
+    ASSERT_EQ(orders.count(), 2);
+    ASSERT_EQ(orders.model()->columnCount(), 4);
+    const auto row = [&orders](int at) {
+        QStringList texts;
+        for (int column = 0; column < 4; ++column)
+            texts << orders.model()->index(at, column).data().toString();
+        return texts;
+    };
+    EXPECT_EQ(row(0).at(0), "1207");
+    EXPECT_EQ(row(0).at(1), vbase::FormatDateAs(FunctionDate(), vbase::Regional().dates.shortDateFormat));
+    EXPECT_EQ(row(0).at(2), "Spring Gala");
+    EXPECT_EQ(row(1).at(2), "Board Lunch");
+    EXPECT_EQ(orders.maxVisibleItems(), 15);
+    EXPECT_EQ(orders.DropDownWidth(), 550);
+
+    // A number no current order has stays in view, in error, and starts nothing; the digits typed
+    // then lead to 1207, which Return chooses.
+    ASSERT_TRUE(vtest::ShowActive(*form));
+    orders.setFocus();
+    QTest::keyClicks(&orders, QStringLiteral("4444"));
+    QTest::keyClick(&orders, Qt::Key_Return);
+    EXPECT_EQ(form->Seating(), nullptr);
+    EXPECT_EQ(orders.placeholderText(), "4444");
+    EXPECT_EQ(orders.MsgState(), moxMessageStates::msError);
+    EXPECT_EQ(form->lblFunctionName->text(), "<<not named>>");
+    EXPECT_EQ(RowCount(QStringLiteral("GuestLists.DB")), 0);
+    QTest::keyClicks(&orders, QStringLiteral("13"));
+    QTest::keyClick(&orders, Qt::Key_Backspace);
+    QTest::keyClicks(&orders, QStringLiteral("2"));
+    EXPECT_EQ(orders.Text(), "1207");
+    EXPECT_EQ(form->Seating(), nullptr) << "nothing is chosen while typing";
+    QTest::keyClick(&orders, Qt::Key_Return);
     ASSERT_NE(form->Seating(), nullptr);
-    EXPECT_NE(form->edtOrderNumber->MsgState(), moxMessageStates::msError);
+    m_seating = std::make_unique<GuestSeating>(Module(), form->Seating()->List());
+    EXPECT_NE(orders.MsgState(), moxMessageStates::msError);
+    EXPECT_EQ(form->lblFunctionName->text(), "Spring Gala");
     EXPECT_EQ(RowCount(QStringLiteral("GuestLists.DB"), "Order Number", Order), 1);
     EXPECT_EQ(m_launches.back()->Result, form->Seating()->List());
+
+    // Picked from the list: the order another list names is refused, the other one taken.
+    auto second = Open(0);
+    moxLookUpCombo& picked = *second->cbOrderNumber;
+    const auto pick = [&picked](int at) {
+        picked.showPopup();
+        picked.view()->setCurrentIndex(picked.model()->index(at, 0));
+        QTest::keyClick(picked.view(), Qt::Key_Return);
+        vtest::ProcessEventsFor(1);
+    };
+    ASSERT_TRUE(vtest::ShowActive(*second));
+    picked.setFocus();
+    pick(0);
+    EXPECT_EQ(picked.MsgState(), moxMessageStates::msError);
+    EXPECT_EQ(picked.Text(), "1207");
+    EXPECT_EQ(RowCount(QStringLiteral("GuestLists.DB")), 1);
+    pick(1);
+    ASSERT_NE(second->Seating(), nullptr);
+    EXPECT_NE(picked.MsgState(), moxMessageStates::msError);
+    EXPECT_EQ(second->lblFunctionName->text(), "Board Lunch");
+    EXPECT_EQ(RowCount(QStringLiteral("GuestLists.DB"), "Order Number", OtherOrder), 1);
+
+    // The list's own order picked again changes nothing.
+    pick(1);
+    EXPECT_EQ(RowCount(QStringLiteral("GuestLists.DB")), 2);
+    EXPECT_EQ(Field("GuestLists.DB", "Transaction Number", {second->Seating()->List()}, "Order Number").AsInteger(),
+              OtherOrder);
+    ExpectSound();
 }
 
 TEST_P(GuestListFormTest, TablesAreAddedAndRemovedFromTheTablesGrid)
@@ -486,6 +550,81 @@ TEST_P(GuestListFormTest, EveryGridKeepsItsColumnWidthsPerUser)
             EXPECT_NE(grid->ColWidth(1), 177);
             other->hide();
         }
+        SetCurrentUserName(firstUser);
+    }
+}
+
+// The order picked in "Order List" comes back for its user: the editor's Guests grid and the
+// browse; another user gets the designed order.
+TEST_P(GuestListFormTest, TheGuestsAndTheBrowsesOrderAreKeptPerUser)
+{
+    const int list = GuestSeating::StartList(Module(), Order);
+    m_seating = std::make_unique<GuestSeating>(Module(), list);
+    m_seating->AddHost(HostStatus::Attending, 300, 2);
+    struct Opened {
+        std::unique_ptr<vui::Form> form;
+        moxIndexSelector* order;
+        moxTable* table;
+    };
+    const struct {
+        const char* window;
+        std::function<Opened()> open;
+        const char* designed;
+        const char* picked;
+    } cases[] = {
+        {"editor",
+         [&] {
+             auto form = Open(list);
+             form->Tabs->setCurrentIndex(2);
+             Opened opened{nullptr, form->GuestOrganizer.OrderList, form->Guests};
+             opened.form = std::move(form);
+             return opened;
+         },
+         "by Host Name", "by Table & Seat"},
+        {"browse",
+         [] {
+             auto form = std::make_unique<TGuestListsLists>();
+             Opened opened{nullptr, form->Organizer.OrderList, form->GuestLists};
+             opened.form = std::move(form);
+             return opened;
+         },
+         "", "by Transaction Number"},
+    };
+    // The item of a secondary index of that name (the browse's only one has the primary's fields).
+    const auto item = [](const moxIndexSelector& order, const char* name) {
+        for (int at = 0; at < order.count(); ++at)
+            if (order.itemText(at) == QLatin1String(name) && order.itemData(at).isValid())
+                return at;
+        return -1;
+    };
+    const QString firstUser = CurrentUserName();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        {
+            Opened opened = c.open();
+            opened.form->show();
+            vtest::ProcessEventsFor(1);
+            EXPECT_EQ(opened.table->IndexName(), c.designed);
+            const int picked = item(*opened.order, c.picked);
+            ASSERT_GE(picked, 0);
+            opened.order->setCurrentIndex(picked);
+            emit opened.order->activated(picked);
+            EXPECT_EQ(opened.table->IndexName(), c.picked);
+            opened.form->hide();
+        }
+        const auto reopened = [&](const char* expected) {
+            Opened again = c.open();
+            again.form->show();
+            vtest::ProcessEventsFor(1);
+            EXPECT_EQ(again.table->IndexName(), expected);
+            if (*expected) {
+                EXPECT_EQ(again.order->currentIndex(), item(*again.order, expected)) << "Order List shows it";
+            }
+            again.form->hide();
+        };
+        reopened(c.picked);
+        SetCurrentUserName(QStringLiteral("BORIS"));
+        reopened(c.designed);
         SetCurrentUserName(firstUser);
     }
 }
