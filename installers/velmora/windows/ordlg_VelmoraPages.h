@@ -1,5 +1,6 @@
 #pragma once
 
+#include "installers/kit/KitLibraries.h"
 #include "installers/kit/dialogs/cmp_DialogManager.h"
 
 #include <QStringList>
@@ -15,12 +16,25 @@ namespace vinstaller {
 int& SpecialDayCountryIndex();
 
 // An install project's first page: its welcome texts, for the main system the country whose
-// statutory holidays are written, for the viewer its terms of use.
+// statutory holidays are written, for the viewer its terms of use. It names the run-time libraries
+// the programs need that this computer lacks, with their packages, and goes no further until they
+// are there: programs without them would not start.
 class TWelcomeForm : public vkit::TBaseInstallForm {
 public:
-    TWelcomeForm(QWidget* owner, const QStringList& texts, bool countries, const QString& terms = {});
+    TWelcomeForm(QWidget* owner, const QStringList& texts, bool countries, const QString& terms = {},
+                 std::vector<vkit::TRuntimeLibrary> libraries = {});
+    void UpdatePage() override;
+    void NextPage() override;
     QButtonGroup* Countries = nullptr; // none without the choice
     QTextEdit* Terms = nullptr;        // none without terms
+    QListWidget* Missing = nullptr;
+    QPushButton* CheckAgainBtn = nullptr;
+
+private:
+    // Looks for the libraries again; true when none is missing.
+    bool CheckLibraries();
+    std::vector<vkit::TRuntimeLibrary> m_libraries;
+    QLabel* m_missingText = nullptr;
 };
 
 // The page after a good install: its text, what did not succeed, if anything, and the guide when
