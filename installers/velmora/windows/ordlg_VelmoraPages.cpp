@@ -1,6 +1,7 @@
 #include "installers/velmora/windows/ordlg_VelmoraPages.h"
 
 #include "installers/kit/cmp_TInstall.h"
+#include "installers/kit/dialogs/ordlg_InstallPages.h"
 #include "installers/velmora/ProjectParts.h"
 
 #include <QButtonGroup>
@@ -162,6 +163,10 @@ void AddPhaseManagers(vkit::TScript& script)
     manager(QStringLiteral("DialogManager"), vkit::TManagerType::dmBeforeInstall);
     manager(QStringLiteral("DialogManager1"), vkit::TManagerType::dmAfterGoodInstall);
     manager(QStringLiteral("DialogManager2"), vkit::TManagerType::dmAfterBadInstall);
+    manager(QStringLiteral("DialogManager3"), vkit::TManagerType::dmDuringCopyFiles);
+    manager(QStringLiteral("DialogManager4"), vkit::TManagerType::dmChangeDisk);
+    script.Create<vkit::TCopyFileDlg>(QStringLiteral("CopyFileDlg"));
+    script.Create<vkit::TChangeDiskDlg>(QStringLiteral("ChangeDiskDlg"));
 }
 
 void RegisterVelmoraPages()

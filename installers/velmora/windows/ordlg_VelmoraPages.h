@@ -54,8 +54,8 @@ private:
     QLabel* m_problemsText = nullptr;
 };
 
-// The managers of the phases a project shows pages in: before the install, after a good and after
-// a bad one.
+// The managers of the phases a project shows pages and windows in: before the install, after a good
+// and after a bad one, during the copy and at a disk change; with the copy and disk-change windows.
 void AddPhaseManagers(vkit::TScript& script);
 
 // Registers a project's two pages in their phases (once per program).
