@@ -49,7 +49,7 @@ vos::RegistryStore& Store()
 
 bool IsSwitch(QChar letter)
 {
-    return QStringLiteral("bfderscu").contains(letter);
+    return QStringLiteral("bfderscup").contains(letter);
 }
 
 } // namespace
@@ -61,6 +61,12 @@ TInstallResponse ResponseOfArguments(const QStringList& arguments)
         if (argument.size() > 2 &&
             (argument.startsWith(QStringLiteral("-u")) || argument.startsWith(QStringLiteral("-U"))))
             answers = ReadResponseFile(argument.mid(2));
+    }
+    // A run with pages may name its prefix too; it wins over the answers'.
+    for (const QString& argument : arguments) {
+        if (argument.size() > 2 &&
+            (argument.startsWith(QStringLiteral("-p")) || argument.startsWith(QStringLiteral("-P"))))
+            answers.Prefix = QDir::cleanPath(argument.mid(2));
     }
     return answers;
 }
@@ -305,9 +311,15 @@ void TInstall::Loaded()
             throw IEInstall(
                 QStringLiteral("The -u switch needs the path of a response file, as in \"-u/tmp/answers\""));
         m_response = ReadResponseFile(SwitchValue(Switch::Unattended));
-        if (!m_response.Prefix.isEmpty())
-            MainDirectory = m_response.Prefix;
     }
+    if (Has(Switch::Prefix)) {
+        if (!QDir::isAbsolutePath(SwitchValue(Switch::Prefix).trimmed()))
+            throw IEInstall(QStringLiteral("The -p switch needs the full path of the folder to install into, as in "
+                                           "\"-p/opt/velmora\""));
+        m_response.Prefix = QDir::cleanPath(SwitchValue(Switch::Prefix));
+    }
+    if (!m_response.Prefix.isEmpty())
+        MainDirectory = m_response.Prefix;
     UsesSelfExtractor = Has(Switch::Extractor);
     SelfExtractor = SwitchValue(Switch::Extractor);
     SourceDirectory = ExcludeTrailingBackslash(Has(Switch::Source) ? SwitchValue(Switch::Source)

@@ -47,7 +47,7 @@ struct TInstallResponse {
 // a relative prefix or database folder.
 TInstallResponse ReadResponseFile(const QString& path);
 // The answers a program's "-u<file>" names, read before its script is made (they decide the
-// folders); none without the switch.
+// folders); none without the switch. "-p<folder>", in a run with pages too, gives the prefix.
 TInstallResponse ResponseOfArguments(const QStringList& arguments);
 
 // What the engine asks of the program around it. The Linux adapter gives the desktop's; tests
@@ -80,7 +80,8 @@ public:
         Resume = 'r',
         Source = 's',
         Cleanup = 'c',
-        Unattended = 'u'
+        Unattended = 'u',
+        Prefix = 'p'
     };
     using InstallEvent = std::function<void(TInstall&)>;
     using FlagEvent = std::function<void(TInstall&, bool&)>;

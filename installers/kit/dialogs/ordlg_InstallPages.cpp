@@ -69,7 +69,7 @@ TSelectDestinationForm::TSelectDestinationForm(QWidget* owner)
     AddText(QStringLiteral("To install to the directory displayed below, click Next."));
     AddText(QStringLiteral("To install to a different directory, click Browse and select another directory."));
     Body()->addStretch(1);
-    DestinationGroup = new QGroupBox(QStringLiteral("Destination Directory"), this);
+    DestinationGroup = new QGroupBox(QStringLiteral("&Destination Directory"), this);
     auto* row = new QHBoxLayout(DestinationGroup);
     Destination = new QLineEdit(DestinationGroup);
     BrowseBtn = new QPushButton(QStringLiteral("&Browse"), DestinationGroup);
