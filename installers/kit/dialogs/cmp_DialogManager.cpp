@@ -50,6 +50,15 @@ void RemoveEntry(Entry* entry)
 
 TDialogManager* g_currentManager = nullptr;
 
+// The frame has one default button, the shown page's, so that Return in the page's fields goes on.
+// A button that took the default only with the focus is not the frame's own default yet: it is set
+// afresh, or the default goes back to another page's button once the focus leaves it.
+void MakeDefault(QPushButton* button)
+{
+    button->setDefault(false);
+    button->setDefault(true);
+}
+
 int Centred(int screen, int window, bool rounded)
 {
     // Rounded halves go to the even neighbour, as the dialogs always placed them.
@@ -235,15 +244,23 @@ void TDialogManager::UpdateCopyWindows(const TFileStatusParameter* file, const T
             m_copyWindows.push_back(std::move(window));
         }
     }
+    // Most blocks of a copy change nothing shown: only a new name or percentage is shown, and
+    // events let through then (the copy runs on this thread: its windows' Cancel is answered here).
+    const QString shown =
+        file ? QStringLiteral("%1 %2 %3").arg(file->FileName).arg(file->PercentDone).arg(file->OverallPercentDone)
+             : QStringLiteral("%1 %2 download").arg(download->FileName).arg(download->PercentDone);
+    if (shown == m_shownProgress)
+        return;
+    m_shownProgress = shown;
     for (const auto& window : m_copyWindows)
         window->ShowProgress(file, download);
-    // The copy runs on this thread: its windows' Cancel is answered here.
     QCoreApplication::processEvents();
 }
 
 void TDialogManager::CloseCopyWindows()
 {
     m_copyWindows.clear();
+    m_shownProgress.clear();
 }
 
 void TDialogManager::ShowChangeDisk(TKitObject* po)
@@ -531,9 +548,10 @@ void TBaseInstallForm::UpdatePage()
         const bool last = IsLastPage();
         FinishBtn->setVisible(last);
         ProceedBtn->setVisible(!last);
-        (last ? FinishBtn : ProceedBtn)->setDefault(true);
+        MakeDefault(last ? FinishBtn : ProceedBtn);
         (last ? FinishBtn : ProceedBtn)->setFocus();
     } else if (ProceedBtn) {
+        MakeDefault(ProceedBtn);
         ProceedBtn->setFocus();
     }
 }

@@ -127,6 +127,7 @@ public:
 private:
     std::vector<TCustomBaseInstallDlg*> m_dialogs;
     std::vector<std::unique_ptr<TBaseDuringCopyForm>> m_copyWindows;
+    QString m_shownProgress;
 };
 
 // A dialog component of the script: it registers its page and names the manager of its phase.

@@ -377,7 +377,9 @@ void TCopyFileForm::ShowProgress(const TFileStatusParameter* file, const TDownlo
         FileProgress->setValue(download->PercentDone);
         FileName->setText(download->FileName);
     }
-    repaint();
+    // Painted when the copy next lets events through, and only what changed: a paint forced for
+    // every block made the copy many times slower than without a window.
+    update();
 }
 
 TCopyFileDlg::TCopyFileDlg(TScript& owner) : TCustomBaseInstallDlg(owner)
