@@ -4,8 +4,10 @@
 #include "installers/kit/cmp_PathSpecifiers.h"
 #include "installers/kit/cmp_TInstall.h"
 #include "installers/kit/cmp_TInstallFile.h"
+#include "installers/kit/cmp_TNetInstallLocation.h"
 #include "installers/kit/routines_Strings.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -41,6 +43,15 @@ std::pair<qint32, qint32> Append(QFile& setup, const QString& path)
 }
 
 } // namespace
+
+QByteArray FileSha256(const QString& path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        return {};
+    return hash.result().toHex();
+}
 
 QString ReadBuildInf(const QString& programPath)
 {
@@ -138,6 +149,9 @@ void BuildDistribution(TInstall& install, const QString& exeName, const QString&
     if (makeSelfExtractor && !install.UseLoadingProgram())
         throw IEInstall(QStringLiteral("Cannot build a stand alone executable if the UseLoadingProgram property of the "
                                        "TInstall is set to False"));
+    const bool web = install.DistributeType() == TDistributeType::dtWeb;
+    if (web)
+        install.NetLocation()->CheckForBuild();
     QDir().mkpath(buildDir);
     const QString setup = QDir(buildDir).filePath(QLatin1String(kSetupProgram));
     const QString setup1 = QDir(buildDir).filePath(QStringLiteral("setup.1"));
@@ -179,6 +193,22 @@ void BuildDistribution(TInstall& install, const QString& exeName, const QString&
     install.SetArchiveFileType(nullptr);
     install.SetArchiveFile(files1);
     CompressContainer(install);
+    const QString digestFile = QDir(buildDir).filePath(QLatin1String(kArchiveDigestFile));
+    QFile::remove(digestFile);
+    if (web) {
+        // The install checks what it downloads against the digest that came with its program.
+        QFile digest(digestFile);
+        if (!digest.open(QIODevice::WriteOnly) || digest.write(FileSha256(files1) + '\n') <= 0 || !digest.flush())
+            throw IEInstall(QStringLiteral("Cannot write the digest of %s into %s"), {files1, digestFile});
+        digest.close();
+        const QString carrier = install.UseLoadingProgram() ? setup1 : QString();
+        if (!carrier.isEmpty()) {
+            TCoblCompress archive;
+            archive.SetCompressedFile(carrier);
+            archive.SetFilesToProcess({digestFile});
+            archive.Compress(TlzhCommand::lzcOnlyAdd, static_cast<int>(install.PresetupFiles().size()) + 1);
+        }
+    }
 
     if (!makeSelfExtractor)
         return;
@@ -188,7 +218,7 @@ void BuildDistribution(TInstall& install, const QString& exeName, const QString&
                         {setup1, setup});
     TSelfExtractTrailer trailer;
     std::tie(trailer.SetupStart, trailer.SetupLast) = Append(joined, setup1);
-    if (QFile::exists(files1))
+    if (QFile::exists(files1) && !web)
         std::tie(trailer.FilesStart, trailer.FilesLast) = Append(joined, files1);
     joined.write(EncodeSelfExtractTrailer(trailer));
     joined.setPermissions(joined.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther);

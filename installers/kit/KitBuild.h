@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace vkit {
@@ -12,6 +13,12 @@ class TInstall;
 inline constexpr const char* kLoaderProgram = "velmora-setup-loader";
 inline constexpr const char* kSetupProgram = "setup";
 
+// A file's SHA-256 in hex; empty when it cannot be read.
+QByteArray FileSha256(const QString& path);
+// The file beside a web distribution's install program that holds the SHA-256 of its files archive
+// (the archive itself is on the server).
+inline constexpr const char* kArchiveDigestFile = "files.1.sha256";
+
 // The build directory, the first line of "BUILD.INF" beside the program.
 QString ReadBuildInf(const QString& programPath);
 
@@ -22,7 +29,8 @@ void CompressFile(TCustomInstallFile& file);
 
 // Writes "setup" (the loader, or the install program when the install uses none), "setup.1" and
 // "files.1" into buildDir and, when asked, joins them into a self-extracting "setup". The loader
-// comes from the kit directory.
+// comes from the kit directory. A web distribution's "files.1" goes to its server: "setup.1"
+// carries its SHA-256 instead, and the self-extracting setup leaves it out.
 void BuildDistribution(TInstall& install, const QString& exeName, const QString& buildDir, bool makeSelfExtractor,
                        const QString& kitDirectory);
 

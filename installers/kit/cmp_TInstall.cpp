@@ -8,14 +8,15 @@
 #include "installers/kit/cmp_PathSpecifiers.h"
 #include "installers/kit/cmp_TInstallFile.h"
 #include "installers/kit/cmp_TInstallRegistry.h"
+#include "installers/kit/cmp_TNetInstallLocation.h"
 #include "installers/kit/routines_Strings.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <cmath>
 
@@ -34,15 +35,6 @@ QString DateText(double date)
     return QString::number(date, 'g', 17);
 }
 
-QByteArray FileDigest(const QString& path)
-{
-    QFile file(path);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
-        return {};
-    return hash.result().toHex();
-}
-
 QString MessageOf(const std::exception& error)
 {
     if (const auto* kit = dynamic_cast<const Exception*>(&error))
@@ -57,7 +49,7 @@ vos::RegistryStore& Store()
 
 bool IsSwitch(QChar letter)
 {
-    return QStringLiteral("bfderscu").contains(letter);
+    return QStringLiteral("bfderscup").contains(letter);
 }
 
 } // namespace
@@ -69,6 +61,12 @@ TInstallResponse ResponseOfArguments(const QStringList& arguments)
         if (argument.size() > 2 &&
             (argument.startsWith(QStringLiteral("-u")) || argument.startsWith(QStringLiteral("-U"))))
             answers = ReadResponseFile(argument.mid(2));
+    }
+    // A run with pages may name its prefix too; it wins over the answers'.
+    for (const QString& argument : arguments) {
+        if (argument.size() > 2 &&
+            (argument.startsWith(QStringLiteral("-p")) || argument.startsWith(QStringLiteral("-P"))))
+            answers.Prefix = QDir::cleanPath(argument.mid(2));
     }
     return answers;
 }
@@ -215,11 +213,58 @@ void TInstall::SetDistributeType(TDistributeType type)
 {
     if (Running)
         throw IEInstall(QStringLiteral("DistributeType can only be set at design-time"));
-    // No net location can be assigned yet: downloads join with the network install location.
-    if (type != TDistributeType::dtTraditional)
+    if (type != TDistributeType::dtTraditional && !m_netLocation)
         throw IEInstall(QStringLiteral(
             "Must assign a net location via the NetLocation property before you can set the distribute type"));
+    if (type == TDistributeType::dtTraditionalNet)
+        throw IEInstall(QStringLiteral("A distribution with only some of its files on the server is not built: choose "
+                                       "a web distribution, whose files all come from the server, or a traditional "
+                                       "one"));
     m_distributeType = type;
+}
+
+void TInstall::SetNetLocation(TNetInstallLocation* location)
+{
+    m_netLocation = location;
+    if (!location)
+        m_distributeType = TDistributeType::dtTraditional;
+}
+
+void TInstall::DownloadArchive()
+{
+    const QString digestFile = JoinPath(SourceDirectory, QLatin1String(kArchiveDigestFile));
+    QFile digest(digestFile);
+    const QByteArray expected = digest.open(QIODevice::ReadOnly) ? digest.readAll().trimmed() : QByteArray();
+    if (expected.size() != 64)
+        throw IEInstall(QStringLiteral("The distribution holds no digest of its files in %s: what the server sends "
+                                       "could not be checked, so nothing is downloaded"),
+                        {digestFile});
+    m_download = std::make_unique<QTemporaryDir>();
+    if (!m_download->isValid())
+        throw IEInstall(QStringLiteral("Cannot make a folder for the downloaded files: %s"),
+                        {m_download->errorString()});
+    const QString local = m_download->filePath(QStringLiteral("files.1"));
+    // The copy windows show the download's progress, and their Cancel stops it.
+    TNetInstallLocation& location = *m_netLocation;
+    const auto received = location.OnDataReceived;
+    struct Restore {
+        TNetInstallLocation& location;
+        TNetInstallLocation::DataReceivedEvent received;
+        ~Restore() { location.OnDataReceived = received; }
+    } restore{location, received};
+    location.OnDataReceived = [this, received](TNetInstallLocation& from, const TDownloadStatusParameter& status) {
+        if (received)
+            received(from, status);
+        TDownloadStatusParameter shown = status;
+        CallComponents(-988, &shown);
+    };
+    TNetInstallLocation::SetDownloadAbort(false);
+    const bool downloaded = location.Download(QStringLiteral("files.1"), local, expected);
+    CallComponents(-996, nullptr);
+    if (!downloaded)
+        throw EAIUserAbort();
+    SetArchiveFileType(nullptr);
+    SetArchiveFile(local);
 }
 
 QString TInstall::SwitchValue(Switch which) const
@@ -266,9 +311,15 @@ void TInstall::Loaded()
             throw IEInstall(
                 QStringLiteral("The -u switch needs the path of a response file, as in \"-u/tmp/answers\""));
         m_response = ReadResponseFile(SwitchValue(Switch::Unattended));
-        if (!m_response.Prefix.isEmpty())
-            MainDirectory = m_response.Prefix;
     }
+    if (Has(Switch::Prefix)) {
+        if (!QDir::isAbsolutePath(SwitchValue(Switch::Prefix).trimmed()))
+            throw IEInstall(QStringLiteral("The -p switch needs the full path of the folder to install into, as in "
+                                           "\"-p/opt/velmora\""));
+        m_response.Prefix = QDir::cleanPath(SwitchValue(Switch::Prefix));
+    }
+    if (!m_response.Prefix.isEmpty())
+        MainDirectory = m_response.Prefix;
     UsesSelfExtractor = Has(Switch::Extractor);
     SelfExtractor = SwitchValue(Switch::Extractor);
     SourceDirectory = ExcludeTrailingBackslash(Has(Switch::Source) ? SwitchValue(Switch::Source)
@@ -314,6 +365,8 @@ void TInstall::Run()
     } catch (const std::exception& error) {
         HandleException(error);
     }
+    // Downloaded files are the run's own: none stays after it.
+    m_download.reset();
 }
 
 void TInstall::ProcessRun()
@@ -331,7 +384,9 @@ void TInstall::ProcessRun()
             "\"-sC:\\My Build\"."));
     m_runRecordKey = FindRunRecord(true);
     ClearUnfinished();
-    if (Has(Switch::Extractor)) {
+    // A web distribution's files come once the pages have been answered.
+    const bool web = m_distributeType == TDistributeType::dtWeb;
+    if (Has(Switch::Extractor) && !web) {
         const QString path = GetArchivePath();
         const std::optional<TSelfExtractTrailer> trailer = ReadSelfExtractTrailer(path);
         if (!trailer)
@@ -340,12 +395,17 @@ void TInstall::ProcessRun()
                             {path});
         m_reader.Offset = trailer->FilesStart;
     }
-    ReadArchiveInfo();
+    if (!web)
+        ReadArchiveInfo();
     if (OnAfterInitialized)
         OnAfterInitialized(*this);
     CallComponents(-980, nullptr);
     if (m_aborted)
         return;
+    if (web) {
+        DownloadArchive();
+        ReadArchiveInfo();
+    }
     ObjectPhase();
     if (m_unfinishedCount > 0 || Reboot)
         RegisterRunAfterReboot();
@@ -526,7 +586,7 @@ QString TInstall::FindRunRecord(bool create)
     if (!program.isFile() || !date)
         return {};
     const qint64 size = program.size();
-    const QByteArray digest = FileDigest(ProgramPath);
+    const QByteArray digest = FileSha256(ProgramPath);
     const QString path = program.absoluteFilePath();
     vos::RegistryStore& store = Store();
     try {

@@ -9,6 +9,9 @@
 #include <exception>
 #include <functional>
 #include <map>
+#include <memory>
+
+class QTemporaryDir;
 
 namespace vkit {
 
@@ -44,7 +47,7 @@ struct TInstallResponse {
 // a relative prefix or database folder.
 TInstallResponse ReadResponseFile(const QString& path);
 // The answers a program's "-u<file>" names, read before its script is made (they decide the
-// folders); none without the switch.
+// folders); none without the switch. "-p<folder>", in a run with pages too, gives the prefix.
 TInstallResponse ResponseOfArguments(const QStringList& arguments);
 
 // What the engine asks of the program around it. The Linux adapter gives the desktop's; tests
@@ -65,6 +68,8 @@ public:
 // The root of an install script and its engine: the command line, the run with its dialogs' calls
 // and order-code passes, the run record in the store, the unfinished business of a reboot and its
 // resume, the exception handler of a run.
+class TNetInstallLocation;
+
 class TInstall : public TFileContainer {
 public:
     enum class Switch : char {
@@ -75,7 +80,8 @@ public:
         Resume = 'r',
         Source = 's',
         Cleanup = 'c',
-        Unattended = 'u'
+        Unattended = 'u',
+        Prefix = 'p'
     };
     using InstallEvent = std::function<void(TInstall&)>;
     using FlagEvent = std::function<void(TInstall&, bool&)>;
@@ -101,7 +107,12 @@ public:
     bool UseLoadingProgram() const { return m_useLoadingProgram; }
     void SetUseLoadingProgram(bool on);
     TDistributeType DistributeType() const { return m_distributeType; }
+    // Traditional, or web (the files archive downloaded from the net location); a distribution with
+    // only some files on the server is refused.
     void SetDistributeType(TDistributeType type);
+    // The server a web distribution's files come from; none makes the distribution traditional.
+    TNetInstallLocation* NetLocation() const { return m_netLocation; }
+    void SetNetLocation(TNetInstallLocation* location);
     bool RunAutomatic = true;
     bool Reboot = false;
 
@@ -181,6 +192,9 @@ private:
     void Shutdown();
     void DoReboot();
     void EndAfterFailure(const std::function<void()>& steps);
+    // A web distribution's files archive, downloaded into a private folder and checked against the
+    // digest beside the install program; the run's archive from then on.
+    void DownloadArchive();
     TInstallShell& TheShell() const;
     QString RequireRunRecord() const;
 
@@ -189,6 +203,8 @@ private:
     TInstallResponse m_response;
     QStringList m_presetupFiles;
     TDistributeType m_distributeType = TDistributeType::dtTraditional;
+    TNetInstallLocation* m_netLocation = nullptr;
+    std::unique_ptr<QTemporaryDir> m_download;
     bool m_autoMaximize = true;
     bool m_hideMainForm = false;
     bool m_useLoadingProgram = true;

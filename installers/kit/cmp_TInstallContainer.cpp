@@ -509,10 +509,18 @@ void TFileContainer::Replacing(TCustomInstallFile& file)
 void TFileContainer::Execute()
 {
     m_busy = Busy::Installing;
+    // The copy's end is told also when the copy fails or is cancelled: its windows close before
+    // the pages that follow.
     struct Idle {
-        Busy& busy;
-        ~Idle() { busy = Busy::Idle; }
-    } idle{m_busy};
+        TFileContainer& container;
+        bool told = false;
+        ~Idle()
+        {
+            container.m_busy = Busy::Idle;
+            if (!told)
+                container.CallComponents(-996, nullptr);
+        }
+    } idle{*this};
     ReadArchiveInfo();
     CallComponents(-992, nullptr);
     if (m_container)
@@ -525,6 +533,7 @@ void TFileContainer::Execute()
     if (m_container)
         m_container->DoInformationEventControl(this, 1013, this);
     const bool wasAborted = CurrentInstall() && CurrentInstall()->SharedReader().Abort;
+    idle.told = true;
     CallComponents(-996, nullptr);
     m_busy = Busy::Idle;
     if (m_raisesAfterObjects && OnAfterInstallObjects)

@@ -43,4 +43,29 @@ vkit::TInstallDesktopType& AddReportArchiveType(vkit::TScript& script, vkit::TCu
     return type;
 }
 
+const std::vector<vkit::TRuntimeLibrary>& ViewerLibraries()
+{
+    static const std::vector<vkit::TRuntimeLibrary> libraries = {
+        {QStringLiteral("libQt6Core.so.6"), QStringLiteral("libqt6core6")},
+        {QStringLiteral("libQt6Gui.so.6"), QStringLiteral("libqt6gui6")},
+        {QStringLiteral("libQt6Widgets.so.6"), QStringLiteral("libqt6widgets6")},
+        {QStringLiteral("libQt6PrintSupport.so.6"), QStringLiteral("libqt6printsupport6")},
+        {QStringLiteral("libxcb.so.1"), QStringLiteral("libxcb1")},
+        {QStringLiteral("libsqlite3.so.0"), QStringLiteral("libsqlite3-0")},
+        {QStringLiteral("libpq.so.5"), QStringLiteral("libpq5")},
+    };
+    return libraries;
+}
+
+const std::vector<vkit::TRuntimeLibrary>& MainSystemLibraries()
+{
+    static const std::vector<vkit::TRuntimeLibrary> libraries = [] {
+        std::vector<vkit::TRuntimeLibrary> all = ViewerLibraries();
+        all.push_back({QStringLiteral("libcurl.so.4"), QStringLiteral("libcurl4")});
+        all.push_back({QStringLiteral("libhunspell-1.7.so.0"), QStringLiteral("libhunspell-1.7-0")});
+        return all;
+    }();
+    return libraries;
+}
+
 } // namespace vinstaller

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "installers/kit/KitLibraries.h"
+
 #include <QString>
+
+#include <vector>
 
 namespace vkit {
 class TInstallDesktopType;
@@ -18,5 +22,10 @@ bool WantsWindows(int argc, char** argv);
 vkit::TUninstallEXE& AddUninstaller(vkit::TScript& script, const QString& source);
 // The report archives' file type, opened by the installed viewer.
 vkit::TInstallDesktopType& AddReportArchiveType(vkit::TScript& script, vkit::TCustomInstallFile& viewer);
+
+// The shared libraries the installed programs load beyond the C and C++ run-time, with the Debian
+// packages that bring them: those of the main system's programs, and those of the viewer alone.
+const std::vector<vkit::TRuntimeLibrary>& MainSystemLibraries();
+const std::vector<vkit::TRuntimeLibrary>& ViewerLibraries();
 
 } // namespace vinstaller

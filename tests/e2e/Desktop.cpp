@@ -537,6 +537,11 @@ QStringList Desktop::XWindowsTitled(const QString& title)
     return ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+QString Desktop::ActiveXWindowTitle()
+{
+    return XTool({QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")}, false).trimmed();
+}
+
 std::optional<QRect> Desktop::FrameOnScreen(const Window& window)
 {
     const QString log = QDir(m_options.dir).filePath(QStringLiteral("logs/xwininfo.log"));

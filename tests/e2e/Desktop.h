@@ -96,6 +96,8 @@ public:
     // The X windows titled exactly so (their ids), as the X server has them: for a program that
     // carries no probe.
     QStringList XWindowsTitled(const QString& title);
+    // The title of the X window that has the focus, as the X server has it; empty when none.
+    QString ActiveXWindowTitle();
 
     // Waits until check holds (polled), failing the case with what after the wait limit.
     void WaitUntil(const std::function<bool()>& check, const QString& what);

@@ -7,6 +7,7 @@
 
 #include <QButtonGroup>
 #include <QImage>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -63,6 +64,48 @@ TEST_F(VelmoraPages, TheWelcomePageChoosesTheDayNamesCanadaUnlessTouched)
         EXPECT_EQ(vinstaller::SpecialDayCountryIndex(), c.index) << c.click;
         EXPECT_FALSE(back);
     }
+}
+
+TEST_F(VelmoraPages, TheWelcomePageNamesMissingLibrariesAndGoesOnOnlyOnceTheyAreThere)
+{
+    AddManager(vkit::TManagerType::dmBeforeInstall);
+    QStringList absent = {QStringLiteral("libhunspell-1.7.so.0"), QStringLiteral("libpq.so.5")};
+    const auto loader = vkit::LibraryFinder();
+    vkit::LibraryFinder() = [&](const QString& soname) { return !absent.contains(soname); };
+    QStringList listed;
+    QString advice;
+    bool nextEnabled = true;
+    bool stayed = false;
+    bool nextAfterInstall = false;
+    bool closed = false;
+    Run(-980, [&](vkit::TBaseFormContainer& frame) {
+        auto* page = dynamic_cast<vinstaller::TWelcomeForm*>(frame.CurrentPage());
+        ASSERT_NE(page, nullptr);
+        for (int n = 0; n < page->Missing->count(); ++n)
+            listed.append(page->Missing->item(n)->text());
+        for (QLabel* label : page->findChildren<QLabel*>())
+            if (label->text().contains(QStringLiteral("apt install")))
+                advice = label->text();
+        nextEnabled = page->ProceedBtn->isEnabled();
+        page->NextPage(); // Enter on the page, or a click that came before the check
+        stayed = frame.CurrentPage() == page && frame.isVisible();
+        absent.removeAll(QStringLiteral("libhunspell-1.7.so.0"));
+        page->CheckAgainBtn->click();
+        EXPECT_EQ(page->Missing->count(), 1);
+        absent.clear();
+        page->CheckAgainBtn->click();
+        nextAfterInstall = page->ProceedBtn->isEnabled() && page->Missing->isHidden();
+        QObject::connect(&frame, &QDialog::finished, [&] { closed = true; });
+        page->ProceedBtn->click();
+    });
+    vkit::LibraryFinder() = loader;
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("libpq.so.5 (package libpq5)"),
+                                   QStringLiteral("libhunspell-1.7.so.0 (package libhunspell-1.7-0)")}));
+    EXPECT_TRUE(advice.contains(QStringLiteral("sudo apt install libpq5 libhunspell-1.7-0"))) << qPrintable(advice);
+    EXPECT_FALSE(nextEnabled);
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(nextAfterInstall);
+    EXPECT_TRUE(closed);
 }
 
 TEST_F(VelmoraPages, TheFinalPageListsWhatFailedAndOpensTheGuide)

@@ -98,6 +98,9 @@ TEST_F(InstallEngine, TheCommandLine)
         {{QStringLiteral("-d"), QStringLiteral("-s  ")}, QStringLiteral("You forgot to pass in the build directory.")},
         {{QStringLiteral("-f")}, QStringLiteral("The -f switch is not available: there are no floppy disks")},
         {{QStringLiteral("-u")}, QStringLiteral("The -u switch needs the path of a response file")},
+        {{QStringLiteral("-p")}, QStringLiteral("The -p switch needs the full path of the folder")},
+        {{QStringLiteral("-pvelmora")}, QStringLiteral("The -p switch needs the full path of the folder")},
+        {{QStringLiteral("-p/srv/stage/opt/velmora/")}, {}},
     };
     for (const Case& c : cases) {
         m_install.Arguments = c.arguments;
@@ -107,6 +110,9 @@ TEST_F(InstallEngine, TheCommandLine)
         else
             EXPECT_TRUE(error.startsWith(c.error)) << error.toStdString();
     }
+    EXPECT_EQ(m_install.MainDirectory, QStringLiteral("/srv/stage/opt/velmora")) << "a page run's prefix";
+    EXPECT_EQ(vkit::ResponseOfArguments({QStringLiteral("-p/srv/stage/opt/velmora/")}).Prefix,
+              QStringLiteral("/srv/stage/opt/velmora"));
     m_install.Arguments = {QStringLiteral("-s/first"), QStringLiteral("*S/second/"), QStringLiteral("-C")};
     m_install.Loaded();
     EXPECT_EQ(m_install.SourceDirectory, QStringLiteral("/second"));

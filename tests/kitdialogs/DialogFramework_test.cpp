@@ -12,7 +12,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
+#include <QTest>
 #include <QTimer>
+#include <QScreen>
 
 namespace {
 
@@ -291,6 +293,230 @@ TEST_F(DialogFramework, TheCopyWindowShowsProgressAndItsCancelStopsTheCopy)
     EXPECT_TRUE(m_install.SharedReader().Abort);
     EXPECT_TRUE(vkit::TNetInstallLocation::DownloadAbort());
     vkit::TNetInstallLocation::SetDownloadAbort(false);
+}
+
+TEST_F(DialogFramework, TheCopyWindowFollowsAnInstallsCopyAndClosesAtItsEnd)
+{
+    auto& manager = m_script.Create<vkit::TDialogManager>(QStringLiteral("CopyManager"));
+    manager.ManagerType = vkit::TManagerType::dmDuringCopyFiles;
+    manager.SetContainer(&m_install);
+    auto& dialog = m_script.Create<vkit::TCopyFileDlg>(QStringLiteral("CopyFileDlg"));
+    EXPECT_EQ(dialog.DialogManager(), &manager);
+    std::vector<vkit::TInstallFile*> files;
+    for (const char* name : {"Velmora", "Reprinta", "Dayseed"})
+        files.push_back(&AddFile(m_install, QString::fromLatin1(name), QByteArray(60000, name[0])));
+    Ship(files);
+    // What the window showed once each file was in place: its name and the total so far.
+    struct Shown {
+        QString name;
+        int total;
+        int windows;
+        QRect geometry;
+    };
+    std::vector<Shown> shown;
+    for (vkit::TInstallFile* file : files) {
+        file->OnAfterInstall = [&](vkit::TCustomInstallFile&) {
+            const auto& open = manager.OpenCopyWindows();
+            auto* window = open.empty() ? nullptr : dynamic_cast<vkit::TCopyFileForm*>(open.front().get());
+            ASSERT_NE(window, nullptr);
+            shown.push_back({window->FileName->text(), window->TotalProgress->value(), static_cast<int>(open.size()),
+                             window->frameGeometry()});
+        };
+    }
+    Run();
+    ASSERT_EQ(shown.size(), 3u);
+    QStringList names;
+    for (const Shown& each : shown)
+        names.append(each.name);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Dayseed"), QStringLiteral("Reprinta"), QStringLiteral("Velmora")}));
+    EXPECT_LT(shown[0].total, shown[1].total);
+    EXPECT_EQ(shown[2].total, 100);
+    for (const Shown& each : shown) {
+        EXPECT_EQ(each.windows, 1) << "one window through the copy";
+        EXPECT_GE(each.geometry.width(), 474);
+        EXPECT_GE(each.geometry.height(), 146);
+        // Centred at the bottom of the area, 30 pixels above it.
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        EXPECT_LE(std::abs(each.geometry.center().x() - area.center().x()), 2);
+        EXPECT_LE(each.geometry.bottom(), area.bottom() - 30);
+        EXPECT_GT(each.geometry.bottom(), area.bottom() - 80);
+    }
+    EXPECT_TRUE(manager.OpenCopyWindows().empty()) << "the window stayed after the copy";
+    EXPECT_EQ(Read(Target(QStringLiteral("Dayseed"))), QByteArray(60000, 'D'));
+
+    EXPECT_EQ(KitErrorOf([&] { manager.ComponentCall(&m_install, -998, nullptr); }),
+              QStringLiteral("CopyManager got a nil PO parameter"));
+    vkit::TMessageParameter wrong;
+    EXPECT_EQ(KitErrorOf([&] { manager.ComponentCall(&m_install, -988, &wrong); }),
+              QStringLiteral("The PO object passed to CopyManager is not a TDownloadStatusParameter object"));
+}
+
+TEST_F(DialogFramework, CancelInTheCopyWindowStopsTheInstallsCopy)
+{
+    auto& manager = m_script.Create<vkit::TDialogManager>(QStringLiteral("CopyManager"));
+    manager.ManagerType = vkit::TManagerType::dmDuringCopyFiles;
+    manager.SetContainer(&m_install);
+    m_script.Create<vkit::TCopyFileDlg>(QStringLiteral("CopyFileDlg"));
+    auto& first = AddFile(m_install, QStringLiteral("Velmora"), QByteArray(60000, 'V'));
+    auto& second = AddFile(m_install, QStringLiteral("Reprinta"), QByteArray(60000, 'R'));
+    Ship({&first, &second});
+    m_install.OnUserAbort = [](vkit::TInstall&, bool& quitOut) { quitOut = true; };
+    // The click arrives while the first file is copied, as the copy answers its window.
+    bool clicked = false;
+    for (vkit::TInstallFile* file : {&first, &second}) {
+        file->OnStatus = [&](vkit::TCustomInstallFile&, int, int) {
+            if (clicked)
+                return;
+            clicked = true;
+            QTimer::singleShot(0, [&] {
+                auto* window = dynamic_cast<vkit::TCopyFileForm*>(manager.OpenCopyWindows().front().get());
+                window->CancelBtn->click();
+            });
+        };
+    }
+    bool aborted = false;
+    try {
+        Run();
+    } catch (const vkit::EAIUserAbort&) {
+        aborted = true;
+    }
+    vkit::TNetInstallLocation::SetDownloadAbort(false);
+    EXPECT_TRUE(aborted || m_install.SharedReader().Abort);
+    EXPECT_FALSE(QFileInfo::exists(Target(QStringLiteral("Reprinta"))) &&
+                 QFileInfo::exists(Target(QStringLiteral("Velmora"))))
+        << "the copy went on after Cancel";
+    EXPECT_TRUE(manager.OpenCopyWindows().empty());
+}
+
+TEST_F(DialogFramework, TheDiskChangeWindowAsksWhereTheNextDiskIs)
+{
+    auto& manager = m_script.Create<vkit::TDialogManager>(QStringLiteral("DiskManager"));
+    manager.ManagerType = vkit::TManagerType::dmChangeDisk;
+    manager.SetContainer(&m_install);
+    m_script.Create<vkit::TChangeDiskDlg>(QStringLiteral("ChangeDiskDlg"));
+    auto& file = AddFile(m_install, QStringLiteral("Velmora"), "program");
+    const QString second = Path(QStringLiteral("disk2"));
+    QDir().mkpath(second);
+    vkit::TDiskParameter disk;
+    disk.Disk = 2;
+    disk.Directory = Path(QStringLiteral("ship"));
+    vkit::TParameterList list;
+    list.Items = {&file, &disk};
+
+    QString prompt;
+    QString shownPath;
+    bool createButton = true;
+    bool pathEdit = true;
+    vkit::TOpenFolderDialog::OnReady() = [&](vkit::TFolderBrowser& browser) {
+        createButton = browser.NewFolderBtn != nullptr;
+        pathEdit = browser.PathEdit != nullptr;
+        QTimer::singleShot(0, &browser, [&browser, second] {
+            browser.Select(second);
+            browser.OkBtn->click();
+        });
+    };
+    vkit::TDialogManager::OnChangeDiskReady() = [&](vkit::TBaseChangeDiskForm& base) {
+        auto& window = dynamic_cast<vkit::TChangeDiskForm&>(base);
+        QTimer::singleShot(0, &window, [&] {
+            prompt = window.Prompt->text();
+            shownPath = window.Path->text();
+            window.BrowseBtn->click();
+            window.ProceedBtn->click();
+        });
+    };
+    m_install.CallComponents(-993, &list);
+    EXPECT_EQ(prompt, QStringLiteral("Please insert disk number 2"));
+    EXPECT_EQ(shownPath, Path(QStringLiteral("ship")));
+    EXPECT_FALSE(createButton);
+    EXPECT_FALSE(pathEdit);
+    EXPECT_EQ(disk.Directory, second);
+    EXPECT_EQ(file.Tag, 1) << "the disk was not marked as asked for";
+
+    // Cancel asks; Escape is a Cancel.
+    int asked = 0;
+    m_install.OnUserAbort = [&](vkit::TInstall&, bool& quitOut) { quitOut = ++asked > 1; };
+    vkit::TDialogManager::OnChangeDiskReady() = [&](vkit::TBaseChangeDiskForm& window) {
+        QTimer::singleShot(0, &window, [&window] {
+            QTest::keyClick(&window, Qt::Key_Escape);
+            EXPECT_TRUE(window.isVisible()) << "closed without a yes";
+            dynamic_cast<vkit::TChangeDiskForm&>(window).CancelBtn->click();
+        });
+    };
+    EXPECT_THROW(m_install.CallComponents(-993, &list), vkit::EAIUserAbort);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(KitErrorOf([&] { manager.ComponentCall(&m_install, -993, nullptr); }),
+              QStringLiteral("The ParameterObject is Nil in the TDialogManager. Cannot show the change disk form"));
+    vkit::TDialogManager::OnChangeDiskReady() = nullptr;
+    vkit::TOpenFolderDialog::OnReady() = nullptr;
+}
+
+TEST_F(DialogFramework, TheFolderBrowserMakesTypedAndNamedFolders)
+{
+    const QString home = Path(QStringLiteral("home"));
+    QDir().mkpath(home + QStringLiteral("/existing"));
+    // A typed path that does not exist is made by OK, with its missing parents.
+    const QString typed = home + QStringLiteral("/opt/velmora");
+    vkit::TOpenFolderDialog::OnReady() = [&](vkit::TFolderBrowser& browser) {
+        QTimer::singleShot(0, &browser, [&browser, typed] {
+            EXPECT_EQ(browser.PathEdit->text(), browser.SelectedPath());
+            browser.PathEdit->selectAll();
+            QTest::keyClicks(browser.PathEdit, typed);
+            QTest::keyClick(browser.PathEdit, Qt::Key_Return);
+        });
+    };
+    vkit::TOpenFolderDialog typedDialog;
+    typedDialog.Directory = home + QStringLiteral("/existing/missing");
+    ASSERT_TRUE(typedDialog.Execute(nullptr));
+    EXPECT_EQ(typedDialog.Directory, typed);
+    EXPECT_TRUE(QFileInfo(typed).isDir());
+
+    // New Folder: a name below the selected folder, selected once made; a name that would leave it
+    // is refused and said so; a folder that cannot be made is said so.
+    const auto warn = vkit::TFolderBrowser::Warn();
+    const auto asker = vkit::TFolderBrowser::NameAsker();
+    QStringList warnings;
+    vkit::TFolderBrowser::Warn() = [&](QWidget*, const QString& message) { warnings.append(message); };
+    QStringList names = {QStringLiteral("../escape"), QStringLiteral("Play")};
+    vkit::TFolderBrowser::NameAsker() = [&](QWidget*, const QString&) { return names.takeFirst(); };
+    vkit::TOpenFolderDialog::OnReady() = [&](vkit::TFolderBrowser& browser) {
+        QTimer::singleShot(0, &browser, [&browser] {
+            browser.NewFolderBtn->click();
+            browser.NewFolderBtn->click();
+            browser.OkBtn->click();
+        });
+    };
+    vkit::TOpenFolderDialog named;
+    named.Directory = home + QStringLiteral("/existing");
+    ASSERT_TRUE(named.Execute(nullptr));
+    EXPECT_EQ(named.Directory, home + QStringLiteral("/existing/Play"));
+    EXPECT_TRUE(QFileInfo(named.Directory).isDir());
+    EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/escape")));
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].startsWith(QStringLiteral("Unable to create directory ../escape")));
+
+    QFile::setPermissions(home, QFile::ReadOwner | QFile::ExeOwner);
+    const bool writable = QFileInfo(home).isWritable(); // root writes anyway
+    vkit::TOpenFolderDialog::OnReady() = [&](vkit::TFolderBrowser& browser) {
+        QTimer::singleShot(0, &browser, [&browser, home] {
+            browser.PathEdit->setText(QString());
+            QTest::keyClicks(browser.PathEdit, home + QStringLiteral("/locked"));
+            browser.OkBtn->click();
+            if (browser.isVisible())
+                browser.CancelBtn->click();
+        });
+    };
+    vkit::TOpenFolderDialog locked;
+    locked.Directory = home;
+    const bool chosen = locked.Execute(nullptr);
+    QFile::setPermissions(home, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!writable) {
+        EXPECT_FALSE(chosen);
+        EXPECT_EQ(warnings.size(), 2);
+    }
+    vkit::TOpenFolderDialog::OnReady() = nullptr;
+    vkit::TFolderBrowser::Warn() = warn;
+    vkit::TFolderBrowser::NameAsker() = asker;
 }
 
 TEST_F(DialogFramework, TheRebootPageFollowsTheInstallsChoice)

@@ -1,6 +1,8 @@
 #include "installers/kit/dialogs/cmp_DialogManager.h"
 
 #include "installers/kit/cmp_TInstall.h"
+#include "installers/kit/cmp_TInstallFile.h"
+#include "installers/kit/cmp_TNetInstallLocation.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -31,7 +33,31 @@ std::vector<std::unique_ptr<TPageEntry>>& PageList()
     return list;
 }
 
+template <class Entry>
+std::vector<std::unique_ptr<Entry>>& WindowList()
+{
+    static std::vector<std::unique_ptr<Entry>> list;
+    return list;
+}
+
+template <class Entry>
+void RemoveEntry(Entry* entry)
+{
+    auto& list = WindowList<Entry>();
+    list.erase(std::remove_if(list.begin(), list.end(), [entry](const auto& e) { return e.get() == entry; }),
+               list.end());
+}
+
 TDialogManager* g_currentManager = nullptr;
+
+// The frame has one default button, the shown page's, so that Return in the page's fields goes on.
+// A button that took the default only with the focus is not the frame's own default yet: it is set
+// afresh, or the default goes back to another page's button once the focus leaves it.
+void MakeDefault(QPushButton* button)
+{
+    button->setDefault(false);
+    button->setDefault(true);
+}
 
 int Centred(int screen, int window, bool rounded)
 {
@@ -96,6 +122,42 @@ const std::vector<std::unique_ptr<TPageEntry>>& WizardPages()
     return PageList();
 }
 
+TCopyWindowEntry* RegisterCopyWindow(std::function<TBaseDuringCopyForm*()> make, TCustomBaseInstallDlg* dialog,
+                                     int value)
+{
+    auto& list = WindowList<TCopyWindowEntry>();
+    list.push_back(std::make_unique<TCopyWindowEntry>(TCopyWindowEntry{std::move(make), dialog, value}));
+    return list.back().get();
+}
+
+void UnregisterCopyWindow(TCopyWindowEntry* entry)
+{
+    RemoveEntry(entry);
+}
+
+const std::vector<std::unique_ptr<TCopyWindowEntry>>& CopyWindows()
+{
+    return WindowList<TCopyWindowEntry>();
+}
+
+TChangeDiskEntry* RegisterChangeDiskWindow(std::function<TBaseChangeDiskForm*()> make, TCustomBaseInstallDlg* dialog,
+                                           int value)
+{
+    auto& list = WindowList<TChangeDiskEntry>();
+    list.push_back(std::make_unique<TChangeDiskEntry>(TChangeDiskEntry{std::move(make), dialog, value}));
+    return list.back().get();
+}
+
+void UnregisterChangeDiskWindow(TChangeDiskEntry* entry)
+{
+    RemoveEntry(entry);
+}
+
+const std::vector<std::unique_ptr<TChangeDiskEntry>>& ChangeDiskWindows()
+{
+    return WindowList<TChangeDiskEntry>();
+}
+
 TDialogManager* FindDialogManager(TManagerType type)
 {
     for (TInstallContainer* container : Containers()) {
@@ -127,6 +189,12 @@ std::function<void(TBaseFormContainer&)>& TDialogManager::OnFrameReady()
     return hook;
 }
 
+std::function<void(TBaseChangeDiskForm&)>& TDialogManager::OnChangeDiskReady()
+{
+    static std::function<void(TBaseChangeDiskForm&)> hook;
+    return hook;
+}
+
 void TDialogManager::ComponentCall(TInstallContainer* container, int call, TKitObject* po)
 {
     TInstallObject::ComponentCall(container, call, po);
@@ -136,6 +204,97 @@ void TDialogManager::ComponentCall(TInstallContainer* container, int call, TKitO
                         (call == -987 && ManagerType == TManagerType::dmReboot);
     if (wizard)
         RunWizard();
+    if (ManagerType == TManagerType::dmDuringCopyFiles) {
+        if (call == -998 || call == -988) {
+            if (!po)
+                throw IEDialogManager(QStringLiteral("%s got a nil PO parameter"), {Name()});
+            if (call == -998) {
+                const auto* status = dynamic_cast<const TFileStatusParameter*>(po);
+                if (!status)
+                    throw IEDialogManager(
+                        QStringLiteral("The PO object passed to %s is not a TFileStatusParameter object"), {Name()});
+                UpdateCopyWindows(status, nullptr);
+            } else {
+                const auto* status = dynamic_cast<const TDownloadStatusParameter*>(po);
+                if (!status)
+                    throw IEDialogManager(
+                        QStringLiteral("The PO object passed to %s is not a TDownloadStatusParameter object"),
+                        {Name()});
+                UpdateCopyWindows(nullptr, status);
+            }
+        } else if (call == -996) {
+            CloseCopyWindows();
+        }
+    }
+    if (call == -993 && ManagerType == TManagerType::dmChangeDisk)
+        ShowChangeDisk(po);
+}
+
+void TDialogManager::UpdateCopyWindows(const TFileStatusParameter* file, const TDownloadStatusParameter* download)
+{
+    if (m_copyWindows.empty()) {
+        for (const auto& entry : CopyWindows()) {
+            std::unique_ptr<TBaseDuringCopyForm> window(entry->Make());
+            if (window->DM != this)
+                continue;
+            if (entry->Dialog)
+                entry->Dialog->PlaceWindow(*window);
+            window->UpdatePage();
+            window->show();
+            m_copyWindows.push_back(std::move(window));
+        }
+    }
+    // Most blocks of a copy change nothing shown: only a new name or percentage is shown, and
+    // events let through then (the copy runs on this thread: its windows' Cancel is answered here).
+    const QString shown =
+        file ? QStringLiteral("%1 %2 %3").arg(file->FileName).arg(file->PercentDone).arg(file->OverallPercentDone)
+             : QStringLiteral("%1 %2 download").arg(download->FileName).arg(download->PercentDone);
+    if (shown == m_shownProgress)
+        return;
+    m_shownProgress = shown;
+    for (const auto& window : m_copyWindows)
+        window->ShowProgress(file, download);
+    QCoreApplication::processEvents();
+}
+
+void TDialogManager::CloseCopyWindows()
+{
+    m_copyWindows.clear();
+    m_shownProgress.clear();
+}
+
+void TDialogManager::ShowChangeDisk(TKitObject* po)
+{
+    if (ChangeDiskWindows().empty())
+        return;
+    std::unique_ptr<TBaseChangeDiskForm> window(ChangeDiskWindows().front()->Make());
+    if (window->DM != this)
+        return;
+    if (!po)
+        throw IEDialogManager(
+            QStringLiteral("The ParameterObject is Nil in the TDialogManager. Cannot show the change disk form"));
+    auto* list = dynamic_cast<TParameterList*>(po);
+    if (!list)
+        throw IEDialogManager(QStringLiteral("TChangeDiskDlg--PO is not a TList object"));
+    if (list->Items.size() < 2)
+        throw IEDialogManager(QStringLiteral("TChangeDiskDlg--Not engouh parameters for status event"));
+    auto* file = dynamic_cast<TCustomInstallFile*>(list->Items[0]);
+    if (!file)
+        throw IEDialogManager(QStringLiteral("TChangeDiskDlg says bad first parameter"));
+    auto* disk = dynamic_cast<TDiskParameter*>(list->Items[1]);
+    if (!disk)
+        throw IEDialogManager(QStringLiteral("TChangeDiskDlg says bad second parameter"));
+    g_currentManager = this;
+    struct Clear {
+        ~Clear() { g_currentManager = nullptr; }
+    } clear;
+    file->Tag = 1;
+    window->Disk = disk;
+    window->UpdatePage();
+    if (OnChangeDiskReady())
+        OnChangeDiskReady()(*window);
+    if (window->exec() == kAbortResult)
+        throw EAIUserAbort();
 }
 
 void TDialogManager::ForgetHelper(TInstallContainer* destroyed)
@@ -389,11 +548,46 @@ void TBaseInstallForm::UpdatePage()
         const bool last = IsLastPage();
         FinishBtn->setVisible(last);
         ProceedBtn->setVisible(!last);
-        (last ? FinishBtn : ProceedBtn)->setDefault(true);
+        MakeDefault(last ? FinishBtn : ProceedBtn);
         (last ? FinishBtn : ProceedBtn)->setFocus();
     } else if (ProceedBtn) {
+        MakeDefault(ProceedBtn);
         ProceedBtn->setFocus();
     }
+}
+
+TBaseDuringCopyForm::TBaseDuringCopyForm(QWidget* owner)
+    : QWidget(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      DM(FindDialogManager(TManagerType::dmDuringCopyFiles))
+{
+}
+
+void TBaseDuringCopyForm::ShowProgress(const TFileStatusParameter*, const TDownloadStatusParameter*)
+{
+}
+
+void TBaseDuringCopyForm::CancelCopy()
+{
+    TInstall* install = CurrentInstall();
+    if (install && !install->UserAbort())
+        return;
+    if (install)
+        install->SharedReader().Abort = true;
+    TNetInstallLocation::SetDownloadAbort(true);
+    m_cancelled = true;
+}
+
+TBaseChangeDiskForm::TBaseChangeDiskForm(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      DM(FindDialogManager(TManagerType::dmChangeDisk))
+{
+}
+
+void TBaseChangeDiskForm::CancelDisk()
+{
+    TInstall* install = CurrentInstall();
+    if (!install || install->UserAbort())
+        done(kAbortResult);
 }
 
 TBaseFormContainer::TBaseFormContainer(TDialogManager& manager, QWidget* parent)

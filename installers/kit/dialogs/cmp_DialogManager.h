@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QLabel;
@@ -47,8 +48,11 @@ QPoint PlaceAt(TCobblewayDialogPosition position, const QSize& window, const QRe
 
 class TBaseInstallForm;
 class TBaseFormContainer;
+class TBaseDuringCopyForm;
+class TBaseChangeDiskForm;
 class TCustomBaseInstallDlg;
 class TDialogManager;
+struct TDownloadStatusParameter;
 
 // A page or window class as registered: how to make one, and the dialog component that wants it
 // shown (none: shown in its phase).
@@ -61,6 +65,25 @@ TPageEntry* RegisterWizardPage(std::function<TBaseInstallForm*(QWidget*)> make, 
                                int value = 0);
 void UnregisterWizardPage(TPageEntry* entry);
 const std::vector<std::unique_ptr<TPageEntry>>& WizardPages();
+
+// A copy-progress or disk-change window class as registered, with the dialog component that wants
+// it shown (none: shown by its phase's manager).
+template <class Form>
+struct TWindowEntry {
+    std::function<Form*()> Make;
+    TCustomBaseInstallDlg* Dialog = nullptr;
+    int Value = 0;
+};
+using TCopyWindowEntry = TWindowEntry<TBaseDuringCopyForm>;
+using TChangeDiskEntry = TWindowEntry<TBaseChangeDiskForm>;
+TCopyWindowEntry* RegisterCopyWindow(std::function<TBaseDuringCopyForm*()> make, TCustomBaseInstallDlg* dialog,
+                                     int value = 0);
+void UnregisterCopyWindow(TCopyWindowEntry* entry);
+const std::vector<std::unique_ptr<TCopyWindowEntry>>& CopyWindows();
+TChangeDiskEntry* RegisterChangeDiskWindow(std::function<TBaseChangeDiskForm*()> make, TCustomBaseInstallDlg* dialog,
+                                           int value = 0);
+void UnregisterChangeDiskWindow(TChangeDiskEntry* entry);
+const std::vector<std::unique_ptr<TChangeDiskEntry>>& ChangeDiskWindows();
 
 // The manager of a phase of the current install; none when the script has none.
 TDialogManager* FindDialogManager(TManagerType type);
@@ -86,14 +109,25 @@ public:
     // Runs the phase's pages in a modal frame; none registered shows nothing. A confirmed Cancel
     // raises the user's abort.
     virtual void RunWizard();
+    // Asks for the next disk of a volume set with the first disk-change window; a confirmed Cancel
+    // raises the user's abort.
+    virtual void ShowChangeDisk(TKitObject* po);
     void AddDialog(TCustomBaseInstallDlg* dialog);
     void RemoveDialog(TCustomBaseInstallDlg* dialog);
     const std::vector<TCustomBaseInstallDlg*>& Dialogs() const { return m_dialogs; }
+    // Opens the copy windows on the first progress of a copy, then shows the progress in each.
+    void UpdateCopyWindows(const TFileStatusParameter* file, const TDownloadStatusParameter* download);
+    void CloseCopyWindows();
+    const std::vector<std::unique_ptr<TBaseDuringCopyForm>>& OpenCopyWindows() const { return m_copyWindows; }
     // Called with the frame once its pages are built, before it shows (tests drive it here).
     static std::function<void(TBaseFormContainer&)>& OnFrameReady();
+    // Called with a disk-change window before it shows (tests drive it here).
+    static std::function<void(TBaseChangeDiskForm&)>& OnChangeDiskReady();
 
 private:
     std::vector<TCustomBaseInstallDlg*> m_dialogs;
+    std::vector<std::unique_ptr<TBaseDuringCopyForm>> m_copyWindows;
+    QString m_shownProgress;
 };
 
 // A dialog component of the script: it registers its page and names the manager of its phase.
@@ -118,6 +152,8 @@ public:
     // Its page as a window of its own, when it has no manager.
     bool RunDialog();
     virtual bool ShowDialog();
+    // Sizes and places a window of its own (a copy window) by its settings; most have none.
+    virtual void PlaceWindow(QWidget& window) { (void)window; }
 
 protected:
     // Registers the page with this component as its dialog and takes the phase's manager.
@@ -170,6 +206,34 @@ protected:
 
 private:
     QVBoxLayout* m_body = nullptr;
+};
+
+// A copy-progress window, open while a copy reports its progress to the manager of its phase.
+class TBaseDuringCopyForm : public QWidget {
+public:
+    explicit TBaseDuringCopyForm(QWidget* owner = nullptr);
+    TDialogManager* DM = nullptr;
+    virtual void UpdatePage() {}
+    // Asks the install, and on yes stops the copy and any download.
+    virtual void CancelCopy();
+    virtual void ShowProgress(const TFileStatusParameter* file, const TDownloadStatusParameter* download);
+    bool Cancelled() const { return m_cancelled; }
+
+private:
+    bool m_cancelled = false;
+};
+
+// A disk-change window: asks where the next disk of a volume set is.
+class TBaseChangeDiskForm : public QDialog {
+public:
+    explicit TBaseChangeDiskForm(QWidget* owner = nullptr);
+    TDialogManager* DM = nullptr;
+    TDiskParameter* Disk = nullptr;
+    virtual void UpdatePage() {}
+    // Asks the install, and on yes ends the window with the abort result.
+    virtual void CancelDisk();
+    // Escape and the close box ask as Cancel does.
+    void reject() override { CancelDisk(); }
 };
 
 // The wizard frame: one page at a time, in the order of the pages' Order, skipping those that ask.

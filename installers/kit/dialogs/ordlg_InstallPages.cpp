@@ -7,7 +7,10 @@
 #include "installers/kit/cmp_TNetInstallLocation.h"
 
 #include <QDir>
-#include <QFileDialog>
+#include <QApplication>
+#include <QFileSystemModel>
+#include <QInputDialog>
+#include <QMessageBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,7 +20,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTextEdit>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace vkit {
@@ -64,7 +69,7 @@ TSelectDestinationForm::TSelectDestinationForm(QWidget* owner)
     AddText(QStringLiteral("To install to the directory displayed below, click Next."));
     AddText(QStringLiteral("To install to a different directory, click Browse and select another directory."));
     Body()->addStretch(1);
-    DestinationGroup = new QGroupBox(QStringLiteral("Destination Directory"), this);
+    DestinationGroup = new QGroupBox(QStringLiteral("&Destination Directory"), this);
     auto* row = new QHBoxLayout(DestinationGroup);
     Destination = new QLineEdit(DestinationGroup);
     BrowseBtn = new QPushButton(QStringLiteral("&Browse"), DestinationGroup);
@@ -85,7 +90,10 @@ TSelectDestinationForm::TSelectDestinationForm(QWidget* owner)
 std::function<QString(QWidget*, const QString&)>& TSelectDestinationForm::Browser()
 {
     static std::function<QString(QWidget*, const QString&)> browser = [](QWidget* parent, const QString& start) {
-        return QFileDialog::getExistingDirectory(parent, QStringLiteral("Choose Destination Location"), start);
+        TOpenFolderDialog folders;
+        folders.Title = QStringLiteral("Choose Destination Location");
+        folders.Directory = start;
+        return folders.Execute(parent) ? folders.Directory : QString();
     };
     return browser;
 }
@@ -327,8 +335,7 @@ void TInstallStatusDlg::Show(const QString& text)
     QCoreApplication::processEvents();
 }
 
-TCopyFileForm::TCopyFileForm(QWidget* owner)
-    : QWidget(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+TCopyFileForm::TCopyFileForm(QWidget* owner) : TBaseDuringCopyForm(owner)
 {
     setWindowTitle(QStringLiteral("Copying installation files"));
     resize(474, 146);
@@ -370,18 +377,265 @@ void TCopyFileForm::ShowProgress(const TFileStatusParameter* file, const TDownlo
         FileProgress->setValue(download->PercentDone);
         FileName->setText(download->FileName);
     }
-    repaint();
+    // Painted when the copy next lets events through, and only what changed: a paint forced for
+    // every block made the copy many times slower than without a window.
+    update();
 }
 
-void TCopyFileForm::CancelCopy()
+TCopyFileDlg::TCopyFileDlg(TScript& owner) : TCustomBaseInstallDlg(owner)
 {
-    TInstall* install = CurrentInstall();
-    if (install && !install->UserAbort())
+}
+
+TCopyFileDlg::~TCopyFileDlg()
+{
+    UnregisterCopyWindow(m_window);
+}
+
+void TCopyFileDlg::Created(const QString& name)
+{
+    TCustomBaseInstallDlg::Created(name);
+    m_window = RegisterCopyWindow([] { return new TCopyFileForm; }, this);
+    SetDialogManager(FindDialogManager(TManagerType::dmDuringCopyFiles));
+}
+
+void TCopyFileDlg::PlaceWindow(QWidget& window)
+{
+    // Never smaller than its controls need: the settings' size is a wish.
+    window.resize(QSize(Width, Height).expandedTo(window.minimumSizeHint()));
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1366, 768);
+    const int caption = window.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    window.move(
+        vkit::PlaceAt(Position, window.size(), available, caption, RelativeLeftOffset, RelativeTopOffset, true));
+}
+
+TChangeDiskForm::TChangeDiskForm(QWidget* owner) : TBaseChangeDiskForm(owner)
+{
+    setWindowTitle(QStringLiteral("Setup needs the next disk"));
+    auto* layout = new QVBoxLayout(this);
+    Prompt = new QLabel(this);
+    QFont bold = Prompt->font();
+    bold.setBold(true);
+    Prompt->setFont(bold);
+    layout->addWidget(Prompt);
+    auto* where = new QLabel(QStringLiteral("If the files on this disk can be found in another location, for example, "
+                                            "in another drive, enter its full path or click the Browse button to "
+                                            "select its path."),
+                             this);
+    where->setWordWrap(true);
+    layout->addWidget(where);
+    auto* pathLabel = new QLabel(QStringLiteral("&Path:"), this);
+    layout->addWidget(pathLabel);
+    auto* row = new QHBoxLayout;
+    Path = new QLineEdit(this);
+    pathLabel->setBuddy(Path);
+    BrowseBtn = new QPushButton(QStringLiteral("&Browse..."), this);
+    row->addWidget(Path, 1);
+    row->addWidget(BrowseBtn);
+    layout->addLayout(row);
+    layout->addStretch(1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    ProceedBtn = new QPushButton(QStringLiteral("Proceed"), this);
+    CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
+    buttons->addWidget(ProceedBtn);
+    buttons->addWidget(CancelBtn);
+    layout->addLayout(buttons);
+    ProceedBtn->setDefault(true);
+    resize(420, 200);
+    connect(Path, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (Disk)
+            Disk->Directory = text;
+    });
+    connect(BrowseBtn, &QPushButton::clicked, this, [this] { Browse(); });
+    connect(ProceedBtn, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
+    connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelDisk(); });
+}
+
+void TChangeDiskForm::UpdatePage()
+{
+    Prompt->setText(QStringLiteral("Please insert disk number %1").arg(Disk ? Disk->Disk : 0));
+    Path->setText(Disk ? Disk->Directory : QString());
+    ProceedBtn->setFocus();
+}
+
+void TChangeDiskForm::Browse()
+{
+    TOpenFolderDialog browser;
+    browser.CreateButton = false;
+    browser.PathEdit = false;
+    browser.Directory = Path->text();
+    if (browser.Execute(this))
+        Path->setText(browser.Directory);
+}
+
+TChangeDiskDlg::TChangeDiskDlg(TScript& owner) : TCustomBaseInstallDlg(owner)
+{
+}
+
+TChangeDiskDlg::~TChangeDiskDlg()
+{
+    UnregisterChangeDiskWindow(m_window);
+}
+
+void TChangeDiskDlg::Created(const QString& name)
+{
+    TCustomBaseInstallDlg::Created(name);
+    m_window = RegisterChangeDiskWindow([] { return new TChangeDiskForm; }, this);
+    SetDialogManager(FindDialogManager(TManagerType::dmChangeDisk));
+}
+
+TFolderBrowser::TFolderBrowser(QWidget* parent, const QString& title, bool createButton, bool pathEdit)
+    : QDialog(parent)
+{
+    setWindowTitle(title);
+    auto* layout = new QVBoxLayout(this);
+    m_model = new QFileSystemModel(this);
+    m_model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    m_model->setRootPath(QDir::rootPath());
+    Tree = new QTreeView(this);
+    Tree->setModel(m_model);
+    for (int column = 1; column < m_model->columnCount(); ++column)
+        Tree->hideColumn(column);
+    Tree->setHeaderHidden(true);
+    Tree->setAutoScroll(true);
+    layout->addWidget(Tree, 1);
+    if (pathEdit) {
+        PathEdit = new QLineEdit(this);
+        layout->addWidget(PathEdit);
+        connect(PathEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
+            m_typing = true;
+            m_chosen = QDir::cleanPath(text.trimmed());
+            if (QFileInfo(m_chosen).isDir())
+                Select(m_chosen);
+            m_typing = false;
+            OkBtn->setEnabled(!m_chosen.isEmpty());
+            if (NewFolderBtn)
+                NewFolderBtn->setVisible(OkBtn->isEnabled());
+        });
+    }
+    auto* buttons = new QHBoxLayout;
+    if (createButton) {
+        NewFolderBtn = new QPushButton(QStringLiteral("&New Folder"), this);
+        NewFolderBtn->setAutoDefault(false);
+        buttons->addWidget(NewFolderBtn);
+        connect(NewFolderBtn, &QPushButton::clicked, this, [this] { MakeFolder(); });
+    }
+    buttons->addStretch(1);
+    OkBtn = new QPushButton(QStringLiteral("OK"), this);
+    CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
+    OkBtn->setDefault(true);
+    buttons->addWidget(OkBtn);
+    buttons->addWidget(CancelBtn);
+    layout->addLayout(buttons);
+    connect(OkBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { Choose(m_model->filePath(current)); });
+    OkBtn->setEnabled(false);
+    if (NewFolderBtn)
+        NewFolderBtn->hide();
+    resize(420, 460);
+}
+
+std::function<QString(QWidget*, const QString&)>& TFolderBrowser::NameAsker()
+{
+    static std::function<QString(QWidget*, const QString&)> asker = [](QWidget* parent, const QString& title) {
+        return QInputDialog::getText(parent, title, QStringLiteral("Name of the new folder:"));
+    };
+    return asker;
+}
+
+std::function<void(QWidget*, const QString&)>& TFolderBrowser::Warn()
+{
+    static std::function<void(QWidget*, const QString&)> warn = [](QWidget* parent, const QString& message) {
+        QMessageBox::warning(parent, QApplication::applicationName(), message);
+    };
+    return warn;
+}
+
+void TFolderBrowser::Select(const QString& path)
+{
+    QString folder = QDir::cleanPath(path.trimmed());
+    while (!folder.isEmpty() && !QFileInfo(folder).isDir() && folder != QDir::rootPath())
+        folder = QFileInfo(folder).absolutePath();
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    const QModelIndex index = m_model->index(folder);
+    Tree->setCurrentIndex(index);
+    Tree->scrollTo(index);
+    Choose(folder);
+}
+
+QString TFolderBrowser::SelectedPath() const
+{
+    return m_model->filePath(Tree->currentIndex());
+}
+
+void TFolderBrowser::Choose(const QString& path)
+{
+    if (m_typing)
         return;
-    if (install)
-        install->SharedReader().Abort = true;
-    TNetInstallLocation::SetDownloadAbort(true);
-    m_cancelled = true;
+    m_chosen = path;
+    if (PathEdit)
+        PathEdit->setText(path);
+    OkBtn->setEnabled(!path.isEmpty());
+    if (NewFolderBtn)
+        NewFolderBtn->setVisible(OkBtn->isEnabled());
+}
+
+bool TFolderBrowser::Make(const QString& path)
+{
+    if (QDir().mkpath(path))
+        return true;
+    Warn()(this, QStringLiteral("Unable to create directory %1").arg(QDir::toNativeSeparators(path)));
+    return false;
+}
+
+void TFolderBrowser::MakeFolder()
+{
+    QString folder;
+    if (PathEdit && !m_chosen.isEmpty() && !QFileInfo::exists(m_chosen)) {
+        folder = m_chosen;
+    } else {
+        const QString name = NameAsker()(this, QStringLiteral("New Folder")).trimmed();
+        if (name.isEmpty())
+            return;
+        if (name.contains(u'/') || name == QStringLiteral(".") || name == QStringLiteral("..")) {
+            Warn()(this, QStringLiteral("Unable to create directory %1: a folder's name cannot contain \"/\" or be "
+                                        "\".\" or \"..\".")
+                             .arg(name));
+            return;
+        }
+        folder = QDir(SelectedPath()).filePath(name);
+    }
+    if (Make(folder))
+        Select(folder);
+}
+
+void TFolderBrowser::accept()
+{
+    if (PathEdit && !m_chosen.isEmpty() && !QFileInfo::exists(m_chosen) && !Make(m_chosen))
+        return;
+    QDialog::accept();
+}
+
+std::function<void(TFolderBrowser&)>& TOpenFolderDialog::OnReady()
+{
+    static std::function<void(TFolderBrowser&)> hook;
+    return hook;
+}
+
+bool TOpenFolderDialog::Execute(QWidget* parent)
+{
+    TFolderBrowser browser(parent ? parent : QApplication::activeWindow(), Title, CreateButton, PathEdit);
+    browser.Select(Directory);
+    if (OnReady())
+        OnReady()(browser);
+    if (browser.exec() != QDialog::Accepted || browser.Chosen().isEmpty())
+        return false;
+    Directory = browser.Chosen();
+    return true;
 }
 
 } // namespace vkit

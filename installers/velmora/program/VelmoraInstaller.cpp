@@ -203,7 +203,8 @@ bool BeforeInstallObjects(const Script& made, bool machineWide)
 
 // After the objects: the database is recorded for the uninstaller, and when this run made it,
 // Dayseed writes the day names of the answers' country.
-void AfterInstallObjects(vkit::TInstall& install, const Script& made, bool databaseExisted, bool wasAborted)
+void AfterInstallObjects(vkit::TInstall& install, const Script& made, bool databaseExisted, bool wasAborted,
+                         vinstaller::DayNameCountry country)
 {
     if (wasAborted)
         return;
@@ -212,8 +213,7 @@ void AfterInstallObjects(vkit::TInstall& install, const Script& made, bool datab
     if (databaseExisted)
         return;
     const QString failure = vinstaller::RunDayNames(made.programs->GetDestPath() + QStringLiteral("/Dayseed"),
-                                                    folder + QStringLiteral("/SpecialDays.DB"),
-                                                    vinstaller::CountryFromAnswer(install.Response().Country));
+                                                    folder + QStringLiteral("/SpecialDays.DB"), country);
     if (!failure.isEmpty())
         install.Failures.append(failure);
 }
@@ -250,7 +250,11 @@ int main(int argc, char** argv)
             databaseExisted = BeforeInstallObjects(made, platform.Locations().MachineWide);
         };
         install.OnAfterInstallObjects = [&](vkit::TInstallContainer&, bool wasAborted) {
-            AfterInstallObjects(install, made, databaseExisted, wasAborted);
+            // The welcome page's choice in a run with pages, else the answers'.
+            const vinstaller::DayNameCountry country =
+                windows ? static_cast<vinstaller::DayNameCountry>(vinstaller::SpecialDayCountryIndex())
+                        : vinstaller::CountryFromAnswer(install.Response().Country);
+            AfterInstallObjects(install, made, databaseExisted, wasAborted, country);
             if (!wasAborted)
                 vinstaller::TGoodInstallForm::GuideFile() =
                     made.programs->GetDestPath() + QStringLiteral("/Velmora Getting Started Guide.pdf");

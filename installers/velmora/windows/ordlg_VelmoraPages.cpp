@@ -1,6 +1,8 @@
 #include "installers/velmora/windows/ordlg_VelmoraPages.h"
 
 #include "installers/kit/cmp_TInstall.h"
+#include "installers/kit/dialogs/ordlg_InstallPages.h"
+#include "installers/velmora/ProjectParts.h"
 
 #include <QButtonGroup>
 #include <QDesktopServices>
@@ -20,12 +22,21 @@ int& SpecialDayCountryIndex()
     return index;
 }
 
-TWelcomeForm::TWelcomeForm(QWidget* owner, const QStringList& texts, bool countries, const QString& terms)
-    : TBaseInstallForm(owner, vkit::TManagerType::dmBeforeInstall, QStringLiteral("Welcome"))
+TWelcomeForm::TWelcomeForm(QWidget* owner, const QStringList& texts, bool countries, const QString& terms,
+                           std::vector<vkit::TRuntimeLibrary> libraries)
+    : TBaseInstallForm(owner, vkit::TManagerType::dmBeforeInstall, QStringLiteral("Welcome")),
+      m_libraries(std::move(libraries))
 {
     Order = 5;
     for (const QString& text : texts)
         AddText(text);
+    m_missingText = AddText(QString());
+    m_missingText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Missing = new QListWidget(this);
+    Body()->addWidget(Missing, 1);
+    CheckAgainBtn = new QPushButton(QStringLiteral("Check &Again"), this);
+    Body()->addWidget(CheckAgainBtn, 0, Qt::AlignRight);
+    connect(CheckAgainBtn, &QPushButton::clicked, this, [this] { UpdatePage(); });
     if (!terms.isEmpty()) {
         Terms = new QTextEdit(this);
         Terms->setReadOnly(true);
@@ -48,6 +59,43 @@ TWelcomeForm::TWelcomeForm(QWidget* owner, const QStringList& texts, bool countr
     Countries->button(SpecialDayCountryIndex())->setChecked(true);
     connect(Countries, &QButtonGroup::idClicked, this, [](int chosen) { SpecialDayCountryIndex() = chosen; });
     Body()->addWidget(group);
+}
+
+void TWelcomeForm::UpdatePage()
+{
+    TBaseInstallForm::UpdatePage();
+    const bool complete = CheckLibraries();
+    ProceedBtn->setEnabled(complete);
+    (complete ? ProceedBtn : CheckAgainBtn)->setFocus();
+}
+
+void TWelcomeForm::NextPage()
+{
+    if (CheckLibraries())
+        TBaseInstallForm::NextPage();
+    else
+        UpdatePage();
+}
+
+bool TWelcomeForm::CheckLibraries()
+{
+    const std::vector<vkit::TRuntimeLibrary> missing = vkit::MissingRuntimeLibraries(m_libraries);
+    QStringList packages;
+    Missing->clear();
+    for (const vkit::TRuntimeLibrary& library : missing) {
+        Missing->addItem(QStringLiteral("%1 (package %2)").arg(library.Soname, library.Package));
+        if (!packages.contains(library.Package))
+            packages.append(library.Package);
+    }
+    m_missingText->setText(
+        QStringLiteral("The programs need these libraries, which this computer lacks. Install their packages, for "
+                       "example with \"sudo apt install %1\", then click Check Again:")
+            .arg(packages.join(u' ')));
+    const bool complete = missing.empty();
+    m_missingText->setVisible(!complete);
+    Missing->setVisible(!complete);
+    CheckAgainBtn->setVisible(!complete);
+    return complete;
 }
 
 TGoodInstallForm::TGoodInstallForm(QWidget* owner, const QString& text)
@@ -115,6 +163,10 @@ void AddPhaseManagers(vkit::TScript& script)
     manager(QStringLiteral("DialogManager"), vkit::TManagerType::dmBeforeInstall);
     manager(QStringLiteral("DialogManager1"), vkit::TManagerType::dmAfterGoodInstall);
     manager(QStringLiteral("DialogManager2"), vkit::TManagerType::dmAfterBadInstall);
+    manager(QStringLiteral("DialogManager3"), vkit::TManagerType::dmDuringCopyFiles);
+    manager(QStringLiteral("DialogManager4"), vkit::TManagerType::dmChangeDisk);
+    script.Create<vkit::TCopyFileDlg>(QStringLiteral("CopyFileDlg"));
+    script.Create<vkit::TChangeDiskDlg>(QStringLiteral("ChangeDiskDlg"));
 }
 
 void RegisterVelmoraPages()
@@ -127,7 +179,7 @@ void RegisterVelmoraPages()
             {QStringLiteral("It is recommended that you exit all programs before running this setup. If you need "
                             "to close any programs, click Cancel to quit the setup and then close the programs."),
              QStringLiteral("Click Next to continue with the installation.")},
-            true);
+            true, {}, MainSystemLibraries());
     });
     Register([](QWidget* owner) {
         return new TGoodInstallForm(owner, QStringLiteral("The software has been properly installed. You may "
@@ -156,7 +208,8 @@ void RegisterReprintaPages()
             false,
             QStringLiteral("LISCENSE AGREEMENT\n\nYou may install Reprinta on any computer to preview and "
                            "print archived reports, and pass it on unchanged and free of charge. It is provided "
-                           "as it is, without any warranty; the maker is not liable for damages from its use."));
+                           "as it is, without any warranty; the maker is not liable for damages from its use."),
+            ViewerLibraries());
     });
     Register([](QWidget* owner) {
         return new TGoodInstallForm(

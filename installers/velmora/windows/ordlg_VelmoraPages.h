@@ -1,5 +1,6 @@
 #pragma once
 
+#include "installers/kit/KitLibraries.h"
 #include "installers/kit/dialogs/cmp_DialogManager.h"
 
 #include <QStringList>
@@ -15,12 +16,25 @@ namespace vinstaller {
 int& SpecialDayCountryIndex();
 
 // An install project's first page: its welcome texts, for the main system the country whose
-// statutory holidays are written, for the viewer its terms of use.
+// statutory holidays are written, for the viewer its terms of use. It names the run-time libraries
+// the programs need that this computer lacks, with their packages, and goes no further until they
+// are there: programs without them would not start.
 class TWelcomeForm : public vkit::TBaseInstallForm {
 public:
-    TWelcomeForm(QWidget* owner, const QStringList& texts, bool countries, const QString& terms = {});
+    TWelcomeForm(QWidget* owner, const QStringList& texts, bool countries, const QString& terms = {},
+                 std::vector<vkit::TRuntimeLibrary> libraries = {});
+    void UpdatePage() override;
+    void NextPage() override;
     QButtonGroup* Countries = nullptr; // none without the choice
     QTextEdit* Terms = nullptr;        // none without terms
+    QListWidget* Missing = nullptr;
+    QPushButton* CheckAgainBtn = nullptr;
+
+private:
+    // Looks for the libraries again; true when none is missing.
+    bool CheckLibraries();
+    std::vector<vkit::TRuntimeLibrary> m_libraries;
+    QLabel* m_missingText = nullptr;
 };
 
 // The page after a good install: its text, what did not succeed, if anything, and the guide when
@@ -40,8 +54,8 @@ private:
     QLabel* m_problemsText = nullptr;
 };
 
-// The managers of the phases a project shows pages in: before the install, after a good and after
-// a bad one.
+// The managers of the phases a project shows pages and windows in: before the install, after a good
+// and after a bad one, during the copy and at a disk change; with the copy and disk-change windows.
 void AddPhaseManagers(vkit::TScript& script);
 
 // Registers a project's two pages in their phases (once per program).
