@@ -72,8 +72,8 @@ int main(int argc, char** argv)
     for (int index = 0; index < Selected; ++index)
         designer.Select(detail.Components()[std::size_t(index)].get(), index > 0);
     const vrep::Component& first = *detail.Components().front();
-    const QPoint grab(vrep::DesignerCanvas::ToPixels(report.PrinterSetup().marginLeft + first.Left() + 1000),
-                      canvas.BandTop(detail) + vrep::DesignerCanvas::ToPixels(first.Top() + 1000));
+    const QPoint grab(canvas.ToPixels(report.PrinterSetup().marginLeft + first.Left() + 1000),
+                      canvas.BandTop(detail) + canvas.ToPixels(first.Top() + 1000));
     QMouseEvent press(QEvent::MouseButtonPress, grab, canvas.mapToGlobal(grab), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QApplication::sendEvent(&canvas, &press);

@@ -122,16 +122,20 @@ TEST_P(MultiUserTest, TwoProcessesDrawingFromOneCounterNeverHandOutANumberTwice)
     ForkedProcess second = StartProgramCopy(Dir());
     ASSERT_EQ(first.Ask("open alice"), "ok");
     ASSERT_EQ(second.Ask("open bob"), "ok");
-    first.Send("draw " + std::to_string(PerCopy));
-    second.Send("draw " + std::to_string(PerCopy));
-
+    // In rounds that both copies draw at once, so each reply waited for covers a round's draws and
+    // a loaded machine slows the case without failing it.
+    constexpr int Rounds = 10;
     std::multiset<int> numbers;
-    for (ForkedProcess* copy : {&first, &second}) {
-        std::istringstream drawn(copy->Receive());
-        int count = 0;
-        for (int number = 0; drawn >> number; ++count)
-            numbers.insert(number);
-        EXPECT_EQ(count, PerCopy);
+    for (int round = 0; round < Rounds; ++round) {
+        first.Send("draw " + std::to_string(PerCopy / Rounds));
+        second.Send("draw " + std::to_string(PerCopy / Rounds));
+        for (ForkedProcess* copy : {&first, &second}) {
+            std::istringstream drawn(copy->Receive());
+            int count = 0;
+            for (int number = 0; drawn >> number; ++count)
+                numbers.insert(number);
+            EXPECT_EQ(count, PerCopy / Rounds);
+        }
     }
     const std::set<int> distinct(numbers.begin(), numbers.end());
     EXPECT_EQ(distinct.size(), numbers.size()) << "a number was handed out twice";
