@@ -1,9 +1,6 @@
 // The change in A/R position on a real desktop, by the keyboard alone once the window is open:
 // its period typed, printed to PDF from its own run, the run's rows gone when the report closes.
 #include "tests/e2e/Road.h"
-#include "tests/support/PdfText.h"
-
-#include <QDir>
 
 namespace e2e {
 namespace ar_change_road {
@@ -36,20 +33,7 @@ TEST_P(ARChangeRoad, APeriodIsTypedPrintedAndItsRunRemoved)
     desk().WaitForWindow(kReport);
     desk().WaitUntil([&] { return Active().Title() == kReport && desk().Focused().has_value(); },
                      QStringLiteral("the report window to have the keyboard"));
-    desk().Key(QStringLiteral("alt+p"));
-    const QString dialog = QStringLiteral("Print");
-    desk().WaitForWindow(dialog);
-    const QString pdf = QDir(desk().Home()).filePath(QStringLiteral("change.pdf"));
-    desk().Fill(dialog, QStringLiteral("Output file"), pdf);
-    desk().Key(QStringLiteral("Return"));
-    desk().WaitWindowGone(dialog);
-    QString text;
-    desk().WaitUntil(
-        [&] {
-            text = vtest::PdfText(pdf);
-            return !text.isEmpty();
-        },
-        QStringLiteral("the report printed to %1").arg(pdf));
+    const QString text = PrintReportToPdf(QStringLiteral("change.pdf"));
     EXPECT_TRUE(text.contains(QStringLiteral("Change In Accounts Receivable Position"))) << text.toStdString();
     desk().Key(QStringLiteral("F11"));
     desk().WaitWindowGone(kReport);

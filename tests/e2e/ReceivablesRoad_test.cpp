@@ -3,10 +3,6 @@
 // printed, and the ledger opened on what was posted; inside those windows by the keyboard where it reaches.
 #include "tests/e2e/Road.h"
 
-#include "tests/support/PdfText.h"
-
-#include <QDir>
-
 #include <algorithm>
 
 namespace e2e {
@@ -123,20 +119,7 @@ TEST_P(ReceivablesRoad, ChargesAndTheirPaymentArePickedPostedPrintedAndSeenInThe
     desk().WaitForWindow(kReport);
     desk().WaitUntil([&] { return Active().Title() == kReport && desk().Focused().has_value(); },
                      QStringLiteral("the report window to have the keyboard"));
-    desk().Key(QStringLiteral("alt+p"));
-    const QString dialog = QStringLiteral("Print");
-    desk().WaitForWindow(dialog);
-    const QString pdf = QDir(desk().Home()).filePath(QStringLiteral("journal.pdf"));
-    desk().Fill(dialog, QStringLiteral("Output file"), pdf);
-    desk().Key(QStringLiteral("Return"));
-    desk().WaitWindowGone(dialog);
-    QString text;
-    desk().WaitUntil(
-        [&] {
-            text = vtest::PdfText(pdf);
-            return !text.isEmpty();
-        },
-        QStringLiteral("the journal printed to %1").arg(pdf));
+    const QString text = PrintReportToPdf(QStringLiteral("journal.pdf"));
     for (const QString& printed : {QStringLiteral("A/R Journal"), QStringLiteral("Ames & Co"),
                                    QStringLiteral("Room hire"), QStringLiteral("Linen"), QStringLiteral("Cheque 12"),
                                    QStringLiteral("3 ledger rows"), QString::fromUtf8(at.printed)})

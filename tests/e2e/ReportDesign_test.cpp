@@ -3,10 +3,6 @@
 // saved, previewed, a later change discarded by the close question, then printed.
 #include "tests/e2e/Road.h"
 
-#include "tests/support/PdfText.h"
-
-#include <QDir>
-
 // Named, so that its names stay apart from the other cases built into the same unit.
 namespace e2e::design {
 
@@ -146,20 +142,7 @@ TEST_P(ReportDesign, ALayoutIsMadeDesignedByKeyboardSavedPreviewedAndPrinted)
     desk().WaitForWindow(kReport);
     desk().WaitUntil([&] { return desk().Field(kReport, QStringLiteral("Select Report")).Text() == kLayoutName; },
                      QStringLiteral("the new layout chosen"));
-    desk().Key(QStringLiteral("alt+p"));
-    const QString dialog = QStringLiteral("Print");
-    desk().WaitForWindow(dialog);
-    const QString pdf = QDir(desk().Home()).filePath(QStringLiteral("phones.pdf"));
-    desk().Fill(dialog, QStringLiteral("Output file"), pdf);
-    desk().Key(QStringLiteral("Return"));
-    desk().WaitWindowGone(dialog);
-    QString text;
-    desk().WaitUntil(
-        [&] {
-            text = vtest::PdfText(pdf);
-            return !text.isEmpty();
-        },
-        QStringLiteral("the layout printed to %1").arg(pdf));
+    const QString text = PrintReportToPdf(QStringLiteral("phones.pdf"));
     for (const QString& printed : {QStringLiteral("Ames & Co"), QStringLiteral("Call today")})
         EXPECT_TRUE(text.contains(printed)) << printed.toStdString() << " is not printed:\n" << text.toStdString();
     desk().WaitUntil([&] { return Active().Title() == kReport && Focus().has_value(); },

@@ -1,5 +1,9 @@
 #include "tests/e2e/Road.h"
 
+#include "tests/support/PdfText.h"
+
+#include <QDir>
+
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -309,6 +313,25 @@ void Road::TurnToPage(const QString& windowTitle, const QString& tab)
         desk().Key(QStringLiteral("F7"));
         desk().WaitUntil([&] { return current() != before; }, QStringLiteral("F7 to turn the page"));
     }
+}
+
+QString Road::PrintReportToPdf(const QString& fileName)
+{
+    Press(QStringLiteral("Report"), QStringLiteral("Print"));
+    const QString dialog = QStringLiteral("Print");
+    desk().WaitForWindow(dialog);
+    const QString pdf = QDir(desk().Home()).filePath(fileName);
+    TypeInto(dialog, QStringLiteral("Output file"), pdf);
+    desk().Key(QStringLiteral("Return"));
+    desk().WaitWindowGone(dialog);
+    QString text;
+    desk().WaitUntil(
+        [&] {
+            text = vtest::PdfText(pdf);
+            return !text.isEmpty();
+        },
+        QStringLiteral("the report printed to %1").arg(pdf));
+    return text;
 }
 
 } // namespace e2e

@@ -34,6 +34,9 @@ protected:
     void TurnToPage(const QString& windowTitle, const QString& tab);
     // Waits for a row count the program committed.
     void WaitForRows(const QString& table, int rows, const QString& where = QString());
+    // The report window's Print by its Alt key, to the file of that name in the home directory:
+    // gives the printed text.
+    QString PrintReportToPdf(const QString& fileName);
     // The active window (not a popup), once there is one.
     Window Active();
     // Answers the message box that says text (in part) with the button.

@@ -1,8 +1,6 @@
 #include "tests/e2e/SiteSteps.h"
 
-#include "tests/support/PdfText.h"
 
-#include <QDir>
 #include <QJsonArray>
 #include <QLocale>
 #include <QRegularExpression>
@@ -226,25 +224,6 @@ void SiteSteps::WaitForReport()
     desk().WaitForWindow(report);
     desk().WaitUntil([&] { return Active().Title() == report && desk().Focused().has_value(); },
                      QStringLiteral("the report window to have the keyboard"));
-}
-
-QString SiteSteps::PrintReportToPdf(const QString& fileName)
-{
-    Press(QStringLiteral("Report"), QStringLiteral("Print"));
-    const QString dialog = QStringLiteral("Print");
-    desk().WaitForWindow(dialog);
-    const QString pdf = QDir(desk().Home()).filePath(fileName);
-    TypeInto(dialog, QStringLiteral("Output file"), pdf);
-    desk().Key(QStringLiteral("Return"));
-    desk().WaitWindowGone(dialog);
-    QString text;
-    desk().WaitUntil(
-        [&] {
-            text = vtest::PdfText(pdf);
-            return !text.isEmpty();
-        },
-        QStringLiteral("the report printed to %1").arg(pdf));
-    return text;
 }
 
 void SiteSteps::IssueInvoices(const QString& window, const QString& question, const QString& closeReport)

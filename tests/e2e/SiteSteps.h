@@ -44,9 +44,6 @@ protected:
     void CheckFirstLine(const QString& window);
     // The report window once it has the keyboard.
     void WaitForReport();
-    // The report window's Print by its Alt key, to the file of that name in the home directory:
-    // gives the printed text.
-    QString PrintReportToPdf(const QString& fileName);
     // The first line of the invoicing window (opened from the panel's Accounting) checked and issued,
     // the question answered; the invoice's report window closed unprinted by the key, the line gone
     // from the list and the window closed.
